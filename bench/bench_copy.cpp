@@ -28,19 +28,19 @@
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "PClass.h"
-#include "bench_growth.h"
-#include "bench_database.h"
-#include "bench_machine.h"
-#include "bench_support.h"
 #include "PDOM.h"
 #include "VSession.h"
+#include "bench_database.h"
+#include "bench_growth.h"
+#include "bench_machine.h"
+#include "bench_support.h"
 #include "schema_registration.h"
+#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
-#include "vc_Collection.h"
 #include "zel_ObjectCopier.h"
-#include "zel_Property.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
@@ -305,8 +305,8 @@ int main(int argc, char** argv)
     std::printf("bench_copy (%s build), median of %ld rounds, copy and commit; ratio: copier time / reference "
                 "time (above 1: the copier is slower)\n",
                 BENCH_BUILD_TYPE, rounds);
-    std::printf("%10s %8s %14s %14s %14s %16s %16s\n", "objects", "ratio", "reference /s", "copier s",
-                "reference s", "copier us/obj", "reference us/obj");
+    std::printf("%10s %8s %14s %14s %14s %16s %16s\n", "objects", "ratio", "reference /s", "copier s", "reference s",
+                "copier us/obj", "reference us/obj");
     for (const Figures& f : figures) {
         const double n = double(std::max<std::size_t>(f.objects, 1));
         std::printf("%10zu %8.2f %14s %14.4f %14.4f %16.2f %16.2f\n", f.objects, f.copier / f.reference,

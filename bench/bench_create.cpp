@@ -27,19 +27,19 @@
 // folders, per-user values, DBA password file) and reads nothing of the
 // user's; the made databases are removed after each measurement.
 
-#include "bench_machine.h"
-#include "bench_support.h"
 #include "PDOM.h"
-#include "bench_demo_environment.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "bench_demo_environment.h"
+#include "bench_machine.h"
+#include "bench_support.h"
 #include "demo_project.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
+#include "schema_registration.h"
 #include "tool_common.h"
 #include "vc_String.h"
-#include "schema_registration.h"
 
 #include <sqlite3.h>
 
@@ -70,7 +70,7 @@ struct Run {
     double commitSeconds = 0;  // of it, in the commits
     double rawSeconds = 0;     // the reference
     long long objects = 0;
-    long long rows = 0;        // stored rows, the reference's too
+    long long rows = 0;  // stored rows, the reference's too
 };
 
 struct Row {
@@ -91,8 +91,7 @@ std::vector<Row> readRows(const fs::path& file)
     sqlite3* db = nullptr;
     check(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), db, "open");
     sqlite3_stmt* st = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT pos, loid, cls, data FROM obj ORDER BY pos", -1, &st, nullptr), db,
-          "select");
+    check(sqlite3_prepare_v2(db, "SELECT pos, loid, cls, data FROM obj ORDER BY pos", -1, &st, nullptr), db, "select");
     std::vector<Row> rows;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(st, 3));
@@ -220,13 +219,12 @@ std::string grouped(double value)
     return digits;
 }
 
-const char* const kUsage =
-    "usage: bench_create [--sizes=10000,100000,1000000] [--reps=3] [--data=DIR]\n"
-    "  --sizes=N,...  the demo projects' sizes in world objects (each 1 to 10000000)\n"
-    "  --reps=K       repetitions of each size, the median is printed (default 3)\n"
-    "  --data=DIR     the folder of the bench's own environment\n"
-    "  -h, --help     this text\n"
-    "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
+const char* const kUsage = "usage: bench_create [--sizes=10000,100000,1000000] [--reps=3] [--data=DIR]\n"
+                           "  --sizes=N,...  the demo projects' sizes in world objects (each 1 to 10000000)\n"
+                           "  --reps=K       repetitions of each size, the median is printed (default 3)\n"
+                           "  --data=DIR     the folder of the bench's own environment\n"
+                           "  -h, --help     this text\n"
+                           "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
 
 }  // namespace
 
@@ -289,8 +287,8 @@ int main(int argc, char** argv)
         const double rate = median(rates);
         const double raw = median(rawRates);
         std::printf("%12s %16.2f %16.2f %22s %14s %10s - %-10s %16s   (%lld stored rows, %.2f per object)\n",
-                    grouped(double(n)).c_str(), median(ratios), median(wholeRatios), grouped(raw).c_str(), grouped(rate).c_str(),
-                    grouped(*std::min_element(rates.begin(), rates.end())).c_str(),
+                    grouped(double(n)).c_str(), median(ratios), median(wholeRatios), grouped(raw).c_str(),
+                    grouped(rate).c_str(), grouped(*std::min_element(rates.begin(), rates.end())).c_str(),
                     grouped(*std::max_element(rates.begin(), rates.end())).c_str(),
                     grouped(median(commitRates)).c_str(), rows, double(rows) / double(n));
         std::fflush(stdout);

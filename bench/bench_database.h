@@ -4,10 +4,10 @@
 // (bench_clock.h).
 
 #include "PClass.h"
-#include "bench_clock.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "bench_clock.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "schema_registration.h"

@@ -12,8 +12,8 @@
 // Usage: bench_defobj [<objects> ...]   (default: 1000 10000)
 
 #include "bench_database.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -81,8 +81,7 @@ Figures run(const std::filesystem::path& workspace, long objects, int round, zel
 {
     Figures f;
     f.objects = objects;
-    const std::vector<std::filesystem::path> files =
-        writeLibrary(workspace / ("lib" + std::to_string(round)), objects);
+    const std::vector<std::filesystem::path> files = writeLibrary(workspace / ("lib" + std::to_string(round)), objects);
 
     Clock::time_point start = Clock::now();
     long words = 0;

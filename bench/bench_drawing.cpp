@@ -19,13 +19,13 @@
 // Usage: bench_drawing [<count> ...]   (default: 10000 100000 300000)
 
 #include "PClass.h"
-#include "bench_database.h"
-#include "bench_growth.h"
-#include "bench_support.h"
-#include "bench_machine.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "bench_database.h"
+#include "bench_growth.h"
+#include "bench_machine.h"
+#include "bench_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "ow_GraphicEntry.h"
@@ -192,9 +192,12 @@ int main(int argc, char** argv)
         const struct {
             const char* name;
             double Figures::*ms;
-        } walks[] = {{"walk (reference)", &Figures::walkMs}, {"graphics", &Figures::graphicsMs},
-                     {"graphics on half", &Figures::graphicsHalfMs}, {"subs", &Figures::subsMs},
-                     {"placed", &Figures::placedMs}, {"handles", &Figures::handlesMs}};
+        } walks[] = {{"walk (reference)", &Figures::walkMs},
+                     {"graphics", &Figures::graphicsMs},
+                     {"graphics on half", &Figures::graphicsHalfMs},
+                     {"subs", &Figures::subsMs},
+                     {"placed", &Figures::placedMs},
+                     {"handles", &Figures::handlesMs}};
         for (const auto& w : walks) {
             const double e = bench::growthExponent(double(a.count), a.*w.ms, double(b.count), b.*w.ms);
             std::printf("  %-18s per object x%5.2f  exponent %.2f  %s\n", w.name,

@@ -50,8 +50,6 @@
 //   bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
-#include "bench_support.h"
-#include "bench_machine.h"
 #include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
@@ -60,22 +58,24 @@
 #include "QBRDatabaseMgr.h"
 #include "VskrBenchTypes.h"
 #include "bench_demo_environment.h"
+#include "bench_machine.h"
+#include "bench_support.h"
 #include "demo_project.h"
-#include "odb_admin.h"
-#include "ow_Database.h"
-#include "ow_GlobalContext.h"
-#include "ow_DatabaseServices.h"
-#include "tool_common.h"
-#include "vc_Environment.h"
-#include "vc_Collection.h"
-#include "zel_Project.h"
-#include "zel_PropertyObject.h"
-#include "zel_TokenString.h"
-#include "schema_registration.h"
 #include "engine/dbid_registry.h"
 #include "engine/session.h"
 #include "engine/work_pool.h"
+#include "odb_admin.h"
+#include "ow_Database.h"
+#include "ow_DatabaseServices.h"
+#include "ow_GlobalContext.h"
 #include "pg_test_server.h"
+#include "schema_registration.h"
+#include "tool_common.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "zel_Project.h"
+#include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
 
 #include <sqlite3.h>
 
@@ -223,11 +223,10 @@ bool buildDemo(const fs::path& data, long n, bool rebuild, const std::string& na
                         static_cast<long long>(made.extracted));
             database.closeSession(true);
             std::ofstream(data / (name + ".expected")) << made.extracted << "\n";
-            std::ofstream(data / (name + ".made")) << seconds << " " << made.objects << " " << std::time(nullptr) << " "
-                                                   << made.commitSeconds << "\n";
+            std::ofstream(data / (name + ".made"))
+                << seconds << " " << made.objects << " " << std::time(nullptr) << " " << made.commitSeconds << "\n";
         } catch (const PError& e) {
-            std::fprintf(stderr, "making %s failed: error %d %s\n", name.c_str(), int(e.get_error_number()),
-                         e.what());
+            std::fprintf(stderr, "making %s failed: error %d %s\n", name.c_str(), int(e.get_error_number()), e.what());
             status = 1;
         }
         std::fflush(stdout);
@@ -254,8 +253,8 @@ zel_Project* findProject(const std::string& dbName)
 }
 
 struct Figures {
-    double coldRate = 0;    // best of the repetitions
-    double cachedRate = 0;  // best of the repetitions
+    double coldRate = 0;        // best of the repetitions
+    double cachedRate = 0;      // best of the repetitions
     double bytesPerObject = 0;  // the least of the repetitions
     std::size_t extracted = 0;
     std::vector<odb::Loid> loids;  // what the extraction found
@@ -400,8 +399,8 @@ FirstCold firstColdInFreshProcess(const fs::path& data, long n)
     }
     FirstCold first;
     const std::size_t at = text.rfind("first-cold ");
-    if (at == std::string::npos || std::sscanf(text.c_str() + at, "first-cold %ld %lf %lf", &first.extracted,
-                                               &first.rate, &first.peakBytes) != 3)
+    if (at == std::string::npos ||
+        std::sscanf(text.c_str() + at, "first-cold %ld %lf %lf", &first.extracted, &first.rate, &first.peakBytes) != 3)
         return {};
     return first;
 }
@@ -607,7 +606,10 @@ MadeRates createRates(const fs::path& data, const std::string& name)
     return madeRates(data / (name + ".made"));
 }
 
-std::uint64_t requestsOf(const Figures& f) { return f.reads.groupReads + f.reads.faults; }
+std::uint64_t requestsOf(const Figures& f)
+{
+    return f.reads.groupReads + f.reads.faults;
+}
 
 int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, bool rebuild)
 {
@@ -659,11 +661,12 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
         columns.push_back(c);
     }
 
-    std::printf("\nCold extraction of a demo project, the benchmark's road (connect, find the project, make it\n"
-                "current, extract): objects/s, best of %d, each from a fresh connection; the embedded file and\n"
-                "the server databases hold the same demo; ratio: the server's rate / the embedded rate (aim >= 0.8);\n"
-                "store requests of one cold extraction (group reads + objects faulted in one by one), server and file.\n\n",
-                reps);
+    std::printf(
+        "\nCold extraction of a demo project, the benchmark's road (connect, find the project, make it\n"
+        "current, extract): objects/s, best of %d, each from a fresh connection; the embedded file and\n"
+        "the server databases hold the same demo; ratio: the server's rate / the embedded rate (aim >= 0.8);\n"
+        "store requests of one cold extraction (group reads + objects faulted in one by one), server and file.\n\n",
+        reps);
     std::printf("%-36s %9s %10s %13s %13s %7s %12s %9s %12s %9s\n", "road, server reached by", "N", "objects",
                 "embedded/s", "server/s", "ratio", "group reads", "faults", "file groups", "faults");
     bool counts = true, aim = true, requests = true, created = true;
@@ -707,10 +710,8 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
     std::printf("\nAims\n");
     std::printf("  same counts as the demo worked out, file and server, both ways:  %s\n", counts ? "met" : "NOT met");
     std::printf("  server cold extraction >= 0.8 x embedded, socket and TCP:       %s\n", aim ? "met" : "NOT met");
-    std::printf("  server requests <= the embedded store's, every road:            %s\n",
-                requests ? "met" : "NOT met");
-    std::printf("  the demo's commits on the server >= 100k objects/s:              %s\n",
-                created ? "met" : "NOT met");
+    std::printf("  server requests <= the embedded store's, every road:            %s\n", requests ? "met" : "NOT met");
+    std::printf("  the demo's commits on the server >= 100k objects/s:              %s\n", created ? "met" : "NOT met");
     return counts ? 0 : 1;
 }
 
@@ -799,9 +800,9 @@ int main(int argc, char** argv)
         return runOnServer(data, sizes, reps, rebuild);
     }
 
-    std::printf("bench_extract (%s build, SQLite %s, %ld CPUs, %s, %zu worker threads), data in %s\n",
-                BENCH_BUILD_TYPE, sqlite3_libversion(), ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(),
-                odb::workerThreads(), data.c_str());
+    std::printf("bench_extract (%s build, SQLite %s, %ld CPUs, %s, %zu worker threads), data in %s\n", BENCH_BUILD_TYPE,
+                sqlite3_libversion(), ::sysconf(_SC_NPROCESSORS_ONLN), cpuName().c_str(), odb::workerThreads(),
+                data.c_str());
     std::vector<Column> columns;
     for (long n : sizes) {
         Column c;
@@ -832,7 +833,8 @@ int main(int argc, char** argv)
         std::printf(" %13s", grouped(double(c.n)).c_str());
     std::printf("\n");
     printRow("objects extracted", columns, [](const Column& c) { return double(c.road.extracted); });
-    printRow("  expected (worked out by the demo generator)", columns, [](const Column& c) { return double(c.expected); });
+    printRow("  expected (worked out by the demo generator)", columns,
+             [](const Column& c) { return double(c.expected); });
     printRow("  with the walk forced", columns, [](const Column& c) { return double(c.walk.extracted); });
     printRow("cold extraction, benchmark's road", columns, [](const Column& c) { return c.road.coldRate; });
     printRow("cold extraction, walk forced (walk*)", columns, [](const Column& c) { return c.walk.coldRate; });
@@ -852,42 +854,55 @@ int main(int argc, char** argv)
     });
     printRow("demo creation (objects/s)", columns, [](const Column& c) { return c.created.whole; });
     printRow("  made objects per second of its commits", columns, [](const Column& c) { return c.created.commits; });
-    printRow("store requests of a cold extraction, road: group reads", columns,
-             [](const Column& c) { return double(c.road.reads.groupReads); }, nullptr, true);
-    printRow("  of them activated on several threads", columns,
-             [](const Column& c) { return double(c.road.reads.sharedReads); }, nullptr, true);
-    printRow("  objects faulted in one by one", columns,
-             [](const Column& c) { return double(c.road.reads.faults); }, nullptr, true);
-    printRow("  objects extracted per request", columns,
-             [](const Column& c) {
-                 return double(c.road.extracted) / double(std::max<std::uint64_t>(
-                                                       1, c.road.reads.groupReads + c.road.reads.faults));
-             },
-             "%.1f");
-    printRow("  the same, walk*: group reads", columns,
-             [](const Column& c) { return double(c.walk.reads.groupReads); }, nullptr, true);
-    printRow("  objects faulted in one by one, walk*", columns,
-             [](const Column& c) { return double(c.walk.reads.faults); }, nullptr, true);
+    printRow(
+        "store requests of a cold extraction, road: group reads", columns,
+        [](const Column& c) { return double(c.road.reads.groupReads); }, nullptr, true);
+    printRow(
+        "  of them activated on several threads", columns,
+        [](const Column& c) { return double(c.road.reads.sharedReads); }, nullptr, true);
+    printRow(
+        "  objects faulted in one by one", columns, [](const Column& c) { return double(c.road.reads.faults); },
+        nullptr, true);
+    printRow(
+        "  objects extracted per request", columns,
+        [](const Column& c) {
+            return double(c.road.extracted) /
+                   double(std::max<std::uint64_t>(1, c.road.reads.groupReads + c.road.reads.faults));
+        },
+        "%.1f");
+    printRow(
+        "  the same, walk*: group reads", columns, [](const Column& c) { return double(c.walk.reads.groupReads); },
+        nullptr, true);
+    printRow(
+        "  objects faulted in one by one, walk*", columns, [](const Column& c) { return double(c.walk.reads.faults); },
+        nullptr, true);
 
     std::printf("\nRatios (aim)\n");
-    printRow("cold, road / SQLite IN random (>= 1)", columns,
-             [](const Column& c) { return c.road.coldRate / c.ref.inRandom; }, "%.2f");
-    printRow("cold, walk* / SQLite IN random (>= 1)", columns,
-             [](const Column& c) { return c.walk.coldRate / c.ref.inRandom; }, "%.2f");
+    printRow(
+        "cold, road / SQLite IN random (>= 1)", columns,
+        [](const Column& c) { return c.road.coldRate / c.ref.inRandom; }, "%.2f");
+    printRow(
+        "cold, walk* / SQLite IN random (>= 1)", columns,
+        [](const Column& c) { return c.walk.coldRate / c.ref.inRandom; }, "%.2f");
     printRow("  the reference: SQLite IN random, objects/s", columns, [](const Column& c) { return c.ref.inRandom; });
-    printRow("cold, road / SQLite IN random by row key", columns,
-             [](const Column& c) { return c.road.coldRate / c.ref.inRandomByRow; }, "%.2f");
+    printRow(
+        "cold, road / SQLite IN random by row key", columns,
+        [](const Column& c) { return c.road.coldRate / c.ref.inRandomByRow; }, "%.2f");
     printRow("  the reference: SQLite IN random by row key, obj/s", columns,
              [](const Column& c) { return c.ref.inRandomByRow; });
-    printRow("cold, road / SQLite full scan (>= 0.25 at 1M)", columns,
-             [](const Column& c) { return c.road.coldRate / c.ref.fullScan; }, "%.2f");
-    printRow("cold, walk* / SQLite full scan", columns, [](const Column& c) { return c.walk.coldRate / c.ref.fullScan; },
-             "%.2f");
-    printRow("first cold / SQLite full scan (>= 0.5 at 1M)", columns,
-             [](const Column& c) { return c.first.rate / c.ref.fullScan; }, "%.2f");
+    printRow(
+        "cold, road / SQLite full scan (>= 0.25 at 1M)", columns,
+        [](const Column& c) { return c.road.coldRate / c.ref.fullScan; }, "%.2f");
+    printRow(
+        "cold, walk* / SQLite full scan", columns, [](const Column& c) { return c.walk.coldRate / c.ref.fullScan; },
+        "%.2f");
+    printRow(
+        "first cold / SQLite full scan (>= 0.5 at 1M)", columns,
+        [](const Column& c) { return c.first.rate / c.ref.fullScan; }, "%.2f");
     printRow("  the reference: SQLite full scan, objects/s", columns, [](const Column& c) { return c.ref.fullScan; });
-    printRow("first cold / cold road, best of the reps (>= 0.8)", columns,
-             [](const Column& c) { return c.first.rate / c.road.coldRate; }, "%.2f");
+    printRow(
+        "first cold / cold road, best of the reps (>= 0.8)", columns,
+        [](const Column& c) { return c.first.rate / c.road.coldRate; }, "%.2f");
     printRow("  the reference: cold road, best of the reps, obj/s", columns,
              [](const Column& c) { return c.road.coldRate; });
     const Column& first = columns.front();

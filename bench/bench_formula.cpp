@@ -17,11 +17,11 @@
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "PClass.h"
-#include "bench_database.h"
-#include "bench_support.h"
-#include "bench_machine.h"
 #include "PDOM.h"
 #include "VSession.h"
+#include "bench_database.h"
+#include "bench_machine.h"
+#include "bench_support.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -81,7 +81,8 @@ Plant buildPlant(PDOM& dom, zel_Project* project, int lines, int pipesPerLine)
         zel_WorldObject* line = make(dom, project, "ZEL-PLIN", L"L" + std::to_wstring(l));
         plant.lines.push_back(line);
         for (int p = 0; p < pipesPerLine; ++p) {
-            zel_WorldObject* pipe = make(dom, project, "ZEL-PIPE", L"R" + std::to_wstring(l) + L"_" + std::to_wstring(p));
+            zel_WorldObject* pipe =
+                make(dom, project, "ZEL-PIPE", L"R" + std::to_wstring(l) + L"_" + std::to_wstring(p));
             line->addSubObject(pipe, ow_LinkKind::STRUCTURE);
             plant.pipes.push_back(pipe);
         }
@@ -242,8 +243,9 @@ int main(int argc, char** argv)
         for (long i = 0; i < formulas; ++i) {
             const int k = mix[std::size_t(i) % mix.size()];
             kindOf[std::size_t(i)] = k;
-            targetOf[std::size_t(i)] = kKinds[k].onLines ? static_cast<zel_PropertyObject*>(plant.lines[std::size_t(i) % plant.lines.size()])
-                                                          : plant.pipes[std::size_t(i) % plant.pipes.size()];
+            targetOf[std::size_t(i)] =
+                kKinds[k].onLines ? static_cast<zel_PropertyObject*>(plant.lines[std::size_t(i) % plant.lines.size()])
+                                  : plant.pipes[std::size_t(i) % plant.pipes.size()];
         }
 
         // Engine: every formula through the evaluator, into a new value of
@@ -253,8 +255,8 @@ int main(int argc, char** argv)
             const Kind& kind = kKinds[kindOf[std::size_t(i)]];
             zel_PropertyObject* object = targetOf[std::size_t(i)];
             const Clock::time_point one = Clock::now();
-            auto* value = new zel_Property(kind.dataType == ow_PropertyDataType::REAL ? "RESULT" : "RESULTTEXT", L"",
-                                           object);
+            auto* value =
+                new zel_Property(kind.dataType == ow_PropertyDataType::REAL ? "RESULT" : "RESULTTEXT", L"", object);
             engine->evaluate(object, zel_UcString(kind.formula), value, false);
             engineResults[std::size_t(i)] = value->value().asWChar();
             object->deleteProperty(value);
@@ -272,7 +274,8 @@ int main(int argc, char** argv)
             const std::wstring expected = kind.reference(targetOf[std::size_t(i)]);
             figures[kindOf[std::size_t(i)]].reference += secondsSince(one);
             if (expected != engineResults[std::size_t(i)] &&
-                std::fabs(std::wcstod(expected.c_str(), nullptr) - std::wcstod(engineResults[std::size_t(i)].c_str(), nullptr)) > 1e-9) {
+                std::fabs(std::wcstod(expected.c_str(), nullptr) -
+                          std::wcstod(engineResults[std::size_t(i)].c_str(), nullptr)) > 1e-9) {
                 if (mismatches++ < 5)
                     std::fprintf(stderr, "mismatch in %s: engine \"%ls\", reference \"%ls\"\n", kind.label,
                                  engineResults[std::size_t(i)].c_str(), expected.c_str());
@@ -292,9 +295,10 @@ int main(int argc, char** argv)
         }
         const double parseSeconds = secondsSince(t2);
 
-        std::printf("bench_formula (%s build), %zu objects (%zu pipelines of %zu pipes), built and committed in %.2f s\n",
-                    BENCH_BUILD_TYPE, plant.lines.size() + plant.pipes.size(), plant.lines.size(),
-                    plant.pipes.size() / plant.lines.size(), buildSeconds);
+        std::printf(
+            "bench_formula (%s build), %zu objects (%zu pipelines of %zu pipes), built and committed in %.2f s\n",
+            BENCH_BUILD_TYPE, plant.lines.size() + plant.pipes.size(), plant.lines.size(),
+            plant.pipes.size() / plant.lines.size(), buildSeconds);
         std::printf("%-22s %10s %14s %14s %8s\n", "formula", "count", "engine /s", "reference /s", "ratio");
         for (int k = 0; k < kKindCount; ++k) {
             const Figures& f = figures[k];

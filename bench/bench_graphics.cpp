@@ -14,12 +14,12 @@
 // Usage: bench_graphics [<count> ...]   (default: 1000 10000 100000)
 
 #include "PClass.h"
-#include "bench_database.h"
-#include "bench_support.h"
-#include "bench_machine.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "bench_database.h"
+#include "bench_machine.h"
+#include "bench_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "ow_DeletePool.h"

@@ -83,15 +83,15 @@
 #include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_PersistentObject.h"
 #include "zel_Project.h"
+#include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
 #include "zel_String.h"
 #include "zel_Table.h"
-#include "zel_TableModel.h"
 #include "zel_TableLabel.h"
-#include "zel_PropertyFormat.h"
-#include "zel_PersistentObject.h"
+#include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeItem.h"
@@ -201,10 +201,10 @@ struct StepFigures {
     bool done = false;
     double ms = 0;
     Reads reads;
-    long shown = 0;           // objects shown (tree rows and table rows, each object once)
-    long rows = 0;            // table rows shown, where there is a table
-    std::string note;         // what was wrong, when the step failed
-    double refMs = 0;         // the reference's time
+    long shown = 0;    // objects shown (tree rows and table rows, each object once)
+    long rows = 0;     // table rows shown, where there is a table
+    std::string note;  // what was wrong, when the step failed
+    double refMs = 0;  // the reference's time
     std::uint64_t refReads = 0;
     long refObjects = 0;
 };
@@ -365,8 +365,26 @@ public:
 
 private:
     enum class Phase {
-        StartDialog, Network, PressOk, MainView, Expand, Pick, AllDepths, Sort, Filter, Sum, Dialog, CloseDialog,
-        SumOff, ProjectDepths, ProjectSort, ProjectFilter, ProjectSum, Exit, Question, Over
+        StartDialog,
+        Network,
+        PressOk,
+        MainView,
+        Expand,
+        Pick,
+        AllDepths,
+        Sort,
+        Filter,
+        Sum,
+        Dialog,
+        CloseDialog,
+        SumOff,
+        ProjectDepths,
+        ProjectSort,
+        ProjectFilter,
+        ProjectSum,
+        Exit,
+        Question,
+        Over
     };
 
     void start()
@@ -523,26 +541,46 @@ private:
     void tick()
     {
         switch (m_phase) {
-        case Phase::StartDialog: return startDialog();
-        case Phase::Network: return network();
-        case Phase::PressOk: return;
-        case Phase::MainView: return mainView();
-        case Phase::Expand: return expand();
-        case Phase::Pick: return pick();
-        case Phase::AllDepths: return allDepths();
-        case Phase::Sort: return contextMenuStep("sort", 0, L"MENU_SORTUP", Phase::Filter);
-        case Phase::Filter: return filter("filter", kBelowBig, Phase::Sum);
-        case Phase::Sum: return contextMenuStep("sum", 1, L"MENU_SUM", Phase::Dialog);
-        case Phase::Dialog: return dialog();
-        case Phase::CloseDialog: return closeDialog();
-        case Phase::SumOff: return contextMenuStep("sumoff", 1, L"MENU_SUM", Phase::ProjectDepths);
-        case Phase::ProjectDepths: return projectDepths();
-        case Phase::ProjectSort: return contextMenuStep("projectsort", 0, L"MENU_SORTUP", Phase::ProjectFilter);
-        case Phase::ProjectFilter: return filter("projectfilter", m_projectRows, Phase::ProjectSum);
-        case Phase::ProjectSum: return contextMenuStep("projectsum", 1, L"MENU_SUM", Phase::Exit);
-        case Phase::Exit: return exitProgram();
-        case Phase::Question: return answerQuestion();
-        case Phase::Over: return;
+        case Phase::StartDialog:
+            return startDialog();
+        case Phase::Network:
+            return network();
+        case Phase::PressOk:
+            return;
+        case Phase::MainView:
+            return mainView();
+        case Phase::Expand:
+            return expand();
+        case Phase::Pick:
+            return pick();
+        case Phase::AllDepths:
+            return allDepths();
+        case Phase::Sort:
+            return contextMenuStep("sort", 0, L"MENU_SORTUP", Phase::Filter);
+        case Phase::Filter:
+            return filter("filter", kBelowBig, Phase::Sum);
+        case Phase::Sum:
+            return contextMenuStep("sum", 1, L"MENU_SUM", Phase::Dialog);
+        case Phase::Dialog:
+            return dialog();
+        case Phase::CloseDialog:
+            return closeDialog();
+        case Phase::SumOff:
+            return contextMenuStep("sumoff", 1, L"MENU_SUM", Phase::ProjectDepths);
+        case Phase::ProjectDepths:
+            return projectDepths();
+        case Phase::ProjectSort:
+            return contextMenuStep("projectsort", 0, L"MENU_SORTUP", Phase::ProjectFilter);
+        case Phase::ProjectFilter:
+            return filter("projectfilter", m_projectRows, Phase::ProjectSum);
+        case Phase::ProjectSum:
+            return contextMenuStep("projectsum", 1, L"MENU_SUM", Phase::Exit);
+        case Phase::Exit:
+            return exitProgram();
+        case Phase::Question:
+            return answerQuestion();
+        case Phase::Over:
+            return;
         }
     }
 
@@ -712,7 +750,8 @@ private:
                 QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
                 return;
             }
-            return fail("the column's context menu has no entry " + plain(QString::fromStdWString(lang(entry))).toStdString());
+            return fail("the column's context menu has no entry " +
+                        plain(QString::fromStdWString(lang(entry))).toStdString());
         }
         if (!m_delivered || !tableSettled())
             return;
@@ -859,7 +898,8 @@ private:
     void exitProgram()
     {
         if (VNotifier::instance().modalTop() != nullptr) {
-            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()); modal != nullptr && failed)
+            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+                modal != nullptr && failed)
                 modal->close();
             return;
         }
@@ -1137,8 +1177,8 @@ int measure(const fs::path& data, long size, const fs::path& out)
     for (const StepName& s : kSteps) {
         const StepFigures& f = steps[s.key];
         file << "step " << s.key << " " << int(f.done) << " " << f.ms << " " << f.reads.faults << " " << f.reads.groups
-             << " " << f.reads.objects << " " << f.shown << " " << f.rows << " " << f.refMs << " " << f.refReads
-             << " " << f.refObjects << " " << (f.note.empty() ? "-" : f.note) << "\n";
+             << " " << f.reads.objects << " " << f.shown << " " << f.rows << " " << f.refMs << " " << f.refReads << " "
+             << f.refObjects << " " << (f.note.empty() ? "-" : f.note) << "\n";
     }
     return 0;
 }
@@ -1193,7 +1233,9 @@ std::string growthVerdict(const StepFigures& a, const StepFigures& b)
         return text;
     }
     const double nLogN = shown * std::log2(std::max(s1, 2.0)) / std::log2(std::max(s0, 2.0));
-    const char* verdict = time <= 1.25 * shown ? "linear or better" : time <= 1.5 * nLogN ? "n log n" : "WORSE than n log n";
+    const char* verdict = time <= 1.25 * shown  ? "linear or better"
+                          : time <= 1.5 * nLogN ? "n log n"
+                                                : "WORSE than n log n";
     std::snprintf(text, sizeof text, "x%.2f time, shows x%.2f: %s", time, shown, verdict);
     return text;
 }
@@ -1267,8 +1309,8 @@ int main(int argc, char** argv)
         std::ifstream(madeMark(folder)) >> figures.worldObjects;
         const fs::path file = folder / "figures.txt";
         fs::remove(file);
-        const int status = runTool({self, "--measure=" + std::to_string(size), "--data=" + data.string(),
-                                    "--out=" + file.string()});
+        const int status =
+            runTool({self, "--measure=" + std::to_string(size), "--data=" + data.string(), "--out=" + file.string()});
         if (status != 0 || !readFigures(file, figures)) {
             std::fprintf(stderr, "bench_info: the run on the demo of %ld objects ended with %d and no figures\n", size,
                          status);

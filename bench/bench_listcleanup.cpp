@@ -18,8 +18,8 @@
 // Usage: bench_listcleanup [<characters> ...]   (default: 10000 20000 50000 100000)
 
 #include "bench_growth.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "rtfDocumentEngine.h"
 #include "zel_ListToRtf.h"
 
@@ -141,8 +141,7 @@ int main(int argc, char** argv)
             double Figures::*ms;
         } parts[] = {{"scan (reference)", &Figures::scanMs}, {"clean-up", &Figures::cleanupMs}};
         for (const auto& part : parts) {
-            const double e =
-                bench::growthExponent(double(a.characters), a.*part.ms, double(b.characters), b.*part.ms);
+            const double e = bench::growthExponent(double(a.characters), a.*part.ms, double(b.characters), b.*part.ms);
             std::printf("  %-18s per character x%6.2f  exponent %.2f  %s\n", part.name,
                         (b.*part.ms / double(b.characters)) / (a.*part.ms / double(a.characters)), e,
                         bench::growthVerdict(e));

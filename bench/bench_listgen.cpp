@@ -17,16 +17,16 @@
 // Usage: bench_listgen [<objects> ...]   (default: 25000 50000 100000)
 
 #include "bench_database.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "demo_project.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_ListProperty.h"
 #include "zel_ListToRtf.h"
-#include "zel_PropertyObject.h"
 #include "zel_Project.h"
+#include "zel_PropertyObject.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TokenString.h"
@@ -49,8 +49,8 @@ const char kTree[] = "P_objects";
 
 struct Figures {
     long objects = 0;
-    long rows = 0;      // of the table and of the list
-    long sumRows = 0;   // of the summed list
+    long rows = 0;     // of the table and of the list
+    long sumRows = 0;  // of the summed list
     double dumpMs = 0;
     double listMs = 0;
     double sumMs = 0;

@@ -17,10 +17,10 @@
 namespace bench {
 
 struct MachineLoad {
-    double load1 = -1;   // the 1-minute load average, -1 when unreadable
-    long online = 0;     // CPUs online
-    int allowed = 0;     // CPUs this process may run on
-    std::string cpuList; // those CPUs as ranges ("2-5,8")
+    double load1 = -1;    // the 1-minute load average, -1 when unreadable
+    long online = 0;      // CPUs online
+    int allowed = 0;      // CPUs this process may run on
+    std::string cpuList;  // those CPUs as ranges ("2-5,8")
 };
 
 // The CPUs of the set as ranges ("0-3,6"), in their order.

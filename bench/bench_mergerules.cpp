@@ -18,8 +18,8 @@
 #include "PDOM.h"
 #include "VSession.h"
 #include "bench_database.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "ow_GlobalContext.h"
 #include "owu_PropertyObjectMerge.h"
 #include "schema_registration.h"
@@ -56,8 +56,8 @@ zel_WorldObject* make(PDOM& dom, zel_Project* project, const char* type, const s
 }
 
 // The pairs the rules describe, found by trying every candidate.
-std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>> plainWalk(
-    zel_Project* project, const vc_Collection<zel_PropertyObject>& objects)
+std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>>
+plainWalk(zel_Project* project, const vc_Collection<zel_PropertyObject>& objects)
 {
     std::vector<std::pair<zel_PropertyObject*, zel_PropertyObject*>> pairs;
     std::vector<zel_PropertyObject*> mergedAway;
@@ -175,23 +175,22 @@ int main(int argc, char** argv)
         }
     }
 
-    std::printf("bench_mergerules (%s build), best of %d rounds, 2 rules keyed by P_name\n", BENCH_BUILD_TYPE,
-                rounds);
+    std::printf("bench_mergerules (%s build), best of %d rounds, 2 rules keyed by P_name\n", BENCH_BUILD_TYPE, rounds);
     std::printf("ratio: merge time / reference time (above 1: slower)\n");
     std::printf("%10s %8s %8s %14s %12s %14s %14s %16s\n", "objects", "pasted", "ratio", "reference /s", "merge s",
                 "reference s", "merge us/new", "reference us/new");
     for (const Figures& f : figures) {
         const double n = double(std::max<std::uint32_t>(f.pasted, 1));
-        std::printf("%10d %8u %8.3f %14s %12.4f %14.4f %14.2f %16.2f\n", 2 * f.size, f.pasted,
-                    f.merge / f.reference, bench::rate(n, f.reference).c_str(), f.merge, f.reference,
-                    1e6 * f.merge / n, 1e6 * f.reference / n);
+        std::printf("%10d %8u %8.3f %14s %12.4f %14.4f %14.2f %16.2f\n", 2 * f.size, f.pasted, f.merge / f.reference,
+                    bench::rate(n, f.reference).c_str(), f.merge, f.reference, 1e6 * f.merge / n,
+                    1e6 * f.reference / n);
     }
     if (figures.size() == 2) {
         const double mergeGrowth = (figures[1].merge / figures[1].pasted) / (figures[0].merge / figures[0].pasted);
         const double refGrowth =
             (figures[1].reference / figures[1].pasted) / (figures[0].reference / figures[0].pasted);
-        std::printf("time per new object, large over small: merge %.2f, reference %.2f (1.00 is linear)\n",
-                    mergeGrowth, refGrowth);
+        std::printf("time per new object, large over small: merge %.2f, reference %.2f (1.00 is linear)\n", mergeGrowth,
+                    refGrowth);
     }
     std::error_code ignored;
     fs::remove_all(data, ignored);

@@ -19,12 +19,12 @@
 // Usage: bench_mirror [<count> ...]   (default: 10000 100000)
 
 #include "PClass.h"
-#include "bench_growth.h"
-#include "bench_support.h"
-#include "bench_machine.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
+#include "bench_growth.h"
+#include "bench_machine.h"
+#include "bench_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -188,8 +188,8 @@ int main(int argc, char** argv)
         const struct {
             const char* name;
             double Figures::*ms;
-        } parts[] = {{"walk (reference)", &Figures::walkMs}, {"mirror", &Figures::mirrorMs},
-                     {"again", &Figures::resyncMs}};
+        } parts[] = {
+            {"walk (reference)", &Figures::walkMs}, {"mirror", &Figures::mirrorMs}, {"again", &Figures::resyncMs}};
         for (const auto& part : parts) {
             const double e = bench::growthExponent(double(a.count), a.*part.ms, double(b.count), b.*part.ms);
             std::printf("  %-18s per object x%5.2f  exponent %.2f  %s\n", part.name,

@@ -280,8 +280,7 @@ std::string shapeText(const Tree& t)
 struct SessionScope {
     explicit SessionScope(const std::string& db)
         : session(std::make_unique<VSession>("bench", db.c_str(), "VOSKARE", 0, 0, nullptr))
-    {
-    }
+    {}
     ~SessionScope()
     {
         session.reset();
@@ -394,8 +393,8 @@ double rawPointRate(const std::string& root, const std::string& name, const std:
     store->rawPointReads(seq.data(), seq.size(), [&](Loid, int32_t, const void*, std::size_t) { ++rows; });
     const double s = secondsSince(t0);
     if (rows != seq.size())
-        throw std::runtime_error("raw point reads found " + std::to_string(rows) + " of " +
-                                 std::to_string(seq.size()) + " rows");
+        throw std::runtime_error("raw point reads found " + std::to_string(rows) + " of " + std::to_string(seq.size()) +
+                                 " rows");
     return double(rows) / s;
 }
 
@@ -467,8 +466,8 @@ double faultWalkRate(const std::string& name, Loid root, std::size_t n, o_lockmo
 
 // Every object read with one group read; the memory the session grows by,
 // and a check that the stored tree is the one the references assume.
-void loadAllAndMeasure(const std::string& name, const Rows& rows, const std::vector<Loid>& loidOfIndex,
-                       Figures& fig, bool timed)
+void loadAllAndMeasure(const std::string& name, const Rows& rows, const std::vector<Loid>& loidOfIndex, Figures& fig,
+                       bool timed)
 {
     PLinkVstr all;
     all.set_bytes(rows.loids.data(), rows.loids.size() * sizeof(Loid));
@@ -539,9 +538,9 @@ double rawInsertRate(const std::string& folder, const Rows& rows)
     exec("CREATE TABLE obj(loid INTEGER PRIMARY KEY, cls INTEGER NOT NULL, data BLOB NOT NULL);"
          "CREATE INDEX obj_cls ON obj(cls);");
     sqlite3_stmt* put = nullptr;
-    checkSql(db, sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)", -1, &put,
-                                    nullptr),
-             "prepare");
+    checkSql(
+        db, sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO obj(loid, cls, data) VALUES(?1, ?2, ?3)", -1, &put, nullptr),
+        "prepare");
     const auto t0 = Clock::now();
     exec("BEGIN IMMEDIATE");
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -568,8 +567,8 @@ Figures measure(const Options& o, std::size_t n)
 
     const auto tb = Clock::now();
     const bool built = prepareTree(o, t);
-    std::printf("N=%zu: database %s %s (%.1f s)\n", n, (o.data + "/" + name).c_str(),
-                built ? "built" : "reused", secondsSince(tb));
+    std::printf("N=%zu: database %s %s (%.1f s)\n", n, (o.data + "/" + name).c_str(), built ? "built" : "reused",
+                secondsSince(tb));
     std::fflush(stdout);
 
     // The stored rows (this scan also brings the file into the system's cache).
@@ -601,9 +600,9 @@ Figures measure(const Options& o, std::size_t n)
         const odb::ClassInfo& info = odb::classInfo(PClassObject<bench_Node>::Pointer());
         double decoded = 0, stored = 0;
         for (std::size_t i = 0; i < n; ++i) {
-            decoded += double(((info.size + 7) & ~std::size_t(7)) +
-                              odb::decodeExtent(info, reinterpret_cast<const unsigned char*>(rows.data(i)),
-                                                rows.length(i)));
+            decoded +=
+                double(((info.size + 7) & ~std::size_t(7)) +
+                       odb::decodeExtent(info, reinterpret_cast<const unsigned char*>(rows.data(i)), rows.length(i)));
             stored += double(rows.length(i));
         }
         fig.decodedBytes = decoded / double(n);
@@ -680,8 +679,7 @@ void report(const Options& o, const std::vector<std::pair<std::size_t, Figures>>
         row("group read, all in one call", n, f.groupAll, "point reads, LOID order", f.rawPointSorted);
         row("link faults, one by one", n, f.faults, "point reads, walk order", f.rawPointWalk);
         row("  the same with read locks", n, f.faultsLocked, "point reads, walk order", f.rawPointWalk);
-        row("  what-if: in one read transaction", n, f.faultsOneSnapshot, "point reads, walk order",
-            f.rawPointWalk);
+        row("  what-if: in one read transaction", n, f.faultsOneSnapshot, "point reads, walk order", f.rawPointWalk);
         row("create + commit", n, f.createCommit, "inserts, same rows", f.rawInsert);
         row("  create alone", n, f.create, "-", 0);
         row("  commit alone", n, f.commit, "inserts, same rows", f.rawInsert);
@@ -753,7 +751,7 @@ int main(int argc, char** argv)
         const std::time_t now = std::time(nullptr);
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M", std::localtime(&now));
         std::printf("bench_odb %s, data in %s\n", date, o.data.c_str());
-    bench::printMachine();
+        bench::printMachine();
 
         std::vector<std::pair<std::size_t, Figures>> all;
         for (std::size_t n : o.sizes)

@@ -24,8 +24,8 @@
 #include "SimulatedCadHost.h"
 #include "SqliteCatalog.h"
 #include "bench_database.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
@@ -126,8 +126,9 @@ struct PartType {
 std::vector<PartType> partTypes()
 {
     using M = SimulatedCadHost::BlockMarker;
-    return {{"ZEL-PELB", L"ELBOW", {M{{0, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, M{{0.15, 0.15, 0}, {0, 1, 0}, L"CONNECT", 2}}},
-            {"ZEL-PIPE", L"PIPE", {M{{0, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, M{{1, 0, 0}, {1, 0, 0}, L"CONNECT", 2}}}};
+    return {
+        {"ZEL-PELB", L"ELBOW", {M{{0, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, M{{0.15, 0.15, 0}, {0, 1, 0}, L"CONNECT", 2}}},
+        {"ZEL-PIPE", L"PIPE", {M{{0, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, M{{1, 0, 0}, {1, 0, 0}, L"CONNECT", 2}}}};
 }
 
 // The world every size works in: the project current, an object manager that knows the part types, the
@@ -337,8 +338,8 @@ double overlay(World& w, PDOM& dom, long segments, long& parts, bool check)
     if (check) {
         if (elbows != segments - 1 || pipes != segments)
             fail("the overlay of " + std::to_string(segments) + " segments made " + std::to_string(elbows) +
-                 " elbows and " + std::to_string(pipes) + " pipes (expected " + std::to_string(segments - 1) +
-                 " and " + std::to_string(segments) + ")");
+                 " elbows and " + std::to_string(pipes) + " pipes (expected " + std::to_string(segments - 1) + " and " +
+                 std::to_string(segments) + ")");
         checkRecord(line, segments);
     }
     parts = elbows + pipes;
@@ -409,14 +410,14 @@ double reference(PDOM& dom, long segments, long& parts)
         const zel_Vector along = zel_Vector(points[std::size_t(s + 1)] - points[std::size_t(s)]).unit();
         const zel_Vector back = along.scaled(-1);
         vc_TokenString pipe(vc_String(L"0;1;DN;=;100"), vc_String(L";"));
-        made += handMadePart(L"ZEL-PIPE", pipe, cad, points[std::size_t(s)] + along.scaled(0.15), back,
-                             referenceOf(back));
+        made +=
+            handMadePart(L"ZEL-PIPE", pipe, cad, points[std::size_t(s)] + along.scaled(0.15), back, referenceOf(back));
         if (s + 1 < segments) {
             const zel_Point& corner = points[std::size_t(s + 1)];
             const zel_Vector out = zel_Vector(points[std::size_t(s + 2)] - corner).unit();
             vc_TokenString elbow(vc_String(L"0;1;ANGLE;=;90.0;DN;=;100;RAD_FACTOR;=;1.5"), vc_String(L";"));
-            made += handMadePart(L"ZEL-PELB", elbow, cad, corner + along.scaled(-0.15), along.scaled(-1),
-                                 out.scaled(-1));
+            made +=
+                handMadePart(L"ZEL-PELB", elbow, cad, corner + along.scaled(-0.15), along.scaled(-1), out.scaled(-1));
         }
     }
     const double ms = msSince(start);
@@ -461,7 +462,8 @@ int main(int argc, char** argv)
         zel_ObjectManagerRules::install(nullptr);
 
         World w;
-        w.catalog = std::make_unique<SqliteCatalog>((folder / "catalogue.sqlite").string(), SqliteCatalog::Mode::Create);
+        w.catalog =
+            std::make_unique<SqliteCatalog>((folder / "catalogue.sqlite").string(), SqliteCatalog::Mode::Create);
         if (!w.catalog->isOpen())
             fail("the catalogue could not be made: " + w.catalog->openError());
         w.errors = std::make_unique<CatalogErrorManager>(w.catalog.get());

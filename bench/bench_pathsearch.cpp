@@ -23,8 +23,8 @@
 #include "PDOM.h"
 #include "VSession.h"
 #include "bench_database.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "ow_GlobalContext.h"
 #include "schema_registration.h"
 #include "vc_String.h"
@@ -231,8 +231,8 @@ int main(int argc, char** argv)
 
         std::printf("bench_pathsearch (%s build), best of %d rounds\n", BENCH_BUILD_TYPE, rounds);
         std::printf("ladders, bounds lifted, beside the plain recursive enumeration:\n");
-        std::printf("%6s %8s %10s %8s %14s %12s %14s %14s\n", "rungs", "routes", "steps", "ratio",
-                    "ref routes/s", "search s", "reference s", "search us/rt");
+        std::printf("%6s %8s %10s %8s %14s %12s %14s %14s\n", "rungs", "routes", "steps", "ratio", "ref routes/s",
+                    "search s", "reference s", "search us/rt");
         double perRouteSmall = 0;
         for (int rungs : {10, 12, 14}) {
             auto [first, last] = ladder(make, rungs);
@@ -361,8 +361,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "chain of %d: no route of its length\n", chainLength);
                 status = 1;
             }
-            std::printf("chain of %d pipes: one route of %u entries, %.4f s, %.2f us per part\n", chainLength,
-                        length, best, 1e6 * best / chainLength);
+            std::printf("chain of %d pipes: one route of %u entries, %.4f s, %.2f us per part\n", chainLength, length,
+                        best, 1e6 * best / chainLength);
         }
     }
     ow_GlobalContext::instance().setErrorManager(nullptr);

@@ -20,8 +20,8 @@
 #include "PDOM.h"
 #include "PipeLineConnectionCheck.h"
 #include "bench_database.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -207,8 +207,8 @@ int main(int argc, char** argv)
 
     std::printf("bench_pipeline (%s build): pipe-line connection search along a row of pipes to a valve\n",
                 BENCH_BUILD_TYPE);
-    std::printf("%10s %14s %14s %14s %10s %12s %12s %14s\n", "pipes", "prepare/plain", "search/plain",
-                "plain pipes/s", "plain ms", "prepare ms", "search ms", "search us/pipe");
+    std::printf("%10s %14s %14s %14s %10s %12s %12s %14s\n", "pipes", "prepare/plain", "search/plain", "plain pipes/s",
+                "plain ms", "prepare ms", "search ms", "search us/pipe");
     for (const Figures& f : figures)
         std::printf("%10ld %14.1f %14.1f %14s %10.1f %12.1f %12.1f %14.2f\n", f.count, f.prepareMs / f.plainMs,
                     f.searchMs / f.plainMs, bench::rateMs(double(f.count), f.plainMs).c_str(), f.plainMs, f.prepareMs,

@@ -18,11 +18,16 @@ int bench_Node::_V_pclass_init(_V_Context* ctx, void* obj)
         return 8804;
     setCount(ctx, PClassObject<bench_Node>::Pointer(), 6);
     int rc = describeBase(ctx, s, static_cast<PObject*>(s), "PObject", &PObject::_V_pclass_init);
-    if (rc == 0) rc = attribute(ctx, s, &s->pName, "pName", 8, -1, "char");
-    if (rc == 0) rc = attribute(ctx, s, &s->pNumber, "pNumber", 4, 1, "o_4b");
-    if (rc == 0) rc = attribute(ctx, s, &s->pValue, "pValue", 8, 1, "o_double");
-    if (rc == 0) rc = describeRegistered(ctx, s, s->pChildren, "pChildren");
-    if (rc == 0) rc = describeRegistered(ctx, s, s->pParent, "pParent");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pName, "pName", 8, -1, "char");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pNumber, "pNumber", 4, 1, "o_4b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pValue, "pValue", 8, 1, "o_double");
+    if (rc == 0)
+        rc = describeRegistered(ctx, s, s->pChildren, "pChildren");
+    if (rc == 0)
+        rc = describeRegistered(ctx, s, s->pParent, "pParent");
     if (rc == 0)
         writeSuperClasses(ctx, s, {});
     return rc;

@@ -25,14 +25,14 @@
 // --large adds 1M objects. Options of Google Benchmark (--benchmark_...) are
 // accepted and ignored.
 
+#include "bench_machine.h"
+#include "bench_options.h"
 #include "engine/dbid_registry.h"
 #include "engine/lock_manager.h"
 #include "engine/pg_store.h"
 #include "engine/store.h"
 #include "odb_types.h"
 #include "pg_test_server.h"
-#include "bench_machine.h"
-#include "bench_options.h"
 
 #include <libpq-fe.h>
 
@@ -64,7 +64,10 @@ constexpr int kClasses = 24;
 constexpr long kFillCommitRows = 5000;
 constexpr size_t kFillCallRows = 256;
 
-double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+double secondsSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+}
 
 struct Options {
     std::vector<long> sizes{100000};
@@ -308,8 +311,8 @@ int main(int argc, char** argv)
             places.push_back({"server, TCP", scratchFolder("tcp"), tcpLoc});
 
         std::printf("\nExtraction (objects/s, best of %d, each from a freshly opened store)\n", o.reps);
-        std::printf("%-16s %10s %12s %12s %12s %8s %8s %8s\n", "where", "objects", "fill/s", "group read",
-                    "class scan", "fill %", "gr %", "scan %");
+        std::printf("%-16s %10s %12s %12s %12s %8s %8s %8s\n", "where", "objects", "fill/s", "group read", "class scan",
+                    "fill %", "gr %", "scan %");
         int serial = 0;
         bool fillAim = true, readAim = true;
         for (long n : o.sizes) {
@@ -323,9 +326,9 @@ int main(int argc, char** argv)
                     base = e;
                     baseFill = fillRate;
                 }
-                std::printf("%-16s %10ld %12.0f %12.0f %12.0f %7.0f%% %7.0f%% %7.0f%%\n", p.label.c_str(), n,
-                            fillRate, e.groupRead, e.classScan, 100 * fillRate / baseFill,
-                            100 * e.groupRead / base.groupRead, 100 * e.classScan / base.classScan);
+                std::printf("%-16s %10ld %12.0f %12.0f %12.0f %7.0f%% %7.0f%% %7.0f%%\n", p.label.c_str(), n, fillRate,
+                            e.groupRead, e.classScan, 100 * fillRate / baseFill, 100 * e.groupRead / base.groupRead,
+                            100 * e.classScan / base.classScan);
                 if (!p.location.empty()) {
                     fillAim = fillAim && fillRate >= 1e5;
                     readAim = readAim && e.groupRead >= 0.8 * base.groupRead && e.classScan >= 0.8 * base.classScan;
@@ -341,8 +344,7 @@ int main(int argc, char** argv)
         std::printf("  server group read and class scan >= 0.8 x embedded:             %s\n",
                     readAim ? "met" : "NOT met");
 
-        std::printf("\nClients at once, each %d operations on objects of its own (operations/s, all clients)\n",
-                    o.ops);
+        std::printf("\nClients at once, each %d operations on objects of its own (operations/s, all clients)\n", o.ops);
         std::printf("%-16s %-22s %10s %10s %10s %10s\n", "where", "operation", "1", "2", "4", "8");
         for (const Place& p : places) {
             const std::string name = "c" + std::to_string(++serial);

@@ -26,11 +26,11 @@
 
 #include "giu_StartUp.h"
 #include "kit.h"
+#include "ow_Property.h"
 #include "owu_ExchangeStartUp.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
-#include "ow_Property.h"
 #include "zel_SelectListButton.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"

@@ -32,15 +32,15 @@
 #include "bench_info_world.h"
 #include "bench_machine.h"
 
+#include "giu_GuiContext.h"
 #include "giu_StartUp.h"
 #include "kit.h"
+#include "ow_Property.h"
 #include "owu_ExchangeStartUp.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
 #include "ui_Tree.h"
-#include "giu_GuiContext.h"
-#include "ow_Property.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
@@ -66,19 +66,19 @@ constexpr const wchar_t* kDefinition = L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;
 
 struct Figures {
     long objects = 0;
-    Step plain;                  // the reference
-    Step siteOpen, siteExpand;   // the tree of the site, cold
-    Step open, expand, sorted;   // the project's tree
+    Step plain;                 // the reference
+    Step siteOpen, siteExpand;  // the tree of the site, cold
+    Step open, expand, sorted;  // the project's tree
     long topLevel = 0;
     long children = 0;
     long withButton = 0;
     long siteChildren = 0;
     long sortedChildren = 0;
-    bool sameOrder = true;       // the site's tree shows the children as the project's
-    Step rowsPlain;              // the reference of the table of all depths
-    Step allDepths;              // "All depths" pressed in the project tree window
-    long allRows = 0;            // the rows the table shows
-    long plainRows = 0;          // the rows the reference read
+    bool sameOrder = true;  // the site's tree shows the children as the project's
+    Step rowsPlain;         // the reference of the table of all depths
+    Step allDepths;         // "All depths" pressed in the project tree window
+    long allRows = 0;       // the rows the table shows
+    long plainRows = 0;     // the rows the reference read
     long columns = 0;
 };
 
@@ -313,8 +313,8 @@ int main(int argc, char** argv)
         std::printf("  %8ld objects: open and expand %.1f x the plain read's time (the plain read %s children/s), "
                     "%llu objects read (the plain read %llu): the rest of the project (%ld objects) %s\n",
                     f.objects, (f.siteOpen.ms + f.siteExpand.ms) / std::max(f.plain.ms, 1e-6),
-                    bench::rateMs(double(kBigChildren), f.plain.ms).c_str(),
-                    static_cast<unsigned long long>(read), static_cast<unsigned long long>(f.plain.reads.total()),
+                    bench::rateMs(double(kBigChildren), f.plain.ms).c_str(), static_cast<unsigned long long>(read),
+                    static_cast<unsigned long long>(f.plain.reads.total()),
                     std::max(0L, f.objects - kBigChildren - kBigChildren / 10 - 2),
                     read <= f.plain.reads.total() + 2 * kBigChildren ? "not read" : "READ TOO");
     }
@@ -340,7 +340,9 @@ int main(int argc, char** argv)
         }
     }
     if (!ok)
-        std::fprintf(stderr, "bench_tree: an expanded node does not show its %ld children and %ld buttons, "
-                     "or the two trees differ\n", kBigChildren, kBigChildren / 10);
+        std::fprintf(stderr,
+                     "bench_tree: an expanded node does not show its %ld children and %ld buttons, "
+                     "or the two trees differ\n",
+                     kBigChildren, kBigChildren / 10);
     return ok ? 0 : 1;
 }

@@ -14,8 +14,8 @@
 #include "PClass.h"
 #include "PLink.h"
 #include "bench_database.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -107,10 +107,9 @@ int main(int argc, char** argv)
                 "one query ms", "same");
     bool same = true;
     for (const Figures& f : figures) {
-        std::printf("%8ld %14.1f %16s %14.2f %14.2f %6s\n", f.objects,
-                    f.oneQueryMs > 0 ? f.perValueMs / f.oneQueryMs : 0.0,
-                    bench::rateMs(double(kValues), f.perValueMs).c_str(), f.perValueMs, f.oneQueryMs,
-                    f.same ? "yes" : "NO");
+        std::printf(
+            "%8ld %14.1f %16s %14.2f %14.2f %6s\n", f.objects, f.oneQueryMs > 0 ? f.perValueMs / f.oneQueryMs : 0.0,
+            bench::rateMs(double(kValues), f.perValueMs).c_str(), f.perValueMs, f.oneQueryMs, f.same ? "yes" : "NO");
         same = same && f.same;
     }
     return same ? 0 : 1;

@@ -24,9 +24,9 @@
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
 #include "bench_database.h"
-#include "bench_wiring.h"
-#include "bench_support.h"
 #include "bench_machine.h"
+#include "bench_support.h"
+#include "bench_wiring.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "owu_ElectricUtil.h"
@@ -146,8 +146,8 @@ Figures run(PDOM& dom, long count)
         vc_Collection<zel_PropertyObject> reached;
         owu_ElectricUtil().collectCableNetwork(junctions.front(), cables, reached);
         f.wiredMs = msSince(start);
-        check(cables.count() == std::uint32_t(count) && reached.count() == std::uint32_t(count),
-              "collectCableNetwork", cables.count(), count);
+        check(cables.count() == std::uint32_t(count) && reached.count() == std::uint32_t(count), "collectCableNetwork",
+              cables.count(), count);
     }
 
     // The ring of nodes "ACAB" (in at A, out at B and C): C leads on to the

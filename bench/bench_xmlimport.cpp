@@ -104,8 +104,7 @@ int main(int argc, char** argv)
             {
                 owu_DbXmlImport reader;
                 if (!reader.loadText(bytes) || reader.databaseName().wstr().rfind(L"Bench_&_Attributes", 0) != 0) {
-                    std::fprintf(stderr, "%zu KB: the import did not read the file: %s\n", kb,
-                                 reader.error().asChar());
+                    std::fprintf(stderr, "%zu KB: the import did not read the file: %s\n", kb, reader.error().asChar());
                     complete = false;
                 }
             }

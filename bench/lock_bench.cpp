@@ -64,14 +64,13 @@ struct Options {
     std::string data;
 };
 
-const char* const kUsage =
-    "usage: lock_bench [--locks=N] [--commits=N] [--objects=N] [--data=DIR]\n"
-    "  --locks=N    lock acquire + release pairs per client (default 5000)\n"
-    "  --commits=N  one-object commits per client (default 1000)\n"
-    "  --objects=N  objects of the group read with and without read locks (default 20000)\n"
-    "  --data=DIR   the scratch folder (default: a new one below /tmp)\n"
-    "  -h, --help   this text\n"
-    "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
+const char* const kUsage = "usage: lock_bench [--locks=N] [--commits=N] [--objects=N] [--data=DIR]\n"
+                           "  --locks=N    lock acquire + release pairs per client (default 5000)\n"
+                           "  --commits=N  one-object commits per client (default 1000)\n"
+                           "  --objects=N  objects of the group read with and without read locks (default 20000)\n"
+                           "  --data=DIR   the scratch folder (default: a new one below /tmp)\n"
+                           "  -h, --help   this text\n"
+                           "Options of Google Benchmark (--benchmark_...) are accepted and ignored.\n";
 
 // The options, or the exit code when the program is not to run (the usage
 // asked for: 0; an argument refused: 2).
@@ -104,7 +103,7 @@ struct Figures {
     double lockPairsPerSecond = 0;
     double commitMedianUs = 0;  // dirty + commit of one object
     double commitP95Us = 0;
-    double dirtyMedianUs = 0;   // the dirty alone (write lock, check of the stored state)
+    double dirtyMedianUs = 0;  // the dirty alone (write lock, check of the stored state)
 };
 
 double percentile(std::vector<double> v, double p)
@@ -176,8 +175,9 @@ double referenceWritesPerSecond(const std::string& file, int count)
     if (sqlite3_open(file.c_str(), &db) != SQLITE_OK)
         throw std::runtime_error("cannot open " + file);
     sqlite3_busy_timeout(db, 10000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "CREATE TABLE IF NOT EXISTS t(k INTEGER PRIMARY KEY, v INTEGER)",
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE IF NOT EXISTS t(k INTEGER PRIMARY KEY, v INTEGER)",
                  nullptr, nullptr, nullptr);
     sqlite3_stmt *begin, *put, *commit;
     sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr);
@@ -320,8 +320,8 @@ int main(int argc, char** argv)
                     two.second.lockPairsPerSecond / ref2.second.lockPairsPerSecond);
         std::printf("%-44s %14.0f %6.0f / %6.0f\n", "  per pair, us", 1e6 / one.lockPairsPerSecond,
                     1e6 / two.first.lockPairsPerSecond, 1e6 / two.second.lockPairsPerSecond);
-        std::printf("%-44s %14.1f %6.1f / %6.1f\n", "commit of 1 object (dirty + commit) median us",
-                    one.commitMedianUs, two.first.commitMedianUs, two.second.commitMedianUs);
+        std::printf("%-44s %14.1f %6.1f / %6.1f\n", "commit of 1 object (dirty + commit) median us", one.commitMedianUs,
+                    two.first.commitMedianUs, two.second.commitMedianUs);
         std::printf("%-44s %14.1f %6.1f / %6.1f\n", "  95th percentile us", one.commitP95Us, two.first.commitP95Us,
                     two.second.commitP95Us);
         std::printf("%-44s %14.1f %6.1f / %6.1f\n", "  of which dirty (write lock) median us", one.dirtyMedianUs,
@@ -329,8 +329,8 @@ int main(int argc, char** argv)
 
         double unlocked = 0, locked = 0;
         groupReadFigures(o, unlocked, locked);
-        std::printf("\ngroup read of %d objects, us per object: %.2f without locks, %.2f with read locks\n",
-                    o.objects, unlocked, locked);
+        std::printf("\ngroup read of %d objects, us per object: %.2f without locks, %.2f with read locks\n", o.objects,
+                    unlocked, locked);
         if (!folder.empty())
             std::filesystem::remove_all(folder, ec);
         return 0;

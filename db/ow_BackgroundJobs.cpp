@@ -236,7 +236,8 @@ void THREAD_CheckDbsContinuous()
 void THREAD_MultiuserUpdate()
 {
     do {
-        runReported(L"Thread Message 'multiuserUpdate'!!", __LINE__, [] { zel_ChangeNotices::current()->flush(false); });
+        runReported(L"Thread Message 'multiuserUpdate'!!", __LINE__,
+                    [] { zel_ChangeNotices::current()->flush(false); });
     } while (!waitOrStop(2));
 }
 

@@ -60,9 +60,9 @@ EventPoster eventPoster();
 // THREAD_Execute runs in the process (a switch is on only when its value is
 // exactly "ON").
 struct Switches {
-    bool log = false;          // "THREAD_LOG": trace lines to the error file
-    bool idleCheck = false;    // "THREAD_IDLEPRIO_CHECKCONTINUOUS"
-    bool idleCommit = false;   // "THREAD_IDLEPRIO_MULTIUSERCOMMIT"
+    bool log = false;         // "THREAD_LOG": trace lines to the error file
+    bool idleCheck = false;   // "THREAD_IDLEPRIO_CHECKCONTINUOUS"
+    bool idleCommit = false;  // "THREAD_IDLEPRIO_MULTIUSERCOMMIT"
 };
 const Switches& switches();
 // Reads the switches again (tests change the configuration between runs).

@@ -185,8 +185,8 @@ bool ow_Database::setDbaLogin()
 
 // --- database names ----------------------------------------------------------------------------------------
 
-void ow_Database::storeDatabaseName(vc_String& target, const vc_String& input, const wchar_t* suffix,
-                                    bool clearOnEmpty, bool addDefaultNode)
+void ow_Database::storeDatabaseName(vc_String& target, const vc_String& input, const wchar_t* suffix, bool clearOnEmpty,
+                                    bool addDefaultNode)
 {
     if (clearOnEmpty && input.isEmpty()) {
         target.clear();
@@ -274,8 +274,7 @@ bool ow_Database::isSessionOpen() const
     // The binding has one session per process: one begun outside this object
     // (tools, tests) is this process's session as well. The kernel state may
     // also declare it open.
-    return m_session != nullptr || VSession::current() != nullptr ||
-           odbase::kernelState().isSessionForcedOpen();
+    return m_session != nullptr || VSession::current() != nullptr || odbase::kernelState().isSessionForcedOpen();
 }
 
 bool ow_Database::isConnected(const char* name) const

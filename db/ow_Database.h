@@ -455,4 +455,3 @@ private:
     vc_String m_localHostName;
     win::CriticalSection m_layerLock;  // guards the object-use map and the zero-use count
 };
-

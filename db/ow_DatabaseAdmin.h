@@ -45,7 +45,6 @@ std::wstring serverToolPath(const wchar_t* tool);
 // waits for it to end. With output, what it writes to standard output and
 // error is appended line by line.
 // True when the tool was started; its exit status is not read.
-bool runServerTool(const wchar_t* tool, const std::vector<vc_String>& arguments,
-                   std::vector<vc_String>* output);
+bool runServerTool(const wchar_t* tool, const std::vector<vc_String>& arguments, std::vector<vc_String>* output);
 
 }  // namespace odbase

@@ -66,7 +66,8 @@ public:
         return false;
     }
     // The definition of the object's stored property name; null when none.
-    virtual ow_PropertyDefinition* propertyDefinition(const zel_PersistentObject* /*object*/, const char* /*name*/) const
+    virtual ow_PropertyDefinition* propertyDefinition(const zel_PersistentObject* /*object*/,
+                                                      const char* /*name*/) const
     {
         return nullptr;
     }
@@ -77,13 +78,17 @@ public:
     }
     // Takes the stored value of that text out of the definition's value list
     // and deletes it: for a value no object holds any more.
-    virtual bool deleteDefinitionValue(ow_PropertyDefinition* /*definition*/, const vc_String& /*text*/) { return false; }
+    virtual bool deleteDefinitionValue(ow_PropertyDefinition* /*definition*/, const vc_String& /*text*/)
+    {
+        return false;
+    }
 
     // --- table lines (transient) ---------------------------------------------------------------------------------
     // A new transient table line of that name; the caller owns it.
     virtual zel_TableLine* newTableLine(const vc_String& /*name*/) { return nullptr; }
     virtual void addTableLineProperty(zel_TableLine* /*line*/, const vc_String& /*name*/, const vc_String& /*value*/,
-                                      bool /*readOnly*/) {}
+                                      bool /*readOnly*/)
+    {}
 };
 
 // Implemented by the managers.
@@ -158,8 +163,7 @@ public:
     // reaches the caller.
     virtual void findDbNetworksByLoid(const vc_String& /*systemDatabase*/, const vc_String& /*loid*/,
                                       std::vector<zel_PersistentObject*>& /*found*/)
-    {
-    }
+    {}
     // The first network entry of the system database with that name; null when none has it. A failed query
     // reaches the caller.
     virtual zel_PersistentObject* findDbNetworkByName(const vc_String& /*systemDatabase*/, const vc_String& /*name*/)
@@ -175,8 +179,8 @@ public:
     // The host check and the database check of the network's entries
     // (stopRequested is asked between entries); true when they stopped on
     // a stop request. Without the managers there is no network to check.
-    virtual bool checkHosts(bool (*/*stopRequested*/)()) { return false; }
-    virtual bool checkDatabases(bool (*/*stopRequested*/)()) { return false; }
+    virtual bool checkHosts(bool (* /*stopRequested*/)()) { return false; }
+    virtual bool checkDatabases(bool (* /*stopRequested*/)()) { return false; }
 };
 
 // Installs the database layer's services for the layers below it. The

@@ -11,12 +11,12 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "odb_c.h"
+#include "ow_DatabaseServices.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_PersistentObject.h"
-#include "ow_DatabaseServices.h"
-#include "zel_ChangeNotices.h"
 
 using odbase::kUnit;
 

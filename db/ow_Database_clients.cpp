@@ -226,8 +226,7 @@ bool ow_Database::registerClient(const vc_String& name)
                 }
             }
 
-            registrationList.append(
-                new vc_TokenString(database + L";" + (registered ? L"1" : L"0"), vc_String(L";")));
+            registrationList.append(new vc_TokenString(database + L";" + (registered ? L"1" : L"0"), vc_String(L";")));
             for (int32_t i = int32_t(m_accessRecords.count()) - 1; i >= 0; --i) {
                 ow_accessData* record = m_accessRecords.at(uint32_t(i));
                 if (sameDatabase(record->name, database))
@@ -366,8 +365,10 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
                                     continue;
                                 }
                                 vc_String recordProcessId, recordComputer;
-                                const bool hasProcessId = ow_DatabaseModel::current().propertyValue(record, kProcessId, recordProcessId);
-                                const bool hasComputer = ow_DatabaseModel::current().propertyValue(record, kComputerName, recordComputer);
+                                const bool hasProcessId =
+                                    ow_DatabaseModel::current().propertyValue(record, kProcessId, recordProcessId);
+                                const bool hasComputer =
+                                    ow_DatabaseModel::current().propertyValue(record, kComputerName, recordComputer);
                                 if (!isOwnRecord(record, hasProcessId, recordProcessId, hasComputer, recordComputer))
                                     continue;
                                 deleteRecord(record, records, 0);

@@ -9,17 +9,17 @@
 #include "PError.h"
 #include "VSession.h"
 #include "odb_c.h"
+#include "ow_DatabaseServices.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
 #include "zel_PersistentObject.h"
 #include "zel_UcString.h"
-#include "ow_DatabaseServices.h"
-#include "zel_ChangeNotices.h"
 
 #include <atomic>
 #include <cstdio>
@@ -325,7 +325,8 @@ void ow_Database::trackObjectUse(zel_PersistentObject* object, bool released)
     // Out of line: every change of every object asks, and the lock and the
     // table made this function's entry and exit cost more than the answer
     // of the usual case.
-    [this, object, released, limit]() __attribute__((noinline)) {
+    [ this, object, released, limit ]() __attribute__((noinline))
+    {
         if (!object->is_persistent() || odbase::kernelState().isCalculationOff())
             return;
         {
@@ -344,7 +345,8 @@ void ow_Database::trackObjectUse(zel_PersistentObject* object, bool released)
         }
         if (!m_releasing && limit != -1 && m_zeroUseCount > limit)
             releaseObjects();
-    }();
+    }
+    ();
 }
 
 void ow_Database::clearObjectUse()

@@ -9,15 +9,15 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "PQuery.h"
+#include "ow_DatabaseServices.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_TrackingManagers.h"
 #include "ow_UtilityContext.h"
 #include "ow_accessData.h"
-#include "ow_TrackingManagers.h"
 #include "vc_Environment.h"
-#include "zel_ErrorManager.h"
-#include "ow_DatabaseServices.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 
 using odbase::kUnit;
 
@@ -192,8 +192,8 @@ bool ow_Database::disconnect(const char* narrowName)
     }
 
     if (state.isViewerMode()) {
-        const bool drawingStays = ow_UtilityContext::instance().cadApplication() && context.currentDrawing() &&
-                                  name != m_projectDbName;
+        const bool drawingStays =
+            ow_UtilityContext::instance().cadApplication() && context.currentDrawing() && name != m_projectDbName;
         if (!drawingStays) {
             state.setReadOnly(false);
             state.setLockFree(false);

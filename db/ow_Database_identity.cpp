@@ -199,8 +199,8 @@ void ow_Database::printLoid(const PLink& object, char* buffer)
         dom->printloid(object, buffer);
     } catch (const PError& e) {
         vc_String message;
-        message.format(L"%s   %hs(%d)caught database exception: %hs", dateTimeText().asWChar(), kUnit,
-                       __LINE__, e.description());
+        message.format(L"%s   %hs(%d)caught database exception: %hs", dateTimeText().asWChar(), kUnit, __LINE__,
+                       e.description());
         zel_Object::reportError(zel_UcString(message.asWChar()));
     }
 }

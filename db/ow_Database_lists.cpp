@@ -216,8 +216,8 @@ void ow_Database::listDatabases(vc_Collection<zel_TableLine>& lines)
 {
     ListAnswer answer;
     try {
-        answer.count =
-            odbase::client().dblist(odbase::ascii(m_systemDbName).c_str(), "-all", &answer.records, &odbase::plainAllocate);
+        answer.count = odbase::client().dblist(odbase::ascii(m_systemDbName).c_str(), "-all", &answer.records,
+                                               &odbase::plainAllocate);
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, kUnit, __LINE__);
         return;

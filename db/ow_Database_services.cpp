@@ -6,17 +6,17 @@
 #include "ow_DatabaseDetail.h"
 
 #include "ObjectListHolder.h"
-#include "ow_BackgroundJobs.h"
 #include "PBiLink.h"
 #include "PDOM.h"
 #include "PError.h"
 #include "odb_activity.h"
+#include "ow_BackgroundJobs.h"
+#include "ow_DatabaseServices.h"
 #include "ow_KernelState.h"
 #include "ow_accessData.h"
 #include "win_thread.h"
-#include "zel_ErrorManager.h"
-#include "ow_DatabaseServices.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 
 #include <algorithm>
 #include <atomic>
@@ -24,7 +24,6 @@
 #include <vector>
 
 using odbase::kUnit;
-
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "PError.h"
 #include "VSession.h"
 #include "odb_admin.h"
+#include "ow_DatabaseServices.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_TrackingManagers.h"
@@ -20,9 +21,8 @@
 #include "win_message.h"
 #include "win_path.h"
 #include "win_system.h"
-#include "zel_ErrorManager.h"
-#include "ow_DatabaseServices.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -219,8 +219,7 @@ void ow_Database::openSessionOn(const vc_String& name)
     beginSession(name);
     registerClient(name);
     const bool halvard = odbase::isApplication("Halvard");
-    if ((vc_Environment::multiUser() == vc_MultiUserUpdate || halvard) &&
-        settings::MultiUserUpdate.on()) {
+    if ((vc_Environment::multiUser() == vc_MultiUserUpdate || halvard) && settings::MultiUserUpdate.on()) {
         installAppUpdateManager();
         removeStaleUpdateManagers();
     }

@@ -12,8 +12,8 @@
 #include "odb_activity.h"
 #include "odb_admin.h"
 #include "ow_KernelState.h"
-#include "vc_Settings.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "zel_ErrorManager.h"
 
@@ -177,9 +177,8 @@ bool ow_Database::createOrEmptyDatabase(const zel_String& name)
     if (!connect(narrow.c_str()))
         return false;
     // The database exists: empty it of every persistent object.
-    return odbase::runServerTool(L"dropinst", {vc_String(L"-D"), database, vc_String(L"-y"),
-                                               vc_String(L"zel_PersistentObject")},
-                                 nullptr);
+    return odbase::runServerTool(
+        L"dropinst", {vc_String(L"-D"), database, vc_String(L"-y"), vc_String(L"zel_PersistentObject")}, nullptr);
 }
 
 int ow_Database::countOtherSessions(const zel_String& name, zel_String& user, zel_String& host)

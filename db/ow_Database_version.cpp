@@ -30,10 +30,10 @@ bool ow_Database::updateSchema(const vc_String& name, bool evolve)
     // The database name is an argument of its own after "-D": it never
     // reaches the tool as an option.
     std::vector<vc_String> output;
-    if (!odbase::runServerTool(L"sch2db",
-                               {vc_String(L"-y"), vc_String(evolve ? L"-e" : L"-f"), vc_String(L"-D"), name,
-                                vc_Environment::schemaFile()},
-                               &output))
+    if (!odbase::runServerTool(
+            L"sch2db",
+            {vc_String(L"-y"), vc_String(evolve ? L"-e" : L"-f"), vc_String(L"-D"), name, vc_Environment::schemaFile()},
+            &output))
         return false;
     // The tool reports a failure in its output (" error"): a schema that was
     // not loaded is no success.

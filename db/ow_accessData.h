@@ -21,9 +21,9 @@ class ow_WasteBasket;
 
 class ow_accessData {
 public:
-    vc_String name;                 // as the caller gave it; empty for the shared record
-    bool registered = false;        // this client registered there without a conflicting client
-    bool multiUserDatabase = false; // multi-user mode 1 on the definition, system or article database
+    vc_String name;                  // as the caller gave it; empty for the shared record
+    bool registered = false;         // this client registered there without a conflicting client
+    bool multiUserDatabase = false;  // multi-user mode 1 on the definition, system or article database
     ow_PropertyManager* propertyManager = nullptr;
     ow_GraphicEntryManager* graphicEntryManager = nullptr;
     ow_ArticleManager* articleManager = nullptr;

@@ -59,14 +59,35 @@ void reorder(vc_Collection<T>& list, const std::vector<uint32_t>& order)
         list.replaceAt(i, items[i]);
 }
 
-int compareWide(const wchar_t* a, const wchar_t* b) { return std::wcscmp(a, b); }
-int collateWide(const wchar_t* a, const wchar_t* b) { return std::wcscoll(a, b); }
-int compareNarrow(const char* a, const char* b) { return std::strcmp(a, b); }
-int collateNarrow(const char* a, const char* b) { return std::strcoll(a, b); }
+int compareWide(const wchar_t* a, const wchar_t* b)
+{
+    return std::wcscmp(a, b);
+}
+int collateWide(const wchar_t* a, const wchar_t* b)
+{
+    return std::wcscoll(a, b);
+}
+int compareNarrow(const char* a, const char* b)
+{
+    return std::strcmp(a, b);
+}
+int collateNarrow(const char* a, const char* b)
+{
+    return std::strcoll(a, b);
+}
 
-const wchar_t* wideOf(const vc_String* s) { return s ? s->asWChar() : L""; }
-const wchar_t* wideOf(const zel_UcString* s) { return s ? s->asWChar() : L""; }
-const char* narrowOf(const zel_String* s) { return s ? s->asChar() : ""; }
+const wchar_t* wideOf(const vc_String* s)
+{
+    return s ? s->asWChar() : L"";
+}
+const wchar_t* wideOf(const zel_UcString* s)
+{
+    return s ? s->asWChar() : L"";
+}
+const char* narrowOf(const zel_String* s)
+{
+    return s ? s->asChar() : "";
+}
 
 }  // namespace
 

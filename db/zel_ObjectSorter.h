@@ -31,7 +31,8 @@ class zel_PropertyObject;
 class zel_String;
 class zel_UcString;
 class zel_UcTokenString;
-template <class T> class vc_Collection;
+template <class T>
+class vc_Collection;
 
 class zel_ObjectSorter : public zel_TokenString {
 public:

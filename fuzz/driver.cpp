@@ -145,11 +145,9 @@ std::vector<std::string> corpusFiles(const std::string& path, bool& isFolder)
 }
 
 // Values that make lengths, counts and offsets interesting.
-const uint32_t kInteresting[] = {0,          1,          2,          3,          4,          7,
-                                 8,          15,         16,         31,         32,         63,
-                                 64,         100,        127,        128,        255,        256,
-                                 1023,       1024,       4096,       32767,      32768,      65535,
-                                 65536,      0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
+const uint32_t kInteresting[] = {0,    1,     2,     3,     4,     7,          8,          15,         16,        31,
+                                 32,   63,    64,    100,   127,   128,        255,        256,        1023,      1024,
+                                 4096, 32767, 32768, 65535, 65536, 0x7FFFFFFF, 0x80000000, 0xFFFFFFFE, 0xFFFFFFFF};
 
 class Mutator {
 public:

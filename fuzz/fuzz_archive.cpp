@@ -63,7 +63,7 @@ std::map<std::string, long long> listing(const std::string& folder)
             continue;
         if (name.rfind(".unzip-", 0) == 0)
             std::abort();
-        struct stat info{};
+        struct stat info {};
         ::lstat((folder + "/" + name).c_str(), &info);
         names[name] = S_ISDIR(info.st_mode) ? -1 : static_cast<long long>(info.st_size);
     }

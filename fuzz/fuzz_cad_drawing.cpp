@@ -54,7 +54,10 @@ const char* const kBaseDrawing = R"({
 }
 )";
 
-bool finite(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(const Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 bool allFinite(const Drawing& drawing)
 {
@@ -82,10 +85,7 @@ public:
             m_words.push_back(w);
     }
     bool empty() const { return m_words.empty(); }
-    std::string word()
-    {
-        return m_next < m_words.size() ? m_words[m_next++] : std::string();
-    }
+    std::string word() { return m_next < m_words.size() ? m_words[m_next++] : std::string(); }
     std::wstring handle() { return vc_wide(word()); }
     double number()
     {
@@ -104,7 +104,10 @@ private:
     std::size_t m_next = 0;
 };
 
-LineEnd endOf(const std::string& word) { return word == "first" ? LineEnd::First : LineEnd::Last; }
+LineEnd endOf(const std::string& word)
+{
+    return word == "first" ? LineEnd::First : LineEnd::Last;
+}
 
 // Plays one edit line; false when the line names no edit.
 bool play(Drawing& d, const std::string& line, EditResult& result)
@@ -213,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const std::string_view kMark = "\n#edits\n";
     const std::size_t mark = input.find(kMark);
     const std::string_view text = input.substr(0, mark);
-    const std::string_view edits = mark == std::string_view::npos ? std::string_view() : input.substr(mark + kMark.size());
+    const std::string_view edits =
+        mark == std::string_view::npos ? std::string_view() : input.substr(mark + kMark.size());
 
     Drawing drawing;
     std::string error;

@@ -7,10 +7,10 @@
 #include "fuzz_support.h"
 
 #include "cm_TableText.h"
+#include "vc_String.h"
 #include "zel_CSVImport.h"
 #include "zel_FileReader.h"
 #include "zel_UcString.h"
-#include "vc_String.h"
 
 #include <algorithm>
 #include <string>
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::vector<std::wstring> written;
             const bool named = zel_CSVImport::splitHeader(line, names, written);
             fuzz::require(names.size() == written.size() && written == cells, "the header's cells are not its own");
-            fuzz::require(named == std::none_of(names.begin(), names.end(), [](const std::wstring& n) { return n.empty(); }),
+            fuzz::require(named ==
+                              std::none_of(names.begin(), names.end(), [](const std::wstring& n) { return n.empty(); }),
                           "a header without names reads as named");
         }
     }

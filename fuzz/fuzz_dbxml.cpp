@@ -20,9 +20,15 @@ namespace {
 
 const char kSecret[] = "SECRET-OF-THE-SCRATCH-FOLDER";
 
-std::string secretFile() { return fuzz::scratchFolder() + "/secret.txt"; }
+std::string secretFile()
+{
+    return fuzz::scratchFolder() + "/secret.txt";
+}
 
-bool holdsSecret(const vc_String& text) { return text.wstr().find(L"SECRET-OF-THE-SCRATCH") != std::wstring::npos; }
+bool holdsSecret(const vc_String& text)
+{
+    return text.wstr().find(L"SECRET-OF-THE-SCRATCH") != std::wstring::npos;
+}
 
 // Walks the tree with its own stack; aborts on a broken invariant.
 void checkTree(const vc_XmlElement* root, bool inputHasSecret)

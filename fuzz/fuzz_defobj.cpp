@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DEFOBJ_REQUIRE(line.wordCount() >= 1);
         for (int i = 0; i < line.wordCount(); ++i) {
             const std::wstring value = line.value(i);
-            DEFOBJ_REQUIRE(zel_DefaultObjectFormat::decodeWord(zel_DefaultObjectFormat::encodeWord(value, true), true) ==
-                       value);
+            DEFOBJ_REQUIRE(
+                zel_DefaultObjectFormat::decodeWord(zel_DefaultObjectFormat::encodeWord(value, true), true) == value);
             const zel_DefaultObjectLine again(L"W;" + zel_DefaultObjectFormat::encodeWord(value, true) + L";x");
             DEFOBJ_REQUIRE(again.wordCount() == 3 && again.value(1) == value && again.word(2) == L"x");
         }

@@ -3,6 +3,7 @@
 // an object left half-registered; every object a read made goes again with
 // the default objects, so the run does not grow.
 
+#include "PClass.h"
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "VSession.h"
@@ -13,7 +14,6 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
-#include "PClass.h"
 #include "schema_registration.h"
 #include "vc_Collection.h"
 #include "vc_String.h"

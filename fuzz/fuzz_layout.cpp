@@ -15,8 +15,8 @@
 namespace {
 
 const std::pair<const char*, std::uint32_t> kDialogStyles[] = {
-    {"caption", ui::style::Caption},         {"sysmenu", ui::style::SysMenu},
-    {"sizing", ui::style::SizingBorder},     {"modalframe", ui::style::ModalFrame},
+    {"caption", ui::style::Caption},           {"sysmenu", ui::style::SysMenu},
+    {"sizing", ui::style::SizingBorder},       {"modalframe", ui::style::ModalFrame},
     {"clipchildren", ui::style::ClipChildren},
 };
 const std::pair<const char*, std::uint32_t> kControlOptions[] = {

@@ -94,15 +94,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } else {
         image = g_image;
         for (size_t i = 0; i + 4 <= size; i += 4) {
-            const size_t offset = (size_t(data[i]) | size_t(data[i + 1]) << 8 | size_t(data[i + 2]) << 16) % image.size();
+            const size_t offset =
+                (size_t(data[i]) | size_t(data[i + 1]) << 8 | size_t(data[i + 2]) << 16) % image.size();
             image[offset] = char(data[i + 3]);
         }
     }
     const std::string folder = fuzz::scratchFolder() + "/damaged";
     for (const char* stale : {"-wal", "-shm", "-journal"})
         ::unlink((folder + "/" + odb::Store::kFileName + stale).c_str());
-    fuzz::writeFile(folder + "/" + odb::Store::kFileName, reinterpret_cast<const uint8_t*>(image.data()),
-                    image.size());
+    fuzz::writeFile(folder + "/" + odb::Store::kFileName, reinterpret_cast<const uint8_t*>(image.data()), image.size());
 
     fuzz::tolerate([&] {
         std::unique_ptr<odb::Store> store = odb::Store::open(fuzz::scratchFolder(), "damaged");

@@ -19,7 +19,10 @@
 
 namespace {
 
-std::wstring wide(const std::string& narrow) { return std::wstring(narrow.begin(), narrow.end()); }
+std::wstring wide(const std::string& narrow)
+{
+    return std::wstring(narrow.begin(), narrow.end());
+}
 
 // The text the engine holds for bytes: one character per byte.
 std::wstring asText(const uint8_t* data, size_t size)

@@ -18,7 +18,10 @@
 
 namespace fuzz_xlsx_cpp {
 
-std::wstring bookFile() { return std::filesystem::path(fuzz::scratchFolder() + "/book.xlsx").wstring(); }
+std::wstring bookFile()
+{
+    return std::filesystem::path(fuzz::scratchFolder() + "/book.xlsx").wstring();
+}
 
 }  // namespace fuzz_xlsx_cpp
 

@@ -51,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             for (size_t c = 0; c < values.size(); ++c) {
                 const std::wstring& name = command.headerNames()[c];
                 fuzz::require(name.find_first_of(L"()") == std::wstring::npos, "a column name holds a parenthesis");
-                fuzz::require(name.empty() || values[c].find(name) != std::wstring::npos, "a column name not in its cell");
+                fuzz::require(name.empty() || values[c].find(name) != std::wstring::npos,
+                              "a column name not in its cell");
             }
         }
     }

@@ -4,8 +4,8 @@
 #include "gi_ChangeManageInfo.h"
 #include "giu_ClassRegistration.h"
 #include "giu_DefinitionDialogs.h"
-#include "giu_FileEditDialogs.h"
 #include "giu_ExchangeDialogs.h"
+#include "giu_FileEditDialogs.h"
 #include "giu_GuiContext.h"
 #include "giu_PropertyDialogs_kit.h"
 #include "giu_SuiteDialogs_kit.h"
@@ -44,9 +44,8 @@ void zel_startUpInfo()
     // The background checks of the database session hand their results over
     // by a posted message ("Database Event"); the kit has one user-interface
     // thread, so the message goes to its queue.
-    ow_background::setEventPoster([](uint32_t, const wchar_t* message) {
-        VNotifier::postMessage(VNotifier::registerMessage(message));
-    });
+    ow_background::setEventPoster(
+        [](uint32_t, const wchar_t* message) { VNotifier::postMessage(VNotifier::registerMessage(message)); });
 
     // The tooltips of the kit's controls.
     zel_TipHelp::installHooks();

@@ -2,11 +2,11 @@
 // notices, and the managers answer what the database object and the global
 // context ask of them.
 
-#include "zel_RootProjectPaths.h"
 #include "ow_ManagerServices.h"
 #include "ow_ObjectManipulator.h"
 #include "ow_UndoStepper.h"
 #include "zel_FormulaEngine.h"
+#include "zel_RootProjectPaths.h"
 
 #include "ow_DatabaseDetail.h"
 #include "ow_DatabaseServices.h"
@@ -428,8 +428,7 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
             user->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
         user->setName(zel_UcString(L"Administrator"));
         // The settings hold the hash of the initial password, never the password itself.
-        user->setPasswordHash(
-            settings::AdminInitialPasswordHash.text().copyAsUTF8());
+        user->setPasswordHash(settings::AdminInitialPasswordHash.text().copyAsUTF8());
         user->newUid();
 
         ow_KernelState& state = odbase::kernelState();
@@ -547,7 +546,8 @@ public:
         const PPredicate tasks(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-TASK"));
         return PClassObject<ow_NamedContainer>::Pointer()->select(odbase::ascii(database).c_str(), 1, tasks);
     }
-    bool containerBelongsToProject(zel_PropertyObject* container, bool emptyCounts, zel_PropertyObject* project) override
+    bool containerBelongsToProject(zel_PropertyObject* container, bool emptyCounts,
+                                   zel_PropertyObject* project) override
     {
         auto* named = dynamic_cast<ow_NamedContainer*>(container);
         return named && named->belongsToProject(emptyCounts, project);

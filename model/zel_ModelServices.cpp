@@ -200,7 +200,8 @@ public:
     vc_String definitionObjectType(zel_PersistentObject* object) override
     {
         return isDefinition(object)
-                   ? vc_String((static_cast<ow_PropertyDefinition*>(object)->*ServicesDefinitionFields::objectType).asChar())
+                   ? vc_String(
+                         (static_cast<ow_PropertyDefinition*>(object)->*ServicesDefinitionFields::objectType).asChar())
                    : vc_String();
     }
     vc_String definitionName(zel_PersistentObject* object) override

@@ -4,13 +4,13 @@
 #include "ConnectionPointUtil.h"
 #include "ConnectionServices.h"
 #include "PipeLineConnectionCheck.h"
+#include "ow_TrackingManagers.h"
+#include "ow_UtilityContext.h"
+#include "owu_Connection.h"
 #include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
 #include "owu_MOCManager.h"
 #include "owu_OnlineCheckManager.h"
-#include "ow_TrackingManagers.h"
-#include "ow_UtilityContext.h"
-#include "owu_Connection.h"
 
 namespace {
 

@@ -41,8 +41,8 @@ int main(int argc, char** argv)
         odb::StreamCount n;
         if (out) {
             n = odb::exportDatabase(database, file, limited ? megabytes(a[4]) : 0);
-            tools::say(std::to_string(n.objects) + " objects of " + std::to_string(n.classes) + " classes of database " +
-                       database + " written to " + file);
+            tools::say(std::to_string(n.objects) + " objects of " + std::to_string(n.classes) +
+                       " classes of database " + database + " written to " + file);
         } else {
             n = odb::importDatabase(database, file);
             tools::say(std::to_string(n.objects) + " objects of " + std::to_string(n.classes) + " classes read from " +

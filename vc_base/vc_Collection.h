@@ -196,8 +196,7 @@ public:
         if (m_count >= m_capacity && !growSlots())
             throw vc_Exception::getExceptionObject(vc_Exception::NoMemory, __FILE__, __LINE__);
         if (position < m_count)
-            std::memmove(m_items + position + 1, m_items + position,
-                         std::size_t(m_count - position) * sizeof(T*));
+            std::memmove(m_items + position + 1, m_items + position, std::size_t(m_count - position) * sizeof(T*));
         m_items[position] = element;
         ++m_count;
         return element;
@@ -361,8 +360,8 @@ private:
                 for (std::int64_t j = std::int64_t(i) - gap; j >= 0; j -= gap) {
                     T*& lower = m_items[j];
                     T*& upper = m_items[j + gap];
-                    const bool outOfOrder = ascending ? address(lower) > address(upper)
-                                                      : address(lower) < address(upper);
+                    const bool outOfOrder =
+                        ascending ? address(lower) > address(upper) : address(lower) < address(upper);
                     if (!outOfOrder)
                         break;
                     T* swapped = lower;

@@ -49,13 +49,19 @@ inline void* heapRealloc(void* block, std::size_t bytes) noexcept
     return admitRequest(bytes) ? std::realloc(block, bytes) : nullptr;
 }
 
-inline void heapFree(void* block) noexcept { std::free(block); }
+inline void heapFree(void* block) noexcept
+{
+    std::free(block);
+}
 
 inline void* arrayBlockAlloc(std::size_t bytes) noexcept
 {
     return admitRequest(bytes) ? ::operator new[](bytes, std::nothrow) : nullptr;
 }
 
-inline void arrayBlockFree(void* block) noexcept { ::operator delete[](block); }
+inline void arrayBlockFree(void* block) noexcept
+{
+    ::operator delete[](block);
+}
 
 }  // namespace vc_detail

@@ -103,8 +103,7 @@ public:
         if (m_count >= m_capacity && !growSlots())
             throw vc_Exception::getExceptionObject(vc_Exception::NoMemory, __FILE__, __LINE__);
         if (position < m_count)
-            std::memmove(m_items + position + 1, m_items + position,
-                         std::size_t(m_count - position) * sizeof(T));
+            std::memmove(m_items + position + 1, m_items + position, std::size_t(m_count - position) * sizeof(T));
         m_items[position] = value;
         ++m_count;
         return value;

@@ -16,8 +16,7 @@ public:
     zel_CalcThreadArgs(zel_CalculationManager* manager, zel_PropertyObject* object, zel_String* propertyName,
                        zel_Property* property)
         : m_manager(manager), m_object(object), m_propertyName(propertyName), m_property(property)
-    {
-    }
+    {}
 
     zel_CalculationManager* m_manager;
     zel_PropertyObject* m_object;

@@ -7,7 +7,7 @@
 #include "vc_Environment.h"
 
 BEGIN_MESSAGE_MAP(CVskrBenchApp, CWinApp)
-    ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
+ON_COMMAND(ID_HELP, &CWinApp::OnHelp)
 END_MESSAGE_MAP()
 
 CVskrBenchApp::CVskrBenchApp()

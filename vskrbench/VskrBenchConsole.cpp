@@ -30,7 +30,8 @@ public:
             if (++line <= m_printed)
                 continue;
             const std::size_t next = text.find(L"\r\n", at + 2);
-            const std::wstring_view shown(text.data() + at + 2, (next == std::wstring::npos ? text.size() : next) - at - 2);
+            const std::wstring_view shown(text.data() + at + 2,
+                                          (next == std::wstring::npos ? text.size() : next) - at - 2);
             std::fprintf(m_out, "%s\n", win::wideToUtf8(shown).c_str());
             m_finished = m_finished || shown == L"Benchmark finished.";
             m_failed = m_failed || shown.starts_with(L"ATTENTION:");

@@ -49,15 +49,15 @@ BOOL CAboutDlg::OnInitDialog()
 // ===== the benchmark dialog =====
 
 BEGIN_MESSAGE_MAP(CVskrBenchDlg, CDialogEx)
-    ON_WM_SYSCOMMAND()
-    ON_WM_PAINT()
-    ON_WM_QUERYDRAGICON()
-    ON_EN_CHANGE(IDC_DBNAME, &CVskrBenchDlg::onDbNameChanged)
-    ON_EN_CHANGE(IDC_PRJNAME, &CVskrBenchDlg::onProjectNameChanged)
-    ON_BN_CLICKED(IDC_START_SINGLE, &CVskrBenchDlg::onStartSingle)
-    ON_BN_CLICKED(IDC_START_LOOP, &CVskrBenchDlg::onStartLoop)
-    ON_BN_CLICKED(IDC_STOP_LOOP, &CVskrBenchDlg::onStopLoop)
-    ON_WM_TIMER()
+ON_WM_SYSCOMMAND()
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_EN_CHANGE(IDC_DBNAME, &CVskrBenchDlg::onDbNameChanged)
+ON_EN_CHANGE(IDC_PRJNAME, &CVskrBenchDlg::onProjectNameChanged)
+ON_BN_CLICKED(IDC_START_SINGLE, &CVskrBenchDlg::onStartSingle)
+ON_BN_CLICKED(IDC_START_LOOP, &CVskrBenchDlg::onStartLoop)
+ON_BN_CLICKED(IDC_STOP_LOOP, &CVskrBenchDlg::onStopLoop)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CVskrBenchDlg::CVskrBenchDlg(CWnd* parent)
@@ -65,8 +65,7 @@ CVskrBenchDlg::CVskrBenchDlg(CWnd* parent)
       iconHandle(AfxGetApp() ? AfxGetApp()->LoadIcon(IDR_MAINFRAME) : ui::IconId::None),
       moduleInstance(AfxGetInstanceHandle()),
       aboutLanguage(vc_Environment::language() == L"GERMAN" ? ui::kLanguageGerman : ui::kLanguageEnglish)
-{
-}
+{}
 
 CVskrBenchDlg::~CVskrBenchDlg()
 {

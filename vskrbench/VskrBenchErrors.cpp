@@ -28,8 +28,7 @@ vc_String formattedText(const wchar_t* format, va_list args)
 // own thread.
 class VskrBenchErrorListener::Keep {
 public:
-    Keep(VskrBenchErrorListener& listener, const vc_String& text)
-        : m_outermost(t_depth++ == 0)
+    Keep(VskrBenchErrorListener& listener, const vc_String& text) : m_outermost(t_depth++ == 0)
     {
         if (!m_outermost || std::this_thread::get_id() != listener.m_thread)
             return;
@@ -189,7 +188,8 @@ int32_t VskrBenchErrorListener::catalogSelectionWithRights(vc_KelvornObject& ite
                                                            vc_Collection<vc_String>* rightValues,
                                                            const vc_TokenString& selectorTokens)
 {
-    return VSKR_PASS_ON(catalogSelectionWithRights(item, parameters, language, rightNames, rightValues, selectorTokens));
+    return VSKR_PASS_ON(
+        catalogSelectionWithRights(item, parameters, language, rightNames, rightValues, selectorTokens));
 }
 
 bool VskrBenchErrorListener::editProperty(zel_PropertyObject* object, zel_Property* property, const vc_String& text)
@@ -258,8 +258,7 @@ const wchar_t* VskrBenchErrorListener::hintText()
 }
 
 bool VskrBenchErrorListener::selectObjectsFromList(vc_Collection<zel_PropertyObject>& objects, int32_t mode,
-                                                   vc_Collection<zel_PropertyObject>& selected,
-                                                   const wchar_t* title)
+                                                   vc_Collection<zel_PropertyObject>& selected, const wchar_t* title)
 {
     return VSKR_PASS_ON(selectObjectsFromList(objects, mode, selected, title));
 }
@@ -286,9 +285,8 @@ bool VskrBenchErrorListener::approveDeletion(vc_Collection<zel_PropertyObject>& 
 }
 
 bool VskrBenchErrorListener::chooseCopyObjects(vc_Collection<zel_PropertyObject>& owners,
-                                               vc_Collection<zel_PropertyObject>& objectsToCopy,
-                                               vc_String& options, bool flag,
-                                               vc_SSPCollection<zel_PersistentObject>& skipSet)
+                                               vc_Collection<zel_PropertyObject>& objectsToCopy, vc_String& options,
+                                               bool flag, vc_SSPCollection<zel_PersistentObject>& skipSet)
 {
     return VSKR_PASS_ON(chooseCopyObjects(owners, objectsToCopy, options, flag, skipSet));
 }

@@ -33,9 +33,8 @@ public:
     void reportFormatted(const wchar_t* format, ...) override;
     bool selectObjects(vc_Collection<zel_PropertyObject>& objects, int32_t mode) override;
     int32_t catalogSelection(vc_KelvornObject& item, const vc_String& parameters) override;
-    int32_t catalogSelectionWithRights(vc_KelvornObject& item, const vc_String& parameters,
-                                       const vc_String& language, vc_Collection<vc_String>* rightNames,
-                                       vc_Collection<vc_String>* rightValues,
+    int32_t catalogSelectionWithRights(vc_KelvornObject& item, const vc_String& parameters, const vc_String& language,
+                                       vc_Collection<vc_String>* rightNames, vc_Collection<vc_String>* rightValues,
                                        const vc_TokenString& selectorTokens) override;
     bool editProperty(zel_PropertyObject* object, zel_Property* property, const vc_String& text) override;
     void reportWithCallStack(const zel_UcString& text) override;
@@ -68,9 +67,8 @@ public:
     void messageBox(const wchar_t* text, const wchar_t* title, int32_t style) override;
     bool approveDeletion(vc_Collection<zel_PropertyObject>& objects,
                          vc_Collection<zel_PropertyObject>* callerList) override;
-    bool chooseCopyObjects(vc_Collection<zel_PropertyObject>& owners,
-                           vc_Collection<zel_PropertyObject>& objectsToCopy, vc_String& options, bool flag,
-                           vc_SSPCollection<zel_PersistentObject>& skipSet) override;
+    bool chooseCopyObjects(vc_Collection<zel_PropertyObject>& owners, vc_Collection<zel_PropertyObject>& objectsToCopy,
+                           vc_String& options, bool flag, vc_SSPCollection<zel_PersistentObject>& skipSet) override;
 
 private:
     class Keep;

@@ -6,8 +6,8 @@
 #include "VskrBenchConsole.h"
 #include "VskrBenchResources.h"
 #include "mfc.h"
-#include "ui_QtPresenter.h"
 #include "schema_registration.h"
+#include "ui_QtPresenter.h"
 
 #include <cstdio>
 #include <cstring>

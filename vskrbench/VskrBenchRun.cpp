@@ -74,8 +74,7 @@ VskrBenchFigures computeBenchFigures(std::int32_t count, std::uint32_t durationM
 
 VskrBenchRun::VskrBenchRun(CVskrBenchDlg& dialog, const vc_String& dbName, const vc_String& projectName)
     : m_dialog(dialog), m_dbName(dbName), m_projectName(projectName), m_resultLine(vc_String(), vc_String(L";"))
-{
-}
+{}
 
 void VskrBenchRun::log(const vc_String& line)
 {

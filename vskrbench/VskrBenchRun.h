@@ -31,7 +31,7 @@ struct VskrBenchFigures {
     std::int32_t count = 0;
     std::uint32_t durationMs = 0;
     std::int32_t objectsPerSecond = 0;
-    double kiloBytes = 0.0;             // 160 bytes per object
+    double kiloBytes = 0.0;  // 160 bytes per object
     std::int32_t kiloBytesTruncated = 0;
     std::int32_t kiloBytesPerSecond = 0;
     double megaBitsPerSecond = 0.0;

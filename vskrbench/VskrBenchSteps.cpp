@@ -23,7 +23,6 @@
 
 namespace {
 
-
 // The name of a project.
 vc_String projectNameOf(zel_Project* project)
 {

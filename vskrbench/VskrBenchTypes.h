@@ -14,7 +14,7 @@ inline constexpr char kBenchSourceUnit[] = "VskrBenchDlg";
 inline constexpr const char* kBenchTypeCodes[] = {
     "ZEL-ACAB", "ZEL-STRT", "ZEL-DRIV", "ZEL-PVL3", "ZEL-PVLE", "ZEL-PVLS", "ZEL-PVLM", "ZEL-PVL4", "ZEL-POLT",
     "VCS-VOSR", "VCS-VOSC", "ZEL-BATT", "ZEL-SWIT", "ZEL-TANK", "ZEL-MONI", "ZEL-PARC", "VCS-VARR", "VCS-VARC",
-    "ZEL-PBRD", "ZEL-PSCK", "ZEL-PBND", "ZEL-PC", "VCS-VCPR", "VCS-VCPC", "VCS-VDFR", "VCS-VDFC", "ZEL-DETC",
+    "ZEL-PBRD", "ZEL-PSCK", "ZEL-PBND", "ZEL-PC",   "VCS-VCPR", "VCS-VCPC", "VCS-VDFR", "VCS-VDFC", "ZEL-DETC",
     "ZEL-PGSK", "ZEL-PEQI", "ZEL-PERI", "ZEL-FURN", "ZEL-SCAB", "ZEL-GRND", "ZEL-TORC", "ZEL-VEHI", "ZEL-FICP",
     "ZEL-FISC", "ZEL-CCAB", "ZEL-STRN", "ZEL-PFLG", "VCS-VHOS", "ZEL-CONV", "ZEL-PRSS", "ZEL-FOND", "VCS-SARC",
     "ZEL-GENR", "ZEL-RECT", "ZEL-SEMI", "ZEL-HWCO", "ZEL-HEAT", "ZEL-HTCB", "ZEL-HPAD", "ZEL-ISWT", "ZEL-ECAB",
@@ -28,8 +28,7 @@ inline constexpr const char* kBenchTypeCodes[] = {
     "ZEL-SOCK", "ZEL-PLUG", "ZEL-MCAB", "ZEL-PPLG", "ZEL-CTRN", "ZEL-TREL", "ZEL-TRNS", "ZEL-DRYR", "VCS-VTSP",
     "VCS-VTSD", "ZEL-PTEE", "VCS-VATR", "VCS-VNTR", "VCS-VTRS", "ZEL-VARI", "ZEL-UPSB", "ZEL-LOAD", "ZEL-STEA",
     "ZEL-CMPR", "ZEL-PJNT", "ZEL-WEIG", "ZEL-HEXC", "ZEL-RESI", "VCS-VXSP", "VCS-VXSD", "ZEL-PYTE", "VCS-VYTR",
-    "VCS-VYTC", "ZEL-LDST", "ZEL-CNTR", "ZEL-COMM", "QBR-SSUP"
-};
+    "VCS-VYTC", "ZEL-LDST", "ZEL-CNTR", "ZEL-COMM", "QBR-SSUP"};
 
 // The object spec of the benchmark's extraction: every object below
 // the project over project, structure and composite links, starting at the

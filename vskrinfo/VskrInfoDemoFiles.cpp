@@ -66,18 +66,16 @@ int provideDemoReportTemplate()
     const std::filesystem::path templateFolder = folderOf(folder) / kDemoReportTemplate;
     // The document first: a definition without its document would offer a
     // report that cannot be made.
-    const int document = provideFile(templateFolder / "sheet.rtf",
-                                     "{\\rtf1\\ansi\\deff0 {\\b Object sheet}\\par\n"
-                                     "Name: $P_name$\\par\n"
-                                     "Description: $P_DESCRIPTION$\\par\n"
-                                     "Line tag: $P_TAG$\\par\n}\n");
+    const int document = provideFile(templateFolder / "sheet.rtf", "{\\rtf1\\ansi\\deff0 {\\b Object sheet}\\par\n"
+                                                                   "Name: $P_name$\\par\n"
+                                                                   "Description: $P_DESCRIPTION$\\par\n"
+                                                                   "Line tag: $P_TAG$\\par\n}\n");
     if (document < 0)
         return -1;
-    const int definition = provideFile(templateFolder / "start.tpl",
-                                       "NAME=Object sheet\n"
-                                       "APP_TEMPLATE=sheet.rtf\n"
-                                       "APP_EXTENTION=rtf\n"
-                                       "APP_PRAEFIX=Sheet_$P_name$\n");
+    const int definition = provideFile(templateFolder / "start.tpl", "NAME=Object sheet\n"
+                                                                     "APP_TEMPLATE=sheet.rtf\n"
+                                                                     "APP_EXTENTION=rtf\n"
+                                                                     "APP_PRAEFIX=Sheet_$P_name$\n");
     if (definition < 0)
         return -1;
     return document > 0 || definition > 0 ? 1 : 0;

@@ -46,7 +46,8 @@ int main(int argc, char** argv)
         const int reportDocuments = filed < 0 ? 0 : vskrinfo::giveDefinitionsReportDocuments();
         const int label = filed < 0 ? 0 : vskrinfo::giveProjectADefaultTableLabel(name);
         const int kinds = filed < 0 ? 0 : vskrinfo::giveProjectDemoValueKinds(name);
-        if (const std::string piping = filed < 0 ? "" : vskrinfo::giveProjectDemoPiping(name); !piping.empty()) tools::say(piping);
+        if (const std::string piping = filed < 0 ? "" : vskrinfo::giveProjectDemoPiping(name); !piping.empty())
+            tools::say(piping);
         database.closeSession(true);
         if (filed < 0)
             throw PError(PError::NotConnected, "cannot file the projects of the database " + a[0]);
@@ -66,7 +67,8 @@ int main(int argc, char** argv)
         if (kinds > 0)
             tools::say("defined " + std::to_string(kinds) + " properties of the demo's value kinds");
         if (catalogue > 0)
-            tools::say("the object manager of the definition database got the library 'Demo' with " + std::to_string(catalogue) + " default objects");
+            tools::say("the object manager of the definition database got the library 'Demo' with " +
+                       std::to_string(catalogue) + " default objects");
         const int node = vskrinfo::recordDomainNode();
         if (node < 0)
             throw PError(PError::NotConnected, "cannot name the node of the database-id registry in the INI file");
@@ -94,8 +96,8 @@ int main(int argc, char** argv)
             tools::say("the user '" + user + "' logs in by its account and is a member of the projects of " + a[0]);
             break;
         case vskrinfo::MemberRecord::NotBound:
-            throw PError(PError::NotConnected, "the user '" + user +
-                                                   "' of the system database logs in by a password: left as it is");
+            throw PError(PError::NotConnected,
+                         "the user '" + user + "' of the system database logs in by a password: left as it is");
         case vskrinfo::MemberRecord::NoAccount:
             throw PError(PError::NotConnected, "the process's account has no name: no user recorded");
         case vskrinfo::MemberRecord::Failed:

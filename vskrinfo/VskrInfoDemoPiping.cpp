@@ -12,8 +12,8 @@
 #include "VskrInfoStored.h"
 #include "cad_DrawingFile.h"
 #include "ow_Database.h"
-#include "ow_GlobalElements.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "win_codepage.h"
@@ -42,7 +42,10 @@
 namespace vskrinfo {
 namespace {
 
-std::string utf8(const vc_String& text) { return win::wideToUtf8(text.wstr()); }
+std::string utf8(const vc_String& text)
+{
+    return win::wideToUtf8(text.wstr());
+}
 
 // The joint types of the demo's ends: flanged pipe ends ("PF") get a flange each and a gasket between the
 // faces; two flange faces ("FLT") a gasket.
@@ -88,23 +91,36 @@ int addPipeSpecArticles()
         if (catalog->findEntryByValue(spec, type, values.front().first, values.front().second) != 0)
             return;
         if (catalog->addEntry(spec, type, values, points) == 0)
-            throw PError(PError::BadArgument, "cannot add the article " + win::wideToUtf8(values.front().second) +
-                                                  " to the catalogue");
+            throw PError(PError::BadArgument,
+                         "cannot add the article " + win::wideToUtf8(values.front().second) + " to the catalogue");
         ++made;
     };
     const std::vector<SqliteCatalog::Point> twoEnds = {{L"1", L"VCS-CPX1", {{L"DN", L"100"}}},
                                                        {L"2", L"VCS-CPX2", {{L"DN", L"100"}}}};
     add(L"ZEL-PFLG",
-        {{L"NAME", L"WN-100"}, {L"DN", L"100"}, {L"JOINTYPE1", L"PM"}, {L"JOINTYPE2", L"FLT"}, {L"TYPECLASS", L"1"},
+        {{L"NAME", L"WN-100"},
+         {L"DN", L"100"},
+         {L"JOINTYPE1", L"PM"},
+         {L"JOINTYPE2", L"FLT"},
+         {L"TYPECLASS", L"1"},
          {L"PNFLANGE2", L"PN16"}},
         {{L"1", L"VCS-CPX1", {{L"DN", L"100"}, {L"JOINTYPE1", L"PM"}}},
-         {L"2", L"VCS-CPX2",
-          {{L"DN", L"100"}, {L"JOINTYPE2", L"FLT"}, {L"SCREW_NUM2", L"8"}, {L"HOLE_DEPTH2", L"0.02"},
+         {L"2",
+          L"VCS-CPX2",
+          {{L"DN", L"100"},
+           {L"JOINTYPE2", L"FLT"},
+           {L"SCREW_NUM2", L"8"},
+           {L"HOLE_DEPTH2", L"0.02"},
            {L"SCREW_TYPE2", L"M16"}}}});
     add(L"ZEL-PGSK", {{L"NAME", L"GSK-100"}, {L"DN", L"100"}, {L"THICKNESS", L"0.003"}}, twoEnds);
     add(L"ZEL-PSCR",
-        {{L"NAME", L"BOLT-M16"}, {L"SCREW_TYPE", L"M16"}, {L"NUT_PERSCREW", L"1"}, {L"NUT_THICK", L"0.013"},
-         {L"WASHER_REQ", L"YES"}, {L"WASHER_PERSCREW", L"2"}, {L"WASHER_THICK", L"0.003"}},
+        {{L"NAME", L"BOLT-M16"},
+         {L"SCREW_TYPE", L"M16"},
+         {L"NUT_PERSCREW", L"1"},
+         {L"NUT_THICK", L"0.013"},
+         {L"WASHER_REQ", L"YES"},
+         {L"WASHER_PERSCREW", L"2"},
+         {L"WASHER_THICK", L"0.003"}},
         {});
     add(L"ZEL-PELB", {{L"NAME", L"ELB-100-90.0"}, {L"DN", L"100"}, {L"ANGLE", L"90.0"}, {L"RAD_FACTOR", L"1.5"}},
         twoEnds);
@@ -139,7 +155,8 @@ zel_ConnectionPoint* endPoint(zel_ObjectWithGraphic* owner, const char* name)
     vc_Collection<zel_ConnectionPoint> points;
     owner->getConnectionPoints(points);
     for (uint32_t i = 0; i < points.count() && !point; ++i)
-        if (points.at(i) && win::wideToUtf8(points.at(i)->name().asWChar() ? points.at(i)->name().asWChar() : L"") == name)
+        if (points.at(i) &&
+            win::wideToUtf8(points.at(i)->name().asWChar() ? points.at(i)->name().asWChar() : L"") == name)
             point = points.at(i);
     if (!point)
         point = owner->createConnectionPoint(zel_String(name), zel_String(type));
@@ -189,8 +206,9 @@ public:
         // The rules come with the types: a manager that had them has its rules (a second project database
         // of the same definitions adds none again).
         if (made > 0)
-            for (const char* rule : {"ZEL-PIPE;ZEL-PFLG", "ZEL-PFLG;ZEL-PIPE", "ZEL-PFLG;ZEL-PFLG", "ZEL-PIPE;ZEL-PELB",
-                                     "ZEL-PELB;ZEL-PIPE", "ZEL-PIPE;ZEL-PIPE", "ZEL-3DCL;ZEL-PIPE", "ZEL-3DCL;ZEL-PELB"})
+            for (const char* rule :
+                 {"ZEL-PIPE;ZEL-PFLG", "ZEL-PFLG;ZEL-PIPE", "ZEL-PFLG;ZEL-PFLG", "ZEL-PIPE;ZEL-PELB",
+                  "ZEL-PELB;ZEL-PIPE", "ZEL-PIPE;ZEL-PIPE", "ZEL-3DCL;ZEL-PIPE", "ZEL-3DCL;ZEL-PELB"})
                 m_manager.addConnectionType(zel_TokenString(rule, ";"));
         return made;
     }
@@ -395,10 +413,11 @@ std::string giveProjectDemoPiping(const vc_String& database)
                     throw PError(PError::BadArgument, file + ": " + error);
             }
             db.commit();
-            said = "drew the pipeline " + win::wideToUtf8(kDemoPipeline) + " (the pipes P-1 and P-2, the centre line CL-1) in the drawing " +
+            said = "drew the pipeline " + win::wideToUtf8(kDemoPipeline) +
+                   " (the pipes P-1 and P-2, the centre line CL-1) in the drawing " +
                    win::wideToUtf8(kDemoPipingDrawing) + " of " + utf8(database) + ", its file " + file + "; " +
-                   std::to_string(types) + " part types defined, " + std::to_string(articles) +
-                   " articles of " + win::wideToUtf8(kDemoPipeSpec) + " in the catalogue";
+                   std::to_string(types) + " part types defined, " + std::to_string(articles) + " articles of " +
+                   win::wideToUtf8(kDemoPipeSpec) + " in the catalogue";
         }
     } catch (...) {
         if (savepoint)

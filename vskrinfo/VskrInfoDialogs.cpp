@@ -6,12 +6,12 @@
 #include "vc_String.h"
 #include "zel_GraphicSearchInfo.h"
 #include "zel_LangInterface.h"
+#include "zel_String.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_UcString.h"
-#include "zel_String.h"
 
 namespace VskrInfoDialogs_cpp {
 

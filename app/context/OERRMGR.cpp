@@ -88,7 +88,6 @@ const wchar_t* orEmpty(const wchar_t* text)
     return text != nullptr ? text : L"";
 }
 
-
 vc_String catchSuffix(const char* unit, int32_t line)
 {
     vc_String suffix;
@@ -96,7 +95,7 @@ vc_String catchSuffix(const char* unit, int32_t line)
     return suffix;
 }
 
-} // namespace
+}  // namespace
 
 vc_String placeArgument(const vc_String& text, const vc_String& argument)
 {
@@ -232,7 +231,7 @@ void reportLineWithCallStack(const std::string& line)
         clearCallStackText();
 }
 
-} // namespace
+}  // namespace
 
 void zel_ErrorManager::reportWithCallStack(const zel_UcString& text)
 {
@@ -408,15 +407,15 @@ zel_ReportScope::zel_ReportScope(bool create) : m_lock(zel_ErrorManager::registr
 zel_ReportScope::~zel_ReportScope()
 {
     if (m_created)
-        delete m_manager;   // unregisters itself
+        delete m_manager;  // unregisters itself
 }
 
 // ---- the catch-site convention ---------------------------------------------------------
 
 void reportCaughtException(const char* unit, int32_t line)
 {
-    const vc_String text = cutTo(zel_LangInterface::langStr(L"ERROR_IN_CATCH"), kCatchTextLimit)
-                           + catchSuffix(unit, line);
+    const vc_String text =
+        cutTo(zel_LangInterface::langStr(L"ERROR_IN_CATCH"), kCatchTextLimit) + catchSuffix(unit, line);
     zel_ReportScope scope;
     scope->reportFormatted(L"%s", text.asWChar());
 }
@@ -424,8 +423,8 @@ void reportCaughtException(const char* unit, int32_t line)
 void reportCaughtDatabaseError(const vc_String& argument, const char* unit, int32_t line)
 {
     const vc_String text =
-        placeArgument(cutTo(zel_LangInterface::langStr(L"ERROR_IN_CATCH2"), kCatchTextLimit), argument)
-        + catchSuffix(unit, line);
+        placeArgument(cutTo(zel_LangInterface::langStr(L"ERROR_IN_CATCH2"), kCatchTextLimit), argument) +
+        catchSuffix(unit, line);
     zel_ReportScope scope;
     scope->reportFormatted(L"%s", text.asWChar());
 }

@@ -21,7 +21,7 @@ std::wstring readEntry(const std::wstring& file, const vc_String& section, const
     return entry;
 }
 
-} // namespace
+}  // namespace
 
 bool OwHyperlinkManager::isAllowedValue(zel_Property* property, zel_PropertyObject* object)
 {
@@ -44,7 +44,7 @@ bool OwHyperlinkManager::isAllowedValue(const vc_String& propertyName, const vc_
     if (entry.empty())
         entry = readEntry(file, propertyName, L"*");
     if (entry.empty())
-        return true;   // no restriction for this property
+        return true;  // no restriction for this property
     const vc_TokenString patterns{vc_String(entry), vc_String(L";")};
     const int count = patterns.wordNumber();
     for (int i = 0; i < count; ++i)

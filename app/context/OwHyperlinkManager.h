@@ -25,9 +25,8 @@ public:
     bool isAllowedValue(zel_Property* property, zel_PropertyObject* object);
     // The check on the texts: the property's name, the object's type code and
     // the value as the user sees it.
-    bool isAllowedValue(const vc_String& propertyName, const vc_String& typeCode,
-                        const vc_String& value);
+    bool isAllowedValue(const vc_String& propertyName, const vc_String& typeCode, const vc_String& value);
 
 private:
-    vc_String m_configPath;   // fixed by the first check
+    vc_String m_configPath;  // fixed by the first check
 };

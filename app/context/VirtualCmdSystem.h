@@ -40,8 +40,7 @@ public:
     virtual void searchConnectionPath(zel_PropertyObject* /*start*/, zel_PropertyObject* /*end*/,
                                       const vc_TokenString& /*types*/,
                                       vc_Collection<vc_Collection<zel_PropertyObject>>& /*paths*/)
-    {
-    }
+    {}
 
     // The objects of the set that can begin (starts) or end a connection
     // path among them: connected, no connection line, and no point connected
@@ -49,8 +48,7 @@ public:
     // Appended to out once each.
     virtual void connectionPathEnds(const vc_Collection<zel_PropertyObject>& /*objects*/, bool /*starts*/,
                                     vc_Collection<zel_PropertyObject>& /*out*/)
-    {
-    }
+    {}
     // The connection paths between every start and every end object other
     // than itself, with the path search's own settings (flow honoured, its
     // junction limit), whether or not the connections lie in the open
@@ -58,8 +56,7 @@ public:
     virtual void searchConnectionPaths(const vc_Collection<zel_PropertyObject>& /*starts*/,
                                        const vc_Collection<zel_PropertyObject>& /*ends*/,
                                        vc_Collection<vc_Collection<zel_PropertyObject>>& /*paths*/)
-    {
-    }
+    {}
 
     // The rule-based property check with the rule table at tablePath on the
     // object; severalObjects: the check stands for a check of several objects

@@ -30,7 +30,10 @@ public:
     // The value text of the project's property name; false when the project
     // has no such property. real tells a REAL or MAGNITUDE value.
     virtual bool projectSetting(zel_PropertyObject* /*project*/, const wchar_t* /*name*/, vc_String& /*text*/,
-                                bool& /*real*/) { return false; }
+                                bool& /*real*/)
+    {
+        return false;
+    }
     // Forgets the value tables read from list files (a project was made
     // current).
     virtual void resetValueLists() {}
@@ -45,8 +48,7 @@ public:
     // entries); none without the object model.
     virtual void listConfigSets(vc_Collection<ow_ConfigSetEntry>& /*entries*/, bool /*compare*/,
                                 const vc_String& /*module*/, const vc_String& /*subType*/)
-    {
-    }
+    {}
     // The project became current, or stopped being current.
     virtual void projectEntered(zel_PropertyObject* /*project*/) {}
     virtual void projectLeft(zel_PropertyObject* /*project*/) {}

@@ -5,15 +5,15 @@
 #include "OwHyperlinkManager.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "zel_ChangeNotices.h"
 
 #include <atomic>
 #include <clocale>
@@ -91,7 +91,7 @@ bool environmentIsImperial()
     return settings::UnitSystem.text() == L"IMPERIAL";
 }
 
-} // namespace
+}  // namespace
 
 ow_GlobalContext& ow_GlobalContext::instance()
 {
@@ -205,8 +205,8 @@ int32_t ow_GlobalContext::unitSystem()
 
 void ow_GlobalContext::updateImperial()
 {
-    m_imperial = m_currentProject != nullptr ? projectInteger(m_currentProject, L"P_unit_system") == 1
-                                             : environmentIsImperial();
+    m_imperial =
+        m_currentProject != nullptr ? projectInteger(m_currentProject, L"P_unit_system") == 1 : environmentIsImperial();
 }
 
 // ---- norm names ------------------------------------------------------------------------
@@ -340,8 +340,8 @@ void ow_GlobalContext::applyCatalogueProperty(zel_Property* value, const vc_Toke
     ow_ModelServices::current().applyCatalogueProperty(value, line, steps);
 }
 
-void ow_GlobalContext::listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare,
-                                      const vc_String& module, const vc_String& subType)
+void ow_GlobalContext::listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare, const vc_String& module,
+                                      const vc_String& subType)
 {
     entries.clearAndDestroy();
     ow_ModelServices::current().listConfigSets(entries, compare, module, subType);

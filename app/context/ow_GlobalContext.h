@@ -42,7 +42,8 @@ struct ow_ConfigSetEntry;
 class zel_DrawingListener;
 class zel_EventListener;
 class zel_XObjectGraphic;
-template <class T> class vc_Collection;
+template <class T>
+class vc_Collection;
 
 class ow_GlobalContext {
 public:
@@ -62,7 +63,7 @@ public:
     zel_PropertyObject* currentProject() const { return m_currentProject; }
 
     // Settings of the current project, each read at most once per project.
-    vc_String language();                    // else the environment's language
+    vc_String language();  // else the environment's language
     void setLanguage(const vc_String& language);
     bool isUpdateMode();
     void setUpdateMode(bool on);
@@ -73,9 +74,9 @@ public:
     void updateImperial();
 
     // Names of drawing norms beyond the built-in ten.
-    void normName(int32_t number, zel_UcString& name) const;   // unchanged when unknown
-    int32_t normNumber(const zel_UcString& name) const;         // -1 when unknown
-    void addNormName(int32_t number, const zel_UcString& name); // a known number keeps its name
+    void normName(int32_t number, zel_UcString& name) const;     // unchanged when unknown
+    int32_t normNumber(const zel_UcString& name) const;          // -1 when unknown
+    void addNormName(int32_t number, const zel_UcString& name);  // a known number keeps its name
     void copyNormNames(NormNameMap& target) const;
 
     // Windows accounts of the users, keyed by the user's uid.
@@ -174,7 +175,7 @@ public:
     const zel_String& emptyString() const;
     const zel_UcString& emptyUcString() const;
     const vc_String& emptyVcString() const;
-    const zel_String& applicationName() const;   // "notdefined" until set
+    const zel_String& applicationName() const;  // "notdefined" until set
     void setApplicationName(const zel_String& name);
 
     // Pointers registered by the layers that own them.
@@ -248,10 +249,10 @@ private:
     void clearSettingCaches();
 
     struct Data;
-    std::unique_ptr<Data> m_data;   // the texts and maps
+    std::unique_ptr<Data> m_data;  // the texts and maps
 
-    int32_t m_updateMode = -1;      // -1 not yet read, 0 off, 1 on
-    int32_t m_unitSystem = -1;      // -1 not yet read
+    int32_t m_updateMode = -1;  // -1 not yet read, 0 off, 1 on
+    int32_t m_unitSystem = -1;  // -1 not yet read
     bool m_languageKnown = false;
     bool m_counterModeKnown = false;
     bool m_imperial = false;

@@ -14,9 +14,12 @@ win::CriticalSection& lockOf(uint32_t bit)
     static win::CriticalSection commitLock;
     static win::CriticalSection spareLock;
     switch (bit) {
-    case ow_KernelState::FlushRunning: return updateLock;
-    case ow_KernelState::Committing: return commitLock;
-    default: return spareLock;
+    case ow_KernelState::FlushRunning:
+        return updateLock;
+    case ow_KernelState::Committing:
+        return commitLock;
+    default:
+        return spareLock;
     }
 }
 
@@ -24,8 +27,7 @@ const vc_String kHandledFileSeparator(L"|");
 
 }  // namespace
 
-ow_KernelState::ow_KernelState()
-    : m_options(Bit10000), m_handledFiles(vc_String(), kHandledFileSeparator)
+ow_KernelState::ow_KernelState() : m_options(Bit10000), m_handledFiles(vc_String(), kHandledFileSeparator)
 {
     // The sections exist before any caller can reach a locked bit.
     lockOf(FlushRunning);

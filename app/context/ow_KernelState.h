@@ -16,7 +16,8 @@
 
 class vc_String;
 class zel_WorldObject;
-template <class T> class vc_SortCollection;
+template <class T>
+class vc_SortCollection;
 
 class ow_KernelState {
 public:

@@ -30,7 +30,8 @@ class vskr_XRefMarkerList;
 class zel_GraphicKey;
 class zel_PropertyObject;
 class zel_XExplorerSys;
-template <class T> class vc_Collection;
+template <class T>
+class vc_Collection;
 
 class ow_UtilityContext {
 public:
@@ -63,7 +64,7 @@ public:
     int32_t connectSuppress() const;
     void setConnectSuppress(int32_t value);
     int32_t graphicUpdateMode() const;
-    int32_t exchangeGraphicUpdateMode(int32_t mode);   // returns the replaced value
+    int32_t exchangeGraphicUpdateMode(int32_t mode);  // returns the replaced value
     int32_t copyGraphicsMode() const;
     void setCopyGraphicsMode(int32_t mode);
     int32_t operationMode() const;
@@ -77,9 +78,9 @@ public:
     // signalFlowSymbolsOff is 1 (1 at start); any other line shows none while
     // flowSymbolsOff is not 0 (0 at start). Only the CAD side changes them.
     int32_t flowSymbolsOff() const;
-    int32_t setFlowSymbolsOff(int32_t value);          // returns the stored value
+    int32_t setFlowSymbolsOff(int32_t value);  // returns the stored value
     int32_t signalFlowSymbolsOff() const;
-    int32_t setSignalFlowSymbolsOff(int32_t value);    // returns the stored value
+    int32_t setSignalFlowSymbolsOff(int32_t value);  // returns the stored value
     // While not 0 (1 at start) and the entity interface is attached, a copy
     // of a CAD-side object copies its entities through the host instead of
     // taking over the handle texts. Callers that create the entities of a
@@ -91,7 +92,7 @@ public:
     int32_t isSubObjectCopyEnabled() const;
     int32_t setSubObjectCopyEnabled(int32_t value);  // returns the former value
     bool graphicRefreshOnChange() const;
-    bool setGraphicRefreshOnChange(bool on);           // returns the stored value
+    bool setGraphicRefreshOnChange(bool on);  // returns the stored value
     // The link flag (0 at start): while not 0 the popup of a plant object
     // offers to copy the link of one of its parents.
     int32_t linkMode() const;

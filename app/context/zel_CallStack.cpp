@@ -61,15 +61,15 @@ bool parameterList(const std::wstring& name, std::size_t& open, std::size_t& clo
     return false;
 }
 
-} // namespace
+}  // namespace
 
 vc_String callStackFunctionText(const std::string& name, uintptr_t frame)
 {
     const std::wstring readable = win::ansiToWide(name);
     std::size_t open = 0;
     std::size_t close = 0;
-    if (readable.find(L"(void)") != std::wstring::npos || readable.find(L"()") != std::wstring::npos
-        || !parameterList(readable, open, close))
+    if (readable.find(L"(void)") != std::wstring::npos || readable.find(L"()") != std::wstring::npos ||
+        !parameterList(readable, open, close))
         return cut(readable);
     // Each parameter, ended by its "," or the closing ")", gets its value.
     std::wstring text = readable.substr(0, open + 1);
@@ -128,8 +128,7 @@ __attribute__((noinline)) void dumpCallStack()
         std::string name;
         const vc_String function =
             win::SymFromAddr(frame.address, name) ? callStackFunctionText(name, frame.frame) : vc_String(L"?");
-        const std::wstring line =
-            L"     " + callStackLocationText(frame.address).wstr() + L" : " + function.wstr();
+        const std::wstring line = L"     " + callStackLocationText(frame.address).wstr() + L" : " + function.wstr();
         text += cut(line);
         text += L"\r\n";
     }

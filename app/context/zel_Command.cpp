@@ -25,7 +25,7 @@ zel_Command& zel_Command::operator=(const zel_Command& other)
 
 zel_Command::~zel_Command()
 {
-    delete m_child; // the child's destructor clears m_child
+    delete m_child;  // the child's destructor clears m_child
     if (m_parent && m_parent->m_child == this)
         m_parent->m_child = nullptr;
 }
@@ -60,12 +60,12 @@ struct HostCommandBracket {
     HostCommandBracket& operator=(const HostCommandBracket&) = delete;
     int m_uncaught = std::uncaught_exceptions();
 };
-} // namespace zel_Command_cpp
+}  // namespace zel_Command_cpp
 
 int zel_Command::run()
 {
     zel_Command_cpp::HostCommandBracket bracket;
-    delete m_child; // the child's destructor clears m_child
+    delete m_child;  // the child's destructor clears m_child
     m_child = nullptr;
     m_step = 1;
     int result = 0;

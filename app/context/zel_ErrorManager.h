@@ -27,8 +27,10 @@ class zel_PropertyObject;
 class zel_Property;
 class vc_KelvornObject;
 class PError;
-template <class T> class vc_Collection;
-template <class T> class vc_SSPCollection;
+template <class T>
+class vc_Collection;
+template <class T>
+class vc_SSPCollection;
 class zel_PersistentObject;
 
 class zel_ErrorManager {
@@ -64,8 +66,7 @@ public:
     virtual bool selectObjects(vc_Collection<zel_PropertyObject>& objects, int32_t mode);
     virtual int32_t catalogSelection(vc_KelvornObject& item, const vc_String& parameters);
     virtual int32_t catalogSelectionWithRights(vc_KelvornObject& item, const vc_String& parameters,
-                                               const vc_String& language,
-                                               vc_Collection<vc_String>* rightNames,
+                                               const vc_String& language, vc_Collection<vc_String>* rightNames,
                                                vc_Collection<vc_String>* rightValues,
                                                const vc_TokenString& selectorTokens);
     virtual bool editProperty(zel_PropertyObject* object, zel_Property* property, const vc_String& text);
@@ -101,8 +102,7 @@ public:
     virtual void clearErrorList();
     virtual const wchar_t* hintText();
     virtual bool selectObjectsFromList(vc_Collection<zel_PropertyObject>& objects, int32_t mode,
-                                       vc_Collection<zel_PropertyObject>& selected,
-                                       const wchar_t* title);
+                                       vc_Collection<zel_PropertyObject>& selected, const wchar_t* title);
     virtual void showObjectList(const wchar_t* title, vc_Collection<zel_PropertyObject>& objects);
     virtual void showLockWait(const wchar_t* text);
     virtual void endLockWait();
@@ -159,8 +159,7 @@ public:
                               const zel_UcString& /*userName*/, const vc_String& /*userManagerText*/,
                               const vc_TokenString& /*selectorTokens*/, const vc_String& /*language*/,
                               const vc_TokenString& /*columns*/)
-    {
-    }
+    {}
     // The catalogue choice and the catalogue update of a layer that offers a
     // catalogue selection: the items chosen (each a list of "value;property"
     // entries) under the two catalogue filters, the preset items, the user's

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kReportTextLimit = 511;    // the "(line" report
-constexpr int kShortReport = 39;         // reports up to this long are language keys
+constexpr int kReportTextLimit = 511;  // the "(line" report
+constexpr int kShortReport = 39;       // reports up to this long are language keys
 
 vc_String databaseNameOf(zel_PersistentObject* object)
 {
@@ -80,7 +80,7 @@ bool localNow(std::tm& local)
     return localtime_r(&now, &local) != nullptr;
 }
 
-} // namespace
+}  // namespace
 
 vc_String userMark()
 {
@@ -119,8 +119,8 @@ vc_String formatDatabaseErrorReport(const vc_String& key, const PError& error, z
     text += L" Line: " + number(line) + L", File: " + vc_String(unit != nullptr ? unit : "");
     switch (mode) {
     case 0:
-        text += L", DB: " + propertyObjectDatabaseName(object) + L", Type: " + propertyObjectType(object)
-                + L", LOID: " + loidTextOf(object) + L". " + description;
+        text += L", DB: " + propertyObjectDatabaseName(object) + L", Type: " + propertyObjectType(object) +
+                L", LOID: " + loidTextOf(object) + L". " + description;
         break;
     case 1:
         text += L", DB: " + databaseNameOf(object) + L", LOID: " + loidTextOf(object) + L". " + description;
@@ -142,8 +142,8 @@ vc_String formatObjectErrorReport(const vc_String& key, zel_PersistentObject* ob
         classPart = L", class: " + classNameOf(object);
     switch (mode) {
     case 0:
-        text += L". DB: " + propertyObjectDatabaseName(object) + L", Type: " + propertyObjectType(object)
-                + L", LOID: " + loidTextOf(object) + classPart;
+        text += L". DB: " + propertyObjectDatabaseName(object) + L", Type: " + propertyObjectType(object) +
+                L", LOID: " + loidTextOf(object) + classPart;
         break;
     case 1:
         text += L". DB: " + databaseNameOf(object) + L", LOID: " + loidTextOf(object) + classPart;
@@ -164,8 +164,8 @@ vc_String objectDescription(zel_PersistentObject* object, int32_t mode)
         text += L"\r\n" + lang(L"INFO_OBJTYPE") + propertyObjectType(object);
         text += L"\r\n" + lang(L"P_name") + L": " + propertyObjectName(object);
     } else if (mode == 2) {
-        text += L"\r\n" + lang(L"INFO_OBJTYPE") + definitionObjectType(object) + L", " + lang(L"INFO_PROPNAME")
-                + definitionName(object);
+        text += L"\r\n" + lang(L"INFO_OBJTYPE") + definitionObjectType(object) + L", " + lang(L"INFO_PROPNAME") +
+                definitionName(object);
     }
     const vc_String className = classNameOf(object);
     if (!className.isEmpty())
@@ -173,8 +173,8 @@ vc_String objectDescription(zel_PersistentObject* object, int32_t mode)
     return text;
 }
 
-void reportObjectDatabaseError(const vc_String& key, const PError& error, zel_PersistentObject* object,
-                               int32_t mode, const char* unit, int32_t line)
+void reportObjectDatabaseError(const vc_String& key, const PError& error, zel_PersistentObject* object, int32_t mode,
+                               const char* unit, int32_t line)
 {
     const vc_String report = formatDatabaseErrorReport(key, error, object, mode, unit, line);
     zel_ReportScope scope(false);
@@ -187,8 +187,7 @@ void reportObjectDatabaseError(const vc_String& key, const PError& error, zel_Pe
         scope->showFormatted(L"%s", zel_LangInterface::langStr(report).asWChar());
 }
 
-void reportObjectError(const vc_String& key, zel_PersistentObject* object, int32_t mode, const char* unit,
-                       int32_t line)
+void reportObjectError(const vc_String& key, zel_PersistentObject* object, int32_t mode, const char* unit, int32_t line)
 {
     const vc_String report = formatObjectErrorReport(key, object, mode);
     vc_String text = vc_String(unit != nullptr ? unit : "") + L" (line " + number(line) + L") ";

@@ -15,9 +15,8 @@ class PError;
 // The report of a caught database error: the language text of key, " Line: ",
 // line, ", File: ", unit, the object part of the mode, ". ", the error's
 // description and the user mark " [user@computer]".
-vc_String formatDatabaseErrorReport(const vc_String& key, const PError& error,
-                                    zel_PersistentObject* object, int32_t mode,
-                                    const char* unit, int32_t line);
+vc_String formatDatabaseErrorReport(const vc_String& key, const PError& error, zel_PersistentObject* object,
+                                    int32_t mode, const char* unit, int32_t line);
 // The report of an object error without an exception: the language text of
 // key, the object part of the mode (with ", class: " and the class name when
 // an object is given) and the user mark.
@@ -31,11 +30,10 @@ vc_String objectDescription(zel_PersistentObject* object, int32_t mode);
 // console through the registered manager's showFormatted (nothing when none
 // is registered); any other caught failure goes, with the unit, the line and
 // a fresh call stack, to the error file through reportWithCallStack.
-void reportObjectDatabaseError(const vc_String& key, const PError& error,
-                               zel_PersistentObject* object, int32_t mode,
+void reportObjectDatabaseError(const vc_String& key, const PError& error, zel_PersistentObject* object, int32_t mode,
                                const char* unit, int32_t line);
-void reportObjectError(const vc_String& key, zel_PersistentObject* object, int32_t mode,
-                       const char* unit, int32_t line);
+void reportObjectError(const vc_String& key, zel_PersistentObject* object, int32_t mode, const char* unit,
+                       int32_t line);
 
 // The user mark: " [", the user name, "@", the variable COMPUTERNAME, "]".
 vc_String userMark();

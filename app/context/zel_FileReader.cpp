@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kLineCapacity = 10000;   // wide characters of the line buffer
+constexpr int kLineCapacity = 10000;  // wide characters of the line buffer
 
 // The system's text test, on the first bytes of a file: UTF-16 little-endian
 // when the file begins with the mark FF FE, or when its bytes come in pairs
@@ -44,7 +44,7 @@ int cutUtf8Tail(const char* bytes, int count)
     for (int back = 1; back <= 3 && back <= count; ++back) {
         const unsigned char c = static_cast<unsigned char>(bytes[count - back]);
         if ((c & 0xC0) == 0x80)
-            continue;   // a continuation byte: look further back
+            continue;  // a continuation byte: look further back
         int length = 0;
         if ((c & 0xE0) == 0xC0)
             length = 2;
@@ -64,7 +64,7 @@ void setLine(wchar_t* line, const std::wstring& text)
     line[n] = L'\0';
 }
 
-} // namespace
+}  // namespace
 
 zel_FileReader::zel_FileReader(const zel_UcString& path)
 {
@@ -202,8 +202,8 @@ void zel_FileReader::readUnicode()
 {
     std::u16string units;
     if (m_carry > 0) {
-        units += static_cast<char16_t>(static_cast<unsigned char>(m_carried[0])
-                                       | static_cast<unsigned char>(m_carried[1]) << 8);
+        units += static_cast<char16_t>(static_cast<unsigned char>(m_carried[0]) |
+                                       static_cast<unsigned char>(m_carried[1]) << 8);
         m_carry = 0;
     }
     while (static_cast<int>(units.size()) < kMaxPiece) {
@@ -212,7 +212,7 @@ void zel_FileReader::readUnicode()
             break;
         const int high = nextByte();
         if (high == EOF) {
-            units += u'\uFFFD';   // a last byte that makes no whole unit
+            units += u'\uFFFD';  // a last byte that makes no whole unit
             break;
         }
         const char16_t unit = static_cast<char16_t>(low | high << 8);
@@ -283,8 +283,8 @@ bool firstVisit(const std::wstring& folder, Visited& visited)
     return visited.insert({status.st_dev, status.st_ino}).second;
 }
 
-void collectFilesIn(const std::wstring& base, vc_Collection<zel_UcString>& files,
-                    const zel_UcString& extensionPattern, Visited& visited)
+void collectFilesIn(const std::wstring& base, vc_Collection<zel_UcString>& files, const zel_UcString& extensionPattern,
+                    Visited& visited)
 {
     if (!firstVisit(base, visited))
         return;

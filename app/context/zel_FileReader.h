@@ -19,7 +19,8 @@
 #include "zel_Object.h"
 
 class zel_UcString;
-template <class T> class vc_Collection;
+template <class T>
+class vc_Collection;
 
 class zel_FileReader : public zel_Object {
 public:
@@ -54,7 +55,7 @@ public:
     static void collectFiles(const zel_UcString& folder, vc_Collection<zel_UcString>& files,
                              const zel_UcString& extensionPattern);
 
-    static constexpr int kMaxPiece = 9999;   // bytes or units of one read
+    static constexpr int kMaxPiece = 9999;  // bytes or units of one read
 
 private:
     void readNarrow();
@@ -68,8 +69,8 @@ private:
     bool m_pushedBack = false;
     wchar_t m_line[10001] = {};
     char m_raw[10000] = {};
-    int m_carry = 0;          // bytes (or one unit) of a character cut at a piece's end
+    int m_carry = 0;  // bytes (or one unit) of a character cut at a piece's end
     char m_carried[4] = {};
     vc_String m_path;
-    unsigned long long m_left = 0;   // bytes the reader may still take
+    unsigned long long m_left = 0;  // bytes the reader may still take
 };

@@ -61,7 +61,7 @@ std::wstring propertyValueText(zel_PropertyObject* object, const std::wstring& n
     return ow_ModelServices::current().propertyValueText(object, name.c_str()).wstr();
 }
 
-} // namespace
+}  // namespace
 
 zel_FileWriter::zel_FileWriter(const wchar_t* path, bool unicode)
 {

@@ -14,7 +14,8 @@ class zel_UcString;
 class zel_TokenString;
 class zel_UcTokenString;
 class zel_PropertyObject;
-template <class T> class vc_Collection;
+template <class T>
+class vc_Collection;
 
 class zel_FileWriter : public zel_Object {
 public:

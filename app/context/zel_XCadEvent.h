@@ -65,8 +65,7 @@ public:
 
     // The update manager's callback: the context's update, false without one.
     static bool updateTrampoline(void* context, const vc_Collection<vc_LinkAction>& links,
-                                 const vc_Collection<vc_ChangeAction>& changes,
-                                 const vc_Collection<vc_Action>& actions,
+                                 const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,
                                  const vc_Collection<vc_DeleteAction>& deletes)
     {
         return context && static_cast<zel_XCadEvent*>(context)->update(links, changes, actions, deletes);
@@ -129,12 +128,12 @@ public:
     // The raster position of origin and its x and y parts as texts of at
     // most 255 characters each.
     virtual void rasterPositionTexts(const zel_Point& /*origin*/, zel_UcString& /*position*/, zel_UcString& /*x*/,
-                                     zel_UcString& /*y*/) {}
+                                     zel_UcString& /*y*/)
+    {}
     // Inserts a block from a file at point with scale and rotation; nonzero
     // when inserted, handle then names the new entity.
     virtual int insertBlock(const zel_UcString& /*blockName*/, const zel_UcString& /*filePath*/,
-                            const zel_Point& /*point*/, double /*scale*/, double /*rotation*/,
-                            zel_UcString& /*handle*/)
+                            const zel_Point& /*point*/, double /*scale*/, double /*rotation*/, zel_UcString& /*handle*/)
     {
         return 0;
     }
@@ -183,8 +182,7 @@ public:
     // deleted; oldHandle is the handle the graphic had before.
     virtual void graphicChanged(zel_ObjectWithGraphic* /*object*/, zel_XObjectGraphic* /*graphic*/,
                                 const zel_UcString& /*oldHandle*/)
-    {
-    }
+    {}
 
     // --- the system's bodies -----------------------------------------------------------------------
 
@@ -287,7 +285,7 @@ public:
     // that flushes pending changes; the host runs its own timer alongside
     // (startTimer) and drops it (stopTimer) before the pending changes are
     // flushed.
-    virtual void registerUpdateCallback(void (*/*callback*/)()) {}
+    virtual void registerUpdateCallback(void (* /*callback*/)()) {}
     virtual void startTimer(int /*milliseconds*/) {}
     virtual void stopTimer() {}
     // Whether the current drawing may change; a host that cannot tell says no.
@@ -342,19 +340,13 @@ public:
     {
         return 0;
     }
-    virtual int getDrawingValue(int /*drawing*/, const zel_UcString& /*name*/, zel_UcString& /*value*/)
-    {
-        return 0;
-    }
+    virtual int getDrawingValue(int /*drawing*/, const zel_UcString& /*name*/, zel_UcString& /*value*/) { return 0; }
     // The second value store; 1 when stored, found.
     virtual int setDrawingValue2(int /*drawing*/, const zel_UcString& /*name*/, const zel_UcString& /*value*/)
     {
         return 0;
     }
-    virtual int getDrawingValue2(int /*drawing*/, const zel_UcString& /*name*/, zel_UcString& /*value*/)
-    {
-        return 0;
-    }
+    virtual int getDrawingValue2(int /*drawing*/, const zel_UcString& /*name*/, zel_UcString& /*value*/) { return 0; }
     // Whether a drawing is being made new (false) or opened.
     virtual bool queryDrawingState() { return false; }
     // Opens a drawing file by name, the file of a title or revision
@@ -364,10 +356,7 @@ public:
     virtual int openDrawingFile(const zel_UcString& /*path*/) { return 1; }
     virtual void openDrawingByName(const zel_UcString& /*fileName*/) {}
     virtual void openFileInHost(const zel_UcString& /*fileName*/) {}
-    virtual bool openDrawingWithStartup(zel_CadDrawing* /*drawing*/, const zel_UcString& /*command*/)
-    {
-        return false;
-    }
+    virtual bool openDrawingWithStartup(zel_CadDrawing* /*drawing*/, const zel_UcString& /*command*/) { return false; }
     virtual bool loadDrawing(const zel_UcString& /*fileName*/, int /*mode*/) { return false; }
     virtual void setCurrentDrawing(zel_CadDrawing* /*drawing*/) {}
     // The drawing's name as the host knows it.
@@ -394,7 +383,8 @@ public:
     // A copied object graphic, in one of the copy service's two ways.
     virtual void graphicCopied(zel_XObjectGraphic* /*graphic*/) {}
     virtual void insertGraphicCopy(zel_PropertyObject* /*target*/, zel_XObjectGraphic* /*graphic*/,
-                                   const zel_UcString& /*handle*/) {}
+                                   const zel_UcString& /*handle*/)
+    {}
     virtual void copyCancelled() {}
     // The two per-handle operations of a CAD-side object.
     virtual void handleOperationA(const zel_UcString& /*handle*/) {}

@@ -280,7 +280,7 @@ bool zel_XExplorerSys::readFile(const vc_String& basePath)
                 setAngleList(zel_TokenString(vc_String(value.asWChar()).asChar(), ","));
             continue;
         }
-        const char* known[] = {kConfigOptions, kObjectSnapModes, kClineModes,  kCrosshairMode,
+        const char* known[] = {kConfigOptions, kObjectSnapModes, kClineModes,   kCrosshairMode,
                                kStepDistance,  kIconSize,        kSnapBoxRange, kObjectMemorySize};
         bool isKnown = false;
         for (const char* k : known)

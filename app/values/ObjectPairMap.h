@@ -53,8 +53,7 @@ public:
     // Pairs element i of firsts with element i of seconds (null when seconds
     // is shorter), flag false, and fills the source set. firsts should hold
     // no null pointer.
-    void addAll(const vc_Collection<zel_PersistentObject>& firsts,
-                const vc_Collection<zel_PersistentObject>& seconds);
+    void addAll(const vc_Collection<zel_PersistentObject>& firsts, const vc_Collection<zel_PersistentObject>& seconds);
 
     // The partner of an indexed pointer; null when it is not indexed.
     zel_PersistentObject* secondOf(const zel_PersistentObject* first) const;

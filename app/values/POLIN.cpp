@@ -734,8 +734,8 @@ bool zel_PolyLine::isStraight(const zel_Float& tolerance) const
     return true;
 }
 
-void zel_PolyLine::collectStraightRun(const zel_Vector& direction, const zel_Point& point,
-                                      const zel_Float& tolerance, vc_Collection<zel_Line>& lines) const
+void zel_PolyLine::collectStraightRun(const zel_Vector& direction, const zel_Point& point, const zel_Float& tolerance,
+                                      vc_Collection<zel_Line>& lines) const
 {
     const int32_t n = segmentCount();
     int32_t index = -1;

@@ -2,9 +2,9 @@
 
 #include "ow_KernelState.h"
 #include "vc_Split.h"
-#include "zel_LayerServices.h"
 #include "win_codepage.h"
 #include "win_locale.h"
+#include "zel_LayerServices.h"
 #include "zel_UnitElement.h"
 
 #include <cstdio>
@@ -25,11 +25,10 @@ struct ImperialName {
 };
 
 constexpr ImperialName kImperialNames[] = {
-    {"A1", -1},       {"A2", -2},       {"A4", -3},       {"A8", -4},         {"A16", -5},
-    {"A32", -6},      {"A64", -7},      {"A128", -8},     {"A256", -9},       {"E", -100},
-    {"E.E", -101},    {"E.EE", -102},   {"E.EEE", -103},  {"E.EEEE", -104},   {"E.EEEEE", -105},
-    {"F1", -1001},    {"F2", -1002},    {"F4", -1003},    {"F8", -1004},      {"F16", -1005},
-    {"F32", -1006},   {"F64", -1007},   {"F128", -1008},  {"F256", -1009},
+    {"A1", -1},      {"A2", -2},       {"A4", -3},        {"A8", -4},     {"A16", -5},     {"A32", -6},
+    {"A64", -7},     {"A128", -8},     {"A256", -9},      {"E", -100},    {"E.E", -101},   {"E.EE", -102},
+    {"E.EEE", -103}, {"E.EEEE", -104}, {"E.EEEEE", -105}, {"F1", -1001},  {"F2", -1002},   {"F4", -1003},
+    {"F8", -1004},   {"F16", -1005},   {"F32", -1006},    {"F64", -1007}, {"F128", -1008}, {"F256", -1009},
 };
 
 // The format code of an imperial pattern name; 0 for any other pattern.

@@ -80,8 +80,7 @@ int zel_Vector::_V_pclass_init(_V_Context* ctx, void* obj)
     setCount(ctx, PClassObject<zel_Vector>::Pointer(), 5);
     const int rc = describeBase(ctx, s, static_cast<zel_Point*>(s), "zel_Point", &zel_Point::_V_pclass_init);
     if (rc == 0)
-        writeSuperClasses(ctx, s,
-                          {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_Point>::Pointer()});
+        writeSuperClasses(ctx, s, {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_Point>::Pointer()});
     return rc;
 }
 

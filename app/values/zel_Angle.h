@@ -31,11 +31,20 @@ public:
     zel_Angle operator+(double b) const noexcept { return double(*this) + b; }
     zel_Angle operator*(double b) const noexcept { return double(*this) * b; }
     template <zel_Arithmetic T>
-    zel_Angle operator-(T b) const noexcept { return double(*this) - double(b); }
+    zel_Angle operator-(T b) const noexcept
+    {
+        return double(*this) - double(b);
+    }
     template <zel_Arithmetic T>
-    zel_Angle operator+(T b) const noexcept { return double(*this) + double(b); }
+    zel_Angle operator+(T b) const noexcept
+    {
+        return double(*this) + double(b);
+    }
     template <zel_Arithmetic T>
-    zel_Angle operator*(T b) const noexcept { return double(*this) * double(b); }
+    zel_Angle operator*(T b) const noexcept
+    {
+        return double(*this) * double(b);
+    }
 
     // Into one turn. The remainder by the full turn, plus a full turn for an
     // angle below -tolerance: -0.5 gives 2 pi - 0.5, 7 gives 7 - 2 pi; a

@@ -16,8 +16,7 @@ zel_Arc::zel_Arc() : zel_GeoObject(kArc), isClw(0)
 
 zel_Arc::zel_Arc(const zel_Point& start, const zel_Point& end, const zel_Point& centre)
     : zel_Arc(start, end, centre, false)
-{
-}
+{}
 
 zel_Arc::zel_Arc(const zel_Point& start, const zel_Point& end, const zel_Point& centre, bool clockwise)
     : zel_GeoObject(start, end, kArc), isClw(clockwise ? 1 : 0), pMidP(centre)

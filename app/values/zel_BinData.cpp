@@ -192,7 +192,7 @@ int zel_BinData::readFromFile(const wchar_t* fileName)
     FileHandle file = adopt(win::OpenFileToRead(fileName, std::uint64_t(INT_MAX)), "rb");
     if (!file)
         return 0;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(::fileno(file.get()), &st) != 0)
         return 0;
     const std::uintmax_t expected = std::uintmax_t(st.st_size);

@@ -66,14 +66,16 @@ public:
 
     // --- announcing changes -------------------------------------------------------------------
     virtual void objectCreated(zel_PropertyObject* /*object*/) {}
-    virtual void linkAdded(zel_PropertyObject* /*object*/, zel_PropertyObject* /*linkedObject*/,
-                           int32_t /*linkKind*/) {}
-    virtual void linkRemoved(zel_PropertyObject* /*object*/, zel_PropertyObject* /*linkedObject*/,
-                             int32_t /*linkKind*/) {}
+    virtual void linkAdded(zel_PropertyObject* /*object*/, zel_PropertyObject* /*linkedObject*/, int32_t /*linkKind*/)
+    {}
+    virtual void linkRemoved(zel_PropertyObject* /*object*/, zel_PropertyObject* /*linkedObject*/, int32_t /*linkKind*/)
+    {}
     virtual void propertyChanged(zel_PropertyObject* /*object*/, const char* /*name*/, const wchar_t* /*oldValue*/,
-                                 const wchar_t* /*newValue*/, int32_t /*index*/) {}
+                                 const wchar_t* /*newValue*/, int32_t /*index*/)
+    {}
     virtual void propertyChanged(zel_PropertyObject* /*object*/, const char* /*name*/, const char* /*oldValue*/,
-                                 const char* /*newValue*/, int32_t /*index*/) {}
+                                 const char* /*newValue*/, int32_t /*index*/)
+    {}
     virtual void propertyRemoved(zel_PropertyObject* /*object*/, const char* /*name*/) {}
     virtual void objectDeleted(zel_PropertyObject* /*object*/, bool /*purge*/, bool /*once*/) {}
     virtual void beginCommand(const wchar_t* /*name*/, zel_PropertyObject* /*object*/) {}
@@ -95,6 +97,7 @@ public:
     // --- observers ------------------------------------------------------------------------------
     virtual void addObserver(void* /*context*/, UpdateCallback /*update*/, ProjectOpenedCallback /*opened*/,
                              ProjectClosedCallback /*closed*/, NotifyCallback /*notify*/,
-                             ActionsCallback /*removedProperties*/) {}
+                             ActionsCallback /*removedProperties*/)
+    {}
     virtual void removeObserver(void* /*context*/) {}
 };

@@ -57,8 +57,7 @@ zel_Matrix planeRotation(const zel_Angle& angle, int a, int b)
 
 }  // namespace
 
-zel_CoordTransform::zel_CoordTransform()
-    : m_valid(0), m_factor(1.0), m_rotation(3, 3), m_scale(3, 3), m_combined(3, 3)
+zel_CoordTransform::zel_CoordTransform() : m_valid(0), m_factor(1.0), m_rotation(3, 3), m_scale(3, 3), m_combined(3, 3)
 {
     reset();
 }
@@ -86,14 +85,9 @@ zel_CoordTransform::zel_CoordTransform(const zel_Point& p1, const zel_Point& p2,
 }
 
 zel_CoordTransform::zel_CoordTransform(const zel_CoordTransform& other)
-    : m_valid(other.m_valid),
-      m_factor(other.m_factor),
-      m_translation(other.m_translation),
-      m_rotation(other.m_rotation),
-      m_scale(other.m_scale),
-      m_combined(other.m_combined)
-{
-}
+    : m_valid(other.m_valid), m_factor(other.m_factor), m_translation(other.m_translation),
+      m_rotation(other.m_rotation), m_scale(other.m_scale), m_combined(other.m_combined)
+{}
 
 zel_CoordTransform& zel_CoordTransform::operator=(const zel_CoordTransform& other)
 {
@@ -123,8 +117,7 @@ void zel_CoordTransform::combine()
     m_combined = m_scale * m_rotation;
 }
 
-void zel_CoordTransform::setAxes(const zel_Point& origin, const zel_Vector& xDirection,
-                                 const zel_Vector& yDirection)
+void zel_CoordTransform::setAxes(const zel_Point& origin, const zel_Vector& xDirection, const zel_Vector& yDirection)
 {
     const zel_UnitVector zDirection(xDirection.cross(yDirection));
     reset();
@@ -291,8 +284,7 @@ zel_Point zel_CoordTransform::mapPoint(const zel_Point& p) const
 {
     const double f = m_factor;
     double out[3];
-    apply(m_combined, p.x() + f * m_translation.x(), p.y() + f * m_translation.y(), p.z() + f * m_translation.z(),
-          out);
+    apply(m_combined, p.x() + f * m_translation.x(), p.y() + f * m_translation.y(), p.z() + f * m_translation.z(), out);
     return zel_Point(f * out[0], f * out[1], f * out[2]);
 }
 

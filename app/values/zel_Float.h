@@ -49,17 +49,35 @@ public:
     // Plain numbers on the right take the same rules; the templates keep an
     // int literal (f > 0) from being ambiguous with the built-in comparison.
     template <zel_Arithmetic T>
-    bool operator==(T b) const noexcept { return isEqual(double(b)); }
+    bool operator==(T b) const noexcept
+    {
+        return isEqual(double(b));
+    }
     template <zel_Arithmetic T>
-    bool operator!=(T b) const noexcept { return !isEqual(double(b)); }
+    bool operator!=(T b) const noexcept
+    {
+        return !isEqual(double(b));
+    }
     template <zel_Arithmetic T>
-    bool operator<=(T b) const noexcept { return value <= double(b) + zel_Tolerance; }
+    bool operator<=(T b) const noexcept
+    {
+        return value <= double(b) + zel_Tolerance;
+    }
     template <zel_Arithmetic T>
-    bool operator>=(T b) const noexcept { return double(b) <= value + zel_Tolerance; }
+    bool operator>=(T b) const noexcept
+    {
+        return double(b) <= value + zel_Tolerance;
+    }
     template <zel_Arithmetic T>
-    bool operator<(T b) const noexcept { return value < double(b) - zel_Tolerance; }
+    bool operator<(T b) const noexcept
+    {
+        return value < double(b) - zel_Tolerance;
+    }
     template <zel_Arithmetic T>
-    bool operator>(T b) const noexcept { return value > double(b) + zel_Tolerance; }
+    bool operator>(T b) const noexcept
+    {
+        return value > double(b) + zel_Tolerance;
+    }
 
     // --- arithmetic (plain double arithmetic; division guarded) ------------------------------------
     zel_Float operator+(const zel_Float& b) const noexcept { return value + b.value; }
@@ -69,29 +87,76 @@ public:
     // A divisor below the tolerance gives the divisor itself.
     zel_Float operator%(const zel_Float& b) const noexcept;
     template <zel_Arithmetic T>
-    zel_Float operator+(T b) const noexcept { return value + double(b); }
+    zel_Float operator+(T b) const noexcept
+    {
+        return value + double(b);
+    }
     template <zel_Arithmetic T>
-    zel_Float operator-(T b) const noexcept { return value - double(b); }
+    zel_Float operator-(T b) const noexcept
+    {
+        return value - double(b);
+    }
     template <zel_Arithmetic T>
-    zel_Float operator*(T b) const noexcept { return value * double(b); }
+    zel_Float operator*(T b) const noexcept
+    {
+        return value * double(b);
+    }
     template <zel_Arithmetic T>
-    zel_Float operator/(T b) const noexcept { return divide(value, double(b)); }
+    zel_Float operator/(T b) const noexcept
+    {
+        return divide(value, double(b));
+    }
     // A divisor below the tolerance gives this number unchanged.
     template <zel_Arithmetic T>
-    zel_Float operator%(T b) const noexcept { return remainderByDouble(double(b)); }
+    zel_Float operator%(T b) const noexcept
+    {
+        return remainderByDouble(double(b));
+    }
 
-    zel_Float& operator+=(const zel_Float& b) noexcept { value += b.value; return *this; }
-    zel_Float& operator-=(const zel_Float& b) noexcept { value -= b.value; return *this; }
-    zel_Float& operator*=(const zel_Float& b) noexcept { value *= b.value; return *this; }
-    zel_Float& operator/=(const zel_Float& b) noexcept { value = divide(value, b.value); return *this; }
+    zel_Float& operator+=(const zel_Float& b) noexcept
+    {
+        value += b.value;
+        return *this;
+    }
+    zel_Float& operator-=(const zel_Float& b) noexcept
+    {
+        value -= b.value;
+        return *this;
+    }
+    zel_Float& operator*=(const zel_Float& b) noexcept
+    {
+        value *= b.value;
+        return *this;
+    }
+    zel_Float& operator/=(const zel_Float& b) noexcept
+    {
+        value = divide(value, b.value);
+        return *this;
+    }
     template <zel_Arithmetic T>
-    zel_Float& operator+=(T b) noexcept { value += double(b); return *this; }
+    zel_Float& operator+=(T b) noexcept
+    {
+        value += double(b);
+        return *this;
+    }
     template <zel_Arithmetic T>
-    zel_Float& operator-=(T b) noexcept { value -= double(b); return *this; }
+    zel_Float& operator-=(T b) noexcept
+    {
+        value -= double(b);
+        return *this;
+    }
     template <zel_Arithmetic T>
-    zel_Float& operator*=(T b) noexcept { value *= double(b); return *this; }
+    zel_Float& operator*=(T b) noexcept
+    {
+        value *= double(b);
+        return *this;
+    }
     template <zel_Arithmetic T>
-    zel_Float& operator/=(T b) noexcept { value = divide(value, double(b)); return *this; }
+    zel_Float& operator/=(T b) noexcept
+    {
+        value = divide(value, double(b));
+        return *this;
+    }
 
     // --- helpers ------------------------------------------------------------------------------------
     // 0 within the tolerance of zero, else -1 or 1.

@@ -9,8 +9,7 @@ zel_GeoObject::zel_GeoObject(int32_t kind) : pType(kind) {}
 
 zel_GeoObject::zel_GeoObject(const zel_Point& start, const zel_Point& end, int32_t kind)
     : pType(kind), pStartP(start), pEndP(end)
-{
-}
+{}
 
 zel_GeoObject::zel_GeoObject(const zel_GeoObject& other) : zel_PersistentObject(), pType(kNone)
 {

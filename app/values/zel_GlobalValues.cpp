@@ -56,24 +56,78 @@ Instances& instances()
 
 }  // namespace
 
-zel_TokenString& zel_GlobalValues::multiLanguageGroups() { return instances().multiLanguageGroups; }
-zel_UcString& zel_GlobalValues::changeOrderNumber() { return instances().changeOrderNumber; }
-zel_UcString& zel_GlobalValues::contextWideText() { return instances().contextWideText; }
-zel_String& zel_GlobalValues::contextNarrowText() { return instances().contextNarrowText; }
-const zel_String& zel_GlobalValues::emptyString() { return instances().emptyString; }
-const zel_UcString& zel_GlobalValues::emptyUcString() { return instances().emptyUcString; }
-zel_String& zel_GlobalValues::applicationName() { return instances().applicationName; }
-const zel_Float& zel_GlobalValues::largeNumber() { return instances().largeNumber; }
-const zel_Float& zel_GlobalValues::hugeNumber() { return instances().hugeNumber; }
-const zel_Float& zel_GlobalValues::minusOne() { return instances().minusOne; }
-const zel_Float& zel_GlobalValues::zero() { return instances().zero; }
-const zel_Float& zel_GlobalValues::one() { return instances().one; }
-zel_UcString& zel_GlobalValues::hostCommand() { return instances().hostCommand; }
-const zel_TokenString& zel_GlobalValues::documentTypes() { return instances().documentTypes; }
-const zel_Point& zel_GlobalValues::farPoint() { return instances().farPoint; }
-const zel_Point& zel_GlobalValues::origin() { return instances().origin; }
-const zel_Vector& zel_GlobalValues::nullVector() { return instances().nullVector; }
-const zel_Point& zel_GlobalValues::lowerLeftPlaceholder() { return instances().lowerLeftPlaceholder; }
+zel_TokenString& zel_GlobalValues::multiLanguageGroups()
+{
+    return instances().multiLanguageGroups;
+}
+zel_UcString& zel_GlobalValues::changeOrderNumber()
+{
+    return instances().changeOrderNumber;
+}
+zel_UcString& zel_GlobalValues::contextWideText()
+{
+    return instances().contextWideText;
+}
+zel_String& zel_GlobalValues::contextNarrowText()
+{
+    return instances().contextNarrowText;
+}
+const zel_String& zel_GlobalValues::emptyString()
+{
+    return instances().emptyString;
+}
+const zel_UcString& zel_GlobalValues::emptyUcString()
+{
+    return instances().emptyUcString;
+}
+zel_String& zel_GlobalValues::applicationName()
+{
+    return instances().applicationName;
+}
+const zel_Float& zel_GlobalValues::largeNumber()
+{
+    return instances().largeNumber;
+}
+const zel_Float& zel_GlobalValues::hugeNumber()
+{
+    return instances().hugeNumber;
+}
+const zel_Float& zel_GlobalValues::minusOne()
+{
+    return instances().minusOne;
+}
+const zel_Float& zel_GlobalValues::zero()
+{
+    return instances().zero;
+}
+const zel_Float& zel_GlobalValues::one()
+{
+    return instances().one;
+}
+zel_UcString& zel_GlobalValues::hostCommand()
+{
+    return instances().hostCommand;
+}
+const zel_TokenString& zel_GlobalValues::documentTypes()
+{
+    return instances().documentTypes;
+}
+const zel_Point& zel_GlobalValues::farPoint()
+{
+    return instances().farPoint;
+}
+const zel_Point& zel_GlobalValues::origin()
+{
+    return instances().origin;
+}
+const zel_Vector& zel_GlobalValues::nullVector()
+{
+    return instances().nullVector;
+}
+const zel_Point& zel_GlobalValues::lowerLeftPlaceholder()
+{
+    return instances().lowerLeftPlaceholder;
+}
 
 zel_UcString& zel_GlobalValues::centreLineText(int index)
 {
@@ -82,7 +136,19 @@ zel_UcString& zel_GlobalValues::centreLineText(int index)
     return instances().centreLineTexts[index];
 }
 
-const zel_String& zel_GlobalValues::scaleText() { return instances().scaleText; }
-const zel_String& zel_GlobalValues::unitText() { return instances().unitText; }
-const zel_String& zel_GlobalValues::plantTypes() { return instances().plantTypes; }
-const zel_TokenString& zel_GlobalValues::emptyWordList() { return instances().emptyWordList; }
+const zel_String& zel_GlobalValues::scaleText()
+{
+    return instances().scaleText;
+}
+const zel_String& zel_GlobalValues::unitText()
+{
+    return instances().unitText;
+}
+const zel_String& zel_GlobalValues::plantTypes()
+{
+    return instances().plantTypes;
+}
+const zel_TokenString& zel_GlobalValues::emptyWordList()
+{
+    return instances().emptyWordList;
+}

@@ -29,8 +29,7 @@ public:
     virtual bool isSessionOpen() const;
     // The object was taken into use (released false) or given back.
     virtual void trackObjectUse(zel_PersistentObject* /*object*/, bool /*released*/) {}
-    virtual void lockHolderText(const zel_PersistentObject* /*object*/, int16_t& /*lockMode*/,
-                                vc_String& /*text*/) {}
+    virtual void lockHolderText(const zel_PersistentObject* /*object*/, int16_t& /*lockMode*/, vc_String& /*text*/) {}
     // Commits the session's work, which gives back its locks; stillInUse
     // receives the cached objects that are still in use.
     virtual void commitOwnWork(vc_Collection<zel_PersistentObject>& /*stillInUse*/) {}

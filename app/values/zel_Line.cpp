@@ -225,8 +225,8 @@ bool zel_Line::intersect2D(const zel_GeoObject& other, zel_Point& point, zel_Flo
     }
 }
 
-bool zel_Line::intersectLine2D(const zel_GeoObject& other, zel_Point& point, zel_Float& gap,
-                               zel_ExtendMode otherMode, zel_ExtendMode ownMode) const
+bool zel_Line::intersectLine2D(const zel_GeoObject& other, zel_Point& point, zel_Float& gap, zel_ExtendMode otherMode,
+                               zel_ExtendMode ownMode) const
 {
     const Ray own = rayOf(*this);
     const Ray oth = rayOf(other);

@@ -11,13 +11,13 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_time.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
-#include "zel_LayerServices.h"
 #include "zel_LangInterface.h"
+#include "zel_LayerServices.h"
 #include "zel_Object.h"
 #include "zel_UcString.h"
-#include "zel_ChangeNotices.h"
 #include "zel_ValuesDetail.h"
 
 #include <cstdlib>
@@ -196,8 +196,7 @@ zel_PersistentObject::~zel_PersistentObject() noexcept(false) {}
 
 int zel_PersistentObject::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
 {
-    if (vc_Environment::multiUser() == vc_NoMultiUser || is_dirty() || !is_pinned() ||
-        refreshed.indexOf(this) >= 0)
+    if (vc_Environment::multiUser() == vc_NoMultiUser || is_dirty() || !is_pinned() || refreshed.indexOf(this) >= 0)
         return 2;
     const unsigned char before = lockCounter();
     try {
@@ -467,8 +466,7 @@ bool zel_PersistentObject::clean(bool, int)
     return false;
 }
 
-void zel_detail::reportCaughtDatabaseLine(const PError& error, const char* unit, int line,
-                                          std::size_t maxDescription)
+void zel_detail::reportCaughtDatabaseLine(const PError& error, const char* unit, int line, std::size_t maxDescription)
 {
     zel_UcString text;
     text.appendDateTime();

@@ -29,8 +29,7 @@ zel_Point::zel_Point(double x, double y, double z) : pXValue(0.0), pYValue(0.0),
     setZ(z);
 }
 
-zel_Point::zel_Point(const zel_Point& other)
-    : zel_PersistentObject(other), pXValue(0.0), pYValue(0.0), pZValue(0.0)
+zel_Point::zel_Point(const zel_Point& other) : zel_PersistentObject(other), pXValue(0.0), pYValue(0.0), pZValue(0.0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<zel_Point>::Pointer()->vppConstruct(this);

@@ -157,8 +157,7 @@ inline int describeBase(_V_Context* ctx, const void* self, void* part, const cha
 {
     const int pos = position(self, part);
     const _V_flag kind = (ctx->kind == _V_CLASS || ctx->kind == _V_BASE) ? _V_BASE : _V_EMBEDDED_BASE;
-    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a + pos, ctx->offset_b + pos,
-                    ctx);
+    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a + pos, ctx->offset_b + pos, ctx);
     return describe(&base, part);
 }
 
@@ -172,8 +171,8 @@ inline int attribute(_V_Context* ctx, const void* self, const void* member, cons
 }
 
 // Step 4, an embedded value.
-inline int describeEmbedded(_V_Context* ctx, const void* self, void* member, const char* typeName,
-                            const char* attrName, PClass* valueClass, int (*describe)(_V_Context*, void*))
+inline int describeEmbedded(_V_Context* ctx, const void* self, void* member, const char* typeName, const char* attrName,
+                            PClass* valueClass, int (*describe)(_V_Context*, void*))
 {
     const int pos = position(self, member);
     _V_Context embedded(_V_EMBEDDED, typeName, attrName, ctx->class_a, valueClass, ctx->offset_a + pos,
@@ -231,7 +230,7 @@ void writeSuperClasses(_V_Context* ctx, C* self, std::initializer_list<PClass*> 
 
 // The class object of T, registered under NAME with the signature SIGNATURE
 // and the four functions given.
-#define ZEL_CLASS_OBJECT_OF(T, NAME, SIGNATURE, DESTROY, CONSTRUCT, ADJUST)                                          \
+#define ZEL_CLASS_OBJECT_OF(T, NAME, SIGNATURE, DESTROY, CONSTRUCT, ADJUST)                                            \
     template <>                                                                                                        \
     PClass* PClassObject<T>::Pointer()                                                                                 \
     {                                                                                                                  \

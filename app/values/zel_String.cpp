@@ -34,7 +34,10 @@ struct NarrowText {
     using Unit = char;
     using Value = uint32_t;
     static bool isDigit(Unit c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
-    static unsigned code(Unit c, bool) { return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c))); }
+    static unsigned code(Unit c, bool)
+    {
+        return static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(c)));
+    }
     // Case-sensitive collation, as the narrow form always is.
     static int collate(const Unit* a, std::size_t na, const Unit* b, std::size_t nb, bool)
     {
@@ -109,8 +112,7 @@ typename T::Value digitRun(const Text<T>& s, std::size_t& i)
     typename T::Value weight = 1;
     for (std::size_t k = end; k > i; --k) {
         const typename T::Unit c = s.p[k - 1];
-        const typename T::Value digit =
-            (c >= '0' && c <= '9') ? typename T::Value(c - '0') : typename T::Value(-1);
+        const typename T::Value digit = (c >= '0' && c <= '9') ? typename T::Value(c - '0') : typename T::Value(-1);
         value += digit * weight;
         weight *= 10;
     }
@@ -191,7 +193,7 @@ template <class T>
 int natural(const Text<T>& a, const Text<T>& b, bool caseSensitive)
 {
     return useLocaleCollation.load(std::memory_order_relaxed) ? naturalCollated<T>(a, b, caseSensitive)
-                                                               : naturalPlain<T>(a, b, caseSensitive);
+                                                              : naturalPlain<T>(a, b, caseSensitive);
 }
 
 template <class T>

@@ -28,10 +28,10 @@ int compareNatural(const char* a, const char* b);
 class zel_String : public zel_PersistentObject {
 public:
     zel_String();
-    zel_String(const char* text);                // null gives ""
-    zel_String(const wchar_t* text);             // converted to the ANSI code page
-    explicit zel_String(int value);              // decimal
-    explicit zel_String(double value);           // "%.20lf"
+    zel_String(const char* text);       // null gives ""
+    zel_String(const wchar_t* text);    // converted to the ANSI code page
+    explicit zel_String(int value);     // decimal
+    explicit zel_String(double value);  // "%.20lf"
     explicit zel_String(char c);
     zel_String(const zel_String& other);
     explicit zel_String(_V_ACT* act) noexcept : zel_PersistentObject(act), pStr(act) {}
@@ -61,8 +61,8 @@ public:
 
     // --- changing (each asks prepareChange first) ------------------------------------------------
     zel_String& operator=(const zel_String& other);
-    zel_String& operator=(const char* text);     // null changes nothing
-    zel_String& operator=(char c);               // 0 gives ""
+    zel_String& operator=(const char* text);  // null changes nothing
+    zel_String& operator=(char c);            // 0 gives ""
     zel_String& operator=(int value);
     zel_String& operator=(double value);
     // Stores the text as UTF-8, without asking prepareChange: its callers have
@@ -71,7 +71,7 @@ public:
     void setUtf8(const wchar_t* text);
 
     zel_String& operator+=(const zel_String& other);
-    zel_String& operator+=(const char* text);    // null changes nothing
+    zel_String& operator+=(const char* text);  // null changes nothing
     zel_String& operator+=(char c);
     zel_String& operator+=(int value);
     zel_String& operator+=(double value);

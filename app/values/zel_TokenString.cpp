@@ -78,8 +78,7 @@ zel_TokenString::zel_TokenString(const char* text, const char* separator)
         PClassObject<zel_TokenString>::Pointer()->vppConstruct(this);
 }
 
-zel_TokenString::zel_TokenString(const zel_String& text)
-    : zel_String(text), pMultiToken(0), pFirstNullPlaced(0)
+zel_TokenString::zel_TokenString(const zel_String& text) : zel_String(text), pMultiToken(0), pFirstNullPlaced(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<zel_TokenString>::Pointer()->vppConstruct(this);
@@ -92,8 +91,7 @@ zel_TokenString::zel_TokenString(const char* text) : zel_String(text), pMultiTok
 }
 
 zel_TokenString::zel_TokenString(const zel_TokenString& other)
-    : zel_String(other), pToken(other.pToken), pMultiToken(other.pMultiToken),
-      pFirstNullPlaced(other.pFirstNullPlaced)
+    : zel_String(other), pToken(other.pToken), pMultiToken(other.pMultiToken), pFirstNullPlaced(other.pFirstNullPlaced)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<zel_TokenString>::Pointer()->vppConstruct(this);

@@ -23,12 +23,12 @@ int compareNatural(const wchar_t* a, const wchar_t* b, bool caseSensitive = fals
 
 class zel_UcString : public zel_PersistentObject {
 public:
-    zel_UcString();                              // the empty text (one unit 0)
-    zel_UcString(const char* text);              // ANSI code page; null: no unit at all
-    zel_UcString(const wchar_t* text);           // null: no unit at all
-    explicit zel_UcString(int value);            // decimal
-    explicit zel_UcString(double value);         // "%.20lf"
-    explicit zel_UcString(char c);               // converted from the ANSI code page
+    zel_UcString();                       // the empty text (one unit 0)
+    zel_UcString(const char* text);       // ANSI code page; null: no unit at all
+    zel_UcString(const wchar_t* text);    // null: no unit at all
+    explicit zel_UcString(int value);     // decimal
+    explicit zel_UcString(double value);  // "%.20lf"
+    explicit zel_UcString(char c);        // converted from the ANSI code page
     explicit zel_UcString(wchar_t c);
     zel_UcString(const zel_UcString& other);
     explicit zel_UcString(_V_ACT* act) noexcept : zel_PersistentObject(act), m_pStr(act) {}
@@ -70,8 +70,8 @@ public:
     zel_UcString& operator=(double value);
 
     zel_UcString& operator+=(const zel_UcString& other);
-    zel_UcString& operator+=(const char* text);    // null changes nothing
-    zel_UcString& operator+=(const wchar_t* text); // null changes nothing
+    zel_UcString& operator+=(const char* text);     // null changes nothing
+    zel_UcString& operator+=(const wchar_t* text);  // null changes nothing
     zel_UcString& operator+=(char c);
     zel_UcString& operator+=(wchar_t c);
     zel_UcString& operator+=(int value);

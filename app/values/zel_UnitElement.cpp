@@ -23,10 +23,9 @@ zel_UnitElement::zel_UnitElement(const zel_UnitElement& other)
 }
 
 zel_UnitElement::zel_UnitElement(_V_ACT* act) noexcept
-    : zel_PersistentObject(act), pBaseUnit(act), pUcBaseUnit(act), pCalcUnit(act), pUcCalcUnit(act),
-      pMulFactor(act), pAddFactor(act)
-{
-}
+    : zel_PersistentObject(act), pBaseUnit(act), pUcBaseUnit(act), pCalcUnit(act), pUcCalcUnit(act), pMulFactor(act),
+      pAddFactor(act)
+{}
 
 zel_UnitElement::~zel_UnitElement() noexcept(false) {}
 

@@ -21,8 +21,7 @@ public:
     // Empty texts, factor 1, offset 0.
     zel_UnitElement();
     // The narrow texts stay empty.
-    zel_UnitElement(const zel_UcString& baseUnit, const zel_UcString& calcUnit, double mulFactor,
-                    double addFactor);
+    zel_UnitElement(const zel_UcString& baseUnit, const zel_UcString& calcUnit, double mulFactor, double addFactor);
     // Empty texts, factor 0 and offset 0, then the assignment; a refused
     // assignment leaves those.
     zel_UnitElement(const zel_UnitElement& other);

@@ -42,8 +42,7 @@ bool sameType(zel_PropertyObject* a, zel_PropertyObject* b)
 
 // The object's plain entries (graphic type 0) of the view type, as new
 // handles in the caller's collection; the others are released.
-void plainEntriesOf(zel_ObjectWithGraphic* object, const zel_String& viewType,
-                    vc_Collection<zel_GraphicEntry>& entries)
+void plainEntriesOf(zel_ObjectWithGraphic* object, const zel_String& viewType, vc_Collection<zel_GraphicEntry>& entries)
 {
     vc_Collection<zel_GraphicEntry> all;
     object->getGraphicEntries(&all);
@@ -77,18 +76,21 @@ void redrawGraphics(zel_ObjectWithGraphic* object, zel_GraphicEntry* entry, zel_
     object->getObjectGraphics(graphics);
     for (std::uint32_t i = 0; i < graphics.count(); ++i) {
         zel_XObjectGraphic* graphic = graphics.at(i);
-        ow_model::guardAccess(graphic, kUnit, __LINE__, [&] {
-            if (!theDatabase().isValidObject(graphic, false) || graphic->getDrawing() != drawing ||
-                graphic->getGraphicKey().getReality() == zel_GraphicKey::Text)
-                return;
-            // The graphic takes the object's own entry of the key: changing
-            // the key of its former entry in place would change it for
-            // every object that shares that entry.
-            if (entry != nullptr && entry->entry() != nullptr && graphic->graphicEntry() != entry->entry())
-                graphic->setGraphicEntryFrom(*entry);
-            graphic->setOption(zel_XCadObject::UpdatePending | zel_XCadObject::Moved, true);
-            graphic->updateInDrawing();
-        }, 1);
+        ow_model::guardAccess(
+            graphic, kUnit, __LINE__,
+            [&] {
+                if (!theDatabase().isValidObject(graphic, false) || graphic->getDrawing() != drawing ||
+                    graphic->getGraphicKey().getReality() == zel_GraphicKey::Text)
+                    return;
+                // The graphic takes the object's own entry of the key: changing
+                // the key of its former entry in place would change it for
+                // every object that shares that entry.
+                if (entry != nullptr && entry->entry() != nullptr && graphic->graphicEntry() != entry->entry())
+                    graphic->setGraphicEntryFrom(*entry);
+                graphic->setOption(zel_XCadObject::UpdatePending | zel_XCadObject::Moved, true);
+                graphic->updateInDrawing();
+            },
+            1);
     }
 }
 
@@ -130,10 +132,10 @@ bool cmd_MergeGraphicEntries::settleTypes()
             zel_InfoManager* view = giu_GuiContext::instance().mainView();
             if (view == nullptr)
                 return false;
-            answer = view->askWithButtons(true, text(L"TITLE_SETINSTANCE_DIFFERENTTYPES").c_str(),
-                                          text(L"BUTTON_YESEQUALTYPE").c_str(), text(L"BUTTON_YESALL").c_str(),
-                                          text(L"BUTTON_CANCEL").c_str(),
-                                          text(L"ASK_COPYGRAPHIC_DIFFERENTTYPES").c_str());
+            answer =
+                view->askWithButtons(true, text(L"TITLE_SETINSTANCE_DIFFERENTTYPES").c_str(),
+                                     text(L"BUTTON_YESEQUALTYPE").c_str(), text(L"BUTTON_YESALL").c_str(),
+                                     text(L"BUTTON_CANCEL").c_str(), text(L"ASK_COPYGRAPHIC_DIFFERENTTYPES").c_str());
             if (answer != 1 && answer != 2)
                 return false;
         }

@@ -47,8 +47,8 @@ void setUserValue(const wchar_t* name, const vc_String& value)
 // A failure named by a language key, in the error manager's usual form.
 void reportKey(const wchar_t* key, int line, const vc_String& detail = vc_String())
 {
-    const vc_String text = vc_String(kUnit) + L" (line " + vc_String(std::to_wstring(line)) + L") . [" + key +
-                           L"]  " + zel_LangInterface::langStr(vc_String(key)) +
+    const vc_String text = vc_String(kUnit) + L" (line " + vc_String(std::to_wstring(line)) + L") . [" + key + L"]  " +
+                           zel_LangInterface::langStr(vc_String(key)) +
                            (detail.isEmpty() ? vc_String() : vc_String(L" ") + detail);
     zel_ReportScope report;
     report->report(zel_UcString(text.asWChar()));
@@ -307,8 +307,8 @@ int zel_ProjectTranslator::choose()
     };
     vc_TokenString dictionaryChoices =
         dialogList(dictionary.isEmpty() ? firstOf(dictionaries, 0) : relativeName(dictionary), dictionaries);
-    vc_TokenString configurationChoices = dialogList(
-        configuration.isEmpty() ? firstOf(configurations, 0) : relativeName(configuration), configurations);
+    vc_TokenString configurationChoices =
+        dialogList(configuration.isEmpty() ? firstOf(configurations, 0) : relativeName(configuration), configurations);
     vc_TokenString sourceChoices = dialogList(source.isEmpty() ? firstOf(languages, 0) : source, languages);
     vc_TokenString targetChoices = dialogList(target.isEmpty() ? firstOf(languages, 1) : target, languages);
 

@@ -48,8 +48,8 @@ mfc_TranslationDialog::mfc_TranslationDialog() : zel_InfoObject(nullptr) {}
 mfc_TranslationDialog::mfc_TranslationDialog(VWindow* owner) : zel_InfoObject(owner) {}
 
 int mfc_TranslationDialog::run(vc_TokenString& dictionaries, vc_TokenString& sourceLanguages,
-                               vc_TokenString& targetLanguages, vc_TokenString& configurations,
-                               vc_String& languageList, int& subObjects, bool& overwrite, bool& showErrorLog)
+                               vc_TokenString& targetLanguages, vc_TokenString& configurations, vc_String& languageList,
+                               int& subObjects, bool& overwrite, bool& showErrorLog)
 {
     using namespace zel_ProjectTranslatorDialog_cpp;
     loadDialog(vc_String(L"cmdsettings.vrf"), vc_String(L"Translation"));

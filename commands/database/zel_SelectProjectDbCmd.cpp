@@ -55,9 +55,11 @@ bool zel_SelectProjectDbCmd::drawingAllowsChoice()
     }
     if (!name.empty() && !database.databaseExists(vc_String(name))) {
         if (view != nullptr)
-            view->errorBoxCaption(prjDbText(L"ERROR_ATTENTIONE").c_str(), prjDbText(L"ERROR_DBINDRAWINGDOESNTEXIST").c_str(), name);
+            view->errorBoxCaption(prjDbText(L"ERROR_ATTENTIONE").c_str(),
+                                  prjDbText(L"ERROR_DBINDRAWINGDOESNTEXIST").c_str(), name);
         database.setProjectDbName(vc_String());
-        if (view != nullptr && view->askYesNo(false, prjDbText(L"TITLE_DRAWINGCLEAN").c_str(), prjDbText(L"YESNO_ISDRAWINGTOCLEAN").c_str()))
+        if (view != nullptr && view->askYesNo(false, prjDbText(L"TITLE_DRAWINGCLEAN").c_str(),
+                                              prjDbText(L"YESNO_ISDRAWINGTOCLEAN").c_str()))
             cad->cleanDrawing(0);
         return false;
     }

@@ -91,8 +91,8 @@ int CPdfConfig::step()
         return 0;
     }
     case 2:
-        return mfc_pdfconfig(m_psPrinter, m_cadPrinter, m_documentPaperSize, m_cadPaperSize, m_portrait,
-                             m_perLayout) == 1
+        return mfc_pdfconfig(m_psPrinter, m_cadPrinter, m_documentPaperSize, m_cadPaperSize, m_portrait, m_perLayout) ==
+                       1
                    ? 0
                    : 1;
     case 3:

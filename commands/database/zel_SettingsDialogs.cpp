@@ -77,8 +77,8 @@ mfc_SelectFontsDialog::mfc_SelectFontsDialog() : zel_InfoObject(nullptr) {}
 
 mfc_SelectFontsDialog::mfc_SelectFontsDialog(VWindow* owner) : zel_InfoObject(owner) {}
 
-int mfc_SelectFontsDialog::run(vc_String& treeFace, int& treeSize, bool& treeBold, vc_String& tableFace,
-                               int& tableSize, bool& tableBold, vc_String& uiFace)
+int mfc_SelectFontsDialog::run(vc_String& treeFace, int& treeSize, bool& treeBold, vc_String& tableFace, int& tableSize,
+                               bool& tableBold, vc_String& uiFace)
 {
     using namespace zel_SettingsDialogs_cpp;
     loadDialog(vc_String(kFile), vc_String(L"SelectFonts"));
@@ -115,15 +115,15 @@ int mfc_SelectFontsDialog::run(vc_String& treeFace, int& treeSize, bool& treeBol
     return 1;
 }
 
-const wchar_t* const mfc_PdfConfigDialog::kPaperSizes[] = {L"A0", L"A1", L"A2",     L"A3",    L"A4",
+const wchar_t* const mfc_PdfConfigDialog::kPaperSizes[] = {L"A0", L"A1",     L"A2",    L"A3",      L"A4",
                                                            L"A5", L"Letter", L"Legal", L"Tabloid", nullptr};
 
 mfc_PdfConfigDialog::mfc_PdfConfigDialog() : zel_InfoObject(nullptr) {}
 
 mfc_PdfConfigDialog::mfc_PdfConfigDialog(VWindow* owner) : zel_InfoObject(owner) {}
 
-int mfc_PdfConfigDialog::run(vc_String& psPrinter, vc_String& cadPrinter, vc_String& documentPaper,
-                             vc_String& cadPaper, bool& portrait, bool& perLayout)
+int mfc_PdfConfigDialog::run(vc_String& psPrinter, vc_String& cadPrinter, vc_String& documentPaper, vc_String& cadPaper,
+                             bool& portrait, bool& perLayout)
 {
     using namespace zel_SettingsDialogs_cpp;
     loadDialog(vc_String(kFile), vc_String(L"PdfConfig"));

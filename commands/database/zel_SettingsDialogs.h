@@ -29,8 +29,8 @@ public:
     mfc_SelectFontsDialog();
     explicit mfc_SelectFontsDialog(VWindow* owner);
 
-    int run(vc_String& treeFace, int& treeSize, bool& treeBold, vc_String& tableFace, int& tableSize,
-            bool& tableBold, vc_String& uiFace);
+    int run(vc_String& treeFace, int& treeSize, bool& treeBold, vc_String& tableFace, int& tableSize, bool& tableBold,
+            vc_String& uiFace);
 };
 
 class mfc_PdfConfigDialog : public zel_InfoObject {
@@ -42,6 +42,6 @@ public:
     mfc_PdfConfigDialog();
     explicit mfc_PdfConfigDialog(VWindow* owner);
 
-    int run(vc_String& psPrinter, vc_String& cadPrinter, vc_String& documentPaper, vc_String& cadPaper,
-            bool& portrait, bool& perLayout);
+    int run(vc_String& psPrinter, vc_String& cadPrinter, vc_String& documentPaper, vc_String& cadPaper, bool& portrait,
+            bool& perLayout);
 };

@@ -2,10 +2,11 @@
 
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
+#include "ow_Database.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -20,7 +21,6 @@
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
 #include "zel_XCadEvent.h"
-#include "ow_GlobalContext.h"
 
 #include <cstdlib>
 #include <cwctype>
@@ -157,8 +157,8 @@ zel_CadDrawing* cm_DrawingOpener::choose(vc_Collection<zel_CadDrawing>& drawings
             const zel_UcTokenString label(L"", L";");
             dialog.runSelectionWithLabel(chosen, title, offered, label, label, 0, -1, false, false);
         } else {
-            dialog.runSelection(chosen, nullptr, offered, zel_UcTokenString(L"", L";"), zel_TokenString(), 0, -1,
-                                false, false);
+            dialog.runSelection(chosen, nullptr, offered, zel_UcTokenString(L"", L";"), zel_TokenString(), 0, -1, false,
+                                false);
         }
     });
     return chosen.count() != 0 ? dynamic_cast<zel_CadDrawing*>(chosen.at(0)) : nullptr;
@@ -198,8 +198,7 @@ int cm_DrawingOpener::open(Request& request)
 
     CadAutomation& automation = CadAutomation::instance();
     void* running = visio ? automation.activeVisioApplication() : automation.activeCadApplication();
-    const vc_String editor =
-        visio ? settings::VisioEditor.text() : ow_FileUtil::dwgEditor();
+    const vc_String editor = visio ? settings::VisioEditor.text() : ow_FileUtil::dwgEditor();
     if (running != nullptr) {
         const bool shown = automation.showDrawing(running, drawing, L"(A_ZOOM_STARTUP_OBJECT nil)\r");
         automation.release(running);
@@ -232,9 +231,9 @@ int cm_DrawingOpener::open(Request& request)
     ow_FileUtil::handOverLogin();
 
     const bool withArguments = !(request.highlight && host == nullptr && visio);
-    const std::vector<std::wstring> args = ow_FileUtil::programArguments(
-        editor, vc_String(), programPath(path),
-        withArguments ? ow_FileUtil::dwgEditorArgument() : vc_String(), vc_String());
+    const std::vector<std::wstring> args =
+        ow_FileUtil::programArguments(editor, vc_String(), programPath(path),
+                                      withArguments ? ow_FileUtil::dwgEditorArgument() : vc_String(), vc_String());
     if (!ProcessRunner().runExternalProgram(args)) {
         ow_FileUtil::clearHandedOverLogin();
         reportError(kUnit, __LINE__, L"ERROR_NOEDITOR");

@@ -7,8 +7,8 @@
 // through which the information layer's dialogs reach the highlight and
 // zoom.
 #include "cm_Registration.h"
-#include "zel_Change3DGr.h"
 #include "zel_CadDrawing.h"
+#include "zel_Change3DGr.h"
 #include "zel_ChangeUCSCmd.h"
 #include "zel_CloseVoskareCmd.h"
 #include "zel_DrawingAssCmd.h"

@@ -7,12 +7,9 @@
 #include "zel_XCadEvent.h"
 
 zel_ChangeUCSCmd::zel_ChangeUCSCmd(const zel_ChangeUCSCmd& other)
-    : zel_Command(other),
-      m_pointOnArea(std::make_unique<zel_Point>(*other.m_pointOnArea)),
-      m_xAxis(std::make_unique<zel_Point>(*other.m_xAxis)),
-      m_origin(std::make_unique<zel_Point>(*other.m_origin))
-{
-}
+    : zel_Command(other), m_pointOnArea(std::make_unique<zel_Point>(*other.m_pointOnArea)),
+      m_xAxis(std::make_unique<zel_Point>(*other.m_xAxis)), m_origin(std::make_unique<zel_Point>(*other.m_origin))
+{}
 
 zel_ChangeUCSCmd::~zel_ChangeUCSCmd() = default;
 

@@ -1,11 +1,11 @@
 #include "zel_ExplorerCmd.h"
 
 #include "PError.h"
-#include "zel_DrawingAssCmd.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "zel_Angle.h"
+#include "zel_DrawingAssCmd.h"
 #include "zel_Float.h"
 #include "zel_Point.h"
 #include "zel_String.h"

@@ -20,6 +20,7 @@
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
+#include "vskr_XRefData.h"
 #include "win_profile.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
@@ -31,14 +32,13 @@
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_UcString.h"
+#include "zel_WaitDialog.h"
+#include "zel_XAssignArea.h"
 #include "zel_XCadEvent.h"
 #include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 #include "zel_XPropertyText.h"
-#include "zel_WaitDialog.h"
-#include "zel_XAssignArea.h"
-#include "vskr_XRefData.h"
 
 #include <sys/stat.h>
 
@@ -46,8 +46,8 @@
 #include <exception>
 #include <filesystem>
 #include <memory>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace zel_GenDrawingCmd_cpp {
 
@@ -55,9 +55,18 @@ constexpr const char* kUnit = "CGENDRAW";
 constexpr const wchar_t* kCheckProperty = L"DRAWINGCHECK_REQUIRED";
 constexpr const wchar_t* kQuitCommand = L"(command \"_.quit\" \"_N\") ";
 
-zel_XCadEvent* host() { return ow_UtilityContext::instance().cadApplication(); }
-ow_Database* database() { return getDatabaseMgr()->getDatabase(); }
-std::wstring lang(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+zel_XCadEvent* host()
+{
+    return ow_UtilityContext::instance().cadApplication();
+}
+ow_Database* database()
+{
+    return getDatabaseMgr()->getDatabase();
+}
+std::wstring lang(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 void print(const wchar_t* key)
 {
@@ -76,7 +85,10 @@ void toConsole(const wchar_t* key, const std::wstring& argument = {})
         errors->showMessage(text.c_str());
 }
 
-void reportFailure(int line, const wchar_t* key) { cm_DrawingOpener::reportError(kUnit, line, key); }
+void reportFailure(int line, const wchar_t* key)
+{
+    cm_DrawingOpener::reportError(kUnit, line, key);
+}
 
 // The layer's wait dialog while the objects of a copied drawing are copied: shown when there is a window to
 // own it, its steps with the language texts, "TEXT_READY" at the end.
@@ -111,10 +123,10 @@ private:
 void reportDatabaseFailure(int line, const wchar_t* key, const PError& error)
 {
     reportFailure(line, key);
-    zel_Object::reportError(zel_UcString((dateTimeText().wstr() + L"   " + vc_String(kUnit).wstr() + L" (" +
-                                          std::to_wstring(line) + L") caught database exception: " +
-                                          vc_String(error.what()).wstr())
-                                             .c_str()));
+    zel_Object::reportError(
+        zel_UcString((dateTimeText().wstr() + L"   " + vc_String(kUnit).wstr() + L" (" + std::to_wstring(line) +
+                      L") caught database exception: " + vc_String(error.what()).wstr())
+                         .c_str()));
 }
 
 // View-only mode: read-only, lock-free and viewer bits together.
@@ -184,7 +196,10 @@ std::wstring slashed(std::wstring path)
     return path;
 }
 
-std::wstring samePathForm(const std::wstring& path) { return vc_upper(slashed(path)); }
+std::wstring samePathForm(const std::wstring& path)
+{
+    return vc_upper(slashed(path));
+}
 
 // The name a drawing object takes for a file: its path written with "\\",
 // as drawing names are (the object keeps the last part as its file name).
@@ -209,13 +224,11 @@ std::wstring drawingPathOfHost()
 
 zel_GenDrawingCmd::zel_GenDrawingCmd(zel_CmdInterpreter* interpreter, bool interactive)
     : zel_Command(interpreter), m_interactive(interactive), m_purge(readPurgeSetting())
-{
-}
+{}
 
 zel_GenDrawingCmd::zel_GenDrawingCmd(bool markOnly, bool interactive)
     : m_interactive(interactive), m_markOnly(markOnly), m_purge(readPurgeSetting())
-{
-}
+{}
 
 zel_GenDrawingCmd::zel_GenDrawingCmd(const zel_GenDrawingCmd& other) : zel_Command(other)
 {
@@ -238,7 +251,10 @@ zel_GenDrawingCmd& zel_GenDrawingCmd::operator=(const zel_GenDrawingCmd& other)
     return *this;
 }
 
-zel_GenDrawingCmd::~zel_GenDrawingCmd() { m_foreignObjects.clear(); }
+zel_GenDrawingCmd::~zel_GenDrawingCmd()
+{
+    m_foreignObjects.clear();
+}
 
 bool zel_GenDrawingCmd::readPurgeSetting()
 {
@@ -484,8 +500,8 @@ bool zel_GenDrawingCmd::handleCopiedDrawing(const zel_UcString* path)
     int answer = 1;
     try {
         if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
-            const std::wstring title = lang(L"YESNO_ADC"), copy = lang(L"BUTTON_COPY"),
-                               rename = lang(L"BUTTON_RENAME"), question = lang(L"TEXT_ADC_COPYDWG");
+            const std::wstring title = lang(L"YESNO_ADC"), copy = lang(L"BUTTON_COPY"), rename = lang(L"BUTTON_RENAME"),
+                               question = lang(L"TEXT_ADC_COPYDWG");
             answer = view->askWithButtons(false, title.c_str(), copy.c_str(), rename.c_str(), L"", question.c_str());
         }
     } catch (const std::exception&) {
@@ -913,4 +929,3 @@ void zel_GenDrawingCmd::sheetCheck()
         view->infoBox(nullptr, L"%s", text.c_str());
     }
 }
-

@@ -20,8 +20,7 @@ public:
     explicit zel_HighlightObjectsCmd(zel_PropertyObject* object) : m_object(object) {}
     zel_HighlightObjectsCmd(zel_PropertyObject* object, bool useGivenDrawing, zel_CadDrawing* drawing)
         : m_object(object), m_givenDrawing(drawing), m_useGivenDrawing(useGivenDrawing)
-    {
-    }
+    {}
     // The objects of the collection, in order (the objects stay the caller's).
     explicit zel_HighlightObjectsCmd(const vc_Collection<zel_PropertyObject>& objects);
     zel_HighlightObjectsCmd(const zel_HighlightObjectsCmd&) = delete;

@@ -83,8 +83,8 @@ int zel_PreviewCmd::step()
     }
     // The viewer's words (from the settings) and the file as one argument of
     // its own, never one line for a shell.
-    const std::vector<std::wstring> args =
-        ow_FileUtil::programArguments(viewer, vc_String(), cm_DrawingOpener::programPath(file), vc_String(), vc_String());
+    const std::vector<std::wstring> args = ow_FileUtil::programArguments(
+        viewer, vc_String(), cm_DrawingOpener::programPath(file), vc_String(), vc_String());
     if (!ProcessRunner().runExternalProgram(args))
         cm_DrawingOpener::reportError("zel_PreviewCmd.cpp", __LINE__, L"ERROR_NOVIEWER");
     return 1;

@@ -16,8 +16,7 @@ public:
     explicit zel_PreviewCmd(zel_PropertyObject* object) : m_object(object) {}
     zel_PreviewCmd(zel_PropertyObject* object, bool useGivenDrawing, zel_CadDrawing* drawing)
         : m_object(object), m_useGivenDrawing(useGivenDrawing), m_givenDrawing(drawing)
-    {
-    }
+    {}
     ~zel_PreviewCmd() override;
 
     int step() override;

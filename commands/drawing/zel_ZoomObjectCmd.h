@@ -20,12 +20,10 @@ public:
     zel_ZoomObjectCmd(zel_PropertyObject* object, bool pan) : m_object(object), m_pan(pan) {}
     zel_ZoomObjectCmd(zel_XObjectGraphic* graphic, bool useGivenDrawing, zel_CadDrawing* drawing, bool pan)
         : m_useGivenDrawing(useGivenDrawing), m_givenDrawing(drawing), m_graphic(graphic), m_pan(pan)
-    {
-    }
+    {}
     zel_ZoomObjectCmd(zel_PropertyObject* object, bool useGivenDrawing, zel_CadDrawing* drawing, bool pan)
         : m_useGivenDrawing(useGivenDrawing), m_givenDrawing(drawing), m_object(object), m_pan(pan)
-    {
-    }
+    {}
     // The graphics of the collection, in order (they stay the caller's).
     zel_ZoomObjectCmd(const vc_Collection<zel_XObjectGraphic>& graphics, bool pan);
     zel_ZoomObjectCmd(const zel_ZoomObjectCmd&) = delete;

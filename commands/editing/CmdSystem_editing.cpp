@@ -15,8 +15,8 @@
 #include <cstdint>
 
 // The object merge dialogs run the merge object command through this.
-bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures,
-                             int components, int graphics, bool deleteSource)
+bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
+                             int graphics, bool deleteSource)
 {
     if (source == nullptr || target == nullptr)
         return false;

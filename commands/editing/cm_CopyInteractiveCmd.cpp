@@ -134,7 +134,6 @@ bool findPath(zel_PropertyObject* from, zel_PropertyObject* owner, std::vector<z
     return false;
 }
 
-
 }  // namespace cm_CopyInteractiveCmd_cpp
 
 using namespace cm_CopyInteractiveCmd_cpp;

@@ -91,9 +91,8 @@ bool cm_PropagateConnection::choosePoint()
     }
     vc_Collection<zel_PropertyObject> chosen;
     const bool accepted =
-        zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
-            dialog.runSelection(chosen, m_points, nullptr, 0);
-        });
+        zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(),
+                                   [&](zel_TableDialog& dialog) { dialog.runSelection(chosen, m_points, nullptr, 0); });
     if (accepted && chosen.count() == 1) {
         m_chosen = chosen.at(0);
         return true;

@@ -197,8 +197,7 @@ void cm_SearchDialog::addCondition()
     VListBox* ops = list(L"operators");
     const int property = properties != nullptr ? properties->chosenRow() : -1;
     const int op = ops != nullptr ? ops->chosenRow() : -1;
-    if (property < 0 || std::size_t(property) >= m_properties.size() || op < 0 ||
-        std::size_t(op) >= operators().size())
+    if (property < 0 || std::size_t(property) >= m_properties.size() || op < 0 || std::size_t(op) >= operators().size())
         return;
     // Separated by tabs: a typed value may hold any other character.
     const std::wstring value = m_value != nullptr ? m_value->text() : std::wstring();
@@ -225,8 +224,8 @@ void cm_SearchDialog::showConditions()
         return;
     std::vector<std::vector<std::wstring>> rows;
     for (const vc_TokenString& condition : m_conditions)
-        rows.push_back({zel_LangInterface::langStr(condition.word(0)).wstr(), condition.word(1).wstr(),
-                        condition.word(2).wstr()});
+        rows.push_back(
+            {zel_LangInterface::langStr(condition.word(0)).wstr(), condition.word(1).wstr(), condition.word(2).wstr()});
     using cm_SearchDialog_cpp::lang;
     conditions->setRows({lang(L"TEXT_SEARCH_PROPERTY"), lang(L"TEXT_SEARCH_OPERATOR"), lang(L"TEXT_SEARCH_VALUE")},
                         {200, 70, 200}, std::move(rows));

@@ -44,8 +44,8 @@ public:
     virtual int run(const vc_String& title, const Names& databases, const Lists& lists, Choice& choice) = 0;
     virtual int run(const vc_String& title, const vc_String& database, const Lists& lists, Choice& choice,
                     int presetDatabase, int libraryMode, vc_String libraryName) = 0;
-    virtual int run(const vc_String& title, const vc_String& database, const vc_String& project,
-                    const Lists& lists, Choice& choice, int presetProject) = 0;
+    virtual int run(const vc_String& title, const vc_String& database, const vc_String& project, const Lists& lists,
+                    Choice& choice, int presetProject) = 0;
 
     // The dialog the search command runs: the installed one (tests install
     // a scripted one), else null and the command makes a cm_SearchDialog.
@@ -60,8 +60,8 @@ public:
     ~cm_SearchDialog() override;
 
     int run(const vc_String& title, const Names& databases, const Lists& lists, Choice& choice) override;
-    int run(const vc_String& title, const vc_String& database, const Lists& lists, Choice& choice,
-            int presetDatabase, int libraryMode, vc_String libraryName) override;
+    int run(const vc_String& title, const vc_String& database, const Lists& lists, Choice& choice, int presetDatabase,
+            int libraryMode, vc_String libraryName) override;
     int run(const vc_String& title, const vc_String& database, const vc_String& project, const Lists& lists,
             Choice& choice, int presetProject) override;
 

@@ -282,8 +282,8 @@ void cm_SearchInDatabases::collectTypes(const vc_String& database, const vc_Stri
             types.emplace_back(defaults.at(i)->type().asChar());
 }
 
-void cm_SearchInDatabases::collectProperties(const vc_String& database, const vc_String& project,
-                                             const vc_String& type, Names& names)
+void cm_SearchInDatabases::collectProperties(const vc_String& database, const vc_String& project, const vc_String& type,
+                                             Names& names)
 {
     if (currentProjectNamed(database, project) != nullptr) {
         ow_PropertyManager* manager = propertyManagerOf(database, 178, 178);

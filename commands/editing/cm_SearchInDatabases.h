@@ -76,8 +76,7 @@ public:
     // tested in memory afterwards (post filter); conditions on properties
     // without a definition for the type go to neither. Pointers into conditions.
     bool splitConditions(ow_PropertyManager* manager, const zel_String& type, const Tokens& conditions,
-                         std::vector<const vc_TokenString*>& predicate,
-                         std::vector<const vc_TokenString*>& postFilter);
+                         std::vector<const vc_TokenString*>& predicate, std::vector<const vc_TokenString*>& postFilter);
     PPredicate buildPredicate(ow_PropertyManager* manager, const zel_String& type,
                               const std::vector<const vc_TokenString*>& conditions);
     // The stored values of the property that satisfy the condition (true), or
@@ -94,8 +93,7 @@ public:
     // Library mode: the default objects of the types that satisfy the conditions.
     bool searchDefaultObjects(const Names& types, const Tokens& conditions);
     // The simpler search: "=" conditions only, over the world objects of the database.
-    void searchByTypes(const vc_String& database, const Tokens& projects, const Names& types,
-                       const Tokens& conditions);
+    void searchByTypes(const vc_String& database, const Tokens& projects, const Names& types, const Tokens& conditions);
     // Whether every condition's property may be searched (one notice for
     // calculated properties).
     bool checkConditions(ow_PropertyManager* manager, const zel_String& type, const Tokens& conditions);

@@ -56,7 +56,17 @@ struct MasterMembers : ow_TypeMaster {
 bool isPostFilterAccess(int access)
 {
     switch (access) {
-    case 2: case 3: case 6: case 7: case 8: case 13: case 14: case 16: case 17: case 21: case 22:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+    case 21:
+    case 22:
         return true;
     default:
         return false;
@@ -159,8 +169,7 @@ bool compareMagnitudes(const vc_String& a, const vc_String& c, const vc_String& 
     const std::wstring& o = op.wstr();
     if (o == L"=" || o == L"<>") {
         // The same length written in two units is not the same value.
-        const bool same = std::fabs(av - double(conditionValue.value())) < 1.1e-10 &&
-                          writtenUnit(a) == writtenUnit(c);
+        const bool same = std::fabs(av - double(conditionValue.value())) < 1.1e-10 && writtenUnit(a) == writtenUnit(c);
         return o == L"=" ? same : !same;
     }
     double cv = double(conditionValue.value());
@@ -204,8 +213,7 @@ ow_PropertyManager* cm_SearchInDatabases::propertyManagerOf(const vc_String& dat
 {
     try {
         ow_DirtyHelper guard;
-        const PLinkVstr found =
-            PClassObject<ow_PropertyManager>::Pointer()->select(database.asChar(), 0, PPredicate());
+        const PLinkVstr found = PClassObject<ow_PropertyManager>::Pointer()->select(database.asChar(), 0, PPredicate());
         if (found.size() == 0)
             return nullptr;
         return static_cast<ow_PropertyManager*>(found[0].get());
@@ -261,8 +269,8 @@ bool cm_SearchInDatabases::searchDatabase(const vc_String& database, const Token
                 if (!predicateConditions.empty() || typePostFilter.empty()) {
                     const PPredicate predicate = buildPredicate(manager, master->type(), predicateConditions);
                     const PLinkVstr noLinkTypes;
-                    const PLinkVstr hits = dom->select_with_vstr(database.asChar(), 0, noLinkTypes, 64, 0, 0,
-                                                                 predicate, master, PAttribute(kTypeMasterObjects));
+                    const PLinkVstr hits = dom->select_with_vstr(database.asChar(), 0, noLinkTypes, 64, 0, 0, predicate,
+                                                                 master, PAttribute(kTypeMasterObjects));
                     for (std::size_t k = 0; k < hits.size(); ++k)
                         if (auto* hit = static_cast<zel_PropertyObject*>(hits[k].get()))
                             m_results.append(hit);
@@ -274,11 +282,10 @@ bool cm_SearchInDatabases::searchDatabase(const vc_String& database, const Token
                         if (zel_WorldObject* object = objects(k))
                             m_results.append(object);
                     } catch (const PError& error) {
-                        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr,
-                                                  2, kUnit, 1075);
+                        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
+                                                  kUnit, 1075);
                     } catch (...) {
-                        reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit,
-                                          1075);
+                        reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit, 1075);
                     }
                 }
             }
@@ -291,8 +298,7 @@ bool cm_SearchInDatabases::searchDatabase(const vc_String& database, const Token
 }
 
 bool cm_SearchInDatabases::splitConditions(ow_PropertyManager* manager, const zel_String& type,
-                                           const Tokens& conditions,
-                                           std::vector<const vc_TokenString*>& predicate,
+                                           const Tokens& conditions, std::vector<const vc_TokenString*>& predicate,
                                            std::vector<const vc_TokenString*>& postFilter)
 {
     for (const vc_TokenString& condition : conditions) {
@@ -553,10 +559,19 @@ bool cm_SearchInDatabases::checkConditions(ow_PropertyManager* manager, const ze
         if (definition == nullptr)
             continue;
         switch (definition->accessType()) {
-        case 3: case 13: case 14: case 7: case 16: case 6: case 8: case 17:
+        case 3:
+        case 13:
+        case 14:
+        case 7:
+        case 16:
+        case 6:
+        case 8:
+        case 17:
             showSearchNotice(L"INFO_SEARCH_WRONGACCESSTYPE");
             return false;
-        case 2: case 21: case 22:
+        case 2:
+        case 21:
+        case 22:
             if (!m_calculateNoticeShown) {
                 showSearchNotice(L"INFO_SEARCH_CALCULATE");
                 m_calculateNoticeShown = true;

@@ -16,9 +16,15 @@ namespace cm_WayDialogs_cpp {
 
 cm_WayDialogs* g_installed = nullptr;
 
-std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
-std::wstring cell(const vc_String* value) { return value != nullptr ? value->wstr() : std::wstring(); }
+std::wstring cell(const vc_String* value)
+{
+    return value != nullptr ? value->wstr() : std::wstring();
+}
 
 // The columns of a way's table: area, device, terminal, then the jumper
 // marks of the rows that have them.
@@ -58,7 +64,10 @@ cm_WayDialogs& cm_WayDialogs::current()
     return cwd::g_installed != nullptr ? *cwd::g_installed : own;
 }
 
-void cm_WayDialogs::install(cm_WayDialogs* dialogs) { cwd::g_installed = dialogs; }
+void cm_WayDialogs::install(cm_WayDialogs* dialogs)
+{
+    cwd::g_installed = dialogs;
+}
 
 int cm_OwnWayDialogs::waydetailsdialog(const vc_String& name, Table& table)
 {

@@ -15,8 +15,8 @@
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_Text.h"
 #include "vc_TokenString.h"
@@ -76,8 +76,7 @@ class Value {
 public:
     Value(zel_PropertyObject* object, const std::wstring& name)
         : m_object(object), m_value(object->getProperty(zel_UcString(name.c_str())))
-    {
-    }
+    {}
     ~Value()
     {
         if (m_value != nullptr) {
@@ -106,9 +105,15 @@ bool isNumber(int type)
 
 // Whether equal values are always equal as texts or as numbers, so that a
 // bucket finds all of them.
-bool bucketable(int type) { return type != ow_PropertyDataType::MAGNITUDE && type != ow_PropertyDataType::DATE; }
+bool bucketable(int type)
+{
+    return type != ow_PropertyDataType::MAGNITUDE && type != ow_PropertyDataType::DATE;
+}
 
-double numberKey(double value) { return value == 0.0 ? 0.0 : value; }
+double numberKey(double value)
+{
+    return value == 0.0 ? 0.0 : value;
+}
 
 // A fault of a rules file, to the error file: the unit and line, then the
 // language text of the key with the place in the file.
@@ -198,7 +203,8 @@ private:
         std::unordered_map<double, std::vector<std::size_t>> byNumber;
     };
 
-    bool matches(zel_PropertyObject* candidate, const Rule& rule, const std::vector<std::unique_ptr<owu_PropertyObjectMerge_cpp::Value>>& values)
+    bool matches(zel_PropertyObject* candidate, const Rule& rule,
+                 const std::vector<std::unique_ptr<owu_PropertyObjectMerge_cpp::Value>>& values)
     {
         using namespace owu_PropertyObjectMerge_cpp;
         try {
@@ -333,8 +339,8 @@ bool owu_PropertyObjectMerge::readRules(const vc_String& path, std::vector<Rule>
 }
 
 bool owu_PropertyObjectMerge::mergeObjects(vc_Collection<zel_PropertyObject> objects, const vc_String& rulesFile,
-                                           VWindow* parent, bool deleterOption, bool moveGraphics,
-                                           bool moveConnections, bool deleteMerged)
+                                           VWindow* parent, bool deleterOption, bool moveGraphics, bool moveConnections,
+                                           bool deleteMerged)
 {
     using namespace owu_PropertyObjectMerge_cpp;
     auto* project = dynamic_cast<zel_Project*>(ow_GlobalContext::instance().currentProject());
@@ -455,9 +461,8 @@ bool owu_PropertyObjectMerge::mergeObjects(vc_Collection<zel_PropertyObject> obj
 }
 
 void owu_PropertyObjectMerge::mergeInto(zel_PropertyObject* newObject, zel_PropertyObject* existing,
-                                        zel_PropertyObject* constructionSet,
-                                        vc_Collection<zel_PropertyObject>& merged, bool moveGraphics,
-                                        bool moveConnections)
+                                        zel_PropertyObject* constructionSet, vc_Collection<zel_PropertyObject>& merged,
+                                        bool moveGraphics, bool moveConnections)
 {
     using namespace owu_PropertyObjectMerge_cpp;
     if (newObject == nullptr || existing == nullptr || newObject == existing)

@@ -63,11 +63,11 @@ public:
 
     // One line of a rules file, as read.
     struct Rule {
-        std::string type;                     // field 1; "*" for every type
-        std::vector<std::wstring> keys;       // field 2
-        std::vector<std::string> excluded;    // field 3
-        std::vector<std::string> askTypes;    // field 4; "*" for every type
-        bool newObjectsAreCandidates = false; // field 5 is "1"
+        std::string type;                      // field 1; "*" for every type
+        std::vector<std::wstring> keys;        // field 2
+        std::vector<std::string> excluded;     // field 3
+        std::vector<std::string> askTypes;     // field 4; "*" for every type
+        bool newObjectsAreCandidates = false;  // field 5 is "1"
     };
     // The rules of the file at path; false when it cannot be read.
     static bool readRules(const vc_String& path, std::vector<Rule>& rules);

@@ -3,12 +3,12 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_CvcTableDialog.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_TableDialog.h"
-#include "win_path.h"
 
 #include <memory>
 #include <string>

@@ -11,8 +11,8 @@
 #include "zel_ObjectManagerRules.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
-#include "zel_TableDialog.h"
 #include "zel_String.h"
+#include "zel_TableDialog.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
@@ -38,8 +38,8 @@ zel_PropertyObject* objectOfArgument(zel_XCadEvent* host, int index)
     try {
         return dynamic_cast<zel_ObjectWithGraphic*>(theDatabase().objectFromLoid(loid));
     } catch (const std::exception& error) {
-        const std::wstring message = L"CASSALL (line " + std::to_wstring(__LINE__) +
-                                     L") caught database exception: " + vc_String(error.what()).wstr();
+        const std::wstring message = L"CASSALL (line " + std::to_wstring(__LINE__) + L") caught database exception: " +
+                                     vc_String(error.what()).wstr();
         zel_Object::reportError(zel_UcString(message.c_str()));
     }
     return nullptr;

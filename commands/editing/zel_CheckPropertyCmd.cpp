@@ -534,9 +534,9 @@ bool zel_CheckPropertyCmd::sameValueBelow(zel_PropertyObject* object, const zel_
     for (zel_PropertyObject* o : made)
         cache.erase(o);
     vc_Collection<zel_PropertyObject> below;
-    object->collectObjectsBySpec(below, zel_TokenString((" ;SUB;STRUCTURE,COMPOSITE;;;" +
-                                                         std::string(vc_String(codes).asChar())).c_str(), ";"),
-                                 0);
+    object->collectObjectsBySpec(
+        below, zel_TokenString((" ;SUB;STRUCTURE,COMPOSITE;;;" + std::string(vc_String(codes).asChar())).c_str(), ";"),
+        0);
     ValueSummary summary;
     for (std::uint32_t i = 0; i < below.count() && summary.count < 2; ++i)
         own(below.at(i), summary);
@@ -713,8 +713,7 @@ void zel_CheckPropertyCmd::checkUnique(zel_PropertyObject* object, const zel_UcT
     for (std::uint32_t i = 0; i < compared.count(); ++i)
         if (compared.at(i) != nullptr)
             sorted.emplace_back(getPropertyValueOf(compared.at(i), vc_String(property)).wstr(), compared.at(i));
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < sorted.size();) {
         std::size_t end = i + 1;
         while (end < sorted.size() && sorted[end].first == sorted[i].first)
@@ -855,8 +854,7 @@ void zel_CheckPropertyCmd::checkObjectTree()
         report->beginWait(L"");
     vc_Collection<zel_PropertyObject> objects;
     objects.append(m_checkedObject);
-    m_checkedObject->collectObjectsBySpec(objects, zel_TokenString(vc_String(pchk::kCandidateSpec).asChar(), ";"),
-                                          0);
+    m_checkedObject->collectObjectsBySpec(objects, zel_TokenString(vc_String(pchk::kCandidateSpec).asChar(), ";"), 0);
     const std::uint32_t n = objects.count();
     for (std::uint32_t i = 0; i < n; ++i) {
         if (report != nullptr) {
@@ -882,8 +880,8 @@ void zel_CheckPropertyCmd::checkObject(zel_PropertyObject* object)
 
 bool zel_CheckPropertyCmd::checkWithFile(zel_PropertyObject* object, const vc_String& path,
                                          vc_Collection<zel_TableLine>& lines,
-                                         vc_Collection<zel_PropertyObject>& objects,
-                                         vc_Collection<vc_String>& columns, bool progress)
+                                         vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_String>& columns,
+                                         bool progress)
 {
     m_checkedObject = object;
     readRuleFile(zel_UcString(path.asWChar()));

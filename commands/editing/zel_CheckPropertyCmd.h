@@ -59,8 +59,7 @@ public:
     // extra column names, are appended to the caller's collections (the
     // caller owns the copies). Always true.
     bool checkWithFile(zel_PropertyObject* object, const vc_String& path, vc_Collection<zel_TableLine>& lines,
-                       vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_String>& columns,
-                       bool progress);
+                       vc_Collection<zel_PropertyObject>& objects, vc_Collection<vc_String>& columns, bool progress);
     void checkContainer(ow_LogiContainer* container);
     void setSelectOnly(bool on) { m_selectOnly = on; }
     // The caller's collection gets the pointers; the strings stay the command's.

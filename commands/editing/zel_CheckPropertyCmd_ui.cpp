@@ -8,6 +8,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "win_path.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyCheckDialog.h"
@@ -15,7 +16,6 @@
 #include "zel_TableDialog.h"
 #include "zel_TableLine.h"
 #include "zel_TokenString.h"
-#include "win_path.h"
 
 #include <cstdint>
 #include <memory>
@@ -97,8 +97,7 @@ int zel_CheckPropertyCmd::chooseCheckFiles()
     for (std::uint32_t i = 0; i < m_checkFiles.count(); ++i) {
         const zel_UcTokenString& entry = *m_checkFiles.at(i);
         auto* line = new zel_TableLine;
-        line->setPropertyText(vc_String(L"Check_checkname"), vc_String(pchkui::lang(pchkui::W(entry.word(1)))),
-                              false);
+        line->setPropertyText(vc_String(L"Check_checkname"), vc_String(pchkui::lang(pchkui::W(entry.word(1)))), false);
         line->setPropertyText(vc_String(L"Check_checkfile"), vc_String(pchkui::W(entry.word(2))), false);
         line->setName(entry.word(2));
         lines.append(line);

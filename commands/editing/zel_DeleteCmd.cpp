@@ -16,6 +16,7 @@
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
 #include "ow_UserManager.h"
@@ -24,18 +25,17 @@
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_EventListener.h"
-#include "ow_GraphicEntry.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
-#include "zel_UpdateManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
-#include "zel_RootProject.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
+#include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
@@ -160,8 +160,7 @@ void zel_DeleteCmd::setDefaults()
     m_autoWithEmptyParents = false;
     m_deleteSpdfObjects = false;
     m_autoOptionsEnabled = false;
-    m_cadAutoOptions =
-        settings::CadDeleteAutoOptions.on();
+    m_cadAutoOptions = settings::CadDeleteAutoOptions.on();
 }
 
 zel_DeleteCmd::zel_DeleteCmd()
@@ -455,8 +454,8 @@ bool zel_DeleteCmd::runDeleteDialog(vc_Collection<zel_PropertyObject>& documentL
         if (!dialog->run())
             return false;
         dialog->getOptions(&m_withDocumentGroups, &m_withStructureSubs, &m_deleteFiles, &m_deleteReadOnlyFiles,
-                           &m_deleteChangedFiles, &m_cadObjectsToManipulator, &m_deleterExtraFlag,
-                           &m_deleteFolderFiles, &m_deleteSpdfObjects);
+                           &m_deleteChangedFiles, &m_cadObjectsToManipulator, &m_deleterExtraFlag, &m_deleteFolderFiles,
+                           &m_deleteSpdfObjects);
         return true;
     } catch (const PError& error) {
         ow_model::reportAccessFailure(error, documentLike.at(0), kDeleteUnit, __LINE__);
@@ -584,7 +583,8 @@ bool zel_DeleteCmd::askSapQuestion()
                 return;
             }
             if (listener != nullptr && listener->isInterfaceObject(object))
-                key = delIsType(object, "QBR-DELO") ? L"YESNO_DELETE_INTERFACEDELOBJECT" : L"YESNO_DELETE_INTERFACEOBJECT";
+                key = delIsType(object, "QBR-DELO") ? L"YESNO_DELETE_INTERFACEDELOBJECT"
+                                                    : L"YESNO_DELETE_INTERFACEOBJECT";
         });
     }
     return key == nullptr || delAskYesNo(key);

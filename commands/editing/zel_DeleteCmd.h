@@ -45,8 +45,8 @@ public:
     void setDeleteImmediately(bool on) { m_deleteImmediately = on; }
     // Read only while a constructor collects: later it changes nothing.
     void setSkipRightsCheck(bool on) { m_skipRightsCheck = on; }
-    void setDeleterOptions(bool deleteReadOnlyFiles, bool withDocumentGroups, bool deleteFiles,
-                           bool deleteChangedFiles, bool deleterExtraFlag);
+    void setDeleterOptions(bool deleteReadOnlyFiles, bool withDocumentGroups, bool deleteFiles, bool deleteChangedFiles,
+                           bool deleterExtraFlag);
 
     // Projects (and what lies in them) to the end of the list, so that the
     // objects of a project go before the project itself.

@@ -26,8 +26,8 @@
 #include "zel_InfoManager.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
-#include "zel_RootProject.h"
 #include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
 #include "zel_UpdateManager.h"
 #include "zel_XCadObject.h"
 
@@ -166,8 +166,9 @@ int zel_DeleteCmd::askDatabaseRemoval(const zel_UcString& name)
     zel_InfoManager* view = delMainView();
     if (view == nullptr)
         return 0;
-    const int answer = view->messageBoxButtons(delLang(L"YESNO_DBDELQUEST").asWChar(), delLang(L"TEXT_QUESTION").asWChar(),
-                                               delLang(L"TEXT_YES").asWChar(), delLang(L"TEXT_NO").asWChar(), nullptr, 1);
+    const int answer =
+        view->messageBoxButtons(delLang(L"YESNO_DBDELQUEST").asWChar(), delLang(L"TEXT_QUESTION").asWChar(),
+                                delLang(L"TEXT_YES").asWChar(), delLang(L"TEXT_NO").asWChar(), nullptr, 1);
     if (answer == 0 || answer == 2 || answer == 12)
         return 0;
     return answer == 11 ? 2 : 1;
@@ -194,8 +195,8 @@ bool zel_DeleteCmd::removeDatabaseNow(const zel_UcString& name, bool withFolders
             view->infoBox(nullptr, delLang(L"INFO_PRJDBDELETED").asWChar());
     } else {
         vc_String administrator;
-        const bool named = result == -1 && theDatabase().findDbaUser(database, administrator) &&
-                           !administrator.isEmpty();
+        const bool named =
+            result == -1 && theDatabase().findDbaUser(database, administrator) && !administrator.isEmpty();
         if (view != nullptr) {
             if (named)
                 view->infoBox(nullptr, delLang(L"INFO_PRJDBNOTDEL_DBA").asWChar(), administrator.asWChar());

@@ -3,8 +3,8 @@
 
 #include "giu_GuiContext.h"
 #include "kit.h"
-#include "zel_InfoObject.h"
 #include "zel_InfoManager.h"
+#include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 
 #include <string>
@@ -54,8 +54,8 @@ void zel_DeleteOptionsDialog::setObjects(vc_Collection<zel_PropertyObject>& obje
 
 void zel_DeleteOptionsDialog::getOptions(bool* withDocumentGroups, bool* withStructureSubs, bool* deleteFiles,
                                          bool* deleteReadOnlyFiles, bool* deleteChangedFiles,
-                                         bool* cadObjectsToManipulator, bool* deleterExtraFlag,
-                                         bool* deleteFolderFiles, bool* deleteSpdfObjects)
+                                         bool* cadObjectsToManipulator, bool* deleterExtraFlag, bool* deleteFolderFiles,
+                                         bool* deleteSpdfObjects)
 {
     *withDocumentGroups = m_documentGroups;
     *withStructureSubs = m_structureSubs;

@@ -34,7 +34,10 @@ std::set<std::string> typeCodes(const vc_Collection<zel_PropertyObject>& objects
     return codes;
 }
 
-std::string typeOf(zel_PropertyObject* object) { return object->type().asChar(); }
+std::string typeOf(zel_PropertyObject* object)
+{
+    return object->type().asChar();
+}
 
 }  // namespace zel_MergeObjectCmd_cpp
 
@@ -77,8 +80,8 @@ int zel_MergeObjectCmd::chooseMainObject()
         const vc_String title = zel_LangInterface::langStr(vc_String(L"TITLE_SELECTMAINOBJ"));
         const bool confirmed =
             zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
-                dialog.runSelection(chosen, title.asWChar(), both, zel_UcTokenString(), zel_TokenString(), 0, 0,
-                                    false, false);
+                dialog.runSelection(chosen, title.asWChar(), both, zel_UcTokenString(), zel_TokenString(), 0, 0, false,
+                                    false);
             });
         if (!confirmed || chosen.count() == 0)
             return 1;
@@ -149,7 +152,8 @@ int zel_MergeObjectCmd::moveGraphics()
             int reality;
             int missing;
             int all;
-        } order[] = {{2, MissingSymbol, AllSymbol}, {1, Missing2D, All2D}, {0, Missing3D, All3D}, {3, MissingText, AllText}};
+        } order[] = {
+            {2, MissingSymbol, AllSymbol}, {1, Missing2D, All2D}, {0, Missing3D, All3D}, {3, MissingText, AllText}};
         for (const auto& kind : order) {
             const bool all = (m_graphicSwitches & kind.all) != 0;
             if (!all && (m_graphicSwitches & kind.missing) == 0)

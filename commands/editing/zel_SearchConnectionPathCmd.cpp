@@ -120,7 +120,10 @@ using namespace zel_SearchConnectionPathCmd_cpp;
 
 // ===== construction ==============================================================================
 
-zel_SearchConnectionPathCmd::zel_SearchConnectionPathCmd() { initSettings(); }
+zel_SearchConnectionPathCmd::zel_SearchConnectionPathCmd()
+{
+    initSettings();
+}
 
 zel_SearchConnectionPathCmd::zel_SearchConnectionPathCmd(unsigned outputFlags)
 {
@@ -128,7 +131,10 @@ zel_SearchConnectionPathCmd::zel_SearchConnectionPathCmd(unsigned outputFlags)
     m_outputFlags = outputFlags;
 }
 
-zel_SearchConnectionPathCmd::~zel_SearchConnectionPathCmd() { m_foundPaths.clearAndDestroy(); }
+zel_SearchConnectionPathCmd::~zel_SearchConnectionPathCmd()
+{
+    m_foundPaths.clearAndDestroy();
+}
 
 void zel_SearchConnectionPathCmd::initSettings()
 {
@@ -227,7 +233,7 @@ struct zel_SearchConnectionPathCmd::Walk {
     struct Frame {
         Points partners;
         std::size_t nextPartner = 0;
-        bool raised = false;       // the junction counter was raised for this point
+        bool raised = false;        // the junction counter was raised for this point
         std::size_t routeSize = 0;  // the route's length when the point was reached
         // The object being passed, entered through entry.
         zel_ObjectWithGraphic* inside = nullptr;

@@ -25,7 +25,10 @@
 
 namespace zel_SearchConnectionPathCmd_steps_cpp {
 
-std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 // The entry's value of the property, else its name.
 std::wstring displayValue(zel_PropertyObject* entry, const zel_String& property)

@@ -2,14 +2,14 @@
 
 #include "cm_InitProjectDb.h"
 #include "ow_GlobalContext.h"
+#include "vc_TokenString.h"
+#include "zel_AssignAllCmd.h"
+#include "zel_CheckPropertyCmd.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_Command.h"
-#include "zel_CheckPropertyCmd.h"
-#include "zel_AssignAllCmd.h"
 #include "zel_DefaultObjectReadCmd.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_SearchConnectionPathCmd.h"
-#include "vc_TokenString.h"
 #include "zel_UcString.h"
 
 #include <vector>
@@ -18,7 +18,7 @@ namespace CmdSystem_cpp {
 zel_TreeDialog* s_treeWindow = nullptr;
 void* s_outsideTreeDialog = nullptr;
 bool s_generate3D = true;
-} // namespace CmdSystem_cpp
+}  // namespace CmdSystem_cpp
 
 CmdSystem::CmdSystem()
 {
@@ -147,9 +147,27 @@ zel_CmdInterpreter& CmdSystem::interpreter()
     return *one;
 }
 
-zel_TreeDialog* CmdSystem::treeWindow() { return CmdSystem_cpp::s_treeWindow; }
-void CmdSystem::setTreeWindow(zel_TreeDialog* window) { CmdSystem_cpp::s_treeWindow = window; }
-void* CmdSystem::outsideTreeDialog() { return CmdSystem_cpp::s_outsideTreeDialog; }
-void CmdSystem::setOutsideTreeDialog(void* dialog) { CmdSystem_cpp::s_outsideTreeDialog = dialog; }
-bool CmdSystem::generate3D() { return CmdSystem_cpp::s_generate3D; }
-void CmdSystem::setGenerate3D(bool on) { CmdSystem_cpp::s_generate3D = on; }
+zel_TreeDialog* CmdSystem::treeWindow()
+{
+    return CmdSystem_cpp::s_treeWindow;
+}
+void CmdSystem::setTreeWindow(zel_TreeDialog* window)
+{
+    CmdSystem_cpp::s_treeWindow = window;
+}
+void* CmdSystem::outsideTreeDialog()
+{
+    return CmdSystem_cpp::s_outsideTreeDialog;
+}
+void CmdSystem::setOutsideTreeDialog(void* dialog)
+{
+    CmdSystem_cpp::s_outsideTreeDialog = dialog;
+}
+bool CmdSystem::generate3D()
+{
+    return CmdSystem_cpp::s_generate3D;
+}
+void CmdSystem::setGenerate3D(bool on)
+{
+    CmdSystem_cpp::s_generate3D = on;
+}

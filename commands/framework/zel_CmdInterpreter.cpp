@@ -36,7 +36,7 @@ bool known(const std::string& name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-} // namespace zel_CmdInterpreter_cpp
+}  // namespace zel_CmdInterpreter_cpp
 
 using namespace zel_CmdInterpreter_cpp;
 

@@ -11,8 +11,7 @@
 
 zel_SelectObjectCmd::zel_SelectObjectCmd(const zel_String& typeName, const zel_String& preselection)
     : m_typeName(typeName), m_preselection(preselection)
-{
-}
+{}
 
 void zel_SelectObjectCmd::addGraphic(zel_ObjectWithGraphic* object)
 {

@@ -65,15 +65,15 @@ void zel_SelectProjectCmd::handOverDrawing()
     if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
         cad->setDrawingVariable(0, zel_UcString(L"ZEL_FILE_2_OPEN"), drawing->name());
     ow_FileUtil files;
-    files.writeStartUpFile(database.projectDbName(), vc_String(database.loidText(drawing).asChar()),
-                           vc_String(L"open"), nullptr);
+    files.writeStartUpFile(database.projectDbName(), vc_String(database.loidText(drawing).asChar()), vc_String(L"open"),
+                           nullptr);
 
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (zel_DocuManager::docuManager()->initSystem(view) != 0 &&
-        zel_DocuManager::docuManager()->status(drawing) == 1) {
+    if (zel_DocuManager::docuManager()->initSystem(view) != 0 && zel_DocuManager::docuManager()->status(drawing) == 1) {
         const bool checkOut =
-            view != nullptr && view->askYesNo(false, zel_LangInterface::langStr(vc_String(L"TITLE_DOCUMGR")).wstr().c_str(),
-                                              zel_LangInterface::langStr(vc_String(L"YESNO_CHECKOUTQUEST")).wstr().c_str());
+            view != nullptr &&
+            view->askYesNo(false, zel_LangInterface::langStr(vc_String(L"TITLE_DOCUMGR")).wstr().c_str(),
+                           zel_LangInterface::langStr(vc_String(L"YESNO_CHECKOUTQUEST")).wstr().c_str());
         if (checkOut) {
             if (zel_DocuManager::docuManager()->checkOut(drawing) != 0) {
                 zel_DocuManager::docuManager()->readValues(drawing);

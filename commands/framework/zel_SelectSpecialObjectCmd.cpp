@@ -70,8 +70,7 @@ zel_SelectSpecialObjectCmd::zel_SelectSpecialObjectCmd(const zel_UcString& class
     m_filterOn = true;
 }
 
-zel_SelectSpecialObjectCmd::zel_SelectSpecialObjectCmd(const zel_SelectSpecialObjectCmd& other)
-    : zel_SelectObjectCmd()
+zel_SelectSpecialObjectCmd::zel_SelectSpecialObjectCmd(const zel_SelectSpecialObjectCmd& other) : zel_SelectObjectCmd()
 {
     reset();
     m_className = other.m_className;
@@ -154,8 +153,7 @@ int zel_SelectSpecialObjectCmd::step()
     case 2:
         if (m_candidates.count() == 0) {
             if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
-                cad->printMessage(
-                    zel_UcString(zel_LangInterface::langStr(vc_String(L"ACAD_SYNC_OBJ")).wstr().c_str()));
+                cad->printMessage(zel_UcString(zel_LangInterface::langStr(vc_String(L"ACAD_SYNC_OBJ")).wstr().c_str()));
             return 1;
         }
         for (uint32_t i = 0; i < m_candidates.count(); ++i) {

@@ -12,8 +12,8 @@
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
-#include "ow_TypeManager.h"
 #include "ow_GlobalContext.h"
+#include "ow_TypeManager.h"
 #include "owu_Pdf.h"
 #include "vc_DateTime.h"
 #include "vc_TokenString.h"
@@ -41,7 +41,6 @@
 #include <vector>
 
 namespace cm_AsBuildExportToDocmentum_cpp {
-
 
 constexpr const char* kUnit = "cm_AsBuildExportToDocmentum";
 
@@ -240,7 +239,8 @@ int cm_AsBuildExportToDocmentum::prepareTransferFolder()
     std::error_code error;
     bool holdsFile = std::filesystem::is_symlink(path, error);
     if (!holdsFile && std::filesystem::is_directory(path, error)) {
-        for (std::filesystem::recursive_directory_iterator it(path, std::filesystem::directory_options::none, error), end;
+        for (std::filesystem::recursive_directory_iterator it(path, std::filesystem::directory_options::none, error),
+             end;
              !error && it != end; it.increment(error)) {
             if (it->is_symlink(error) || !it->is_directory(error)) {
                 holdsFile = true;
@@ -359,8 +359,8 @@ void cm_AsBuildExportToDocmentum::collectDocuments(const vc_String& database)
                 convertList.append(copyList.removeAt(uint32_t(i)));
             } else if (win::EqualsNoCase(ext, L".tif") && types) {
                 vc_Collection<zel_PropertyObject> drawings;
-                document->collectMajorObjectsBySpec(drawings, ow_LinkKind::STRUCTURE, zel_TokenString("CadDrawing", ";"),
-                                                    zel_TokenString("", ";"));
+                document->collectMajorObjectsBySpec(drawings, ow_LinkKind::STRUCTURE,
+                                                    zel_TokenString("CadDrawing", ";"), zel_TokenString("", ";"));
                 if (drawings.count() > 0)
                     copyList.removeAt(uint32_t(i));
             }
@@ -438,7 +438,7 @@ void cm_AsBuildExportToDocmentum::createPdfFiles()
 }
 
 cm_AsBuildExportToDocmentum::ExportNames cm_AsBuildExportToDocmentum::exportNames(zel_PropertyObject* object,
-                                                                                   bool plotted)
+                                                                                  bool plotted)
 {
     ExportNames names;
     const win::PathParts parts = win::SplitPath(cab::sourcePath(object));
@@ -552,7 +552,7 @@ bool cm_AsBuildExportToDocmentum::transferFiles()
         }
         if (project != nullptr) {
             const std::time_t now = std::time_t(vc_DateTime::now());
-            std::tm local {};
+            std::tm local{};
             localtime_r(&now, &local);
             char text[64];
             std::strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
@@ -571,12 +571,13 @@ void cm_AsBuildExportToDocmentum::emptyTransferFolder()
 {
     const std::string root = cab::disk(transferFolder.wstr());
     std::error_code error;
-    if (transferFolder.isEmpty() || std::filesystem::is_symlink(root, error) || !std::filesystem::is_directory(root, error))
+    if (transferFolder.isEmpty() || std::filesystem::is_symlink(root, error) ||
+        !std::filesystem::is_directory(root, error))
         return;
     // Links to folders are not entered: what they lead to is not ours.
     std::vector<std::filesystem::path> files;
-    for (std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::none, error), end; !error && it != end;
-         it.increment(error)) {
+    for (std::filesystem::recursive_directory_iterator it(root, std::filesystem::directory_options::none, error), end;
+         !error && it != end; it.increment(error)) {
         if (it->is_symlink(error) || !it->is_directory(error))
             files.push_back(it->path());
     }
@@ -713,8 +714,7 @@ bool cm_AsBuildExportToDocmentum::writeMetaReport(zel_PropertyObject* object)
 {
     if (object == nullptr)
         return false;
-    const vc_String templateFile(
-        (vc_Environment::globalCfgPath().wstr() + L"\\" + cab::entry(L"METAREPORT")).c_str());
+    const vc_String templateFile((vc_Environment::globalCfgPath().wstr() + L"\\" + cab::entry(L"METAREPORT")).c_str());
     giu_ReportUtil reports;
     vc_String reportFile;
     // Without its template, or with an empty report, there is no meta file:
@@ -872,8 +872,8 @@ void cm_AsBuildExportToDocmentum::exportFileGroups()
         transferFolder = vc_String();
         writeMetaReport(record.group());
         transferFolder = savedTransfer;
-        record.setGroupProperty(L"HYPERLINK",
-                                (url + zel_UcString(theDatabase().loidText(record.group()).asChar()).asWChar()).c_str());
+        record.setGroupProperty(
+            L"HYPERLINK", (url + zel_UcString(theDatabase().loidText(record.group()).asChar()).asWChar()).c_str());
         record.setGroupProperty(L"DMS_SYNC", L"1");
     }
 }

@@ -17,8 +17,8 @@
 // import folder has been compared with it byte for byte.
 
 #include "vc_Collection.h"
-#include "vc_String.h"
 #include "vc_Environment.h"
+#include "vc_String.h"
 #include "zel_AsBuiltFileGroup.h"
 #include "zel_Command.h"
 

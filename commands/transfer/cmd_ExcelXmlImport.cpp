@@ -23,9 +23,9 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManagerInfo.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <cwctype>
-#include <algorithm>
 #include <filesystem>
 #include <map>
 
@@ -144,8 +144,7 @@ cmd_ExcelXmlImport::cmd_ExcelXmlImport() : m_document(std::make_unique<vc_XmlDat
 
 cmd_ExcelXmlImport::cmd_ExcelXmlImport(const vc_String& file)
     : m_fileName(file), m_document(std::make_unique<vc_XmlData>())
-{
-}
+{}
 
 cmd_ExcelXmlImport::~cmd_ExcelXmlImport() = default;
 
@@ -158,12 +157,12 @@ int cmd_ExcelXmlImport::step()
         return readAndCheck() ? 0 : 1;
     case 3: {
         zel_InfoManager* view = giu_GuiContext::instance().mainView();
-        const int answer = view != nullptr
-                               ? view->messageBoxButtons(xi::lang(L"lt4007").c_str(),
-                                                         xi::lang(L"YESNO_TITLE_EXCELXMLIMPORT").c_str(),
-                                                         xi::lang(L"lt4008").c_str(), xi::lang(L"lt4009").c_str(),
-                                                         xi::lang(L"lt901").c_str(), 0)
-                               : 0;
+        const int answer =
+            view != nullptr
+                ? view->messageBoxButtons(xi::lang(L"lt4007").c_str(), xi::lang(L"YESNO_TITLE_EXCELXMLIMPORT").c_str(),
+                                          xi::lang(L"lt4008").c_str(), xi::lang(L"lt4009").c_str(),
+                                          xi::lang(L"lt901").c_str(), 0)
+                : 0;
         if (answer == 1)
             return verify() ? 0 : 1;
         return answer == 2 ? 0 : 1;
@@ -337,9 +336,10 @@ bool cmd_ExcelXmlImport::readAndCheck()
             if (!m_headerNames.empty() && m_headerNames.front() != L"P_loid" &&
                 m_headerNames.front() != xi::lang(L"P_loid")) {
                 m_problems = true;
-                const bool goOn = view != nullptr &&
-                                  view->askYesNoDefaultNo(xi::lang(L"TITLE_ERROR_CSVNOLOIDONFIRSTROW").c_str(),
-                                                          xi::lang(L"ERROR_CSVNOLOIDONFIRSTROW").c_str(), zel_MessageArgs());
+                const bool goOn =
+                    view != nullptr &&
+                    view->askYesNoDefaultNo(xi::lang(L"TITLE_ERROR_CSVNOLOIDONFIRSTROW").c_str(),
+                                            xi::lang(L"ERROR_CSVNOLOIDONFIRSTROW").c_str(), zel_MessageArgs());
                 if (!goOn)
                     return false;
             }
@@ -367,7 +367,7 @@ bool cmd_ExcelXmlImport::apply()
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (m_problems) {
         const bool goOn = view != nullptr && view->askYesNo(false, xi::lang(L"TITLE_ASK_CSVCONTINUE").c_str(),
-                                                             xi::lang(L"ASK_CSVCONTINUE").c_str(), zel_MessageArgs());
+                                                            xi::lang(L"ASK_CSVCONTINUE").c_str(), zel_MessageArgs());
         if (!goOn)
             return false;
     }
@@ -400,7 +400,8 @@ bool cmd_ExcelXmlImport::apply()
                 zel_OwnedProperty property(object, zel_UcString(name.c_str()));
                 if (!property)
                     continue;
-                if (zel_CSVImport::writeValue(object, property.get(), values[k], unitColumn ? &unit : nullptr, name) < 0)
+                if (zel_CSVImport::writeValue(object, property.get(), values[k], unitColumn ? &unit : nullptr, name) <
+                    0)
                     ++m_writeFailures;
             }
         }
@@ -422,8 +423,8 @@ bool cmd_ExcelXmlImport::verify()
     const int dataRows = static_cast<int>(rows.size()) - 1;
     const int columns = static_cast<int>(m_headerTexts.size());
     owu_VerificationData grid;
-    if (dataRows < 1 || grid.setTable(vc_TokenString(vc_String(xi::joined(m_headerTexts).c_str())), columns, dataRows) ==
-                            nullptr)
+    if (dataRows < 1 ||
+        grid.setTable(vc_TokenString(vc_String(xi::joined(m_headerTexts).c_str())), columns, dataRows) == nullptr)
         return false;
 
     std::vector<std::pair<std::wstring, int>> loids;
@@ -615,7 +616,8 @@ void cmd_ExcelXmlImport::writeReviewedValues(const std::vector<vc_XmlElement*>& 
                 const vc_XmlAttribute* type = data->getAttribute(vc_String(L"ss:Type"));
                 // A date cell keeps the form of its type.
                 if (type != nullptr && type->getAttribValue().wstr() == L"DateTime" &&
-                    text == convertDate(data->getElementValue().wstr().substr(0, data->getElementValue().wstr().find(L'T'))))
+                    text == convertDate(
+                                data->getElementValue().wstr().substr(0, data->getElementValue().wstr().find(L'T'))))
                     continue;
                 data->setElementValue(vc_String(text.c_str()));
             }

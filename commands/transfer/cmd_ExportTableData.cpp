@@ -245,8 +245,7 @@ std::string cmd_ExportTableData::xmlBytes()
     std::size_t rows = 1;
     for (zel_PropertyObject* object : m_objects)
         rows += object != nullptr ? 1 : 0;
-    static const bool checkSelectionValues =
-        settings::LmcXmlExportNumericSellistCheck.on();
+    static const bool checkSelectionValues = settings::LmcXmlExportNumericSellistCheck.on();
 
     vc_SpreadsheetXml xml(L"VOSKARE", columns, rows, true, true);
     const auto cell = [&xml](const wchar_t* type, const wchar_t* style, const std::wstring& text) {

@@ -97,7 +97,8 @@ void importProjectDefaults(zel_InfoObject* /*caller*/, zel_Project* project, con
 void installServices()
 {
     zel_DbNetworkInfo::projectDefaultsImporter = &importProjectDefaults;
-    zel_CSVImport::setXmlImportFactory([](const vc_String& file) -> zel_Command* { return new cmd_ExcelXmlImport(file); });
+    zel_CSVImport::setXmlImportFactory(
+        [](const vc_String& file) -> zel_Command* { return new cmd_ExcelXmlImport(file); });
 }
 
 }  // namespace transfer_commands_cpp

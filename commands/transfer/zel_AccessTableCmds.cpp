@@ -51,8 +51,8 @@ std::wstring askName(const wchar_t* captionKey, const wchar_t* promptKey, bool& 
 std::wstring chooseFile(const wchar_t* promptKey, const wchar_t* filter, const std::wstring& initial, int kind)
 {
     giu_FileDialogUtil files;
-    return files.selectFile(zel_UcString(text(promptKey).c_str()), zel_UcString(filter),
-                            zel_UcString(initial.c_str()), kind)
+    return files
+        .selectFile(zel_UcString(text(promptKey).c_str()), zel_UcString(filter), zel_UcString(initial.c_str()), kind)
         .asWChar();
 }
 
@@ -183,8 +183,7 @@ void zel_ExportToXls::exportSheet()
     // is there.
     if (writer.lastErrorNumber() == 3190)
         mfc_infoDialog(2, atc::text(L"TEXT_INFO").c_str(), atc::text(L"TEXT_INFOSHEET").c_str(),
-                       atc::text(L"INFO_JET_ERROR_ON_WRITETABLE").c_str(), atc::text(L"TEXT_OK").c_str(), L"", L"",
-                       4);
+                       atc::text(L"INFO_JET_ERROR_ON_WRITETABLE").c_str(), atc::text(L"TEXT_OK").c_str(), L"", L"", 4);
     else
         atc::message(L"INFO_ERROR_ON_OBJECTEXPORT", writer.lastErrorText().wstr());
 }

@@ -64,9 +64,8 @@ void zel_AsBuiltFileGroup::sortedDocuments(vc_Collection<zel_PropertyObject>& so
 {
     sorted.clear();
     sorted.appendAll(m_members);
-    zel_ObjectSorter sorter(zel_TokenString(m_codesDiffer ? "LFF_DOC_CODE;ASC;DRAW_COUNTER;ASC;CAD_SHEET;ASC"
-                                                          : "DRAW_COUNTER;ASC;CAD_SHEET;ASC",
-                                            ";"));
+    zel_ObjectSorter sorter(zel_TokenString(
+        m_codesDiffer ? "LFF_DOC_CODE;ASC;DRAW_COUNTER;ASC;CAD_SHEET;ASC" : "DRAW_COUNTER;ASC;CAD_SHEET;ASC", ";"));
     sorter.sort(sorted);
 }
 

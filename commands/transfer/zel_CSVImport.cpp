@@ -215,10 +215,10 @@ int zel_CSVImport::step()
             return 0;
         zel_InfoManager* view = giu_GuiContext::instance().mainView();
         const int answer =
-            view != nullptr ? view->messageBoxButtons(lang(L"lt4007").c_str(), lang(L"YESNO_TITLE_CSVIMPORT").c_str(),
-                                                      lang(L"lt4008").c_str(), lang(L"lt4009").c_str(),
-                                                      lang(L"lt901").c_str(), 0)
-                            : 0;
+            view != nullptr
+                ? view->messageBoxButtons(lang(L"lt4007").c_str(), lang(L"YESNO_TITLE_CSVIMPORT").c_str(),
+                                          lang(L"lt4008").c_str(), lang(L"lt4009").c_str(), lang(L"lt901").c_str(), 0)
+                : 0;
         if (answer == 1)
             return verifyChanges() ? 0 : 1;
         return answer == 2 ? 0 : 1;
@@ -343,7 +343,9 @@ bool zel_CSVImport::readFile()
                 if (first != L"P_loid" && lang(firstCell.c_str()) != lang(L"P_loid")) {
                     m_errorsFound = true;
                     const bool goOn = view != nullptr &&
-                                      view->askYesNoDefaultNo(lang(L"TITLE_ERROR_CSVNOLOIDONFIRSTROW").c_str(), std::wstring(lang(L"ERROR_CSVNOLOIDONFIRSTROW")).c_str(), zel_MessageArgs());
+                                      view->askYesNoDefaultNo(lang(L"TITLE_ERROR_CSVNOLOIDONFIRSTROW").c_str(),
+                                                              std::wstring(lang(L"ERROR_CSVNOLOIDONFIRSTROW")).c_str(),
+                                                              zel_MessageArgs());
                     if (!goOn)
                         return false;
                 }
@@ -365,7 +367,8 @@ bool zel_CSVImport::readFile()
             const std::wstring text = lang(L"ERROR_CSVNOOBJECT") + L"\n\n" + errors;
             if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
                 updates->flushPending();
-            const bool goOn = view != nullptr && view->askYesNo(true, nullptr, std::wstring(text).c_str(), zel_MessageArgs());
+            const bool goOn =
+                view != nullptr && view->askYesNo(true, nullptr, std::wstring(text).c_str(), zel_MessageArgs());
             if (!goOn)
                 return false;
         }
@@ -376,10 +379,11 @@ bool zel_CSVImport::readFile()
 bool zel_CSVImport::applyFile()
 {
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    const std::wstring lineBreak =
-        settings::ConvertNewlineOnImport.on() ? L"\n" : L"\r\n";
+    const std::wstring lineBreak = settings::ConvertNewlineOnImport.on() ? L"\n" : L"\r\n";
     if (m_errorsFound) {
-        const bool goOn = view != nullptr && view->askYesNo(false, lang(L"TITLE_ASK_CSVCONTINUE").c_str(), std::wstring(lang(L"ASK_CSVCONTINUE")).c_str(), zel_MessageArgs());
+        const bool goOn =
+            view != nullptr && view->askYesNo(false, lang(L"TITLE_ASK_CSVCONTINUE").c_str(),
+                                              std::wstring(lang(L"ASK_CSVCONTINUE")).c_str(), zel_MessageArgs());
         if (!goOn)
             return false;
     }
@@ -492,7 +496,8 @@ int zel_CSVImport::writeValue(zel_PropertyObject* object, zel_Property* property
     const std::wstring plain = apostrophe ? cell.substr(1) : cell;
     bool differs = false;
     if (unit == nullptr) {
-        differs = std::wstring(property->value().asWChar()) != cell && std::wstring(property->value().asWChar()) != plain;
+        differs =
+            std::wstring(property->value().asWChar()) != cell && std::wstring(property->value().asWChar()) != plain;
     } else {
         differs = property->magnitude() != zel_Magnitude(zel_UcString(plain.c_str()), zel_UcString(unit->c_str()));
     }

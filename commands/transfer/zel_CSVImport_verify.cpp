@@ -101,10 +101,11 @@ bool zel_CSVImport::verifyChanges()
             values.append(held.back().get());
         }
         importedCounts[j] = static_cast<int>(row->second.values.size());
-        if (!owu_VerificationData::VerifyUnits(m_objects[j], vc_TokenString(vc_String(vf::joined(m_headerNames).c_str())),
-                                               values)) {
+        if (!owu_VerificationData::VerifyUnits(m_objects[j],
+                                               vc_TokenString(vc_String(vf::joined(m_headerNames).c_str())), values)) {
             if (view != nullptr)
-                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(), std::wstring(vf::lang(L"ERROR_INVALID_UNITS")).c_str(), zel_MessageArgs());
+                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(),
+                                      std::wstring(vf::lang(L"ERROR_INVALID_UNITS")).c_str(), zel_MessageArgs());
             return false;
         }
     }
@@ -128,7 +129,8 @@ bool zel_CSVImport::verifyChanges()
         const std::vector<std::wstring>& values = row->second.values;
         if (!values.empty() && values.size() != m_headerNames.size()) {
             if (view != nullptr)
-                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(), std::wstring(vf::lang(L"ERROR_WRONG_COLUMN_DATA")).c_str(), zel_MessageArgs());
+                view->errorBoxCaption(vf::lang(L"TEXT_CHECKERROR").c_str(),
+                                      std::wstring(vf::lang(L"ERROR_WRONG_COLUMN_DATA")).c_str(), zel_MessageArgs());
             return false;
         }
         const int imported = j < importedCounts.size() ? importedCounts[j] : 0;

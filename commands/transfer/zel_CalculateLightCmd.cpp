@@ -245,11 +245,10 @@ void zel_CalculateLightCmd::createLuminaires()
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (view == nullptr)
         return;
-    const int answer = view->askWithButtons(true, zcl::lang(L"TITLE_TIRVENRECTANGLE").c_str(),
-                                            zcl::lang(L"BUTTON_TIRVENRECTANGLE").c_str(),
-                                            zcl::lang(L"BUTTON_TIRVENROUND").c_str(),
-                                            zcl::lang(L"BUTTON_TIRVENCANCEL").c_str(),
-                                            zcl::lang(L"ASK_TIRVENUSEDATA").c_str(), zel_MessageArgs());
+    const int answer = view->askWithButtons(
+        true, zcl::lang(L"TITLE_TIRVENRECTANGLE").c_str(), zcl::lang(L"BUTTON_TIRVENRECTANGLE").c_str(),
+        zcl::lang(L"BUTTON_TIRVENROUND").c_str(), zcl::lang(L"BUTTON_TIRVENCANCEL").c_str(),
+        zcl::lang(L"ASK_TIRVENUSEDATA").c_str(), zel_MessageArgs());
     if (answer != 1 && answer != 2)
         return;
     zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();

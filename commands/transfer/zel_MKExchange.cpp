@@ -79,8 +79,14 @@ std::wstring askTable(const wchar_t* defaultName)
     return confirmed ? std::wstring(answer.asWChar()) : std::wstring();
 }
 
-void beginBusy() { giu_GuiContext::instance().beginBusy(); }
-void endBusy() { giu_GuiContext::instance().endBusy(); }
+void beginBusy()
+{
+    giu_GuiContext::instance().beginBusy();
+}
+void endBusy()
+{
+    giu_GuiContext::instance().endBusy();
+}
 
 // Asks the database file and the header table's name and opens the file
 // (create: the export makes a file that is not there yet). Null when the user
@@ -117,21 +123,30 @@ void abandon(zel_JetInterface* jet, const wchar_t* key, const std::wstring& deta
 int createKind(wchar_t type)
 {
     switch (type) {
-    case L'T': return zel_JetInterface::Text;
-    case L'L': return zel_JetInterface::Integer;
-    case L'O': return zel_JetInterface::Number;
-    case L'D': return zel_JetInterface::DateTime;
-    default: return -1;
+    case L'T':
+        return zel_JetInterface::Text;
+    case L'L':
+        return zel_JetInterface::Integer;
+    case L'O':
+        return zel_JetInterface::Number;
+    case L'D':
+        return zel_JetInterface::DateTime;
+    default:
+        return -1;
     }
 }
 int valueKind(wchar_t type, bool header)
 {
     switch (type) {
-    case L'T': return zel_JetInterface::Text;
-    case L'L': return header ? -1 : zel_JetInterface::Integer;
+    case L'T':
+        return zel_JetInterface::Text;
+    case L'L':
+        return header ? -1 : zel_JetInterface::Integer;
     case L'O':
-    case L'D': return zel_JetInterface::Number;
-    default: return -1;
+    case L'D':
+        return zel_JetInterface::Number;
+    default:
+        return -1;
     }
 }
 
@@ -261,8 +276,7 @@ zel_MKExportCmd::zel_MKExportCmd() = default;
 zel_MKExportCmd::zel_MKExportCmd(zel_PropertyObject* anchor, const vc_String& headerMapping,
                                  const vc_String& tableMapping)
     : zel_MKExchangeCmd(anchor, headerMapping, tableMapping)
-{
-}
+{}
 
 void zel_MKExportCmd::exportToAccess()
 {
@@ -385,8 +399,7 @@ zel_MKImportCmd::zel_MKImportCmd() = default;
 zel_MKImportCmd::zel_MKImportCmd(zel_PropertyObject* anchor, const vc_String& headerMapping,
                                  const vc_String& tableMapping)
     : zel_MKExchangeCmd(anchor, headerMapping, tableMapping)
-{
-}
+{}
 
 void zel_MKImportCmd::importFromAccess()
 {

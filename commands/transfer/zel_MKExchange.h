@@ -39,8 +39,8 @@ struct zel_MKMapping {
         wchar_t type = 0;  // 'T', 'L', 'O', 'D' or 0
         int length = 0;
         int level = 0;
-        int creates = 0;   // the level this field creates (0 none)
-        int counts = 0;    // the level this field gives the copies of (0 none)
+        int creates = 0;  // the level this field creates (0 none)
+        int counts = 0;   // the level this field gives the copies of (0 none)
     };
     struct Level {
         std::wstring property;

@@ -30,9 +30,15 @@
 
 namespace zel_VORMAKImport_cpp {
 
-std::wstring lang(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring lang(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
-zel_InfoManager* view() { return giu_GuiContext::instance().mainView(); }
+zel_InfoManager* view()
+{
+    return giu_GuiContext::instance().mainView();
+}
 
 void errorBox(const wchar_t* caption, const wchar_t* text)
 {
@@ -211,8 +217,9 @@ bool zel_VORMAKImport::importFile()
             m_madeOnLine.push_back(item);
             item->setName(zel_UcString(zvi::field(fields, 3).c_str()));
             const std::wstring counts = zvi::field(fields, 2);
-            for (const auto& [name, value] : {std::pair<const wchar_t*, std::wstring>{L"KKS_CODE", zvi::chars(counts, 1, 2)},
-                                              {L"KKSCOUNT", zvi::chars(counts, 3, 5)}}) {
+            for (const auto& [name, value] :
+                 {std::pair<const wchar_t*, std::wstring>{L"KKS_CODE", zvi::chars(counts, 1, 2)},
+                  {L"KKSCOUNT", zvi::chars(counts, 3, 5)}}) {
                 zel_OwnedProperty property(item, zel_UcString(name));
                 if (!property)
                     continue;
@@ -265,7 +272,7 @@ void zel_VORMAKImport::forgetMade(const std::vector<zel_PropertyObject*>& made)
     for (auto& byName : m_index)
         for (auto it = byName.second.begin(); it != byName.second.end();)
             it = std::find(made.begin(), made.end(), it->second.object) != made.end() ? byName.second.erase(it)
-                                                                                     : std::next(it);
+                                                                                      : std::next(it);
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         (*it)->deleteObject();
 }

@@ -3,10 +3,10 @@
 #include "PDOM.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "win_process.h"
 #include "zel_ErrorManager.h"
-#include "ow_GlobalContext.h"
 #include "zel_LangInterface.h"
 
 #include <chrono>
@@ -85,8 +85,10 @@ void AdminTest::useFakeTools(const std::string& oscpPrints)
     ::mkdir(folder.c_str(), 0755);
     const std::string log = folder + "/calls.log";
     for (const char* tool : {"sch2db", "dropinst", "vstats", "oscp"}) {
-        std::string script = "#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; "
-                             "echo --; } >> '" + log + "'\n";
+        std::string script =
+            "#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; for a in \"$@\"; do printf '%s\\n' \"$a\"; done; "
+            "echo --; } >> '" +
+            log + "'\n";
         if (std::string(tool) == "oscp")
             script += "printf '%s' '" + oscpPrints + "'\n";
         const std::string path = folder + "/" + tool;
@@ -127,8 +129,8 @@ OtherClient::OtherClient(const std::string& database, int multiUserMode, const s
     win::ProcessOptions options;
     options.captureOutput = true;
     const std::wstring helper = wintest::TempDir::widen(DB_CLIENT_HELPER);
-    const bool started = m_process->Start({helper, wintest::TempDir::widen(database), wintest::TempDir::widen(stopFile)},
-                                          options);
+    const bool started =
+        m_process->Start({helper, wintest::TempDir::widen(database), wintest::TempDir::widen(stopFile)}, options);
     if (previous.empty())
         ::unsetenv("MULTIUSER");
     else

@@ -258,14 +258,13 @@ TEST_F(BackgroundJobsTest, AFailedMultiUserCommitIsReportedAndTheProgramGoesOn)
             for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
                 std::error_code ec;
                 const std::string target = std::filesystem::read_symlink(entry.path(), ec).string();
-                if (!ec && target.rfind(log, 0) == 0 && target.size() > 4 &&
-                    target.substr(target.size() - 4) == "-wal")
+                if (!ec && target.rfind(log, 0) == 0 && target.size() > 4 && target.substr(target.size() - 4) == "-wal")
                     ::dup2(full, std::stoi(entry.path().filename().string()));
             }
             std::filesystem::remove_all(scratch);
             std::thread([] { THREAD_Execute(L"MULTIUSERCOMMIT"); }).join();
-            std::fprintf(stderr, "went on after %d failed commit(s), committing %d\n",
-                         ow_background::commitFailures(), int(ow_KernelState::instance().isCommitting()));
+            std::fprintf(stderr, "went on after %d failed commit(s), committing %d\n", ow_background::commitFailures(),
+                         int(ow_KernelState::instance().isCommitting()));
             std::fflush(stderr);
             (void)database;
             std::_Exit(7);

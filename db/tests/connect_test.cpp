@@ -8,8 +8,8 @@
 #include "PDOM.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_TrackingManagers.h"
 #include "ow_KernelState.h"
+#include "ow_TrackingManagers.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
 

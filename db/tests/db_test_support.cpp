@@ -17,8 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -116,7 +116,8 @@ public:
     void keep(const std::string& key, const std::string& root)
     {
         std::error_code ec;
-        std::string pattern = (std::filesystem::path(root).parent_path().parent_path() / "voskare-dbtemplate-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::path(root).parent_path().parent_path() / "voskare-dbtemplate-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr)
             return;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root, ec)) {
@@ -150,7 +151,10 @@ public:
     }
 
 private:
-    SessionTemplates() : m_owner(::getpid()) { std::atexit([] { instance().removeAll(); }); }
+    SessionTemplates() : m_owner(::getpid())
+    {
+        std::atexit([] { instance().removeAll(); });
+    }
     void removeAll()
     {
         if (::getpid() != m_owner)
@@ -224,10 +228,13 @@ void DbTest::TearDown()
 void DbTest::rewriteIni(const std::string& extra)
 {
     writeBytes(dir.file("voskare.ini"), "[GLOBAL]\n"
-                                        "PRJ_PATH=" + dir.file("prj") + "\n"
-                                        "DEF_DB=plant\n"
-                                        "ART_DB=parts\n"
-                                        "SYS_DB=net\n" + extraIni() + extra);
+                                        "PRJ_PATH=" +
+                                            dir.file("prj") +
+                                            "\n"
+                                            "DEF_DB=plant\n"
+                                            "ART_DB=parts\n"
+                                            "SYS_DB=net\n" +
+                                            extraIni() + extra);
     vc_Environment::reload();
 }
 

@@ -66,10 +66,7 @@ public:
     // In the parent.
     void signal(char c) { (void)!::write(m_toChild[1], &c, 1); }
     bool waitFor(char c, int timeoutMs = 20000) { return waitOn(m_toParent[0], c, timeoutMs); }
-    bool running()
-    {
-        return !m_reaped && ::waitpid(m_pid, nullptr, WNOHANG) == 0;
-    }
+    bool running() { return !m_reaped && ::waitpid(m_pid, nullptr, WNOHANG) == 0; }
     int join()
     {
         int status = 0;

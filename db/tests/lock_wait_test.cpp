@@ -18,9 +18,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <poll.h>
 #include <signal.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 

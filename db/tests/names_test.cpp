@@ -114,13 +114,11 @@ TEST_F(NamesTest, SameDatabaseComparesNamesAndAddsTheLocalNode)
         bool same;
     };
     const Case cases[] = {
-        {"a.prj@SRV", "A.PRJ@srv", true},  // both with node: letter case does not count
+        {"a.prj@SRV", "A.PRJ@srv", true},   // both with node: letter case does not count
         {"a.prj", "a.prj@" + local, true},  // no node: this computer
-        {"a.prj@" + local, "a.prj", true},
-        {"a.prj", "a.prj@elsewhere", false},
+        {"a.prj@" + local, "a.prj", true}, {"a.prj", "a.prj@elsewhere", false},
         {"a.prj", "A.PRJ", false},  // without nodes the texts compare exactly
-        {"a.prj@x", "a.prj@y", false},
-        {"", "", true},
+        {"a.prj@x", "a.prj@y", false},     {"", "", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(db->sameDatabase(vc_String(c.a.c_str()), vc_String(c.b.c_str())), c.same) << c.a << " / " << c.b;

@@ -13,8 +13,8 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
-#include "zel_ErrorManager.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 
 #include <gtest/gtest.h>
 

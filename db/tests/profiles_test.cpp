@@ -141,8 +141,8 @@ TEST_F(ProfileTest, AProfileFileIsWrittenBesideTheExport)
     settings.add("noValue", nullptr);
     settings.add("transaction", "200");
     db->saveBackendProfileFile(name(dir.file("export.db")), &settings);
-    EXPECT_EQ(readBytes(dir.file("export.be")), le32(2) + le32(7) + "logging" + le32(2) + "on" + le32(11) +
-                                                   "transaction" + le32(3) + "200" + le32(0));
+    EXPECT_EQ(readBytes(dir.file("export.be")),
+              le32(2) + le32(7) + "logging" + le32(2) + "on" + le32(11) + "transaction" + le32(3) + "200" + le32(0));
 
     NameValueList loaded;
     ASSERT_TRUE(db->loadBackendProfileFile(name(dir.file("export.db")), &loaded));
@@ -164,8 +164,8 @@ TEST_F(ProfileTest, ProfileFilesOfTheFirstVersionAndUnknownVersionsAreRead)
     // The fixed record of the first version: sizes in bytes, shown in KB.
     auto versionOne = [](uint64_t systemVolume) {
         return le32(1) + le64(systemVolume) + le64(0) + le64(0) + le32(2) + std::string("\1\0\1\0\0\0\0\0", 8) +
-               le64(2048 * 1024) + le64(2048 * 1024) + le64(0) + le64(0) + le64(0) + std::string(4, '\0') +
-               le32(8192) + le32(200) + le32(5) + le32(180);
+               le64(2048 * 1024) + le64(2048 * 1024) + le64(0) + le64(0) + le64(0) + std::string(4, '\0') + le32(8192) +
+               le32(200) + le32(5) + le32(180);
     };
     struct Case {
         uint64_t systemVolume;

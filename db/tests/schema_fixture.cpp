@@ -2,8 +2,8 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "engine/store.h"
+#include "ow_Database.h"
 #include "vc_Environment.h"
 
 #include <sys/stat.h>

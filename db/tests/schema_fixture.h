@@ -89,10 +89,10 @@ int errorOf(const std::function<void()>& call);
 
 // A member pointer to a protected stored attribute: SCHEMA_MEMBER(ow_TypeMaster,
 // pProject) has the type BiLink<zel_Project> ow_TypeMaster::*.
-#define SCHEMA_MEMBER(CLASS, MEMBER) \
-    ([] {                            \
-        struct Access : CLASS {      \
-            using CLASS::MEMBER;     \
-        };                           \
-        return &Access::MEMBER;      \
+#define SCHEMA_MEMBER(CLASS, MEMBER)                                                                                   \
+    ([] {                                                                                                              \
+        struct Access : CLASS {                                                                                        \
+            using CLASS::MEMBER;                                                                                       \
+        };                                                                                                             \
+        return &Access::MEMBER;                                                                                        \
     }())

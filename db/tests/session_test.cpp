@@ -25,8 +25,8 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <iterator>
+#include <optional>
 
 using namespace dbtest;
 
@@ -120,8 +120,7 @@ TEST_F(EnvironmentTest, ProfileGoesBelowTheTemporaryFolderWhenTheHomeHasNoFolder
 struct UserEnvironment {
     explicit UserEnvironment(const std::string& home, const std::string& sharedTmp)
         : home("HOME", home), tmpdir("TMPDIR", sharedTmp)
-    {
-    }
+    {}
     ScopedEnv home;
     ScopedEnv tmpdir;
     ScopedEnv homeDrive{"HOMEDRIVE", std::nullopt};

@@ -9,8 +9,8 @@ namespace {
 
 CatalogSelectorLibrary* g_library = nullptr;
 
-CatalogSelectorUser userOf(vc_Collection<vc_String>* rights1, vc_Collection<vc_String>* rights2,
-                           const wchar_t* name, const wchar_t* uid, const vc_TokenString& tokens)
+CatalogSelectorUser userOf(vc_Collection<vc_String>* rights1, vc_Collection<vc_String>* rights2, const wchar_t* name,
+                           const wchar_t* uid, const vc_TokenString& tokens)
 {
     CatalogSelectorUser user;
     user.rights1 = rights1;
@@ -81,8 +81,7 @@ int mfc_updateMovexItemId(const wchar_t* catalogId, vc_Collection<vc_String>& en
 int mfc_quickMultiSelektor(const wchar_t* filter1, const wchar_t* filter2, vc_Collection<vc_TokenString>& preset,
                            vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>* rights1,
                            vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
-                           const vc_TokenString& selectorTokens, const wchar_t* language,
-                           const vc_TokenString* fields)
+                           const vc_TokenString& selectorTokens, const wchar_t* language, const vc_TokenString* fields)
 {
     if (!g_library)
         return 0;
@@ -92,9 +91,8 @@ int mfc_quickMultiSelektor(const wchar_t* filter1, const wchar_t* filter2, vc_Co
 }
 
 int mfc_updateCatalogData(const wchar_t* filter, vc_Collection<vc_Collection<vc_TokenString>>& items, int flag,
-                          const wchar_t* keyField, vc_Collection<vc_String>* rights1,
-                          vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
-                          const vc_TokenString& selectorTokens)
+                          const wchar_t* keyField, vc_Collection<vc_String>* rights1, vc_Collection<vc_String>* rights2,
+                          const wchar_t* userName, const wchar_t* userUid, const vc_TokenString& selectorTokens)
 {
     if (!g_library)
         return 0;

@@ -102,9 +102,7 @@ int mfc_updateMovexItemId(const wchar_t* catalogId, vc_Collection<vc_String>& en
 int mfc_quickMultiSelektor(const wchar_t* filter1, const wchar_t* filter2, vc_Collection<vc_TokenString>& preset,
                            vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>* rights1,
                            vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
-                           const vc_TokenString& selectorTokens, const wchar_t* language,
-                           const vc_TokenString* fields);
+                           const vc_TokenString& selectorTokens, const wchar_t* language, const vc_TokenString* fields);
 int mfc_updateCatalogData(const wchar_t* filter, vc_Collection<vc_Collection<vc_TokenString>>& items, int flag,
-                          const wchar_t* keyField, vc_Collection<vc_String>* rights1,
-                          vc_Collection<vc_String>* rights2, const wchar_t* userName, const wchar_t* userUid,
-                          const vc_TokenString& selectorTokens);
+                          const wchar_t* keyField, vc_Collection<vc_String>* rights1, vc_Collection<vc_String>* rights2,
+                          const wchar_t* userName, const wchar_t* userUid, const vc_TokenString& selectorTokens);

@@ -15,8 +15,7 @@ void ErpOwnedRecords::destroy()
 ErpInterface::ErpInterface()
 {
     unicodeExchange =
-        vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"ERP_UNICODE_EXCHANGE")).wstr() ==
-        L"1";
+        vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"ERP_UNICODE_EXCHANGE")).wstr() == L"1";
 }
 
 ErpInterface::~ErpInterface()

@@ -180,8 +180,8 @@ public:
     // --- the parameter file -------------------------------------------------------------------------------
 
     bool readParameterFile(vc_String key, vc_String& parameterFile, vc_String& fields, vc_String& requestFile,
-                           vc_String& resultFile, vc_String& assignFile, vc_String& defaultFile,
-                           vc_String& configFile, zel_TokenString& filter, vc_String& sumKey, bool& abap);
+                           vc_String& resultFile, vc_String& assignFile, vc_String& defaultFile, vc_String& configFile,
+                           zel_TokenString& filter, vc_String& sumKey, bool& abap);
     bool writeBridgeIni(const vc_String& path, const vc_String& fields, const vc_String& filter);
     vc_String sapFilePathUpperKey(const vc_String& key);
     vc_String keyFileValue(const vc_String& path, const vc_String& key, const vc_String& defaultValue);
@@ -244,15 +244,13 @@ public:
 
     // --- the general SAP exchange run ---------------------------------------------------------------------
 
-    bool runSapExchange(vc_Collection<zel_PropertyObject>& objects, int32_t commandNumber,
-                        CustomSAPCommand* command);
+    bool runSapExchange(vc_Collection<zel_PropertyObject>& objects, int32_t commandNumber, CustomSAPCommand* command);
 
     // --- the catalogue update -----------------------------------------------------------------------------
 
     void removeOutdatedCatalogObjects(vc_Collection<zel_PropertyObject>& selected,
                                       vc_Collection<zel_PropertyObject>& ignored);
-    void updateCatalogObjects(const vc_TokenString& properties, zel_PropertyObject* project,
-                              ErpRecordList& results);
+    void updateCatalogObjects(const vc_TokenString& properties, zel_PropertyObject* project, ErpRecordList& results);
 
     // --- the SAP bridge step of the requisition and customer runs -------------------------------------------
 

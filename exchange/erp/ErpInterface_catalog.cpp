@@ -288,8 +288,8 @@ void ErpInterface::updateCatalogObjects(const vc_TokenString& properties, zel_Pr
         const vc_TokenString loids(line->at(0)->value, vc_String(L","));
         for (int w = 0; w < loids.wordNumber(); ++w) {
             try {
-                auto* object = dynamic_cast<zel_PropertyObject*>(
-                    database.objectFromLoid(zel_String(loids.word(w).asChar())));
+                auto* object =
+                    dynamic_cast<zel_PropertyObject*>(database.objectFromLoid(zel_String(loids.word(w).asChar())));
                 if (!object)
                     continue;
                 std::wstring catalogId;

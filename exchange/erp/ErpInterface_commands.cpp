@@ -97,7 +97,8 @@ vc_Collection<CustomSAPCommand>& ErpInterface::customCommands()
         const vc_String& entry = entries[i];
         const int equals = entry.find(L'=');
         const vc_String name = equals < 0 ? entry : entry.left(equals);
-        if (name.length() < kCommandPrefixLength || name.compareN(vc_String(kCommandPrefix), kCommandPrefixLength, 0) != 0)
+        if (name.length() < kCommandPrefixLength ||
+            name.compareN(vc_String(kCommandPrefix), kCommandPrefixLength, 0) != 0)
             continue;
         auto* command = new CustomSAPCommand();
         command->number = int32_t(i);

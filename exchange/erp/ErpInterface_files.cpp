@@ -129,9 +129,7 @@ void ErpInterface::WaitHost::sleep(uint32_t milliseconds)
     win::Sleep(milliseconds);
 }
 
-void ErpInterface::WaitHost::setBusy(bool /*busy*/)
-{
-}
+void ErpInterface::WaitHost::setBusy(bool /*busy*/) {}
 
 bool ErpInterface::WaitHost::chooseFile(const vc_String& /*title*/, const vc_String& /*initialFolder*/,
                                         const vc_String& /*filter*/, vc_String& /*path*/)

@@ -34,8 +34,8 @@ vc_String typeCodeOf(zel_PropertyObject* object)
     return vc_String(object->type().asChar());
 }
 
-using ErpLineTable::wordsOf;
 using ErpLineTable::joined;
+using ErpLineTable::wordsOf;
 
 // The number text of a converted magnitude: as many digits as the number
 // needs, without the noise of the last binary digits.
@@ -75,8 +75,7 @@ void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<
     const vc_String emptyValue =
         currentCommand && currentCommand->interfaceType == L"PDV-A" ? vc_String(L"NULL") : vc_String();
     const std::vector<vc_String> generalFields = wordsOf(fields, L";");
-    const std::vector<vc_String> typeEntries =
-        typeFields ? wordsOf(*typeFields, L"|") : std::vector<vc_String>();
+    const std::vector<vc_String> typeEntries = typeFields ? wordsOf(*typeFields, L"|") : std::vector<vc_String>();
 
     for (uint32_t o = 0; o < objects.count(); ++o) {
         zel_PropertyObject* object = objects.at(o);

@@ -60,10 +60,9 @@ bool ErpInterface::erpFileFromSettings(const vc_String& key, const wchar_t* ques
     return scope->askText(zel_LangInterface::langStr(vc_String(questionKey)), path, 1);
 }
 
-bool ErpInterface::readParameterFile(vc_String key, vc_String& parameterFile, vc_String& fields,
-                                     vc_String& requestFile, vc_String& resultFile, vc_String& assignFile,
-                                     vc_String& defaultFile, vc_String& configFile, zel_TokenString& filter,
-                                     vc_String& sumKey, bool& abap)
+bool ErpInterface::readParameterFile(vc_String key, vc_String& parameterFile, vc_String& fields, vc_String& requestFile,
+                                     vc_String& resultFile, vc_String& assignFile, vc_String& defaultFile,
+                                     vc_String& configFile, zel_TokenString& filter, vc_String& sumKey, bool& abap)
 {
     using namespace ErpInterface_parameters_cpp;
     abap = false;
@@ -114,10 +113,10 @@ bool ErpInterface::writeBridgeIni(const vc_String& path, const vc_String& fields
 {
     // The connection file carries no login: the bridge takes user and
     // password another way.
-    static const wchar_t* const keys[] = {L"MANDANT", L"DESTINATION", L"LANGUAGE",  L"HOSTNAME",
-                                          L"GATEWAY", L"GATEWAYSERVER", L"MODE",    L"SYSTEMNUMBER",
-                                          L"TRACE",   L"FIELDS",      L"CAEFILE",   L"SAPFILE",
-                                          L"LOGFILE", L"ERRORFILE",   L"TRACEFILE", L"FILTER"};
+    static const wchar_t* const keys[] = {L"MANDANT", L"DESTINATION",   L"LANGUAGE",  L"HOSTNAME",
+                                          L"GATEWAY", L"GATEWAYSERVER", L"MODE",      L"SYSTEMNUMBER",
+                                          L"TRACE",   L"FIELDS",        L"CAEFILE",   L"SAPFILE",
+                                          L"LOGFILE", L"ERRORFILE",     L"TRACEFILE", L"FILTER"};
     vc_FileWriter writer;
     // A failed write leaves an earlier connection file as it was.
     if (!writer.openReplacing(path, unicodeExchange))

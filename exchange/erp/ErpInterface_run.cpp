@@ -257,8 +257,8 @@ bool awaitSapAnswer(ErpInterface& erp, const CustomSAPCommand& run, bool abap, c
         const uint32_t configured = erp.resultWaitTime;
         if (erp.resultWaitTime == 0)
             erp.resultWaitTime = kBridgeWaitMs;
-        answered = erp.waitForResultFile(resultFile, run.continueOnNoResult) &&
-                   resultSettled(resultFile, erp.resultWaitTime);
+        answered =
+            erp.waitForResultFile(resultFile, run.continueOnNoResult) && resultSettled(resultFile, erp.resultWaitTime);
         erp.resultWaitTime = configured;
     }
     return true;

@@ -7,11 +7,11 @@
 #include "vc_FileWriter.h"
 #include "vc_Split.h"
 #include "vc_String.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
-#include "win_file.h"
-#include "win_path.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 

@@ -21,8 +21,7 @@ struct ErpPair {
     ErpPair() = default;
     ErpPair(vc_String value_, vc_String field_, vc_String unit_ = vc_String())
         : value(std::move(value_)), field(std::move(field_)), unit(std::move(unit_))
-    {
-    }
+    {}
 };
 
 // A record: the pairs of one object or result row, in column order; its

@@ -2,13 +2,13 @@
 
 #include "ProcessRunner.h"
 #include "ow_GlobalContext.h"
-#include "zel_ErrorManager.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_guid.h"
 #include "win_path.h"
+#include "zel_ErrorManager.h"
 
 #include <filesystem>
 #include <system_error>
@@ -17,8 +17,8 @@ namespace {
 
 // The program and its words, and the password file when there is a
 // password; false when that file cannot be made.
-bool bridgeArguments(const std::vector<std::wstring>& words, const vc_String& password,
-                     SapBridge::PasswordFile& holder, std::vector<std::wstring>& args)
+bool bridgeArguments(const std::vector<std::wstring>& words, const vc_String& password, SapBridge::PasswordFile& holder,
+                     std::vector<std::wstring>& args)
 {
     args.push_back(SapBridge::program());
     args.insert(args.end(), words.begin(), words.end());
@@ -30,7 +30,7 @@ bool bridgeArguments(const std::vector<std::wstring>& words, const vc_String& pa
     return true;
 }
 
-} // namespace
+}  // namespace
 
 SapBridge::PasswordFile::~PasswordFile()
 {

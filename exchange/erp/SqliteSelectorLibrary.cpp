@@ -37,8 +37,8 @@ std::wstring newStamp(const std::wstring& old)
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     wchar_t text[40];
-    std::swprintf(text, 40, L"%04d%02d%02d%02d%02d%02d.%03ld", parts.tm_year + 1900, parts.tm_mon + 1,
-                  parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
+    std::swprintf(text, 40, L"%04d%02d%02d%02d%02d%02d.%03ld", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
+                  parts.tm_hour, parts.tm_min, parts.tm_sec, millis);
     std::wstring stamp = text;
     while (stamp == old)
         stamp += L"1";
@@ -145,9 +145,9 @@ int SqliteSelectorLibrary::updateCatalogObjects(const wchar_t* catalogId, const 
         const std::wstring name = equals == std::wstring::npos ? key : key.substr(0, equals);
         const std::wstring value = equals == std::wstring::npos ? std::wstring() : key.substr(equals + 1);
         const bool configuration = name == kConfigGuid;
-        const long long entry =
-            (configuration || name == kGuid) && !value.empty() ? catalog.findEntryByValue(catalogId, type, name, value)
-                                                               : 0;
+        const long long entry = (configuration || name == kGuid) && !value.empty()
+                                    ? catalog.findEntryByValue(catalogId, type, name, value)
+                                    : 0;
         if (!entry) {
             result |= configuration ? kNoConfiguration : kNoEntry;
             continue;
@@ -209,8 +209,7 @@ int SqliteSelectorLibrary::updateMovexItemId(const wchar_t* catalogId, const vc_
     SqliteCatalog& catalog = *open;
     int missing = 0;
     for (uint32_t i = 0; i < entryIds.count(); ++i) {
-        const long long entry =
-            catalog.findEntryByValue(catalogId, textAt(typeCodes, i), kGuid, textAt(entryIds, i));
+        const long long entry = catalog.findEntryByValue(catalogId, textAt(typeCodes, i), kGuid, textAt(entryIds, i));
         if (!entry || !catalog.setEntryValues(entry, {{kItemId, textAt(itemNumbers, i)}}))
             ++missing;
     }

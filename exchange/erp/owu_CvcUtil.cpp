@@ -88,13 +88,10 @@ owu_CvcUtil::ConfigurationProblem owu_CvcUtil::configurationProblem(std::wstring
 }
 
 owu_CvcUtil::owu_CvcUtil()
-    : statusDefinitionLine(vc_String(kStatusLine)),
-      checkNameDefinition(vc_String(kCheckNameLine)),
-      checkDateDefinition(vc_String(kCheckDateLine)),
-      catalogUpdateDefinition(vc_String(kCatalogUpdateLine)),
+    : statusDefinitionLine(vc_String(kStatusLine)), checkNameDefinition(vc_String(kCheckNameLine)),
+      checkDateDefinition(vc_String(kCheckDateLine)), catalogUpdateDefinition(vc_String(kCatalogUpdateLine)),
       emptyDefinition(vc_String(L""))
-{
-}
+{}
 
 owu_CvcUtil::~owu_CvcUtil()
 {
@@ -215,8 +212,8 @@ int owu_CvcUtil::catalogTimeStamps(CatalogObjects& group, vc_Collection<vc_Strin
         typeCodes.append(new vc_String(type));
     }
     const CatalogSelectorUser user = CatalogSelectorUser::current();
-    const int result = mfc_getCvcTimeStamps(group.catalogId.asWChar(), entryIds, typeCodes, user.rights1,
-                                            user.rights2, user.name, user.uid, *user.tokens, stamps);
+    const int result = mfc_getCvcTimeStamps(group.catalogId.asWChar(), entryIds, typeCodes, user.rights1, user.rights2,
+                                            user.name, user.uid, *user.tokens, stamps);
     entryIds.clearAndDestroy();
     typeCodes.clearAndDestroy();
     return result;

@@ -39,10 +39,9 @@ std::vector<vc_String> lineWords(const vc_String& line)
 }  // namespace owu_KM_VSKRMOVEX_files_cpp
 
 bool owu_KM_VSKRMOVEX::readMovexParameters(const vc_String& key, vc_String& parameterFile, vc_String& fields,
-                                           vc_String& fieldsClasses, vc_String& requestFile,
-                                           vc_String& resultFile, vc_String& assignFile, vc_String& defaultFile,
-                                           vc_String& configFile, zel_TokenString& filter,
-                                           vc_String& toErpFolder, vc_String& fromErpFolder)
+                                           vc_String& fieldsClasses, vc_String& requestFile, vc_String& resultFile,
+                                           vc_String& assignFile, vc_String& defaultFile, vc_String& configFile,
+                                           zel_TokenString& filter, vc_String& toErpFolder, vc_String& fromErpFolder)
 {
     using namespace owu_KM_VSKRMOVEX_files_cpp;
     const vc_String base = sapDefaultPath();
@@ -55,10 +54,14 @@ bool owu_KM_VSKRMOVEX::readMovexParameters(const vc_String& key, vc_String& para
         const wchar_t* key;
         vc_String* out;
         bool file;
-    } targets[] = {{L"FIELDS", &fields, false},          {L"CAEFILE", &requestFile, true},
-                   {L"ERPFILE", &resultFile, true},      {L"ASSIGNFILE", &assignFile, true},
-                   {L"DEFAULTFILE", &defaultFile, true}, {L"KONFIGFILE", &configFile, true},
-                   {L"ERPFILE_TO_ERP", &toErpFolder, false}, {L"ERPFILE_FROM_ERP", &fromErpFolder, false}};
+    } targets[] = {{L"FIELDS", &fields, false},
+                   {L"CAEFILE", &requestFile, true},
+                   {L"ERPFILE", &resultFile, true},
+                   {L"ASSIGNFILE", &assignFile, true},
+                   {L"DEFAULTFILE", &defaultFile, true},
+                   {L"KONFIGFILE", &configFile, true},
+                   {L"ERPFILE_TO_ERP", &toErpFolder, false},
+                   {L"ERPFILE_FROM_ERP", &fromErpFolder, false}};
     while (!reader.eof()) {
         const vc_TokenString line(reader.getLine(), vc_String(L"="));
         if (line.wordNumber() < 2)
@@ -138,8 +141,7 @@ bool owu_KM_VSKRMOVEX::writeMovexRequest(const vc_String& path, const vc_String&
     return file.close() && written;
 }
 
-bool owu_KM_VSKRMOVEX::readMovexResults(zel_PropertyObject* project, const vc_String& path,
-                                        ErpRecordList& records)
+bool owu_KM_VSKRMOVEX::readMovexResults(zel_PropertyObject* project, const vc_String& path, ErpRecordList& records)
 {
     using namespace owu_KM_VSKRMOVEX_files_cpp;
     vc_FileReader file;

@@ -38,8 +38,7 @@ class HeldProperty {
 public:
     HeldProperty(zel_PropertyObject& owner, const wchar_t* name)
         : m_owner(owner), m_property(owner.getProperty(zel_UcString(name)))
-    {
-    }
+    {}
     ~HeldProperty()
     {
         if (m_property)
@@ -212,8 +211,8 @@ void owu_KM_VSKRMOVEX::collectErrorObjects(ErpRecordList& results, vc_Collection
                 HeldProperty state(*object, kStateName);
                 stays = state && !state.value().empty();
             } catch (const PError& error) {
-                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
-                                          kUnit, __LINE__);
+                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kUnit,
+                                          __LINE__);
             } catch (...) {
                 reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit, __LINE__);
             }
@@ -238,8 +237,7 @@ void owu_KM_VSKRMOVEX::collectErrorObjects(ErpRecordList& results, vc_Collection
             const ErpPair* loid = findPair(record, vc_String(L"P_loid"));
             if (!loid)
                 continue;
-            auto* object =
-                dynamic_cast<zel_PropertyObject*>(database.objectFromLoid(zel_String(loid->value.asChar())));
+            auto* object = dynamic_cast<zel_PropertyObject*>(database.objectFromLoid(zel_String(loid->value.asChar())));
             if (object && listed.insert(object).second)
                 errorObjects.append(object);
         } catch (...) {

@@ -57,23 +57,31 @@ struct RunKind {
 
 // Fields in the order of RunKind: settings key, start text, selection,
 // files first, export step, formatted values, read text, nothing-sent text.
-const RunKind kProjectStructure = {
-    L"MOVEX_KM_PJST", L"WAIT_START_ERP_INTERFACE", Selection::PlantWithTag, false, false, false,
-    L"WAIT_READ_FROM_ERP", L"No object found with value for property 'KMST_TAG'."};
-const RunKind kItems = {
-    L"MOVEX_KM_ITEM", L"WAIT_START_SAP_RESERVE", Selection::WithoutItemId, true, true, true,
-    L"WAIT_READ_FROM_SAP", L"No object found for Movex."};
-const RunKind kExecution = {
-    L"MOVEX_KM_EXEC", L"WAIT_START_SAP_RESERVE", Selection::WithItemId, true, true, false,
-    L"WAIT_READ_FROM_ERP", L"No object found with value for property 'KMST_ITEMID'."};
+const RunKind kProjectStructure = {L"MOVEX_KM_PJST",
+                                   L"WAIT_START_ERP_INTERFACE",
+                                   Selection::PlantWithTag,
+                                   false,
+                                   false,
+                                   false,
+                                   L"WAIT_READ_FROM_ERP",
+                                   L"No object found with value for property 'KMST_TAG'."};
+const RunKind kItems = {L"MOVEX_KM_ITEM",      L"WAIT_START_SAP_RESERVE",    Selection::WithoutItemId, true, true, true,
+                        L"WAIT_READ_FROM_SAP", L"No object found for Movex."};
+const RunKind kExecution = {L"MOVEX_KM_EXEC",
+                            L"WAIT_START_SAP_RESERVE",
+                            Selection::WithItemId,
+                            true,
+                            true,
+                            false,
+                            L"WAIT_READ_FROM_ERP",
+                            L"No object found with value for property 'KMST_ITEMID'."};
 const RunKind kProduction = {
-    L"MOVEX_KM_PROD", L"WAIT_START_ERP_INTERFACE", Selection::Production, false, false, false,
+    L"MOVEX_KM_PROD",      L"WAIT_START_ERP_INTERFACE",           Selection::Production, false, false, false,
     L"WAIT_READ_FROM_ERP", L"No object of type 'QBR-PROD' found."};
 
-const wchar_t kExistingQuestion[] =
-    L"You have selected objects with existing 'Movex item ID'. These objects are\n"
-    L"not send to Movex again. You have to make sure that the existing Movex item ID\n"
-    L"is valid. Do you want to see these objects in a table?";
+const wchar_t kExistingQuestion[] = L"You have selected objects with existing 'Movex item ID'. These objects are\n"
+                                    L"not send to Movex again. You have to make sure that the existing Movex item ID\n"
+                                    L"is valid. Do you want to see these objects in a table?";
 const wchar_t kExistingTitle[] = L"Objects with existing Movex itemID";
 
 // The property's value, and whether the object has the property; the
@@ -125,8 +133,7 @@ bool runMovex(owu_KM_VSKRMOVEX& erp, const RunKind& kind, vc_Collection<zel_Prop
         toErpFolder, fromErpFolder;
     zel_TokenString filter("", ";");
     if (!erp.readMovexParameters(vc_String(kind.settingsKey), parameterFile, fields, fieldsClasses, requestFile,
-                                 resultFile, assignFile, defaultFile, configFile, filter, toErpFolder,
-                                 fromErpFolder))
+                                 resultFile, assignFile, defaultFile, configFile, filter, toErpFolder, fromErpFolder))
         return false;
 
     ErpWaitDisplay::begin(kind.startText);
@@ -182,8 +189,8 @@ bool runMovex(owu_KM_VSKRMOVEX& erp, const RunKind& kind, vc_Collection<zel_Prop
         case Selection::WithoutItemId: {
             std::wstring number;
             bool countsAsEmpty = true;
-            const bool numbered = readValue(*object, L"KMST_ITEMID", number, &countsAsEmpty) &&
-                                  !number.empty() && !countsAsEmpty;
+            const bool numbered =
+                readValue(*object, L"KMST_ITEMID", number, &countsAsEmpty) && !number.empty() && !countsAsEmpty;
             if (numbered)
                 existing.append(object);
             chosen = !numbered;
@@ -233,8 +240,8 @@ bool runMovex(owu_KM_VSKRMOVEX& erp, const RunKind& kind, vc_Collection<zel_Prop
     // is ended; what it may have written is not read.
     const ProcessRunner::WaitEnd ended =
         program.empty() ? ProcessRunner::WaitEnd::NotStarted
-                        : ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(
-                                                              erp.sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
+                        : ErpWaitDisplay::runBridge(
+                              args, ErpWaitDisplay::bridgeWaitLimit(erp.sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
     if (ended != ProcessRunner::WaitEnd::Ended) {
         ErpWaitDisplay::end(L"WAIT_READY");
         ErpWaitDisplay::message(ErpWaitDisplay::bridgeFailure(ended));

@@ -117,7 +117,7 @@ struct Groups {
     std::unordered_map<std::wstring, size_t> place;  // the first position of each code
     std::vector<std::unique_ptr<vc_Collection<zel_PropertyObject>>> objects;
     std::vector<std::unique_ptr<vc_Collection<vc_String>>> lines;  // structure and link lines
-    std::vector<std::unordered_set<std::wstring>> taken;            // LOIDs in each group
+    std::vector<std::unordered_set<std::wstring>> taken;           // LOIDs in each group
 
     explicit Groups(std::vector<std::wstring> codes, bool oneForAll) : types(std::move(codes))
     {
@@ -221,8 +221,8 @@ bool owu_VSKRPDVA::sendObjects(vc_Collection<zel_PropertyObject>& objects)
     return runExchange(objects, RunKind::Objects);
 }
 
-void owu_VSKRPDVA::collectMajorChain(zel_PropertyObject* object, const vc_TokenString& typeList,
-                                     vc_TokenString& loids, vc_TokenString& types)
+void owu_VSKRPDVA::collectMajorChain(zel_PropertyObject* object, const vc_TokenString& typeList, vc_TokenString& loids,
+                                     vc_TokenString& types)
 {
     using namespace owu_VSKRPDVA_cpp;
     if (!object)
@@ -390,8 +390,8 @@ bool writeGroupRequests(owu_VSKRPDVA& pdva, bool structure, zel_PropertyObject* 
     vc_Collection<vc_Collection<vc_String>> structureLists;
     for (const auto& list : groups.lines)
         structureLists.append(list.get());
-    const bool written = pdva.writeRequestFiles(structure ? 0 : 1, project, requestFile, fields, typeEntries, sets,
-                                                structureLists);
+    const bool written =
+        pdva.writeRequestFiles(structure ? 0 : 1, project, requestFile, fields, typeEntries, sets, structureLists);
     structureLists.clear();
     sets.destroy();
     return written;
@@ -532,4 +532,3 @@ bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKi
     ErpWaitDisplay::end(L"WAIT_READY");
     return true;
 }
-

@@ -88,9 +88,9 @@ public:
     // entry (the caller owns them). False when no file is given or it cannot
     // be read; filePrefix then stays.
     bool readPdvaParameters(vc_String key, vc_String& parameterFile, vc_String& fields,
-                            vc_Collection<vc_TokenString>& typeFields, vc_String& requestFile,
-                            vc_String& resultFile, vc_String& assignFile, vc_String& defaultFile,
-                            vc_String& configFile, zel_TokenString& filter, zel_TokenString& typeList);
+                            vc_Collection<vc_TokenString>& typeFields, vc_String& requestFile, vc_String& resultFile,
+                            vc_String& assignFile, vc_String& defaultFile, vc_String& configFile,
+                            zel_TokenString& filter, zel_TokenString& typeList);
     // The writable fields of the "OBSERVATION" parameter file: first the
     // general ones, then one "type;field;..." element per FIELDS_TYPE line.
     // The caller owns the texts appended.
@@ -114,8 +114,7 @@ public:
     // success, appends one set per data file of its file list (the caller
     // owns them). False when the file or its list cannot be read or the
     // state is no success (which is shown).
-    bool readPdvaResults(zel_PropertyObject* project, const vc_String& resultFile,
-                         vc_Collection<ErpRecordList>& sets);
+    bool readPdvaResults(zel_PropertyObject* project, const vc_String& resultFile, vc_Collection<ErpRecordList>& sets);
     // Keeps of the objects those whose SAP_ERRMSG holds a text other than
     // "L", then appends the objects the set reports with a PDVA_ERRMSG.
     void collectErrorObjects(ErpRecordList& set, vc_Collection<zel_PropertyObject>& objects);

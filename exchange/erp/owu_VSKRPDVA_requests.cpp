@@ -6,8 +6,8 @@
 
 #include "owu_VSKRPDVA.h"
 
-#include "vc_Settings.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_PropertyObject.h"
 
@@ -81,8 +81,7 @@ bool writableAt(const std::wstring& path)
     std::error_code error;
     const auto status = std::filesystem::symlink_status(win::ToOsPath(win::ToNativePath(path)), error);
     return status.type() == std::filesystem::file_type::not_found ||
-           status.type() == std::filesystem::file_type::regular ||
-           status.type() == std::filesystem::file_type::symlink;
+           status.type() == std::filesystem::file_type::regular || status.type() == std::filesystem::file_type::symlink;
 }
 
 // Opens the writer replacing the file; false when it cannot be written there.
@@ -120,9 +119,8 @@ std::wstring dataLine(ErpInterface& erp, const Columns& columns, ErpRecord* reco
 
 }  // namespace owu_VSKRPDVA_requests_cpp
 
-bool owu_VSKRPDVA::writeRequestFiles(int32_t structureMode, zel_PropertyObject* project,
-                                     const vc_String& controlFile, const vc_String& fields,
-                                     const vc_Collection<vc_TokenString>& typeFields,
+bool owu_VSKRPDVA::writeRequestFiles(int32_t structureMode, zel_PropertyObject* project, const vc_String& controlFile,
+                                     const vc_String& fields, const vc_Collection<vc_TokenString>& typeFields,
                                      vc_Collection<ErpRecordList>& sets,
                                      const vc_Collection<vc_Collection<vc_String>>& structureLists)
 {
@@ -186,7 +184,8 @@ bool owu_VSKRPDVA::writeRequestFiles(int32_t structureMode, zel_PropertyObject* 
         if (!openAt(data, folder + prefix + entry->word(0).wstr() + L".dat"))
             continue;
         data.writeLine(vc_String(joinedLine(columns.header)));
-        const vc_Collection<vc_String>* lines = structure && t < structureLists.count() ? structureLists.at(t) : nullptr;
+        const vc_Collection<vc_String>* lines =
+            structure && t < structureLists.count() ? structureLists.at(t) : nullptr;
         for (uint32_t j = 0; j < set->count(); ++j) {
             data.writeLine(vc_String(dataLine(*this, columns, set->at(j))));
             if (!lines)

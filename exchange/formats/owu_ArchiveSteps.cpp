@@ -304,7 +304,7 @@ bool needsProjectUpdate(const vc_TokenString& lastChange, const vc_String& zipFi
 {
     if (lastChange.isEmpty() || zipFile.isEmpty())
         return true;
-    struct stat info{};
+    struct stat info {};
     if (::stat(win::ToOsPath(win::ToNativePath(zipFile.wstr())).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return true;
     const std::wstring day = vc_trimmed(lastChange.word(0).wstr(), L" \t\r\n");

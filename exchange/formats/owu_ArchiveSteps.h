@@ -34,8 +34,7 @@ bool readLines(const vc_String& path, std::vector<std::wstring>& lines);
 // Trimmed of blanks, tabs and line ends at both ends.
 
 bool isDatabaseNameUsed(const vc_String& name, zel_PropertyObject* except, const char* unit);
-bool assignArchiveGroup(zel_PropertyObject* entry, const vc_String& groupName, vc_String& errorText,
-                        const char* unit);
+bool assignArchiveGroup(zel_PropertyObject* entry, const vc_String& groupName, vc_String& errorText, const char* unit);
 // Extracts the ZIP file without its folder names into the temporary folder;
 // the database file is the first file. An archive holding two files of one
 // name is refused (either could be the database file). On failure the reason

@@ -24,8 +24,7 @@ bool owu_DefaultObjectUtil::ensureObjectManager()
         // The query must not cost the session the changes it has not committed.
         ow_DirtyHelper keepChanges;
         const std::string definitionDb = getDatabaseMgr()->getDatabase()->definitionDbName().asAsciiChar();
-        PLinkVstr managers =
-            PClassObject<zel_ObjectManager>::Pointer()->select(definitionDb.c_str(), 0, PPredicate());
+        PLinkVstr managers = PClassObject<zel_ObjectManager>::Pointer()->select(definitionDb.c_str(), 0, PPredicate());
         if (managers.is_empty())
             return false;
         context.setObjectManager(managers[0].as<zel_ObjectManager>());

@@ -19,8 +19,7 @@ constexpr wchar_t kQbrRequestFile[] = L"RestoreFromArchiv.txt";
 
 using namespace owu_QbrArchiv_cpp;
 
-owu_QbrArchiv::owu_QbrArchiv()
-    : m_lastModelChange(vc_String(), vc_String(L"."))
+owu_QbrArchiv::owu_QbrArchiv() : m_lastModelChange(vc_String(), vc_String(L"."))
 {
     readConfiguration();
 }

@@ -121,8 +121,8 @@ public:
     bool nextRestoreRequest(vc_String& name);
     // A request without a file; the three switches read "1" after trimming.
     void setRestoreRequest(const vc_String& name, const vc_String& version, const vc_String& archiveDbName,
-                           const vc_String& resetRevision, const vc_String& resetCreator,
-                           const vc_String& creatorName, const vc_String& clearSap);
+                           const vc_String& resetRevision, const vc_String& resetCreator, const vc_String& creatorName,
+                           const vc_String& clearSap);
     // Archive folder and base name of the request, then the check of the
     // archive's "version.txt" against the requested version.
     bool prepareRestore();
@@ -139,8 +139,8 @@ public:
 
 private:
     void readConfiguration();
-    void setPostProcessOptions(const vc_String& resetRevision, const vc_String& resetCreator,
-                               const vc_String& clearSap, const vc_String& creatorName);
+    void setPostProcessOptions(const vc_String& resetRevision, const vc_String& resetCreator, const vc_String& clearSap,
+                               const vc_String& creatorName);
     bool resetPass(double& factor, int& step);
     bool sapPass(double& factor, int& step, bool& connectedHere);
 

@@ -13,8 +13,8 @@
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_SaveRestore.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -84,8 +84,7 @@ PLinkVstr allObjects(const vc_String& database)
 
 using namespace owu_YokArchiv_cpp;
 
-owu_YokArchiv::owu_YokArchiv()
-    : m_lastChange(vc_String(), vc_String(L"."))
+owu_YokArchiv::owu_YokArchiv() : m_lastChange(vc_String(), vc_String(L"."))
 {
     readConfiguration();
 }

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <signal.h>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +56,7 @@ std::wstring withBackslashes(std::wstring text)
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat info{};
+    struct stat info {};
     return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -320,7 +320,7 @@ bool isFreePlace(const std::wstring& root, const std::string& relative, bool fol
     const std::wstring target = win::ConfinePath(root, win::FromOsPath(relative));
     if (target.empty())
         return false;
-    struct stat info{};
+    struct stat info {};
     const std::string osTarget = win::ToOsPath(target);
     if (::lstat(osTarget.c_str(), &info) == 0) {
         if (folder ? ::stat(osTarget.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) : !S_ISREG(info.st_mode))
@@ -389,7 +389,7 @@ void removeStaleStaging(const std::string& osRoot)
             if (owner == 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH)
                 continue;
             const std::string path = osRoot + "/" + name;
-            struct stat info{};
+            struct stat info {};
             if (::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid())
                 stale.push_back(path);
         }
@@ -520,7 +520,7 @@ public:
             if (::mkdir(folder.c_str(), 0755) == 0)
                 continue;
             m_madeFolders.pop_back();
-            struct stat info{};
+            struct stat info {};
             if (errno != EEXIST || ::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
                 return false;
         }
@@ -532,7 +532,7 @@ public:
     {
         m_moves.push_back({target, old, false, false});
         Move& move = m_moves.back();
-        struct stat info{};
+        struct stat info {};
         if (::lstat(target.c_str(), &info) == 0) {
             if (!S_ISREG(info.st_mode) || ::rename(target.c_str(), old.c_str()) != 0)
                 return false;
@@ -667,7 +667,7 @@ bool CZip::zipFile(const vc_String& filePath)
     } else {
         archivePath = osPath(m_archivePath);
     }
-    struct stat info{};
+    struct stat info {};
     if (::lstat(archivePath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return false;
     ::unlink(archivePath.c_str());
@@ -698,7 +698,7 @@ bool CZip::zipFolder(const vc_String& folderPath, const vc_String& pattern, bool
     if (name.empty())
         return false;
     const std::string archivePath = osPath(m_archivePath);
-    struct stat info{};
+    struct stat info {};
     if (::lstat(archivePath.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
         return false;
     ::unlink(archivePath.c_str());
@@ -726,8 +726,8 @@ bool CZip::unzip(const vc_String& archivePath, bool keepFolderNames)
     m_errorEntry = vc_String();
     std::vector<std::string> placed;
     std::string culprit;
-    const Refusal refusal =
-        extractArchive(osPath(archivePath), win::ToNativePath(m_extractFolder.wstr()), keepFolderNames, placed, culprit);
+    const Refusal refusal = extractArchive(osPath(archivePath), win::ToNativePath(m_extractFolder.wstr()),
+                                           keepFolderNames, placed, culprit);
     if (refusal == Refusal::NoFiles)
         m_extractedFiles.clear();
     if (refusal != Refusal::None) {

@@ -1,11 +1,11 @@
 #include "ProcessRunner.h"
 
+#include "ow_FileUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
-#include "ow_FileUtil.h"
 #include "win_file.h"
 #include "win_module.h"
 #include "win_path.h"
@@ -230,10 +230,8 @@ bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& a
     return runExternalProgramWithin(args, win::INFINITE, cancelled) == WaitEnd::Ended;
 }
 
-ProcessRunner::WaitEnd ProcessRunner::runExternalProgramWithin(const std::vector<std::wstring>& args,
-                                                               uint32_t limitMs,
-                                                               const std::function<bool()>& cancelled,
-                                                               int* exitCode)
+ProcessRunner::WaitEnd ProcessRunner::runExternalProgramWithin(const std::vector<std::wstring>& args, uint32_t limitMs,
+                                                               const std::function<bool()>& cancelled, int* exitCode)
 {
     if (exitCode)
         *exitCode = -1;
@@ -301,8 +299,8 @@ int ProcessRunner::runIdleProgram(const zel_UcString& commandLine)
     return process.Wait(kIdleWaitMs) ? 0 : kStillRunning;
 }
 
-bool ProcessRunner::runExternalProgramAndCapture(const zel_UcString& commandLine,
-                                                 vc_Collection<vc_String>* outputLines, bool)
+bool ProcessRunner::runExternalProgramAndCapture(const zel_UcString& commandLine, vc_Collection<vc_String>* outputLines,
+                                                 bool)
 {
     return runCapturing(*this, commandLine, outputLines, false);
 }
@@ -443,8 +441,7 @@ bool ProcessRunner::findProgramForDocument(const vc_String& documentFile, vc_Str
         case Lookup::NotFound:
             break;
         }
-        return refuse(L"The program of application \"" + application + L"\" (entry APP) was not found: " +
-                      configured);
+        return refuse(L"The program of application \"" + application + L"\" (entry APP) was not found: " + configured);
     }
     std::wstring associated;
     if (win::FindExecutable(documentFile.wstr(), associated) <= 32) {

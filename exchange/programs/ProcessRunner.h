@@ -149,6 +149,6 @@ public:
     // write handles of this process (the pipe would never end otherwise),
     // reads until the end, closes the read end and appends the lines.
     bool createOutputPipe(win::PipeHandle& readEnd, win::PipeHandle& writeEnd, win::PipeHandle& errorWriteEnd);
-    void readOutputLines(vc_Collection<vc_String>* outputLines, win::PipeHandle& readEnd,
-                         win::PipeHandle& writeEnd, win::PipeHandle& errorWriteEnd);
+    void readOutputLines(vc_Collection<vc_String>* outputLines, win::PipeHandle& readEnd, win::PipeHandle& writeEnd,
+                         win::PipeHandle& errorWriteEnd);
 };

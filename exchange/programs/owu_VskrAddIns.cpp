@@ -86,8 +86,7 @@ vc_String loidOf(zel_PropertyObject* object)
     return db ? vc_String(db->loidText(object).asChar()) : vc_String();
 }
 
-} // namespace owu_VskrAddIns_state
-
+}  // namespace owu_VskrAddIns_state
 
 vc_Collection<VskrAddIn>* owu_VskrAddIns::addIns()
 {
@@ -187,9 +186,8 @@ int owu_VskrAddIns::runAddIn(const VskrAddIn* addIn, vc_Collection<zel_PropertyO
     // ERP bridge may, and the wait display's cancel ends it as well; what an
     // add-in that was stopped left behind is not read back.
     const ProcessRunner::WaitEnd end = ErpWaitDisplay::runBridge(
-        win::CommandLineToArgv(commandLine),
-        ErpWaitDisplay::bridgeWaitLimit(vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"),
-                                                                 vc_String(L"BRIDGE_WAIT_TIME"))));
+        win::CommandLineToArgv(commandLine), ErpWaitDisplay::bridgeWaitLimit(vc_Environment::getEntry(
+                                                 vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"BRIDGE_WAIT_TIME"))));
     if (end == ProcessRunner::WaitEnd::NotStarted)
         return 0;
     if (end != ProcessRunner::WaitEnd::Ended) {

@@ -196,8 +196,8 @@ bool CustomerErpInterface::writeCustomerRequestFile(int runCode, zel_PropertyObj
     return file.close() && written;
 }
 
-bool CustomerErpInterface::readCustomerResultFile(int /*runCode*/, zel_PropertyObject* reference,
-                                                  const vc_String& path, ErpRecordList& lines)
+bool CustomerErpInterface::readCustomerResultFile(int /*runCode*/, zel_PropertyObject* reference, const vc_String& path,
+                                                  ErpRecordList& lines)
 {
     namespace cf = CustomerErpInterface_files_cpp;
     vc_FileReader file;

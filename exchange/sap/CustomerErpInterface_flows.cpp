@@ -143,9 +143,8 @@ HeldNotices::~HeldNotices()
         zel_UpdateManager::instance()->setMode(1);
 }
 
-bool exchangeWithSap(CustomerErpInterface& erp, int runCode, zel_PropertyObject* reference,
-                     const Exchange& exchange, const vc_String& header, ErpOwnedRecords& request,
-                     ErpOwnedRecords& results)
+bool exchangeWithSap(CustomerErpInterface& erp, int runCode, zel_PropertyObject* reference, const Exchange& exchange,
+                     const vc_String& header, ErpOwnedRecords& request, ErpOwnedRecords& results)
 {
     const bool written = erp.writeCustomerRequestFile(runCode, reference, exchange.requestFile, header, request);
     request.destroy();
@@ -339,8 +338,7 @@ bool CustomerErpInterface::createRequisition(const vc_String& settingsKey, vc_Co
         for (uint32_t f = 0; f < functions.count(); ++f) {
             zel_PropertyObject* function = functions.at(f);
             vc_Collection<zel_PropertyObject> subs;
-            function->collectSubObjectsBySpec(subs, fr::kStructure, zel_TokenString("", ","),
-                                              zel_TokenString("", ","));
+            function->collectSubObjectsBySpec(subs, fr::kStructure, zel_TokenString("", ","), zel_TokenString("", ","));
             fr::OwnedSumLines lines;
             zel_SumBuilder(zel_UcTokenString(typedKeys.asWChar(), L";")).buildSumsWithColumns(sumFields, subs, lines);
             applyMarkingFlags(lines);

@@ -70,8 +70,8 @@ bool CustomerErpInterface::updateOrders(const vc_String& settingsKey, vc_Collect
 
     zel_PropertyObject* const first = objects.count() > 0 ? objects.at(0) : nullptr;
     const bool projectForm = first && dynamic_cast<zel_Project*>(first) != nullptr;
-    zel_Project* const project = projectForm ? static_cast<zel_Project*>(first)
-                                             : dynamic_cast<zel_Project*>(first ? first->project() : nullptr);
+    zel_Project* const project =
+        projectForm ? static_cast<zel_Project*>(first) : dynamic_cast<zel_Project*>(first ? first->project() : nullptr);
 
     vc_Collection<zel_PropertyObject> sent, functions;
     if (project) {
@@ -123,7 +123,8 @@ bool CustomerErpInterface::updateOrders(const vc_String& settingsKey, vc_Collect
     {
         fr::HeldNotices held(noticesOn);
         fr::OwnedSumLines lines;
-        zel_SumBuilder(zel_UcTokenString(spec.keys.asWChar(), L";")).buildSumsWithColumns(spec.sumFields(), sent, lines);
+        zel_SumBuilder(zel_UcTokenString(spec.keys.asWChar(), L";"))
+            .buildSumsWithColumns(spec.sumFields(), sent, lines);
         ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
         buildRequestLines(reference, lines, vc_TokenString(vc_String(L"SUMLOIDS;SUM;") + exchange.properties()),
                           request, false, nullptr, false);

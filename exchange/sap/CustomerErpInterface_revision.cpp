@@ -41,9 +41,9 @@
 
 namespace CustomerErpInterface_revision_cpp {
 
-using ErpLineTable::wordsOf;
 using CustomerFlowFrame::Exchange;
 using CustomerFlowFrame::objectOfLoid;
+using ErpLineTable::wordsOf;
 
 using CustomerFlowFrame::kStructure;
 constexpr int kRunCode = 301;
@@ -93,7 +93,6 @@ vc_Collection<zel_PropertyObject> majorObjects(zel_PropertyObject* object, const
     object->collectMajorObjectsBySpec(found, kStructure, zel_TokenString("", ","), zel_TokenString(types, ","));
     return found;
 }
-
 
 // Sums the objects (markings and quantities summed, every other writable
 // field a key) and writes the request of the sum lines. False when the
@@ -440,8 +439,7 @@ bool CustomerErpInterface::reviseRequisitions(const vc_String& key, vc_Collectio
             cr::setStored(sent, L"SAP_CONFIRMED", L"1");
     }
 
-    const std::vector<vc_String> readable =
-        CustomerFlowFrame::handedDownNames(*this, exchange, {L"SAP_CONFIRMED"});
+    const std::vector<vc_String> readable = CustomerFlowFrame::handedDownNames(*this, exchange, {L"SAP_CONFIRMED"});
     for (uint32_t f = 0; f < functions.count(); ++f)
         CustomerFlowFrame::handDown(functions.at(f), readable, false, false);
     return answered;

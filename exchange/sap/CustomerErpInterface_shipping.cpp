@@ -167,8 +167,7 @@ Outcome send(CustomerErpInterface& erp, fr::Exchange& exchange, zel_PropertyObje
 
 }  // namespace CustomerErpInterface_shipping_cpp
 
-bool CustomerErpInterface::createShippingNotes(const vc_String& settingsKey,
-                                               vc_Collection<zel_PropertyObject>& objects)
+bool CustomerErpInterface::createShippingNotes(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects)
 {
     namespace fr = CustomerFlowFrame;
     namespace sh = CustomerErpInterface_shipping_cpp;
@@ -188,7 +187,8 @@ bool CustomerErpInterface::createShippingNotes(const vc_String& settingsKey,
     for (uint32_t i = 0; i < sent.count(); ++i) {
         zel_PropertyObject* object = sent.at(i);
         std::wstring error, state;
-        if (propertyText(object, L"SAP_ERRMSG", error) && error.empty() && propertyText(object, L"DEL_SET_STATE", state))
+        if (propertyText(object, L"SAP_ERRMSG", error) && error.empty() &&
+            propertyText(object, L"DEL_SET_STATE", state))
             object->setPropertyValue(vc_String(L"DEL_SET_STATE"), L"1");
     }
     const std::vector<vc_String> names = fr::handedDownNames(*this, exchange, {L"DEL_SET_STATE"});
@@ -197,8 +197,7 @@ bool CustomerErpInterface::createShippingNotes(const vc_String& settingsKey,
     return true;
 }
 
-bool CustomerErpInterface::updateShippingNotes(const vc_String& settingsKey,
-                                               vc_Collection<zel_PropertyObject>& objects)
+bool CustomerErpInterface::updateShippingNotes(const vc_String& settingsKey, vc_Collection<zel_PropertyObject>& objects)
 {
     namespace fr = CustomerFlowFrame;
     namespace sh = CustomerErpInterface_shipping_cpp;

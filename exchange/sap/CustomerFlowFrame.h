@@ -54,7 +54,6 @@ bool prepareFiles(const Exchange& exchange);
 // property list.
 void loadTables(CustomerErpInterface& erp, Exchange& exchange);
 
-
 // The property object of a LOID text in the current database; null for
 // none, a failed look-up or an object that is no property object.
 zel_PropertyObject* objectOfLoid(const vc_String& loid);
@@ -89,9 +88,8 @@ private:
 // and reads its answer into results. False when any of it failed: the wait
 // display is then closed and the user told why, and nothing was written
 // into an object.
-bool exchangeWithSap(CustomerErpInterface& erp, int runCode, zel_PropertyObject* reference,
-                     const Exchange& exchange, const vc_String& header, ErpOwnedRecords& request,
-                     ErpOwnedRecords& results);
+bool exchangeWithSap(CustomerErpInterface& erp, int runCode, zel_PropertyObject* reference, const Exchange& exchange,
+                     const vc_String& header, ErpOwnedRecords& request, ErpOwnedRecords& results);
 
 // The date and the date and time of an exchange made now.
 struct Stamp {
@@ -108,7 +106,6 @@ std::vector<vc_String> handedDownNames(CustomerErpInterface& erp, const Exchange
 // Copies each named value the function has into its direct structure sub
 // objects that have it; position objects are passed over when asked; with
 // storedOnly the stored values alone are read and written.
-void handDown(zel_PropertyObject* function, const std::vector<vc_String>& names, bool storedOnly,
-              bool skipPositions);
+void handDown(zel_PropertyObject* function, const std::vector<vc_String>& names, bool storedOnly, bool skipPositions);
 
 }  // namespace CustomerFlowFrame

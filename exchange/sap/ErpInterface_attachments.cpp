@@ -52,10 +52,12 @@ public:
     void begin(const wchar_t* key)
     {
         m_open = true;
-        show([&](zel_ErrorManager& manager, const vc_String& text) {
-            manager.beginWait(text.asWChar());
-            manager.waitProgress(text.asWChar(), 0);
-        }, key);
+        show(
+            [&](zel_ErrorManager& manager, const vc_String& text) {
+                manager.beginWait(text.asWChar());
+                manager.waitProgress(text.asWChar(), 0);
+            },
+            key);
     }
     void step(const wchar_t* key, int number)
     {
@@ -354,8 +356,8 @@ bool ErpInterface::createAttachmentRequisitions(vc_Collection<zel_PropertyObject
     vc_String header = parameters.fields;
     if (commercialSplit) {
         wait.step(L"WAIT_EXPORT_TO_SAP", 2);
-        buildRequestLines(reference, transfer, vc_TokenString(AttachmentRun::joined(L"SAP_BNFPO_ATTM", properties)), lines, false,
-                          nullptr, false);
+        buildRequestLines(reference, transfer, vc_TokenString(AttachmentRun::joined(L"SAP_BNFPO_ATTM", properties)),
+                          lines, false, nullptr, false);
     } else {
         runCode = 4;
         header = vc_String(L"SUMLOIDS;SUM;") + parameters.fields;
@@ -368,14 +370,14 @@ bool ErpInterface::createAttachmentRequisitions(vc_Collection<zel_PropertyObject
             (name == L"PLANT_BMK" || name == L"SAP_MENGE" ? summed : keys).push_back(name);
         AttachmentRun::OwnedObjects sumLines;
         zel_SumBuilder summer(zel_UcTokenString(AttachmentRun::joined(L"", keys).asWChar(), L";"));
-        summer.buildSumsWithColumns(zel_TokenString(zel_String(AttachmentRun::joined(L"SUMLOIDS;SUM;SAP_BNFPO_ATTM", summed).asChar()),
-                                                    ";"),
-                                    transfer, sumLines);
+        summer.buildSumsWithColumns(
+            zel_TokenString(zel_String(AttachmentRun::joined(L"SUMLOIDS;SUM;SAP_BNFPO_ATTM", summed).asChar()), ";"),
+            transfer, sumLines);
         summer.clearCache();
         wait.step(L"WAIT_EXPORT_TO_SAP", 2);
         buildRequestLines(reference, sumLines,
-                          vc_TokenString(AttachmentRun::joined(L"SUMLOIDS;SUM;SAP_BNFPO_ATTM", properties)), lines, false, nullptr,
-                          false);
+                          vc_TokenString(AttachmentRun::joined(L"SUMLOIDS;SUM;SAP_BNFPO_ATTM", properties)), lines,
+                          false, nullptr, false);
     }
     const bool written = writeAttachmentRequestFile(runCode, reference, parameters.requestFile, header, lines);
     lines.destroy();
@@ -383,7 +385,8 @@ bool ErpInterface::createAttachmentRequisitions(vc_Collection<zel_PropertyObject
         wait.end(L"WAIT_ERROR");
         return false;
     }
-    return AttachmentRun::runBridgeAndWriteBack(*this, wait, parameters, runCode, reference, &groups, AttachmentRun::WriteBack::positions);
+    return AttachmentRun::runBridgeAndWriteBack(*this, wait, parameters, runCode, reference, &groups,
+                                                AttachmentRun::WriteBack::positions);
 }
 
 bool ErpInterface::deleteAttachmentRequisitions(vc_Collection<zel_PropertyObject>& objects)
@@ -411,16 +414,18 @@ bool ErpInterface::deleteAttachmentRequisitions(vc_Collection<zel_PropertyObject
     AttachmentRun::readTables(*this, parameters);
 
     ErpOwnedRecords lines;
-    buildRequestLines(nullptr, selected,
-                      vc_TokenString(AttachmentRun::joined(L"SAP_BNFPO_ATTM", AttachmentRun::propertyList(*this, parameters.fields))), lines, false,
-                      nullptr, false);
+    buildRequestLines(
+        nullptr, selected,
+        vc_TokenString(AttachmentRun::joined(L"SAP_BNFPO_ATTM", AttachmentRun::propertyList(*this, parameters.fields))),
+        lines, false, nullptr, false);
     const bool written = writeAttachmentRequestFile(8, reference, parameters.requestFile, parameters.fields, lines);
     lines.destroy();
     if (!written) {
         wait.end(L"WAIT_ERROR");
         return false;
     }
-    return AttachmentRun::runBridgeAndWriteBack(*this, wait, parameters, 8, reference, nullptr, AttachmentRun::WriteBack::plain);
+    return AttachmentRun::runBridgeAndWriteBack(*this, wait, parameters, 8, reference, nullptr,
+                                                AttachmentRun::WriteBack::plain);
 }
 
 void ErpInterface::collectAttachmentGroups(vc_Collection<zel_PropertyObject>& objects,

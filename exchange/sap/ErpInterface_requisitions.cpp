@@ -109,8 +109,8 @@ void stampUserName(zel_PropertyObject* object)
         return;
     zel_PropertyObject* user = nullptr;
     if (ow_Database* database = getDatabaseMgr()->getDatabase())
-        user = dynamic_cast<zel_PropertyObject*>(
-            database->objectFromLoid(ow_UserManager::instance()->currentUserLoid()));
+        user =
+            dynamic_cast<zel_PropertyObject*>(database->objectFromLoid(ow_UserManager::instance()->currentUserLoid()));
     if (user) {
         property->setValue(user->name());
         object->setProperty(property.get(), true);
@@ -177,8 +177,8 @@ bool runOnSelection(ErpInterface& erp, vc_Collection<zel_PropertyObject>& object
         erp.readAttributeExchange();
 
     ErpOwnedRecords lines;
-    erp.buildRequestLines(nullptr, selected, vc_TokenString(propertyList(erp, exchange.fields)), lines, false,
-                          nullptr, false);
+    erp.buildRequestLines(nullptr, selected, vc_TokenString(propertyList(erp, exchange.fields)), lines, false, nullptr,
+                          false);
     return exchangeWithSap(erp, runCode, reference, exchange, exchange.fields, lines);
 }
 
@@ -264,11 +264,11 @@ bool ErpInterface::createRequisitions(vc_Collection<zel_PropertyObject>& objects
         zel_SumBuilder summer(zel_UcTokenString(keys.asWChar(), L";"));
         summer.buildSumsWithColumns(zel_TokenString(zel_String(sums.asWChar()), ";"), selected, sumLines);
         ErpWaitDisplay::step(L"WAIT_EXPORT_TO_SAP", 2);
-        buildRequestLines(reference, sumLines, vc_TokenString(vc_String(L"SUMLOIDS;SUM;") + properties), lines,
-                          false, nullptr, false);
+        buildRequestLines(reference, sumLines, vc_TokenString(vc_String(L"SUMLOIDS;SUM;") + properties), lines, false,
+                          nullptr, false);
     }
     return rq::exchangeWithSap(*this, rq::kSummedRequisitions, reference, exchange,
-                           vc_String(L"SUMLOIDS;SUM;") + exchange.fields, lines);
+                               vc_String(L"SUMLOIDS;SUM;") + exchange.fields, lines);
 }
 
 bool ErpInterface::deleteRequisitions(vc_Collection<zel_PropertyObject>& objects)

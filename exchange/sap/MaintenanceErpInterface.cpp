@@ -32,7 +32,6 @@
 
 namespace MaintenanceErpInterface_cpp {
 
-
 // Where a run's texts go: the wait display, or standard output in a batch run.
 struct Progress {
     bool batch = false;
@@ -179,8 +178,8 @@ bool MaintenanceErpInterface::runPmNewModify(vc_Collection<zel_PropertyObject>& 
 }
 
 bool MaintenanceErpInterface::runPmDelete(vc_Collection<zel_PropertyObject>& objects, const wchar_t* parameterFile,
-                                          const wchar_t* resultTable, const wchar_t* fieldListFile,
-                                          const wchar_t* user, const wchar_t* password)
+                                          const wchar_t* resultTable, const wchar_t* fieldListFile, const wchar_t* user,
+                                          const wchar_t* password)
 {
     return runPm(objects, nullptr, true, parameterFile, resultTable, fieldListFile, user, password);
 }
@@ -330,8 +329,8 @@ bool MaintenanceErpInterface::exportPmDeleteRequest(vc_Collection<zel_PropertyOb
     buildRequestLines(nullptr, selected, vc_TokenString(parameters.equipmentFields + L";" + parameters.characteristics),
                       lines, true, &classes, false);
     progress.step(L"WAIT_SAP_PM_EXPORT", 2);
-    const bool written = writePmRequestFile(kNewModify, pm::projectOf(objects), requestFile,
-                                            parameters.equipmentFields, parameters.characteristics, classes, lines);
+    const bool written = writePmRequestFile(kNewModify, pm::projectOf(objects), requestFile, parameters.equipmentFields,
+                                            parameters.characteristics, classes, lines);
     lines.destroy();
     progress.end(written ? L"WAIT_READY" : L"WAIT_ERROR");
     return written;

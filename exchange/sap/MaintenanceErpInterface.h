@@ -23,15 +23,15 @@ class MaintenanceErpInterface : public ErpInterface {
 public:
     // What a plant-maintenance parameter file names.
     struct PmParameters {
-        vc_String equipmentFields;    // E_FIELDS: ";" list
-        vc_String characteristics;    // "P_loid;" and the M_FIELDS lists
-        vc_String classes;            // M_FIELDS_CLASSES elements joined by "|"
-        vc_String requestFile;        // CAEFILE
-        vc_String resultFile;         // SAPFILE
-        vc_String defaultFile;        // DEFAULTFILE
-        vc_String configFile;         // KONFIGFILE
-        vc_String login;              // SAP_LOGIN
-        vc_String storedPassword;     // SAP_PWD, scrambled; never shown
+        vc_String equipmentFields;  // E_FIELDS: ";" list
+        vc_String characteristics;  // "P_loid;" and the M_FIELDS lists
+        vc_String classes;          // M_FIELDS_CLASSES elements joined by "|"
+        vc_String requestFile;      // CAEFILE
+        vc_String resultFile;       // SAPFILE
+        vc_String defaultFile;      // DEFAULTFILE
+        vc_String configFile;       // KONFIGFILE
+        vc_String login;            // SAP_LOGIN
+        vc_String storedPassword;   // SAP_PWD, scrambled; never shown
     };
 
     // The run codes of the request and result files.

@@ -145,8 +145,8 @@ bool MaintenanceErpInterface::writePmRequestFile(int /*runCode*/, zel_PropertyOb
     if (!file.openReplacing(path, false))
         return false;
 
-    const std::vector<vc_String> fields = equipmentFields.isEmpty() ? std::vector<vc_String>()
-                                                                    : pf::wordsOf(equipmentFields, L";");
+    const std::vector<vc_String> fields =
+        equipmentFields.isEmpty() ? std::vector<vc_String>() : pf::wordsOf(equipmentFields, L";");
     std::vector<vc_String> names;
     for (const vc_String& name : pf::wordsOf(characteristics, L";"))
         if (!name.isEmpty())
@@ -177,8 +177,8 @@ bool MaintenanceErpInterface::writePmRequestFile(int /*runCode*/, zel_PropertyOb
             break;
         }
 
-        std::vector<vc_String> cells = {loid, vc_String(L"E"), database, vc_String(), vc_String(), vc_String(),
-                                        typeText};
+        std::vector<vc_String> cells = {loid,        vc_String(L"E"), database, vc_String(),
+                                        vc_String(), vc_String(),     typeText};
         for (const vc_String& field : fields)
             cells.push_back(pf::entryText(line, field));
         written = file.writeLine(pf::joined(cells, L";")) && written;

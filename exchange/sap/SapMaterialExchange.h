@@ -121,11 +121,11 @@ public:
     enum class SapSelection { all, openReservation, toReserve, toExport };
     // What tells the object runs apart.
     struct SapObjectRun {
-        int runMode;                      // parameter file, request and result
-        int requestMode;                  // the request writer's own rules
+        int runMode;      // parameter file, request and result
+        int requestMode;  // the request writer's own rules
         int resultMode;
-        const wchar_t* bridgeMode;        // RUNNINGMODE of the bridge
-        const wchar_t* startText;         // wait text of step 0
+        const wchar_t* bridgeMode;  // RUNNINGMODE of the bridge
+        const wchar_t* startText;   // wait text of step 0
         SapSelection selection;
         bool stopWhenNoneLeft;            // true: an empty selection ends the run at once
         bool withProject;                 // the first object's project is the reference object

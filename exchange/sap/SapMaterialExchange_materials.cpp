@@ -140,9 +140,8 @@ bool SapMaterialExchange::runCatalogExchange(int runMode, bool viaErrorManager)
         return false;
     }
 
-    const bool written = viaErrorManager
-                             ? writeTaggedMaterialRequest(runMode, nullptr, requestFile, fields, items)
-                             : writeMaterialRequest(runMode, nullptr, requestFile, fields, items);
+    const bool written = viaErrorManager ? writeTaggedMaterialRequest(runMode, nullptr, requestFile, fields, items)
+                                         : writeMaterialRequest(runMode, nullptr, requestFile, fields, items);
     clearItems(items);
     if (!written)
         return false;

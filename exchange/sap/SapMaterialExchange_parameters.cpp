@@ -16,15 +16,24 @@ namespace SapMaterialExchange_parameters_cpp {
 const wchar_t* parameterFileSetting(int runMode)
 {
     switch (runMode) {
-    case 0: return L"SAPINI_CAESAP";
-    case 1: return L"SAPINI_SAPCAE";
-    case 2: return L"SAPINI_RESERVE";
-    case 4: return L"SAPINI_RESERVE_CS";
-    case 8: return L"SAPINI_RESERVE_NCS";
-    case 16: return L"SAPINI_EXPORT";
-    case 32: return L"SAPINI_CHANGE";
-    case 64: return L"SAPINI_CLEAN";
-    default: return nullptr;
+    case 0:
+        return L"SAPINI_CAESAP";
+    case 1:
+        return L"SAPINI_SAPCAE";
+    case 2:
+        return L"SAPINI_RESERVE";
+    case 4:
+        return L"SAPINI_RESERVE_CS";
+    case 8:
+        return L"SAPINI_RESERVE_NCS";
+    case 16:
+        return L"SAPINI_EXPORT";
+    case 32:
+        return L"SAPINI_CHANGE";
+    case 64:
+        return L"SAPINI_CLEAN";
+    default:
+        return nullptr;
     }
 }
 
@@ -40,9 +49,8 @@ bool askParameterFile(vc_String& path)
 }  // namespace SapMaterialExchange_parameters_cpp
 
 bool SapMaterialExchange::readSapParameterFile(int runMode, vc_String& parameterFile, vc_String& fields,
-                                               vc_String& requestFile, vc_String& resultFile,
-                                               vc_String& assignFile, vc_String& defaultFile,
-                                               vc_String& configFile)
+                                               vc_String& requestFile, vc_String& resultFile, vc_String& assignFile,
+                                               vc_String& defaultFile, vc_String& configFile)
 {
     using namespace SapMaterialExchange_parameters_cpp;
     parameterFile.clear();
@@ -95,9 +103,9 @@ bool SapMaterialExchange::readSapParameterFile(int runMode, vc_String& parameter
 bool SapMaterialExchange::writeBridgeIniFile(const vc_String& file, const vc_String& fields, const vc_String& filter)
 {
     // Every other value is the setting of the same name, written as read.
-    static const wchar_t* const keys[] = {L"MANDANT", L"DESTINATION",   L"LANGUAGE", L"HOSTNAME",
-                                          L"GATEWAY", L"GATEWAYSERVER", L"MODE",     L"SYSTEMNUMBER",
-                                          L"TRACE",   L"FIELDS",        L"caeFile",  L"sapFile",
+    static const wchar_t* const keys[] = {L"MANDANT", L"DESTINATION",   L"LANGUAGE",  L"HOSTNAME",
+                                          L"GATEWAY", L"GATEWAYSERVER", L"MODE",      L"SYSTEMNUMBER",
+                                          L"TRACE",   L"FIELDS",        L"caeFile",   L"sapFile",
                                           L"LOGFILE", L"ERRORFILE",     L"TRACEFILE", L"FILTER"};
     vc_FileWriter writer;
     // A failed write leaves an earlier connection file as it was.

@@ -38,8 +38,7 @@ class HeldProperty {
 public:
     HeldProperty(zel_PropertyObject* object, const wchar_t* name)
         : m_object(object), m_property(object->getProperty(zel_UcString(name)))
-    {
-    }
+    {}
     ~HeldProperty()
     {
         if (m_property)
@@ -128,13 +127,13 @@ bool SapMaterialExchange::createReservations(vc_Collection<zel_PropertyObject>& 
 {
     static const wchar_t* const summed[] = {L"PLANT_BMK", L"SAP_QUANTITY", nullptr};
     if (kind == 1)
-        return runObjectExchange({4, 4, 4, L"RES_CS", L"WAIT_START_SAP_RESERVE", SapSelection::openReservation, true,
-                                  true, nullptr, false},
-                                 objects);
+        return runObjectExchange(
+            {4, 4, 4, L"RES_CS", L"WAIT_START_SAP_RESERVE", SapSelection::openReservation, true, true, nullptr, false},
+            objects);
     if (kind == 2)
-        return runObjectExchange({8, 8, 8, L"RES_NCS", L"WAIT_START_SAP_RESERVE", SapSelection::openReservation, true,
-                                  true, summed, false},
-                                 objects);
+        return runObjectExchange(
+            {8, 8, 8, L"RES_NCS", L"WAIT_START_SAP_RESERVE", SapSelection::openReservation, true, true, summed, false},
+            objects);
     return false;
 }
 

@@ -13,8 +13,8 @@
 void giu_registerCheckoutClasses()
 {
     VClassTable& table = VClassTable::instance();
-    for (const VClass* record : {&gi_CheckObjects::classRecord(), &gi_ChangeManageInfo::classRecord(),
-                                 &gi_CheckOut::classRecord(), &gi_CheckSt::classRecord(),
-                                 &gi_KonfigExport::classRecord(), &gi_CheckIn::classRecord()})
+    for (const VClass* record :
+         {&gi_CheckObjects::classRecord(), &gi_ChangeManageInfo::classRecord(), &gi_CheckOut::classRecord(),
+          &gi_CheckSt::classRecord(), &gi_KonfigExport::classRecord(), &gi_CheckIn::classRecord()})
         table.add(*record);
 }

@@ -1,7 +1,7 @@
 #include "gi_ChangeManageInfo.h"
 
-#include "giu_GuiContext.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
@@ -97,10 +97,9 @@ void gi_ChangeManageInfo::initMembers(bool listenToProjectClose)
     m_project = nullptr;
     m_useOrders = -1;
     m_updateOrders = -1;
-    zel_UpdateManagerInfo::instance()->addObserver(this, &gi_ChangeManageInfo::updateCallback, nullptr,
-                                                   listenToProjectClose ? &gi_ChangeManageInfo::projectClosedCallback
-                                                                        : nullptr,
-                                                   nullptr, nullptr);
+    zel_UpdateManagerInfo::instance()->addObserver(
+        this, &gi_ChangeManageInfo::updateCallback, nullptr,
+        listenToProjectClose ? &gi_ChangeManageInfo::projectClosedCallback : nullptr, nullptr, nullptr);
 }
 
 void gi_ChangeManageInfo::install()
@@ -321,7 +320,8 @@ bool gi_ChangeManageInfo::onUpdate(const vc_Collection<vc_LinkAction>& links,
     for (std::uint32_t i = 0; i < links.count(); ++i) {
         const vc_LinkAction* link = links.at(i);
         zel_PropertyObject* object = link->object();
-        if (link->linkKind() != kArticleLink || !isValid(object) || getPropertyValueOf(object, L"ORDER_NO") == m_orderNumber)
+        if (link->linkKind() != kArticleLink || !isValid(object) ||
+            getPropertyValueOf(object, L"ORDER_NO") == m_orderNumber)
             continue;
         if (m_updateOrders == 1 && !asked) {
             // Asked before anything is stamped: "no" leaves every object

@@ -31,7 +31,7 @@ private:
     VWindow* m_owner;
 };
 
-} // namespace gi_CheckDialogs_cpp
+}  // namespace gi_CheckDialogs_cpp
 
 std::unique_ptr<giu_CheckInOutDialog> gi_CheckDialogs::newCheckInDialog(VWindow* owner)
 {

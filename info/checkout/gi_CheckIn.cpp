@@ -5,6 +5,8 @@
 #include "gi_CheckIn.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "kit_Menu.h"
@@ -14,8 +16,6 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "QBRDatabaseMgr.h"
-#include "VirtualCmdSystem.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -37,9 +37,11 @@ V_CLASS_DEFINE(gi_CheckIn, gi_CheckOut)
 namespace gi_CheckIn_cpp {
 
 // The columns of the conflict table, and their titles' keys.
-const char kConflictColumns[] = "CHECK_CONFLICT:P_name:Attribut:CHECK_CLIENT:CHECK_SERVER:CHECK_USER_SER:CHECK_TIME_SER";
+const char kConflictColumns[] =
+    "CHECK_CONFLICT:P_name:Attribut:CHECK_CLIENT:CHECK_SERVER:CHECK_USER_SER:CHECK_TIME_SER";
 // "CHECK_CLIENT" names the lock holder elsewhere: its column has a title of its own.
-const char kConflictTitles[] = "CHECK_CONFLICT:P_name:Attribut:CHECKIN_TITLE_CLIENT:CHECK_SERVER:CHECK_USER_SER:CHECK_TIME_SER";
+const char kConflictTitles[] =
+    "CHECK_CONFLICT:P_name:Attribut:CHECKIN_TITLE_CLIENT:CHECK_SERVER:CHECK_USER_SER:CHECK_TIME_SER";
 
 // The answer of the suite's yes/no question that means yes.
 constexpr int kYesAnswer = 1002;
@@ -74,7 +76,7 @@ std::wstring marked(const std::wstring& text, bool wins)
     return std::wstring(wins ? L"[X] " : L"[ ] ") + (text.size() > 4 ? text.substr(4) : std::wstring());
 }
 
-} // namespace gi_CheckIn_cpp
+}  // namespace gi_CheckIn_cpp
 
 gi_CheckIn::YesNo gi_CheckIn::s_yesNo = &gi_CheckIn_cpp::askThroughErrorManager;
 
@@ -513,7 +515,7 @@ void editReadOnly(zel_PropertyObject* object)
     state.setReadOnly(was);
 }
 
-} // namespace gi_CheckIn_cpp
+}  // namespace gi_CheckIn_cpp
 
 void gi_CheckIn::showClientObject()
 {
@@ -541,8 +543,10 @@ void gi_CheckIn::markSide(bool server)
     chosenLines(lines);
     for (uint32_t i = 0; i < lines.count(); ++i) {
         zel_PropertyObject* line = lines.at(i);
-        gi_CheckIn_cpp::setCell(line, L"CHECK_CLIENT", gi_CheckIn_cpp::marked(gi_CheckIn_cpp::cellOf(line, L"CHECK_CLIENT"), !server));
-        gi_CheckIn_cpp::setCell(line, L"CHECK_SERVER", gi_CheckIn_cpp::marked(gi_CheckIn_cpp::cellOf(line, L"CHECK_SERVER"), server));
+        gi_CheckIn_cpp::setCell(line, L"CHECK_CLIENT",
+                                gi_CheckIn_cpp::marked(gi_CheckIn_cpp::cellOf(line, L"CHECK_CLIENT"), !server));
+        gi_CheckIn_cpp::setCell(line, L"CHECK_SERVER",
+                                gi_CheckIn_cpp::marked(gi_CheckIn_cpp::cellOf(line, L"CHECK_SERVER"), server));
     }
     if (conflictTable)
         conflictTable->refresh(true, false);

@@ -43,11 +43,11 @@ class zel_TableView;
 
 // The option bits of a check-in run (`options`).
 namespace gi_CheckInOption {
-constexpr int32_t Always = 0x01;          // set, not read
-constexpr int32_t MajorObjects = 0x02;    // major objects are collected too
-constexpr int32_t Documents = 0x10;       // documents and drawings go along
-constexpr int32_t CopyServerNew = 0x20;   // new server objects go into the work copy (keep mode)
-} // namespace gi_CheckInOption
+constexpr int32_t Always = 0x01;         // set, not read
+constexpr int32_t MajorObjects = 0x02;   // major objects are collected too
+constexpr int32_t Documents = 0x10;      // documents and drawings go along
+constexpr int32_t CopyServerNew = 0x20;  // new server objects go into the work copy (keep mode)
+}  // namespace gi_CheckInOption
 
 class gi_CheckIn : public gi_CheckOut {
     V_CLASS(gi_CheckIn)

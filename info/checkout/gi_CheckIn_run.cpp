@@ -75,8 +75,7 @@ vc_String serverDatabaseOf(const zel_String& named)
     return vc_String((name.substr(0, at) + L"@" + use).c_str());
 }
 
-} // namespace gi_CheckIn_run_cpp
-
+}  // namespace gi_CheckIn_run_cpp
 
 void gi_CheckIn::onTick()
 {
@@ -158,7 +157,8 @@ bool gi_CheckIn::step()
         }
         return true;
     case 3:
-        stepText = gi_CheckIn_run_cpp::lang(boxChecked(L"noconfcheck") ? L"CHECK_NO_KONFLICTCHECK" : L"CHECK_START_KONFLICT");
+        stepText =
+            gi_CheckIn_run_cpp::lang(boxChecked(L"noconfcheck") ? L"CHECK_NO_KONFLICTCHECK" : L"CHECK_START_KONFLICT");
         appendLineEnd(stepText);
         ++stepCounter;
         return true;
@@ -369,8 +369,7 @@ void gi_CheckIn::findConflicts()
         if (!session)
             break;
         entry->session = session;
-        session->getPositions(entry->newPosition, entry->deletedPosition, entry->linkPosition,
-                              entry->changePosition);
+        session->getPositions(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
         if (entry->newPosition < smallestNew) {
             smallestNew = entry->newPosition;
             linksOfSmallest = entry->linkPosition;
@@ -380,8 +379,8 @@ void gi_CheckIn::findConflicts()
             for (uint32_t i = 0; i < entry->objects.count(); ++i)
                 references.insert(entry->objects.at(i)->loidWords());
             ow_CheckPrjManager::ObjectSet fresh;
-            checkManager->collectNewObjects(entry->linkPosition, entry->newPosition,
-                                            ow_CheckPrjManager::ObjectSet(), fresh);
+            checkManager->collectNewObjects(entry->linkPosition, entry->newPosition, ow_CheckPrjManager::ObjectSet(),
+                                            fresh);
             checkManager->collectSessionNewObjects(entry->linkPosition, entry->newPosition, fresh, newWorkSet,
                                                    references);
         }
@@ -399,8 +398,8 @@ void gi_CheckIn::findConflicts()
     // the default database while the run works in it. The twins of the
     // sessions are found there.
     ow_Database& db = gi_CheckIn_run_cpp::runDatabase();
-    clientDbName = gi_CheckIn_run_cpp::serverDatabaseOf(
-        static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
+    clientDbName =
+        gi_CheckIn_run_cpp::serverDatabaseOf(static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
     if (VWindow* shown = control(L"G01"))
         shown->setText(clientDbName.wstr());
     if (!clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName))) {
@@ -492,15 +491,15 @@ void gi_CheckIn::findConflicts()
                 object->deleteProperty(property);
             } else {
                 line->setPropertyText(vc_String(L"P_name"), vc_String(object->treeText().asWChar()), false);
-                line->setPropertyText(vc_String(L"Attribut"),
-                                      vc_String(table.cell(row, C::WhatColumn).asWChar()), false);
+                line->setPropertyText(vc_String(L"Attribut"), vc_String(table.cell(row, C::WhatColumn).asWChar()),
+                                      false);
             }
             const std::wstring client = std::wstring(conflict.workCopyWins ? L"[X] " : L"[ ] ") + conflict.workCopy;
             const std::wstring server = std::wstring(conflict.workCopyWins ? L"[ ] " : L"[X] ") + conflict.source;
             line->setPropertyText(vc_String(L"CHECK_CLIENT"), vc_String(client), false);
             line->setPropertyText(vc_String(L"CHECK_SERVER"), vc_String(server), false);
-            line->setPropertyText(vc_String(L"CHECK_USER_SER"),
-                                  vc_String(table.cell(row, C::AuthorColumn).asWChar()), false);
+            line->setPropertyText(vc_String(L"CHECK_USER_SER"), vc_String(table.cell(row, C::AuthorColumn).asWChar()),
+                                  false);
             line->setPropertyText(vc_String(L"CHECK_TIME_SER"), vc_String(), false);
             if (conflict.counter)
                 line->setPropertyText(vc_String(L"COUNTABLE"), vc_String(L"1"), false);

@@ -7,22 +7,22 @@
 #include "gi_CheckIn.h"
 
 #include "QBRDatabaseMgr.h"
+#include "giu_DocumentUtil.h"
 #include "kit.h"
-#include "ow_KernelState.h"
 #include "ow_CheckOutRun.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
-#include "giu_DocumentUtil.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_OutSession.h"
-#include "zel_ChangeNotices.h"
-#include "zel_ErrorManager.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectCopier.h"
 #include "zel_ObjectDeleter.h"
@@ -50,11 +50,10 @@ void reportError(const wchar_t* key)
 ow_Document* asDocument(zel_PropertyObject* object)
 {
     return object && object->is_instance_of(PClassObject<ow_Document>::Pointer()) ? static_cast<ow_Document*>(object)
-                                                                                    : nullptr;
+                                                                                  : nullptr;
 }
 
-} // namespace gi_CheckIn_transfer_cpp
-
+}  // namespace gi_CheckIn_transfer_cpp
 
 vc_String gi_CheckIn::stopWithoutServer(const wchar_t* key)
 {
@@ -76,7 +75,8 @@ vc_String gi_CheckIn::stopWithoutServer(const wchar_t* key)
 void gi_CheckIn::copyNewObjects()
 {
     ow_Database& db = gi_CheckIn_transfer_cpp::transferDatabase();
-    const bool connected = !clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName));
+    const bool connected =
+        !clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName));
     m_serverProject = connected ? ow_CheckOutRun::sourceProjectOf(project) : nullptr;
     if (!m_serverProject) {
         // Without a connected server database its project cannot be found

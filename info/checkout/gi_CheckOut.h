@@ -52,33 +52,33 @@ vc_String protocolStamp(long long secondsSinceEpoch);
 
 // The option bits of a run (`options`; DIALOG_STATUS of the parameter file).
 namespace gi_CheckOutOption {
-constexpr int32_t SubObjects = 0x0001;      // "subobj": structure sub objects too
-constexpr int32_t MajorObjects = 0x0002;    // always: the major objects of the set
-constexpr int32_t LockObjects = 0x0004;     // "lockobj": mark the objects checked out
-constexpr int32_t EditDocuments = 0x0020;   // "docuedit": documents for editing
-constexpr int32_t Connections = 0x0080;     // "connections" (always when checking out)
-constexpr int32_t ResetAccess = 0x0100;     // "resetpacl"
-constexpr int32_t ResetObjectRev = 0x0200;  // "resetobjrev"
-constexpr int32_t ResetDocumentRev = 0x0400; // "resetdocurev": revision records keep their files
-constexpr int32_t ResetCreator = 0x0800;    // "resetcreator"
-constexpr int32_t NoReports = 0x1000;       // "noreport": report documents stay out
-constexpr int32_t AutoMerge = 0x2000;       // "automerge"
-constexpr int32_t NoDrawingSubs = 0x4000;   // "nodrawingsub": drawings below drawings stay out
-} // namespace gi_CheckOutOption
+constexpr int32_t SubObjects = 0x0001;        // "subobj": structure sub objects too
+constexpr int32_t MajorObjects = 0x0002;      // always: the major objects of the set
+constexpr int32_t LockObjects = 0x0004;       // "lockobj": mark the objects checked out
+constexpr int32_t EditDocuments = 0x0020;     // "docuedit": documents for editing
+constexpr int32_t Connections = 0x0080;       // "connections" (always when checking out)
+constexpr int32_t ResetAccess = 0x0100;       // "resetpacl"
+constexpr int32_t ResetObjectRev = 0x0200;    // "resetobjrev"
+constexpr int32_t ResetDocumentRev = 0x0400;  // "resetdocurev": revision records keep their files
+constexpr int32_t ResetCreator = 0x0800;      // "resetcreator"
+constexpr int32_t NoReports = 0x1000;         // "noreport": report documents stay out
+constexpr int32_t AutoMerge = 0x2000;         // "automerge"
+constexpr int32_t NoDrawingSubs = 0x4000;     // "nodrawingsub": drawings below drawings stay out
+}  // namespace gi_CheckOutOption
 
 // The parameter file between the dialog and the worker.
 struct gi_CheckOutParameters {
-    vc_String serverDbName;     // SERVER_DB_NAME
-    vc_String clientDbName;     // CLIENT_DB_NAME
-    vc_String projectLoid;      // PROJECT_LOID
-    vc_String outSessionLoid;   // OUTSESSION_LOID
-    vc_String addString;        // ADD_STRING
-    vc_String messageFile;      // MSG_FILE
-    vc_String statusFile;       // STATUS_FILE
-    vc_String clientDomain;     // CLIENT_DOMAIN
-    vc_String doString;         // DO_STRING
-    vc_String recheckObjects;   // RECHECK_OBJECTS
-    int32_t dialogStatus = 0;   // DIALOG_STATUS
+    vc_String serverDbName;    // SERVER_DB_NAME
+    vc_String clientDbName;    // CLIENT_DB_NAME
+    vc_String projectLoid;     // PROJECT_LOID
+    vc_String outSessionLoid;  // OUTSESSION_LOID
+    vc_String addString;       // ADD_STRING
+    vc_String messageFile;     // MSG_FILE
+    vc_String statusFile;      // STATUS_FILE
+    vc_String clientDomain;    // CLIENT_DOMAIN
+    vc_String doString;        // DO_STRING
+    vc_String recheckObjects;  // RECHECK_OBJECTS
+    int32_t dialogStatus = 0;  // DIALOG_STATUS
 
     // Copy mode: word 0 of DO_STRING is "COPY"; the target project is word 1.
     bool copyMode() const;
@@ -98,9 +98,9 @@ struct gi_CheckOutParameters {
 // One record of ADD_STRING: a link between object A, which the work copy
 // holds already, and object B, which the run brings.
 struct gi_CheckOutLinkRecord {
-    uint32_t a0 = 0, a1 = 0; // A's identity words
+    uint32_t a0 = 0, a1 = 0;  // A's identity words
     vc_String aType;
-    uint32_t b0 = 0, b1 = 0; // B's identity words
+    uint32_t b0 = 0, b1 = 0;  // B's identity words
     vc_String bType;
     int32_t position = 0;    // B's position in the dialog's object set
     int32_t linkKind = 0;    // 8, 4, 32 or -8

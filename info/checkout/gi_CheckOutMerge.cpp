@@ -19,8 +19,7 @@ bool gi_CheckOutMerge::mergeObjects(const vc_Collection<zel_PropertyObject>& obj
                                     bool deleteMerged)
 {
     const Merge& merge = gi_CheckOutMerge_cpp::installed();
-    return merge ? merge(objects, ruleFile, parent, deleterOption, moveGraphics, moveConnections, deleteMerged)
-                 : false;
+    return merge ? merge(objects, ruleFile, parent, deleterOption, moveGraphics, moveConnections, deleteMerged) : false;
 }
 
 gi_CheckOutMerge::Merge gi_CheckOutMerge::setMerge(Merge next)

@@ -24,9 +24,9 @@ public:
                              VWindow* parent, bool deleterOption, bool moveGraphics, bool moveConnections,
                              bool deleteMerged);
 
-    using Merge = std::function<bool(const vc_Collection<zel_PropertyObject>& objects, const vc_String& ruleFile,
-                                     VWindow* parent, bool deleterOption, bool moveGraphics, bool moveConnections,
-                                     bool deleteMerged)>;
+    using Merge =
+        std::function<bool(const vc_Collection<zel_PropertyObject>& objects, const vc_String& ruleFile, VWindow* parent,
+                           bool deleterOption, bool moveGraphics, bool moveConnections, bool deleteMerged)>;
     // Installs the merge; answers the one installed before (an empty one
     // removes it).
     static Merge setMerge(Merge merge);

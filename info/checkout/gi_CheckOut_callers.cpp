@@ -34,7 +34,7 @@ public:
     }
 };
 
-} // namespace gi_CheckOut_callers_cpp
+}  // namespace gi_CheckOut_callers_cpp
 
 giu_CheckDialogs& giu_CheckDialogs::layerDialogs()
 {

@@ -78,9 +78,8 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
         // The user name is a bound value of the predicate, never part of a
         // query text.
         const std::string name = user.asAsciiChar();
-        const PPredicate ofUser(
-            (PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-PASTE")) &&
-            (PAttribute("zel_PropertyObject::pName.zel_String::pStr") == PBuffer(name.c_str())));
+        const PPredicate ofUser((PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-PASTE")) &&
+                                (PAttribute("zel_PropertyObject::pName.zel_String::pStr") == PBuffer(name.c_str())));
         const PLinkVstr found =
             PClassObject<ow_NamedContainer>::Pointer()->select(project->databaseName().asAsciiChar(), 1, ofUser);
         // The narrow query text of a name outside ASCII may match others:

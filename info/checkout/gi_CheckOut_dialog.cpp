@@ -18,8 +18,8 @@
 #include "ow_GlobalContext.h"
 #include "ow_TypeManager.h"
 #include "ow_UserManager.h"
-#include "vc_Settings.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_hostprobe.h"
@@ -56,7 +56,7 @@ zel_Project* asProject(zel_PropertyObject* object)
 
 win::HostProbe* g_probe = nullptr;
 
-} // namespace gi_CheckOut_dialog_cpp
+}  // namespace gi_CheckOut_dialog_cpp
 
 using namespace gi_CheckOut_dialog_cpp;
 
@@ -180,8 +180,8 @@ void gi_CheckOut::setUpControls()
     fillDatabaseList();
 
     const std::pair<const wchar_t*, bool> defaults[] = {
-        {L"subobj", false},       {L"connections", true},  {L"resetobjrev", false}, {L"resetdocurev", false},
-        {L"resetcreator", false}, {L"resetpacl", false},   {L"automerge", false},   {L"nodrawingsub", false},
+        {L"subobj", false},       {L"connections", true}, {L"resetobjrev", false}, {L"resetdocurev", false},
+        {L"resetcreator", false}, {L"resetpacl", false},  {L"automerge", false},   {L"nodrawingsub", false},
     };
     for (const auto& d : defaults)
         setChecked(d.first, d.second);
@@ -215,11 +215,16 @@ int32_t gi_CheckOut::readOptions()
 {
     int32_t bits = gi_CheckOutOption::MajorObjects;
     const std::pair<const wchar_t*, int32_t> boxes[] = {
-        {L"subobj", gi_CheckOutOption::SubObjects},          {L"lockobj", gi_CheckOutOption::LockObjects},
-        {L"docuedit", gi_CheckOutOption::EditDocuments},     {L"connections", gi_CheckOutOption::Connections},
-        {L"resetpacl", gi_CheckOutOption::ResetAccess},      {L"resetobjrev", gi_CheckOutOption::ResetObjectRev},
-        {L"resetdocurev", gi_CheckOutOption::ResetDocumentRev}, {L"resetcreator", gi_CheckOutOption::ResetCreator},
-        {L"noreport", gi_CheckOutOption::NoReports},         {L"automerge", gi_CheckOutOption::AutoMerge},
+        {L"subobj", gi_CheckOutOption::SubObjects},
+        {L"lockobj", gi_CheckOutOption::LockObjects},
+        {L"docuedit", gi_CheckOutOption::EditDocuments},
+        {L"connections", gi_CheckOutOption::Connections},
+        {L"resetpacl", gi_CheckOutOption::ResetAccess},
+        {L"resetobjrev", gi_CheckOutOption::ResetObjectRev},
+        {L"resetdocurev", gi_CheckOutOption::ResetDocumentRev},
+        {L"resetcreator", gi_CheckOutOption::ResetCreator},
+        {L"noreport", gi_CheckOutOption::NoReports},
+        {L"automerge", gi_CheckOutOption::AutoMerge},
         {L"nodrawingsub", gi_CheckOutOption::NoDrawingSubs},
     };
     for (const auto& box : boxes)
@@ -431,9 +436,9 @@ void gi_CheckOut::onChangeWork()
         return;
     }
     const vc_String userFile = writeUserFile();
-    if (userFile.isEmpty() || !ProcessRunner().runExternalProgram(std::vector<std::wstring>{
-                                  program.wstr(), L"-UIDFILE:" + userFile.wstr(), L"MDI", clientDbName.wstr(),
-                                  exitValue.wstr()})) {
+    if (userFile.isEmpty() ||
+        !ProcessRunner().runExternalProgram(std::vector<std::wstring>{program.wstr(), L"-UIDFILE:" + userFile.wstr(),
+                                                                      L"MDI", clientDbName.wstr(), exitValue.wstr()})) {
         if (!userFile.isEmpty())
             ::unlink(userFile.copyAsUTF8().c_str());
         const std::wstring text =

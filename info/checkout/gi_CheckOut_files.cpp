@@ -39,7 +39,7 @@ vc_String word(const std::vector<std::wstring>& words, std::size_t i)
     return i < words.size() ? vc_String(words[i].c_str()) : vc_String();
 }
 
-} // namespace gi_CheckOut_files_cpp
+}  // namespace gi_CheckOut_files_cpp
 
 using namespace gi_CheckOut_files_cpp;
 

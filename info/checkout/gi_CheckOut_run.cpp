@@ -6,9 +6,9 @@
 // per tick, deleting the out session when it passes step 5 and taking the
 // marks back at step 1. So nothing of a failed run stays behind.
 
+#include "gi_CheckOut_run.h"
 #include "gi_CheckOut.h"
 #include "gi_CheckOut_copy.h"
-#include "gi_CheckOut_run.h"
 #include "gi_CheckOut_worker.h"
 
 #include "PError.h"
@@ -31,8 +31,8 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
-#include "zel_Property.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
@@ -501,9 +501,7 @@ int gi_CheckOut::stepAwaitWorker()
         if (outSession)
             outSession->getCreationDateTimeText(created);
         const vc_String time(created.asChar());
-        auto stamp = [&](zel_PropertyObject* object) {
-            gi_CheckOutWorker::storeValue(object, L"CHECKOUT_TIME", time);
-        };
+        auto stamp = [&](zel_PropertyObject* object) { gi_CheckOutWorker::storeValue(object, L"CHECKOUT_TIME", time); };
         for (uint32_t i = 0; i < checkOutSet.count(); ++i)
             if (zel_PropertyObject* object = checkOutSet.at(i))
                 stamp(object);
@@ -554,8 +552,7 @@ void gi_CheckOut::markRunObjects(bool on)
 {
     for (uint32_t i = 0; i < objects.count(); ++i)
         if (zel_PropertyObject* object = objects.at(i))
-            ow_model::guardAccess(object, gi_CheckOut_run_cpp::kUnit, __LINE__,
-                                  [&] { object->setActiveCheckOut(on); });
+            ow_model::guardAccess(object, gi_CheckOut_run_cpp::kUnit, __LINE__, [&] { object->setActiveCheckOut(on); });
 }
 
 void gi_CheckOut::releaseMarks()

@@ -120,7 +120,7 @@ void insertAll(Set& set, const Set& objects)
         set.insert(objects.at(i));
 }
 
-} // namespace gi_CheckOut_select_cpp
+}  // namespace gi_CheckOut_select_cpp
 
 using namespace gi_CheckOut_select_cpp;
 
@@ -561,8 +561,7 @@ void gi_CheckOut::buildLinkString()
             if (!checkOutSet.contains(connected.at(j)))
                 continue;
             vc_TokenString* words = j < descriptions.count() ? descriptions.at(j) : nullptr;
-            add(a, connected.at(j), 32, words ? words->word(0) : vc_String(),
-                words ? words->word(1) : vc_String());
+            add(a, connected.at(j), 32, words ? words->word(0) : vc_String(), words ? words->word(1) : vc_String());
         }
         descriptions.clearAndDestroy();
         const Objects above = majors(a, kStructure);

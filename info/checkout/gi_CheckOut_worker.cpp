@@ -151,13 +151,9 @@ void gi_CheckOutWorker::stampedLine(const wchar_t* key)
 // and the objects found or made on the way.
 struct gi_CheckOutWorker::Run {
     Run(ow_Database& database, const gi_CheckOutParameters& parameters)
-        : db(database),
-          server(parameters.serverDbName),
-          client(parameters.clientDbName),
-          copyMode(parameters.copyMode()),
-          options(parameters.dialogStatus)
-    {
-    }
+        : db(database), server(parameters.serverDbName), client(parameters.clientDbName),
+          copyMode(parameters.copyMode()), options(parameters.dialogStatus)
+    {}
 
     ow_Database& db;
     const vc_String server;
@@ -343,8 +339,8 @@ int gi_CheckOutWorker::buildWorkCopy(Run& run, const gi_CheckOutParameters& para
     }
 
     if (run.copyMode) {
-        gi_CheckOutCopy::unifyCopies(run.lists, run.options, [this](const wchar_t* key) { stampedLine(key); },
-                                     m_hooks.parent);
+        gi_CheckOutCopy::unifyCopies(
+            run.lists, run.options, [this](const wchar_t* key) { stampedLine(key); }, m_hooks.parent);
         gi_CheckOutCopy::deleteRevisions(run.lists, [this](const wchar_t* key) { stampedLine(key); });
     }
     return Done;
@@ -393,8 +389,8 @@ void gi_CheckOutWorker::findWorkProject(Run& run, const vc_String& target)
         foundLine += run.client;
         foundLine += text(L"CHECKEXT_FOUND");
     } else {
-        work = dynamic_cast<zel_Project*>(
-            static_cast<const zel_PersistentObject*>(run.serverProject)->copyPersistent());
+        work =
+            dynamic_cast<zel_Project*>(static_cast<const zel_PersistentObject*>(run.serverProject)->copyPersistent());
         if (!work)
             throw CopyFailed();
         work->setLoidFromObject(run.serverProject);
@@ -482,8 +478,7 @@ void gi_CheckOutWorker::stampCopies(Run& run)
     gi_CheckOutCopy::Lists& lists = run.lists;
     zel_Project* serverProject = run.serverProject;
     zel_OwnedProperty protocolSetting(serverProject, zel_UcString(L"PROTOCOLCHECKOUT"));
-    const bool stamp =
-        !run.copyMode && (!protocolSetting || std::wstring(protocolSetting->value().asWChar()) == L"1");
+    const bool stamp = !run.copyMode && (!protocolSetting || std::wstring(protocolSetting->value().asWChar()) == L"1");
     protocolSetting.reset();
     zel_String checkOutTime;
     run.session->getCreationDateTimeText(checkOutTime);
@@ -570,9 +565,9 @@ int gi_CheckOutWorker::recordCheckSession(Run& run)
         lists.copies.removeAt(lists.copies.count() - 1);
     // Copying is no change of the work copy: nothing of it is recorded.
     manager->stopRecording();
-    ow_OutSession* checkSession = manager->createTargetSession(
-        zel_UcString(text(L"CHECKEXT_SESSION").asWChar()), zel_UcString(run.sessionUserName.asWChar()),
-        zel_String(run.server.asAsciiChar()));
+    ow_OutSession* checkSession =
+        manager->createTargetSession(zel_UcString(text(L"CHECKEXT_SESSION").asWChar()),
+                                     zel_UcString(run.sessionUserName.asWChar()), zel_String(run.server.asAsciiChar()));
     if (!checkSession)
         return Failed;
     for (uint32_t i = 0; i < lists.copies.count(); ++i)

@@ -278,8 +278,8 @@ void gi_CheckSt::setUpControls()
         bool some = false;
         for (std::uint32_t i = 0; i < objects.count() && !some; ++i) {
             vc_Collection<zel_PropertyObject> below;
-            objects.at(i)->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, gcs::noCodes(),
-                                                   gcs::noCodes());
+            objects.at(i)->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                                                   gcs::noCodes(), gcs::noCodes());
             for (std::uint32_t j = 0; j < below.count() && !some; ++j)
                 some = !typeIs(below.at(j), "VCS-REVI");
         }
@@ -360,8 +360,8 @@ void gi_CheckSt::checkReportTemplate()
         const bool a = report->resolveTemplatePath(recordedPath, false) &&
                        win::FileExists(win::ToNativePath(recordedPath.asWChar()));
         const bool b = report->getTemplateGuid(recordedVersion) && recordedVersion.length() > 0;
-        const bool c = report->resolveTemplatePath(currentPath, true) &&
-                       win::FileExists(win::ToNativePath(currentPath.asWChar()));
+        const bool c =
+            report->resolveTemplatePath(currentPath, true) && win::FileExists(win::ToNativePath(currentPath.asWChar()));
         const bool d = c && report->readTemplateGuid(currentPath, currentVersion) && currentVersion.length() > 0;
         if (!a && !c) {
             if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
@@ -398,8 +398,7 @@ bool gi_CheckSt::templateChangeWanted()
            !newTemplatePath.isEmpty();
 }
 
-void gi_CheckSt::applyTemplateChange(ow_Document* document,
-                                     std::vector<std::pair<std::wstring, std::wstring>>* changed)
+void gi_CheckSt::applyTemplateChange(ow_Document* document, std::vector<std::pair<std::wstring, std::wstring>>* changed)
 {
     if (document == nullptr || !templateChangeWanted())
         return;
@@ -411,8 +410,7 @@ void gi_CheckSt::applyTemplateChange(ow_Document* document,
     for (std::uint32_t i = 0; i < list.count(); ++i) {
         zel_UcTokenString* entry = list.at(i);
         if (changed != nullptr && entry != nullptr && entry->wordNumber() >= 1)
-            changed->emplace_back(entry->word(0).asWChar(),
-                                  entry->wordNumber() >= 2 ? entry->word(1).asWChar() : L"");
+            changed->emplace_back(entry->word(0).asWChar(), entry->wordNumber() >= 2 ? entry->word(1).asWChar() : L"");
     }
     list.clearAndDestroy();
 }
@@ -519,8 +517,8 @@ vc_String gi_CheckSt::statusText()
     std::vector<std::wstring> changes;
     manager->collectValueChanges(0, object, changes);
     if (!changes.empty()) {
-        text += gcs::langText(L"STATUS_INFORMATION").wstr() + gcs::kCrLf + loid + gcs::langText(L"STATUS_OBJEKT").wstr() + tree +
-                gcs::kCrLf + gcs::kCrLf;
+        text += gcs::langText(L"STATUS_INFORMATION").wstr() + gcs::kCrLf + loid +
+                gcs::langText(L"STATUS_OBJEKT").wstr() + tree + gcs::kCrLf + gcs::kCrLf;
         for (const std::wstring& change : changes) {
             const zel_UcTokenString words(change.c_str(), L"|");
             const std::wstring name = words.word(0).asWChar();
@@ -537,8 +535,8 @@ vc_String gi_CheckSt::statusText()
     std::vector<std::wstring> links;
     const int flags = manager->collectLinkChanges(0, object, links);
     if (!links.empty()) {
-        text += gcs::langText(L"STATUS_LINK_INFORMATION").wstr() + gcs::kCrLf + loid + gcs::langText(L"STATUS_OBJEKT").wstr() +
-                tree + gcs::kCrLf;
+        text += gcs::langText(L"STATUS_LINK_INFORMATION").wstr() + gcs::kCrLf + loid +
+                gcs::langText(L"STATUS_OBJEKT").wstr() + tree + gcs::kCrLf;
         const struct {
             int flag;
             const wchar_t* key;
@@ -551,7 +549,8 @@ vc_String gi_CheckSt::statusText()
             for (const std::wstring& link : links) {
                 const std::size_t bar = link.find(L'|');
                 if (link.compare(0, bar, part.word) == 0)
-                    text += L"    -->  " + (bar == std::wstring::npos ? std::wstring() : link.substr(bar + 1)) + gcs::kCrLf;
+                    text +=
+                        L"    -->  " + (bar == std::wstring::npos ? std::wstring() : link.substr(bar + 1)) + gcs::kCrLf;
             }
             text += gcs::kCrLf;
         }

@@ -6,7 +6,6 @@
 #include "ow_FileUtil.h"
 #include "ow_TypeManager.h"
 #include "ui_Core.h"
-#include "vc_ValueCollection.h"
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
 #include "win_file.h"
@@ -78,7 +77,7 @@ bool copyInto(const std::wstring& folder, const std::wstring& source, const std:
     }
     const std::wstring target = win::JoinPath(folder, name);
     const std::string os = win::ToOsPath(target);
-    struct stat info{};
+    struct stat info {};
     if (::lstat(os.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
         errno = EISDIR;
         return false;
@@ -140,8 +139,8 @@ void gi_KonfigExport::takeObject(zel_PropertyObject* chosen)
         drawingFile = vc_String(gke::filePathOf(chosen).c_str());
 }
 
-void gi_KonfigExport::open(zel_PropertyObject* chosen, vc_SSPCollection<zel_PropertyObject>* revised,
-                           bool force, const zel_UcTokenString& texts, bool noRevision)
+void gi_KonfigExport::open(zel_PropertyObject* chosen, vc_SSPCollection<zel_PropertyObject>* revised, bool force,
+                           const zel_UcTokenString& texts, bool noRevision)
 {
     objects = revised;
     forceRevision = force;
@@ -207,8 +206,8 @@ void gi_KonfigExport::setUpControls()
         if (project != nullptr && project->typeManager() != nullptr) {
             const o_2b reportType = project->typeManager()->typeNumber(zel_String("ZEL-REPO"));
             vc_SSPCollection<zel_PropertyObject> below;
-            chosen->collectSubObjectSet(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                                        zel_TypeNumberList(), zel_TypeNumberList(), 0);
+            chosen->collectSubObjectSet(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                        zel_TypeNumberList(), 0);
             for (std::uint32_t i = 0; i < below.count(); ++i)
                 if (below.at(i) != nullptr && below.at(i) != chosen && below.at(i)->typeNumber() == reportType)
                     reports.append(below.at(i));
@@ -305,7 +304,8 @@ bool gi_KonfigExport::copyToExport(const vc_String& source, const wchar_t* suffi
     if (!folder.empty() && gke::copyInto(folder, win::ToNativePath(source.wstr()), name + suffix))
         return true;
     const int error = errno != 0 ? errno : EACCES;
-    appendStatus(vc_String((gke::langText(messageKey).wstr() + gke::kLineEnd + vc_String(std::strerror(error)).wstr()).c_str()));
+    appendStatus(
+        vc_String((gke::langText(messageKey).wstr() + gke::kLineEnd + vc_String(std::strerror(error)).wstr()).c_str()));
     return false;
 }
 
@@ -320,13 +320,14 @@ bool gi_KonfigExport::writeMetaReport(zel_PropertyObject* metaObject)
     // The report engine makes an empty report of a template that is not
     // there: that is no meta report.
     if (metaObject != nullptr && win::FileExists(win::PathOnDiskNoCase(win::ToNativePath(templateFile.wstr()))))
-        report = metaUtil.createReportFromTemplate(metaObject, nullptr, vc_String(L"TEMP"), templateFile, written,
-                                                   true, false, false, false, false, 1);
+        report = metaUtil.createReportFromTemplate(metaObject, nullptr, vc_String(L"TEMP"), templateFile, written, true,
+                                                   false, false, false, false, 1);
     if (report == nullptr) {
         appendStatus(gke::langText(L"KONFIG_METAREPORT_ERROR"));
         return false;
     }
-    const bool copied = copyToExport(written, drawingMode ? L".dwg.c2meta" : L".rtf.c2meta", L"KONFIG_FILECOPY_ERROR_META");
+    const bool copied =
+        copyToExport(written, drawingMode ? L".dwg.c2meta" : L".rtf.c2meta", L"KONFIG_FILECOPY_ERROR_META");
     zel_ObjectDeleter deleter(true);
     deleter.setOptions(false, false, false);
     vc_Collection<zel_PropertyObject> one;

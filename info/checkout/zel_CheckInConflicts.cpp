@@ -69,15 +69,16 @@ bool zel_CheckInConflicts::isCounter(const std::wstring& property)
     return property.rfind(L"COUNTER_", 0) == 0;
 }
 
-void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjManager* source,
-                                   ow_OutSession* workSession, const ow_CheckPrjManager::RefSet& selected)
+void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjManager* source, ow_OutSession* workSession,
+                                   const ow_CheckPrjManager::RefSet& selected)
 {
     m_lines.clear();
     if (!workCopy || !source)
         return;
     int ownLinks = 0, ownChanges = 0, sourceLinks = 0, sourceChanges = 0;
     zcc::positions(workSession, ownLinks, ownChanges);
-    zcc::positions(workSession ? ow_CheckPrjManager::sourceSessionOf(workSession) : nullptr, sourceLinks, sourceChanges);
+    zcc::positions(workSession ? ow_CheckPrjManager::sourceSessionOf(workSession) : nullptr, sourceLinks,
+                   sourceChanges);
 
     std::vector<std::wstring> rows;
     workCopy->collectValueConflicts(sourceChanges, ownChanges, source, selected, rows);
@@ -220,8 +221,7 @@ void zel_CheckInConflicts::skipSets(ow_CheckPrjManager::SkipSet& changes, ow_Che
     choiceSets(changes, sourceValues, links, sourceLinks);
 }
 
-void zel_CheckInConflicts::choiceSets(ow_CheckPrjManager::SkipSet& ownValues,
-                                      ow_CheckPrjManager::SkipSet& sourceValues,
+void zel_CheckInConflicts::choiceSets(ow_CheckPrjManager::SkipSet& ownValues, ow_CheckPrjManager::SkipSet& sourceValues,
                                       ow_CheckPrjManager::SkipSet& ownLinks,
                                       ow_CheckPrjManager::SkipSet& sourceLinks) const
 {

@@ -9,7 +9,7 @@
 void giu_registerDialogsClasses()
 {
     VClassTable& table = VClassTable::instance();
-    for (const VClass* record : {&gi_SelectStartObjectDialog::classRecord(), &zel_Report::classRecord(),
-                                 &zel_ViewerInfo::classRecord()})
+    for (const VClass* record :
+         {&gi_SelectStartObjectDialog::classRecord(), &zel_Report::classRecord(), &zel_ViewerInfo::classRecord()})
         table.add(*record);
 }

@@ -4,9 +4,9 @@
 #include "PClass.h"
 #include "PError.h"
 #include "PQuery.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
-#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_DirtyHelper.h"
@@ -54,14 +54,14 @@ public:
     explicit BoundedProbe(win::HostProbe& inner) : m_inner(inner) {}
     bool reachable(const std::string& host, uint32_t timeoutMs) override
     {
-        const uint32_t wait = timeoutMs < gi_SelectStartObjectDialog::kHostWaitMs ? timeoutMs
-                                                                                  : gi_SelectStartObjectDialog::kHostWaitMs;
+        const uint32_t wait =
+            timeoutMs < gi_SelectStartObjectDialog::kHostWaitMs ? timeoutMs : gi_SelectStartObjectDialog::kHostWaitMs;
         return m_inner.reachable(host, wait);
     }
     bool resolves(const std::string& host, uint32_t timeoutMs) override
     {
-        const uint32_t wait = timeoutMs < gi_SelectStartObjectDialog::kHostWaitMs ? timeoutMs
-                                                                                  : gi_SelectStartObjectDialog::kHostWaitMs;
+        const uint32_t wait =
+            timeoutMs < gi_SelectStartObjectDialog::kHostWaitMs ? timeoutMs : gi_SelectStartObjectDialog::kHostWaitMs;
         return m_inner.resolves(host, wait);
     }
 
@@ -189,7 +189,8 @@ void gi_SelectStartObjectDialog::setHostProbe(win::HostProbe* probe)
 
 zel_UcTokenString gi_SelectStartObjectDialog::treeDefinition()
 {
-    const std::wstring text = std::wstring(L"Document;SUB;STRUCTURE,COMPOSITE;;") + sso::kTypeList + L";" + sso::kTypeList;
+    const std::wstring text =
+        std::wstring(L"Document;SUB;STRUCTURE,COMPOSITE;;") + sso::kTypeList + L";" + sso::kTypeList;
     return zel_UcTokenString(text.c_str(), L";");
 }
 
@@ -449,8 +450,7 @@ void gi_SelectStartObjectDialog::createControls(const zel_String& startLoid)
         m_historyList = nullptr;
     }
     updateOkButton();
-    if (m_cad != nullptr && hostKind() == 1 &&
-        settings::VisioF5.on())
+    if (m_cad != nullptr && hostKind() == 1 && settings::VisioF5.on())
         keyPress(sso::kKeyF5);
 }
 
@@ -551,8 +551,7 @@ void gi_SelectStartObjectDialog::transferHistory(bool reading)
 {
     if (reading) {
         m_historyOn = false;
-        if (!settings::HlvHistory.on() ||
-            ow_UtilityContext::instance().cadApplication() != nullptr)
+        if (!settings::HlvHistory.on() || ow_UtilityContext::instance().cadApplication() != nullptr)
             return;
         m_historyOn = true;
     } else if (!m_historyOn) {

@@ -113,11 +113,16 @@ void zel_DataVerificationDialog::run()
 int zel_DataVerificationDialog::fillOf(int state)
 {
     switch (state) {
-    case owu_VerificationCell::KeyOrNoObject: return 0xE0E0E0;  // the key column
-    case owu_VerificationCell::Differs: return 0xFFE9A8;        // to be imported
-    case zel_DataVerificationDialog_cpp::kAccepted: return 0xC8F0C8;
-    case owu_VerificationCell::KeepCurrent: return 0xBFD8FF;    // the database value stays
-    default: return -1;
+    case owu_VerificationCell::KeyOrNoObject:
+        return 0xE0E0E0;  // the key column
+    case owu_VerificationCell::Differs:
+        return 0xFFE9A8;  // to be imported
+    case zel_DataVerificationDialog_cpp::kAccepted:
+        return 0xC8F0C8;
+    case owu_VerificationCell::KeepCurrent:
+        return 0xBFD8FF;  // the database value stays
+    default:
+        return -1;
     }
 }
 
@@ -180,6 +185,7 @@ void zel_DataVerificationDialog::applyValues()
         return;
     for (int r = 0; r < m_data->rows(); ++r)
         for (int c = 1; c < m_data->columns(); ++c)
-            if (owu_VerificationCell* cell = m_data->cell(r, c); cell != nullptr && cell->state == owu_VerificationCell::Differs)
+            if (owu_VerificationCell* cell = m_data->cell(r, c);
+                cell != nullptr && cell->state == owu_VerificationCell::Differs)
                 cell->state = zel_DataVerificationDialog_cpp::kAccepted;
 }

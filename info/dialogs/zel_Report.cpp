@@ -5,8 +5,8 @@
 #include "kit.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -31,8 +31,8 @@ void reportCaught(int line)
         made = std::make_unique<zel_ErrorManager>();
         errors = made.get();
     }
-    const std::wstring text = zel_LangInterface::langStr(L"ERROR_IN_CATCH").wstr() + L"  ( IREPORT / " +
-                              std::to_wstring(line) + L" )";
+    const std::wstring text =
+        zel_LangInterface::langStr(L"ERROR_IN_CATCH").wstr() + L"  ( IREPORT / " + std::to_wstring(line) + L" )";
     errors->writeErrorFile(text.c_str());
 }
 
@@ -70,11 +70,9 @@ void zel_Report::bindReportButtons()
         int left, top, width, height;
     };
     static const Rule rules[] = {
-        {L"lispbuttonthird", 100, 100, 0, 0}, {L"okallbutton", 100, 100, 0, 0},
-        {L"nobutton", 100, 100, 0, 0},        {L"noallbutton", 100, 0, 0, 0},
-        {L"message", 0, 0, 100, 100},         {L"errorlist", 0, 0, 100, 100},
-        {L"delerrorlist", 100, 0, 0, 0},      {L"messageshade", 0, 0, 100, 100},
-        {L"innermessageshade", 0, 0, 100, 100},
+        {L"lispbuttonthird", 100, 100, 0, 0}, {L"okallbutton", 100, 100, 0, 0},  {L"nobutton", 100, 100, 0, 0},
+        {L"noallbutton", 100, 0, 0, 0},       {L"message", 0, 0, 100, 100},      {L"errorlist", 0, 0, 100, 100},
+        {L"delerrorlist", 100, 0, 0, 0},      {L"messageshade", 0, 0, 100, 100}, {L"innermessageshade", 0, 0, 100, 100},
     };
     for (const Rule& rule : rules)
         if (VWindow* control = findControl(vc_String(rule.name)))
@@ -262,7 +260,8 @@ void zel_Report::printErrorList()
         return;
     const vc_String editor = settings::TextFileEditor.text();
     ProcessRunner runner;
-    if (editor.isEmpty() || !runner.runExternalProgram(std::vector<std::wstring>{editor.wstr(), win::ToNativePath(path.wstr())}))
+    if (editor.isEmpty() ||
+        !runner.runExternalProgram(std::vector<std::wstring>{editor.wstr(), win::ToNativePath(path.wstr())}))
         reportError(zel_LangInterface::langStr(L"ERROR_NONOTEPAD").wstr());
 }
 

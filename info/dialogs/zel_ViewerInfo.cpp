@@ -43,8 +43,7 @@ class ProgramViewer : public ViewerObject {
 public:
     ProgramViewer(std::wstring program, std::string extensions)
         : m_program(std::move(program)), m_extensions(std::move(extensions))
-    {
-    }
+    {}
     bool initialize() override
     {
         struct stat info {};
@@ -115,7 +114,8 @@ ui::Handle zel_ViewerInfo::windowHandle() const
 void zel_ViewerInfo::loadModules()
 {
     giu_GuiContext::instance().beginBusy();
-    std::vector<std::unique_ptr<ViewerObject>> offered = zvi::g_source != nullptr ? zvi::g_source() : configuredModules();
+    std::vector<std::unique_ptr<ViewerObject>> offered =
+        zvi::g_source != nullptr ? zvi::g_source() : configuredModules();
     for (std::unique_ptr<ViewerObject>& module : offered) {
         if (module == nullptr || !module->initialize())
             continue;

@@ -9,10 +9,12 @@
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_profile.h"
@@ -21,12 +23,10 @@
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
-#include "zel_UpdateManager.h"
-#include "zel_WorldObject.h"
-#include "ow_GlobalContext.h"
-#include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
 
 #include "PError.h"
 
@@ -412,10 +412,10 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
                         show(L"INFO_SAMENAMESINPRJ", path);
                     } else if (view) {
                         const vc_String question = placeArgument(lang(L"ASK_OVERWRITEFILES"), vc_String(path));
-                        const int answer = view->askWithButtons(
-                            true, lang(L"TITLE_DOCUMENTMANAGEMENT").asWChar(), lang(L"BUTTON_YES").asWChar(),
-                            lang(L"BUTTON_YESALL").asWChar(), lang(L"BUTTON_CANCEL").asWChar(), L"%s",
-                            question.asWChar());
+                        const int answer =
+                            view->askWithButtons(true, lang(L"TITLE_DOCUMENTMANAGEMENT").asWChar(),
+                                                 lang(L"BUTTON_YES").asWChar(), lang(L"BUTTON_YESALL").asWChar(),
+                                                 lang(L"BUTTON_CANCEL").asWChar(), L"%s", question.asWChar());
                         overwrite = answer == 1 || answer == 2;
                         overwriteAll = answer == 2;
                     } else {
@@ -592,8 +592,8 @@ int giu_DocumentUtil::readOutForOpening(zel_PropertyObject* object, bool interac
     auto* document = dynamic_cast<ow_Document*>(object);
     if (!document && std::string(object->type().asChar()) == "VCS-TITL") {
         vc_Collection<zel_PropertyObject> majors;
-        object->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE, zel_TokenString(zel_String("CadDrawing"), ";"),
-                                          zel_TokenString());
+        object->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE,
+                                          zel_TokenString(zel_String("CadDrawing"), ";"), zel_TokenString());
         for (uint32_t i = 0; i < majors.count() && !document; ++i)
             if (isDrawing(majors.at(i)))
                 document = dynamic_cast<ow_Document*>(majors.at(i));
@@ -729,8 +729,9 @@ zel_PropertyObject* giu_DocumentUtil::createDocumentFromTemplate(
 
     std::wstring name;
     for (int round = 0; round < 1000; ++round) {
-        std::wstring proposal = project->newDocumentFileName(vc_String(ext), vc_String(prefix ? prefix : L""), 0,
-                                                             noCounter, false, nullptr).wstr();
+        std::wstring proposal =
+            project->newDocumentFileName(vc_String(ext), vc_String(prefix ? prefix : L""), 0, noCounter, false, nullptr)
+                .wstr();
         if (askForName) {
             zel_InfoManager* view = giu_GuiContext::instance().mainView();
             for (;;) {

@@ -68,7 +68,7 @@ const SqliteCatalog::Article* chosenOf(const VListBox* list, const std::vector<S
                                                                        : nullptr;
 }
 
-} // namespace zel_CatalogSelector_cpp
+}  // namespace zel_CatalogSelector_cpp
 
 // ===== the multiple choice =====
 
@@ -229,12 +229,13 @@ int zel_CatalogSelector::mfc_quickSelektor(Request& request, vc_KelvornObject& i
             if (const vc_TokenString* line = request.filterLines->at(i))
                 for (int w = 2; w < line->wordNumber(); ++w)
                     query.addWord(line->word(w));
-    const long long entry = catalog->findEntry(zel_CatalogSelector_cpp::classOf(request), request.typeCode.wstr(),
-                                               query);
+    const long long entry =
+        catalog->findEntry(zel_CatalogSelector_cpp::classOf(request), request.typeCode.wstr(), query);
     return zel_CatalogSelector_cpp::handOut(*catalog, entry, request, item);
 }
 
-int zel_CatalogSelector::mfc_quickMultiSelektor(Request&, const vc_Collection<vc_String>&, vc_Collection<vc_TokenString>&)
+int zel_CatalogSelector::mfc_quickMultiSelektor(Request&, const vc_Collection<vc_String>&,
+                                                vc_Collection<vc_TokenString>&)
 {
     return 0;
 }

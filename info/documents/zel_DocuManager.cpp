@@ -12,7 +12,7 @@ zel_DocuManager*& installed()
     return manager;
 }
 
-} // namespace zel_DocuManager_cpp
+}  // namespace zel_DocuManager_cpp
 
 zel_DocuManager::~zel_DocuManager() = default;
 

@@ -51,8 +51,7 @@ public:
     void renumberBridges(zel_PropertyObject* terminalRow);
     // The terminal for a wire parallel to the wire, with the names of its
     // point and of the other point (written only when a terminal is found).
-    zel_PropertyObject* terminalForParallelWire(zel_PropertyObject* wire, zel_String& pointName,
-                                                zel_String& otherName);
+    zel_PropertyObject* terminalForParallelWire(zel_PropertyObject* wire, zel_String& pointName, zel_String& otherName);
     void connectParallelWire(zel_PropertyObject* existingWire, zel_PropertyObject* newWire);
     void copyWireConnections(zel_PropertyObject* existingCable, zel_PropertyObject* newCable);
 

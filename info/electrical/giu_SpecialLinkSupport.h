@@ -21,7 +21,6 @@ namespace giu_speciallink {
 
 using Objects = vc_Collection<zel_PropertyObject>;
 
-
 inline bool isAnyOf(const zel_PropertyObject* object, std::initializer_list<const char*> codes)
 {
     for (const char* code : codes)

@@ -31,11 +31,11 @@
 
 namespace giu_speciallink_cablesets {
 
-using giu_speciallink::Objects;
-using giu_speciallink::objectManager;
-using giu_speciallink::subsOf;
 using giu_speciallink::majorsOf;
+using giu_speciallink::objectManager;
+using giu_speciallink::Objects;
 using giu_speciallink::pointOf;
+using giu_speciallink::subsOf;
 
 bool isFree(zel_ConnectionPoint* point)
 {

@@ -5,10 +5,10 @@
 #include "giu_SpecialLinkSupport.h"
 
 #include "ow_GlobalContext.h"
+#include "vc_ValueCollection.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
-#include "vc_ValueCollection.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 
@@ -18,8 +18,8 @@
 namespace giu_speciallink_circuits {
 
 using giu_speciallink::Objects;
-using giu_speciallink::subsOf;
 using giu_speciallink::pointOf;
+using giu_speciallink::subsOf;
 
 // Whether the object manager lets the circuit go under the owner: write
 // protection and the link rules hold for these links as for any other.

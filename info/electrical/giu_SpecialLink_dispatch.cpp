@@ -74,9 +74,9 @@ vc_String text(const wchar_t* key)
 
 bool giu_SpecialLink::isDevice(zel_PropertyObject* object)
 {
-    return giu_speciallink_dispatch::isAnyOf(
-        object, {"ZEL-LOAD", "ZEL-DEVC", "ZEL-ISWT", "ZEL-ILLU", "ZEL-SOCK", "ZEL-SWIT", "ZEL-OUTL", "ZEL-GENR",
-                 "ZEL-RECT", "ZEL-SIGN", "ZEL-INDI", "ZEL-MOTR", "ZEL-TRNS", "ZEL-RESI", "VCE-FVAL"});
+    return giu_speciallink_dispatch::isAnyOf(object, {"ZEL-LOAD", "ZEL-DEVC", "ZEL-ISWT", "ZEL-ILLU", "ZEL-SOCK",
+                                                      "ZEL-SWIT", "ZEL-OUTL", "ZEL-GENR", "ZEL-RECT", "ZEL-SIGN",
+                                                      "ZEL-INDI", "ZEL-MOTR", "ZEL-TRNS", "ZEL-RESI", "VCE-FVAL"});
 }
 
 bool giu_SpecialLink::isSpecialLink(zel_PropertyObject* owner, zel_PropertyObject* child)
@@ -163,10 +163,10 @@ void giu_SpecialLink::linkOrMigrate(zel_PropertyObject* owner, zel_PropertyObjec
     } else {
         zel_UpdateManagerInfo::instance()->flushPending();
         if (objectManager()->mayLink(owner, child) != 0) {
-            const int pressed = mfc_infoDialog(5, text(L"TEXT_QUESTION").asWChar(),
-                                               text(L"TEXT_QUESTIONSHEET").asWChar(),
-                                               text(L"Q1001_MIGRATE_OR_LINK").asWChar(), text(L"TEXT_MIGRATE").asWChar(),
-                                               text(L"TEXT_LINK").asWChar(), text(L"TEXT_CANCEL").asWChar(), 5);
+            const int pressed =
+                mfc_infoDialog(5, text(L"TEXT_QUESTION").asWChar(), text(L"TEXT_QUESTIONSHEET").asWChar(),
+                               text(L"Q1001_MIGRATE_OR_LINK").asWChar(), text(L"TEXT_MIGRATE").asWChar(),
+                               text(L"TEXT_LINK").asWChar(), text(L"TEXT_CANCEL").asWChar(), 5);
             answer = pressed == 1004 ? Answer::Migrate : pressed == 1005 ? Answer::Link : Answer::Cancel;
         } else {
             const int pressed = mfc_infoDialog(4, text(L"TEXT_QUESTION").asWChar(),

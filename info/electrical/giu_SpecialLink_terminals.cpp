@@ -7,15 +7,15 @@
 #include "giu_SpecialLinkSupport.h"
 
 #include "PClass.h"
-#include "owu_ElectricSupport.h"
 #include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
+#include "owu_ElectricSupport.h"
 #include "owu_ElectricUtil.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectSorter.h"
 #include "zel_ObjectWithGraphic.h"
-#include "ow_UserManager.h"
 #include "zel_Property.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
@@ -26,7 +26,6 @@
 #include <string>
 
 namespace giu_speciallink_terminals {
-
 
 void subObjects(zel_PropertyObject* object, int kinds, const char* type, vc_Collection<zel_PropertyObject>& result)
 {

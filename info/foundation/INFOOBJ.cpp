@@ -4,13 +4,13 @@
 
 #include "giu_Environment.h"
 #include "giu_GuiContext.h"
-#include "zel_HelpFile.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
+#include "zel_HelpFile.h"
 #include "zel_LangInterface.h"
 #include "zel_SldView.h"
 #include "zel_StepLine.h"
@@ -129,8 +129,7 @@ void zel_InfoObject::correctFrame(const vc_String& tag)
     const ui::Metrics& metrics = core().metrics();
     VFrame outer = frame();
     vc_String oldSize = settings::OldCppDlgSize.text();
-    if (oldSize.toUpper() != vc_String(L"ON") &&
-        (style() & (ui::style::SizingBorder | ui::style::ModalFrame)) != 0) {
+    if (oldSize.toUpper() != vc_String(L"ON") && (style() & (ui::style::SizingBorder | ui::style::ModalFrame)) != 0) {
         outer.width += 2 * (metrics.frameX + metrics.borderX);
         outer.height += 2 * (metrics.frameY + metrics.borderY);
     }
@@ -233,8 +232,8 @@ void zel_InfoObject::bindStandardControls(zel_PropertyObject* object)
             top = 0;
         move(VFrame{centreX - own.width / 2, top, own.width, own.height});
     } else if (own.width / 2 < screen.width / 2 && own.height / 2 < screen.height / 2) {
-        move(VFrame{screen.x + (screen.width - own.width) / 2, screen.y + (screen.height - own.height) / 2,
-                    own.width, own.height});
+        move(VFrame{screen.x + (screen.width - own.width) / 2, screen.y + (screen.height - own.height) / 2, own.width,
+                    own.height});
     }
 
     fillControls();

@@ -92,6 +92,7 @@ void zel_InfoObject::sheetButtonPressed(zel_SheetButton* button)
 void zel_InfoObject::callSheetOperation(int sheet)
 {
     switch (sheet) {
+// clang-format off
 #define ZEL_SHEET_CASE(n) \
     case n:               \
         selectSheet##n(); \
@@ -108,6 +109,7 @@ void zel_InfoObject::callSheetOperation(int sheet)
     default:
         break;
     }
+    // clang-format on
 }
 
 void zel_InfoObject::selectSheet(int sheet)
@@ -186,7 +188,8 @@ int zel_InfoObject::focusNext()
         const int count = static_cast<int>(m_tabControls.size());
         if (count == 0)
             return 0;
-        int i = static_cast<int>(std::find(m_tabControls.begin(), m_tabControls.end(), current) - m_tabControls.begin());
+        int i =
+            static_cast<int>(std::find(m_tabControls.begin(), m_tabControls.end(), current) - m_tabControls.begin());
         if (i >= count)
             i = -1;
         int group = 0;
@@ -226,7 +229,8 @@ int zel_InfoObject::focusPrevious()
         const int count = static_cast<int>(m_tabControls.size());
         if (count == 0)
             return 0;
-        int i = static_cast<int>(std::find(m_tabControls.begin(), m_tabControls.end(), current) - m_tabControls.begin());
+        int i =
+            static_cast<int>(std::find(m_tabControls.begin(), m_tabControls.end(), current) - m_tabControls.begin());
         int group = 0;
         if (i > 0 && i < count) {
             group = groupOf(m_tabOrders[i]);

@@ -177,9 +177,8 @@ void zel_InfoObject::applyTag(VWindow* window, const vc_String& item)
 int zel_InfoObject::colourOf(const vc_String& name)
 {
     static const std::pair<const wchar_t*, int> colours[] = {
-        {L"red", VColor::Red},   {L"white", VColor::White}, {L"blue", VColor::Blue},
-        {L"green", VColor::Green}, {L"cyan", VColor::Cyan}, {L"yellow", VColor::Yellow},
-        {L"magenta", VColor::Magenta},
+        {L"red", VColor::Red},   {L"white", VColor::White},   {L"blue", VColor::Blue},       {L"green", VColor::Green},
+        {L"cyan", VColor::Cyan}, {L"yellow", VColor::Yellow}, {L"magenta", VColor::Magenta},
     };
     for (const auto& [colourName, number] : colours)
         if (name == vc_String(colourName))

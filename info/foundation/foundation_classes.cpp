@@ -22,13 +22,12 @@
 void giu_registerFoundationClasses()
 {
     VClassTable& table = VClassTable::instance();
-    for (const VClass* record : {&zel_Dialog::classRecord(), &zel_PopupDialog::classRecord(),
-                                 &zel_InfoObject::classRecord(), &zel_WaitCancelDialog::classRecord(),
-                                 &zel_WaitDialog::classRecord(), &zel_InfoLine::classRecord(),
-                                 &zel_PropertyEditLine::classRecord(), &zel_EditLine::classRecord(),
-                                 &zel_StepLine::classRecord(), &zel_SheetButton::classRecord(),
-                                 &zel_CheckBox::classRecord(), &zel_SldView::classRecord(), &zel_TipHelp::classRecord(),
-                                 &zel_NoFocus::classRecord(), &zel_PropertyValueBox::classRecord(),
-                                 &zel_ZoomSldView::classRecord()})
+    for (const VClass* record :
+         {&zel_Dialog::classRecord(), &zel_PopupDialog::classRecord(), &zel_InfoObject::classRecord(),
+          &zel_WaitCancelDialog::classRecord(), &zel_WaitDialog::classRecord(), &zel_InfoLine::classRecord(),
+          &zel_PropertyEditLine::classRecord(), &zel_EditLine::classRecord(), &zel_StepLine::classRecord(),
+          &zel_SheetButton::classRecord(), &zel_CheckBox::classRecord(), &zel_SldView::classRecord(),
+          &zel_TipHelp::classRecord(), &zel_NoFocus::classRecord(), &zel_PropertyValueBox::classRecord(),
+          &zel_ZoomSldView::classRecord()})
         table.add(*record);
 }

@@ -15,8 +15,8 @@ bool giu_DefinitionDialogs::askYesNo(const vc_String& caption, const vc_String& 
         return view->askYesNo(defaultYes, caption.asWChar(), question.asWChar(), zel_MessageArgs());
     const vc_String yes = zel_LangInterface::langStr(L"BUTTON_YES");
     const vc_String no = zel_LangInterface::langStr(L"BUTTON_NO");
-    const int answer = mfc_infoDialog(4, caption.asWChar(), L"", question.asWChar(), yes.asWChar(), no.asWChar(),
-                                      nullptr, 4);
+    const int answer =
+        mfc_infoDialog(4, caption.asWChar(), L"", question.asWChar(), yes.asWChar(), no.asWChar(), nullptr, 4);
     if (answer == mfc_info::kFirstButton)
         return true;
     if (answer == mfc_info::kFirstButton + 1)

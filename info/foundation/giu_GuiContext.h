@@ -110,9 +110,9 @@ extern VBrush* giu_whiteBrush;
 extern VBrush* giu_faceBrush;
 
 // The window messages the layer registers by name at start-up.
-extern uint32_t giu_closeMfcDialogsMessage;   // "CLOSE_MFC_DIALOGS"
-extern uint32_t giu_closeMfcDialogMessage;    // "CLOSE_MFC_DIALOG"
-extern uint32_t giu_searchNextReplaceMessage; // "SEARCH_NEXT_REPLACE"
-extern uint32_t giu_searchReplaceMessage;     // "SEARCH_REPLACE"
-extern uint32_t giu_searchReplaceAllMessage;  // "SEARCH_REPLACE_ALL"
-extern uint32_t giu_searchMessage;            // "SEARCH_MSG"
+extern uint32_t giu_closeMfcDialogsMessage;    // "CLOSE_MFC_DIALOGS"
+extern uint32_t giu_closeMfcDialogMessage;     // "CLOSE_MFC_DIALOG"
+extern uint32_t giu_searchNextReplaceMessage;  // "SEARCH_NEXT_REPLACE"
+extern uint32_t giu_searchReplaceMessage;      // "SEARCH_REPLACE"
+extern uint32_t giu_searchReplaceAllMessage;   // "SEARCH_REPLACE_ALL"
+extern uint32_t giu_searchMessage;             // "SEARCH_MSG"

@@ -159,9 +159,8 @@ vc_String mfc_SelectTextDialog::run()
     return wasAccepted() ? m_answer : vc_String(zel_LanguageTexts::kCancelled);
 }
 
-vc_String mfc_selectText(const vc_String& dictionaryFile, const vc_String& /*userName*/,
-                         const vc_String& firstLanguage, const vc_String& secondLanguage,
-                         const vc_String& currentText, int /*dictionaryReadOnly*/)
+vc_String mfc_selectText(const vc_String& dictionaryFile, const vc_String& /*userName*/, const vc_String& firstLanguage,
+                         const vc_String& secondLanguage, const vc_String& currentText, int /*dictionaryReadOnly*/)
 {
     mfc_SelectTextDialog dialog(VNotifier::instance().modalTop(), dictionaryFile, firstLanguage, secondLanguage,
                                 currentText);

@@ -10,8 +10,8 @@
 // text for it. The dictionary is only read: a text the user types is not
 // recorded in it, so the read-only flag changes nothing here.
 
-#include "zel_InfoObject.h"
 #include "vc_String.h"
+#include "zel_InfoObject.h"
 
 #include <string>
 #include <utility>

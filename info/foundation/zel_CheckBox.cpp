@@ -4,9 +4,7 @@ V_CLASS_DEFINE(zel_CheckBox, VView)
 
 zel_CheckBox::zel_CheckBox() = default;
 
-zel_CheckBox::zel_CheckBox(const VFrame& frame, VWindow* parent, std::uint32_t style) : VView(frame, parent, style)
-{
-}
+zel_CheckBox::zel_CheckBox(const VFrame& frame, VWindow* parent, std::uint32_t style) : VView(frame, parent, style) {}
 
 std::vector<zel_CheckBox::Point> zel_CheckBox::tick(int width, int height)
 {

@@ -14,8 +14,8 @@
 
 #include "kit.h"
 #include "vc_Collection.h"
-#include "zel_PropertyObject.h"
 #include "vc_String.h"
+#include "zel_PropertyObject.h"
 
 #include <cstdint>
 

@@ -24,8 +24,7 @@ zel_EditLine::zel_EditLine() = default;
 
 zel_EditLine::zel_EditLine(const VFrame& frame, VWindow* parent, int kitStyle)
     : VEditLine(frame, parent, windowStyle(kitStyle))
-{
-}
+{}
 
 std::uint32_t zel_EditLine::windowStyle(int kitStyle)
 {

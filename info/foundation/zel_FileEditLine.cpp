@@ -279,7 +279,8 @@ void zel_FileEditLine::chooseFile()
     std::wstring path = m_editField->text();
     if (path.size() > 260)
         path.resize(260);
-    if (installedDialogs()->chooseFile(this, zel_LangInterface::langStr(vc_String(L"TEXT_SELECTDOCUMENT")).wstr(), path))
+    if (installedDialogs()->chooseFile(this, zel_LangInterface::langStr(vc_String(L"TEXT_SELECTDOCUMENT")).wstr(),
+                                       path))
         setFieldText(path);
 }
 
@@ -343,14 +344,13 @@ void zel_FileEditLine::chooseFromList()
     }
     choice.currentValues.push_back(choice.current);
     for (int c = 1; c < list->columnCount(); ++c)
-        choice.currentValues.push_back(
-            list->columnKey(c) != nullptr ? getPropertyValueOf(object, vc_String(list->columnKey(c)->asWChar())).wstr()
-                                          : std::wstring());
+        choice.currentValues.push_back(list->columnKey(c) != nullptr
+                                           ? getPropertyValueOf(object, vc_String(list->columnKey(c)->asWChar())).wstr()
+                                           : std::wstring());
     choice.clearAllowed = list->clearAllAllowed();
 
     flushPendingChanges();
-    const int result =
-        installedDialogs() ? installedDialogs()->editListFromFile(choice) : mfc_editListFromFile(choice);
+    const int result = installedDialogs() ? installedDialogs()->editListFromFile(choice) : mfc_editListFromFile(choice);
     if (result == kListCancelled)
         return;
     const bool cleared = result == kListCleared;
@@ -389,9 +389,7 @@ void zel_FileEditLine::chooseFromList()
 
 V_CLASS_DEFINE(giu_DateDialog, zel_InfoObject)
 
-namespace giu_FileEditDialogs_cpp {
-
-}  // namespace giu_FileEditDialogs_cpp
+namespace giu_FileEditDialogs_cpp {}  // namespace giu_FileEditDialogs_cpp
 
 giu_DateDialog::giu_DateDialog() = default;
 

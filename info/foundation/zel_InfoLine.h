@@ -9,8 +9,8 @@
 // active one; its text is drawn on a drawing port that fills the box but
 // for a one-pixel black edge.
 
-#include "zel_Dialog.h"
 #include "vc_String.h"
+#include "zel_Dialog.h"
 
 #include <cstdint>
 
@@ -23,7 +23,7 @@ class zel_InfoLine : public zel_Dialog {
 public:
     // The drag kinds of showText.
     enum Kind { Normal = 0, Allowed = 1, Warning = 2, Refused = 3 };
-    static constexpr std::int32_t kNormalColour = 0xFAFF78;   // RGB (250, 255, 120)
+    static constexpr std::int32_t kNormalColour = 0xFAFF78;  // RGB (250, 255, 120)
     static constexpr std::int32_t kAllowedColour = 0x00FF00;
     static constexpr std::int32_t kWarningColour = 0xFAC878;  // RGB (250, 200, 120)
     static constexpr std::int32_t kRefusedColour = 0xFF0000;

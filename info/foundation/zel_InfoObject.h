@@ -18,9 +18,9 @@
 #include "zel_Dialog.h"
 
 #include "vc_Collection.h"
+#include "vc_String.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
-#include "vc_String.h"
 
 #include <array>
 #include <cstdarg>
@@ -123,7 +123,10 @@ public:
     void focusFirstControl();
     int currentSheet() const { return m_currentSheet; }
     int shownSheet() const { return m_shownSheet; }
-    VControl* sheetButton(int sheet) const { return sheet >= 0 && sheet < kSheetCount ? m_sheetButtons[sheet] : nullptr; }
+    VControl* sheetButton(int sheet) const
+    {
+        return sheet >= 0 && sheet < kSheetCount ? m_sheetButtons[sheet] : nullptr;
+    }
     const std::vector<VWindow*>& tabControls() const { return m_tabControls; }
     const std::vector<int32_t>& tabOrders() const { return m_tabOrders; }
     // A window's sheet set (two masks of the kit): adding a sheet, all
@@ -171,6 +174,7 @@ public:
     int close() override;
 
     // ===== operations derived classes override =====
+// clang-format off
 #define ZEL_SHEET_OP(n) \
     virtual void selectSheet##n() { selectSheet(n); }
     ZEL_SHEET_OP(39) ZEL_SHEET_OP(38) ZEL_SHEET_OP(37) ZEL_SHEET_OP(36) ZEL_SHEET_OP(35) ZEL_SHEET_OP(34)
@@ -181,8 +185,9 @@ public:
     ZEL_SHEET_OP(9) ZEL_SHEET_OP(8) ZEL_SHEET_OP(6) ZEL_SHEET_OP(7) ZEL_SHEET_OP(5) ZEL_SHEET_OP(4)
     ZEL_SHEET_OP(3) ZEL_SHEET_OP(2) ZEL_SHEET_OP(1) ZEL_SHEET_OP(0)
 #undef ZEL_SHEET_OP
-    // Table dialogs select the object's line; nothing here.
-    virtual void selectObject(zel_PropertyObject* object, int flag);
+        // clang-format on
+        // Table dialogs select the object's line; nothing here.
+        virtual void selectObject(zel_PropertyObject* object, int flag);
     // Called after sheet 8 became current while its button exists.
     virtual void sheet8Selected();
     // Derived classes copy the controls' values into their object.
@@ -207,7 +212,10 @@ protected:
     // A sheet button was pressed: the operation of its sheet.
     void sheetButtonPressed(zel_SheetButton* button);
     void stepSheet(int step);
-    std::vector<std::unique_ptr<VObject>>& ownedObjects() { return m_ownedObjects; }
+    std::vector<std::unique_ptr<VObject>>& ownedObjects()
+    {
+        return m_ownedObjects;
+    }
 
 private:
     void initialise();
@@ -256,11 +264,17 @@ private:
 protected:
     // The OK protocol of the persistent-object dialogs marks the run
     // accepted before the base's okPressed, which then stores nothing.
-    void setAccepted(int32_t accepted) { m_accepted = accepted; }
+    void setAccepted(int32_t accepted)
+    {
+        m_accepted = accepted;
+    }
 
     // ===== the status and revision dialog =====
 protected:
     // A run closed on purpose neither as cancelled nor as accepted (the
     // caller then reads the dialog's own outcome).
-    void setCancelledState(int32_t cancelled) { m_cancelled = cancelled; }
+    void setCancelledState(int32_t cancelled)
+    {
+        m_cancelled = cancelled;
+    }
 };

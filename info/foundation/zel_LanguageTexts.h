@@ -81,8 +81,8 @@ public:
     // for the object's type and the property (for a table line: the property
     // its "P_helpname" names), on the object itself. False when the table
     // names no other property or the object has none of that name.
-    static bool storeSecondLanguage(zel_PropertyObject* object, const vc_String& propertyName,
-                                    const vc_String& text, zel_Project* project);
+    static bool storeSecondLanguage(zel_PropertyObject* object, const vc_String& propertyName, const vc_String& text,
+                                    zel_Project* project);
 
     // The words of an answer (split at ";").
     static bool isCancelOrFailure(const vc_String& answer);

@@ -22,10 +22,10 @@ struct zel_ListedObjectNotices {
 };
 
 inline zel_ListedObjectNotices::Kind zel_ListedObjectNotices::read(const zel_PropertyObject* root,
-                                                            const vc_Collection<zel_PropertyObject>& listed,
-                                                            const vc_Collection<vc_ChangeAction>& changes,
-                                                            const vc_Collection<vc_DeleteAction>& deletes,
-                                                            std::vector<zel_PropertyObject*>& changed)
+                                                                   const vc_Collection<zel_PropertyObject>& listed,
+                                                                   const vc_Collection<vc_ChangeAction>& changes,
+                                                                   const vc_Collection<vc_DeleteAction>& deletes,
+                                                                   std::vector<zel_PropertyObject*>& changed)
 {
     std::unordered_set<const zel_PropertyObject*> shown;
     shown.reserve(listed.count());

@@ -219,9 +219,8 @@ void zel_PropertyEditLine::loadValue()
         double viewNumber = 0;
         if (m_dataType == ow_PropertyDataType::MAGNITUDE) {
             property->valueInUnit(zel_UcString(m_viewUnit.wstr().c_str()), viewNumber);
-            m_editText = m_format != nullptr
-                             ? vc_String(m_format->displayText(property.get()).asWChar())
-                             : fixedText(viewNumber);
+            m_editText = m_format != nullptr ? vc_String(m_format->displayText(property.get()).asWChar())
+                                             : fixedText(viewNumber);
         } else {
             m_editText = m_format != nullptr ? vc_String(m_format->displayText(property.get()).asWChar())
                                              : vc_String(property->value().asWChar());

@@ -155,7 +155,7 @@ private:
     void quickLinkTypes(zel_Property& property, zel_TokenString& types) const;
     static void quickLinkTypesOf(zel_Property& property, int accessType, zel_TokenString& types);
     static void collectLinkedMajors(zel_PropertyObject* owner, const zel_TokenString& types, int linkKinds,
-                             vc_Collection<zel_PropertyObject>& majors);
+                                    vc_Collection<zel_PropertyObject>& majors);
     std::wstring valueListPart(int index) const;
     void showStepLine();
     void reportError(int line);

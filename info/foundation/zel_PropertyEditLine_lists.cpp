@@ -49,8 +49,7 @@ int averageCharWidth(const VFont* font)
 
 std::wstring zel_PropertyEditLine::valueListPart(int index) const
 {
-    return zel_PropertyEditLine_lists_cpp::valuePart(
-        vc_wide(m_valueList.word(index)));
+    return zel_PropertyEditLine_lists_cpp::valuePart(vc_wide(m_valueList.word(index)));
 }
 
 void zel_PropertyEditLine::makeStepLine(const VFrame& frame, zel_Property& property)
@@ -59,8 +58,7 @@ void zel_PropertyEditLine::makeStepLine(const VFrame& frame, zel_Property& prope
     ow_PropertyDefinition* definition = property.definition();
     // A step list of one word is the step size.
     if (definition != nullptr && definition->step().wordNumber() == 1)
-        m_stepLine->setStep(zel_PropertyEditLine_lists_cpp::numberOf(
-            vc_wide(definition->step().word(0))));
+        m_stepLine->setStep(zel_PropertyEditLine_lists_cpp::numberOf(vc_wide(definition->step().word(0))));
 }
 
 void zel_PropertyEditLine::setStepLimits(zel_Property& property)
@@ -104,8 +102,8 @@ void zel_PropertyEditLine::loadMagnitude(zel_Property& property)
     if (m_stepLine == nullptr && m_valueBox == nullptr) {
         const VFrame own = frame();
         const int d = 2 * (own.width / 3);
-        m_valueBox = new zel_PropertyValueBox(VFrame{d - 1, 0, own.width - d + 1, own.height}, this,
-                                              kValueListHeight, false);
+        m_valueBox =
+            new zel_PropertyValueBox(VFrame{d - 1, 0, own.width - d + 1, own.height}, this, kValueListHeight, false);
         m_valueBox->uponChosen([this] { onUnitChosen(); });
         makeStepLine(VFrame{0, 0, d, own.height}, property);
     }
@@ -134,8 +132,7 @@ void zel_PropertyEditLine::fillUnitList(const vc_String& unit)
     if (m_valueBox == nullptr || m_object == nullptr)
         return;
     ow_GlobalElements* elements = m_object->globalElements();
-    zel_UnitElement* element =
-        elements != nullptr ? elements->unitElement(zel_UcString(unit.wstr().c_str())) : nullptr;
+    zel_UnitElement* element = elements != nullptr ? elements->unitElement(zel_UcString(unit.wstr().c_str())) : nullptr;
     if (element == nullptr)
         return;
     vc_Collection<zel_UnitElement> sameBase;
@@ -186,10 +183,11 @@ void zel_PropertyEditLine::loadAllowedValues(zel_Property& property, double view
     using A = ow_PropertyAccessType;
     m_valueList = property.definition()->step();
     if (m_valueBox == nullptr) {
-        m_editableList = m_accessType == A::QUICKEDIT || (m_accessType == A::LINKSUBPROP && linkedToQuickEdit(property));
+        m_editableList =
+            m_accessType == A::QUICKEDIT || (m_accessType == A::LINKSUBPROP && linkedToQuickEdit(property));
         const VFrame own = frame();
-        m_valueBox = new zel_PropertyValueBox(VFrame{0, 0, own.width, own.height}, this, kValueListHeight,
-                                              m_editableList);
+        m_valueBox =
+            new zel_PropertyValueBox(VFrame{0, 0, own.width, own.height}, this, kValueListHeight, m_editableList);
     }
     m_shownValues.clear();
     std::vector<std::wstring> entries;
@@ -234,8 +232,8 @@ void zel_PropertyEditLine::loadAllowedValues(zel_Property& property, double view
         m_valueBox->openList();
 }
 
-void zel_PropertyEditLine::collectLinkedMajors(zel_PropertyObject* owner, const zel_TokenString& types,
-                                               int linkKinds, vc_Collection<zel_PropertyObject>& majors)
+void zel_PropertyEditLine::collectLinkedMajors(zel_PropertyObject* owner, const zel_TokenString& types, int linkKinds,
+                                               vc_Collection<zel_PropertyObject>& majors)
 {
     owner->collectMajorObjectsBySpec(majors, linkKinds, types, types);
     if (ow_UserManager* users = ow_UserManager::instance())
@@ -260,8 +258,8 @@ void zel_PropertyEditLine::loadQuickLink(zel_Property& property)
     }
     const zel_TokenString types(words.word(0), ":");
     // A composite link shows only the first of the properties it names.
-    const zel_String shown = m_accessType == A::QUICKCOMPLINK ? zel_TokenString(words.word(1), ",").word(0)
-                                                              : words.word(1);
+    const zel_String shown =
+        m_accessType == A::QUICKCOMPLINK ? zel_TokenString(words.word(1), ",").word(0) : words.word(1);
     zel_PropertyObject* current = nullptr;
     vc_Collection<zel_PropertyObject> linked;
     if (m_accessType == A::QUICKCOMPLINK) {

@@ -47,8 +47,7 @@ std::wstring zel_PropertyValueBox::selectedText() const
 {
     // A text typed over the chosen entry is what the box holds now.
     const std::wstring shown = text();
-    if (m_selection >= 0 && m_selection < count() &&
-        (shown.empty() || shown == m_entries[std::size_t(m_selection)]))
+    if (m_selection >= 0 && m_selection < count() && (shown.empty() || shown == m_entries[std::size_t(m_selection)]))
         return m_entries[std::size_t(m_selection)];
     return shown;
 }

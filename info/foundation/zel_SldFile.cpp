@@ -43,8 +43,7 @@ public:
     Reader(const unsigned char* data, std::size_t size, const zel_SldReadSettings& settings,
            zel_SldCommandList& commands, zel_SldReadResult& result)
         : m_data(data), m_size(size), m_settings(settings), m_commands(commands), m_result(result)
-    {
-    }
+    {}
 
     zel_SldStatus read();
 
@@ -360,12 +359,24 @@ int32_t zel_slideColour(int number, bool highContrast, bool previewColours, bool
     int32_t rgb = 0;
     bool neutral = false;
     switch (number) {
-    case 1: rgb = rgbOf(1, 0, 0); break;
-    case 2: rgb = rgbOf(1, 1, 0); break;
-    case 3: rgb = rgbOf(0, 1, 0); break;
-    case 4: rgb = rgbOf(0, 1, 1); break;
-    case 5: rgb = rgbOf(0, 0, 1); break;
-    case 6: rgb = rgbOf(1, 0, 1); break;
+    case 1:
+        rgb = rgbOf(1, 0, 0);
+        break;
+    case 2:
+        rgb = rgbOf(1, 1, 0);
+        break;
+    case 3:
+        rgb = rgbOf(0, 1, 0);
+        break;
+    case 4:
+        rgb = rgbOf(0, 1, 1);
+        break;
+    case 5:
+        rgb = rgbOf(0, 0, 1);
+        break;
+    case 6:
+        rgb = rgbOf(1, 0, 1);
+        break;
     case 0:
     case 7:
     case 8:
@@ -393,12 +404,24 @@ int32_t zel_slideColour(int number, bool highContrast, bool previewColours, bool
             const double q = v * (1 - s * f);
             const double t = v * (1 - s * (1 - f));
             switch (i) {
-            case 0: rgb = rgbOf(v, t, p); break;
-            case 1: rgb = rgbOf(q, v, p); break;
-            case 2: rgb = rgbOf(p, v, t); break;
-            case 3: rgb = rgbOf(p, q, v); break;
-            case 4: rgb = rgbOf(t, p, v); break;
-            case 5: rgb = rgbOf(v, p, q); break;
+            case 0:
+                rgb = rgbOf(v, t, p);
+                break;
+            case 1:
+                rgb = rgbOf(q, v, p);
+                break;
+            case 2:
+                rgb = rgbOf(p, v, t);
+                break;
+            case 3:
+                rgb = rgbOf(p, q, v);
+                break;
+            case 4:
+                rgb = rgbOf(t, p, v);
+                break;
+            case 5:
+                rgb = rgbOf(v, p, q);
+                break;
             default:
                 if (known != nullptr)
                     *known = false;

@@ -64,9 +64,9 @@ struct zel_SldCommandList {
 
 // What the reader needs of the preview.
 struct zel_SldReadSettings {
-    int width = 0;   // the preview's client size
+    int width = 0;  // the preview's client size
     int height = 0;
-    int zoom = 0;    // each step makes the drawing window 10 % larger
+    int zoom = 0;                // each step makes the drawing window 10 % larger
     bool highContrast = false;   // neutral colours stay white (else black)
     bool previewColours = true;  // false: coloured numbers draw black
 };
@@ -80,9 +80,9 @@ enum class zel_SldStatus {
 struct zel_SldReadResult {
     zel_SldStatus status = zel_SldStatus::Read;
     bool oldFormat = false;
-    bool swapped = false;      // the file's 2-byte words were byte-swapped
-    int unknownWords = 0;      // record words the reader does not know
-    int unknownColours = 0;    // colour numbers without a colour (drawn black)
+    bool swapped = false;    // the file's 2-byte words were byte-swapped
+    int unknownWords = 0;    // record words the reader does not know
+    int unknownColours = 0;  // colour numbers without a colour (drawn black)
 };
 
 // Reads the slide in data into commands (emptied first).

@@ -3,9 +3,9 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Split.h"
-#include "zel_ErrorManager.h"
 #include "win_locale.h"
 #include "zel_EditLines.h"
+#include "zel_ErrorManager.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -377,9 +377,10 @@ void zel_StepLine::disable()
 
 void zel_StepLine::applyEnabled(bool enabled)
 {
-    m_backgroundBrush = std::make_unique<VBrush>(VPattern::Background, VColor::Black,
-                                                 enabled ? VColor::White : VColor::ButtonFace);
-    for (VWindow* child : {static_cast<VWindow*>(m_editField), static_cast<VWindow*>(m_arrows), static_cast<VWindow*>(this)})
+    m_backgroundBrush =
+        std::make_unique<VBrush>(VPattern::Background, VColor::Black, enabled ? VColor::White : VColor::ButtonFace);
+    for (VWindow* child :
+         {static_cast<VWindow*>(m_editField), static_cast<VWindow*>(m_arrows), static_cast<VWindow*>(this)})
         if (child != nullptr)
             enabled ? child->VWindow::enable() : child->VWindow::disable();
     layout();
@@ -419,8 +420,14 @@ void zel_StepLine::setReadOnlyGrey(int readOnly)
 int zel_StepLine::keyPress(int key)
 {
     switch (key) {
-    case 9: case 0x4009: case 13: case 27:
-    case 0x2025: case 0x2026: case 0x2027: case 0x2028:
+    case 9:
+    case 0x4009:
+    case 13:
+    case 27:
+    case 0x2025:
+    case 0x2026:
+    case 0x2027:
+    case 0x2028:
         return parentWindow() != nullptr ? parentWindow()->keyPress(key) : 0;
     case 0x26:
         stepUp();
@@ -428,7 +435,11 @@ int zel_StepLine::keyPress(int key)
     case 0x28:
         stepDown();
         return 1;
-    case 0x25: case 0x27: case 8: case '-': case '.':
+    case 0x25:
+    case 0x27:
+    case 8:
+    case '-':
+    case '.':
         return 0;
     default:
         if (key >= '0' && key <= '9')

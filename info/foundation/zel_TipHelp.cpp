@@ -82,7 +82,8 @@ void zel_TipHelp::onTimer()
     m_tipPopup->show();
     m_tipPopup->drawTip(m_armedText, w, h);
     m_drawFont.reset();
-    if (VWindow* window = focused != 0 ? VWindow::fromHandle(focused) : nullptr; window != nullptr && !window->hasFocus())
+    if (VWindow* window = focused != 0 ? VWindow::fromHandle(focused) : nullptr;
+        window != nullptr && !window->hasFocus())
         window->setFocus();
 }
 

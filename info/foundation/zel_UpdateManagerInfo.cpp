@@ -1,10 +1,10 @@
 #include "zel_UpdateManagerInfo.h"
 
 #include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
-#include "giu_GuiContext.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"

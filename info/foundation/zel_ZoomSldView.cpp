@@ -6,8 +6,7 @@ V_CLASS_DEFINE(zel_ZoomSldView, zel_InfoObject)
 
 zel_ZoomSldView::zel_ZoomSldView()
     : zel_InfoObject(nullptr), m_background(VPattern::Solid, VColor::White, VColor::White)
-{
-}
+{}
 
 // The kit's default brush is the window colour already.
 zel_ZoomSldView::zel_ZoomSldView(zel_SldView* owner) : zel_InfoObject(owner) {}

@@ -4,8 +4,8 @@
 
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
-#include "owu_CableChangeTracker.h"
 #include "ow_UserManager.h"
+#include "owu_CableChangeTracker.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
@@ -94,10 +94,11 @@ zel_ConnectionPoint* choosePoint(zel_ObjectWithGraphic* target)
     const vc_String title = zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_CONNECTIONPOINT"));
     const vc_String column = zel_LangInterface::langStr(vc_String(L"P_name"));
     vc_Collection<zel_PropertyObject> chosen;
-    const bool accepted = zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
-        dialog.runSelection(chosen, title.wstr().c_str(), rows, zel_UcTokenString(column.wstr().c_str(), L";"),
-                            zel_TokenString("P_name", ";"), 1, -1, false, false);
-    });
+    const bool accepted =
+        zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
+            dialog.runSelection(chosen, title.wstr().c_str(), rows, zel_UcTokenString(column.wstr().c_str(), L";"),
+                                zel_TokenString("P_name", ";"), 1, -1, false, false);
+        });
     if (!accepted || chosen.count() == 0)
         return nullptr;
     return dynamic_cast<zel_ConnectionPoint*>(chosen.at(0));
@@ -228,11 +229,10 @@ bool giu_WiringHelper::clearModificationMarks(zel_PropertyObject* object)
     // object's are its structure and composite sub objects.
     const bool project = object->type() == zel_String("Project");
     vc_Collection<zel_PropertyObject> objects;
-    object->collectObjectsBySpec(objects,
-                                 zel_TokenString(project ? "name;SUB;PROJECT,STRUCTURE,COMPOSITE;;;"
-                                                         : "name;SUB;STRUCTURE,COMPOSITE;;;",
-                                                 ";"),
-                                 0);
+    object->collectObjectsBySpec(
+        objects,
+        zel_TokenString(project ? "name;SUB;PROJECT,STRUCTURE,COMPOSITE;;;" : "name;SUB;STRUCTURE,COMPOSITE;;;", ";"),
+        0);
     bool hasSelf = false;
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         hasSelf = hasSelf || objects.at(i) == object;

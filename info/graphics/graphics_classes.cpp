@@ -15,9 +15,9 @@
 void giu_registerGraphicsClasses()
 {
     VClassTable& table = VClassTable::instance();
-    for (const VClass* record : {&zel_MeasTypicalAdd::classRecord(), &zel_GraphicKeyInfo::classRecord(),
-                                 &zel_GraphicSearchInfo::classRecord(), &zel_GraphicManagementInfo::classRecord(),
-                                 &zel_GraphicEntryInfo::classRecord(), &zel_MergeInfo::classRecord(),
-                                 &zel_XExplorerInfo::classRecord(), &zel_NonplacedDialog::classRecord()})
+    for (const VClass* record :
+         {&zel_MeasTypicalAdd::classRecord(), &zel_GraphicKeyInfo::classRecord(), &zel_GraphicSearchInfo::classRecord(),
+          &zel_GraphicManagementInfo::classRecord(), &zel_GraphicEntryInfo::classRecord(),
+          &zel_MergeInfo::classRecord(), &zel_XExplorerInfo::classRecord(), &zel_NonplacedDialog::classRecord()})
         table.add(*record);
 }

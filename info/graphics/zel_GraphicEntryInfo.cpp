@@ -2,6 +2,7 @@
 // graphic type rules, the block choices and the view types.
 #include "zel_GraphicEntryInfo.h"
 
+#include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
@@ -12,9 +13,8 @@
 #include "ow_GlobalElements.h"
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
-#include "ow_accessData.h"
-#include "PClass.h"
 #include "ow_UserManager.h"
+#include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -592,7 +592,8 @@ void zel_GraphicEntryInfo::onSelectBlockFromManager()
     }
     if (chosen == nullptr)
         return;
-    const std::wstring name = chosen->entry() != nullptr ? std::wstring(chosen->graphicFileName().asWChar()) : std::wstring();
+    const std::wstring name =
+        chosen->entry() != nullptr ? std::wstring(chosen->graphicFileName().asWChar()) : std::wstring();
     zel_GraphicEntry::deleteEntry(&chosen);
     takeFileName(name, false);
 }

@@ -16,8 +16,8 @@
 // linked to the shared entry they had before. A new view type is written
 // into the definition database only with that same right.
 
-#include "zel_InfoObject.h"
 #include "zel_GraphicEntry.h"
+#include "zel_InfoObject.h"
 #include "zel_UcString.h"
 
 #include <string>

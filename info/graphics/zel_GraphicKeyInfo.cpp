@@ -1,12 +1,12 @@
 #include "zel_GraphicKeyInfo.h"
 
+#include "PError.h"
 #include "giu_GuiContext.h"
 #include "giu_WorldObjectUtil_scope.h"
 #include "kit.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "PError.h"
 #include "vc_Collection.h"
 #include "vc_Split.h"
 #include "vc_String.h"
@@ -271,9 +271,9 @@ void zel_GraphicKeyInfo::storeControls()
             drawing->setPropertyValue(vc_String(L"DRAWING_STANDARDS"), m_standards.c_str());
     }
     const std::vector<int> norms = normsOf(m_standards);
-    const std::wstring viewType =
-        m_viewType != nullptr && m_viewType->chosenRow() >= 0 ? viewTypeWord(m_viewType->chosenRow(), 1, kKeysStoreLine)
-                                                               : std::wstring();
+    const std::wstring viewType = m_viewType != nullptr && m_viewType->chosenRow() >= 0
+                                      ? viewTypeWord(m_viewType->chosenRow(), 1, kKeysStoreLine)
+                                      : std::wstring();
     const zel_String view(vc_String(viewType.c_str()).asChar());
     const auto append = [&](int norm, int reality) {
         auto* key = new zel_GraphicKey();

@@ -117,7 +117,8 @@ void zel_GraphicManagementInfo::buildDialog()
 
     if (VWindow* button = findControl(vc_String(L"objectbutton"))) {
         const vc_String type(m_object != nullptr ? m_object->type().asChar() : "");
-        if (std::unique_ptr<BitmapDllList::Bitmap> found = BitmapDllList::instance().loadBitmap(vc_String(L"OM"), type)) {
+        if (std::unique_ptr<BitmapDllList::Bitmap> found =
+                BitmapDllList::instance().loadBitmap(vc_String(L"OM"), type)) {
             m_bitmaps.push_back(std::make_unique<VBitMap>(L"OM_" + type.wstr(), found->path));
             button->repaintNow();
             button->show();
@@ -148,7 +149,8 @@ void zel_GraphicManagementInfo::buildDialog()
     if (auto* button = kit_cast<VButton>(m_zoomButton))
         button->uponClick([this] { zoomMarkedSlide(); });
 
-    m_strip.bind(*this, [this] { showGraphicMenu(); }, [this] { okPressed(); });
+    m_strip.bind(
+        *this, [this] { showGraphicMenu(); }, [this] { okPressed(); });
 
     m_list = kit_cast<zel_TableView>(findControl(vc_String(L"objectlistbox")));
     if (m_list != nullptr) {

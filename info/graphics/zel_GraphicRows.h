@@ -41,8 +41,7 @@ public:
     // A new popup menu: "MENU_GRAPHICENTRY", the extra entry when given,
     // a separator and "MENU_DETAILVIEW".
     using Action = std::function<void()>;
-    static std::unique_ptr<VPopupMenu> makeMenu(Action onEntry, const wchar_t* extraKey, Action onExtra,
-                                                Action onZoom);
+    static std::unique_ptr<VPopupMenu> makeMenu(Action onEntry, const wchar_t* extraKey, Action onExtra, Action onZoom);
     // Tracks the menu at the mouse pointer.
     static void track(VPopupMenu& menu, VWindow* owner);
 };

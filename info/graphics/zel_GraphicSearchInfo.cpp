@@ -1,24 +1,24 @@
 #include "zel_GraphicSearchInfo.h"
 
 #include "BitmapDllList.h"
-#include "kit_Menu.h"
 #include "giu_GuiContext.h"
+#include "kit_Menu.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "vc_TokenString.h"
-#include "zel_InfoManager.h"
-#include "zel_ObjectWithGraphic.h"
-#include "zel_TokenString.h"
 #include "vc_String.h"
+#include "vc_TokenString.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicEntryInfo.h"
 #include "zel_GraphicKey.h"
 #include "zel_GraphicRows.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_SheetTabLine.h"
 #include "zel_TableView.h"
+#include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
@@ -186,7 +186,8 @@ void zel_GraphicSearchInfo::buildDialog()
 
     if (VWindow* button = findControl(vc_String(L"objectbutton")); button != nullptr && m_hasTypeCode) {
         const vc_String name = vc_String(m_typeCode.asChar()) + vc_String(L".bmp");
-        if (std::unique_ptr<BitmapDllList::Bitmap> found = BitmapDllList::instance().loadBitmap(vc_String(L"OM"), name)) {
+        if (std::unique_ptr<BitmapDllList::Bitmap> found =
+                BitmapDllList::instance().loadBitmap(vc_String(L"OM"), name)) {
             m_bitmaps.push_back(std::make_unique<VBitMap>(L"OM_" + name.wstr(), found->path));
             button->repaintNow();
             button->show();
@@ -201,7 +202,8 @@ void zel_GraphicSearchInfo::buildDialog()
     if (auto* zoom = kit_cast<VButton>(findControl(vc_String(L"zoomslide"))))
         zoom->uponClick([this] { zoomMarkedSlide(); });
 
-    m_strip.bind(*this, [this] { showGraphicMenu(); }, [this] { okPressed(); });
+    m_strip.bind(
+        *this, [this] { showGraphicMenu(); }, [this] { okPressed(); });
 
     auto* previous = kit_cast<VControl>(findControl(vc_String(L"changepresheets")));
     auto* next = kit_cast<VControl>(findControl(vc_String(L"changenextsheets")));

@@ -9,9 +9,9 @@
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_SldView.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "zel_SldView.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>

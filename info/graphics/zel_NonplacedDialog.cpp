@@ -45,7 +45,10 @@ void press(VButton* button, bool pressed)
 
 using namespace zel_NonplacedDialog_cpp;
 
-zel_NonplacedDialog::zel_NonplacedDialog() { initMembers(); }
+zel_NonplacedDialog::zel_NonplacedDialog()
+{
+    initMembers();
+}
 
 zel_NonplacedDialog::zel_NonplacedDialog(VObject* owner) : zel_InfoObject(dynamic_cast<VWindow*>(owner))
 {
@@ -111,10 +114,9 @@ bool zel_NonplacedDialog::prepare(zel_PropertyObject* root)
     }
     addResizeRuleByName(L"scrollslides", 100, 0, 0, 100);
     addResizeRuleByName(L"pathbutton", 100, 100, 0, 0);
-    for (const wchar_t* name : {L"selectroot", L"treedownviewbutton", L"treeupviewbutton", L"treesortdown",
-                                L"onlysub", L"allsub", L"endbutton", L"opentreebutton", L"closetreebutton",
-                                L"openalltreebutton", L"mergeobjs", L"edittreedef", L"sheetbutton1",
-                                L"sheetbutton2", L"sheetbutton3"})
+    for (const wchar_t* name : {L"selectroot", L"treedownviewbutton", L"treeupviewbutton", L"treesortdown", L"onlysub",
+                                L"allsub", L"endbutton", L"opentreebutton", L"closetreebutton", L"openalltreebutton",
+                                L"mergeobjs", L"edittreedef", L"sheetbutton1", L"sheetbutton2", L"sheetbutton3"})
         addResizeRuleByName(name, 40, 0, 0, 0);
     addResizeRuleByName(L"selecttreetype", 0, 0, 40, 0);
     addResizeRuleByName(L"objlisttotree", 40, 0, 60, 100);
@@ -220,9 +222,8 @@ void zel_NonplacedDialog::bindControls(zel_PropertyObject* root)
             m_objectTable->tableModel()->setMode(1);
         m_objectTable->setObjects(&m_notPlacedObjects, 1, true);
         if (const zel_UcTokenString* definition = m_treeDefinitions.count() > 0
-                                                      ? m_treeDefinitions.at(static_cast<std::uint32_t>(
-                                                            std::min<int>(m_treeDefinitionIndex,
-                                                                          int(m_treeDefinitions.count()) - 1)))
+                                                      ? m_treeDefinitions.at(static_cast<std::uint32_t>(std::min<int>(
+                                                            m_treeDefinitionIndex, int(m_treeDefinitions.count()) - 1)))
                                                       : nullptr)
             m_objectTable->setLabelByName(definition->word(0), false);
         m_objectTable->refresh(true, false);
@@ -325,7 +326,10 @@ void zel_NonplacedDialog::onSlideMenu(zel_SldView* view)
     showGraphicMenu();
 }
 
-void zel_NonplacedDialog::acceptSlide(zel_SldView*) { okPressed(); }
+void zel_NonplacedDialog::acceptSlide(zel_SldView*)
+{
+    okPressed();
+}
 
 // The end and quit buttons stand in for OK and cancel only in the run of
 // openWithEndQuit; a sheet shows every control of its own, so each sheet
@@ -379,7 +383,10 @@ void zel_NonplacedDialog::selectedObjects(vc_Collection<zel_PropertyObject>& out
         m_objectTable->selectedObjects(out);
 }
 
-void zel_NonplacedDialog::refreshList() { rebuildObjectList(); }
+void zel_NonplacedDialog::refreshList()
+{
+    rebuildObjectList();
+}
 
 std::pair<int, int> zel_NonplacedDialog::minimumSize() const
 {
@@ -396,8 +403,7 @@ int zel_NonplacedDialog::keyPress(int key)
     case 9:
     case kShift | 9:
         if (m_objectTable != nullptr && m_treeView != nullptr) {
-            const bool toTree =
-                m_objectTable->hasFocus() || (m_objectTable->isHidden() && !m_treeView->isHidden());
+            const bool toTree = m_objectTable->hasFocus() || (m_objectTable->isHidden() && !m_treeView->isHidden());
             if (toTree)
                 m_treeView->setFocus();
             else

@@ -91,8 +91,7 @@ public:
     // one that lacks an entry for a key (and is placed for the others) to
     // withoutEntry. Reads only: nothing of the objects is changed.
     void classifyObjects(const vc_Collection<zel_PropertyObject>& candidates,
-                         vc_Collection<zel_PropertyObject>& notPlaced,
-                         vc_Collection<zel_PropertyObject>& withoutEntry);
+                         vc_Collection<zel_PropertyObject>& notPlaced, vc_Collection<zel_PropertyObject>& withoutEntry);
     void refreshTable();
     void refreshSlides();
     void onTreeSelection();

@@ -1,9 +1,9 @@
 // The not-placed objects dialog: its tree definitions, the coupling of tree
 // and table, the collection of the candidates, the placed test per graphic
 // key, the table and the strip of slides with its paging.
+#include "zel_MdiTreeDialog.h"
 #include "zel_NonplacedDialog.h"
 #include "zel_TreeDialog.h"
-#include "zel_MdiTreeDialog.h"
 
 #include "giu_GuiContext.h"
 #include "mfc_treeDefinitionDialog.h"
@@ -439,8 +439,8 @@ void zel_NonplacedDialog::refreshSlides()
         if (view == nullptr)
             continue;
         const std::uint32_t at = static_cast<std::uint32_t>(m_firstSlide + i);
-        auto* object = at < m_notPlacedObjects.count() ? dynamic_cast<zel_ObjectWithGraphic*>(m_notPlacedObjects.at(at))
-                                                       : nullptr;
+        auto* object =
+            at < m_notPlacedObjects.count() ? dynamic_cast<zel_ObjectWithGraphic*>(m_notPlacedObjects.at(at)) : nullptr;
         if (object == nullptr) {
             view->hide();
             continue;

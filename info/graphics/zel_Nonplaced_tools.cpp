@@ -10,6 +10,7 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "ui_Core.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -24,7 +25,6 @@
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_XCadEvent.h"
-#include "ui_Core.h"
 
 #include <cstring>
 #include <memory>
@@ -33,7 +33,10 @@
 
 namespace zel_Nonplaced_tools_cpp {
 
-std::wstring langText(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring langText(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 // The plant objects the CAD side reports as selected.
 void pickedWorldObjects(zel_XCadEvent& host, vc_Collection<zel_PropertyObject>& picked)
@@ -180,8 +183,7 @@ void zel_NonplacedDialog::mergeWithDrawingObject()
     if (host->selectObject(zel_UcString(langText(L"CMD_select_mergeobj").c_str())) != 0) {
         vc_Collection<zel_PropertyObject> picked;
         pickedWorldObjects(*host, picked);
-        zel_PropertyObject* merged =
-            picked.count() == 1 ? zel_TreeDialog::mergeCandidate(kept, picked.at(0)) : nullptr;
+        zel_PropertyObject* merged = picked.count() == 1 ? zel_TreeDialog::mergeCandidate(kept, picked.at(0)) : nullptr;
         if (merged != nullptr && std::strcmp(merged->type().asChar(), kept->type().asChar()) != 0) {
             zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
             if (errors == nullptr || !errors->askYesNo(zel_UcString(langText(L"YESNO_MERGE_DIFFERENTTYPES").c_str())))
@@ -234,8 +236,8 @@ void zel_NonplacedDialog::showObjectGraphics()
 
 void zel_NonplacedDialog::chooseDefaultGraphic()
 {
-    auto* object = m_objectTable != nullptr ? dynamic_cast<zel_ObjectWithGraphic*>(m_objectTable->currentObject())
-                                            : nullptr;
+    auto* object =
+        m_objectTable != nullptr ? dynamic_cast<zel_ObjectWithGraphic*>(m_objectTable->currentObject()) : nullptr;
     if (object == nullptr)
         return;
     enum class Outcome { NoEntry, OneEntry, Chosen };

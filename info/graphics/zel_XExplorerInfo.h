@@ -81,8 +81,8 @@ private:
     void setSnapBoxes(bool on);
     void setLineBoxes(bool on);
     void chooseCursor(int32_t kind);
-    void bindScroll(VScrollBar*& bar, const wchar_t* name, int maximum, int value, void (zel_XExplorerInfo::*handler)(int),
-                    bool runOnce);
+    void bindScroll(VScrollBar*& bar, const wchar_t* name, int maximum, int value,
+                    void (zel_XExplorerInfo::*handler)(int), bool runOnce);
 
     zel_XExplorerSys* m_settings = nullptr;
     int32_t m_cursorKind = 0;

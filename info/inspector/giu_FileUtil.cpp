@@ -70,7 +70,7 @@ bool isBelow(const std::wstring& path, const std::wstring& folder, std::wstring&
 bool replaceWith(const std::wstring& target, const std::string& bytes)
 {
     const std::string os = win::ToOsPath(target);
-    struct stat st{};
+    struct stat st {};
     if (os.empty() || ::lstat(os.c_str(), &st) != 0)
         return false;
     if (S_ISLNK(st.st_mode) || !S_ISREG(st.st_mode))
@@ -103,7 +103,7 @@ int giu_FileUtil::copyFile(const vc_String& source, const vc_String& target, boo
     if (!win::ReadFileBytes(source.wstr(), bytes))
         return 0;
     const std::string os = win::ToOsPath(to);
-    struct stat st{};
+    struct stat st {};
     const bool exists = ::lstat(os.c_str(), &st) == 0;
     if (exists && failIfExists)
         return 0;
@@ -111,7 +111,7 @@ int giu_FileUtil::copyFile(const vc_String& source, const vc_String& target, boo
     if (!written)
         return 0;
     // The copy takes the source's rights, and stays writable.
-    struct stat from{};
+    struct stat from {};
     if (::stat(win::ToOsPath(source.wstr()).c_str(), &from) == 0)
         ::chmod(os.c_str(), (from.st_mode & 0777) | S_IWUSR);
     return 1;
@@ -230,9 +230,8 @@ int giu_FileUtil::askNewProjectPath(vc_String& path)
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
         updates->flushPending();
     vc_String result = vc_Environment::tempPath();
-    if (giu_SuiteDialogs::instance().selectDirectory(giu_FileUtil_cpp::lang(L"TITLE_NEWPRJPATHNAME"), path,
-                                                     result)
-        == 0)
+    if (giu_SuiteDialogs::instance().selectDirectory(giu_FileUtil_cpp::lang(L"TITLE_NEWPRJPATHNAME"), path, result) ==
+        0)
         return 0;
     path = result;
     return 1;

@@ -44,6 +44,6 @@ public:
     // The memo editor, modal: text holds the edited text when it closes.
     // The other four texts and the number are passed through unread. The
     // built-in one answers as if cancelled: the text is unchanged.
-    virtual void editMemo(vc_String& text, vc_String& second, vc_String& third, vc_String& fourth,
-                          vc_String& fifth, int& flag);
+    virtual void editMemo(vc_String& text, vc_String& second, vc_String& third, vc_String& fourth, vc_String& fifth,
+                          int& flag);
 };

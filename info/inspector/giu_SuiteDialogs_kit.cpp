@@ -3,8 +3,8 @@
 #include "giu_GuiContext.h"
 #include "gui_ConfigSetUtil.h"
 #include "vc_Split.h"
-#include "zel_NumberingToolInfo_memo.h"
 #include "zel_LangInterface.h"
+#include "zel_NumberingToolInfo_memo.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -56,9 +56,15 @@ namespace gskit = giu_SuiteDialogs_kit_cpp;
 
 // ===== the folder tree ===========================================================================
 
-giu_FolderTree::giu_FolderTree() { setKind(ui::ControlKind::Tree); }
+giu_FolderTree::giu_FolderTree()
+{
+    setKind(ui::ControlKind::Tree);
+}
 
-giu_FolderTree::~giu_FolderTree() { m_nodes.reset(); }
+giu_FolderTree::~giu_FolderTree()
+{
+    m_nodes.reset();
+}
 
 void giu_FolderTree::created()
 {
@@ -91,8 +97,8 @@ void giu_FolderTree::fill(ui::TreeNode node)
     const std::filesystem::path folder(pathOf(node));
     std::vector<std::wstring> names;
     std::error_code failed;
-    for (std::filesystem::directory_iterator it(folder, std::filesystem::directory_options::skip_permission_denied,
-                                                failed),
+    for (std::filesystem::directory_iterator
+             it(folder, std::filesystem::directory_options::skip_permission_denied, failed),
          end;
          !failed && it != end; it.increment(failed)) {
         std::error_code notFolder;
@@ -111,7 +117,10 @@ void giu_FolderTree::fill(ui::TreeNode node)
         m_nodes->setHasButton(node, false);
 }
 
-void giu_FolderTree::nodeExpanding(ui::TreeNode node) { fill(node); }
+void giu_FolderTree::nodeExpanding(ui::TreeNode node)
+{
+    fill(node);
+}
 
 void giu_FolderTree::selectionChanged(ui::TreeNode, ui::TreeNode newNode, bool)
 {
@@ -309,9 +318,9 @@ void giu_ConfigurationDialog::showEntries()
             m_callbacks->displayText(vc_String(e.property.c_str()), vc_String(e.type.c_str()), shown);
         rows.push_back({shown.isEmpty() ? e.property + L" " + e.type : shown.wstr(), e.syncId, e.value});
     }
-    m_entryList->setRows({gskit::text(L"COL_CONFIG_ENTRY"), gskit::text(L"COL_CONFIG_SYNCID"),
-                          gskit::text(L"COL_CONFIG_VALUE")},
-                         {150, 70, 70}, rows);
+    m_entryList->setRows(
+        {gskit::text(L"COL_CONFIG_ENTRY"), gskit::text(L"COL_CONFIG_SYNCID"), gskit::text(L"COL_CONFIG_VALUE")},
+        {150, 70, 70}, rows);
 }
 
 void giu_ConfigurationDialog::objectChosen()

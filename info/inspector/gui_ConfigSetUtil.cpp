@@ -43,7 +43,7 @@ ow_PropertyManager* definitionManager()
     {
         ow_DirtyHelper keepDirty;
         found = PClassObject<ow_PropertyManager>::Pointer()->select(theDatabase().definitionDbName().asChar(), 0,
-                                                                   PPredicate());
+                                                                    PPredicate());
     }
     return found.size() == 0 ? nullptr : static_cast<ow_PropertyManager*>(found[0].get());
 }
@@ -99,12 +99,11 @@ void gui_ConfigSetUtil::editConfigurationSet(zel_PropertyObject* set)
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
         updates->flushPending();
 
-    const giu_SuiteDialogs::ConfigurationCallbacks callbacks{&gui_ConfigSetUtil::listPropertyNames,
-                                                             &gui_ConfigSetUtil::listObjects,
-                                                             &gui_ConfigSetUtil::displayText,
-                                                             &gui_ConfigSetUtil::listValues};
-    const vc_String values = giu_SuiteDialogs::instance().selectConfiguration(description, callbacks,
-                                                                             vc_String(L","), vc_String(L"TEST"));
+    const giu_SuiteDialogs::ConfigurationCallbacks callbacks{
+        &gui_ConfigSetUtil::listPropertyNames, &gui_ConfigSetUtil::listObjects, &gui_ConfigSetUtil::displayText,
+        &gui_ConfigSetUtil::listValues};
+    const vc_String values =
+        giu_SuiteDialogs::instance().selectConfiguration(description, callbacks, vc_String(L","), vc_String(L"TEST"));
     set->setPropertyValue(vc_String(L"CONFIGSET"), description.wstr().c_str());
 
     struct Key {

@@ -19,12 +19,12 @@
 void giu_registerInspectorClasses()
 {
     VClassTable& table = VClassTable::instance();
-    for (const VClass* record : {&zel_PersistentObjectInfo::classRecord(), &zel_PropertyObjectInfo::classRecord(),
-                                 &zel_ObjectWithGraphicInfo::classRecord(), &zel_NumberingToolInfo::classRecord(),
-                                 &zel_PropertyCheckDialog::classRecord(), &zel_CvcTableDialog::classRecord(),
-                                 &zel_InspectorInfo::classRecord(), &zel_PropertyAssignment::classRecord(),
-                                 &zel_PropertyListInfo::classRecord(), &zel_SelectObjectInfo::classRecord(),
-                                 &giu_FolderTree::classRecord(), &giu_FolderDialog::classRecord(),
-                                 &giu_ConfigurationDialog::classRecord()})
+    for (const VClass* record :
+         {&zel_PersistentObjectInfo::classRecord(), &zel_PropertyObjectInfo::classRecord(),
+          &zel_ObjectWithGraphicInfo::classRecord(), &zel_NumberingToolInfo::classRecord(),
+          &zel_PropertyCheckDialog::classRecord(), &zel_CvcTableDialog::classRecord(),
+          &zel_InspectorInfo::classRecord(), &zel_PropertyAssignment::classRecord(),
+          &zel_PropertyListInfo::classRecord(), &zel_SelectObjectInfo::classRecord(), &giu_FolderTree::classRecord(),
+          &giu_FolderDialog::classRecord(), &giu_ConfigurationDialog::classRecord()})
         table.add(*record);
 }

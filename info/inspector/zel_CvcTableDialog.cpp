@@ -1,10 +1,10 @@
 // Source unit ICVCTAB: the catalogue check table.
 #include "zel_CvcTableDialog.h"
 
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
-#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
@@ -15,8 +15,8 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_PropertyCheckDialog.h"
 #include "zel_Property.h"
+#include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
@@ -42,14 +42,14 @@ namespace cvctab = zel_CvcTableDialog_cpp;
 
 zel_CvcTableDialog::zel_CvcTableDialog()
 {
-    zel_UpdateManagerInfo::instance()->addObserver(this, &zel_CvcTableDialog::notifyDatabaseChanged, nullptr,
-                                                   nullptr, nullptr, nullptr);
+    zel_UpdateManagerInfo::instance()->addObserver(this, &zel_CvcTableDialog::notifyDatabaseChanged, nullptr, nullptr,
+                                                   nullptr, nullptr);
 }
 
 zel_CvcTableDialog::zel_CvcTableDialog(VWindow* owner) : zel_InfoObject(owner)
 {
-    zel_UpdateManagerInfo::instance()->addObserver(this, &zel_CvcTableDialog::notifyDatabaseChanged, nullptr,
-                                                   nullptr, nullptr, nullptr);
+    zel_UpdateManagerInfo::instance()->addObserver(this, &zel_CvcTableDialog::notifyDatabaseChanged, nullptr, nullptr,
+                                                   nullptr, nullptr);
 }
 
 zel_CvcTableDialog::~zel_CvcTableDialog() noexcept

@@ -49,8 +49,7 @@ public:
 
     // The update manager's notice, handed to the table view (true without one).
     virtual bool databaseChanged(const vc_Collection<vc_LinkAction>& links,
-                                 const vc_Collection<vc_ChangeAction>& changes,
-                                 const vc_Collection<vc_Action>& actions,
+                                 const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,
                                  const vc_Collection<vc_DeleteAction>& deletes);
     static bool notifyDatabaseChanged(void* context, const vc_Collection<vc_LinkAction>& links,
                                       const vc_Collection<vc_ChangeAction>& changes,
@@ -84,8 +83,7 @@ private:
     // Writes text into the check-state property name of the object; a new
     // property gets the check state's definition when withDefinition is set.
     // True only when the object holds the text afterwards.
-    bool writeCheckValue(zel_PropertyObject* object, const wchar_t* name, const vc_String& text,
-                         bool withDefinition);
+    bool writeCheckValue(zel_PropertyObject* object, const wchar_t* name, const vc_String& text, bool withDefinition);
     // The object's value of the property, and whether it has the property
     // at all (a value that counts as empty counts as absent).
     static bool readValue(zel_PropertyObject* object, const wchar_t* name, vc_String& value);

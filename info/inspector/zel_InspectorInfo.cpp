@@ -15,11 +15,11 @@
 #include "zel_InfoManager.h"
 #include "zel_LabelDialog.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_SheetTabLine.h"
 #include "zel_TableLine.h"
-#include "zel_MdiTreeDialog.h"
 #include "zel_TreeDialog.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_XCadEvent.h"
@@ -56,9 +56,15 @@ namespace zii = zel_InspectorInfo_cpp;
 
 int zel_InspectorInfo::s_focusCounter = 0;
 
-zel_InspectorInfo::zel_InspectorInfo() { init(); }
+zel_InspectorInfo::zel_InspectorInfo()
+{
+    init();
+}
 
-zel_InspectorInfo::zel_InspectorInfo(VWindow* owner) : zel_InfoObject(owner) { init(); }
+zel_InspectorInfo::zel_InspectorInfo(VWindow* owner) : zel_InfoObject(owner)
+{
+    init();
+}
 
 void zel_InspectorInfo::init()
 {
@@ -116,8 +122,8 @@ void zel_InspectorInfo::setTitle(zel_PropertyObject* object)
 {
     vc_String title = zel_LangInterface::langStr(L"TITLE_INSPECTOR");
     if (object != nullptr)
-        title = title + vc_String(L" [") + zel_LangInterface::langStr(vc_String(object->type().asChar())) +
-                vc_String(L"]");
+        title =
+            title + vc_String(L" [") + zel_LangInterface::langStr(vc_String(object->type().asChar())) + vc_String(L"]");
     setText(title.wstr());
 }
 
@@ -271,7 +277,10 @@ void zel_InspectorInfo::returnFocus()
         mainView->setFocus();
 }
 
-bool zel_InspectorInfo::isEditing() const { return m_table != nullptr && m_table->isEditing(); }
+bool zel_InspectorInfo::isEditing() const
+{
+    return m_table != nullptr && m_table->isEditing();
+}
 
 // ===== modes =====
 
@@ -310,9 +319,18 @@ void zel_InspectorInfo::switchAllSheets(bool refreshAfter)
         refresh(m_object, true, true, true);
 }
 
-void zel_InspectorInfo::onAllInOne() { switchAllInOne(true); }
-void zel_InspectorInfo::onAllInSheet() { switchAllInSheet(true); }
-void zel_InspectorInfo::onAllSheets() { switchAllSheets(true); }
+void zel_InspectorInfo::onAllInOne()
+{
+    switchAllInOne(true);
+}
+void zel_InspectorInfo::onAllInSheet()
+{
+    switchAllInSheet(true);
+}
+void zel_InspectorInfo::onAllSheets()
+{
+    switchAllSheets(true);
+}
 
 // ===== change notices =====
 

@@ -4,9 +4,9 @@
 #include "zel_InspectorInfo.h"
 
 #include "PError.h"
+#include "giu_GuiContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_UtilityContext.h"
-#include "giu_GuiContext.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "zel_InfoManager.h"
@@ -141,8 +141,7 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
         return;
     const vc_String favouritesName(m_allSheets ? L"_TEXT_FAVORIT" : L"TEXT_FAVORIT");
     const vc_String previousName = m_currentGroup != nullptr ? m_currentGroup->name() : vc_String();
-    bool favouritesShown =
-        m_currentGroup == nullptr || previousName.wstr().find(L"TEXT_FAVORIT") != std::wstring::npos;
+    bool favouritesShown = m_currentGroup == nullptr || previousName.wstr().find(L"TEXT_FAVORIT") != std::wstring::npos;
 
     if (m_table != nullptr && m_table->isEditing())
         m_table->endCellEdit(true);

@@ -28,7 +28,10 @@
 
 namespace zel_InspectorInfo_menu_cpp {
 
-std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(key).wstr(); }
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(key).wstr();
+}
 
 zel_WorldObject* plantObject(zel_PropertyObject* object)
 {

@@ -3,11 +3,11 @@
 #include "zel_NumberingToolInfo.h"
 
 #include "ITblInterface.h"
+#include "giu_Environment.h"
 #include "kit_Window.h"
 #include "ow_PropertyDefinition.h"
-#include "ow_UserManager.h"
-#include "giu_Environment.h"
 #include "ow_PropertyManager.h"
+#include "ow_UserManager.h"
 #include "vc_Text.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -43,7 +43,10 @@ bool hasStepList(zel_Property* property)
 
 namespace znt = zel_NumberingToolInfo_cpp;
 
-zel_NumberingToolInfo::zel_NumberingToolInfo() { initMembers(); }
+zel_NumberingToolInfo::zel_NumberingToolInfo()
+{
+    initMembers();
+}
 
 void zel_NumberingToolInfo::enableControl(VWindow* control, bool on)
 {
@@ -55,7 +58,10 @@ void zel_NumberingToolInfo::enableControl(VWindow* control, bool on)
         control->disable();
 }
 
-zel_NumberingToolInfo::zel_NumberingToolInfo(VWindow* owner) : zel_InfoObject(owner) { initMembers(); }
+zel_NumberingToolInfo::zel_NumberingToolInfo(VWindow* owner) : zel_InfoObject(owner)
+{
+    initMembers();
+}
 
 void zel_NumberingToolInfo::initMembers()
 {
@@ -195,8 +201,8 @@ void zel_NumberingToolInfo::buildControls()
     if (placeholder != nullptr && sample != nullptr) {
         m_valueListFont = std::make_unique<VFont>(giu_uiFont().wstr(), 8);
         const bool editable = sample->accessType() == ow_PropertyAccessType::QUICKEDIT || isEditableList(sample);
-        m_valueList = std::make_unique<zel_PropertyValueBox>(placeholder->frame(), placeholder->parentWindow(), 200,
-                                                             editable);
+        m_valueList =
+            std::make_unique<zel_PropertyValueBox>(placeholder->frame(), placeholder->parentWindow(), 200, editable);
         m_valueList->setFont(m_valueListFont.get());
         placeholder->disable();
         placeholder->hide();
@@ -214,7 +220,8 @@ void zel_NumberingToolInfo::buildControls()
 
     // Numbers.
     m_beginValueRadio = kit_cast<VCheckBox>(bind(L"beginvalue", &zel_NumberingToolInfo::onBeginValueChosen));
-    m_incrementValueRadio = kit_cast<VCheckBox>(bind(L"incrementvalue", &zel_NumberingToolInfo::onIncrementValueChosen));
+    m_incrementValueRadio =
+        kit_cast<VCheckBox>(bind(L"incrementvalue", &zel_NumberingToolInfo::onIncrementValueChosen));
     m_endValueRadio = kit_cast<VCheckBox>(bind(L"endvalue", &zel_NumberingToolInfo::onEndValueChosen));
     m_beginStepLine = kit_cast<zel_StepLine>(findControl(L"beginvaluestepline"));
     m_incrementStepLine = kit_cast<zel_StepLine>(findControl(L"incrementstepline"));
@@ -230,7 +237,8 @@ void zel_NumberingToolInfo::buildControls()
 
     // Letters.
     m_firstLetterRadio = kit_cast<VCheckBox>(bind(L"firstletter", &zel_NumberingToolInfo::onFirstLetterChosen));
-    m_incrementLetterRadio = kit_cast<VCheckBox>(bind(L"incrementletter", &zel_NumberingToolInfo::onIncrementLetterChosen));
+    m_incrementLetterRadio =
+        kit_cast<VCheckBox>(bind(L"incrementletter", &zel_NumberingToolInfo::onIncrementLetterChosen));
     m_endLetterRadio = kit_cast<VCheckBox>(bind(L"endletter", &zel_NumberingToolInfo::onEndLetterChosen));
     m_firstLetterList = kit_cast<zel_PropertyValueBox>(findControl(L"firstletterlist"));
     if (m_firstLetterList != nullptr)
@@ -351,7 +359,10 @@ int zel_NumberingToolInfo::defaultAction()
     return 1;
 }
 
-void zel_NumberingToolInfo::applyValues() { storeValues(); }
+void zel_NumberingToolInfo::applyValues()
+{
+    storeValues();
+}
 
 void zel_NumberingToolInfo::onTablePreview()
 {

@@ -110,8 +110,7 @@ void zel_NumberingToolInfo::storeValues()
                     reportMessage(L"ERROR_CANNOT_RENAME_FILES_NOT_IN_DB", document->filePath().asWChar());
 
     {
-        zel_CommandActionScope command(L"FILL_AND_NUMBER",
-                                       nullptr);
+        zel_CommandActionScope command(L"FILL_AND_NUMBER", nullptr);
         for (int i = 0; i < m_table->numberingObjectCount(); ++i) {
             zel_PropertyObject* object = m_table->numberingObject(i);
             if (object == nullptr)
@@ -132,8 +131,8 @@ void zel_NumberingToolInfo::storeValues()
                                    access == ow_PropertyAccessType::QUICKLINK ||
                                    access == ow_PropertyAccessType::MAJORQUICKLINK;
             if (owner != nullptr && quickLink && !property->isReadOnly()) {
-                const int kind = access == ow_PropertyAccessType::QUICKCOMPLINK ? ow_LinkKind::COMPOSITE
-                                                                                 : ow_LinkKind::STRUCTURE;
+                const int kind =
+                    access == ow_PropertyAccessType::QUICKCOMPLINK ? ow_LinkKind::COMPOSITE : ow_LinkKind::STRUCTURE;
                 if (m_chosenObject != nullptr) {
                     m_chosenObject->addSubObject(owner, kind);
                 } else {
@@ -147,7 +146,8 @@ void zel_NumberingToolInfo::storeValues()
                     giu_DocumentUtil documents;
                     for (std::uint32_t m = 0; m < majors.count(); ++m) {
                         zel_PropertyObject* major = majors.at(m);
-                        if (major->type() == zel_String("VCS-DGRP") && !documents.checkDocumentsReadIn(owner, true, false))
+                        if (major->type() == zel_String("VCS-DGRP") &&
+                            !documents.checkDocumentsReadIn(owner, true, false))
                             continue;
                         major->removeSubObject(owner, kind);
                     }

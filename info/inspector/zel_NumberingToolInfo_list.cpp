@@ -15,7 +15,10 @@ namespace zel_NumberingToolInfo_list_cpp {
 constexpr const wchar_t* kEmpty = L"$EMPTY$";
 
 // The number of a letter entry's parameter (start, increment, end).
-long long whole(double value) { return static_cast<long long>(std::trunc(value)); }
+long long whole(double value)
+{
+    return static_cast<long long>(std::trunc(value));
+}
 
 }  // namespace zel_NumberingToolInfo_list_cpp
 
@@ -37,9 +40,15 @@ int zel_NumberingToolInfo::entryCount() const
     return count;
 }
 
-std::vector<std::wstring> zel_NumberingToolInfo::entryLines() const { return m_lines; }
+std::vector<std::wstring> zel_NumberingToolInfo::entryLines() const
+{
+    return m_lines;
+}
 
-int zel_NumberingToolInfo::selectedLine() const { return m_selectedLine; }
+int zel_NumberingToolInfo::selectedLine() const
+{
+    return m_selectedLine;
+}
 
 void zel_NumberingToolInfo::setLines(const std::vector<std::wstring>& lines, int selected)
 {
@@ -299,8 +308,8 @@ std::wstring zel_NumberingToolInfo::composeText(int n, bool last, bool preview) 
         }
         case LetterKind: {
             const long long members = preview ? (last ? m_objectCount - 1 : 0) : n;
-            text += zel_NumberingRules::letterSequence(
-                ztl::whole(entry->start()) + members * ztl::whole(entry->step()), entry->leadingZeros() != 0);
+            text += zel_NumberingRules::letterSequence(ztl::whole(entry->start()) + members * ztl::whole(entry->step()),
+                                                       entry->leadingZeros() != 0);
             break;
         }
         default:

@@ -25,7 +25,10 @@ void choose(VCheckBox* on, VCheckBox* off1, VCheckBox* off2, VWindow* derived, V
     zel_NumberingToolInfo::enableControl(other2, true);
 }
 
-bool isOn(VCheckBox* radio) { return radio != nullptr && radio->isChecked(); }
+bool isOn(VCheckBox* radio)
+{
+    return radio != nullptr && radio->isChecked();
+}
 
 }  // namespace zel_NumberingToolInfo_numbers_cpp
 
@@ -94,8 +97,8 @@ void zel_NumberingToolInfo::rebuildZeroList()
         return;
     }
     m_zeroList->enable();
-    const vc_TokenString patterns(
-        vc_String(zel_NumberingRules::zeroPatternsJoined(m_beginStepLine->getInt(), m_endStepLine->getInt(), L";").c_str()));
+    const vc_TokenString patterns(vc_String(
+        zel_NumberingRules::zeroPatternsJoined(m_beginStepLine->getInt(), m_endStepLine->getInt(), L";").c_str()));
     std::vector<std::wstring> lines;
     for (int i = 0; i < patterns.wordNumber(); ++i)
         lines.push_back(patterns.word(i).wstr());
@@ -108,12 +111,28 @@ void zel_NumberingToolInfo::onBaseChosen()
     if (m_baseList == nullptr)
         return;
     switch (m_baseList->selection()) {
-    case 0: m_numberBase = 10; m_upperCaseHex = false; break;
-    case 1: m_numberBase = 2; m_upperCaseHex = false; break;
-    case 2: m_numberBase = 8; m_upperCaseHex = false; break;
-    case 3: m_numberBase = 16; m_upperCaseHex = false; break;
-    case 4: m_numberBase = 16; m_upperCaseHex = true; break;
-    default: break;
+    case 0:
+        m_numberBase = 10;
+        m_upperCaseHex = false;
+        break;
+    case 1:
+        m_numberBase = 2;
+        m_upperCaseHex = false;
+        break;
+    case 2:
+        m_numberBase = 8;
+        m_upperCaseHex = false;
+        break;
+    case 3:
+        m_numberBase = 16;
+        m_upperCaseHex = false;
+        break;
+    case 4:
+        m_numberBase = 16;
+        m_upperCaseHex = true;
+        break;
+    default:
+        break;
     }
 }
 
@@ -178,7 +197,8 @@ void zel_NumberingToolInfo::onLetterIncrementChanged()
     const long long f = m_firstLetterList->selection() >= 0 ? m_firstLetterList->selection() : m_lastFirstLetter;
     const long long e = m_endLetterList->selection() >= 0 ? m_endLetterList->selection() : m_lastEndLetter;
     const long long i = m_letterIncrementStepLine->getInt();
-    const std::optional<zel_NumberingRules::Letters> letters = zel_NumberingRules::lettersAfterIncrementChange(f, i, e, m_objectCount);
+    const std::optional<zel_NumberingRules::Letters> letters =
+        zel_NumberingRules::lettersAfterIncrementChange(f, i, e, m_objectCount);
     if (!letters) {
         rejectLetterValues();
         return;

@@ -38,9 +38,15 @@ int digitsInBase(std::uint64_t v, int base)
 }
 
 // The number of steps between the first and the last of n members.
-long long steps(int n) { return static_cast<long long>(n) - 1; }
+long long steps(int n)
+{
+    return static_cast<long long>(n) - 1;
+}
 
-bool validLetter(long long index) { return index >= 0 && index <= zel_NumberingRules::kLastLetterIndex; }
+bool validLetter(long long index)
+{
+    return index >= 0 && index <= zel_NumberingRules::kLastLetterIndex;
+}
 
 // Plain decimal digits of a magnitude of at least zero.
 std::wstring decimalText(double a)
@@ -85,7 +91,10 @@ std::wstring letterSequence(long long index, bool small)
     return text;
 }
 
-int decimalDigits(long long value) { return zntr::digitsInBase(zntr::magnitude(value), 10); }
+int decimalDigits(long long value)
+{
+    return zntr::digitsInBase(zntr::magnitude(value), 10);
+}
 
 std::wstring numberText(double v, const NumberFormat& format)
 {

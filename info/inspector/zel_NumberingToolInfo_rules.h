@@ -22,11 +22,11 @@ std::wstring letterSequence(long long index, bool small);
 
 // How a number entry writes its values.
 struct NumberFormat {
-    int base = 10;            // 10, 2, 8 or 16
-    bool upperCase = false;   // hexadecimal digits in capitals
-    bool addZeros = false;    // leading zeros
-    int zeroPattern = 0;      // position chosen in the zero list
-    double begin = 0;         // the entry's begin and end decide the width
+    int base = 10;           // 10, 2, 8 or 16
+    bool upperCase = false;  // hexadecimal digits in capitals
+    bool addZeros = false;   // leading zeros
+    int zeroPattern = 0;     // position chosen in the zero list
+    double begin = 0;        // the entry's begin and end decide the width
     double end = 0;
 };
 

@@ -55,8 +55,8 @@ void zel_NumberingToolInfo::fillValueList(zel_Property* sample)
         zel_PropertyObject* root = nullptr;
         if (access == ow_PropertyAccessType::MAJORQUICKLINK) {
             vc_Collection<zel_PropertyObject> majors;
-            owner->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE, zel_TokenString(formula.word(0).asChar(), ","),
-                                             zel_TokenString("", ","));
+            owner->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE,
+                                             zel_TokenString(formula.word(0).asChar(), ","), zel_TokenString("", ","));
             ow_UserManager::instance()->filterByAcl(majors);
             root = majors.count() > 0 ? majors.at(0) : nullptr;
             first = 1;
@@ -101,7 +101,8 @@ void zel_NumberingToolInfo::fillValueList(zel_Property* sample)
     } else {
         ow_PropertyDefinition* definition = sample->definition();
         const bool listed = access == ow_PropertyAccessType::EDITABLE || access == ow_PropertyAccessType::QUICKEDIT ||
-                            access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP ||
+                            access == ow_PropertyAccessType::LINKSUBPROP ||
+                            access == ow_PropertyAccessType::LINKMAJPROP ||
                             (access == ow_PropertyAccessType::NOOVERWRITE && definition != nullptr &&
                              definition->step().wordNumber() > 0);
         if (listed && definition != nullptr) {

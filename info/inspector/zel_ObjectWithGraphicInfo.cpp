@@ -4,10 +4,10 @@
 #include "zel_ObjectWithGraphicInfo.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "kit_Notifier.h"
 #include "kit_Object.h"
 #include "kit_Window.h"
-#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
@@ -221,8 +221,7 @@ void zel_ObjectWithGraphicInfo::bindOwnControls(zel_ObjectWithGraphic* object)
 
     m_commentField = findControl(L"comment");
     bool readOnlyValue = false;
-    if (m_commentField != nullptr && object != nullptr &&
-        zogi::readValue(object, "P_comment", value, &readOnlyValue)) {
+    if (m_commentField != nullptr && object != nullptr && zogi::readValue(object, "P_comment", value, &readOnlyValue)) {
         m_commentField->setText(value);
         if (readOnlySession || readOnlyValue)
             m_commentField->disable();
@@ -289,8 +288,8 @@ void zel_ObjectWithGraphicInfo::addOwnResizeRules()
         const wchar_t* name;
         int left, top, right, bottom;
     } rules[] = {
-        {L"comment", 40, 0, 60, 100},  {L"creation", 40, 0, 60, 0},         {L"remap", 40, 0, 0, 0},
-        {L"update", 40, 0, 60, 0},     {L"revision", 40, 0, 60, 100},        {L"copydistancebutton", 0, 0, 0, 0},
+        {L"comment", 40, 0, 60, 100},  {L"creation", 40, 0, 60, 0},   {L"remap", 40, 0, 0, 0},
+        {L"update", 40, 0, 60, 0},     {L"revision", 40, 0, 60, 100}, {L"copydistancebutton", 0, 0, 0, 0},
         {L"nographic", 40, 100, 0, 0},
     };
     for (const auto& rule : rules)
@@ -348,9 +347,7 @@ void zel_ObjectWithGraphicInfo::onCopyPier()
     zogi::check(m_copyPier, true);
 }
 
-void zel_ObjectWithGraphicInfo::onRemap()
-{
-}
+void zel_ObjectWithGraphicInfo::onRemap() {}
 
 void zel_ObjectWithGraphicInfo::onCopyDistanceButton()
 {

@@ -42,9 +42,7 @@ void zel_PersistentObjectInfo::setObject(zel_PersistentObject* object)
         zel_InfoObject::setObject(static_cast<zel_PropertyObject*>(object));
 }
 
-void zel_PersistentObjectInfo::showSelectionPopupMenu(int, int, VMenu*, int, vc_Collection<zel_PropertyObject>)
-{
-}
+void zel_PersistentObjectInfo::showSelectionPopupMenu(int, int, VMenu*, int, vc_Collection<zel_PropertyObject>) {}
 
 void zel_PersistentObjectInfo::storeValues()
 {

@@ -42,8 +42,7 @@ public:
     virtual void setObject(zel_PersistentObject* object);
     // The menu for several selected objects: nothing on this base; the
     // selection is a copy and goes with the call.
-    virtual void showSelectionPopupMenu(int x, int y, VMenu* menu, int show,
-                                        vc_Collection<zel_PropertyObject> objects);
+    virtual void showSelectionPopupMenu(int x, int y, VMenu* menu, int show, vc_Collection<zel_PropertyObject> objects);
     // Copies the controls into the object (applyValues here) and shows them
     // (fillControls here); derived classes call these at their end.
     virtual void storeValues();

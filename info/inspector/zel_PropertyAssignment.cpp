@@ -6,9 +6,9 @@
 #include "giu_GuiContext.h"
 #include "giu_WorldObjectUtil_scope.h"
 #include "kit_Window.h"
-#include "ow_GraphicEntry.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -48,7 +48,7 @@ Text lookUp(const std::vector<Name>& from, const std::vector<Text>& to, const Na
     return otherwise;
 }
 
-} // namespace zel_PropertyAssignment_cpp
+}  // namespace zel_PropertyAssignment_cpp
 
 using namespace zel_PropertyAssignment_cpp;
 

@@ -1,11 +1,11 @@
 // Source unit IPRPCHK: the table of the property check's findings.
 #include "zel_PropertyCheckDialog.h"
 
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
-#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "ui_Core.h"
@@ -166,8 +166,8 @@ void zel_PropertyCheckDialog::zoomOrPan(bool pan)
         return;
     disableOtherWindows();
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
-        commands->showInDrawing(pan ? VirtualCmdSystem::DrawingView::Pan : VirtualCmdSystem::DrawingView::Zoom,
-                                subject, false);
+        commands->showInDrawing(pan ? VirtualCmdSystem::DrawingView::Pan : VirtualCmdSystem::DrawingView::Zoom, subject,
+                                false);
     if (m_tableView != nullptr)
         m_tableView->setFocus();
     enableOtherWindows();

@@ -15,7 +15,7 @@ namespace zel_PropertyListInfo_cpp {
 // The stored values and the built-in "P_" properties, not the hidden values.
 constexpr int kListedKinds = 255;
 
-} // namespace zel_PropertyListInfo_cpp
+}  // namespace zel_PropertyListInfo_cpp
 
 zel_PropertyListInfo::zel_PropertyListInfo() = default;
 

@@ -4,8 +4,8 @@
 
 #include "vc_Action.h"
 #include "vc_Environment.h"
-#include "zel_LangInterface.h"
 #include "zel_LabelDialog.h"
+#include "zel_LangInterface.h"
 #include "zel_TableLine.h"
 #include "zel_TreeView.h"
 
@@ -27,7 +27,8 @@ zel_PropertyObjectInfo::~zel_PropertyObjectInfo() noexcept
 
 bool zel_PropertyObjectInfo::objectsChanged(const vc_Collection<vc_LinkAction>&,
                                             const vc_Collection<vc_ChangeAction>& changes,
-                                            const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>& deletes)
+                                            const vc_Collection<vc_Action>&,
+                                            const vc_Collection<vc_DeleteAction>& deletes)
 {
     for (std::uint32_t i = 0; i < deletes.count(); ++i) {
         const vc_Action* gone = deletes.at(i);
@@ -57,8 +58,8 @@ bool zel_PropertyObjectInfo::objectsChanged(const vc_Collection<vc_LinkAction>&,
     }
     bool currentChanged = false;
     for (std::uint32_t i = 0; i < changes.count() && !currentChanged; ++i)
-        currentChanged = changes.at(i) != nullptr && m_currentObject != nullptr &&
-                         changes.at(i)->keptAddress() == m_currentObject;
+        currentChanged =
+            changes.at(i) != nullptr && m_currentObject != nullptr && changes.at(i)->keptAddress() == m_currentObject;
     if (currentChanged && m_tableView != nullptr) {
         m_tableState = 0;
         writeBackTable();

@@ -44,8 +44,7 @@ public:
     // The change observer of an open information dialog: the controls are
     // filled again from the object. True: the notices were taken.
     virtual bool objectsChanged(const vc_Collection<vc_LinkAction>& links,
-                                const vc_Collection<vc_ChangeAction>& changes,
-                                const vc_Collection<vc_Action>& created,
+                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
                                 const vc_Collection<vc_DeleteAction>& deletes);
     // The update manager's callback; the context is the information object.
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,

@@ -83,9 +83,8 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     if (m_nameField != nullptr)
         m_nameField->setText(object->name().asWChar());
     if (loadedDialog() != nullptr)
-        loadedDialog()->setText((zpod::langText(object->type()) + vc_String(L" ") +
-                                 zel_LangInterface::langStr(L"TEXT_DIALOGEDIT"))
-                                    .wstr());
+        loadedDialog()->setText(
+            (zpod::langText(object->type()) + vc_String(L" ") + zel_LangInterface::langStr(L"TEXT_DIALOGEDIT")).wstr());
     setUpTree(object);
     if (findControl(L"treebutton") != nullptr)
         m_rootObject = object;

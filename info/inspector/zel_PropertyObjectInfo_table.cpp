@@ -7,7 +7,6 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
-#include "zel_TokenString.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
@@ -15,11 +14,12 @@
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
+#include "zel_TokenString.h"
 #include "zel_UpdateManager.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <utility>
 
@@ -101,7 +101,8 @@ void zel_PropertyObjectInfo::fillTable(bool force)
             zel_Property* property = listed.at(i);
             if (property == nullptr)
                 continue;
-            zel_Property* value = allProperties ? shown->getProperty(zel_UcString(property->name().asChar())) : property;
+            zel_Property* value =
+                allProperties ? shown->getProperty(zel_UcString(property->name().asChar())) : property;
             auto line = std::make_unique<zel_TableLine>();
             auto* label = new zel_Property("P_propertyname", property->label(), property->owner());
             label->setReadOnly(value == nullptr || value->isReadOnly());
@@ -172,9 +173,8 @@ void zel_PropertyObjectInfo::writeBackTable()
         }
         zel_PropertyObject* owner = copy->owner();
         // Rows of the plant object's article belong to the article.
-        zel_PropertyObject* target = owner != nullptr && owner->is_instance_of(PClassObject<ow_Article>::Pointer(), 1)
-                                         ? owner
-                                         : m_currentObject;
+        zel_PropertyObject* target =
+            owner != nullptr && owner->is_instance_of(PClassObject<ow_Article>::Pointer(), 1) ? owner : m_currentObject;
         // The change is announced first, as the edit line over a cell does:
         // a plant object stores a value as its own internal write, which
         // leaves the "last changed" stamps to the announcement.
@@ -372,8 +372,7 @@ void zel_PropertyObjectInfo::collectPropertyGroups(zel_PropertyObject* shown,
     std::vector<std::pair<std::wstring, std::unique_ptr<zel_PropertyGroup>>> byText;
     for (auto& g : folded)
         byText.emplace_back(zpot::text(g->name()).wstr(), std::move(g));
-    std::stable_sort(byText.begin(), byText.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(byText.begin(), byText.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& entry : byText)
         into.push_back(std::move(entry.second));
 }

@@ -249,8 +249,8 @@ void zel_PropertyObjectInfo::rebuildTree()
 void zel_PropertyObjectInfo::showTreeSheet(int sheet, bool directionButtons, bool managerButtons)
 {
     if (m_treeView != nullptr) {
-        rebuildTree(treeDefinitionOf(sheet, m_treeDown,
-                                     m_currentObject != nullptr ? m_currentObject->typeManager() : nullptr));
+        rebuildTree(
+            treeDefinitionOf(sheet, m_treeDown, m_currentObject != nullptr ? m_currentObject->typeManager() : nullptr));
         m_treeKind = treeKindOf(sheet);
     }
     if (sheet == 0)

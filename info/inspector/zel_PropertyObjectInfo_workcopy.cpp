@@ -11,11 +11,11 @@
 #include "kit_Menu.h"
 #include "kit_Object.h"
 #include "kit_Window.h"
-#include "zel_GraphicManagementInfo.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Settings.h"
+#include "zel_GraphicManagementInfo.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -229,9 +229,8 @@ void zel_PropertyObjectInfo::runDrawingCommand(bool pan)
     if (zpow::isOfClass(current, PClassObject<zel_XObjectGraphic>::Pointer()) ||
         zpow::isOfClass(current, PClassObject<zel_ObjectWithGraphic>::Pointer())) {
         if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
-            result = commands->showInDrawing(pan ? VirtualCmdSystem::DrawingView::Pan
-                                                 : VirtualCmdSystem::DrawingView::Zoom,
-                                             current, false);
+            result = commands->showInDrawing(
+                pan ? VirtualCmdSystem::DrawingView::Pan : VirtualCmdSystem::DrawingView::Zoom, current, false);
     }
     finishObjectCommand(result);
 }

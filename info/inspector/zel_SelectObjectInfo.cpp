@@ -25,7 +25,7 @@ namespace zel_SelectObjectInfo_cpp {
 constexpr const char* kUnit = "ISELOBJ";
 constexpr std::size_t kDescriptionLength = 256;
 
-} // namespace zel_SelectObjectInfo_cpp
+}  // namespace zel_SelectObjectInfo_cpp
 
 zel_SelectObjectInfo::zel_SelectObjectInfo() = default;
 

@@ -19,8 +19,7 @@ std::uintptr_t mi_KitMessageBoxes::ownerHandle() const
 }
 
 int mi_KitMessageBoxes::messageBoxButtonsDefault(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
-                                               const wchar_t* button2, const wchar_t* button3, int,
-                                               int defaultButton)
+                                                 const wchar_t* button2, const wchar_t* button3, int, int defaultButton)
 {
     ui::Question question;
     question.caption = textOf(title);
@@ -34,13 +33,13 @@ int mi_KitMessageBoxes::messageBoxButtonsDefault(const wchar_t* text, const wcha
 }
 
 int mi_KitMessageBoxes::messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
-                                        const wchar_t* button2, const wchar_t* button3, int sixth)
+                                          const wchar_t* button2, const wchar_t* button3, int sixth)
 {
     return messageBoxButtonsDefault(text, title, button1, button2, button3, sixth, 1);
 }
 
 std::wstring mi_KitMessageBoxes::askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
-                                       const wchar_t* defaultText)
+                                         const wchar_t* defaultText)
 {
     ui::Question question;
     question.caption = textOf(caption);

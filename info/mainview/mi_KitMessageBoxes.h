@@ -15,8 +15,7 @@ public:
     explicit mi_KitMessageBoxes(VWindow* owner) : m_owner(owner) {}
 
     int messageBoxButtonsDefault(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
-                                 const wchar_t* button2, const wchar_t* button3, int zero,
-                                 int defaultButton) override;
+                                 const wchar_t* button2, const wchar_t* button3, int zero, int defaultButton) override;
     int messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1, const wchar_t* button2,
                           const wchar_t* button3, int sixth) override;
     std::wstring askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,

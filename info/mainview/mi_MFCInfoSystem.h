@@ -71,8 +71,7 @@ public:
     virtual void objectManager(vc_Collection<zel_PropertyObject>* /*result*/, const vc_String& /*typeCode*/,
                                const zel_UcTokenString& /*texts*/, unsigned char /*flag1*/,
                                zel_PropertyObject* /*object*/, unsigned char /*flag2*/)
-    {
-    }
+    {}
 
     // ===== the frame =====
     virtual int closeInfoSystem() { return 0; }

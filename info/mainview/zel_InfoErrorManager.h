@@ -21,8 +21,8 @@ public:
     int32_t selectCatalogItems(const vc_String& filter1, const vc_String& filter2,
                                vc_Collection<vc_TokenString>& preset,
                                vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>* rights1,
-                               vc_Collection<vc_String>* rights2, const zel_UcString& userName,
-                               const wchar_t* userUid, const vc_TokenString& selectorTokens, const vc_String& text,
+                               vc_Collection<vc_String>* rights2, const zel_UcString& userName, const wchar_t* userUid,
+                               const vc_TokenString& selectorTokens, const vc_String& text,
                                const vc_TokenString* fields) override;
     int32_t updateCatalogData(const vc_String& filter, vc_Collection<vc_Collection<vc_TokenString>>& items,
                               int32_t flag, const vc_String& keyField, vc_Collection<vc_String>* rights1,

@@ -5,10 +5,10 @@
 #include "giu_Environment.h"
 #include "giu_GuiContext.h"
 #include "ow_UtilityContext.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
 #include "vc_Split.h"
 #include "vc_String.h"
-#include "ui_Core.h"
 #include "win_module.h"
 #include "zel_DataVerificationDialog.h"
 #include "zel_Dialog.h"
@@ -78,8 +78,7 @@ using zel_InfoManager_cpp::frameOfScreen;
 
 zel_InfoManager::zel_InfoManager() : zel_InfoManager(true) {}
 
-zel_InfoManager::zel_InfoManager(bool topLevel)
-    : VStdMdiAppView(frameOfScreen(), L"Voskare"), m_notTopLevel(!topLevel)
+zel_InfoManager::zel_InfoManager(bool topLevel) : VStdMdiAppView(frameOfScreen(), L"Voskare"), m_notTopLevel(!topLevel)
 {
     setIcon(VIcon(giu_GuiContext::instance().iconName().wstr()));
     m_uiFont = new VFont(giu_uiFont().wstr(), 8);

@@ -119,12 +119,10 @@ public:
     virtual void showObjectInfo(zel_PropertyObject* object);
     virtual void fillCollectionPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/,
                                          vc_Collection<zel_PropertyObject>* /*objects*/)
-    {
-    }
+    {}
     virtual void fillPopupMenuList(VWindow* /*window*/, VPopupMenu* /*menu*/,
                                    vc_Collection<zel_PropertyObject> /*objects*/)
-    {
-    }
+    {}
     virtual int popupMenuMode() { return 0; }
     virtual int popupMenuValue() { return 0; }
 
@@ -143,8 +141,7 @@ public:
     virtual void objectManager(vc_Collection<zel_PropertyObject>* /*result*/, const vc_String& /*typeCode*/,
                                const zel_UcTokenString& /*texts*/, bool /*flag1*/, zel_PropertyObject* /*object*/,
                                bool /*flag2*/)
-    {
-    }
+    {}
     virtual void closeInfoSystem() {}
     virtual void* setVisibilityDialog() { return nullptr; }
     virtual void closeFoundVisibilityDialog(void* /*dialog*/) {}
@@ -240,8 +237,7 @@ public:
     virtual int warningBox(const wchar_t* format, const zel_MessageArgs& args);
     virtual int errorBoxCaption(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args);
     virtual int infoBox(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args);
-    virtual bool askYesNo(bool defaultYes, const wchar_t* caption, const wchar_t* format,
-                          const zel_MessageArgs& args);
+    virtual bool askYesNo(bool defaultYes, const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args);
     virtual bool askYesNoDefaultNo(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args);
     virtual bool askYesNoPlain(const wchar_t* format, const zel_MessageArgs& args);
     // The message text of a format and its arguments (see above; a text
@@ -252,9 +248,8 @@ public:
     virtual int askWithButtonsDefault(bool threeButtons, const wchar_t* title, const wchar_t* button1,
                                       const wchar_t* button2, const wchar_t* button3, int defaultButton,
                                       const wchar_t* format, const zel_MessageArgs& args);
-    virtual int askWithButtons(bool threeButtons, const wchar_t* title, const wchar_t* button1,
-                               const wchar_t* button2, const wchar_t* button3, const wchar_t* format,
-                               const zel_MessageArgs& args);
+    virtual int askWithButtons(bool threeButtons, const wchar_t* title, const wchar_t* button1, const wchar_t* button2,
+                               const wchar_t* button3, const wchar_t* format, const zel_MessageArgs& args);
     // The text entered when confirmed, else an empty text.
     virtual zel_UcString askText(bool& confirmed, const wchar_t* caption, const wchar_t* defaultText,
                                  const wchar_t* format, const zel_MessageArgs& args);
@@ -296,9 +291,8 @@ public:
         return askYesNoPlain(format, argsOf(args...));
     }
     template <class... A>
-    int askWithButtonsDefault(bool threeButtons, const wchar_t* title, const wchar_t* button1,
-                              const wchar_t* button2, const wchar_t* button3, int defaultButton,
-                              const wchar_t* format, const A&... args)
+    int askWithButtonsDefault(bool threeButtons, const wchar_t* title, const wchar_t* button1, const wchar_t* button2,
+                              const wchar_t* button3, int defaultButton, const wchar_t* format, const A&... args)
     {
         return askWithButtonsDefault(threeButtons, title, button1, button2, button3, defaultButton, format,
                                      argsOf(args...));

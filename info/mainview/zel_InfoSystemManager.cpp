@@ -15,9 +15,9 @@
 #include "zel_CadDrawingInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_NewObjectManagerInfo.h"
-#include "zel_String.h"
 #include "zel_Project.h"
 #include "zel_ProjectInfo.h"
+#include "zel_String.h"
 #include "zel_TreeView.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
@@ -111,8 +111,7 @@ int zel_InfoSystemManager::warningBox(const wchar_t* format, const zel_MessageAr
     return box(nullptr, format, args, kWarningIcon);
 }
 
-int zel_InfoSystemManager::errorBoxCaption(const wchar_t* caption, const wchar_t* format,
-                                           const zel_MessageArgs& args)
+int zel_InfoSystemManager::errorBoxCaption(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args)
 {
     return box(caption, format, args, kErrorIcon);
 }
@@ -155,7 +154,7 @@ int zel_InfoSystemManager::askWithButtonsDefault(bool threeButtons, const wchar_
     if (m_boxes == nullptr)
         return 0;
     return m_boxes->messageBoxButtonsDefault(text.asWChar(), title, button1, button2, threeButtons ? button3 : nullptr,
-                                           0, defaultButton);
+                                             0, defaultButton);
 }
 
 int zel_InfoSystemManager::askWithButtons(bool threeButtons, const wchar_t* title, const wchar_t* button1,

@@ -53,8 +53,7 @@ public:
     int warningBox(const wchar_t* format, const zel_MessageArgs& args) override;
     int errorBoxCaption(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override;
     int infoBox(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override;
-    bool askYesNo(bool defaultYes, const wchar_t* caption, const wchar_t* format,
-                  const zel_MessageArgs& args) override;
+    bool askYesNo(bool defaultYes, const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override;
     bool askYesNoDefaultNo(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override;
     bool askYesNoPlain(const wchar_t* format, const zel_MessageArgs& args) override;
     int askWithButtonsDefault(bool threeButtons, const wchar_t* title, const wchar_t* button1, const wchar_t* button2,

@@ -11,7 +11,6 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "SapMaterialExchange.h"
-#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
@@ -25,11 +24,14 @@
 #include "ow_TypeManager.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
+#include "ow_WasteBasket.h"
 #include "ow_accessData.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_Exception.h"
 #include "zel_GraphicKey.h"
@@ -37,19 +39,17 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
-#include "owu_DefaultObjectUtil.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectTable.h"
 #include "zel_Project.h"
-#include "zel_QuickInsertDialog.h"
 #include "zel_PropertyObject.h"
+#include "zel_QuickInsertDialog.h"
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
-#include "ow_WasteBasket.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -94,8 +94,8 @@ int askSaveOrQuit(VWindow* owner)
     const std::wstring question = text(L"YESNO_SAVEDATA");
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (view != nullptr && view->messageBoxes() != nullptr)
-        return view->askWithButtons(true, title.c_str(), save.c_str(), quit.c_str(), cancel.c_str(),
-                                    question.c_str(), zel_MessageArgs());
+        return view->askWithButtons(true, title.c_str(), save.c_str(), quit.c_str(), cancel.c_str(), question.c_str(),
+                                    zel_MessageArgs());
     // A main view without boxes answers 0 to every question, which would
     // cancel every exit and close for good: the kit asks instead.
     ui::Question box;
@@ -107,7 +107,6 @@ int askSaveOrQuit(VWindow* owner)
 }
 
 }  // namespace zel_VoskareView_cpp
-
 
 namespace zel_VoskareView_cpp {
 
@@ -263,8 +262,8 @@ void zel_VoskareView::arrangeIcons()
             continue;
         const int column = placed % perRow;
         const int row = placed / perRow;
-        tree->move(VFrame{column * kIconWidth, std::max(0, size.second - (row + 1) * kIconHeight), kIconWidth,
-                          kIconHeight});
+        tree->move(
+            VFrame{column * kIconWidth, std::max(0, size.second - (row + 1) * kIconHeight), kIconWidth, kIconHeight});
         ++placed;
     }
 }
@@ -462,8 +461,10 @@ int zel_VoskareView::openTreeWindowsFor(const vc_String& loid)
         // it is reported and nothing opens.
         zel_ReportScope scope;
         if (scope)
-            scope->showMessage(vc_String(placeArgument(zel_LangInterface::langStr(vc_String(L"MAINVIEW_NOOBJECTFORLOID")),
-                                                       loid)).wstr().c_str());
+            scope->showMessage(
+                vc_String(placeArgument(zel_LangInterface::langStr(vc_String(L"MAINVIEW_NOOBJECTFORLOID")), loid))
+                    .wstr()
+                    .c_str());
         return 1;
     }
     ow_GlobalContext::instance().setCurrentProject(project, true);
@@ -501,8 +502,8 @@ int zel_VoskareView::closeAllWindowsAsked()
 {
     // The main tree window goes with the others: it asks as its own close
     // does, and No leaves every window, and an edit open in one, as it is.
-    const bool main = std::any_of(m_trees.begin(), m_trees.end(),
-                                  [](zel_MdiTreeDialog* window) { return window->isLastTree(); });
+    const bool main =
+        std::any_of(m_trees.begin(), m_trees.end(), [](zel_MdiTreeDialog* window) { return window->isLastTree(); });
     if (main && !closingTheMainTreeConfirmed())
         return 1;
     return closeAllWindows();
@@ -692,4 +693,3 @@ int zel_VoskareView::setUpFrame()
     installToolBar(mainToolBar());
     return 1;
 }
-

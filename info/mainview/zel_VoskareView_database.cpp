@@ -1,8 +1,6 @@
 // zel_VoskareView: the project database opened, closed and updated, and the
 // view types the opening fills in.
 
-#include "zel_VoskareView.h"
-#include "zel_VoskareView_detail.h"
 #include "CustomerErpInterface.h"
 #include "PClass.h"
 #include "PError.h"
@@ -21,7 +19,9 @@
 #include "ow_TypeManager.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
+#include "ow_WasteBasket.h"
 #include "ow_accessData.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -32,19 +32,19 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
-#include "owu_DefaultObjectUtil.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectTable.h"
 #include "zel_Project.h"
-#include "zel_QuickInsertDialog.h"
 #include "zel_PropertyObject.h"
+#include "zel_QuickInsertDialog.h"
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
+#include "zel_VoskareView.h"
+#include "zel_VoskareView_detail.h"
 #include "zel_WorldObject.h"
-#include "ow_WasteBasket.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -310,4 +310,3 @@ void zel_VoskareView::showHelpContents()
 {
     const zel_HelpFile help(zel_UcString(L"voskare"));
 }
-

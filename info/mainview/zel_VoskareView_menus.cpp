@@ -1,8 +1,6 @@
 // zel_VoskareView: the main menu bar, the Window and Help menus, the tool
 // bars with their buttons, and the quick insert.
 
-#include "zel_VoskareView.h"
-#include "zel_VoskareView_detail.h"
 #include "CustomerErpInterface.h"
 #include "PClass.h"
 #include "PError.h"
@@ -21,12 +19,14 @@
 #include "ow_TypeManager.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
-#include "vc_Settings.h"
-#include "vc_Text.h"
+#include "ow_WasteBasket.h"
 #include "ow_accessData.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_Exception.h"
 #include "zel_GraphicKey.h"
@@ -34,34 +34,33 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
-#include "owu_DefaultObjectUtil.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectTable.h"
 #include "zel_Project.h"
-#include "zel_QuickInsertDialog.h"
 #include "zel_PropertyObject.h"
+#include "zel_QuickInsertDialog.h"
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
+#include "zel_VoskareView.h"
+#include "zel_VoskareView_detail.h"
 #include "zel_WorldObject.h"
-#include "ow_WasteBasket.h"
 
 #include <algorithm>
 #include <cwctype>
 #include <optional>
 #include <set>
 
-namespace zel_VoskareView_cpp {
-
-}  // namespace zel_VoskareView_cpp
+namespace zel_VoskareView_cpp {}  // namespace zel_VoskareView_cpp
 
 namespace zel_VoskareView_cpp {
 
 VMenuItem* entry(VMenu& menu, const wchar_t* label, const wchar_t* help, std::function<void()> handler)
 {
-    VMenuItem* item = menu.addItem(text(label), [handler = std::move(handler)](VMenuItem&) { handler(); }, -1);
+    VMenuItem* item = menu.addItem(
+        text(label), [handler = std::move(handler)](VMenuItem&) { handler(); }, -1);
     item->setHelp(text(help));
     return item;
 }
@@ -117,7 +116,8 @@ VMenu* zel_VoskareView::mainMenuBar()
     m_fileMenu = file;
     file->uponOpening([this](VMenu& menu) { updateFileMenu(menu); });
     vv::entry(*file, L"MENU_OPENPROJECTDATABASE", L"MENUHELP_OPENPROJECTDATABASE", [this] { openProjectDatabase(); });
-    vv::entry(*file, L"MENU_CLOSEPROJECTDATABASE", L"MENUHELP_CLOSEPROJECTDATABASE", [this] { closeProjectDatabase(); });
+    vv::entry(*file, L"MENU_CLOSEPROJECTDATABASE", L"MENUHELP_CLOSEPROJECTDATABASE",
+              [this] { closeProjectDatabase(); });
     file->addSeparator();
     vv::entry(*file, L"MENU_OPENTREE", L"MENUHELP_OPENTREE", [this] { openTreeWindow(); });
     file->addSeparator();
@@ -279,8 +279,8 @@ int zel_VoskareView::insertDefaultObjects(const std::wstring& objectId, unsigned
     return 1;
 }
 
-VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstring& module,
-                          const std::wstring& bitmap, const std::wstring& label, const std::wstring& tooltip)
+VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstring& module, const std::wstring& bitmap,
+                          const std::wstring& label, const std::wstring& tooltip)
 {
     if (toolBar == nullptr)
         return nullptr;

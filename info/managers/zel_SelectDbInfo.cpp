@@ -3,13 +3,13 @@
 #include "zel_SelectDbInfo.h"
 
 #include "QBRDatabaseMgr.h"
-#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit_Window.h"
-#include "vc_DateTime.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "vc_DateTime.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
@@ -86,11 +86,14 @@ void zel_SelectDbInfo::setUpControls()
         m_tableView->setUp();
         m_tableView->setMultiSelect(m_multipleSelection ? 1 : 0);
         // A double click takes the row and accepts.
-        m_tableView->setHandlers(nullptr, [this](int row, int) {
-            if (row >= 0)
-                m_tableView->setCurrentRow(row);
-            okPressed();
-        }, nullptr);
+        m_tableView->setHandlers(
+            nullptr,
+            [this](int row, int) {
+                if (row >= 0)
+                    m_tableView->setCurrentRow(row);
+                okPressed();
+            },
+            nullptr);
     }
     if (auto* button = kit_cast<VButton>(findControl(L"exporttocsv")))
         button->uponClick([this] { onExportCsv(); });

@@ -5,8 +5,8 @@
 #include "zel_NewObjectManagerInfo.h"
 
 #include "PClass.h"
-#include "giu_GuiContext.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
@@ -43,9 +43,9 @@ struct Trade {
 
 // Index 8 is mask 256 and index 9 mask 128: the order of the trade list.
 constexpr Trade kTrades[zel_NewObjectManagerInfo::kTradeCount] = {
-    {L"NAME_GEWERK_ALL", 511, L"all"}, {L"NAME_GEWERK_AT", 1, L"at"},     {L"NAME_GEWERK_HT", 2, L"ht"},
-    {L"NAME_GEWERK_LT", 4, L"lt"},     {L"NAME_GEWERK_ET", 8, L"et"},     {L"NAME_GEWERK_CIRC", 16, L"ct"},
-    {L"NAME_GEWERK_GAS", 32, L"gas"},  {L"NAME_GEWERK_ST", 64, L"san"},   {L"NAME_GEWERK_AN", 256, L"an"},
+    {L"NAME_GEWERK_ALL", 511, L"all"}, {L"NAME_GEWERK_AT", 1, L"at"},   {L"NAME_GEWERK_HT", 2, L"ht"},
+    {L"NAME_GEWERK_LT", 4, L"lt"},     {L"NAME_GEWERK_ET", 8, L"et"},   {L"NAME_GEWERK_CIRC", 16, L"ct"},
+    {L"NAME_GEWERK_GAS", 32, L"gas"},  {L"NAME_GEWERK_ST", 64, L"san"}, {L"NAME_GEWERK_AN", 256, L"an"},
     {L"NAME_GEWERK_MT", 128, L"mt"}};
 
 constexpr const char* kConstructionSets = "ZEL-CSET";
@@ -531,9 +531,9 @@ void zel_NewObjectManagerInfo::reloadLibraries()
         // A type with no library of its own gets "Standard", holding a copy
         // of its default object, in the definition database.
         zel_WorldObject* source = objects->defaultObjectOfType(type.asChar());
-        if (zel_WorldObject* copy = source != nullptr ? objects->createDefaultObjectInLibrary(
-                                                            vc_String(L"Standard"), type.asChar(), source)
-                                                      : nullptr) {
+        if (zel_WorldObject* copy =
+                source != nullptr ? objects->createDefaultObjectInLibrary(vc_String(L"Standard"), type.asChar(), source)
+                                  : nullptr) {
             if (copy != source)
                 copy->setName(zel_UcString(zel_LangInterface::langStr(vc_String(type.asChar())).asWChar()));
             m_libraryNames.push_back(zel_UcString(L"Standard"));

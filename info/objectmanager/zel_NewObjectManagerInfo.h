@@ -190,8 +190,7 @@ protected:
     virtual std::wstring chooseSaveFile(const wchar_t* titleKey, const std::wstring& proposal);
     // The slide manager's pick among the object's entries of one key; null
     // when cancelled.
-    virtual zel_GraphicEntry* chooseGraphicEntry(zel_PropertyObject* object,
-                                                 vc_Collection<zel_GraphicEntry>& entries);
+    virtual zel_GraphicEntry* chooseGraphicEntry(zel_PropertyObject* object, vc_Collection<zel_GraphicEntry>& entries);
     // An information text (the information manager's infoBox), its "%s"
     // replaced by the argument.
     virtual void showInfoBox(const wchar_t* key, const std::wstring& argument = std::wstring());

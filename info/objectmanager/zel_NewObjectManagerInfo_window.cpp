@@ -4,11 +4,13 @@
 #include "zel_NewObjectManagerInfo.h"
 
 #include "PError.h"
+#include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Menu.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "zel_DefaultDirectoryReadCmd.h"
@@ -18,14 +20,13 @@
 #include "zel_GraphicKey.h"
 #include "zel_GraphicKeyInfo.h"
 #include "zel_GraphicManagementInfo.h"
-#include "zel_GraphicSearchInfo.h"
-#include "zel_ObjectWithGraphic.h"
-#include "ow_UtilityContext.h"
 #include "zel_GraphicRows.h"
+#include "zel_GraphicSearchInfo.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectManager.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyObject.h"
 #include "zel_SheetTabLine.h"
 #include "zel_SldView.h"
@@ -33,7 +34,6 @@
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
-#include "giu_GuiContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,7 +94,8 @@ void zel_NewObjectManagerInfo::setUp()
         return;
     m_setUp = true;
     const vc_String lastSheet = vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"));
-    loadDialog(vc_String(L"iobjmgr.vrf"), vc_String(vc_Environment::isTarnel() ? L"Tarnel-Manager" : L"Object-Manager"));
+    loadDialog(vc_String(L"iobjmgr.vrf"),
+               vc_String(vc_Environment::isTarnel() ? L"Tarnel-Manager" : L"Object-Manager"));
     if (loadedDialog() == nullptr)
         return;
     bindStandardControls(nullptr);
@@ -438,11 +439,13 @@ void zel_NewObjectManagerInfo::bindControls()
         m_slideSheetTable = m_table->frame();
         m_table->setColumnProperties(zel_TokenString("P_name", ":"));
         m_table->setUp();
-        m_table->setHandlers(nullptr, [this](int, int) { insertOnlySymbol(); }, [this](int row, int column) {
-            if (row >= 0)
-                m_table->setCurrentCell(row, column, false);
-            showEntryMenu();
-        });
+        m_table->setHandlers(
+            nullptr, [this](int, int) { insertOnlySymbol(); },
+            [this](int row, int column) {
+                if (row >= 0)
+                    m_table->setCurrentCell(row, column, false);
+                showEntryMenu();
+            });
         m_table->setObjects(&m_rows, 0, false);
         m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
         m_table->setConfigEnabled(false);
@@ -743,9 +746,10 @@ void zel_NewObjectManagerInfo::deleteDefaultObjects()
     zel_ObjectManager* objects = manager();
     if (selected.count() == 0 || objects == nullptr || !mayDeleteDefaults())
         return;
-    const bool confirmed = selected.count() == 1
-                               ? askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_DELDEFOBJ", std::wstring(selected.at(0)->name().asWChar()))
-                               : askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_MULTIOBJ_DELETE", std::wstring());
+    const bool confirmed =
+        selected.count() == 1
+            ? askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_DELDEFOBJ", std::wstring(selected.at(0)->name().asWChar()))
+            : askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_MULTIOBJ_DELETE", std::wstring());
     if (!confirmed)
         return;
     const bool withFiles = askYesNo(true, L"TITLE_DELDEFOBJ", L"ASK_DELDEFFILE", std::wstring());
@@ -806,8 +810,8 @@ std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t* titleKey, c
 {
     // The folder is chosen; the file keeps the proposed name.
     const std::filesystem::path proposed(proposal);
-    const std::wstring folder = chooseFolder(titleKey, proposed.has_parent_path() ? proposed.parent_path().wstring()
-                                                                                  : nomw::libraryRoot());
+    const std::wstring folder =
+        chooseFolder(titleKey, proposed.has_parent_path() ? proposed.parent_path().wstring() : nomw::libraryRoot());
     if (folder.empty())
         return std::wstring();
     const std::wstring name = proposed.has_filename() ? proposed.filename().wstring() : std::wstring(L"USER001.def");

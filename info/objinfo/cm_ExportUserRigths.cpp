@@ -69,7 +69,10 @@ void console(const std::wstring& text)
         errors->showMessage(text.c_str());
 }
 
-ow_Database& database() { return theDatabase(); }
+ow_Database& database()
+{
+    return theDatabase();
+}
 
 bool systemDatabaseOpen()
 {

@@ -35,7 +35,8 @@ int giu_ExchangeDialogs::getFileName(int mode, const vc_String& startPath, const
     const std::wstring pattern = filter.wstr();
     const vc_String pairs(pattern.empty() ? L"" : (pattern + L"|" + pattern + L"||").c_str());
     const bool open = mode != 0;
-    const vc_String title = zel_LangInterface::langStr(vc_String(open ? L"TITLE_EXCHANGEFILE_OPEN" : L"TITLE_EXCHANGEFILE_WRITE"));
+    const vc_String title =
+        zel_LangInterface::langStr(vc_String(open ? L"TITLE_EXCHANGEFILE_OPEN" : L"TITLE_EXCHANGEFILE_WRITE"));
     vc_String chosen;
     if (!giu_GuiContext::instance().chooseFile(open, title, startFolderOf(startPath), pairs, chosen))
         return 0;
@@ -50,8 +51,7 @@ int giu_ExchangeDialogs::getDirectory(const vc_String& title, const vc_String& s
 }
 
 bool giu_ExchangeDialogs::runSelection(const vc_String& title, Objects& rows, const zel_UcTokenString& titles,
-                                       const zel_TokenString& columns, int mode, Objects& preselected,
-                                       Objects& chosen)
+                                       const zel_TokenString& columns, int mode, Objects& preselected, Objects& chosen)
 {
     Objects picked;
     const bool accepted =

@@ -194,9 +194,8 @@ private:
     // The chosen rows of the objects in a table dialog titled by the
     // language text of titleKey, with the ";"-separated columns; empty when
     // the dialog was cancelled.
-    static vc_Collection<zel_PropertyObject> runObjectTable(const wchar_t* titleKey,
-                                                            vc_Collection<zel_PropertyObject>& rows,
-                                                            const char* columns);
+    static vc_Collection<zel_PropertyObject>
+    runObjectTable(const wchar_t* titleKey, vc_Collection<zel_PropertyObject>& rows, const char* columns);
     void readBranchTable(zel_PropertyObject* object);
     vc_String usageLogLine(zel_PropertyObject* object) const;
     static void appendUsageLog(const vc_String& line);
@@ -219,8 +218,8 @@ private:
     void fillUserData(zel_CatalogSelector::Request& request);
     // CATALOG_ID, P_originaltype (when recording) and the take-over of the
     // entry for one object.
-    void attachEntry(zel_PropertyObject* object, vc_KelvornObject& item, const vc_String& typeCode,
-                     bool pipelinePart, bool recordType);
+    void attachEntry(zel_PropertyObject* object, vc_KelvornObject& item, const vc_String& typeCode, bool pipelinePart,
+                     bool recordType);
 
 public:
     // ===== spec sheets and mapped articles =====

@@ -6,14 +6,14 @@
 
 #include "PError.h"
 #include "giu_GuiContext.h"
+#include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "ow_UserManager.h"
 #include "owu_ArticleFilter.h"
-#include "vc_Settings.h"
 #include "vc_KelvornObject.h"
+#include "vc_Settings.h"
 #include "zel_CatalogSelector.h"
 #include "zel_ErrorManager.h"
-#include "ow_GlobalContext.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
@@ -258,7 +258,8 @@ bool giu_WorldObjectUtil::isPartSelectorAvailable(const wchar_t* selectorName)
 {
     if (!settings::UsePartSolution.on())
         return false;
-    return zel_CatalogSelector::selector()->isSelectorAvailable(vc_String(selectorName != nullptr ? selectorName : L""));
+    return zel_CatalogSelector::selector()->isSelectorAvailable(
+        vc_String(selectorName != nullptr ? selectorName : L""));
 }
 
 void giu_WorldObjectUtil::selectionType(zel_PropertyObject* object, zel_CatalogSelector::Request& request,
@@ -281,8 +282,7 @@ void giu_WorldObjectUtil::selectionType(zel_PropertyObject* object, zel_CatalogS
 
 bool giu_WorldObjectUtil::confirm3dGraphics(vc_Collection<zel_PropertyObject>& objects)
 {
-    if (silent || !check3dGraphics || !wou_attach::has3dGraphic(objects) ||
-        !settings::ThreeDWarningOnCatalog.on())
+    if (silent || !check3dGraphics || !wou_attach::has3dGraphic(objects) || !settings::ThreeDWarningOnCatalog.on())
         return true;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     return view != nullptr && view->askYesNo(false, wou_attach::text(L"TITLE_ADDARTICLE").c_str(),

@@ -89,8 +89,7 @@ bool giu_WorldObjectUtil::chooseArticleFromTable(vc_Collection<zel_PropertyObjec
     zel_PropertyObject* chosen = nullptr;
     {
         zel_TableSheetDlg dialog(parent);
-        chosen = dialog.chooseObject(candidates, sheetArticles, zel_UcString(("ARTICLE" + type).c_str()),
-                                     type.c_str());
+        chosen = dialog.chooseObject(candidates, sheetArticles, zel_UcString(("ARTICLE" + type).c_str()), type.c_str());
     }
     if (auto* article = dynamic_cast<ow_Article*>(chosen))
         for (std::uint32_t i = 0; i < objects.count(); ++i)

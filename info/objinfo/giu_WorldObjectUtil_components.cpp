@@ -26,7 +26,6 @@ const char kUnit[] = "iwoutil";
 const int kComposite = 4;
 const int kStructure = 8;
 
-
 // The link kind the object manager grants, COMPOSITE when it grants none.
 int grantedLink(zel_PropertyObject* owner, zel_PropertyObject* member)
 {

@@ -3,11 +3,11 @@
 // P_articlegraphicentries; pipeline parts get the generic junction graphic.
 #include "giu_WorldObjectUtil.h"
 
+#include "QBRDatabaseMgr.h"
 #include "giu_WorldObjectUtil_scope.h"
 #include "ow_Database.h"
-#include "ow_GraphicEntry.h"
 #include "ow_GlobalContext.h"
-#include "QBRDatabaseMgr.h"
+#include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"

@@ -5,7 +5,6 @@
 #include "giu_WorldObjectUtil.h"
 
 #include "QBRDatabaseMgr.h"
-#include "vc_Split.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
@@ -14,8 +13,9 @@
 #include "ow_TypeManager.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
+#include "vc_Split.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileWriter.h"
 #include "zel_InfoManager.h"
@@ -99,7 +99,8 @@ bool giu_WorldObjectUtil::askRemoveComponents(zel_PropertyObject* object, bool a
     vc_Collection<zel_PropertyObject> components;
     ow_TypeManager* types = object->typeManager();
     if (types != nullptr) {
-        object->collectSubObjectsBySpec(components, ow_LinkKind::COMPOSITE, zel_TokenString("", ","), zel_TokenString("", ","));
+        object->collectSubObjectsBySpec(components, ow_LinkKind::COMPOSITE, zel_TokenString("", ","),
+                                        zel_TokenString("", ","));
         // Modifications and tracking records are no components to choose.
         const o_2b modification = types->typeNumber(zel_String("VCS-MODI"));
         const o_2b tracking = types->typeNumber(zel_String("QBR-TREC"));

@@ -3,11 +3,11 @@
 // chosen in the catalogue selector.
 #include "giu_WorldObjectUtil.h"
 
-#include "vc_SaveRestore.h"
 #include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_KelvornObject.h"
+#include "vc_SaveRestore.h"
 #include "zel_CatalogSelector.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"

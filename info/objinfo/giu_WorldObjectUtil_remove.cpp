@@ -71,12 +71,13 @@ void giu_WorldObjectUtil::removeArticles(vc_Collection<zel_PropertyObject>& obje
     bool keepValues = answer != 0;
     if (answer == -1) {
         zel_InfoManager* view = giu_GuiContext::instance().mainView();
-        const int button = view == nullptr ? 0
-                                           : view->askWithButtons(true, wou_remove::text(L"TITLE_REMOVEARTICLE").c_str(),
-                                                                  wou_remove::text(L"BUTTON_YES").c_str(),
-                                                                  wou_remove::text(L"BUTTON_NO").c_str(),
-                                                                  wou_remove::text(L"BUTTON_CANCEL").c_str(),
-                                                                  wou_remove::text(L"ASK_SETVALUES").c_str());
+        const int button =
+            view == nullptr
+                ? 0
+                : view->askWithButtons(true, wou_remove::text(L"TITLE_REMOVEARTICLE").c_str(),
+                                       wou_remove::text(L"BUTTON_YES").c_str(), wou_remove::text(L"BUTTON_NO").c_str(),
+                                       wou_remove::text(L"BUTTON_CANCEL").c_str(),
+                                       wou_remove::text(L"ASK_SETVALUES").c_str());
         if (button != 1 && button != 2)
             return;
         keepValues = button == 1;
@@ -121,8 +122,8 @@ void giu_WorldObjectUtil::showObjectsWithSameArticle(zel_PropertyObject* object)
             // nothing rather than every object of the catalogue.
             PPredicate same;
             if (stamp != nullptr && guid != nullptr)
-                same = wou_remove::articleHolds(id) && wou_remove::articleHolds(guid) &&
-                       wou_remove::articleHolds(stamp);
+                same =
+                    wou_remove::articleHolds(id) && wou_remove::articleHolds(guid) && wou_remove::articleHolds(stamp);
             else if (itemKey != nullptr)
                 same = wou_remove::articleHolds(id) && wou_remove::articleHolds(itemKey);
             if (!same.is_empty())

@@ -7,8 +7,8 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
-#include "zel_ErrorManager.h"
 #include "vc_String.h"
+#include "zel_ErrorManager.h"
 
 // The named database is the default for persistent objects made while the
 // scope lives; the previous default comes back at its end.

@@ -4,6 +4,7 @@
 // translation of the taken-over texts.
 #include "giu_WorldObjectUtil.h"
 
+#include "PClass.h"
 #include "giu_WorldObjectUtil_scope.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
@@ -11,7 +12,6 @@
 #include "ow_PropertyDefinition.h"
 #include "owu_CvcUtil.h"
 #include "owu_ObjectTranslator.h"
-#include "PClass.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "vc_KelvornObject.h"
@@ -109,16 +109,14 @@ vc_String checkDateText()
 
 namespace giu_takeover = giu_WorldObjectUtil_takeover_cpp;
 
-void giu_WorldObjectUtil::adaptDefinition(ow_PropertyDefinition* definition, vc_TokenString* line,
-                                          zel_Property* value)
+void giu_WorldObjectUtil::adaptDefinition(ow_PropertyDefinition* definition, vc_TokenString* line, zel_Property* value)
 {
     if (definition == nullptr || line == nullptr || value == nullptr)
         return;
     giu_takeover::completeDefinition(value, *line, false);
 }
 
-void giu_WorldObjectUtil::applyLineUnit(zel_Property* value, const vc_TokenString& line,
-                                        const vc_String& magnitudeText)
+void giu_WorldObjectUtil::applyLineUnit(zel_Property* value, const vc_TokenString& line, const vc_String& magnitudeText)
 {
     const vc_String unit = line.word(3);
     if (value == nullptr || unit.isEmpty())
@@ -135,8 +133,7 @@ void giu_WorldObjectUtil::applyLineUnit(zel_Property* value, const vc_TokenStrin
     value->encodeValue(zel_UcString(value->value().asWChar()), lineUnit, zel_UcString(L""), format);
 }
 
-void giu_WorldObjectUtil::takeOverCatalogItem(vc_KelvornObject& item, zel_ObjectWithGraphic* object,
-                                              bool pipelinePart)
+void giu_WorldObjectUtil::takeOverCatalogItem(vc_KelvornObject& item, zel_ObjectWithGraphic* object, bool pipelinePart)
 {
     if (object == nullptr)
         return;
@@ -179,8 +176,8 @@ void giu_WorldObjectUtil::takeOverProperties(zel_PropertyObject* object, vc_Coll
                         continue;
                     const vc_String word0 = line->word(0);
                     const vc_String valueText = giu_takeover::withLineFeeds(word0);
-                    auto* value = new zel_Property(zel_String(line->word(1)),
-                                                   zel_UcString(valueText.asWChar()), article);
+                    auto* value =
+                        new zel_Property(zel_String(line->word(1)), zel_UcString(valueText.asWChar()), article);
                     adaptDefinition(value->definition(), line, value);
                     applyLineUnit(value, *line, word0);
                     zel_Property* stored = value;
@@ -212,8 +209,8 @@ void giu_WorldObjectUtil::takeOverProperties(zel_PropertyObject* object, vc_Coll
             date.replaceWord(0, giu_takeover::checkDateText());
             vc_TokenString* checkLines[] = {&status, &name, &date};
             for (vc_TokenString* line : checkLines) {
-                auto* value = new zel_Property(zel_String(line->word(1)),
-                                               zel_UcString(line->word(0).asWChar()), object);
+                auto* value =
+                    new zel_Property(zel_String(line->word(1)), zel_UcString(line->word(0).asWChar()), object);
                 adaptDefinition(value->definition(), line, value);
                 if (ow_PropertyDefinition* definition = value->definition())
                     giu_takeover::setValueList(definition, *line);

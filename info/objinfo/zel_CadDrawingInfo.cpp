@@ -4,7 +4,6 @@
 #include "zel_CadDrawingInfo.h"
 
 #include "CadEntityInterface.h"
-#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
@@ -17,6 +16,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_DocuManager.h"
@@ -91,8 +91,8 @@ void zel_CadDrawingInfo::attachObject(zel_PropertyObject* document)
 void zel_CadDrawingInfo::bindControls(zel_PropertyObject* document)
 {
     m_document = document;
-    for (const wchar_t* name : {L"selectarticlebutton", L"lbselection", L"updatearticledatabase", L"noarticle",
-                                L"canlink"})
+    for (const wchar_t* name :
+         {L"selectarticlebutton", L"lbselection", L"updatearticledatabase", L"noarticle", L"canlink"})
         if (VWindow* control = findControl(name))
             control->disable();
     prepareObjectDialog(dynamic_cast<zel_ObjectWithGraphic*>(document));
@@ -133,9 +133,8 @@ VMenu* zel_CadDrawingInfo::showPopupMenu(int x, int y, VMenu* menu, int show)
             // Assigning a file changes the drawing object's file name: the
             // user needs the right to write it (not a right of the user
             // administration).
-            const bool mayAssign =
-                m_document != nullptr &&
-                ow_UserManager::instance()->mayWritePropertyOf(m_document->type(), zel_String("P_filename")) != 0;
+            const bool mayAssign = m_document != nullptr && ow_UserManager::instance()->mayWritePropertyOf(
+                                                                m_document->type(), zel_String("P_filename")) != 0;
             add(menu, L"MENU_ADDDRAWING", &zel_CadDrawingInfo::onAddDrawing)->enable(!readOnly && mayAssign);
         }
         const bool viewAndOpen =
@@ -261,10 +260,9 @@ void zel_CadDrawingInfo::onOpenUrl()
     if (link.empty())
         return;
     if (!isOpenableLink(link, document)) {
-        informationBox(L"%ls",
-                       placeArgument(zel_LangInterface::langStr(vc_String(L"ERROR_HYPERLINK_REFUSED")),
-                                     vc_String(link.c_str()))
-                           .asWChar());
+        informationBox(L"%ls", placeArgument(zel_LangInterface::langStr(vc_String(L"ERROR_HYPERLINK_REFUSED")),
+                                             vc_String(link.c_str()))
+                                   .asWChar());
         return;
     }
     // The configured open program ("xdg-open" by default) with the link as
@@ -290,12 +288,30 @@ void zel_CadDrawingInfo::runPlantCommand(void (zel_WorldObjectInfo::*command)(VM
         (this->*command)(none);
 }
 
-void zel_CadDrawingInfo::onCheckOut() { runPlantCommand(&zel_WorldObjectInfo::checkOutDocument); }
-void zel_CadDrawingInfo::onCheckIn() { runPlantCommand(&zel_WorldObjectInfo::checkInDocument); }
-void zel_CadDrawingInfo::onCancelCheckOut() { runPlantCommand(&zel_WorldObjectInfo::cancelDocumentCheckOut); }
-void zel_CadDrawingInfo::onInsertDocument() { runPlantCommand(&zel_WorldObjectInfo::insertIntoDocumentManager); }
-void zel_CadDrawingInfo::onReadValues() { runPlantCommand(&zel_WorldObjectInfo::readDocumentValues); }
-void zel_CadDrawingInfo::onClearDocumentHandle() { runPlantCommand(&zel_WorldObjectInfo::clearDocumentHandle); }
+void zel_CadDrawingInfo::onCheckOut()
+{
+    runPlantCommand(&zel_WorldObjectInfo::checkOutDocument);
+}
+void zel_CadDrawingInfo::onCheckIn()
+{
+    runPlantCommand(&zel_WorldObjectInfo::checkInDocument);
+}
+void zel_CadDrawingInfo::onCancelCheckOut()
+{
+    runPlantCommand(&zel_WorldObjectInfo::cancelDocumentCheckOut);
+}
+void zel_CadDrawingInfo::onInsertDocument()
+{
+    runPlantCommand(&zel_WorldObjectInfo::insertIntoDocumentManager);
+}
+void zel_CadDrawingInfo::onReadValues()
+{
+    runPlantCommand(&zel_WorldObjectInfo::readDocumentValues);
+}
+void zel_CadDrawingInfo::onClearDocumentHandle()
+{
+    runPlantCommand(&zel_WorldObjectInfo::clearDocumentHandle);
+}
 
 bool zel_CadDrawingInfo::onSetGraphicLoids()
 {

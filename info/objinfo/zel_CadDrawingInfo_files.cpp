@@ -10,7 +10,6 @@
 #include "giu_PopupCommands_frame.h"
 #include "giu_PopupRules.h"
 #include "kit_Window.h"
-#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
@@ -50,7 +49,7 @@ bool hasExtension(const std::wstring& name, std::wstring_view extension)
 // The size of a regular file (a link is not followed); -1 when there is none.
 std::int64_t regularFileSize(const std::wstring& path, std::int64_t* seconds = nullptr)
 {
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || ::lstat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return -1;
     if (seconds != nullptr)
@@ -218,8 +217,8 @@ void zel_CadDrawingInfo::deleteDrawing()
     if (win::FileExists(path)) {
         zel_InfoManager* view = zcf::mainView();
         const std::wstring question = zcf::text(L"YESNO_FILEDELQUEST");
-        if (view != nullptr && view->askYesNo(true, zcf::text(L"YESNO_DWGDEL").c_str(), question.c_str(),
-                                              zel_UcString(path.c_str()))) {
+        if (view != nullptr &&
+            view->askYesNo(true, zcf::text(L"YESNO_DWGDEL").c_str(), question.c_str(), zel_UcString(path.c_str()))) {
             const bool erase =
                 drawing->isFileUnchanged() || zcf::askYesNo(false, L"YESNO_DWGDEL", L"YESNO_DWGERASEQUEST");
             if (erase && !win::DeleteFile(path))

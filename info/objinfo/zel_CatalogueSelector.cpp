@@ -20,8 +20,10 @@ V_CLASS_DEFINE(zel_CatalogueSelectorDialog, zel_InfoObject)
 
 namespace zel_CatalogueSelector_cpp {
 
-
-std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 void tell(const std::wstring& message)
 {
@@ -87,8 +89,8 @@ void zel_CatalogueSelectorDialog::refill()
 void zel_CatalogueSelectorDialog::applyValues()
 {
     const int row = m_list != nullptr ? m_list->chosenRow() : -1;
-    m_chosen = row >= 0 && static_cast<std::size_t>(row) < m_listed.size() ? m_listed[static_cast<std::size_t>(row)].id
-                                                                            : 0;
+    m_chosen =
+        row >= 0 && static_cast<std::size_t>(row) < m_listed.size() ? m_listed[static_cast<std::size_t>(row)].id : 0;
 }
 
 namespace zel_CatalogueSelector {

@@ -11,8 +11,8 @@
 #include "ow_DbNetwork.h"
 #include "ow_KernelState.h"
 #include "owu_QbrArchiv.h"
-#include "vc_Settings.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
@@ -42,8 +42,8 @@ std::wstring netText(const zel_String& key)
 
 bool isDocumentType(ow_DbNetwork* entry)
 {
-    for (const char* type : {"ZEL-RDOC", "ZEL-REPO", "VCS-REVI", "VCS-TITL", "VCS-IPTD", "VCS-IAMD", "VCS-IPND",
-                             "VCS-IDWD"})
+    for (const char* type :
+         {"ZEL-RDOC", "ZEL-REPO", "VCS-REVI", "VCS-TITL", "VCS-IPTD", "VCS-IAMD", "VCS-IPND", "VCS-IDWD"})
         if (typeIs(entry, type))
             return true;
     return false;
@@ -112,8 +112,7 @@ bool zel_DbNetworkInfo::isInArchiveGroup(const vc_String& folder)
     try {
         m_entry->collectMajorObjects(groups, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     } catch (const PError&) {
-        reportCaughtDatabaseError(zel_LangInterface::langStr(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), kUnit,
-                                  __LINE__);
+        reportCaughtDatabaseError(zel_LangInterface::langStr(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), kUnit, __LINE__);
         return false;
     }
     for (std::uint32_t i = 0; i < groups.count(); ++i) {
@@ -216,8 +215,8 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
         if (terms.database && m_entry->status() == 0)
             addPopupItem(menu, L"MENU_PASTE", &zel_DbNetworkInfo::pasteObjects,
                          isChangeable({UM::ADMINISTRATOR, UM::CREATEPROJECTS}));
-        VMenuItem* reload =
-            menu->addItem(netText(L"MENU_RELOAD"), [this](VMenuItem& chosen) { reloadEntry(chosen); }, 2);
+        VMenuItem* reload = menu->addItem(
+            netText(L"MENU_RELOAD"), [this](VMenuItem& chosen) { reloadEntry(chosen); }, 2);
         reload->setHelp(netText(L"MENU_RELOAD"));
     }
 }
@@ -225,8 +224,7 @@ void zel_DbNetworkInfo::showPopupMenu(int, int, VMenu* menu, int)
 VMenuItem* zel_DbNetworkInfo::addPopupItem(VMenu* menu, const wchar_t* key,
                                            void (zel_DbNetworkInfo::*handler)(VMenuItem&), bool enabled)
 {
-    VMenuItem* made =
-        menu->addItem(netText(key), [this, handler](VMenuItem& chosen) { (this->*handler)(chosen); });
+    VMenuItem* made = menu->addItem(netText(key), [this, handler](VMenuItem& chosen) { (this->*handler)(chosen); });
     made->enable(enabled);
     return made;
 }
@@ -250,8 +248,8 @@ void zel_DbNetworkInfo::addDeleteEntry(VMenu* menu, const PopupTerms& terms)
     std::wstring typeText = netText(m_entry->type());
     if (typeText.size() > 500)
         typeText.resize(500);
-    VMenuItem* made = menu->addItem(filled(netText(L"TEXT_DELETE"), typeText),
-                                    [this](VMenuItem& chosen) { deleteEntry(chosen); });
+    VMenuItem* made =
+        menu->addItem(filled(netText(L"TEXT_DELETE"), typeText), [this](VMenuItem& chosen) { deleteEntry(chosen); });
     made->enable(enabled);
 }
 
@@ -320,8 +318,8 @@ void zel_DbNetworkInfo::addDatabaseEntries(VMenu* menu, const PopupTerms& terms)
         menu->addSeparator();
         addPopupItem(menu, L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase,
                      (administrator || users.mayExportArchive()) && available);
-        VMenuItem* never = addPopupItem(menu, L"NEVER_ARCHIV_DB_AUTOMATICALLY",
-                                        &zel_DbNetworkInfo::toggleNoAutoArchive, available && administrator);
+        VMenuItem* never = addPopupItem(menu, L"NEVER_ARCHIV_DB_AUTOMATICALLY", &zel_DbNetworkInfo::toggleNoAutoArchive,
+                                        available && administrator);
         never->check(m_entry->getPropertyValue(L"P_noAutoArchive") == vc_String(L"1"));
         menu->addSeparator();
     }
@@ -358,8 +356,7 @@ void zel_DbNetworkInfo::addDocumentEntries(VMenu* menu, const PopupTerms& terms)
         addPopupItem(menu, L"MENU_ADD_DOCU_GRP", &zel_DbNetworkInfo::addDocumentGroup, isChangeable({}));
         // The documents to create come from the report utility; a read-only
         // session shows the submenu disabled and empty.
-        VPopupMenu* drawings =
-            menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
+        VPopupMenu* drawings = menu->addSubmenu(netText(L"MENU_CREATEDRAWING"), netText(L"MENUHELP_CREATEDRAWING"));
         if (terms.readOnlySession) {
             menu->itemAt(menu->count() - 1)->enable(false);
         } else {
@@ -386,8 +383,7 @@ void zel_DbNetworkInfo::addDocumentEntries(VMenu* menu, const PopupTerms& terms)
         if (parent != nullptr && !typeIs(parent, "Project")) {
             const std::wstring label =
                 netText(L"MENUTEXT_LINK1") + L" " + netText(parent->type()) + netText(L"MENUTEXT_LINK2");
-            VMenuItem* made =
-                menu->addItem(label, [this](VMenuItem& chosen) { unlinkFromParent(chosen); });
+            VMenuItem* made = menu->addItem(label, [this](VMenuItem& chosen) { unlinkFromParent(chosen); });
             made->enable(available && isChangeable({}));
         }
     }
@@ -411,8 +407,8 @@ void zel_DbNetworkInfo::addWorkCopyEntries(VMenu* menu, const PopupTerms& terms)
         // The rights are asked again when the entry is chosen.
         const auto handler = workCopy.handler;
         VMenuItem* made = work->addItem(
-            netText(workCopy.key), giu_UserManagement::guarded(m_entry, workCopy.key,
-                                                               [this, handler](VMenuItem&) { (this->*handler)(); }));
+            netText(workCopy.key),
+            giu_UserManagement::guarded(m_entry, workCopy.key, [this, handler](VMenuItem&) { (this->*handler)(); }));
         made->enable(menuRights.isMenuAllowed(workCopy.key));
     }
     addPopupItem(menu, L"MENU_CUT", &zel_DbNetworkInfo::cutObject, isChangeable({}) && !terms.drawing);
@@ -481,8 +477,8 @@ vc_String zel_DbNetworkInfo::createDatabase(bool initModel, bool createSchema, c
     vc_String name;
     for (;;) {
         bool confirmed = false;
-        name = vc_String(view->askText(confirmed, nullptr, proposed.c_str(), netText(L"TEXT_INPUTDBNAME").c_str())
-                             .asWChar());
+        name = vc_String(
+            view->askText(confirmed, nullptr, proposed.c_str(), netText(L"TEXT_INPUTDBNAME").c_str()).asWChar());
         if (!confirmed)
             return vc_String();
         if (!checkDatabaseName(name))

@@ -149,8 +149,8 @@ public:
     // given), then fits the copy to its new name unless skipPostProcessing.
     // newName: the created database's full name. A failed run removes the
     // database it made and answers false.
-    bool importDatabase(const char* defaultName, const char* streamFile, vc_String& newName,
-                        bool skipPostProcessing, NameValueList* profile);
+    bool importDatabase(const char* defaultName, const char* streamFile, vc_String& newName, bool skipPostProcessing,
+                        NameValueList* profile);
     // Streams the database into the file (an empty one becomes a temporary
     // file) and fills the profile with the database's backend profile. True
     // when the tool reported its success and no error.

@@ -106,7 +106,7 @@ private:
     std::unique_ptr<zel_WaitDialog> m_wait;
 };
 
-} // namespace zel_DbNetworkInfo_archive_cpp
+}  // namespace zel_DbNetworkInfo_archive_cpp
 
 namespace znia = zel_DbNetworkInfo_archive_cpp;
 
@@ -300,7 +300,7 @@ void RestoreCourse<owu_YokArchiv>::finishRequest(const vc_String&)
     archive.deleteRestoreRequest();
 }
 
-} // namespace zel_DbNetworkInfo_archive_cpp
+}  // namespace zel_DbNetworkInfo_archive_cpp
 
 bool zel_DbNetworkInfo::restoreArchivedDatabase(owu_QbrArchiv& archive, const vc_String& request)
 {

@@ -34,7 +34,7 @@ bool isProject(ow_DbNetwork* entry)
     return entry != nullptr && entry->type() == zel_String("Project");
 }
 
-} // namespace zel_DbNetworkInfo_catalogs_cpp
+}  // namespace zel_DbNetworkInfo_catalogs_cpp
 
 namespace znic = zel_DbNetworkInfo_catalogs_cpp;
 

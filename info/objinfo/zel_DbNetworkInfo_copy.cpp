@@ -207,7 +207,8 @@ void zel_DbNetworkInfo::finishCopy(const vc_String& name, ow_DbNetwork* target)
         try {
             ow_DbNetwork::refreshDatabase(entry);
         } catch (const PError&) {
-            reportCaughtDatabaseError(ntxCopy::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxCopy::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxCopy::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxCopy::kTransferUnit,
+                                      __LINE__);
         }
     }
     wait->setProgress(100, ntxCopy::text(L"TEXT_READY"));
@@ -250,8 +251,7 @@ void zel_DbNetworkInfo::resetCopiedObjects(const vc_String& name, gi_CheckObject
 
     const auto selectAll = [&](vc_Collection<zel_PersistentObject>& into) {
         try {
-            const PLinkVstr found =
-                PClassObject<zel_PropertyObject>::Pointer()->select(name.asChar(), 1, PPredicate());
+            const PLinkVstr found = PClassObject<zel_PropertyObject>::Pointer()->select(name.asChar(), 1, PPredicate());
             for (std::size_t i = 0; i < found.size(); ++i)
                 if (auto* object = static_cast<zel_PropertyObject*>(found[i].get()))
                     into.append(object);

@@ -14,12 +14,12 @@
 #include "ow_FileUtil.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "win_path.h"
 #include "zel_XCadEvent.h"
 
 #include <sys/stat.h>
@@ -47,11 +47,13 @@ void zel_DbNetworkInfo::assignDrawingFile(VMenuItem&)
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     vc_String path;
     if (drawing != nullptr && view != nullptr &&
-        giu_GuiContext::instance().chooseFile(true, ntxDocuments::text(L"ERROR_ASSDRAWING"), vc_String(drawing->name().asWChar()),
-                                              vc_String(L"*.dwg|*.dwg|*.*|*.*||"), path)) {
+        giu_GuiContext::instance().chooseFile(true, ntxDocuments::text(L"ERROR_ASSDRAWING"),
+                                              vc_String(drawing->name().asWChar()), vc_String(L"*.dwg|*.dwg|*.*|*.*||"),
+                                              path)) {
         struct stat info {};
         if (::stat(path.asChar(), &info) != 0 || !S_ISREG(info.st_mode)) {
-            view->errorBoxCaption(ntxDocuments::text(L"ERROR_ASSDRAWING").asWChar(), ntxDocuments::text(L"ERROR_DWGNOTFOUND").asWChar());
+            view->errorBoxCaption(ntxDocuments::text(L"ERROR_ASSDRAWING").asWChar(),
+                                  ntxDocuments::text(L"ERROR_DWGNOTFOUND").asWChar());
         } else {
             vc_String database = drawing->databaseName();
             if (database.isEmpty())
@@ -101,8 +103,8 @@ void zel_DbNetworkInfo::openDocument(VMenuItem&)
     auto* object = opened->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)
                        ? static_cast<zel_PropertyObject*>(opened)
                        : static_cast<zel_PropertyObject*>(m_entry);
-    auto* document = opened->is_instance_of(PClassObject<ow_Document>::Pointer(), 1) ? static_cast<ow_Document*>(opened)
-                                                                                      : nullptr;
+    auto* document =
+        opened->is_instance_of(PClassObject<ow_Document>::Pointer(), 1) ? static_cast<ow_Document*>(opened) : nullptr;
     if (document != nullptr && document->isFileInUse()) {
         zel_ReportScope scope;
         scope->showMessage(ntxDocuments::text(L"INFO_DOCUMENTOPENED").asWChar());

@@ -18,18 +18,18 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "owu_DefaultObjectUtil.h"
-#include "vc_Environment.h"
-#include "vc_Settings.h"
-#include "vc_EnvironmentScope.h"
-#include "win_path.h"
 #include "vc_Collection.h"
-#include "zel_TokenString.h"
+#include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
+#include "vc_Settings.h"
+#include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_TokenString.h"
 #include "zel_UpdateManagerInfo.h"
 
 #include <cstdlib>
@@ -101,7 +101,7 @@ void setProcessVariable(const char* name, const std::wstring& value)
         ::setenv(name, vc_String(value.c_str()).asChar(), 1);
 }
 
-} // namespace zel_DbNetworkInfo_entries_cpp
+}  // namespace zel_DbNetworkInfo_entries_cpp
 
 namespace nent = zel_DbNetworkInfo_entries_cpp;
 

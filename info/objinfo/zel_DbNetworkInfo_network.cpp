@@ -91,7 +91,8 @@ void zel_DbNetworkInfo::addNetworkEntry(const char* type, const wchar_t* caption
     std::wstring name;
     for (;;) {
         bool confirmed = false;
-        name = view->askText(confirmed, ntxNetwork::text(caption).asWChar(), L"", ntxNetwork::text(prompt).asWChar()).asWChar();
+        name = view->askText(confirmed, ntxNetwork::text(caption).asWChar(), L"", ntxNetwork::text(prompt).asWChar())
+                   .asWChar();
         if (!confirmed)
             return;
         // A host's name is looked up on the network and a group's shown in
@@ -159,8 +160,7 @@ void zel_DbNetworkInfo::copyEntryObject(bool cut)
         const ow_UserManager* users = ow_UserManager::instance();
         // A cut deletes: the user must hold the right to delete the object
         // before anything reaches the clipboard.
-        const bool mayDelete =
-            users == nullptr || (users->mayDelete(object->type()) != 0 && !object->isReadOnly());
+        const bool mayDelete = users == nullptr || (users->mayDelete(object->type()) != 0 && !object->isReadOnly());
         if (cut && !mayDelete) {
             zel_ReportScope scope;
             scope->showFormatted(L"%s %s", ntxNetwork::text(L"SYSWARNING_NO_DELETE_RIGHT").asWChar(),

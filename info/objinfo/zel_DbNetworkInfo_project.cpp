@@ -133,8 +133,7 @@ void zel_DbNetworkInfo::newProject(VMenuItem&)
     const std::wstring defaults = vc_Environment::globalCfgPath().wstr() + L"/ProjectDefaults/";
     if (win::FileExists(defaults + L"CompanyData.xml"))
         importProjectDefaultsFile(this, project, vc_String((defaults + L"CompanyData.xml").c_str()));
-    if (settings::LoadProjectDefaults.on() &&
-        win::FileExists(defaults + L"QBR.xml"))
+    if (settings::LoadProjectDefaults.on() && win::FileExists(defaults + L"QBR.xml"))
         importProjectDefaultsFile(this, project, vc_String((defaults + L"QBR.xml").c_str()));
     loadProjectDefaults(this, project);
 }
@@ -190,7 +189,6 @@ bool zel_DbNetworkInfo::acceptStartDialog()
     return false;
 }
 
-
 void zel_DbNetworkInfo::startKovel(VMenuItem&)
 {
     if (ow_GlobalContext::instance().applicationName() == zel_String("Kovel")) {
@@ -216,7 +214,8 @@ void zel_DbNetworkInfo::startKovel(VMenuItem&)
                 loid = parent->loid();
             }
         } catch (const PError&) {
-            reportCaughtDatabaseError(ntxProject::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxProject::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxProject::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"),
+                                      ntxProject::kTransferUnit, __LINE__);
         }
     }
     // The module is a program of the installation, named by the settings;
@@ -224,8 +223,7 @@ void zel_DbNetworkInfo::startKovel(VMenuItem&)
     const vc_String program = settings::KovelProgram.text();
     if (loid.length() > 0 && !database.isEmpty() && !program.isEmpty()) {
         const std::vector<std::wstring> args{
-            program.wstr(),
-            L"-UID:" + vc_String(ow_UserManager::instance()->currentUserLoid().asChar()).wstr(), L"MDI",
+            program.wstr(), L"-UID:" + vc_String(ow_UserManager::instance()->currentUserLoid().asChar()).wstr(), L"MDI",
             database.wstr(), vc_String(loid.asChar()).wstr()};
         theDatabase().commit();
         ProcessRunner().runExternalProgram(args);

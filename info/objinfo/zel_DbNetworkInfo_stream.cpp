@@ -46,8 +46,8 @@ vc_String validFileName(const std::wstring& name)
 {
     std::wstring result = name;
     for (wchar_t& c : result)
-        if (c == L'"' || c == L'*' || c == L'/' || c == L':' || c == L'<' || c == L'>' || c == L'?' ||
-            c == L'\\' || c == L'|')
+        if (c == L'"' || c == L'*' || c == L'/' || c == L':' || c == L'<' || c == L'>' || c == L'?' || c == L'\\' ||
+            c == L'|')
             c = L'_';
     return vc_String(result.c_str());
 }
@@ -85,8 +85,8 @@ int zel_DbNetworkInfo::importSizeMiB(int fileMiB)
 
 // ===== the database tools =========================================================================
 
-bool zel_DbNetworkInfo::runDatabaseTool(const wchar_t* tool, const std::vector<vc_String>& arguments,
-                                        bool firstError, vc_String& errorLine, bool& succeeded)
+bool zel_DbNetworkInfo::runDatabaseTool(const wchar_t* tool, const std::vector<vc_String>& arguments, bool firstError,
+                                        vc_String& errorLine, bool& succeeded)
 {
     errorLine = vc_String();
     succeeded = false;
@@ -153,10 +153,10 @@ ow_DbNetwork* zel_DbNetworkInfo::databaseEntryBelow(ow_DbNetwork* parent, const 
             if (sub == nullptr || !(vc_String(sub->name().asWChar()) == name))
                 continue;
             // The first of that name decides.
-            return typeIs(static_cast<ow_DbNetwork*>(sub), "VCS-DB") ? static_cast<ow_DbNetwork*>(sub)
-                                                                             : nullptr;
+            return typeIs(static_cast<ow_DbNetwork*>(sub), "VCS-DB") ? static_cast<ow_DbNetwork*>(sub) : nullptr;
         } catch (const PError&) {
-            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxStream::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"),
+                                      ntxStream::kTransferUnit, __LINE__);
         }
     }
     return nullptr;
@@ -193,7 +193,8 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
                 }
             }
         } catch (const PError&) {
-            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxStream::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"),
+                                      ntxStream::kTransferUnit, __LINE__);
         }
         kernel.setCalculationOff(false);
     }
@@ -354,8 +355,7 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
 
     // A profile beside the stream file wins over the caller's.
     NameValueList fileProfile;
-    if (!(ntxStream::extensionOf(file.wstr()) == L".be") &&
-        theDatabase().loadBackendProfileFile(file, &fileProfile))
+    if (!(ntxStream::extensionOf(file.wstr()) == L".be") && theDatabase().loadBackendProfileFile(file, &fileProfile))
         profile = &fileProfile;
     const int size = importSizeMiB(ntxStream::fileMiB(file.asChar()));
 
@@ -373,8 +373,8 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
 
     vc_String errorLine;
     bool succeeded = false;
-    const bool started = runDatabaseTool(L"vstream", {vc_String(L"-i"), vc_String(L"-d"), name, file}, false,
-                                         errorLine, succeeded);
+    const bool started =
+        runDatabaseTool(L"vstream", {vc_String(L"-i"), vc_String(L"-d"), name, file}, false, errorLine, succeeded);
     if (!started || !succeeded) {
         if (!started) {
             if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
@@ -408,7 +408,8 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
         try {
             ow_DbNetwork::refreshDatabase(entry);
         } catch (const PError&) {
-            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), ntxStream::kTransferUnit, __LINE__);
+            reportCaughtDatabaseError(ntxStream::text(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"),
+                                      ntxStream::kTransferUnit, __LINE__);
         }
     }
     db.commit();

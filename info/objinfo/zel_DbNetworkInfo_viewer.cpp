@@ -8,8 +8,8 @@
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "kit_Notifier.h"
-#include "ow_Document.h"
 #include "ow_DbNetwork.h"
+#include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
 #include "zel_InfoManager.h"
@@ -40,7 +40,7 @@ void show(const wchar_t* key, const std::wstring& argument = std::wstring())
         view->infoBox(nullptr, zel_LangInterface::langStr(key).asWChar(), argument);
 }
 
-} // namespace zel_DbNetworkInfo_viewer_cpp
+}  // namespace zel_DbNetworkInfo_viewer_cpp
 
 namespace zniv = zel_DbNetworkInfo_viewer_cpp;
 

@@ -70,7 +70,7 @@ bool isRegularFile(const std::wstring& path)
     return ::stat(win::ToOsPath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-} // namespace zel_DbNetworkInfo_xml_cpp
+}  // namespace zel_DbNetworkInfo_xml_cpp
 
 namespace znix = zel_DbNetworkInfo_xml_cpp;
 

@@ -2,9 +2,9 @@
 // popup's commands (new order, search, document values, paste containers).
 #include "zel_ProjectInfo.h"
 
-#include "QBRDatabaseMgr.h"
 #include "PError.h"
 #include "PQuery.h"
+#include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
@@ -67,9 +67,15 @@ void accessFailure(int line)
 
 namespace zpi = zel_ProjectInfo_cpp;
 
-zel_ProjectInfo::zel_ProjectInfo() { init(); }
+zel_ProjectInfo::zel_ProjectInfo()
+{
+    init();
+}
 
-zel_ProjectInfo::zel_ProjectInfo(VWindow* owner) : zel_WorldObjectInfo(owner) { init(); }
+zel_ProjectInfo::zel_ProjectInfo(VWindow* owner) : zel_WorldObjectInfo(owner)
+{
+    init();
+}
 
 void zel_ProjectInfo::init()
 {
@@ -79,9 +85,15 @@ void zel_ProjectInfo::init()
                                                    nullptr, nullptr);
 }
 
-zel_ProjectInfo::~zel_ProjectInfo() noexcept { zel_UpdateManagerInfo::instance()->removeObserver(this); }
+zel_ProjectInfo::~zel_ProjectInfo() noexcept
+{
+    zel_UpdateManagerInfo::instance()->removeObserver(this);
+}
 
-zel_ProjectInfo* zel_ProjectInfo::create() { return new zel_ProjectInfo(); }
+zel_ProjectInfo* zel_ProjectInfo::create()
+{
+    return new zel_ProjectInfo();
+}
 
 int zel_ProjectInfo::release()
 {
@@ -102,7 +114,10 @@ zel_Project* zel_ProjectInfo::showProject(zel_Project* project)
     return project;
 }
 
-void zel_ProjectInfo::okPressed() { zel_WorldObjectInfo::okPressed(); }
+void zel_ProjectInfo::okPressed()
+{
+    zel_WorldObjectInfo::okPressed();
+}
 
 bool zel_ProjectInfo::notifyObjectsChanged(void* context, const vc_Collection<vc_LinkAction>& links,
                                            const vc_Collection<vc_ChangeAction>& changes,
@@ -161,8 +176,7 @@ VMenu* zel_ProjectInfo::showPopupMenu(int x, int y, VMenu* menu, int show)
     }
     entry(L"MENU_SEARCHOBJS", &zel_ProjectInfo::onSearchObjects, true);
 
-    if (settings::PasteContainer.on() &&
-        ow_GlobalContext::instance().currentProject() != nullptr) {
+    if (settings::PasteContainer.on() && ow_GlobalContext::instance().currentProject() != nullptr) {
         vc_Collection<ow_NamedContainer> containers = userPasteContainers();
         if (containers.count() > 0) {
             auto sub = VMenuItem::makeSubmenu(zpi::text(L"MENU_CONTAINER"), zpi::text(L"MENUHELP_CONTAINER"));
@@ -170,8 +184,8 @@ VMenu* zel_ProjectInfo::showPopupMenu(int x, int y, VMenu* menu, int show)
             for (std::uint32_t k = 0; k < containers.count(); ++k) {
                 try {
                     const std::wstring name = containers.at(k)->name().asWChar();
-                    list->addItem(name, [this](VMenuItem& chosen) { onPasteContainer(chosen); },
-                                  static_cast<int>(k));
+                    list->addItem(
+                        name, [this](VMenuItem& chosen) { onPasteContainer(chosen); }, static_cast<int>(k));
                 } catch (const PError&) {
                     zpi::accessFailure(__LINE__);
                 }
@@ -193,9 +207,8 @@ vc_Collection<ow_NamedContainer> zel_ProjectInfo::userPasteContainers()
         // The user name is a bound value of the predicate, never part of a
         // query text.
         const std::string user = vc_Environment::userName().asAsciiChar();
-        const PPredicate ofUser(
-            (PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-PASTE")) &&
-            (PAttribute("zel_PropertyObject::pName.zel_String::pStr") == PBuffer(user.c_str())));
+        const PPredicate ofUser((PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-PASTE")) &&
+                                (PAttribute("zel_PropertyObject::pName.zel_String::pStr") == PBuffer(user.c_str())));
         const PLinkVstr found =
             PClassObject<ow_NamedContainer>::Pointer()->select(current->databaseName().asAsciiChar(), 1, ofUser);
         for (std::size_t i = 0; i < found.size(); ++i)
@@ -260,8 +273,8 @@ void zel_ProjectInfo::onReadDocumentValues(VMenuItem&)
         vc_Collection<zel_PropertyObject> documents;
         m_project->collectObjectsBySpec(
             documents,
-            zel_TokenString("DOCUMGR;SUB;STRUCTURE,COMPOSITE;;CadDrawing,ZEL-RDOC,ZEL-REPO;CadDrawing,ZEL-RDOC,ZEL-REPO;",
-                            ";"),
+            zel_TokenString(
+                "DOCUMGR;SUB;STRUCTURE,COMPOSITE;;CadDrawing,ZEL-RDOC,ZEL-REPO;CadDrawing,ZEL-RDOC,ZEL-REPO;", ";"),
             0);
         zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
         const int n = static_cast<int>(documents.count());
@@ -274,8 +287,8 @@ void zel_ProjectInfo::onReadDocumentValues(VMenuItem&)
         for (int i = 1; i <= n; ++i) {
             zel_PropertyObject* document = documents.at(static_cast<std::uint32_t>(i - 1));
             if (errors != nullptr) {
-                const std::wstring line = zpi::managerText(L"WAIT_DOCUMGR_READ_DATA") + L" " + std::to_wstring(i) +
-                                          L"/" + std::to_wstring(n);
+                const std::wstring line =
+                    zpi::managerText(L"WAIT_DOCUMGR_READ_DATA") + L" " + std::to_wstring(i) + L"/" + std::to_wstring(n);
                 errors->waitProgress(line.c_str(), static_cast<int32_t>(value));
             }
             if (docs->status(document) != 0 && docs->readValues(document) == 0)

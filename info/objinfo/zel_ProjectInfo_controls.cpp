@@ -3,16 +3,16 @@
 // members' notes and the project token.
 #include "zel_ProjectInfo.h"
 
-#include "QBRDatabaseMgr.h"
 #include "PError.h"
 #include "PQuery.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_SuiteDialogs.h"
 #include "kit_Window.h"
-#include "zel_AddOnData.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_KernelState.h"
 #include "ui_Core.h"
+#include "zel_AddOnData.h"
 #include "zel_LangInterface.h"
 #include "zel_Object.h"
 #include "zel_Project.h"
@@ -137,11 +137,15 @@ int suiteFolderDialog(const std::wstring& title, const std::wstring& start, std:
 
 namespace zpc = zel_ProjectInfo_controls_cpp;
 
-void zel_ProjectInfo::setFolderChooser(FolderChooser chooser) { zpc::folderChooser() = chooser; }
+void zel_ProjectInfo::setFolderChooser(FolderChooser chooser)
+{
+    zpc::folderChooser() = chooser;
+}
 
 std::wstring zel_ProjectInfo::shortFolderName(const std::wstring& projectName)
 {
-    std::wstring name = projectName.size() <= 8 ? projectName : projectName.substr(0, 6) + projectName.substr(projectName.size() - 2);
+    std::wstring name =
+        projectName.size() <= 8 ? projectName : projectName.substr(0, 6) + projectName.substr(projectName.size() - 2);
     for (wchar_t& c : name)
         if (!std::iswalnum(static_cast<wint_t>(c)))
             c = L'_';
@@ -179,13 +183,20 @@ void zel_ProjectInfo::bindControls(zel_Project* project)
         const wchar_t* name;
         VWindow** kept;
     } const controls[] = {
-        {L"name", &m_name},           {L"projectname", &m_projectName},
-        {L"autonum", &m_autoNum},     {L"number", &m_number},
-        {L"projectstatus", &m_projectStatus}, {L"projectmember", &m_projectMember},
-        {L"delprojectmember", &m_delProjectMember}, {L"addprojectmember", &m_addProjectMember},
-        {L"memberdata", &m_memberData}, {L"wholepath", &m_wholePath},
-        {L"createproject", &m_createProject}, {L"lastwork", &m_lastWork},
-        {L"filename", &m_fileName},   {L"newpath", &m_newPath},
+        {L"name", &m_name},
+        {L"projectname", &m_projectName},
+        {L"autonum", &m_autoNum},
+        {L"number", &m_number},
+        {L"projectstatus", &m_projectStatus},
+        {L"projectmember", &m_projectMember},
+        {L"delprojectmember", &m_delProjectMember},
+        {L"addprojectmember", &m_addProjectMember},
+        {L"memberdata", &m_memberData},
+        {L"wholepath", &m_wholePath},
+        {L"createproject", &m_createProject},
+        {L"lastwork", &m_lastWork},
+        {L"filename", &m_fileName},
+        {L"newpath", &m_newPath},
         {L"projectsign", &m_projectSign},
     };
     for (const auto& c : controls)
@@ -371,7 +382,8 @@ void zel_ProjectInfo::onMemberSelected()
     if (zpc::readOnly())
         return;
     if (m_currentAddOn != nullptr)
-        m_currentAddOn->setDataNote(zel_String(vc_String(m_memberData != nullptr ? m_memberData->text().c_str() : L"").asChar()));
+        m_currentAddOn->setDataNote(
+            zel_String(vc_String(m_memberData != nullptr ? m_memberData->text().c_str() : L"").asChar()));
     if (m_projectMember != nullptr) {
         const std::vector<std::wstring> entries = zpc::listEntries(m_projectMember);
         const int chosen = zpc::chosenEntry(m_projectMember);
@@ -402,7 +414,8 @@ void zel_ProjectInfo::onAddMember()
     if (zpc::readOnly())
         return;
     if (m_currentAddOn != nullptr)
-        m_currentAddOn->setDataNote(zel_String(vc_String(m_memberData != nullptr ? m_memberData->text().c_str() : L"").asChar()));
+        m_currentAddOn->setDataNote(
+            zel_String(vc_String(m_memberData != nullptr ? m_memberData->text().c_str() : L"").asChar()));
     m_currentAddOn = nullptr;
     onMemberSelected();
 }

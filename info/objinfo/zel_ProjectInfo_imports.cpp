@@ -19,8 +19,14 @@ void runImport(const char* command)
 
 // The CSV import is the command layer's zel_CSVImport, registered under its
 // class name.
-void zel_ProjectInfo::onImportCsv(VMenuItem&) { zel_ProjectInfo_imports_cpp::runImport("zel_CSVImport"); }
+void zel_ProjectInfo::onImportCsv(VMenuItem&)
+{
+    zel_ProjectInfo_imports_cpp::runImport("zel_CSVImport");
+}
 
 // The command asks for the Access file and its table and imports it; this
 // side only starts it.
-void zel_ProjectInfo::onImportAccess(VMenuItem&) { zel_ProjectInfo_imports_cpp::runImport("zel_ImportAccessCmd"); }
+void zel_ProjectInfo::onImportAccess(VMenuItem&)
+{
+    zel_ProjectInfo_imports_cpp::runImport("zel_ImportAccessCmd");
+}

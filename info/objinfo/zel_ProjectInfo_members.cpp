@@ -3,8 +3,8 @@
 // selection table and linked on the user's choice.
 #include "zel_ProjectInfo.h"
 
-#include "QBRDatabaseMgr.h"
 #include "PError.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "ow_Database.h"
@@ -104,9 +104,18 @@ void zel_ProjectInfo::tableColumnsForType(const char* type, zel_UcTokenString& p
     }
 }
 
-void zel_ProjectInfo::onAddUser(VMenuItem&) { addMembers(MemberKind::User); }
-void zel_ProjectInfo::onAddUserGroup(VMenuItem&) { addMembers(MemberKind::Group); }
-void zel_ProjectInfo::onAddRole(VMenuItem&) { addMembers(MemberKind::Role); }
+void zel_ProjectInfo::onAddUser(VMenuItem&)
+{
+    addMembers(MemberKind::User);
+}
+void zel_ProjectInfo::onAddUserGroup(VMenuItem&)
+{
+    addMembers(MemberKind::Group);
+}
+void zel_ProjectInfo::onAddRole(VMenuItem&)
+{
+    addMembers(MemberKind::Role);
+}
 
 // What the choice of new members is made from: the link type, the members
 // linked already and the candidates offered.

@@ -86,8 +86,8 @@ VMenu* zel_WorldObjectInfo::showPopupMenuForSeveral(int x, int y, VMenu* menu, i
 VMenuItem* zel_WorldObjectInfo::addEntry(VMenu* menu, const wchar_t* label, const wchar_t* help,
                                          void (zel_WorldObjectInfo::*handler)(VMenuItem&), int datum)
 {
-    VMenuItem* item =
-        menu->addItem(worldText(label), [this, handler](VMenuItem& chosen) { (this->*handler)(chosen); }, datum);
+    VMenuItem* item = menu->addItem(
+        worldText(label), [this, handler](VMenuItem& chosen) { (this->*handler)(chosen); }, datum);
     item->setHelp(worldText(help));
     return item;
 }
@@ -127,8 +127,8 @@ bool zel_WorldObjectInfo::addUserManagementEntries(VMenu* menu, bool& done)
         done = true;
         return true;
     }
-    if (!(is("VCS-UMGR") || is("VCS-ROLE") || is("VCS-USER") || is("VCS-UGRP") || is("VCS-STAT") ||
-          is("VCS-SACC") || is("VCS-CACC")))
+    if (!(is("VCS-UMGR") || is("VCS-ROLE") || is("VCS-USER") || is("VCS-UGRP") || is("VCS-STAT") || is("VCS-SACC") ||
+          is("VCS-CACC")))
         return false;
     if (ow_UserManager::instance()->isAdministrator() == 0)
         return false;
@@ -174,8 +174,8 @@ bool zel_WorldObjectInfo::addUserManagementEntries(VMenu* menu, bool& done)
         return true;
     }
     if (is("VCS-STAT")) {
-        VMenuItem* item = menu->addItem(worldText(L"MENU_STDSTAT"),
-                                        [this](VMenuItem& chosen) { setStandardState(chosen); });
+        VMenuItem* item =
+            menu->addItem(worldText(L"MENU_STDSTAT"), [this](VMenuItem& chosen) { setStandardState(chosen); });
         item->setHelp(worldText(L"MENUHELP_STDSTAT"));
         zel_OwnedProperty standard(m_worldObject, zel_UcString(L"DEFAULT"));
         if (standard) {
@@ -209,8 +209,7 @@ void zel_WorldObjectInfo::fillGroupAccounts(VPopupMenu* submenu, bool byObjectTy
         PLinkVstr found;
         {
             ow_DirtyHelper keepDirty;
-            found = PClassObject<ow_GlobalElements>::Pointer()->select(db.definitionDbName().asChar(), 0,
-                                                                      PPredicate());
+            found = PClassObject<ow_GlobalElements>::Pointer()->select(db.definitionDbName().asChar(), 0, PPredicate());
         }
         if (found.size() == 0)
             return;

@@ -54,7 +54,8 @@ zel_ObjectWithGraphic* zel_WorldObjectInfo::runObjectDialog(zel_ObjectWithGraphi
 void zel_WorldObjectInfo::okPressed()
 {
     zel_ObjectWithGraphicInfo::okPressed();
-    if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication(); host != nullptr && m_worldObject != nullptr)
+    if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+        host != nullptr && m_worldObject != nullptr)
         host->objectAccepted(m_worldObject);
 }
 
@@ -92,8 +93,7 @@ void zel_WorldObjectInfo::prepareObjectDialog(zel_ObjectWithGraphic* object)
     }
     if (m_worldObject != nullptr)
         setRtfFile(vc_String(m_worldObject->type().asChar()));
-    const bool userManagement =
-        object != nullptr && giu_UserManagement().isUserManagementType(object->type().asChar());
+    const bool userManagement = object != nullptr && giu_UserManagement().isUserManagementType(object->type().asChar());
     const bool buttonsOff = ow_KernelState::instance().isReadOnly() || userManagement;
     m_articleButtonsLocked = buttonsOff;
 

@@ -11,14 +11,15 @@
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_ReportUtil.h"
+#include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
-#include "kit_Window.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_ValueCollection.h"
 #include "zel_DocuManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -27,10 +28,9 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Property.h"
+#include "zel_TreeView.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
-#include "vc_ValueCollection.h"
-#include "zel_TreeView.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 
@@ -302,8 +302,7 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
     zel_PropertyObject* shown = nullptr;
     if (typeIs(m_worldObject, "VCS-TITL")) {
         vc_Collection<zel_PropertyObject> parents;
-        m_worldObject->collectMajorObjects(parents, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
-                                           zel_TypeNumberList());
+        m_worldObject->collectMajorObjects(parents, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         for (std::uint32_t i = 0; i < parents.count() && shown == nullptr; ++i)
             if (typeIs(parents.at(i), "CadDrawing"))
                 shown = parents.at(i);
@@ -324,7 +323,8 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
         const vc_String viewer = vc_Environment::dwgViewer();
         if (viewer.isEmpty()) {
             giu_GuiContext::instance().endBusy();
-            informationBox(L"%ls", wdoc::textWith(L"ERROR_NOENVDWGVIEWER", vc_Environment::voskareInitFile().wstr()).c_str());
+            informationBox(L"%ls",
+                           wdoc::textWith(L"ERROR_NOENVDWGVIEWER", vc_Environment::voskareInitFile().wstr()).c_str());
             return;
         }
         // A missing drawing file starts no viewer; the user is told which.
@@ -334,9 +334,8 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
             return;
         }
         // The viewer and the drawing as two arguments: no shell reads them.
-        if (!ProcessRunner().runExternalProgram(
-                ow_FileUtil::programArguments(viewer, vc_String(), zel_UcString(path.c_str()), vc_String(),
-                                              vc_String()))) {
+        if (!ProcessRunner().runExternalProgram(ow_FileUtil::programArguments(
+                viewer, vc_String(), zel_UcString(path.c_str()), vc_String(), vc_String()))) {
             giu_GuiContext::instance().endBusy();
             informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).asWChar());
         }

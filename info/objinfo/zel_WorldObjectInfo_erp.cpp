@@ -68,7 +68,6 @@ void appendStructureOfType(Objects& into, zel_PropertyObject* object, const char
             appendOnce(into, subs.at(i));
 }
 
-
 }  // namespace zel_WorldObjectInfo_erp_cpp
 
 namespace werp = zel_WorldObjectInfo_erp_cpp;

@@ -12,16 +12,16 @@
 #include "ow_GlobalContext.h"
 #include "owu_IsometExport.h"
 #include "vc_SaveRestore.h"
+#include "vc_ValueCollection.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MeasTypicalAdd.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
 #include "zel_WaitDialog.h"
-#include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
-#include "zel_MeasTypicalAdd.h"
 
 #include <algorithm>
 #include <memory>
@@ -73,10 +73,9 @@ void zel_WorldObjectInfo::addTypicalLoops(VMenuItem&)
         zel_InfoManager* view = giu_GuiContext::instance().mainView();
         if (view == nullptr)
             return;
-        const int answer = view->askWithButtons(false, woth::langText(L"INFO_HEADER_LOOP").c_str(),
-                                                woth::langText(L"TEXT_YES").c_str(),
-                                                woth::langText(L"TEXT_CANCEL").c_str(), L"", L"%s",
-                                                woth::langText(L"INFO_BODY_LOOP").c_str());
+        const int answer = view->askWithButtons(
+            false, woth::langText(L"INFO_HEADER_LOOP").c_str(), woth::langText(L"TEXT_YES").c_str(),
+            woth::langText(L"TEXT_CANCEL").c_str(), L"", L"%s", woth::langText(L"INFO_BODY_LOOP").c_str());
         if (answer == 0 || answer == 2)
             return;
         replace = answer == 1;

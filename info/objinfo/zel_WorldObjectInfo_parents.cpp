@@ -13,6 +13,7 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -22,7 +23,6 @@
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 #include "zel_WaitDialog.h"
-#include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
 
 #include <exception>

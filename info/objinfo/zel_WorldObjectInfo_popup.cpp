@@ -119,10 +119,11 @@ private:
 namespace zwp = zel_WorldObjectInfo_popup_cpp;
 using Self = zel_WorldObjectInfo;
 
-VMenuItem* zel_WorldObjectInfo::addPlain(VMenu* menu, const wchar_t* label, void (zel_WorldObjectInfo::*handler)(VMenuItem&),
-                                         int datum)
+VMenuItem* zel_WorldObjectInfo::addPlain(VMenu* menu, const wchar_t* label,
+                                         void (zel_WorldObjectInfo::*handler)(VMenuItem&), int datum)
 {
-    return menu->addItem(zwp::text(label), [this, handler](VMenuItem& chosen) { (this->*handler)(chosen); }, datum);
+    return menu->addItem(
+        zwp::text(label), [this, handler](VMenuItem& chosen) { (this->*handler)(chosen); }, datum);
 }
 
 // ===== before the base entries ===================================================================
@@ -249,8 +250,8 @@ void zel_WorldObjectInfo::addParentEntries(VMenu* menu)
         if (typeIs(row, "CadDrawing") && !drawingsToo)
             continue;
         const std::wstring label = zwp::typeText(row) + L": " + row->treeText().asWChar();
-        VMenuItem* item =
-            sub->addItem(label, [this](VMenuItem& chosen) { editParentAndUpdate(chosen); }, static_cast<int>(i));
+        VMenuItem* item = sub->addItem(
+            label, [this](VMenuItem& chosen) { editParentAndUpdate(chosen); }, static_cast<int>(i));
         item->enable(zwp::passesAcl(row));
         ++count;
         numbers.add(row->typeNumber());
@@ -300,8 +301,8 @@ void zel_WorldObjectInfo::addParentTypes(VPopupMenu* submenu, zel_TypeNumberList
             for (std::uint32_t p = 0; p < parents.count(); ++p)
                 numbers.add(parents.at(p)->typeNumber());
         } catch (const PError& error) {
-            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, chosen, 1,
-                                      "IWRLDOBJ", 894);
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, chosen, 1, "IWRLDOBJ",
+                                      894);
         } catch (const std::exception&) {
             reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), chosen, 1, "IWRLDOBJ", 894);
         }
@@ -327,7 +328,8 @@ void zel_WorldObjectInfo::addParentTypes(VPopupMenu* submenu, zel_TypeNumberList
                      [](const Entry& a, const Entry& b) { return a.sortText < b.sortText; });
     auto* source = kit_cast<CDummyContextMenu>(owner());
     for (const Entry& entry : entries) {
-        submenu->addItem(entry.label, [source](VMenuItem& chosen) { source->typeChosen(chosen); }, entry.number);
+        submenu->addItem(
+            entry.label, [source](VMenuItem& chosen) { source->typeChosen(chosen); }, entry.number);
         ++count;
     }
 }
@@ -348,8 +350,9 @@ void zel_WorldObjectInfo::addCopyLinkEntries(VMenu* menu)
         return;
     for (std::uint32_t i = 0; i < m_linkRows.count(); ++i) {
         auto* row = static_cast<zel_PropertyObject*>(m_linkRows.at(i));
-        VMenuItem* item = sub->addItem(zwp::typeText(row) + L": " + row->name().asWChar(),
-                                       [this](VMenuItem& chosen) { copyParentLink(chosen); }, static_cast<int>(i));
+        VMenuItem* item = sub->addItem(
+            zwp::typeText(row) + L": " + row->name().asWChar(), [this](VMenuItem& chosen) { copyParentLink(chosen); },
+            static_cast<int>(i));
         item->setHelp(zwp::text(L"MENUHELP_COPYTHISLINK"));
     }
     VMenuItem* appended = menu->append(std::move(holder));
@@ -404,8 +407,7 @@ void zel_WorldObjectInfo::addArticleEntries(VMenu* menu)
     for (const char* code : {"RootProject", "Project", "CadDrawing", "ZEL-RDOC", "ZEL-REPO"})
         if (typeIs(w, code))
             return;
-    const bool editable =
-        !zwp::readOnly() && !w->hasCheckOutMark() && !w->isAccessDenied() && !w->is3dLocked();
+    const bool editable = !zwp::readOnly() && !w->hasCheckOutMark() && !w->isAccessDenied() && !w->is3dLocked();
     ow_UserManager* users = ow_UserManager::instance();
     addPlain(menu, L"MENU_ADDARTICLE", &Self::attachArticle)->enable(editable);
     addPlain(menu, L"MENU_REMOVEARTICLE", &Self::detachArticle)
@@ -444,8 +446,7 @@ void zel_WorldObjectInfo::removeConnectionsWithoutWire(VMenuItem&)
         return;
     giu_BusyPhase busy;
     vc_Collection<zel_PropertyObject> connected;
-    w->collectSubObjectsBySpec(connected, ow_LinkKind::CONNECTED, zel_TokenString("", ";"),
-                               zel_TokenString("", ";"));
+    w->collectSubObjectsBySpec(connected, ow_LinkKind::CONNECTED, zel_TokenString("", ";"), zel_TokenString("", ";"));
     for (std::uint32_t i = 0; i < connected.count(); ++i) {
         zel_PropertyObject* other = connected.at(i);
         if (!typeIs(other, "ZEL-WIRE"))

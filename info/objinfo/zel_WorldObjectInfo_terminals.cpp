@@ -6,6 +6,7 @@
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "owu_ElectricUtil.h"
+#include "vc_ValueCollection.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
@@ -13,7 +14,6 @@
 #include "zel_Property.h"
 #include "zel_TableView.h"
 #include "zel_UcString.h"
-#include "vc_ValueCollection.h"
 #include "zel_WorldObject.h"
 
 #include <cwchar>
@@ -146,8 +146,7 @@ void zel_WorldObjectInfo::insertTerminals(VMenuItem&)
         return;
     const std::size_t width = idText.size();
     long start = wterm::numberOf(idText);
-    const vc_Collection<zel_PropertyObject> rows =
-        wterm::majorsOfType(terminal, ow_LinkKind::STRUCTURE, "ZEL-TROW");
+    const vc_Collection<zel_PropertyObject> rows = wterm::majorsOfType(terminal, ow_LinkKind::STRUCTURE, "ZEL-TROW");
     if (rows.count() == 0)
         return;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
@@ -193,8 +192,7 @@ void zel_WorldObjectInfo::insertTerminals(VMenuItem&)
         if (copy == nullptr)
             continue;
         row->addSubObject(copy, ow_LinkKind::STRUCTURE);
-        copy->setPropertyValue(vc_String(L"TERM_ID"),
-                               numbering ? wterm::padded(start + i, width).c_str() : L"000");
+        copy->setPropertyValue(vc_String(L"TERM_ID"), numbering ? wterm::padded(start + i, width).c_str() : L"000");
     }
     // Asked from a tree window's table (the information object's owner):
     // the table shows the new terminals.

@@ -1,9 +1,9 @@
 // The commands that build the user structure of the system database: users,
 // user groups, roles, states and their access records, the links between
 // them, passwords, the standard state of a role and the active change order.
-#include "zel_WorldObjectInfo.h"
 #include "gi_ChangeManageInfo.h"
 #include "giu_GuiContext.h"
+#include "zel_WorldObjectInfo.h"
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
@@ -21,8 +21,8 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectSorter.h"
-#include "zel_PropertyObject.h"
 #include "zel_Property.h"
+#include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_UcTokenString.h"
 #include "zel_UpdateManagerInfo.h"
@@ -161,8 +161,7 @@ void zel_WorldObjectInfo::addUser(VMenuItem&)
     m_worldObject->addSubObject(made, ow_LinkKind::STRUCTURE);
     if (typeIs(m_worldObject, "VCS-ROLE")) {
         vc_Collection<zel_PropertyObject> parents;
-        m_worldObject->collectMajorObjects(parents, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
-                                           zel_TypeNumberList());
+        m_worldObject->collectMajorObjects(parents, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
         if (parents.count() > 0)
             parents.at(0)->addSubObject(made, ow_LinkKind::STRUCTURE);
     }

@@ -17,7 +17,7 @@ vc_Collection<zel_PropertyObject> chosenObjects(const vc_Collection<zel_Property
     return chosen;
 }
 
-} // namespace zel_WorldObjectInfo_users_cpp
+}  // namespace zel_WorldObjectInfo_users_cpp
 
 void zel_WorldObjectInfo::copyUserOrRole(VMenuItem&)
 {

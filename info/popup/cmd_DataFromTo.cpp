@@ -71,9 +71,9 @@ int cmd_DataFromTo::transfer(zel_PropertyObject* source, zel_PropertyObject* tar
     // The copies first: when they cannot be made the old components are
     // still there and nothing has changed.
     vc_Collection<zel_PropertyObject> copies;
-    const bool pasted = clipBoards->copyAndPaste(zel_UcString(vc_Environment::userName().asWChar()), sourceParts,
-                                                 target, copies, vc_String(L"resetVisibility;resetCounter"), true,
-                                                 nullptr);
+    const bool pasted =
+        clipBoards->copyAndPaste(zel_UcString(vc_Environment::userName().asWChar()), sourceParts, target, copies,
+                                 vc_String(L"resetVisibility;resetCounter"), true, nullptr);
     if (!pasted) {
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
             errors->reportAndShow(zel_UcString(text(L"INFO_DATATOFROM_COMPONENTS_NOTREPLACED").c_str()));

@@ -76,8 +76,6 @@ void giu_LayoutGraphicDialog::applyValues()
     m_chosen = m_list != nullptr ? m_list->chosenRow() : -1;
 }
 
-
-
 namespace giu_LayoutGraphicDialog_cpp {
 
 namespace gps = giu_PopupUtil_sections_cpp;

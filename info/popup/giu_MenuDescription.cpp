@@ -72,14 +72,14 @@ struct SeparatorPositions {
     }
 };
 
-} // namespace giu_MenuDescription_cpp
+}  // namespace giu_MenuDescription_cpp
 
 vc_String giu_MenuDescriptionSteps::entryLabel(const vc_String& key, const vc_String& typeCode)
 {
     const std::wstring& k = key.wstr();
     if (k == L"TEXT_DELETE") {
-        const std::wstring text = giu_MenuDescription_cpp::formatOne(
-            zel_LangInterface::langStr(key).wstr(), zel_LangInterface::langStr(typeCode).wstr());
+        const std::wstring text = giu_MenuDescription_cpp::formatOne(zel_LangInterface::langStr(key).wstr(),
+                                                                     zel_LangInterface::langStr(typeCode).wstr());
         return zel_LangInterface::langStr(vc_String(text));
     }
     const wchar_t* second = nullptr;
@@ -214,9 +214,8 @@ void giu_MenuDescriptionSteps::sortMenuEntries(VMenu& menu, const std::vector<vc
         separators.insertInto(menu, separators.lastWordRecorded && static_cast<std::size_t>(target + 1) > startCount);
 }
 
-void giu_MenuDescriptionSteps::apply(VMenu& menu, const vc_String& typeCode, int mode,
-                                     const vc_String& applicationKey, bool design,
-                                     const std::vector<vc_String>& files)
+void giu_MenuDescriptionSteps::apply(VMenu& menu, const vc_String& typeCode, int mode, const vc_String& applicationKey,
+                                     bool design, const std::vector<vc_String>& files)
 {
     if (menu.count() == 0)
         return;

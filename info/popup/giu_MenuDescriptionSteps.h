@@ -30,10 +30,10 @@ public:
     static void addMenuGroups(VMenu& menu, const giu_MenuFile& lines, const vc_String& typeCode);
     // Moves the entries of the SORT line to the front; startCount is the
     // menu's size before any change.
-    static void sortMenuEntries(VMenu& menu, const std::vector<vc_String>& keys, const vc_String& typeCode,
-                                int mode, std::size_t startCount);
+    static void sortMenuEntries(VMenu& menu, const std::vector<vc_String>& keys, const vc_String& typeCode, int mode,
+                                std::size_t startCount);
 
     // The whole reshaping on menu with the files listed in files.
-    static void apply(VMenu& menu, const vc_String& typeCode, int mode, const vc_String& applicationKey,
-                      bool design, const std::vector<vc_String>& files);
+    static void apply(VMenu& menu, const vc_String& typeCode, int mode, const vc_String& applicationKey, bool design,
+                      const std::vector<vc_String>& files);
 };

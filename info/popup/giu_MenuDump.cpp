@@ -91,8 +91,8 @@ std::string giu_dumpProjectMenus(const vc_String& database, zel_Project* project
     for (zel_PropertyObject* object : shown) {
         VPopupMenu menu;
         util.fillPopupMenu(&window, 0, 0, &menu, object);
-        text += "== " + std::string(object->type().asChar()) + " " + vc_String(object->name().asWChar()).asChar() +
-                "\n";
+        text +=
+            "== " + std::string(object->type().asChar()) + " " + vc_String(object->name().asWChar()).asChar() + "\n";
         text += giu_menuDump(menu);
     }
     return text;

@@ -8,8 +8,7 @@
 
 giu_MenuFile::giu_MenuFile(const vc_String& applicationKey, const vc_String& typeCode, bool design)
     : m_application(applicationKey), m_type(typeCode), m_design(design)
-{
-}
+{}
 
 vc_String giu_MenuFile::joined(const std::vector<vc_String>& words, std::size_t count)
 {

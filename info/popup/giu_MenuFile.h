@@ -22,7 +22,7 @@ class giu_MenuFile {
 public:
     struct Problem {
         vc_String file;
-        int line = 0;      // counted from 1
+        int line = 0;  // counted from 1
         vc_String reason;
     };
 

@@ -18,7 +18,7 @@ vc_String value(zel_PropertyObject* object, const wchar_t* name)
     return object != nullptr ? object->getPropertyValue(name) : vc_String();
 }
 
-} // namespace giu_OjmExchange_cpp
+}  // namespace giu_OjmExchange_cpp
 
 vc_String appendFixedField(const vc_String& line, const vc_String& text, int width)
 {

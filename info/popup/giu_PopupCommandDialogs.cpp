@@ -107,14 +107,13 @@ bool giu_PopupCommandDialogs::chooseFileToSave(const std::wstring& prompt, const
     choice.title = prompt;
     choice.initialPath = startName;
     choice.filter = filter;
-    return ui::Core::instance().chooseFile(giu_PopupCommandDialogs_cpp::parentHandle(), choice, path) &&
-           !path.empty();
+    return ui::Core::instance().chooseFile(giu_PopupCommandDialogs_cpp::parentHandle(), choice, path) && !path.empty();
 }
 
 // The tree dialog in selection mode on the project, under the title; the
 // choice counts only when the user ended it with the end button.
 giu_PopupCommandDialogs::TreeChoice giu_PopupCommandDialogs::chooseInTree(const std::wstring& title,
-                                                                         zel_PropertyObject* project)
+                                                                          zel_PropertyObject* project)
 {
     TreeChoice choice;
     if (project == nullptr)

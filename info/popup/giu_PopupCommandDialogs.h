@@ -43,8 +43,8 @@ public:
     // One line of text; false when cancelled.
     virtual bool askText(const std::wstring& prompt, std::wstring& text);
     // A file to write; false when none was chosen.
-    virtual bool chooseFileToSave(const std::wstring& prompt, const std::wstring& startName,
-                                  const std::wstring& filter, std::wstring& path);
+    virtual bool chooseFileToSave(const std::wstring& prompt, const std::wstring& startName, const std::wstring& filter,
+                                  std::wstring& path);
 
     // The choice in the object tree of a project: whether it was accepted,
     // the objects selected in the tree's object list and the object

@@ -12,8 +12,8 @@
 // is refused as a file that cannot be written. A label whose name holds ";"
 // or a line break cannot be read back as the same label; such labels are
 // left out of the file.
-#include "giu_PopupUtil.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_PopupUtil.h"
 
 #include "PClass.h"
 #include "PError.h"
@@ -28,6 +28,8 @@
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
 #include "vc_String.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_InfoManager.h"
@@ -36,8 +38,6 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManagerInfo.h"
-#include "win_file.h"
-#include "win_path.h"
 
 #include <cwctype>
 #include <string>
@@ -143,8 +143,8 @@ void giu_PopupUtil::saveLabelFile(bool tableConfigs)
         const std::wstring labelName = gpa::labelName(label);
         if (!gpa::writable(labelName) || (tableConfigs && gpa::fixedContext(labelName)))
             continue;
-        written = writer.writeLine(vc_String(labelName + L";" + vc_String(label->columnsText().asChar()).wstr())) &&
-                  written;
+        written =
+            writer.writeLine(vc_String(labelName + L";" + vc_String(label->columnsText().asChar()).wstr())) && written;
     }
     if (!writer.close() || !written) {
         view->errorBoxCaption(gpa::text(L"TEXT_CHECKERROR").asWChar(), gpa::text(L"WARNING_ERRORONOPENFILE").asWChar(),
@@ -153,8 +153,8 @@ void giu_PopupUtil::saveLabelFile(bool tableConfigs)
     }
     // The path as the environment lists the file, so that the submenu finds
     // it as the active one.
-    giu_activeActivityFile = vc_String(win::JoinPath(vc_Environment::configPath().wstr(),
-                                                     name.wstr() + (tableConfigs ? L".ctc" : L".cac")));
+    giu_activeActivityFile =
+        vc_String(win::JoinPath(vc_Environment::configPath().wstr(), name.wstr() + (tableConfigs ? L".ctc" : L".cac")));
 }
 
 void giu_PopupUtil::onSaveActivity(VMenuItem&)

@@ -2,7 +2,9 @@
 // objects the user selects in the attached CAD host and the object's owners.
 #include "zel_Dialog.h"
 
+#include "VirtualCmdSystem.h"
 #include "cmd_DataFromTo.h"
+#include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupDataCommands.h"
 #include "giu_UserManagement.h"
@@ -12,18 +14,15 @@
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "owu_DefaultObjectUtil.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
-#include "VirtualCmdSystem.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
-#include "giu_DocumentUtil.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
-#include "zel_XObjectGraphic.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -36,6 +35,7 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
+#include "zel_XObjectGraphic.h"
 
 #include <functional>
 #include <memory>
@@ -83,8 +83,8 @@ int askDifferentTypes(const wchar_t* questionKey)
     if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
         return view->askWithButtons(true, title.c_str(), equal.c_str(), all.c_str(), cancel.c_str(), L"%s",
                                     question.c_str());
-    const int answer = mfc_infoDialog(5, title.c_str(), nullptr, question.c_str(), equal.c_str(), all.c_str(),
-                                      cancel.c_str(), 0);
+    const int answer =
+        mfc_infoDialog(5, title.c_str(), nullptr, question.c_str(), equal.c_str(), all.c_str(), cancel.c_str(), 0);
     return answer >= mfc_info::kFirstButton && answer <= mfc_info::kFirstButton + 2
                ? answer - mfc_info::kFirstButton + 1
                : 0;
@@ -148,8 +148,7 @@ void zel_PopupDialog::addDataCommands(VMenu* menu, bool fromObjectMenu)
     using namespace giu_PopupCommands_data_cpp;
     setStyle(style() & ~kFrameStyles);
     m_popupMenu = menu;
-    if (menu == nullptr || m_object == nullptr || dynamic_cast<zel_CadDrawing*>(m_object) != nullptr ||
-        fromObjectMenu)
+    if (menu == nullptr || m_object == nullptr || dynamic_cast<zel_CadDrawing*>(m_object) != nullptr || fromObjectMenu)
         return;
     const bool host = cadHost() != nullptr;
     using Handler = void (zel_PopupDialog::*)(VMenuItem&);
@@ -206,10 +205,11 @@ void zel_PopupDialog::addDataCommands(VMenu* menu, bool fromObjectMenu)
         zel_PropertyObject* owner = m_relatedObjects.at(i);
         if (isDrawingType(owner) || visible.indexOf(owner) < 0)
             continue;
-        VMenuItem* entry = remove->submenu()->addItem(
-            typeText(owner) + L": " + owner->treeText().asWChar(),
-            giu_UserManagement::guarded(object, L"MENU_REMOVEFROMMAJOR", handlerOf(&zel_PopupDialog::onRemoveFromMajor)),
-            int(i));
+        VMenuItem* entry =
+            remove->submenu()->addItem(typeText(owner) + L": " + owner->treeText().asWChar(),
+                                       giu_UserManagement::guarded(object, L"MENU_REMOVEFROMMAJOR",
+                                                                   handlerOf(&zel_PopupDialog::onRemoveFromMajor)),
+                                       int(i));
         entry->setHelp(langText(L"MENU_REMOVEFROMMAJOR"));
     }
     if (remove->submenu()->count() != 0) {
@@ -423,8 +423,7 @@ namespace giu_PopupCommands_data_cpp {
 
 // The graphic entries of the view type whose graphic type is 0 (new
 // handles, the caller's).
-void plainEntriesOf(zel_ObjectWithGraphic* object, const zel_String& viewType,
-                    vc_Collection<zel_GraphicEntry>& entries)
+void plainEntriesOf(zel_ObjectWithGraphic* object, const zel_String& viewType, vc_Collection<zel_GraphicEntry>& entries)
 {
     vc_Collection<zel_GraphicEntry> all;
     object->getGraphicEntries(&all);
@@ -487,8 +486,8 @@ void zel_PopupDialog::onGraphicTo(VMenuItem&)
     vc_Collection<zel_XObjectGraphic> sourceGraphics;
     graphicsInDrawing(source, drawing, sourceGraphics);
     const bool withKey = sourceGraphics.count() != 0;
-    const zel_GraphicKey key = withKey ? sourceGraphics.at(sourceGraphics.count() - 1)->getGraphicKey()
-                                       : zel_GraphicKey();
+    const zel_GraphicKey key =
+        withKey ? sourceGraphics.at(sourceGraphics.count() - 1)->getGraphicKey() : zel_GraphicKey();
     for (zel_WorldObject* target : targets) {
         vc_Collection<zel_XObjectGraphic> graphics;
         graphicsInDrawing(target, drawing, graphics);

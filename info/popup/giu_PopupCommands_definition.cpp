@@ -93,8 +93,7 @@ int mfc_editProperty(giu_PropertyForm& form, giu_ConvertValue convert)
     return dialogs != nullptr ? dialogs->editProperty(form, convert) : 0;
 }
 
-int mfc_editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
-                               const vc_String& title)
+int mfc_editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat, const vc_String& title)
 {
     giu_PropertyDialogs* dialogs = giu_PropertyDialogs::current();
     return dialogs != nullptr ? dialogs->editOnlyObjectProperty(formula, units, viewFormat, title) : 0;
@@ -135,8 +134,8 @@ LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
     if (database == nullptr)
         return found;
     found.name = line->getPropertyValue(L"P_helpname");
-    found.type = line->type() == "VCS-SPCE" ? line->getPropertyValue(L"P_originaltype")
-                                            : line->getPropertyValue(L"P_helptype");
+    found.type =
+        line->type() == "VCS-SPCE" ? line->getPropertyValue(L"P_originaltype") : line->getPropertyValue(L"P_helptype");
     const vc_String& name = found.name;
     const vc_String& type = found.type;
     ow_PropertyManager* properties = database->propertyManager();
@@ -337,8 +336,8 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
     vc_String format(viewFormat.c_str());
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
         updates->flushPending();
-    const int result =
-        mfc_editOnlyObjectProperty(formula, unitList, format, zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT")));
+    const int result = mfc_editOnlyObjectProperty(formula, unitList, format,
+                                                  zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT")));
     formula = vc_String(gpd::storeLines(formula.wstr()));
     if (result != 1)
         return;
@@ -347,7 +346,8 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
         return;
     // An article's value keeps its formula: the article's formulas are the
     // catalogue's.
-    const bool article = value->owner() != nullptr && value->owner()->is_instance_of(PClassObject<ow_Article>::Pointer(), 1);
+    const bool article =
+        value->owner() != nullptr && value->owner()->is_instance_of(PClassObject<ow_Article>::Pointer(), 1);
     const zel_UcString kept(article ? before.c_str() : formula.asWChar());
     // The value text anew with its parts: the plain value first drops the
     // old formula, the encoded text then brings the parts that are set.
@@ -474,9 +474,9 @@ bool giu_PropertyDialog::prepare(const giu_PropertyForm& form)
         if (auto* line = dynamic_cast<VEditLine*>(field(shownOnly)))
             line->setReadOnly(true);
     if (form.viewOnly)
-        for (const wchar_t* name : {L"displaytext", L"accesstype", L"datatype", L"formula", L"minimum", L"maximum",
-                                    L"step", L"units", L"imperialunits", L"format", L"imperialformat", L"sheet",
-                                    L"revision", L"hidden"})
+        for (const wchar_t* name :
+             {L"displaytext", L"accesstype", L"datatype", L"formula", L"minimum", L"maximum", L"step", L"units",
+              L"imperialunits", L"format", L"imperialformat", L"sheet", L"revision", L"hidden"})
             if (VWindow* window = field(name))
                 window->disable();
     bindStandardControls(nullptr);
@@ -569,8 +569,8 @@ int giu_PropertyDialogs_kit::editProperty(giu_PropertyForm& form, giu_ConvertVal
     return dialog.edit(form);
 }
 
-int giu_PropertyDialogs_kit::editOnlyObjectProperty(vc_String& formula, vc_TokenString& units,
-                                                    vc_String& viewFormat, const vc_String& title)
+int giu_PropertyDialogs_kit::editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
+                                                    const vc_String& title)
 {
     giu_ObjectPropertyDialog dialog(giu_GuiContext::instance().dialogParent());
     return dialog.edit(formula, units, viewFormat, title);

@@ -59,8 +59,8 @@ void flushPending()
 
 // The status fields of documents and title blocks, in the order they are
 // emptied.
-const char* const kStatusFields[] = {"CHECKED",   "CHECK_DATE",  "APPROVED",    "APPR_DATE", "STDCHECKED",
-                                     "STDCHK_DATE", "STATE",     "STATE_USER",  "STATE_DATE", "ISSUED",
+const char* const kStatusFields[] = {"CHECKED",     "CHECK_DATE",  "APPROVED",   "APPR_DATE",  "STDCHECKED",
+                                     "STDCHK_DATE", "STATE",       "STATE_USER", "STATE_DATE", "ISSUED",
                                      "ISSUED_USER", "ISSUED_DATE", "REVISION"};
 
 bool mayResetStatusFields()
@@ -195,7 +195,8 @@ void giu_PopupUtil::onWriteFile(VMenuItem&)
     if (!gdc::mayWrite())
         return;
     gdc::moveFiles(
-        *this, [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
+        *this,
+        [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
             return util.readOutDocuments(documents, true, false);
         },
         false);
@@ -205,7 +206,8 @@ void giu_PopupUtil::onWriteFileReadOnly(VMenuItem&)
 {
     // A read-only copy changes nothing in the database: no right needed.
     gdc::moveFiles(
-        *this, [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
+        *this,
+        [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
             return util.readOutDocuments(documents, true, true);
         },
         false);
@@ -216,7 +218,8 @@ void giu_PopupUtil::onCancelWriteFile(VMenuItem&)
     if (!gdc::mayCancel())
         return;
     gdc::moveFiles(
-        *this, [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
+        *this,
+        [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
             return util.cancelReadOut(documents, true);
         },
         true);
@@ -227,7 +230,8 @@ void giu_PopupUtil::onCancelReadFile(VMenuItem&)
     if (!gdc::mayCancel())
         return;
     gdc::moveFiles(
-        *this, [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
+        *this,
+        [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
             return util.cancelReadIn(documents, true);
         },
         true);
@@ -238,7 +242,8 @@ void giu_PopupUtil::onPurgeDocuments(VMenuItem&)
     if (!gdc::mayCancel())
         return;
     gdc::moveFiles(
-        *this, [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
+        *this,
+        [](giu_DocumentUtil& util, vc_Collection<ow_Document>& documents) {
             return util.purgeReadOutDocuments(documents);
         },
         true);
@@ -320,8 +325,7 @@ void giu_PopupUtil::onRedlineDocument(VMenuItem&)
     const std::wstring source = paths.word(0).wstr();
 
     const win::PathParts file = win::SplitPath(document->filePath().asWChar());
-    const std::wstring redlining =
-        file.drive + file.dir + file.name + L"_REDLINING" + win::SplitPath(source).ext;
+    const std::wstring redlining = file.drive + file.dir + file.name + L"_REDLINING" + win::SplitPath(source).ext;
 
     zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
     zel_WorldObject* made = objects != nullptr ? objects->createObjectOfType(L"QBR-REDL") : nullptr;
@@ -330,8 +334,8 @@ void giu_PopupUtil::onRedlineDocument(VMenuItem&)
     const std::wstring target =
         project->makeUniqueDocumentFileName(vc_String(redlining), dynamic_cast<ow_Document*>(made)).wstr();
     // Never over a file that is there, nor through a link left at the name.
-    const bool copied = !target.empty() && !ow_FileUtil::isSymbolicLink(vc_String(target)) &&
-                        win::CopyFile(source, target, true);
+    const bool copied =
+        !target.empty() && !ow_FileUtil::isSymbolicLink(vc_String(target)) && win::CopyFile(source, target, true);
     if (!copied) {
         zel_ObjectDeleter().deleteObject(made, 0, false, false, true);
         return;

@@ -1,13 +1,13 @@
 // The popup commands that act on one object as a whole: emptying a waste
 // basket, recovering a delete pool, adding a project to a root project,
 // opening the object editor and adding a new object below the object.
-#include "giu_PopupUtil.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_PopupUtil.h"
 
 #include "PClass.h"
 #include "PError.h"
-#include "VirtualCmdSystem.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"

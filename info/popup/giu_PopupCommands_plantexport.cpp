@@ -1,9 +1,9 @@
 // The plant-numbering commands of the popup menus: the export of the plant
 // objects below an object into a plant-numbering exchange file (".toe"), the
 // way search between trays and end objects and the way tools.
+#include "giu_OjmExchange.h"
 #include "giu_PopupCommandDialogs.h"
 #include "giu_PopupUtil.h"
-#include "giu_OjmExchange.h"
 
 #include "PClass.h"
 #include "VirtualCmdSystem.h"
@@ -28,7 +28,7 @@ template <class T>
 T* asKind(zel_PersistentObject* object)
 {
     return object != nullptr && object->is_instance_of(PClassObject<T>::Pointer(), 1) ? static_cast<T*>(object)
-                                                                                       : nullptr;
+                                                                                      : nullptr;
 }
 
 // The pass (1 to 4) of the export that writes the object; 0 for none.
@@ -97,8 +97,7 @@ void giu_PopupUtil::onStartWaySearch(VMenuItem&)
         giu_PopupCommandDialogs::current().chooseInTree(title, ow_GlobalContext::instance().currentProject());
     if (!choice.accepted)
         return;
-    zel_PropertyObject* end =
-        choice.listSelection.size() >= 2 ? choice.listSelection.front() : choice.treeSelection;
+    zel_PropertyObject* end = choice.listSelection.size() >= 2 ? choice.listSelection.front() : choice.treeSelection;
     zel_WorldObject* endObject = gpe::asKind<zel_WorldObject>(end);
     if (endObject == nullptr || !(endObject->type() == "ZEL-ENDD" || endObject->type() == "ZEL-TROW"))
         return;

@@ -84,8 +84,8 @@ void giu_PopupUtil::onSaveShowProperties(VMenuItem&)
     if (name.empty() || path.empty())
         return;
     if (fileExists(vc_String(path))) {
-        const std::wstring question = gsp::text(L"Q1012_YESNO_OVERWRITESHOWPROPS_1") + name +
-                                      gsp::text(L"Q1012_YESNO_OVERWRITESHOWPROPS_2");
+        const std::wstring question =
+            gsp::text(L"Q1012_YESNO_OVERWRITESHOWPROPS_1") + name + gsp::text(L"Q1012_YESNO_OVERWRITESHOWPROPS_2");
         if (!dialogs.askYesNo(question))
             return;
     }
@@ -170,7 +170,8 @@ void giu_PopupUtil::onEditShowProperties(VMenuItem&)
             if (name == "P_type" || name == "P_translatedtype" || name.compare(0, 5, "HIDE_") != 0)
                 continue;
             const bool hidden = std::wstring(value->value().asWChar()) == hide;
-            if (ow_PropertyDefinition* definition = manager->definition(name.c_str() + 5, zel_String(each->type().asChar())))
+            if (ow_PropertyDefinition* definition =
+                    manager->definition(name.c_str() + 5, zel_String(each->type().asChar())))
                 definition->setHidden(hidden);
         }
     }

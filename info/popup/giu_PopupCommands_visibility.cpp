@@ -5,13 +5,13 @@
 //
 // The access list only decides what the user manager's access filter lets
 // the windows show; an object stays reachable by its identity.
-#include "giu_PopupCommandDialogs.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_PopupCommandDialogs.h"
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
-#include "giu_PopupRules.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupRules.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -118,7 +118,8 @@ bool appendSystemUsers(vc_Collection<zel_PropertyObject>& candidates)
     zel_WorldObject* manager = db.userManagerObject();
     if (manager != nullptr) {
         vc_Collection<zel_PropertyObject> linked;
-        manager->collectSubObjectsBySpec(linked, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TokenString("", ";"), zel_TokenString("", ";"));
+        manager->collectSubObjectsBySpec(linked, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                         zel_TokenString("", ";"), zel_TokenString("", ";"));
         for (std::uint32_t i = 0; i < linked.count(); ++i) {
             zel_PropertyObject* object = linked.at(i);
             if (isKind<zel_WorldObject>(object) && typeIn(object, {"VCS-UGRP", "VCS-USER"}))
@@ -131,13 +132,40 @@ bool appendSystemUsers(vc_Collection<zel_PropertyObject>& candidates)
 // The evaluated rights of the current user: "name,value" words joined with ";".
 std::wstring evaluatedRights()
 {
-    static const char* const names[] = {
-        "ADMINISTRATOR", "CREATEACCOUNT", "DELETEACCOUNT", "CREATECSETS", "DELETECSETS", "CREATEPROJECTS",
-        "DELETEPROJECTS", "CREATEDATABASE", "DELETEDATABASE", "APPR_DOC", "CHECK_DOC", "CHANGE_STATE",
-        "CHANGE_ISSUED", "EDITDICT", "CHANGE_FORMAT", "DELETECONFIGS", "ADDUSERS", "FILLFILENAMES",
-        "REVISIONOBJECTS", "RESETAUTOMERGE", "SETVISIBILITY", "DBARCHIVIMP", "DBARCHIVEXP", "SETPRJSTATE",
-        "RESETSTATEFIELDS", "REVPROJECT", "PROTECTED_DATA", "ELECTCALCULATIONACCESS", "MECHCALCULATIONACCESS",
-        "MPADMINISTRATOR", "USE_INPUTFORMS", "REMOVECATALOG", "SAVECONFIGS", "TASKCONTAINERADMIN"};
+    static const char* const names[] = {"ADMINISTRATOR",
+                                        "CREATEACCOUNT",
+                                        "DELETEACCOUNT",
+                                        "CREATECSETS",
+                                        "DELETECSETS",
+                                        "CREATEPROJECTS",
+                                        "DELETEPROJECTS",
+                                        "CREATEDATABASE",
+                                        "DELETEDATABASE",
+                                        "APPR_DOC",
+                                        "CHECK_DOC",
+                                        "CHANGE_STATE",
+                                        "CHANGE_ISSUED",
+                                        "EDITDICT",
+                                        "CHANGE_FORMAT",
+                                        "DELETECONFIGS",
+                                        "ADDUSERS",
+                                        "FILLFILENAMES",
+                                        "REVISIONOBJECTS",
+                                        "RESETAUTOMERGE",
+                                        "SETVISIBILITY",
+                                        "DBARCHIVIMP",
+                                        "DBARCHIVEXP",
+                                        "SETPRJSTATE",
+                                        "RESETSTATEFIELDS",
+                                        "REVPROJECT",
+                                        "PROTECTED_DATA",
+                                        "ELECTCALCULATIONACCESS",
+                                        "MECHCALCULATIONACCESS",
+                                        "MPADMINISTRATOR",
+                                        "USE_INPUTFORMS",
+                                        "REMOVECATALOG",
+                                        "SAVECONFIGS",
+                                        "TASKCONTAINERADMIN"};
     static_assert(sizeof names / sizeof names[0] == ow_UserManager::RightCount, "one name per right");
     const ow_UserManager& users = *ow_UserManager::instance();
     std::wstring list;
@@ -173,7 +201,8 @@ void giu_PopupUtil::onSetVisibility(VMenuItem&)
     if (target == nullptr)
         return;
     ow_DbNetwork* entry = nullptr;
-    if (m_objectKind == NetworkEntry && !gpv::typeIn(target, {"VCS-NODE", "VCS-DB", "VCS-DBGP", "VCS-DOM", "CTN-TASK"})) {
+    if (m_objectKind == NetworkEntry &&
+        !gpv::typeIn(target, {"VCS-NODE", "VCS-DB", "VCS-DBGP", "VCS-DOM", "CTN-TASK"})) {
         auto* network = dynamic_cast<ow_DbNetwork*>(target);
         if (zel_PropertyObject* project = openNetworkObject(network)) {
             target = project;
@@ -256,9 +285,9 @@ void giu_PopupUtil::chooseVisibility(zel_PropertyObject* target, ow_DbNetwork* e
 
     gui.endBusy();
     vc_Collection<zel_PropertyObject> chosen;
-    const bool accepted = giu_PopupCommandDialogs::current().chooseObjects(
-        gpv::text(L"TITLE_ASKWHICHUSERSTOSHOW"), candidates, zel_TokenString("P_name;P_type", ";"), preselected,
-        chosen);
+    const bool accepted =
+        giu_PopupCommandDialogs::current().chooseObjects(gpv::text(L"TITLE_ASKWHICHUSERSTOSHOW"), candidates,
+                                                         zel_TokenString("P_name;P_type", ";"), preselected, chosen);
     if (!accepted) {
         if (acl != nullptr)
             target->deleteProperty(acl);

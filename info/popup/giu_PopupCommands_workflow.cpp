@@ -75,12 +75,22 @@ struct ValueFields {
     const wchar_t* unchanged;
 };
 
-const ValueFields kState = {L"STATE",       L"STATE_USER", L"STATE_DATE",
-                            L"NODOCUSTATE", 2,             ow_UserManager::CHANGE_STATE,
-                            L"I1004_CHANGEDOCUMENTSTATE",  L"I1004_NOTCHANGEDOCUMENTSTATE"};
-const ValueFields kIssued = {L"ISSUED",       L"ISSUED_USER", L"ISSUED_DATE",
-                             L"NODOCUISSUED", 1,              ow_UserManager::CHANGE_ISSUED,
-                             L"I1007_CHANGEDOCUMENTISSUE",    L"I1007_NOTCHANGEDOCUMENTISSUE"};
+const ValueFields kState = {L"STATE",
+                            L"STATE_USER",
+                            L"STATE_DATE",
+                            L"NODOCUSTATE",
+                            2,
+                            ow_UserManager::CHANGE_STATE,
+                            L"I1004_CHANGEDOCUMENTSTATE",
+                            L"I1004_NOTCHANGEDOCUMENTSTATE"};
+const ValueFields kIssued = {L"ISSUED",
+                             L"ISSUED_USER",
+                             L"ISSUED_DATE",
+                             L"NODOCUISSUED",
+                             1,
+                             ow_UserManager::CHANGE_ISSUED,
+                             L"I1007_CHANGEDOCUMENTISSUE",
+                             L"I1007_NOTCHANGEDOCUMENTISSUE"};
 
 void writeFields(zel_PropertyObject* target, const ValueFields& fields, const vc_String& value, const vc_String& user,
                  const vc_String& date)
@@ -100,14 +110,12 @@ bool mayCheckRevision(zel_PropertyObject* object)
 
 bool maySetProjectState()
 {
-    return !gps::readOnlySession() &&
-           (gps::isAdministrator() || ow_UserManager::instance()->maySetProjectState() != 0);
+    return !gps::readOnlySession() && (gps::isAdministrator() || ow_UserManager::instance()->maySetProjectState() != 0);
 }
 
 bool mayReviseProject()
 {
-    return !gps::readOnlySession() &&
-           (gps::isAdministrator() || ow_UserManager::instance()->mayReviseProject() != 0);
+    return !gps::readOnlySession() && (gps::isAdministrator() || ow_UserManager::instance()->mayReviseProject() != 0);
 }
 
 // The check dialog run for the objects: -1 cancelled, 1 accepted, else 0.
@@ -277,8 +285,8 @@ void giu_PopupUtil::onSetProjectState(VMenuItem& item)
 
 void giu_PopupUtil::onSetRevision(VMenuItem&)
 {
-    if (m_currentObject == nullptr || typeIs(m_currentObject, "VCS-REVI") ||
-        gwc::gps::readOnlySession() || !gwc::gps::isAdministrator())
+    if (m_currentObject == nullptr || typeIs(m_currentObject, "VCS-REVI") || gwc::gps::readOnlySession() ||
+        !gwc::gps::isAdministrator())
         return;
     ow_DbNetwork* entry = gwc::asEntry(m_currentObject);
     zel_PropertyObject* target = entry != nullptr ? openNetworkObject(entry) : m_currentObject;
@@ -324,9 +332,8 @@ void giu_PopupUtil::onProjectRevision(VMenuItem&)
     vc_Collection<zel_PropertyObject> sessions;
     target->collectSubObjectsBySpec(sessions, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-COSS;VCS-CISS", ";"),
                                     zel_TokenString("VCS-COSS;VCS-CISS", ";"));
-    if (sessions.count() > 0 &&
-        giu_PopupCommandDialogs::current().yesNo(gwc::gps::text(L"Q1005_YESNO_CREATEPROJECTREVISION")) !=
-            giu_PopupCommandDialogs::Yes)
+    if (sessions.count() > 0 && giu_PopupCommandDialogs::current().yesNo(gwc::gps::text(
+                                    L"Q1005_YESNO_CREATEPROJECTREVISION")) != giu_PopupCommandDialogs::Yes)
         return finish();
 
     vc_Collection<zel_UcString> states;

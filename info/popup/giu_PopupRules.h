@@ -5,8 +5,8 @@
 
 #include "PClass.h"
 #include "ow_UserManager.h"
-#include "zel_PersistentObject.h"
 #include "vc_String.h"
+#include "zel_PersistentObject.h"
 
 #include <initializer_list>
 

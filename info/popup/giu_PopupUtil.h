@@ -277,8 +277,8 @@ private:
     // An entry labelled with the language text of key; allowed (when given)
     // greys it now and refuses the command when it is chosen.
     VMenuItem* addEntry(VMenu* menu, const wchar_t* key, Handler handler, std::function<bool()> allowed = {});
-    VMenuItem* addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler,
-                                std::function<bool()> allowed, int datum = 0);
+    VMenuItem* addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler, std::function<bool()> allowed,
+                                int datum = 0);
     void addCadEntries(VObject* window, VMenu* menu);
     void addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* object, bool forSelection, bool issued);
     void markDocument(const char* userField, const char* dateField, const wchar_t* message, bool approval);

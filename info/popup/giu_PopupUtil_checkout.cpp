@@ -11,9 +11,9 @@
 #include "vc_Collection.h"
 #include "win_file.h"
 #include "win_path.h"
-#include "zel_PropertyObject.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
 #include "zel_UpdateManager.h"
 
 #include <filesystem>

@@ -65,8 +65,8 @@ void giu_PopupUtil::addDocumentFileEntries(VObject* window, VMenu* menu, zel_Pro
     if (!gdo::qualifies(object, m_objectKind == NetworkEntry))
         return;
     const bool plainDocument = !typeIs(object, "Project") && !typeIs(object, "VCS-DGRP");
-    const bool inDatabase = gdo::isKind<zel_ObjectWithGraphic>(object) &&
-                            static_cast<zel_ObjectWithGraphic*>(object)->hasOptionBits(0x10);
+    const bool inDatabase =
+        gdo::isKind<zel_ObjectWithGraphic>(object) && static_cast<zel_ObjectWithGraphic*>(object)->hasOptionBits(0x10);
     const bool currentDrawing =
         object == static_cast<zel_PropertyObject*>(ow_GlobalContext::instance().currentDrawing());
     const bool onDisk = plainDocument && !inDatabase;
@@ -86,8 +86,7 @@ void giu_PopupUtil::addDocumentFileEntries(VObject* window, VMenu* menu, zel_Pro
     addEntry(menu, L"MENU_PURGEDOCUMENTS", &giu_PopupUtil::onPurgeDocuments,
              [] { return gdo::gps::isAdministrator() && !readOnlySession(); });
 
-    if (typeIs(object, "ZEL-RDOC") || typeIs(object, "CadDrawing") ||
-        typeIs(object, "ZEL-REPO")) {
+    if (typeIs(object, "ZEL-RDOC") || typeIs(object, "CadDrawing") || typeIs(object, "ZEL-REPO")) {
         addEntry(menu, L"MENU_RENAMEDOC", &giu_PopupUtil::onRenameDocument, [] { return !readOnlySession(); });
         addEntry(menu, L"MENU_REDLINEDOC", &giu_PopupUtil::onRedlineDocument, [] { return !readOnlySession(); });
     }
@@ -175,7 +174,8 @@ void giu_PopupUtil::onRenameDocument(VMenuItem&)
         refuse(L"INFO_INVALIDFNAME");
     else if (gdo::extensionOf(newName).empty())
         refuse(L"INFO_FILEEXTMISSING");
-    else if (!document->renameFile(zel_UcString(newPath.c_str())) && !win::FileExists(path) && !win::PathExists(newPath))
+    else if (!document->renameFile(zel_UcString(newPath.c_str())) && !win::FileExists(path) &&
+             !win::PathExists(newPath))
         // The file lives in the database only: its stored name is all there
         // is to rename.
         document->setFileName(zel_UcString(newPath.c_str()));

@@ -169,7 +169,8 @@ void giu_PopupUtil::addAddObjectMenu(VObject* window, VMenu* menu, zel_PropertyO
 
 void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_PropertyObject* line)
 {
-    if (window == nullptr || menu == nullptr || line == nullptr || m_objectKind != PropertyLine || gps::readOnlySession())
+    if (window == nullptr || menu == nullptr || line == nullptr || m_objectKind != PropertyLine ||
+        gps::readOnlySession())
         return;
     const auto writable = [] { return !gps::readOnlySession(); };
     addEntry(menu, L"MENU_EDITPROPERTY", &giu_PopupUtil::onEditProperty,
@@ -183,7 +184,7 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
     zel_PropertyObject* owner = value->owner();
     if (owner != nullptr) {
         const vc_String type = typeIs(line, "VCS-SPCE") ? line->getPropertyValue(L"P_originaltype")
-                                                         : line->getPropertyValue(L"P_helptype");
+                                                        : line->getPropertyValue(L"P_helptype");
         const vc_String name = line->getPropertyValue(L"P_helpname");
         ow_PropertyManager* properties = owner->propertyManager();
         ow_PropertyDefinition* definition =
@@ -195,15 +196,16 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
                      [readOnlyValue, article] { return !gps::readOnlySession() && readOnlyValue && !article; });
         } else if (definition != nullptr) {
             const int access = definition->accessType();
-            zel_Property* own = access == ow_PropertyAccessType::LINKSUBPROP ||
-                                        access == ow_PropertyAccessType::LINKMAJPROP
-                                    ? owner->getProperty(zel_UcString(name.asWChar()))
-                                    : owner->getStoredProperty(zel_String(name.asChar()));
+            zel_Property* own =
+                access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP
+                    ? owner->getProperty(zel_UcString(name.asWChar()))
+                    : owner->getStoredProperty(zel_String(name.asChar()));
             if (own != nullptr) {
                 if (own->storedProperty() != definition->standardProperty()) {
                     const bool readOnlyValue = value->isReadOnly();
-                    addEntry(menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue,
-                             [readOnlyValue, article] { return !gps::readOnlySession() && !readOnlyValue && !article; });
+                    addEntry(
+                        menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue,
+                        [readOnlyValue, article] { return !gps::readOnlySession() && !readOnlyValue && !article; });
                 }
                 owner->deleteProperty(own);
             }
@@ -262,7 +264,8 @@ bool giu_PopupUtil::hasLayoutGraphics(zel_PropertyObject* object)
         zel_PropertyObject* pipe = pipes.at(i);
         if (gps::isKind<zel_XLayoutGraphic>(pipe))
             return true;
-        if (gps::isKind<zel_ObjectWithGraphic>(pipe) && gps::hasLayoutAmongGraphics(static_cast<zel_ObjectWithGraphic*>(pipe)))
+        if (gps::isKind<zel_ObjectWithGraphic>(pipe) &&
+            gps::hasLayoutAmongGraphics(static_cast<zel_ObjectWithGraphic*>(pipe)))
             return true;
     }
     return false;

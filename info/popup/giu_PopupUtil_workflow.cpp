@@ -124,9 +124,8 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
                  [object] { return !typeIs(object, "VCS-REVI") && gwf::gps::isAdministrator(); });
     addEntry(workflow, L"MENU_CHECK_STAT", &giu_PopupUtil::onCheckStatus, [] { return gwf::gps::isAdministrator(); });
     if (typeIs(object, "Project")) {
-        addEntry(workflow, L"MENU_PROJECTREVISION", &giu_PopupUtil::onProjectRevision, [] {
-            return gwf::gps::isAdministrator() || ow_UserManager::instance()->mayReviseProject() != 0;
-        });
+        addEntry(workflow, L"MENU_PROJECTREVISION", &giu_PopupUtil::onProjectRevision,
+                 [] { return gwf::gps::isAdministrator() || ow_UserManager::instance()->mayReviseProject() != 0; });
         VPopupMenu* states = workflow->addSubmenu(gwf::gps::text(L"MENU_CHANGE_STAT").wstr());
         VMenuItem* holder = workflow->itemAt(workflow->count() - 1);
         auto* entry = m_objectKind == NetworkEntry ? static_cast<ow_DbNetwork*>(object) : nullptr;
@@ -140,17 +139,23 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
             addLabelledEntry(states, allowed.at(i)->asWChar(), &giu_PopupUtil::onSetProjectState, {}, int(i));
         const bool offered = allowed.count() > 0;
         allowed.clearAndDestroy();
-        const bool mayChangeStates = gwf::gps::isAdministrator() || ow_UserManager::instance()->maySetProjectState() != 0;
+        const bool mayChangeStates =
+            gwf::gps::isAdministrator() || ow_UserManager::instance()->maySetProjectState() != 0;
         holder->enable(offered && mayChangeStates);
     }
-    const auto mayReset = [] { return gwf::gps::isAdministrator() || ow_UserManager::instance()->mayResetStateFields() != 0; };
+    const auto mayReset = [] {
+        return gwf::gps::isAdministrator() || ow_UserManager::instance()->mayResetStateFields() != 0;
+    };
     if (!flagged && gwf::isDocumentType(object)) {
-        addEntry(workflow, L"MENU_CHECKDOCUMENT", &giu_PopupUtil::onCheckDocument,
-                 [object] { return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC}); });
-        addEntry(workflow, L"MENU_STDCHECKDOCUMENT", &giu_PopupUtil::onStdCheckDocument,
-                 [object] { return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC}); });
-        addEntry(workflow, L"MENU_APPROVEDOCUMENT", &giu_PopupUtil::onApproveDocument,
-                 [object] { return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::APPR_DOC}); });
+        addEntry(workflow, L"MENU_CHECKDOCUMENT", &giu_PopupUtil::onCheckDocument, [object] {
+            return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC});
+        });
+        addEntry(workflow, L"MENU_STDCHECKDOCUMENT", &giu_PopupUtil::onStdCheckDocument, [object] {
+            return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC});
+        });
+        addEntry(workflow, L"MENU_APPROVEDOCUMENT", &giu_PopupUtil::onApproveDocument, [object] {
+            return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::APPR_DOC});
+        });
         addEntry(workflow, L"MENU_RESETSTATUSFIELDS", &giu_PopupUtil::onResetStatusFields, mayReset);
         addDocumentStateMenu(workflow, object, false, false);
         addDocumentStateMenu(workflow, object, false, true);
@@ -171,10 +176,11 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
 {
     const char* property = issued ? "ISSUED" : "STATE";
     std::vector<vc_String>& values = issued ? m_issuedValues : m_stateValues;
-    VPopupMenu* submenu =
-        workflow->addSubmenu(gwf::gps::text(issued ? L"MENU_CHANGEDOCUMENTISSUED" : L"MENU_CHANGEDOCUMENTSTATE").wstr());
+    VPopupMenu* submenu = workflow->addSubmenu(
+        gwf::gps::text(issued ? L"MENU_CHANGEDOCUMENTISSUED" : L"MENU_CHANGEDOCUMENTSTATE").wstr());
     VMenuItem* holder = workflow->itemAt(workflow->count() - 1);
-    if (!gwf::gps::mayChange(object, {ow_UserManager::ADMINISTRATOR, issued ? ow_UserManager::CHANGE_ISSUED : ow_UserManager::CHANGE_STATE})) {
+    if (!gwf::gps::mayChange(object, {ow_UserManager::ADMINISTRATOR,
+                                      issued ? ow_UserManager::CHANGE_ISSUED : ow_UserManager::CHANGE_STATE})) {
         holder->enable(false);
         return;
     }
@@ -204,7 +210,8 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
         item->setHelp(label.wstr());
     }
     const auto checkValueOf = [&](zel_PropertyObject* owner) {
-        const vc_String current = owner != nullptr ? owner->getPropertyValue(vc_String(property).asWChar()) : vc_String();
+        const vc_String current =
+            owner != nullptr ? owner->getPropertyValue(vc_String(property).asWChar()) : vc_String();
         std::size_t index = 0;
         for (std::size_t i = 0; i < values.size(); ++i)
             if (values[i] == current) {

@@ -41,7 +41,7 @@ void errorBoxOf(const wchar_t* key)
     errorBox(zel_LangInterface::langStr(vc_String(key)));
 }
 
-} // namespace giu_SumObject_cpp
+}  // namespace giu_SumObject_cpp
 
 void giu_explodeSumObject(zel_PropertyObject* sum)
 {
@@ -75,8 +75,7 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
         return;
     if (missing > kMaxSumObjectCopies) {
         errorBox(zel_LangInterface::langStr(vc_String(L"ERROR_SUMOBJ_TOOMANY")) + L" (" +
-                 vc_String(std::to_wstring(missing)) + L" > " + vc_String(std::to_wstring(kMaxSumObjectCopies)) +
-                 L")");
+                 vc_String(std::to_wstring(missing)) + L" > " + vc_String(std::to_wstring(kMaxSumObjectCopies)) + L")");
         return;
     }
     int linkKind = objects->mayLink(sum, model);

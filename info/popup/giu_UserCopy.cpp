@@ -52,7 +52,7 @@ void reportCannotCreate(const vc_String& database)
                                 database.asWChar());
 }
 
-} // namespace giu_UserCopy_cpp
+}  // namespace giu_UserCopy_cpp
 
 void giu_UserCatalog::install(giu_UserCatalog* catalog)
 {

@@ -58,8 +58,8 @@ public:
         const std::wstring cancel = text(L"BUTTON_CANCEL");
         giu_GuiContext& gui = giu_GuiContext::instance();
         if (zel_InfoManager* view = gui.mainView()) {
-            const int answer = view->askWithButtons(true, title.c_str(), yes.c_str(), no.c_str(), cancel.c_str(),
-                                                    L"%s", question.c_str());
+            const int answer = view->askWithButtons(true, title.c_str(), yes.c_str(), no.c_str(), cancel.c_str(), L"%s",
+                                                    question.c_str());
             if (answer >= 1 && answer <= 3)
                 return answer;
         }
@@ -90,7 +90,7 @@ private:
     std::unique_ptr<zel_WaitDialog> m_wait;
 };
 
-} // namespace giu_UserCopyDialogs_cpp
+}  // namespace giu_UserCopyDialogs_cpp
 
 giu_UserCopyDialogs& giu_UserCopyDialogs::standard()
 {

@@ -60,8 +60,7 @@ public:
         : m_users(giu_UserCopy::filterByType(selection, "VCS-USER")),
           m_roles(giu_UserCopy::filterByType(selection, "VCS-ROLE")),
           m_groups(giu_UserCopy::filterByType(selection, "VCS-UGRP")), m_dialogs(dialogs)
-    {
-    }
+    {}
 
     int run();
 
@@ -246,7 +245,7 @@ void Copy::linkWithoutRoles(zel_Project* project, const vc_String& database, Obj
     giu_UserCopy::addReferences(groups, project, project, database, "VCS-ULNK");
 }
 
-} // namespace giu_UserCopyProjects_cpp
+}  // namespace giu_UserCopyProjects_cpp
 
 int giu_UserCopy::copyToProjects(const Objects& selection, giu_UserCopyDialogs& dialogs)
 {

@@ -150,13 +150,12 @@ void giu_UserManagement::evaluate(zel_PropertyObject* object)
     m_isProject = kind == gum::kKindProject;
     m_isDrawing = kind == gum::kKindDrawing;
     m_isRootProject = kind == gum::kKindRootProject;
-    m_mayCheckInOut =
-        users->mayWritePropertyOf(zel_String("VCS-CISS"), zel_String(object->name().asWChar())) != 0;
+    m_mayCheckInOut = users->mayWritePropertyOf(zel_String("VCS-CISS"), zel_String(object->name().asWChar())) != 0;
     m_mayCreate = users->mayCreate(type) != 0;
     m_mayDelete = users->mayDelete(type) != 0;
     m_mayLink = users->mayLink(type) != 0;
-    m_isCurrentDrawing = context.currentDrawing() != nullptr &&
-                         static_cast<zel_PersistentObject*>(context.currentDrawing()) == object;
+    m_isCurrentDrawing =
+        context.currentDrawing() != nullptr && static_cast<zel_PersistentObject*>(context.currentDrawing()) == object;
     if (zel_ClipBoardManager* clipboard = context.clipBoardManager()) {
         const zel_UcString& user = users->currentUserName();
         m_clipboardEmpty = clipboard->isEmpty(user);

@@ -27,14 +27,14 @@ public:
     giu_ReportFileDialog();
     explicit giu_ReportFileDialog(VWindow* owner);
 
-    void setUp(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension,
-               bool wholeSelection, bool noCounter, bool outsideProject, bool perObjectNoCounter, bool forceCounter,
-               int reportLanguage, const vc_String& outputLanguage, const vc_String& documentGroupStatement);
+    void setUp(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension, bool wholeSelection,
+               bool noCounter, bool outsideProject, bool perObjectNoCounter, bool forceCounter, int reportLanguage,
+               const vc_String& outputLanguage, const vc_String& documentGroupStatement);
     // Runs the dialog; ok is whether it was left with OK. The other values
     // are changed only then.
     void run(vc_String& fileName, bool& createDocument, bool& exportForConfiguration, bool& attachToObject,
-             zel_PropertyObject*& targetFolder, int& reportLanguage, vc_String& outputLanguage,
-             bool& wholeSelection, bool& inBackground, bool& ok, bool& onServer);
+             zel_PropertyObject*& targetFolder, int& reportLanguage, vc_String& outputLanguage, bool& wholeSelection,
+             bool& inBackground, bool& ok, bool& onServer);
 
     // The project a report of the object belongs to: the object itself when
     // it is a project; null without one.

@@ -56,8 +56,8 @@ public:
     // of the report file it leads to. False when no dialog is available (no
     // main view), when the user cancels, when the chosen file would lie
     // outside its folder, or when the folder cannot be created.
-    bool askReportFile(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension,
-                       vc_String& path, bool& createDocument, bool& exportForConfiguration, bool& attachToObject,
+    bool askReportFile(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension, vc_String& path,
+                       bool& createDocument, bool& exportForConfiguration, bool& attachToObject,
                        zel_PropertyObject*& targetFolder, int& reportLanguage, vc_String& outputLanguage,
                        bool& wholeSelection, bool noCounter, bool& inBackground, bool perObjectNoCounter,
                        bool forceCounter, bool& onServer, const vc_String& documentGroupStatement);
@@ -91,8 +91,7 @@ public:
     // --- attaching files to documents ------------------------------------------------------------------------
 
     static bool attachFileToDocument(zel_PropertyObject* document);
-    static int registerDrawingFile(const vc_String& filePath, const vc_String& databaseName,
-                                   const vc_String& loidText);
+    static int registerDrawingFile(const vc_String& filePath, const vc_String& databaseName, const vc_String& loidText);
 
     // --- new documents from templates and added files ---------------------------------------------------------
 
@@ -115,10 +114,10 @@ public:
     // The handler of every report-menu entry; null for a program call that
     // stored its request first.
     void createReport(VMenuItem* item);
-    zel_PropertyObject* createReportFromTemplate(zel_PropertyObject* object, zel_PropertyObject* folder,
-                                                 vc_String name, vc_String templateFile, vc_String& fileName,
-                                                 bool silentCall, bool asDocument, bool attach, bool background,
-                                                 bool server, int language);
+    zel_PropertyObject* createReportFromTemplate(zel_PropertyObject* object, zel_PropertyObject* folder, vc_String name,
+                                                 vc_String templateFile, vc_String& fileName, bool silentCall,
+                                                 bool asDocument, bool attach, bool background, bool server,
+                                                 int language);
     zel_PropertyObject* createReportsFromTemplate(vc_Collection<zel_PropertyObject> list, zel_PropertyObject* folder,
                                                   vc_String name, vc_String templateFile, vc_String& fileName,
                                                   bool silentCall, bool asDocument, bool attach, bool combined,
@@ -138,8 +137,7 @@ public:
     void addFavourites(VMenu* menu, const vc_String& registryKey, vc_Collection<vc_TokenString>& paths,
                        vc_Collection<vc_String>& favourites, VObject* target,
                        void (giu_ReportUtil::*handler)(VMenuItem&), bool byFileName);
-    void rememberFavourite(const vc_String& registryKey, vc_Collection<vc_String>& favourites,
-                           const vc_String& path);
+    void rememberFavourite(const vc_String& registryKey, vc_Collection<vc_String>& favourites, const vc_String& path);
     static vc_FileTree* reportTemplateTree();
     // The handler of the report entries: createReport with the entry.
     void chooseReport(VMenuItem& item) { createReport(&item); }

@@ -16,11 +16,10 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
-#include "zel_Property.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
@@ -29,8 +28,8 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
-#include "zel_Property.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_TableLine.h"
@@ -214,8 +213,7 @@ void setPairs(zel_PropertyObject* document, const TemplateChoice& choice)
 
 // Files the document below the target, then the must fields: false when the
 // user cancelled the editor and the document went again.
-bool fileBelowTarget(giu_ReportUtil& util, zel_PropertyObject* target, zel_PropertyObject* document,
-                     bool noQuestion)
+bool fileBelowTarget(giu_ReportUtil& util, zel_PropertyObject* target, zel_PropertyObject* document, bool noQuestion)
 {
     target->addSubObject(document, ow_LinkKind::STRUCTURE);
     ow_GlobalContext::instance().markDataChanged();
@@ -227,8 +225,7 @@ bool fileBelowTarget(giu_ReportUtil& util, zel_PropertyObject* target, zel_Prope
             return false;
         }
     }
-    if (!edited && !noQuestion &&
-        settings::ShowObjectEditorOnNew.on())
+    if (!edited && !noQuestion && settings::ShowObjectEditorOnNew.on())
         edit(document);
     if (auto* file = dynamic_cast<ow_Document*>(document)) {
         file->createFoldersWithRights();
@@ -399,8 +396,8 @@ bool giu_ReportUtil::addFilesToObject(zel_PropertyObject* target, vc_Collection<
                 // The new file lies in the target folder and replaces nothing.
                 const bool inside = !win::ConfinePath(folder, destination).empty();
                 const bool copy = transfer == addfiles::Transfer::Copy;
-                const bool done = inside && (copy ? win::CopyFile(path, destination, true)
-                                                  : win::MoveFile(path, destination, false));
+                const bool done =
+                    inside && (copy ? win::CopyFile(path, destination, true) : win::MoveFile(path, destination, false));
                 if (!done) {
                     refuse(addfiles::filled(L"INFO_DOCUMENTEXISTS", newName));
                     continue;

@@ -123,8 +123,8 @@ bool giu_ReportUtil::attachFileToDocument(zel_PropertyObject* object)
     if (idProperty.isEmpty())
         idProperty = vc_String(L"INT_DRAWINGNO");
     const win::PathParts picked = win::SplitPath(chosen.wstr());
-    const vc_String question = attachedQuestion(vc_String(picked.name + picked.ext),
-                                                document->getPropertyValue(idProperty.wstr().c_str()));
+    const vc_String question =
+        attachedQuestion(vc_String(picked.name + picked.ext), document->getPropertyValue(idProperty.wstr().c_str()));
     bool open = false;
     {
         zel_ReportScope errors;

@@ -4,10 +4,10 @@
 
 #include "giu_ReportUtil.h"
 
+#include "VirtualCmdSystem.h"
 #include "gi_KonfigExport.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
-#include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
 #include "ow_Document.h"
@@ -121,7 +121,8 @@ void applyDocumentProperties(zel_PropertyObject* document, const owu_ObjectExpor
             continue;
         const std::wstring& whole = entry.wstr();
         const std::size_t cut = whole.find(entry.token().wstr());
-        std::wstring text = cut == std::wstring::npos ? std::wstring() : whole.substr(cut + entry.token().wstr().size());
+        std::wstring text =
+            cut == std::wstring::npos ? std::wstring() : whole.substr(cut + entry.token().wstr().size());
         const bool onCreation = text.starts_with(L"$ONCREATION$");
         if (onCreation)
             text = text.substr(11);
@@ -184,8 +185,8 @@ private:
 // A program call: the request stored in the utility, then the report run
 // as from a menu entry without one.
 zel_PropertyObject* runProgramCall(giu_ReportUtil& util, zel_PropertyObject* folder, const vc_String& name,
-                                   const vc_String& templateFile, vc_String& fileName, bool silentCall,
-                                   bool asDocument, bool attach, bool background, bool server)
+                                   const vc_String& templateFile, vc_String& fileName, bool silentCall, bool asDocument,
+                                   bool attach, bool background, bool server)
 {
     util.targetFolder = folder;
     util.reportName = name;
@@ -306,14 +307,13 @@ bool chooseReportOutput(giu_ReportUtil& util, ReportRequest& request, const owu_
         if (request.target == nullptr)
             return false;
         if (util.silent) {
-            request.output = programOutputPath(request.target, util.createDocument, request.extension,
-                                               request.prefix, report);
+            request.output =
+                programOutputPath(request.target, util.createDocument, request.extension, request.prefix, report);
         } else if (!util.askReportFile(request.target, request.prefix, request.extension, request.output,
                                        request.asDocument, request.exportForConfiguration, request.attach,
-                                       request.folder, request.language, request.outputLanguage,
-                                       request.wholeSelection, report.noCounter, request.background,
-                                       request.perObject && report.noCounter, report.forceCounter, request.server,
-                                       request.groupStatement)) {
+                                       request.folder, request.language, request.outputLanguage, request.wholeSelection,
+                                       report.noCounter, request.background, request.perObject && report.noCounter,
+                                       report.forceCounter, request.server, request.groupStatement)) {
             return false;
         }
         return true;
@@ -479,8 +479,8 @@ bool reportOneObject(giu_ReportUtil& util, ReportRequest& request, owu_ObjectExp
     state.document = makeReportDocument(request, state, runObject, project);
     if (state.document == nullptr) {
         state.failed = true;
-        const vc_String type = request.asDocument && !request.documentType.isEmpty() ? request.documentType
-                                                                                   : vc_String(L"ZEL-RDOC");
+        const vc_String type =
+            request.asDocument && !request.documentType.isEmpty() ? request.documentType : vc_String(L"ZEL-RDOC");
         state.whyNot = formatted(L"ERROR_REPORT_DOCUMENT_NOT_MADE", type.wstr());
         return false;
     }
@@ -513,8 +513,7 @@ bool reportOneObject(giu_ReportUtil& util, ReportRequest& request, owu_ObjectExp
 
 }  // namespace
 
-void giu_ReportUtil::offerLogicAnalyser(zel_PropertyObject* object,
-                                        const std::function<bool(const vc_String&)>& ask)
+void giu_ReportUtil::offerLogicAnalyser(zel_PropertyObject* object, const std::function<bool(const vc_String&)>& ask)
 {
     if (object == nullptr || !settings::Quintar.on())
         return;

@@ -9,8 +9,8 @@
 #include "giu_ReportFileDialog.h"
 #include "ow_DbNetwork.h"
 #include "ow_FileUtil.h"
-#include "owu_DefaultObjectUtil.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -72,8 +72,8 @@ int linkKindBelow(zel_PropertyObject* parent)
 bool giu_ReportUtil::askReportFile(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension,
                                    vc_String& path, bool& createDocument, bool& exportForConfiguration,
                                    bool& attachToObject, zel_PropertyObject*& targetFolder, int& reportLanguage,
-                                   vc_String& outputLanguage, bool& wholeSelection, bool noCounter,
-                                   bool& inBackground, bool perObjectNoCounter, bool forceCounter, bool& onServer,
+                                   vc_String& outputLanguage, bool& wholeSelection, bool noCounter, bool& inBackground,
+                                   bool perObjectNoCounter, bool forceCounter, bool& onServer,
                                    const vc_String& documentGroupStatement)
 {
     giu_GuiContext& gui = giu_GuiContext::instance();
@@ -99,8 +99,8 @@ bool giu_ReportUtil::askReportFile(zel_PropertyObject* target, const vc_String& 
     }
 
     zel_Project* project = giu_ReportFileDialog::projectOf(target);
-    std::wstring base = withoutTrailingSeparators(
-        project != nullptr ? std::wstring(project->getProjectPath().asWChar()) : vc_Environment::prjPath().wstr());
+    std::wstring base = withoutTrailingSeparators(project != nullptr ? std::wstring(project->getProjectPath().asWChar())
+                                                                     : vc_Environment::prjPath().wstr());
     std::wstring chosen = base + L"\\" + fileName.wstr();
     if (targetFolder != nullptr) {
         // A group's folder lies beside the project folder, below its parent.

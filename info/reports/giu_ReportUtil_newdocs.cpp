@@ -18,8 +18,8 @@
 #include "ow_DbNetwork.h"
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
@@ -262,15 +262,14 @@ void giu_ReportUtil::newDocumentFromTemplate(VMenuItem& item)
     const vc_String application(definition.application);
     giu_DocumentUtil documents;
     zel_PropertyObject* made = documents.createDocumentFromTemplate(
-        target, type.asChar(), prefix.c_str(), definition.extension.c_str(), templatePath.c_str(),
-        application.asChar(), &definition.properties, true, definition.noCounter, fileName, folder, true);
+        target, type.asChar(), prefix.c_str(), definition.extension.c_str(), templatePath.c_str(), application.asChar(),
+        &definition.properties, true, definition.noCounter, fileName, folder, true);
     if (made == nullptr)
         return;
     const std::wstring file = win::JoinPath(folder.asWChar(), fileName.asWChar());
 
     bool kept = true;
-    if (settings::ShowObjectEditorOnNew.on() &&
-        giu_GuiContext::instance().mainView() != nullptr)
+    if (settings::ShowObjectEditorOnNew.on() && giu_GuiContext::instance().mainView() != nullptr)
         kept = newdocs::edit(made);
     while (kept && !checkMustFields(made, false))
         kept = newdocs::edit(made);

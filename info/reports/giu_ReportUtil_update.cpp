@@ -100,7 +100,8 @@ bool giu_ReportUtil::recreateReport(zel_PropertyObject* report, int recalcAnswer
     fileName = vc_String(file.c_str());
 
     std::wstring modeText;
-    const int mode = propertyValue(report, L"REPORTLANGUAGE", modeText) ? std::wcstol(modeText.c_str(), nullptr, 10) : 1;
+    const int mode =
+        propertyValue(report, L"REPORTLANGUAGE", modeText) ? std::wcstol(modeText.c_str(), nullptr, 10) : 1;
     std::wstring outputLanguage;
     if (mode == 3 && propertyValue(report, L"REPORTOUTPUTLANGUAGE", outputLanguage)) {
         zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
@@ -192,8 +193,12 @@ bool giu_ReportUtil::updateReports(vc_Collection<zel_PropertyObject>& list)
     {
         zel_ReportScope errors(false);
         if (errors) {
-            recalcAnswer = errors->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"YESNO_RESETCALCPROPS")).asWChar())) ? 1 : 0;
-            viewAnswer = errors->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"YESNO_VIEWREPORTS")).asWChar()));
+            recalcAnswer =
+                errors->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"YESNO_RESETCALCPROPS")).asWChar()))
+                    ? 1
+                    : 0;
+            viewAnswer =
+                errors->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"YESNO_VIEWREPORTS")).asWChar()));
         }
     }
     for (std::uint32_t i = 0; i < list.count(); ++i)

@@ -9,7 +9,7 @@
 void giu_registerTablesClasses()
 {
     VClassTable& table = VClassTable::instance();
-    for (const VClass* record : {&zel_TableDialog::classRecord(), &zel_LabelDialog::classRecord(),
-                                 &gi_SheetLine::classRecord()})
+    for (const VClass* record :
+         {&zel_TableDialog::classRecord(), &zel_LabelDialog::classRecord(), &gi_SheetLine::classRecord()})
         table.add(*record);
 }

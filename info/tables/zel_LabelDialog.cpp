@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <memory>
-#include <cwchar>
 #include <set>
 
 V_CLASS_DEFINE(zel_LabelDialog, zel_InfoObject)
@@ -197,7 +197,8 @@ VObject* zel_LabelDialog::create()
 
 void zel_LabelDialog::initialise()
 {
-    m_groupMode = vc_Environment::getRegUserVar(vc_String(), vc_String(zel_LabelDialog_cpp::kGroupModeKey)).wstr() == L"1";
+    m_groupMode =
+        vc_Environment::getRegUserVar(vc_String(), vc_String(zel_LabelDialog_cpp::kGroupModeKey)).wstr() == L"1";
 }
 
 bool zel_LabelDialog::changeAllChecked() const
@@ -214,7 +215,7 @@ int zel_LabelDialog::contextOf(const zel_UcString& labelName)
 {
     // In this order: "TREE_" before "TREE".
     static const std::pair<const wchar_t*, int> prefixes[] = {
-        {L"TREE_", kTreeUnderscoreLabel},  {L"TREE", kTreeLabel},          {L"ARTICLE", kArticleLabel},
+        {L"TREE_", kTreeUnderscoreLabel},        {L"TREE", kTreeLabel},           {L"ARTICLE", kArticleLabel},
         {L"OBJECTMANAGER", kObjectManagerLabel}, {L"NONPLACED", kNotPlacedLabel}, {L"INSPECTOR", kInspectorLabel},
     };
     const std::wstring name = labelName.asWChar();
@@ -596,8 +597,7 @@ void zel_LabelDialog::addColumns()
     const std::vector<std::wstring> moved = m_available.takeSelected();
     // Moved from the last to the first: at the insertion point they keep
     // their order, appended they arrive in reverse order.
-    placeColumns(atInsertionPoint ? moved : std::vector<std::wstring>(moved.rbegin(), moved.rend()),
-                 atInsertionPoint);
+    placeColumns(atInsertionPoint ? moved : std::vector<std::wstring>(moved.rbegin(), moved.rend()), atInsertionPoint);
 }
 
 void zel_LabelDialog::placeColumns(const std::vector<std::wstring>& moved, bool atInsertionPoint)

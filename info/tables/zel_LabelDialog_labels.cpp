@@ -6,8 +6,8 @@
 
 #include "ITblInterface.h"
 #include "PError.h"
-#include "giu_PopupCommands_frame.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_ModelGuards.h"
@@ -109,9 +109,8 @@ void zel_LabelDialog::fillLabelNames()
         }
     }
     // By display name, then by label name, in plain character order.
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.shown + L";" + a.name < b.shown + L";" + b.name;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.shown + L";" + a.name < b.shown + L";" + b.name; });
     std::vector<std::wstring> shown;
     for (const Entry& entry : entries) {
         shown.push_back(entry.shown);

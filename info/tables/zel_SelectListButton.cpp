@@ -25,10 +25,22 @@ std::wstring fixedText(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-std::wstring allText() { return fixedText(L"TEXT_ALL"); }
-std::wstring userText() { return fixedText(L"TEXT_USERDEFINED"); }
-std::wstring emptyText() { return fixedText(L"TEXT_EMPTY"); }
-std::wstring notEmptyText() { return fixedText(L"TEXT_NOTEMPTY"); }
+std::wstring allText()
+{
+    return fixedText(L"TEXT_ALL");
+}
+std::wstring userText()
+{
+    return fixedText(L"TEXT_USERDEFINED");
+}
+std::wstring emptyText()
+{
+    return fixedText(L"TEXT_EMPTY");
+}
+std::wstring notEmptyText()
+{
+    return fixedText(L"TEXT_NOTEMPTY");
+}
 
 bool textLess(const std::wstring& a, const std::wstring& b)
 {
@@ -39,8 +51,7 @@ bool textLess(const std::wstring& a, const std::wstring& b)
 
 zel_SelectListButton::zel_SelectListButton() = default;
 
-zel_SelectListButton::zel_SelectListButton(const VFrame& frame, VWindow* parent, zel_TableView* view)
-    : m_view(view)
+zel_SelectListButton::zel_SelectListButton(const VFrame& frame, VWindow* parent, zel_TableView* view) : m_view(view)
 {
     create(parent, frame, ui::style::Visible);
     if (parent != nullptr) {
@@ -195,8 +206,8 @@ void zel_SelectListButton::fillList()
         const zel_UcString name(m_propertyName.asChar());
         m_cells.reserve(static_cast<std::size_t>(std::max(shown, 0)));
         for (int position = 0; position < shown; ++position) {
-            const int index = position < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(position)]
-                                                                           : position;
+            const int index =
+                position < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(position)] : position;
             if (index < 0 || index >= static_cast<int>(m_rows->count()))
                 continue;
             zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(index));

@@ -252,7 +252,8 @@ void gi_SheetLine::popupAllSheets()
     VPopupMenu menu;
     for (std::uint32_t i = 0; i < m_buttons.count(); ++i) {
         const std::wstring text = m_buttons.at(i)->text();
-        VMenuItem* item = menu.addItem(text, [this](VMenuItem& chosen) { sheetChosen(chosen.itemData()); }, int(i));
+        VMenuItem* item = menu.addItem(
+            text, [this](VMenuItem& chosen) { sheetChosen(chosen.itemData()); }, int(i));
         item->setHelp(text);
     }
     const auto [x, y] = ui::Core::instance().cursorPosition();

@@ -1,9 +1,9 @@
 #include "zel_Table.h"
 
+#include "ui_Core.h"
 #include "zel_TableDialog.h"
 #include "zel_TableModel.h"
 #include "zel_TableSubView.h"
-#include "ui_Core.h"
 #include "zel_TableView.h"
 
 #include <algorithm>
@@ -100,8 +100,7 @@ int zel_Table::visibleRowCount() const
 
 void zel_Table::setCurrentCell(int row, int column)
 {
-    if (m_model == nullptr || row < 0 || row >= m_model->rowCount() || column < 0 ||
-        column >= m_model->columnCount())
+    if (m_model == nullptr || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
         return;
     m_currentRow = row;
     m_currentColumn = column;
@@ -225,8 +224,8 @@ void zel_Table::publishRowTexts(std::vector<std::wstring> titles, std::vector<in
             row.fills.assign(row.texts.size(), fill);
         }
     };
-    ui::Core::instance().setRowsOnDemand(own, std::move(titles), std::move(widths), std::move(rows),
-                                         std::move(pending), std::move(source));
+    ui::Core::instance().setRowsOnDemand(own, std::move(titles), std::move(widths), std::move(rows), std::move(pending),
+                                         std::move(source));
 }
 
 void zel_Table::publishPaint()

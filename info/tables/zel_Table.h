@@ -9,8 +9,8 @@
 
 #include "kit.h"
 
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class zel_TableModel;
@@ -21,8 +21,8 @@ class zel_Table : public VWindow {
     V_CLASS(zel_Table)
 public:
     zel_Table();
-    zel_Table(zel_TableModel* model, const VFrame& frame, zel_TableView* owner, int rowHeaderWidth,
-              int headerHeight, int style);
+    zel_Table(zel_TableModel* model, const VFrame& frame, zel_TableView* owner, int rowHeaderWidth, int headerHeight,
+              int style);
     ~zel_Table() override;
 
     zel_TableModel* model() const { return m_model; }

@@ -11,7 +11,6 @@
 
 V_CLASS_DEFINE(zel_TableDialog, zel_InfoObject)
 
-
 zel_TableDialog::zel_TableDialog() : m_fixedColumns("", ":"), m_fixedWidths("", ":")
 {
     registerObserver();
@@ -154,8 +153,8 @@ bool zel_TableDialog::fillTable(const wchar_t* title, Objects& objects, int mode
         if (titles != nullptr && titles->wordNumber() > 0)
             m_tableView->setColumnTitles(*titles);
         else
-            m_tableView->setColumnTitles(zel_UcTokenString(zel_UcString(properties->asChar()),
-                                                           zel_UcString(properties->separator().asChar())));
+            m_tableView->setColumnTitles(
+                zel_UcTokenString(zel_UcString(properties->asChar()), zel_UcString(properties->separator().asChar())));
     }
     return true;
 }

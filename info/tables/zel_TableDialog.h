@@ -50,8 +50,7 @@ public:
     // property names the titles; mode 0 selects one row, else several. A
     // negative start row counts as 0.
     Objects& runSelection(Objects& result, const wchar_t* title, Objects& objects, const zel_UcTokenString& titles,
-                          const zel_TokenString& properties, int mode, int startRow, bool notPlaced,
-                          bool noDelete);
+                          const zel_TokenString& properties, int mode, int startRow, bool notPlaced, bool noDelete);
     Objects& runSelection(Objects& result, Objects& objects, const zel_UcTokenString& titles,
                           const zel_TokenString& properties, int mode);
     Objects& runSelectionWithLabel(Objects& result, const wchar_t* title, Objects& objects,
@@ -84,8 +83,7 @@ public:
     // The update manager's notice: rows of deleted objects go, rows of
     // changed ones are redrawn.
     virtual bool databaseChanged(const vc_Collection<vc_LinkAction>& links,
-                                 const vc_Collection<vc_ChangeAction>& changes,
-                                 const vc_Collection<vc_Action>& actions,
+                                 const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,
                                  const vc_Collection<vc_DeleteAction>& deletes);
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,

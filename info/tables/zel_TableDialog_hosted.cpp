@@ -3,8 +3,8 @@
 // the current row, the focus hook, and the redraw of one object's rows.
 #include "zel_TableDialog.h"
 
-#include "giu_HighlightUtil.h"
 #include "VirtualCmdSystem.h"
+#include "giu_HighlightUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "zel_TableView.h"
@@ -175,16 +175,14 @@ void zel_TableDialog::actOnSelection(bool& toggle,
 
 void zel_TableDialog::highlightObjects()
 {
-    actOnSelection(m_highlightToggle, [](const Objects& objects, bool flag) {
-        giu_HighlightUtil().highlightObjects(objects, flag);
-    });
+    actOnSelection(m_highlightToggle,
+                   [](const Objects& objects, bool flag) { giu_HighlightUtil().highlightObjects(objects, flag); });
 }
 
 void zel_TableDialog::zoomToObjects()
 {
-    actOnSelection(m_zoomToggle, [](const Objects& objects, bool flag) {
-        giu_HighlightUtil().zoomToObjects(objects, flag);
-    });
+    actOnSelection(m_zoomToggle,
+                   [](const Objects& objects, bool flag) { giu_HighlightUtil().zoomToObjects(objects, flag); });
 }
 
 void zel_TableDialog::panToObject()

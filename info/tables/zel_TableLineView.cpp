@@ -57,8 +57,8 @@ std::vector<zel_TableLineView::Cell> zel_TableLineView::layoutCells() const
             zel_UcString text;
             value->formattedValueTo(text);
             m_object->deleteProperty(value);
-            cells.push_back(Cell{VFrame{x, 0, width, height}, VFrame{x + 2, 1, width - 4, height - 2},
-                                 text.asWChar(), x + width});
+            cells.push_back(
+                Cell{VFrame{x, 0, width, height}, VFrame{x + 2, 1, width - 4, height - 2}, text.asWChar(), x + width});
         }
         x += width;
     }

@@ -7,8 +7,8 @@
 #include "zel_TableLineView.h"
 
 #include "PError.h"
-#include "kit.h"
 #include "QBRDatabaseMgr.h"
+#include "kit.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
@@ -29,9 +29,9 @@
 #include <cstdio>
 #include <cstring>
 #include <cwctype>
-#include <string_view>
 #include <numeric>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace {
@@ -59,8 +59,7 @@ class HeldProperty {
 public:
     HeldProperty(zel_PropertyObject* object, const zel_String& name)
         : m_object(object), m_value(object ? object->getProperty(zel_UcString(name.asChar())) : nullptr)
-    {
-    }
+    {}
     ~HeldProperty()
     {
         if (m_object && m_value)
@@ -636,8 +635,8 @@ bool collatesByCode()
     if (!useLocaleCollation.load(std::memory_order_relaxed))
         return true;
     const char* name = std::setlocale(LC_COLLATE, nullptr);
-    return name != nullptr && (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 ||
-                               std::strncmp(name, "C.", 2) == 0);
+    return name != nullptr &&
+           (std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0 || std::strncmp(name, "C.", 2) == 0);
 }
 
 }  // namespace zel_TableModel_cpp
@@ -864,34 +863,34 @@ void zel_TableModel::sumByColumn(int column)
     };
     std::vector<Line> lines(static_cast<std::size_t>(m_rowCount));
     {
-    // The lines' cells as a publication reads them: a plain stored text
-    // straight from its object, every other cell through its value.
-    const PlainCellsScope plainCells(*this);
-    for (int q = 0; q < m_rowCount; ++q) {
-        Line& line = lines[static_cast<std::size_t>(q)];
-        zel_PropertyObject* object = rowObject(q);
-        for (int k = 0; k < m_columnCount; ++k) {
-            std::wstring text;
-            unsigned char readOnly = 1;
-            bool plainReadOnly = false;
-            if (object != nullptr && plainLineCell(k, object, text, plainReadOnly)) {
-                readOnly = plainReadOnly ? 1 : 0;
-            } else if (object != nullptr) {
-                HeldProperty value(object, columnName(k));
-                notePlainCell(k, object, value.get());
-                if (value) {
-                    text = value->displayText().asWChar();
-                    readOnly = value->isReadOnly() ? 1 : 0;
-                    if (k == column && type == ow_PropertyDataType::MAGNITUDE) {
-                        zel_UcString formatted;
-                        line.unit = lastWord(value->formattedValueTo(formatted));
+        // The lines' cells as a publication reads them: a plain stored text
+        // straight from its object, every other cell through its value.
+        const PlainCellsScope plainCells(*this);
+        for (int q = 0; q < m_rowCount; ++q) {
+            Line& line = lines[static_cast<std::size_t>(q)];
+            zel_PropertyObject* object = rowObject(q);
+            for (int k = 0; k < m_columnCount; ++k) {
+                std::wstring text;
+                unsigned char readOnly = 1;
+                bool plainReadOnly = false;
+                if (object != nullptr && plainLineCell(k, object, text, plainReadOnly)) {
+                    readOnly = plainReadOnly ? 1 : 0;
+                } else if (object != nullptr) {
+                    HeldProperty value(object, columnName(k));
+                    notePlainCell(k, object, value.get());
+                    if (value) {
+                        text = value->displayText().asWChar();
+                        readOnly = value->isReadOnly() ? 1 : 0;
+                        if (k == column && type == ow_PropertyDataType::MAGNITUDE) {
+                            zel_UcString formatted;
+                            line.unit = lastWord(value->formattedValueTo(formatted));
+                        }
                     }
                 }
+                line.texts.push_back(std::move(text));
+                line.readOnly.push_back(readOnly);
             }
-            line.texts.push_back(std::move(text));
-            line.readOnly.push_back(readOnly);
         }
-    }
     }
 
     // Rows equal in every other column (and, for texts, in the summed one)

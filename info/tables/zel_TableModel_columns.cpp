@@ -5,9 +5,9 @@
 
 #include "zel_LabelDialog.h"
 #include "zel_SelectListButton.h"
+#include "zel_String.h"
 #include "zel_Table.h"
 #include "zel_TableView.h"
-#include "zel_String.h"
 
 #include <cstdlib>
 

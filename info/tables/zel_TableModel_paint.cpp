@@ -164,7 +164,8 @@ zel_TableModel::HeadPaint zel_TableModel::paintColumnHead(zel_Table* table, int 
     if (!(sums && column == 0)) {
         const int labelColumn = sums ? column - 1 : column;
         const int at = labelColumn + offset;
-        if (at >= 0 && static_cast<std::size_t>(at) < buttons.size() && buttons[static_cast<std::size_t>(at)] != nullptr) {
+        if (at >= 0 && static_cast<std::size_t>(at) < buttons.size() &&
+            buttons[static_cast<std::size_t>(at)] != nullptr) {
             zel_SelectListButton* button = buttons[static_cast<std::size_t>(at)];
             placeInHead(button, paint.head);
             showOnTop(button);

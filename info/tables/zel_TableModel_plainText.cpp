@@ -13,19 +13,19 @@
 
 #include "zel_TableModel.h"
 
+#include "PClass.h"
+#include "PLink.h"
 #include "ow_ContextServices.h"
 #include "ow_GlobalElements.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_UserManager.h"
-#include "PClass.h"
-#include "PLink.h"
+#include "vc_Collection.h"
+#include "win_codepage.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
-#include "zel_ObjectWithGraphic.h"
-#include "vc_Collection.h"
-#include "win_codepage.h"
 
 #include <array>
 #include <cstdint>
@@ -171,10 +171,10 @@ struct zel_TableModel::PlainCells {
     struct Column {
         std::string narrow;
         std::wstring wide;
-        bool name = false;        // "P_name"
-        bool sum = false;         // "P_sum"
-        bool summed = false;      // the summed column of sum mode
-        bool storedFirst = false; // a stored value answers before any built-in
+        bool name = false;         // "P_name"
+        bool sum = false;          // "P_sum"
+        bool summed = false;       // the summed column of sum mode
+        bool storedFirst = false;  // a stored value answers before any built-in
         zel_TableModel_plainText_cpp::StampText stamp = nullptr;
         bool creationStamp = false;  // the stamp of the making, else of the last change
         // The stamp's texts by its time: the text is the time's alone.
@@ -342,8 +342,8 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
             }
             // The stored units converted here: the string's own wide text goes
             // through a cache shared by all strings.
-            wide = win::utf16ToWide(std::u16string_view(reinterpret_cast<const char16_t*>(stored->units()),
-                                                        std::size_t(stored->length())));
+            wide = win::utf16ToWide(
+                std::u16string_view(reinterpret_cast<const char16_t*>(stored->units()), std::size_t(stored->length())));
         }
         // An encoded text (view unit, formula) is decoded on the ordinary road.
         if (wide.find(L'$') != std::wstring::npos)
@@ -382,8 +382,7 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     return true;
 }
 
-bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display,
-                                   bool& readOnly) const
+bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display, bool& readOnly) const
 {
     PlainRead read;
     read.wantReadOnly = true;
@@ -410,15 +409,15 @@ void zel_TableModel::notePlainCell(int column, zel_PropertyObject* object, zel_P
         const ow_Property* stored = value != nullptr ? value->storedProperty() : nullptr;
         verdict.access = value != nullptr ? value->accessType() : 0;
         verdict.marked = value != nullptr && value->readOnlyMark();
-        const bool readable = value != nullptr && !value->isHidden() &&
-                              ow_UserManager::instance()->mayReadProperty(value) != 0;
+        const bool readable =
+            value != nullptr && !value->isHidden() && ow_UserManager::instance()->mayReadProperty(value) != 0;
         // Only for the roads that need it: the search may read.
         const auto holdsNone = [&] {
             bool none = false;
             return object->storedValueInMemory(name.narrow.c_str(), none) == nullptr && none;
         };
-        if (readable && !name.name && name.storedFirst && majorLinkAccess(verdict.access) &&
-            definition != nullptr && !definition->isRuleControlled() && holdsNone()) {
+        if (readable && !name.name && name.storedFirst && majorLinkAccess(verdict.access) && definition != nullptr &&
+            !definition->isRuleControlled() && holdsNone()) {
             // Linked from the objects above: the object holds no value of its
             // own (its standard value, the same for the kind, is what is
             // linked), and nothing else of the object enters the text.
@@ -427,8 +426,8 @@ void zel_TableModel::notePlainCell(int column, zel_PropertyObject* object, zel_P
             verdict.definition = definition;
         } else {
             verdict.usable = readable && plainAccess(verdict.access) &&
-                             value->dataType() != ow_PropertyDataType::MAGNITUDE && value->propertyFormat() == nullptr &&
-                             value->definitionUnit().length() == 0;
+                             value->dataType() != ow_PropertyDataType::MAGNITUDE &&
+                             value->propertyFormat() == nullptr && value->definitionUnit().length() == 0;
             if (verdict.usable && name.stamp != nullptr && holdsNone()) {
                 // The object's own date answered: no stored or standard value
                 // of the name stood before it, and the text is the date's.
@@ -463,4 +462,3 @@ void zel_TableModel::notePlainCell(int column, zel_PropertyObject* object, zel_P
     if (verdict.usable && verdict.mayWrite < 0 && value != nullptr && !object->isReadOnly())
         verdict.mayWrite = ow_ManagerServices::current().mayEditProperty(value) ? 1 : 0;
 }
-

@@ -33,7 +33,6 @@ bool isShowable(zel_PropertyObject* object)
 
 }  // namespace zel_TableSheetDialog_cpp
 
-
 zel_TableSheetDlg::zel_TableSheetDlg() = default;
 
 zel_TableSheetDlg::zel_TableSheetDlg(VWindow* owner) : zel_TableDialog(owner) {}

@@ -6,14 +6,14 @@
 #include "ow_KernelState.h"
 #include "ui_Core.h"
 #include "vc_Action.h"
+#include "zel_InfoManager.h"
+#include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_SheetButton.h"
 #include "zel_TableView.h"
 #include "zel_UcString.h"
-#include "zel_InfoManager.h"
-#include "zel_InfoObject.h"
-#include "zel_SheetButton.h"
 
 #include <string>
 #include <unordered_map>
@@ -49,7 +49,6 @@ void raiseAndShow(VControl* control)
 }
 
 }  // namespace zel_TableSheetDialog_paging_cpp
-
 
 int zel_SheetPaging::titleWidth(const vc_String& title)
 {

@@ -24,6 +24,7 @@ class zel_InfoObject;
 // The 40 sheet handlers of a sheet dialog (sheetbutton1 to sheetbutton40 call
 // selectSheet0 to selectSheet39): each calls sheetPressed with the button's
 // number, 1 to 40.
+// clang-format off
 #define ZEL_SHEET_DIALOG_OP(n) \
     void selectSheet##n() override { sheetPressed(n + 1); }
 #define ZEL_SHEET_DIALOG_HANDLERS \
@@ -37,6 +38,7 @@ class zel_InfoObject;
     ZEL_SHEET_DIALOG_OP(28) ZEL_SHEET_DIALOG_OP(29) ZEL_SHEET_DIALOG_OP(30) ZEL_SHEET_DIALOG_OP(31) \
     ZEL_SHEET_DIALOG_OP(32) ZEL_SHEET_DIALOG_OP(33) ZEL_SHEET_DIALOG_OP(34) ZEL_SHEET_DIALOG_OP(35) \
     ZEL_SHEET_DIALOG_OP(36) ZEL_SHEET_DIALOG_OP(37) ZEL_SHEET_DIALOG_OP(38) ZEL_SHEET_DIALOG_OP(39)
+// clang-format on
 
 class zel_SheetPaging {
 public:

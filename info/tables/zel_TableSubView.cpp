@@ -36,8 +36,14 @@ bool zel_TableSubView::modifierDown(int flag, int virtualKey)
     return core().keyDown(virtualKey);
 }
 
-bool zel_TableSubView::shiftDown() { return modifierDown(kShift, 16); }
-bool zel_TableSubView::ctrlDown() { return modifierDown(kCtrl, 17); }
+bool zel_TableSubView::shiftDown()
+{
+    return modifierDown(kShift, 16);
+}
+bool zel_TableSubView::ctrlDown()
+{
+    return modifierDown(kCtrl, 17);
+}
 
 std::vector<int> zel_TableSubView::selection() const
 {

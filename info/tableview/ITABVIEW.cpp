@@ -54,8 +54,7 @@ zel_TableView::zel_TableView() : m_fixedColumns("", ":"), m_fixedWidths("", ":")
 }
 
 zel_TableView::zel_TableView(const VFrame& frame, VWindow* parent, int style, zel_TableView* partner)
-    : VWindow(frame, parent, static_cast<std::uint32_t>(style) | ui::style::Visible),
-      m_fixedColumns("", ":"),
+    : VWindow(frame, parent, static_cast<std::uint32_t>(style) | ui::style::Visible), m_fixedColumns("", ":"),
       m_fixedWidths("", ":")
 {
     if (partner != nullptr)

@@ -21,7 +21,10 @@
 
 namespace ITABVIEW_erp_cpp {
 
-zel_UcString text(const wchar_t* key) { return zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()); }
+zel_UcString text(const wchar_t* key)
+{
+    return zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
 
 }  // namespace ITABVIEW_erp_cpp
 
@@ -49,25 +52,28 @@ zel_TableView::ErpRun zel_TableView::erpRunFor(const vc_String& variant, int cod
         c = static_cast<wchar_t>(std::towupper(c));
     using R = ErpRun;
     if (v == L"YOK_WS")
-        return code == 0 ? R::WsMaterials
+        return code == 0   ? R::WsMaterials
                : code == 2 ? R::WsRequisitionsSplit
                : code == 4 ? R::WsRequisitionsNoSplit
                : code == 8 ? R::WsDeleteRequisitions
                            : R::None;
     if (v == L"YOK_TBS")
-        return code == 2 ? R::TbsRequisitionsSplit
-               : code == 4 ? R::TbsRequisitionsNoSplit
+        return code == 2     ? R::TbsRequisitionsSplit
+               : code == 4   ? R::TbsRequisitionsNoSplit
                : code == 300 ? R::TbsUpdateOrders
                              : R::None;
     if (v == L"WUB_TARNEL")
-        return code == 2 ? R::TarnelRequisitionsSplit
+        return code == 2   ? R::TarnelRequisitionsSplit
                : code == 4 ? R::TarnelRequisitionsNoSplit
                : code == 8 ? R::TarnelDeleteRequisitions
                            : R::None;
     if (v == L"SC_PM")
-        return code == 32 ? R::PmNewModules : code == 64 ? R::PmMarkTransfer : code == 256 ? R::PmDeleteModules : R::None;
+        return code == 32    ? R::PmNewModules
+               : code == 64  ? R::PmMarkTransfer
+               : code == 256 ? R::PmDeleteModules
+                             : R::None;
     if (v == L"KORTE_MEIS")
-        return code == 10 ? R::MovexStructure
+        return code == 10   ? R::MovexStructure
                : code == 11 ? R::MovexItems
                : code == 12 ? R::MovexExecute
                : code == 13 ? R::MovexProduction
@@ -167,7 +173,8 @@ void zel_TableView::onErpMenuCommand(VMenuItem& item)
     const int index = item.itemData();
     ErpInterface erp;
     vc_Collection<CustomSAPCommand>& commands = erp.customCommands();
-    if (index < 0 || index >= static_cast<int>(commands.count()) || commands.at(static_cast<std::uint32_t>(index)) == nullptr)
+    if (index < 0 || index >= static_cast<int>(commands.count()) ||
+        commands.at(static_cast<std::uint32_t>(index)) == nullptr)
         return;
     CustomSAPCommand* command = commands.at(static_cast<std::uint32_t>(index));
     if (command->interfaceType.wstr() == L"PDV-A")

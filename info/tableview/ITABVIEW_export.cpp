@@ -7,10 +7,8 @@
 
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
-#include "giu_GuiContext.h"
-#include "vc_Split.h"
-#include "vc_XmlWriter.h"
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -18,6 +16,8 @@
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Split.h"
+#include "vc_XmlWriter.h"
 #include "win_file.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
@@ -149,8 +149,7 @@ void reportFileOpenError()
 // arguments, which a box would shorten: the path is shown whole.
 void reportNoViewer(const vc_String& file)
 {
-    const std::wstring text =
-        replaced(zel_LangInterface::langStr(L"INFO_EXPORT_NOVIEWER").wstr(), L"%s", file.wstr());
+    const std::wstring text = replaced(zel_LangInterface::langStr(L"INFO_EXPORT_NOVIEWER").wstr(), L"%s", file.wstr());
     if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
         view->infoBox(nullptr, text.c_str(), zel_MessageArgs());
         return;
@@ -166,8 +165,7 @@ public:
     HeldProperty(zel_PropertyObject* object, const zel_TokenString& names, int column)
         : m_object(object),
           m_property(object != nullptr ? object->getProperty(zel_UcString(names.word(column).asChar())) : nullptr)
-    {
-    }
+    {}
     ~HeldProperty()
     {
         if (m_property != nullptr)
@@ -259,7 +257,6 @@ zel_UcString plainCellText(zel_TableModel& model, int row, int column)
 
 }  // namespace ITABVIEW_export_cpp
 
-
 vc_String zel_TableView::csvViewer()
 {
     vc_String viewer = settings::CsvViewer.text();
@@ -325,7 +322,8 @@ std::string zel_TableView::csvText()
                 if (magnitude[static_cast<std::size_t>(c)])
                     line += L";";
             } else if (magnitude[static_cast<std::size_t>(c)]) {
-                line += value + L";" + (property ? ITABVIEW_export_cpp::csvField(property->viewUnit().asWChar()) : std::wstring());
+                line += value + L";" +
+                        (property ? ITABVIEW_export_cpp::csvField(property->viewUnit().asWChar()) : std::wstring());
             } else {
                 line += cell;
             }
@@ -394,10 +392,12 @@ std::string zel_TableView::spreadsheetXmlText()
         for (int c = 0; c < columns; ++c) {
             const std::wstring shown = ITABVIEW_export_cpp::plainCellText(*m_model, r, c).asWChar();
             ITABVIEW_export_cpp::HeldProperty property(object, names, c);
-            const bool number = property && !property->isEmpty() && !ITABVIEW_export_cpp::isTextType(property->dataType());
+            const bool number =
+                property && !property->isEmpty() && !ITABVIEW_export_cpp::isTextType(property->dataType());
             std::wstring value;
             if (property)
-                value = ITABVIEW_export_cpp::isTextType(property->dataType()) ? shown : ITABVIEW_export_cpp::firstWordOr(shown);
+                value = ITABVIEW_export_cpp::isTextType(property->dataType()) ? shown
+                                                                              : ITABVIEW_export_cpp::firstWordOr(shown);
             cell(number ? L"Number" : L"String", value, number);
             if (magnitude[static_cast<std::size_t>(c)]) {
                 const bool noUnit = !property || shown == notThere;

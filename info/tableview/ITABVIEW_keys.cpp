@@ -48,9 +48,15 @@ constexpr std::uint32_t kEditLineStyle = ui::style::Visible;
 bool g_passingTab = false;
 bool g_passingToTable = false;
 
-bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
+bool readOnly()
+{
+    return ow_KernelState::instance().isReadOnly();
+}
 
-vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
+vc_String text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key));
+}
 
 // The question before data go between objects of different types. The
 // error manager's question answers no without a dialog, so the main view
@@ -379,8 +385,7 @@ int zel_TableView::beginCellEdit()
     if (object == nullptr)
         return 0;
 
-    auto* line = new zel_PropertyEditLine(object, vc_String(name.c_str()), cell, this,
-                                          tvk::kEditLineStyle);
+    auto* line = new zel_PropertyEditLine(object, vc_String(name.c_str()), cell, this, tvk::kEditLineStyle);
     if (m_editFont)
         line->setFont(m_editFont.get());
     if (m_editBrush)

@@ -153,8 +153,7 @@ void zel_TableView::buildContextMenu()
     if (ITABVIEW_menu_cpp::sapScPmTransfer(this)) {
         menu.addSeparator();
         VMenuItem* sap = menu.addItem(
-            text(L"MENU_SAP_SC_PM_TRANSFER"), [this](VMenuItem& item) { onErpCommand(item); },
-            kSapScPmTransferCommand);
+            text(L"MENU_SAP_SC_PM_TRANSFER"), [this](VMenuItem& item) { onErpCommand(item); }, kSapScPmTransferCommand);
         sap->setHelp(text(L"MENUHELP_SAP_SC_PM_TRANSFER"));
     }
 }
@@ -180,7 +179,8 @@ bool zel_TableView::prepareContextMenu()
     VMenuItem* shown = menu->itemAt(static_cast<std::size_t>(m_labelledSortEntry));
     VMenuItem* other = menu->itemAt(static_cast<std::size_t>(1 - m_labelledSortEntry));
     if (position >= 0) {
-        shown->setLabel(text(ascending ? L"MENU_SORTUP" : L"MENU_SORTDN") + L" (" + std::to_wstring(position + 1) + L")");
+        shown->setLabel(text(ascending ? L"MENU_SORTUP" : L"MENU_SORTDN") + L" (" + std::to_wstring(position + 1) +
+                        L")");
         shown->check(true);
         other->check(false);
     } else {
@@ -245,8 +245,8 @@ void zel_TableView::fillUserLabels()
         if (name.compare(0, 5, L"USER_") != 0)
             continue;
         found = true;
-        VMenuItem* item = labels->addItem(name.substr(5), [this](VMenuItem& entry) { onUserLabel(entry); },
-                                          static_cast<int>(i));
+        VMenuItem* item = labels->addItem(
+            name.substr(5), [this](VMenuItem& entry) { onUserLabel(entry); }, static_cast<int>(i));
         item->check(!chosen.empty() && name == chosen);
     }
     VMenuItem* entry = findMenuItem(contextMenu(), ITABVIEW_menu_cpp::text(L"MENU_USERLABELS"));
@@ -257,7 +257,8 @@ void zel_TableView::onUserLabel(VMenuItem& item)
 {
     const std::vector<zel_TableLabel*> all = firstRowLabels();
     const int position = item.itemData();
-    if (position >= 0 && position < static_cast<int>(all.size()) && all[static_cast<std::size_t>(position)] != nullptr) {
+    if (position >= 0 && position < static_cast<int>(all.size()) &&
+        all[static_cast<std::size_t>(position)] != nullptr) {
         const vc_String name(all[static_cast<std::size_t>(position)]->name().asWChar());
         const vc_String key = userLabelKey();
         if (vc_Environment::getRegUserVar(vc_String(), key).wstr() == name.wstr()) {

@@ -19,15 +19,15 @@
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_ValueCollection.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
-#include "zel_MdiTreeDialog.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
-#include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_TableLine.h"
@@ -356,9 +356,9 @@ void zel_TableView::onAssignOwnerByTree()
     vc_String loadedTitle;
     zel_PropertyObject* owner = nullptr;
     try {
-        owner = dialog.loadTreeDialogWithDefinition(plant.at(0)->project(),
-                                                    zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_ADDITIONAL_OWNER")),
-                                                    zel_String(), loadedTitle, true);
+        owner = dialog.loadTreeDialogWithDefinition(
+            plant.at(0)->project(), zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_ADDITIONAL_OWNER")),
+            zel_String(), loadedTitle, true);
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, itvo::kUnit, __LINE__);
         return;

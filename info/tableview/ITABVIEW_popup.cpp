@@ -23,11 +23,11 @@
 #include "ow_WasteBasket.h"
 #include "ui_Core.h"
 #include "vc_Settings.h"
+#include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
-#include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
 #include "zel_Table.h"
@@ -260,8 +260,7 @@ void addTerminalEntries(Build& b)
         return;
     const std::string property = columnWord(b.view->tableModel(), b.column);
     if (!b.rowSelection && (property == "A_WIRE" || property == "E_WIRE") && hasValueText(b.rowObject, property)) {
-        addKey(b.menu, L"MENU_DISCONNECTWIRE", true, withItem(b.view, &zel_TableView::onDisconnectWire), L"",
-               b.column);
+        addKey(b.menu, L"MENU_DISCONNECTWIRE", true, withItem(b.view, &zel_TableView::onDisconnectWire), L"", b.column);
         addKey(b.menu, L"MENU_MOVEWIRE", true, withItem(b.view, &zel_TableView::onMoveWire), L"", b.column);
     }
     if (b.rowSelection)
@@ -420,8 +419,8 @@ void addRemoveFromMajor(Build& b, vc_Collection<zel_PropertyObject>& majors)
             majors.append(major);
             const std::wstring label = zel_LangInterface::langStr(vc_String(major->type().asChar())).wstr() + L": " +
                                        major->treeText().asWChar();
-            VMenuItem* item = sub->addItem(label, [view = b.view](VMenuItem& chosen) { view->onRemoveFromMajor(&chosen); },
-                                           position);
+            VMenuItem* item = sub->addItem(
+                label, [view = b.view](VMenuItem& chosen) { view->onRemoveFromMajor(&chosen); }, position);
             item->setHelp(tvp::text(L"MENU_REMOVEFROMMAJOR"));
         }
     }
@@ -457,7 +456,8 @@ void addColumnValueEntries(Build& b)
     if (b.selection.count() == 0)
         return;
     zel_Table* table = b.view->table();
-    const std::string property = columnWord(b.view->tableModel(), table != nullptr ? std::max(table->currentColumn(), 0) : 0);
+    const std::string property =
+        columnWord(b.view->tableModel(), table != nullptr ? std::max(table->currentColumn(), 0) : 0);
     if (property.empty())
         return;
     zel_PropertyObject* first = b.selection.at(0);
@@ -479,7 +479,8 @@ void addColumnValueEntries(Build& b)
     }
     const bool isStandard = value != nullptr && value->storedProperty() == definition->standardProperty();
     if (!isStandard) {
-        const bool free = value == nullptr || value->owner() == nullptr || (!value->isReadOnly() && !valueOfArticle(value));
+        const bool free =
+            value == nullptr || value->owner() == nullptr || (!value->isReadOnly() && !valueOfArticle(value));
         addKey(b.menu, L"MENU_SETTODEFAULTVALUE", !b.readOnly && free,
                run(b.view, &zel_TableView::onSetToDefaultValue));
     }
@@ -532,15 +533,24 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
     if (rowObject == nullptr && giu_GuiContext::instance().mainView() != nullptr)
         return menu;
 
-    itvp::Build b{this, menu, rowObject, {}, rowSelection, column, itvp::tvp::readOnly(), itvp::tvp::userAdministration(),
-                 m_model->hasSums(), itvp::gps::isAdministrator()};
+    itvp::Build b{this,
+                  menu,
+                  rowObject,
+                  {},
+                  rowSelection,
+                  column,
+                  itvp::tvp::readOnly(),
+                  itvp::tvp::userAdministration(),
+                  m_model->hasSums(),
+                  itvp::gps::isAdministrator()};
     selectedObjects(b.selection);
 
     if (isExactly<ow_WasteBasket>(rowObject) || isExactly<ow_DbNetwork>(rowObject)) {
         giu_applyMenuDescription(menu, 1, rowObject);
         return menu;
     }
-    if (inspector() != nullptr || (rowObject != nullptr && rowObject->isDeleted()) || (!rowSelection && rowObject == nullptr)) {
+    if (inspector() != nullptr || (rowObject != nullptr && rowObject->isDeleted()) ||
+        (!rowSelection && rowObject == nullptr)) {
         state.menu.reset();
         return nullptr;
     }

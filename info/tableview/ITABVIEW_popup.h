@@ -37,7 +37,6 @@ vc_Collection<zel_PropertyObject> plantObjects(zel_TableView& view);
 
 }  // namespace ITABVIEW_popup_h
 
-
 // The services of the object menu on plant objects. The program's start-up
 // installs zel_TableWorldObjectServices; while none is installed, a built-in
 // one of that class answers.

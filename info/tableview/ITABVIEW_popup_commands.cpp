@@ -19,9 +19,9 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
 #include "zel_Project.h"
-#include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 

@@ -69,7 +69,8 @@ bool zel_TableView::columnIsEditable()
     if (property == nullptr)
         return true;
     const int access = property->accessType();
-    const bool editable = access != ow_PropertyAccessType::QUICKLINK && access != ow_PropertyAccessType::MAJORQUICKLINK &&
+    const bool editable = access != ow_PropertyAccessType::QUICKLINK &&
+                          access != ow_PropertyAccessType::MAJORQUICKLINK &&
                           access != ow_PropertyAccessType::LISTFROMFILE && !property->isReadOnly();
     m_model->rowObject(0)->deleteProperty(property);
     if (!editable)

@@ -6,9 +6,7 @@
 #include <cwctype>
 #include <string>
 
-namespace ITABVIEW_replace_dialog_cpp {
-
-}  // namespace ITABVIEW_replace_dialog_cpp
+namespace ITABVIEW_replace_dialog_cpp {}  // namespace ITABVIEW_replace_dialog_cpp
 
 V_CLASS_DEFINE(giu_SearchReplaceDialog, zel_InfoObject)
 

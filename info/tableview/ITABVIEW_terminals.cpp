@@ -33,9 +33,15 @@
 
 namespace ITABVIEW_terminals_cpp {
 
-bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
+bool readOnly()
+{
+    return ow_KernelState::instance().isReadOnly();
+}
 
-vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
+vc_String text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key));
+}
 
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
@@ -138,15 +144,14 @@ bool mayDeleteAll(const vc_Collection<zel_PropertyObject>& objects)
         zel_PropertyObject* object = objects.at(i);
         if ((users != nullptr && users->mayDelete(object->type()) == 0) || object->isReadOnly()) {
             if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-                errors->showMessage((text(L"SYSWARNING_NO_DELETE_RIGHT").wstr() + L" " +
-                                     vc_String(object->type().asChar()).wstr())
-                                        .c_str());
+                errors->showMessage(
+                    (text(L"SYSWARNING_NO_DELETE_RIGHT").wstr() + L" " + vc_String(object->type().asChar()).wstr())
+                        .c_str());
             return false;
         }
     }
     return true;
 }
-
 
 // The kit's up-arrow cursor while terminals wait to be inserted.
 void showPendingCursor(VWindow& window, bool on)
@@ -247,8 +252,8 @@ void zel_TableView::onDeleteTerminals()
         if (!typeIs(terminals.at(i), "ZEL-TERM"))
             return;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (view == nullptr || !view->askYesNo(true, tvt::text(L"YESNO_OBJDEL").asWChar(),
-                                           tvt::text(L"ASK_OBJ_DELETE").asWChar(), L""))
+    if (view == nullptr ||
+        !view->askYesNo(true, tvt::text(L"YESNO_OBJDEL").asWChar(), tvt::text(L"ASK_OBJ_DELETE").asWChar(), L""))
         return;
     giu_BusyPhase busy;
     // Every terminal must have a number and a strip, and the user the right

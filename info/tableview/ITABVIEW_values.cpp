@@ -3,8 +3,6 @@
 // clear and unlock, reset to the standard value; and a column's title.
 #include "zel_TableView.h"
 
-#include "vc_Text.h"
-#include "zel_NumberingToolInfo.h"
 #include "PClass.h"
 #include "PError.h"
 #include "giu_PopupCommands_frame.h"
@@ -18,10 +16,12 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileEditLine.h"
 #include "zel_LangInterface.h"
+#include "zel_NumberingToolInfo.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_Table.h"
@@ -72,7 +72,10 @@ std::wstring storedLines(const std::wstring& text)
 
 // A numbering command whose work failed: the user learns of it, and the
 // objects gathered for it are let go whatever happened.
-void reportFailure() { reportCaughtException("ITABVIEW", __LINE__); }
+void reportFailure()
+{
+    reportCaughtException("ITABVIEW", __LINE__);
+}
 
 }  // namespace ITABVIEW_values_cpp
 
@@ -289,8 +292,9 @@ void zel_TableView::onEditObjectProperty()
         const zel_UcString kept(article ? before.c_str() : formula.wstr().c_str());
         // The stored text anew from its parts (a text ending in "$" brings them).
         const std::wstring plain = property->value().asWChar();
-        const std::pair<const wchar_t*, std::wstring> parts[] = {
-            {L"$VIEWUNIT=", unitList.word(0).wstr()}, {L"$FORMULA=", kept.asWChar()}, {L"$VIEWFORMAT=", formatText.wstr()}};
+        const std::pair<const wchar_t*, std::wstring> parts[] = {{L"$VIEWUNIT=", unitList.word(0).wstr()},
+                                                                 {L"$FORMULA=", kept.asWChar()},
+                                                                 {L"$VIEWFORMAT=", formatText.wstr()}};
         std::wstring encoded = plain;
         for (const auto& [tag, part] : parts)
             if (!part.empty())
@@ -335,33 +339,34 @@ void zel_TableView::onClearAndUnlockProperty()
     selectedObjects(objects);
     const zel_String name = columnPropertyName(currentColumnIndex());
     ow_UserManager* users = ow_UserManager::instance();
-    tvv::forEachColumnValue(objects, name, [&](zel_PropertyObject* object, zel_Property* value,
-                                               ow_PropertyDefinition* definition) {
-        if (!value->isReadOnly())
-            return;
-        if (tvv::isArticle(value->owner())) {
-            giu_consoleNotice(L"INFO_NOPROPUNLOCK_ARTICLE");
-            return;
-        }
-        if (name == zel_String("SAP_MATNO")) {
-            zel_Property* reservation = object->getProperty(zel_UcString(L"SAP_RESNO"));
-            const bool reserved =
-                reservation != nullptr && !reservation->isEmpty() && reservation->value().length() > 0;
-            if (reservation != nullptr)
-                object->deleteProperty(reservation);
-            if (reserved) {
-                giu_consoleNotice(L"INFO_NOPROPUNLOCK_BANF");
-                return;
-            }
-        }
-        // A value that may be set once is unlocked only for a user who may
-        // write the property.
-        const bool mayWrite = users == nullptr || users->mayWriteProperty(value) != 0;
-        if (definition != nullptr && definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME && mayWrite) {
-            value->setValue(tvv::kEmptyValue);
-            object->setProperty(value, true);
-        }
-    });
+    tvv::forEachColumnValue(objects, name,
+                            [&](zel_PropertyObject* object, zel_Property* value, ow_PropertyDefinition* definition) {
+                                if (!value->isReadOnly())
+                                    return;
+                                if (tvv::isArticle(value->owner())) {
+                                    giu_consoleNotice(L"INFO_NOPROPUNLOCK_ARTICLE");
+                                    return;
+                                }
+                                if (name == zel_String("SAP_MATNO")) {
+                                    zel_Property* reservation = object->getProperty(zel_UcString(L"SAP_RESNO"));
+                                    const bool reserved = reservation != nullptr && !reservation->isEmpty() &&
+                                                          reservation->value().length() > 0;
+                                    if (reservation != nullptr)
+                                        object->deleteProperty(reservation);
+                                    if (reserved) {
+                                        giu_consoleNotice(L"INFO_NOPROPUNLOCK_BANF");
+                                        return;
+                                    }
+                                }
+                                // A value that may be set once is unlocked only for a user who may
+                                // write the property.
+                                const bool mayWrite = users == nullptr || users->mayWriteProperty(value) != 0;
+                                if (definition != nullptr &&
+                                    definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME && mayWrite) {
+                                    value->setValue(tvv::kEmptyValue);
+                                    object->setProperty(value, true);
+                                }
+                            });
 }
 
 void zel_TableView::onSetToDefaultValue()

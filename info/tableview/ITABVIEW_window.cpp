@@ -8,12 +8,12 @@
 
 #include "ui_Core.h"
 #include "vc_String.h"
-#include "zel_SelectListButton.h"
-#include "zel_Table.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_SelectListButton.h"
+#include "zel_String.h"
+#include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_TreeDialog.h"
-#include "zel_String.h"
 
 void zel_TableView::publishRows()
 {
@@ -40,7 +40,8 @@ void zel_TableView::publishRows()
     if (cells.filterRow) {
         const FilterButtons& buttons = filterButtons();
         const std::size_t offset =
-            m_model->hasTypeFilter() != 0 && buttons.front() != nullptr && buttons.front()->typeFilterMode() != 0 ? 1 : 0;
+            m_model->hasTypeFilter() != 0 && buttons.front() != nullptr && buttons.front()->typeFilterMode() != 0 ? 1
+                                                                                                                  : 0;
         for (int c = 0; c < columns; ++c) {
             const zel_SelectListButton* button = buttonOfColumn(buttons, c);
             std::wstring text;

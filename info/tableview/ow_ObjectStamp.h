@@ -11,10 +11,7 @@
 
 class ow_ObjectStamp {
 public:
-    explicit ow_ObjectStamp(zel_PropertyObject* object)
-        : m_object(object), m_identity(vc_objectIdentity(object))
-    {
-    }
+    explicit ow_ObjectStamp(zel_PropertyObject* object) : m_object(object), m_identity(vc_objectIdentity(object)) {}
 
     // The object named; null when none or no longer there.
     zel_PropertyObject* object() const

@@ -348,7 +348,6 @@ private:
     zel_TableLabel* m_label = nullptr;
 
 public:
-
     // ===== context menu, export, search and replace (tvmenu) =====
 public:
     // The context menu of the column headers, built on first use (the
@@ -448,8 +447,7 @@ private:
     // Starts the viewer on the file without waiting, as an argument vector;
     // when none starts, the user is told where the file was written.
     static void startViewer(const vc_String& file);
-    void exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects,
-                    zel_TokenString& properties);
+    void exportData(zel_UcTokenString& titles, vc_Collection<zel_PropertyObject>& objects, zel_TokenString& properties);
     // The text written into a new temporary file and shown in the viewer.
     vc_String exportToViewer(const wchar_t* stem, const wchar_t* extension, std::string (zel_TableView::*text)());
     // Runs the command system's table export (workbook or Access table) on
@@ -476,7 +474,6 @@ private:
     int m_labelledSortEntry = -1;
 
 public:
-
     // ===== object popup menu, ERP submenus, copying, adding, linking, deleting (tvpopup) =====
 public:
     // The object popup menu of a right click in the cells at (row, column):
@@ -548,7 +545,6 @@ private:
 
     std::unique_ptr<PopupState, PopupStateDeleter> m_popupState;
     vc_Collection<zel_PropertyObject> m_removableMajors;
-
 
     // ===== terminals, ERP data, value editing, keys, mouse, in-place editing, clipboard (tvedit) =====
 public:
@@ -638,12 +634,27 @@ public:
     // The exchange a fixed ERP command starts for the SAP system variant
     // (compared in capitals) and the command code.
     enum class ErpRun {
-        None, WsMaterials, WsRequisitionsSplit, WsRequisitionsNoSplit, WsDeleteRequisitions,
-        TbsRequisitionsSplit, TbsRequisitionsNoSplit, TbsUpdateOrders,
-        TarnelRequisitionsSplit, TarnelRequisitionsNoSplit, TarnelDeleteRequisitions,
-        ReserveSplit, ReserveNoSplit, CleanReservations,
-        PmNewModules, PmMarkTransfer, PmDeleteModules,
-        MovexStructure, MovexItems, MovexExecute, MovexProduction
+        None,
+        WsMaterials,
+        WsRequisitionsSplit,
+        WsRequisitionsNoSplit,
+        WsDeleteRequisitions,
+        TbsRequisitionsSplit,
+        TbsRequisitionsNoSplit,
+        TbsUpdateOrders,
+        TarnelRequisitionsSplit,
+        TarnelRequisitionsNoSplit,
+        TarnelDeleteRequisitions,
+        ReserveSplit,
+        ReserveNoSplit,
+        CleanReservations,
+        PmNewModules,
+        PmMarkTransfer,
+        PmDeleteModules,
+        MovexStructure,
+        MovexItems,
+        MovexExecute,
+        MovexProduction
     };
     static ErpRun erpRunFor(const vc_String& variant, int code);
     // Hands the objects to the exchange of the run; objects an exchange did

@@ -17,18 +17,18 @@
 // The earlier session ("work.out") holds K-1, which carries the check-out
 // mark.
 
-#include "info_test_support.h"
-#include "numbering_tool_world.h"
 #include "PLink.h"
 #include "PQuery.h"
+#include "info_test_support.h"
+#include "numbering_tool_world.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_LangInterface.h"
-#include <sys/stat.h>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
@@ -148,7 +148,8 @@ protected:
         connect(pump, pipe1);
         connect(pipe1, pipe2);
         connect(pipe2, pipe3);
-        for (ow_Document* d : {static_cast<ow_Document*>(drawing), drawingDoc, groupedDoc, report, revision, plainAbove})
+        for (ow_Document* d :
+             {static_cast<ow_Document*>(drawing), drawingDoc, groupedDoc, report, revision, plainAbove})
             d->setInDatabase(true);
 
         manager = project->getCheckPrjManager();
@@ -193,7 +194,7 @@ protected:
     ow_OutSession* earlier = nullptr;
 };
 
-} // namespace cotest
+}  // namespace cotest
 
 // ===== the run, the worker and the copy mode =====
 // The run's and the worker's tests: the English texts, the node tool of the
@@ -275,7 +276,6 @@ protected:
 // under one pump only (a "1:1" rule), so moving M-1 on both sides (to Y-1 on
 // the server, to X-1 in the work copy) is a link conflict.
 
-
 #include "PClass.h"
 #include "PLink.h"
 #include "PQuery.h"
@@ -290,10 +290,10 @@ protected:
 #include "win_test_support.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
-#include "zel_TokenString.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_TableLine.h"
+#include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
@@ -306,7 +306,6 @@ protected:
 #include <set>
 #include <string>
 #include <vector>
-
 
 namespace citest {
 
@@ -529,4 +528,4 @@ protected:
     ow_OutSession* target = nullptr;
 };
 
-} // namespace citest
+}  // namespace citest

@@ -74,8 +74,9 @@ protected:
         key.setReality(v.reality);
         key.setViewType(zel_String(v.viewType));
         vc_Collection<zel_TokenString> none;
-        zel_GraphicEntry made(owner->graphicEntryManager(), key, zel_UcString(v.file), zel_String(owner->type().asChar()),
-                              v.type, zel_UcString(v.userLayer), v.x, v.y, v.z, none, zel_String(""));
+        zel_GraphicEntry made(owner->graphicEntryManager(), key, zel_UcString(v.file),
+                              zel_String(owner->type().asChar()), v.type, zel_UcString(v.userLayer), v.x, v.y, v.z,
+                              none, zel_String(""));
         EXPECT_NE(made.entry(), nullptr);
         owner->linkGraphicEntry(made.entry());
         return std::make_unique<zel_GraphicEntry>(made.entry(), made.manager(), owner);
@@ -83,11 +84,14 @@ protected:
     // A user without any basic right (creating accounts included).
     static void withoutRights()
     {
-        ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false,
-                                                   false, false, false, false);
+        ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                                   false, false, false);
     }
     // A plant object stored in the definition database.
-    zel_WorldObject* definitionObject(const char* type) { return makeIn<zel_WorldObject>(definitions(), zel_String(type), 2); }
+    zel_WorldObject* definitionObject(const char* type)
+    {
+        return makeIn<zel_WorldObject>(definitions(), zel_String(type), 2);
+    }
 
     // The view-type lines of the definition database ("DRAWING;<type>;<realities>").
     void addViewTypes(const std::vector<std::string>& lines)

@@ -57,7 +57,8 @@ std::string layerLayouts()
 
 std::string englishLanguageFile()
 {
-    return (std::filesystem::path(layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng").string();
+    return (std::filesystem::path(layerLayouts()).parent_path().parent_path() / "app" / "lang" / "ENGLISH.lng")
+        .string();
 }
 
 void InfoTest::SetUp()

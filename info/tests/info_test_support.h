@@ -5,10 +5,10 @@
 // layout folder of the tests, and a main view whose questions a script
 // answers.
 
-#include "ow_UserManager.h"
 #include "db_test_support.h"
-#include "project_test_support.h"
 #include "kit.h"
+#include "ow_UserManager.h"
+#include "project_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
@@ -16,7 +16,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
 
 namespace infotest {
 

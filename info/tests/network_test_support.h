@@ -42,8 +42,8 @@ inline void rightsOfUserWith(ow_Database* db, std::initializer_list<const char*>
     auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
     db->setDefaultDatabase(previous);
     user->setType("VCS-USER");
-    for (const char* right : {"ADMINISTRATOR", "CREATEDATABASE", "DELETEDATABASE", "CREATEPROJECTS",
-                              "DELETEPROJECTS", "ADDUSERS", "DBARCHIVIMP", "DBARCHIVEXP"}) {
+    for (const char* right : {"ADMINISTRATOR", "CREATEDATABASE", "DELETEDATABASE", "CREATEPROJECTS", "DELETEPROJECTS",
+                              "ADDUSERS", "DBARCHIVIMP", "DBARCHIVEXP"}) {
         bool on = false;
         for (const char* g : granted)
             on = on || std::string(g) == right;

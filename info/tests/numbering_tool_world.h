@@ -7,6 +7,7 @@
 #include "world_object_test_world.h"
 
 #include "ITblInterface.h"
+#include "kit_Object.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ui_Core.h"
@@ -15,7 +16,6 @@
 #include "zel_PropertyValueBox.h"
 #include "zel_SheetButton.h"
 #include "zel_StepLine.h"
-#include "kit_Object.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 
@@ -32,8 +32,7 @@ public:
     ObjectTable(const char* properties, int column)
         : m_properties(std::make_unique<zel_TokenString>(properties, ";")), m_column(column),
           m_label(std::make_unique<zel_UcString>())
-    {
-    }
+    {}
     std::vector<zel_PropertyObject*> objects;
 
     const zel_TokenString& columnProperties() override { return *m_properties; }
@@ -82,8 +81,8 @@ protected:
         messages = std::make_unique<MessageRecorder>();
         // The controls of the tool's layout, as the program's start-up
         // registers them.
-        for (const VClass* record : {&zel_PropertyValueBox::classRecord(), &zel_StepLine::classRecord(),
-                                     &zel_SheetButton::classRecord()})
+        for (const VClass* record :
+             {&zel_PropertyValueBox::classRecord(), &zel_StepLine::classRecord(), &zel_SheetButton::classRecord()})
             VClassTable::instance().add(*record);
     }
     void TearDown() override

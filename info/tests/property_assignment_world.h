@@ -52,8 +52,8 @@ protected:
     void SetUp() override
     {
         WorldObjectInfoTest::SetUp();
-        layouts = std::make_unique<vc_EnvironmentScope>(vc_String(L"VRF_PATH"),
-                                                        vc_String(infotest::layerLayouts().c_str()));
+        layouts =
+            std::make_unique<vc_EnvironmentScope>(vc_String(L"VRF_PATH"), vc_String(infotest::layerLayouts().c_str()));
         // Made after the user-interface core was reset.
         view = std::make_unique<AskingView>();
         giu_GuiContext::instance().setMainView(view.get());
@@ -126,4 +126,4 @@ protected:
     std::unique_ptr<vc_EnvironmentScope> layouts;
 };
 
-} // namespace propertyassignmenttest
+}  // namespace propertyassignmenttest

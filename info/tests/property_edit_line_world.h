@@ -62,9 +62,9 @@ protected:
     zel_PropertyEditLine* editLine(const wchar_t* property, zel_PropertyObject* object = nullptr,
                                    VWindow* parent = nullptr)
     {
-        auto* line = new zel_PropertyEditLine(object != nullptr ? object : pipe, vc_String(property),
-                                              VFrame{10, 10, 301, 20}, parent != nullptr ? parent : top,
-                                              ui::style::Visible | ui::style::Border);
+        auto* line =
+            new zel_PropertyEditLine(object != nullptr ? object : pipe, vc_String(property), VFrame{10, 10, 301, 20},
+                                     parent != nullptr ? parent : top, ui::style::Visible | ui::style::Border);
         line->loadValue();
         return line;
     }

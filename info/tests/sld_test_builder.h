@@ -20,7 +20,7 @@ public:
     {
         const char id[17] = {'A', 'u', 't', 'o', 'C', 'A', 'D', ' ', 'S', 'l', 'i', 'd', 'e', '\r', '\n', 0x1a, 0};
         m_bytes.assign(id, id + 17);
-        m_bytes.push_back(0x56);                          // type indicator
+        m_bytes.push_back(0x56);                           // type indicator
         m_bytes.push_back(layout == Layout::Old ? 1 : 2);  // level
         word(highX);
         word(highY);
@@ -95,9 +95,9 @@ inline SlideBuilder house(Layout layout)
         .vector(180, 100, 20, 100)
         .vector(20, 100, 20, 20)
         .colour(1)
-        .offsetVector(0, 0, 80, 40)     // from the last point, the start (20, 100) of the last vector
+        .offsetVector(0, 0, 80, 40)  // from the last point, the start (20, 100) of the last vector
         .vector(100, 140, 180, 100)
-        .commonEndpoint(0, -40)          // from (100, 140) down to the ridge's foot
+        .commonEndpoint(0, -40)  // from (100, 140) down to the ridge's foot
         .colour(3)
         .fillMark()
         .solidFill(40, 20)

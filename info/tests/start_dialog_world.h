@@ -4,15 +4,15 @@
 // "plantdb" and two projects below it), the layer's layouts and texts, and
 // a probe of the host check that records what it was asked.
 
-#include "gi_SelectStartObjectDialog.h"
 #include "admin_test_support.h"
+#include "gi_SelectStartObjectDialog.h"
 #include "info_test_support.h"
+#include "kit.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
-#include "zel_LangInterface.h"
-#include "kit.h"
 #include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include <gtest/gtest.h>
 #include <memory>
 

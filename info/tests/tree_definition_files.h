@@ -6,6 +6,7 @@
 // them the same way, commands/editing/tests/tree_format_test.cpp), and the
 // tree-definition editor driven as a user would.
 
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
 #include "kit_Notifier.h"
@@ -13,7 +14,6 @@
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
-#include "VirtualCmdSystem.h"
 #include "win_test_support.h"
 #include "zel_TreeFormatFile.h"
 #include "zel_UcTokenString.h"
@@ -34,8 +34,7 @@ public:
     TreeFormatFolder()
         : m_global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(m_dir.wpath())),
           m_site(vc_String(L"CONFIG_PATH"), vc_String(m_dir.wpath()))
-    {
-    }
+    {}
     // A file of that name holding the lines (UTF-8, LF).
     void file(const std::string& name, const std::vector<std::string>& lines) const
     {
@@ -44,10 +43,7 @@ public:
             out << line << "\n";
     }
     // The definition that file gives (empty when there is none).
-    std::wstring read(const std::string& name) const
-    {
-        return zel_TreeFormatFile::read(vc_String(m_dir.wfile(name)));
-    }
+    std::wstring read(const std::string& name) const { return zel_TreeFormatFile::read(vc_String(m_dir.wfile(name))); }
     // The ".tdf" files of the folder by name.
     std::vector<std::string> names() const
     {

@@ -33,8 +33,8 @@
 
 #include "PClass.h"
 #include "VirtualCmdSystem.h"
-#include "kit.h"
 #include "clipboard_commands.h"
+#include "kit.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"

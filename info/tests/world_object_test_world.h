@@ -3,9 +3,9 @@
 // definitions, helpers for plant objects below each other, users with chosen
 // rights, property formats, and the rows of an object's popup.
 
-#include "property_store_fixture.h"
 #include "info_test_support.h"
 #include "ow_UserManager.h"
+#include "property_store_fixture.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyFormat.h"
 #include "zel_WorldObject.h"
@@ -15,7 +15,6 @@
 #include <vector>
 
 namespace objtest {
-
 
 using Lines = std::vector<std::string>;
 
@@ -72,4 +71,4 @@ protected:
     }
 };
 
-} // namespace objtest
+}  // namespace objtest

@@ -16,15 +16,16 @@
 #include <algorithm>
 #include <cstdint>
 
-
 V_CLASS_DEFINE(mfc_TreeDefinitionDialog, zel_InfoObject)
 
 namespace mfc_treeDefinitionDialog_cpp {
 
-constexpr const wchar_t* kLinkKinds[] = {L"PROJECT", L"DOCUMENT", L"COMPOSITE",
-                                         L"STRUCTURE", L"GRAPHIC", L"CONNECTED"};
+constexpr const wchar_t* kLinkKinds[] = {L"PROJECT", L"DOCUMENT", L"COMPOSITE", L"STRUCTURE", L"GRAPHIC", L"CONNECTED"};
 
-std::wstring langText(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring langText(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 std::wstring word(const std::vector<std::wstring>& words, std::size_t index)
 {
@@ -45,8 +46,8 @@ std::wstring fileStem(const std::wstring& name)
 {
     std::wstring stem;
     for (wchar_t c : zel_TreeFormatFile::shownName(name)) {
-        const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
-                           c == L'-' || c == L'_';
+        const bool plain =
+            (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'-' || c == L'_';
         stem += plain ? c : L'_';
         if (stem.size() >= 60)
             break;
@@ -140,7 +141,8 @@ int mfc_TreeDefinitionDialog::run(zel_UcString& name)
     if (!wasAccepted())
         return 1;
     if (m_current >= 0 && !m_entries[std::size_t(m_current)].removed)
-        name = zel_UcString(zel_TreeFormatFile::shownName(mtdd::word(m_entries[std::size_t(m_current)].words, 0)).c_str());
+        name =
+            zel_UcString(zel_TreeFormatFile::shownName(mtdd::word(m_entries[std::size_t(m_current)].words, 0)).c_str());
     return 0;
 }
 
@@ -219,7 +221,8 @@ bool mfc_TreeDefinitionDialog::wordsFromFields(int entry, std::vector<std::wstri
         message(L"TEXT_TREEDEF_BADLINK", unknown.front());
         return false;
     }
-    const std::vector<std::wstring> kept = entry >= 0 ? m_entries[std::size_t(entry)].words : std::vector<std::wstring>();
+    const std::vector<std::wstring> kept =
+        entry >= 0 ? m_entries[std::size_t(entry)].words : std::vector<std::wstring>();
     words = {texts[0], L"SUB", texts[1], texts[2], texts[3]};
     if (!texts[4].empty() || kept.size() > 5)
         words.push_back(texts[3] + L"," + texts[4]);

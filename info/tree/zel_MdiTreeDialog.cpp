@@ -9,6 +9,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
@@ -26,10 +27,9 @@
 #include "zel_TokenString.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
-#include "zel_ViewerInfo.h"
-#include "giu_ReportUtil.h"
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_ViewerInfo.h"
 #include "zel_VoskareView.h"
 
 #include <algorithm>
@@ -138,11 +138,10 @@ void zel_MdiTreeDialog::construct(bool maximized)
 
     zel_UcTokenString treeDefinition = entry != nullptr ? *entry : zel_UcTokenString(L"", L";");
     if (dynamic_cast<ow_DbNetwork*>(m_rootObject) != nullptr) {
-        const std::wstring types =
-            L"VCS-NODE,VCS-DBGP,VCS-DB,Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,\t\t\t"
-            L"VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,VCS-IDWD";
-        treeDefinition
-            = zel_UcTokenString((L"Document;SUB;STRUCTURE,COMPOSITE;;" + types + L";" + types).c_str(), L";");
+        const std::wstring types = L"VCS-NODE,VCS-DBGP,VCS-DB,Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,\t\t\t"
+                                   L"VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,VCS-IDWD";
+        treeDefinition =
+            zel_UcTokenString((L"Document;SUB;STRUCTURE,COMPOSITE;;" + types + L";" + types).c_str(), L";");
     }
     createTreeView(treeDefinition);
     updateTitle();
@@ -607,8 +606,8 @@ int zel_MdiTreeDialog::layoutChildren(int width, int height, int)
     if (m_secondTableView != nullptr)
         m_secondTableView->move(VFrame{kMargin, tableTop, std::max(0, sashX - kMargin - 6 + kSash), tableHeight});
     if (m_tableView != nullptr)
-        m_tableView->move(VFrame{sashX + kSash + 6, tableTop, std::max(0, width - sashX - kSash - 6 - kMargin),
-                                 tableHeight});
+        m_tableView->move(
+            VFrame{sashX + kSash + 6, tableTop, std::max(0, width - sashX - kSash - 6 - kMargin), tableHeight});
     return 1;
 }
 
@@ -665,4 +664,3 @@ int zel_MdiTreeDialog::paint()
         m_tableView->setRedraw(true);
     return result;
 }
-

@@ -29,8 +29,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 #include <unordered_set>
+#include <vector>
 
 class VTimer;
 class giu_PopupUtil;

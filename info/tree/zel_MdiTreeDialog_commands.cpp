@@ -8,8 +8,8 @@
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
-#include "giu_ReportUtil.h"
 #include "giu_PopupUtil.h"
+#include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
@@ -22,16 +22,15 @@
 #include "vc_Environment.h"
 #include "win_file.h"
 #include "win_path.h"
-#include "zel_ClipBoard.h"
 #include "zel_CadDrawing.h"
+#include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
+#include "zel_InspectorInfo.h"
+#include "zel_LangInterface.h"
 #include "zel_ListToRtf.h"
 #include "zel_ObjectWithGraphic.h"
-#include "zel_XObjectGraphic.h"
-#include "zel_InspectorInfo.h"
-#include "zel_InfoManager.h"
-#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
@@ -39,6 +38,7 @@
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
+#include "zel_XObjectGraphic.h"
 
 #include <algorithm>
 #include <string>
@@ -581,8 +581,7 @@ int zel_MdiTreeDialog::onRtfPrint()
         return 1;
     giu_ReportUtil::offerLogicAnalyser(object, [this](const vc_String& question) {
         return ui::Core::instance().messageBox(handle(), question.wstr(), mtdc::text(L"VOSKARE_TREE"),
-                                               ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion) ==
-               ui::kAnswerYes;
+                                               ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion) == ui::kAnswerYes;
     });
     {
         giu_BusyPhase busy;
@@ -815,9 +814,8 @@ void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString& definition)
     m_treeView->setDoubleClickHandler(this, [this](VObject*) { return onTreeDoubleClick(); });
     // A data transfer begun or ended in the tree is begun or ended in the
     // table as well (the view is the window's: the hooks end with it).
-    m_treeView->uponDataTransferBegun([this](zel_TreeView* view, bool from) {
-        return (from ? beginDataFrom(view) : beginDataTo(view)) != nullptr;
-    });
+    m_treeView->uponDataTransferBegun(
+        [this](zel_TreeView* view, bool from) { return (from ? beginDataFrom(view) : beginDataTo(view)) != nullptr; });
     m_treeView->uponDataTransferEnded([this](zel_TreeView* view) { endDataTransfer(view); });
     m_treeView->setSorted(1);
     m_treeView->setMenuContext(m_tableView);

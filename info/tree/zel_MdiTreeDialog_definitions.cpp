@@ -38,8 +38,8 @@ void zel_DefinitionBox::push()
 {
     core().setItems(handle(), m_rows);
     setText(m_selected >= 0 && m_selected < static_cast<int>(m_rows.size())
-            ? m_rows[static_cast<std::size_t>(m_selected)]
-            : std::wstring());
+                ? m_rows[static_cast<std::size_t>(m_selected)]
+                : std::wstring());
 }
 
 void zel_DefinitionBox::setRows(std::vector<std::wstring> rows)
@@ -328,4 +328,3 @@ void zel_MdiTreeDialog::reloadDefinitions(const zel_UcString& name)
     }
     updateTitle();
 }
-

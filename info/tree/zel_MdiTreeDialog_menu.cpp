@@ -18,7 +18,6 @@
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
-#include "zel_TreeView.h"
 #include "zel_TokenString.h"
 #include "zel_TreeView.h"
 #include "zel_VoskareView.h"
@@ -211,8 +210,10 @@ void zel_MdiTreeDialog::buildEditMenu(bool projectManager, bool readOnly)
                 mtdm::onDialog(this, &zel_MdiTreeDialog::onPasteMulti));
     mtdm::entry(*edit, L"MENU_DELETE", L"MENUHELP_DELETE", mtdm::onDialog(this, &zel_MdiTreeDialog::onDelete));
     edit->addSeparator();
-    mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY", mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemCopy));
-    mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE", mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemPaste));
+    mtdm::entry(*edit, L"MENU_SYSTEMCOPY", L"MENUHELP_SYSTEMCOPY",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemCopy));
+    mtdm::entry(*edit, L"MENU_SYSTEMPASTE", L"MENUHELP_SYSTEMPASTE",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onSystemPaste));
     if (settings::SfShowClipboard.on() && !projectManager) {
         VPopupMenu* clip = mtdm::submenu(*edit, L"MENU_SHOWCLIPBOARD", L"MENU_SHOWCLIPBOARD_HELP");
         mtdm::entry(*clip, L"MENU_SHOWDBCLIPBOARD", L"MENUHELP_SHOWDBCLIPBOARD",
@@ -247,7 +248,8 @@ void zel_MdiTreeDialog::buildEditMenu(bool projectManager, bool readOnly)
                 continue;
             auto command = w.command;
             const bool busy = w.busy;
-            work->addItem(mtdm::text(w.key), [this, command, busy](VMenuItem&) { runWorkCopy(command, busy); }, 0)
+            work->addItem(
+                    mtdm::text(w.key), [this, command, busy](VMenuItem&) { runWorkCopy(command, busy); }, 0)
                 ->enable(!(activeCheckOut && readOnly));
         }
     }
@@ -281,15 +283,15 @@ void zel_MdiTreeDialog::buildTreeMenu(bool projectManager)
     mtdm::entry(*tree, L"MENU_PAN", L"MENUHELP_PAN", mtdm::onDialog(this, &zel_MdiTreeDialog::onPan));
     mtdm::entry(*tree, L"MENU_PREVIEW", L"MENUHELP_PREVIEW", mtdm::onDialog(this, &zel_MdiTreeDialog::onPreview));
     tree->addSeparator();
-    mtdm::entry(*tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN",
-                [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
+    mtdm::entry(
+        *tree, L"MENU_UPDOWN", L"MENUHELP_UPDOWN", [this](VMenuItem& item) { onUpDown(&item); }, projectManager);
     tree->addSeparator();
-    m_treeSortedMenuItem
-        = tree->addItem(mtdm::text(L"MENU_TREESORTED"), mtdm::onDialog(this, &zel_MdiTreeDialog::toggleTreeSorted), 0);
+    m_treeSortedMenuItem =
+        tree->addItem(mtdm::text(L"MENU_TREESORTED"), mtdm::onDialog(this, &zel_MdiTreeDialog::toggleTreeSorted), 0);
     m_treeSortedMenuItem->check(true);
     tree->addSeparator();
-    VMenuItem* inspector = mtdm::entry(*tree, L"MENU_INSPECTOR", L"MENUHELP_INSPECTOR",
-                                       [this](VMenuItem&) { toggleInspector(); }, projectManager);
+    VMenuItem* inspector = mtdm::entry(
+        *tree, L"MENU_INSPECTOR", L"MENUHELP_INSPECTOR", [this](VMenuItem&) { toggleInspector(); }, projectManager);
     if (!projectManager)
         m_inspectorMenuItem = inspector;
     if (!projectManager) {
@@ -299,8 +301,8 @@ void zel_MdiTreeDialog::buildTreeMenu(bool projectManager)
         m_definitionMenu = types;
     } else {
         // Made disabled and empty, placed nowhere.
-        m_unplacedDefinitionMenu
-            = VMenuItem::makeSubmenu(mtdm::text(L"MENU_TREETYPE"), mtdm::text(L"MENUHELP_TREETYPE"));
+        m_unplacedDefinitionMenu =
+            VMenuItem::makeSubmenu(mtdm::text(L"MENU_TREETYPE"), mtdm::text(L"MENUHELP_TREETYPE"));
         m_unplacedDefinitionMenu->enable(false);
         m_definitionMenu = m_unplacedDefinitionMenu->submenu();
     }
@@ -327,8 +329,9 @@ void zel_MdiTreeDialog::buildDefinitionMenu(VPopupMenu& menu)
             }
             continue;
         }
-        menu.addItem(zel_LangInterface::langStr(vc_String(name.asWChar())).wstr(),
-                     [this](VMenuItem& item) { onDefinitionMenu(&item); }, counter++)
+        menu.addItem(
+                zel_LangInterface::langStr(vc_String(name.asWChar())).wstr(),
+                [this](VMenuItem& item) { onDefinitionMenu(&item); }, counter++)
             ->setHelp(mtdm::text(L"MENUHELP_TREESELECTION"));
     }
     if (m_currentDefinitionIndex > m_separatorIndex) {
@@ -375,9 +378,7 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
                 (view->*command)();
         };
     };
-    auto on = [this](int (zel_MdiTreeDialog::*command)()) {
-        return [this, command] { (this->*command)(); };
-    };
+    auto on = [this](int (zel_MdiTreeDialog::*command)()) { return [this, command] { (this->*command)(); }; };
     auto disableIf = [](VButton* b, bool off) {
         if (b != nullptr && off)
             b->disable();
@@ -391,10 +392,11 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
                   projectManager);
         disableIf(button(L"SAVE", L"SAVE", onView(&zel_VoskareView::save)), readOnly || projectManager);
         gap(8);
-        disableIf(button(L"OPENTREE", L"OPENTREE", [view] {
-                      if (view != nullptr)
-                          view->openTreeWindow();
-                  }),
+        disableIf(button(L"OPENTREE", L"OPENTREE",
+                         [view] {
+                             if (view != nullptr)
+                                 view->openTreeWindow();
+                         }),
                   projectManager);
         gap(8);
     }
@@ -510,8 +512,7 @@ void zel_MdiTreeDialog::buildDefinitionBox(bool projectManager)
     std::vector<std::wstring> rows;
     bool grouped = m_hasRecentSeparator;
     for (std::uint32_t i = 0; i < m_definitions.count(); ++i) {
-        const std::wstring name =
-            zel_LangInterface::langStr(vc_String(m_definitions.at(i)->word(0).asWChar())).wstr();
+        const std::wstring name = zel_LangInterface::langStr(vc_String(m_definitions.at(i)->word(0).asWChar())).wstr();
         if (grouped) {
             if (name.find(L"----------") != std::wstring::npos) {
                 grouped = false;

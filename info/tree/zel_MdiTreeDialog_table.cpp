@@ -10,6 +10,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "zel_InspectorInfo.h"
 #include "zel_PropertyObject.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
@@ -18,7 +19,6 @@
 #include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_ViewerInfo.h"
-#include "zel_InspectorInfo.h"
 
 #include <algorithm>
 #include <string>
@@ -33,8 +33,8 @@ zel_TokenString narrowList(const std::wstring& words)
 
 zel_TokenString narrowDefinition(const zel_UcTokenString& definition)
 {
-    return zel_TokenString(
-        vc_String(definition.asWChar()).asChar(), vc_String(definition.separator().asWChar()).asChar());
+    return zel_TokenString(vc_String(definition.asWChar()).asChar(),
+                           vc_String(definition.separator().asWChar()).asChar());
 }
 
 // The link-kind bits of the keywords in a definition's word 2.
@@ -56,7 +56,6 @@ bool isReadOnly()
 {
     return ow_GlobalContext::instance().kernelState().isReadOnly();
 }
-
 
 }  // namespace zel_MdiTreeDialog_cpp
 
@@ -179,8 +178,8 @@ bool zel_MdiTreeDialog::onTreeSelection()
         mtd::g_lastTreeSelection = o;
     }
     zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
-    if (m_treeView != nullptr && m_tableView != nullptr && o != nullptr && updates != nullptr &&
-        updates->isEnabled() && !mtd::hasMultiRowSelection(m_tableView))
+    if (m_treeView != nullptr && m_tableView != nullptr && o != nullptr && updates != nullptr && updates->isEnabled() &&
+        !mtd::hasMultiRowSelection(m_tableView))
         syncTableTo(*this);
     if (m_inspector != nullptr && !m_inspector->isHidden())
         m_inspector->refresh(o, true, true, false);
@@ -314,8 +313,8 @@ zel_PropertyObject* zel_MdiTreeDialog::wireMoveWirePoint()
 bool zel_MdiTreeDialog::setWireMove(zel_MdiTreeDialog*, zel_PropertyObject* wire, zel_PropertyObject* oldPoint,
                                     zel_PropertyObject* wirePoint)
 {
-    const bool changed
-        = wire != mtd::g_wireMoveWire || oldPoint != mtd::g_wireMoveOldPoint || wirePoint != mtd::g_wireMoveWirePoint;
+    const bool changed =
+        wire != mtd::g_wireMoveWire || oldPoint != mtd::g_wireMoveOldPoint || wirePoint != mtd::g_wireMoveWirePoint;
     mtd::g_wireMoveWire = wire;
     mtd::g_wireMoveOldPoint = oldPoint;
     mtd::g_wireMoveWirePoint = wirePoint;

@@ -5,6 +5,8 @@
 #include "QBRDatabaseMgr.h"
 #include "kit.h"
 #include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Action.h"
@@ -24,8 +26,6 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_XObjectGraphic.h"
-#include "ow_DbNetwork.h"
-#include "ow_Document.h"
 
 #include <algorithm>
 #include <exception>
@@ -45,8 +45,6 @@ std::uintptr_t address(const void* object)
 {
     return reinterpret_cast<std::uintptr_t>(object);
 }
-
-
 
 }  // namespace zel_TreeControl_cpp
 
@@ -584,7 +582,8 @@ void zel_TreeControl::updateVisibleItems()
         const int state = stateImageOf(object);
         const bool editable = m_owner == nullptr || m_owner->isEditable() != 0;
         if (editable && !waitShown && m_owner != nullptr) {
-            m_owner->showStatusText(zel_UcString(zel_LangInterface::langStr(vc_String(L"TEXT_WAITCREATEVIEWSTRINGS")).asWChar()));
+            m_owner->showStatusText(
+                zel_UcString(zel_LangInterface::langStr(vc_String(L"TEXT_WAITCREATEVIEWSTRINGS")).asWChar()));
             waitShown = true;
         }
         const zel_UcString text = nodeText(object);

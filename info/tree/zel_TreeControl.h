@@ -111,8 +111,7 @@ public:
     // siblings, or last when append is set (end devices and terminals below
     // a network switch always go last, and sorted insertion sorts). Answers
     // the new handle (0 when the parent does not exist).
-    zel_TreeHandle insertItem(zel_TreeHandle parent, zel_PropertyObject* object, int childrenMode,
-                              bool append = false);
+    zel_TreeHandle insertItem(zel_TreeHandle parent, zel_PropertyObject* object, int childrenMode, bool append = false);
     // Removes the item with everything below it, its node, and deletes it.
     void removeItem(zel_TreeItem* item);
     // removeItem on the first item of the object; false when none.
@@ -190,8 +189,7 @@ public:
     // ===== the update manager =====
     // The observer's update callback: onUpdate for a control as context.
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
-                               const vc_Collection<vc_ChangeAction>& changes,
-                               const vc_Collection<vc_Action>& created,
+                               const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
                                const vc_Collection<vc_DeleteAction>& deletes);
     bool onUpdate(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes);
 

@@ -102,9 +102,15 @@ const wchar_t* zel_TreeDialog::separatorLine()
     return line.c_str();
 }
 
-zel_TreeDialog::zel_TreeDialog() { initMembers(); }
+zel_TreeDialog::zel_TreeDialog()
+{
+    initMembers();
+}
 
-zel_TreeDialog::zel_TreeDialog(VObject* owner) : zel_InfoObject(dynamic_cast<VWindow*>(owner)) { initMembers(); }
+zel_TreeDialog::zel_TreeDialog(VObject* owner) : zel_InfoObject(dynamic_cast<VWindow*>(owner))
+{
+    initMembers();
+}
 
 zel_TreeDialog::~zel_TreeDialog() noexcept
 {
@@ -365,10 +371,10 @@ void zel_TreeDialog::bindControls(zel_PropertyObject* root)
         addResizeRuleByName(name, 100, 0, 0, 0);
     for (const wchar_t* name : {L"endbutton", L"quitbutton"})
         addResizeRuleByName(name, 100, 100, 0, 0);
-    for (const wchar_t* name : {L"searchword", L"exporttocsv", L"opentreebutton", L"closetreebutton",
-                                L"openalltreebutton", L"printrtftree", L"zoomobject", L"panobject",
-                                L"objectmanagersingle", L"objectmanagermulti", L"viewobjectindrawing",
-                                L"iconsizebutton"})
+    for (const wchar_t* name :
+         {L"searchword", L"exporttocsv", L"opentreebutton", L"closetreebutton", L"openalltreebutton", L"printrtftree",
+          L"zoomobject", L"panobject", L"objectmanagersingle", L"objectmanagermulti", L"viewobjectindrawing",
+          L"iconsizebutton"})
         addResizeRuleByName(name, 100, 0, 0, 0);
     addResizeRuleByName(L"shade", 0, 0, 100, 100);
     addResizeRuleByName(L"voskare", 0, 100, 0, 0);
@@ -390,7 +396,10 @@ void zel_TreeDialog::setViewButtons(bool sub)
     setButton(m_majorViewButton, !sub);
 }
 
-void zel_TreeDialog::reassertViewButtons() { setViewButtons(m_subTree); }
+void zel_TreeDialog::reassertViewButtons()
+{
+    setViewButtons(m_subTree);
+}
 
 void zel_TreeDialog::fillDefinitionChoice()
 {
@@ -398,8 +407,7 @@ void zel_TreeDialog::fillDefinitionChoice()
         std::vector<std::wstring> lines;
         lines.reserve(m_definitions.count());
         for (std::uint32_t i = 0; i < m_definitions.count(); ++i)
-            lines.emplace_back(
-                zel_LangInterface::langStr(vc_String(m_definitions.at(i)->word(0).asWChar())).wstr());
+            lines.emplace_back(zel_LangInterface::langStr(vc_String(m_definitions.at(i)->word(0).asWChar())).wstr());
         m_definitionChoice->setEntries(std::move(lines));
         if (m_rootObject != nullptr) {
             const int found = defaultDefinitionFor(m_rootObject->type());
@@ -469,8 +477,8 @@ void zel_TreeDialog::onDefinitionChosen(int line)
         if (m_definitionChoice != nullptr)
             m_definitionChoice->setSelection(at);
     };
-    std::vector<std::wstring> lines = m_definitionChoice != nullptr ? m_definitionChoice->entries()
-                                                                    : std::vector<std::wstring>{};
+    std::vector<std::wstring> lines =
+        m_definitionChoice != nullptr ? m_definitionChoice->entries() : std::vector<std::wstring>{};
     auto insertLine = [&lines](std::size_t at, const std::wstring& text) {
         if (at <= lines.size())
             lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), text);
@@ -556,8 +564,7 @@ void zel_TreeDialog::reloadDefinitions(const zel_UcString& name)
     if (m_definitionChoice != nullptr) {
         std::vector<std::wstring> lines;
         for (std::uint32_t i = 0; i < m_definitions.count(); ++i)
-            lines.emplace_back(
-                zel_LangInterface::langStr(vc_String(m_definitions.at(i)->word(0).asWChar())).wstr());
+            lines.emplace_back(zel_LangInterface::langStr(vc_String(m_definitions.at(i)->word(0).asWChar())).wstr());
         m_definitionChoice->setEntries(std::move(lines));
         m_definitionChoice->setSelection(m_currentDefinition);
     }
@@ -588,8 +595,8 @@ void zel_TreeDialog::collectTreeObjects(zel_PropertyObject* start)
     spec.delWord(1);
     spec.insWord(1, zel_UcString(m_subTree ? L"SUB" : L"MAJOR"));
     start->collectObjectsBySpec(
-        m_objects, zel_TokenString(zel_String(spec.asWChar()).asChar(), zel_String(spec.separator().asWChar()).asChar()),
-        0);
+        m_objects,
+        zel_TokenString(zel_String(spec.asWChar()).asChar(), zel_String(spec.separator().asWChar()).asChar()), 0);
 }
 
 void zel_TreeDialog::fillList(bool refresh, bool relayout)
@@ -622,8 +629,8 @@ void zel_TreeDialog::fillList(bool refresh, bool relayout)
                 if (containsKind(kinds, kind.word))
                     selected->collectMajorObjectsBySpec(m_objects, kind.bit, listA, listB);
         } else {
-            static const Kind order[] = {{L"GRAPHIC", 16},  {L"PROJECT", 1},    {L"STRUCTURE", 8},
-                                         {L"DOCUMENT", 2},  {L"CONNECTED", 32}, {L"COMPOSITE", 4}};
+            static const Kind order[] = {{L"GRAPHIC", 16}, {L"PROJECT", 1},    {L"STRUCTURE", 8},
+                                         {L"DOCUMENT", 2}, {L"CONNECTED", 32}, {L"COMPOSITE", 4}};
             for (const Kind& kind : order)
                 if (containsKind(kinds, kind.word))
                     selected->collectSubObjectsBySpec(m_objects, kind.bit, listA, listB);

@@ -2,18 +2,18 @@
 // direction, sorting, the only-sub switch, the inspector, the tree button,
 // search, export, opening and closing levels, the drawing commands, the
 // merge and the editing of the tree definitions.
-#include "zel_TreeDialog.h"
 #include "zel_InspectorInfo.h"
 #include "zel_NonplacedDialog.h"
+#include "zel_TreeDialog.h"
 
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "mfc_treeDefinitionDialog.h"
 #include "ow_GlobalContext.h"
-#include "zel_CadDrawing.h"
-#include "zel_ErrorManager.h"
 #include "ow_UtilityContext.h"
 #include "ui_Core.h"
+#include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -34,7 +34,10 @@ namespace zel_TreeDialog_commands_cpp {
 constexpr int kShiftKey = 0x10;
 constexpr int kCtrlKey = 0x11;
 
-std::wstring langText(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring langText(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 // The open tree dialogs, for the refresh after the definitions were edited.
 std::set<zel_TreeDialog*>& openDialogs()
@@ -70,9 +73,15 @@ void zel_TreeDialog::setDirection(bool sub)
     applyDefinition(turned);
 }
 
-void zel_TreeDialog::onSubView() { setDirection(true); }
+void zel_TreeDialog::onSubView()
+{
+    setDirection(true);
+}
 
-void zel_TreeDialog::onMajorView() { setDirection(false); }
+void zel_TreeDialog::onMajorView()
+{
+    setDirection(false);
+}
 
 void zel_TreeDialog::onSortDown()
 {
@@ -142,7 +151,10 @@ VWindow* zel_TreeDialog::showInspector(zel_PropertyObject* object)
     return m_inspector.get();
 }
 
-void zel_TreeDialog::deleteInspector() { m_inspector.reset(); }
+void zel_TreeDialog::deleteInspector()
+{
+    m_inspector.reset();
+}
 
 // ===== tree button ===============================================================================
 
@@ -242,14 +254,13 @@ void zel_TreeDialog::onZoom()
 
 void zel_TreeDialog::onPan()
 {
-    onDrawingCommand(
-        [](zel_XCadEvent& host, zel_PropertyObject& object) { host.zoomToObjectScaled(&object, 1.0); }, true);
+    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.zoomToObjectScaled(&object, 1.0); },
+                     true);
 }
 
 void zel_TreeDialog::onHighlight()
 {
-    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.highlightObject(&object); },
-                     false);
+    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.highlightObject(&object); }, false);
 }
 
 void zel_TreeDialog::onViewInDrawing()

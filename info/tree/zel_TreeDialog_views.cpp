@@ -72,8 +72,8 @@ void zel_TreeDialog::onQuit()
 
 void zel_TreeDialog::hideForEmbedding()
 {
-    for (VWindow* control : {okButton(), static_cast<VWindow*>(m_inspectorButton), helpButton(),
-                             m_viewInDrawingButton, findControl(L"infotext"), findControl(L"iconsizebutton")})
+    for (VWindow* control : {okButton(), static_cast<VWindow*>(m_inspectorButton), helpButton(), m_viewInDrawingButton,
+                             findControl(L"infotext"), findControl(L"iconsizebutton")})
         hideAndDisable(control);
     VWindow* info = findControl(L"infotext");
     if (info != nullptr && m_definitionChoice != nullptr) {
@@ -129,10 +129,9 @@ void zel_TreeDialog::stackSideButtons()
 {
     VWindow* first = findControl(L"iconsizebutton");
     int line = first != nullptr ? first->frame().y - first->frame().height : 0;
-    for (const wchar_t* name :
-         {L"iconsizebutton", L"treedownviewbutton", L"treeupviewbutton", L"opentreebutton", L"closetreebutton",
-          L"openalltreebutton", L"zoomobject", L"panobject", L"highlightobjects", L"viewobjectindrawing", L"import",
-          L"printrtftree"}) {
+    for (const wchar_t* name : {L"iconsizebutton", L"treedownviewbutton", L"treeupviewbutton", L"opentreebutton",
+                                L"closetreebutton", L"openalltreebutton", L"zoomobject", L"panobject",
+                                L"highlightobjects", L"viewobjectindrawing", L"import", L"printrtftree"}) {
         VWindow* control = findControl(name);
         if (control == nullptr || control->isHidden())
             continue;
@@ -210,9 +209,15 @@ void zel_TreeDialog::showViewAlone(int sheet, bool tree)
     afterSheet();
 }
 
-void zel_TreeDialog::selectSheet1() { showViewAlone(1, false); }
+void zel_TreeDialog::selectSheet1()
+{
+    showViewAlone(1, false);
+}
 
-void zel_TreeDialog::selectSheet0() { showViewAlone(0, true); }
+void zel_TreeDialog::selectSheet0()
+{
+    showViewAlone(0, true);
+}
 
 std::pair<int, int> zel_TreeDialog::minimumSize() const
 {

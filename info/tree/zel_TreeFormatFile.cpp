@@ -9,7 +9,6 @@
 
 #include <algorithm>
 
-
 namespace zel_TreeFormatFile_cpp {
 
 // The code a three-part name gives for the running application.

@@ -57,10 +57,10 @@ int linkKindsOfWord(const std::wstring& word)
         const wchar_t* keyword;
         int bit;
     } kKeywords[] = {
-        {L"COMPOSITE", zel_TreeView::kComposite}, {L"CONNECTED", zel_TreeView::kConnected},
+        {L"COMPOSITE", zel_TreeView::kComposite},  {L"CONNECTED", zel_TreeView::kConnected},
         {L"CON_OUT", zel_TreeView::kConnectedOut}, {L"CON_IN", zel_TreeView::kConnectedIn},
-        {L"STRUCTURE", zel_TreeView::kStructure}, {L"DOCUMENT", zel_TreeView::kDocument},
-        {L"PROJECT", zel_TreeView::kProject},     {L"GRAPHIC", zel_TreeView::kGraphic},
+        {L"STRUCTURE", zel_TreeView::kStructure},  {L"DOCUMENT", zel_TreeView::kDocument},
+        {L"PROJECT", zel_TreeView::kProject},      {L"GRAPHIC", zel_TreeView::kGraphic},
     };
     int bits = 0;
     for (const auto& entry : kKeywords)
@@ -299,8 +299,8 @@ void zel_TreeView::insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_Pr
     const zel_TreeHandle handle = m_treeControl->insertItem(parent, object, mode, append);
     if (handle == 0)
         return;
-    const bool below = noDescend || typeIs(object, "CadDrawing") ||
-                       typeIs(object, "VCS-CISS") || typeIs(object, "VCS-COSS");
+    const bool below =
+        noDescend || typeIs(object, "CadDrawing") || typeIs(object, "VCS-CISS") || typeIs(object, "VCS-COSS");
     if (!typeIs(object, "ZEL-NDSW"))
         sortChildren(work, start, end);
     bool inserted = false;
@@ -342,8 +342,7 @@ int zel_TreeView::collectChildren(vc_Collection<zel_PropertyObject>& out, zel_Pr
         if (!m_showModificationTypes)
             hideModificationTypes(children);
         if (m_linkKinds & kComposite) {
-            const bool hideDeleted =
-                settings::HideDeleted.on();
+            const bool hideDeleted = settings::HideDeleted.on();
             for (std::uint32_t i = children.count(); i-- > 0;) {
                 zel_PropertyObject* child = children.at(i);
                 if (child == nullptr || zel_TreeView_cpp::isKind<ow_Document>(child))
@@ -405,8 +404,7 @@ void zel_TreeView::expandItem(zel_PropertyObject* object, zel_TreeHandle handle)
 {
     if (m_treeControl == nullptr || object == nullptr)
         return;
-    const bool noDescend = typeIs(object, "CadDrawing") ||
-                           typeIs(object, "VCS-CISS") || typeIs(object, "VCS-COSS");
+    const bool noDescend = typeIs(object, "CadDrawing") || typeIs(object, "VCS-CISS") || typeIs(object, "VCS-COSS");
     const bool belowSwitch = typeIs(object, "ZEL-NDSW");
     vc_Collection<zel_PropertyObject> children;
     collectChildren(children, object, handle);

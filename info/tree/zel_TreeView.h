@@ -93,8 +93,7 @@ public:
     // A view in the frame under the parent dialog, with the root and the
     // definition (null: the first of the GUI context's definitions). The
     // tree is not built yet.
-    zel_TreeView(const VFrame& frame, VWindow* parent, zel_PropertyObject* root,
-                 const zel_UcTokenString* definition);
+    zel_TreeView(const VFrame& frame, VWindow* parent, zel_PropertyObject* root, const zel_UcTokenString* definition);
     ~zel_TreeView() noexcept override;
     // The kit's free operation: deletes the view; answers 1.
     virtual int free();
@@ -199,8 +198,8 @@ protected:
     // Inserts the object's node under the parent with its children to the
     // depth; noDescend inserts no children below it; append puts the node
     // after its siblings instead of before them.
-    void insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_PropertyObject* object,
-                       zel_TreeHandle parent, int depth, bool noDescend, bool append = false);
+    void insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_PropertyObject* object, zel_TreeHandle parent,
+                       int depth, bool noDescend, bool append = false);
     // In sorted mode: the range [start, end) ascending by "P_viewstring",
     // then reversed; the control's sorted insertion off.
     void sortChildren(vc_Collection<zel_PropertyObject>& list, std::uint32_t start, std::uint32_t end);
@@ -221,8 +220,8 @@ protected:
     bool m_drawingMode = false;
     vc_Collection<zel_PropertyObject> m_ownerObjects;
     giu_ReportUtil m_reportUtil;
-    vc_Collection<VBitMap> m_typeBitmaps;      // owned
-    vc_Collection<vc_String> m_typeIconNames;  // owned
+    vc_Collection<VBitMap> m_typeBitmaps;       // owned
+    vc_Collection<vc_String> m_typeIconNames;   // owned
     std::vector<std::wstring> m_bitmapHandles;  // the files of the loaded bitmaps
     // The type codes whose icon was looked for and not found since the
     // icons were last cleared: a tree shows many objects of such a type,
@@ -343,9 +342,6 @@ private:
     std::unique_ptr<zel_InfoLine, InfoLineDeleter> m_infoLineHolder;
 
 public:
-
-
-
     // --- tree commands (zel_TreeView_commands.cpp) ---
     // The object of the selected item; null when none or unreadable.
     zel_PropertyObject* selectedObject();
@@ -369,7 +365,10 @@ public:
     // Data-from and data-to mode with the selected object; the holder's answer.
     bool beginDataFrom();
     bool beginDataTo();
-    void uponDataTransferBegun(std::function<bool(zel_TreeView*, bool from)> hook) { m_transferBegun = std::move(hook); }
+    void uponDataTransferBegun(std::function<bool(zel_TreeView*, bool from)> hook)
+    {
+        m_transferBegun = std::move(hook);
+    }
     // The next object after the search position whose tree text matches the
     // text with "*" added at an end that has no wildcard.
     void search(const vc_String& searchText, bool matchOption);
@@ -404,9 +403,6 @@ private:
     std::function<bool(zel_TreeView*, bool)> m_transferBegun;
 
 public:
-
-
-
     // --- extra menu and popup menu (zel_TreeView_menus.cpp) ---
     // Shows the menu at the view's point (x, y) on the screen.
     void trackMenuAt(VPopupMenu* menu, int x, int y);
@@ -419,8 +415,8 @@ public:
     // that depends on a right or on the session is greyed when refused and
     // refuses its command when chosen. Nothing for a null view, menu or
     // object.
-    static void fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu, zel_PropertyObject* object,
-                              bool extra, zel_TableView* table);
+    static void fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu, zel_PropertyObject* object, bool extra,
+                              zel_TableView* table);
     // The submenu "MENU_REMOVEFROMMAJOR" of the object's owners over
     // structure and composite links that the user may see (no drawings, no
     // root projects); an entry's datum indexes the view's owner objects,
@@ -548,9 +544,6 @@ private:
     bool m_inTreeDialog = false;
 
 public:
-
-
-
     // --- exports, owners, wires, launchers and bulk property commands (zel_TreeView_export.cpp and neighbours) ---
     // Lets the user choose among the candidates in a table dialog on the
     // parent (several rows); true when it was closed with OK.

@@ -60,8 +60,8 @@ void consoleMessage(const wchar_t* key)
 vc_Collection<zel_PropertyObject> objectTree(zel_PropertyObject* object)
 {
     vc_Collection<zel_PropertyObject> objects;
-    object->collectSubObjectsDeep(objects, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                                  zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    object->collectSubObjectsDeep(objects, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                  zel_TypeNumberList(), 0);
     objects.append(object);
     return objects;
 }
@@ -162,8 +162,8 @@ void zel_TreeView::splitObjects()
         updates->flushPending();
     bool withSubObjects = false;
     if (zel_InfoManager* main = giu_GuiContext::instance().mainView())
-        withSubObjects = main->askYesNo(false, L"", tvb::text(L"Q1006_YESNO_SPLITSUBOBJECTS").wstr().c_str(),
-                                        zel_MessageArgs());
+        withSubObjects =
+            main->askYesNo(false, L"", tvb::text(L"Q1006_YESNO_SPLITSUBOBJECTS").wstr().c_str(), zel_MessageArgs());
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
     vc_Collection<zel_PropertyObject> objects;

@@ -17,10 +17,10 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_CatalogueSelector.h"
-#include "owu_DefaultObjectUtil.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
@@ -28,8 +28,8 @@
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
-#include "zel_UcTokenString.h"
 #include "zel_TreeControl.h"
+#include "zel_UcTokenString.h"
 #include "zel_UpdateManagerInfo.h"
 
 #include <set>
@@ -42,9 +42,15 @@ namespace zel_TreeView_commands_cpp {
 
 const char kUnit[] = "ITREVIEW";
 
-bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
+bool readOnly()
+{
+    return ow_KernelState::instance().isReadOnly();
+}
 
-vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
+vc_String text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key));
+}
 
 void printMessage(const vc_String& message)
 {
@@ -52,7 +58,10 @@ void printMessage(const vc_String& message)
         errors->showMessage(message.asWChar());
 }
 
-void printKey(const wchar_t* key) { printMessage(text(key)); }
+void printKey(const wchar_t* key)
+{
+    printMessage(text(key));
+}
 
 // A read-only session changes nothing; the user is told why.
 bool readOnlyTold()
@@ -71,7 +80,10 @@ bool isExactly(zel_PropertyObject* object)
     return typeid(*object) == typeid(T);
 }
 
-bool isNetworkEntry(zel_PropertyObject* object) { return dynamic_cast<ow_DbNetwork*>(object) != nullptr; }
+bool isNetworkEntry(zel_PropertyObject* object)
+{
+    return dynamic_cast<ow_DbNetwork*>(object) != nullptr;
+}
 
 // A tree definition as the words that steer the object walks.
 zel_TokenString walkOf(const zel_UcTokenString& definition)
@@ -79,7 +91,10 @@ zel_TokenString walkOf(const zel_UcTokenString& definition)
     return zel_TokenString(vc_String(definition.asWChar()).asChar(), ";");
 }
 
-zel_UcString userName() { return zel_UcString(vc_Environment::userName().asWChar()); }
+zel_UcString userName()
+{
+    return zel_UcString(vc_Environment::userName().asWChar());
+}
 
 class Busy {
 public:
@@ -182,7 +197,8 @@ void zel_TreeView::deleteSelected()
     if (typeIs(object, "VCS-SACC")) {
         // A system account is never deleted from here.
         ztc::printMessage(vc_String(
-            (ztc::text(L"SYSWARNING_NO_DELETE_RIGHT").wstr() + L" " + vc_String(object->type().asChar()).wstr()).c_str()));
+            (ztc::text(L"SYSWARNING_NO_DELETE_RIGHT").wstr() + L" " + vc_String(object->type().asChar()).wstr())
+                .c_str()));
         return;
     }
     draggedObject = nullptr;
@@ -430,8 +446,14 @@ bool zel_TreeView::beginDataTransfer(bool from)
     return m_transferBegun ? m_transferBegun(this, from) : false;
 }
 
-bool zel_TreeView::beginDataFrom() { return beginDataTransfer(true); }
-bool zel_TreeView::beginDataTo() { return beginDataTransfer(false); }
+bool zel_TreeView::beginDataFrom()
+{
+    return beginDataTransfer(true);
+}
+bool zel_TreeView::beginDataTo()
+{
+    return beginDataTransfer(false);
+}
 
 // ===== search =====
 
@@ -472,7 +494,8 @@ void zel_TreeView::search(const vc_String& searchText, bool matchOption)
             at = 0;
         for (; at < static_cast<int>(found.count()); ++at) {
             zel_PropertyObject* candidate = found.at(static_cast<std::uint32_t>(at));
-            if (candidate != nullptr && candidate != remembered && candidate->treeText().wildCardCheck(pattern, matchOption)) {
+            if (candidate != nullptr && candidate != remembered &&
+                candidate->treeText().wildCardCheck(pattern, matchOption)) {
                 hit = candidate;
                 break;
             }

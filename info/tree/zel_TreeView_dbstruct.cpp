@@ -23,10 +23,10 @@
 #include "zel_WorldObject.h"
 
 #include <map>
-#include <set>
-#include <tuple>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace zel_TreeView_dbstruct_cpp {
@@ -61,7 +61,10 @@ void console(const std::wstring& text)
         errors->showMessage(text.c_str());
 }
 
-ow_Database& database() { return *getDatabaseMgr()->getDatabase(); }
+ow_Database& database()
+{
+    return *getDatabaseMgr()->getDatabase();
+}
 
 std::wstring loidOf(zel_PersistentObject* object)
 {
@@ -76,7 +79,8 @@ std::vector<zel_WorldObject*> networkEntries()
     if (db.systemDbName().isEmpty() || !db.isConnected(db.systemDbName()))
         return entries;
     ow_DirtyHelper guard;
-    PLinkVstr found = PClassObject<zel_WorldObject>::Pointer()->select(db.systemDbName().asAsciiChar(), 1, PPredicate());
+    PLinkVstr found =
+        PClassObject<zel_WorldObject>::Pointer()->select(db.systemDbName().asAsciiChar(), 1, PPredicate());
     for (std::size_t i = 0; i < found.size(); ++i)
         if (auto* object = static_cast<zel_WorldObject*>(found[i].get()))
             if (isNetworkType(object->type()))
@@ -154,8 +158,7 @@ zel_WorldObject* makeEntry(const ReadRecord& record)
         return nullptr;
     ow_DbNetwork* entry = nullptr;
     try {
-        entry = new (PClassObject<ow_DbNetwork>::Pointer())
-            ow_DbNetwork(zel_String(record.type1.c_str()));
+        entry = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String(record.type1.c_str()));
         for (const auto& value : record.values) {
             if (value.first == L"P_name")
                 entry->setName(zel_UcString(value.second.c_str()));

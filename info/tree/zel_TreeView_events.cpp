@@ -7,9 +7,9 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "cmd_DataFromTo.h"
 #include "giu_GuiContext.h"
 #include "giu_SpecialLink.h"
-#include "cmd_DataFromTo.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
@@ -19,8 +19,8 @@
 #include "ui_Core.h"
 #include "ui_TreeDrag.h"
 #include "vc_Environment.h"
-#include "zel_ClipBoard.h"
 #include "vc_Settings.h"
+#include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_DbNetworkInfo.h"
 #include "zel_ErrorManager.h"
@@ -44,9 +44,18 @@ constexpr int kKeyF5 = 0x74;
 constexpr int kCtrl = ui::kKeyFlagControl;
 constexpr int kShift = ui::kKeyFlagShift;
 
-bool readOnly() { return ow_KernelState::instance().isReadOnly(); }
-bool updateRun() { return ow_KernelState::instance().isFlushRunning(); }
-bool held(int key) { return ui::Core::instance().keyDown(key); }
+bool readOnly()
+{
+    return ow_KernelState::instance().isReadOnly();
+}
+bool updateRun()
+{
+    return ow_KernelState::instance().isFlushRunning();
+}
+bool held(int key)
+{
+    return ui::Core::instance().keyDown(key);
+}
 
 bool quintarOn()
 {
@@ -58,7 +67,10 @@ double distance(int x1, int y1, int x2, int y2)
     return std::hypot(double(x1 - x2), double(y1 - y2));
 }
 
-vc_String text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
+vc_String text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key));
+}
 
 void printMessage(const wchar_t* key)
 {
@@ -78,7 +90,10 @@ bool confirmOtherType()
     return errors != nullptr && errors->askYesNo(zel_UcString(question.asWChar()));
 }
 
-bool isWorldObject(zel_PropertyObject* object) { return dynamic_cast<zel_WorldObject*>(object) != nullptr; }
+bool isWorldObject(zel_PropertyObject* object)
+{
+    return dynamic_cast<zel_WorldObject*>(object) != nullptr;
+}
 
 // The interactive-selection mark around a rights test, with Quintar on.
 class InteractiveMark {
@@ -152,16 +167,43 @@ namespace zte = zel_TreeView_events_cpp;
 
 // ===== the kit's events =====
 
-int zel_TreeView::leftButtonDoubleClick(int x, int y) { return onDoubleClick(x, y) ? 1 : 0; }
-int zel_TreeView::leftButtonDown(int x, int y) { return beginDrag(x, y) ? 1 : 0; }
-int zel_TreeView::leftButtonUp(int x, int y) { return drop(x, y) ? 1 : 0; }
-int zel_TreeView::mouseMove(int x, int y) { return dragFeedback(x, y, zte::held(zte::kLeftButton)) ? 1 : 0; }
-int zel_TreeView::mouseLeave() { return onMouseLeave() ? 1 : 0; }
-int zel_TreeView::keyPress(int key) { return onCharacter(key) ? 1 : 0; }
-int zel_TreeView::focusLost() { return 1; }
-int zel_TreeView::sizeChanged(int width, int height) { return resized(width, height) ? 1 : 0; }
+int zel_TreeView::leftButtonDoubleClick(int x, int y)
+{
+    return onDoubleClick(x, y) ? 1 : 0;
+}
+int zel_TreeView::leftButtonDown(int x, int y)
+{
+    return beginDrag(x, y) ? 1 : 0;
+}
+int zel_TreeView::leftButtonUp(int x, int y)
+{
+    return drop(x, y) ? 1 : 0;
+}
+int zel_TreeView::mouseMove(int x, int y)
+{
+    return dragFeedback(x, y, zte::held(zte::kLeftButton)) ? 1 : 0;
+}
+int zel_TreeView::mouseLeave()
+{
+    return onMouseLeave() ? 1 : 0;
+}
+int zel_TreeView::keyPress(int key)
+{
+    return onCharacter(key) ? 1 : 0;
+}
+int zel_TreeView::focusLost()
+{
+    return 1;
+}
+int zel_TreeView::sizeChanged(int width, int height)
+{
+    return resized(width, height) ? 1 : 0;
+}
 
-void zel_TreeView::InfoLineDeleter::operator()(zel_InfoLine* line) const { delete line; }
+void zel_TreeView::InfoLineDeleter::operator()(zel_InfoLine* line) const
+{
+    delete line;
+}
 
 bool zel_TreeView::onMouseLeave()
 {
@@ -392,8 +434,8 @@ bool zel_TreeView::drop(int x, int y)
         if (state == CopyDrag || state == Insert) {
             if (state == CopyDrag && zte::isExactlyNetworkEntry(target) && zte::isExactlyNetworkEntry(draggedObject)) {
                 busy.end();
-                if ((typeIs(target, "VCS-DBGP") || typeIs(target, "VCS-NODE")) &&
-                    typeIs(draggedObject, "VCS-DB") && mayCopyDatabase(draggedObject)) {
+                if ((typeIs(target, "VCS-DBGP") || typeIs(target, "VCS-NODE")) && typeIs(draggedObject, "VCS-DB") &&
+                    mayCopyDatabase(draggedObject)) {
                     copyDatabaseEntry(draggedObject, target);
                     return true;
                 }
@@ -428,8 +470,7 @@ int zel_TreeView::askCopyCount()
     if (view == nullptr)
         return 1;
     bool confirmed = false;
-    const zel_UcString answer =
-        view->askText(confirmed, L"", L"1", zte::text(L"ASK_OBJNUMBER").asWChar());
+    const zel_UcString answer = view->askText(confirmed, L"", L"1", zte::text(L"ASK_OBJNUMBER").asWChar());
     if (!confirmed)
         return 0;
     const int number = parseCount(answer);

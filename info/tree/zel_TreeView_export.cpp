@@ -12,20 +12,20 @@
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "ow_Document.h"
-#include "ow_UserManager.h"
-#include "vc_Text.h"
-#include "zel_Property.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
 #include "owu_Pdf.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_FileWriter.h"
+#include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
-#include "ow_GlobalContext.h"
 #include "zel_LangInterface.h"
+#include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WaitDialog.h"
@@ -252,8 +252,7 @@ void zel_TreeView::pdfDocuments(zel_PropertyObject* object, vc_Collection<zel_Pr
     for (std::uint32_t i = documents.count(); i-- > 0;) {
         zel_PropertyObject* document = documents.at(i);
         const std::wstring noFile = document->getPropertyValue(L"DOC_HASNOFILE").wstr();
-        if (vc_upper(document->getPropertyValue(L"PDF_EXPORT").wstr()) == L"0" ||
-            (!noFile.empty() && noFile != L"0"))
+        if (vc_upper(document->getPropertyValue(L"PDF_EXPORT").wstr()) == L"0" || (!noFile.empty() && noFile != L"0"))
             documents.removeAt(i);
     }
     for (std::uint32_t i = documents.count(); i-- > 0;) {

@@ -9,28 +9,28 @@
 #include "PError.h"
 
 #include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
+#include "win_path.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
+#include "zel_FileDropSource.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "ow_GlobalContext.h"
-#include "zel_ErrorManager.h"
-#include "zel_FileDropSource.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_TreeControl.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
-#include "giu_GuiContext.h"
-#include "win_path.h"
-#include "zel_TreeControl.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -232,8 +232,8 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
                 if (!isFolder) {
                     if (!source->copyFile(i, dest))
                         continue;
-                    kind.pairs.append(new vc_TokenString(vc_String((L"DESCRIPTION_1:" + file).c_str()),
-                                                         vc_String(L":")));
+                    kind.pairs.append(
+                        new vc_TokenString(vc_String((L"DESCRIPTION_1:" + file).c_str()), vc_String(L":")));
                 }
                 zel_WorldObject* made = manager->createObject(kind.type.asWChar());
                 if (made == nullptr)

@@ -32,7 +32,10 @@ namespace zel_TreeView_frame_cpp {
 
 constexpr const char* kUnit = "ITREVIEW";
 
-std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 // The project's documents by the file each records, the first document of
 // a file winning: one look-up per path instead of a walk over all documents.
@@ -83,8 +86,7 @@ zel_PropertyObject* chooseGroup(vc_Collection<zel_PropertyObject>& groups)
     const std::wstring title = text(L"TITLE_SELECTDGRP");
     zel_TableDialog::Objects chosen;
     zel_TableDialog::runShared(giu_GuiContext::instance().dialogParent(), [&](zel_TableDialog& dialog) {
-        dialog.runSelection(chosen, title.c_str(), groups, zel_UcTokenString(), zel_TokenString(), 0, 0, false,
-                            false);
+        dialog.runSelection(chosen, title.c_str(), groups, zel_UcTokenString(), zel_TokenString(), 0, 0, false, false);
     });
     return chosen.count() > 0 ? chosen.at(0) : nullptr;
 }
@@ -110,8 +112,8 @@ void zel_TreeView::importReferencedDocuments()
         gui.beginBusy();
         {
             vc_SSPCollection<zel_PropertyObject> below;
-            selected->collectSubObjectSet(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                                          zel_TypeNumberList(), zel_TypeNumberList(), 0);
+            selected->collectSubObjectSet(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                          zel_TypeNumberList(), 0);
             if (below.contains(selected) == nullptr)
                 below.insert(selected);
             const std::map<std::wstring, zel_PropertyObject*> known = ztf::documentsByFile(*project);
@@ -178,10 +180,10 @@ bool zel_TreeView::addStructureToCopy(vc_Collection<zel_PropertyObject>& objects
         return true;
     if (!(first->type() == zel_String("ZEL-CSET"))) {
         zel_UpdateManagerInfo::instance()->flushPending();
-        const int answer = mfc_infoDialog(5, ztf::text(L"TITLE_COPYSTRUCTURE").c_str(),
-                                          ztf::text(L"TEXT_QUESTIONSHEET").c_str(),
-                                          ztf::text(L"YESNO_COPYOBJSQUEST").c_str(), ztf::text(L"TEXT_YES").c_str(),
-                                          ztf::text(L"TEXT_NO").c_str(), ztf::text(L"TEXT_CANCEL").c_str(), 4);
+        const int answer =
+            mfc_infoDialog(5, ztf::text(L"TITLE_COPYSTRUCTURE").c_str(), ztf::text(L"TEXT_QUESTIONSHEET").c_str(),
+                           ztf::text(L"YESNO_COPYOBJSQUEST").c_str(), ztf::text(L"TEXT_YES").c_str(),
+                           ztf::text(L"TEXT_NO").c_str(), ztf::text(L"TEXT_CANCEL").c_str(), 4);
         if (answer == mfc_info::kFirstButton + 1)
             return true;
         if (answer != mfc_info::kFirstButton)

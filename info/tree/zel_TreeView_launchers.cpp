@@ -5,15 +5,15 @@
 #include "zel_TreeView.h"
 
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
-#include "vc_SaveRestore.h"
-#include "VirtualCmdSystem.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_SaveRestore.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_GraphicSearchInfo.h"
@@ -144,8 +144,8 @@ void zel_TreeView::addGraphic()
     std::unique_ptr<zel_GraphicEntry> entry;
     {
         // The entry is shared in the object's own database.
-        const vc_SaveRestoreBy inObjectsDatabase(db, &ow_Database::defaultDatabaseName, &ow_Database::setDefaultDatabase,
-                                                 object->databaseName());
+        const vc_SaveRestoreBy inObjectsDatabase(db, &ow_Database::defaultDatabaseName,
+                                                 &ow_Database::setDefaultDatabase, object->databaseName());
         zel_GraphicKey key;
         vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
         if (keys != nullptr && keys->count() > 0 && keys->at(0) != nullptr)

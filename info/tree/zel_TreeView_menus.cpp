@@ -11,7 +11,6 @@
 
 #include "ErpInterface.h"
 #include "giu_GuiContext.h"
-#include "zel_InfoManager.h"
 #include "giu_MenuDescription.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_PopupCommands_showprops.h"
@@ -31,6 +30,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
@@ -171,9 +171,9 @@ void addCleaningMenu(zel_TreeView* view, VMenu* target, zel_PropertyObject* obje
                     run(view, &zel_TreeView::removeUnusedLoopDiagrams), L"MENUHELP_REMUNUSEDLOOPDIAGRAM");
     }
     if (sapPropertiesWanted())
-        addKeyEntry(cleaning, L"MENU_REMSAPPROPS", object, rights,
-                    [](giu_UserManagement&) { return gps::isAdministrator(); },
-                    run(view, &zel_TreeView::removeSapProperties), L"MENUHELP_REMSAPPROPS");
+        addKeyEntry(
+            cleaning, L"MENU_REMSAPPROPS", object, rights, [](giu_UserManagement&) { return gps::isAdministrator(); },
+            run(view, &zel_TreeView::removeSapProperties), L"MENUHELP_REMSAPPROPS");
     // An empty cleaning submenu is not shown: the holder deletes it.
     if (cleaning->count() > 0)
         target->append(std::move(holder));
@@ -309,8 +309,7 @@ void zel_TreeView::fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu
                       object, rights, tvm::both(tvm::byRight(L"MENU_ADDTABSELOBJS_TEXT1"), selection),
                       tvm::run(view, &zel_TreeView::addTableSelection));
         const tvm::Rule sameTypes = [table, object](giu_UserManagement&) { return tvm::sameTypes(table, object); };
-        tvm::addEntry(target,
-                      giu_MenuDescriptionSteps::entryLabel(vc_String(L"MENU_MERGETABSELOBJS_TEXT1"), typeCode),
+        tvm::addEntry(target, giu_MenuDescriptionSteps::entryLabel(vc_String(L"MENU_MERGETABSELOBJS_TEXT1"), typeCode),
                       object, rights,
                       tvm::both(tvm::both(tvm::byRight(L"MENU_MERGETABSELOBJS_TEXT1"), selection), sameTypes),
                       tvm::run(view, &zel_TreeView::mergeTableSelection));
@@ -341,8 +340,9 @@ void zel_TreeView::fillExtraMenu(zel_TreeView* view, VMenu* menu, VMenu* submenu
                          tvm::byRight(L"MENU_REINITPROJECTDATABASE"),
                          tvm::run(view, &zel_TreeView::reinitProjectDatabase));
     if (isExactly<zel_Project>(object))
-        tvm::addKeyEntry(target, L"MENU_REMOVE_AUTOMERGE", object, rights, tvm::byRight(L"MENU_REMOVE_AUTOMERGE"),
-                         [object](VMenuItem&) { tvm::removeAutomergeOf(object); }, L"MENUHELP_REMOVE_AUTOMERGE");
+        tvm::addKeyEntry(
+            target, L"MENU_REMOVE_AUTOMERGE", object, rights, tvm::byRight(L"MENU_REMOVE_AUTOMERGE"),
+            [object](VMenuItem&) { tvm::removeAutomergeOf(object); }, L"MENUHELP_REMOVE_AUTOMERGE");
     tvm::addKeyEntry(target, L"MENU_SHOW_VISIBILITY", object, rights, {}, tvm::run(view, &zel_TreeView::showVisibility),
                      L"MENUHELP_SHOW_VISIBILITY");
 }
@@ -376,11 +376,11 @@ void zel_TreeView::addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_P
     const tvm::Rule allowed = tvm::byRight(L"MENU_REMOVEFROMMAJOR");
     for (std::uint32_t i = 0; i < view->m_ownerObjects.count(); ++i) {
         zel_PropertyObject* major = view->m_ownerObjects.at(i);
-        const vc_String label = zel_LangInterface::langStr(vc_String(major->type().asChar())) + L": " +
-                                vc_String(major->name().asWChar());
-        tvm::addEntry(owners, label, object, rights, allowed,
-                      [view](VMenuItem& item) { view->removeFromMajor(item.itemData()); }, L"MENU_REMOVEFROMMAJOR",
-                      static_cast<int>(i));
+        const vc_String label =
+            zel_LangInterface::langStr(vc_String(major->type().asChar())) + L": " + vc_String(major->name().asWChar());
+        tvm::addEntry(
+            owners, label, object, rights, allowed, [view](VMenuItem& item) { view->removeFromMajor(item.itemData()); },
+            L"MENU_REMOVEFROMMAJOR", static_cast<int>(i));
     }
     holder->enable(allowed(rights));
     menu->append(std::move(holder));
@@ -480,9 +480,9 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
         if (!typeIs(object, "VCS-UMGR") && tvm::gps::isAdministrator() && !label.isEmpty()) {
             // A system account is never deleted from here.
             const bool account = typeIs(object, "VCS-SACC");
-            tvm::addEntry(menu, label, object, rights,
-                          [account](giu_UserManagement&) { return !account && tvm::gps::isAdministrator(); },
-                          deleteCommand);
+            tvm::addEntry(
+                menu, label, object, rights,
+                [account](giu_UserManagement&) { return !account && tvm::gps::isAdministrator(); }, deleteCommand);
         }
         if (!tvm::userManagementWithoutReports(object))
             tvm::addReportsMenu(m_reportUtil, menu, object);
@@ -494,15 +494,18 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
             tvm::addEntry(menu, label, object, rights, tvm::byRight(L"MENU_DELETE"), deleteCommand);
         if (!root && !readOnly && isKind<zel_WorldObject>(object)) {
             if (typeIs(object, "ZEL-WIRE")) {
-                tvm::addKeyEntry(menu, L"MENU_CONNECTWIRE", object, rights, {}, tvm::run(this, &zel_TreeView::connectWire));
-                tvm::addKeyEntry(menu, L"MENU_CHANGEWIRE", object, rights, {}, tvm::run(this, &zel_TreeView::changeWire));
+                tvm::addKeyEntry(menu, L"MENU_CONNECTWIRE", object, rights, {},
+                                 tvm::run(this, &zel_TreeView::connectWire));
+                tvm::addKeyEntry(menu, L"MENU_CHANGEWIRE", object, rights, {},
+                                 tvm::run(this, &zel_TreeView::changeWire));
                 tvm::addKeyEntry(menu, L"MENU_DISCONNECTWIRE", object, rights, {},
                                  tvm::run(this, &zel_TreeView::disconnectWire));
             }
             if (typeIs(object, "ZEL-ECAB")) {
                 tvm::addKeyEntry(menu, L"MENU_CONNECTCABLE", object, rights, {},
                                  tvm::run(this, &zel_TreeView::connectCable));
-                tvm::addKeyEntry(menu, L"MENU_CHANGECABLE", object, rights, {}, tvm::run(this, &zel_TreeView::changeCable));
+                tvm::addKeyEntry(menu, L"MENU_CHANGECABLE", object, rights, {},
+                                 tvm::run(this, &zel_TreeView::changeCable));
                 tvm::addKeyEntry(menu, L"MENU_DISCONNECTCABLE", object, rights, {},
                                  tvm::run(this, &zel_TreeView::disconnectCable));
             }
@@ -541,9 +544,10 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
                              tvm::run(this, &zel_TreeView::updateRolls));
         }
         tvm::addReportsMenu(m_reportUtil, menu, object);
-        tvm::addKeyEntry(menu, L"MENU_SEARCH", object, rights, {}, [this](VMenuItem&) { openSearchWindow(); },
-                         L"MENUHELP_SEARCH");
-        tvm::addKeyEntry(menu, L"MENU_PROPERTYCHECK", object, rights, {}, tvm::run(this, &zel_TreeView::checkProperties));
+        tvm::addKeyEntry(
+            menu, L"MENU_SEARCH", object, rights, {}, [this](VMenuItem&) { openSearchWindow(); }, L"MENUHELP_SEARCH");
+        tvm::addKeyEntry(menu, L"MENU_PROPERTYCHECK", object, rights, {},
+                         tvm::run(this, &zel_TreeView::checkProperties));
         if ((isKind<zel_Project>(object) || isKind<ow_Document>(object) ||
              object->kindCode() == tvm::kKindDocumentGroup) &&
             owu_Pdf::isPdfConfigured())
@@ -553,8 +557,9 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
             tvm::addKeyEntry(menu, L"MENU_NEUTRALDWGEXPORT", object, rights, {},
                              tvm::run(this, &zel_TreeView::exportNeutralDrawing), L"MENUHELP_NEUTRALDWGEXPORT");
         addRemoveFromMajorMenu(this, menu, object, rights);
-        tvm::addKeyEntry(menu, inProjectTreeWindow() ? L"MENU_RELOAD" : L"MENU_ACTUAL", object, rights, {},
-                         [this](VMenuItem&) { buildTree(1); }, L"MENUHELP_ACTUAL");
+        tvm::addKeyEntry(
+            menu, inProjectTreeWindow() ? L"MENU_RELOAD" : L"MENU_ACTUAL", object, rights, {},
+            [this](VMenuItem&) { buildTree(1); }, L"MENUHELP_ACTUAL");
     } else if (isExactly<ow_DbNetwork>(object) && tvm::gps::isAdministrator()) {
         addRemoveFromMajorMenu(this, menu, object, rights);
     }

@@ -14,21 +14,21 @@
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
-#include "zel_ErrorManager.h"
 #include "vc_Settings.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_MergeInfo.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
 #include "zel_TipHelp.h"
-#include "zel_TreeDialog.h"
-#include "zel_MdiTreeDialog.h"
-#include "zel_MergeInfo.h"
-#include "zel_ObjectManager.h"
-#include "zel_UpdateManager.h"
 #include "zel_TokenString.h"
+#include "zel_TreeDialog.h"
 #include "zel_UcTokenString.h"
+#include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
 #include <cstdint>
@@ -113,8 +113,8 @@ bool zel_TreeView::chooseObjects(VWindow* parent, const wchar_t* title, vc_Colle
                                  vc_Collection<zel_PropertyObject>& chosen)
 {
     zel_TableDialog dialog(parent);
-    dialog.runSelection(chosen, title, candidates, zel_UcTokenString(L"", L";"), zel_TokenString("", ";"), 1, -1,
-                        false, false);
+    dialog.runSelection(chosen, title, candidates, zel_UcTokenString(L"", L";"), zel_TokenString("", ";"), 1, -1, false,
+                        false);
     return dialog.wasAccepted() != 0;
 }
 
@@ -256,7 +256,7 @@ void zel_TreeView::linkBelowOwner(zel_PropertyObject* owner, zel_PropertyObject*
     giu_SpecialLink links;
     const bool special = links.isSpecialLink(owner, object);
     zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
-    const unsigned kind = view != nullptr       ? view->linkKindForDrop(owner, object)
+    const unsigned kind = view != nullptr      ? view->linkKindForDrop(owner, object)
                           : objects != nullptr ? static_cast<unsigned>(objects->mayLink(owner, object))
                                                : 0u;
     if (kind == 0 && !special)

@@ -24,7 +24,10 @@
 
 namespace zel_TreeView_space_cpp {
 
-std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 void addEntry(VMenu* menu, const wchar_t* key, const wchar_t* help, std::function<void(VMenuItem&)> handler)
 {
@@ -88,8 +91,8 @@ void zel_TreeView::fillSpaceMenu(VPopupMenu* menu)
     zts::addEntry(menu, inProjectTreeWindow() ? L"MENU_RELOAD" : L"MENU_ACTUAL", L"MENUHELP_ACTUAL",
                   [this](VMenuItem&) { buildTree(1); });
     if (spaceMenuOffersBackSearch()) {
-        auto item = std::make_unique<VMenuItem>(zts::text(L"MENU_DT_BACKSEARCH"),
-                                                [](VMenuItem&) { toggleBackwardSearch(); });
+        auto item =
+            std::make_unique<VMenuItem>(zts::text(L"MENU_DT_BACKSEARCH"), [](VMenuItem&) { toggleBackwardSearch(); });
         item->check(zts::backSearchOn());
         menu->append(std::move(item));
     }

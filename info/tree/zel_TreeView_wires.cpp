@@ -7,18 +7,18 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_WiringHelper.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "owu_ElectricUtil.h"
 #include "ow_KernelState.h"
-#include "zel_MdiTreeDialog.h"
-#include "giu_WiringHelper.h"
+#include "owu_ElectricUtil.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
@@ -54,8 +54,7 @@ bool anyOfType(ow_Database& db, vc_Collection<zel_PropertyObject>& objects, cons
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         try {
             zel_PropertyObject* object = objects.at(i);
-            if (object != nullptr && db.isValidObject(object, true) &&
-                object->type() == zel_String(type))
+            if (object != nullptr && db.isValidObject(object, true) && object->type() == zel_String(type))
                 return true;
         } catch (const std::exception& error) {
             zel_TreeControl::reportAccessFailure(kUnit, line, &error);
@@ -76,7 +75,8 @@ bool isUnusedLoopDiagram(ow_Database& db, zel_PropertyObject* object)
         return false;
     vc_Collection<zel_GraphicKey> keys;
     drawing->getGraphicKeys(keys);
-    const bool circuit = keys.count() > 0 && keys.at(0) != nullptr && keys.at(0)->getViewType() == zel_String("ZELECIRC");
+    const bool circuit =
+        keys.count() > 0 && keys.at(0) != nullptr && keys.at(0)->getViewType() == zel_String("ZELECIRC");
     for (std::uint32_t i = 0; i < keys.count(); ++i)
         delete keys.at(i);
     if (!circuit)

@@ -6,10 +6,10 @@
 #include "OCALC_named.h"
 
 #include "QBRDatabaseMgr.h"
-#include "owu_ElectricUtil.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_accessData.h"
+#include "owu_ElectricUtil.h"
 #include "zel_ObjectTable.h"
 
 #include <cmath>
@@ -219,8 +219,7 @@ zel_Property* temperatureFactor(zel_PropertyObject* object, zel_Property* value)
 
 // The permissible current of a cross-section from the capacity table; the
 // area is matched as a number, so "2.5", "2.50" and "10" find their lines.
-zel_Property* permissibleCurrent(zel_PropertyObject* object, const wchar_t* areaName, bool derated,
-                                 zel_Property* value)
+zel_Property* permissibleCurrent(zel_PropertyObject* object, const wchar_t* areaName, bool derated, zel_Property* value)
 {
     zel_ObjectTable* table = tableNamed("MINAREA2");
     Given installation(object, L"CAB_INST");

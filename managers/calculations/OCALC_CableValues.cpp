@@ -5,6 +5,7 @@
 #include "OCALC_named.h"
 
 #include "owu_ElectricUtil.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
@@ -12,7 +13,6 @@
 #include "zel_Magnitude.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_XObjectGraphic.h"
-#include "vc_Settings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,8 +332,7 @@ std::wstring composed(zel_PropertyObject* cable, zel_PropertyObject* device, zel
 }
 
 // The network beyond both ends: the last cabinet found decides the side.
-void searchNetwork(zel_PropertyObject* cable, zel_PropertyObject* end1, zel_PropertyObject* end2,
-                   zel_Property* value)
+void searchNetwork(zel_PropertyObject* cable, zel_PropertyObject* end1, zel_PropertyObject* end2, zel_Property* value)
 {
     const bool quintar = quintarOn();
     zel_PropertyObject* cabinet = nullptr;
@@ -497,8 +496,7 @@ zel_Property* endDistance(zel_PropertyObject* object, const std::wstring&, zel_P
     }
     // A distance needs two ends: with one, the distance from the origin
     // would pass for a length (and LENGTH would take it).
-    const double distance =
-        taken < 2 ? 0.0 : std::fabs(b.x - a.x) + std::fabs(b.y - a.y) + std::fabs(b.z - a.z);
+    const double distance = taken < 2 ? 0.0 : std::fabs(b.x - a.x) + std::fabs(b.y - a.y) + std::fabs(b.z - a.z);
     char text[400];
     std::snprintf(text, sizeof text, "%.20lf", distance);
     value->setValue(vc_String(text).wstr().c_str());

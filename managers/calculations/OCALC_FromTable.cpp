@@ -50,7 +50,8 @@ int zel_CalculationManager::matchInterval(double value, const std::wstring& cell
     const std::size_t end = right.find(last);
     if (again != std::wstring::npos && end != right.size() - 1)
         return -1;
-    const double lower = zel_Formula::readDouble(left.substr(1, again == std::wstring::npos ? std::wstring::npos : again - 1));
+    const double lower =
+        zel_Formula::readDouble(left.substr(1, again == std::wstring::npos ? std::wstring::npos : again - 1));
     const double upper = zel_Formula::readDouble(right.substr(0, end));
     const bool aboveLower = first == L'[' ? lower <= value : lower < value;
     const bool belowUpper = last == L']' ? value <= upper : value < upper;
@@ -67,8 +68,9 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
     const std::wstring tableName = tableNameOf(object, arguments[0]);
     ow_Database& db = theDatabase();
     ow_accessData* record = db.accessData(db.defaultDatabaseName());
-    zel_ObjectTable* table =
-        record && record->globalElements ? record->globalElements->objectTable(zel_String((tableName).c_str())) : nullptr;
+    zel_ObjectTable* table = record && record->globalElements
+                                 ? record->globalElements->objectTable(zel_String((tableName).c_str()))
+                                 : nullptr;
     if (!table)
         return nullptr;
 

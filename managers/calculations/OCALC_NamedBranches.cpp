@@ -7,8 +7,8 @@
 // designations and drives, and of pipe and beam end angles. The electrical
 // values are in OCALC_NamedBranches_power.cpp.
 
-#include "OCALC_NamedBranches_detail.h"
 #include "OCALCMGR_detail.h"
+#include "OCALC_NamedBranches_detail.h"
 #include "OCALC_named.h"
 
 #include "ow_GlobalContext.h"
@@ -95,8 +95,7 @@ bool onOldSheet(zel_Property* property)
 // The numbered pass: first (i = 0) and base + i for i = 1 to 99; values that
 // exist, are not empty, not the stored empty number and not on the old
 // sheet.
-void gatherNumbered(zel_PropertyObject* object, const std::wstring& first, const std::wstring& base,
-                    Gathered& gathered)
+void gatherNumbered(zel_PropertyObject* object, const std::wstring& first, const std::wstring& base, Gathered& gathered)
 {
     for (int i = 0; i <= 99; ++i) {
         zel_Property* property = fetch(object, i == 0 ? first : base + std::to_wstring(i));

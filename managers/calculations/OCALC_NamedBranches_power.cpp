@@ -2,8 +2,8 @@
 // power factors and specification texts, currents and powers, cable tray
 // fill and sub-object weight, and reactive power compensation.
 
-#include "OCALC_NamedBranches_detail.h"
 #include "OCALCMGR_detail.h"
+#include "OCALC_NamedBranches_detail.h"
 #include "OCALC_named.h"
 
 #include "ow_GlobalContext.h"
@@ -70,9 +70,10 @@ bool formattedTexts(zel_PropertyObject* object, std::initializer_list<const wcha
 zel_Property* cableSpecificationOjm(zel_PropertyObject* object, const std::wstring&, zel_Property* value)
 {
     std::vector<std::wstring> t;
-    if (!formattedTexts(object, {L"TYPE", L"OJM_WIRE_GROUPS", L"OJM_WIRE_GROUPNUM", L"OJM_WIRE_AREA",
-                                 L"OJM_WIRE_KAREA", L"OJM_WIRE_SPEC"},
-                        t))
+    if (!formattedTexts(
+            object,
+            {L"TYPE", L"OJM_WIRE_GROUPS", L"OJM_WIRE_GROUPNUM", L"OJM_WIRE_AREA", L"OJM_WIRE_KAREA", L"OJM_WIRE_SPEC"},
+            t))
         return nullptr;
     const auto shown = [](const std::wstring& text) { return !text.empty() && text != L"---"; };
     std::wstring result;
@@ -104,9 +105,9 @@ zel_Property* specification(zel_PropertyObject* object, const std::wstring&, zel
             if (t[i] != L"---")
                 result += joins[i] + t[i];
     } else {
-        if (!formattedTexts(object, {L"COLL_NUM", L"COLL_PAR1", L"COLL_HEIGHT", L"COLL_WIDTH", L"PEN_NUM",
-                                     L"PEN_HEIGHT", L"PEN_WIDTH"},
-                            t))
+        if (!formattedTexts(
+                object,
+                {L"COLL_NUM", L"COLL_PAR1", L"COLL_HEIGHT", L"COLL_WIDTH", L"PEN_NUM", L"PEN_HEIGHT", L"PEN_WIDTH"}, t))
             return nullptr;
         zel_Property* material = fetch(object, L"MATERIAL");
         if (!material)
@@ -331,8 +332,8 @@ zel_Property* trayFill(zel_PropertyObject* object, const std::wstring& keyword, 
             vc_Collection<zel_PropertyObject> circuits;
             directMajors(cable, ow_LinkKind::STRUCTURE,
                          zel_TokenString("ZEL-SCIR;ZEL-PCIR;ZEL-MCIR;ZEL-GCIR;ZEL-LCIR", ";"), circuits);
-            if (circuits.count() > 1 || (circuits.count() == 1 && circuits.at(0) &&
-                                         ws(circuits.at(0)->type()) == L"ZEL-LCIR"))
+            if (circuits.count() > 1 ||
+                (circuits.count() == 1 && circuits.at(0) && ws(circuits.at(0)->type()) == L"ZEL-LCIR"))
                 continue;
         }
         int count = 1;

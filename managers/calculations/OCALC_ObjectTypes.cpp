@@ -106,9 +106,9 @@ void largestNominalSize(zel_PropertyObject* object, zel_Property* value)
 // The keywords of a cross reference that read its partner's data.
 bool partnerKeyword(const std::string& name)
 {
-    static const char* const kNames[] = {"DRAWING_NO",        "DRAWING_NO_EXT",    "DRAWING",
-                                         "PAGE_REF",          "RASTER_REF",        "DESCRIPTION_1_REF",
-                                         "DESCRIPTION_2_REF", "DOC_TYPE_REF",      "DOC_REV_REF"};
+    static const char* const kNames[] = {"DRAWING_NO",        "DRAWING_NO_EXT", "DRAWING",
+                                         "PAGE_REF",          "RASTER_REF",     "DESCRIPTION_1_REF",
+                                         "DESCRIPTION_2_REF", "DOC_TYPE_REF",   "DOC_REV_REF"};
     for (const char* known : kNames)
         if (name == known)
             return true;
@@ -134,8 +134,11 @@ zel_Property* zel_CalculationManager::calculateByObjectType(zel_PropertyObject* 
         const char* kind;
         const char* property;
     } kLineFamilies[] = {
-        {"WIRE", "WIRE_NUM"},        {"COLOUR", "COLOUR"},           {"CABLE_NO", "PLANT_BMK"},
-        {"CABLE_TYPE", "SPECTEXT"}, {"OJM_CABLE_TYPE", "OJM_SPECTEXT"},
+        {"WIRE", "WIRE_NUM"},
+        {"COLOUR", "COLOUR"},
+        {"CABLE_NO", "PLANT_BMK"},
+        {"CABLE_TYPE", "SPECTEXT"},
+        {"OJM_CABLE_TYPE", "OJM_SPECTEXT"},
     };
     const char* lineProperty = nullptr;
     for (const auto& family : kLineFamilies)
@@ -177,8 +180,7 @@ zel_Property* zel_CalculationManager::calculateByObjectType(zel_PropertyObject* 
         zel_PropertyObject* owner = object->project();
         if (owner && owner->is_instance_of(PClassObject<zel_Project>::Pointer()))
             value->setValueText(std::to_wstring(static_cast<zel_Project*>(owner)->countDocuments()).c_str());
-    }
-    else if (wire && named::wireEndText(object, name, value)) {
+    } else if (wire && named::wireEndText(object, name, value)) {
     } else if (name == "RASTER" && graphic)
         named::rasterPositions(object, value);
     else if (name == "POSITION" && graphic && typeIs(object, "ZEL-TERM"))

@@ -327,8 +327,8 @@ void zel_CalculationManager::targetDesignations(zel_PropertyObject* object, zel_
     value->setValueText(targets.joinedAtFar(designation).c_str());
 }
 
-void zel_CalculationManager::lineValues(zel_PropertyObject* object, zel_Property* value,
-                                        const zel_String& propertyName, const zel_String& pointName)
+void zel_CalculationManager::lineValues(zel_PropertyObject* object, zel_Property* value, const zel_String& propertyName,
+                                        const zel_String& pointName)
 {
     if (!given(object, value, propertyName) || !given(object, value, pointName))
         return;

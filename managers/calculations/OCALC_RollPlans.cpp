@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
-#include <string>
 #include <vector>
 
 using namespace calcmgr;

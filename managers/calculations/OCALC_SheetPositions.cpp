@@ -114,10 +114,14 @@ std::wstring partnerData(zel_PropertyObject* reference, const std::wstring& name
         const wchar_t* keyword;
         const wchar_t* property;
     } kData[] = {
-        {L"DRAWING", L"CadDrawing.P_filename"},       {L"DRAWING_NO", L"CadDrawing.INT_DRAWINGNO"},
-        {L"DRAWING_NO_EXT", L"CadDrawing.EXT_DRAWINGNO"}, {L"PAGE_REF", L"PAGE"},
-        {L"RASTER_REF", L"RASTER"},                   {L"DESCRIPTION_1_REF", L"DESCRIPTION_1"},
-        {L"DESCRIPTION_2_REF", L"DESCRIPTION_2"},     {L"DOC_TYPE_REF", L"DOC_TYPE"},
+        {L"DRAWING", L"CadDrawing.P_filename"},
+        {L"DRAWING_NO", L"CadDrawing.INT_DRAWINGNO"},
+        {L"DRAWING_NO_EXT", L"CadDrawing.EXT_DRAWINGNO"},
+        {L"PAGE_REF", L"PAGE"},
+        {L"RASTER_REF", L"RASTER"},
+        {L"DESCRIPTION_1_REF", L"DESCRIPTION_1"},
+        {L"DESCRIPTION_2_REF", L"DESCRIPTION_2"},
+        {L"DOC_TYPE_REF", L"DOC_TYPE"},
         {L"DOC_REV_REF", L"DOC_REV"},
     };
     const std::vector<zel_PropertyObject*> partners = subsOf(reference, ow_LinkKind::CONNECTED, "ZEL-CREF");

@@ -196,8 +196,8 @@ zel_Property* zel_CalculationManager::ojmTargetText(zel_PropertyObject* object, 
         if (!relays.empty()) {
             designation = textOr(relays.front(), L"OJM_CALCPLANTNO", present);
         } else if (!wires.empty()) {
-            designation = textOr(wires.front(), L"CABLE_NO", present) + L":" +
-                          textOr(wires.front(), L"WIRE_NUM", present);
+            designation =
+                textOr(wires.front(), L"CABLE_NO", present) + L":" + textOr(wires.front(), L"WIRE_NUM", present);
             ofCableWire = true;
         } else {
             const std::vector<zel_PropertyObject*> ownRows = majorsOf(object, ow_LinkKind::STRUCTURE, "ZEL-TROW");

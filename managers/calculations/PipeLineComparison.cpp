@@ -13,14 +13,10 @@
 #include <string>
 
 const PipeLineComparisonProperty kPipeLineComparisonProperties[8] = {
-    {"P_connectedinpid_cp1", L"PLINECONNECTION=*,ZELEPID,1"},
-    {"P_nominalsizeinpid_cp1", L"PLINEDNINFO=*,ZELEPID,1"},
-    {"P_connectedinpid_cp2", L"PLINECONNECTION=*,ZELEPID,2"},
-    {"P_nominalsizeinpid_cp2", L"PLINEDNINFO=*,ZELEPID,2"},
-    {"P_connectedin3d_cp1", L"PLINECONNECTION=*,ZODIDOZO,1"},
-    {"P_nominalsizein3d_cp1", L"PLINEDNINFO=*,ZODIDOZO,1"},
-    {"P_connectedin3d_cp2", L"PLINECONNECTION=*,ZODIDOZO,2"},
-    {"P_nominalsizein3d_cp2", L"PLINEDNINFO=*,ZODIDOZO,2"},
+    {"P_connectedinpid_cp1", L"PLINECONNECTION=*,ZELEPID,1"}, {"P_nominalsizeinpid_cp1", L"PLINEDNINFO=*,ZELEPID,1"},
+    {"P_connectedinpid_cp2", L"PLINECONNECTION=*,ZELEPID,2"}, {"P_nominalsizeinpid_cp2", L"PLINEDNINFO=*,ZELEPID,2"},
+    {"P_connectedin3d_cp1", L"PLINECONNECTION=*,ZODIDOZO,1"}, {"P_nominalsizein3d_cp1", L"PLINEDNINFO=*,ZODIDOZO,1"},
+    {"P_connectedin3d_cp2", L"PLINECONNECTION=*,ZODIDOZO,2"}, {"P_nominalsizein3d_cp2", L"PLINEDNINFO=*,ZODIDOZO,2"},
 };
 
 void addComparisonProperties(zel_PropertyObject* object)

@@ -92,10 +92,22 @@ std::vector<zel_PropertyObject*> majorsOf(zel_PropertyObject* object, int kinds)
 
 // --- services of the layers above --------------------------------------------------------------------
 
-void PipeEndNominalSizes::install(PipeEndNominalSizes* sizes) { g_endSizes = sizes; }
-PipeEndNominalSizes* PipeEndNominalSizes::installed() { return g_endSizes; }
-void ReportAttributeExchange::install(ReportAttributeExchange* exchange) { g_exchange = exchange; }
-ReportAttributeExchange* ReportAttributeExchange::installed() { return g_exchange; }
+void PipeEndNominalSizes::install(PipeEndNominalSizes* sizes)
+{
+    g_endSizes = sizes;
+}
+PipeEndNominalSizes* PipeEndNominalSizes::installed()
+{
+    return g_endSizes;
+}
+void ReportAttributeExchange::install(ReportAttributeExchange* exchange)
+{
+    g_exchange = exchange;
+}
+ReportAttributeExchange* ReportAttributeExchange::installed()
+{
+    return g_exchange;
+}
 
 // --- type numbers --------------------------------------------------------------------------------------
 
@@ -493,13 +505,10 @@ struct PipeLineConnectionCheck::Walk {
     }
 };
 
-zel_PropertyObject* PipeLineConnectionCheck::searchFromPoint(zel_PropertyObject* start, zel_ConnectionPoint* point,
-                                                             ObjectSet& visited,
-                                                             const PipeLineTypeNumbers& excludedTypes,
-                                                             const PipeLineTypeNumbers& targetTypes,
-                                                             const std::string& modelKind,
-                                                             const zel_UcTokenString& conditions,
-                                                             const ObjectSet& lineObjects, PipingRoute& route)
+zel_PropertyObject* PipeLineConnectionCheck::searchFromPoint(
+    zel_PropertyObject* start, zel_ConnectionPoint* point, ObjectSet& visited, const PipeLineTypeNumbers& excludedTypes,
+    const PipeLineTypeNumbers& targetTypes, const std::string& modelKind, const zel_UcTokenString& conditions,
+    const ObjectSet& lineObjects, PipingRoute& route)
 {
     if (!point)
         return nullptr;

@@ -30,14 +30,14 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
+#include "zel_Line.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectSorter.h"
-#include "zel_PropertyFormat.h"
-#include "zel_GraphicKey.h"
-#include "zel_Line.h"
 #include "zel_Point.h"
 #include "zel_Project.h"
+#include "zel_PropertyFormat.h"
 #include "zel_Vector.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
@@ -45,12 +45,12 @@
 
 #include <pthread.h>
 
-#include <cstdint>
-#include <initializer_list>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <cwctype>
+#include <initializer_list>
 #include <iomanip>
 #include <locale>
 #include <sstream>
@@ -255,13 +255,9 @@ private:
 
 }  // namespace
 
-zel_CalculationManager::zel_CalculationManager()
-    : m_stackCheck(settings::UseCalcMgrStackOverflowCheck.on())
-{
-}
+zel_CalculationManager::zel_CalculationManager() : m_stackCheck(settings::UseCalcMgrStackOverflowCheck.on()) {}
 
-zel_Property* zel_CalculationManager::calculate(zel_PropertyObject* object, const zel_String& name,
-                                                zel_Property* value)
+zel_Property* zel_CalculationManager::calculate(zel_PropertyObject* object, const zel_String& name, zel_Property* value)
 {
     if (ow_KernelState::instance().isCalculationOff())
         return nullptr;
@@ -309,8 +305,7 @@ zel_Property* zel_CalculationManager::calculateHere(zel_PropertyObject* object, 
     return dispatch(object, name, value);
 }
 
-zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const zel_String& name,
-                                               zel_Property* value)
+zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const zel_String& name, zel_Property* value)
 {
     const int access = value->accessType();
     int ownFormula = 0;
@@ -330,8 +325,7 @@ zel_Property* zel_CalculationManager::dispatch(zel_PropertyObject* object, const
     if (keyword == L"PLINEDNINFO")
         return plineDnInfo(object, name, value);
     const bool onDemand = ow_KernelState::instance().isOnDemandCalc();
-    const bool calculated = access == ow_PropertyAccessType::CALCULATE ||
-                            access == ow_PropertyAccessType::CALCALWAYS ||
+    const bool calculated = access == ow_PropertyAccessType::CALCULATE || access == ow_PropertyAccessType::CALCALWAYS ||
                             (access == ow_PropertyAccessType::CALCONDEMAND && onDemand);
     if (!formula.empty() && (ownFormula || calculated))
         return evaluateFormula(object, uc(formula), value, false);

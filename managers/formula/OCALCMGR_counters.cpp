@@ -9,12 +9,12 @@
 
 #include "ObjectEvalUtil.h"
 #include "PClass.h"
-#include "ow_GlobalElements.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_FormattedNumber.h"
 #include "ow_GlobalContext.h"
-#include "ow_Database.h"
+#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "QBRDatabaseMgr.h"
 #include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -257,14 +257,14 @@ zel_Property* zel_CalculationManager::calcCountAndFill(zel_PropertyObject* objec
         }
         if (limits.outside(number))
             hintOutOfRange(object, value);
-        if (settings::Quintar.on() &&
-            ws(object->type()) == L"ZEL-PCIR" && std::string(name.asChar()) == "OJM_TCOUNTER" && number >= 100) {
+        if (settings::Quintar.on() && ws(object->type()) == L"ZEL-PCIR" &&
+            std::string(name.asChar()) == "OJM_TCOUNTER" && number >= 100) {
             if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
-                std::wstring warning = zel_LangInterface::langStr(
-                                           zel_LangInterface::langStr(vc_String(object->name().asWChar())) +
-                                           vc_String(name.asChar()) + vc_String(L"  ") +
-                                           zel_LangInterface::langStr(vc_String(L"HINT_COUNTEROUTOFMINMAX")))
-                                           .wstr();
+                std::wstring warning =
+                    zel_LangInterface::langStr(zel_LangInterface::langStr(vc_String(object->name().asWChar())) +
+                                               vc_String(name.asChar()) + vc_String(L"  ") +
+                                               zel_LangInterface::langStr(vc_String(L"HINT_COUNTEROUTOFMINMAX")))
+                        .wstr();
                 if (warning.size() > 511)
                     warning.resize(511);
                 errors->reportWithUser(warning.c_str());

@@ -9,8 +9,8 @@
 
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
-#include "vc_ValueCollection.h"
 #include "vc_String.h"
+#include "vc_ValueCollection.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"

@@ -10,26 +10,26 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
+#include "ow_TypeManager.h"
 #include "vc_Split.h"
 #include "vc_Text.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectManager.h"
-#include "zel_WorldObject.h"
-#include "ow_TypeManager.h"
 #include "zel_Magnitude.h"
+#include "zel_ObjectManager.h"
 #include "zel_ObjectSorter.h"
 #include "zel_PropertyFormat.h"
+#include "zel_WorldObject.h"
 
 #include <algorithm>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <cwctype>
 
 using namespace calcmgr;
 using zel_Formula::Form;
 using zel_Formula::Formula;
-using zel_Formula::Words;
 using zel_Formula::word;
+using zel_Formula::Words;
 
 namespace {
 
@@ -209,8 +209,7 @@ zel_Property* subObjectCount(zel_CalculationManager* manager, zel_PropertyObject
         vc_Collection<zel_PropertyObject> subs;
         subsByAllRule(major, word(arguments, 1), subs);
         const Words conditions(arguments.size() > 2 ? arguments.begin() + 2 : arguments.end(), arguments.end());
-        manager->filterByCondition(object, subs,
-                                   zel_UcTokenString(zel_Formula::join(conditions, L",").c_str(), L","));
+        manager->filterByCondition(object, subs, zel_UcTokenString(zel_Formula::join(conditions, L",").c_str(), L","));
         count = subs.count();
     }
     value->setValueText(std::to_wstring(count).c_str());
@@ -341,8 +340,8 @@ zel_Property* subProperty(zel_PropertyObject* object, const Formula& formula, ze
     // sub object it is meant for.
     if (!write || !value->owner())
         return value;
-    return createSubTarget(value, word(arguments, 0), index, word(selector, 1), word(selector, 2),
-                           word(arguments, 2), subs.count());
+    return createSubTarget(value, word(arguments, 0), index, word(selector, 1), word(selector, 2), word(arguments, 2),
+                           subs.count());
 }
 
 zel_Property* majProperty(zel_PropertyObject* object, const Formula& formula, zel_Property* value, bool write)
@@ -417,8 +416,7 @@ double roundHalfAway(double v, int digits)
 }
 
 // Returns false when the formula is to go on to the term evaluator.
-bool roundForm(zel_CalculationManager* manager, zel_PropertyObject* object, const Formula& formula,
-               zel_Property* value)
+bool roundForm(zel_CalculationManager* manager, zel_PropertyObject* object, const Formula& formula, zel_Property* value)
 {
     const Words& arguments = formula.arguments;
     if (arguments.size() != 2) {

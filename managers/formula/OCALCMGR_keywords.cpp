@@ -10,14 +10,14 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
+#include "zel_Line.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectSorter.h"
-#include "zel_PropertyFormat.h"
-#include "zel_GraphicKey.h"
-#include "zel_Line.h"
 #include "zel_Point.h"
 #include "zel_Project.h"
+#include "zel_PropertyFormat.h"
 #include "zel_Vector.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
@@ -153,11 +153,10 @@ zel_Property* edgePoint(zel_PropertyObject* object, const std::wstring& keyword,
                                    end(L"ENDPOINT1_", L"Z", n - 1), a1) &&
                              readPoint(object, end(L"ENDPOINT2_", L"X", n - 1), end(L"ENDPOINT2_", L"Y", n - 1),
                                        end(L"ENDPOINT2_", L"Z", n - 1), a2);
-    read = read &&
-           readPoint(object, end(L"ENDPOINT1_", L"X", n), end(L"ENDPOINT1_", L"Y", n), end(L"ENDPOINT1_", L"Z", n),
-                     b1) &&
-           readPoint(object, end(L"ENDPOINT2_", L"X", n), end(L"ENDPOINT2_", L"Y", n), end(L"ENDPOINT2_", L"Z", n),
-                     b2);
+    read =
+        read &&
+        readPoint(object, end(L"ENDPOINT1_", L"X", n), end(L"ENDPOINT1_", L"Y", n), end(L"ENDPOINT1_", L"Z", n), b1) &&
+        readPoint(object, end(L"ENDPOINT2_", L"X", n), end(L"ENDPOINT2_", L"Y", n), end(L"ENDPOINT2_", L"Z", n), b2);
     Point at;
     if (!read || !intersect(a1, a2, b1, b2, at))
         return nullptr;
@@ -169,8 +168,7 @@ zel_Property* edgePoint(zel_PropertyObject* object, const std::wstring& keyword,
 zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyword, zel_Property* value)
 {
     const std::wstring type = ws(object->type());
-    if (keyword == L"ELEC_TYPE_DESC" && type != L"ZEL-WIRE" && type != L"ZEL-COLL" &&
-        settings::Quintar.on()) {
+    if (keyword == L"ELEC_TYPE_DESC" && type != L"ZEL-WIRE" && type != L"ZEL-COLL" && settings::Quintar.on()) {
         zel_Formula::Words descriptions =
             subTexts(object, ow_LinkKind::CONNECTED, "ZEL-WIRE;ZEL-COLL", L"ELEC_TYPE_DESC");
         std::sort(descriptions.begin(), descriptions.end());
@@ -190,8 +188,8 @@ zel_Property* keywordGroupN(zel_PropertyObject* object, const std::wstring& keyw
     static const struct {
         const wchar_t* keyword;
         const wchar_t* type;
-    } kSignals[] = {{L"NUMSIG_DI", L"DI"},   {L"NUMSIG_CNT", L"COUNTER"}, {L"NUMSIG_DO", L"DO"},
-                    {L"NUMSIG_AI", L"AI"},   {L"NUMSIG_AO", L"AO"},       {L"NUMSIG_ASI", L"ASI"},
+    } kSignals[] = {{L"NUMSIG_DI", L"DI"},       {L"NUMSIG_CNT", L"COUNTER"},     {L"NUMSIG_DO", L"DO"},
+                    {L"NUMSIG_AI", L"AI"},       {L"NUMSIG_AO", L"AO"},           {L"NUMSIG_ASI", L"ASI"},
                     {L"NUMSIG_ETHERNET", L"ET"}, {L"NUMSIG_PROFIBUS_DP", L"PDP"}, {L"NUMSIG_PROFIBUS_PA", L"PPA"}};
     for (const auto& signal : kSignals) {
         if (keyword != signal.keyword)
@@ -581,12 +579,13 @@ zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyw
         directMajors(object, ow_LinkKind::COMPOSITE, zel_TokenString("", ";"), owners);
         directMajors(object, ow_LinkKind::STRUCTURE, zel_TokenString("ZEL-MEAS", ";"), owners);
         const std::wstring code = text(object, L"CODE");
-        const std::wstring result = owners.count() ? text(owners.at(0), L"PLANT_BMK") + L"-" + code
-                                                   : text(object, L"PLANT_NO") + code;
+        const std::wstring result =
+            owners.count() ? text(owners.at(0), L"PLANT_BMK") + L"-" + code : text(object, L"PLANT_NO") + code;
         value->setValueText(result.c_str());
         return value;
     }
-    const bool axisOk = !keyword.empty() && (keyword.back() == L'X' || keyword.back() == L'Y' || keyword.back() == L'Z');
+    const bool axisOk =
+        !keyword.empty() && (keyword.back() == L'X' || keyword.back() == L'Y' || keyword.back() == L'Z');
     if (vc_startsWithNoCase(keyword, L"PARAMETER_DCP")) {
         const std::wstring suffix = keyword.substr(13);
         long long point = 0;
@@ -660,8 +659,9 @@ zel_Property* keywordGroupI(zel_PropertyObject* object, const std::wstring& keyw
         return value;
     }
     if (keyword == L"IDENT_NO") {
-        value->setValue(object->getPropertyValue(type == L"ZEL-PWLD" ? L"VODUZU-REPEAT-WELD-IDENTIFIER"
-                                                                      : L"VODUZU-REPEAT-PART-NUMBER")
+        value->setValue(object
+                            ->getPropertyValue(type == L"ZEL-PWLD" ? L"VODUZU-REPEAT-WELD-IDENTIFIER"
+                                                                   : L"VODUZU-REPEAT-PART-NUMBER")
                             .asWChar());
         return value;
     }
@@ -730,9 +730,8 @@ zel_Property* keywordGroupS(zel_PropertyObject* object, const std::wstring& keyw
         if (alternative.empty()) {
             // The entry is read from its section directly: the environment's
             // current section is left alone.
-            const bool tbs =
-                vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP_SYSTEM")) ==
-                vc_String(L"YOK_TBS");
+            const bool tbs = vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP_SYSTEM")) ==
+                             vc_String(L"YOK_TBS");
             text = object->getPropertyValue(L"ORDER_TEXT1").wstr() + (tbs ? L"\n" : L"\n\t\t\t") + second;
         } else {
             text = alternative + L"\n" + second;
@@ -852,4 +851,3 @@ zel_Property* zel_CalculationManager::keywordGroup(char letter, zel_PropertyObje
         return nullptr;
     }
 }
-

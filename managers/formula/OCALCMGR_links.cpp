@@ -11,6 +11,8 @@
 #include "zel_GraphicKey.h"
 #include "zel_XCadObject.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
@@ -19,8 +21,6 @@
 #include "zel_SumBuilder.h"
 #include "zel_TableLine.h"
 #include "zel_UcTokenString.h"
-#include "ow_Database.h"
-#include "QBRDatabaseMgr.h"
 
 #include <algorithm>
 #include <cwctype>
@@ -29,8 +29,8 @@
 #include <vector>
 
 using namespace calcmgr;
-using zel_Formula::Words;
 using zel_Formula::word;
+using zel_Formula::Words;
 
 namespace {
 
@@ -73,8 +73,9 @@ bool listed(const Words& codes, const std::wstring& code)
 // the property. Objects that their visibility list ("P_acl") hides from the
 // user are left out. With markHidden, a linked object whose access list
 // refuses the user still gives its value, but the value cannot be edited.
-Words gatherLinked(zel_CalculationManager* manager, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& found,
-                   const std::wstring& property, zel_Property* value, bool firstOnly, bool markHidden)
+Words gatherLinked(zel_CalculationManager* manager, zel_PropertyObject* object,
+                   vc_Collection<zel_PropertyObject>& found, const std::wstring& property, zel_Property* value,
+                   bool firstOnly, bool markHidden)
 {
     // Objects whose visibility list hides them from the user give nothing.
     ow_UserManager::instance()->filterByAcl(found);
@@ -211,7 +212,8 @@ zel_Property* zel_CalculationManager::linkedValue(zel_PropertyObject* object, co
             }
         }
     }
-    const Words values = gatherLinked(this, object, found, property, value, kind == ow_PropertyAccessType::FIRSTLINK, true);
+    const Words values =
+        gatherLinked(this, object, found, property, value, kind == ow_PropertyAccessType::FIRSTLINK, true);
     const std::wstring joiner = separator.empty() ? std::wstring(L";") : separator;
     value->setValueText(sortedUniqueJoined(values, joiner).c_str());
     return value;
@@ -304,7 +306,8 @@ namespace {
 // The sub objects of the types in sum lines, one per group of equal values
 // of the keys (":"-separated), in the order each group first appears; the
 // number of lines.
-int groupSubObjects(zel_PropertyObject* object, zel_Property* value, int kinds, vc_Collection<zel_PropertyObject>& lines)
+int groupSubObjects(zel_PropertyObject* object, zel_Property* value, int kinds,
+                    vc_Collection<zel_PropertyObject>& lines)
 {
     const Words u = vc_split(valueOf(value), L'.', vc_Pieces::allOrNone);
     vc_Collection<zel_PropertyObject> subs;
@@ -411,7 +414,8 @@ zel_Property* zel_CalculationManager::calcInfo(zel_PropertyObject* object, const
     return value;
 }
 
-void zel_CalculationManager::filterByCondition(zel_PropertyObject* reference, vc_Collection<zel_PropertyObject>& objects,
+void zel_CalculationManager::filterByCondition(zel_PropertyObject* reference,
+                                               vc_Collection<zel_PropertyObject>& objects,
                                                const zel_UcTokenString& condition)
 {
     for (uint32_t i = objects.count(); i-- > 0;) {

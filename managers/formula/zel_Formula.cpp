@@ -1,7 +1,7 @@
 // The tokenizer and the parser of the formula language (zel_Formula.h).
 
-#include "vc_Split.h"
 #include "zel_Formula.h"
+#include "vc_Split.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -275,9 +275,9 @@ Comparison parseComparison(const std::wstring& text)
     static const struct {
         const wchar_t* text;
         Comparison::Op op;
-    } operators[] = {{L"<>", Comparison::NotEqual}, {L"<=", Comparison::LessOrEqual},
+    } operators[] = {{L"<>", Comparison::NotEqual},       {L"<=", Comparison::LessOrEqual},
                      {L">=", Comparison::GreaterOrEqual}, {L"=", Comparison::Equal},
-                     {L">", Comparison::Greater},     {L"<", Comparison::Less}};
+                     {L">", Comparison::Greater},         {L"<", Comparison::Less}};
     Comparison comparison;
     for (const auto& o : operators) {
         const Words words = vc_split(text, o.text, vc_Pieces::allOrNone);
@@ -288,8 +288,8 @@ Comparison parseComparison(const std::wstring& text)
             return comparison;
         }
     }
-    for (const auto& o : {std::make_pair(L"NOTEXISTS ", Comparison::NotExists),
-                          std::make_pair(L"EXISTS ", Comparison::Exists)}) {
+    for (const auto& o :
+         {std::make_pair(L"NOTEXISTS ", Comparison::NotExists), std::make_pair(L"EXISTS ", Comparison::Exists)}) {
         const Words words = vc_split(text, o.first, vc_Pieces::allOrNone);
         if (words.size() == 2) {
             comparison.op = o.second;

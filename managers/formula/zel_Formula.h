@@ -51,12 +51,12 @@ struct Term {
         Quoted,        // the text between the first two backticks
         Hash,          // "#name": the language text of a property's value
         Pi,
-        Number,        // text reads as a non-zero number: the text itself
-        Name,          // a property of the object (or the result's own name)
+        Number,  // text reads as a non-zero number: the text itself
+        Name,    // a property of the object (or the result's own name)
     };
     struct Part {
-        bool call = false;   // a function call, evaluated as a formula
-        std::wstring text;   // the part as written
+        bool call = false;                 // a function call, evaluated as a formula
+        std::wstring text;                 // the part as written
         std::shared_ptr<const Term> term;  // the parsed part when it is no call
     };
     Kind kind = Name;

@@ -112,8 +112,8 @@ ow_UpdateNotices noticesOf(const vc_Collection<vc_LinkAction>& links, const vc_C
         if (!isLive(object))
             continue;
         notices.changes.push_back(
-            {PLink(object), ow_UpdateNotices::joinFields({utf8(action->propertyName()), utf8(action->oldValue()),
-                                                          utf8(action->newValue())})});
+            {PLink(object), ow_UpdateNotices::joinFields(
+                                {utf8(action->propertyName()), utf8(action->oldValue()), utf8(action->newValue())})});
     }
     for (std::uint32_t i = 0; i < created.count(); ++i) {
         zel_PropertyObject* object = created.at(i) ? created.at(i)->object() : nullptr;
@@ -125,8 +125,8 @@ ow_UpdateNotices noticesOf(const vc_Collection<vc_LinkAction>& links, const vc_C
         if (action == nullptr)
             continue;
         // The LOID's eight bytes, as they are: never a floating-point value.
-        notices.deletions.push_back({std::bit_cast<o_8b>(action->loid()),
-                                     utf8(action->loidText()) + ";" + utf8(action->handles())});
+        notices.deletions.push_back(
+            {std::bit_cast<o_8b>(action->loid()), utf8(action->loidText()) + ";" + utf8(action->handles())});
     }
     return notices;
 }

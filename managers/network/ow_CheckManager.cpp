@@ -8,10 +8,10 @@
 #include "ow_Database.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
-#include "zel_ErrorManager.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
 #include "zel_UpdateManager.h"
 

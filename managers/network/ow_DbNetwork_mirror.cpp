@@ -349,8 +349,8 @@ void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
     }
     const int state = object->objectState();
     if (state != 0 && state != 3) {
-        for (const wchar_t* name : {L"P_creationuser", L"P_updateuser", L"P_comment", L"P_revisioncomment",
-                                    L"P_shortname"})
+        for (const wchar_t* name :
+             {L"P_creationuser", L"P_updateuser", L"P_comment", L"P_revisioncomment", L"P_shortname"})
             setPropertyValue(vc_String(name), object->getPropertyValue(name).asWChar());
         if (isGraphicObject(object))
             pUpdateDateTime = static_cast<zel_ObjectWithGraphic*>(object)->updateDateTime();
@@ -703,9 +703,9 @@ void ow_DbNetwork::updateChildren(ow_DbNetwork* entry, const vc_String& database
                                   vc_SSPCollection<zel_PersistentObject>& visited, int mode, int depth)
 {
     using M = ow_DbNetworkMirror;
-    const int kinds = isOfType(entry, "CadDrawing") ? (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE)
-                                                  : (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE |
-                                                     ow_LinkKind::STRUCTURE);
+    const int kinds = isOfType(entry, "CadDrawing")
+                          ? (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE)
+                          : (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE);
     const zel_TokenString mirror(kMirrorTypes, ",");
     vc_Collection<zel_PropertyObject> subs;
     object->collectSubObjectsBySpec(subs, kinds, mirror, mirror);

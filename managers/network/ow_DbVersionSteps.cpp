@@ -19,24 +19,23 @@
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_ArticleManager.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
 #include "ow_KernelState.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_TypeManager.h"
 #include "ow_User.h"
 #include "ow_WasteBasket.h"
 #include "ow_accessData.h"
-#include "ow_ArticleManager.h"
-#include "ow_GlobalElements.h"
-#include "ow_GraphicEntryManager.h"
-#include "ow_PropertyManager.h"
-#include "ow_TypeManager.h"
-#include "zel_UpdateManager.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ClipBoard.h"
@@ -46,6 +45,7 @@
 #include "zel_Project.h"
 #include "zel_PropertyFormat.h"
 #include "zel_UnitElement.h"
+#include "zel_UpdateManager.h"
 #include "zel_XPropertyText.h"
 
 #include <fstream>
@@ -163,9 +163,9 @@ struct Phase {
     const wchar_t* labelKey;
     const wchar_t* countKey;
     Conversion conversion;
-    std::size_t batch;       // 0: one commit after the last object
-    bool onOwnDatabase;      // made the default database while no report target is given
-    bool dropCachedManagers; // the released objects keep the record and the managers
+    std::size_t batch;        // 0: one commit after the last object
+    bool onOwnDatabase;       // made the default database while no report target is given
+    bool dropCachedManagers;  // the released objects keep the record and the managers
 };
 
 template <class T>
@@ -174,41 +174,118 @@ PClass* classOf()
     return PClassObject<T>::Pointer();
 }
 
-const Phase kProperties{classOf<ow_Property>, L"UPD_SEL_PROPERTIES", L"UPD_OW_PROPERTY", L"UPD_PROPERTIES",
-                        convert<ow_Property, &ow_Property::convertValueToWide>, kPropertyBatch, false, false};
-const Phase kDefinitions{classOf<ow_PropertyDefinition>, L"UPD_SEL_PROPDEFS", L"UPD_OW_PROPERTYDEFINITION",
-                         L"UPD_PROPDEFS", convert<ow_PropertyDefinition, &ow_PropertyDefinition::upgradeToWide>,
-                         0, true, false};
-const Phase kPropertyTexts{classOf<zel_XPropertyText>, L"UPD_SEL_PROPTEXTS", L"UPD_ZEL_XPROPERTYTEXT",
-                           L"UPD_PROPTEXTS", convert<zel_XPropertyText, &zel_XPropertyText::convertPropertyName>, 0, false,
+const Phase kProperties{classOf<ow_Property>,
+                        L"UPD_SEL_PROPERTIES",
+                        L"UPD_OW_PROPERTY",
+                        L"UPD_PROPERTIES",
+                        convert<ow_Property, &ow_Property::convertValueToWide>,
+                        kPropertyBatch,
+                        false,
+                        false};
+const Phase kDefinitions{classOf<ow_PropertyDefinition>,
+                         L"UPD_SEL_PROPDEFS",
+                         L"UPD_OW_PROPERTYDEFINITION",
+                         L"UPD_PROPDEFS",
+                         convert<ow_PropertyDefinition, &ow_PropertyDefinition::upgradeToWide>,
+                         0,
+                         true,
+                         false};
+const Phase kPropertyTexts{classOf<zel_XPropertyText>,
+                           L"UPD_SEL_PROPTEXTS",
+                           L"UPD_ZEL_XPROPERTYTEXT",
+                           L"UPD_PROPTEXTS",
+                           convert<zel_XPropertyText, &zel_XPropertyText::convertPropertyName>,
+                           0,
+                           false,
                            false};
-const Phase kObjectTables{classOf<zel_ObjectTable>, L"UPD_SEL_OBJTABLES", L"UPD_ZEL_OBJECTTABLE", L"UPD_OBJTABLES",
-                          convert<zel_ObjectTable, &zel_ObjectTable::convertNameToUnicode>, 0, false, false};
-const Phase kPropertyObjects{classOf<zel_PropertyObject>, L"UPD_SEL_PROPOBJS", L"UPD_ZEL_PROPERTYOBJECT",
-                             L"UPD_PROPOBJS", convert<zel_PropertyObject, &zel_PropertyObject::ensureWideName>,
-                             kPropertyObjectBatch, false, true};
-const Phase kDocuments{classOf<ow_Document>, L"UPD_SEL_DOCS", L"UPD_OW_DOCUMENT", L"UPD_DOCS",
-                       convert<ow_Document, &ow_Document::convertToWide>, 0, false, false};
-const Phase kCheckManagers{classOf<ow_CheckPrjManager>, L"UPD_SEL_CHKPRJMGR", L"UPD_OW_CHECKPRJMANAGER",
-                           L"UPD_CHKPRJMGR", convert<ow_CheckPrjManager, &ow_CheckPrjManager::convertChangeTextsToWide>,
-                           0, true, false};
-const Phase kGraphicEntries{classOf<ow_GraphicEntry>, L"UPD_SEL_GRAPHICENTRIES", L"UPD_OW_GRAPHICENTRY",
-                            L"UPD_GRAPHICENTRIES", convert<ow_GraphicEntry, &ow_GraphicEntry::upgradeToWideTexts>, 0,
-                            false, false};
-const Phase kClipBoards{classOf<zel_ClipBoard>, L"UPD_SEL_CLIPBOARDS", L"UPD_ZEL_CLIPBOARD", L"UPD_CLIPBOARDS",
-                        convert<zel_ClipBoard, &zel_ClipBoard::convertToWide>, 0, false, false};
-const Phase kUsers{classOf<ow_User>, L"UPD_SEL_USERS", L"UPD_OW_USER", L"UPD_USERS",
-                   convert<ow_User, &ow_User::convertToWide>, 0, false, false};
-const Phase kProjects{classOf<zel_Project>, L"UPD_SEL_PROJECTS", L"UPD_ZEL_PROJECT", L"UPD_PROJECTS",
-                      convert<zel_Project, &zel_Project::convertWholePathToWide>, 0, false, false};
-const Phase kFormats{classOf<zel_PropertyFormat>, L"UPD_SEL_PROPFORMATS", L"UPD_ZEL_PROPFORMATS",
-                     L"UPD_PROPFORMATS", convert<zel_PropertyFormat, &zel_PropertyFormat::upgradeUnit>, 0, false,
+const Phase kObjectTables{classOf<zel_ObjectTable>,
+                          L"UPD_SEL_OBJTABLES",
+                          L"UPD_ZEL_OBJECTTABLE",
+                          L"UPD_OBJTABLES",
+                          convert<zel_ObjectTable, &zel_ObjectTable::convertNameToUnicode>,
+                          0,
+                          false,
+                          false};
+const Phase kPropertyObjects{classOf<zel_PropertyObject>,
+                             L"UPD_SEL_PROPOBJS",
+                             L"UPD_ZEL_PROPERTYOBJECT",
+                             L"UPD_PROPOBJS",
+                             convert<zel_PropertyObject, &zel_PropertyObject::ensureWideName>,
+                             kPropertyObjectBatch,
+                             false,
+                             true};
+const Phase kDocuments{classOf<ow_Document>,
+                       L"UPD_SEL_DOCS",
+                       L"UPD_OW_DOCUMENT",
+                       L"UPD_DOCS",
+                       convert<ow_Document, &ow_Document::convertToWide>,
+                       0,
+                       false,
+                       false};
+const Phase kCheckManagers{classOf<ow_CheckPrjManager>,
+                           L"UPD_SEL_CHKPRJMGR",
+                           L"UPD_OW_CHECKPRJMANAGER",
+                           L"UPD_CHKPRJMGR",
+                           convert<ow_CheckPrjManager, &ow_CheckPrjManager::convertChangeTextsToWide>,
+                           0,
+                           true,
+                           false};
+const Phase kGraphicEntries{classOf<ow_GraphicEntry>,
+                            L"UPD_SEL_GRAPHICENTRIES",
+                            L"UPD_OW_GRAPHICENTRY",
+                            L"UPD_GRAPHICENTRIES",
+                            convert<ow_GraphicEntry, &ow_GraphicEntry::upgradeToWideTexts>,
+                            0,
+                            false,
+                            false};
+const Phase kClipBoards{classOf<zel_ClipBoard>,
+                        L"UPD_SEL_CLIPBOARDS",
+                        L"UPD_ZEL_CLIPBOARD",
+                        L"UPD_CLIPBOARDS",
+                        convert<zel_ClipBoard, &zel_ClipBoard::convertToWide>,
+                        0,
+                        false,
+                        false};
+const Phase kUsers{classOf<ow_User>,
+                   L"UPD_SEL_USERS",
+                   L"UPD_OW_USER",
+                   L"UPD_USERS",
+                   convert<ow_User, &ow_User::convertToWide>,
+                   0,
+                   false,
+                   false};
+const Phase kProjects{classOf<zel_Project>,
+                      L"UPD_SEL_PROJECTS",
+                      L"UPD_ZEL_PROJECT",
+                      L"UPD_PROJECTS",
+                      convert<zel_Project, &zel_Project::convertWholePathToWide>,
+                      0,
+                      false,
+                      false};
+const Phase kFormats{classOf<zel_PropertyFormat>,
+                     L"UPD_SEL_PROPFORMATS",
+                     L"UPD_ZEL_PROPFORMATS",
+                     L"UPD_PROPFORMATS",
+                     convert<zel_PropertyFormat, &zel_PropertyFormat::upgradeUnit>,
+                     0,
+                     false,
                      false};
-const Phase kUnits{classOf<zel_UnitElement>, L"UPD_SEL_UNITS", L"UPD_ZEL_UNITS", L"UPD_UNITS",
-                   convert<zel_UnitElement, &zel_UnitElement::convertToWideUnits>, 0, false, false};
-const Phase kImperialFormats{classOf<zel_PropertyFormat>, L"UPD_SEL_PROPFORMATS", L"UPD_ZEL_PROPFORMATS",
-                             L"UPD_PROPFORMATS", convert<zel_PropertyFormat, &zel_PropertyFormat::completeImperial>,
-                             0, false, false};
+const Phase kUnits{classOf<zel_UnitElement>,
+                   L"UPD_SEL_UNITS",
+                   L"UPD_ZEL_UNITS",
+                   L"UPD_UNITS",
+                   convert<zel_UnitElement, &zel_UnitElement::convertToWideUnits>,
+                   0,
+                   false,
+                   false};
+const Phase kImperialFormats{classOf<zel_PropertyFormat>,
+                             L"UPD_SEL_PROPFORMATS",
+                             L"UPD_ZEL_PROPFORMATS",
+                             L"UPD_PROPFORMATS",
+                             convert<zel_PropertyFormat, &zel_PropertyFormat::completeImperial>,
+                             0,
+                             false,
+                             false};
 
 // Makes the database the default one and the previous default again on
 // every way out.
@@ -314,8 +391,8 @@ public:
                     reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, &m_record, 0,
                                               kDbVersionUnit, __LINE__);
                 } catch (...) {
-                    reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), &m_record, 0,
-                                      kDbVersionUnit, __LINE__);
+                    reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), &m_record, 0, kDbVersionUnit,
+                                      __LINE__);
                 }
             }
             if (phase.batch != 0 && (i + 1) % phase.batch == 0) {

@@ -44,8 +44,8 @@ public:
     bool takeObjectOut(zel_PropertyObject* object);
 
     // The top objects of the deleted trees (structure links only).
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
     bool hasDependents() override { return true; }
 
     // What the pool holds, for those that show or check it.

@@ -85,8 +85,8 @@ public:
     // accepts, in list order, of the listed types when a list is given; the
     // link kinds do not matter. Links that cannot be read are dropped when
     // the container may change.
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
     // The owner of a task container as its name gives it.
     std::wstring ownerId() const;
     std::wstring ownerName() const;

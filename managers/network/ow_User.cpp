@@ -4,20 +4,20 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "engine/password.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_accessData.h"
-#include "engine/password.h"
 #include "vc_String.h"
+#include "win_guid.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "win_guid.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
+#include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
-#include "zel_SchemaSupport.h"
 
 #include <atomic>
 #include <string>

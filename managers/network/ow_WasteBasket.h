@@ -46,8 +46,8 @@ public:
     bool beginCollecting(bool flag);
 
     // The pools (structure links only).
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
     bool hasDependents() override { return true; }
 
     std::size_t poolCount() const;

@@ -11,13 +11,13 @@
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
-#include "zel_ObjectManager.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "win_time.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
 #include "zel_PropertyObject.h"
 
 #include <algorithm>
@@ -218,8 +218,7 @@ bool zel_UpdateManager::flushRunning() const
 }
 
 template <class T>
-void zel_UpdateManager::queueRecord(vc_Collection<T>& queue, vc_Collection<T>& duringFlush,
-                                    std::unique_ptr<T> record)
+void zel_UpdateManager::queueRecord(vc_Collection<T>& queue, vc_Collection<T>& duringFlush, std::unique_ptr<T> record)
 {
     if (flushRunning()) {
         enqueue(duringFlush, std::move(record));
@@ -633,7 +632,8 @@ void zel_UpdateManager::deliverRemovedProperties()
             }
             if (!reported) {
                 try {
-                    reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUpdateMgrUnit, 2062);
+                    reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUpdateMgrUnit,
+                                      2062);
                 } catch (...) {
                 }
                 break;

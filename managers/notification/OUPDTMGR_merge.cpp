@@ -157,8 +157,7 @@ void rankPropertyNames(std::vector<QueuedEntry>& items)
     std::vector<uint32_t> order(names.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return names[a]->compare(*names[b], 1) < 0; });
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return names[a]->compare(*names[b], 1) < 0; });
     std::vector<uint32_t> rankOf(names.size());
     for (uint32_t i = 0; i < order.size(); ++i)
         rankOf[order[i]] = i;
@@ -199,8 +198,8 @@ void sortQueuedEntries(std::vector<QueuedEntry>& items)
         const QueuedEntry& e = items[i];
         const bool change = e.kind == kChange;
         keys[i] = {reinterpret_cast<uintptr_t>(e.object),
-                   (uint64_t(uint32_t(e.kind)) << 32) | (change ? e.nameRank : 0u),
-                   change ? ~e.position : 0u, uint32_t(i)};
+                   (uint64_t(uint32_t(e.kind)) << 32) | (change ? e.nameRank : 0u), change ? ~e.position : 0u,
+                   uint32_t(i)};
     }
     std::sort(keys.begin(), keys.end());
     for (size_t i = 1; i < keys.size(); ++i) {
@@ -458,8 +457,8 @@ void makeRecordsWithoutDeletions(CreationsByAddress& creations, zel_QueuedChange
         const vc_Action* creation = creations.of(object);
         lastObject = object;
         lastIdentity = identity;
-        lastDropped = creation && (identity == 0 || identity == creation->objectIdentity() ||
-                                   vc_stillThere(object, identity));
+        lastDropped =
+            creation && (identity == 0 || identity == creation->objectIdentity() || vc_stillThere(object, identity));
         return lastDropped;
     });
 }

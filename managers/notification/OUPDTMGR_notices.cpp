@@ -21,8 +21,8 @@ const char* const kUpdateNoticesUnit = "OUPDTMGR";
 // Calls the callbacks newest registration first; an exception from one is
 // reported with the line and the next one follows.
 template <class Callback, class Call>
-void newestFirst(const vc_ValueCollection<void*>& contexts, const vc_ValueCollection<Callback>& callbacks,
-                 int32_t line, Call call)
+void newestFirst(const vc_ValueCollection<void*>& contexts, const vc_ValueCollection<Callback>& callbacks, int32_t line,
+                 Call call)
 {
     for (uint32_t i = contexts.count(); i > 0; --i) {
         if (i > contexts.count())

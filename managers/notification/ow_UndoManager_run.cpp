@@ -13,19 +13,19 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
 #include "ow_Database.h"
+#include "ow_DatabaseAdmin.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_WasteBasket.h"
 #include "zel_Article.h"
+#include "zel_ErrorManager.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
-#include "zel_ErrorManager.h"
-#include "ow_DatabaseAdmin.h"
 
 #include <memory>
 #include <string>
@@ -269,8 +269,8 @@ void ow_UndoManager::writeOldValues(vc_CommandAction& command)
     if (!errors)
         return;
     for (const auto& [object, name] : overtaken) {
-        const vc_String text = odbase::langTextWith("WARNING_UNDO_VALUE_CHANGED_SINCE", name,
-                                                    vc_String(object->name().asWChar()));
+        const vc_String text =
+            odbase::langTextWith("WARNING_UNDO_VALUE_CHANGED_SINCE", name, vc_String(object->name().asWChar()));
         errors->showFormatted(L"%s", text.asWChar());
     }
 }

@@ -98,8 +98,8 @@ zel_Action::zel_Action(int32_t kind, zel_PropertyObject* object, const zel_Strin
     pAction = text;
 }
 
-zel_Action::zel_Action(int32_t kind, zel_PropertyObject* object, const zel_String& name,
-                       const zel_String& firstValue, const zel_String& secondValue)
+zel_Action::zel_Action(int32_t kind, zel_PropertyObject* object, const zel_String& name, const zel_String& firstValue,
+                       const zel_String& secondValue)
     : pActType(0)
 {
     if (!constructed())

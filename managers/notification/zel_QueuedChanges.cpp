@@ -32,7 +32,7 @@ std::size_t hashOf(const Char* text, std::size_t length)
 // text appended to the store and recent told so.
 template <class Char, class Store, class Recent>
 typename Recent::value_type keepShared(Store& store, Recent& recent, std::size_t shortText, const Char* text,
-                                  std::size_t length)
+                                       std::size_t length)
 {
     if (length == 0 || length > shortText) {
         typename Recent::value_type kept{store.size(), length};
@@ -68,8 +68,7 @@ zel_QueuedChanges::Text zel_QueuedChanges::keepName(const char* name)
     // no end. The name is the kept text when all of them match and it ends
     // there. A text a failed change gave back is beyond the store's end.
     if (known.pointer == name && known.text.at + known.text.length <= m_narrow.size() &&
-        std::strncmp(m_narrow.data() + known.text.at, name, known.text.length) == 0 &&
-        name[known.text.length] == '\0')
+        std::strncmp(m_narrow.data() + known.text.at, name, known.text.length) == 0 && name[known.text.length] == '\0')
         return known.text;
     const Text kept = keepNarrow(name);
     known = NameAt{name, kept};

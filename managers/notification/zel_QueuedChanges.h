@@ -31,8 +31,7 @@ class zel_QueuedChanges {
 public:
     void add(zel_PropertyObject* object, const char* name, const wchar_t* oldValue, const wchar_t* newValue,
              int32_t index);
-    void add(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
-             int32_t index);
+    void add(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue, int32_t index);
 
     uint32_t count() const { return static_cast<uint32_t>(m_count); }
     bool empty() const { return m_count == 0; }

@@ -26,8 +26,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <vector>
 #include <memory>
+#include <vector>
 
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -44,11 +44,11 @@ class zel_WorldObject;
 
 class zel_UpdateManager : public zel_ChangeNotices {
 public:
-    using zel_ChangeNotices::UpdateCallback;
-    using zel_ChangeNotices::ProjectOpenedCallback;
-    using zel_ChangeNotices::ProjectClosedCallback;
-    using zel_ChangeNotices::NotifyCallback;
     using zel_ChangeNotices::ActionsCallback;
+    using zel_ChangeNotices::NotifyCallback;
+    using zel_ChangeNotices::ProjectClosedCallback;
+    using zel_ChangeNotices::ProjectOpenedCallback;
+    using zel_ChangeNotices::UpdateCallback;
     using DrawingCallback = bool (*)(void* context, zel_CadDrawing* drawing);
     using CommandsCallback = bool (*)(void* context, const vc_Collection<vc_CommandAction>& commands);
     using ObjectListCallback = bool (*)(void* context, const vc_Collection<zel_PropertyObject>& objects);
@@ -125,8 +125,8 @@ public:
     void objectCreated(zel_PropertyObject* object) override;
     void linkAdded(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind) override;
     void linkRemoved(zel_PropertyObject* object, zel_PropertyObject* linkedObject, int32_t linkKind) override;
-    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
-                         const wchar_t* newValue, int32_t index) override;
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue, const wchar_t* newValue,
+                         int32_t index) override;
     void propertyChanged(zel_PropertyObject* object, const char* name, const char* oldValue, const char* newValue,
                          int32_t index) override;
     // The name is not kept.
@@ -164,11 +164,11 @@ public:
 
     // A context registers once; a second registration is ignored. Removing
     // an unregistered context does nothing.
-    void addObserver(void* context, UpdateCallback update, ProjectOpenedCallback opened,
-                     ProjectClosedCallback closed, NotifyCallback notify, ActionsCallback removedProperties) override;
+    void addObserver(void* context, UpdateCallback update, ProjectOpenedCallback opened, ProjectClosedCallback closed,
+                     NotifyCallback notify, ActionsCallback removedProperties) override;
     void removeObserver(void* context) override;
-    void addDrawingObserver(void* context, DrawingCallback opened, DrawingCallback closed,
-                            DrawingCallback activated, DrawingCallback deactivated, DrawingCallback saved);
+    void addDrawingObserver(void* context, DrawingCallback opened, DrawingCallback closed, DrawingCallback activated,
+                            DrawingCallback deactivated, DrawingCallback saved);
     void removeDrawingObserver(void* context);
     void addCommandObserver(void* context, CommandsCallback begun, CommandsCallback ended);
     void removeCommandObserver(void* context);

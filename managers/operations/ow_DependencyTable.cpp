@@ -73,8 +73,8 @@ int ow_DependencyTable::linkKindOf(const char* word)
     static const struct {
         const char* word;
         int bit;
-    } kWords[] = {{"PROJECT", 1},   {"DOCUMENT", 2},  {"COMPOSITE", 4}, {"STRUCTURE", 8},
-                  {"GRAPHIC", 16},  {"CONNECTED", 32}, {"CON_OUT", 64},  {"CON_IN", 128}};
+    } kWords[] = {{"PROJECT", 1},  {"DOCUMENT", 2},   {"COMPOSITE", 4}, {"STRUCTURE", 8},
+                  {"GRAPHIC", 16}, {"CONNECTED", 32}, {"CON_OUT", 64},  {"CON_IN", 128}};
     if (!word || !*word)
         return 8;
     for (const auto& entry : kWords)

@@ -11,25 +11,25 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
+#include "owu_AreaManager.h"
+#include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectCopier.h"
 #include "zel_ObjectDeleter.h"
-#include "zel_ConnectionPoint.h"
-#include "zel_GraphicKey.h"
-#include "vc_ValueCollection.h"
-#include "zel_UcString.h"
-#include "owu_AreaManager.h"
-#include "ow_KernelState.h"
-#include "zel_XAssignArea.h"
-#include "zel_XConnection.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "zel_XAssignArea.h"
 #include "zel_XCadEvent.h"
+#include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 #include "zel_XPropertyText.h"
@@ -161,10 +161,9 @@ namespace {
 struct InstallGraphicToUpdate {
     InstallGraphicToUpdate()
     {
-        ow_GlobalContext::setGraphicToUpdateHook(
-            [](ow_ObjectManipulator& manipulator, zel_XObjectGraphic* graphic) {
-                manipulator.addGraphicToUpdate(graphic);
-            });
+        ow_GlobalContext::setGraphicToUpdateHook([](ow_ObjectManipulator& manipulator, zel_XObjectGraphic* graphic) {
+            manipulator.addGraphicToUpdate(graphic);
+        });
     }
 } g_installGraphicToUpdate;
 }  // namespace
@@ -372,8 +371,7 @@ bool ow_ObjectManipulator::addPropertyText(zel_PropertyObject* text)
     return true;
 }
 
-bool ow_ObjectManipulator::entityReplaced(zel_PropertyObject* graphic, const zel_UcString& newHandle,
-                                          bool restoreKind)
+bool ow_ObjectManipulator::entityReplaced(zel_PropertyObject* graphic, const zel_UcString& newHandle, bool restoreKind)
 {
     if (!graphic || !graphic->checkPersistent())
         return false;
@@ -434,7 +432,8 @@ bool ow_ObjectManipulator::processEvents(bool flag)
                 continue;
             ow_Database& db = manipulatorDatabase();
             if (ow_WasteBasket* basket = db.wasteBasket(db.projectDbName()))
-                ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__, [&] { basket->dropDeletePools(restore, kind); });
+                ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__,
+                                      [&] { basket->dropDeletePools(restore, kind); });
             restore.clear();
         }
         if (!processErased())
@@ -762,7 +761,8 @@ void ow_ObjectManipulator::collectDrawingPlantObjects(vc_Collection<zel_ObjectWi
 
 void ow_ObjectManipulator::collectDrawingAreaOwners(vc_Collection<zel_ObjectWithGraphic>& objects)
 {
-    collectDrawingOwners(objects, [](zel_XObjectGraphic* graphic) { return typeid(*graphic) == typeid(zel_XAssignArea); });
+    collectDrawingOwners(objects,
+                         [](zel_XObjectGraphic* graphic) { return typeid(*graphic) == typeid(zel_XAssignArea); });
 }
 
 // --- the copy step ------------------------------------------------------------------------------------------------
@@ -840,7 +840,8 @@ void reportManipulatorBlockProgress(void* context, std::uint32_t position, std::
 {
     auto* progress = static_cast<ManipulatorBlockProgress*>(context);
     if (progress->cad && count > 0)
-        progress->cad->progressSet(static_cast<int>(progress->share * (progress->block + double(position + 1) / count)));
+        progress->cad->progressSet(
+            static_cast<int>(progress->share * (progress->block + double(position + 1) / count)));
 }
 
 }  // namespace
@@ -908,7 +909,8 @@ void ow_ObjectManipulator::addSelfPairs(vc_Collection<zel_PersistentObject>& sou
             if (graphic->reality() != zel_GraphicKey::Text) {
                 auto& texts = graphic->*GraphicFields::texts;
                 for (std::size_t i = 0; i < texts.size(); ++i)
-                    if (zel_XPropertyText* text = texts[i].template as<zel_XPropertyText>(); text && !text->isSubGraphic())
+                    if (zel_XPropertyText* text = texts[i].template as<zel_XPropertyText>();
+                        text && !text->isSubGraphic())
                         self(text);
             }
         } else if (auto* marker = dynamic_cast<zel_XConnectionMarker*>(first)) {

@@ -125,10 +125,9 @@ owu_AreaManager g_areaManager;
 struct InstallGraphicAreas {
     InstallGraphicAreas()
     {
-        ow_GlobalContext::setGraphicAreasHook(
-            [](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
-                return g_areaManager.assignGraphic(drawing, graphic, flag);
-            });
+        ow_GlobalContext::setGraphicAreasHook([](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
+            return g_areaManager.assignGraphic(drawing, graphic, flag);
+        });
     }
 } g_installGraphicAreas;
 }  // namespace

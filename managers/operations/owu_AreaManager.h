@@ -39,8 +39,8 @@ public:
     struct GraphicRecord {
         vskr_XRefArea* m_assigned;  // the area found for it, null until then
         zel_XObjectGraphic* m_graphic;
-        std::int32_t m_hits;        // corner points inside the area being tested
-        std::int32_t m_pointCount;  // corner points it put into the point list
+        std::int32_t m_hits;           // corner points inside the area being tested
+        std::int32_t m_pointCount;     // corner points it put into the point list
         vskr_XRefArea** m_candidates;  // areas holding all its corner points, in the order tested
         std::int32_t m_candidateCount;
     };

@@ -13,8 +13,8 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "vc_Settings.h"
 #include "vc_Heap.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_GeoObject.h"
@@ -384,8 +384,8 @@ void owu_AreaManager::sortPoints()
         return;
     for (std::int32_t gap = n / 2; gap > 0; gap /= 2)
         for (std::int32_t i = gap; i < n; ++i)
-            for (std::int32_t j = i - gap; j >= 0 && at(std::uint32_t(j))->compare(*at(std::uint32_t(j + gap)),
-                                                                                    areaassign::kPointTolerance) > 0;
+            for (std::int32_t j = i - gap;
+                 j >= 0 && at(std::uint32_t(j))->compare(*at(std::uint32_t(j + gap)), areaassign::kPointTolerance) > 0;
                  j -= gap) {
                 zel_Point* p = at(std::uint32_t(j));
                 replaceAt(std::uint32_t(j), at(std::uint32_t(j + gap)));
@@ -468,7 +468,8 @@ std::int32_t owu_AreaManager::countPointsInArea(vskr_XRefArea& area)
         ++item.m_hits;
         ++hits;
         // The same place, held by further graphics: inside as well.
-        while (i + 1 < std::int32_t(count()) && at(std::uint32_t(i + 1))->compare(p, areaassign::kPointTolerance) == 0) {
+        while (i + 1 < std::int32_t(count()) &&
+               at(std::uint32_t(i + 1))->compare(p, areaassign::kPointTolerance) == 0) {
             ++i;
             GraphicRecord& next = m_records[m_pointOwners.at(i)];
             if (next.m_graphic == own)

@@ -38,8 +38,8 @@ zel_PropertyObject* liveCurrentProject()
 }
 
 bool plantAreaUpdate(void* context, const vc_Collection<vc_LinkAction>& links,
-                    const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
-                    const vc_Collection<vc_DeleteAction>& deletes)
+                     const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
+                     const vc_Collection<vc_DeleteAction>& deletes)
 {
     if (!context)
         return true;
@@ -58,7 +58,7 @@ bool plantAreaProjectOpened(void* context, zel_Project* project)
 owu_PlantAreaContext::owu_PlantAreaContext() : m_typeList(kDefaultTypes, L",")
 {
     zel_UpdateManager::instance()->addObserver(this, &plantAreaUpdate, &plantAreaProjectOpened, nullptr, nullptr,
-                                                nullptr);
+                                               nullptr);
 }
 
 owu_PlantAreaContext::~owu_PlantAreaContext()

@@ -15,6 +15,7 @@
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_Split.h"
+#include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_ClipBoardDetail.h"
 #include "zel_ErrorManager.h"
@@ -24,7 +25,6 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
-#include "vc_String.h"
 
 #include "zel_SchemaSupport.h"
 #include "zel_UpdateManager.h"
@@ -677,8 +677,8 @@ int zel_ClipBoard::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
     return result;
 }
 
-void zel_ClipBoard::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int,
-                                      const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
+void zel_ClipBoard::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int, const zel_TypeNumberList& listA,
+                                      const zel_TypeNumberList& listB)
 {
     for (std::size_t i = 0; i < pClipList.size();) {
         try {

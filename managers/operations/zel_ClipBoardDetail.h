@@ -36,6 +36,7 @@ void collectMajors(zel_PropertyObject* object, int kinds, vc_Collection<zel_Prop
 void collectSubs(zel_PropertyObject* object, int kinds, vc_Collection<zel_PropertyObject>& result);
 
 // Deletes the copies that keep does not hold on to and that are still valid.
-void deleteCopiesExcept(vc_Collection<zel_PropertyObject>& copies, const std::function<bool(zel_PropertyObject*)>& keep);
+void deleteCopiesExcept(vc_Collection<zel_PropertyObject>& copies,
+                        const std::function<bool(zel_PropertyObject*)>& keep);
 
 }  // namespace clipboard

@@ -37,8 +37,8 @@ public:
     bool mayCut(const vc_Collection<zel_PropertyObject>& objects);
     bool mayCopy(const vc_Collection<zel_PropertyObject>& objects);
     bool cut(const zel_UcString& userName, const vc_Collection<zel_PropertyObject>& objects);
-    bool copy(const zel_UcString& userName, const vc_Collection<zel_PropertyObject>& objects,
-              const vc_String& options, vc_SSPCollection<zel_PersistentObject>* skipSet);
+    bool copy(const zel_UcString& userName, const vc_Collection<zel_PropertyObject>& objects, const vc_String& options,
+              vc_SSPCollection<zel_PersistentObject>* skipSet);
     bool paste(const zel_UcString& userName, zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result);
     bool pasteAsComponent(const zel_UcString& userName, zel_PropertyObject* target,
                           vc_Collection<zel_PropertyObject>& result);

@@ -12,8 +12,8 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
-#include "vc_Settings.h"
 #include "vc_EnvironmentScope.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 #include "zel_ClipBoardDetail.h"
@@ -43,7 +43,8 @@ struct PointFields : zel_ConnectionPoint {
 bool hasOwner(zel_ConnectionPoint* point)
 {
     bool owned = false;
-    ow_model::guardAccess(point, kClipBoardUnit, __LINE__, [&] { owned = (point->*PointFields::owner).get() != nullptr; });
+    ow_model::guardAccess(point, kClipBoardUnit, __LINE__,
+                          [&] { owned = (point->*PointFields::owner).get() != nullptr; });
     return owned;
 }
 
@@ -229,7 +230,8 @@ int zel_ClipBoard::checkPaste(zel_PropertyObject* target, const vc_Collection<ze
             std::wstring chosen = answer.wstr();
             if (!chosen.empty() && chosen.find(L'.') == std::wstring::npos)
                 chosen += parts.ext;
-            if (chosen.empty() || win::EqualsNoCase(chosen, name) || chosen.find_first_of(L"/\\") != std::wstring::npos) {
+            if (chosen.empty() || win::EqualsNoCase(chosen, name) ||
+                chosen.find_first_of(L"/\\") != std::wstring::npos) {
                 refusePaste(L"SYSWARNING_PASTE_NOFREEFILENAME");
                 return 2;
             }
@@ -280,8 +282,8 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
             return false;
         }
         zel_ReportScope scope(false);
-        if (!scope ||
-            !scope->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"YESNO_CANNOTPASTE_PASTETORPJ")).asWChar())))
+        if (!scope || !scope->askYesNo(zel_UcString(
+                          zel_LangInterface::langStr(vc_String(L"YESNO_CANNOTPASTE_PASTETORPJ")).asWChar())))
             return false;
         target = projects.at(0);
     }

@@ -6,19 +6,19 @@
 
 #include "ObjectPairMap.h"
 #include "PDOM.h"
-#include "PLink.h"
 #include "PError.h"
+#include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
-#include "zel_ConnectionPoint.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -82,9 +82,8 @@ zel_WorldObject* viewAsWorldObject(zel_PersistentObject* object)
 // The sub objects of an object by one of the fixed specifications, without the object itself.
 void collectBySpec(zel_PropertyObject* object, const char* spec, vc_Collection<zel_PropertyObject>& result)
 {
-    ow_model::guardAccess(object, kCopierUnit, __LINE__, [&] {
-        object->collectObjectsBySpec(result, zel_TokenString(spec, ";"), 0);
-    });
+    ow_model::guardAccess(object, kCopierUnit, __LINE__,
+                          [&] { object->collectObjectsBySpec(result, zel_TokenString(spec, ";"), 0); });
 }
 
 void reportInCatch(int line)
@@ -221,7 +220,8 @@ void zel_ObjectCopier::relink(ObjectPairMap& pairs, void (*beforeEach)(void*, st
             beforeEach(context, i, pairs.count());
         zel_PersistentObject* copy = pairs.secondAt(i);
         if (copy)
-            ow_model::guardAccess(copy, kCopierUnit, __LINE__, [&] { copy->changeHook(pairs); }, 1);
+            ow_model::guardAccess(
+                copy, kCopierUnit, __LINE__, [&] { copy->changeHook(pairs); }, 1);
     }
 }
 
@@ -401,7 +401,8 @@ void zel_ObjectCopier::copyForCheckTransfer(const vc_Collection<zel_PropertyObje
             zel_PersistentObject* copy = pairs.secondAt(i);
             // The target project stands in for a project and is no copy.
             if (copy && copy != target)
-                ow_model::guardAccess(copy, kCopierUnit, __LINE__, [&] { copy->changeHook(pairs); }, 1);
+                ow_model::guardAccess(
+                    copy, kCopierUnit, __LINE__, [&] { copy->changeHook(pairs); }, 1);
         }
     }
     state.setCheckMode(oldMode);

@@ -7,16 +7,16 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
-#include "ow_GlobalElements.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "ow_UtilityContext.h"
-#include "zel_CadDrawing.h"
 #include "ow_LockObject.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_UtilityContext.h"
 #include "ow_accessData.h"
 #include "win_guid.h"
+#include "zel_CadDrawing.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
@@ -32,8 +32,8 @@ namespace {
 constexpr const char kCopyOptionsUnit[] = "UCOPYOBJ";
 
 // The title block's check, approval, state, issue and revision fields.
-constexpr const wchar_t* kTitleStates[] = {L"CHECKED",    L"CHECK_DATE", L"APPROVED",    L"APPR_DATE", L"STDCHECKED",
-                                           L"STDCHK_DATE", L"STATE",     L"STATE_USER",  L"STATE_DATE", L"ISSUED",
+constexpr const wchar_t* kTitleStates[] = {L"CHECKED",     L"CHECK_DATE",  L"APPROVED",   L"APPR_DATE",  L"STDCHECKED",
+                                           L"STDCHK_DATE", L"STATE",       L"STATE_USER", L"STATE_DATE", L"ISSUED",
                                            L"ISSUED_USER", L"ISSUED_DATE", L"REVISION"};
 
 vc_TokenString optionWords(const vc_String& options)
@@ -269,8 +269,7 @@ void zel_ObjectCopier::deleteRevisionCopies(vc_Collection<zel_PersistentObject>&
 zel_CopySwitchScope::zel_CopySwitchScope()
     : m_entityCopy(ow_UtilityContext::instance().copyEntitiesWithObjects()),
       m_skipMode(ow_KernelState::instance().skipMadeByMode())
-{
-}
+{}
 
 zel_CopySwitchScope::~zel_CopySwitchScope()
 {

@@ -53,7 +53,8 @@ bool hasTypeCode(zel_PropertyObject* object, std::initializer_list<const char*> 
 
 // The direct sub or major objects over the link kinds, of the types (every
 // type for none), appended to result.
-void collectLinked(zel_PropertyObject* object, bool up, int kinds, std::initializer_list<const char*> types, Objects& result)
+void collectLinked(zel_PropertyObject* object, bool up, int kinds, std::initializer_list<const char*> types,
+                   Objects& result)
 {
     Objects all;
     if (up)
@@ -269,12 +270,12 @@ void zel_ObjectDeleter::checkSapAndInterfaces(Objects& objects)
             }
             if (listener && listener->isInterfaceObject(object) && !stopped) {
                 warnDisplay(std::strcmp(object->type().asChar(), "QBR-DELO") == 0 ? L"WARING_DELETE_INTERFACEDELOBJECT"
-                                                                              : L"WARNING_DELETE_INTERFACEOBJECT");
+                                                                                  : L"WARNING_DELETE_INTERFACEOBJECT");
                 return;
             }
         } catch (const PError& error) {
-            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0, kDeleterUnit,
-                                      __LINE__);
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, object, 0,
+                                      kDeleterUnit, __LINE__);
         }
     }
 }
@@ -341,7 +342,7 @@ void zel_ObjectDeleter::collectCandidates(zel_PropertyObject* object, int kindFl
         for (std::uint32_t i = 0; i < direct; ++i) {
             Objects deep;
             candidates.at(i)->collectSubObjectsDeep(deep, kDeleterStructure | kDeleterComposite, zel_TypeNumberList(),
-                                                   zel_TypeNumberList(), 0);
+                                                    zel_TypeNumberList(), 0);
             for (std::uint32_t j = 0; j < deep.count(); ++j)
                 candidates.appendIfAbsent(deep.at(j));
         }
@@ -425,7 +426,8 @@ void zel_ObjectDeleter::relinkKeptDocuments(Objects& working, Objects& kept)
         zel_PropertyObject* document = kept.at(i);
         if (!isLiveForDeletion(document))
             continue;
-        zel_PropertyObject* owner = firstMajorOfTypes(document, kDeleterStructure, {"CadDrawing", "ZEL-RDOC", "ZEL-REPO"});
+        zel_PropertyObject* owner =
+            firstMajorOfTypes(document, kDeleterStructure, {"CadDrawing", "ZEL-RDOC", "ZEL-REPO"});
         if (!owner)
             owner = firstMajorOfTypes(document, kDeleterStructure, {"VCS-DGRP"});
         if (!owner)

@@ -23,9 +23,9 @@ class zel_ObjectDeleter {
 public:
     // Sub-object selections of deleteObjects' kindFlags.
     enum KindFlags {
-        WithStructure = 1,        // every STRUCTURE sub object (a drawing's red-lines and PDFs only)
-        WithDocumentGroups = 2,   // the STRUCTURE sub objects of type "ZEL-DGRP" (without 1)
-        WithoutComposite = 4,     // the COMPOSITE sub objects stay
+        WithStructure = 1,       // every STRUCTURE sub object (a drawing's red-lines and PDFs only)
+        WithDocumentGroups = 2,  // the STRUCTURE sub objects of type "ZEL-DGRP" (without 1)
+        WithoutComposite = 4,    // the COMPOSITE sub objects stay
     };
 
     zel_ObjectDeleter() { resetOptions(); }
@@ -48,10 +48,9 @@ public:
     // list of a listed object, or of a sub object that would go with it,
     // refuses the current user, nothing is deleted and the answer is 0. poolFlag is stored
     // on the waste basket's new delete pool.
-    int deleteObjects(vc_Collection<zel_PropertyObject>& objects, int kindFlags, bool releaseCounters,
-                      bool poolFlag, bool checkSap);
-    int deleteObject(zel_PropertyObject* object, int kindFlags, bool releaseCounters, bool poolFlag,
-                     bool checkSap);
+    int deleteObjects(vc_Collection<zel_PropertyObject>& objects, int kindFlags, bool releaseCounters, bool poolFlag,
+                      bool checkSap);
+    int deleteObject(zel_PropertyObject* object, int kindFlags, bool releaseCounters, bool poolFlag, bool checkSap);
 
     // --- files, folders and counters of a deleted object ---
     void deleteObjectFiles(zel_PropertyObject* object);

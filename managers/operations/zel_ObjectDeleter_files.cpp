@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int kFilesStructure = 8;
-constexpr int kDeleterCountable = 9;    // access type of counter properties
+constexpr int kDeleterCountable = 9;  // access type of counter properties
 constexpr int kDeleterStoredValues = 0x8;
 
 // The language text of the key with the name in its place; the text is never

@@ -148,10 +148,13 @@ zel_ObjectManager::~zel_ObjectManager() noexcept(false)
 int zel_ObjectManager::findUseCountPosition(const vc_Collection<zel_PropertyObject>& objects, int32_t count,
                                             int32_t& position, const int32_t* offsets)
 {
-    return vc_findKeyPosition(objects, count, position, offsets, [](zel_PropertyObject* object) {
-        auto* world = dynamic_cast<zel_WorldObject*>(object);
-        return world ? world->defaultObjectCount() : 0;
-    }) ? 1 : 0;
+    return vc_findKeyPosition(objects, count, position, offsets,
+                              [](zel_PropertyObject* object) {
+                                  auto* world = dynamic_cast<zel_WorldObject*>(object);
+                                  return world ? world->defaultObjectCount() : 0;
+                              })
+               ? 1
+               : 0;
 }
 
 // --- reading and deleting list elements ---------------------------------------------------------------------

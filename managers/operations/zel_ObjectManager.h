@@ -13,8 +13,8 @@
 #include "PLink.h"
 #include "odb_types.h"
 #include "vc_String.h"
-#include "zel_PropertyObject.h"
 #include "zel_ObjectManagerRules.h"
+#include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 
 #include <cstdint>
@@ -46,8 +46,8 @@ public:
     // offsets are given): 1 with the position of an element of that count, or
     // 0 with the position where the count keeps the order. An element that is
     // no world object counts 0.
-    static int findUseCountPosition(const vc_Collection<zel_PropertyObject>& objects, int32_t count,
-                                    int32_t& position, const int32_t* offsets);
+    static int findUseCountPosition(const vc_Collection<zel_PropertyObject>& objects, int32_t count, int32_t& position,
+                                    const int32_t* offsets);
 
     // --- default objects ----------------------------------------------------------------------------------
     int defaultObjectCount() const;
@@ -130,8 +130,7 @@ public:
     // A new empty object of the class a definition file names ("E2001" for
     // an unknown class name).
     zel_PropertyObject* createObjectOfClass(const zel_UcString& name, const char* className);
-    zel_WorldObject* createFromDefaultObjectWithProperty(const char* type, const char* property,
-                                                         const wchar_t* value);
+    zel_WorldObject* createFromDefaultObjectWithProperty(const char* type, const char* property, const wchar_t* value);
 
     // --- link, assignment and connection rules ----------------------------------------------------------------
     // The link kind (a bit) under which member may go below owner; 0 refused.
@@ -166,8 +165,7 @@ public:
     // Deletes the default objects of the type in the library, with their
     // files when asked; only files inside the library folder are deleted.
     void deleteLibraryObjects(const vc_String& library, const char* type, bool deleteFiles);
-    zel_WorldObject* createDefaultObjectInLibrary(const vc_String& library, const char* type,
-                                                  zel_WorldObject* source);
+    zel_WorldObject* createDefaultObjectInLibrary(const vc_String& library, const char* type, zel_WorldObject* source);
     // A default object in "Standard" for every definition type without one.
     void createDefaultObjectsFromDefinitions();
     // The full path of the default object's file; empty without a file name,

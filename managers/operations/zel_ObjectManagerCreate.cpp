@@ -40,7 +40,6 @@ zel_WorldObject* newIfExactly(const zel_WorldObject* source)
     return typeid(*source) == typeid(T) ? new (PClassObject<T>::Pointer()) T() : nullptr;
 }
 
-
 vc_String standardLibraryName()
 {
     return zel_LangInterface::langStr(vc_String(L"defaultbib"));

@@ -198,7 +198,8 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
     if (world && !world->canLink())
         return 0;
     if (typeIs(member, "VCS-REVI"))
-        return rulesQuintarOn() && (typeIs(owner, "CadDrawing") || typeIs(owner, "ZEL-REPO") || typeIs(owner, "ZEL-RDOC"))
+        return rulesQuintarOn() &&
+                       (typeIs(owner, "CadDrawing") || typeIs(owner, "ZEL-REPO") || typeIs(owner, "ZEL-RDOC"))
                    ? 4
                    : 0;
     if (((typeIs(owner, "ZEL-CSET") || typeIs(owner, "ZEL-TYPI")) && world) ||
@@ -212,9 +213,8 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
         return 0;
     if (typeIs(owner, "VCS-SPCE") && world) {
         const vc_String original = objmgr::property(owner, L"P_originaltype");
-        return typeIs(member, "VCS-SPCE") || original.isEmpty() || original == vc_String(member->type().asChar())
-                   ? 8
-                   : 0;
+        return typeIs(member, "VCS-SPCE") || original.isEmpty() || original == vc_String(member->type().asChar()) ? 8
+                                                                                                                  : 0;
     }
     // A network entry whose document (or some document below whose group)
     // still needs its file on disk is assigned nowhere.
@@ -322,10 +322,13 @@ bool isLocalPoint(zel_XConnectionMarker* marker)
     if (!marker)
         return false;
     bool local = false;
-    ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-        zel_ConnectionPoint* point = (marker->*RulesMarkerFields::point).get();
-        local = point && std::strcmp(point->type().asChar(), "VCS-CPLC") == 0;
-    }, 1);
+    ow_model::guardAccess(
+        marker, kUnit, __LINE__,
+        [&] {
+            zel_ConnectionPoint* point = (marker->*RulesMarkerFields::point).get();
+            local = point && std::strcmp(point->type().asChar(), "VCS-CPLC") == 0;
+        },
+        1);
     return local;
 }
 

@@ -257,12 +257,14 @@ int zel_SumBuilder::build(const zel_TokenString* columns, const vc_Collection<ze
     return int(lines.count());
 }
 
-int zel_SumBuilder::buildSums(const vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>& lines)
+int zel_SumBuilder::buildSums(const vc_Collection<zel_PropertyObject>& objects,
+                              vc_Collection<zel_PropertyObject>& lines)
 {
     return build(nullptr, objects, lines);
 }
 
-int zel_SumBuilder::buildSumsWithColumns(const zel_TokenString& columns, const vc_Collection<zel_PropertyObject>& objects,
+int zel_SumBuilder::buildSumsWithColumns(const zel_TokenString& columns,
+                                         const vc_Collection<zel_PropertyObject>& objects,
                                          vc_Collection<zel_PropertyObject>& lines)
 {
     return build(&columns, objects, lines);

@@ -54,7 +54,7 @@ public:
     // Brings the list and the markers in line with one notice; true. A bare list keeps nothing up to date:
     // the cross-reference index (ow_CrossRefIndex) does.
     virtual bool handleUpdate(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
-                      const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
+                              const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes);
 
     // The keys, at the markers' positions.
     vc_Collection<vc_String>& keys() { return m_keys; }

@@ -5,8 +5,8 @@
 // killed at any point can be run again and ends in the same result.
 
 #include "engine/work_pool.h"
-#include "zel_ConnectionPoint.h"
 #include "project_test_support.h"
+#include "zel_ConnectionPoint.h"
 
 #include "ObjectPairMap.h"
 #include "PClass.h"
@@ -38,12 +38,12 @@
 
 #include <csignal>
 #include <dirent.h>
-#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <set>
-#include <string>
 #include <signal.h>
+#include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -352,7 +352,6 @@ TEST_P(CheckOutCardinalityTest, CheckInBringsEveryChangeToTheSourceProject)
     EXPECT_EQ(std::string(partner->databaseName().asChar()).rfind(kMasterDb, 0), 0u);
     EXPECT_EQ(nameOf(partner), L"N-1");
     EXPECT_EQ(project->getCheckPrjManager()->sourceSessionCount(), 0u);
-
 }
 
 INSTANTIATE_TEST_SUITE_P(Cardinalities, CheckOutCardinalityTest, ::testing::Values("", "1:n", "1:1"));
@@ -937,8 +936,8 @@ TEST_F(CheckOutRuleTest, OneToOneMoveIsCheckedInAsAMove)
 // hang under one pump only and the two sides chose different pumps.
 struct LinkConflictCase {
     const char* what;
-    const char* relation;       // of pumps over motors; "" no rule
-    const wchar_t* workMajor;   // "-": only taken away from P-1
+    const char* relation;      // of pumps over motors; "" no rule
+    const wchar_t* workMajor;  // "-": only taken away from P-1
     const wchar_t* sourceMajor;
     bool conflict;
 };
@@ -976,14 +975,13 @@ TEST_P(CheckOutLinkConflictTest, RowWhenTheSourceChoseAnotherMajor)
                            L"<" + std::to_wstring(own) + L"<" + std::to_wstring(theirs) + L"<tester<" + host);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CheckOutLinkConflictTest,
-    ::testing::Values(LinkConflictCase{"one to one, other pumps", "1:1", L"X-1", L"Y-1", true},
-                      LinkConflictCase{"one to many, other pumps", "1:n", L"X-1", L"Y-1", true},
-                      LinkConflictCase{"same pump on both sides", "1:1", L"X-1", L"X-1", false},
-                      LinkConflictCase{"no rule", "", L"X-1", L"Y-1", false},
-                      LinkConflictCase{"work copy only took it away", "1:1", L"-", L"Y-1", false},
-                      LinkConflictCase{"source only took it away", "1:1", L"X-1", L"-", false}));
+INSTANTIATE_TEST_SUITE_P(Cases, CheckOutLinkConflictTest,
+                         ::testing::Values(LinkConflictCase{"one to one, other pumps", "1:1", L"X-1", L"Y-1", true},
+                                           LinkConflictCase{"one to many, other pumps", "1:n", L"X-1", L"Y-1", true},
+                                           LinkConflictCase{"same pump on both sides", "1:1", L"X-1", L"X-1", false},
+                                           LinkConflictCase{"no rule", "", L"X-1", L"Y-1", false},
+                                           LinkConflictCase{"work copy only took it away", "1:1", L"-", L"Y-1", false},
+                                           LinkConflictCase{"source only took it away", "1:1", L"X-1", L"-", false}));
 
 // The user's decision on a 1:1 conflict reaches the check-in as the skip
 // set: left out, the source keeps its pump; applied in normal check mode, the
@@ -1013,8 +1011,7 @@ TEST_P(CheckOutConflictDecisionTest, TheDecisionGoesThroughTheSkipSet)
     ObjectPairMap pairs;
     manager->applyLinkChanges(false, 0, selection(), skip, none, pairs, target);
     manager->stopRecording();
-    EXPECT_EQ(majorNames(sourceNamed(L"M-1")),
-              (std::set<std::wstring>{workCopyWins ? L"X-1" : L"Y-1"}));
+    EXPECT_EQ(majorNames(sourceNamed(L"M-1")), (std::set<std::wstring>{workCopyWins ? L"X-1" : L"Y-1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, CheckOutConflictDecisionTest, ::testing::Bool());
@@ -1160,8 +1157,8 @@ TEST_F(CheckOutArticleTest, ArticleConflictsWithTheSourceProject)
     ASSERT_GE(own, 0);
     ASSERT_GE(theirs, 0);
     EXPECT_EQ(rows[0], wordsOf(articleRecordOf(copy(L"P-1"))->databaseLoid(), L">") + L">" +
-                           wordsOf(articleRecordOf(source(L"P-1"))->databaseLoid(), L">") + L">" +
-                           wordsOf(ref, L">") + L">" + std::to_wstring(own) + L">" + std::to_wstring(theirs));
+                           wordsOf(articleRecordOf(source(L"P-1"))->databaseLoid(), L">") + L">" + wordsOf(ref, L">") +
+                           L">" + std::to_wstring(own) + L">" + std::to_wstring(theirs));
 }
 
 // Graphic entries and layout graphics linked or unlinked in the work copy
@@ -1268,11 +1265,8 @@ TEST_F(CheckOutGraphicsTest, GraphicEntryChangesAreCheckedIn)
     const struct {
         const wchar_t* object;
         std::vector<std::wstring> files;
-    } want[] = {{L"P-1", {L"pump-b"}},
-                {L"V-1", {}},
-                {L"M-1", {L"motor-b", L"motor-c"}},
-                {L"V-2", {L"valve-a"}},
-                {L"X-1", {}}};
+    } want[] = {
+        {L"P-1", {L"pump-b"}}, {L"V-1", {}}, {L"M-1", {L"motor-b", L"motor-c"}}, {L"V-2", {L"valve-a"}}, {L"X-1", {}}};
     for (const auto& w : want) {
         SCOPED_TRACE(vc_String(w.object).asChar());
         zel_WorldObject* object = source(w.object);
@@ -1361,14 +1355,13 @@ TEST_P(CheckOutPointTest, ConnectionsOfPointsGoWithTheObjectsThatOwnThem)
     ObjectPairMap pairs;
     const ow_CheckPrjManager::SkipSet none;
     work->getCheckPrjManager()->applyLinkChanges(false, 0, {refs.at(GetParam().selectedObject)}, none, none, pairs,
-                                                target);
+                                                 target);
     work->getCheckPrjManager()->stopRecording();
     EXPECT_EQ(pumpPoint->isConnectedTo(valvePoint), GetParam().connected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, CheckOutPointTest,
-                         ::testing::Values(PointCase{L"P-1", true}, PointCase{L"V-1", true},
-                                           PointCase{L"V-2", false}));
+                         ::testing::Values(PointCase{L"P-1", true}, PointCase{L"V-1", true}, PointCase{L"V-2", false}));
 
 // A layout graphic given to a checked-out object and one taken from it: the
 // source object takes the one and gives up the other.

@@ -182,7 +182,8 @@ TEST_F(FirstWordBuiltInsTest, EveryBuiltInOnTheFixturePlant)
     std::size_t last = 0;
     for (const wchar_t* line :
          {L"{NAME=AMOUNT,LABEL=AMOUNT,VALUE=12 pcs,FORMATEDVALUE=12 pcs,", L"{NAME=DN,LABEL=DN,VALUE=100,",
-          L"{NAME=NONE,LABEL=NONE,VALUE=0 pcs,", L"{NAME=WEIGHT,LABEL=WEIGHT,VALUE=2.5,FORMATEDVALUE=2.5,SHEETNAMES=,"
+          L"{NAME=NONE,LABEL=NONE,VALUE=0 pcs,",
+          L"{NAME=WEIGHT,LABEL=WEIGHT,VALUE=2.5,FORMATEDVALUE=2.5,SHEETNAMES=,"
           L"TRANSLATEDSHEETNAME=,FORMULA=,BASEUNIT=,DATATYPE=REAL,ACCESSTYPE=EDITABLE,STEP=,MINVALUE=-oo,MAXVALUE=+oo}",
           L"{NAME=P_name,LABEL=P_name,VALUE=,", L"{NAME=P_type,", L"{NAME=P_loid,", L"{NAME=P_translatedtype,",
           L"{NAME=P_activecheckout,"}) {

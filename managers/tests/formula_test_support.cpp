@@ -53,16 +53,14 @@ void FormulaTest::define(zel_PropertyObject* object, const char* name, int dataT
         definition->setUcFormula(zel_UcString(formula));
 }
 
-void FormulaTest::set(zel_PropertyObject* object, const char* name, const wchar_t* value, int dataType,
-                      int accessType)
+void FormulaTest::set(zel_PropertyObject* object, const char* name, const wchar_t* value, int dataType, int accessType)
 {
     if (dataType >= 0 || accessType >= 0)
         define(object, name, dataType, accessType);
     object->setPropertyText(vc_String(name), vc_String(value), false);
 }
 
-std::wstring FormulaTest::formula(zel_PropertyObject* object, const wchar_t* text, int dataType,
-                                  const char* resultName)
+std::wstring FormulaTest::formula(zel_PropertyObject* object, const wchar_t* text, int dataType, const char* resultName)
 {
     auto* value = new zel_Property(resultName, L"", object);
     if (value->definition())

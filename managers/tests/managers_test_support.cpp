@@ -57,7 +57,8 @@ void ManagersWorld::SetUp()
     ASSERT_FALSE(dir.path().empty());
     ::mkdir(dir.file("prj").c_str(), 0755);
     writeBytes(dir.file("voskare.ini"), "[GLOBAL]\n"
-                                        "PRJ_PATH=" + dir.file("prj") + "\n" + extraIni());
+                                        "PRJ_PATH=" +
+                                            dir.file("prj") + "\n" + extraIni());
     ini.emplace("VOSKARE_INI", dir.file("voskare.ini"));
     vc_Environment::reload();
     writeBytes(dir.file("texts.lng"), "ERROR_IN_CATCH=Caught an error\n"

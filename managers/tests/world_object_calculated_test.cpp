@@ -10,9 +10,9 @@
 #include "PDOM.h"
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "VSession.h"
 #include "forked_child.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
@@ -511,9 +511,7 @@ TEST_F(WorldObjectCalculatedTest, ObjectsMadeInOneCallTellTheObserversWhatObject
         const char* label;
         std::function<void(World&, const std::function<zel_WorldObject*(const std::string&)>&)> build;
     };
-    const auto below = [](World& w, const char* role, int kind) {
-        return Filing{w.majors.at(role), -1, kind};
-    };
+    const auto below = [](World& w, const char* role, int kind) { return Filing{w.majors.at(role), -1, kind}; };
     const auto add = [](World& w, const char* type, std::vector<Filing> filings) {
         NewObject one;
         one.type = type;
@@ -640,16 +638,14 @@ TEST_F(WorldObjectCalculatedTest, ObjectsMadeInOneCallTellTheObserversWhatObject
                         self.told->push_back("+" + self.of(created.at(i)->object()));
                     for (uint32_t i = 0; i < changes.count(); ++i) {
                         const vc_ChangeAction* change = changes.at(i);
-                        self.told->push_back(self.of(change->object()) + "." +
-                                             change->propertyName().copyAsUTF8() + "=" +
-                                             change->oldValue().copyAsUTF8() + ">" +
+                        self.told->push_back(self.of(change->object()) + "." + change->propertyName().copyAsUTF8() +
+                                             "=" + change->oldValue().copyAsUTF8() + ">" +
                                              change->newValue().copyAsUTF8());
                     }
                     for (uint32_t i = 0; i < links.count(); ++i) {
                         const vc_LinkAction* link = links.at(i);
                         self.told->push_back(self.of(link->object()) + (link->removed() ? "-" : "+") +
-                                             self.of(link->linkedObject()) + ":" +
-                                             std::to_string(link->linkKind()));
+                                             self.of(link->linkedObject()) + ":" + std::to_string(link->linkKind()));
                     }
                     for (uint32_t i = 0; i < deletes.count(); ++i)
                         self.told->push_back("x" + self.of(deletes.at(i)->object()));

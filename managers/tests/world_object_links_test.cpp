@@ -7,12 +7,12 @@
 #include "console_catcher.h"
 #include "users_test_support.h"
 
+#include "ObjectPairMap.h"
 #include "PClass.h"
 #include "PLink.h"
-#include "ObjectPairMap.h"
 #include "forked_child.h"
-#include "ow_GlobalContext.h"
 #include "ow_Document.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
@@ -137,8 +137,8 @@ TEST_F(WorldObjectLinksTest, CyclesAreRefusedWithAMessageUnlessQuiet)
         int kind;
         bool quiet;
     };
-    for (const Case& c : {Case{low, top, S, false}, Case{low, mid, C, false}, Case{part, top, S, true},
-                          Case{part, low, S, false}}) {
+    for (const Case& c :
+         {Case{low, top, S, false}, Case{low, mid, C, false}, Case{part, top, S, true}, Case{part, low, S, false}}) {
         console.messages.clear();
         ow_KernelState::instance().setQuietAdd(c.quiet);
         EXPECT_EQ(c.major->addSubObject(c.sub, c.kind), 0);
@@ -257,12 +257,9 @@ TEST_F(WorldObjectLinksTest, ContactsNeedAFittingFreeContact)
         bool accepted;
         const char* takenA;
     } cases[] = {
-        {nullptr, L"", L"1", true, "1"},
-        {L"", L"", L"1", true, "1"},
-        {L"K1", nullptr, L"1", true, "1"},
-        {L"K1", L"", L"1", false, "1"},
-        {L"K1", L"K2,3:K1,5:", L"1", true, "5"},
-        {L"K1", L"K1,1:K1,5:", L"1", true, "1"},
+        {nullptr, L"", L"1", true, "1"},           {L"", L"", L"1", true, "1"},
+        {L"K1", nullptr, L"1", true, "1"},         {L"K1", L"", L"1", false, "1"},
+        {L"K1", L"K2,3:K1,5:", L"1", true, "5"},   {L"K1", L"K1,1:K1,5:", L"1", true, "1"},
         {L"K1", L"K1,5,6:K1,7", L"1", false, "1"},  // wrong word count; the last entry never counts
     };
     for (const Case& c : cases) {

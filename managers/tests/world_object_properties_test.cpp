@@ -12,10 +12,10 @@
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
-#include "zel_Article.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "zel_Article.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -251,7 +251,8 @@ TEST_F(WorldObjectPropertiesTest, ReportValuesComeFromTheFirstFittingReportDocum
 
 TEST_F(WorldObjectPropertiesTest, TheArticleAndASpaceAnswerBeforeTheObject)
 {
-    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"Pump DN80"), zel_String("ZEL-PUMP"));
+    auto* article =
+        new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"Pump DN80"), zel_String("ZEL-PUMP"));
     set(article, "DN", L"80");
     set(article, "P_viewstring", L"from article");
     zel_WorldObject* pump = make("ZEL-PUMP");
@@ -357,8 +358,8 @@ TEST_F(WorldObjectPropertiesTest, ListedNamesInOrderWithTheArticleValues)
     }
     o->deletePropertyList(values);
     const std::vector<std::string> head(names.begin(), names.begin() + 5);
-    EXPECT_EQ(head, (std::vector<std::string>{"P_nographic", "P_creationdatetime", "P_creationdate",
-                                              "P_updatedatetime", "P_updatedate"}));
+    EXPECT_EQ(head, (std::vector<std::string>{"P_nographic", "P_creationdatetime", "P_creationdate", "P_updatedatetime",
+                                              "P_updatedate"}));
     const auto at = [&](const char* n) { return std::find(names.begin(), names.end(), n) - names.begin(); };
     EXPECT_LT(at("DN"), at("P_name"));
     EXPECT_LT(at("P_name"), at("P_lastcomment"));
@@ -390,10 +391,8 @@ TEST_F(WorldObjectPropertiesTest, ATreeLabelResetsTheTreeTextsOfItsType)
         bool persistent;
         bool answer;
     } cases[] = {
-        {L"TREE_ZEL-PIPE", true, false},
-        {L"TreeZEL-PIPE", true, false},
-        {L"Default", true, false},
-        {L"TREEZEL-PIPE", false, false},  // a label in memory only
+        {L"TREE_ZEL-PIPE", true, false}, {L"TreeZEL-PIPE", true, false},
+        {L"Default", true, false},       {L"TREEZEL-PIPE", false, false},  // a label in memory only
         {L"TREEZEL-PIPE", true, true},
     };
     for (const Case& c : cases) {
@@ -420,7 +419,8 @@ TEST_F(WorldObjectPropertiesTest, RemovingTheArticleKeepsItsValuesOrTakesItsGrap
     const auto articleLink = SCHEMA_MEMBER(zel_WorldObject, pArticle);
     for (bool keep : {true, false}) {
         SCOPED_TRACE(keep);
-        auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
+        auto* article =
+            new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
         set(article, "DN", L"80");
         set(article, "MATERIAL", L"steel");
         zel_WorldObject* o = make("ZEL-PUMP");
@@ -650,9 +650,9 @@ TEST_F(DataSheetTest, DataSheetPathsStayInTheCatalogueFolder)
 {
     const std::string base = "D:\\Cat\\Kelvorn";
     struct Case {
-        const wchar_t* files;    // null: no KELVORNDOCUFILE
-        const wchar_t* catalog;  // null: no CATALOG_ID
-        const wchar_t* pipeSpec; // null: no PIPE_SPEC
+        const wchar_t* files;     // null: no KELVORNDOCUFILE
+        const wchar_t* catalog;   // null: no CATALOG_ID
+        const wchar_t* pipeSpec;  // null: no PIPE_SPEC
         std::string paths;
     } cases[] = {
         {L"a.pdf|b.pdf", L"DIN", nullptr, base + "\\DIN\\DataSheet\\a.pdf|" + base + "\\DIN\\DataSheet\\b.pdf"},
@@ -738,8 +738,8 @@ TEST_F(GraphicStatusTest, OwnEntriesAndGraphicsDecide)
         const wchar_t* name;
         const char* status;
     } cases[] = {
-        {placed, L"P_gsZODIDOZO", "1"},  {placed, L"P_gszodidozo", "1"}, {placed, L"P_gsISO", "0"},
-        {expected, L"P_gsZODIDOZO", "-1"}, {textOnly, L"P_gsZODIDOZO", "0"}, {hidden, L"P_gsZODIDOZO", "0"},
+        {placed, L"P_gsZODIDOZO", "1"},      {placed, L"P_gszodidozo", "1"},   {placed, L"P_gsISO", "0"},
+        {expected, L"P_gsZODIDOZO", "-1"},   {textOnly, L"P_gsZODIDOZO", "0"}, {hidden, L"P_gsZODIDOZO", "0"},
         {placed, L"p_gsZODIDOZO", "<none>"},
     };
     for (const Case& c : cases) {

@@ -135,7 +135,8 @@ TEST_F(WorldObjectRevisionsTest, TheRevisionsValuesGoIntoACompoundDocumentBefore
         {"sheet.doc", nullptr, {{"REVISION", "B"}, {"P_revisioncomment", "<none>"}}},
         // The listed names with the revision object's values; a name it lacks gets an empty value, and an
         // empty word between separators is no name.
-        {"list.doc", L"P_revisioncomment::NOT_THERE:P_comment",
+        {"list.doc",
+         L"P_revisioncomment::NOT_THERE:P_comment",
          {{"REVISION", "<none>"}, {"P_revisioncomment", "issued"}, {"NOT_THERE", ""}, {"P_comment", "shown"}}},
     };
     for (const Case& c : cases) {
@@ -247,8 +248,8 @@ TEST_F(WorldObjectRevisionsTest, AReportInALanguageTheProjectLacksStopsBeforeThe
     EXPECT_EQ(revisionsOf(report).size(), 1u);
     EXPECT_FALSE(win::FileExists(wide(folder + "/pump_REVISION_B.dwg")));
     ASSERT_EQ(console.messages.size(), 1u);
-    EXPECT_NE(console.messages[0].find(L"%s%n%ls"), std::wstring::npos) << std::string(
-        console.messages[0].begin(), console.messages[0].end());
+    EXPECT_NE(console.messages[0].find(L"%s%n%ls"), std::wstring::npos)
+        << std::string(console.messages[0].begin(), console.messages[0].end());
 
     // A language the project offers (any case) lets the revision through.
     set(report, "REPORTOUTPUTLANGUAGE", L"en");

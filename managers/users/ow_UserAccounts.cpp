@@ -5,11 +5,11 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_PropertyManager.h"
 #include "ow_UserWalks.h"
 #include "ow_accessData.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
-#include "ow_PropertyManager.h"
 
 #include <cstring>
 #include <map>
@@ -300,9 +300,9 @@ bool ow_UserManager::holdsRightOf(int mask) const
         Right right;
     };
     static const MaskRight kRights[] = {
-        {0x20, ADMINISTRATOR},   {0x80, CREATEPROJECTS}, {0x40, DELETEPROJECTS},  {0x8000, CREATEDATABASE},
-        {0x4000, DELETEDATABASE}, {0x100, CHECK_DOC},     {0x200, APPR_DOC},       {0x400, CHANGE_STATE},
-        {0x1000, CHANGE_ISSUED}, {0x2000, EDITDICT},      {0x800, CHANGE_FORMAT},  {0x10000, REVISIONOBJECTS},
+        {0x20, ADMINISTRATOR},    {0x80, CREATEPROJECTS}, {0x40, DELETEPROJECTS}, {0x8000, CREATEDATABASE},
+        {0x4000, DELETEDATABASE}, {0x100, CHECK_DOC},     {0x200, APPR_DOC},      {0x400, CHANGE_STATE},
+        {0x1000, CHANGE_ISSUED},  {0x2000, EDITDICT},     {0x800, CHANGE_FORMAT}, {0x10000, REVISIONOBJECTS},
     };
     for (const MaskRight& entry : kRights)
         if ((mask & entry.bit) != 0 && hasRight(entry.right))

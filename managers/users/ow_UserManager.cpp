@@ -21,7 +21,6 @@ bool isApplicationHalvard()
     return ow_GlobalContext::instance().applicationName() == "Halvard";
 }
 
-
 vc_String nameOf(zel_PropertyObject* object)
 {
     return vc_String(object->name().asWChar());

@@ -103,8 +103,7 @@ std::vector<zel_PropertyObject*> linkedUsers(zel_PropertyObject* manager, const 
 
 // The check of one user once found: the password it is to take (only when the
 // process's account already vouches for it), then admission.
-bool checkUser(ow_User* user, const vc_String& password, bool storePassword, bool renameToAccount,
-               bool bindingsCount)
+bool checkUser(ow_User* user, const vc_String& password, bool storePassword, bool renameToAccount, bool bindingsCount)
 {
     const vc_String account = ow_OsAccount::current().processAccountName();
     // A new password is taken only from a caller whose user the system has

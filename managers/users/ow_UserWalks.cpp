@@ -5,6 +5,7 @@
 #include "PError.h"
 #include "PLink.h"
 #include "ow_GlobalElements.h"
+#include "vc_Collection.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -12,7 +13,6 @@
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
-#include "vc_Collection.h"
 #include "zel_WorldObject.h"
 
 #include <cctype>

@@ -12,8 +12,8 @@
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Split.h"
-#include "zel_CadDrawing.h"
 #include "zel_Angle.h"
+#include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UcTokenString.h"
@@ -21,9 +21,9 @@
 #include "zel_XObjectGraphic.h"
 
 #include <algorithm>
-#include <optional>
 #include <cmath>
 #include <cwctype>
+#include <optional>
 
 using namespace simhost;
 
@@ -209,8 +209,7 @@ std::wstring SimulatedCadHost::newMarker(const cad::Point& at, const cad::Vector
 }
 
 std::wstring SimulatedCadHost::insertBlockReference(const std::wstring& name, const cad::Point& at,
-                                                    const cad::Vector& scale, double degrees,
-                                                    const std::wstring& layer)
+                                                    const cad::Vector& scale, double degrees, const std::wstring& layer)
 {
     cad::Entity block = cad::blockReference(name, {0, 0, 0}, scale, 0);
     block.layer = ensureLayer(layer) ? layer : L"0";
@@ -303,11 +302,11 @@ void SimulatedCadHost::rasterPositionTexts(const zel_Point& origin, zel_UcString
     y = py.c_str();
 }
 
-int SimulatedCadHost::insertBlock(const zel_UcString& blockName, const zel_UcString& filePath,
-                                  const zel_Point& point, double scale, double rotation, zel_UcString& handle)
+int SimulatedCadHost::insertBlock(const zel_UcString& blockName, const zel_UcString& filePath, const zel_Point& point,
+                                  double scale, double rotation, zel_UcString& handle)
 {
-    if (!call("insertBlock", narrow(blockName) + " " + narrow(filePath) + " " + logPoint(point) + " " +
-                                 number(scale) + " " + number(rotation)))
+    if (!call("insertBlock", narrow(blockName) + " " + narrow(filePath) + " " + logPoint(point) + " " + number(scale) +
+                                 " " + number(rotation)))
         return 0;
     std::wstring name = wide(blockName);
     if (name.empty())
@@ -327,22 +326,21 @@ int SimulatedCadHost::insertBlock(const zel_UcString& blockName, const zel_UcStr
 }
 
 zel_XObjectGraphic* SimulatedCadHost::insertBlock(zel_GraphicEntry* entry, const zel_UcString& filePath,
-                                                  zel_ObjectWithGraphic* object, const zel_Point& point,
-                                                  double scaleX, double scaleY, const zel_Angle& rotation)
+                                                  zel_ObjectWithGraphic* object, const zel_Point& point, double scaleX,
+                                                  double scaleY, const zel_Angle& rotation)
 {
-    if (!call("insertBlock", narrow(entry ? entry->graphicFileName() : zel_UcString()) + " " + narrow(filePath) +
-                                 " " + (object ? narrow(object->name()) : std::string("-")) + " " +
-                                 logPoint(point) + " " + number(scaleX) + " " + number(scaleY) + " " +
-                                 number(double(rotation))))
+    if (!call("insertBlock", narrow(entry ? entry->graphicFileName() : zel_UcString()) + " " + narrow(filePath) + " " +
+                                 (object ? narrow(object->name()) : std::string("-")) + " " + logPoint(point) + " " +
+                                 number(scaleX) + " " + number(scaleY) + " " + number(double(rotation))))
         return nullptr;
     if (!entry || !entry->entry() || !object || scaleX == 0 || scaleY == 0)
         return nullptr;
     const std::wstring name = blockNameOfFile(wide(entry->graphicFileName()));
     const std::wstring layer = wide(entry->defaultLayerName());
     const double scaleZ = entry->scaleZ() != 0 ? entry->scaleZ() : 1.0;
-    const std::wstring handle = insertBlockReference(name.empty() ? L"SYMBOL" : name, toCad(point),
-                                                     {scaleX, scaleY, scaleZ},
-                                                     cad::radiansToDegrees(double(rotation)), layer);
+    const std::wstring handle =
+        insertBlockReference(name.empty() ? L"SYMBOL" : name, toCad(point), {scaleX, scaleY, scaleZ},
+                             cad::radiansToDegrees(double(rotation)), layer);
     if (handle.empty())
         return nullptr;
     putData(handle, L"SYMBOL_FILE", wide(filePath));
@@ -407,7 +405,7 @@ void SimulatedCadHost::getVariable(int scope, const zel_UcString& name, zel_UcSt
 void* SimulatedCadHost::openDrawing(zel_CadDrawing* /*drawing*/, const zel_UcString* handle, int mode)
 {
     return call("openDrawing", (handle ? narrow(*handle) : std::string("-")) + " " + std::to_string(mode)) ? this
-                                                                                                         : nullptr;
+                                                                                                           : nullptr;
 }
 
 void SimulatedCadHost::closeDrawing(void* /*context*/, int mode)

@@ -174,8 +174,8 @@ public:
     // A block reference of the entry's block (named after its graphic file) and a new object graphic of the
     // object that shows it, with a connection marker per marker of the block; null without object or entry.
     zel_XObjectGraphic* insertBlock(zel_GraphicEntry* entry, const zel_UcString& filePath,
-                                    zel_ObjectWithGraphic* object, const zel_Point& point, double scaleX,
-                                    double scaleY, const zel_Angle& rotation) override;
+                                    zel_ObjectWithGraphic* object, const zel_Point& point, double scaleX, double scaleY,
+                                    const zel_Angle& rotation) override;
     bool suppressesDrawingScale() override;
     void deselectEntity(const zel_UcString& handle) override;
     void selectEntity(const zel_UcString& handle) override;
@@ -249,8 +249,7 @@ public:
     int entityExists(const zel_UcString& handle) override;
     int finishUpdate() override;
     int findSubEntityByIndex(const zel_UcString& graphicHandle, int index, zel_UcString& handle) override;
-    int findSubEntityByName(const zel_UcString& graphicHandle, const zel_UcString& name,
-                            zel_UcString& handle) override;
+    int findSubEntityByName(const zel_UcString& graphicHandle, const zel_UcString& name, zel_UcString& handle) override;
     void findSubEntityByMarkerName(const zel_UcString& graphicHandle, const zel_UcString& name,
                                    zel_UcString& handle) override;
     // The markers of kind "CONNECT" the entity owns, by number.
@@ -332,10 +331,10 @@ public:
     int queryXRef(const zel_UcString& handle, int& isXRef) override;
     int entityLength(const zel_UcString& handle, double& length) override;
     int setLineEndDirection(const zel_UcString& handle, int end, const zel_Vector& direction) override;
-    int joinAtMarkers(const zel_UcString& moving, const zel_UcString& fixed, int movingIndex, int fixedIndex,
-                      int mode, bool flag) override;
-    int dockEntity(const zel_UcString& moving, const zel_UcString& fixed, int movingPoint, int fixedPoint,
-                   double angle, bool flag) override;
+    int joinAtMarkers(const zel_UcString& moving, const zel_UcString& fixed, int movingIndex, int fixedIndex, int mode,
+                      bool flag) override;
+    int dockEntity(const zel_UcString& moving, const zel_UcString& fixed, int movingPoint, int fixedPoint, double angle,
+                   bool flag) override;
     int groupEntities(const vc_Collection<zel_UcString>& handles, const zel_UcString& name, int flag) override;
     int orientToFlow(const zel_UcString& handle, const zel_Point& first, const zel_Point& second,
                      const zel_Vector& firstDirection, const zel_Vector& secondDirection) override;
@@ -385,8 +384,8 @@ public:
     bool copyGraphicEntity(zel_XCadObject* object, zel_XCadObject* copy, int64_t a, int64_t b) override;
     int moveLineEnd(const zel_UcString& lineHandle, int end, const zel_Point& point) override;
     int renewEntity(const zel_UcString& lineHandle, zel_UcString& newHandle) override;
-    int breakEntity(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
-                    const zel_Point& point, bool flag) override;
+    int breakEntity(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second, const zel_Point& point,
+                    bool flag) override;
     int cutEntity(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second, const zel_Point& from,
                   const zel_Point& to, bool flag) override;
     int joinEntities(const zel_UcString& first, const zel_UcString& second, int firstEnd, int secondEnd,

@@ -64,7 +64,10 @@ bool sameText(const std::wstring& a, const std::wstring& b)
            });
 }
 
-std::wstring propertyName(zel_Property& value) { return wide(std::string(value.name().asChar())); }
+std::wstring propertyName(zel_Property& value)
+{
+    return wide(std::string(value.name().asChar()));
+}
 
 // A turn by degrees about an axis through base (right-handed). The simulated drawing is a plane: only an
 // axis along z turns within it; a turn about any other axis would lift the entity out of the plane, and the
@@ -111,8 +114,8 @@ int SimulatedCadHost::getRotation(const zel_UcString& handle, zel_Angle& angle)
 int SimulatedCadHost::getInsertionPoint(const zel_UcString& handle, zel_Point& point)
 {
     // A line's vertex entity stands at its end, also after the line was edited in the drawing.
-    if (const cad::Entity* vertex = find(handle); vertex && vertex->kind == cad::EntityKind::Marker &&
-                                                   vertex->markerKind == L"END")
+    if (const cad::Entity* vertex = find(handle);
+        vertex && vertex->kind == cad::EntityKind::Marker && vertex->markerKind == L"END")
         keepEndMarkers(vertex->owner);
     const cad::Entity* e = find(handle);
     const std::optional<cad::Point> at = e ? referencePoint(*e) : std::nullopt;
@@ -253,8 +256,8 @@ int SimulatedCadHost::toEntityCoordinates(const zel_UcString& graphicHandle, zel
 void SimulatedCadHost::placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first,
                                              const zel_Point& second, double a, double b, double c)
 {
-    if (!call("placeConnectionMarker", narrow(markerHandle) + " " + logPoint(first) + " " + logPoint(second) +
-                                           " " + number(a) + " " + number(b) + " " + number(c)))
+    if (!call("placeConnectionMarker", narrow(markerHandle) + " " + logPoint(first) + " " + logPoint(second) + " " +
+                                           number(a) + " " + number(b) + " " + number(c)))
         return;
     const cad::Entity* m = find(markerHandle);
     if (!m || m->kind != cad::EntityKind::Marker)
@@ -364,8 +367,8 @@ int SimulatedCadHost::setEntityColour(const zel_UcString& handle, int colour)
 void SimulatedCadHost::setEntityLayerData(const zel_UcString& handle, const zel_UcString& layer, int colour,
                                           const zel_UcString& lineType)
 {
-    if (!call("setEntityLayerData", narrow(handle) + " " + narrow(layer) + " " + std::to_string(colour) + " " +
-                                        narrow(lineType)))
+    if (!call("setEntityLayerData",
+              narrow(handle) + " " + narrow(layer) + " " + std::to_string(colour) + " " + narrow(lineType)))
         return;
     const std::wstring h = handleOf(handle);
     if (!m_drawing.exists(h))
@@ -403,13 +406,20 @@ zel_UcString SimulatedCadHost::entityTypeName(const zel_UcString& handle)
     if (const auto own = data(e->handle, L"ENTITY_CLASS"))
         return uc(*own);
     switch (e->kind) {
-    case cad::EntityKind::BlockReference: return zel_UcString(L"INSERT");
-    case cad::EntityKind::Line: return zel_UcString(L"LINE");
-    case cad::EntityKind::Polyline: return zel_UcString(L"POLYLINE");
-    case cad::EntityKind::Arc: return zel_UcString(L"ARC");
-    case cad::EntityKind::Text: return zel_UcString(L"TEXT");
-    case cad::EntityKind::Group: return zel_UcString(L"GROUP");
-    case cad::EntityKind::Marker: return zel_UcString(e->markerKind == L"END" ? L"VERTEX" : L"MARKER");
+    case cad::EntityKind::BlockReference:
+        return zel_UcString(L"INSERT");
+    case cad::EntityKind::Line:
+        return zel_UcString(L"LINE");
+    case cad::EntityKind::Polyline:
+        return zel_UcString(L"POLYLINE");
+    case cad::EntityKind::Arc:
+        return zel_UcString(L"ARC");
+    case cad::EntityKind::Text:
+        return zel_UcString(L"TEXT");
+    case cad::EntityKind::Group:
+        return zel_UcString(L"GROUP");
+    case cad::EntityKind::Marker:
+        return zel_UcString(e->markerKind == L"END" ? L"VERTEX" : L"MARKER");
     }
     return zel_UcString();
 }

@@ -51,7 +51,10 @@ void fillPolyline(zel_PolyLine& polyline, const std::vector<cad::Point>& vertice
     polyline = built;
 }
 
-cad::LineEnd lineEnd(int end) { return end == 0 ? cad::LineEnd::First : cad::LineEnd::Last; }
+cad::LineEnd lineEnd(int end)
+{
+    return end == 0 ? cad::LineEnd::First : cad::LineEnd::Last;
+}
 
 }  // namespace
 
@@ -89,8 +92,8 @@ int SimulatedCadHost::insertMarker(const zel_Point& position, zel_UcString& hand
     return 1;
 }
 
-int SimulatedCadHost::insertNamedMarker(const zel_UcString& lineHandle, const zel_Point& position,
-                                        zel_UcString& handle, const zel_UcString& name)
+int SimulatedCadHost::insertNamedMarker(const zel_UcString& lineHandle, const zel_Point& position, zel_UcString& handle,
+                                        const zel_UcString& name)
 {
     if (!call("insertNamedMarker", narrow(lineHandle) + " " + logPoint(position) + " \"" + narrow(name) + "\""))
         return 0;
@@ -115,8 +118,8 @@ int SimulatedCadHost::insertNamedMarker(const zel_UcString& lineHandle, const ze
 
 void SimulatedCadHost::drawVector(const zel_Point& from, const zel_Point& to, int colour, int mode)
 {
-    if (call("drawVector", logPoint(from) + " " + logPoint(to) + " " + std::to_string(colour) + " " +
-                               std::to_string(mode)))
+    if (call("drawVector",
+             logPoint(from) + " " + logPoint(to) + " " + std::to_string(colour) + " " + std::to_string(mode)))
         m_drawing.drawVector(toCad(from), toCad(to), colour);
 }
 
@@ -262,8 +265,8 @@ void SimulatedCadHost::closePolyline(const zel_UcString& lineHandle)
 int SimulatedCadHost::createPolyline(const zel_Point& start, const zel_Point& end, int a, int b)
 {
     m_lastCreated.clear();
-    if (!call("createPolyline", logPoint(start) + " " + logPoint(end) + " " + std::to_string(a) + " " +
-                                    std::to_string(b)))
+    if (!call("createPolyline",
+              logPoint(start) + " " + logPoint(end) + " " + std::to_string(a) + " " + std::to_string(b)))
         return 0;
     const cad::EditResult made = m_drawing.insert(cad::polyline({toCad(start), toCad(end)}));
     if (!made)
@@ -358,8 +361,7 @@ int SimulatedCadHost::breakEntity(const zel_UcString& lineHandle, zel_UcString& 
 int SimulatedCadHost::cutEntity(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
                                 const zel_Point& from, const zel_Point& to, bool flag)
 {
-    if (!call("cutEntity",
-              narrow(lineHandle) + " " + logPoint(from) + " " + logPoint(to) + " " + (flag ? "1" : "0")))
+    if (!call("cutEntity", narrow(lineHandle) + " " + logPoint(from) + " " + logPoint(to) + " " + (flag ? "1" : "0")))
         return 0;
     const cad::EditResult cut = m_drawing.cut(handleOf(lineHandle), toCad(from), toCad(to));
     if (!cut)
@@ -371,8 +373,8 @@ int SimulatedCadHost::cutEntity(const zel_UcString& lineHandle, zel_UcString& fi
     return 1;
 }
 
-int SimulatedCadHost::joinEntities(const zel_UcString& first, const zel_UcString& second, int firstEnd,
-                                   int secondEnd, zel_UcString& handle, bool newLine)
+int SimulatedCadHost::joinEntities(const zel_UcString& first, const zel_UcString& second, int firstEnd, int secondEnd,
+                                   zel_UcString& handle, bool newLine)
 {
     if (!call("joinEntities", narrow(first) + " " + narrow(second) + " " + std::to_string(firstEnd) + " " +
                                   std::to_string(secondEnd) + " " + (newLine ? "1" : "0")))

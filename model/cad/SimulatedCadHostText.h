@@ -20,9 +20,15 @@ inline std::wstring wide(const zel_UcString& text)
     return units ? std::wstring(units) : std::wstring();
 }
 
-inline std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+inline std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
-inline zel_UcString uc(const std::wstring& text) { return zel_UcString(text.c_str()); }
+inline zel_UcString uc(const std::wstring& text)
+{
+    return zel_UcString(text.c_str());
+}
 
 // The log's form of a text: what is not ASCII becomes '?', so that a log line stays one narrow line.
 inline std::string narrow(const std::wstring& text)
@@ -33,7 +39,10 @@ inline std::string narrow(const std::wstring& text)
     return out;
 }
 
-inline std::string narrow(const zel_UcString& text) { return narrow(wide(text)); }
+inline std::string narrow(const zel_UcString& text)
+{
+    return narrow(wide(text));
+}
 
 inline std::string number(double value)
 {
@@ -47,15 +56,33 @@ inline std::string logPoint(double x, double y, double z)
     return "(" + number(x) + "," + number(y) + "," + number(z) + ")";
 }
 
-inline std::string logPoint(const zel_Point& p) { return logPoint(p.x(), p.y(), p.z()); }
-inline std::string logPoint(const cad::Point& p) { return logPoint(p.x, p.y, p.z); }
+inline std::string logPoint(const zel_Point& p)
+{
+    return logPoint(p.x(), p.y(), p.z());
+}
+inline std::string logPoint(const cad::Point& p)
+{
+    return logPoint(p.x, p.y, p.z);
+}
 
-inline cad::Point toCad(const zel_Point& p) { return {p.x(), p.y(), p.z()}; }
-inline zel_Point toPoint(const cad::Point& p) { return zel_Point(p.x, p.y, p.z); }
-inline zel_Vector toVector(const cad::Vector& v) { return zel_Vector(v.x, v.y, v.z); }
+inline cad::Point toCad(const zel_Point& p)
+{
+    return {p.x(), p.y(), p.z()};
+}
+inline zel_Point toPoint(const cad::Point& p)
+{
+    return zel_Point(p.x, p.y, p.z);
+}
+inline zel_Vector toVector(const cad::Vector& v)
+{
+    return zel_Vector(v.x, v.y, v.z);
+}
 
 // The entity part of a handle: a qualified handle ("T1&R9") names an entity of a drawing shown through a
 // reference, which the host's one drawing does not hold; it stays as it is and is found nowhere.
-inline std::wstring handleOf(const zel_UcString& handle) { return wide(handle); }
+inline std::wstring handleOf(const zel_UcString& handle)
+{
+    return wide(handle);
+}
 
 }  // namespace simhost

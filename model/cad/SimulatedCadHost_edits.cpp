@@ -112,8 +112,7 @@ int SimulatedCadHost::restoreEntitiesFromBlock(zel_BinData& block, vc_Collection
         return 0;
     cad::Drawing saved;
     std::string error;
-    if (!cad::readDrawing(std::string_view(block.data() ? block.data() : "", std::size_t(block.size())), saved,
-                          error))
+    if (!cad::readDrawing(std::string_view(block.data() ? block.data() : "", std::size_t(block.size())), saved, error))
         return 0;
     // The saved list's entities first, in its order, then their markers.
     std::vector<const cad::Entity*> order;
@@ -169,8 +168,7 @@ int SimulatedCadHost::putBackEntitiesFromBlock(zel_BinData& block, const vc_Coll
         return 0;
     cad::Drawing saved;
     std::string error;
-    if (!cad::readDrawing(std::string_view(block.data() ? block.data() : "", std::size_t(block.size())), saved,
-                          error))
+    if (!cad::readDrawing(std::string_view(block.data() ? block.data() : "", std::size_t(block.size())), saved, error))
         return 0;
     // First what stands in the saved entities' place: the replacements and whatever holds a saved handle
     // now, each with the markers it carries.
@@ -295,14 +293,13 @@ int SimulatedCadHost::joinAtMarkers(const zel_UcString& moving, const zel_UcStri
                                     int fixedIndex, int mode, bool flag)
 {
     if (!call("joinAtMarkers", narrow(moving) + " " + narrow(fixed) + " " + std::to_string(movingIndex) + " " +
-                                   std::to_string(fixedIndex) + " " + std::to_string(mode) + " " +
-                                   (flag ? "1" : "0")))
+                                   std::to_string(fixedIndex) + " " + std::to_string(mode) + " " + (flag ? "1" : "0")))
         return 0;
     return m_drawing.dockAtMarkers(handleOf(moving), handleOf(fixed), movingIndex + 1, fixedIndex + 1) ? 1 : 0;
 }
 
-int SimulatedCadHost::dockEntity(const zel_UcString& moving, const zel_UcString& fixed, int movingPoint,
-                                 int fixedPoint, double angle, bool flag)
+int SimulatedCadHost::dockEntity(const zel_UcString& moving, const zel_UcString& fixed, int movingPoint, int fixedPoint,
+                                 double angle, bool flag)
 {
     if (!call("dockEntity", narrow(moving) + " " + narrow(fixed) + " " + std::to_string(movingPoint) + " " +
                                 std::to_string(fixedPoint) + " " + number(angle) + " " + (flag ? "1" : "0")))
@@ -379,9 +376,8 @@ int SimulatedCadHost::orientToFlow(const zel_UcString& handle, const zel_Point& 
     return orient("orientToFlow", handle, first, second);
 }
 
-int SimulatedCadHost::orientToFlowAtMarkers(const zel_UcString& handle, const zel_Point& first,
-                                            const zel_Point& second, const zel_Vector& /*firstDirection*/,
-                                            const zel_Vector& /*secondDirection*/)
+int SimulatedCadHost::orientToFlowAtMarkers(const zel_UcString& handle, const zel_Point& first, const zel_Point& second,
+                                            const zel_Vector& /*firstDirection*/, const zel_Vector& /*secondDirection*/)
 {
     return orient("orientToFlowAtMarkers", handle, first, second);
 }
@@ -392,8 +388,8 @@ int SimulatedCadHost::transformEntity(const zel_UcString& handle, const zel_Poin
                                       const zel_Vector& targetY, double angle)
 {
     if (!call("transformEntity", narrow(handle) + " " + logPoint(sourcePoint) + " " + logPoint(sourceX) + " " +
-                                     logPoint(sourceY) + " " + logPoint(targetPoint) + " " + logPoint(targetX) +
-                                     " " + logPoint(targetY) + " " + number(angle)))
+                                     logPoint(sourceY) + " " + logPoint(targetPoint) + " " + logPoint(targetX) + " " +
+                                     logPoint(targetY) + " " + number(angle)))
         return 0;
     const std::wstring h = handleOf(handle);
     if (!m_drawing.transformFrames(h, toCad(sourcePoint), toCad(sourceX), toCad(sourceY), toCad(targetPoint),

@@ -5,11 +5,11 @@
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
+#include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_SchemaSupport.h"
 #include "zel_UcString.h"
-#include "vc_String.h"
 
 #include <cstring>
 #include <cwchar>

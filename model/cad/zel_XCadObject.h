@@ -70,13 +70,12 @@ public:
     bool clean(bool repair, int mode) override;
     // Unless the drawing goes too: the entities are erased, the object leaves its drawing, and the removed
     // link is recorded.
-    void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                         vc_Collection<vc_LinkAction>& actions) override;
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
     // That of the object shown (getGraphicObject), else null.
     ow_CheckPrjManager* checkPrjManager() override;
     // With link kind 8: the drawing (filtered by the second type list).
-    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                             const zel_TypeNumberList& listB) override;
     // The built-ins "ORDER_NO" (the drawing's), "P_handles", "P_issubgraphic", "P_origin" and
     // "CadDrawing.<name>"; the property object's values come read-only.
     zel_Property* getProperty(const zel_UcString& name) override;

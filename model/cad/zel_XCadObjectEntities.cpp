@@ -8,8 +8,8 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_GraphicEntry.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
@@ -417,9 +417,8 @@ int zel_XCadObject::restoreEntities()
     pHandles.assign("");
     int result = 0;
     vc_Collection<zel_UcString> restored;
-    ow_model::guardAccess(this, kCadEntitiesUnit, __LINE__, [&] {
-        result = entities->restoreEntitiesFromBlock(*pGraphicData.get(), restored);
-    });
+    ow_model::guardAccess(this, kCadEntitiesUnit, __LINE__,
+                          [&] { result = entities->restoreEntitiesFromBlock(*pGraphicData.get(), restored); });
     // Every restored entity is named in the list, whether or not the host
     // appended it itself.
     for (std::uint32_t i = 0; i < restored.count(); ++i) {
@@ -469,12 +468,15 @@ int zel_XCadObject::readProperties()
     void* context = nullptr;
     if (host) {
         bool giveUp = false;
-        ow_model::guardAccess(nullptr, kCadEntitiesUnit, __LINE__, [&] {
-            zel_CadDrawing* drawing = getDrawing();
-            context = host->openDrawing(drawing, nullptr, 1);
-            if (!context && PLink(drawing) != PLink(currentCadDrawing()))
-                giveUp = true;
-        }, 2);
+        ow_model::guardAccess(
+            nullptr, kCadEntitiesUnit, __LINE__,
+            [&] {
+                zel_CadDrawing* drawing = getDrawing();
+                context = host->openDrawing(drawing, nullptr, 1);
+                if (!context && PLink(drawing) != PLink(currentCadDrawing()))
+                    giveUp = true;
+            },
+            2);
         if (giveUp)
             return 0;
     }
@@ -488,7 +490,8 @@ int zel_XCadObject::readProperties()
     deletePropertyList(values);
     updateOrigin();
     if (context)
-        ow_model::guardAccess(nullptr, kCadEntitiesUnit, __LINE__, [&] { host->closeDrawing(context, 1); }, 2);
+        ow_model::guardAccess(
+            nullptr, kCadEntitiesUnit, __LINE__, [&] { host->closeDrawing(context, 1); }, 2);
     return 1;
 }
 

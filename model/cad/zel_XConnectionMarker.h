@@ -52,8 +52,8 @@ public:
     int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
     // With kind 0x400: the dependent, then the independent markers, each once (one group read per list
     // when its first marker is not in the cache); listB filters by type number.
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
     // Kind 0x20 with another marker: connected on both sides (taken apart on both sides, the dependent
     // entries too); 1.
     int addSubObject(zel_PropertyObject* object, int linkKind) override;

@@ -124,7 +124,8 @@ void zel_XConnectionMarker::changeHook(ObjectPairMap& pairs)
             for (std::size_t i = 0; i < theirs.size(); ++i)
                 ow_model::guardAccess(this, kMarkerCopiesUnit, __LINE__, [&] {
                     zel_XConnectionMarker* partner = theirs[i].get();
-                    auto* partnerCopy = partner ? dynamic_cast<zel_XConnectionMarker*>(pairs.secondOf(partner)) : nullptr;
+                    auto* partnerCopy =
+                        partner ? dynamic_cast<zel_XConnectionMarker*>(pairs.secondOf(partner)) : nullptr;
                     if (!partnerCopy)
                         return;
                     list->add(partnerCopy);
@@ -257,8 +258,10 @@ bool zel_XConnectionMarker::clean(bool repair, int mode)
             }
         }
     };
-    checkPartner(pConPnt, [](zel_ConnectionPoint* point) -> auto& { return marksOf(point); });
-    checkPartner(pObjectGraphic, [](zel_XObjectGraphic* graphic) -> auto& { return markersOf(graphic); });
+    checkPartner(
+        pConPnt, [](zel_ConnectionPoint * point) -> auto& { return marksOf(point); });
+    checkPartner(
+        pObjectGraphic, [](zel_XObjectGraphic * graphic) -> auto& { return markersOf(graphic); });
     for (std::size_t i = pDepConMark.size(); i-- > 0;) {
         bool readable = true;
         try {

@@ -41,8 +41,8 @@ constexpr const char* kGraphicUnit = "XOBJGRA";
 
 // The values every graphic holds from its creation: the raster position and what the layer and block
 // operations read and write.
-const char* const kInitialValues[] = {"P_rasterpos", "P_rasterpos_x", "P_rasterpos_y", "P_blockfilename",
-                                      "PropTextLayer", "UserLayer", "LayerColor", "LayerLock"};
+const char* const kInitialValues[] = {"P_rasterpos",   "P_rasterpos_x", "P_rasterpos_y", "P_blockfilename",
+                                      "PropTextLayer", "UserLayer",     "LayerColor",    "LayerLock"};
 
 constexpr uint32_t kReadOnlyBit = 0x2000;
 constexpr uint32_t kAccessListBit = 0x100000;

@@ -202,8 +202,9 @@ public:
     // when this graphic may not change.
     void addPropertyText(zel_XPropertyText* text, const zel_String& name);
     // Markers whose direction lies within a right angle of +X / -X / +Y / -Y go into the list of that axis. 1.
-    int sortMarkersByDirection(vc_Collection<zel_XConnectionMarker>& minusX, vc_Collection<zel_XConnectionMarker>& plusX,
-                               vc_Collection<zel_XConnectionMarker>& plusY, vc_Collection<zel_XConnectionMarker>& minusY);
+    int sortMarkersByDirection(vc_Collection<zel_XConnectionMarker>& minusX,
+                               vc_Collection<zel_XConnectionMarker>& plusX, vc_Collection<zel_XConnectionMarker>& plusY,
+                               vc_Collection<zel_XConnectionMarker>& minusY);
 
     // --- CAD operations with the sub-objects ------------------------------------------------------------------
 

@@ -7,15 +7,15 @@
 #include "CadConnectionInterface.h"
 #include "CadEntityInterface.h"
 #include "ConnectionServices.h"
+#include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
-#include "zel_CadDrawing.h"
-#include "zel_GraphicKey.h"
-#include "PError.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "zel_CadDrawing.h"
+#include "zel_GraphicKey.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
@@ -96,8 +96,8 @@ int zel_XObjectGraphic::createEntities()
 
     const zel_UcString blockName = newBlockName();
     zel_UcString handle;
-    const int result = application->insertBlock(blockName, zel_UcString(path.asWChar()), zel_Point(0.0, 0.0, 0.0),
-                                                1.0, 0.0, handle);
+    const int result =
+        application->insertBlock(blockName, zel_UcString(path.asWChar()), zel_Point(0.0, 0.0, 0.0), 1.0, 0.0, handle);
     if (result) {
         clearHandles();
         vc_Collection<zel_Property> values;

@@ -4,13 +4,13 @@
 #include "zel_XObjectGraphic.h"
 
 #include "CadEntityInterface.h"
+#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GraphicEntry.h"
+#include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_UtilityContext.h"
-#include "PError.h"
-#include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
@@ -192,7 +192,8 @@ zel_Property* zel_XObjectGraphic::getProperty(const zel_UcString& name)
                 value = new zel_Property("P_grareal", graphicKey.getRealityName(), this);
             else if (std::strcmp(key, "P_viewtype") == 0)
                 value = new zel_Property(
-                    "P_viewtype", zel_UcString(zel_LangInterface::langStr(vc_String(graphicKey.getViewType().asChar())).asWChar()),
+                    "P_viewtype",
+                    zel_UcString(zel_LangInterface::langStr(vc_String(graphicKey.getViewType().asChar())).asWChar()),
                     this);
         });
     }

@@ -5,15 +5,15 @@
 
 #include "CadEntityInterface.h"
 #include "ObjectListHolder.h"
-#include "vc_Text.h"
-#include "zel_CadDrawing.h"
-#include "ow_GraphicEntry.h"
 #include "PError.h"
+#include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
-#include "vc_ValueCollection.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
+#include "vc_ValueCollection.h"
+#include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
@@ -29,9 +29,9 @@ namespace {
 constexpr const char* kLayersUnit = "XOBJGRA";
 constexpr int kStructureLink = 8;
 constexpr const char* const kStructureTypes[] = {"ZEL-PLIN", "QBR-CLIN", "QBR-TSYS"};
-constexpr const char* const kInsulationCollectionKeys[] = {
-    "INSUCOLL_DEDILAYER", "LAYERCOL_INSU", "LAYERTRANS_INSU", "COLOR_INSU", "TRANS_INSU",
-    "LAYERCOL_COLL",      "LAYERTRANS_COLL", "COLOR_COLL",  "TRANS_COLL"};
+constexpr const char* const kInsulationCollectionKeys[] = {"INSUCOLL_DEDILAYER", "LAYERCOL_INSU", "LAYERTRANS_INSU",
+                                                           "COLOR_INSU",         "TRANS_INSU",    "LAYERCOL_COLL",
+                                                           "LAYERTRANS_COLL",    "COLOR_COLL",    "TRANS_COLL"};
 
 // Owns one transient value and gives it back to the object that handed it out.
 class HeldValue {
@@ -215,9 +215,9 @@ void zel_XObjectGraphic::updateInsulationCollectionProperties(vc_Collection<zel_
     if (!owner)
         return;
     ow_model::guardAccess(this, kLayersUnit, __LINE__, [&] {
-        const std::string prefix =
-            graphicType == 20 ? std::string("VC3D_VARIANTENTITY_")
-                              : std::string(ow_GraphicEntry::getGraphicTypeName(graphicType)) + "_";
+        const std::string prefix = graphicType == 20
+                                       ? std::string("VC3D_VARIANTENTITY_")
+                                       : std::string(ow_GraphicEntry::getGraphicTypeName(graphicType)) + "_";
         for (const char* key : kInsulationCollectionKeys) {
             HeldValue objectValue(owner, vc_wide(key).c_str());
             if (!objectValue)
@@ -281,9 +281,9 @@ int zel_XObjectGraphic::getLayerSettings(zel_UcString& layer, int& colour, zel_U
     vc_String tableLayer(layer.asWChar());
     vc_String further;
     vc_String tableLineType(lineType.asWChar());
-    const int found = vc_Environment::layerData(vc_String(owner->type().asChar()), vc_String(kind.asWChar()),
-                                                vc_String(userLayer.asWChar()), tableLayer, further, colour,
-                                                tableLineType);
+    const int found =
+        vc_Environment::layerData(vc_String(owner->type().asChar()), vc_String(kind.asWChar()),
+                                  vc_String(userLayer.asWChar()), tableLayer, further, colour, tableLineType);
     layer = zel_UcString(tableLayer.asWChar());
     lineType = zel_UcString(tableLineType.asWChar());
     if (overrideLayer.length() != 0)

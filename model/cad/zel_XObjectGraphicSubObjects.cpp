@@ -64,7 +64,8 @@ void zel_XObjectGraphic::collectSubObjects(vc_Collection<zel_PropertyObject>& re
         return;
     ow_model::guardAccess(this, kSubObjectsUnit, __LINE__,
                           [&] { collectLinkList(this, pConnectionMarker, result, listB); });
-    ow_model::guardAccess(this, kSubObjectsUnit, __LINE__, [&] { collectLinkList(this, pPropertyTexts, result, listB); });
+    ow_model::guardAccess(this, kSubObjectsUnit, __LINE__,
+                          [&] { collectLinkList(this, pPropertyTexts, result, listB); });
 }
 
 void zel_XObjectGraphic::collectGraphics(vc_Collection<zel_PersistentObject>& deleted,
@@ -259,7 +260,8 @@ int zel_XObjectGraphic::sortMarkersByDirection(vc_Collection<zel_XConnectionMark
         double x, y;
         vc_Collection<zel_XConnectionMarker>* list;
     };
-    const Axis axes[] = {{1000.0, 0.0, &plusX}, {-1000.0, 0.0, &minusX}, {0.0, 1000.0, &plusY}, {0.0, -1000.0, &minusY}};
+    const Axis axes[] = {
+        {1000.0, 0.0, &plusX}, {-1000.0, 0.0, &minusX}, {0.0, 1000.0, &plusY}, {0.0, -1000.0, &minusY}};
     for (std::size_t i = 0; i < pConnectionMarker.size(); ++i)
         ow_model::guardAccess(this, kSubObjectsUnit, __LINE__, [&] {
             auto* marker = pConnectionMarker[i].as<zel_XConnectionMarker>();

@@ -29,16 +29,23 @@ constexpr const char* kTransferUnit = "XOBJGRA";
 
 // Access types of a definition that the reading direction leaves alone (their values are calculated or
 // linked), unless the value is one that passes on (PROPAGATE).
-enum TransferAccess { Calculate = 2, Linkable = 3, CalcAlways = 7, Propagate = 12, FirstLink = 13, DirectMajor = 14,
-                      CalcOnDemand = 16 };
+enum TransferAccess {
+    Calculate = 2,
+    Linkable = 3,
+    CalcAlways = 7,
+    Propagate = 12,
+    FirstLink = 13,
+    DirectMajor = 14,
+    CalcOnDemand = 16
+};
 
 bool receivesReadBack(zel_Property& objectValue)
 {
     const int access = objectValue.accessType();
     if (access == Propagate)
         return true;
-    const bool calculated = access == Calculate || access == Linkable || access == CalcAlways ||
-                            access == FirstLink || access == DirectMajor || access == CalcOnDemand;
+    const bool calculated = access == Calculate || access == Linkable || access == CalcAlways || access == FirstLink ||
+                            access == DirectMajor || access == CalcOnDemand;
     return !calculated && objectValue.formula().length() == 0;
 }
 
@@ -104,7 +111,8 @@ void transferAssignment(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owne
         objectValue = owner->getProperty(objectName);
         graphicValue = objectValue ? graphic->getProperty(graphicName) : nullptr;
     }
-    if (!graphicValue || !objectValue || graphicValue->isEqual(*objectValue) || !sameUnit(*graphicValue, *objectValue)) {
+    if (!graphicValue || !objectValue || graphicValue->isEqual(*objectValue) ||
+        !sameUnit(*graphicValue, *objectValue)) {
         release();
         return;
     }
@@ -128,8 +136,8 @@ void transferAssignment(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owne
         return;
     }
     const zel_UcString& exchange = entry->getExchangePropertyName();
-    const bool isExchange =
-        exchange.length() != 0 && std::wcscmp(exchange.asWChar(), zel_UcString(objectValue->name().asChar()).asWChar()) == 0;
+    const bool isExchange = exchange.length() != 0 &&
+                            std::wcscmp(exchange.asWChar(), zel_UcString(objectValue->name().asChar()).asWChar()) == 0;
     if (isExchange)
         graphic->setEntityUpdateNeeded(true);
     else

@@ -195,7 +195,8 @@ bool parseChange(const std::wstring& text, std::wstring& name, std::wstring& old
     if (first == std::wstring::npos)
         return false;
     const std::size_t second = text.find(L'|', first + 1);
-    oldValue = unescapeValue(text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1));
+    oldValue =
+        unescapeValue(text.substr(first + 1, second == std::wstring::npos ? std::wstring::npos : second - first - 1));
     if (second == std::wstring::npos)
         return false;
     // A "|" after the third word can only come from an unescaped old text:

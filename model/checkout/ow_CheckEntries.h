@@ -42,11 +42,23 @@ inline Ref refOfWords(o_4b first, o_4b second)
 {
     return (Ref(uint32_t(second)) << 32) | uint32_t(first);
 }
-inline o_4b firstWord(Ref ref) { return o_4b(uint32_t(ref)); }
-inline o_4b secondWord(Ref ref) { return o_4b(uint32_t(ref >> 32)); }
+inline o_4b firstWord(Ref ref)
+{
+    return o_4b(uint32_t(ref));
+}
+inline o_4b secondWord(Ref ref)
+{
+    return o_4b(uint32_t(ref >> 32));
+}
 // A new object of the list's own project: first word 0, second its position.
-inline Ref newObjectRef(int position) { return Ref(uint32_t(position)) << 32; }
-inline bool isNewObjectRef(Ref ref) { return ref != 0 && firstWord(ref) == 0; }
+inline Ref newObjectRef(int position)
+{
+    return Ref(uint32_t(position)) << 32;
+}
+inline bool isNewObjectRef(Ref ref)
+{
+    return ref != 0 && firstWord(ref) == 0;
+}
 
 // The bits of a stored field, and a field holding the bits.
 Ref refFromField(const o_double& field);

@@ -60,7 +60,6 @@ vc_String checkInSessionKey(ow_OutSession* target)
     return vc_String(std::to_string(target->databaseLoid()).c_str());
 }
 
-
 // A stored copy of the object in the database of near (its own class's copy).
 zel_PropertyObject* copyIntoDatabaseOf(zel_PropertyObject* object, zel_PersistentObject* near)
 {
@@ -245,7 +244,7 @@ ow_CheckPrjManager::RefSet checkedInRefs(const CheckInRun& run)
 // that go with this session: linked below its objects, or below such new
 // objects; all of them when the project itself was checked out.
 void copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::RefSet& selected, ObjectPairMap& pairs,
-                    MadeCopies& made)
+                            MadeCopies& made)
 {
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     run.target->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
@@ -427,8 +426,8 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
     ow_CheckPrjManager* sourceManager = source ? source->getCheckPrjManager() : nullptr;
     if (!source || !workManager || !sourceManager || !target || target->targetManager() != workManager)
         return Result::Failed;
-    CheckInRun run{workCopy, source, workManager, sourceManager, target, nullptr, checkInSessionKey(target), progress,
-                   context};
+    CheckInRun run{workCopy, source, workManager, sourceManager, target, nullptr, checkInSessionKey(target),
+                   progress, context};
 
     try {
         ow_CheckSession* done = sourceManager->closedSessionNamed(run.key);
@@ -445,8 +444,7 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
 
             const int keep = choices.keepCheckedOut ? 1 : 0;
             const ow_CheckPrjManager::SkipSet none;
-            workManager->applyLinkChanges(false, keep, selected, choices.ownLinks, choices.sourceLinks, pairs,
-                                          target);
+            workManager->applyLinkChanges(false, keep, selected, choices.ownLinks, choices.sourceLinks, pairs, target);
             workManager->applyLinkChanges(true, 0, selected, none, none, pairs, target);
             workManager->applyValueChanges(keep, selected, choices.ownValues, choices.sourceValues, target, protocol);
             zel_ChangeNotices::current()->flush(false);

@@ -75,13 +75,12 @@ public:
 
     // Checks the whole target session in (see above). With protocol, objects
     // that carry "CHECKIN_USER" or "CHECKIN_TIME" get the user and time.
-    static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
-                          Progress progress = nullptr, void* context = nullptr);
+    static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol, Progress progress = nullptr,
+                          void* context = nullptr);
     // In keep mode handedOver (when given) receives the work copy's new
     // session record, which replaces target (deleted).
     static Result checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol, const Choices& choices,
-                          Progress progress = nullptr, void* context = nullptr,
-                          ow_OutSession** handedOver = nullptr);
+                          Progress progress = nullptr, void* context = nullptr, ow_OutSession** handedOver = nullptr);
 
     // The source project a work copy was checked out from; null when none is
     // found in the session.

@@ -5,19 +5,19 @@
 
 #include "PDOM.h"
 #include "PError.h"
-#include "zel_Project.h"
 #include "ow_CheckSession.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
 #include "ow_TypeManager.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
+#include "zel_Project.h"
 #include "zel_SchemaListTypes.h"
 #include "zel_SchemaSupport.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "zel_ChangeNotices.h"
 
 #include <string>
 
@@ -176,9 +176,8 @@ bool ow_CheckPrjManager::clean(bool repair, int checkLinks)
     return broken;
 }
 
-void ow_CheckPrjManager::collectOutSessions(BiLinkVstr<ow_OutSession>& sessions, const char* typeCode,
-                                            bool withClosed, vc_Collection<zel_PropertyObject>& result,
-                                            const zel_TypeNumberList& listA)
+void ow_CheckPrjManager::collectOutSessions(BiLinkVstr<ow_OutSession>& sessions, const char* typeCode, bool withClosed,
+                                            vc_Collection<zel_PropertyObject>& result, const zel_TypeNumberList& listA)
 {
     if (sessions.size() == 0)
         return;
@@ -234,7 +233,7 @@ void ow_CheckPrjManager::collectSubObjects(vc_Collection<zel_PropertyObject>& re
 void ow_CheckPrjManager::startRecording()
 {
     zel_ChangeNotices::current()->addObserver(this, &ow_CheckPrjManager::updateCallback, nullptr, nullptr, nullptr,
-                                               nullptr);
+                                              nullptr);
 }
 
 void ow_CheckPrjManager::stopRecording()
@@ -339,7 +338,8 @@ bool ow_CheckPrjManager::hasOutSession(const ow_OutSession* session)
     for (BiLinkVstr<ow_OutSession>* sessions : {&pCheckSource, &pCheckTarget}) {
         for (std::size_t i = 0; i < sessions->size(); ++i) {
             bool equal = false;
-            ow_model::guardAccess(this, kCheckPrjManagerUnit, __LINE__, [&] { equal = sessions->relative(i) == session; });
+            ow_model::guardAccess(this, kCheckPrjManagerUnit, __LINE__,
+                                  [&] { equal = sessions->relative(i) == session; });
             if (equal)
                 return true;
         }

@@ -24,8 +24,10 @@
 #include "zel_PropertyObject.h"
 
 class ObjectPairMap;
-template <class T> class vc_SortCollection;
-template <class T> class vc_SSPCollection;
+template <class T>
+class vc_SortCollection;
+template <class T>
+class vc_SSPCollection;
 class ow_CheckSession;
 class vc_Action;
 class vc_ChangeAction;
@@ -63,8 +65,8 @@ public:
     // list A) followed by the closed sessions, then the out sessions of the
     // work copy ("VCS-CISS" in list A). Out sessions without checked-out
     // objects are dropped on the way.
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
 
     // --- recording ----------------------------------------------------------------------------------
 
@@ -74,8 +76,7 @@ public:
     // The update callback of the registration: the notice goes to
     // recordActions of the manager that context is; false for null.
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
-                               const vc_Collection<vc_ChangeAction>& changes,
-                               const vc_Collection<vc_Action>& created,
+                               const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
                                const vc_Collection<vc_DeleteAction>& deletes);
     // Records one update notice. Always true. A manager without any session
     // empties its lists; one without an out session records nothing.
@@ -117,8 +118,7 @@ public:
     // pCheckTarget), created in the manager's database with the current
     // list lengths as positions; null when the manager cannot change.
     ow_OutSession* createOutSession(const zel_String& name, const zel_UcString& user, const zel_String& database);
-    ow_OutSession* createTargetSession(const zel_UcString& name, const zel_UcString& user,
-                                       const zel_String& database);
+    ow_OutSession* createTargetSession(const zel_UcString& name, const zel_UcString& user, const zel_String& database);
     // A closed session recording the session's range from the start
     // positions to the current list lengths, in pClosedSessions.
     ow_CheckSession* createClosedSession(zel_PropertyObject* session, int newFrom, int deletionsFrom, int linksFrom,
@@ -242,8 +242,7 @@ public:
     // The positions of the newest change per (reference, property name) from
     // start on, in ascending order of reference and name.
     void buildChangeIndex(int start, std::vector<int>& index);
-    bool searchChangeIndex(const std::vector<int>& index, ow_check_Ref reference, const std::wstring& name,
-                           int& slot);
+    bool searchChangeIndex(const std::vector<int>& index, ow_check_Ref reference, const std::wstring& name, int& slot);
     // The position of the indexed change and its text; -1 when none.
     int findChangeText(const std::vector<int>& index, ow_check_Ref reference, const std::wstring& name,
                        std::wstring& text);
@@ -394,8 +393,9 @@ private:
                          std::vector<int64_t>& deleted);
     void dropDeletedObjects(const std::vector<int64_t>& deleted);
     void shiftSessionPositions(int which, int position);
-    void forEachLinkEntry(int from, const SkipSet& skip,
-                          const std::function<void(bool removed, int kind, ow_check_Ref major, ow_check_Ref sub)>& apply);
+    void
+    forEachLinkEntry(int from, const SkipSet& skip,
+                     const std::function<void(bool removed, int kind, ow_check_Ref major, ow_check_Ref sub)>& apply);
     // The key of the entry at the position in an index of the mode.
     ow_check_Ref linkKeyAt(int mode, std::size_t position) const;
     // findLinkEntry in rule mode with the major object's type given.

@@ -10,25 +10,25 @@
 #include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
-#include "zel_ChangeNotices.h"
-#include "zel_ErrorManager.h"
-#include "zel_LangInterface.h"
 #include "zel_Article.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
-#include "ow_GraphicEntry.h"
-#include "ow_GraphicEntryManager.h"
+#include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
-#include "zel_Project.h"
-#include "zel_XLayoutGraphic.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
+#include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
 #include <algorithm>
@@ -172,8 +172,8 @@ zel_PropertyObject* ow_CheckPrjManager::linkedObjectOf(Ref ref, ObjectPairMap& p
 // check-in (position + 1 in skip: left out; -(position + 1): applied in
 // normal check mode, else check mode 2). The check mode is set back afterwards; a failing entry is reported and
 // the walk goes on.
-void ow_CheckPrjManager::forEachLinkEntry(
-    int from, const SkipSet& skip, const std::function<void(bool removed, int kind, Ref major, Ref sub)>& apply)
+void ow_CheckPrjManager::forEachLinkEntry(int from, const SkipSet& skip,
+                                          const std::function<void(bool removed, int kind, Ref major, Ref sub)>& apply)
 {
     ow_KernelState& state = ow_KernelState::instance();
     const int32_t previousMode = state.checkMode();

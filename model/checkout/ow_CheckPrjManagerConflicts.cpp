@@ -221,10 +221,9 @@ int ow_CheckPrjManager::linkState(Ref major, Ref sub)
     if (!upper || !lower)
         return -1;
     vc_Collection<zel_PropertyObject> majors;
-    lower->collectMajorObjects(majors,
-                               ow_LinkKind::DOCUMENT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE |
-                                   ow_LinkKind::GRAPHIC,
-                               zel_TypeNumberList(), zel_TypeNumberList());
+    lower->collectMajorObjects(
+        majors, ow_LinkKind::DOCUMENT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE | ow_LinkKind::GRAPHIC,
+        zel_TypeNumberList(), zel_TypeNumberList());
     for (uint32_t i = 0; i < majors.count(); ++i)
         if (majors.at(i) == upper)
             return 1;
@@ -360,8 +359,7 @@ int ow_CheckPrjManager::findSubLinkEntry(int start, int mode, Ref key, Ref major
             }
             continue;
         }
-        if (majorType.empty() || refFromField(pSubObj[i]) != key ||
-            linkKindOf(pLinkTyp[i]) != ow_LinkKind::STRUCTURE)
+        if (majorType.empty() || refFromField(pSubObj[i]) != key || linkKindOf(pLinkTyp[i]) != ow_LinkKind::STRUCTURE)
             continue;
         const Ref entryMajor = refFromField(pMajObj[i]);
         zel_PropertyObject* sub = objectOfRef(key);

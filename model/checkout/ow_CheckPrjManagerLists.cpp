@@ -23,7 +23,6 @@ using namespace ow_check;
 
 namespace {
 
-
 // Which position of a session: new objects, deletions, links, changes.
 enum Which { NEW_POSITION = 0, DELETION_POSITION = 1, LINK_POSITION = 2, CHANGE_POSITION = 3 };
 
@@ -121,8 +120,8 @@ void ow_CheckPrjManager::compressChangeLists()
         std::vector<Entry> entries;
         entries.reserve(pNewObj.size() + pDelObj.size() + pChgObj.size());
         for (std::size_t i = 0; i < pDelObj.size(); ++i)
-            entries.push_back({std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::DELETED_OBJECT, int(i)),
-                               int(i), 1});
+            entries.push_back(
+                {std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::DELETED_OBJECT, int(i)), int(i), 1});
         for (std::size_t i = 0; i < pNewObj.size(); ++i)
             entries.push_back(
                 {std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::NEW_OBJECT, int(i)), int(i), 2});

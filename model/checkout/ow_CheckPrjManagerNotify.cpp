@@ -37,7 +37,6 @@ std::wstring languageText(const char* key)
     return zel_LangInterface::langStr(vc_String(key)).asWChar();
 }
 
-
 // The words of an object as the lists name it: its source reference (the
 // object's own LOID words for objects of the source project, whose
 // pLoid1/pLoid2 are those words or empty).
@@ -84,8 +83,8 @@ int ow_CheckPrjManager::collectLinkChanges(int start, zel_PropertyObject* object
         if (!namesObject(*object, refFromField(pMajObj[i])))
             continue;
         const Ref subRef = refFromField(pSubObj[i]);
-        zel_PropertyObject* sub = isNewObjectRef(subRef) ? newObjectAt(std::size_t(uint32_t(secondWord(subRef))))
-                                                         : objectOfRef(subRef);
+        zel_PropertyObject* sub =
+            isNewObjectRef(subRef) ? newObjectAt(std::size_t(uint32_t(secondWord(subRef)))) : objectOfRef(subRef);
         if (!sub)
             continue;
         const bool removed = isRemoval(pLinkTyp[i]);

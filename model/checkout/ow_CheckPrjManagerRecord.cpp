@@ -118,10 +118,22 @@ zel_PropertyObject* ow_CheckPrjManager::newObjectAt(std::size_t i) const
     }
 }
 
-Ref ow_CheckPrjManager::deletionAt(std::size_t i) const { return refFromField(pDelObj[i]); }
-Ref ow_CheckPrjManager::majorAt(std::size_t i) const { return refFromField(pMajObj[i]); }
-Ref ow_CheckPrjManager::subAt(std::size_t i) const { return refFromField(pSubObj[i]); }
-Ref ow_CheckPrjManager::changeObjectAt(std::size_t i) const { return refFromField(pChgObj[i]); }
+Ref ow_CheckPrjManager::deletionAt(std::size_t i) const
+{
+    return refFromField(pDelObj[i]);
+}
+Ref ow_CheckPrjManager::majorAt(std::size_t i) const
+{
+    return refFromField(pMajObj[i]);
+}
+Ref ow_CheckPrjManager::subAt(std::size_t i) const
+{
+    return refFromField(pSubObj[i]);
+}
+Ref ow_CheckPrjManager::changeObjectAt(std::size_t i) const
+{
+    return refFromField(pChgObj[i]);
+}
 
 std::wstring ow_CheckPrjManager::changeTextAt(std::size_t i) const
 {
@@ -523,8 +535,8 @@ void ow_CheckPrjManager::recordDeletions(const vc_Collection<vc_DeleteAction>& d
                     object = static_cast<zel_PropertyObject*>(found);
             }
             const Ref ref = object ? sourceRefOf(*object) : action->sourceWords();
-            const bool ownDatabase = object ? inDatabaseNamed(object, own)
-                                            : std::string(action->databaseName().asChar()) == own;
+            const bool ownDatabase =
+                object ? inDatabaseNamed(object, own) : std::string(action->databaseName().asChar()) == own;
             if (firstWord(ref) == 0 || !ownDatabase || !prepareChange())
                 continue;
             dirty();
@@ -635,8 +647,7 @@ ow_OutSession* ow_CheckPrjManager::createOutSessionFrom(zel_PropertyObject* from
         return nullptr;
     const vc_String user = from->getPropertyValue(L"USERNAME");
     const vc_String db = from->getPropertyValue(L"LOCAL_DB");
-    return createOutSession(zel_String(from->name().asWChar()), zel_UcString(user.asWChar()),
-                            zel_String(db.asChar()));
+    return createOutSession(zel_String(from->name().asWChar()), zel_UcString(user.asWChar()), zel_String(db.asChar()));
 }
 
 ow_OutSession* ow_CheckPrjManager::createTargetSessionFrom(zel_PropertyObject* from)
@@ -699,8 +710,8 @@ void ow_CheckPrjManager::collectSessionNewObjects(int linkPosition, int newPosit
         if (!isNewObjectRef(sub) || int(uint32_t(secondWord(sub))) < newPosition)
             continue;
         zel_PropertyObject* object = newObjectAt(std::size_t(uint32_t(secondWord(sub))));
-        if (object && recordDatabase().isValidObject(object, true) &&
-            references.count(refFromField(pMajObj[i])) != 0 && selection.count(object) != 0)
+        if (object && recordDatabase().isValidObject(object, true) && references.count(refFromField(pMajObj[i])) != 0 &&
+            selection.count(object) != 0)
             result.insert(object);
     }
     for (std::size_t i = std::size_t(std::max(newPosition, 0)); i < pNewObj.size(); ++i) {
@@ -728,8 +739,7 @@ void ow_CheckPrjManager::collectNewObjects(int /*linkPosition*/, int newPosition
     }
 }
 
-void ow_CheckPrjManager::collectCheckedOutObjects(vc_Collection<zel_PropertyObject>& result,
-                                                  const zel_String& database)
+void ow_CheckPrjManager::collectCheckedOutObjects(vc_Collection<zel_PropertyObject>& result, const zel_String& database)
 {
     const uint32_t before = result.count();
     for (std::size_t i = 0; i < pCheckSource.size(); ++i)
@@ -811,9 +821,18 @@ int ow_CheckPrjManager::resetSessionPositions()
     return int(pCheckSource.size());
 }
 
-ow_OutSession* ow_CheckPrjManager::sourceSessionAt(std::size_t i) const { return pCheckSource.relative(i); }
-ow_OutSession* ow_CheckPrjManager::targetSessionAt(std::size_t i) const { return pCheckTarget.relative(i); }
-ow_CheckSession* ow_CheckPrjManager::closedSessionAt(std::size_t i) const { return pClosedSessions.relative(i); }
+ow_OutSession* ow_CheckPrjManager::sourceSessionAt(std::size_t i) const
+{
+    return pCheckSource.relative(i);
+}
+ow_OutSession* ow_CheckPrjManager::targetSessionAt(std::size_t i) const
+{
+    return pCheckTarget.relative(i);
+}
+ow_CheckSession* ow_CheckPrjManager::closedSessionAt(std::size_t i) const
+{
+    return pClosedSessions.relative(i);
+}
 
 ow_CheckSession* ow_CheckPrjManager::closedSessionNamed(const vc_String& checkInSession) const
 {

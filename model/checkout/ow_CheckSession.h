@@ -45,13 +45,12 @@ public:
     bool clean(bool repair, int mode) override;
     // The record is about to be deleted: it leaves the current project (a
     // removed structure link, told to the update manager) and its manager.
-    void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                         vc_Collection<vc_LinkAction>& actions) override;
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
     ow_CheckPrjManager* checkPrjManager() override;
     // The record's objects as structure sub objects (CAD-side objects and
     // objects without kind left out); unreadable entries are dropped.
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
     // "SESS_CLOSED", whatever type code is stored.
     zel_String* typeCopy() const override;
 

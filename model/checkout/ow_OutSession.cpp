@@ -36,9 +36,8 @@ ow_OutSession::ow_OutSession(const zel_UcString& name, const zel_String& type, c
     zel_String created;
     ow_session::writeSessionProperties(*this, L"ACTIV", vc_String(user.asWChar()), database.asChar(),
                                        vc_String(project.asWChar()),
-                                       creationDateTime() != 0
-                                           ? vc_String(getCreationDateTimeText(created).asChar())
-                                           : vc_DateTime::getTimeStampString(vc_DateTime::now()));
+                                       creationDateTime() != 0 ? vc_String(getCreationDateTimeText(created).asChar())
+                                                               : vc_DateTime::getTimeStampString(vc_DateTime::now()));
 }
 
 ow_OutSession::ow_OutSession(_V_ACT* act)

@@ -126,11 +126,10 @@ public:
     bool clean(bool repair, int mode) override;
     // The session is about to be deleted: it leaves the current project and
     // its manager's list.
-    void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                         vc_Collection<vc_LinkAction>& actions) override;
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
     ow_CheckPrjManager* checkPrjManager() override;
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
     // Whether the list has any entry, readable or not.
     bool hasDependents() override;
 

@@ -174,8 +174,7 @@ bool ow_OutSession::removeCheckObjects(const vc_SSPCollection<zel_PropertyObject
     return pCheckObjects.size() != 0;
 }
 
-bool ow_OutSession::removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects,
-                                             ow_OutSession* other)
+bool ow_OutSession::removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other)
 {
     vc_SSPCollection<zel_PropertyObject> named;
     for (uint32_t i = 0; i < objects.count(); ++i)
@@ -276,8 +275,7 @@ bool ow_OutSession::clean(bool repair, int mode)
     return result;
 }
 
-void ow_OutSession::collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                                    vc_Collection<vc_LinkAction>& actions)
+void ow_OutSession::collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions)
 {
     ow_session::leaveCurrentProject(*this, actions);
     leaveManager();

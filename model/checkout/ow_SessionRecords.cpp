@@ -7,8 +7,8 @@
 #include "ow_GlobalContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
-#include "zel_ChangeNotices.h"
 #include "vc_String.h"
+#include "zel_ChangeNotices.h"
 #include "zel_Date.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -44,8 +44,8 @@ void leaveCurrentProject(zel_PropertyObject& record, vc_Collection<vc_LinkAction
 }
 
 void collectRecordObjects(zel_PropertyObject& record, LinkVstr<zel_PropertyObject>& list,
-                          vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                          const zel_TypeNumberList& types, bool askWriteAccess)
+                          vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& types,
+                          bool askWriteAccess)
 {
     if ((linkKinds & ow_LinkKind::STRUCTURE) == 0)
         return;

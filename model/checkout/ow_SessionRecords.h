@@ -45,8 +45,8 @@ void leaveCurrentProject(zel_PropertyObject& record, vc_Collection<vc_LinkAction
 // whose object cannot be read is removed, after write access is granted when
 // askWriteAccess is set (otherwise it stays when refused).
 void collectRecordObjects(zel_PropertyObject& record, LinkVstr<zel_PropertyObject>& list,
-                          vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                          const zel_TypeNumberList& types, bool askWriteAccess);
+                          vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& types,
+                          bool askWriteAccess);
 
 // Fills user and host from the record's "USERNAME" and "HOSTNAME".
 void authorTexts(zel_PropertyObject& record, vc_String& user, vc_String& host);

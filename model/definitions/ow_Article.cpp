@@ -8,10 +8,10 @@
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
-#include "ow_accessData.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyManager.h"
+#include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "zel_ChangeNotices.h"
@@ -175,8 +175,8 @@ int ow_Article::setProperty(zel_Property* value, bool /*recalculate*/)
             if (!made)
                 return SET_NOT_STORED;
             zel_ChangeNotices::current()->propertyChanged(this, name.c_str(),
-                                                           (old ? old->ucValue() : zel_UcString(L"")).asWChar(),
-                                                           newText.asWChar(), value->accessType());
+                                                          (old ? old->ucValue() : zel_UcString(L"")).asWChar(),
+                                                          newText.asWChar(), value->accessType());
             pProperties.remove_at(std::size_t(position));
             pProperties.insert(std::size_t(position), PLink(made));
             resetCounterNamedByFormula(value, value->accessType(), manager);
@@ -217,7 +217,7 @@ zel_Property* ow_Article::getProperty(const zel_UcString& name)
         return articleBuiltIn(this, "P_type", vc_String(pType.asChar()).asWChar(), true);
     if (std::wcscmp(wide, L"P_translatedtype") == 0)
         return articleBuiltIn(this, "P_translatedtype", zel_LangInterface::langStr(vc_String(pType.asChar())).asWChar(),
-                       true);
+                              true);
     if (std::wcscmp(wide, L"P_loid") == 0)
         return articleBuiltIn(this, "P_loid", vc_String(theDatabase().loidText(this).asChar()).asWChar(), true);
     return nullptr;

@@ -63,8 +63,8 @@ bool articleNeedsLocalCopy(ow_ArticleManager* manager, ow_Article* article)
 // The world objects of the database (plain zel_WorldObject instances) that link the article.
 PLinkVstr worldObjectsLinkingArticle(const std::string& db, ow_Article* article)
 {
-    const PPredicate linking(PPredTerm(PAttribute("zel_WorldObject::pArticle"), O_EQ,
-                                       PBuffer(static_cast<PObject*>(article))));
+    const PPredicate linking(
+        PPredTerm(PAttribute("zel_WorldObject::pArticle"), O_EQ, PBuffer(static_cast<PObject*>(article))));
     ow_DirtyHelper keepDirty;
     return PClassObject<zel_WorldObject>::Pointer()->select(db.c_str(), 0, linking);
 }
@@ -180,7 +180,8 @@ void ow_ArticleManager::resortArticles(int delta)
         if (g_resortHolds < 0) {
             zel_ReportScope report(false);
             if (report)
-                report->showText(zel_LangInterface::langStr(vc_String(L"ARTICLE_MGR_RESORT_COUNTER_NEGATIV E")).asWChar());
+                report->showText(
+                    zel_LangInterface::langStr(vc_String(L"ARTICLE_MGR_RESORT_COUNTER_NEGATIV E")).asWChar());
             g_resortHolds = 0;
         }
     }
@@ -408,8 +409,7 @@ void ow_ArticleManager::findArticles(vc_Collection<zel_Property>& values, vc_Col
     }
 }
 
-void ow_ArticleManager::findArticlesByTokens(vc_Collection<zel_TokenString>& tokens,
-                                             vc_Collection<zel_Article>& result)
+void ow_ArticleManager::findArticlesByTokens(vc_Collection<zel_TokenString>& tokens, vc_Collection<zel_Article>& result)
 {
     std::vector<std::pair<std::wstring, std::wstring>> pairs;
     for (std::uint32_t i = 0; i < tokens.count(); ++i) {

@@ -583,7 +583,9 @@ void ow_GlobalElements::importDefinitionPoints()
         if (!point)
             continue;
         int32_t position = 0;
-        const auto byType = [&](zel_ConnectionPoint* p) { return std::strcmp(point->type().asChar(), p->type().asChar()); };
+        const auto byType = [&](zel_ConnectionPoint* p) {
+            return std::strcmp(point->type().asChar(), p->type().asChar());
+        };
         if (searchLinks(pPoints, position, byType) || position < 0)
             continue;
         zel_ConnectionPoint* copy = copyHere(*point);
@@ -599,7 +601,7 @@ void ow_GlobalElements::importDefinitionTypeNames()
         return;
     ow_model::DefaultDatabaseSwitch here(this);
     const std::size_t n = master->pTypeAndNames.size() < master->pConnPntTypes.size() ? master->pTypeAndNames.size()
-                                                                                          : master->pConnPntTypes.size();
+                                                                                      : master->pConnPntTypes.size();
     for (std::size_t i = 0; i < n; ++i) {
         zel_String* key = nullptr;
         zel_String* type = nullptr;

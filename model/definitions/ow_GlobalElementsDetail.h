@@ -268,7 +268,8 @@ template <class T, class Key>
 T* ow_GlobalElements::findListed(const Key& key, int32_t& position)
 {
     vc_Collection<T>* cache = validCache<T>();
-    return owglobal::searchSorted<T>(*cache, key, position, [](const Key& k, T* e) { return ListOf<T>::compare(k, e); });
+    return owglobal::searchSorted<T>(*cache, key, position,
+                                     [](const Key& k, T* e) { return ListOf<T>::compare(k, e); });
 }
 
 template <class T>
@@ -279,4 +280,3 @@ T* ow_GlobalElements::copyHere(const T& source) const
     ow_model::DefaultDatabaseSwitch here(this);
     return new (PClassObject<T>::Pointer()) T(source);
 }
-

@@ -177,9 +177,7 @@ bool ow_GlobalElements::reorder()
     std::vector<T*> objects;
     if (!readEntries(links, objects))
         return false;
-    const auto compare = [](const T* a, const T* b) {
-        return ListOf<T>::compare(ListOf<T>::keyOf(a), b);
-    };
+    const auto compare = [](const T* a, const T* b) { return ListOf<T>::compare(ListOf<T>::keyOf(a), b); };
     dirty();
     setLinksInOrder(links, sortedEntries(objects, compare));
     dropCacheOf<T>();

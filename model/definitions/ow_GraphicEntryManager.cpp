@@ -45,8 +45,8 @@ ow_GraphicEntryManager::~ow_GraphicEntryManager() noexcept(false) {}
 bool ow_GraphicEntryManager::findEntry(ow_GraphicEntry* entry, int& position)
 {
     return ow_model::findInSortedLinks(
-        pGraEntries, kGraphicEntryManagerUnit, __LINE__, [&](ow_GraphicEntry* listed) { return entry->compare(listed); },
-        [&] { prepareChange(); }, position);
+        pGraEntries, kGraphicEntryManagerUnit, __LINE__,
+        [&](ow_GraphicEntry* listed) { return entry->compare(listed); }, [&] { prepareChange(); }, position);
 }
 
 ow_GraphicEntry* ow_GraphicEntryManager::graphicEntryFor(ow_GraphicEntry* entry)

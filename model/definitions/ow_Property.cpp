@@ -59,8 +59,8 @@ ow_Property::~ow_Property() noexcept(false)
         if (registered)
             registered->reportWithUser(zel_LangInterface::langStr(vc_String(L"SYSWARNING_DELETEPROPERTY")).asWChar());
     }
-    const vc_String text = vc_String(kValueUnit) + L" (line 97) . [DELPROP]  " +
-                           zel_LangInterface::langStr(vc_String(L"DELPROP"));
+    const vc_String text =
+        vc_String(kValueUnit) + L" (line 97) . [DELPROP]  " + zel_LangInterface::langStr(vc_String(L"DELPROP"));
     dumpCallStack();
     zel_ReportScope scope;
     scope->reportWithCallStack(zel_UcString(text.asWChar()));
@@ -81,8 +81,7 @@ ow_PropertyDefinition* ow_Property::definitionInMemory() const
 {
     const odb::Loid loid = pPropDef.loid();
     PObject* found = nullptr;
-    if (loid == 0 ||
-        PLinkVstr::resident_objects(&loid, 1, PClassObject<ow_PropertyDefinition>::Pointer(), &found) != 0)
+    if (loid == 0 || PLinkVstr::resident_objects(&loid, 1, PClassObject<ow_PropertyDefinition>::Pointer(), &found) != 0)
         return nullptr;
     return static_cast<ow_PropertyDefinition*>(found);
 }
@@ -92,8 +91,7 @@ namespace {
 // The definition's item, read under a guard; the neutral answer when the
 // link does not resolve (silently) or the read fails (reported).
 template <class Answer, class Read>
-Answer readThrough(const ow_Property* value, ow_PropertyDefinition* definition, int32_t line, Answer neutral,
-                   Read read)
+Answer readThrough(const ow_Property* value, ow_PropertyDefinition* definition, int32_t line, Answer neutral, Read read)
 {
     if (!definition)
         return neutral;

@@ -39,14 +39,14 @@ public:
     // --- through the definition: neutral answers without one ------------------------------------
     // An unresolvable link answers silently; a failure while the definition
     // is read is reported as an access failure.
-    const zel_String& name() const;          // the shared empty text
-    const zel_String& objectType() const;    // the shared empty text
-    int dataType() const;                    // 0
-    int accessType() const;                  // 0; 4 for the automatic properties
-    ow_PropertyDefinition* definition() const;  // null
-    bool isHidden() const;                   // false
+    const zel_String& name() const;                      // the shared empty text
+    const zel_String& objectType() const;                // the shared empty text
+    int dataType() const;                                // 0
+    int accessType() const;                              // 0; 4 for the automatic properties
+    ow_PropertyDefinition* definition() const;           // null
+    bool isHidden() const;                               // false
     bool isHiddenFor(zel_PropertyObject* object) const;  // false
-    bool isRuleIndependent() const;          // false
+    bool isRuleIndependent() const;                      // false
 
     // The value text: the value, optionally followed by its view unit,
     // formula and view format (zel_Property).

@@ -17,17 +17,17 @@
 #include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
-#include "zel_Property.h"
 #include "zel_SchemaSupport.h"
 #include "zel_UcTokenString.h"
 
 #include <cstring>
-#include <map>
-#include <utility>
 #include <cwchar>
+#include <map>
 #include <string>
+#include <utility>
 
 using namespace zel_schema;
 
@@ -42,17 +42,16 @@ constexpr o_double kNoUpperLimit = 9090909090.909092;
 const char* const kDataTypeKeywords[] = {"TEXT", "INTEGER", "REAL", "MAGNITUDE", "BOOL", "DATE", "TIME", "MEMO"};
 
 const char* const kAccessTypeKeywords[] = {
-    "EDITABLE",        "READONLY",     "CALCULATE",       "LINKABLE",         "NOOVERWRITE",   "QUICKEDIT",
-    "QUICKLINK",       "CALCALWAYS",   "QUICKCOMPLINK",   "COUNTABLE",        "FILETYPE",      "COUNTANDFILL",
-    "PROPAGATE",       "FIRSTLINK",    "DIRECTMAJOR",     "EDITABLEONETIME",  "CALCONDEMAND",  "MAJORQUICKLINK",
-    "LISTFROMFILE",    "HYPERLINK",    "READONLYOVERWRITE", "LINKSUBPROP",    "LINKMAJPROP"};
+    "EDITABLE",     "READONLY",   "CALCULATE",         "LINKABLE",        "NOOVERWRITE",  "QUICKEDIT",
+    "QUICKLINK",    "CALCALWAYS", "QUICKCOMPLINK",     "COUNTABLE",       "FILETYPE",     "COUNTANDFILL",
+    "PROPAGATE",    "FIRSTLINK",  "DIRECTMAJOR",       "EDITABLEONETIME", "CALCONDEMAND", "MAJORQUICKLINK",
+    "LISTFROMFILE", "HYPERLINK",  "READONLYOVERWRITE", "LINKSUBPROP",     "LINKMAJPROP"};
 
 // The properties the system fills itself; users never overwrite them. Each
 // name is "P_" and one of c, u, n or l (isAutomaticProperty asks that first).
-const char* const kAutomaticProperties[] = {"P_creationuser",        "P_creationdate", "P_creationdatetime",
-                                            "P_updateuser",          "P_updatedate",   "P_updatedatetime",
-                                            "P_canarticle",          "P_nographic",    "P_lastobjrevisionuser",
-                                            "P_lastobjrevisiondate"};
+const char* const kAutomaticProperties[] = {
+    "P_creationuser",   "P_creationdate", "P_creationdatetime", "P_updateuser",          "P_updatedate",
+    "P_updatedatetime", "P_canarticle",   "P_nographic",        "P_lastobjrevisionuser", "P_lastobjrevisiondate"};
 
 // The key of the label entries of the environment's language.
 vc_String labelKey()

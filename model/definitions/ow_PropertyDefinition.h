@@ -41,10 +41,28 @@ struct ow_PropertyDataType {
 // The access types, the values of pAccessType.
 struct ow_PropertyAccessType {
     enum : int {
-        EDITABLE = 0, READONLY = 1, CALCULATE = 2, LINKABLE = 3, NOOVERWRITE = 4, QUICKEDIT = 5,
-        QUICKLINK = 6, CALCALWAYS = 7, QUICKCOMPLINK = 8, COUNTABLE = 9, FILETYPE = 10, COUNTANDFILL = 11,
-        PROPAGATE = 12, FIRSTLINK = 13, DIRECTMAJOR = 14, EDITABLEONETIME = 15, CALCONDEMAND = 16,
-        MAJORQUICKLINK = 17, LISTFROMFILE = 18, HYPERLINK = 19, READONLYOVERWRITE = 20, LINKSUBPROP = 21,
+        EDITABLE = 0,
+        READONLY = 1,
+        CALCULATE = 2,
+        LINKABLE = 3,
+        NOOVERWRITE = 4,
+        QUICKEDIT = 5,
+        QUICKLINK = 6,
+        CALCALWAYS = 7,
+        QUICKCOMPLINK = 8,
+        COUNTABLE = 9,
+        FILETYPE = 10,
+        COUNTANDFILL = 11,
+        PROPAGATE = 12,
+        FIRSTLINK = 13,
+        DIRECTMAJOR = 14,
+        EDITABLEONETIME = 15,
+        CALCONDEMAND = 16,
+        MAJORQUICKLINK = 17,
+        LISTFROMFILE = 18,
+        HYPERLINK = 19,
+        READONLYOVERWRITE = 20,
+        LINKSUBPROP = 21,
         LINKMAJPROP = 22,
     };
     // The keyword of an access type; empty for numbers outside 0 to 22.

@@ -87,8 +87,7 @@ std::vector<PoolEntry> readPoolEntries(ow_PropertyDefinition* definition, Member
 
 void ow_PropertyDefinition::releaseEarly()
 {
-    if (!checkPersistent() || vc_Environment::releaseSysObjects() == 0 ||
-        ow_KernelState::instance().isCalculationOff())
+    if (!checkPersistent() || vc_Environment::releaseSysObjects() == 0 || ow_KernelState::instance().isCalculationOff())
         return;
     ow_Database& db = theDatabase();
     if (db.databaseNameOf(this) == db.systemDbName())

@@ -153,8 +153,7 @@ private:
     static bool holds(const Slot& slot, const Key& key)
     {
         return slot.hash == key.m_hash && slot.manager == key.m_manager && slot.typeLength == key.m_typeLength &&
-               slot.nameLength == key.m_nameLength &&
-               std::memcmp(slot.text, key.m_type, key.m_typeLength) == 0 &&
+               slot.nameLength == key.m_nameLength && std::memcmp(slot.text, key.m_type, key.m_typeLength) == 0 &&
                std::memcmp(slot.text + key.m_typeLength, key.m_name, key.m_nameLength) == 0;
     }
 
@@ -407,8 +406,8 @@ ow_Property* ow_PropertyManager::makeExistingProperty(const char* name, const ze
     return value;
 }
 
-bool ow_PropertyManager::valueWithoutStandard(const char* name, const zel_String& objectType,
-                                              const zel_UcString& text, ow_Property*& value)
+bool ow_PropertyManager::valueWithoutStandard(const char* name, const zel_String& objectType, const zel_UcString& text,
+                                              ow_Property*& value)
 {
     value = nullptr;
     // Within a batch of new objects a pooled value found once is the answer
@@ -622,8 +621,7 @@ bool ow_PropertyManager::removeDefinition(ow_PropertyDefinition* definition)
     if (!definition || !prepareChange())
         return false;
     int32_t index = 0;
-    const bool found =
-        findDefinitionIndex(definition->objectType().asChar(), definition->name().asChar(), index);
+    const bool found = findDefinitionIndex(definition->objectType().asChar(), definition->name().asChar(), index);
     if (found)
         pPropDefs.remove_at(std::size_t(index));
     noteChangeDone();

@@ -179,9 +179,8 @@ zel_TokenString ow_TypeManager::typeCodes(const vc_ValueCollection<o_2b>& number
         for (std::size_t i = registered.size(); i-- > 0;) {
             if (registered[i] != wanted)
                 continue;
-            const bool read = ow_model::guardAccess(this, kTypeManagerUnit, __LINE__, [&] {
-                codes.addWord(*pTypeNameList[i].get());
-            });
+            const bool read = ow_model::guardAccess(this, kTypeManagerUnit, __LINE__,
+                                                    [&] { codes.addWord(*pTypeNameList[i].get()); });
             if (read)
                 break;
         }

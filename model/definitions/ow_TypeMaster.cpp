@@ -14,6 +14,7 @@
 #include "ow_PropertyManager.h"
 #include "ow_WalkList.h"
 #include "vc_Collection.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
@@ -21,7 +22,6 @@
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
-#include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 #include <unordered_set>
@@ -237,7 +237,8 @@ int ow_TypeMaster::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
     if (result != 1)
         return result;
     if (!pProject.is_null() && pProject.link().is_pinned())
-        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] { pProject.get()->zel_PropertyObject::refresh(refreshed); });
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__,
+                              [&] { pProject.get()->zel_PropertyObject::refresh(refreshed); });
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {
         if (!pWorldObjects[i].is_pinned())
             continue;
@@ -337,8 +338,7 @@ bool ow_TypeMaster::clean(bool repair, int checkLinks)
     return result;
 }
 
-void ow_TypeMaster::collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                                    vc_Collection<vc_LinkAction>& actions)
+void ow_TypeMaster::collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions)
 {
     zel_PropertyObject::collectGraphics(objects, actions);
     std::unordered_set<const zel_PersistentObject*> held;

@@ -25,8 +25,14 @@ namespace owu_ArticleFilter_cpp {
 // Data types of the property definitions.
 enum : int { kText = 0, kInteger = 1, kReal = 2, kMagnitude = 3, kDate = 5, kMemo = 7 };
 
-bool isText(int type) { return type == kText || type == kDate || type == kMemo; }
-bool isNumber(int type) { return type == kReal || type == kMagnitude; }
+bool isText(int type)
+{
+    return type == kText || type == kDate || type == kMemo;
+}
+bool isNumber(int type)
+{
+    return type == kReal || type == kMagnitude;
+}
 
 // The leading number of a text, as "%lf" and "%d" read it (0 for none).
 double leadingDouble(const zel_UcString& text)
@@ -41,9 +47,15 @@ int leadingInt(const zel_UcString& text)
     return std::swscanf(text.asWChar(), L"%d", &value) == 1 ? value : 0;
 }
 
-int natural(const zel_UcString& a, const zel_UcString& b) { return compareNatural(a.asWChar(), b.asWChar()); }
+int natural(const zel_UcString& a, const zel_UcString& b)
+{
+    return compareNatural(a.asWChar(), b.asWChar());
+}
 
-bool sameText(const zel_UcString& a, const zel_UcString& b) { return std::wcscmp(a.asWChar(), b.asWChar()) == 0; }
+bool sameText(const zel_UcString& a, const zel_UcString& b)
+{
+    return std::wcscmp(a.asWChar(), b.asWChar()) == 0;
+}
 
 template <class T>
 bool relation(const std::string& op, T f, T a)
@@ -124,8 +136,8 @@ void owu_ArticleFilter::filtersForType(const zel_String& typeCode, vc_Collection
     const zel_String wanted = typeCode == "ZEL-POLT" ? zel_String("ZEL-PIPE") : typeCode;
     for (std::uint32_t i = 0; i < m_names.count(); ++i)
         if (*m_names.at(i) == wanted)
-            lines.append(new vc_TokenString(vc_String(m_lines.at(i)->asChar()),
-                                            vc_String(m_lines.at(i)->separator().asChar())));
+            lines.append(
+                new vc_TokenString(vc_String(m_lines.at(i)->asChar()), vc_String(m_lines.at(i)->separator().asChar())));
 }
 
 bool owu_ArticleFilter::selectArticles(const zel_String& typeCode, vc_Collection<ow_Article>& found, int line)
@@ -152,8 +164,7 @@ bool owu_ArticleFilter::selectArticles(const zel_String& typeCode, vc_Collection
     return found.count() != 0;
 }
 
-bool owu_ArticleFilter::articleFilterSelect(zel_PropertyObject* object, vc_Collection<ow_Article>& accepted,
-                                            int limit)
+bool owu_ArticleFilter::articleFilterSelect(zel_PropertyObject* object, vc_Collection<ow_Article>& accepted, int limit)
 {
     if (object == nullptr)
         return false;

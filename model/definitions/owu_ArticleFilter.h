@@ -34,7 +34,7 @@ class owu_ArticleFilter {
 public:
     // One term of a filter line, built for one object.
     struct Term {
-        zel_Property* source = nullptr;   // the object's property (the object's to release)
+        zel_Property* source = nullptr;  // the object's property (the object's to release)
         int dataType = 0;
         int intValue = 0;
         double doubleValue = 0.0;

@@ -24,7 +24,6 @@ int magnitudeIntegerOf(const std::wstring& text)
     return zel_UcString(text.c_str()).asInt();
 }
 
-
 // "a/b" as a number: exactly two pieces. A zero denominator is no fraction:
 // its part reads as 0, as any other fraction that does not parse.
 bool fractionValue(const std::wstring& text, double& value)

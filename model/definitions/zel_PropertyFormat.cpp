@@ -130,8 +130,8 @@ zel_UcString zel_PropertyFormat::translateValue(const char* objectType, const ch
     return translatedValue(objectType, propertyName, value, language);
 }
 
-zel_UcString zel_PropertyFormat::translatedValue(const char* objectType, const char* propertyName,
-                                                 const wchar_t* value, const wchar_t* language)
+zel_UcString zel_PropertyFormat::translatedValue(const char* objectType, const char* propertyName, const wchar_t* value,
+                                                 const wchar_t* language)
 {
     vc_String upper(language ? language : L"");
     upper.toUpper();
@@ -301,8 +301,7 @@ bool zel_PropertyFormat::completeImperial()
         pUcUnitImperial = mapped;
         if (pFormatImperial.length() == 0) {
             ow_Database& db = theDatabase();
-            ow_accessData* record =
-                db.definitionDbName().isEmpty() ? nullptr : db.accessData(db.definitionDbName());
+            ow_accessData* record = db.definitionDbName().isEmpty() ? nullptr : db.accessData(db.definitionDbName());
             const zel_UnitElement* element =
                 record && record->globalElements ? record->globalElements->unitElement(pUcUnit) : nullptr;
             if (element && element->ucBaseUnit() == L"m")

@@ -59,7 +59,7 @@ public:
     static vc_String currentLanguage();
     // The same without a format object.
     static zel_UcString translatedValue(const char* objectType, const char* propertyName, const wchar_t* value,
-                                       const wchar_t* language);
+                                        const wchar_t* language);
 
     // The value shaped by the pattern, without unit and translation.
     zel_UcString displayText(zel_Property* value) const;

@@ -9,22 +9,22 @@
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "vc_Environment.h"
 #include "zel_Project.h"
-#include "zel_RootProject.h"
 #include "zel_Property.h"
+#include "zel_RootProject.h"
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 
 #include <algorithm>
 #include <atomic>
-#include <vector>
 #include <string>
+#include <vector>
 
 using namespace zel_schema;
 
@@ -193,8 +193,8 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
             try {
                 projectGroups(groups);
                 for (uint32_t i = 0; i < groups.count() && !taken; ++i)
-                    taken = win::EqualsNoCase(static_cast<ow_DocuGroup*>(groups.at(i))->getFilePath().asWChar(),
-                                              newPath);
+                    taken =
+                        win::EqualsNoCase(static_cast<ow_DocuGroup*>(groups.at(i))->getFilePath().asWChar(), newPath);
             } catch (...) {
                 taken = false;
             }
@@ -403,8 +403,8 @@ int ow_DocuGroup::_V_pclass_init(_V_Context* ctx, void* obj)
     if (!s)
         return 8804;
     setCount(ctx, PClassObject<ow_DocuGroup>::Pointer(), 40);
-    int rc = describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject",
-                          &zel_WorldObject::_V_pclass_init);
+    int rc =
+        describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject", &zel_WorldObject::_V_pclass_init);
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer(),

@@ -54,8 +54,7 @@ public:
     // group without "P_aclsid" gives the security ids of aclOwner's "P_acl". The root project's folder comes
     // first when the project has one. The paths are those of the folders, letter case and all.
     static void collectFolderAccessLists(zel_Project* project, ow_DocuGroup* group, zel_PropertyObject* aclOwner,
-                                         vc_TokenString& folders, vc_TokenString& visibility,
-                                         vc_TokenString& readOnly);
+                                         vc_TokenString& folders, vc_TokenString& visibility, vc_TokenString& readOnly);
     // The security ids of ";"-separated user ids ("P_uid"), joined with ";"; ids without one are left out.
     static std::wstring securityIdsOf(const vc_String& userIds);
 

@@ -3,13 +3,13 @@
 
 #include "ow_Document.h"
 
+#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "PError.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -81,7 +81,7 @@ void deleteSideFile(const std::wstring& path)
 // no file of a document: the date and size of what it leads to are not taken.
 bool statFile(const std::wstring& path, int64_t& seconds, int64_t& size)
 {
-    struct stat st{};
+    struct stat st {};
     if (path.empty() || ::lstat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return false;
     seconds = int64_t(st.st_mtime);
@@ -114,8 +114,7 @@ ow_Document::ow_Document(bool registerInProject)
         PClassObject<ow_Document>::Pointer()->vppConstruct(this);
 }
 
-ow_Document::ow_Document(const ow_Document& source)
-    : zel_WorldObject(false), pDate(source.pDate), pSize(source.pSize)
+ow_Document::ow_Document(const ow_Document& source) : zel_WorldObject(false), pDate(source.pDate), pSize(source.pSize)
 {
     if (vpp_o_during_scap_p())
         return;
@@ -487,7 +486,8 @@ zel_Property* ow_Document::getProperty(const zel_UcString& name)
         return made;
     }
     if (wanted == L"P_filesize") {
-        auto* made = new zel_Property("P_filesize", zel_Magnitude(zel_Float(double(pSize) / 1024.0), zel_UcString(L"kByte")), this);
+        auto* made = new zel_Property("P_filesize",
+                                      zel_Magnitude(zel_Float(double(pSize) / 1024.0), zel_UcString(L"kByte")), this);
         made->setReadOnly(true);
         return made;
     }
@@ -590,8 +590,8 @@ int ow_Document::_V_pclass_init(_V_Context* ctx, void* obj)
     if (!s)
         return 8804;
     setCount(ctx, PClassObject<ow_Document>::Pointer(), 52);
-    int rc = describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject",
-                          &zel_WorldObject::_V_pclass_init);
+    int rc =
+        describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject", &zel_WorldObject::_V_pclass_init);
     if (rc == 0)
         rc = attribute(ctx, s, &s->pDate, "pDate", 4, 1, "o_4b");
     if (rc == 0)

@@ -25,15 +25,15 @@
 #include "zel_TokenString.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <vector>
-#include <cstdio>
-#include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -109,7 +109,8 @@ bool ow_Document::restoreFileFromDatabase(bool readOnlyCopy)
         options.link = win::ReplaceOptions::Link::Replace;
         options.keepMode = false;
         options.refuseWriteProtected = false;
-        const std::string_view bytes = data->isEmpty() ? std::string_view() : std::string_view(data->data(), std::size_t(data->size()));
+        const std::string_view bytes =
+            data->isEmpty() ? std::string_view() : std::string_view(data->data(), std::size_t(data->size()));
         if (!win::WriteFileAtomically(target, bytes, options)) {
             releaseFileContents();
             return;
@@ -240,8 +241,8 @@ void ow_Document::setInDatabase(bool inDatabase)
         return;
     if (!prepareChange())
         return;
-    zel_ChangeNotices::current()->propertyChanged(this, "P_isindb", inDatabase ? L"0" : L"1",
-                                                  inDatabase ? L"1" : L"0", 0);
+    zel_ChangeNotices::current()->propertyChanged(this, "P_isindb", inDatabase ? L"0" : L"1", inDatabase ? L"1" : L"0",
+                                                  0);
     if (inDatabase)
         pWOptions = o_4b(uint32_t(pWOptions) | kInDatabaseBit);
     else
@@ -336,7 +337,8 @@ void ow_Document::collectFolderAccessLists(vc_TokenString& folders, vc_TokenStri
                                   zel_TokenString(zel_String("CadDrawing;ZEL-RDOC;ZEL-REPO"), ";"), zel_TokenString());
         for (uint32_t i = 0; i < majors.count() && start == this; ++i)
             if (auto* owner = dynamic_cast<ow_Document*>(majors.at(i)))
-                if (std::string type = owner->type().asChar(); type == "CadDrawing" || type == "ZEL-RDOC" || type == "ZEL-REPO")
+                if (std::string type = owner->type().asChar();
+                    type == "CadDrawing" || type == "ZEL-RDOC" || type == "ZEL-REPO")
                     start = owner;
     }
     ow_DocuGroup::collectFolderAccessLists(project, start->getDocumentGroup(), this, folders, visibility, readOnly);

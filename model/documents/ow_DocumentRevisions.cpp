@@ -12,8 +12,8 @@
 namespace {
 
 // The approval, state and issue properties a new revision starts without.
-constexpr const char* kApprovalProperties[] = {"CHECKED",   "CHECK_DATE",  "APPROVED",    "APPR_DATE", "STDCHECKED",
-                                               "STDCHK_DATE", "STATE",     "STATE_USER",  "STATE_DATE", "ISSUED",
+constexpr const char* kApprovalProperties[] = {"CHECKED",     "CHECK_DATE",  "APPROVED",   "APPR_DATE",  "STDCHECKED",
+                                               "STDCHK_DATE", "STATE",       "STATE_USER", "STATE_DATE", "ISSUED",
                                                "ISSUED_USER", "ISSUED_DATE", "REVISION"};
 
 }  // namespace
@@ -45,7 +45,8 @@ zel_Property* ow_Document::revisionProperty(const std::wstring& name)
         collectRevisions(revisions, false);
         auto line = [&](uint32_t i) {
             zel_PropertyObject* r = revisions.at(i);
-            return getPropertyValueOf(r, L"P_lastcomment").wstr() + L"\t" + getPropertyValueOf(r, L"DRAWN_DATE").wstr() + L"\t" + getPropertyValueOf(r, L"SFB_ID").wstr() +
+            return getPropertyValueOf(r, L"P_lastcomment").wstr() + L"\t" +
+                   getPropertyValueOf(r, L"DRAWN_DATE").wstr() + L"\t" + getPropertyValueOf(r, L"SFB_ID").wstr() +
                    L"\t" + getPropertyValueOf(r, L"REVISION").wstr();
         };
         for (uint32_t i = 0; i < revisions.count() && i < 11; ++i) {

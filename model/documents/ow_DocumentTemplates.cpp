@@ -108,7 +108,8 @@ bool ow_Document::setTemplateViewType(const zel_UcString& templatePath)
     const std::wstring path = templatePath.asWChar();
     const std::wstring report = reportFolder();
     std::wstring value = path;
-    if (!report.empty() && vc_startsWithNoCase(path, report) && path.size() > report.size() && win::IsPathSeparator(path[report.size()]))
+    if (!report.empty() && vc_startsWithNoCase(path, report) && path.size() > report.size() &&
+        win::IsPathSeparator(path[report.size()]))
         value = L"\\" + path.substr(report.size() + 1);
     zel_UcString guid;
     if (readTemplateGuid(templatePath, guid))
@@ -151,7 +152,8 @@ bool ow_Document::findTemplateByGuid(const zel_UcString& guid, zel_UcString& tem
     std::wstring last;
     for (const std::wstring& candidate : templates) {
         zel_UcString id;
-        if (insideReportFolder(report, candidate) && readTemplateGuid(zel_UcString(candidate.c_str()), id) && std::wstring(id.asWChar()) == guid.asWChar()) {
+        if (insideReportFolder(report, candidate) && readTemplateGuid(zel_UcString(candidate.c_str()), id) &&
+            std::wstring(id.asWChar()) == guid.asWChar()) {
             ++matches;
             last = candidate;
         }
@@ -196,7 +198,7 @@ bool ow_Document::resolveTemplatePath(zel_UcString& templatePath, bool checkGuid
     // Stored paths and map lines are followed only inside the report folder.
     auto inside = [&](const std::wstring& rel) {
         return report.empty() || rel.empty() || win::ConfinePath(report, rel).empty() ? std::wstring()
-                                                                                         : win::JoinPath(report, rel);
+                                                                                      : win::JoinPath(report, rel);
     };
     std::wstring candidate = inside(relative);
     if (candidate.empty() || !win::FileExists(candidate)) {

@@ -53,7 +53,7 @@ bool hasWildcard(const std::wstring& path)
 // A trailing separator would make lstat follow the link.
 bool isSymbolicLink(const std::wstring& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(win::ToOsPath(withoutTrailingSeparator(path)).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
@@ -110,7 +110,7 @@ int64_t ow_FileUtil::fileSize(const wchar_t* path, uint32_t& blocks) const
     blocks = 0;
     if (!path || !*path || !win::FileExists(path))
         return 0;
-    struct stat st{};
+    struct stat st {};
     if (::stat(win::ToOsPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
         return 0;
     const int64_t size = int64_t(st.st_size);
@@ -130,7 +130,7 @@ bool ow_FileUtil::isReadOnlyFile(const vc_String& path) const
         const win::PathParts parts = win::SplitPath(wide);
         wide = parts.drive + parts.dir + found.front().name;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(win::ToOsPath(wide).c_str(), &st) != 0)
         return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -139,7 +139,7 @@ bool ow_FileUtil::isReadOnlyFile(const vc_String& path) const
 bool ow_FileUtil::setReadOnly(const vc_String& path, bool readOnly)
 {
     const std::string os = win::ToOsPath(path.wstr());
-    struct stat st{};
+    struct stat st {};
     // A link has no rights of its own: chmod would change those of whatever it leads to.
     if (os.empty() || ::lstat(os.c_str(), &st) != 0 || S_ISLNK(st.st_mode))
         return false;
@@ -199,7 +199,8 @@ bool ow_FileUtil::backupFile(const vc_String& loid, const vc_String& path)
     const std::wstring folder = win::JoinPath(vc_Environment::prjPath().wstr(), L"backup");
     if (!win::DirectoryExists(folder) && !win::CreateDirectories(folder))
         return false;
-    const std::wstring name = from.substr(from.find_last_of(L"\\/") == std::wstring::npos ? 0 : from.find_last_of(L"\\/") + 1);
+    const std::wstring name =
+        from.substr(from.find_last_of(L"\\/") == std::wstring::npos ? 0 : from.find_last_of(L"\\/") + 1);
     return win::CopyFile(from, win::JoinPath(folder, id + L"_" + name), false);
 }
 

@@ -55,7 +55,7 @@ std::wstring privateFolder()
 {
     static std::wstring folder;
     std::lock_guard<std::mutex> lock(startUpMutex());
-    struct stat st{};
+    struct stat st {};
     if (!folder.empty() && ::lstat(win::ToOsPath(folder).c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
         st.st_uid == ::geteuid() && (st.st_mode & 077) == 0)
         return folder;
@@ -128,7 +128,8 @@ bool ow_FileUtil::writeStartUpFile(const vc_String& database, const vc_String& l
     const vc_String path = startUpFilePath();
     if (path.isEmpty())
         return false;
-    std::string text = std::string(database.asChar()) + "\r\n" + std::string(loid.asChar()) + "\r\n" + std::string(command.asChar()) + "\r\n";
+    std::string text = std::string(database.asChar()) + "\r\n" + std::string(loid.asChar()) + "\r\n" +
+                       std::string(command.asChar()) + "\r\n";
     if (furtherObjects)
         for (uint32_t i = 0; i < furtherObjects->count(); ++i)
             if (zel_PropertyObject* further = furtherObjects->at(i))
@@ -196,8 +197,8 @@ std::vector<std::wstring> ow_FileUtil::programEnvironment()
 {
     return win::DesktopEnvironment({L"VOSKARE_INI", L"VOSKARE_DRIVE_*", L"VOSKARE_STARTUP_DIR",
                                     L"VOSKARE_ANSI_CODEPAGE", L"VOSKARE_LANG_DIR", L"VOSKARE_SYSTEM_ENVIRONMENT",
-                                    L"VERSANT_DB", L"VERSANT_DBID", L"VERSANT_DBID_NODE", L"VERSANT_ROOT",
-                                    L"MULTIUSER", L"COMPUTERNAME", L"HOMEDRIVE", L"HOMEPATH", L"VSKR_ADO64COM32"});
+                                    L"VERSANT_DB", L"VERSANT_DBID", L"VERSANT_DBID_NODE", L"VERSANT_ROOT", L"MULTIUSER",
+                                    L"COMPUTERNAME", L"HOMEDRIVE", L"HOMEPATH", L"VSKR_ADO64COM32"});
 }
 
 bool ow_FileUtil::Starter::start(const std::vector<std::wstring>& args, bool wait)
@@ -338,7 +339,8 @@ bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_Uc
         report(L"ERROR_FILENOTFOUND", path);
         return false;
     }
-    const vc_String before = vc_Environment::getEntry(section, vc_String(viewOnly ? L"APP_VIEWERARGUMENT" : L"APP_PREARGUMENT"));
+    const vc_String before =
+        vc_Environment::getEntry(section, vc_String(viewOnly ? L"APP_VIEWERARGUMENT" : L"APP_PREARGUMENT"));
     const vc_String after = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_POSTARGUMENT"));
     const vc_String cad = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_ACADARGUMENT"));
     handOverLogin();
@@ -461,10 +463,10 @@ bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& data
         }
         // The program is waited for as a process: no " /WAIT" word is needed
         // to make a starter program wait for the editor it starts.
-        const std::vector<std::wstring> args = programArguments(
-            program, vc_Environment::getEntry(application, vc_String(L"APP_PREARGUMENT")), file,
-            vc_Environment::getEntry(application, vc_String(L"APP_POSTARGUMENT")),
-            vc_Environment::getEntry(application, vc_String(L"APP_ACADARGUMENT")));
+        const std::vector<std::wstring> args =
+            programArguments(program, vc_Environment::getEntry(application, vc_String(L"APP_PREARGUMENT")), file,
+                             vc_Environment::getEntry(application, vc_String(L"APP_POSTARGUMENT")),
+                             vc_Environment::getEntry(application, vc_String(L"APP_ACADARGUMENT")));
         handOverLogin();
         if (!launch(args, wait)) {
             report(L"ERROR_NOEDITOR");
@@ -587,7 +589,7 @@ bool lineValue(const std::wstring& line, const wchar_t* key, std::wstring& value
 }  // namespace
 
 vc_String ow_FileUtil::documentTypeForExtension(const vc_String& extension, vc_String& application,
-                                               vc_Collection<vc_TokenString>& properties, vc_String& viewType)
+                                                vc_Collection<vc_TokenString>& properties, vc_String& viewType)
 {
     std::wstring wanted = extension.wstr();
     if (!wanted.empty() && wanted.front() == L'.')

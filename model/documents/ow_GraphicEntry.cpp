@@ -167,8 +167,7 @@ bool inSameDatabase(const zel_PersistentObject* a, const zel_PersistentObject* b
 // --- construction -------------------------------------------------------------------------------------------
 
 ow_GraphicEntry::ow_GraphicEntry()
-    : pGraphicType(0), pIsDefaultEntry(0), pDefaultScaleX(0), pDefaultScaleY(0), pDefaultScaleZ(0),
-      m_transient(nullptr)
+    : pGraphicType(0), pIsDefaultEntry(0), pDefaultScaleX(0), pDefaultScaleY(0), pDefaultScaleZ(0), m_transient(nullptr)
 {
     if (vpp_o_during_scap_p())
         return;
@@ -177,8 +176,8 @@ ow_GraphicEntry::ow_GraphicEntry()
 }
 
 ow_GraphicEntry::ow_GraphicEntry(const zel_GraphicKey& key, const vc_String& fileName, const vc_String& objectType,
-                                 const vc_String& typeKeyword, const vc_String& userLayer, double scaleX,
-                                 double scaleY, double scaleZ, const vc_Collection<vc_TokenString>& assignments,
+                                 const vc_String& typeKeyword, const vc_String& userLayer, double scaleX, double scaleY,
+                                 double scaleZ, const vc_Collection<vc_TokenString>& assignments,
                                  const vc_Collection<vc_TokenString>& variantLines, const vc_String& elementName)
     : ow_GraphicEntry()
 {
@@ -204,18 +203,18 @@ ow_GraphicEntry::ow_GraphicEntry(const zel_GraphicKey& key, const vc_String& fil
     addLines(Tokens::Variants, variantLines);
 }
 
-ow_GraphicEntry::ow_GraphicEntry(const zel_GraphicKey& key, const zel_UcString& fileName,
-                                 const zel_String& objectType, const zel_String& typeKeyword,
-                                 const zel_UcString& userLayer, double scaleX, double scaleY, double scaleZ,
-                                 const vc_Collection<zel_TokenString>& assignments, const zel_String& elementName)
+ow_GraphicEntry::ow_GraphicEntry(const zel_GraphicKey& key, const zel_UcString& fileName, const zel_String& objectType,
+                                 const zel_String& typeKeyword, const zel_UcString& userLayer, double scaleX,
+                                 double scaleY, double scaleZ, const vc_Collection<zel_TokenString>& assignments,
+                                 const zel_String& elementName)
     : ow_GraphicEntry(key, fileName, objectType, parseGraphicType(typeKeyword.asChar()), userLayer, scaleX, scaleY,
                       scaleZ, assignments, elementName)
 {}
 
-ow_GraphicEntry::ow_GraphicEntry(const zel_GraphicKey& key, const zel_UcString& fileName,
-                                 const zel_String& objectType, int graphicType, const zel_UcString& userLayer,
-                                 double scaleX, double scaleY, double scaleZ,
-                                 const vc_Collection<zel_TokenString>& assignments, const zel_String& elementName)
+ow_GraphicEntry::ow_GraphicEntry(const zel_GraphicKey& key, const zel_UcString& fileName, const zel_String& objectType,
+                                 int graphicType, const zel_UcString& userLayer, double scaleX, double scaleY,
+                                 double scaleZ, const vc_Collection<zel_TokenString>& assignments,
+                                 const zel_String& elementName)
     : ow_GraphicEntry()
 {
     pGraphicKey.assign(key);

@@ -434,7 +434,8 @@ void zel_CadDrawing::setGraphicKeys(const vc_Collection<zel_GraphicKey>& keys)
     if (zel_OwnedProperty viewType{this, zel_UcString(L"VIEWTYPE")}) {
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             if (zel_GraphicKey* first = pGraKeys[0].get()) {
-                const vc_String text = zel_LangInterface::langStr(vc_String(ow_GraphicEntry::viewType(*first).asChar()));
+                const vc_String text =
+                    zel_LangInterface::langStr(vc_String(ow_GraphicEntry::viewType(*first).asChar()));
                 viewType->setValue(text.asWChar());
                 setProperty(viewType.get(), false);
             }
@@ -506,8 +507,8 @@ zel_Property* zel_CadDrawing::getProperty(const zel_UcString& name)
         for (std::uint32_t i = 0; !value && i < majors.count(); ++i) {
             zel_PropertyObject* group = majors.at(i);
             if (group && group->type() == "VCS-DGRP")
-                value = new zel_Property("P_drawingcounter", group->getPropertyValue(L"P_documentcount").asWChar(),
-                                         this);
+                value =
+                    new zel_Property("P_drawingcounter", group->getPropertyValue(L"P_documentcount").asWChar(), this);
         }
         zel_PropertyObject* owner = value ? nullptr : project();
         if (owner && owner->is_instance_of(PClassObject<zel_Project>::Pointer()))
@@ -632,6 +633,6 @@ int zel_CadDrawing::_V_pclass_init(_V_Context* ctx, void* obj)
 ZEL_PERSISTENT_CLASS_OBJECT(zel_CadDrawing, 26)
 
 // The inverse pairs of the two-way links this class declares.
-const int zel_CadDrawing::s_pairXCadObjects = register_bilink_inverse(
-    PClassObject<zel_CadDrawing>::Pointer(), PClassObject<zel_XCadObject>::Pointer(),
-    memberOffset(&zel_CadDrawing::pXCadObjects), memberOffset(&zel_XCadObject::pDrawing));
+const int zel_CadDrawing::s_pairXCadObjects =
+    register_bilink_inverse(PClassObject<zel_CadDrawing>::Pointer(), PClassObject<zel_XCadObject>::Pointer(),
+                            memberOffset(&zel_CadDrawing::pXCadObjects), memberOffset(&zel_XCadObject::pDrawing));

@@ -278,8 +278,8 @@ void zel_CadDrawing::collectPlacedObjects(vc_Collection<zel_PropertyObject>& obj
     }
 }
 
-void zel_CadDrawing::autoAssign(vc_Collection<zel_PropertyObject>& objects,
-                                vc_Collection<zel_PropertyObject>* excluded, const char* types, const char* separator)
+void zel_CadDrawing::autoAssign(vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>* excluded,
+                                const char* types, const char* separator)
 {
     if (getPropertyValue(L"SUBNOAUTOASSIGN").wstr() == L"1")
         return;
@@ -353,7 +353,8 @@ bool zel_CadDrawing::clean(bool repair, int mode)
             continue;
         }
         bool owned = false;
-        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] { owned = ownerOfCadObject(object) != nullptr; });
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__,
+                              [&] { owned = ownerOfCadObject(object) != nullptr; });
         if (!owned)
             ownerless.push_back(object);
         else if (!(object->pDrawing.link() == self))
@@ -370,8 +371,8 @@ bool zel_CadDrawing::clean(bool repair, int mode)
             for (std::size_t k = 1; k < ownerless.size(); ++k)
                 holdsOne = holdsOne || PPredicate(graphics == PBuffer(ownerless[k]));
             const std::string db = databaseName().asChar();
-            PLinkVstr owners = PClassObject<zel_ObjectWithGraphic>::Pointer()->select(db.empty() ? nullptr : db.c_str(),
-                                                                                       1, holdsOne);
+            PLinkVstr owners =
+                PClassObject<zel_ObjectWithGraphic>::Pointer()->select(db.empty() ? nullptr : db.c_str(), 1, holdsOne);
             std::unordered_set<odb::Loid> candidates;
             for (zel_XCadObject* object : ownerless)
                 candidates.insert(PLink(object).loid());
@@ -403,7 +404,8 @@ bool zel_CadDrawing::clean(bool repair, int mode)
     // Unreadable entries go by position (the last first, before any other entry moves); the entries of
     // objects in other drawings are dropped from the list only: those objects keep their drawing.
     for (std::size_t k = unreadable.size(); k-- > 0;)
-        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__, [&] { pXCadObjects.shift_over_index(unreadable[k]); });
+        ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__,
+                              [&] { pXCadObjects.shift_over_index(unreadable[k]); });
     for (zel_XCadObject* object : elsewhere)
         pXCadObjects.remove(object);
     for (zel_XCadObject* object : orphans)

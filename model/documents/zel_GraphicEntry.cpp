@@ -31,9 +31,9 @@ zel_GraphicEntry::zel_GraphicEntry(ow_GraphicEntry* entry, ow_GraphicEntryManage
 {}
 
 zel_GraphicEntry::zel_GraphicEntry(ow_GraphicEntryManager* manager, const zel_GraphicKey& key,
-                                   const vc_String& fileName, const vc_String& objectType,
-                                   const vc_String& typeKeyword, const vc_String& userLayer, double scaleX,
-                                   double scaleY, double scaleZ, const vc_Collection<vc_TokenString>& assignments,
+                                   const vc_String& fileName, const vc_String& objectType, const vc_String& typeKeyword,
+                                   const vc_String& userLayer, double scaleX, double scaleY, double scaleZ,
+                                   const vc_Collection<vc_TokenString>& assignments,
                                    const vc_Collection<vc_TokenString>& variantLines, const vc_String& elementName)
     : m_manager(manager)
 {

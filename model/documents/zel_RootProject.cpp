@@ -279,8 +279,9 @@ zel_WorldObject* zel_RootProject::getDatabaseObject()
     } catch (...) {
         reportCaughtException(kRootProjectUnit, __LINE__);
     }
-    return found && found->is_instance_of(PClassObject<zel_WorldObject>::Pointer()) ? static_cast<zel_WorldObject*>(found)
-                                                                                     : nullptr;
+    return found && found->is_instance_of(PClassObject<zel_WorldObject>::Pointer())
+               ? static_cast<zel_WorldObject*>(found)
+               : nullptr;
 }
 
 void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
@@ -312,8 +313,8 @@ int zel_RootProject::_V_pclass_init(_V_Context* ctx, void* obj)
     if (!s)
         return 8804;
     setCount(ctx, PClassObject<zel_RootProject>::Pointer(), 43);
-    int rc = describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject",
-                          &zel_WorldObject::_V_pclass_init);
+    int rc =
+        describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject", &zel_WorldObject::_V_pclass_init);
     if (rc == 0)
         rc = describeString(ctx, s, s->pDBName, "pDBName");
     if (rc == 0)

@@ -33,30 +33,15 @@ bool anyInDatabase(const vc_Collection<T>& records, const vc_String& database)
 }  // namespace
 
 vc_CommandAction::vc_CommandAction(const wchar_t* name, zel_PropertyObject* object)
-    : m_startTime(vc_ActionClock::now()),
-      m_object(object),
-      m_objectIdentity(vc_objectIdentity(object)),
-      m_name(name),
-      m_createdActions(1),
-      m_changeActions(1),
-      m_linkActions(1),
-      m_deleteActions(1)
-{
-}
+    : m_startTime(vc_ActionClock::now()), m_object(object), m_objectIdentity(vc_objectIdentity(object)), m_name(name),
+      m_createdActions(1), m_changeActions(1), m_linkActions(1), m_deleteActions(1)
+{}
 
 vc_CommandAction::vc_CommandAction(const vc_CommandAction& other)
-    : m_startTime(other.m_startTime),
-      m_endTime(other.m_endTime),
-      m_object(other.m_object),
-      m_objectIdentity(other.m_objectIdentity),
-      m_name(other.m_name),
-      m_createdActions(1),
-      m_changeActions(1),
-      m_linkActions(1),
-      m_deleteActions(1),
-      m_isNew(other.m_isNew)
-{
-}
+    : m_startTime(other.m_startTime), m_endTime(other.m_endTime), m_object(other.m_object),
+      m_objectIdentity(other.m_objectIdentity), m_name(other.m_name), m_createdActions(1), m_changeActions(1),
+      m_linkActions(1), m_deleteActions(1), m_isNew(other.m_isNew)
+{}
 
 vc_CommandAction::~vc_CommandAction()
 {
@@ -122,7 +107,8 @@ bool vc_CommandAction::touchesDefinitionDatabase() const
         found = anyInDatabase(m_linkActions, database) || found;
         found = anyInDatabase(m_deleteActions, database) || found;
     } catch (const PError& error) {
-        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kCommandActionUnit, 631);
+        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
+                                  kCommandActionUnit, 631);
     } catch (...) {
         reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kCommandActionUnit, 631);
     }

@@ -201,14 +201,12 @@ bool vc_LinkAction::isLinkedObject(const zel_PropertyObject* object) const
 vc_ChangeAction::vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const wchar_t* oldValue,
                                  const wchar_t* newValue, int32_t index)
     : vc_Action(object), m_propertyName(propertyName), m_oldValue(oldValue), m_newValue(newValue), m_index(index)
-{
-}
+{}
 
 vc_ChangeAction::vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const char* oldValue,
                                  const char* newValue, int32_t index)
     : vc_Action(object), m_propertyName(propertyName), m_oldValue(oldValue), m_newValue(newValue), m_index(index)
-{
-}
+{}
 
 // --- vc_DeleteAction ----------------------------------------------------------------------------------------
 
@@ -220,24 +218,14 @@ vc_DeleteAction::vc_DeleteAction(zel_PropertyObject* object)
 
 vc_DeleteAction::vc_DeleteAction(const vc_String& loidText, double loid, const vc_String& handles)
     : m_loidText(loidText), m_loid(loid), m_handles(handles), m_propertyNames(1), m_propertyValues(1)
-{
-}
+{}
 
 vc_DeleteAction::vc_DeleteAction(const vc_DeleteAction& other)
-    : vc_Action(other),
-      m_loidText(other.m_loidText),
-      m_loid(other.m_loid),
-      m_handles(other.m_handles),
-      m_tagNumber(other.m_tagNumber),
-      m_reserved1(other.m_reserved1),
-      m_reserved2(other.m_reserved2),
-      m_tracked(other.m_tracked),
-      m_propertyNames(other.m_propertyNames.count() + 1),
-      m_propertyValues(other.m_propertyValues.count() + 1),
-      m_name(other.m_name),
-      m_sourceWords(other.m_sourceWords),
-      m_databaseName(other.m_databaseName),
-      m_earlierValues(other.m_earlierValues)
+    : vc_Action(other), m_loidText(other.m_loidText), m_loid(other.m_loid), m_handles(other.m_handles),
+      m_tagNumber(other.m_tagNumber), m_reserved1(other.m_reserved1), m_reserved2(other.m_reserved2),
+      m_tracked(other.m_tracked), m_propertyNames(other.m_propertyNames.count() + 1),
+      m_propertyValues(other.m_propertyValues.count() + 1), m_name(other.m_name), m_sourceWords(other.m_sourceWords),
+      m_databaseName(other.m_databaseName), m_earlierValues(other.m_earlierValues)
 {
     try {
         for (uint32_t i = 0; i < other.m_propertyNames.count(); ++i)

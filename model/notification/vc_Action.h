@@ -103,8 +103,7 @@ protected:
     // time as given (the object's memory is not read).
     vc_Action(zel_PropertyObject* object, int64_t identity, int64_t key, const vc_ActionTime& time)
         : m_object(object), m_objectIdentity(identity), m_objectKey(key), m_time(time)
-    {
-    }
+    {}
 
 private:
     zel_PropertyObject* m_object = nullptr;
@@ -144,19 +143,15 @@ public:
     vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const wchar_t* oldValue,
                     const wchar_t* newValue, int32_t index);
     // All texts narrow (ANSI code page), widened on storing.
-    vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const char* oldValue,
-                    const char* newValue, int32_t index);
+    vc_ChangeAction(zel_PropertyObject* object, const char* propertyName, const char* oldValue, const char* newValue,
+                    int32_t index);
     // The record of a change queued earlier and kept in another form until
     // now: every field as it was then (the update manager's queue).
     vc_ChangeAction(zel_PropertyObject* object, int64_t identity, int64_t key, const vc_ActionTime& time,
                     vc_String&& propertyName, vc_String&& oldValue, vc_String&& newValue, int32_t index)
-        : vc_Action(object, identity, key, time),
-          m_propertyName(std::move(propertyName)),
-          m_oldValue(std::move(oldValue)),
-          m_newValue(std::move(newValue)),
-          m_index(index)
-    {
-    }
+        : vc_Action(object, identity, key, time), m_propertyName(std::move(propertyName)),
+          m_oldValue(std::move(oldValue)), m_newValue(std::move(newValue)), m_index(index)
+    {}
     vc_ChangeAction(const vc_ChangeAction& other) = default;
     vc_ChangeAction& operator=(const vc_ChangeAction& other) = default;
 

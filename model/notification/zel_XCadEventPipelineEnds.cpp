@@ -9,12 +9,12 @@
 #include "zel_XCadEvent.h"
 
 #include "PError.h"
-#include "vc_SaveRestore.h"
 #include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_TypeManager.h"
 #include "vc_Collection.h"
+#include "vc_SaveRestore.h"
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "vc_ValueCollection.h"
@@ -139,8 +139,7 @@ bool zel_XCadEvent::recalculatePipelineEnds(zel_PropertyObject* object)
     vc_String endPoint;
     findPipelineEnds(pipeline, startObjects, endObjects, startPoint, endPoint);
 
-    const bool relink = settings::PlFromToRecalc.on() &&
-                        (startMarker || endMarker);
+    const bool relink = settings::PlFromToRecalc.on() && (startMarker || endMarker);
     if (relink) {
         if (endMarker) {
             keepOnlyListed(*this, endMarker, pipeline, endObjects);
@@ -229,8 +228,8 @@ void zel_XCadEvent::findPipelineEnds(zel_PropertyObject* pipeline, vc_Collection
                 for (uint32_t p = 0; p < paths.count() && !paired; ++p)
                     paired = paths.at(p) && keepInDrawings(*paths.at(p), drawings) == 0;
             } catch (const PError& error) {
-                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kPipelineEndsUnit,
-                                          __LINE__);
+                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
+                                          kPipelineEndsUnit, __LINE__);
             } catch (...) {
                 paths.clearAndDestroy();
                 throw;
@@ -304,8 +303,8 @@ bool zel_XCadEvent::attachEndObjects(const vc_Collection<zel_PropertyObject>& ob
         if (!marker)
             marker = zel_ObjectManagerRules::current().createObject(isStart ? L"QBR-FROM" : L"QBR-TO");
     } catch (const PError& error) {
-        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, pipeline, 2, kPipelineEndsUnit,
-                                  __LINE__);
+        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, pipeline, 2,
+                                  kPipelineEndsUnit, __LINE__);
         return false;
     }
     if (!marker)

@@ -155,8 +155,7 @@ int zel_XCadEvent::setProjectDbName(int drawing, const zel_UcString& name, bool 
     if (!host)
         return 1;
     host->setDrawingValue(drawing, zel_UcString(kProjectName), zel_UcString((kProjectPrefix + form).c_str()));
-    return host->setDrawingValue2(drawing, zel_UcString(kProjectName2),
-                                  zel_UcString((kProjectPrefix2 + form).c_str()));
+    return host->setDrawingValue2(drawing, zel_UcString(kProjectName2), zel_UcString((kProjectPrefix2 + form).c_str()));
 }
 
 zel_String zel_XCadEvent::drawingLoid(int drawing)

@@ -10,15 +10,15 @@
 #include "CadEntityInterface.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
-#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -64,9 +64,7 @@ bool resetsCalculatedValues()
 {
     static std::once_flag once;
     static bool reset = true;
-    std::call_once(once, [] {
-        reset = settings::LmcResetCalcPropsOnGraphicChange.on();
-    });
+    std::call_once(once, [] { reset = settings::LmcResetCalcPropsOnGraphicChange.on(); });
     return reset;
 }
 
@@ -189,8 +187,7 @@ void assignSelectedObjects(zel_XCadEvent& event, zel_PropertyObject* target)
         return;
     event.progressStart(zel_UcString(zel_LangInterface::langStr(vc_String(L"ACAD_CMDS_0174")).asWChar()), 0,
                         int(selected.count()));
-    const bool quintar =
-        settings::Quintar.on();
+    const bool quintar = settings::Quintar.on();
     ow_KernelState& kernel = ow_KernelState::instance();
     for (uint32_t i = 0; i < selected.count(); ++i) {
         if (quintar)

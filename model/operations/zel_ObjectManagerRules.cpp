@@ -52,13 +52,9 @@ bool zel_ObjectManagerRules::removeDefaultObject(zel_WorldObject*)
     return false;
 }
 
-void zel_ObjectManagerRules::defaultObjects(vc_Collection<zel_WorldObject>&)
-{
-}
+void zel_ObjectManagerRules::defaultObjects(vc_Collection<zel_WorldObject>&) {}
 
-void zel_ObjectManagerRules::libraryObjects(vc_Collection<zel_WorldObject>&)
-{
-}
+void zel_ObjectManagerRules::libraryObjects(vc_Collection<zel_WorldObject>&) {}
 
 zel_ObjectManagerRules& zel_ObjectManagerRules::current()
 {

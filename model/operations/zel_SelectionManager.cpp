@@ -9,8 +9,8 @@
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_Float.h"
-#include "zel_MapEntry.h"
 #include "zel_Magnitude.h"
+#include "zel_MapEntry.h"
 #include "zel_UcString.h"
 #include "zel_UnitElement.h"
 

@@ -38,7 +38,6 @@ public:
     // The next look-up reads the map files again.
     void clearMapEntries();
 
-
     // True when the unit has an element: the factors are copied out and the
     // unit text becomes the element's base unit.
     bool unitFactors(zel_UcString& unit, zel_Float& mulFactor, zel_Float& addFactor);

@@ -31,8 +31,7 @@ void owu_Dockings::clear()
 bool owu_Dockings::consistent() const
 {
     const std::uint32_t n = fixedGraphics.count();
-    return fixedPoints.count() == n && movingGraphics.count() == n && movingPoints.count() == n &&
-           angles.size() == n;
+    return fixedPoints.count() == n && movingGraphics.count() == n && movingPoints.count() == n && angles.size() == n;
 }
 
 void owu_Dockings::append(zel_XObjectGraphic* fixed, zel_XConnectionMarker* fixedPoint, zel_XObjectGraphic* moving,

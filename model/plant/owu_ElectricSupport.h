@@ -34,7 +34,8 @@ inline void storeText(zel_PropertyObject* object, const wchar_t* name, const std
 
 // The direct holders / sub objects over the link kinds whose type code is
 // one of the ","-separated codes.
-inline void majorsOf(zel_PropertyObject* object, int kinds, const char* codes, vc_Collection<zel_PropertyObject>& result)
+inline void majorsOf(zel_PropertyObject* object, int kinds, const char* codes,
+                     vc_Collection<zel_PropertyObject>& result)
 {
     if (!object)
         return;

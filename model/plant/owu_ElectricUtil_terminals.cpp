@@ -40,7 +40,8 @@ Designation designationOf(zel_PropertyObject* row)
     if (!row)
         return {};
     const bool byMark = getPropertyValueOf(row, L"OJM_AKS_PRIORITY").wstr() == L"0";
-    return {getPropertyValueOf(row, byMark ? L"OJM_AKS_BMK" : L"DEVICE").wstr(), getPropertyValueOf(row, L"USEDCABI").wstr()};
+    return {getPropertyValueOf(row, byMark ? L"OJM_AKS_BMK" : L"DEVICE").wstr(),
+            getPropertyValueOf(row, L"USEDCABI").wstr()};
 }
 
 Designation referenceOf(zel_PropertyObject* object)

@@ -105,7 +105,8 @@ void owu_ElectricUtil::connectedAtPoint(zel_PropertyObject* object, const zel_St
                 continue;
             zel_PropertyObject* owner = partner->getGraphicObject();
             const std::wstring pointText = vc_wide(partner->name());
-            std::wstring label = owner ? getPropertyValueOf(owner, (L"CONNECTION_" + pointText).c_str()).wstr() : std::wstring();
+            std::wstring label =
+                owner ? getPropertyValueOf(owner, (L"CONNECTION_" + pointText).c_str()).wstr() : std::wstring();
             if (label.empty())
                 label = pointText;
             text += anyLabel ? L";" + label : label;

@@ -56,8 +56,8 @@ public:
     // The objects of the holder (its sub objects of every link kind) of the type codes that match the values;
     // an object whose type code stands twice in the list is appended twice.
     void selectFromHolder(zel_PropertyObject* holder, const vc_Collection<zel_String>& types,
-                          const vc_Collection<zel_UcString>& names, const vc_Collection<zel_UcString>& values,
-                          int mode, vc_Collection<zel_PropertyObject>& result) const;
+                          const vc_Collection<zel_UcString>& names, const vc_Collection<zel_UcString>& values, int mode,
+                          vc_Collection<zel_PropertyObject>& result) const;
     // The same over the object manager's default objects; nothing without an object manager.
     void selectDefaultObjects(const vc_Collection<zel_String>& types, const vc_Collection<zel_UcString>& names,
                               const vc_Collection<zel_UcString>& values, int mode,

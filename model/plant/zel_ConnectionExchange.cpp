@@ -11,12 +11,12 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
+#include "win_codepage.h"
 #include "zel_Magnitude.h"
 #include "zel_MapEntry.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_SelectionManager.h"
-#include "win_codepage.h"
 #include "zel_String.h"
 
 #include <cmath>

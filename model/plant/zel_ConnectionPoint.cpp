@@ -348,7 +348,8 @@ int zel_ConnectionPoint::addSubObject(zel_PropertyObject* object, int linkKind)
     if (object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer())) {
         connect(static_cast<zel_ConnectionPoint*>(object));
         answer = 1;
-    } else if (linkKind == kConnPointMarkerLink && object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer())) {
+    } else if (linkKind == kConnPointMarkerLink &&
+               object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer())) {
         auto* marker = static_cast<zel_XConnectionMarker*>(object);
         if (!pConMarks.contains(marker))
             pConMarks.add(marker);
@@ -367,7 +368,8 @@ int zel_ConnectionPoint::removeSubObject(zel_PropertyObject* object, int linkKin
     if (object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer())) {
         disconnect(static_cast<zel_ConnectionPoint*>(object));
         answer = 1;
-    } else if (linkKind == kConnPointMarkerLink && object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer())) {
+    } else if (linkKind == kConnPointMarkerLink &&
+               object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer())) {
         removeMarker(static_cast<zel_XConnectionMarker*>(object));
         answer = 1;
     }
@@ -396,7 +398,8 @@ zel_Property* zel_ConnectionPoint::getProperty(const zel_UcString& name)
     if (dot == std::wstring::npos)
         return value;
     const std::size_t end = formula.find(L'.', dot + 1);
-    const std::wstring ownerName = formula.substr(dot + 1, end == std::wstring::npos ? std::wstring::npos : end - dot - 1);
+    const std::wstring ownerName =
+        formula.substr(dot + 1, end == std::wstring::npos ? std::wstring::npos : end - dot - 1);
     ow_model::guardAccess(this, kConnPointUnit, __LINE__, [&] {
         zel_ObjectWithGraphic* owner = pGraphicObj.get();
         if (!owner)

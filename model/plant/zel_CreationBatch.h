@@ -99,18 +99,18 @@ inline Batch* current()
 
 // The pooled value the manager's definition of the name for the type gives
 // the text, as the call found it before; null when not known yet.
-ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
-                              const zel_String& type, const zel_UcString& text);
-void rememberPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
-                         const zel_String& type, const zel_UcString& text, ow_Property* value);
+ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                              const zel_UcString& text);
+void rememberPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                         const zel_UcString& text, ow_Property* value);
 
 // Whether the type has counting definitions (withFill: count-and-fill ones
 // too), as asked before in the call with as many definitions listed; false
 // in known when it must be asked.
 bool knownCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type, bool withFill,
                             std::size_t definitions, bool& known);
-void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
-                               bool withFill, std::size_t definitions, bool answer);
+void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type, bool withFill,
+                               std::size_t definitions, bool answer);
 
 // Whether the manager's search found no definition of the name for the type
 // before in the call with as many definitions listed.
@@ -145,8 +145,8 @@ const std::vector<NewValue>* knownNewValues(Batch& batch, const ow_PropertyManag
                                             const char* const* names, const zel_UcString* const* texts,
                                             std::size_t count, const void* token = nullptr);
 void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
-                       const char* const* names, const zel_UcString* const* texts, std::size_t count,
-                       const void* token, std::vector<NewValue> values);
+                       const char* const* names, const zel_UcString* const* texts, std::size_t count, const void* token,
+                       std::vector<NewValue> values);
 
 // The access record (an ow_accessData) of an object of the database (its
 // name as the engine gives it), as found for an earlier object of the call;
@@ -167,8 +167,7 @@ void startObject(Batch& batch);
 // Where the search for the name among a value list of these links (count
 // of them) ended without a value of the name before in the call; false when
 // not known. Only short lists are kept.
-bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
-                        long& position);
+bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count, long& position);
 void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
                            long position);
 

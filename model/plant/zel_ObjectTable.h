@@ -44,7 +44,8 @@ public:
     int columnIndex(const zel_String& column) const;
     // Appends the lines whose cell in each named column equals the value of the same position (a missing
     // value is empty), in table order.
-    void findLines(const zel_TokenString& columns, const zel_TokenString& values, vc_Collection<zel_TokenString>& lines);
+    void findLines(const zel_TokenString& columns, const zel_TokenString& values,
+                   vc_Collection<zel_TokenString>& lines);
     // The table of the name from the global elements of the database (this table's when empty); null when
     // there is none.
     zel_ObjectTable* findTable(const zel_String& tableName, const vc_String& database);

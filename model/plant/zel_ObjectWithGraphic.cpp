@@ -7,35 +7,34 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_DeletedSet.h"
 #include "ow_Database.h"
+#include "ow_DeletedSet.h"
 #include "ow_DocuGroup.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
-#include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
-#include "vc_PresenceIndex.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_PresenceIndex.h"
 #include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "vc_sortColl.h"
 #include "win_codepage.h"
 #include "zel_CadDrawing.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_CreationBatch.h"
 #include "zel_ErrorManager.h"
-#include "zel_SchemaSupport.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
-#include "zel_ChangeNotices.h"
-#include "zel_CreationBatch.h"
+#include "zel_SchemaSupport.h"
 #include "zel_UcString.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
@@ -283,8 +282,7 @@ void zel_ObjectWithGraphic::writeStamp(const char* userProperty, o_4b& time)
             if (made) {
                 pProperties.remove_at(std::size_t(position));
                 pProperties.insert(std::size_t(position), PLink(made));
-                zel_ChangeNotices::current()->propertyChanged(this, userProperty, user.asWChar(), user.asWChar(),
-                                                               0);
+                zel_ChangeNotices::current()->propertyChanged(this, userProperty, user.asWChar(), user.asWChar(), 0);
             }
         }
     }
@@ -361,9 +359,8 @@ int zel_ObjectWithGraphic::refresh(vc_SSPCollection<zel_PersistentObject>& refre
         for (std::size_t i = 0; i < links->size(); ++i) {
             if (!(*links)[i].is_pinned())
                 continue;
-            ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__, [&] {
-                (*links)[i].as<zel_PersistentObject>()->refresh(refreshed);
-            });
+            ow_model::guardAccess(this, kObjectWithGraphicUnit, __LINE__,
+                                  [&] { (*links)[i].as<zel_PersistentObject>()->refresh(refreshed); });
         }
     }
     return result;
@@ -415,9 +412,8 @@ template <class Member>
 bool cleanOwnedList(zel_ObjectWithGraphic* owner, PBiLinkVstr& links, bool repair, int linkCheck,
                     PBiLink& (*backLinkOf)(Member*))
 {
-    return plantlinks::cleanTwoWayList<Member>(owner, links, repair, linkCheck, [&](Member* member) {
-        return backLinkOf(member).link() == PLink(owner);
-    });
+    return plantlinks::cleanTwoWayList<Member>(
+        owner, links, repair, linkCheck, [&](Member* member) { return backLinkOf(member).link() == PLink(owner); });
 }
 
 PBiLink& pointBack(zel_ConnectionPoint* point)

@@ -71,8 +71,8 @@ public:
                            const zel_TypeNumberList& listB) override;
     // Major objects: STRUCTURE (the drawings of the object graphics; none for drawings and document groups)
     // and CONNECTED.
-    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                             const zel_TypeNumberList& listB) override;
     // CONNECTED: takes a connection point, or connects the points of equal names of another object; GRAPHIC
     // alone: takes an object graphic. 0 when nothing was done.
     int addSubObject(zel_PropertyObject* object, int linkKind) override;

@@ -3,20 +3,20 @@
 
 #include "zel_ObjectWithGraphic.h"
 
-#include "ow_GlobalContext.h"
 #include "PError.h"
+#include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "owu_Constructor.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
-#include "ow_GraphicEntry.h"
 #include "zel_Angle.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
-#include "zel_Point.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_PlantLinkAccess.h"
+#include "zel_Point.h"
 #include "zel_TokenString.h"
 #include "zel_XAssignArea.h"
 #include "zel_XObjectGraphic.h"
@@ -128,8 +128,8 @@ int zel_ObjectWithGraphic::applyAssemblyRules(zel_XObjectGraphic* graphic, doubl
                 if (!sub || sub->getPropertyValue(L"ASSEMBLY_ID").isEmpty() ||
                     !sub->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer()))
                     continue;
-                if (zel_XObjectGraphic* memberGraphic = static_cast<zel_ObjectWithGraphic*>(sub)->placeMemberGraphic(
-                        graphic, scale, defaultGraphics))
+                if (zel_XObjectGraphic* memberGraphic =
+                        static_cast<zel_ObjectWithGraphic*>(sub)->placeMemberGraphic(graphic, scale, defaultGraphics))
                     placed.append(memberGraphic);
             }
             answer = constructor.construct(graphic, placed, rules);

@@ -15,19 +15,19 @@
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "win_codepage.h"
+#include "zel_Angle.h"
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
-#include "zel_Angle.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
-#include "zel_Point.h"
-#include "zel_XCadEvent.h"
 #include "zel_PlantLinkAccess.h"
-#include "win_codepage.h"
+#include "zel_Point.h"
 #include "zel_TokenString.h"
+#include "zel_XCadEvent.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
@@ -51,11 +51,10 @@ void reportGraphicsKey(const wchar_t* key, int line)
     zel_ReportScope scope(true);
     if (!scope)
         return;
-    const std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr() + L"  ( " +
-                              vc_String(kUnit).wstr() + L" / " + std::to_wstring(line) + L" )";
+    const std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr() + L"  ( " + vc_String(kUnit).wstr() +
+                              L" / " + std::to_wstring(line) + L" )";
     scope->report(zel_UcString(text.c_str()));
 }
-
 
 struct EntryAssignments : ow_GraphicEntry {
     using ow_GraphicEntry::pPropertyAssignment;
@@ -175,7 +174,8 @@ int zel_ObjectWithGraphic::moveObjectGraphic(zel_XObjectGraphic* graphic, zel_Ob
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             zel_XConnectionMarker* marker = markers.at(i);
             zel_ConnectionPoint* point = marker->getConnectionPoint();
-            zel_ConnectionPoint* there = target->findConnectionPoint(zel_String(win::wideToUtf8(marker->name().asWChar()).c_str()));
+            zel_ConnectionPoint* there =
+                target->findConnectionPoint(zel_String(win::wideToUtf8(marker->name().asWChar()).c_str()));
             if (there && there == point)
                 return;
             if (point)
@@ -183,9 +183,9 @@ int zel_ObjectWithGraphic::moveObjectGraphic(zel_XObjectGraphic* graphic, zel_Ob
             if (point && !there) {
                 {
                     ow_model::DefaultDatabaseSwitch inDatabase(target);
-                    there = target->checkPersistent()
-                                ? new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint(*point)
-                                : new zel_ConnectionPoint(*point);
+                    there = target->checkPersistent() ? new (PClassObject<zel_ConnectionPoint>::Pointer())
+                                                            zel_ConnectionPoint(*point)
+                                                      : new zel_ConnectionPoint(*point);
                 }
                 vc_Collection<zel_ConnectionPoint> partners;
                 point->getConnectedPoints(partners);
@@ -259,8 +259,8 @@ void zel_ObjectWithGraphic::highlightObjectGraphics()
         });
 }
 
-zel_XObjectGraphic* zel_ObjectWithGraphic::insertGraphic(zel_GraphicEntry* entry, const zel_Point* point,
-                                                         double scaleX, double scaleY, const zel_Angle* rotation)
+zel_XObjectGraphic* zel_ObjectWithGraphic::insertGraphic(zel_GraphicEntry* entry, const zel_Point* point, double scaleX,
+                                                         double scaleY, const zel_Angle* rotation)
 {
     if (!prepareChange())
         return nullptr;
@@ -270,8 +270,7 @@ zel_XObjectGraphic* zel_ObjectWithGraphic::insertGraphic(zel_GraphicEntry* entry
         double x = scaleX;
         double y = scaleY;
         zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
-        if (entry->graphicKey().getReality() == zel_GraphicKey::Symbol && !host->suppressesDrawingScale() &&
-            drawing) {
+        if (entry->graphicKey().getReality() == zel_GraphicKey::Symbol && !host->suppressesDrawingScale() && drawing) {
             x *= drawing->getCurrentScale();
             y *= drawing->getCurrentScale();
         }
@@ -296,8 +295,8 @@ zel_XObjectGraphic* zel_ObjectWithGraphic::placeDefaultGraphic()
     }
     zel_XObjectGraphic* graphic = nullptr;
     if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
-        graphic = host->insertBlock(entry, entry->blockFileName(), this, zel_Point(0.0, 0.0, 0.0), 1.0, 1.0,
-                                    zel_Angle(0.0));
+        graphic =
+            host->insertBlock(entry, entry->blockFileName(), this, zel_Point(0.0, 0.0, 0.0), 1.0, 1.0, zel_Angle(0.0));
     applyAssemblyRules(graphic, 1.0, true);
     zel_GraphicEntry::deleteEntry(&entry);
     noteChangeDone();

@@ -8,8 +8,8 @@
 #include "PError.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "ow_PropertyDefinition.h"
 #include "ow_ModelGuards.h"
+#include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
 #include "win_codepage.h"
@@ -86,7 +86,8 @@ zel_ConnectionPoint* zel_ObjectWithGraphic::createConnectionPoint(const zel_Stri
         if (found)
             code = *found;
     }
-    zel_ConnectionPoint* templatePoint = (!(code.length() == 0) && elements) ? elements->connectionPoint(code) : nullptr;
+    zel_ConnectionPoint* templatePoint =
+        (!(code.length() == 0) && elements) ? elements->connectionPoint(code) : nullptr;
     zel_ConnectionPoint* point = nullptr;
     if (checkPersistent())
         point = templatePoint ? new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint(*templatePoint)

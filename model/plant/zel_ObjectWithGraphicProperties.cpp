@@ -8,11 +8,11 @@
 
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
-#include "zel_GraphicKey.h"
-#include "zel_ListProperty.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
+#include "zel_GraphicKey.h"
+#include "zel_ListProperty.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Property.h"
 #include "zel_XObjectGraphic.h"
@@ -68,7 +68,8 @@ struct KeyTexts {
 KeyTexts keyOf(ow_GraphicEntry* entry)
 {
     static const char* const kRealities[] = {"3D", "2D", "SYMBOL", "TEXT", "LAYOUT"};
-    static const char* const kNorms[] = {"", "\xC3\x96NORM", "DIN", "ANSI", "GOST", "EN", "ISO", "JIC", "IEEE", "NFPA", "ISA"};
+    static const char* const kNorms[] = {"",    "\xC3\x96NORM", "DIN",  "ANSI", "GOST", "EN",
+                                         "ISO", "JIC",          "IEEE", "NFPA", "ISA"};
     const zel_GraphicKey& key = entry->*EntryParts::key;
     KeyTexts texts;
     texts.viewType = (key.*KeyParts::viewType).asChar() ? (key.*KeyParts::viewType).asChar() : "";
@@ -193,8 +194,8 @@ zel_Property* zel_ObjectWithGraphic::graphicValues(const std::wstring& name, boo
             zel_CadDrawing* drawing = plantlinks::drawingLinkOf(graphic).get();
             if (!drawing || property.empty())
                 return;
-            zel_PropertyObject* asked = fromGraphics ? static_cast<zel_PropertyObject*>(graphic)
-                                                     : static_cast<zel_PropertyObject*>(drawing);
+            zel_PropertyObject* asked =
+                fromGraphics ? static_cast<zel_PropertyObject*>(graphic) : static_cast<zel_PropertyObject*>(drawing);
             if (zel_OwnedProperty value{asked, zel_UcString(property.c_str())}) {
                 words.insert(value->value().asWChar());
             }
@@ -214,7 +215,8 @@ zel_Property* zel_ObjectWithGraphic::graphicEntryList(const std::wstring& name)
         std::size_t start = 0;
         for (std::size_t part = 0; part < 3; ++part) {
             const std::size_t end = second.find(L':', start);
-            filter[part] = vc_String(second.substr(start, end == std::wstring::npos ? end : end - start).c_str()).asChar();
+            filter[part] =
+                vc_String(second.substr(start, end == std::wstring::npos ? end : end - start).c_str()).asChar();
             if (end == std::wstring::npos)
                 break;
             start = end + 1;
@@ -228,7 +230,8 @@ zel_Property* zel_ObjectWithGraphic::graphicEntryList(const std::wstring& name)
                 return;
             const KeyTexts key = keyOf(entry);
             if ((!filter[0].empty() && filter[0] != key.viewType) ||
-                (!filter[1].empty() && filter[1] != key.realityName) || (!filter[2].empty() && filter[2] != key.normName))
+                (!filter[1].empty() && filter[1] != key.realityName) ||
+                (!filter[2].empty() && filter[2] != key.normName))
                 return;
             entries.append(entry);
         });
@@ -310,7 +313,8 @@ int zel_ObjectWithGraphic::setProperty(zel_Property* value, bool recalculate)
 void zel_ObjectWithGraphic::getProperties(vc_Collection<zel_Property>& values, int flags)
 {
     if (flags & 0x4)
-        for (const char* name : {"P_nographic", "P_creationdatetime", "P_creationdate", "P_updatedatetime", "P_updatedate"})
+        for (const char* name :
+             {"P_nographic", "P_creationdatetime", "P_creationdate", "P_updatedatetime", "P_updatedate"})
             values.append(new zel_Property(name, L"", this));
     zel_PropertyObject::getProperties(values, flags);
 }

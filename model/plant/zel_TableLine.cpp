@@ -2,8 +2,8 @@
 
 #include "zel_TableLine.h"
 
-#include "zel_ErrorManager.h"
 #include "vc_Collection.h"
+#include "zel_ErrorManager.h"
 #include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"

@@ -18,22 +18,22 @@
 #include "ow_WalkList.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
-#include "vc_PresenceIndex.h"
 #include "vc_Environment.h"
+#include "vc_PresenceIndex.h"
 #include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "vc_sortColl.h"
 #include "zel_CadDrawing.h"
+#include "zel_ChangeNotices.h"
+#include "zel_CreationBatch.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManagerRules.h"
-#include "zel_SchemaSupport.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_SchemaLinkTypes.h"
-#include "zel_ChangeNotices.h"
-#include "zel_CreationBatch.h"
-#include "zel_GraphicKey.h"
+#include "zel_SchemaSupport.h"
 #include "zel_XObjectGraphic.h"
 
 #include <algorithm>
@@ -256,7 +256,7 @@ void zel_WorldObject::walkStructureObjects(Visit&& visit)
 }
 
 zel_Property* zel_WorldObject::plainNameValue(zel_PropertyObject* object, const zel_UcString& name,
-                                             const std::string& narrow)
+                                              const std::string& narrow)
 {
     const wchar_t* wide = name.asWChar();
     if (typeid(*object) != typeid(zel_WorldObject) || (wide[0] == L'P' && wide[1] == L'_') ||
@@ -446,8 +446,8 @@ zel_WorldObject* zel_WorldObject::copyFrom(const zel_WorldObject& source)
         // the equal article of its own database.
         ow_Article* article = source.pArticle.as<ow_Article>();
         ow_ArticleManager* manager = getArticleManager();
-        ow_Article* shared = article && manager && manager->checkPersistent() ? manager->getSharedArticle(article)
-                                                                                : article;
+        ow_Article* shared =
+            article && manager && manager->checkPersistent() ? manager->getSharedArticle(article) : article;
         if (shared && shared->checkPersistent())
             pArticle = shared;
     });
@@ -534,7 +534,8 @@ int zel_WorldObject::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
     auto refreshLink = [&](const PLink& link) {
         if (link.is_null() || !link.is_pinned())
             return;
-        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] { link.as<zel_PersistentObject>()->refresh(refreshed); });
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__,
+                              [&] { link.as<zel_PersistentObject>()->refresh(refreshed); });
     };
     for (std::size_t i = 0; i < pStructureObjects.size(); ++i)
         refreshLink(pStructureObjects[i]);
@@ -629,13 +630,13 @@ bool cleanValueList(zel_WorldObject* owner, LinkVstr<ow_Property>& links, bool r
 bool zel_WorldObject::clean(bool repair, int linkCheck)
 {
     bool found = zel_ObjectWithGraphic::clean(repair, linkCheck);
-    found = cleanWorldList(this, pStructureObjects, repair, linkCheck,
-                           [](zel_WorldObject* e, zel_WorldObject* o) { return e->pWorldObjects.contains(o); },
-                           false) ||
+    found = cleanWorldList(
+                this, pStructureObjects, repair, linkCheck,
+                [](zel_WorldObject* e, zel_WorldObject* o) { return e->pWorldObjects.contains(o); }, false) ||
             found;
-    found = cleanWorldList(this, pWorldObjects, repair, linkCheck,
-                           [](zel_WorldObject* e, zel_WorldObject* o) { return e->pStructureObjects.contains(o); },
-                           true) ||
+    found = cleanWorldList(
+                this, pWorldObjects, repair, linkCheck,
+                [](zel_WorldObject* e, zel_WorldObject* o) { return e->pStructureObjects.contains(o); }, true) ||
             found;
     found = cleanWorldList(
                 this, pCompositeSubObjects, repair, linkCheck,
@@ -722,8 +723,8 @@ void zel_WorldObject::queryStructureSubObjects(vc_Collection<zel_PropertyObject>
             predicate = predicate || PPredicate(typeNumber == PBuffer(int(listB.at(i))));
         const std::string db = databaseName().asChar();
         const PLinkVstr noTypes;
-        PLinkVstr found = dom->select_with_vstr(db.empty() ? nullptr : db.c_str(), 0, noTypes, 0, 0, 0, predicate,
-                                                this, PAttribute("zel_WorldObject::pWorldObjects.PBiLinkVstr::uvstr"));
+        PLinkVstr found = dom->select_with_vstr(db.empty() ? nullptr : db.c_str(), 0, noTypes, 0, 0, 0, predicate, this,
+                                                PAttribute("zel_WorldObject::pWorldObjects.PBiLinkVstr::uvstr"));
         for (std::size_t i = 0; i < found.size(); ++i)
             ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] {
                 zel_WorldObject* sub = found[i].as<zel_WorldObject>();
@@ -910,7 +911,8 @@ void zel_WorldObject::collectGraphics(vc_Collection<zel_PersistentObject>& objec
         updates()->linkRemoved(owner, this, ow_LinkKind::STRUCTURE);
     }
     if (major && !deleting.holds(major)) {
-        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__, [&] { major->removeSubObject(this, ow_LinkKind::COMPOSITE); });
+        ow_model::guardAccess(this, kWorldObjectUnit, __LINE__,
+                              [&] { major->removeSubObject(this, ow_LinkKind::COMPOSITE); });
         actions.append(new vc_LinkAction(major, this, ow_LinkKind::COMPOSITE, 1));
         updates()->linkRemoved(major, this, ow_LinkKind::COMPOSITE);
     }

@@ -99,8 +99,8 @@ public:
                            const zel_TypeNumberList& listB) override;
     // PROJECT (the project, filtered by list A), COMPOSITE (the composite major object), STRUCTURE (the
     // structure objects), both filtered by list B, then those of the objects with graphics.
-    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                             const zel_TypeNumberList& listB) override;
     // Parts or filed objects, else the answer of the objects with graphics.
     bool hasDependents() override;
     // Before deletion: the graphics join the deletion set, and every link to a partner outside the set is
@@ -142,7 +142,8 @@ public:
     // dot, narrow its narrow form: for a plain world object without graphics
     // the same steps without the built-ins' name tests (none answers such a
     // name), any other object asked the ordinary way.
-    static zel_Property* plainNameValue(zel_PropertyObject* object, const zel_UcString& name, const std::string& narrow);
+    static zel_Property* plainNameValue(zel_PropertyObject* object, const zel_UcString& name,
+                                        const std::string& narrow);
     // A plain world object whose stored "P_viewstring" is "$empty$" under a
     // definition that neither links nor calculates.
     bool viewStringUnbuilt() override;

@@ -7,20 +7,20 @@
 
 #include "zel_WorldObject.h"
 
+#include "PError.h"
+#include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
-#include "PError.h"
+#include "ow_Database.h"
+#include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "vc_Split.h"
 #include "zel_Article.h"
 #include "zel_ChangeNotices.h"
-#include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
-#include "ow_GraphicEntry.h"
 #include "zel_GraphicEntry.h"
-#include "vc_Environment.h"
 #include "zel_Property.h"
 
 #include <string>
@@ -141,7 +141,8 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
             vc_Collection<zel_Property> values;
             article->getProperties(values, 255);
             for (std::uint32_t i = 0; i < values.count(); ++i) {
-                zel_Property* value = article->getProperty(zel_UcString(vc_String(values.at(i)->name().asChar()).asWChar()));
+                zel_Property* value =
+                    article->getProperty(zel_UcString(vc_String(values.at(i)->name().asChar()).asWChar()));
                 if (!value)
                     continue;
                 if (zel_OwnedProperty own{this, zel_UcString(vc_String(value->name().asChar()).asWChar())}) {

@@ -12,9 +12,9 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "win_codepage.h"
 #include "zel_LangInterface.h"
 #include "zel_String.h"
-#include "win_codepage.h"
 #include "zel_UcString.h"
 
 #include <array>
@@ -137,7 +137,7 @@ public:
     KeyedAnswers<int> accessTypes;
     // Few names: searched one by one.
     std::vector<std::pair<std::wstring, bool>> settings;
-    int updateMode = -1;  // -1: not asked yet in this call
+    int updateMode = -1;    // -1: not asked yet in this call
     bool timeRead = false;  // for the object made now
     std::int64_t time = 0;
     struct TreeTextPlace {
@@ -264,8 +264,8 @@ bool sameNewValues(const Batch::NewValues& entry, const void* token, const char*
 
 }  // namespace
 
-ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name,
-                              const zel_String& type, const zel_UcString& text)
+ow_Property* knownPooledValue(Batch& batch, const ow_PropertyManager* manager, const char* name, const zel_String& type,
+                              const zel_UcString& text)
 {
     const odb::Loid* found = batch.pooled.find(keyOf(batch, manager, name, type, text));
     if (!found)
@@ -289,8 +289,8 @@ bool knownCounterDefinition(Batch& batch, const ow_PropertyManager* manager, con
     return known && found->answer;
 }
 
-void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
-                               bool withFill, std::size_t definitions, bool answer)
+void rememberCounterDefinition(Batch& batch, const ow_PropertyManager* manager, const zel_String& type, bool withFill,
+                               std::size_t definitions, bool answer)
 {
     batch.counting[keyOf(batch, manager, withFill ? "1" : "0", type)] = Batch::Counting{definitions, answer};
 }
@@ -309,8 +309,8 @@ const std::vector<NewValue>* knownNewValues(Batch& batch, const ow_PropertyManag
 }
 
 void rememberNewValues(Batch& batch, const ow_PropertyManager* manager, const zel_String& type,
-                       const char* const* names, const zel_UcString* const* texts, std::size_t count,
-                       const void* token, std::vector<NewValue> values)
+                       const char* const* names, const zel_UcString* const* texts, std::size_t count, const void* token,
+                       std::vector<NewValue> values)
 {
     std::vector<Batch::NewValues>& entries = batch.newValues[keyOf(batch, manager, "", type)];
     for (Batch::NewValues& entry : entries)
@@ -358,8 +358,7 @@ const std::string& placeKeyOf(Batch& batch, const char* name, const std::uint64_
 
 }  // namespace
 
-bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
-                        long& position)
+bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count, long& position)
 {
     if (count > kMostPlaceLinks)
         return false;
@@ -370,8 +369,7 @@ bool knownNewValuePlace(Batch& batch, const char* name, const std::uint64_t* lin
     return true;
 }
 
-void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count,
-                           long position)
+void rememberNewValuePlace(Batch& batch, const char* name, const std::uint64_t* links, std::size_t count, long position)
 {
     if (count <= kMostPlaceLinks)
         batch.valuePlaces[placeKeyOf(batch, name, links, count)] = position;
@@ -525,8 +523,7 @@ void zel_WorldObject::makeWorldObjects(const std::vector<NewObject>& wanted, std
     const std::size_t first = made.size();
     // With a commit after every filing the answers are not shared: a commit
     // that fails may take back what the call made before it.
-    const bool shareAnswers =
-        !settings::UpdateAfterAddWorldObject.on();
+    const bool shareAnswers = !settings::UpdateAfterAddWorldObject.on();
     const zel_creation::Scope batch(shareAnswers);
     // The majors of the part are recalculated once each when the call ends
     // (zel_FilingPasses.h), not once per filing below them: only when no pass

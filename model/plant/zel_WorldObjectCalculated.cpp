@@ -22,8 +22,8 @@
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_SaveRestore.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
@@ -141,7 +141,7 @@ thread_local PassRecord* t_passes = nullptr;
 // cost a heap block each. A list that grew large is not kept.
 thread_local std::vector<std::vector<zel_PropertyObject*>> t_spareVisited;
 constexpr std::size_t kKeptVisited = 1024;
-}
+}  // namespace
 
 RepeatScope::RepeatScope(const zel_PropertyObject* sub) : m_outer(t_passes)
 {
@@ -218,8 +218,7 @@ bool passesMayWait()
     // Fast release commits and drops unused objects between two changes: a
     // recorded pass must not outlive its object, nor its marks a commit.
     return !ow_GlobalContext::instance().isUpdateMode() && !ow_KernelState::instance().isWritingReportJob() &&
-           vc_Environment::fastReleaseObjectCount() <= 0 &&
-           !settings::UpdateAfterAddWorldObject.on();
+           vc_Environment::fastReleaseObjectCount() <= 0 && !settings::UpdateAfterAddWorldObject.on();
 }
 
 PassesNow::PassesNow()
@@ -481,7 +480,7 @@ thread_local VisitedPass* VisitedPass::s_open = nullptr;
     object.recalculate(done, withSubObjects, commit, withMajorObjects);
 }
 
-} // namespace
+}  // namespace
 
 void zel_WorldObject::recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool withSubObjects, bool commit,
                                   bool withMajorObjects)
@@ -651,7 +650,7 @@ void zel_WorldObject::recalculateOnceEach(const std::vector<zel_WorldObject*>& s
     // placed once, and the walks together cost what the objects and their
     // links are, not the passes times the depth of the chain.
     vc_AddressSet placed;
-    std::vector<zel_WorldObject*> order;   // each walk's objects in visiting order, the last walk's first
+    std::vector<zel_WorldObject*> order;  // each walk's objects in visiting order, the last walk's first
     std::vector<std::size_t> walkBegins;  // where each walk's objects begin in order
     struct Frame {
         std::size_t begin;  // its relatives in pending

@@ -53,9 +53,9 @@ void giveFreeFileName(zel_Project* project, ow_Document* copy)
     const std::wstring name = dot == std::wstring::npos ? whole : whole.substr(0, dot);
     std::wstring extension = dot == std::wstring::npos ? L"" : whole.substr(dot);
     extension.erase(0, extension.find_first_not_of(L'.') == std::wstring::npos ? extension.size()
-                                                                                : extension.find_first_not_of(L'.'));
-    const vc_String fresh = project->newDocumentFileName(vc_String(extension.c_str()), vc_String(name.c_str()), 0,
-                                                         false, false, copy);
+                                                                               : extension.find_first_not_of(L'.'));
+    const vc_String fresh =
+        project->newDocumentFileName(vc_String(extension.c_str()), vc_String(name.c_str()), 0, false, false, copy);
     if (!fresh.isEmpty())
         copy->setFileName(zel_UcString(fresh.asWChar()));
 }

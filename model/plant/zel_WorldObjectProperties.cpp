@@ -17,9 +17,9 @@
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
+#include "vc_Collection.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
-#include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_Property.h"
@@ -265,7 +265,8 @@ zel_Property* zel_WorldObject::userDataValue(const std::wstring& name, const std
             bool found = false;
             ow_model::guardAccess(this, kWorldPropertiesUnit, __LINE__, [&] {
                 zel_PropertyObject* link = links.at(i);
-                if (!(link->type() == "VCS-ULNK") || vc_upper(link->getPropertyValue(L"P_name").wstr()) != vc_upper(userName))
+                if (!(link->type() == "VCS-ULNK") ||
+                    vc_upper(link->getPropertyValue(L"P_name").wstr()) != vc_upper(userName))
                     return;
                 found = true;
                 result = link->getProperty(zel_UcString(key.c_str()));
@@ -389,7 +390,8 @@ int zel_WorldObject::setProperty(zel_Property* value, bool recalculate)
             result = SET_NOT_STORED;
         } else {
             const std::wstring newText = value->value().asWChar();
-            zel_ChangeNotices::current()->propertyChanged(this, name.asChar(), current ? L"1" : L"0", newText.c_str(), 0);
+            zel_ChangeNotices::current()->propertyChanged(this, name.asChar(), current ? L"1" : L"0", newText.c_str(),
+                                                          0);
             link ? setCanLink(!current) : setCanHaveArticle(!current);
             result = SET_STORED;
         }
@@ -417,7 +419,15 @@ int zel_WorldObject::setProperty(zel_Property* value, bool recalculate)
 bool zel_WorldObject::isCalculatedOrLinked(int accessType)
 {
     switch (accessType) {
-    case 2: case 3: case 6: case 7: case 8: case 13: case 14: case 16: case 17:
+    case 2:
+    case 3:
+    case 6:
+    case 7:
+    case 8:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
         return true;
     default:
         return false;

@@ -34,6 +34,7 @@
 #include "PQuery.h"
 #include "PVstr.h"
 #include "QBRDatabaseMgr.h"
+#include "engine/work_pool.h"
 #include "odb_c.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
@@ -51,6 +52,7 @@
 #include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_RootProject.h"
@@ -58,8 +60,6 @@
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
-#include "zel_ChangeNotices.h"
-#include "engine/work_pool.h"
 
 #include <array>
 #include <atomic>
@@ -92,7 +92,6 @@ SelectionChoice& selectionChoice()
     static SelectionChoice choice;  // made once, thread-safe
     return choice;
 }
-
 
 const char kStructureMajorTypes[] = "zel_WorldObject::pStructureObjects.PBiLinkVstr::uvstr\t"
                                     "zel_PropertyObject::pType.zel_String::pStr";
@@ -789,9 +788,7 @@ void readLevelsBelow(const vc_Collection<zel_PropertyObject>& from, std::uint32_
     std::vector<PObject*> objects, read;
     std::vector<zel_WorldObject*> next;
     PLinkVstr links;
-    auto gather = [&](const PLinkVstr& list) {
-        loids.insert(loids.end(), list.loids(), list.loids() + list.size());
-    };
+    auto gather = [&](const PLinkVstr& list) { loids.insert(loids.end(), list.loids(), list.loids() + list.size()); };
     for (int reached = 1; !level.empty() && (depth <= 0 || reached < depth); ++reached) {
         loids.clear();
         for (zel_WorldObject* object : level) {
@@ -1047,8 +1044,7 @@ namespace {
 
 // Whether the object is one of the project's top-level objects: it has no major of the listed types
 // (composite, structure, or a drawing of one of its graphics), or it is a drawing filed only under drawings.
-bool standsAtTop(zel_PropertyObject* object, const zel_TypeNumberList& listA,
-                 vc_Collection<zel_PropertyObject>& majors)
+bool standsAtTop(zel_PropertyObject* object, const zel_TypeNumberList& listA, vc_Collection<zel_PropertyObject>& majors)
 {
     majors.clear();
     object->collectMajorObjects(majors, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, listA, listA);
@@ -1063,9 +1059,8 @@ bool standsAtTop(zel_PropertyObject* object, const zel_TypeNumberList& listA,
 }
 
 void selectTopLevelByWalk(ow_TypeMaster* master, const zel_TypeNumberList& listA,
-                                       vc_Collection<zel_PropertyObject>& objects,
-                                       vc_Collection<zel_PropertyObject>& majors, PresentSet& present,
-                                       vc_Collection<zel_PropertyObject>& result)
+                          vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>& majors,
+                          PresentSet& present, vc_Collection<zel_PropertyObject>& result)
 {
     objects.clear();
     master->collectWorldObjects(objects);
@@ -1148,7 +1143,6 @@ private:
     bool m_any;
     std::array<std::uint64_t, 1024> m_bits{};
 };
-
 
 // The candidates of the project's selection (the world objects of the listed type masters, in their order) and
 // the majors of those in memory, each list taken from memory in one hold of the engine. The top-level test of
@@ -1569,8 +1563,8 @@ void selectPartByWalk(const PLinkVstr& part, const std::string& db, const zel_Ty
 }
 
 // A master's part the long way: the query's predicate judged over its objects.
-void selectPartByQuery(const PLinkVstr& part, const PPredicate& predicate, const std::string& db,
-                       PresentSet& present, vc_Collection<zel_PropertyObject>& result)
+void selectPartByQuery(const PLinkVstr& part, const PPredicate& predicate, const std::string& db, PresentSet& present,
+                       vc_Collection<zel_PropertyObject>& result)
 {
     std::vector<zel_WorldObject*> objects;
     objectsOfPart(part, db, objects);
@@ -1709,7 +1703,6 @@ void zel_Project::selectWorldObjects(const zel_TypeNumberList& listA, const zel_
     });
 }
 
-
 int zel_Project::_V_pclass_init(_V_Context* ctx, void* obj)
 {
     Prototype<zel_Project> p(obj);
@@ -1717,8 +1710,8 @@ int zel_Project::_V_pclass_init(_V_Context* ctx, void* obj)
     if (!s)
         return 8804;
     setCount(ctx, PClassObject<zel_Project>::Pointer(), 58);
-    int rc = describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject",
-                          &zel_WorldObject::_V_pclass_init);
+    int rc =
+        describeBase(ctx, s, static_cast<zel_WorldObject*>(s), "zel_WorldObject", &zel_WorldObject::_V_pclass_init);
     if (rc == 0)
         rc = attribute(ctx, s, &s->pFixed, "pFixed", 1, 1, "char");
     if (rc == 0)
@@ -1749,9 +1742,9 @@ int zel_Project::_V_pclass_init(_V_Context* ctx, void* obj)
 ZEL_PERSISTENT_CLASS_OBJECT(zel_Project, 23)
 
 // The inverse pairs of the two-way links this class declares.
-const int zel_Project::s_pairTypeMasters = register_bilink_inverse(
-    PClassObject<zel_Project>::Pointer(), PClassObject<ow_TypeMaster>::Pointer(),
-    memberOffset(&zel_Project::pTypeMasters), memberOffset(&ow_TypeMaster::pProject));
-const int zel_Project::s_pairCheckPrjMgr = register_bilink_inverse(
-    PClassObject<zel_Project>::Pointer(), PClassObject<ow_CheckPrjManager>::Pointer(),
-    memberOffset(&zel_Project::pCheckPrjMgr), memberOffset(&ow_CheckPrjManager::pProject));
+const int zel_Project::s_pairTypeMasters =
+    register_bilink_inverse(PClassObject<zel_Project>::Pointer(), PClassObject<ow_TypeMaster>::Pointer(),
+                            memberOffset(&zel_Project::pTypeMasters), memberOffset(&ow_TypeMaster::pProject));
+const int zel_Project::s_pairCheckPrjMgr =
+    register_bilink_inverse(PClassObject<zel_Project>::Pointer(), PClassObject<ow_CheckPrjManager>::Pointer(),
+                            memberOffset(&zel_Project::pCheckPrjMgr), memberOffset(&ow_CheckPrjManager::pProject));

@@ -63,15 +63,14 @@ public:
     int removeSubObject(zel_PropertyObject* object, int linkKind) override;
     // STRUCTURE: the check-out sessions when list A asks for them, then the top-level world objects of the
     // types of list A (selectWorldObjects). DOCUMENT without STRUCTURE: the documents of the types of list B.
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
     // A whole-project walk over structure and composite links is answered from the type masters
     // (canCollectFromTypeMasters); any other walk is the property object's.
     void collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                               const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
-                               int depth) override;
-    void collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,
-                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth) override;
+                               const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth) override;
+    void collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds, const zel_TypeNumberList& listA,
+                             const zel_TypeNumberList& listB, int depth) override;
 
     // New in this class: every world object of every type master, in the order of the type masters.
     virtual void getAllWorldObjects(vc_Collection<zel_PropertyObject>& result);
@@ -130,10 +129,7 @@ public:
     zel_PropertyObject* findObjectByLoid(const zel_String& type, int loid1, int loid2);
     // addSubObject / removeSubObject with the kind STRUCTURE.
     int addStructureObject(zel_PropertyObject* object) { return addSubObject(object, ow_LinkKind::STRUCTURE); }
-    int removeStructureObject(zel_PropertyObject* object)
-    {
-        return removeSubObject(object, ow_LinkKind::STRUCTURE);
-    }
+    int removeStructureObject(zel_PropertyObject* object) { return removeSubObject(object, ow_LinkKind::STRUCTURE); }
     // The world objects of every type master in the order of the type masters.
     vc_Collection<zel_PropertyObject> worldObjects();
     // Every type master, in order, has its world objects hand the entity handles of their object graphics

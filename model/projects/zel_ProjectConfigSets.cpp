@@ -4,14 +4,14 @@
 
 #include "zel_Project.h"
 
+#include "PError.h"
+#include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "ow_ContextServices.h"
+#include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
-#include "ow_Database.h"
-#include "PError.h"
-#include "PLink.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
@@ -63,7 +63,7 @@ bool setConfigSetText(zel_PropertyObject* object, const wchar_t* name, const wch
 // The time-stamp text of the last write of what stands at the path; empty when nothing does.
 std::wstring fileStampOf(const vc_String& path)
 {
-    struct stat st{};
+    struct stat st {};
     if (path.isEmpty() || ::stat(win::ToOsPath(path.wstr()).c_str(), &st) != 0)
         return std::wstring();
     return vc_DateTime::getTimeStampString(std::int64_t(st.st_mtime)).wstr();
@@ -115,7 +115,8 @@ const wchar_t* configSetPrefixOf(const std::wstring& subType)
 
 vc_String zel_Project::configSetFileName(const wchar_t* module, const wchar_t* subType, const wchar_t* name)
 {
-    if (!module || !subType || !name || !isConfigSetNamePart(module) || !isConfigSetNamePart(subType) || !isConfigSetNamePart(name))
+    if (!module || !subType || !name || !isConfigSetNamePart(module) || !isConfigSetNamePart(subType) ||
+        !isConfigSetNamePart(name))
         return vc_String();
     std::wstring path = vc_Environment::globalCfgPath().wstr();
     if (path.empty() || path.back() != L'\\')
@@ -132,7 +133,8 @@ void zel_Project::getConfigSets(vc_Collection<zel_PropertyObject>& result, const
     collectSubObjectsBySpec(result, ow_LinkKind::STRUCTURE, sets, sets);
     for (std::int32_t i = std::int32_t(result.count()) - 1; i >= 0; --i) {
         zel_PropertyObject* set = result.at(std::uint32_t(i));
-        if ((module && configSetDiffers(set, L"MODULE_ID", module)) || (subType && configSetDiffers(set, L"SUB_TYPE", subType)))
+        if ((module && configSetDiffers(set, L"MODULE_ID", module)) ||
+            (subType && configSetDiffers(set, L"SUB_TYPE", subType)))
             result.removeAt(std::uint32_t(i));
     }
 }
@@ -204,8 +206,7 @@ void zel_Project::getTaskContainers(vc_Collection<zel_PropertyObject>& container
 zel_PropertyObject* zel_Project::createConfigSet(const wchar_t* module, const wchar_t* subType, const wchar_t* name)
 {
     if (!module || !subType || !name || !propertyManager() || !isConfigSetNamePart(name) ||
-        std::wstring(name).find_first_of(L"\\/:*?<>|\"") != std::wstring::npos ||
-        findConfigSet(module, subType, name))
+        std::wstring(name).find_first_of(L"\\/:*?<>|\"") != std::wstring::npos || findConfigSet(module, subType, name))
         return nullptr;
     zel_PropertyObject* made = nullptr;
     {
@@ -222,8 +223,7 @@ zel_PropertyObject* zel_Project::createConfigSet(const wchar_t* module, const wc
                     !setConfigSetText(made, L"P_name", name)) {
                     throw std::runtime_error("configuration set without its three properties");
                 }
-                const std::wstring library =
-                    zel_LangInterface::langStr(vc_String(subType)).wstr() + L" config set";
+                const std::wstring library = zel_LangInterface::langStr(vc_String(subType)).wstr() + L" config set";
                 made->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(library), false);
                 const wchar_t* prefix = configSetPrefixOf(subType);
                 const std::wstring start = prefix ? prefix : library;

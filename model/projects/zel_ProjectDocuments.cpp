@@ -15,13 +15,12 @@
 #include "ow_TypeMaster.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
-#include "vc_Collection.h"
 #include "vc_Text.h"
+#include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
-#include "win_path.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -83,8 +82,8 @@ zel_PropertyObject* documentDomainEntry(const vc_String& systemDatabase)
     PLinkVstr found;
     try {
         ow_DirtyHelper keepDirty;
-        found = PClassObject<zel_WorldObject>::Pointer()->select(std::string(systemDatabase.asChar()).c_str(), 1,
-                                                                 ofDomain);
+        found =
+            PClassObject<zel_WorldObject>::Pointer()->select(std::string(systemDatabase.asChar()).c_str(), 1, ofDomain);
     } catch (const PError& error) {
         ow_model::reportDatabaseException(error, kProjectDocumentsUnit, __LINE__);
         return nullptr;
@@ -414,8 +413,8 @@ vc_String projectConfigurationFile(zel_Project* project, const wchar_t* property
     }
     if (!contained) {
         zel_ReportScope report;
-        const std::wstring text =
-            std::wstring(L"The file \"") + name + L"\" of " + property + L" lies outside the configuration folder; it is not used.";
+        const std::wstring text = std::wstring(L"The file \"") + name + L"\" of " + property +
+                                  L" lies outside the configuration folder; it is not used.";
         report->reportWithUser(text.c_str());
         return vc_String();
     }

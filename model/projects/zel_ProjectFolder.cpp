@@ -15,20 +15,19 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
-#include "vc_Split.h"
-#include "vc_Text.h"
-#include "vc_TokenString.h"
 #include "ow_FileUtil.h"
 #include "ow_ModelGuards.h"
 #include "ow_TypeMaster.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
-#include "vc_Collection.h"
+#include "vc_Split.h"
+#include "vc_Text.h"
+#include "vc_TokenString.h"
+#include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
-#include "win_path.h"
 
 #include <cwctype>
 #include <set>
@@ -70,7 +69,6 @@ void reportRefusedFolderName(const std::wstring& name)
     const std::wstring text = L"The folder name \"" + name + L"\" would leave the project's folder; it is refused.";
     report->reportWithUser(text.c_str());
 }
-
 
 }  // namespace
 
@@ -180,8 +178,8 @@ void zel_Project::setFolderName(const zel_UcString& text)
         PLinkVstr projects;
         {
             ow_DirtyHelper keepDirty;
-            projects = PClassObject<zel_Project>::Pointer()->select(std::string(dbName.asChar()).c_str(), 0,
-                                                                    PPredicate());
+            projects =
+                PClassObject<zel_Project>::Pointer()->select(std::string(dbName.asChar()).c_str(), 0, PPredicate());
         }
         for (std::size_t i = 0; i < projects.size(); ++i) {
             ow_model::guardAccess(this, kProjectFolderUnit, __LINE__, [&] {
@@ -256,8 +254,7 @@ int zel_Project::checkProjectFolder(bool silent)
             if (report->askYesNo(zel_UcString(zel_LangInterface::langStr(vc_String(L"ASK_OVERWRITEDIR")).asWChar())))
                 break;
             vc_String answer(folder->value().asWChar());
-            const bool answered =
-                report->askText(zel_LangInterface::langStr(vc_String(L"ASK_DIRNAME")), answer, 0);
+            const bool answered = report->askText(zel_LangInterface::langStr(vc_String(L"ASK_DIRNAME")), answer, 0);
             // An unchanged answer would ask the same again: it counts as no answer.
             if (!answered || answer.wstr() == folder->value().asWChar()) {
                 report->showMessage(zel_LangInterface::langStr(vc_String(L"SYSWARNING_DIRNOTGEN")).asWChar());

@@ -13,12 +13,11 @@
 #include "ow_KernelState.h"
 #include "ow_TrackingManagers.h"
 #include "vc_Collection.h"
-#include "vc_Collection.h"
+#include "win_file.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ListProperty.h"
 #include "zel_Property.h"
-#include "win_file.h"
 
 #include <cstring>
 #include <cwchar>
@@ -117,8 +116,8 @@ int zel_Project::setProperty(zel_Property* value, bool recalculateAfter)
                     ok = win::MoveFile(old, moved, false);
                     if (!ok) {
                         zel_ReportScope report;
-                        const std::wstring text = L"The project folder \"" + old + L"\" was not moved to \"" +
-                                                  moved + L"\": the target exists or cannot be made.";
+                        const std::wstring text = L"The project folder \"" + old + L"\" was not moved to \"" + moved +
+                                                  L"\": the target exists or cannot be made.";
                         report->reportWithUser(text.c_str());
                     }
                 }

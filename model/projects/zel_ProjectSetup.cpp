@@ -18,7 +18,6 @@
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
-#include "vc_Collection.h"
 #include "vc_Split.h"
 #include "win_path.h"
 #include "zel_ChangeNotices.h"
@@ -97,10 +96,10 @@ void zel_Project::initNewProject()
             ow_DirtyHelper keepDirty;
             const vc_String projectDb = theDatabase().projectDbName();
             // Without an open project database no project is counted.
-            const PLinkVstr projects =
-                projectDb.isEmpty() ? PLinkVstr()
-                                    : PClassObject<zel_Project>::Pointer()->select(
-                                          std::string(projectDb.asChar()).c_str(), 0, PPredicate());
+            const PLinkVstr projects = projectDb.isEmpty()
+                                           ? PLinkVstr()
+                                           : PClassObject<zel_Project>::Pointer()->select(
+                                                 std::string(projectDb.asChar()).c_str(), 0, PPredicate());
             for (std::size_t i = 0; i < projects.size(); ++i) {
                 auto* other = static_cast<zel_Project*>(projects[i].get());
                 if (!other || other == this)
@@ -220,8 +219,7 @@ int zel_Project::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed)
     return result;
 }
 
-void zel_Project::collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                                  vc_Collection<vc_LinkAction>& actions)
+void zel_Project::collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions)
 {
     zel_WorldObject::collectGraphics(objects, actions);
     for (std::size_t i = pTypeMasters.size(); i-- > 0;) {
@@ -324,10 +322,10 @@ zel_PropertyObject* zel_Project::findObjectByLoid(const zel_String& type, int lo
         if (found)
             return found;
     }
-    const PPredicate wanted = PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") ==
-                                         PBuffer(type.asChar())) &&
-                              PPredicate(PAttribute("zel_PropertyObject::pLoid1") == PBuffer(loid1)) &&
-                              PPredicate(PAttribute("zel_PropertyObject::pLoid2") == PBuffer(loid2));
+    const PPredicate wanted =
+        PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer(type.asChar())) &&
+        PPredicate(PAttribute("zel_PropertyObject::pLoid1") == PBuffer(loid1)) &&
+        PPredicate(PAttribute("zel_PropertyObject::pLoid2") == PBuffer(loid2));
     try {
         ow_DirtyHelper keepDirty;
         const PLinkVstr found = PClassObject<zel_PropertyObject>::Pointer()->select(

@@ -3,9 +3,9 @@
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_TokenString.h"
+#include "win_path.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
-#include "win_path.h"
 
 #include <cstring>
 #include <filesystem>
@@ -77,8 +77,7 @@ OwDynPropManager::~OwDynPropManager()
 
 vc_String OwDynPropManager::sopFilePath(const zel_UcString& key)
 {
-    return vc_Environment::globalCfgPath() + vc_String(L"\\DynProp\\") + vc_String(key.asWChar()) +
-           vc_String(L".sop");
+    return vc_Environment::globalCfgPath() + vc_String(L"\\DynProp\\") + vc_String(key.asWChar()) + vc_String(L".sop");
 }
 
 OwDynPropSopData* OwDynPropManager::readSopFile(const zel_UcString& key)
@@ -110,8 +109,8 @@ bool OwDynPropManager::isVisible(const char* name, zel_Property* ruleValue)
 {
     if (!ruleValue || !ruleValue->owner() || !name)
         return false;
-    const std::wstring key = vc_String(ruleValue->owner()->type().asChar()).wstr() + L"_" +
-                             vc_String(ruleValue->name().asChar()).wstr();
+    const std::wstring key =
+        vc_String(ruleValue->owner()->type().asChar()).wstr() + L"_" + vc_String(ruleValue->name().asChar()).wstr();
     const vc_String value(ruleValue->value().asWChar());
 
     std::lock_guard<std::mutex> guard(m_lock);

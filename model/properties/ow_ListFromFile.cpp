@@ -6,14 +6,14 @@
 #include "ow_GlobalContext.h"
 #include "ow_ListFromFileData.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
+#include "win_path.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
-#include "zel_LangInterface.h"
-#include "win_path.h"
 
 #include <cwchar>
 #include <cwctype>
@@ -153,7 +153,7 @@ bool ow_ListFromFileData::read(const vc_String& path, vc_String* error)
         const std::size_t colon = entry.find(L':');
         m_columnKeys.append(new zel_UcString(entry.substr(0, colon).c_str()));
         m_columnWidths.append(new int(colon == std::wstring::npos ? kListDefaultColumnWidth
-                                                                   : listColumnWidthOf(entry.substr(colon + 1))));
+                                                                  : listColumnWidthOf(entry.substr(colon + 1))));
     }
     const std::string base = m_baseName.asChar();
     const std::string variant = m_variant.asChar();
@@ -164,8 +164,8 @@ bool ow_ListFromFileData::read(const vc_String& path, vc_String* error)
             continue;
         auto* row = new vc_TokenString(line, vc_String(L";"));
         if (row->wordNumber() > 0) {
-            const zel_UcString shown = zel_PropertyFormat::translatedValue(
-                variant.c_str(), base.c_str(), row->word(0).asWChar(), language.asWChar());
+            const zel_UcString shown = zel_PropertyFormat::translatedValue(variant.c_str(), base.c_str(),
+                                                                           row->word(0).asWChar(), language.asWChar());
             row->replaceWord(0, vc_String(shown.asWChar()));
         }
         m_rows.append(row);

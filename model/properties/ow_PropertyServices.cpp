@@ -14,6 +14,7 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
+#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
@@ -21,12 +22,11 @@
 #include "win_guid.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "vc_Collection.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectSorter.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
-#include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 
@@ -242,8 +242,8 @@ void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, boo
                 return;
             std::wstring detail = vc_String(definition->name().asChar()).wstr();
             detail += L" (" + std::wstring(own.asWChar()) + L") (" + lineUnit.asWChar() + L")";
-            errors->reportFormatted(L"%ls %ls", zel_LangInterface::langStr(vc_String(L"HINT_WRONG_UNIT")).wstr().c_str(),
-                                   detail.c_str());
+            errors->reportFormatted(
+                L"%ls %ls", zel_LangInterface::langStr(vc_String(L"HINT_WRONG_UNIT")).wstr().c_str(), detail.c_str());
         };
         hint(definition->ucUnit(), unit);
         // A line with an imperial unit alone has nothing to compare it with.

@@ -75,15 +75,24 @@ struct WorkingAllocator {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
 
-    friend bool operator==(const WorkingAllocator&, const WorkingAllocator&) noexcept { return true; }
-    friend bool operator!=(const WorkingAllocator&, const WorkingAllocator&) noexcept { return false; }
+    friend bool operator==(const WorkingAllocator&, const WorkingAllocator&) noexcept
+    {
+        return true;
+    }
+    friend bool operator!=(const WorkingAllocator&, const WorkingAllocator&) noexcept
+    {
+        return false;
+    }
 
 private:
     static constexpr std::size_t kHugePage = std::size_t(2) << 20;
     static constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
     static constexpr std::size_t kMaxBytes = std::size_t(1) << 46;
 
-    static std::size_t roundedUp(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
+    static std::size_t roundedUp(std::size_t bytes)
+    {
+        return (bytes + kHugePage - 1) & ~(kHugePage - 1);
+    }
 };
 
 template <class T>

@@ -122,8 +122,7 @@ public:
     // The named calculations: the dispatcher by keyword, and the keyword
     // group of the keyword's first letter.
     zel_Property* calculateByKeyword(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
-    zel_Property* keywordGroup(char letter, zel_PropertyObject* object, const zel_String& keyword,
-                               zel_Property* value);
+    zel_Property* keywordGroup(char letter, zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);
     // The value of the property named by a keyword ending in "_INT" in the
     // project's second language.
     zel_Property* calcLanguage2Value(zel_PropertyObject* object, const zel_String& keyword, zel_Property* value);

@@ -16,8 +16,8 @@
 
 #include "owu_ElectricUtil.h"
 #include "vc_Collection.h"
-#include "vc_Settings.h"
 #include "vc_PresenceIndex.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
 #include "zel_ListProperty.h"
@@ -36,7 +36,6 @@
 
 namespace firstword {
 namespace electric_lists {
-
 
 using Objects = vc_Collection<zel_PropertyObject>;
 

@@ -160,8 +160,7 @@ zel_Property* onlyUnit(zel_PropertyObject* object, const std::wstring& name)
 {
     // Empty magnitudes show as "--- " and their unit here.
     ow_KernelState& state = ow_KernelState::instance();
-    const vc_SaveRestoreBy dashes(state.setDashWithUnit(true),
-                                  [&state](bool was) { state.setDashWithUnit(was); });
+    const vc_SaveRestoreBy dashes(state.setDashWithUnit(true), [&state](bool was) { state.setDashWithUnit(was); });
     std::wstring shown;
     zel_Property* source = nullptr;
     try {
@@ -170,8 +169,7 @@ zel_Property* onlyUnit(zel_PropertyObject* object, const std::wstring& name)
             return nullptr;
         shown = vc_wide(source->formattedValue());
     } catch (const PError& error) {
-        reportObjectDatabaseError(vc_String(lists::kAccessFailure), error, object, 0, lists::kPropertyObjectUnit,
-                                  2013);
+        reportObjectDatabaseError(vc_String(lists::kAccessFailure), error, object, 0, lists::kPropertyObjectUnit, 2013);
         if (source)
             object->deleteProperty(source);
         return nullptr;

@@ -213,8 +213,8 @@ struct Trade {
     const wchar_t* code;
     int mask;
 };
-constexpr Trade kTrades[] = {{L"AT", 1},  {L"ET", 8},  {L"HT", 2},   {L"AN", 256}, {L"ST", 64},
-                             {L"LT", 4},  {L"CT", 16}, {L"MT", 128}, {L"GT", 32}};
+constexpr Trade kTrades[] = {{L"AT", 1}, {L"ET", 8},  {L"HT", 2},   {L"AN", 256}, {L"ST", 64},
+                             {L"LT", 4}, {L"CT", 16}, {L"MT", 128}, {L"GT", 32}};
 
 // The mask of a trade code; 0 for a code not in the table, which then
 // matches no object.

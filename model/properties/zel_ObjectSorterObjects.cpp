@@ -76,9 +76,8 @@ zel_Property* zel_ObjectSorter::propertyOf(zel_PropertyObject* object, int word)
         return nullptr;
     const char* name = m_words[std::size_t(word)].asChar();
     std::vector<zel_Property*>& values = m_values[{object, word}];
-    const std::size_t position = sorterPositionAmong(values.size(), [&](std::size_t i) {
-        return std::strcmp(name, values[i]->name().asChar());
-    });
+    const std::size_t position = sorterPositionAmong(
+        values.size(), [&](std::size_t i) { return std::strcmp(name, values[i]->name().asChar()); });
     if (position < values.size() && std::strcmp(values[position]->name().asChar(), name) == 0)
         return values[position];
     zel_Property* value = object->getProperty(zel_UcString(name));

@@ -14,8 +14,8 @@
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "zel_Magnitude.h"
-#include "zel_PropertyFormat.h"
 #include "zel_PropertyDetail.h"
+#include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 
@@ -33,7 +33,7 @@ bool endsWithValueDollar(const std::wstring& text)
 // The parts of an encoded text; false when the text is plain or a part is
 // unknown (the text is then a value alone).
 bool splitValueParts(const std::wstring& text, std::wstring& value, std::wstring& viewUnit, std::wstring& formula,
-                std::wstring& viewFormat)
+                     std::wstring& viewFormat)
 {
     if (text.find(L'$') == std::wstring::npos || !endsWithValueDollar(text))
         return false;
@@ -65,7 +65,6 @@ bool splitValueParts(const std::wstring& text, std::wstring& value, std::wstring
     viewFormat = vf;
     return true;
 }
-
 
 // The guard of propagation: the value objects being propagated in the
 // outermost run, shared by the process (propagation runs on the session's thread).

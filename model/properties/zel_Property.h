@@ -117,8 +117,8 @@ public:
     static bool isEmptyMarker(const wchar_t* text);
     // Splits a text into value, view unit, formula and view format. A text
     // that is not encoded, or has an unknown part, is a value alone.
-    static void splitValueText(const wchar_t* text, zel_UcString& value, zel_UcString& viewUnit,
-                               zel_UcString& formula, zel_String& viewFormat);
+    static void splitValueText(const wchar_t* text, zel_UcString& value, zel_UcString& viewUnit, zel_UcString& formula,
+                               zel_String& viewFormat);
 
     // --- definition, format, typed access ---------------------------------------------------------
 

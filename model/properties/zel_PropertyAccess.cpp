@@ -5,6 +5,7 @@
 #include "zel_Property.h"
 
 #include "ow_ContextServices.h"
+#include "ow_FormattedNumber.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
@@ -12,7 +13,6 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_UtilityContext.h"
-#include "ow_FormattedNumber.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
@@ -27,9 +27,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cwchar>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -55,7 +55,6 @@ zel_UcString shownNumber(const zel_UcString& stored)
 // Objects of this type take definitions and formats from the type their
 // property "P_originaltype" names.
 const char kSpaceObjectType[] = "VCS-SPCE";
-
 
 // The language text is data: its "%s" and "%ls" take the texts in order,
 // "%%" gives "%", and any other "%" stands as it is. At most limit characters.
@@ -270,7 +269,8 @@ void zel_Property::setValueText(const wchar_t* text, int)
     if (value() == given.c_str())
         return;
     const int type = dataType();
-    if (type != ow_PropertyDataType::REAL && type != ow_PropertyDataType::MAGNITUDE && type != ow_PropertyDataType::INTEGER) {
+    if (type != ow_PropertyDataType::REAL && type != ow_PropertyDataType::MAGNITUDE &&
+        type != ow_PropertyDataType::INTEGER) {
         setValue(given.c_str());
         return;
     }
@@ -313,15 +313,15 @@ bool zel_Property::checkValue(zel_UcString& text)
         const vc_String linkedName(arguments.word(2).asWChar());
         if (m_owner) {
             if (ow_PropertyManager* manager = m_owner->propertyManager()) {
-                const ow_PropertyDefinition* linked = manager->definition(linkedName.asChar(), zel_String(type.asChar()));
+                const ow_PropertyDefinition* linked =
+                    manager->definition(linkedName.asChar(), zel_String(type.asChar()));
                 linkedEditable = linked && linked->accessType() == ow_PropertyAccessType::EDITABLE;
             }
         }
     }
-    const bool applies = access == ow_PropertyAccessType::EDITABLE ||
-                         access == ow_PropertyAccessType::EDITABLEONETIME ||
-                         access == ow_PropertyAccessType::LISTFROMFILE ||
-                         access == ow_PropertyAccessType::NOOVERWRITE || linkedEditable;
+    const bool applies =
+        access == ow_PropertyAccessType::EDITABLE || access == ow_PropertyAccessType::EDITABLEONETIME ||
+        access == ow_PropertyAccessType::LISTFROMFILE || access == ow_PropertyAccessType::NOOVERWRITE || linkedEditable;
     if (!applies || stepCount <= 1)
         return true;
 
@@ -365,10 +365,10 @@ bool zel_Property::checkValue(zel_UcString& text)
         const std::wstring shown = magnitudeType ? shortMagnitudeNumber(number) : given;
         const std::wstring message =
             fillMessageTexts(zel_LangInterface::langStr(vc_String(L"ERROR_PROPVALUE_OUTOF_STEPS")).asWChar(),
-                      {zel_LangInterface::langStr(vc_String(name().asChar())).asWChar(),
-                       zel_LangInterface::langStr(vc_String(m_owner ? m_owner->type().asChar() : "")).asWChar(),
-                       shown, zel_UcString(steps.asChar()).asWChar()},
-                      499);
+                             {zel_LangInterface::langStr(vc_String(name().asChar())).asWChar(),
+                              zel_LangInterface::langStr(vc_String(m_owner ? m_owner->type().asChar() : "")).asWChar(),
+                              shown, zel_UcString(steps.asChar()).asWChar()},
+                             499);
         if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication()) {
             host->message(zel_UcString(message.c_str()));
         } else {

@@ -32,7 +32,8 @@ bool isWordType(int type)
 
 bool isNumberType(int type)
 {
-    return type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL || type == ow_PropertyDataType::BOOL;
+    return type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL ||
+           type == ow_PropertyDataType::BOOL;
 }
 
 bool isRealOrMagnitude(int type)
@@ -42,7 +43,8 @@ bool isRealOrMagnitude(int type)
 
 bool isCalculable(int type)
 {
-    return type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL || type == ow_PropertyDataType::MAGNITUDE;
+    return type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL ||
+           type == ow_PropertyDataType::MAGNITUDE;
 }
 
 vc_String asVc(const zel_UcString& text)
@@ -71,7 +73,9 @@ bool zel_Property::isLess(zel_Property& other)
     if (isTextType(a))
         return isTextType(b) && value() < other.value();
     if (isNumberType(a))
-        return (b == ow_PropertyDataType::INTEGER || b == ow_PropertyDataType::REAL) ? doubleValue() < other.doubleValue() : true;
+        return (b == ow_PropertyDataType::INTEGER || b == ow_PropertyDataType::REAL)
+                   ? doubleValue() < other.doubleValue()
+                   : true;
     if (a == ow_PropertyDataType::MAGNITUDE) {
         if (isTextType(b) || b == ow_PropertyDataType::DATE)
             return true;
@@ -190,7 +194,8 @@ bool zel_Property::matches(const zel_UcString& filter, int code)
         }
     }
     if (hasWildcard(f) && (code == 0 || code == 5)) {
-        const bool hit = zel_UcString(vc_lower((formattedValue()).asWChar()).c_str()).wildCardCheck(zel_UcString(vc_lower((filter).asWChar()).c_str()), true);
+        const bool hit = zel_UcString(vc_lower((formattedValue()).asWChar()).c_str())
+                             .wildCardCheck(zel_UcString(vc_lower((filter).asWChar()).c_str()), true);
         return code == 5 ? !hit : hit;
     }
     double x = doubleValue();

@@ -8,6 +8,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_PropertyObject_detail.h"
 
+#include "OwHyperlinkManager.h"
 #include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -15,7 +16,6 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "OwHyperlinkManager.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
@@ -28,22 +28,22 @@
 #include "vc_TokenString.h"
 #include "vc_ValueCollection.h"
 #include "win_codepage.h"
-#include "zel_ErrorManager.h"
-#include "zel_ErrorReport.h"
-#include "zel_LangInterface.h"
-#include "zel_SchemaSupport.h"
-#include "zel_Property.h"
 #include "zel_CalculationManager.h"
-#include "zel_FirstWordBuiltIns.h"
 #include "zel_ChangeNotices.h"
 #include "zel_CreationBatch.h"
+#include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
+#include "zel_FirstWordBuiltIns.h"
+#include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_SchemaSupport.h"
 #include "zel_WorldObject.h"
 
 #include <cstdint>
-#include <set>
-#include <utility>
 #include <cstring>
+#include <set>
 #include <string>
+#include <utility>
 
 using namespace zel_schema;
 
@@ -326,7 +326,8 @@ ow_accessData* zel_PropertyObject::accessData()
     pAccessStruct = record;
     // Kept only when the record is the one of that database (its name
     // begins with the database's: a failed look-up answers another one).
-    if (!database.empty() && record && record->name.wstr().rfind(std::wstring(database.begin(), database.end()), 0) == 0)
+    if (!database.empty() && record &&
+        record->name.wstr().rfind(std::wstring(database.begin(), database.end()), 0) == 0)
         zel_creation::rememberAccessRecord(*batch, database, record);
     return record;
 }
@@ -379,8 +380,7 @@ ow_CheckPrjManager* zel_PropertyObject::checkPrjManager()
 
 void zel_PropertyObject::takeOverCreationData(const zel_PropertyObject*) {}
 
-void zel_PropertyObject::collectConnectionPoints(vc_Collection<zel_PropertyObject>&, vc_Collection<vc_TokenString>&)
-{}
+void zel_PropertyObject::collectConnectionPoints(vc_Collection<zel_PropertyObject>&, vc_Collection<vc_TokenString>&) {}
 
 bool zel_PropertyObject::connectPoints(zel_PropertyObject*, const vc_String&, const vc_String&)
 {
@@ -454,8 +454,7 @@ bool zel_admitsType(const zel_TypeNumberList& types, zel_PropertyObject* object)
 }
 zel_OwnedProperty::zel_OwnedProperty(zel_PropertyObject* owner, const zel_UcString& name)
     : m_owner(owner), m_value(owner ? owner->getProperty(name) : nullptr)
-{
-}
+{}
 
 zel_OwnedProperty& zel_OwnedProperty::operator=(zel_OwnedProperty&& other)
 {
@@ -483,4 +482,3 @@ void zel_OwnedProperty::reset(zel_Property* value)
     reset();
     m_value = value;
 }
-

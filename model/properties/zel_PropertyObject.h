@@ -19,13 +19,13 @@
 
 #include "PLink.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
 #include "odb_types.h"
 #include "zel_PersistentObject.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
 class ow_accessData;
 class ow_CheckPrjManager;
@@ -104,8 +104,7 @@ public:
     // Objects with graphics connect two points by name; false here.
     virtual bool connectPoints(zel_PropertyObject* other, const vc_String& ownPoint, const vc_String& otherPoint);
     // The graphics that go with the object when it is deleted; nothing here.
-    virtual void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                                 vc_Collection<vc_LinkAction>& actions);
+    virtual void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions);
     // Bit 0x2000 set, or access denied.
     virtual bool isReadOnly();
     // With bit 0x100000 set: whether the current user is refused by "P_access".
@@ -131,8 +130,7 @@ public:
     // Deep walk into a list in depth-first pre-order, each object once: an
     // object the list already holds is neither appended nor walked again.
     virtual void collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                                       const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
-                                       int depth);
+                                       const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth);
     // The direct sub and major objects; nothing here.
     virtual void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                    const zel_TypeNumberList& listA, const zel_TypeNumberList& listB);
@@ -145,8 +143,7 @@ public:
     // Objects with graphics: whether graphics or connection points hang on it.
     virtual bool hasDependents();
     // Plant objects recalculate their calculated properties; nothing here.
-    virtual void recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool flag, bool commit,
-                             bool majorObjects);
+    virtual void recalculate(vc_SSPCollection<zel_PropertyObject>& done, bool flag, bool commit, bool majorObjects);
     // A new copy of the type code; the caller owns it.
     virtual zel_String* typeCopy() const;
 
@@ -405,9 +402,8 @@ public:
     // One deep walk chosen by words: direction "MAJOR" walks major objects,
     // any other word sub objects; each link-kind keyword found in kinds sets
     // its bit (case-sensitive).
-    void collectObjectsByKeywords(vc_Collection<zel_PropertyObject>& result, const char* direction,
-                                  const char* kinds, const zel_TypeNumberList& listA,
-                                  const zel_TypeNumberList& listB, int depth);
+    void collectObjectsByKeywords(vc_Collection<zel_PropertyObject>& result, const char* direction, const char* kinds,
+                                  const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth);
     // The walk an object spec asks for ("label;SUB|MAJOR;kinds;;
     // codes A;codes B"), sorted by identity without repeats and appended to
     // result. Nothing without a type manager.

@@ -30,8 +30,8 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -87,9 +87,9 @@ struct CopyReset {
 };
 
 const wchar_t* const kOrderFields[] = {
-    L"SAP_RESDATE", L"SAP_RESNO",  L"SAP_RESPOS", L"SAP_POS",    L"SAP_ERRMSG", L"SAP_STATE",
-    L"SAP_BANFN",   L"SAP_BNFPO",  L"SAP_BANFNO", L"SAP_BANFPOS", L"SAP_FEHLNR", L"SAP_FEHLER",
-    L"SAP_WARNG",   L"SAP_AFNAM",  L"SAP_DATUM",  L"SAP_EQUIPMENT",
+    L"SAP_RESDATE", L"SAP_RESNO", L"SAP_RESPOS", L"SAP_POS",       L"SAP_ERRMSG", L"SAP_STATE",
+    L"SAP_BANFN",   L"SAP_BNFPO", L"SAP_BANFNO", L"SAP_BANFPOS",   L"SAP_FEHLNR", L"SAP_FEHLER",
+    L"SAP_WARNG",   L"SAP_AFNAM", L"SAP_DATUM",  L"SAP_EQUIPMENT",
 };
 const wchar_t* const kLastUpdateFields[] = {
     L"CONF_SUP_NO", L"CONF_SUP_DATE", L"SAP_LAST_UPDATE", L"SAP_WEDATE",

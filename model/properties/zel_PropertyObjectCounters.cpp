@@ -12,8 +12,8 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
-#include "zel_CreationBatch.h"
 #include "zel_ChangeNotices.h"
+#include "zel_CreationBatch.h"
 #include "zel_FilingPasses.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
@@ -45,9 +45,9 @@ bool scopeNames(const std::wstring& formula, const vc_String& majorType)
 
 void zel_PropertyObject::resetCounterNamedByFormula(zel_Property* value, int accessType, ow_PropertyManager* manager)
 {
-    if (!value || (accessType != ow_PropertyAccessType::EDITABLE && accessType != ow_PropertyAccessType::QUICKEDIT &&
-                   accessType != ow_PropertyAccessType::PROPAGATE &&
-                   accessType != ow_PropertyAccessType::EDITABLEONETIME))
+    if (!value ||
+        (accessType != ow_PropertyAccessType::EDITABLE && accessType != ow_PropertyAccessType::QUICKEDIT &&
+         accessType != ow_PropertyAccessType::PROPAGATE && accessType != ow_PropertyAccessType::EDITABLEONETIME))
         return;
     // The formula's words are looked at before whether the object counts:
     // most editable values have no formula, and the counting test reads a

@@ -6,37 +6,37 @@
 #include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
+#include "ow_ModelGuards.h"
 #include "ow_Property.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
+#include "vc_TokenString.h"
 #include "win_codepage.h"
-#include "zel_ErrorReport.h"
-#include "zel_Property.h"
-#include "zel_UcTokenString.h"
-#include "ow_ModelGuards.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
-#include "ow_GlobalElements.h"
-#include "vc_TokenString.h"
-#include "zel_TableLabel.h"
-#include "ow_ContextServices.h"
-#include "vc_Settings.h"
+#include "zel_Property.h"
 #include "zel_PropertySheet.h"
+#include "zel_TableLabel.h"
+#include "zel_UcTokenString.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cwchar>
 #include <cstring>
+#include <cwchar>
 #include <string>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -207,8 +207,8 @@ bool zel_PropertyObject::revisions(bool newRevision, bool force, const zel_UcTok
         result = true;
         const std::wstring revision = current(L"REVISION", present);
         if (present)
-            store(L"REVISION", texts.wordNumber() >= 2 ? std::wstring(texts.word(1).asWChar())
-                                                       : nextRevision(revision));
+            store(L"REVISION",
+                  texts.wordNumber() >= 2 ? std::wstring(texts.word(1).asWChar()) : nextRevision(revision));
         const std::wstring comment = current(L"P_revisioncomment", present);
         if (present) {
             const std::wstring word0 = texts.word(0).asWChar();
@@ -256,7 +256,8 @@ zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object)
     if (!object)
         return nullptr;
     try {
-        zel_PersistentObject* found = stateDatabase().objectFromUid(uint32_t(object->loid1()), uint32_t(object->loid2()));
+        zel_PersistentObject* found =
+            stateDatabase().objectFromUid(uint32_t(object->loid1()), uint32_t(object->loid2()));
         if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
             return static_cast<zel_PropertyObject*>(found);
     } catch (...) {
@@ -482,8 +483,7 @@ bool zel_PropertyObject::clean(bool repair, int mode)
     if (isDeleted()) {
         vc_Collection<zel_PropertyObject> majors;
         collectMajorObjects(majors, ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList());
-        if (majors.count() > 0 && majors.at(0) &&
-            majors.at(0)->is_instance_of(PClassObject<zel_Project>::Pointer())) {
+        if (majors.count() > 0 && majors.at(0) && majors.at(0)->is_instance_of(PClassObject<zel_Project>::Pointer())) {
             found = true;
             if (repair) {
                 dirty();
@@ -540,8 +540,7 @@ void zel_PropertyObject::collectPropertySheets(vc_Collection<zel_PropertySheet>&
 {
     // Read when first needed rather than by a start-up initialiser, so it
     // does not depend on the order in which globals are made.
-    static const bool showLanguageVariants =
-        settings::ShowMultiLangProps.on();
+    static const bool showLanguageVariants = settings::ShowMultiLangProps.on();
 
     vc_Collection<zel_Property> properties;
     getProperties(properties, 0xff);

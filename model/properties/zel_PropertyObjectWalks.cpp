@@ -17,15 +17,15 @@
 #include "PError.h"
 #include "PLink.h"
 #include "PObject.h"
+#include "engine/work_pool.h"
 #include "ow_TypeManager.h"
+#include "ow_WalkList.h"
+#include "ow_WorkingArray.h"
 #include "vc_AddressSet.h"
 #include "vc_Collection.h"
 #include "vc_SaveRestore.h"
 #include "vc_Text.h"
 #include "vc_ValueCollection.h"
-#include "ow_WalkList.h"
-#include "ow_WorkingArray.h"
-#include "engine/work_pool.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
@@ -36,8 +36,8 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/mman.h>
@@ -474,14 +474,8 @@ public:
                 const zel_TypeNumberList& listB, int depth)
         : m_walk{PClassObject<zel_WorldObject>::Pointer(), (linkKinds & ow_LinkKind::STRUCTURE) != 0,
                  (linkKinds & ow_LinkKind::COMPOSITE) != 0},
-          m_result(result),
-          m_index(index),
-          m_linkKinds(linkKinds),
-          m_listA(listA),
-          m_listB(listB),
-          m_depth(depth)
-    {
-    }
+          m_result(result), m_index(index), m_linkKinds(linkKinds), m_listA(listA), m_listB(listB), m_depth(depth)
+    {}
 
     void walk(const std::vector<zel_PropertyObject*>& first, bool firstMarked)
     {
@@ -547,8 +541,8 @@ private:
             odb::forEachChunk(partCount, 1, [&](std::size_t begin, std::size_t end) {
                 for (std::size_t p = begin; p < end; ++p) {
                     m_parts[p].clear();
-                    takeFirst(first, first.size() * p / partCount, first.size() * (p + 1) / partCount,
-                              m_parts[p].next, m_parts[p].plain);
+                    takeFirst(first, first.size() * p / partCount, first.size() * (p + 1) / partCount, m_parts[p].next,
+                              m_parts[p].plain);
                 }
             });
             for (std::size_t p = 0; p < partCount; ++p)
@@ -701,9 +695,8 @@ private:
     std::vector<std::size_t> m_askedBegins;
 };
 
-void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first,
-                bool firstMarked, int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
-                int depth)
+void walkLevels(ObjectList& result, ResultIndex& index, const std::vector<zel_PropertyObject*>& first, bool firstMarked,
+                int linkKinds, const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth)
 {
     LevelWalker walker(result, index, linkKinds, listA, listB, depth);
     walker.walk(first, firstMarked);
@@ -748,8 +741,7 @@ void zel_PropertyObject::collectSubObjectsDeep(vc_Collection<zel_PropertyObject>
         walkLevels(result, *index, first, (*index).unmarked() == unmarkedBefore, linkKinds, listA, listB, depth);
         return;
     }
-    appendWalkingOn(result, *index, direct, &zel_PropertyObject::collectSubObjectsDeep, linkKinds, listA, listB,
-                    depth);
+    appendWalkingOn(result, *index, direct, &zel_PropertyObject::collectSubObjectsDeep, linkKinds, listA, listB, depth);
 }
 
 void zel_PropertyObject::collectMajorObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
@@ -768,8 +760,8 @@ void zel_PropertyObject::collectSubObjectSet(vc_SSPCollection<zel_PropertyObject
                                              const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
                                              int depth)
 {
-    collectSet(*this, &zel_PropertyObject::collectSubObjects, &zel_PropertyObject::collectSubObjectSet, set,
-               linkKinds, listA, listB, depth);
+    collectSet(*this, &zel_PropertyObject::collectSubObjects, &zel_PropertyObject::collectSubObjectSet, set, linkKinds,
+               listA, listB, depth);
 }
 
 void zel_PropertyObject::collectMajorObjectSet(vc_SSPCollection<zel_PropertyObject>& set, int linkKinds,

@@ -5,9 +5,9 @@
 #include "zel_PropertyObjectWalks_detail.h"
 
 #include "PDOM.h"
+#include "engine/work_pool.h"
 #include "ow_TypeManager.h"
 #include "ow_WorkingArray.h"
-#include "engine/work_pool.h"
 #include "vc_Collection.h"
 #include "vc_SaveRestore.h"
 #include "vc_Text.h"
@@ -205,9 +205,9 @@ int zel_PropertyObject::linkKindsOf(const char* kinds)
         const char* keyword;
         int bit;
     } kKeywords[] = {
-        {"COMPOSITE", ow_LinkKind::COMPOSITE},   {"STRUCTURE", ow_LinkKind::STRUCTURE},
-        {"CONNECTED", ow_LinkKind::CONNECTED},   {"DOCUMENT", ow_LinkKind::DOCUMENT},
-        {"PROJECT", ow_LinkKind::PROJECT},       {"GRAPHICENTRYLINK", ow_LinkKind::GRAPHICENTRYLINK},
+        {"COMPOSITE", ow_LinkKind::COMPOSITE},     {"STRUCTURE", ow_LinkKind::STRUCTURE},
+        {"CONNECTED", ow_LinkKind::CONNECTED},     {"DOCUMENT", ow_LinkKind::DOCUMENT},
+        {"PROJECT", ow_LinkKind::PROJECT},         {"GRAPHICENTRYLINK", ow_LinkKind::GRAPHICENTRYLINK},
         {"ARTICLELINK", ow_LinkKind::ARTICLELINK},
     };
     int mask = 0;
@@ -300,4 +300,3 @@ void zel_PropertyObject::collectMajorObjectsBySpec(vc_Collection<zel_PropertyObj
     if (typeNumbersOf(codesA, listA) && typeNumbersOf(codesB, listB))
         collectMajorObjects(result, linkKinds, listA, listB);
 }
-

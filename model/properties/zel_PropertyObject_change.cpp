@@ -134,7 +134,7 @@ void zel_PropertyObject::resetProperty(zel_Property* value)
         pProperties.remove_at(std::size_t(position));
         noteChangeDone();
         zel_ChangeNotices::current()->propertyChanged(this, name.c_str(), oldText.asWChar(), standardText.asWChar(),
-                                                       accessType);
+                                                      accessType);
         if (linked && standard) {
             value->setValue(standardText);
             setProperty(value, true);
@@ -190,8 +190,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             return SET_NOT_CHANGEABLE;
         if (findPropertyIndex(name.c_str(), position)) {
             entry = std::as_const(pProperties)[std::size_t(position)].get();
-            const bool isStandard =
-                isStandardText(propertyManager(), name.c_str(), pType, newText.asWChar());
+            const bool isStandard = isStandardText(propertyManager(), name.c_str(), pType, newText.asWChar());
             // The new value object is had before the old entry goes: when none
             // can be had (its definition refused a lock, say), the object keeps
             // its value and the value counts as not stored.
@@ -206,9 +205,9 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
             result = SET_STORED;
             if (recalculateAfter && name != "P_viewstring")
                 recalculate(done, true, true, true);
-            zel_ChangeNotices::current()->propertyChanged(
-                this, name.c_str(), (entry ? entry->ucValue() : zel_UcString(L"")).asWChar(), newText.asWChar(),
-                accessType);
+            zel_ChangeNotices::current()->propertyChanged(this, name.c_str(),
+                                                          (entry ? entry->ucValue() : zel_UcString(L"")).asWChar(),
+                                                          newText.asWChar(), accessType);
             if (entry && entry->isRuleIndependent())
                 zel_ChangeNotices::current()->propertyRemoved(this, name.c_str());
             pProperties.remove_at(std::size_t(position));
@@ -256,12 +255,10 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         if (!unchanged) {
             if (recalculateAfter)
                 recalculate(done, true, true, true);
-            zel_ChangeNotices::current()->propertyChanged(this, name.c_str(),
-                                                           standard->ucValue().asWChar(),
-                                                           newText.asWChar(), accessType);
+            zel_ChangeNotices::current()->propertyChanged(this, name.c_str(), standard->ucValue().asWChar(),
+                                                          newText.asWChar(), accessType);
         }
-        ow_Property* made =
-            valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
+        ow_Property* made = valueObjectOf(propertyManager(), name.c_str(), pType.asChar(), newText.asWChar());
         if (!made) {
             noteChangeDone();
             return SET_NO_SUCH_PROPERTY;
@@ -482,9 +479,9 @@ void zel_PropertyObject::setNewObjectTexts(const char* const* names, const zel_U
             shortWay = false;
             continue;
         }
-        got.push_back(zel_creation::NewValue{position, PLink(made).loid(),
-                                             win::utf16ToWide(std::u16string_view(
-                                                 reinterpret_cast<const char16_t*>(texts[next]->units()),
+        got.push_back(zel_creation::NewValue{
+            position, PLink(made).loid(),
+            win::utf16ToWide(std::u16string_view(reinterpret_cast<const char16_t*>(texts[next]->units()),
                                                  std::size_t(texts[next]->length())))});
     }
     if (shortWay && got.size() == count)

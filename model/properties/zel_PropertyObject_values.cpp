@@ -286,8 +286,8 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     // Identity built-ins, computed on each request and never stored.
     zel_Property* builtIn = nullptr;
     if (std::wcscmp(wide, L"P_translatedtype") == 0) {
-        builtIn = new zel_Property("P_translatedtype",
-                                   zel_LangInterface::langStr(vc_String(pType.asChar())).asWChar(), this);
+        builtIn =
+            new zel_Property("P_translatedtype", zel_LangInterface::langStr(vc_String(pType.asChar())).asWChar(), this);
     } else if (std::wcscmp(wide, L"P_loid") == 0) {
         builtIn = new zel_Property("P_loid", theDatabase().loidText(this).asChar(), this);
     } else if (std::wcscmp(wide, L"P_activecheckout") == 0) {
@@ -406,8 +406,7 @@ void zel_PropertyObject::getProperties(vc_Collection<zel_Property>& values, int 
         }
     }
     if (flags & 0x4) {
-        static const char* const kBuiltIns[] = {"P_name", "P_type", "P_loid", "P_translatedtype",
-                                                "P_activecheckout"};
+        static const char* const kBuiltIns[] = {"P_name", "P_type", "P_loid", "P_translatedtype", "P_activecheckout"};
         for (const char* builtIn : kBuiltIns)
             values.append(new zel_Property(builtIn, L"", this));
     }

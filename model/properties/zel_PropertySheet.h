@@ -11,7 +11,9 @@
 
 class zel_PropertySheet {
 public:
-    zel_PropertySheet(const vc_String& name, int order) : m_name(name), m_properties(vc_String(), vc_String(L";")), m_order(order) {}
+    zel_PropertySheet(const vc_String& name, int order)
+        : m_name(name), m_properties(vc_String(), vc_String(L";")), m_order(order)
+    {}
     zel_PropertySheet(const zel_PropertySheet& other) = default;
     virtual ~zel_PropertySheet() = default;
     // Name, position and property list; assigning a sheet to itself changes nothing.

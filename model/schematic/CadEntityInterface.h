@@ -68,7 +68,8 @@ public:
         return 0;
     }
     virtual void findSubEntityByMarkerName(const zel_UcString& /*graphicHandle*/, const zel_UcString& /*name*/,
-                                           zel_UcString& /*handle*/) {}
+                                           zel_UcString& /*handle*/)
+    {}
     // The parameter names of a parametric graphic with their step widths, at
     // the same positions.
     virtual int setParameterSteps(const zel_UcString& /*graphicHandle*/, const vc_Collection<zel_UcString>& /*names*/,
@@ -89,7 +90,8 @@ public:
     // An offset into the graphic's own coordinates, in place.
     virtual int toEntityCoordinates(const zel_UcString& /*graphicHandle*/, zel_Vector& /*offset*/) { return 0; }
     virtual void placeConnectionMarker(const zel_UcString& /*markerHandle*/, const zel_Point& /*first*/,
-                                       const zel_Point& /*second*/, double /*a*/, double /*b*/, double /*c*/) {}
+                                       const zel_Point& /*second*/, double /*a*/, double /*b*/, double /*c*/)
+    {}
     // The entity at end 1 (start) or -1 (end) of a line.
     virtual int findLineEndEntity(const zel_UcString& /*lineHandle*/, int /*end*/, zel_UcString& /*handle*/)
     {
@@ -101,7 +103,8 @@ public:
     virtual int entityColour(const zel_UcString& /*handle*/, int& /*colour*/) { return 0; }
     virtual int setEntityColour(const zel_UcString& /*handle*/, int /*colour*/) { return 0; }
     virtual void setEntityLayerData(const zel_UcString& /*handle*/, const zel_UcString& /*layer*/, int /*colour*/,
-                                    const zel_UcString& /*lineType*/) {}
+                                    const zel_UcString& /*lineType*/)
+    {}
     virtual int entityLayer(const zel_UcString& /*handle*/, zel_UcString& /*layer*/) { return 0; }
     virtual void highlightEntity(const zel_UcString& /*handle*/) {}
     // The entity's type name ("INSERT", "LEADER" ...); empty when unknown.
@@ -135,7 +138,8 @@ public:
     // --- property values on the entities ----------------------------------------------------
 
     // Fills the values from the entity's attributes.
-    virtual void readAttributeValues(const zel_UcString& /*qualifiedHandle*/, vc_Collection<zel_Property>& /*values*/) {}
+    virtual void readAttributeValues(const zel_UcString& /*qualifiedHandle*/, vc_Collection<zel_Property>& /*values*/)
+    {}
     // Texts of the form handle ";" value.
     virtual void setPropertyTextValues(const vc_Collection<zel_UcString>& /*texts*/) {}
     // false: the attributes were not taken.
@@ -144,10 +148,12 @@ public:
         return false;
     }
     virtual void readEntityAttributes(const zel_UcString& /*handle*/, vc_Collection<zel_Property>& /*values*/,
-                                      zel_XObjectGraphic* /*graphic*/) {}
+                                      zel_XObjectGraphic* /*graphic*/)
+    {}
     // A key and value written onto the entity (the connection-set data).
     virtual void setEntityData(const zel_UcString& /*handle*/, const zel_UcString& /*key*/,
-                               const zel_UcString& /*value*/) {}
+                               const zel_UcString& /*value*/)
+    {}
 
     // --- the entities themselves --------------------------------------------------------------
 
@@ -165,10 +171,7 @@ public:
     }
     // Re-creates the entities of a block, appending one new handle (owned by
     // the caller) per restored entity.
-    virtual int restoreEntitiesFromBlock(zel_BinData& /*block*/, vc_Collection<zel_UcString>& /*handles*/)
-    {
-        return 0;
-    }
+    virtual int restoreEntitiesFromBlock(zel_BinData& /*block*/, vc_Collection<zel_UcString>& /*handles*/) { return 0; }
     // Gives back an edit that the system could not follow: the entities of a block that saveEntitiesToBlock
     // filled before the edit come back under their own handles, as they were then, and the entities that
     // took their place (replacements) are erased with what they carry; a saved handle among the

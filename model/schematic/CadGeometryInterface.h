@@ -27,8 +27,7 @@ public:
 
     // A new line entity along the polyline on the layer; 0: none drawn, else
     // handle names it.
-    virtual int drawPolyline(const zel_PolyLine& /*polyline*/, const zel_UcString& /*layer*/,
-                             zel_UcString& /*handle*/)
+    virtual int drawPolyline(const zel_PolyLine& /*polyline*/, const zel_UcString& /*layer*/, zel_UcString& /*handle*/)
     {
         return 0;
     }
@@ -39,10 +38,7 @@ public:
     virtual void closePolyline(const zel_UcString& /*lineHandle*/) {}
     // A line entity from start to end; getEntityHandle then names it (empty
     // when none was made).
-    virtual int createPolyline(const zel_Point& /*start*/, const zel_Point& /*end*/, int /*a*/, int /*b*/)
-    {
-        return 0;
-    }
+    virtual int createPolyline(const zel_Point& /*start*/, const zel_Point& /*end*/, int /*a*/, int /*b*/) { return 0; }
     virtual zel_UcString getEntityHandle();
     // A free marker entity at position; false: none made.
     virtual int insertMarker(const zel_Point& /*position*/, zel_UcString& /*handle*/) { return 0; }
@@ -54,16 +50,14 @@ public:
     }
     // Changes the line between the two points; non-zero with a non-empty
     // first text when it did.
-    virtual int moveLineSection(const zel_UcString& /*lineHandle*/, zel_UcString& /*first*/,
-                                zel_UcString& /*second*/, const zel_Point& /*from*/, const zel_Point& /*to*/,
-                                bool /*flag*/)
+    virtual int moveLineSection(const zel_UcString& /*lineHandle*/, zel_UcString& /*first*/, zel_UcString& /*second*/,
+                                const zel_Point& /*from*/, const zel_Point& /*to*/, bool /*flag*/)
     {
         return 0;
     }
     // The host's part of copying a CAD-side object; true when the copy has
     // an entity of its own.
-    virtual bool copyGraphicEntity(zel_XCadObject* /*object*/, zel_XCadObject* /*copy*/, int64_t /*a*/,
-                                   int64_t /*b*/)
+    virtual bool copyGraphicEntity(zel_XCadObject* /*object*/, zel_XCadObject* /*copy*/, int64_t /*a*/, int64_t /*b*/)
     {
         return false;
     }

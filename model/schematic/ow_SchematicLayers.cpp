@@ -25,9 +25,9 @@ int tableLayer(zel_PropertyObject* userLayerHolder, const zel_UcString& entryUse
     vc_String tableLayer(layer.asWChar());
     vc_String further;
     vc_String tableLineType(lineType.asWChar());
-    const int found = vc_Environment::layerData(vc_String(objectType.asChar()), vc_String(kind),
-                                                vc_String(userLayer.asWChar()), tableLayer, further, colour,
-                                                tableLineType);
+    const int found =
+        vc_Environment::layerData(vc_String(objectType.asChar()), vc_String(kind), vc_String(userLayer.asWChar()),
+                                  tableLayer, further, colour, tableLineType);
     layer = zel_UcString(tableLayer.asWChar());
     lineType = zel_UcString(tableLineType.asWChar());
     return found;

@@ -23,8 +23,8 @@
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
-#include "zel_Vector.h"
 #include "zel_UcString.h"
+#include "zel_Vector.h"
 #include "zel_XCadEvent.h"
 #include "zel_XConnectionMarker.h"
 
@@ -125,8 +125,8 @@ zel_XConnection& zel_XConnection::copyFrom(const zel_XConnection& other)
         pEndSymbolHndl = other.pEndSymbolHndl;
         zel_ChangeNotices::current()->propertyChanged(this, "P_startsymbolhndl", oldStart.asChar(),
                                                       pStartSymbolHndl.asChar(), 0);
-        zel_ChangeNotices::current()->propertyChanged(this, "P_endsymbolhndl", oldEnd.asChar(),
-                                                      pEndSymbolHndl.asChar(), 0);
+        zel_ChangeNotices::current()->propertyChanged(this, "P_endsymbolhndl", oldEnd.asChar(), pEndSymbolHndl.asChar(),
+                                                      0);
         noteChangeDone();
     }
     return *this;
@@ -223,9 +223,9 @@ void zel_XConnection::setGraphicEntry(ow_GraphicEntry* entry)
         return;
     zel_XObjectGraphic::setGraphicEntry(entry);
     if (entry) {
-        const std::string key =
-            "TEXT_" + std::string(zel_String(entry->getGraphicKey().getRealityName().asWChar()).asChar()) +
-            "_CONNECTION";
+        const std::string key = "TEXT_" +
+                                std::string(zel_String(entry->getGraphicKey().getRealityName().asWChar()).asChar()) +
+                                "_CONNECTION";
         setName(zel_UcString(zel_LangInterface::langStr(vc_String(key.c_str())).asWChar()));
     }
     noteChangeDone();

@@ -131,8 +131,8 @@ int zel_XConnection::readGeometryFromCad()
     CadGeometryInterface* geometry = ow_UtilityContext::instance().cadGeometryInterface();
     zel_UcString lineHandle;
     getHandle(lineHandle);
-    if (!geometry || !ow_GlobalContext::instance().currentDrawing() || lineHandle.length() == 0 ||
-        !getStartMarker() || !getEndMarker() || !graphicObject())
+    if (!geometry || !ow_GlobalContext::instance().currentDrawing() || lineHandle.length() == 0 || !getStartMarker() ||
+        !getEndMarker() || !graphicObject())
         return 0;
     zel_PolyLine course(pPolyline);
     const int answer = geometry->readPolyline(course, getQualifiedHandle());
@@ -219,15 +219,15 @@ void zel_XConnection::writeConnectionSetData(int number)
         entities->setEntityData(zel_UcString(pHandles.word(i).asChar()), zel_UcString(L"ZEL-CONSET-ID"),
                                 zel_UcString(L"Connection"));
     zel_UcString flow;
-    if (pHandles.wordNumber() > 0 && linePropertyText(this, L"FLOWSYM", flow) && std::wcstol(flow.asWChar(), nullptr, 10))
+    if (pHandles.wordNumber() > 0 && linePropertyText(this, L"FLOWSYM", flow) &&
+        std::wcstol(flow.asWChar(), nullptr, 10))
         entities->setEntityData(zel_UcString(pHandles.word(0).asChar()), zel_UcString(L"ZEL-CONSET-FLOWSYM"), flow);
 }
 
 void zel_XConnection::appendHandle(const zel_UcString& handle)
 {
     if (CadEntityInterface* entities = lineEntities()) {
-        const bool connectionEntity =
-            std::wcscmp(entities->entityTypeName(handle).asWChar(), L"VCDB_MPL") == 0;
+        const bool connectionEntity = std::wcscmp(entities->entityTypeName(handle).asWChar(), L"VCDB_MPL") == 0;
         if (connectionEntity != isMplConnection())
             setOption(ConnectionEntity, connectionEntity);
     }
@@ -437,9 +437,9 @@ int zel_XConnection::getLayerSettings(zel_UcString& layer, int& colour, zel_UcSt
     vc_String tableLayer(layer.asWChar());
     vc_String further;
     vc_String tableLineType(lineType.asWChar());
-    const int found = vc_Environment::layerData(vc_String(owner->type().asChar()), vc_String(kind),
-                                                vc_String(userLayer.asWChar()), tableLayer, further, colour,
-                                                tableLineType);
+    const int found =
+        vc_Environment::layerData(vc_String(owner->type().asChar()), vc_String(kind), vc_String(userLayer.asWChar()),
+                                  tableLayer, further, colour, tableLineType);
     layer = zel_UcString(tableLayer.asWChar());
     lineType = zel_UcString(tableLineType.asWChar());
     if (ownLayer.length() != 0)

@@ -111,7 +111,8 @@ int zel_XConnection::updateFlowSymbols()
         return 0;
     if (kindOne)
         return setHostFlowSymbol(mode);
-    return setEndSymbol(zel_UcString(kLineArrowBlocks[mode]), zel_UcString(lineArrowFile(kLineArrowBlocks[mode]).c_str()));
+    return setEndSymbol(zel_UcString(kLineArrowBlocks[mode]),
+                        zel_UcString(lineArrowFile(kLineArrowBlocks[mode]).c_str()));
 }
 
 int zel_XConnection::flowSwitch(int on)
@@ -183,8 +184,7 @@ int zel_XConnection::setSymbolAtEnd(int lineEnd, const zel_UcString& blockName, 
     marker->getHandle(oldHandle);
     zel_XCadEvent* application = lineFlowHost();
     zel_UcString newHandle;
-    if (!application ||
-        !application->insertBlock(blockName, blockFile, zel_Point(0, 0, 0), 1.0, 0.0, newHandle) ||
+    if (!application || !application->insertBlock(blockName, blockFile, zel_Point(0, 0, 0), 1.0, 0.0, newHandle) ||
         newHandle.length() == 0)
         return 0;
     changeSymbolText(lineEnd, zel_String(vc_upper(file.asChar()).c_str()), true);

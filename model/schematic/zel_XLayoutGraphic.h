@@ -45,8 +45,7 @@ public:
     bool clean(bool repair, int mode) override;
     // The object graphic's, then the viewport object (when it is not going too) gives the graphic up and the
     // cut is recorded.
-    void collectGraphics(vc_Collection<zel_PersistentObject>& objects,
-                         vc_Collection<vc_LinkAction>& actions) override;
+    void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;
     // The graphic's own answer, else the viewport object's.
     bool isReadOnly() override;
     bool isAccessDenied() override;

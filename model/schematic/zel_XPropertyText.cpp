@@ -10,6 +10,7 @@
 #include "CadEntityInterface.h"
 #include "ObjectPairMap.h"
 #include "PError.h"
+#include "PropertyValueUtil.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
@@ -22,8 +23,8 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "vc_Text.h"
-#include "zel_CalculationManager.h"
 #include "zel_CadDrawing.h"
+#include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -34,7 +35,6 @@
 #include "zel_SchemaSupport.h"
 #include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
-#include "PropertyValueUtil.h"
 
 using namespace zel_schema;
 
@@ -420,10 +420,9 @@ bool zel_XPropertyText::convertUserTextToMetres(zel_UcString& text)
 
 void zel_XPropertyText::setUserFormat(const zel_String& unit, int decimals, int showUnit)
 {
-    const std::pair<const char*, vc_String> values[] = {
-        {"USER_UNIT", vc_String(unit.asChar())},
-        {"USER_POSTCOMMA", vc_String(std::to_string(decimals).c_str())},
-        {"USER_SHOWUNIT", vc_String(std::to_string(showUnit).c_str())}};
+    const std::pair<const char*, vc_String> values[] = {{"USER_UNIT", vc_String(unit.asChar())},
+                                                        {"USER_POSTCOMMA", vc_String(std::to_string(decimals).c_str())},
+                                                        {"USER_SHOWUNIT", vc_String(std::to_string(showUnit).c_str())}};
     for (const auto& [name, text] : values) {
         ow_OwnValue value(this, zel_UcString(name).asWChar());
         if (value) {
@@ -505,11 +504,10 @@ void zel_XPropertyText::takeOverEditedText()
     // The edit is taken over only where the user could have edited the value in the object's property
     // sheet: the object must admit editing commands (session, check-out, write protection, access list)
     // and the value must be editable by this user and carry no formula.
-    const bool editable = property && object && object->mayEdit(0) && !property->isReadOnly() &&
-                          property->formula().length() == 0;
+    const bool editable =
+        property && object && object->mayEdit(0) && !property->isReadOnly() && property->formula().length() == 0;
     if (editable) {
-        if (!(text == property->formattedValue()) &&
-            PropertyValueUtil().storeChecked(object, property, text))
+        if (!(text == property->formattedValue()) && PropertyValueUtil().storeChecked(object, property, text))
             updateTextInDrawing();
     } else if (!pObjGra.is_null()) {
         updateTextInDrawing();

@@ -62,8 +62,8 @@ zel_WorldObject* ElectricTest::terminal(zel_WorldObject* row, const wchar_t* id,
     return made;
 }
 
-zel_WorldObject* ElectricTest::wire(zel_WorldObject* cable, const wchar_t* name, zel_WorldObject* a,
-                                    const wchar_t* pa, zel_WorldObject* b, const wchar_t* pb)
+zel_WorldObject* ElectricTest::wire(zel_WorldObject* cable, const wchar_t* name, zel_WorldObject* a, const wchar_t* pa,
+                                    zel_WorldObject* b, const wchar_t* pb)
 {
     zel_WorldObject* made = make("ZEL-WIRE", name);
     point(made, L"1");

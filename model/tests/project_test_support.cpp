@@ -4,9 +4,9 @@
 #include "ow_GlobalContext.h"
 #include "ow_TypeManager.h"
 #include "ow_TypeMaster.h"
+#include "zel_ChangeNotices.h"
 #include "zel_Project.h"
 #include "zel_String.h"
-#include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 namespace projecttest {

@@ -3,8 +3,8 @@
 // objects of a type code in it and lists of type numbers from codes.
 
 #include "db_test_support.h"
-#include "schema_fixture.h"
 #include "model_test_util.h"
+#include "schema_fixture.h"
 
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"

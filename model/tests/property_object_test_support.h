@@ -36,10 +36,10 @@ public:
 
     // Both answer, bit by bit in ascending order, the objects of each kind
     // in the mask.
-    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                           const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
-    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                             const zel_TypeNumberList& listA, const zel_TypeNumberList& listB) override;
+    void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                           const zel_TypeNumberList& listB) override;
+    void collectMajorObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
+                             const zel_TypeNumberList& listB) override;
 
     std::vector<WalkCall> subCalls;
     std::vector<WalkCall> majorCalls;

@@ -16,8 +16,8 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
-#include "zel_ErrorManager.h"
 #include "vc_String.h"
+#include "zel_ErrorManager.h"
 #include "zel_PropertyObject.h"
 
 #include <gtest/gtest.h>
@@ -159,9 +159,9 @@ protected:
 
 }  // namespace storetest
 
-#include "zel_UnitElement.h"
-#include "zel_LangInterface.h"
 #include "win_test_support.h"
+#include "zel_LangInterface.h"
+#include "zel_UnitElement.h"
 
 namespace storetest {
 
@@ -177,14 +177,14 @@ protected:
             const wchar_t* unit;
             double mul;
             double add;
-        } units[] = {{L"m", L"m", 1.0, 0.0},           {L"m", L"mm", 0.001, 0.0},    {L"m", L"cm", 0.01, 0.0},
-                     {L"m", L"in", 0.0254, 0.0},       {L"m", L"ft", 0.3048, 0.0},   {L"kg", L"kg", 1.0, 0.0},
-                     {L"K", L"K", 1.0, 0.0},           {L"K", L"degC", 1.0, 273.15},
-                     {L"K", L"degF", 5.0 / 9.0, 255.37222222222223}};
+        } units[] = {
+            {L"m", L"m", 1.0, 0.0},     {L"m", L"mm", 0.001, 0.0},    {L"m", L"cm", 0.01, 0.0},
+            {L"m", L"in", 0.0254, 0.0}, {L"m", L"ft", 0.3048, 0.0},   {L"kg", L"kg", 1.0, 0.0},
+            {L"K", L"K", 1.0, 0.0},     {L"K", L"degC", 1.0, 273.15}, {L"K", L"degF", 5.0 / 9.0, 255.37222222222223}};
         ow_GlobalElements* elements = elementsOf(definitions());
         for (const auto& u : units)
-            ASSERT_TRUE(elements->addUnitElement(makeIn<zel_UnitElement>(
-                definitions(), zel_UcString(u.base), zel_UcString(u.unit), u.mul, u.add)));
+            ASSERT_TRUE(elements->addUnitElement(
+                makeIn<zel_UnitElement>(definitions(), zel_UcString(u.base), zel_UcString(u.unit), u.mul, u.add)));
     }
     // Replaces the language texts by the fixture's and these lines.
     void loadTexts(const std::string& lines)

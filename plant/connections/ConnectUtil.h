@@ -45,8 +45,7 @@ public:
     int releaseGraphicHandles(zel_PropertyObject* object, zel_XObjectGraphic* graphic);
 
     // --- the connection check at a point and 3D connection lines ---------------------------------------
-    int checkMarkersAtPoint(zel_XConnectionMarker** markers, int count, zel_XConnection*& newLine,
-                            bool withGeneration);
+    int checkMarkersAtPoint(zel_XConnectionMarker** markers, int count, zel_XConnection*& newLine, bool withGeneration);
     int combineCollinear3dLines(zel_XConnectionMarker* a, zel_XConnectionMarker* b, zel_XConnection*& newLine);
     // Whether the two 3D lines that meet at the markers may become one (combineCollinear3dLines combines
     // them then): the same "DN", both "ALLOWEDLENGTH" given and the smaller at least their joint length, not
@@ -62,8 +61,7 @@ public:
     int commonMeetingPoint(std::vector<zel_XConnection*>& lines, std::vector<zel_XConnectionMarker*>& markers,
                            zel_Point& point);
     static int endSegmentsMeetingPoint(const zel_Point& startA, const zel_Point& endA, int lineEndA,
-                                       const zel_Point& startB, const zel_Point& endB, int lineEndB,
-                                       zel_Point& point);
+                                       const zel_Point& startB, const zel_Point& endB, int lineEndB, zel_Point& point);
 
     // --- structure assignment through connections and connection locks ---------------------------------
     static void readAutoLockSetting();
@@ -98,8 +96,7 @@ public:
     int highlightLineNeighbours(zel_XConnection* line, int flags);
     // The entries of the array that are valid markers with a valid graphic, in array order (valid is
     // emptied first). 0 for a null array.
-    int collectValidMarkers(zel_XConnectionMarker** markers, int count,
-                            vc_Collection<zel_XConnectionMarker>& valid);
+    int collectValidMarkers(zel_XConnectionMarker** markers, int count, vc_Collection<zel_XConnectionMarker>& valid);
     // a is connected to every point b is connected to (b keeps its connections), and the owners of the two
     // points are put one under the other where the object manager allows it (a construction set never
     // above). 0 for a missing point or without object manager.

@@ -193,28 +193,34 @@ int ConnectUtil::closeLinesAtGraphic(zel_XObjectGraphic* symbol, vc_Collection<z
         zel_XConnectionMarker* symbolMarker = own.at(r);
         if (!db.isValidObject(symbolMarker, true))
             continue;
-        ow_model::guardAccess(symbolMarker, kUnit, kLineReadSymbolMarker, [&] {
-            // A location's lines run past it: they are not the symbol's to close.
-            const bool location = typeIs(symbolMarker->getConnectionPoint(), "VCS-CPLC");
-            vc_Collection<zel_XConnectionMarker> partners;
-            symbolMarker->getIndependentMarkers(partners);
-            for (uint32_t m = 0; m < partners.count(); ++m) {
-                zel_XConnectionMarker* partner = partners.at(m);
-                if (!db.isValidObject(partner, true))
-                    continue;
-                ow_model::guardAccess(partner, kUnit, kLineReadPartner, [&] {
-                    // Only the lines whose end the symbol left behind.
-                    if (movedOnly && symbolMarker->compareOrigin(partner) == 0)
-                        return;
-                    auto* line = dynamic_cast<zel_XConnection*>(partner->objectGraphic());
-                    if (!line || !db.isValidObject(line, true) || location)
-                        return;
-                    graphics.appendIfAbsent(line);
-                    lines.push_back(line);
-                    markers.push_back(partner);
-                }, kReportMode);
-            }
-        }, kReportMode);
+        ow_model::guardAccess(
+            symbolMarker, kUnit, kLineReadSymbolMarker,
+            [&] {
+                // A location's lines run past it: they are not the symbol's to close.
+                const bool location = typeIs(symbolMarker->getConnectionPoint(), "VCS-CPLC");
+                vc_Collection<zel_XConnectionMarker> partners;
+                symbolMarker->getIndependentMarkers(partners);
+                for (uint32_t m = 0; m < partners.count(); ++m) {
+                    zel_XConnectionMarker* partner = partners.at(m);
+                    if (!db.isValidObject(partner, true))
+                        continue;
+                    ow_model::guardAccess(
+                        partner, kUnit, kLineReadPartner,
+                        [&] {
+                            // Only the lines whose end the symbol left behind.
+                            if (movedOnly && symbolMarker->compareOrigin(partner) == 0)
+                                return;
+                            auto* line = dynamic_cast<zel_XConnection*>(partner->objectGraphic());
+                            if (!line || !db.isValidObject(line, true) || location)
+                                return;
+                            graphics.appendIfAbsent(line);
+                            lines.push_back(line);
+                            markers.push_back(partner);
+                        },
+                        kReportMode);
+                }
+            },
+            kReportMode);
     }
     if (!lines.empty()) {
         if (leaveGap)
@@ -258,8 +264,8 @@ int ConnectUtil::commonMeetingPoint(std::vector<zel_XConnection*>& lines, std::v
             return 0;
         zel_Point meeting;
         if (!endSegmentsMeetingPoint(segment->getStartPoint(), segment->getEndPoint(), markers[i]->getLineEnd(),
-                                     previous->getStartPoint(), previous->getEndPoint(),
-                                     markers[i - 1]->getLineEnd(), meeting))
+                                     previous->getStartPoint(), previous->getEndPoint(), markers[i - 1]->getLineEnd(),
+                                     meeting))
             return 0;
         if (found && meeting.distance(last) > kTolerance)
             return 0;
@@ -273,8 +279,7 @@ int ConnectUtil::commonMeetingPoint(std::vector<zel_XConnection*>& lines, std::v
 }
 
 int ConnectUtil::endSegmentsMeetingPoint(const zel_Point& startA, const zel_Point& endA, int lineEndA,
-                                         const zel_Point& startB, const zel_Point& endB, int lineEndB,
-                                         zel_Point& point)
+                                         const zel_Point& startB, const zel_Point& endB, int lineEndB, zel_Point& point)
 {
     // The end of each segment at its line's end, and which way the segment may be prolonged from there.
     auto endOf = [](const zel_Point& start, const zel_Point& end, int lineEnd, zel_Point& at, zel_ExtendMode& mode) {

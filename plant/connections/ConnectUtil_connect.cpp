@@ -14,9 +14,9 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "owu_ConnectionManager.h"
-#include "vc_Settings.h"
 #include "vc_Environment.h"
 #include "vc_SaveRestore.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -101,14 +101,17 @@ struct ConnectionWritten {
     void takeBack()
     {
         if (major && sub && isValid(major) && isValid(sub))
-            ow_model::guardAccess(major, kUnit, __LINE__, [&] { major->removeSubObject(sub, linkKind); },
-                                  kReportMode);
+            ow_model::guardAccess(
+                major, kUnit, __LINE__, [&] { major->removeSubObject(sub, linkKind); }, kReportMode);
         if (pointA && pointB && isValid(pointA) && isValid(pointB))
-            ow_model::guardAccess(pointA, kUnit, __LINE__, [&] { pointA->disconnect(pointB); }, kReportMode);
+            ow_model::guardAccess(
+                pointA, kUnit, __LINE__, [&] { pointA->disconnect(pointB); }, kReportMode);
         if (bListsA && isValid(b))
-            ow_model::guardAccess(b, kUnit, __LINE__, [&] { b->removeIndependentMarker(a); }, kReportMode);
+            ow_model::guardAccess(
+                b, kUnit, __LINE__, [&] { b->removeIndependentMarker(a); }, kReportMode);
         if (aListsB && isValid(a))
-            ow_model::guardAccess(a, kUnit, __LINE__, [&] { a->removeIndependentMarker(b); }, kReportMode);
+            ow_model::guardAccess(
+                a, kUnit, __LINE__, [&] { a->removeIndependentMarker(b); }, kReportMode);
     }
 };
 
@@ -136,84 +139,87 @@ int ConnectUtil::connectMarkers(zel_XConnectionMarker* a, zel_XConnectionMarker*
     ConnectionWritten written;
     written.a = a;
     written.b = b;
-    const bool done = ow_model::guardAccess(a, kUnit, kConnectLine, [&] {
-        zel_XObjectGraphic* graphicA = a->objectGraphic();
-        zel_XObjectGraphic* graphicB = b->objectGraphic();
-        if (!isValid(graphicA) || !isValid(graphicB))
-            return;
-        if (areMarkersConnected(a, b)) {
-            result = 1;
-            return;
-        }
-        const bool bListedA = lists(b, a);
-        written.aListsB = true;
-        a->addIndependentMarker(b);
-        written.bListsA = !bListedA;
-        b->addIndependentMarker(a);
-
-        bool alreadyConnected = false;
-        zel_ConnectionPoint* pointA = a->getConnectionPoint();
-        zel_ConnectionPoint* pointB = b->getConnectionPoint();
-        if (pointA && pointB) {
-            const bool joined = pointA->isConnectedTo(pointB);
-            alreadyConnected = checkIfAlreadyConnected && joined;
-            if (!alreadyConnected && !joined) {
-                written.pointA = pointA;
-                written.pointB = pointB;
-                pointA->connect(pointB);
+    const bool done = ow_model::guardAccess(
+        a, kUnit, kConnectLine,
+        [&] {
+            zel_XObjectGraphic* graphicA = a->objectGraphic();
+            zel_XObjectGraphic* graphicB = b->objectGraphic();
+            if (!isValid(graphicA) || !isValid(graphicB))
+                return;
+            if (areMarkersConnected(a, b)) {
+                result = 1;
+                return;
             }
-        }
+            const bool bListedA = lists(b, a);
+            written.aListsB = true;
+            a->addIndependentMarker(b);
+            written.bListsA = !bListedA;
+            b->addIndependentMarker(a);
 
-        zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
-        if (!rules.hasObjectManager())
-            return;
-        zel_ObjectWithGraphic* objectA = graphicA->graphicObject();
-        zel_ObjectWithGraphic* objectB = graphicB->graphicObject();
-        if (!isValid(objectA) || !isValid(objectB))
-            return;
-        result = 1;
-        if (objectA == objectB)
-            return;
-
-        // The object that is no structure object joins the structure object it is connected to; two structure
-        // objects, or a construction set on the structure side, join nothing.
-        const bool structureA = objectA->kindCode() == 1;
-        const bool structureB = objectB->kindCode() == 1;
-        zel_PropertyObject* major = nullptr;
-        zel_PropertyObject* sub = nullptr;
-        bool placed = false;
-        if (structureA && !structureB && !typeIs(objectA, "ZEL-CSET")) {
-            major = objectA;
-            sub = objectB;
-        } else if (!structureA && structureB && !typeIs(objectB, "ZEL-CSET")) {
-            major = objectB;
-            sub = objectA;
-        } else if (!structureA && !structureB) {
-            placed = true;
-        }
-        if (major) {
-            const int kind = rules.mayAssign(major, sub);
-            if (kind != 0) {
-                placed = true;
-                if (!(alreadyConnected && checkIfAlreadyConnected) && !isUnder(major, sub, kind)) {
-                    written.major = major;
-                    written.sub = sub;
-                    written.linkKind = kind;
-                    major->addSubObject(sub, kind);
+            bool alreadyConnected = false;
+            zel_ConnectionPoint* pointA = a->getConnectionPoint();
+            zel_ConnectionPoint* pointB = b->getConnectionPoint();
+            if (pointA && pointB) {
+                const bool joined = pointA->isConnectedTo(pointB);
+                alreadyConnected = checkIfAlreadyConnected && joined;
+                if (!alreadyConnected && !joined) {
+                    written.pointA = pointA;
+                    written.pointB = pointB;
+                    pointA->connect(pointB);
                 }
             }
-        }
-        if (!placed || !withStructureSharing)
-            return;
-        if (owu_ConnectionManager* manager = ow_UtilityContext::instance().connectionManager())
-            if (manager->isBranchMarker(a) || manager->isBranchMarker(b))
+
+            zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+            if (!rules.hasObjectManager())
                 return;
-        const int shared = shareStructureMajors(objectB, isLineItself(graphicB), objectA, isLineItself(graphicA));
-        if (shared == 2)
-            graphicB->refreshAllFromDrawing(false);
-        else if (shared == 3)
-            graphicA->refreshAllFromDrawing(false);
-    }, kReportMode);
+            zel_ObjectWithGraphic* objectA = graphicA->graphicObject();
+            zel_ObjectWithGraphic* objectB = graphicB->graphicObject();
+            if (!isValid(objectA) || !isValid(objectB))
+                return;
+            result = 1;
+            if (objectA == objectB)
+                return;
+
+            // The object that is no structure object joins the structure object it is connected to; two structure
+            // objects, or a construction set on the structure side, join nothing.
+            const bool structureA = objectA->kindCode() == 1;
+            const bool structureB = objectB->kindCode() == 1;
+            zel_PropertyObject* major = nullptr;
+            zel_PropertyObject* sub = nullptr;
+            bool placed = false;
+            if (structureA && !structureB && !typeIs(objectA, "ZEL-CSET")) {
+                major = objectA;
+                sub = objectB;
+            } else if (!structureA && structureB && !typeIs(objectB, "ZEL-CSET")) {
+                major = objectB;
+                sub = objectA;
+            } else if (!structureA && !structureB) {
+                placed = true;
+            }
+            if (major) {
+                const int kind = rules.mayAssign(major, sub);
+                if (kind != 0) {
+                    placed = true;
+                    if (!(alreadyConnected && checkIfAlreadyConnected) && !isUnder(major, sub, kind)) {
+                        written.major = major;
+                        written.sub = sub;
+                        written.linkKind = kind;
+                        major->addSubObject(sub, kind);
+                    }
+                }
+            }
+            if (!placed || !withStructureSharing)
+                return;
+            if (owu_ConnectionManager* manager = ow_UtilityContext::instance().connectionManager())
+                if (manager->isBranchMarker(a) || manager->isBranchMarker(b))
+                    return;
+            const int shared = shareStructureMajors(objectB, isLineItself(graphicB), objectA, isLineItself(graphicA));
+            if (shared == 2)
+                graphicB->refreshAllFromDrawing(false);
+            else if (shared == 3)
+                graphicA->refreshAllFromDrawing(false);
+        },
+        kReportMode);
     if (done)
         return result;
     written.takeBack();
@@ -266,14 +272,17 @@ int ConnectUtil::adoptStructureOwners(zel_PropertyObject* x, bool noLinkMark, ze
         zel_PropertyObject* major = majors.at(i);
         if (!isValid(major))
             continue;
-        ow_model::guardAccess(major, kUnit, __LINE__, [&] {
-            const int kind = rules.mayAssign(major, x);
-            if (kind == 0 || (typeIs(major, "ZEL-PLIN") && !mayInheritPipeLine(x)))
-                return;
-            major->addSubObject(x, kind);
-            if (!noLinkMark)
-                setLinkOnConnection(x, kind);
-        }, kReportMode);
+        ow_model::guardAccess(
+            major, kUnit, __LINE__,
+            [&] {
+                const int kind = rules.mayAssign(major, x);
+                if (kind == 0 || (typeIs(major, "ZEL-PLIN") && !mayInheritPipeLine(x)))
+                    return;
+                major->addSubObject(x, kind);
+                if (!noLinkMark)
+                    setLinkOnConnection(x, kind);
+            },
+            kReportMode);
     }
     return 1;
 }

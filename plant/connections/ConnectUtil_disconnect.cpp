@@ -65,10 +65,13 @@ int ConnectUtil::disconnectGraphic(zel_XObjectGraphic* graphic)
     graphic->getConnectionMarkers(markers);
     for (std::uint32_t i = markers.count(); i-- > 0;) {
         zel_XConnectionMarker* marker = markers.at(i);
-        ow_model::guardAccess(graphic, kUnit, __LINE__, [&] {
-            if (isValid(marker))
-                disconnectMarker(marker);
-        }, kReportMode);
+        ow_model::guardAccess(
+            graphic, kUnit, __LINE__,
+            [&] {
+                if (isValid(marker))
+                    disconnectMarker(marker);
+            },
+            kReportMode);
     }
     return 1;
 }
@@ -81,13 +84,16 @@ int ConnectUtil::disconnectMarker(zel_XConnectionMarker* marker)
     marker->getIndependentMarkers(partners);
     for (std::uint32_t i = 0; i < partners.count(); ++i) {
         zel_XConnectionMarker* partner = partners.at(i);
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            // The external point's marker goes with its last partner, so each turn asks again.
-            if (!isValid(marker) || !isValid(partner))
-                return;
-            unlinkMarkers(marker, partner);
-            removeExternalConnectionPoint(marker, partner);
-        }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                // The external point's marker goes with its last partner, so each turn asks again.
+                if (!isValid(marker) || !isValid(partner))
+                    return;
+                unlinkMarkers(marker, partner);
+                removeExternalConnectionPoint(marker, partner);
+            },
+            kReportMode);
     }
     return 1;
 }
@@ -145,25 +151,28 @@ int ConnectUtil::disconnectMarkers(zel_XConnectionMarker* a, zel_XConnectionMark
     zel_XObjectGraphic* graphicB = b->objectGraphic();
     if (!isValid(graphicA) || !isValid(graphicB))
         return 0;
-    const bool done = ow_model::guardAccess(a, kUnit, __LINE__, [&] {
-        zel_ObjectWithGraphic* objectA = graphicA->graphicObject();
-        zel_ObjectWithGraphic* objectB = graphicB->graphicObject();
-        if (!isValid(objectA) || !isValid(objectB))
-            return;
-        // The link goes the way connecting made it: under the object that the rule lets take the other, by
-        // the kind the rule gives. Asking the rule one way and removing the other way would leave the link.
-        zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
-        zel_PropertyObject* major = objectA;
-        zel_PropertyObject* sub = objectB;
-        int kind = rules.mayAssign(objectA, objectB);
-        if (kind == 0) {
-            major = objectB;
-            sub = objectA;
-            kind = rules.mayAssign(objectB, objectA);
-        }
-        if (kind != 0 && countPointLinks(objectA, objectB) == 0)
-            major->removeSubObject(sub, kind);
-    }, kReportMode);
+    const bool done = ow_model::guardAccess(
+        a, kUnit, __LINE__,
+        [&] {
+            zel_ObjectWithGraphic* objectA = graphicA->graphicObject();
+            zel_ObjectWithGraphic* objectB = graphicB->graphicObject();
+            if (!isValid(objectA) || !isValid(objectB))
+                return;
+            // The link goes the way connecting made it: under the object that the rule lets take the other, by
+            // the kind the rule gives. Asking the rule one way and removing the other way would leave the link.
+            zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
+            zel_PropertyObject* major = objectA;
+            zel_PropertyObject* sub = objectB;
+            int kind = rules.mayAssign(objectA, objectB);
+            if (kind == 0) {
+                major = objectB;
+                sub = objectA;
+                kind = rules.mayAssign(objectB, objectA);
+            }
+            if (kind != 0 && countPointLinks(objectA, objectB) == 0)
+                major->removeSubObject(sub, kind);
+        },
+        kReportMode);
     removeExternalConnectionPoint(a, b);
     return done ? 1 : 0;
 }
@@ -177,18 +186,21 @@ int ConnectUtil::countMarkerLinks(zel_ConnectionPoint* p, zel_ConnectionPoint* q
     int count = 0;
     for (std::uint32_t i = 0; i < markers.count(); ++i) {
         zel_PropertyObject* object = markers.at(i);
-        ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-            if (!isValid(object) || !object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer(), 1))
-                return;
-            vc_Collection<zel_XConnectionMarker> partners;
-            static_cast<zel_XConnectionMarker*>(object)->getIndependentMarkers(partners);
-            for (std::uint32_t j = 0; j < partners.count(); ++j)
-                if (zel_XConnectionMarker* partner = partners.at(j);
-                    isValid(partner) && partner->getConnectionPoint() == q) {
-                    ++count;
+        ow_model::guardAccess(
+            object, kUnit, __LINE__,
+            [&] {
+                if (!isValid(object) || !object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer(), 1))
                     return;
-                }
-        }, kReportMode);
+                vc_Collection<zel_XConnectionMarker> partners;
+                static_cast<zel_XConnectionMarker*>(object)->getIndependentMarkers(partners);
+                for (std::uint32_t j = 0; j < partners.count(); ++j)
+                    if (zel_XConnectionMarker* partner = partners.at(j);
+                        isValid(partner) && partner->getConnectionPoint() == q) {
+                        ++count;
+                        return;
+                    }
+            },
+            kReportMode);
     }
     return count;
 }
@@ -205,18 +217,21 @@ int ConnectUtil::countPointLinks(zel_PropertyObject* x, zel_PropertyObject* y)
     int count = 0;
     for (std::uint32_t i = 0; i < points.count(); ++i) {
         zel_ConnectionPoint* point = points.at(i);
-        ow_model::guardAccess(point, kUnit, __LINE__, [&] {
-            if (!isValid(point))
-                return;
-            vc_Collection<zel_ConnectionPoint> connected;
-            point->getConnectedPoints(connected);
-            for (std::uint32_t j = 0; j < connected.count(); ++j)
-                if (zel_ConnectionPoint* other = connected.at(j);
-                    isValid(other) && other->getGraphicObject() == y) {
-                    ++count;
+        ow_model::guardAccess(
+            point, kUnit, __LINE__,
+            [&] {
+                if (!isValid(point))
                     return;
-                }
-        }, kReportMode);
+                vc_Collection<zel_ConnectionPoint> connected;
+                point->getConnectedPoints(connected);
+                for (std::uint32_t j = 0; j < connected.count(); ++j)
+                    if (zel_ConnectionPoint* other = connected.at(j);
+                        isValid(other) && other->getGraphicObject() == y) {
+                        ++count;
+                        return;
+                    }
+            },
+            kReportMode);
     }
     return count;
 }
@@ -226,33 +241,36 @@ int ConnectUtil::removeExternalConnectionPoint(zel_XConnectionMarker* a, zel_XCo
     if (!a || !b)
         return 0;
     int result = 0;
-    ow_model::guardAccess(a, kUnit, __LINE__, [&] {
-        zel_ConnectionPoint* p = a->getConnectionPoint();
-        zel_ConnectionPoint* q = b->getConnectionPoint();
-        if (!p || !q)
-            return;
-        zel_ConnectionPoint* point = nullptr;
-        zel_XConnectionMarker* marker = nullptr;
-        if (isLocation(p) && isExternal(q)) {
-            point = q;
-            marker = b;
-        } else if (isLocation(q) && isExternal(p)) {
-            point = p;
-            marker = a;
-        } else {
-            return;
-        }
-        if (marker->getIndependentMarkerCount() != 0)
-            return;
-        zel_ObjectWithGraphic* owner = point->getGraphicObject();
-        if (!owner)
-            return;
-        owner->removeConnectionPoint(point);
-        vc_Collection<zel_PropertyObject> gone;
-        gone.append(point);
-        gone.append(marker);
-        zel_ObjectDeleter(true).deleteObjects(gone, 0, false, false, false);
-        result = 1;
-    }, kReportMode);
+    ow_model::guardAccess(
+        a, kUnit, __LINE__,
+        [&] {
+            zel_ConnectionPoint* p = a->getConnectionPoint();
+            zel_ConnectionPoint* q = b->getConnectionPoint();
+            if (!p || !q)
+                return;
+            zel_ConnectionPoint* point = nullptr;
+            zel_XConnectionMarker* marker = nullptr;
+            if (isLocation(p) && isExternal(q)) {
+                point = q;
+                marker = b;
+            } else if (isLocation(q) && isExternal(p)) {
+                point = p;
+                marker = a;
+            } else {
+                return;
+            }
+            if (marker->getIndependentMarkerCount() != 0)
+                return;
+            zel_ObjectWithGraphic* owner = point->getGraphicObject();
+            if (!owner)
+                return;
+            owner->removeConnectionPoint(point);
+            vc_Collection<zel_PropertyObject> gone;
+            gone.append(point);
+            gone.append(marker);
+            zel_ObjectDeleter(true).deleteObjects(gone, 0, false, false, false);
+            result = 1;
+        },
+        kReportMode);
     return result;
 }

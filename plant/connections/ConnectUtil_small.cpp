@@ -77,65 +77,71 @@ int ConnectUtil::alignLineEndThroughGraphic(zel_XConnectionMarker* a, zel_XConne
     if (!isValid(a) || !isValid(b))
         return 0;
     int result = 0;
-    const bool done = ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-        zel_XObjectGraphic* lineGraphic = a->objectGraphic();
-        zel_XObjectGraphic* symbol = b->objectGraphic();
-        if (!isValid(lineGraphic) || !isValid(symbol))
-            return;
-        auto* line = dynamic_cast<zel_XConnection*>(lineGraphic);
-        if (!line)
-            return;
-        result = 1;
+    const bool done = ow_model::guardAccess(
+        nullptr, kUnit, __LINE__,
+        [&] {
+            zel_XObjectGraphic* lineGraphic = a->objectGraphic();
+            zel_XObjectGraphic* symbol = b->objectGraphic();
+            if (!isValid(lineGraphic) || !isValid(symbol))
+                return;
+            auto* line = dynamic_cast<zel_XConnection*>(lineGraphic);
+            if (!line)
+                return;
+            result = 1;
 
-        vc_Collection<zel_XConnectionMarker> markers;
-        symbol->getConnectionMarkers(markers);
-        if (markers.count() <= 1)
-            return;
-        // The line's direction at the end a sits at.
-        const int lineEnd = a->getLineEnd();
-        const zel_PolyLine& course = line->getPolyline();
-        const zel_GeoObject* segment = lineEnd == 1 ? course.firstSegment() : course.lastSegment();
-        if (!segment)
-            return;
-        const zel_Point direction = segment->getEndPoint() - segment->getStartPoint();
-        if (direction.length() <= kNoLength)
-            return;
-        zel_Point at;
-        if (!originOf(b, at))
-            return;
+            vc_Collection<zel_XConnectionMarker> markers;
+            symbol->getConnectionMarkers(markers);
+            if (markers.count() <= 1)
+                return;
+            // The line's direction at the end a sits at.
+            const int lineEnd = a->getLineEnd();
+            const zel_PolyLine& course = line->getPolyline();
+            const zel_GeoObject* segment = lineEnd == 1 ? course.firstSegment() : course.lastSegment();
+            if (!segment)
+                return;
+            const zel_Point direction = segment->getEndPoint() - segment->getStartPoint();
+            if (direction.length() <= kNoLength)
+                return;
+            zel_Point at;
+            if (!originOf(b, at))
+                return;
 
-        zel_XConnectionMarker* inLine = nullptr;
-        zel_Point offset;
-        for (uint32_t i = 0; i < markers.count() && !inLine; ++i) {
-            zel_XConnectionMarker* other = markers.at(i);
-            if (other == b)
-                continue;
-            ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-                zel_Point position;
-                if (!isValid(other) || !originOf(other, position))
-                    return;
-                const zel_Point v = position - at;
-                const double angle = direction.angleTo(v);
-                if (angle < kInLine || std::fabs(std::fabs(angle) - kPi) < kInLine) {
-                    inLine = other;
-                    offset = v;
-                }
-            }, kReportMode);
-        }
-        if (!inLine)
-            return;
+            zel_XConnectionMarker* inLine = nullptr;
+            zel_Point offset;
+            for (uint32_t i = 0; i < markers.count() && !inLine; ++i) {
+                zel_XConnectionMarker* other = markers.at(i);
+                if (other == b)
+                    continue;
+                ow_model::guardAccess(
+                    nullptr, kUnit, __LINE__,
+                    [&] {
+                        zel_Point position;
+                        if (!isValid(other) || !originOf(other, position))
+                            return;
+                        const zel_Point v = position - at;
+                        const double angle = direction.angleTo(v);
+                        if (angle < kInLine || std::fabs(std::fabs(angle) - kPi) < kInLine) {
+                            inLine = other;
+                            offset = v;
+                        }
+                    },
+                    kReportMode);
+            }
+            if (!inLine)
+                return;
 
-        zel_Point target;
-        if (stopShort)
-            target = at + zel_Vector(offset * kShortOfMarker);
-        else
-            originOf(inLine, target);
-        CadGeometryInterface* geometry = context.cadGeometryInterface();
-        if (!geometry)
-            return;
-        if (geometry->moveLineEnd(line->getQualifiedHandle(), lineEnd == 2 ? 1 : 0, target))
-            line->readGeometryFromCad();
-    }, kReportMode);
+            zel_Point target;
+            if (stopShort)
+                target = at + zel_Vector(offset * kShortOfMarker);
+            else
+                originOf(inLine, target);
+            CadGeometryInterface* geometry = context.cadGeometryInterface();
+            if (!geometry)
+                return;
+            if (geometry->moveLineEnd(line->getQualifiedHandle(), lineEnd == 2 ? 1 : 0, target))
+                line->readGeometryFromCad();
+        },
+        kReportMode);
     return done ? result : 0;
 }
 
@@ -143,25 +149,28 @@ int ConnectUtil::highlightLineNeighbours(zel_XConnection* line, int flags)
 {
     if (!isValid(line))
         return 0;
-    const bool done = ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-        for (const int end : {1, 2}) {
-            if (!(flags & end))
-                continue;
-            zel_XConnectionMarker* marker = end == 1 ? line->getStartMarker() : line->getEndMarker();
-            if (!isValid(marker))
-                continue;
-            vc_Collection<zel_XConnectionMarker> partners;
-            marker->getIndependentMarkers(partners);
-            for (uint32_t i = 0; i < partners.count(); ++i) {
-                zel_XConnectionMarker* partner = partners.at(i);
-                if (!isValid(partner))
+    const bool done = ow_model::guardAccess(
+        nullptr, kUnit, __LINE__,
+        [&] {
+            for (const int end : {1, 2}) {
+                if (!(flags & end))
                     continue;
-                zel_XObjectGraphic* graphic = partner->objectGraphic();
-                if (isValid(graphic))
-                    graphic->highlightEntities();
+                zel_XConnectionMarker* marker = end == 1 ? line->getStartMarker() : line->getEndMarker();
+                if (!isValid(marker))
+                    continue;
+                vc_Collection<zel_XConnectionMarker> partners;
+                marker->getIndependentMarkers(partners);
+                for (uint32_t i = 0; i < partners.count(); ++i) {
+                    zel_XConnectionMarker* partner = partners.at(i);
+                    if (!isValid(partner))
+                        continue;
+                    zel_XObjectGraphic* graphic = partner->objectGraphic();
+                    if (isValid(graphic))
+                        graphic->highlightEntities();
+                }
             }
-        }
-    }, kReportMode);
+        },
+        kReportMode);
     return done ? 1 : 0;
 }
 
@@ -175,10 +184,13 @@ int ConnectUtil::collectValidMarkers(zel_XConnectionMarker** markers, int count,
         zel_XConnectionMarker* marker = markers[i];
         if (!marker)
             continue;
-        ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-            if (isValid(marker) && isValid(marker->objectGraphic()))
-                valid.append(marker);
-        }, kReportMode);
+        ow_model::guardAccess(
+            nullptr, kUnit, __LINE__,
+            [&] {
+                if (isValid(marker) && isValid(marker->objectGraphic()))
+                    valid.append(marker);
+            },
+            kReportMode);
     }
     return 1;
 }
@@ -188,25 +200,32 @@ int ConnectUtil::shareConnections(zel_ConnectionPoint* a, zel_ConnectionPoint* b
     if (!isValid(a) || !isValid(b) || !zel_ObjectManagerRules::current().hasObjectManager())
         return 0;
     vc_Collection<zel_ConnectionPoint> partners;
-    ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] { b->getConnectedPoints(partners); }, kReportMode);
+    ow_model::guardAccess(
+        nullptr, kUnit, __LINE__, [&] { b->getConnectedPoints(partners); }, kReportMode);
     bool shared = false;
     for (uint32_t i = 0; i < partners.count(); ++i) {
         zel_ConnectionPoint* partner = partners.at(i);
-        ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-            if (!isValid(partner))
-                return;
-            a->connect(partner);
-            shared = true;
-        }, kReportMode);
+        ow_model::guardAccess(
+            nullptr, kUnit, __LINE__,
+            [&] {
+                if (!isValid(partner))
+                    return;
+                a->connect(partner);
+                shared = true;
+            },
+            kReportMode);
     }
     // The owners are the same for every point b is connected to: they are put one under the other once.
     if (shared)
-        ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-            zel_ObjectWithGraphic* ownerA = a->getGraphicObject();
-            zel_ObjectWithGraphic* ownerB = b->getGraphicObject();
-            if (isValid(ownerA) && isValid(ownerB))
-                assignOwners(ownerA, ownerB);
-        }, kReportMode);
+        ow_model::guardAccess(
+            nullptr, kUnit, __LINE__,
+            [&] {
+                zel_ObjectWithGraphic* ownerA = a->getGraphicObject();
+                zel_ObjectWithGraphic* ownerB = b->getGraphicObject();
+                if (isValid(ownerA) && isValid(ownerB))
+                    assignOwners(ownerA, ownerB);
+            },
+            kReportMode);
     return 1;
 }
 

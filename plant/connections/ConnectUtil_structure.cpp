@@ -135,8 +135,7 @@ class HeldValue {
 public:
     HeldValue(zel_PropertyObject* owner, const wchar_t* name)
         : m_owner(owner), m_value(owner->getProperty(zel_UcString(name)))
-    {
-    }
+    {}
     ~HeldValue() { release(); }
     HeldValue(const HeldValue&) = delete;
     HeldValue& operator=(const HeldValue&) = delete;
@@ -383,9 +382,7 @@ int ConnectUtil::assignStructureFromConnections(zel_XObjectGraphic* graphic)
         zel_PropertyObject* winner = majority(groups[type]);
         if (!winner || holds(own, winner))
             continue;
-        if (typeIs(winner, "ZEL-PLNT") &&
-            settings::CheckMajorPlntAttach.on() &&
-            isAboveMajors(winner, object))
+        if (typeIs(winner, "ZEL-PLNT") && settings::CheckMajorPlntAttach.on() && isAboveMajors(winner, object))
             continue;
         ow_KernelState& state = ow_GlobalContext::instance().kernelState();
         const bool quiet = state.setQuietAdd(true);

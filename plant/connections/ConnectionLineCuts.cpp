@@ -8,12 +8,12 @@
 #include "owu_ConnectionSupport.h"
 
 #include "QBRDatabaseMgr.h"
-#include "owu_Connection.h"
-#include "owu_MLController.h"
-#include "ow_UtilityContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
+#include "ow_UtilityContext.h"
+#include "owu_Connection.h"
+#include "owu_MLController.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GeoObject.h"
@@ -37,9 +37,9 @@
 
 namespace {
 
-using owu_connmgr::kUnit;
 using owu_connections::kReportMode;
 using owu_connections::kTolerance;
+using owu_connmgr::kUnit;
 
 // How far the box around a segment reaches beyond it.
 constexpr double kBoxMargin = 0.01;
@@ -143,7 +143,8 @@ void addLocationMarker(zel_XConnection* line, zel_XConnectionMarker* marker, zel
         towards = origin - v;
         across = origin - w;
     }
-    zel_XConnectionMarker* made = line->createConnectionMarker(zel_String("VCS-CPLC"), origin, towards, across, 0, 0, 0);
+    zel_XConnectionMarker* made =
+        line->createConnectionMarker(zel_String("VCS-CPLC"), origin, towards, across, 0, 0, 0);
     if (!made)
         return;
     zel_ConnectionPoint* point = made->getConnectionPoint();
@@ -199,23 +200,26 @@ int ConnectionPointUtil::markerDirectionKind(const zel_Point& segmentStart, cons
     if (!marker)
         return 0;
     int kind = 0;
-    ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-        if (!marker->objectGraphic())
-            return;
-        zel_Vector direction;
-        if (!marker->getDirection(direction)) {
-            kind = 3;
-            return;
-        }
-        const zel_Point along = segmentEnd - segmentStart;
-        const zel_Point against = segmentStart - segmentEnd;
-        if (double(direction.angleTo(along)) < kDirectionAngle)
-            kind = 2;
-        else if (double(direction.angleTo(against)) < kDirectionAngle)
-            kind = 1;
-        else
-            kind = 3;
-    }, kReportMode);
+    ow_model::guardAccess(
+        marker, kUnit, __LINE__,
+        [&] {
+            if (!marker->objectGraphic())
+                return;
+            zel_Vector direction;
+            if (!marker->getDirection(direction)) {
+                kind = 3;
+                return;
+            }
+            const zel_Point along = segmentEnd - segmentStart;
+            const zel_Point against = segmentStart - segmentEnd;
+            if (double(direction.angleTo(along)) < kDirectionAngle)
+                kind = 2;
+            else if (double(direction.angleTo(against)) < kDirectionAngle)
+                kind = 1;
+            else
+                kind = 3;
+        },
+        kReportMode);
     return kind;
 }
 
@@ -230,7 +234,8 @@ int ConnectionPointUtil::findMarkersOnLine(zel_XConnection* line, std::vector<ze
     if (!line)
         return 0;
     zel_PropertyObject* lineObject = nullptr;
-    ow_model::guardAccess(line, kUnit, __LINE__, [&] { lineObject = line->graphicObject(); }, kReportMode);
+    ow_model::guardAccess(
+        line, kUnit, __LINE__, [&] { lineObject = line->graphicObject(); }, kReportMode);
     if (!lineObject)
         return 0;
     if (!m_ordered && !sortMarkerIndex())
@@ -269,35 +274,38 @@ int ConnectionPointUtil::findMarkersOnLine(zel_XConnection* line, std::vector<ze
         };
         for (std::size_t j = 0; j < candidates.size(); ++j) {
             zel_XConnectionMarker* marker = candidates[j];
-            ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-                const zel_Point origin = marker->getOrigin();
-                if (!pointInBox(low, high, origin))
-                    return;
-                if (!same(origin, start)) {
-                    if (same(origin, end) || segment->locatePoint(origin) == 0)
+            ow_model::guardAccess(
+                marker, kUnit, __LINE__,
+                [&] {
+                    const zel_Point origin = marker->getOrigin();
+                    if (!pointInBox(low, high, origin))
                         return;
-                    take(marker, origin);
-                    // The markers of the same place go with it.
-                    while (j + 1 < candidates.size()) {
-                        zel_XConnectionMarker* next = candidates[j + 1];
-                        const zel_Point at = next->getOrigin();
-                        if (!same(at, origin))
-                            break;
-                        ++j;
-                        take(next, at);
+                    if (!same(origin, start)) {
+                        if (same(origin, end) || segment->locatePoint(origin) == 0)
+                            return;
+                        take(marker, origin);
+                        // The markers of the same place go with it.
+                        while (j + 1 < candidates.size()) {
+                            zel_XConnectionMarker* next = candidates[j + 1];
+                            const zel_Point at = next->getOrigin();
+                            if (!same(at, origin))
+                                break;
+                            ++j;
+                            take(next, at);
+                        }
+                    } else if (s > 0) {
+                        // An inner vertex of the line: neither along nor against.
+                        if (!mayConnect(lineObject, marker->getGraphicObject(), marker))
+                            return;
+                        const double distance = run - end.distance(origin);
+                        if (std::fabs(total - distance) > kTolerance && std::fabs(distance) > kTolerance) {
+                            markers.push_back(marker);
+                            kinds.push_back(3);
+                            distances.push_back(distance);
+                        }
                     }
-                } else if (s > 0) {
-                    // An inner vertex of the line: neither along nor against.
-                    if (!mayConnect(lineObject, marker->getGraphicObject(), marker))
-                        return;
-                    const double distance = run - end.distance(origin);
-                    if (std::fabs(total - distance) > kTolerance && std::fabs(distance) > kTolerance) {
-                        markers.push_back(marker);
-                        kinds.push_back(3);
-                        distances.push_back(distance);
-                    }
-                }
-            }, kReportMode);
+                },
+                kReportMode);
         }
     }
     return int(markers.size());
@@ -324,7 +332,8 @@ void ConnectionPointUtil::dropSingleFlangeMarkers(std::vector<zel_XConnectionMar
         if (!marker)
             continue;
         bool drop = false;
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] { drop = isSingleFlangeMarker(marker); }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__, [&] { drop = isSingleFlangeMarker(marker); }, kReportMode);
         if (drop)
             eraseAt(markers, k);
     }
@@ -381,44 +390,50 @@ void ConnectionPointUtil::takeOutPlaceMarkers(zel_XConnection* line, std::vector
         zel_XConnectionMarker* marker = markers[k];
         if (!marker)
             continue;
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            if (!marker->objectGraphic())
-                return;
-            bool removed = false;
-            if (isSingleFlangeMarker(marker)) {
-                eraseAt(markers, k);
-                eraseAt(kinds, k);
-                eraseAt(distances, k);
-                removed = true;
-            }
-            zel_ConnectionPoint* point = marker->getConnectionPoint();
-            if (!typeIs(point, "VCS-CPLC"))
-                return;
-            if (!locationReachesLine(point, line))
-                addLocationMarker(line, marker, point);
-            if (!removed) {
-                eraseAt(markers, k);
-                eraseAt(kinds, k);
-                eraseAt(distances, k);
-            }
-        }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                if (!marker->objectGraphic())
+                    return;
+                bool removed = false;
+                if (isSingleFlangeMarker(marker)) {
+                    eraseAt(markers, k);
+                    eraseAt(kinds, k);
+                    eraseAt(distances, k);
+                    removed = true;
+                }
+                zel_ConnectionPoint* point = marker->getConnectionPoint();
+                if (!typeIs(point, "VCS-CPLC"))
+                    return;
+                if (!locationReachesLine(point, line))
+                    addLocationMarker(line, marker, point);
+                if (!removed) {
+                    eraseAt(markers, k);
+                    eraseAt(kinds, k);
+                    eraseAt(distances, k);
+                }
+            },
+            kReportMode);
     }
 }
 
 // The markers, sorted by distance, in groups of those at one place; a marker whose origin cannot be read (or is
 // no number) starts none.
-std::vector<ConnectionPointUtil::CutGroup> ConnectionPointUtil::groupsAlongLine(
-    std::vector<zel_XConnectionMarker*>& markers, const std::vector<int>& kinds)
+std::vector<ConnectionPointUtil::CutGroup>
+ConnectionPointUtil::groupsAlongLine(std::vector<zel_XConnectionMarker*>& markers, const std::vector<int>& kinds)
 {
     std::vector<CutGroup> groups;
     auto originOf = [&](std::size_t k, zel_Point& origin) {
         bool read = false;
-        ow_model::guardAccess(markers[k], kUnit, __LINE__, [&] {
-            if (markers[k]) {
-                origin = markers[k]->getOrigin();
-                read = true;
-            }
-        }, kReportMode);
+        ow_model::guardAccess(
+            markers[k], kUnit, __LINE__,
+            [&] {
+                if (markers[k]) {
+                    origin = markers[k]->getOrigin();
+                    read = true;
+                }
+            },
+            kReportMode);
         return read;
     };
     for (std::size_t k = 0; k < markers.size();) {
@@ -429,8 +444,7 @@ std::vector<ConnectionPointUtil::CutGroup> ConnectionPointUtil::groupsAlongLine(
         }
         CutGroup group{at, flagOfKind(kinds[k])};
         std::size_t next = k + 1;
-        for (zel_Point other; next < markers.size() && originOf(next, other) && other.distance(at) < kTolerance;
-             ++next)
+        for (zel_Point other; next < markers.size() && originOf(next, other) && other.distance(at) < kTolerance; ++next)
             group.flags |= flagOfKind(kinds[next]);
         groups.push_back(group);
         k = next;
@@ -478,69 +492,72 @@ void ConnectionPointUtil::cutAtGroups(zel_XConnection* line, const std::vector<C
         const zel_Point at = groups[g].at;
         const int flags = groups[g].flags;
         bool stop = false;
-        ow_model::guardAccess(current, kUnit, __LINE__, [&] {
-            const zel_Point start = current->startPoint();
-            const zel_Point end = current->endPoint();
-            if (flags & 4) {
-                // The component's outlet further on: the last group along the line before the next inlet.
-                std::optional<std::size_t> partner;
-                for (std::size_t h = g + 1; h < groups.size(); ++h) {
-                    const int later = groups[h].flags;
-                    if ((later & 2) && !(later & 4))
-                        partner = h;
-                    else if (partner && (later & 4) && !(later & 2))
-                        break;
-                }
-                if (!partner) {
-                    stop = true;
-                    if (flags & 2) {
-                        split([&](zel_XConnection*& l, zel_XConnection*& a, zel_XConnection*& b) {
-                            return breakLineAt(l, at, a, b);
-                        });
-                    } else if (same(at, start)) {
-                        dropLine(current, graphics);
-                        current = nullptr;
-                    } else if (!same(at, end)) {
-                        current->moveEndPoint(at);
-                        moved(current);
+        ow_model::guardAccess(
+            current, kUnit, __LINE__,
+            [&] {
+                const zel_Point start = current->startPoint();
+                const zel_Point end = current->endPoint();
+                if (flags & 4) {
+                    // The component's outlet further on: the last group along the line before the next inlet.
+                    std::optional<std::size_t> partner;
+                    for (std::size_t h = g + 1; h < groups.size(); ++h) {
+                        const int later = groups[h].flags;
+                        if ((later & 2) && !(later & 4))
+                            partner = h;
+                        else if (partner && (later & 4) && !(later & 2))
+                            break;
                     }
-                    return;
-                }
-                const zel_Point outlet = groups[*partner].at;
-                if (flags & 2) {
-                    if (same(outlet, end)) {
+                    if (!partner) {
+                        stop = true;
+                        if (flags & 2) {
+                            split([&](zel_XConnection*& l, zel_XConnection*& a, zel_XConnection*& b) {
+                                return breakLineAt(l, at, a, b);
+                            });
+                        } else if (same(at, start)) {
+                            dropLine(current, graphics);
+                            current = nullptr;
+                        } else if (!same(at, end)) {
+                            current->moveEndPoint(at);
+                            moved(current);
+                        }
+                        return;
+                    }
+                    const zel_Point outlet = groups[*partner].at;
+                    if (flags & 2) {
+                        if (same(outlet, end)) {
+                            dropLine(current, graphics);
+                            current = nullptr;
+                            stop = true;
+                            return;
+                        }
+                        if (!same(outlet, start)) {
+                            current->moveStartPoint(outlet);
+                            moved(current);
+                        }
+                    } else {
+                        split([&](zel_XConnection*& l, zel_XConnection*& a, zel_XConnection*& b) {
+                            return cutLineBetween(l, at, outlet, a, b);
+                        });
+                    }
+                    g = *partner;
+                } else if (flags & 2) {
+                    if (same(at, end)) {
                         dropLine(current, graphics);
                         current = nullptr;
                         stop = true;
                         return;
                     }
-                    if (!same(outlet, start)) {
-                        current->moveStartPoint(outlet);
+                    if (!same(at, start)) {
+                        current->moveStartPoint(at);
                         moved(current);
                     }
-                } else {
+                } else if (flags == 1 && !current->isParametric()) {
                     split([&](zel_XConnection*& l, zel_XConnection*& a, zel_XConnection*& b) {
-                        return cutLineBetween(l, at, outlet, a, b);
+                        return breakLineAt(l, at, a, b);
                     });
                 }
-                g = *partner;
-            } else if (flags & 2) {
-                if (same(at, end)) {
-                    dropLine(current, graphics);
-                    current = nullptr;
-                    stop = true;
-                    return;
-                }
-                if (!same(at, start)) {
-                    current->moveStartPoint(at);
-                    moved(current);
-                }
-            } else if (flags == 1 && !current->isParametric()) {
-                split([&](zel_XConnection*& l, zel_XConnection*& a, zel_XConnection*& b) {
-                    return breakLineAt(l, at, a, b);
-                });
-            }
-        }, kReportMode);
+            },
+            kReportMode);
         if (stop)
             break;
     }
@@ -562,17 +579,20 @@ int ConnectionPointUtil::collectChangedMarkerGroups(zel_CadDrawing* drawing, vc_
         int32_t end = i + 1;
         zel_XConnectionMarker* first = markerAt(i);
         bool changed = false;
-        ow_model::guardAccess(first, kUnit, __LINE__, [&] {
-            changed = first->isConnectionChanged();
-            for (; end < count && first->compareOrigin(markerAt(end)) == 0; ++end)
-                changed = markerAt(end)->isConnectionChanged() || changed;
-        }, kReportMode);
+        ow_model::guardAccess(
+            first, kUnit, __LINE__,
+            [&] {
+                changed = first->isConnectionChanged();
+                for (; end < count && first->compareOrigin(markerAt(end)) == 0; ++end)
+                    changed = markerAt(end)->isConnectionChanged() || changed;
+            },
+            kReportMode);
         if (changed) {
             for (int32_t k = i; k < end; ++k) {
                 zel_XConnectionMarker* marker = markerAt(k);
                 groups.append(marker);
-                ow_model::guardAccess(marker, kUnit, __LINE__, [&] { marker->setConnectionChanged(true); },
-                                      kReportMode);
+                ow_model::guardAccess(
+                    marker, kUnit, __LINE__, [&] { marker->setConnectionChanged(true); }, kReportMode);
             }
         }
         i = end;
@@ -586,7 +606,8 @@ int ConnectionPointUtil::connectLinesAtMarkers(zel_CadDrawing* drawing, vc_Colle
         return 0;
     ow_Database& db = theDatabase();
     bool in3d = false;
-    ow_model::guardAccess(drawing, kUnit, __LINE__, [&] { in3d = drawing->has3dGraphicKey(); }, kReportMode);
+    ow_model::guardAccess(
+        drawing, kUnit, __LINE__, [&] { in3d = drawing->has3dGraphicKey(); }, kReportMode);
     auto takesPart = [&](zel_XCadObject* object) -> zel_XConnection* {
         if (!object || !db.isValidObject(object, true) || !isExactLine(object))
             return nullptr;
@@ -628,11 +649,14 @@ int ConnectionPointUtil::connectLinesAtMarkers(zel_CadDrawing* drawing, vc_Colle
     drawing->getXCadObjects(objects);
     for (uint32_t i = 0; i < objects.count(); ++i) {
         zel_XCadObject* object = objects.at(i);
-        ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-            zel_XConnection* line = takesPart(object);
-            if (line && cut.find(line) == cut.end())
-                others.push_back(line);
-        }, kReportMode);
+        ow_model::guardAccess(
+            object, kUnit, __LINE__,
+            [&] {
+                zel_XConnection* line = takesPart(object);
+                if (line && cut.find(line) == cut.end())
+                    others.push_back(line);
+            },
+            kReportMode);
     }
     // The markers that changed in this update cut the drawing's other lines too, when those are the many.
     if (others.size() > lines.size()) {

@@ -44,9 +44,9 @@
 
 namespace {
 
-using owu_connmgr::kUnit;
 using owu_connections::kReportMode;
 using owu_connections::kTolerance;
+using owu_connmgr::kUnit;
 
 // Two coordinates within this distance are equal.
 // Coordinates closer than this belong to one chain; so the tolerance zones of two chains never overlap.
@@ -203,8 +203,7 @@ struct ConnectionPointUtil::MarkerOrder {
     bool positionsValid = false;
     // The ordered form kept while lines are cut.
     std::map<IndexKey, zel_XConnectionMarker*, KeyLess> entries;
-    std::unordered_map<zel_XConnectionMarker*, std::map<IndexKey, zel_XConnectionMarker*, KeyLess>::iterator>
-        places;
+    std::unordered_map<zel_XConnectionMarker*, std::map<IndexKey, zel_XConnectionMarker*, KeyLess>::iterator> places;
     uint64_t nextSerial = 0;
 
     IndexKey entryKey(const double (&xyz)[3], uint64_t serial) const
@@ -270,8 +269,7 @@ struct ConnectionPointUtil::MarkerOrder {
         auto entry = positions.find(marker);
         if (entry != positions.end() && entry->second == position)
             positions.erase(entry);
-        removedPositions.insert(std::upper_bound(removedPositions.begin(), removedPositions.end(), position),
-                                position);
+        removedPositions.insert(std::upper_bound(removedPositions.begin(), removedPositions.end(), position), position);
         // Many removals make every look-up count them off: the map is made anew on the next one.
         if (removedPositions.size() > 64 + std::size_t(count) / 16)
             positionsValid = false;
@@ -378,14 +376,17 @@ int ConnectionPointUtil::addMarker(zel_XConnectionMarker* marker)
     if (!marker)
         return 0;
     bool admitted = false;
-    ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-        if (!marker->isOriginValid()) {
-            marker->updateOrigin();
-            if (!marker->isOriginValid())
-                return;
-        }
-        admitted = marker->getGraphicObject() != nullptr;
-    }, kReportMode);
+    ow_model::guardAccess(
+        marker, kUnit, __LINE__,
+        [&] {
+            if (!marker->isOriginValid()) {
+                marker->updateOrigin();
+                if (!marker->isOriginValid())
+                    return;
+            }
+            admitted = marker->getGraphicObject() != nullptr;
+        },
+        kReportMode);
     if (!admitted)
         return 0;
     if (m_ordered) {
@@ -427,10 +428,13 @@ void ConnectionPointUtil::sortFully()
         zel_XConnectionMarker* marker = m_index[std::size_t(i)];
         if (!marker || !db.isValidObject(marker, true))
             continue;
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            if (marker->objectGraphic() && seen.insert(marker).second)
-                kept.push_back(marker);
-        }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                if (marker->objectGraphic() && seen.insert(marker).second)
+                    kept.push_back(marker);
+            },
+            kReportMode);
     }
 
     const std::size_t n = kept.size();
@@ -672,8 +676,8 @@ bool ConnectionPointUtil::markersBetween(double lowX, double highX, std::vector<
     const double highRep = o.axes[0].queryRep(highX);
     auto first = std::lower_bound(o.keys.begin(), o.keys.end(), lowRep,
                                   [](const IndexKey& k, double rep) { return k.chain[0] < rep; });
-    auto last = std::upper_bound(first, o.keys.end(), highRep,
-                                 [](double rep, const IndexKey& k) { return rep < k.chain[0]; });
+    auto last =
+        std::upper_bound(first, o.keys.end(), highRep, [](double rep, const IndexKey& k) { return rep < k.chain[0]; });
     for (auto it = first; it != last; ++it)
         if (zel_XConnectionMarker* marker = m_index[std::size_t(it - o.keys.begin())])
             markers.push_back(marker);
@@ -731,7 +735,8 @@ int ConnectionPointUtil::indexDrawingMarkers(zel_CadDrawing* drawing, bool withP
     if (!drawing)
         return 0;
     bool in3d = false;
-    ow_model::guardAccess(drawing, kUnit, __LINE__, [&] { in3d = drawing->has3dGraphicKey(); }, kReportMode);
+    ow_model::guardAccess(
+        drawing, kUnit, __LINE__, [&] { in3d = drawing->has3dGraphicKey(); }, kReportMode);
     clearMarkerIndex();
     ow_Database& db = theDatabase();
     if (withPlaced) {
@@ -741,10 +746,13 @@ int ConnectionPointUtil::indexDrawingMarkers(zel_CadDrawing* drawing, bool withP
             zel_XConnectionMarker* marker = placed.at(i);
             if (!marker || !db.isValidObject(marker, true) || !isExactMarker(marker))
                 continue;
-            ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-                if (!in3d || !ownerIs3dLocked(marker))
-                    addMarker(marker);
-            }, kReportMode);
+            ow_model::guardAccess(
+                marker, kUnit, __LINE__,
+                [&] {
+                    if (!in3d || !ownerIs3dLocked(marker))
+                        addMarker(marker);
+                },
+                kReportMode);
         }
     }
     // Last to first, as the drawing lists its objects for its walks.
@@ -754,11 +762,14 @@ int ConnectionPointUtil::indexDrawingMarkers(zel_CadDrawing* drawing, bool withP
         zel_XCadObject* object = objects.at(i);
         if (!object || !db.isValidObject(object, true))
             continue;
-        ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-            if (!isExactMarker(object) || (in3d && ownerIs3dLocked(object)))
-                return;
-            addMarker(static_cast<zel_XConnectionMarker*>(object));
-        }, kReportMode);
+        ow_model::guardAccess(
+            object, kUnit, __LINE__,
+            [&] {
+                if (!isExactMarker(object) || (in3d && ownerIs3dLocked(object)))
+                    return;
+                addMarker(static_cast<zel_XConnectionMarker*>(object));
+            },
+            kReportMode);
     }
     sortMarkerIndex();
     return 1;

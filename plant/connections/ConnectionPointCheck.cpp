@@ -113,8 +113,7 @@ void warnTooManyMarkers(zel_XConnectionMarker* first, zel_XCadEvent& host)
     }
     const zel_Point& origin = first->getOrigin();
     vc_String located;
-    located.format(L"%s : %.02lf,%.02lf,%.02lf", text(L"WARNING_MAX_CM_ON_POINT2"), origin.x(), origin.y(),
-                   origin.z());
+    located.format(L"%s : %.02lf,%.02lf,%.02lf", text(L"WARNING_MAX_CM_ON_POINT2"), origin.x(), origin.y(), origin.z());
     report->reportWithUser(zel_LangInterface::langStr(located).asWChar());
     host.showError(zel_UcString(text(L"WARNING_MAX_CM_ON_POINT").asWChar()), first->getGraphicObject());
 }
@@ -520,50 +519,53 @@ int ConnectionPointUtil::checkConnectionsAtPoints(zel_CadDrawing* drawing, vc_Co
     if (!drawing)
         return 0;
     int result = 0;
-    ow_model::guardAccess(nullptr, kManagerUnit, 1164, [&] {
-        vc_Collection<zel_XCadObject> objects;
-        drawing->getXCadObjects(objects);
-        const bool drawing3d = drawing->has3dGraphicKey();
-        // Walked from the last object to the first: 3D-locked objects of a 3D drawing leave the list, the
-        // markers of 3D connection lines go to a list of their own.
-        std::vector<zel_XCadObject*> kept;
-        vc_Collection<zel_XCadObject> lineMarkers;
-        for (std::uint32_t i = objects.count(); i-- > 0;) {
-            zel_XCadObject* object = objects.at(i);
-            if (isValid(object)) {
-                zel_PropertyObject* owner = object->getGraphicObject();
-                const bool ownerValid = isValid(owner);
-                if (drawing3d && ownerValid && owner->is3dLocked())
-                    continue;
-                if (ownerValid && isMarker(object) && is3dLineType(owner)) {
-                    lineMarkers.append(object);
-                    continue;
+    ow_model::guardAccess(
+        nullptr, kManagerUnit, 1164,
+        [&] {
+            vc_Collection<zel_XCadObject> objects;
+            drawing->getXCadObjects(objects);
+            const bool drawing3d = drawing->has3dGraphicKey();
+            // Walked from the last object to the first: 3D-locked objects of a 3D drawing leave the list, the
+            // markers of 3D connection lines go to a list of their own.
+            std::vector<zel_XCadObject*> kept;
+            vc_Collection<zel_XCadObject> lineMarkers;
+            for (std::uint32_t i = objects.count(); i-- > 0;) {
+                zel_XCadObject* object = objects.at(i);
+                if (isValid(object)) {
+                    zel_PropertyObject* owner = object->getGraphicObject();
+                    const bool ownerValid = isValid(owner);
+                    if (drawing3d && ownerValid && owner->is3dLocked())
+                        continue;
+                    if (ownerValid && isMarker(object) && is3dLineType(owner)) {
+                        lineMarkers.append(object);
+                        continue;
+                    }
                 }
+                kept.push_back(object);
             }
-            kept.push_back(object);
-        }
-        vc_Collection<zel_XCadObject> others;
-        for (auto it = kept.rbegin(); it != kept.rend(); ++it)
-            others.append(*it);
+            vc_Collection<zel_XCadObject> others;
+            for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+                others.append(*it);
 
-        fillMarkerIndex(selection == 2 ? lineMarkers : others, true);
-        sortMarkerIndex();
-        if (markerCount() == 0) {
-            result = 1;
-            return;
-        }
-        ConnectUtil utility;
-        const MarkerGroupCheck check = [&utility](zel_XConnectionMarker** group, int size, zel_XConnection*& line) {
-            return utility.checkMarkersAtPoint(group, size, line, true);
-        };
-        if (combineLinesAtMeetingEnds(m_index.data(), m_indexCount, graphics, check) != 0) {
-            // The combined lines left null entries (and perhaps a new end out of place): one sort mends both.
-            m_indexSorted = 0;
+            fillMarkerIndex(selection == 2 ? lineMarkers : others, true);
             sortMarkerIndex();
-        }
-        checkMeetingPoints(m_index.data(), m_indexCount, check);
-        result = 1;
-    }, 2);
+            if (markerCount() == 0) {
+                result = 1;
+                return;
+            }
+            ConnectUtil utility;
+            const MarkerGroupCheck check = [&utility](zel_XConnectionMarker** group, int size, zel_XConnection*& line) {
+                return utility.checkMarkersAtPoint(group, size, line, true);
+            };
+            if (combineLinesAtMeetingEnds(m_index.data(), m_indexCount, graphics, check) != 0) {
+                // The combined lines left null entries (and perhaps a new end out of place): one sort mends both.
+                m_indexSorted = 0;
+                sortMarkerIndex();
+            }
+            checkMeetingPoints(m_index.data(), m_indexCount, check);
+            result = 1;
+        },
+        2);
     return result;
 }
 
@@ -579,9 +581,9 @@ int ConnectUtil::checkMarkersAtPoint(zel_XConnectionMarker** markers, int count,
     if (!host || !entities)
         return 0;
     int result = 0;
-    ow_model::guardAccess(nullptr, kConnectUnit, 2039, [&] {
-        result = checkPoint(*this, markers, count, newLine, withGeneration, *host, *entities);
-    }, 2);
+    ow_model::guardAccess(
+        nullptr, kConnectUnit, 2039,
+        [&] { result = checkPoint(*this, markers, count, newLine, withGeneration, *host, *entities); }, 2);
     return result;
 }
 

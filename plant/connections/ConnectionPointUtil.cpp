@@ -34,10 +34,10 @@
 
 namespace {
 
-using owu_connmgr::kUnit;
 using owu_connections::hostAttached;
 using owu_connections::kReportMode;
 using owu_connections::kTolerance;
+using owu_connmgr::kUnit;
 
 // The report mode of the error-report convention of the connection utilities.
 // Below this a connection line counts as of no length, and two points as one.
@@ -70,8 +70,8 @@ zel_XConnectionMarker* asMarker(zel_XCadObject* object)
 }
 
 // Appends the object graphic and the graphics connected to it through its markers, each once.
-void appendWithConnected(ConnectionPointUtil& utility, zel_XObjectGraphic* graphic,
-                         vc_Collection<zel_XCadObject>& set, std::unordered_set<zel_XCadObject*>& seen)
+void appendWithConnected(ConnectionPointUtil& utility, zel_XObjectGraphic* graphic, vc_Collection<zel_XCadObject>& set,
+                         std::unordered_set<zel_XCadObject*>& seen)
 {
     if (seen.insert(graphic).second)
         set.append(graphic);
@@ -138,8 +138,8 @@ int ConnectionPointUtil::updateConnections(zel_CadDrawing* drawing, vc_Collectio
     return result;
 }
 
-int ConnectionPointUtil::runUpdate(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics,
-                                   int skipConnect, int followFlow)
+int ConnectionPointUtil::runUpdate(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics, int skipConnect,
+                                   int followFlow)
 {
     if (!drawing)
         return 0;
@@ -165,17 +165,23 @@ int ConnectionPointUtil::runUpdate(zel_CadDrawing* drawing, vc_Collection<zel_XC
             // Counted anew on every turn: the lines closed at a symbol join the walk.
             for (std::uint32_t i = 0; i < work.count(); ++i) {
                 zel_XCadObject* object = work.at(i);
-                ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-                    if (zel_XObjectGraphic* graphic = isValid(object) ? asGraphic(object) : nullptr)
-                        connect.closeLinesAtGraphic(graphic, work, true, false);
-                }, kReportMode);
+                ow_model::guardAccess(
+                    object, kUnit, __LINE__,
+                    [&] {
+                        if (zel_XObjectGraphic* graphic = isValid(object) ? asGraphic(object) : nullptr)
+                            connect.closeLinesAtGraphic(graphic, work, true, false);
+                    },
+                    kReportMode);
             }
             for (std::uint32_t i = 0; i < work.count(); ++i) {
                 zel_XCadObject* object = work.at(i);
-                ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-                    if (zel_XObjectGraphic* graphic = isValid(object) ? asGraphic(object) : nullptr)
-                        graphic->disconnectMovedMarkers();
-                }, kReportMode);
+                ow_model::guardAccess(
+                    object, kUnit, __LINE__,
+                    [&] {
+                        if (zel_XObjectGraphic* graphic = isValid(object) ? asGraphic(object) : nullptr)
+                            graphic->disconnectMovedMarkers();
+                    },
+                    kReportMode);
             }
         }
 
@@ -194,11 +200,14 @@ int ConnectionPointUtil::runUpdate(zel_CadDrawing* drawing, vc_Collection<zel_XC
         drawing->getXCadObjects(all);
         for (std::uint32_t i = 0; i < all.count(); ++i) {
             zel_XCadObject* object = all.at(i);
-            ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-                if (zel_XConnectionMarker* marker = isValid(object) ? asMarker(object) : nullptr)
-                    if (marker->isConnectionChanged())
-                        marker->setConnectionChanged(false);
-            }, kReportMode);
+            ow_model::guardAccess(
+                object, kUnit, __LINE__,
+                [&] {
+                    if (zel_XConnectionMarker* marker = isValid(object) ? asMarker(object) : nullptr)
+                        if (marker->isConnectionChanged())
+                            marker->setConnectionChanged(false);
+                },
+                kReportMode);
         }
 
         if (followFlow) {
@@ -240,8 +249,7 @@ int ConnectionPointUtil::runQueue()
     return updateConnections(ow_GlobalContext::instance().currentDrawing(), queued, 0, 1);
 }
 
-int ConnectionPointUtil::updateGraphicConnections(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic,
-                                                  int skipConnect)
+int ConnectionPointUtil::updateGraphicConnections(zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int skipConnect)
 {
     if (!drawing || !isValid(graphic))
         return 0;
@@ -291,25 +299,28 @@ void ConnectionPointUtil::filterGraphics(vc_Collection<zel_XCadObject>& graphics
     vc_Collection<zel_XCadObject> kept;
     for (std::uint32_t i = 0; i < graphics.count(); ++i) {
         zel_XCadObject* object = graphics.at(i);
-        ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-            zel_XObjectGraphic* graphic = isValid(object) ? asGraphic(object) : nullptr;
-            if (!graphic)
-                return;
-            zel_UcString handle;
-            if (!entities->entityExists(graphic->getHandle(handle)))
-                return;
-            if (drawing3d)
-                if (zel_ObjectWithGraphic* owner = graphic->graphicObject(); owner && owner->is3dLocked())
+        ow_model::guardAccess(
+            object, kUnit, __LINE__,
+            [&] {
+                zel_XObjectGraphic* graphic = isValid(object) ? asGraphic(object) : nullptr;
+                if (!graphic)
                     return;
-            kept.append(graphic);
-            if (!withMarkers)
-                return;
-            vc_Collection<zel_XConnectionMarker> markers;
-            graphic->getConnectionMarkers(markers);
-            for (std::uint32_t m = 0; m < markers.count(); ++m)
-                if (zel_XConnectionMarker* marker = markers.at(m))
-                    kept.append(marker);
-        }, kReportMode);
+                zel_UcString handle;
+                if (!entities->entityExists(graphic->getHandle(handle)))
+                    return;
+                if (drawing3d)
+                    if (zel_ObjectWithGraphic* owner = graphic->graphicObject(); owner && owner->is3dLocked())
+                        return;
+                kept.append(graphic);
+                if (!withMarkers)
+                    return;
+                vc_Collection<zel_XConnectionMarker> markers;
+                graphic->getConnectionMarkers(markers);
+                for (std::uint32_t m = 0; m < markers.count(); ++m)
+                    if (zel_XConnectionMarker* marker = markers.at(m))
+                        kept.append(marker);
+            },
+            kReportMode);
     }
     graphics = kept;
 }

@@ -18,10 +18,10 @@
 
 #include "vc_Array.h"
 #include "vc_Collection.h"
-#include "zel_XCadObject.h"
 #include "zel_Point.h"
 #include "zel_String.h"
 #include "zel_Vector.h"
+#include "zel_XCadObject.h"
 
 #include <cstdint>
 #include <functional>
@@ -84,8 +84,8 @@ public:
     int collectChangedMarkerGroups(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics,
                                    vc_Collection<zel_XConnectionMarker>& groups);
     int connectLinesAtMarkers(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics);
-    int findMarkersOnLine(zel_XConnection* line, std::vector<zel_XConnectionMarker*>& markers,
-                          std::vector<int>& kinds, std::vector<double>& distances);
+    int findMarkersOnLine(zel_XConnection* line, std::vector<zel_XConnectionMarker*>& markers, std::vector<int>& kinds,
+                          std::vector<double>& distances);
     static int markerDirectionKind(const zel_Point& segmentStart, const zel_Point& segmentEnd,
                                    zel_XConnectionMarker* marker);
     static bool pointInBox(const zel_Point& low, const zel_Point& high, const zel_Point& point);
@@ -149,7 +149,6 @@ private:
     bool m_ordered = false;
 
 public:
-
     // --- walks through marker-connected graphics and graphic extents -----------------------------------
     int collectMarkerConnectedGraphics(zel_XObjectGraphic* graphic, vc_Collection<zel_XObjectGraphic>& graphics);
     int collectFlowDependentGraphics(zel_XObjectGraphic* graphic, vc_Collection<zel_XObjectGraphic>& graphics,
@@ -228,8 +227,7 @@ private:
     // An update asked for while one runs (a step reaching back into the update, as the flow direction
     // does) is held in the queue and run when the running one has finished, with these switches: skipConnect
     // only when every held request skipped it, followFlow when any asked for it.
-    int runUpdate(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics, int skipConnect,
-                  int followFlow);
+    int runUpdate(zel_CadDrawing* drawing, vc_Collection<zel_XCadObject>& graphics, int skipConnect, int followFlow);
     void runHeldUpdates(zel_CadDrawing* drawing);
     int runQueue();
     bool m_held = false;

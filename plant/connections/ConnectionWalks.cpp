@@ -23,10 +23,9 @@
 
 namespace {
 
-using owu_connmgr::kUnit;
 using owu_connections::hostAttached;
 using owu_connections::kReportMode;
-
+using owu_connmgr::kUnit;
 
 std::vector<zel_XConnectionMarker*> markersOf(zel_XObjectGraphic* graphic)
 {
@@ -61,15 +60,18 @@ int ConnectionPointUtil::collectMarkerConnectedGraphics(zel_XObjectGraphic* grap
     for (zel_XConnectionMarker* marker : markersOf(graphic)) {
         if (!db.isValidObject(marker, true))
             continue;
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            for (zel_XConnectionMarker* partner : partnersOf(marker)) {
-                if (!db.isValidObject(partner, true))
-                    continue;
-                zel_XObjectGraphic* other = partner->objectGraphic();
-                if (db.isValidObject(other, true))
-                    graphics.appendIfAbsent(other);
-            }
-        }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                for (zel_XConnectionMarker* partner : partnersOf(marker)) {
+                    if (!db.isValidObject(partner, true))
+                        continue;
+                    zel_XObjectGraphic* other = partner->objectGraphic();
+                    if (db.isValidObject(other, true))
+                        graphics.appendIfAbsent(other);
+                }
+            },
+            kReportMode);
     }
     return 1;
 }
@@ -110,7 +112,8 @@ int ConnectionPointUtil::collectFlowDependentGraphics(zel_XObjectGraphic* graphi
     std::vector<Frame> stack;
     auto enter = [&](zel_XObjectGraphic* g) {
         Frame frame;
-        ow_model::guardAccess(g, kUnit, __LINE__, [&] { frame.markers = markersOf(g); }, kReportMode);
+        ow_model::guardAccess(
+            g, kUnit, __LINE__, [&] { frame.markers = markersOf(g); }, kReportMode);
         stack.push_back(std::move(frame));
     };
     enter(graphic);
@@ -119,17 +122,20 @@ int ConnectionPointUtil::collectFlowDependentGraphics(zel_XObjectGraphic* graphi
         if (frame.nextPartner < frame.partners.size()) {
             zel_XConnectionMarker* partner = frame.partners[frame.nextPartner++];
             zel_XObjectGraphic* next = nullptr;
-            ow_model::guardAccess(frame.marker, kUnit, __LINE__, [&] {
-                if (!visit(partner) || !db.isValidObject(partner, true))
-                    return;
-                zel_XObjectGraphic* other = partner->objectGraphic();
-                // A connection line ends the walk.
-                if (!db.isValidObject(other, true) || typeid(*other) == typeid(zel_XConnection))
-                    return;
-                if (other->flowDependency() != 0 && collected.insert(other).second)
-                    graphics.append(other);
-                next = other;
-            }, kReportMode);
+            ow_model::guardAccess(
+                frame.marker, kUnit, __LINE__,
+                [&] {
+                    if (!visit(partner) || !db.isValidObject(partner, true))
+                        return;
+                    zel_XObjectGraphic* other = partner->objectGraphic();
+                    // A connection line ends the walk.
+                    if (!db.isValidObject(other, true) || typeid(*other) == typeid(zel_XConnection))
+                        return;
+                    if (other->flowDependency() != 0 && collected.insert(other).second)
+                        graphics.append(other);
+                    next = other;
+                },
+                kReportMode);
             if (next)
                 enter(next);
             continue;
@@ -141,8 +147,8 @@ int ConnectionPointUtil::collectFlowDependentGraphics(zel_XObjectGraphic* graphi
             frame.marker = marker;
             if (!visit(marker) || !db.isValidObject(marker, true))
                 continue;
-            ow_model::guardAccess(marker, kUnit, __LINE__, [&] { frame.partners = partnersOf(marker); },
-                                  kReportMode);
+            ow_model::guardAccess(
+                marker, kUnit, __LINE__, [&] { frame.partners = partnersOf(marker); }, kReportMode);
             continue;
         }
         stack.pop_back();
@@ -158,11 +164,14 @@ int ConnectionPointUtil::collectMarkersOfGraphics(vc_Collection<zel_XCadObject>&
         auto* graphic = dynamic_cast<zel_XObjectGraphic*>(graphics.at(i));
         if (!graphic || !db.isValidObject(graphic, true))
             continue;
-        ow_model::guardAccess(graphic, kUnit, __LINE__, [&] {
-            for (zel_XConnectionMarker* marker : markersOf(graphic))
-                if (db.isValidObject(marker, true))
-                    markers.append(marker);
-        }, kReportMode);
+        ow_model::guardAccess(
+            graphic, kUnit, __LINE__,
+            [&] {
+                for (zel_XConnectionMarker* marker : markersOf(graphic))
+                    if (db.isValidObject(marker, true))
+                        markers.append(marker);
+            },
+            kReportMode);
     }
     return 1;
 }
@@ -178,8 +187,8 @@ void ConnectionPointUtil::extendBox(double x, double y, double z, double& minX, 
     maxZ = std::max(maxZ, z);
 }
 
-int ConnectionPointUtil::graphicExtent(zel_XCadObject* graphic, double& minX, double& minY, double& minZ,
-                                       double& maxX, double& maxY, double& maxZ)
+int ConnectionPointUtil::graphicExtent(zel_XCadObject* graphic, double& minX, double& minY, double& minZ, double& maxX,
+                                       double& maxY, double& maxZ)
 {
     if (!graphic)
         return 0;
@@ -218,11 +227,14 @@ int ConnectionPointUtil::graphicExtent(zel_XCadObject* graphic, double& minX, do
         return any ? 1 : 0;
     }
     for (zel_XConnectionMarker* marker : markersOf(objectGraphic)) {
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            zel_Point origin;
-            if (marker->getValidOrigin(origin))
-                take(origin);
-        }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                zel_Point origin;
+                if (marker->getValidOrigin(origin))
+                    take(origin);
+            },
+            kReportMode);
     }
     return any ? 1 : 0;
 }

@@ -48,8 +48,8 @@
 
 namespace {
 
-using owu_connmgr::kUnit;
 using owu_connections::kReportMode;
+using owu_connmgr::kUnit;
 
 // Reports of a failure with one element name no object.
 
@@ -138,12 +138,15 @@ void ConnectionPointUtil::applyExternalConnections(vc_Collection<zel_XCadObject>
 {
     for (uint32_t i = 0; i < graphics.count(); ++i) {
         zel_XCadObject* element = graphics.at(i);
-        ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-            if (!isValid(element))
-                return;
-            if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(element))
-                addExternalConnections(graphic, 0);
-        }, kReportMode);
+        ow_model::guardAccess(
+            nullptr, kUnit, __LINE__,
+            [&] {
+                if (!isValid(element))
+                    return;
+                if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(element))
+                    addExternalConnections(graphic, 0);
+            },
+            kReportMode);
     }
 }
 
@@ -191,59 +194,62 @@ int ConnectionPointUtil::addExternalConnections(zel_XObjectGraphic* graphic, int
     graphic->getConnectionMarkers(markers);
     for (uint32_t i = 0; i < markers.count(); ++i) {
         zel_XConnectionMarker* marker = markers.at(i);
-        ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-            if (!isValid(marker) || startsWith(marker->name(), kExternalPrefix))
-                return;
-            vc_Collection<zel_XCadObject> candidates;
-            if (!findExternalCandidates(marker, candidates))
-                return;
-            zel_Point origin;
-            if (!originOf(marker, origin))
-                return;
-            for (uint32_t c = 0; c < candidates.count(); ++c) {
-                // A marker added with update brings connections up to date, which may delete graphics: every
-                // object is confirmed before it is used.
-                zel_XCadObject* candidate = candidates.at(c);
-                if (!isValid(candidate) || !isValid(owner) || !isValid(marker))
-                    continue;
-                auto* other = dynamic_cast<zel_XObjectGraphic*>(candidate);
-                if (!other)
-                    continue;
-                zel_ObjectWithGraphic* otherOwner = other->graphicObject();
-                if (!isValid(otherOwner) || !objects->mayConnect(owner, otherOwner, marker, nullptr))
-                    continue;
-                zel_CadDrawing* current = global.currentDrawing();
-                if (!current || other->getDrawing() != current)
-                    continue;
-                if (std::find(receivers.begin(), receivers.end(), vc_wide(otherOwner->type())) == receivers.end())
-                    continue;
+        ow_model::guardAccess(
+            nullptr, kUnit, __LINE__,
+            [&] {
+                if (!isValid(marker) || startsWith(marker->name(), kExternalPrefix))
+                    return;
+                vc_Collection<zel_XCadObject> candidates;
+                if (!findExternalCandidates(marker, candidates))
+                    return;
+                zel_Point origin;
+                if (!originOf(marker, origin))
+                    return;
+                for (uint32_t c = 0; c < candidates.count(); ++c) {
+                    // A marker added with update brings connections up to date, which may delete graphics: every
+                    // object is confirmed before it is used.
+                    zel_XCadObject* candidate = candidates.at(c);
+                    if (!isValid(candidate) || !isValid(owner) || !isValid(marker))
+                        continue;
+                    auto* other = dynamic_cast<zel_XObjectGraphic*>(candidate);
+                    if (!other)
+                        continue;
+                    zel_ObjectWithGraphic* otherOwner = other->graphicObject();
+                    if (!isValid(otherOwner) || !objects->mayConnect(owner, otherOwner, marker, nullptr))
+                        continue;
+                    zel_CadDrawing* current = global.currentDrawing();
+                    if (!current || other->getDrawing() != current)
+                        continue;
+                    if (std::find(receivers.begin(), receivers.end(), vc_wide(otherOwner->type())) == receivers.end())
+                        continue;
 
-                // The new marker faces the touching one: its first direction points back along the touching
-                // marker's direction, its second at right angles to it.
-                zel_Point second(0, 0, 0);
-                zel_Point third(0, 0, 0);
-                zel_Vector direction;
-                const double length = marker->getDirection(direction) ? direction.length() : 0.0;
-                if (length > 0.0) {
-                    const zel_Vector unit(direction.x() / length, direction.y() / length, direction.z() / length);
-                    second = origin - unit;
-                    third = origin - perpendicularVector(unit);
+                    // The new marker faces the touching one: its first direction points back along the touching
+                    // marker's direction, its second at right angles to it.
+                    zel_Point second(0, 0, 0);
+                    zel_Point third(0, 0, 0);
+                    zel_Vector direction;
+                    const double length = marker->getDirection(direction) ? direction.length() : 0.0;
+                    if (length > 0.0) {
+                        const zel_Vector unit(direction.x() / length, direction.y() / length, direction.z() / length);
+                        second = origin - unit;
+                        third = origin - perpendicularVector(unit);
+                    }
+                    zel_XConnectionMarker* added = nullptr;
+                    if (auto* line = dynamic_cast<zel_XConnection*>(other)) {
+                        // A connection line places further markers along its course, not about an origin.
+                        added = line->createConnectionMarker(zel_String(""), origin, second, third, 0.0, 0.0, 0.0);
+                        if (added && update)
+                            if (ConnectionServices* services = context.connectionServices())
+                                services->updateGraphicConnections(current, line, 1);
+                    } else {
+                        added = other->createConnectionMarker(zel_String(""), origin, second, third, update != 0, 0.0,
+                                                              0.0, 0.0);
+                    }
+                    if (added)
+                        result = 2;
                 }
-                zel_XConnectionMarker* added = nullptr;
-                if (auto* line = dynamic_cast<zel_XConnection*>(other)) {
-                    // A connection line places further markers along its course, not about an origin.
-                    added = line->createConnectionMarker(zel_String(""), origin, second, third, 0.0, 0.0, 0.0);
-                    if (added && update)
-                        if (ConnectionServices* services = context.connectionServices())
-                            services->updateGraphicConnections(current, line, 1);
-                } else {
-                    added = other->createConnectionMarker(zel_String(""), origin, second, third, update != 0, 0.0,
-                                                          0.0, 0.0);
-                }
-                if (added)
-                    result = 2;
-            }
-        }, kReportMode);
+            },
+            kReportMode);
     }
     return result;
 }
@@ -278,9 +284,9 @@ int ConnectionPointUtil::findExternalCandidates(zel_XConnectionMarker* marker,
         bool markerThere = false;
         for (uint32_t m = 0; m < markers.count() && !markerThere; ++m) {
             zel_XConnectionMarker* other = markers.at(m);
-            ow_model::guardAccess(nullptr, kUnit, __LINE__, [&] {
-                markerThere = isValid(other) && other->compareOrigin(marker) == 0;
-            }, kReportMode);
+            ow_model::guardAccess(
+                nullptr, kUnit, __LINE__, [&] { markerThere = isValid(other) && other->compareOrigin(marker) == 0; },
+                kReportMode);
         }
         // A graphic the host names twice is still one candidate, which gets one marker.
         if (!markerThere)

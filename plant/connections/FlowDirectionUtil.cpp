@@ -103,8 +103,7 @@ void turnWork(FlowDirectionUtil& flow, vc_Collection<zel_XObjectGraphic>& work, 
         if (flow.updateFlowDirection(work.at(i), 0) == 2)
             changed.append(work.at(i));
     if (update && changed.count() != 0)
-        ConnectionPointUtil::instance().updateConnections(ow_GlobalContext::instance().currentDrawing(), changed, 0,
-                                                          0);
+        ConnectionPointUtil::instance().updateConnections(ow_GlobalContext::instance().currentDrawing(), changed, 0, 0);
 }
 
 }  // namespace
@@ -319,10 +318,10 @@ int FlowDirectionUtil::updateFlowDirection(zel_XObjectGraphic* graphic, int upda
 
     zel_UcString handle;
     graphic->getHandle(handle);
-    const int result = host->hostKind() == 1
-                           ? entities->orientToFlowAtMarkers(handle, firstPoint, secondPoint, firstDirection,
-                                                             secondDirection)
-                           : entities->orientToFlow(handle, firstPoint, secondPoint, firstDirection, secondDirection);
+    const int result =
+        host->hostKind() == 1
+            ? entities->orientToFlowAtMarkers(handle, firstPoint, secondPoint, firstDirection, secondDirection)
+            : entities->orientToFlow(handle, firstPoint, secondPoint, firstDirection, secondDirection);
     if (result == 2) {
         graphic->refreshAllFromDrawing(false);
         if (update)

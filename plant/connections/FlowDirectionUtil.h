@@ -21,9 +21,9 @@ public:
     int findFlowLines(zel_XObjectGraphic* graphic, zel_XConnectionMarker*& side1, zel_XConnectionMarker*& side2,
                       zel_XConnection*& line1, zel_XConnection*& line2, zel_XConnectionMarker*& line1Marker,
                       zel_XConnectionMarker*& line2Marker, vc_Collection<zel_XConnectionMarker>* visited);
-    int findNeighbourLines(zel_XObjectGraphic* graphic, zel_XConnectionMarker*& side1,
-                           zel_XConnectionMarker*& side2, zel_XConnection*& line1, zel_XConnection*& line2,
-                           zel_XConnectionMarker*& line1Marker, zel_XConnectionMarker*& line2Marker);
+    int findNeighbourLines(zel_XObjectGraphic* graphic, zel_XConnectionMarker*& side1, zel_XConnectionMarker*& side2,
+                           zel_XConnection*& line1, zel_XConnection*& line2, zel_XConnectionMarker*& line1Marker,
+                           zel_XConnectionMarker*& line2Marker);
     int showConnectionVector(zel_XObjectGraphic* graphic);
     static bool isFlowPointType(zel_ConnectionPoint* point);
     static bool isNumberedPointType(const zel_String& type);

@@ -552,8 +552,8 @@ namespace {
 // Both pieces of a broken or cut line, or neither: the common part of breakAtPoint and cutBetweenPoints once
 // the host has changed the entity.
 int followSplit(owu_Connection& runs, EntityKeeper& kept, zel_XConnection*& line, zel_ObjectWithGraphic* owner,
-                const zel_UcString& handle, const zel_UcString& one, const zel_UcString& two,
-                zel_XConnection*& first, zel_XConnection*& second)
+                const zel_UcString& handle, const zel_UcString& one, const zel_UcString& two, zel_XConnection*& first,
+                zel_XConnection*& second)
 {
     zel_XConnection* a = nullptr;
     zel_XConnection* b = nullptr;
@@ -628,15 +628,14 @@ int owu_Connection::breakAtPoint(zel_XConnection*& line, const zel_Point& point,
                          zel_UcString& two) { return geometry.breakEntity(handle, one, two, point, true); });
 }
 
-int owu_Connection::cutBetweenPoints(zel_XConnection*& line, const zel_Point& firstPoint,
-                                     const zel_Point& secondPoint, zel_XConnection*& first,
-                                     zel_XConnection*& second)
+int owu_Connection::cutBetweenPoints(zel_XConnection*& line, const zel_Point& firstPoint, const zel_Point& secondPoint,
+                                     zel_XConnection*& first, zel_XConnection*& second)
 {
-    return splitLine(*this, line, first, second,
-                     [&](CadGeometryInterface& geometry, const zel_UcString& handle, zel_UcString& one,
-                         zel_UcString& two) {
-                         return geometry.cutEntity(handle, one, two, firstPoint, secondPoint, true);
-                     });
+    return splitLine(
+        *this, line, first, second,
+        [&](CadGeometryInterface& geometry, const zel_UcString& handle, zel_UcString& one, zel_UcString& two) {
+            return geometry.cutEntity(handle, one, two, firstPoint, secondPoint, true);
+        });
 }
 
 int owu_Connection::renewConnection(zel_XConnection*& line, zel_XConnection*& renewed)
@@ -749,10 +748,9 @@ int owu_Connection::combine(zel_XConnection*& first, zel_XConnection*& second, i
             rule.reset();
             if (apart) {
                 if (host)
-                    host->message(zel_UcString(
-                        (std::wstring(langText("INFO_COMBINE_CANCEL_DIFF_DN").asWChar()) + L" " + firstSize + L" / " +
-                         secondSize)
-                            .c_str()));
+                    host->message(zel_UcString((std::wstring(langText("INFO_COMBINE_CANCEL_DIFF_DN").asWChar()) + L" " +
+                                                firstSize + L" / " + secondSize)
+                                                   .c_str()));
                 return 0;
             }
         }
@@ -883,8 +881,7 @@ zel_Property* owu_Connection::segmentParameter(zel_XCadObject* object, const cha
     if (!shown) {
         // Lengths at the ends are millimetres, every other parameter an angle in degrees.
         const bool length = std::strcmp(name, "LA") == 0 || std::strcmp(name, "LE") == 0;
-        shown = new zel_Property(graphicName.c_str(), zel_Magnitude(0.0, zel_UcString(length ? L"mm" : L"°")),
-                                 graphic);
+        shown = new zel_Property(graphicName.c_str(), zel_Magnitude(0.0, zel_UcString(length ? L"mm" : L"°")), graphic);
         graphic->setPropertyFrom(shown);
         created = true;
     }

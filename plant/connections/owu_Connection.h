@@ -21,8 +21,7 @@ public:
     int combine(zel_XConnection*& first, zel_XConnection*& second, int endOfFirst, int endOfSecond,
                 zel_XConnection*& combined, bool newLine);
     // On success the line is set to null; the first piece lies towards the line's start.
-    int breakAtPoint(zel_XConnection*& line, const zel_Point& point, zel_XConnection*& first,
-                     zel_XConnection*& second);
+    int breakAtPoint(zel_XConnection*& line, const zel_Point& point, zel_XConnection*& first, zel_XConnection*& second);
     int cutBetweenPoints(zel_XConnection*& line, const zel_Point& firstPoint, const zel_Point& secondPoint,
                          zel_XConnection*& first, zel_XConnection*& second);
     int renewConnection(zel_XConnection*& line, zel_XConnection*& renewed);

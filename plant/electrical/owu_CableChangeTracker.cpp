@@ -24,7 +24,6 @@
 
 namespace owu_cablechangetracker {
 
-
 using Objects = vc_Collection<zel_PropertyObject>;
 
 // The access types of property definitions whose changes are not tracked:
@@ -39,12 +38,24 @@ constexpr int kDirectMajor = 14;
 constexpr int kCalcOnDemand = 16;
 
 // Properties the system writes itself (stamps, revisions, the marks), not the user.
-const char* const kUntracked[] = {"P_viewstring",          "REVISION",         "VERSKION_ID",
-                                  "P_revisioncomment",     "OJM_MODIFY",       "CHECKIN_TIME",
-                                  "CHECKIN_USER",          "CHECKOUT_TIME",    "CONNECTION_A",
-                                  "CONNECTION_E",          "OJM_MODIFY_A",     "OJM_MODIFY_E",
-                                  "P_updatedatetime",      "P_updateuser",     "P_lastobjrevisionuser",
-                                  "P_lastobjrevisiondate", "P_articlegraphicentries", "CATALOG_ID"};
+const char* const kUntracked[] = {"P_viewstring",
+                                  "REVISION",
+                                  "VERSKION_ID",
+                                  "P_revisioncomment",
+                                  "OJM_MODIFY",
+                                  "CHECKIN_TIME",
+                                  "CHECKIN_USER",
+                                  "CHECKOUT_TIME",
+                                  "CONNECTION_A",
+                                  "CONNECTION_E",
+                                  "OJM_MODIFY_A",
+                                  "OJM_MODIFY_E",
+                                  "P_updatedatetime",
+                                  "P_updateuser",
+                                  "P_lastobjrevisionuser",
+                                  "P_lastobjrevisiondate",
+                                  "P_articlegraphicentries",
+                                  "CATALOG_ID"};
 
 Objects holdersOf(zel_PropertyObject* object, int kinds, const char* code1, const char* code2 = nullptr)
 {
@@ -163,8 +174,8 @@ void updateForConnection(const vc_LinkAction& link)
     zel_PropertyObject* target = nullptr;
     if (typeIs(aEnd, "VCS-EPNT") || typeIs(eEnd, "VCS-EPNT")) {
         const Objects cabinets = holdersOf(terminal, ow_LinkKind::STRUCTURE, "ZEL-CABI");
-        const Objects earths = cabinets.count() != 0 ? subsOf(cabinets.at(0), ow_LinkKind::STRUCTURE, "ZEL-ERTH")
-                                                      : Objects();
+        const Objects earths =
+            cabinets.count() != 0 ? subsOf(cabinets.at(0), ow_LinkKind::STRUCTURE, "ZEL-ERTH") : Objects();
         if (earths.count() == 0)
             return;
         target = earths.at(0);
@@ -182,8 +193,8 @@ void updateForConnection(const vc_LinkAction& link)
 
 owu_CableChangeTracker::owu_CableChangeTracker()
 {
-    zel_UpdateManager::instance()->addObserver(this, &owu_CableChangeTracker::updateCallback, nullptr, nullptr,
-                                               nullptr, nullptr);
+    zel_UpdateManager::instance()->addObserver(this, &owu_CableChangeTracker::updateCallback, nullptr, nullptr, nullptr,
+                                               nullptr);
 }
 
 // The registration goes with the tracker: the update manager must not call

@@ -14,7 +14,6 @@
 
 namespace owu_devicepicker {
 
-
 const wchar_t kDeviceKinds[] = L"ZEL-RLAY,ZEL-SWIT,ZEL-PSWT,ZEL-MPRO,ZEL-MREL,ZEL-CBRK,ZEL-CPRO,ZEL-FISC,ZEL-FICP";
 
 // Made before main runs; its destructor runs at exit.

@@ -68,8 +68,7 @@ public:
     // Fills ways from the start area to the goal area; true when any.
     bool findWays(zel_PropertyObject* startArea, zel_PropertyObject* goalArea);
     // The depth-first walk from the current area (the last of the path).
-    void walk(const std::vector<zel_PropertyObject*>& path, zel_PropertyObject* current,
-              zel_PropertyObject* goalArea);
+    void walk(const std::vector<zel_PropertyObject*>& path, zel_PropertyObject* current, zel_PropertyObject* goalArea);
     // The areas reached from the area's terminals by their leaving wires, in
     // first-seen order; only the start row's terminals while firstExpansion
     // is set. False without type manager.

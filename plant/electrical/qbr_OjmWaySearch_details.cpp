@@ -8,9 +8,7 @@
 #include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 
-namespace qbr_waysearch_details {
-
-}  // namespace qbr_waysearch_details
+namespace qbr_waysearch_details {}  // namespace qbr_waysearch_details
 
 bool qbr_OjmWaySearch::startChain(zel_PropertyObject* endDevice, zel_PropertyObject*& row,
                                   zel_PropertyObject*& terminal, std::vector<WayHop>& hops)

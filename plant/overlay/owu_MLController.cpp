@@ -5,7 +5,10 @@
 
 #include "owu_MLSupport.h"
 
+#include "ConnectUtil.h"
+#include "PClass.h"
 #include "ow_GlobalContext.h"
+#include "owu_ConnectionManager.h"
 #include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -14,9 +17,6 @@
 #include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
-#include "ConnectUtil.h"
-#include "owu_ConnectionManager.h"
-#include "PClass.h"
 
 vc_Collection<sMLConfigData> g_mlConfigs;
 vc_Collection<sMLData> g_mlLineData;
@@ -300,8 +300,7 @@ int owu_MLController::filterConnections(zel_XCadObject* line, std::vector<zel_XC
     for (std::size_t i = markers.size(); i-- > 0;) {
         zel_XConnectionMarker* candidate = markers[i];
         guarded(__LINE__, [&] {
-            zel_PropertyObject* other =
-                isValid(candidate) ? candidate->getGraphicObject() : nullptr;
+            zel_PropertyObject* other = isValid(candidate) ? candidate->getGraphicObject() : nullptr;
             if (other && !isValid(other))
                 other = nullptr;
             if (mayConnect(lineObject, other))

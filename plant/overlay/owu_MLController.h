@@ -91,11 +91,11 @@ constexpr int kMLParameterSlots = 10;
 struct sMLConfigData {
     sMLConfigData();
 
-    bool round = false;        // OVERLAY_TYPE ROUND (false: RECTANGULAR or absent)
-    vc_String definition;      // type code of the line objects served
-    vc_String majorObject;     // type code of the major object that carries the line settings
-    vc_String catalogProperty; // the line object's property that names the catalogue
-    vc_String dnProperty;      // the line object's property that holds the nominal size
+    bool round = false;                      // OVERLAY_TYPE ROUND (false: RECTANGULAR or absent)
+    vc_String definition;                    // type code of the line objects served
+    vc_String majorObject;                   // type code of the major object that carries the line settings
+    vc_String catalogProperty;               // the line object's property that names the catalogue
+    vc_String dnProperty;                    // the line object's property that holds the nominal size
     vc_String elementType[kMLElementKinds];  // catalogue part type per element kind
     vc_String partProperty[kMLElementKinds][kMLParameterSlots];    // first word of a parameter definition
     vc_String selectProperty[kMLElementKinds][kMLParameterSlots];  // second word, empty when none
@@ -310,10 +310,9 @@ public:
     zel_XObjectGraphic* createOutlet(const zel_Point& node, const zel_Vector& d1, const zel_Vector& d3,
                                      const vc_String& dn, const vc_String& lcdn, const vc_String& catalog,
                                      const vc_String& type, const vc_String& typeClass, bool reportMissing);
-    zel_XObjectGraphic* branchFromTable(sMLData* ra, const zel_Point& node, const zel_Vector& d1,
-                                        const zel_Vector& d2, const zel_Vector& d3, const vc_String& dn1,
-                                        const vc_String& dn2, const vc_String& dn3, const vc_String& catalog,
-                                        const vc_String& tType);
+    zel_XObjectGraphic* branchFromTable(sMLData* ra, const zel_Point& node, const zel_Vector& d1, const zel_Vector& d2,
+                                        const zel_Vector& d3, const vc_String& dn1, const vc_String& dn2,
+                                        const vc_String& dn3, const vc_String& catalog, const vc_String& tType);
     // The selection texts of a T element ("0;1;DN1;=;..;DN2;=;..;DN3;=;..[;TYPECLASS;=;..]") and of an outlet
     // ("0;1;DN;=;..[;LCDN;=;..][;TYPECLASS;=;..]").
     static vc_TokenString tElementSelection(const vc_String& dn1, const vc_String& dn2, const vc_String& dn3,
@@ -427,13 +426,13 @@ public:
 
     // ===== members ===============================================================================
 
-    vc_Collection<vc_String> m_templateKeys;            // owns its texts
-    vc_Collection<zel_WorldObject> m_templateObjects;   // refers
-    vc_Collection<vc_String> m_templateHandles;         // owns its texts
-    vc_Collection<vc_String> m_articleKeys;             // owns its texts; kept from run to run
-    vc_Collection<zel_WorldObject> m_articleObjects;    // refers; kept from run to run
+    vc_Collection<vc_String> m_templateKeys;               // owns its texts
+    vc_Collection<zel_WorldObject> m_templateObjects;      // refers
+    vc_Collection<vc_String> m_templateHandles;            // owns its texts
+    vc_Collection<vc_String> m_articleKeys;                // owns its texts; kept from run to run
+    vc_Collection<zel_WorldObject> m_articleObjects;       // refers; kept from run to run
     vc_Collection<zel_ObjectWithGraphic> m_placedObjects;  // refers
-    vc_Collection<zel_XCadObject> m_placedGraphics;     // refers, each at most once
+    vc_Collection<zel_XCadObject> m_placedGraphics;        // refers, each at most once
     bool m_configLoaded = false;
     int32_t m_errorCount = 0;
     int32_t m_arcKind = ML_ARC;

@@ -20,7 +20,6 @@ namespace overlay_arcs {
 
 using namespace owu_overlay;
 
-
 inline bool isBendingPoint(const sMLPlacedObjectData* placed)
 {
     return placed && isValid(placed->object) && typeIs(placed->object, kBendingPoint);

@@ -30,7 +30,6 @@
 
 namespace overlay_catalog {
 
-
 // The key of a request: type, "@", catalogue, "#", the whole selection.
 vc_String selectionKey(const vc_String& type, const vc_String& catalog, const vc_TokenString& selection)
 {
@@ -333,7 +332,8 @@ bool owu_MLController::attachPlacedObjects(sMLData* line)
 {
     if (!isValidData(line))
         return false;
-    const zel_String tType = line->config ? zel_String(line->config->elementType[ML_T_ELEMENT].asChar()) : zel_String("");
+    const zel_String tType =
+        line->config ? zel_String(line->config->elementType[ML_T_ELEMENT].asChar()) : zel_String("");
     guarded(__LINE__, [&] {
         vc_Collection<zel_PropertyObject> majors;
         const zel_TokenString none("", ";");

@@ -32,19 +32,27 @@ struct ElementKey {
 const std::vector<ElementKey>& elementKeys()
 {
     static const std::vector<ElementKey> keys = {
-        {L"ARC", ML_ARC,
-         {{L"CATALOG_ANGLE", ML_SLOT_ANGLE}, {L"CUT_ANGLE", ML_SLOT_CUT_ANGLE}, {L"DN", ML_SLOT_DN},
+        {L"ARC",
+         ML_ARC,
+         {{L"CATALOG_ANGLE", ML_SLOT_ANGLE},
+          {L"CUT_ANGLE", ML_SLOT_CUT_ANGLE},
+          {L"DN", ML_SLOT_DN},
           {L"RAD_FACTOR", ML_SLOT_RAD_FACTOR}}},
         {L"CONNECTION", ML_CONNECTION, {{L"DN", ML_SLOT_DN}}},
-        {L"SYM_REDUCTION", ML_SYM_REDUCTION,
+        {L"SYM_REDUCTION",
+         ML_SYM_REDUCTION,
          {{L"ANGLE", ML_SLOT_ANGLE}, {L"CUT_ANGLE", ML_SLOT_CUT_ANGLE}, {L"DN1", ML_SLOT_DN1}, {L"DN2", ML_SLOT_DN2}}},
-        {L"ASYM_REDUCTION", ML_ASYM_REDUCTION,
+        {L"ASYM_REDUCTION",
+         ML_ASYM_REDUCTION,
          {{L"ANGLE", ML_SLOT_ANGLE}, {L"CUT_ANGLE", ML_SLOT_CUT_ANGLE}, {L"DN1", ML_SLOT_DN1}, {L"DN2", ML_SLOT_DN2}}},
         {L"T_ELEMENT", ML_T_ELEMENT, {{L"DN1", ML_SLOT_DN1}, {L"DN2", ML_SLOT_DN2}, {L"DN3", ML_SLOT_DN3}}},
-        {L"OUTLET", ML_OUTLET,
-         {{L"DN", ML_SLOT_DN}, {L"MAIN_DIAMETER", ML_SLOT_MAIN_DIAMETER},
+        {L"OUTLET",
+         ML_OUTLET,
+         {{L"DN", ML_SLOT_DN},
+          {L"MAIN_DIAMETER", ML_SLOT_MAIN_DIAMETER},
           {L"CONNECTION_ANGLE", ML_SLOT_CONNECTION_ANGLE}}},
-        {L"X_ELEMENT", ML_X_ELEMENT,
+        {L"X_ELEMENT",
+         ML_X_ELEMENT,
          {{L"DN1", ML_SLOT_DN1}, {L"DN2", ML_SLOT_DN2}, {L"DN3", ML_SLOT_DN3}, {L"DN4", ML_SLOT_DN4}}},
         {L"DUCTARC", ML_DUCTARC, {{L"CATALOG_ANGLE", ML_SLOT_ANGLE}, {L"DN", ML_SLOT_DN}}},
     };
@@ -152,8 +160,7 @@ bool owu_MLController::readElementDefinition(sMLConfigData* record, int kind, co
         if (names.wordNumber() == 0)
             return invalid();
         record->partProperty[kind][parameter.slot] = vc_trimmed(names.word(0));
-        record->selectProperty[kind][parameter.slot] =
-            names.wordNumber() > 1 ? vc_trimmed(names.word(1)) : vc_String();
+        record->selectProperty[kind][parameter.slot] = names.wordNumber() > 1 ? vc_trimmed(names.word(1)) : vc_String();
     }
     for (int w = 0; w < count; ++w) {
         const vc_TokenString sides(words.word(w), vc_String(L"="));
@@ -180,9 +187,9 @@ bool owu_MLController::readOverlayConfig(const vc_String& path)
     const auto lineError = [&](bool commandLineFirst) {
         if (commandLineFirst)
             showConfigError("Error in configuration file!");
-        showError(zel_UcString((vc_String(text(L"E2031_ERROR_IN_CFG_FILE").asWChar()) +
-                                vc_String(std::to_wstring(lineNumber)))
-                                   .asWChar()),
+        showError(zel_UcString(
+                      (vc_String(text(L"E2031_ERROR_IN_CFG_FILE").asWChar()) + vc_String(std::to_wstring(lineNumber)))
+                          .asWChar()),
                   nullptr);
         if (!commandLineFirst)
             showConfigError("Error in configuration file!");

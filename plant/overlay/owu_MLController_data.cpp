@@ -19,7 +19,6 @@
 
 namespace overlay_data {
 
-
 bool sameCode(const vc_String& code, const char* other)
 {
     return std::strcmp(code.asChar(), other ? other : "") == 0;
@@ -177,8 +176,7 @@ bool owu_MLController::isValidData(const sMLData* line)
 
 bool owu_MLController::isValidPlacedObject(const sMLPlacedObjectData* placed)
 {
-    return placed && isValid(placed->graphic) && isValid(placed->object) &&
-           isValidData(placed->lineData);
+    return placed && isValid(placed->graphic) && isValid(placed->object) && isValidData(placed->lineData);
 }
 
 bool owu_MLController::isSegmentIndex(const sMLData* line, int index)

@@ -15,7 +15,6 @@
 
 namespace overlay_joints {
 
-
 // No other marker is connected to the marker.
 bool isFree(zel_XConnectionMarker* marker)
 {

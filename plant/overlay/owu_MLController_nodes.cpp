@@ -187,8 +187,8 @@ bool owu_MLController::generateTNode(const zel_Point& node, zel_XConnection* a, 
                         part = createTElement(la.record, m, la.direction, lc.direction, lb.direction, dnA, dnB, dnC,
                                               catalog, tType, vc_String(), false);
                     } else {
-                        part = branchFromTable(la.record, m, la.direction, lb.direction, lc.direction, dnA, dnB,
-                                               dnC, catalog, tType);
+                        part = branchFromTable(la.record, m, la.direction, lb.direction, lc.direction, dnA, dnB, dnC,
+                                               catalog, tType);
                         if (!part) {
                             ++m_errorCount;
                             showWarning(text(L"W2053_OUTLET_NOT_GENERATED"), nullptr);

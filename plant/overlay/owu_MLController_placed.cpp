@@ -462,8 +462,8 @@ bool owu_MLController::attachToSegment(sMLPlacedObjectData* placed)
     sMLSegmentData* target = nullptr;
     if (start.marker && end.marker) {
         if (start.segmentIndex == end.segmentIndex)
-            target = isSegmentIndex(line, start.segmentIndex) ? &line->segments[std::size_t(start.segmentIndex)]
-                                                              : nullptr;
+            target =
+                isSegmentIndex(line, start.segmentIndex) ? &line->segments[std::size_t(start.segmentIndex)] : nullptr;
         else if (end.segmentIndex == start.segmentIndex + 1) {
             if (start.toSegmentEnd < owu_overlay::kTolerance && isSegmentIndex(line, end.segmentIndex))
                 target = &line->segments[std::size_t(end.segmentIndex)];

@@ -29,7 +29,10 @@ inline std::vector<zel_XConnectionMarker*> markersOf(zel_XObjectGraphic* graphic
     return found;
 }
 
-inline zel_Vector between(const zel_Point& from, const zel_Point& to) { return zel_Vector(to - from); }
+inline zel_Vector between(const zel_Point& from, const zel_Point& to)
+{
+    return zel_Vector(to - from);
+}
 
 // The direction the host needs beside v to fix a frame: v with its components turned round, which is never
 // parallel to v unless v is null.
@@ -173,7 +176,7 @@ bool owu_MLController::stretchStraight(zel_XObjectGraphic* graphic, const zel_Po
             const zel_Vector d0 = directionOf(markers[0]);
             const zel_Vector w = between(start, end);
             cad->transformEntity(handle, origin, d0, referenceDirection(d0), start, against(w),
-                                referenceDirection(against(w)), 0);
+                                 referenceDirection(against(w)), 0);
         }
     }
     refreshPlacedMarkers(graphic);

@@ -99,8 +99,7 @@ std::pair<double, double> rangeOf(zel_XCadObject* line, const zel_Point& first, 
 
 // One line, whole or the stretch between the points: the steps of the overlay in their order. A step that
 // fails, or throws, ends the line with the failure text of its kind; what the steps before placed stays.
-int overlay(owu_MLController& c, zel_XCadObject* line, bool section, const zel_Point& first,
-            const zel_Point& second)
+int overlay(owu_MLController& c, zel_XCadObject* line, bool section, const zel_Point& first, const zel_Point& second)
 {
     if (!c.m_configLoaded)
         c.loadConfiguration();

@@ -32,7 +32,10 @@ void addTriple(vc_TokenString& selection, const vc_String& name, const vc_String
     selection.addWord(value);
 }
 
-bool isKind(int kind) { return kind >= 0 && kind < kMLElementKinds; }
+bool isKind(int kind)
+{
+    return kind >= 0 && kind < kMLElementKinds;
+}
 
 // Whether the placed end may give the size at the vertex at all (before its distance and part are asked).
 bool maySupply(const sMLPlacedMarkerData* end, const sMLData* line, const sMLVertexData* vertex, bool skipEndNodes)
@@ -76,10 +79,9 @@ struct SteelTube {
 
 // The outside diameters of steel tubes of the nominal sizes DN 10 to DN 600 (series 1 of EN 10220).
 constexpr SteelTube kSteelTubes[] = {
-    {L"10", 17.2},   {L"15", 21.3},   {L"20", 26.9},   {L"25", 33.7},   {L"32", 42.4},
-    {L"40", 48.3},   {L"50", 60.3},   {L"65", 76.1},   {L"80", 88.9},   {L"100", 114.3},
-    {L"125", 139.7}, {L"150", 168.3}, {L"200", 219.1}, {L"250", 273},   {L"300", 323.9},
-    {L"350", 355.6}, {L"400", 406.4}, {L"450", 457},   {L"500", 508},   {L"600", 610},
+    {L"10", 17.2},   {L"15", 21.3},   {L"20", 26.9},   {L"25", 33.7},   {L"32", 42.4},   {L"40", 48.3},   {L"50", 60.3},
+    {L"65", 76.1},   {L"80", 88.9},   {L"100", 114.3}, {L"125", 139.7}, {L"150", 168.3}, {L"200", 219.1}, {L"250", 273},
+    {L"300", 323.9}, {L"350", 355.6}, {L"400", 406.4}, {L"450", 457},   {L"500", 508},   {L"600", 610},
 };
 
 }  // namespace overlay_selection

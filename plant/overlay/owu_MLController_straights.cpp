@@ -110,8 +110,7 @@ bool owu_MLController::collectRuns(sMLData* line, MLRuns& runs)
         line->runSegments.push_back(segment);
         line->runTypes.push_back(type);
     };
-    auto endRun = [&](const zel_Point& at, const vc_String& size, sMLPlacedMarkerData* marker,
-                      const zel_String& type) {
+    auto endRun = [&](const zel_Point& at, const vc_String& size, sMLPlacedMarkerData* marker, const zel_String& type) {
         runs.endPoints.push_back(at);
         runs.endSizes.push_back(size);
         runs.endMarkers.push_back(marker);
@@ -234,7 +233,8 @@ zel_XObjectGraphic* owu_MLController::placeStraight(sMLData* line, const zel_Poi
 bool owu_MLController::isInBendingRange(sMLData* line, int run, const std::vector<int>& starts,
                                         const std::vector<int>& ends)
 {
-    if (!line || run < 0 || std::size_t(run) >= line->runSegments.size() || 2 * std::size_t(run) + 1 >= line->runTypes.size())
+    if (!line || run < 0 || std::size_t(run) >= line->runSegments.size() ||
+        2 * std::size_t(run) + 1 >= line->runTypes.size())
         return false;
     if (line->runTypes[2 * run] != kBendingPoint || line->runTypes[2 * run + 1] != kBendingPoint)
         return false;

@@ -18,7 +18,6 @@
 
 namespace overlay_xelements {
 
-
 // How far the lines of a cross may leave a right angle, and opposite lines a straight run.
 constexpr double kCrossTolerance = 0.01;
 
@@ -44,8 +43,8 @@ void deletePart(zel_XObjectGraphic*& part)
 
 }  // namespace overlay_xelements
 
-bool owu_MLController::generateXNode(const zel_Point& node, zel_XConnection* a, zel_XConnection* b,
-                                     zel_XConnection* c, zel_XConnection* d)
+bool owu_MLController::generateXNode(const zel_Point& node, zel_XConnection* a, zel_XConnection* b, zel_XConnection* c,
+                                     zel_XConnection* d)
 {
     using namespace overlay_nodes;
     using namespace overlay_xelements;
@@ -97,10 +96,9 @@ bool owu_MLController::generateXNode(const zel_Point& node, zel_XConnection* a, 
     return true;
 }
 
-zel_XObjectGraphic* owu_MLController::createXElement(const zel_Point& node, const zel_Vector& dA,
-                                                     const zel_Vector& dB, const vc_String& size,
-                                                     const vc_String& catalog, const vc_String& type,
-                                                     bool reportMissing)
+zel_XObjectGraphic* owu_MLController::createXElement(const zel_Point& node, const zel_Vector& dA, const zel_Vector& dB,
+                                                     const vc_String& size, const vc_String& catalog,
+                                                     const vc_String& type, bool reportMissing)
 {
     using namespace overlay_xelements;
     vc_TokenString selection(vc_String(), vc_String(L";"));

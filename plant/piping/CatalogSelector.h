@@ -34,8 +34,7 @@ public:
     virtual void query(const zel_String& /*typeCode*/, const vc_String& /*catalogName*/,
                        const vc_Collection<vc_TokenString>& /*queries*/, const vc_TokenString& /*columns*/,
                        std::vector<std::vector<vc_TokenString>>& /*result*/)
-    {
-    }
+    {}
 };
 
 // The catalogue hooks of a host's error manager: selectCatalogObject (and
@@ -55,11 +54,11 @@ public:
         return m_selector && object && m_selector->select(*object, queries, pipeSpecName);
     }
     void queryCatalog(const zel_String& typeCode, const vc_String& catalogName,
-                      const vc_Collection<vc_TokenString>& selections,
-                      std::vector<std::vector<vc_TokenString>>& result, const vc_Collection<vc_String>& /*rights1*/,
-                      const vc_Collection<vc_String>& /*rights2*/, const zel_UcString& /*userName*/,
-                      const vc_String& /*userManagerText*/, const vc_TokenString& /*selectorTokens*/,
-                      const vc_String& /*language*/, const vc_TokenString& columns) override
+                      const vc_Collection<vc_TokenString>& selections, std::vector<std::vector<vc_TokenString>>& result,
+                      const vc_Collection<vc_String>& /*rights1*/, const vc_Collection<vc_String>& /*rights2*/,
+                      const zel_UcString& /*userName*/, const vc_String& /*userManagerText*/,
+                      const vc_TokenString& /*selectorTokens*/, const vc_String& /*language*/,
+                      const vc_TokenString& columns) override
     {
         if (m_selector)
             m_selector->query(typeCode, catalogName, selections, columns, result);

@@ -59,8 +59,8 @@ std::wstring columnText(sqlite3_stmt* statement, int column)
     const unsigned char* text = sqlite3_column_text(statement, column);
     if (!text)
         return {};
-    return win::utf8ToWide(std::string_view(reinterpret_cast<const char*>(text),
-                                            std::size_t(sqlite3_column_bytes(statement, column))));
+    return win::utf8ToWide(
+        std::string_view(reinterpret_cast<const char*>(text), std::size_t(sqlite3_column_bytes(statement, column))));
 }
 
 void setValue(zel_PropertyObject& object, const std::wstring& name, const std::wstring& value)
@@ -159,10 +159,9 @@ sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why, bo
             const int step = sqlite3_step(kinds.get());
             if (step != SQLITE_ROW && step != SQLITE_DONE)
                 return refuse(std::string("the schema cannot be read: ") + sqlite3_errmsg(db));
-            const std::string type =
-                step == SQLITE_ROW && sqlite3_column_text(kinds.get(), 0)
-                    ? reinterpret_cast<const char*>(sqlite3_column_text(kinds.get(), 0))
-                    : std::string();
+            const std::string type = step == SQLITE_ROW && sqlite3_column_text(kinds.get(), 0)
+                                         ? reinterpret_cast<const char*>(sqlite3_column_text(kinds.get(), 0))
+                                         : std::string();
             std::string sql = step == SQLITE_ROW && sqlite3_column_text(kinds.get(), 1)
                                   ? reinterpret_cast<const char*>(sqlite3_column_text(kinds.get(), 1))
                                   : std::string();
@@ -172,8 +171,8 @@ sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why, bo
             if (type.empty())
                 return refuse(std::string("not a catalogue: it has no table \"") + table + "\"");
             if (type != "table")
-                return refuse(std::string("not a catalogue: \"") + table + "\" is " +
-                              (type == "index" ? "an " : "a ") + type + ", not a table");
+                return refuse(std::string("not a catalogue: \"") + table + "\" is " + (type == "index" ? "an " : "a ") +
+                              type + ", not a table");
             if (sql.rfind("CREATE VIRTUAL", 0) == 0)
                 return refuse(std::string("not a catalogue: \"") + table + "\" is a virtual table");
         }
@@ -279,9 +278,9 @@ long long SqliteCatalog::addEntry(const std::wstring& pipeSpec, const std::wstri
         sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
         return 0LL;
     };
-    Statement entry = prepare(m_db,
-                              "INSERT INTO entries(pipe_spec, type_code, ordinal) SELECT ?1, ?2, "
-                              "COALESCE(MAX(ordinal), 0) + 1 FROM entries WHERE pipe_spec = ?1 AND type_code = ?2");
+    Statement entry =
+        prepare(m_db, "INSERT INTO entries(pipe_spec, type_code, ordinal) SELECT ?1, ?2, "
+                      "COALESCE(MAX(ordinal), 0) + 1 FROM entries WHERE pipe_spec = ?1 AND type_code = ?2");
     if (!entry)
         return fail();
     bindText(entry.get(), 1, pipeSpec);
@@ -340,12 +339,11 @@ std::vector<SqliteCatalog::Article> SqliteCatalog::articles(const std::wstring& 
     }
     pattern.push_back(L'%');
     Statement statement = prepare(
-        m_db,
-        "SELECT e.id, e.pipe_spec, e.type_code, "
-        "(SELECT d.value FROM entry_values d WHERE d.entry_id = e.id AND d.name = 'DESCRIPTION' LIMIT 1) "
-        "FROM entries e WHERE e.type_code LIKE ?1 ESCAPE '\\' OR e.pipe_spec LIKE ?1 ESCAPE '\\' OR EXISTS "
-        "(SELECT 1 FROM entry_values v WHERE v.entry_id = e.id AND v.value LIKE ?1 ESCAPE '\\') "
-        "ORDER BY e.pipe_spec, e.type_code, e.ordinal, e.id LIMIT ?2");
+        m_db, "SELECT e.id, e.pipe_spec, e.type_code, "
+              "(SELECT d.value FROM entry_values d WHERE d.entry_id = e.id AND d.name = 'DESCRIPTION' LIMIT 1) "
+              "FROM entries e WHERE e.type_code LIKE ?1 ESCAPE '\\' OR e.pipe_spec LIKE ?1 ESCAPE '\\' OR EXISTS "
+              "(SELECT 1 FROM entry_values v WHERE v.entry_id = e.id AND v.value LIKE ?1 ESCAPE '\\') "
+              "ORDER BY e.pipe_spec, e.type_code, e.ordinal, e.id LIMIT ?2");
     if (!statement)
         return found;
     bindText(statement.get(), 1, pattern);
@@ -399,9 +397,8 @@ std::vector<long long> SqliteCatalog::entriesOf(const std::wstring& pipeSpec, co
     std::vector<long long> candidates;
     if (!isOpen())
         return candidates;
-    Statement statement =
-        prepare(m_db, "SELECT id FROM entries WHERE (?1 = '*' OR pipe_spec = ?1) AND type_code = ?2 "
-                      "ORDER BY ordinal, id");
+    Statement statement = prepare(m_db, "SELECT id FROM entries WHERE (?1 = '*' OR pipe_spec = ?1) AND type_code = ?2 "
+                                        "ORDER BY ordinal, id");
     if (!statement)
         return candidates;
     bindText(statement.get(), 1, pipeSpec);
@@ -476,15 +473,15 @@ bool SqliteCatalog::findValue(long long entry, const std::wstring& name, std::ws
 }
 
 long long SqliteCatalog::findEntryByValue(const std::wstring& pipeSpec, const std::wstring& typeCode,
-                                         const std::wstring& name, const std::wstring& value)
+                                          const std::wstring& name, const std::wstring& value)
 {
     Operation operation(*this);
     if (!isOpen())
         return 0;
-    Statement statement = prepare(m_db,
-                                  "SELECT e.id FROM entries e JOIN entry_values v ON v.entry_id = e.id "
-                                  "WHERE (?1 = '*' OR e.pipe_spec = ?1) AND (?2 = '' OR e.type_code = ?2) AND v.name = ?3 "
-                                  "AND v.value = ?4 ORDER BY e.ordinal, e.id LIMIT 1");
+    Statement statement =
+        prepare(m_db, "SELECT e.id FROM entries e JOIN entry_values v ON v.entry_id = e.id "
+                      "WHERE (?1 = '*' OR e.pipe_spec = ?1) AND (?2 = '' OR e.type_code = ?2) AND v.name = ?3 "
+                      "AND v.value = ?4 ORDER BY e.ordinal, e.id LIMIT 1");
     if (!statement)
         return 0;
     bindText(statement.get(), 1, pipeSpec);
@@ -579,9 +576,10 @@ void SqliteCatalog::fill(zel_PropertyObject& part, long long entry)
     auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(&part);
     if (!owner)
         return;
-    Statement points = prepare(m_db, "SELECT point_name, point_type FROM entry_points WHERE entry_id = ? ORDER BY rowid");
-    Statement pointValues = prepare(
-        m_db, "SELECT name, value FROM point_values WHERE entry_id = ? AND point_name = ? ORDER BY rowid");
+    Statement points =
+        prepare(m_db, "SELECT point_name, point_type FROM entry_points WHERE entry_id = ? ORDER BY rowid");
+    Statement pointValues =
+        prepare(m_db, "SELECT name, value FROM point_values WHERE entry_id = ? AND point_name = ? ORDER BY rowid");
     if (!points || !pointValues)
         return;
     sqlite3_bind_int64(points.get(), 1, entry);

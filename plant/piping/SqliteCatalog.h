@@ -72,9 +72,9 @@ struct sqlite3_stmt;
 
 // The bounds of every operation on a catalogue file.
 struct SqliteCatalogLimits {
-    std::size_t maxValueBytes = 1u << 20;        // the longest text or row (UTF-8 bytes)
-    std::chrono::milliseconds maxTime{10000};    // the longest one operation may take
-    std::size_t maxEntries = 100000;             // the most entries of one piping class and type
+    std::size_t maxValueBytes = 1u << 20;      // the longest text or row (UTF-8 bytes)
+    std::chrono::milliseconds maxTime{10000};  // the longest one operation may take
+    std::size_t maxEntries = 100000;           // the most entries of one piping class and type
 };
 
 class SqliteCatalog : public CatalogSelector {
@@ -172,8 +172,8 @@ private:
     std::string m_openError;
     bool m_reported = false;
     bool m_writable = false;
-    bool m_broken = false;        // no longer used
-    bool m_failed = false;        // the running operation failed
+    bool m_broken = false;  // no longer used
+    bool m_failed = false;  // the running operation failed
     bool m_busyReported = false;
     int m_operations = 0;  // nesting of the operations running
     std::chrono::steady_clock::time_point m_deadline;

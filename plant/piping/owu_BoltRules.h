@@ -63,11 +63,11 @@ enum class TappedSide { None, P, Q };
 
 // The depths of a joint and what lies between its flanges, metres.
 struct JointDepths {
-    double holeP = 0;         // "HOLE_DEPTH" at P's end
-    double holeQ = 0;         // "HOLE_DEPTH" at Q's end
-    double tappedP = 0;       // "BHOLE_DEPTH" at P's end
-    double tappedQ = 0;       // "BHOLE_DEPTH" at Q's end
-    double between = 0;       // clamp thickness of the parts between P and Q
+    double holeP = 0;    // "HOLE_DEPTH" at P's end
+    double holeQ = 0;    // "HOLE_DEPTH" at Q's end
+    double tappedP = 0;  // "BHOLE_DEPTH" at P's end
+    double tappedQ = 0;  // "BHOLE_DEPTH" at Q's end
+    double between = 0;  // clamp thickness of the parts between P and Q
     TappedSide tapped = TappedSide::None;
 };
 

@@ -62,10 +62,13 @@ void deleteStoredObject(zel_PropertyObject* object)
     ow_UtilityContext& utilities = ow_UtilityContext::instance();
     const int32_t mode = utilities.operationMode();
     utilities.setOperationMode(0);
-    ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-        zel_ObjectDeleter deleter;
-        deleter.deleteObject(object, 0, false, false, true);
-    }, kReportMode);
+    ow_model::guardAccess(
+        object, kUnit, __LINE__,
+        [&] {
+            zel_ObjectDeleter deleter;
+            deleter.deleteObject(object, 0, false, false, true);
+        },
+        kReportMode);
     utilities.setOperationMode(mode);
 }
 
@@ -188,44 +191,46 @@ void owu_ConnectionManager::releaseChain()
     pEndCPX = nullptr;
 }
 
-bool owu_ConnectionManager::startChain(zel_XConnectionMarker* a, zel_XConnectionMarker* b,
-                                       const vc_String* name)
+bool owu_ConnectionManager::startChain(zel_XConnectionMarker* a, zel_XConnectionMarker* b, const vc_String* name)
 {
     // What a run that stopped early left behind goes now.
     releaseChain();
     cutAllowed = true;
     bool made = false;
-    const bool done = ow_model::guardAccess(a, kUnit, __LINE__, [&] {
-        if (lineEndFollowsJoint(a) || isExternalLocationMarker(a)) {
-            startMarker = b;
-            endMarker = a;
-        } else if (lineEndFollowsJoint(b) || isExternalLocationMarker(b)) {
-            startMarker = a;
-            endMarker = b;
-        } else {
-            startMarker = b;
-            endMarker = a;
-            if (!name)
-                cutAllowed = false;
-        }
-        generatedParts.clear();
+    const bool done = ow_model::guardAccess(
+        a, kUnit, __LINE__,
+        [&] {
+            if (lineEndFollowsJoint(a) || isExternalLocationMarker(a)) {
+                startMarker = b;
+                endMarker = a;
+            } else if (lineEndFollowsJoint(b) || isExternalLocationMarker(b)) {
+                startMarker = a;
+                endMarker = b;
+            } else {
+                startMarker = b;
+                endMarker = a;
+                if (!name)
+                    cutAllowed = false;
+            }
+            generatedParts.clear();
 
-        zel_ConnectionPoint* startPoint = startMarker ? startMarker->getConnectionPoint() : nullptr;
-        zel_ConnectionPoint* endPoint = endMarker ? endMarker->getConnectionPoint() : nullptr;
-        if (name) {
-            pipeSpecName = *name;
-        } else if (!findPipeSpec(startPoint, endPoint)) {
-            debugMessage(vc_String(L"Katalog nicht gefunden !"));
-            return;
-        }
-        if (!startPoint || !endPoint)
-            return;
-        pStartCPX = createNode(startPoint->getGraphicObject(), startMarker->objectGraphic(), nullptr, startPoint);
-        if (!pStartCPX)
-            return;
-        pEndCPX = createNode(endPoint->getGraphicObject(), endMarker->objectGraphic(), endPoint, nullptr);
-        made = pEndCPX != nullptr;
-    }, kReportMode);
+            zel_ConnectionPoint* startPoint = startMarker ? startMarker->getConnectionPoint() : nullptr;
+            zel_ConnectionPoint* endPoint = endMarker ? endMarker->getConnectionPoint() : nullptr;
+            if (name) {
+                pipeSpecName = *name;
+            } else if (!findPipeSpec(startPoint, endPoint)) {
+                debugMessage(vc_String(L"Katalog nicht gefunden !"));
+                return;
+            }
+            if (!startPoint || !endPoint)
+                return;
+            pStartCPX = createNode(startPoint->getGraphicObject(), startMarker->objectGraphic(), nullptr, startPoint);
+            if (!pStartCPX)
+                return;
+            pEndCPX = createNode(endPoint->getGraphicObject(), endMarker->objectGraphic(), endPoint, nullptr);
+            made = pEndCPX != nullptr;
+        },
+        kReportMode);
     if (done && made)
         return true;
     deleteChain(pStartCPX);
@@ -375,13 +380,16 @@ int owu_ConnectionManager::finishRun(int r, bool* out, vc_Collection<zel_XObject
             auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(generatedParts.at(i));
             if (!owner || !isValid(owner))
                 continue;
-            ow_model::guardAccess(owner, kUnit, __LINE__, [&] {
-                vc_Collection<zel_XObjectGraphic> graphics;
-                owner->getObjectGraphics(graphics);
-                for (uint32_t k = 0; k < graphics.count(); ++k)
-                    if (isValid(graphics.at(k)))
-                        list->append(graphics.at(k));
-            }, kReportMode);
+            ow_model::guardAccess(
+                owner, kUnit, __LINE__,
+                [&] {
+                    vc_Collection<zel_XObjectGraphic> graphics;
+                    owner->getObjectGraphics(graphics);
+                    for (uint32_t k = 0; k < graphics.count(); ++k)
+                        if (isValid(graphics.at(k)))
+                            list->append(graphics.at(k));
+                },
+                kReportMode);
         }
     }
     endRun();
@@ -410,31 +418,34 @@ int owu_ConnectionManager::generateAtNode(zel_XConnectionMarker** markers, int c
         if (!isValid(marker))
             continue;
         bool tooMany = false;
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            zel_ConnectionPoint* point = marker->getConnectionPoint();
-            if (!isValid(point))
-                return;
-            zel_ObjectWithGraphic* owner = point->getGraphicObject();
-            if (!isValid(owner) || isInfoObject(owner))
-                return;
-            if (is3dConnectionLine(owner)) {
-                if (!lineMarker1) {
-                    lineMarker1 = marker;
-                } else if (!lineMarker2) {
-                    lineMarker2 = marker;
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                zel_ConnectionPoint* point = marker->getConnectionPoint();
+                if (!isValid(point))
+                    return;
+                zel_ObjectWithGraphic* owner = point->getGraphicObject();
+                if (!isValid(owner) || isInfoObject(owner))
+                    return;
+                if (is3dConnectionLine(owner)) {
+                    if (!lineMarker1) {
+                        lineMarker1 = marker;
+                    } else if (!lineMarker2) {
+                        lineMarker2 = marker;
+                    } else {
+                        debugMessage(vc_String(L"Zuviel 3DCL CM in einem Knotem !"));
+                        tooMany = true;
+                    }
+                } else if (!partA) {
+                    partA = marker;
+                } else if (!partB) {
+                    partB = marker;
                 } else {
-                    debugMessage(vc_String(L"Zuviel 3DCL CM in einem Knotem !"));
+                    debugMessage(vc_String(L"Zuviel CM in einem Knotem !"));
                     tooMany = true;
                 }
-            } else if (!partA) {
-                partA = marker;
-            } else if (!partB) {
-                partB = marker;
-            } else {
-                debugMessage(vc_String(L"Zuviel CM in einem Knotem !"));
-                tooMany = true;
-            }
-        }, kReportMode);
+            },
+            kReportMode);
         if (tooMany)
             return 0;
     }
@@ -456,28 +467,32 @@ int owu_ConnectionManager::generateBoltsForGraphic(zel_XObjectGraphic* graphic, 
     if (!isValid(graphic))
         return 0;
     bool withObject = false;
-    ow_model::guardAccess(graphic, kUnit, __LINE__, [&] { withObject = isValid(graphic->getGraphicObject()); },
-                          kReportMode);
+    ow_model::guardAccess(
+        graphic, kUnit, __LINE__, [&] { withObject = isValid(graphic->getGraphicObject()); }, kReportMode);
     if (!withObject)
         return 0;
 
     vc_Collection<zel_XConnectionMarker> markers;
-    ow_model::guardAccess(graphic, kUnit, __LINE__, [&] { graphic->getConnectionMarkers(markers); }, kReportMode);
+    ow_model::guardAccess(
+        graphic, kUnit, __LINE__, [&] { graphic->getConnectionMarkers(markers); }, kReportMode);
     for (uint32_t i = 0; i < markers.count(); ++i) {
         zel_XConnectionMarker* marker = markers.at(i);
         if (!isValid(marker))
             continue;
         ConnectionChainNode* chain = nullptr;
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            chain = buildJointChain(marker);
-            insertLooseFlanges(chain);
-            if (chain) {
-                zel_ConnectionPoint* point = marker->getConnectionPoint();
-                findPipeSpec(point, point);
-                pStartCPX = chain;
-                generateFlangeBolts();
-            }
-        }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                chain = buildJointChain(marker);
+                insertLooseFlanges(chain);
+                if (chain) {
+                    zel_ConnectionPoint* point = marker->getConnectionPoint();
+                    findPipeSpec(point, point);
+                    pStartCPX = chain;
+                    generateFlangeBolts();
+                }
+            },
+            kReportMode);
         // The bolt pass may have relinked the head: free what pStartCPX holds now.
         if (pStartCPX == chain)
             chain = nullptr;

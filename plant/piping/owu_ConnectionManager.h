@@ -136,8 +136,7 @@ public:
     // bar) cannot be asked for: its criterion becomes name "=" "" followed by "" "<>" "", which no entry
     // meets (the empty name never has a value other than the empty one), and it adds no other criterion.
     // A name holding ";" or "||" likewise gives only "" "<>" "". "#" needs nothing: it is no separator.
-    static void addCriterion(vc_TokenString& query, const vc_String& name, const vc_String& op,
-                             const vc_String& value);
+    static void addCriterion(vc_TokenString& query, const vc_String& name, const vc_String& op, const vc_String& value);
     // Whether the text can stand as one word of a query (holds neither ";" nor "||").
     static bool isQueryWord(const vc_String& text);
     // The clone cache's key of a request: each part (type code, pipe-specification name, query text)
@@ -169,8 +168,8 @@ public:
     double findScrewLengthStep(double length, bool metric);
     double roundUpScrewLength(double length, bool metric);
     double roundDownScrewLength(double length, bool metric);
-    void computeScrewLength(zel_PropertyObject* bolt1, int count1, zel_PropertyObject* bolt2, int count2,
-                            double clamp1, double clamp2, const vc_String& boltKind, bool blind, bool insulation);
+    void computeScrewLength(zel_PropertyObject* bolt1, int count1, zel_PropertyObject* bolt2, int count2, double clamp1,
+                            double clamp2, const vc_String& boltKind, bool blind, bool insulation);
     const vc_Collection<ScrewLenRoundingInfo>& metricTable() const { return metricScrewTable; }
     const vc_Collection<ScrewLenRoundingInfo>& imperialTable() const { return imperialScrewTable; }
 

@@ -13,8 +13,8 @@
 #include "ow_ModelGuards.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
-#include "vc_Environment.h"
 #include "owu_PipingSupport.h"
+#include "vc_Environment.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_ConnectionPoint.h"
@@ -54,9 +54,9 @@ void majorsOfType(zel_PropertyObject* object, int linkKinds, const char* codes, 
     // The first list filters the project owner, the second the composite and structure majors: both get
     // the codes, or a drawn component's drawing would count as one of its pipe lines.
     const zel_TokenString wanted(codes, ";");
-    ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-        object->collectMajorObjectsBySpec(majors, linkKinds, wanted, wanted);
-    }, kReportMode);
+    ow_model::guardAccess(
+        object, kUnit, __LINE__, [&] { object->collectMajorObjectsBySpec(majors, linkKinds, wanted, wanted); },
+        kReportMode);
     for (uint32_t i = 0; i < majors.count(); ++i)
         if (isValid(majors.at(i)))
             out.append(majors.at(i));
@@ -69,11 +69,14 @@ vc_String specNameOf(zel_PropertyObject* owner, const vc_Collection<zel_Property
     if (pipeLines.count() != 1)
         return vc_String();
     vc_String name;
-    ow_model::guardAccess(owner, kUnit, __LINE__, [&] {
-        name = getPropertyValueOf(owner, L"PIPE_SPEC");
-        if (name.isEmpty())
-            name = getPropertyValueOf(owner, L"CATALOG_SPEC");
-    }, kReportMode);
+    ow_model::guardAccess(
+        owner, kUnit, __LINE__,
+        [&] {
+            name = getPropertyValueOf(owner, L"PIPE_SPEC");
+            if (name.isEmpty())
+                name = getPropertyValueOf(owner, L"CATALOG_SPEC");
+        },
+        kReportMode);
     return name;
 }
 
@@ -145,9 +148,7 @@ void owu_ConnectionManager::addCriterion(vc_TokenString& query, const vc_String&
 vc_String owu_ConnectionManager::cloneCacheKey(const vc_String& typeCode, const vc_String& specName,
                                                const vc_String& query)
 {
-    auto part = [](const vc_String& text) {
-        return std::to_wstring(text.length()) + L":" + text.wstr();
-    };
+    auto part = [](const vc_String& text) { return std::to_wstring(text.length()) + L":" + text.wstr(); };
     return vc_String(part(typeCode) + L"@" + part(specName) + L"#" + part(query));
 }
 
@@ -159,8 +160,10 @@ bool owu_ConnectionManager::findPipeSpec(zel_ConnectionPoint* a, zel_ConnectionP
         return false;
     zel_ObjectWithGraphic* ownerA = nullptr;
     zel_ObjectWithGraphic* ownerB = nullptr;
-    ow_model::guardAccess(a, kUnit, __LINE__, [&] { ownerA = a->getGraphicObject(); }, kReportMode);
-    ow_model::guardAccess(b, kUnit, __LINE__, [&] { ownerB = b->getGraphicObject(); }, kReportMode);
+    ow_model::guardAccess(
+        a, kUnit, __LINE__, [&] { ownerA = a->getGraphicObject(); }, kReportMode);
+    ow_model::guardAccess(
+        b, kUnit, __LINE__, [&] { ownerB = b->getGraphicObject(); }, kReportMode);
     if (!isValid(ownerA) || !isValid(ownerB)) {
         debugMessage(vc_String(L"CP ohne WorldObjects !"));
         return false;
@@ -264,16 +267,19 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
         for (wchar_t& c : name)
             if (c == L'-')
                 c = L'_';
-        ow_model::guardAccess(pipeSpec, kUnit, __LINE__, [&] {
-            zel_OwnedProperty property(pipeSpec, zel_UcString(name.c_str()));
-            if (!property)
-                return;
-            const bool empty = property->isEmpty();
-            const vc_String value(property->value().asWChar());
-            property.reset();
-            if (!empty && !value.isEmpty())
-                addCriterion(query, selTypeProperty, vc_String(L"="), value);
-        }, kReportMode);
+        ow_model::guardAccess(
+            pipeSpec, kUnit, __LINE__,
+            [&] {
+                zel_OwnedProperty property(pipeSpec, zel_UcString(name.c_str()));
+                if (!property)
+                    return;
+                const bool empty = property->isEmpty();
+                const vc_String value(property->value().asWChar());
+                property.reset();
+                if (!empty && !value.isEmpty())
+                    addCriterion(query, selTypeProperty, vc_String(L"="), value);
+            },
+            kReportMode);
     }
 
     const vc_String key = cloneCacheKey(typeCode, pipeSpecName, query);
@@ -294,7 +300,8 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
         }
         zel_PropertyObject* prototype = clonePrototypes.at(i);
         zel_PropertyObject* copy = nullptr;
-        ow_model::guardAccess(prototype, kUnit, __LINE__, [&] { copy = copyOf(prototype); }, kReportMode);
+        ow_model::guardAccess(
+            prototype, kUnit, __LINE__, [&] { copy = copyOf(prototype); }, kReportMode);
         if (copy)
             return copy;
         ++i;
@@ -354,20 +361,24 @@ zel_PropertyObject* owu_ConnectionManager::cloneFromCatalog(const vc_String& typ
 
     if (found) {
         zel_PropertyObject* copy = nullptr;
-        ow_model::guardAccess(part, kUnit, __LINE__, [&] {
-            if (!part->setPropertyValue(vc_String(L"MADE_BY"), L"CCM"))
-                part->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"CCM"), false);
-            copy = copyOf(part);
-        }, kReportMode);
+        ow_model::guardAccess(
+            part, kUnit, __LINE__,
+            [&] {
+                if (!part->setPropertyValue(vc_String(L"MADE_BY"), L"CCM"))
+                    part->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"CCM"), false);
+                copy = copyOf(part);
+            },
+            kReportMode);
         ow_Database& db = theDatabase();
         ow_WasteBasket* basket = nullptr;
-        ow_model::guardAccess(part, kUnit, __LINE__, [&] { basket = db.wasteBasket(db.databaseNameOf(part)); },
-                              kReportMode);
+        ow_model::guardAccess(
+            part, kUnit, __LINE__, [&] { basket = db.wasteBasket(db.databaseNameOf(part)); }, kReportMode);
         if (basket) {
             cloneKeys.append(new vc_String(key));
             clonePrototypes.append(part);
             m_prototypeLoids.push_back(db.loidText(part));
-            ow_model::guardAccess(part, kUnit, __LINE__, [&] { basket->putObject(part, 0, true); }, kReportMode);
+            ow_model::guardAccess(
+                part, kUnit, __LINE__, [&] { basket->putObject(part, 0, true); }, kReportMode);
         } else {
             // Without a basket the filled part would stay among the project's objects: it serves this once.
             zel_ObjectDeleter().deleteObject(part, 0, false, false, true);

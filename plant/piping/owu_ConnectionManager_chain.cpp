@@ -121,11 +121,14 @@ ConnectionChainNode* owu_ConnectionManager::nextChainNode(zel_XConnectionMarker*
 
     zel_XObjectGraphic* graphic = nullptr;
     zel_ObjectWithGraphic* part = nullptr;
-    if (!ow_model::guardAccess(entry, kUnit, __LINE__, [&] {
-            graphic = entry->objectGraphic();
-            if (isValid(graphic))
-                part = graphic->graphicObject();
-        }, kReportMode))
+    if (!ow_model::guardAccess(
+            entry, kUnit, __LINE__,
+            [&] {
+                graphic = entry->objectGraphic();
+                if (isValid(graphic))
+                    part = graphic->graphicObject();
+            },
+            kReportMode))
         return nullptr;
     if (!isValid(graphic) || !isValid(part))
         return nullptr;
@@ -152,9 +155,12 @@ ConnectionChainNode* owu_ConnectionManager::nextChainNode(zel_XConnectionMarker*
         if (!isValid(candidate))
             continue;
         lastMarker = candidate;
-        ow_model::guardAccess(candidate, kUnit, __LINE__, [&] {
-            found = candidate != entry && candidate->getConnectionPoint() && nameEquals(candidate, exit.asWChar());
-        }, kReportMode);
+        ow_model::guardAccess(
+            candidate, kUnit, __LINE__,
+            [&] {
+                found = candidate != entry && candidate->getConnectionPoint() && nameEquals(candidate, exit.asWChar());
+            },
+            kReportMode);
         if (found)
             exitMarker = candidate;
     }
@@ -165,8 +171,8 @@ ConnectionChainNode* owu_ConnectionManager::nextChainNode(zel_XConnectionMarker*
         exitMarker = lastMarker;
     zel_ConnectionPoint* exitPoint = nullptr;
     if (exitMarker)
-        ow_model::guardAccess(exitMarker, kUnit, __LINE__, [&] { exitPoint = exitMarker->getConnectionPoint(); },
-                              kReportMode);
+        ow_model::guardAccess(
+            exitMarker, kUnit, __LINE__, [&] { exitPoint = exitMarker->getConnectionPoint(); }, kReportMode);
     ConnectionChainNode* node = createNode(part, graphic, entryPoint, exitPoint);
     node->marker1 = entry;
     node->marker2 = exitMarker;
@@ -178,56 +184,59 @@ ConnectionChainNode* owu_ConnectionManager::buildJointChain(zel_XConnectionMarke
     if (!marker)
         return nullptr;
     ConnectionChainNode* first = nullptr;
-    const bool done = ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-        zel_ConnectionPoint* point = marker->getConnectionPoint();
-        zel_PropertyObject* owner = marker->getGraphicObject();
-        if (!isValid(point) || !isValid(owner))
-            return;
-        first = createNode(owner, marker->objectGraphic(), nullptr, point);
-        first->marker2 = marker;
-        if (isChainEnd(first) && !hasBoltHoles(first)) {
-            deleteChain(first);
-            return;
-        }
-        ConnectionChainNode* node = nextChainNode(marker);
-        if (!node)
-            return;
-        if (isChainEnd(node)) {
-            if (hasBoltHoles(node))
-                linkNodes(first, node);
-            else
-                deleteChain(node);
-            return;
-        }
-        linkNodes(first, node);
-
-        // The walk ends where it meets a part by an end it has passed before: a ring of joint parts
-        // (with or without the first one) would otherwise grow the chain without end.
-        std::set<std::pair<zel_PropertyObject*, zel_ConnectionPoint*>> passed;
-        passed.emplace(first->part, first->end2);
-        passed.emplace(node->part, node->end2);
-        ConnectionChainNode* current = node;
-        while (current && current->part) {
-            ConnectionChainNode* next = nextChainNode(current->marker2);
-            if (!next)
-                break;
-            if (passed.count({next->part, next->end2})) {
-                deleteChain(next);
-                break;
+    const bool done = ow_model::guardAccess(
+        marker, kUnit, __LINE__,
+        [&] {
+            zel_ConnectionPoint* point = marker->getConnectionPoint();
+            zel_PropertyObject* owner = marker->getGraphicObject();
+            if (!isValid(point) || !isValid(owner))
+                return;
+            first = createNode(owner, marker->objectGraphic(), nullptr, point);
+            first->marker2 = marker;
+            if (isChainEnd(first) && !hasBoltHoles(first)) {
+                deleteChain(first);
+                return;
             }
-            if (isChainEnd(next)) {
-                if (hasBoltHoles(next))
-                    linkNodes(current, next);
+            ConnectionChainNode* node = nextChainNode(marker);
+            if (!node)
+                return;
+            if (isChainEnd(node)) {
+                if (hasBoltHoles(node))
+                    linkNodes(first, node);
                 else
-                    deleteChain(next);
-                break;
+                    deleteChain(node);
+                return;
             }
-            passed.emplace(next->part, next->end2);
-            linkNodes(current, next);
-            current = next;
-        }
-        insertPartsBetweenNodes(first, vc_String(L"ZEL-PGSK"));
-    }, kReportMode);
+            linkNodes(first, node);
+
+            // The walk ends where it meets a part by an end it has passed before: a ring of joint parts
+            // (with or without the first one) would otherwise grow the chain without end.
+            std::set<std::pair<zel_PropertyObject*, zel_ConnectionPoint*>> passed;
+            passed.emplace(first->part, first->end2);
+            passed.emplace(node->part, node->end2);
+            ConnectionChainNode* current = node;
+            while (current && current->part) {
+                ConnectionChainNode* next = nextChainNode(current->marker2);
+                if (!next)
+                    break;
+                if (passed.count({next->part, next->end2})) {
+                    deleteChain(next);
+                    break;
+                }
+                if (isChainEnd(next)) {
+                    if (hasBoltHoles(next))
+                        linkNodes(current, next);
+                    else
+                        deleteChain(next);
+                    break;
+                }
+                passed.emplace(next->part, next->end2);
+                linkNodes(current, next);
+                current = next;
+            }
+            insertPartsBetweenNodes(first, vc_String(L"ZEL-PGSK"));
+        },
+        kReportMode);
     if (!done) {
         deleteChain(first);
         return nullptr;

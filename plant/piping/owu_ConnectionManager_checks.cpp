@@ -53,56 +53,59 @@ bool owu_ConnectionManager::checkMarkers(zel_XConnectionMarker* a, zel_XConnecti
         return false;
     }
     bool passed = false;
-    ow_model::guardAccess(a, kUnit, __LINE__, [&] {
-        zel_ConnectionPoint* pointA = a->getConnectionPoint();
-        zel_ConnectionPoint* pointB = b->getConnectionPoint();
-        if (!pointA || !pointB) {
-            debugMessage(vc_String(L"CM gehört keinem CP !"));
-            return;
-        }
-        if (!isConnectionPointType(pointA) || !isConnectionPointType(pointB))
-            return;
-        if (!a->objectGraphic() || !b->objectGraphic()) {
-            debugMessage(vc_String(L"CM gehört keiner Grafik !"));
-            return;
-        }
-        if (!pointA->getGraphicObject() || !pointB->getGraphicObject()) {
-            debugMessage(vc_String(L"CM gehört keinem Objekt !"));
-            return;
-        }
-        if (!geometry) {
-            passed = true;
-            return;
-        }
-        if (a == b) {
-            debugMessage(vc_String(L"CM sind gleich !"));
-            return;
-        }
-        if (pointA == pointB) {
-            debugMessage(vc_String(L"CP sind gleich !"));
-            return;
-        }
-        // A marker without a direction leaves its vector at null, which the length test refuses.
-        zel_Vector directionA;
-        zel_Vector directionB;
-        a->getDirection(directionA);
-        b->getDirection(directionB);
-        if (directionA.length() < kNoLength || directionB.length() < kNoLength) {
-            debugMessage(vc_String(L"CM haben falsche Vektoren !"));
-            return;
-        }
-        const double angle = std::fabs(double(directionA.angleTo(directionB)));
-        if (std::fabs(angle - kPi) <= kAngleTolerance) {
-            passed = true;
-            return;
-        }
-        if ((isExternalLocationMarker(a) || isExternalLocationMarker(b)) && angle <= kAngleTolerance) {
-            passed = true;
-            return;
-        }
-        addUserMessage(zel_LangInterface::langStr(vc_String(L"INFO_CCM_WRONG_ANGLE")));
-        debugMessage(vc_String(L"Winkel zwischen CM Vektoren ist nicht 180° !"));
-    }, kReportMode);
+    ow_model::guardAccess(
+        a, kUnit, __LINE__,
+        [&] {
+            zel_ConnectionPoint* pointA = a->getConnectionPoint();
+            zel_ConnectionPoint* pointB = b->getConnectionPoint();
+            if (!pointA || !pointB) {
+                debugMessage(vc_String(L"CM gehört keinem CP !"));
+                return;
+            }
+            if (!isConnectionPointType(pointA) || !isConnectionPointType(pointB))
+                return;
+            if (!a->objectGraphic() || !b->objectGraphic()) {
+                debugMessage(vc_String(L"CM gehört keiner Grafik !"));
+                return;
+            }
+            if (!pointA->getGraphicObject() || !pointB->getGraphicObject()) {
+                debugMessage(vc_String(L"CM gehört keinem Objekt !"));
+                return;
+            }
+            if (!geometry) {
+                passed = true;
+                return;
+            }
+            if (a == b) {
+                debugMessage(vc_String(L"CM sind gleich !"));
+                return;
+            }
+            if (pointA == pointB) {
+                debugMessage(vc_String(L"CP sind gleich !"));
+                return;
+            }
+            // A marker without a direction leaves its vector at null, which the length test refuses.
+            zel_Vector directionA;
+            zel_Vector directionB;
+            a->getDirection(directionA);
+            b->getDirection(directionB);
+            if (directionA.length() < kNoLength || directionB.length() < kNoLength) {
+                debugMessage(vc_String(L"CM haben falsche Vektoren !"));
+                return;
+            }
+            const double angle = std::fabs(double(directionA.angleTo(directionB)));
+            if (std::fabs(angle - kPi) <= kAngleTolerance) {
+                passed = true;
+                return;
+            }
+            if ((isExternalLocationMarker(a) || isExternalLocationMarker(b)) && angle <= kAngleTolerance) {
+                passed = true;
+                return;
+            }
+            addUserMessage(zel_LangInterface::langStr(vc_String(L"INFO_CCM_WRONG_ANGLE")));
+            debugMessage(vc_String(L"Winkel zwischen CM Vektoren ist nicht 180° !"));
+        },
+        kReportMode);
     return passed;
 }
 

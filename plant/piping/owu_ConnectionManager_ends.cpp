@@ -18,7 +18,6 @@
 
 namespace {
 
-
 // A nominal size of this value stands for "no nominal size".
 const wchar_t* const kMissingNominalSize = L"999999999";
 

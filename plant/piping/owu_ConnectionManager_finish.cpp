@@ -5,8 +5,8 @@
 // the connection of the chain's points and a weld at one object.
 
 #include "owu_ConnectionManager.h"
-#include "owu_PipingSupport.h"
 #include "owu_ConnectionPartTable.h"
+#include "owu_PipingSupport.h"
 
 #include "CadEntityInterface.h"
 #include "QBRDatabaseMgr.h"
@@ -118,14 +118,17 @@ int owu_ConnectionManager::assignMarkers()
         } else if (!node->end2) {
             node->marker1 = endMarker;
         } else {
-            ow_model::guardAccess(node->part, kUnit, __LINE__, [&] {
-                if (isValid(node->end1))
-                    if (zel_XConnectionMarker* marker = firstMarkerOf(node->end1))
-                        node->marker1 = marker;
-                if (isValid(node->end2))
-                    if (zel_XConnectionMarker* marker = firstMarkerOf(node->end2))
-                        node->marker2 = marker;
-            }, kReportMode);
+            ow_model::guardAccess(
+                node->part, kUnit, __LINE__,
+                [&] {
+                    if (isValid(node->end1))
+                        if (zel_XConnectionMarker* marker = firstMarkerOf(node->end1))
+                            node->marker1 = marker;
+                    if (isValid(node->end2))
+                        if (zel_XConnectionMarker* marker = firstMarkerOf(node->end2))
+                            node->marker2 = marker;
+                },
+                kReportMode);
         }
     }
     return 1;
@@ -141,12 +144,15 @@ int owu_ConnectionManager::joinChainGraphics()
         zel_XConnectionMarker* moving = m->graphic ? m->marker1 : nullptr;
         if (!fixed || !moving)
             continue;
-        ow_model::guardAccess(moving, kUnit, __LINE__, [&] {
-            zel_PropertyObject* owner = ownerOf(moving);
-            // Pipes are never moved onto the joint.
-            if (owner && !typeIs(owner, "ZEL-PIPE"))
-                joinGraphicAtMarker(moving, fixed);
-        }, kReportMode);
+        ow_model::guardAccess(
+            moving, kUnit, __LINE__,
+            [&] {
+                zel_PropertyObject* owner = ownerOf(moving);
+                // Pipes are never moved onto the joint.
+                if (owner && !typeIs(owner, "ZEL-PIPE"))
+                    joinGraphicAtMarker(moving, fixed);
+            },
+            kReportMode);
     }
     return 1;
 }
@@ -157,16 +163,19 @@ int owu_ConnectionManager::joinGraphicAtMarker(zel_XConnectionMarker* moving, ze
     if (!isValid(moving) || !isValid(fixed) || !entities)
         return 0;
     int r = 0;
-    ow_model::guardAccess(moving, kUnit, __LINE__, [&] {
-        zel_XObjectGraphic* movingGraphic = graphicOf(moving);
-        zel_XObjectGraphic* fixedGraphic = graphicOf(fixed);
-        if (!movingGraphic || !fixedGraphic)
-            return;
-        r = entities->joinAtMarkers(movingGraphic->getQualifiedHandle(), fixedGraphic->getQualifiedHandle(),
-                                    moving->getPositionIndex(), fixed->getPositionIndex(), 0, false);
-        if (r != 0)
-            movingGraphic->refreshAllFromDrawing(false);
-    }, kReportMode);
+    ow_model::guardAccess(
+        moving, kUnit, __LINE__,
+        [&] {
+            zel_XObjectGraphic* movingGraphic = graphicOf(moving);
+            zel_XObjectGraphic* fixedGraphic = graphicOf(fixed);
+            if (!movingGraphic || !fixedGraphic)
+                return;
+            r = entities->joinAtMarkers(movingGraphic->getQualifiedHandle(), fixedGraphic->getQualifiedHandle(),
+                                        moving->getPositionIndex(), fixed->getPositionIndex(), 0, false);
+            if (r != 0)
+                movingGraphic->refreshAllFromDrawing(false);
+        },
+        kReportMode);
     return r;
 }
 
@@ -199,17 +208,20 @@ void owu_ConnectionManager::connectMarkerPair(zel_XConnectionMarker* a, zel_XCon
 {
     if (!isValid(a) || !isValid(b))
         return;
-    ow_model::guardAccess(a, kUnit, __LINE__, [&] {
-        if (!graphicOf(a) || !graphicOf(b))
-            return;
-        zel_PropertyObject* objectA = ownerOf(a);
-        zel_PropertyObject* objectB = ownerOf(b);
-        zel_ObjectManager* rules = ow_GlobalContext::instance().objectManager();
-        if (!objectA || !objectB || !rules)
-            return;
-        if (rules->mayConnect(objectA, objectB, a, b))
-            connectUtil.connectMarkers(a, b, parts);
-    }, kReportMode);
+    ow_model::guardAccess(
+        a, kUnit, __LINE__,
+        [&] {
+            if (!graphicOf(a) || !graphicOf(b))
+                return;
+            zel_PropertyObject* objectA = ownerOf(a);
+            zel_PropertyObject* objectB = ownerOf(b);
+            zel_ObjectManager* rules = ow_GlobalContext::instance().objectManager();
+            if (!objectA || !objectB || !rules)
+                return;
+            if (rules->mayConnect(objectA, objectB, a, b))
+                connectUtil.connectMarkers(a, b, parts);
+        },
+        kReportMode);
 }
 
 int owu_ConnectionManager::attachGeneratedParts()
@@ -245,16 +257,19 @@ int owu_ConnectionManager::groupGeneratedGraphics()
         zel_XConnectionMarker* marker = node->marker2 ? node->marker2 : node->marker1;
         if (!marker)
             continue;
-        ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-            zel_XObjectGraphic* graphic = graphicOf(marker);
-            if (!graphic || !belongsToPipeLine(graphic))
-                return;
-            zel_UcString handle;
-            graphic->getHandle(handle);
-            if (std::wcscmp(name.asWChar(), L"$VC_") == 0)
-                name += handle;
-            handles.append(new zel_UcString(handle));
-        }, kReportMode);
+        ow_model::guardAccess(
+            marker, kUnit, __LINE__,
+            [&] {
+                zel_XObjectGraphic* graphic = graphicOf(marker);
+                if (!graphic || !belongsToPipeLine(graphic))
+                    return;
+                zel_UcString handle;
+                graphic->getHandle(handle);
+                if (std::wcscmp(name.asWChar(), L"$VC_") == 0)
+                    name += handle;
+                handles.append(new zel_UcString(handle));
+            },
+            kReportMode);
     }
     int r = 1;
     CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
@@ -273,8 +288,8 @@ int owu_ConnectionManager::insertLooseFlanges(ConnectionChainNode*& head)
         if (!typeIs(n->part, "ZEL-PBRD") && !typeIs(n->part, "ZEL-PBND"))
             continue;
         vc_Collection<zel_XConnectionMarker> markers;
-        ow_model::guardAccess(n->graphic, kUnit, __LINE__, [&] { n->graphic->getConnectionMarkers(markers); },
-                              kReportMode);
+        ow_model::guardAccess(
+            n->graphic, kUnit, __LINE__, [&] { n->graphic->getConnectionMarkers(markers); }, kReportMode);
         if (markers.count() < 3)
             continue;
         zel_XConnectionMarker* third = nullptr;
@@ -282,15 +297,19 @@ int owu_ConnectionManager::insertLooseFlanges(ConnectionChainNode*& head)
             zel_XConnectionMarker* marker = markers.at(i);
             if (!isValid(marker))
                 continue;
-            ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-                if (std::wcscmp(marker->name().asWChar(), L"3") == 0)
-                    third = marker;
-            }, kReportMode);
+            ow_model::guardAccess(
+                marker, kUnit, __LINE__,
+                [&] {
+                    if (std::wcscmp(marker->name().asWChar(), L"3") == 0)
+                        third = marker;
+                },
+                kReportMode);
         }
         if (!third)
             continue;
         vc_Collection<zel_XConnectionMarker> partners;
-        ow_model::guardAccess(third, kUnit, __LINE__, [&] { third->getIndependentMarkers(partners); }, kReportMode);
+        ow_model::guardAccess(
+            third, kUnit, __LINE__, [&] { third->getIndependentMarkers(partners); }, kReportMode);
         for (uint32_t i = 0; i < partners.count(); ++i) {
             zel_XConnectionMarker* flange = partners.at(i);
             if (graphicOf(flange) && typeIs(ownerOf(flange), "ZEL-PFLG"))
@@ -307,42 +326,45 @@ int owu_ConnectionManager::insertLooseFlange(ConnectionChainNode*& head, Connect
         return 0;
     int r = 0;
     ConnectionChainNode* made = nullptr;
-    ow_model::guardAccess(flange, kUnit, __LINE__, [&] {
-        zel_PropertyObject* part = ownerOf(flange);
-        zel_XObjectGraphic* graphic = graphicOf(flange);
-        if (!part || !graphic || partInChain(head, part))
-            return;
-        zel_ConnectionPoint* point = flange->getConnectionPoint();
-        made = createNode(part, graphic, point, point);
-        if (!made)
-            return;
-        // A collar at an end of the chain gets its other end, so that the flange can go on either side.
-        if (!collar->end1 && nameIs(collar->end2, L"2"))
-            collar->end1 = pointNamed(collar->part, L"1");
-        if (!collar->end2 && nameIs(collar->end1, L"2"))
-            collar->end2 = pointNamed(collar->part, L"1");
-        if (nameIs(collar->end1, L"1")) {
-            made->prev = collar->prev;
-            if (collar->prev)
-                collar->prev->next = made;
-            made->next = collar;
-            collar->prev = made;
-            if (head == collar)
-                head = made;
-            made->jointType1 = L"ALL";
-            made = nullptr;
-            r = 1;
-        } else if (nameIs(collar->end2, L"1")) {
-            made->next = collar->next;
-            if (collar->next)
-                collar->next->prev = made;
-            made->prev = collar;
-            collar->next = made;
-            made->jointType2 = L"ALL";
-            made = nullptr;
-            r = 1;
-        }
-    }, kReportMode);
+    ow_model::guardAccess(
+        flange, kUnit, __LINE__,
+        [&] {
+            zel_PropertyObject* part = ownerOf(flange);
+            zel_XObjectGraphic* graphic = graphicOf(flange);
+            if (!part || !graphic || partInChain(head, part))
+                return;
+            zel_ConnectionPoint* point = flange->getConnectionPoint();
+            made = createNode(part, graphic, point, point);
+            if (!made)
+                return;
+            // A collar at an end of the chain gets its other end, so that the flange can go on either side.
+            if (!collar->end1 && nameIs(collar->end2, L"2"))
+                collar->end1 = pointNamed(collar->part, L"1");
+            if (!collar->end2 && nameIs(collar->end1, L"2"))
+                collar->end2 = pointNamed(collar->part, L"1");
+            if (nameIs(collar->end1, L"1")) {
+                made->prev = collar->prev;
+                if (collar->prev)
+                    collar->prev->next = made;
+                made->next = collar;
+                collar->prev = made;
+                if (head == collar)
+                    head = made;
+                made->jointType1 = L"ALL";
+                made = nullptr;
+                r = 1;
+            } else if (nameIs(collar->end2, L"1")) {
+                made->next = collar->next;
+                if (collar->next)
+                    collar->next->prev = made;
+                made->prev = collar;
+                collar->next = made;
+                made->jointType2 = L"ALL";
+                made = nullptr;
+                r = 1;
+            }
+        },
+        kReportMode);
     // A node that found no place is freed.
     delete made;
     return r;
@@ -355,7 +377,8 @@ int owu_ConnectionManager::connectChainPoints()
         zel_ConnectionPoint* b = node->next->end1;
         if (!isValid(a) || !isValid(b))
             continue;
-        ow_model::guardAccess(a, kUnit, __LINE__, [&] { a->connect(b); }, kReportMode);
+        ow_model::guardAccess(
+            a, kUnit, __LINE__, [&] { a->connect(b); }, kReportMode);
     }
     return 1;
 }
@@ -364,22 +387,25 @@ int owu_ConnectionManager::insertWeldAtObject(zel_XCadObject* object)
 {
     if (!isValid(object))
         return 0;
-    ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-        auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object->getGraphicObject());
-        if (!isValid(owner))
-            return;
-        vc_Collection<zel_ConnectionPoint> points;
-        owner->getConnectionPoints(points);
-        zel_ConnectionPoint* point = points.count() ? points.at(0) : nullptr;
-        if (!isValid(point))
-            return;
-        findPipeSpec(point, point);
-        vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
-        addCriterion(query, vc_String(L"DN"), vc_String(L"="), getEndNominalSize(point));
-        if (zel_PropertyObject* weld = cloneFromCatalog(vc_String(L"ZEL-PWLD"), query, nullptr, false)) {
-            weld->setPropertyValue(vc_String(L"CONNECTED_TO"), L"INSERTPOINT");
-            owner->addSubObject(weld, kCompositeLink);
-        }
-    }, kReportMode);
+    ow_model::guardAccess(
+        object, kUnit, __LINE__,
+        [&] {
+            auto* owner = dynamic_cast<zel_ObjectWithGraphic*>(object->getGraphicObject());
+            if (!isValid(owner))
+                return;
+            vc_Collection<zel_ConnectionPoint> points;
+            owner->getConnectionPoints(points);
+            zel_ConnectionPoint* point = points.count() ? points.at(0) : nullptr;
+            if (!isValid(point))
+                return;
+            findPipeSpec(point, point);
+            vc_TokenString query(vc_String(L"0;1"), vc_String(L";"));
+            addCriterion(query, vc_String(L"DN"), vc_String(L"="), getEndNominalSize(point));
+            if (zel_PropertyObject* weld = cloneFromCatalog(vc_String(L"ZEL-PWLD"), query, nullptr, false)) {
+                weld->setPropertyValue(vc_String(L"CONNECTED_TO"), L"INSERTPOINT");
+                owner->addSubObject(weld, kCompositeLink);
+            }
+        },
+        kReportMode);
     return 0;
 }

@@ -211,7 +211,7 @@ double owu_ConnectionManager::partClampThickness(zel_PropertyObject* part)
 // --- bolt objects ---------------------------------------------------------------------------------------------
 
 zel_PropertyObject* owu_ConnectionManager::reuseBolt(vc_Collection<zel_PropertyObject>& bolts, const vc_String& type,
-                                                      const vc_String& kind)
+                                                     const vc_String& kind)
 {
     zel_PropertyObject* kept = nullptr;
     for (uint32_t i = 0; i < bolts.count(); ++i) {
@@ -242,20 +242,23 @@ int owu_ConnectionManager::attachToConnectionPoint(zel_PropertyObject* part, zel
     if (!isValid(owner) || !isValid(point))
         return 0;
     int result = 0;
-    ow_model::guardAccess(owner, kUnit, __LINE__, [&] {
-        vc_Collection<zel_ConnectionPoint> points;
-        owner->getConnectionPoints(points);
-        if (points.count() == 0) {
-            owner->createConnectionPoint(zel_String("1"), zel_String(""));
+    ow_model::guardAccess(
+        owner, kUnit, __LINE__,
+        [&] {
+            vc_Collection<zel_ConnectionPoint> points;
             owner->getConnectionPoints(points);
-        }
-        zel_ConnectionPoint* own = points.count() > 0 ? points.at(0) : nullptr;
-        if (!isValid(own))
-            return;
-        own->connect(point);
-        owner->setPropertyValue(vc_String(L"CONNECTED_TO"), point->name().asWChar());
-        result = 1;
-    }, kReportMode);
+            if (points.count() == 0) {
+                owner->createConnectionPoint(zel_String("1"), zel_String(""));
+                owner->getConnectionPoints(points);
+            }
+            zel_ConnectionPoint* own = points.count() > 0 ? points.at(0) : nullptr;
+            if (!isValid(own))
+                return;
+            own->connect(point);
+            owner->setPropertyValue(vc_String(L"CONNECTED_TO"), point->name().asWChar());
+            result = 1;
+        },
+        kReportMode);
     return result;
 }
 
@@ -265,9 +268,9 @@ int owu_ConnectionManager::attachNodePart(ConnectionChainNode* owner, Connection
         return 0;
     if (partNode == pStartCPX || partNode == pEndCPX)
         return 1;
-    bool linked = ow_model::guardAccess(owner->part, kUnit, __LINE__, [&] {
-        owner->part->addSubObject(partNode->part, ow_LinkKind::COMPOSITE);
-    }, kReportMode);
+    bool linked = ow_model::guardAccess(
+        owner->part, kUnit, __LINE__, [&] { owner->part->addSubObject(partNode->part, ow_LinkKind::COMPOSITE); },
+        kReportMode);
     if (!linked)
         return 0;
     if (partNode == owner->next)
@@ -282,8 +285,8 @@ int owu_ConnectionManager::attachNodePart(ConnectionChainNode* owner, Connection
 namespace {
 
 // The clamp depths of the joint: the holes and tapped holes of the two ends, and the parts held between them.
-owu_bolts::JointDepths flangeJointDepths(owu_ConnectionManager& manager, ConnectionChainNode* p,
-                                         ConnectionChainNode* q, TappedSide tapped)
+owu_bolts::JointDepths flangeJointDepths(owu_ConnectionManager& manager, ConnectionChainNode* p, ConnectionChainNode* q,
+                                         TappedSide tapped)
 {
     owu_bolts::JointDepths depths;
     depths.holeP = manager.endDoubleProperty(p->end2, L"HOLE_DEPTH");
@@ -461,8 +464,8 @@ void owu_ConnectionManager::hangFlangeBolts(ConnectionChainNode* p, ConnectionCh
     for (zel_PropertyObject* each : {bolt, tappedBolt}) {
         if (!each)
             continue;
-        ow_model::guardAccess(owner, kUnit, __LINE__, [&] { owner->addSubObject(each, ow_LinkKind::COMPOSITE); },
-                              kReportMode);
+        ow_model::guardAccess(
+            owner, kUnit, __LINE__, [&] { owner->addSubObject(each, ow_LinkKind::COMPOSITE); }, kReportMode);
         attachToConnectionPoint(each, at);
     }
 }

@@ -9,8 +9,8 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_ModelGuards.h"
-#include "vc_Environment.h"
 #include "owu_PipingSupport.h"
+#include "vc_Environment.h"
 #include "win_path.h"
 #include "win_profile.h"
 #include "zel_ConnectionPoint.h"
@@ -94,9 +94,8 @@ vc_TokenString owu_ConnectionManager::pressureRatingAlternatives(ConnectionChain
     if (isUndefined(rating))
         return vc_TokenString(vc_String(), vc_String(L","));
     vc_String partStandard;
-    ow_model::guardAccess(left->part, kUnit, __LINE__, [&] {
-        partStandard = left->part->getPropertyValue(L"STANDARD");
-    }, kReportMode);
+    ow_model::guardAccess(
+        left->part, kUnit, __LINE__, [&] { partStandard = left->part->getPropertyValue(L"STANDARD"); }, kReportMode);
     return pressureRatingAlternatives(rating, left->nominalSize2, left->standard2, partStandard);
 }
 
@@ -153,13 +152,16 @@ int orientNewPart(owu_ConnectionManager& manager, ConnectionChainNode*& node, Co
     zel_ConnectionPoint* c0 = nullptr;
     zel_ConnectionPoint* c1 = nullptr;
     int fit = 0;
-    const bool read = ow_model::guardAccess(part, kUnit, __LINE__, [&] {
-        firstTwoPoints(part, c0, c1);
-        if (manager.endJointTypesFit(left->end2, c0))
-            fit = 1;
-        else if (manager.endJointTypesFit(left->end2, c1))
-            fit = 2;
-    }, kReportMode);
+    const bool read = ow_model::guardAccess(
+        part, kUnit, __LINE__,
+        [&] {
+            firstTwoPoints(part, c0, c1);
+            if (manager.endJointTypesFit(left->end2, c0))
+                fit = 1;
+            else if (manager.endJointTypesFit(left->end2, c1))
+                fit = 2;
+        },
+        kReportMode);
     if (!read) {
         delete node;
         node = nullptr;
@@ -171,10 +173,13 @@ int orientNewPart(owu_ConnectionManager& manager, ConnectionChainNode*& node, Co
     }
     zel_ConnectionPoint* end1 = fit == 1 ? c0 : c1;
     zel_ConnectionPoint* end2 = fit == 1 ? c1 : c0;
-    const bool set = ow_model::guardAccess(part, kUnit, __LINE__, [&] {
-        manager.setNodeEnd1(node, end1);
-        manager.setNodeEnd2(node, end2);
-    }, kReportMode);
+    const bool set = ow_model::guardAccess(
+        part, kUnit, __LINE__,
+        [&] {
+            manager.setNodeEnd1(node, end1);
+            manager.setNodeEnd2(node, end2);
+        },
+        kReportMode);
     if (!set) {
         delete node;
         node = nullptr;
@@ -207,9 +212,9 @@ int owu_ConnectionManager::generateFlange(const vc_String& typeCode, ConnectionC
     vc_TokenString alternatives(vc_String(), vc_String(L","));
     if (!isUndefined(rating) && isValid(left->part)) {
         vc_String partStandard;
-        ow_model::guardAccess(left->part, kUnit, __LINE__, [&] {
-            partStandard = left->part->getPropertyValue(L"STANDARD");
-        }, kReportMode);
+        ow_model::guardAccess(
+            left->part, kUnit, __LINE__, [&] { partStandard = left->part->getPropertyValue(L"STANDARD"); },
+            kReportMode);
         alternatives = pressureRatingAlternatives(rating, left->nominalSize2, left->standard2, partStandard);
     }
     node = createPartNode(typeCode, query, true, &alternatives, false);

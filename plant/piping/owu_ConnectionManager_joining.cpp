@@ -5,8 +5,8 @@
 // node of its own and joined on both sides by the same rules.
 
 #include "owu_ConnectionManager.h"
-#include "owu_JointPartHelpers.h"
 #include "owu_ConnectionPartTable.h"
+#include "owu_JointPartHelpers.h"
 
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -63,8 +63,7 @@ int owu_ConnectionManager::joinNodes(ConnectionChainNode* left, ConnectionChainN
     // An end without nominal size takes the other's, but only where an external connection of a
     // connection-point location meets another location.
     if (!isNominalSizeGiven(left->nominalSize2)) {
-        if (!isNominalSizeGiven(right->nominalSize1) || !isExternalLocation(left->end2) ||
-            !isLocation(right->end1)) {
+        if (!isNominalSizeGiven(right->nominalSize1) || !isExternalLocation(left->end2) || !isLocation(right->end1)) {
             debugMessage(vc_String(L"Falsche DN von CP"));
             return 0;
         }
@@ -142,10 +141,17 @@ int owu_ConnectionManager::generateJointPart(const vc_String& typeCode, Connecti
                 const vc_String favourite = spec->getPropertyValue(L"FAVCONNECT");
                 if (!favourite.isEmpty()) {
                     switch (favourite.asInt()) {
-                    case 1: chosen = vc_String(L"ZEL-PFLG"); break;
-                    case 2: chosen = vc_String(L"ZEL-PBND"); break;
-                    case 3: chosen = vc_String(L"ZEL-PBRD"); break;
-                    default: break;
+                    case 1:
+                        chosen = vc_String(L"ZEL-PFLG");
+                        break;
+                    case 2:
+                        chosen = vc_String(L"ZEL-PBND");
+                        break;
+                    case 3:
+                        chosen = vc_String(L"ZEL-PBRD");
+                        break;
+                    default:
+                        break;
                     }
                 }
                 break;

@@ -62,40 +62,43 @@ bool owu_ConnectionManager::lineEndFollowsJoint(zel_XConnectionMarker* marker)
     if (!isValid(marker))
         return false;
     bool follows = false;
-    ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-        zel_XObjectGraphic* graphic = marker->objectGraphic();
-        if (!isValid(graphic))
-            return;
-        zel_PropertyObject* owner = marker->getGraphicObject();
-        if (!isValid(owner))
-            return;
-        zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
-        if (!current || graphic->getDrawing() != current)
-            return;
-        if (!isLine(graphic))
-            return;
-        if (typeIs(owner, "ZEL-3DCL") || typeIs(owner, "QBR-3DDL") || typeIs(owner, "QBR-3DCL") ||
-            typeIs(owner, "QBR-3DTL")) {
-            follows = true;
-            return;
-        }
-        if (!typeIs(owner, "ZEL-PIPE"))
-            return;
-        if (!graphic->is3d()) {
-            follows = true;
-            return;
-        }
-        switch (marker->getLineEnd()) {
-        case 1:
-            follows = noEndParameter(owner, L"PARAMETER_WA");
-            break;
-        case 2:
-            follows = noEndParameter(owner, L"PARAMETER_WE");
-            break;
-        default:
-            break;
-        }
-    }, kReportMode);
+    ow_model::guardAccess(
+        marker, kUnit, __LINE__,
+        [&] {
+            zel_XObjectGraphic* graphic = marker->objectGraphic();
+            if (!isValid(graphic))
+                return;
+            zel_PropertyObject* owner = marker->getGraphicObject();
+            if (!isValid(owner))
+                return;
+            zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
+            if (!current || graphic->getDrawing() != current)
+                return;
+            if (!isLine(graphic))
+                return;
+            if (typeIs(owner, "ZEL-3DCL") || typeIs(owner, "QBR-3DDL") || typeIs(owner, "QBR-3DCL") ||
+                typeIs(owner, "QBR-3DTL")) {
+                follows = true;
+                return;
+            }
+            if (!typeIs(owner, "ZEL-PIPE"))
+                return;
+            if (!graphic->is3d()) {
+                follows = true;
+                return;
+            }
+            switch (marker->getLineEnd()) {
+            case 1:
+                follows = noEndParameter(owner, L"PARAMETER_WA");
+                break;
+            case 2:
+                follows = noEndParameter(owner, L"PARAMETER_WE");
+                break;
+            default:
+                break;
+            }
+        },
+        kReportMode);
     return follows;
 }
 
@@ -126,17 +129,20 @@ int owu_ConnectionManager::adjustConnectionLineEnds()
     zel_XConnectionMarker* startSide = pStartCPX->marker2;
     zel_XConnectionMarker* endSide = pEndCPX->marker1;
     bool withLines = false;
-    const bool done = ow_model::guardAccess(startSide, kUnit, __LINE__, [&] {
-        if (!isValid(startSide->objectGraphic()) || !isValid(endSide->objectGraphic()))
-            return;
-        withLines = true;
-        zel_XConnectionMarker* inner = firstInnerMarker();
-        zel_Point at;
-        if (isValid(inner) && inner != endSide && inner->getValidOrigin(at) && lineEndFollowsJoint(startSide))
-            moveLineEndAt(startSide, at);
-        inner = lastInnerMarker();
-        if (isValid(inner) && inner != startSide && inner->getValidOrigin(at) && lineEndFollowsJoint(endSide))
-            moveLineEndAt(endSide, at);
-    }, kReportMode);
+    const bool done = ow_model::guardAccess(
+        startSide, kUnit, __LINE__,
+        [&] {
+            if (!isValid(startSide->objectGraphic()) || !isValid(endSide->objectGraphic()))
+                return;
+            withLines = true;
+            zel_XConnectionMarker* inner = firstInnerMarker();
+            zel_Point at;
+            if (isValid(inner) && inner != endSide && inner->getValidOrigin(at) && lineEndFollowsJoint(startSide))
+                moveLineEndAt(startSide, at);
+            inner = lastInnerMarker();
+            if (isValid(inner) && inner != startSide && inner->getValidOrigin(at) && lineEndFollowsJoint(endSide))
+                moveLineEndAt(endSide, at);
+        },
+        kReportMode);
     return done && withLines ? 1 : 0;
 }

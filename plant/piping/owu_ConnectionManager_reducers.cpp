@@ -78,23 +78,24 @@ int owu_ConnectionManager::generateReducer(ConnectionChainNode* left, Connection
     zel_ConnectionPoint* toLeft = nullptr;
     zel_ConnectionPoint* toRight = nullptr;
     bool fits = false;
-    const bool read = owner && ow_model::guardAccess(owner, kUnit, __LINE__, [&] {
-        vc_Collection<zel_ConnectionPoint> points;
-        owner->getConnectionPoints(points);
-        zel_ConnectionPoint* c0 = points.count() > 0 && isValid(points.at(0)) ? points.at(0) : nullptr;
-        zel_ConnectionPoint* c1 = points.count() > 1 && isValid(points.at(1)) ? points.at(1) : nullptr;
-        if (!c0 || !c1)
-            return;
-        if (endNominalSizesEqual(left->end2, c0)) {
-            toLeft = c0;
-            toRight = c1;
-            fits = true;
-        } else if (endNominalSizesEqual(left->end2, c1)) {
-            toLeft = c1;
-            toRight = c0;
-            fits = true;
-        }
-    });
+    const bool read =
+        owner && ow_model::guardAccess(owner, kUnit, __LINE__, [&] {
+            vc_Collection<zel_ConnectionPoint> points;
+            owner->getConnectionPoints(points);
+            zel_ConnectionPoint* c0 = points.count() > 0 && isValid(points.at(0)) ? points.at(0) : nullptr;
+            zel_ConnectionPoint* c1 = points.count() > 1 && isValid(points.at(1)) ? points.at(1) : nullptr;
+            if (!c0 || !c1)
+                return;
+            if (endNominalSizesEqual(left->end2, c0)) {
+                toLeft = c0;
+                toRight = c1;
+                fits = true;
+            } else if (endNominalSizesEqual(left->end2, c1)) {
+                toLeft = c1;
+                toRight = c0;
+                fits = true;
+            }
+        });
     if (!read || !toLeft) {
         if (read && !fits) {
             // Neither end of the part has the left end's nominal size: it would join sizes that do not

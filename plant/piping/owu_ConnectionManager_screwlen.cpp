@@ -2,9 +2,9 @@
 // folder, the rounding of a length to its row's step, and the sizing of a bolt set (length before and after
 // rounding, quantities of bolts, nuts, washers and insulation sets) written to the bolt objects.
 
+#include "owu_BoltRules.h"
 #include "owu_ConnectionManager.h"
 #include "owu_PipingSupport.h"
-#include "owu_BoltRules.h"
 
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
@@ -27,9 +27,9 @@
 
 namespace {
 
-using owu_piping::kUnit;
 using owu_bolts::CatalogValue;
 using owu_bolts::readValue;
+using owu_piping::kUnit;
 
 constexpr const wchar_t* kMetricFile = L"ScrewLenRoundUpTableMetric.csv";
 constexpr const wchar_t* kImperialFile = L"ScrewLenRoundUpTableImp.csv";
@@ -225,9 +225,9 @@ void owu_ConnectionManager::computeScrewLength(zel_PropertyObject* bolt1, int co
             }
             if (mismatch)
                 if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
-                    host->showInfo(zel_UcString(zel_LangInterface::langStr(vc_String(L"I2404_INSULATION_MISMATCH"))
-                                                    .asWChar()),
-                                   bolt1);
+                    host->showInfo(
+                        zel_UcString(zel_LangInterface::langStr(vc_String(L"I2404_INSULATION_MISMATCH")).asWChar()),
+                        bolt1);
         }
         // The property's value is not looked at: a catalogue that carries it at all sizes in inches.
         data.imperial = readValue(bolt1, L"P_unit_system").present;

@@ -57,10 +57,13 @@ void collectThroughBolts(zel_PropertyObject* object, vc_Collection<zel_PropertyO
     if (!isValid(object))
         return;
     vc_Collection<zel_PropertyObject> subs;
-    ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-        object->collectSubObjectsBySpec(subs, ow_LinkKind::COMPOSITE, zel_TokenString("ZEL-PSCR", ","),
-                                        zel_TokenString());
-    }, kReportMode);
+    ow_model::guardAccess(
+        object, kUnit, __LINE__,
+        [&] {
+            object->collectSubObjectsBySpec(subs, ow_LinkKind::COMPOSITE, zel_TokenString("ZEL-PSCR", ","),
+                                            zel_TokenString());
+        },
+        kReportMode);
     for (uint32_t i = 0; i < subs.count(); ++i)
         if (zel_PropertyObject* bolt = subs.at(i); isValid(bolt) && readValue(bolt, L"THROUGH").text == L"YES")
             bolts.appendIfAbsent(bolt);
@@ -139,13 +142,16 @@ int owu_ConnectionManager::generateThroughBoltAt(zel_XObjectGraphic* graphic, bo
             zel_XConnectionMarker* marker = markers.at(i);
             if (!isValid(marker))
                 continue;
-            ow_model::guardAccess(marker, kUnit, __LINE__, [&] {
-                const vc_String name(marker->name().asWChar());
-                if (name == L"1")
-                    marker1 = marker;
-                else if (name == L"2")
-                    marker2 = marker;
-            }, kReportMode);
+            ow_model::guardAccess(
+                marker, kUnit, __LINE__,
+                [&] {
+                    const vc_String name(marker->name().asWChar());
+                    if (name == L"1")
+                        marker1 = marker;
+                    else if (name == L"2")
+                        marker2 = marker;
+                },
+                kReportMode);
         }
         zel_ConnectionPoint* point1 = marker1 ? marker1->getConnectionPoint() : nullptr;
         zel_ConnectionPoint* point2 = marker2 ? marker2->getConnectionPoint() : nullptr;
@@ -212,9 +218,9 @@ int owu_ConnectionManager::generateThroughBoltAt(zel_XObjectGraphic* graphic, bo
 }
 
 zel_PropertyObject* owu_ConnectionManager::findOrCreateThroughBolt(zel_PropertyObject* object,
-                                                                    ConnectionChainNode* chain1,
-                                                                    ConnectionChainNode* chain2, const vc_String& type,
-                                                                    const vc_String& kind)
+                                                                   ConnectionChainNode* chain1,
+                                                                   ConnectionChainNode* chain2, const vc_String& type,
+                                                                   const vc_String& kind)
 {
     if (!isValid(object) || type.isEmpty())
         return nullptr;
@@ -238,8 +244,8 @@ zel_PropertyObject* owu_ConnectionManager::findOrCreateThroughBolt(zel_PropertyO
     bolt = cloneFromCatalog(vc_String(L"ZEL-PSCR"), query, nullptr, false);
     if (!isValid(bolt))
         return nullptr;
-    ow_model::guardAccess(object, kUnit, __LINE__, [&] { object->addSubObject(bolt, ow_LinkKind::COMPOSITE); },
-                          kReportMode);
+    ow_model::guardAccess(
+        object, kUnit, __LINE__, [&] { object->addSubObject(bolt, ow_LinkKind::COMPOSITE); }, kReportMode);
     if (!bolt->setPropertyValue(vc_String(L"THROUGH"), L"YES"))
         bolt->setPropertyText(vc_String(L"THROUGH"), vc_String(L"YES"), false);
     bolt->setPropertyValue(vc_String(L"CONNECTED_TO"), L"1");

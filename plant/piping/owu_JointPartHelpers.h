@@ -5,10 +5,10 @@
 // drawing switches.
 
 #include "QBRDatabaseMgr.h"
-#include "owu_PipingSupport.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "owu_PipingSupport.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_LangInterface.h"
@@ -21,7 +21,6 @@
 namespace owu_parts {
 
 using owu_piping::kUnit;
-
 
 inline vc_String typeOf(zel_PropertyObject* object)
 {

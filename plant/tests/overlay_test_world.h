@@ -123,8 +123,7 @@ public:
 inline void expectGolden(const std::string& name, const std::string& text)
 {
     cadtest::expectGoldenFile(
-        (std::filesystem::path(PLANT_SOURCE_DIR) / "overlay" / "tests" / "golden" / name).string(),
-        text);
+        (std::filesystem::path(PLANT_SOURCE_DIR) / "overlay" / "tests" / "golden" / name).string(), text);
 }
 
 // Empties the global controller: configuration, line records, caches, counts.
@@ -170,8 +169,8 @@ protected:
         folder = std::filesystem::temp_directory_path() / stem;
         std::filesystem::remove_all(folder);
         std::filesystem::create_directories(folder);
-        defaultPath = std::make_unique<vc_EnvironmentScope>(vc_String(L"DEFAULT_PATH"),
-                                                            vc_String(folder.wstring().c_str()));
+        defaultPath =
+            std::make_unique<vc_EnvironmentScope>(vc_String(L"DEFAULT_PATH"), vc_String(folder.wstring().c_str()));
         catalogPath = (std::filesystem::temp_directory_path() / (stem + ".sqlite")).string();
         std::filesystem::remove(catalogPath);
         sqlite = std::make_unique<SqliteCatalog>(catalogPath, SqliteCatalog::Mode::Create);
@@ -273,14 +272,16 @@ protected:
     void fillPipeCatalogue()
     {
         for (const wchar_t* angle : {L"90.0", L"45.0", L"30.0", L"15.0"})
-            addEntry(L"ZEL-PELB", {{L"NAME", std::wstring(L"ELB-") + angle}, {L"DN", L"100"}, {L"ANGLE", angle},
+            addEntry(L"ZEL-PELB", {{L"NAME", std::wstring(L"ELB-") + angle},
+                                   {L"DN", L"100"},
+                                   {L"ANGLE", angle},
                                    {L"RAD_FACTOR", L"1.5"}});
         addEntry(L"ZEL-PIPE", {{L"NAME", L"PIPE-100"}, {L"DN", L"100"}});
         addEntry(L"ZEL-PTEE", {{L"NAME", L"TEE-100"}, {L"DN1", L"100"}, {L"DN2", L"100"}, {L"DN3", L"100"}});
         addEntry(L"ZEL-PTEE", {{L"NAME", L"TEE-100-50"}, {L"DN1", L"100"}, {L"DN2", L"100"}, {L"DN3", L"50"}});
         addEntry(L"ZEL-POLT", {{L"NAME", L"OLT-50"}, {L"DN", L"50"}, {L"LCDN", L"100"}});
-        addEntry(L"ZEL-PCRS", {{L"NAME", L"CRS-100"}, {L"DN1", L"100"}, {L"DN2", L"100"}, {L"DN3", L"100"},
-                               {L"DN4", L"100"}});
+        addEntry(L"ZEL-PCRS",
+                 {{L"NAME", L"CRS-100"}, {L"DN1", L"100"}, {L"DN2", L"100"}, {L"DN3", L"100"}, {L"DN4", L"100"}});
     }
 
     // --- lines and parts on them ---------------------------------------------------------------------------

@@ -14,8 +14,8 @@ class OverlayWorld : public OverlayTest {};
 TEST_F(OverlayWorld, CentreLineStandsInTheDrawingWithBothEndMarkers)
 {
     zel_WorldObject* object = nullptr;
-    zel_XConnection* line = centreLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 5, 0)}, "ZEL-3DCL",
-                                       "100", &object);
+    zel_XConnection* line =
+        centreLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 5, 0)}, "ZEL-3DCL", "100", &object);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->getPolyline().segmentCount(), 2);
     ASSERT_NE(line->getStartMarker(), nullptr);

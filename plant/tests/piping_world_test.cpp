@@ -13,8 +13,9 @@ TEST_F(PipingWorldTest, PartsCarryTheirPointsAndMarkers)
     ASSERT_NE(pointOf(flange, "1"), nullptr);
     ASSERT_NE(pointOf(flange, "2"), nullptr);
     std::vector<zel_XConnectionMarker*> markers;
-    partWithGraphic("ZEL-PIPE", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)},
-                                 {"2", "VCS-CPX2", zel_Point(1, 0, 0), zel_Vector(1, 0, 0)}},
+    partWithGraphic("ZEL-PIPE",
+                    {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)},
+                     {"2", "VCS-CPX2", zel_Point(1, 0, 0), zel_Vector(1, 0, 0)}},
                     &markers);
     ASSERT_EQ(markers.size(), 2u);
     EXPECT_NE(markers[0]->getConnectionPoint(), nullptr);

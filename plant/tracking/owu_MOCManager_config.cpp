@@ -67,8 +67,7 @@ bool sameKey(const std::wstring& a, const std::wstring& b)
 struct Setting {
     explicit Setting(zel_PropertyObject* object, const wchar_t* name)
         : owner(object), value(object->getProperty(zel_UcString(name)))
-    {
-    }
+    {}
     ~Setting()
     {
         if (value)
@@ -169,8 +168,8 @@ bool owu_MOCManager::loadConfiguration()
     if (wasRecordingDrawings != m_recordDrawingEdit)
         registerDrawingObserver(m_recordDrawingEdit);
 
-    if (!m_notifyPropChange && !m_notifyObjCreation && !m_notifyObjDelete && !m_notifyCatAttach &&
-        !m_notifyCatDetach && !m_notifyLinkAdd && !m_notifyLinkRemove && !m_recordDrawingEdit)
+    if (!m_notifyPropChange && !m_notifyObjCreation && !m_notifyObjDelete && !m_notifyCatAttach && !m_notifyCatDetach &&
+        !m_notifyLinkAdd && !m_notifyLinkRemove && !m_recordDrawingEdit)
         return true;
 
     std::wstring name;
@@ -287,8 +286,8 @@ bool owu_MOCManager::isTrackingActive(zel_PropertyObject* object, const vc_Colle
         if (!property.value)
             continue;
         const vc_String value(property.value->value().asWChar() ? property.value->value().asWChar() : L"");
-        const bool holds = !value.isEmpty() && !(value == wanted) && object->typeNumber() != m_modiTypeNumber &&
-                           !object->isDeleted();
+        const bool holds =
+            !value.isEmpty() && !(value == wanted) && object->typeNumber() != m_modiTypeNumber && !object->isDeleted();
         if (!holds)
             return false;
         ++matched;
@@ -315,9 +314,15 @@ vc_String owu_MOCManager::trackedFieldsOf(const vc_String& typeCode) const
 std::wstring owu_MOCManager::switchesText() const
 {
     const std::pair<const wchar_t*, bool> switches[] = {
-        {L"ALL", m_notifyAll},           {L"TRACKING", m_trackingOn},       {L"PROPCHANGE", m_notifyPropChange},
-        {L"OBJCREATION", m_notifyObjCreation}, {L"OBJDELETE", m_notifyObjDelete}, {L"CATATTACH", m_notifyCatAttach},
-        {L"CATDETACH", m_notifyCatDetach}, {L"LINKADD", m_notifyLinkAdd},     {L"LINKREMOVE", m_notifyLinkRemove},
+        {L"ALL", m_notifyAll},
+        {L"TRACKING", m_trackingOn},
+        {L"PROPCHANGE", m_notifyPropChange},
+        {L"OBJCREATION", m_notifyObjCreation},
+        {L"OBJDELETE", m_notifyObjDelete},
+        {L"CATATTACH", m_notifyCatAttach},
+        {L"CATDETACH", m_notifyCatDetach},
+        {L"LINKADD", m_notifyLinkAdd},
+        {L"LINKREMOVE", m_notifyLinkRemove},
         {L"DRAWINGEDIT", m_recordDrawingEdit},
     };
     std::wstring text;

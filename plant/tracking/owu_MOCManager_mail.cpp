@@ -17,9 +17,9 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_UserManager.h"
 #include "ow_MailSettings.h"
 #include "ow_User.h"
+#include "ow_UserManager.h"
 #include "vc_Split.h"
 #include "win_mail.h"
 #include "zel_ErrorManager.h"
@@ -104,8 +104,8 @@ void owu_MOCManager::appendRecordToMail(zel_PropertyObject* record)
         const wchar_t* name;
         bool formatted;
     } kFields[] = {
-        {L"P_name", false},    {L"PROPERTY", true},  {L"ACTION", true},    {L"LOID", false},
-        {L"TAGNUMBER", true},  {L"OLD_VALUE", true}, {L"NEW_VALUE", true}, {L"OBJECTTYPE", false},
+        {L"P_name", false},   {L"PROPERTY", true},  {L"ACTION", true},    {L"LOID", false},
+        {L"TAGNUMBER", true}, {L"OLD_VALUE", true}, {L"NEW_VALUE", true}, {L"OBJECTTYPE", false},
     };
     for (const auto& field : kFields)
         appendRecordField(field.name, record, field.formatted);
@@ -172,8 +172,8 @@ void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<st
         // A deleted object's stand-in carries the type code as "P_type".
         std::wstring typeText;
         propertyText(object, L"P_type", typeText);
-        const std::string type = typeText.empty() ? std::string(object->type().asChar())
-                                                  : std::string(vc_String(typeText.c_str()).asChar());
+        const std::string type =
+            typeText.empty() ? std::string(object->type().asChar()) : std::string(vc_String(typeText.c_str()).asChar());
         std::vector<std::wstring> readers;
         for (const std::wstring& name : names) {
             auto uid = m_mailUserUids.find(name);
@@ -238,8 +238,8 @@ void owu_MOCManager::loadMailAddresses()
                 m_mailUserUids[name] = uid;
             }
         } catch (const PError& e) {
-            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, users, 0,
-                                      moc_mail::kUnit, __LINE__);
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, users, 0, moc_mail::kUnit,
+                                      __LINE__);
         }
     }
 }

@@ -60,8 +60,8 @@ bool isExcludedAccessType(int accessType)
 bool isConfigurationSetting(const vc_String& name)
 {
     static const wchar_t* const kSettings[] = {
-        L"NOTIFICATION_MODE", L"NOTIFY_ALL",       L"NOTIFICATION_CONFIGURATION", L"NOTIFY_PROPCHANGE",
-        L"NOTIFY_OBJCREATION", L"NOTIFY_OBJDELETE", L"NOTIFY_CATATTACH",           L"NOTIFY_CATDETACH",
+        L"NOTIFICATION_MODE",  L"NOTIFY_ALL",        L"NOTIFICATION_CONFIGURATION", L"NOTIFY_PROPCHANGE",
+        L"NOTIFY_OBJCREATION", L"NOTIFY_OBJDELETE",  L"NOTIFY_CATATTACH",           L"NOTIFY_CATDETACH",
         L"NOTIFY_LINKADD",     L"NOTIFY_LINKREMOVE", L"RECORD_DRAWINGEDIT"};
     for (const wchar_t* setting : kSettings)
         if (name.wstr() == setting)
@@ -85,8 +85,7 @@ class HeldProperty {
 public:
     HeldProperty(zel_PropertyObject* owner, const wchar_t* name)
         : m_owner(owner), m_value(owner ? owner->getProperty(zel_UcString(name)) : nullptr)
-    {
-    }
+    {}
     ~HeldProperty()
     {
         if (m_value)
@@ -152,7 +151,6 @@ std::unique_ptr<zel_TableLine> lineOfCapture(const vc_DeleteAction& action)
 }
 
 }  // namespace moc_records
-
 
 // --- the batch ---------------------------------------------------------------------------------------
 

@@ -66,8 +66,7 @@ class BatchIndex {
 public:
     BatchIndex(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes)
         : m_links(links), m_changes(changes)
-    {
-    }
+    {}
 
     const vc_Collection<vc_ChangeAction>* changesOf(zel_PropertyObject* object)
     {
@@ -220,8 +219,8 @@ bool owu_OnlineCheckManager::onUpdate(const vc_Collection<vc_LinkAction>& links,
 
 vc_String owu_OnlineCheckManager::tablePath(const zel_UcString& name) const
 {
-    const std::wstring folder = win::PathOnDiskNoCase(
-        win::ToNativePath(win::JoinPath(OnlineCheckConfig::languageFolder(), L"!Online_CHK")));
+    const std::wstring folder =
+        win::PathOnDiskNoCase(win::ToNativePath(win::JoinPath(OnlineCheckConfig::languageFolder(), L"!Online_CHK")));
     const std::wstring path = OnlineCheckConfig::fileInside(folder, std::wstring(name.asWChar()));
     if (path.empty()) {
         zel_ReportScope scope(false);

@@ -3,10 +3,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cwchar>
-#include <string>
 #include <ctime>
+#include <cwchar>
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -31,8 +31,7 @@ std::int64_t vc_DateTime::now()
     const std::int64_t fixed = g_testTime.load(std::memory_order_acquire);
     if (fixed != NoTestTime)
         return fixed;
-    return std::chrono::duration_cast<std::chrono::seconds>(
-               std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
@@ -48,8 +47,8 @@ vc_String vc_DateTime::getTimeStampString(std::int64_t time)
     if (!localtime_r(&t, &local))
         return vc_String();
     char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
     return vc_String(text);
 }
 
@@ -68,13 +67,11 @@ bool vc_DateTime::parseTimeStamp(const vc_String& stamp, std::int64_t& time)
 {
     const std::wstring& s = stamp.wstr();
     // YYYY-MM-DD hh:mm:ss
-    if (s.size() != 19 || s[4] != L'-' || s[7] != L'-' || s[10] != L' ' || s[13] != L':'
-        || s[16] != L':')
+    if (s.size() != 19 || s[4] != L'-' || s[7] != L'-' || s[10] != L' ' || s[13] != L':' || s[16] != L':')
         return false;
     int year, month, day, hour, minute, second;
-    if (!readNumber(s, 0, 4, year) || !readNumber(s, 5, 2, month) || !readNumber(s, 8, 2, day)
-        || !readNumber(s, 11, 2, hour) || !readNumber(s, 14, 2, minute)
-        || !readNumber(s, 17, 2, second))
+    if (!readNumber(s, 0, 4, year) || !readNumber(s, 5, 2, month) || !readNumber(s, 8, 2, day) ||
+        !readNumber(s, 11, 2, hour) || !readNumber(s, 14, 2, minute) || !readNumber(s, 17, 2, second))
         return false;
     if (month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 59)
         return false;

@@ -12,12 +12,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cwchar>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <string>
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -99,7 +99,6 @@ std::wstring iniFileLookedFor()
     return win::UserConfigDirectory() + L"/voskare.ini";
 }
 
-
 bool iniLookup(const State& s, const std::wstring& name, std::wstring& value)
 {
     return s.ini.GetString(s.section, name, value) || s.ini.GetString(kGlobalSection, name, value);
@@ -140,7 +139,8 @@ void chooseSection(State& s)
     g_multiUser = static_cast<int>(settings::MultiUser.reads(lookup(s, settings::MultiUser.key())));
     g_fastReleaseObjectCount =
         static_cast<int>(settings::FastReleaseObjectCount.reads(lookup(s, settings::FastReleaseObjectCount.key())));
-    g_releaseSysObjects = static_cast<int>(settings::ReleaseSysObjects.reads(lookup(s, settings::ReleaseSysObjects.key())));
+    g_releaseSysObjects =
+        static_cast<int>(settings::ReleaseSysObjects.reads(lookup(s, settings::ReleaseSysObjects.key())));
     g_releaseObjectsDuringReport =
         settings::ReleaseObjectsDuringReport.reads(lookup(s, settings::ReleaseObjectsDuringReport.key()));
 }
@@ -203,7 +203,7 @@ std::wstring defaultProjectPath()
 
 bool privateFile(const std::wstring& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(win::ToOsPath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) == 0;
 }
 
@@ -228,7 +228,7 @@ std::wstring dbaPasswordOf(const State& s)
     return {};
 }
 
-} // namespace
+}  // namespace
 
 vc_String vc_Environment::voskareInitFile()
 {
@@ -346,7 +346,7 @@ std::vector<std::pair<std::wstring, std::wstring>>& pendingMachineValues()
     static std::vector<std::pair<std::wstring, std::wstring>> values;
     return values;
 }
-} // namespace vc_Environment_cpp
+}  // namespace vc_Environment_cpp
 
 void vc_Environment::setRegVar(const vc_String& name, const vc_String& value)
 {
@@ -690,7 +690,7 @@ std::vector<vc_String> configFilesWithExtension(const wchar_t* extension)
     return files;
 }
 
-} // namespace vc_Environment_cpp
+}  // namespace vc_Environment_cpp
 
 std::vector<vc_String> vc_Environment::getMnuFiles()
 {
@@ -730,7 +730,7 @@ void chkFilesBelow(const std::wstring& folder, int depth, std::vector<vc_String>
         chkFilesBelow(win::JoinPath(folder, sub), depth + 1, files);
 }
 
-} // namespace vc_Environment_cpp
+}  // namespace vc_Environment_cpp
 
 std::vector<vc_String> vc_Environment::getChkFiles()
 {

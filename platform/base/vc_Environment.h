@@ -22,7 +22,7 @@
 class vc_TokenString;
 
 enum vc_MultiUserType {
-    vc_NoMultiUser = 0,      // exclusive work
+    vc_NoMultiUser = 0,  // exclusive work
     vc_MultiUser = 1,
     vc_MultiUserUpdate = 2,  // changes take an explicit update lock
 };
@@ -98,7 +98,8 @@ public:
     static vc_String catalogPath();    // the catalogues and their data sheets (CATALOG_PATH; the root without)
     static vc_String defaultPath();    // the suite's default folder (DEFAULT_PATH; the global configuration without)
     static vc_String reportPath();     // report templates (REPORT_PATH; the root's "report" without)
-    static vc_String objectRtfPath();  // object list templates (OBJECTRTF_PATH; the global configuration's "rtf" without)
+    static vc_String
+    objectRtfPath();  // object list templates (OBJECTRTF_PATH; the global configuration's "rtf" without)
     // A new temporary file with the extension (".rtf", with its dot), made
     // empty in tempPath so that no other run takes its name; empty when none
     // can be made.
@@ -137,8 +138,8 @@ public:
     static int splitTypeMasters();
 
     // Object release tuning of the database layer.
-    static int releaseSysObjects();           // non-zero: release system-database objects
-    static int fastReleaseObjectCount();      // 0 off, -1 count only, N release above N
+    static int releaseSysObjects();       // non-zero: release system-database objects
+    static int fastReleaseObjectCount();  // 0 off, -1 count only, N release above N
     static bool releaseObjectsDuringReport();
     static bool changeKelvornCalculateToEditable();
     // Calculated values are calculated on every read and never kept ("CALC_ALWAYS").

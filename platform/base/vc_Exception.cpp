@@ -7,17 +7,21 @@ namespace {
 // Storage for the one exception object handed out when the heap is exhausted.
 alignas(vc_Exception) unsigned char g_reserve[sizeof(vc_Exception)];
 bool g_reserveInUse = false;
-}
+}  // namespace
 
 vc_Exception::vc_Exception(int code, std::string text, const char* file, int line)
-    : m_code(code), m_text(std::move(text)), m_file(file ? file : ""), m_line(line) {}
+    : m_code(code), m_text(std::move(text)), m_file(file ? file : ""), m_line(line)
+{}
 
 const char* vc_Exception::codeText(int code)
 {
     switch (code) {
-    case NoMemory: return "out of memory";
-    case OutOfRange: return "position out of range";
-    default: return "";
+    case NoMemory:
+        return "out of memory";
+    case OutOfRange:
+        return "position out of range";
+    default:
+        return "";
     }
 }
 

@@ -28,7 +28,7 @@ bool looksLikeUtf16WithoutMark(const std::string& head)
     }
     return true;
 }
-}
+}  // namespace
 
 vc_FileReader::vc_FileReader() = default;
 
@@ -53,7 +53,7 @@ bool vc_FileReader::open(const vc_String& path)
     const int fd = ::open(osPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
@@ -66,8 +66,8 @@ bool vc_FileReader::open(const vc_String& path)
     }
     while (m_buffer.size() < 20 && fill()) {
     }
-    if (m_buffer.size() >= 2 && static_cast<unsigned char>(m_buffer[0]) == 0xFF
-        && static_cast<unsigned char>(m_buffer[1]) == 0xFE) {
+    if (m_buffer.size() >= 2 && static_cast<unsigned char>(m_buffer[0]) == 0xFF &&
+        static_cast<unsigned char>(m_buffer[1]) == 0xFE) {
         m_unicode = true;
         m_pos = 2;
     } else if (m_buffer.size() >= 3 && std::memcmp(m_buffer.data(), "\xEF\xBB\xBF", 3) == 0) {
@@ -154,8 +154,7 @@ bool vc_FileReader::takeLine(std::wstring& line)
         }
         size_t stop = end == std::string::npos ? m_buffer.size() : end;
         std::string_view bytes(m_buffer.data() + m_pos, stop - m_pos);
-        line = m_unicode ? win::utf16leToWide(bytes)
-                         : (m_utf8 ? win::utf8ToWide(bytes) : win::ansiToWide(bytes));
+        line = m_unicode ? win::utf16leToWide(bytes) : (m_utf8 ? win::utf8ToWide(bytes) : win::ansiToWide(bytes));
         m_pos = end == std::string::npos ? m_buffer.size() : end + unit;
         if (!line.empty() && line.back() == L'\r')
             line.pop_back();

@@ -50,7 +50,7 @@ public:
     static bool isCommentLine(const vc_String& line);
 
 private:
-    bool fill();            // reads more bytes; false at the end of the file
+    bool fill();  // reads more bytes; false at the end of the file
     bool takeLine(std::wstring& line);
 
     std::FILE* m_file = nullptr;

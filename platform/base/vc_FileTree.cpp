@@ -6,8 +6,7 @@
 
 vc_FileTreeItem::vc_FileTreeItem(const vc_String& name, const vc_String& path, bool directory)
     : m_name(name), m_path(path), m_directory(directory)
-{
-}
+{}
 
 vc_FileTreeItem::~vc_FileTreeItem() = default;
 

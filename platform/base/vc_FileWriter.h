@@ -44,7 +44,7 @@ public:
     // Each answers false when no file is open or the write failed.
     bool writeLine(const vc_String& text);
     bool writeLine(const wchar_t* text);
-    bool writeLine(const char* text);   // narrow text in the ANSI code page
+    bool writeLine(const char* text);  // narrow text in the ANSI code page
     bool writeString(const vc_String& text);
     bool writeString(const wchar_t* text);
     bool writeString(const char* text);

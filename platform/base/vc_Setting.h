@@ -41,8 +41,7 @@ class vc_Setting {
 public:
     constexpr vc_Setting(vc_SettingKind kind, const wchar_t* key, const wchar_t* section, const wchar_t* defaultText)
         : m_kind(kind), m_key(key), m_section(section), m_default(defaultText)
-    {
-    }
+    {}
 
     constexpr vc_SettingKind kind() const { return m_kind; }
     constexpr const wchar_t* key() const { return m_key; }
@@ -64,12 +63,11 @@ private:
 
 class vc_OnOffSetting : public vc_Setting {
 public:
-    constexpr vc_OnOffSetting(const wchar_t* key, bool defaultOn = false,
-                              vc_OnOffRule rule = vc_OnOffRule::Switch, const wchar_t* section = nullptr)
-        : vc_Setting(vc_SettingKind::OnOff, key, section, defaultOn ? L"ON" : L"OFF"),
-          m_defaultOn(defaultOn), m_rule(rule)
-    {
-    }
+    constexpr vc_OnOffSetting(const wchar_t* key, bool defaultOn = false, vc_OnOffRule rule = vc_OnOffRule::Switch,
+                              const wchar_t* section = nullptr)
+        : vc_Setting(vc_SettingKind::OnOff, key, section, defaultOn ? L"ON" : L"OFF"), m_defaultOn(defaultOn),
+          m_rule(rule)
+    {}
 
     bool on() const { return reads(text()); }
     // How this setting reads a text.
@@ -92,10 +90,9 @@ public:
     constexpr vc_NumberSetting(const wchar_t* key, long defaultValue, const wchar_t* defaultText,
                                long minimum = LONG_MIN, long maximum = LONG_MAX, Above above = DefaultAbove,
                                const wchar_t* section = nullptr)
-        : vc_Setting(vc_SettingKind::Number, key, section, defaultText), m_default(defaultValue),
-          m_minimum(minimum), m_maximum(maximum), m_above(above)
-    {
-    }
+        : vc_Setting(vc_SettingKind::Number, key, section, defaultText), m_default(defaultValue), m_minimum(minimum),
+          m_maximum(maximum), m_above(above)
+    {}
 
     long read() const { return reads(text()); }
     long reads(const vc_String& text) const;
@@ -116,8 +113,7 @@ public:
     constexpr vc_TextSetting(const wchar_t* key, const wchar_t* defaultValue = nullptr,
                              vc_SettingKind kind = vc_SettingKind::Text, const wchar_t* section = nullptr)
         : vc_Setting(kind, key, section, defaultValue)
-    {
-    }
+    {}
 
     vc_String read() const;
     // Whether the configured text is exactly this one.
@@ -129,14 +125,12 @@ struct vc_PathSetting : vc_TextSetting {
     constexpr vc_PathSetting(const wchar_t* key, const wchar_t* defaultValue = nullptr,
                              const wchar_t* section = nullptr)
         : vc_TextSetting(key, defaultValue, vc_SettingKind::Path, section)
-    {
-    }
+    {}
 };
 
 struct vc_ProgramSetting : vc_TextSetting {
     constexpr vc_ProgramSetting(const wchar_t* key, const wchar_t* defaultValue = nullptr,
                                 const wchar_t* section = nullptr)
         : vc_TextSetting(key, defaultValue, vc_SettingKind::Program, section)
-    {
-    }
+    {}
 };

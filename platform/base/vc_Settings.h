@@ -79,8 +79,10 @@ inline constexpr vc_OnOffSetting UseInternalIps{L"USE_INTERNAL_IPS", false, Rule
 inline constexpr N PingTimeout{L"PING_TIMEOUT", 3, L"3", 1, 3599};
 inline constexpr vc_OnOffSetting ClipboardInArtDb{L"CLIPBOARD_IN_ARTDB", true};
 inline constexpr vc_OnOffSetting ThreadLog{L"THREAD_LOG", false, Rule::ExactlyOn};
-inline constexpr vc_OnOffSetting ThreadIdlePrioCheckContinuous{L"THREAD_IDLEPRIO_CHECKCONTINUOUS", false, Rule::ExactlyOn};
-inline constexpr vc_OnOffSetting ThreadIdlePrioMultiUserCommit{L"THREAD_IDLEPRIO_MULTIUSERCOMMIT", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting ThreadIdlePrioCheckContinuous{L"THREAD_IDLEPRIO_CHECKCONTINUOUS", false,
+                                                               Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting ThreadIdlePrioMultiUserCommit{L"THREAD_IDLEPRIO_MULTIUSERCOMMIT", false,
+                                                               Rule::ExactlyOn};
 inline constexpr vc_OnOffSetting AskDbUpdate{L"ASK_DB_UPDATE"};
 inline constexpr vc_PathSetting WriteUpdateInfo{L"WRITE_UPDATE_INFO"};
 inline constexpr vc_TextSetting SystreeRefreshIterations{L"SYSTREE_REFRESH_ITERATIONS"};
@@ -119,7 +121,8 @@ inline constexpr vc_OnOffSetting CommitBeforeUpdate{L"COMMIT_BEFORE_UPDATE", tru
 inline constexpr vc_OnOffSetting UpdateAfterAddWorldObject{L"UPDATE_AFTER_ADDWORLDOBJECT"};
 inline constexpr vc_OnOffSetting MultiUserUpdate{L"MULTIUSER_UPDATE"};
 inline constexpr vc_OnOffSetting StackdumpKernelDestructors{L"STACKDUMP_KERNEL_DESTRUCTORS"};
-inline constexpr vc_OnOffSetting UseCalcMgrStackOverflowCheck{L"USE_CALCMGR_STACKOVERFLOW_CHECK", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting UseCalcMgrStackOverflowCheck{L"USE_CALCMGR_STACKOVERFLOW_CHECK", false,
+                                                              Rule::ExactlyOn};
 inline constexpr vc_OnOffSetting PasteContainer{L"PASTECONTAINER"};
 inline constexpr vc_OnOffSetting ShowMultiLangProps{L"SHOW_MULTILANGPROPS"};
 inline constexpr vc_TextSetting MultiLangPgr{L"MULTILANG_PGR"};
@@ -180,7 +183,8 @@ inline constexpr vc_TextSetting SfReportRtfDriver{L"SF_REPORTRTFDRIVER"};
 inline constexpr vc_ProgramSetting ReportGenerator{L"REPORT_GENERATOR", L"ReportGenerator.exe"};
 inline constexpr vc_PathSetting ReportGeneratorWorkingPath{L"WORKING_PATH", nullptr, L"REPORTGENERATOR"};
 inline constexpr N DocxMaxPartMb{L"DOCX_MAX_PART_MB", 256, L"256", 1, 999999999};
-inline constexpr vc_OnOffSetting UseFullPropNameInReportCache{L"USE_FULL_PROPNAME_IN_REPORTCACHE", true, Rule::UnlessExactlyZero};
+inline constexpr vc_OnOffSetting UseFullPropNameInReportCache{L"USE_FULL_PROPNAME_IN_REPORTCACHE", true,
+                                                              Rule::UnlessExactlyZero};
 inline constexpr N ReportInsertFileMaxKb{L"REPORT_INSERTFILE_MAX_KB", 16384, L"16384", 1, (1L << 40) - 1};
 inline constexpr vc_OnOffSetting WordReportDisableSpellCheck{L"WORD_REPORT_DISABLE_SPELL_CHECK"};
 inline constexpr vc_OnOffSetting WordReportUseClipboard{L"WORD_REPORT_USE_CLIPBOARD"};

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <climits>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <locale.h>
 #include <type_traits>
@@ -20,9 +20,15 @@ namespace {
 // Unicode, whatever locale the process runs in, so that user names and
 // patterns compare the same way on every machine.
 
-bool isAsciiDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool isAsciiDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
 
-int sign(long long d) { return d < 0 ? -1 : (d > 0 ? 1 : 0); }
+int sign(long long d)
+{
+    return d < 0 ? -1 : (d > 0 ? 1 : 0);
+}
 
 // Compares at most count units of both texts (count < 0: all of them).
 int compareUnits(const std::wstring& a, const std::wstring& b, long long count, bool exact)
@@ -53,10 +59,18 @@ std::vector<Piece> splitPattern(const std::wstring& pattern)
     for (wchar_t c : pattern) {
         Piece::Kind kind;
         switch (c) {
-        case L'*': kind = Piece::Star; break;
-        case L'?': kind = Piece::One; break;
-        case L'#': kind = Piece::Digit; break;
-        case L'%': kind = Piece::Letter; break;
+        case L'*':
+            kind = Piece::Star;
+            break;
+        case L'?':
+            kind = Piece::One;
+            break;
+        case L'#':
+            kind = Piece::Digit;
+            break;
+        case L'%':
+            kind = Piece::Letter;
+            break;
         case L'|':
             if (!run.empty())
                 pieces.push_back({Piece::Text, std::move(run)});
@@ -165,8 +179,8 @@ void appendPadded(std::wstring& out, std::wstring text, int width, int precision
 {
     if (precision >= 0 && text.size() > static_cast<std::size_t>(precision))
         text.resize(static_cast<std::size_t>(precision));
-    const std::size_t pad = width > 0 && static_cast<std::size_t>(width) > text.size()
-                                ? static_cast<std::size_t>(width) - text.size() : 0;
+    const std::size_t pad =
+        width > 0 && static_cast<std::size_t>(width) > text.size() ? static_cast<std::size_t>(width) - text.size() : 0;
     if (!leftAlign)
         out.append(pad, L' ');
     out += text;
@@ -181,10 +195,19 @@ int addDigit(int value, char digit)
     return value < 100000000 ? value * 10 + (digit - '0') : value;
 }
 
-char asciiOf(wchar_t c) { return c >= 0 && c < 0x80 ? static_cast<char>(c) : '\0'; }
-char asciiOf(char c) { return c; }
+char asciiOf(wchar_t c)
+{
+    return c >= 0 && c < 0x80 ? static_cast<char>(c) : '\0';
+}
+char asciiOf(char c)
+{
+    return c;
+}
 
-std::wstring literal(const wchar_t* from, const wchar_t* to) { return std::wstring(from, to); }
+std::wstring literal(const wchar_t* from, const wchar_t* to)
+{
+    return std::wstring(from, to);
+}
 std::wstring literal(const char* from, const char* to)
 {
     return win::ansiToWide(std::string_view(from, static_cast<std::size_t>(to - from)));
@@ -248,20 +271,43 @@ std::wstring formatText(const Ch* fmt, va_list args, bool wideFormat)
         if (*p == Ch('h')) {
             ++p;
             len = H;
-            if (*p == Ch('h')) { ++p; len = HH; }
+            if (*p == Ch('h')) {
+                ++p;
+                len = HH;
+            }
         } else if (*p == Ch('l')) {
             ++p;
             len = L_;
-            if (*p == Ch('l')) { ++p; len = LL; }
-        } else if (*p == Ch('L')) { ++p; len = LD; }
-        else if (*p == Ch('w')) { ++p; len = W; }
-        else if (*p == Ch('z')) { ++p; len = Z; }
-        else if (*p == Ch('j')) { ++p; len = J; }
-        else if (*p == Ch('t')) { ++p; len = T; }
-        else if (*p == Ch('I')) {
-            if (p[1] == Ch('6') && p[2] == Ch('4')) { p += 3; len = LL; }
-            else if (p[1] == Ch('3') && p[2] == Ch('2')) { p += 3; len = None; }
-            else { ++p; len = T; }
+            if (*p == Ch('l')) {
+                ++p;
+                len = LL;
+            }
+        } else if (*p == Ch('L')) {
+            ++p;
+            len = LD;
+        } else if (*p == Ch('w')) {
+            ++p;
+            len = W;
+        } else if (*p == Ch('z')) {
+            ++p;
+            len = Z;
+        } else if (*p == Ch('j')) {
+            ++p;
+            len = J;
+        } else if (*p == Ch('t')) {
+            ++p;
+            len = T;
+        } else if (*p == Ch('I')) {
+            if (p[1] == Ch('6') && p[2] == Ch('4')) {
+                p += 3;
+                len = LL;
+            } else if (p[1] == Ch('3') && p[2] == Ch('2')) {
+                p += 3;
+                len = None;
+            } else {
+                ++p;
+                len = T;
+            }
         }
         const char conv = asciiOf(*p);
         if (!*p)
@@ -279,13 +325,28 @@ std::wstring formatText(const Ch* fmt, va_list args, bool wideFormat)
         case 'i': {
             long long v;
             switch (len) {
-            case HH: v = static_cast<signed char>(va_arg(args, int)); break;
-            case H: v = static_cast<short>(va_arg(args, int)); break;
-            case L_: v = va_arg(args, long); break;
-            case LL: v = va_arg(args, long long); break;
-            case Z: case T: v = va_arg(args, std::ptrdiff_t); break;
-            case J: v = va_arg(args, long long); break;
-            default: v = va_arg(args, int); break;
+            case HH:
+                v = static_cast<signed char>(va_arg(args, int));
+                break;
+            case H:
+                v = static_cast<short>(va_arg(args, int));
+                break;
+            case L_:
+                v = va_arg(args, long);
+                break;
+            case LL:
+                v = va_arg(args, long long);
+                break;
+            case Z:
+            case T:
+                v = va_arg(args, std::ptrdiff_t);
+                break;
+            case J:
+                v = va_arg(args, long long);
+                break;
+            default:
+                v = va_arg(args, int);
+                break;
             }
             appendNumber(out, spec + "lld", v);
             break;
@@ -296,17 +357,38 @@ std::wstring formatText(const Ch* fmt, va_list args, bool wideFormat)
         case 'X': {
             unsigned long long v;
             switch (len) {
-            case HH: v = static_cast<unsigned char>(va_arg(args, unsigned)); break;
-            case H: v = static_cast<unsigned short>(va_arg(args, unsigned)); break;
-            case L_: v = va_arg(args, unsigned long); break;
-            case LL: case J: v = va_arg(args, unsigned long long); break;
-            case Z: case T: v = va_arg(args, std::size_t); break;
-            default: v = va_arg(args, unsigned); break;
+            case HH:
+                v = static_cast<unsigned char>(va_arg(args, unsigned));
+                break;
+            case H:
+                v = static_cast<unsigned short>(va_arg(args, unsigned));
+                break;
+            case L_:
+                v = va_arg(args, unsigned long);
+                break;
+            case LL:
+            case J:
+                v = va_arg(args, unsigned long long);
+                break;
+            case Z:
+            case T:
+                v = va_arg(args, std::size_t);
+                break;
+            default:
+                v = va_arg(args, unsigned);
+                break;
             }
             appendNumber(out, spec + "ll" + conv, v);
             break;
         }
-        case 'f': case 'F': case 'e': case 'E': case 'g': case 'G': case 'a': case 'A':
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
             if (len == LD)
                 appendNumber(out, spec + "L" + conv, va_arg(args, long double));
             else
@@ -319,8 +401,10 @@ std::wstring formatText(const Ch* fmt, va_list args, bool wideFormat)
         case 'C': {
             const int v = va_arg(args, int);
             bool wide = wideFormat ? (conv == 'c') : (conv == 'C');
-            if (len == H) wide = false;
-            if (len == L_ || len == W) wide = true;
+            if (len == H)
+                wide = false;
+            if (len == L_ || len == W)
+                wide = true;
             std::wstring text;
             if (wide) {
                 text.assign(1, static_cast<wchar_t>(v));
@@ -335,8 +419,10 @@ std::wstring formatText(const Ch* fmt, va_list args, bool wideFormat)
         case 'S': {
             const void* v = va_arg(args, const void*);
             bool wide = wideFormat ? (conv == 's') : (conv == 'S');
-            if (len == H) wide = false;
-            if (len == L_ || len == W) wide = true;
+            if (len == H)
+                wide = false;
+            if (len == L_ || len == W)
+                wide = true;
             std::wstring text;
             if (!v)
                 text = L"(null)";
@@ -766,7 +852,10 @@ bool vc_String::wildCardCheck(const vc_String& pattern, bool caseSensitive) cons
 
 // ---- free operators ---------------------------------------------------------------------
 
-vc_String operator+(const vc_String& a, const vc_String& b) { return vc_String(a.wstr() + b.wstr()); }
+vc_String operator+(const vc_String& a, const vc_String& b)
+{
+    return vc_String(a.wstr() + b.wstr());
+}
 
 vc_String operator+(const vc_String& a, const wchar_t* b)
 {
@@ -810,27 +899,93 @@ vc_String operator+(wchar_t a, const vc_String& b)
     return r;
 }
 
-bool operator==(const vc_String& a, const vc_String& b) { return a.wstr() == b.wstr(); }
-bool operator!=(const vc_String& a, const vc_String& b) { return a.wstr() != b.wstr(); }
-bool operator<(const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); }
-bool operator<=(const vc_String& a, const vc_String& b) { return a.wstr() <= b.wstr(); }
-bool operator>(const vc_String& a, const vc_String& b) { return a.wstr() > b.wstr(); }
-bool operator>=(const vc_String& a, const vc_String& b) { return a.wstr() >= b.wstr(); }
+bool operator==(const vc_String& a, const vc_String& b)
+{
+    return a.wstr() == b.wstr();
+}
+bool operator!=(const vc_String& a, const vc_String& b)
+{
+    return a.wstr() != b.wstr();
+}
+bool operator<(const vc_String& a, const vc_String& b)
+{
+    return a.wstr() < b.wstr();
+}
+bool operator<=(const vc_String& a, const vc_String& b)
+{
+    return a.wstr() <= b.wstr();
+}
+bool operator>(const vc_String& a, const vc_String& b)
+{
+    return a.wstr() > b.wstr();
+}
+bool operator>=(const vc_String& a, const vc_String& b)
+{
+    return a.wstr() >= b.wstr();
+}
 
-bool operator==(const vc_String& a, const wchar_t* b) { return b && a.wstr() == b; }
-bool operator==(const wchar_t* a, const vc_String& b) { return a && b.wstr() == a; }
-bool operator!=(const vc_String& a, const wchar_t* b) { return !(a == b); }
-bool operator!=(const wchar_t* a, const vc_String& b) { return !(a == b); }
-bool operator<(const vc_String& a, const wchar_t* b) { return b && a.wstr().compare(b) < 0; }
-bool operator<(const wchar_t* a, const vc_String& b) { return a && b.wstr().compare(a) > 0; }
-bool operator>(const vc_String& a, const wchar_t* b) { return b && a.wstr().compare(b) > 0; }
-bool operator>(const wchar_t* a, const vc_String& b) { return a && b.wstr().compare(a) < 0; }
-bool operator<=(const vc_String& a, const wchar_t* b) { return b && a.wstr().compare(b) <= 0; }
-bool operator<=(const wchar_t* a, const vc_String& b) { return a && b.wstr().compare(a) >= 0; }
-bool operator>=(const vc_String& a, const wchar_t* b) { return b && a.wstr().compare(b) >= 0; }
-bool operator>=(const wchar_t* a, const vc_String& b) { return a && b.wstr().compare(a) <= 0; }
+bool operator==(const vc_String& a, const wchar_t* b)
+{
+    return b && a.wstr() == b;
+}
+bool operator==(const wchar_t* a, const vc_String& b)
+{
+    return a && b.wstr() == a;
+}
+bool operator!=(const vc_String& a, const wchar_t* b)
+{
+    return !(a == b);
+}
+bool operator!=(const wchar_t* a, const vc_String& b)
+{
+    return !(a == b);
+}
+bool operator<(const vc_String& a, const wchar_t* b)
+{
+    return b && a.wstr().compare(b) < 0;
+}
+bool operator<(const wchar_t* a, const vc_String& b)
+{
+    return a && b.wstr().compare(a) > 0;
+}
+bool operator>(const vc_String& a, const wchar_t* b)
+{
+    return b && a.wstr().compare(b) > 0;
+}
+bool operator>(const wchar_t* a, const vc_String& b)
+{
+    return a && b.wstr().compare(a) < 0;
+}
+bool operator<=(const vc_String& a, const wchar_t* b)
+{
+    return b && a.wstr().compare(b) <= 0;
+}
+bool operator<=(const wchar_t* a, const vc_String& b)
+{
+    return a && b.wstr().compare(a) >= 0;
+}
+bool operator>=(const vc_String& a, const wchar_t* b)
+{
+    return b && a.wstr().compare(b) >= 0;
+}
+bool operator>=(const wchar_t* a, const vc_String& b)
+{
+    return a && b.wstr().compare(a) <= 0;
+}
 
-bool operator==(const vc_String& a, const char* b) { return b && a == vc_String(b); }
-bool operator==(const char* a, const vc_String& b) { return a && vc_String(a) == b; }
-bool operator!=(const vc_String& a, const char* b) { return !(a == b); }
-bool operator!=(const char* a, const vc_String& b) { return !(a == b); }
+bool operator==(const vc_String& a, const char* b)
+{
+    return b && a == vc_String(b);
+}
+bool operator==(const char* a, const vc_String& b)
+{
+    return a && vc_String(a) == b;
+}
+bool operator!=(const vc_String& a, const char* b)
+{
+    return !(a == b);
+}
+bool operator!=(const char* a, const vc_String& b)
+{
+    return !(a == b);
+}

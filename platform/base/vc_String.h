@@ -16,8 +16,7 @@ namespace vc_StringDetail {
 // which is what a printf-style conversion can take.
 inline const wchar_t* formatArg(const vc_String& s);
 template <typename T>
-    requires(!std::is_base_of_v<vc_String, T>)
-inline const T& formatArg(const T& v)
+requires(!std::is_base_of_v<vc_String, T>) inline const T& formatArg(const T& v)
 {
     static_assert(std::is_scalar_v<std::decay_t<T>> || std::is_array_v<T>,
                   "format takes numbers, pointers and vc_String; pass other texts as C text");
@@ -28,12 +27,12 @@ inline const T& formatArg(const T& v)
 class vc_String {
 public:
     vc_String();
-    vc_String(const wchar_t* text);                 // null gives ""
-    vc_String(const wchar_t* text, int count);      // the first count units (fewer at a 0 unit)
+    vc_String(const wchar_t* text);             // null gives ""
+    vc_String(const wchar_t* text, int count);  // the first count units (fewer at a 0 unit)
     vc_String(const std::wstring& text);
     vc_String(std::wstring&& text);
-    vc_String(const char* narrow);                  // ANSI code page; null gives ""
-    vc_String(const char* narrow, int count);       // the first count bytes
+    vc_String(const char* narrow);             // ANSI code page; null gives ""
+    vc_String(const char* narrow, int count);  // the first count bytes
     explicit vc_String(wchar_t c);
     vc_String(const vc_String& other);
     vc_String(vc_String&& other) noexcept;
@@ -41,12 +40,12 @@ public:
 
     vc_String& operator=(const vc_String& other);
     vc_String& operator=(vc_String&& other) noexcept;
-    vc_String& operator=(const wchar_t* text);      // null gives ""
-    vc_String& operator=(const char* narrow);       // null gives ""
+    vc_String& operator=(const wchar_t* text);  // null gives ""
+    vc_String& operator=(const char* narrow);   // null gives ""
 
     vc_String& operator+=(const vc_String& other);
-    vc_String& operator+=(const wchar_t* text);     // null appends nothing
-    vc_String& operator+=(const char* narrow);      // null appends nothing
+    vc_String& operator+=(const wchar_t* text);  // null appends nothing
+    vc_String& operator+=(const char* narrow);   // null appends nothing
     vc_String& operator+=(wchar_t c);
 
     // Reading.
@@ -62,7 +61,7 @@ public:
 
     int length() const { return static_cast<int>(m_text.size()); }
     bool isEmpty() const { return m_text.empty(); }
-    wchar_t charAt(int pos) const;                  // 0 outside the text
+    wchar_t charAt(int pos) const;  // 0 outside the text
 
     // Numbers read from the start of the text (leading white space skipped);
     // 0 when none is read. asInt saturates at the limits of int.
@@ -83,7 +82,7 @@ public:
     vc_String right(int count) const;
 
     // In place; each returns the string itself.
-    vc_String& trim();                               // white space at both ends
+    vc_String& trim();  // white space at both ends
     vc_String& toUpper();
     vc_String& toLower();
     void clear();
@@ -123,7 +122,7 @@ private:
     vc_String& formatArgs(const char* fmt, ...);
 
 protected:
-    void changed();   // drops the cached narrow form; called by every change
+    void changed();  // drops the cached narrow form; called by every change
     std::wstring m_text;
 
 private:

@@ -25,7 +25,10 @@ locale_t classLocale()
     return loc;
 }
 
-wint_t unit(wchar_t c) { return static_cast<wint_t>(c); }
+wint_t unit(wchar_t c)
+{
+    return static_cast<wint_t>(c);
+}
 
 template <class Map>
 std::wstring mapped(std::wstring_view text, Map map)
@@ -62,8 +65,14 @@ std::string mappedNarrow(std::string_view text, Map map, char (*ascii)(char))
     return out;
 }
 
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiUpper(char c)
+{
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char asciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 template <class Unit, class Keep>
 std::basic_string<Unit> trimmedWith(std::basic_string_view<Unit> text, Keep isTrimmed)
@@ -90,12 +99,30 @@ wchar_t vc_lowerChar(wchar_t c)
     return static_cast<wchar_t>(l ? towlower_l(unit(c), l) : towlower(unit(c)));
 }
 
-std::wstring vc_upper(std::wstring_view text) { return mapped(text, vc_upperChar); }
-std::wstring vc_lower(std::wstring_view text) { return mapped(text, vc_lowerChar); }
-std::wstring vc_upper(const wchar_t* text) { return text ? vc_upper(std::wstring_view(text)) : std::wstring(); }
-std::wstring vc_lower(const wchar_t* text) { return text ? vc_lower(std::wstring_view(text)) : std::wstring(); }
-std::string vc_upper(std::string_view text) { return mappedNarrow(text, vc_upperChar, asciiUpper); }
-std::string vc_lower(std::string_view text) { return mappedNarrow(text, vc_lowerChar, asciiLower); }
+std::wstring vc_upper(std::wstring_view text)
+{
+    return mapped(text, vc_upperChar);
+}
+std::wstring vc_lower(std::wstring_view text)
+{
+    return mapped(text, vc_lowerChar);
+}
+std::wstring vc_upper(const wchar_t* text)
+{
+    return text ? vc_upper(std::wstring_view(text)) : std::wstring();
+}
+std::wstring vc_lower(const wchar_t* text)
+{
+    return text ? vc_lower(std::wstring_view(text)) : std::wstring();
+}
+std::string vc_upper(std::string_view text)
+{
+    return mappedNarrow(text, vc_upperChar, asciiUpper);
+}
+std::string vc_lower(std::string_view text)
+{
+    return mappedNarrow(text, vc_lowerChar, asciiLower);
+}
 
 bool vc_isSpace(wchar_t c)
 {
@@ -115,8 +142,14 @@ bool vc_isAlpha(wchar_t c)
     return (l ? iswalpha_l(unit(c), l) : iswalpha(unit(c))) != 0;
 }
 
-std::wstring vc_trimmed(std::wstring_view text) { return trimmedWith(text, vc_isSpace); }
-std::wstring vc_trimmed(const wchar_t* text) { return text ? vc_trimmed(std::wstring_view(text)) : std::wstring(); }
+std::wstring vc_trimmed(std::wstring_view text)
+{
+    return trimmedWith(text, vc_isSpace);
+}
+std::wstring vc_trimmed(const wchar_t* text)
+{
+    return text ? vc_trimmed(std::wstring_view(text)) : std::wstring();
+}
 
 std::wstring vc_trimmed(std::wstring_view text, std::wstring_view chars)
 {
@@ -181,11 +214,35 @@ bool vc_equalsNoCase(std::string_view a, std::string_view b)
     return a == b || vc_equalsNoCase(win::ansiToWide(a), win::ansiToWide(b));
 }
 
-std::wstring vc_wide(const char* text) { return text ? win::ansiToWide(text) : std::wstring(); }
-std::wstring vc_wide(std::string_view text) { return win::ansiToWide(text); }
-std::wstring vc_wide(const wchar_t* text) { return text ? std::wstring(text) : std::wstring(); }
-std::string vc_narrow(const char* text) { return text ? std::string(text) : std::string(); }
-std::string vc_narrow(const wchar_t* text) { return text ? win::wideToAnsi(text) : std::string(); }
-std::string vc_narrow(std::wstring_view text) { return win::wideToAnsi(text); }
-std::wstring vc_fromUtf8(std::string_view text) { return win::utf8ToWide(text); }
-std::string vc_toUtf8(std::wstring_view text) { return win::wideToUtf8(text); }
+std::wstring vc_wide(const char* text)
+{
+    return text ? win::ansiToWide(text) : std::wstring();
+}
+std::wstring vc_wide(std::string_view text)
+{
+    return win::ansiToWide(text);
+}
+std::wstring vc_wide(const wchar_t* text)
+{
+    return text ? std::wstring(text) : std::wstring();
+}
+std::string vc_narrow(const char* text)
+{
+    return text ? std::string(text) : std::string();
+}
+std::string vc_narrow(const wchar_t* text)
+{
+    return text ? win::wideToAnsi(text) : std::string();
+}
+std::string vc_narrow(std::wstring_view text)
+{
+    return win::wideToAnsi(text);
+}
+std::wstring vc_fromUtf8(std::string_view text)
+{
+    return win::utf8ToWide(text);
+}
+std::string vc_toUtf8(std::wstring_view text)
+{
+    return win::wideToUtf8(text);
+}

@@ -43,7 +43,7 @@ std::string vc_lower(std::string_view text);
 
 // ---- character classes ------------------------------------------------------------------------
 // Unicode classes, independent of the process locale.
-bool vc_isSpace(wchar_t c);   // white space: blank, tab, line ends, the Unicode spaces
+bool vc_isSpace(wchar_t c);  // white space: blank, tab, line ends, the Unicode spaces
 bool vc_isDigit(wchar_t c);
 bool vc_isAlpha(wchar_t c);
 

@@ -9,20 +9,15 @@ constexpr std::size_t npos = std::wstring::npos;
 
 vc_TokenString::vc_TokenString() : m_token(L";") {}
 
-vc_TokenString::vc_TokenString(const vc_String& text, const vc_String& separator)
-    : vc_String(text), m_token(separator)
-{
-}
+vc_TokenString::vc_TokenString(const vc_String& text, const vc_String& separator) : vc_String(text), m_token(separator)
+{}
 
 vc_TokenString::vc_TokenString(const vc_TokenString& other) = default;
 
 vc_TokenString::vc_TokenString(vc_TokenString&& other) noexcept
-    : vc_String(std::move(other)),
-      m_token(std::move(other.m_token)),
-      m_multiToken(other.m_multiToken),
+    : vc_String(std::move(other)), m_token(std::move(other.m_token)), m_multiToken(other.m_multiToken),
       m_emptyWord(other.m_emptyWord)
-{
-}
+{}
 
 vc_TokenString::~vc_TokenString() = default;
 

@@ -12,7 +12,7 @@
 
 class vc_TokenString : public vc_String {
 public:
-    vc_TokenString();                               // "" with the separator ";"
+    vc_TokenString();  // "" with the separator ";"
     explicit vc_TokenString(const vc_String& text, const vc_String& separator = vc_String(L";"));
     vc_TokenString(const vc_TokenString& other);
     vc_TokenString(vc_TokenString&& other) noexcept;
@@ -20,7 +20,7 @@ public:
 
     vc_TokenString& operator=(const vc_TokenString& other);  // text, separator, flags
     vc_TokenString& operator=(vc_TokenString&& other) noexcept;
-    vc_TokenString& operator=(const vc_String& text);        // as assign
+    vc_TokenString& operator=(const vc_String& text);  // as assign
     // Sets the text and clears the empty-word flag.
     void assign(const vc_String& text);
 

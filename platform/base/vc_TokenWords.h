@@ -22,8 +22,7 @@ public:
 
     vc_TokenWords(View text, View separator, bool multiToken, bool emptyWord)
         : m_text(text), m_separator(separator), m_multi(multiToken), m_emptyWord(emptyWord)
-    {
-    }
+    {}
 
     // The text that goes between two words when one is added: the separator,
     // or its first character for a multi-token list.

@@ -54,8 +54,7 @@ void onEntityDeclaration(void* context, const xmlChar* name, int, const xmlChar*
     noteEntity(context, name, true);
 }
 
-void onUnparsedEntityDeclaration(void* context, const xmlChar* name, const xmlChar*, const xmlChar*,
-                                 const xmlChar*)
+void onUnparsedEntityDeclaration(void* context, const xmlChar* name, const xmlChar*, const xmlChar*, const xmlChar*)
 {
     noteEntity(context, name, true);
 }
@@ -164,18 +163,19 @@ vc_XmlDocument vc_XmlParser::parse(const std::string& bytes, const std::wstring&
     vc_XmlDocument document(context->myDoc);
     context->myDoc = nullptr;
     if (!findings.entity.empty()) {
-        error = what + (findings.declared ? L" declares the entity \"" : L" refers to the entity \"")
-                + vc_fromUtf8(findings.entity.c_str()) + L"\"; documents with entities of their own are not read.";
+        error = what + (findings.declared ? L" declares the entity \"" : L" refers to the entity \"") +
+                vc_fromUtf8(findings.entity.c_str()) + L"\"; documents with entities of their own are not read.";
         return {};
     }
     // A parse stopped on the way (a limit met, no memory) may leave a
     // well-formed looking tree of what came before: it is refused too.
     if (!context->wellFormed || context->disableSAX || !document || !xmlDocGetRootElement(document.get())) {
-        error = what + (findings.overLimit
-                            ? L" is over the XML reader's limits (one text, value or name too long, or elements "
-                              L"nested too deep): "
-                            : L" is not well-formed XML: ")
-                + lastReport(context.get());
+        error =
+            what +
+            (findings.overLimit ? L" is over the XML reader's limits (one text, value or name too long, or elements "
+                                  L"nested too deep): "
+                                : L" is not well-formed XML: ") +
+            lastReport(context.get());
         return {};
     }
     return document;
@@ -208,10 +208,10 @@ const _xmlAttr* vc_XmlParser::findAttributeNs(const _xmlNode* node, const char* 
     for (const xmlAttr* attribute = node->properties; attribute; attribute = attribute->next) {
         if (!xmlStrEqual(attribute->name, reinterpret_cast<const xmlChar*>(name)))
             continue;
-        if (namespaceUri == nullptr ? attribute->ns == nullptr
-                                    : attribute->ns != nullptr
-                                          && xmlStrEqual(attribute->ns->href,
-                                                         reinterpret_cast<const xmlChar*>(namespaceUri)))
+        if (namespaceUri == nullptr
+                ? attribute->ns == nullptr
+                : attribute->ns != nullptr &&
+                      xmlStrEqual(attribute->ns->href, reinterpret_cast<const xmlChar*>(namespaceUri)))
             return attribute;
     }
     return nullptr;

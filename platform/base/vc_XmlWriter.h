@@ -131,13 +131,27 @@ private:
         std::wstring out;
         for (wchar_t c : text) {
             switch (c) {
-            case L'&': out += L"&amp;"; break;
-            case L'<': out += L"&lt;"; break;
-            case L'>': out += L"&gt;"; break;
-            case L'"': out += attribute ? L"&quot;" : L"\""; break;
-            case L'\r': out += L"&#13;"; break;
-            case L'\n': out += L"&#10;"; break;
-            case L'\t': out += L"&#9;"; break;
+            case L'&':
+                out += L"&amp;";
+                break;
+            case L'<':
+                out += L"&lt;";
+                break;
+            case L'>':
+                out += L"&gt;";
+                break;
+            case L'"':
+                out += attribute ? L"&quot;" : L"\"";
+                break;
+            case L'\r':
+                out += L"&#13;";
+                break;
+            case L'\n':
+                out += L"&#10;";
+                break;
+            case L'\t':
+                out += L"&#9;";
+                break;
             default:
                 // Other control characters cannot stand in XML 1.0.
                 if (c >= 0x20)

@@ -47,7 +47,6 @@ const std::wstring& resolve(const Texts& s, const std::wstring& key)
     return *k;
 }
 
-
 std::wstring unescape(const std::wstring& s)
 {
     std::wstring out;
@@ -96,8 +95,8 @@ std::unordered_map<std::wstring, std::wstring> parse(const std::string& bytes, s
         if (key.empty()) {
             if (!problems.empty())
                 problems += L"; ";
-            problems += L"line " + std::to_wstring(lineNo)
-                        + (eq == std::wstring::npos ? L": no '='" : L": no key before '='");
+            problems +=
+                L"line " + std::to_wstring(lineNo) + (eq == std::wstring::npos ? L": no '='" : L": no key before '='");
             continue;
         }
         texts[key] = unescape(line.substr(eq + 1));
@@ -164,8 +163,7 @@ void zel_LangInterface::addStr(const vc_String& firstKey, const vc_String& secon
     s.links[secondKey.wstr()] = firstKey.wstr();
 }
 
-bool zel_LangInterface::loadLanguage(const vc_String& folder, const vc_String& language,
-                                     vc_String* error)
+bool zel_LangInterface::loadLanguage(const vc_String& folder, const vc_String& language, vc_String* error)
 {
     const std::wstring path = win::JoinPath(folder.wstr(), language.wstr() + L".lng");
     return load(path, language.wstr(), error);

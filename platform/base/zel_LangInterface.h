@@ -37,8 +37,7 @@ public:
     // unchanged and error (when given) says why. Lines
     // without '=' or with an empty key are skipped and named in error, and
     // the result is still true.
-    static bool loadLanguage(const vc_String& folder, const vc_String& language,
-                             vc_String* error = nullptr);
+    static bool loadLanguage(const vc_String& folder, const vc_String& language, vc_String* error = nullptr);
     // The same for a language file given by its path.
     static bool loadFile(const vc_String& path, vc_String* error = nullptr);
 

@@ -31,10 +31,19 @@ namespace cad {
 
 namespace drawing_detail {
 
-std::wstring pointW(const Point& p) { return vc_wide(pointText(p)); }
-std::wstring numberW(double value) { return vc_wide(fixedText(value)); }
+std::wstring pointW(const Point& p)
+{
+    return vc_wide(pointText(p));
+}
+std::wstring numberW(double value)
+{
+    return vc_wide(fixedText(value));
+}
 
-bool finite(const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finite(const Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
 
 // Why a number of the entity is no finite number; empty when all are.
 std::wstring whyNotFinite(const Entity& e)
@@ -175,13 +184,20 @@ std::wstring handleList(const std::vector<std::wstring>& handles)
 const char* kindName(EntityKind kind)
 {
     switch (kind) {
-    case EntityKind::BlockReference: return "block";
-    case EntityKind::Line: return "line";
-    case EntityKind::Polyline: return "polyline";
-    case EntityKind::Arc: return "arc";
-    case EntityKind::Text: return "text";
-    case EntityKind::Group: return "group";
-    case EntityKind::Marker: return "marker";
+    case EntityKind::BlockReference:
+        return "block";
+    case EntityKind::Line:
+        return "line";
+    case EntityKind::Polyline:
+        return "polyline";
+    case EntityKind::Arc:
+        return "arc";
+    case EntityKind::Text:
+        return "text";
+    case EntityKind::Group:
+        return "group";
+    case EntityKind::Marker:
+        return "marker";
     }
     return "?";
 }
@@ -271,7 +287,10 @@ bool Drawing::HandleOrder::operator()(const std::wstring& a, const std::wstring&
     return a < b;
 }
 
-Drawing::Drawing() { m_layers[L"0"] = Layer{L"0", 7, false, false, false}; }
+Drawing::Drawing()
+{
+    m_layers[L"0"] = Layer{L"0", 7, false, false, false};
+}
 
 std::optional<uint64_t> Drawing::handleValue(const std::wstring& handle)
 {
@@ -302,11 +321,20 @@ std::wstring Drawing::handleText(uint64_t value)
     return text;
 }
 
-std::wstring Drawing::nextHandle() const { return handleText(m_nextHandle); }
+std::wstring Drawing::nextHandle() const
+{
+    return handleText(m_nextHandle);
+}
 
-void Drawing::reserveHandlesBelow(uint64_t value) { m_nextHandle = std::max(m_nextHandle, value); }
+void Drawing::reserveHandlesBelow(uint64_t value)
+{
+    m_nextHandle = std::max(m_nextHandle, value);
+}
 
-std::wstring Drawing::allocateHandle() { return handleText(m_nextHandle++); }
+std::wstring Drawing::allocateHandle()
+{
+    return handleText(m_nextHandle++);
+}
 
 // --- results and the log -----------------------------------------------------------------------
 
@@ -359,7 +387,10 @@ std::vector<Layer> Drawing::layers() const
     return out;
 }
 
-void Drawing::setVariable(const std::wstring& name, const std::wstring& value) { m_variables[name] = value; }
+void Drawing::setVariable(const std::wstring& name, const std::wstring& value)
+{
+    m_variables[name] = value;
+}
 
 std::optional<std::wstring> Drawing::variable(const std::wstring& name) const
 {
@@ -706,8 +737,8 @@ EditResult Drawing::transformFrames(const std::wstring& handle, const Point& sou
                                     const Vector& sourceY, const Point& targetPoint, const Vector& targetX,
                                     const Vector& targetY)
 {
-    const std::wstring call = L"transformFrames " + handle + L" from " + pointW(sourcePoint) + L" to " +
-                              pointW(targetPoint);
+    const std::wstring call =
+        L"transformFrames " + handle + L" from " + pointW(sourcePoint) + L" to " + pointW(targetPoint);
     const auto t = frameToFrame(sourcePoint, sourceX, sourceY, targetPoint, targetX, targetY);
     if (!t)
         return fail(call, L"the directions of a frame are zero or parallel");
@@ -717,8 +748,8 @@ EditResult Drawing::transformFrames(const std::wstring& handle, const Point& sou
 EditResult Drawing::dockAtMarkers(const std::wstring& moving, const std::wstring& fixed, int movingNumber,
                                   int fixedNumber)
 {
-    const std::wstring call = L"dockAtMarkers " + moving + L" " + std::to_wstring(movingNumber) + L" onto " +
-                              fixed + L" " + std::to_wstring(fixedNumber);
+    const std::wstring call = L"dockAtMarkers " + moving + L" " + std::to_wstring(movingNumber) + L" onto " + fixed +
+                              L" " + std::to_wstring(fixedNumber);
     auto markerNumbered = [&](const std::wstring& owner, int number) -> const Entity* {
         for (const Entity* m : markersOf(owner))
             if (m->markerNumber == number)

@@ -34,7 +34,7 @@ enum class EntityKind {
     Arc,
     Text,
     Group,
-    Marker,    // a connection marker: an origin and a direction
+    Marker,  // a connection marker: an origin and a direction
 };
 
 // The kind's name in files and dumps ("block", "line", "polyline", "arc",
@@ -213,8 +213,7 @@ public:
                                const Vector& targetY);
     // Moves and turns the moving entity so that its marker of movingNumber
     // lies on the fixed entity's marker of fixedNumber, pointing against it.
-    EditResult dockAtMarkers(const std::wstring& moving, const std::wstring& fixed, int movingNumber,
-                             int fixedNumber);
+    EditResult dockAtMarkers(const std::wstring& moving, const std::wstring& fixed, int movingNumber, int fixedNumber);
     // Moves by `by` every vertex of an unlocked line or polyline that lies in
     // the box, and every other entity whose insertion point (centre, origin)
     // does; the handles are those of the changed entities.

@@ -13,17 +13,29 @@ std::string quoted(const std::wstring& text)
     std::string out = "\"";
     for (const char c : win::wideToUtf8(text)) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
         }
     }
     return out + "\"";
 }
 
-std::string handleUtf8(const std::wstring& handle) { return win::wideToUtf8(handle); }
+std::string handleUtf8(const std::wstring& handle)
+{
+    return win::wideToUtf8(handle);
+}
 
 std::string flags(const Entity& e)
 {
@@ -46,8 +58,8 @@ std::string dumpEntity(const Entity& e)
     const std::string layer = " layer " + quoted(e.layer);
     switch (e.kind) {
     case EntityKind::BlockReference:
-        header += " " + quoted(e.blockName) + layer + " at " + pointText(e.insertion) + " scale " +
-                  pointText(e.scale) + " rotation " + fixedText(e.rotation);
+        header += " " + quoted(e.blockName) + layer + " at " + pointText(e.insertion) + " scale " + pointText(e.scale) +
+                  " rotation " + fixedText(e.rotation);
         break;
     case EntityKind::Line:
     case EntityKind::Polyline:
@@ -60,8 +72,8 @@ std::string dumpEntity(const Entity& e)
                   fixedText(e.startAngle) + " to " + fixedText(e.endAngle);
         break;
     case EntityKind::Text:
-        header += " " + quoted(e.text) + layer + " at " + pointText(e.insertion) + " height " +
-                  fixedText(e.height) + " rotation " + fixedText(e.rotation);
+        header += " " + quoted(e.text) + layer + " at " + pointText(e.insertion) + " height " + fixedText(e.height) +
+                  " rotation " + fixedText(e.rotation);
         break;
     case EntityKind::Group:
         header += " " + quoted(e.groupName) + layer + " members";

@@ -20,8 +20,14 @@ constexpr int kVersion = 1;
 
 using json::Value;
 
-std::string toUtf8(const std::wstring& text) { return win::wideToUtf8(text); }
-std::wstring fromUtf8(const std::string& text) { return win::utf8ToWide(text); }
+std::string toUtf8(const std::wstring& text)
+{
+    return win::wideToUtf8(text);
+}
+std::wstring fromUtf8(const std::string& text)
+{
+    return win::utf8ToWide(text);
+}
 
 // Reads the JSON value of a drawing into a fresh drawing; the first fault
 // ends the reading and names its place.
@@ -320,8 +326,7 @@ private:
                 for (const char* a : all)
                     known = known || e.keys()[i] == a;
                 if (!known)
-                    return fail(e.memberValues()[i], member(where, e.keys()[i]),
-                                "unknown key for a " + type);
+                    return fail(e.memberValues()[i], member(where, e.keys()[i]), "unknown key for a " + type);
             }
             return true;
         };
@@ -334,7 +339,8 @@ private:
                    requiredMember(e, where, "insertion", entity.insertion, &DrawingReader::pointValue) &&
                    optionalMember(e, where, "scale", entity.scale, &DrawingReader::pointValue) &&
                    optionalMember(e, where, "rotation", entity.rotation, &DrawingReader::numberValue);
-        case EntityKind::Line: return keysWith({"vertices"}) && readVertices(e, where, entity);
+        case EntityKind::Line:
+            return keysWith({"vertices"}) && readVertices(e, where, entity);
         case EntityKind::Polyline:
             return keysWith({"vertices", "closed"}) && readVertices(e, where, entity) &&
                    optionalMember(e, where, "closed", entity.closed, &DrawingReader::booleanValue);
@@ -354,7 +360,8 @@ private:
             return keysWith({"name", "members"}) &&
                    optionalMember(e, where, "name", entity.groupName, &DrawingReader::wideValue) &&
                    readMembers(e, where, entity);
-        case EntityKind::Marker: break;
+        case EntityKind::Marker:
+            break;
         }
         return false;
     }
@@ -453,7 +460,10 @@ private:
 
 // --- writing -------------------------------------------------------------------------------------
 
-Value textJson(const std::wstring& s) { return Value::string(toUtf8(s)); }
+Value textJson(const std::wstring& s)
+{
+    return Value::string(toUtf8(s));
+}
 
 Value pointJson(const Point& p)
 {

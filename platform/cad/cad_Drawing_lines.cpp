@@ -60,8 +60,8 @@ EditResult Drawing::breakAt(const std::wstring& handle, const Point& point)
     if (!why.empty())
         return fail(call, why);
     PointOnLine on;
-    const std::wstring whyNot =
-        whyNoPlaceOnOpenLine(*entity(handle), point, m_tolerance, L"a closed polyline cannot be broken at one point", on);
+    const std::wstring whyNot = whyNoPlaceOnOpenLine(*entity(handle), point, m_tolerance,
+                                                     L"a closed polyline cannot be broken at one point", on);
     if (!whyNot.empty())
         return fail(call, whyNot);
     return splitLinear(call, handle, on, on);
@@ -119,8 +119,7 @@ EditResult Drawing::join(const std::wstring& first, const std::wstring& second)
 EditResult Drawing::join(const std::wstring& first, LineEnd firstEnd, const std::wstring& second, LineEnd secondEnd)
 {
     auto endName = [](LineEnd end) { return end == LineEnd::First ? std::wstring(L"first") : L"last"; };
-    const std::wstring call =
-        L"join " + first + L" " + endName(firstEnd) + L" " + second + L" " + endName(secondEnd);
+    const std::wstring call = L"join " + first + L" " + endName(firstEnd) + L" " + second + L" " + endName(secondEnd);
     for (const auto& h : {first, second}) {
         const std::wstring why = whyNotEditable(h);
         if (!why.empty())
@@ -180,8 +179,8 @@ EditResult Drawing::renew(const std::wstring& handle)
 
 EditResult Drawing::moveLineEnd(const std::wstring& handle, LineEnd end, const Point& point)
 {
-    const std::wstring call = L"moveLineEnd " + handle + (end == LineEnd::First ? L" first" : L" last") +
-                              L" to " + pointW(point);
+    const std::wstring call =
+        L"moveLineEnd " + handle + (end == LineEnd::First ? L" first" : L" last") + L" to " + pointW(point);
     const std::wstring why = whyNotEditable(handle);
     if (!why.empty())
         return fail(call, why);
@@ -199,8 +198,8 @@ EditResult Drawing::moveLineEnd(const std::wstring& handle, LineEnd end, const P
 
 EditResult Drawing::trim(const std::wstring& handle, LineEnd end, const Point& point)
 {
-    const std::wstring call = L"trim " + handle + (end == LineEnd::First ? L" first" : L" last") + L" to " +
-                              pointW(point);
+    const std::wstring call =
+        L"trim " + handle + (end == LineEnd::First ? L" first" : L" last") + L" to " + pointW(point);
     const std::wstring why = whyNotEditable(handle);
     if (!why.empty())
         return fail(call, why);

@@ -22,10 +22,17 @@ std::vector<std::wstring> Drawing::entitiesNear(const Point& point, double withi
         double d;
         switch (e.kind) {
         case EntityKind::Line:
-        case EntityKind::Polyline: d = nearestOnLinear(e, point).distance; break;
-        case EntityKind::Arc: d = distanceToArc(e, point); break;
-        case EntityKind::Group: continue;
-        default: d = distance(point, e.insertion); break;
+        case EntityKind::Polyline:
+            d = nearestOnLinear(e, point).distance;
+            break;
+        case EntityKind::Arc:
+            d = distanceToArc(e, point);
+            break;
+        case EntityKind::Group:
+            continue;
+        default:
+            d = distance(point, e.insertion);
+            break;
         }
         if (d <= within)
             out.push_back(h);

@@ -93,17 +93,29 @@ void Drawing::zoomToEntities(const std::vector<std::wstring>& handles)
     record(L"zoomToEntities " + handleList(handles));
 }
 
-void Drawing::pan(const Vector& by) { record(L"pan " + pointW(by)); }
+void Drawing::pan(const Vector& by)
+{
+    record(L"pan " + pointW(by));
+}
 
-void Drawing::message(const std::wstring& text) { record(L"message " + text); }
+void Drawing::message(const std::wstring& text)
+{
+    record(L"message " + text);
+}
 
 void Drawing::progressStart(const std::wstring& text, int low, int high)
 {
     record(L"progressStart " + text + L" " + std::to_wstring(low) + L".." + std::to_wstring(high));
 }
 
-void Drawing::progressSet(int position) { record(L"progressSet " + std::to_wstring(position)); }
+void Drawing::progressSet(int position)
+{
+    record(L"progressSet " + std::to_wstring(position));
+}
 
-void Drawing::progressEnd() { record(L"progressEnd"); }
+void Drawing::progressEnd()
+{
+    record(L"progressEnd");
+}
 
 }  // namespace cad

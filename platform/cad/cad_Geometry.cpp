@@ -1,22 +1,31 @@
 #include "cad_Geometry.h"
 
 #include <algorithm>
-#include <cmath>
 #include <charconv>
+#include <cmath>
 #include <numbers>
 
 namespace cad {
 
-double dot(const Vector& a, const Vector& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+double dot(const Vector& a, const Vector& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 
 Vector cross(const Vector& a, const Vector& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
-double length(const Vector& v) { return std::sqrt(dot(v, v)); }
+double length(const Vector& v)
+{
+    return std::sqrt(dot(v, v));
+}
 
-double distance(const Point& a, const Point& b) { return length(a - b); }
+double distance(const Point& a, const Point& b)
+{
+    return length(a - b);
+}
 
 Vector normalized(const Vector& v)
 {
@@ -24,10 +33,19 @@ Vector normalized(const Vector& v)
     return l == 0 ? v : v * (1 / l);
 }
 
-bool samePoint(const Point& a, const Point& b, double tolerance) { return distance(a, b) <= tolerance; }
+bool samePoint(const Point& a, const Point& b, double tolerance)
+{
+    return distance(a, b) <= tolerance;
+}
 
-double degreesToRadians(double degrees) { return degrees * std::numbers::pi / 180; }
-double radiansToDegrees(double radians) { return radians * 180 / std::numbers::pi; }
+double degreesToRadians(double degrees)
+{
+    return degrees * std::numbers::pi / 180;
+}
+double radiansToDegrees(double radians)
+{
+    return radians * 180 / std::numbers::pi;
+}
 
 void Box::include(const Point& p)
 {
@@ -74,8 +92,8 @@ SegmentPoint nearestOnSegment(const Point& p, const Point& a, const Point& b)
     return {a + d * t, t};
 }
 
-std::optional<Point> intersect(const Point& a1, const Point& a2, const Point& b1, const Point& b2,
-                               double tolerance, bool asLines)
+std::optional<Point> intersect(const Point& a1, const Point& a2, const Point& b1, const Point& b2, double tolerance,
+                               bool asLines)
 {
     // Closest approach of the two lines a1 + s*u and b1 + t*v.
     const Vector u = a2 - a1;
@@ -113,7 +131,10 @@ Vector Transform::turn(const Vector& v) const
             r[2][0] * v.x + r[2][1] * v.y + r[2][2] * v.z};
 }
 
-double Transform::planeRotation() const { return radiansToDegrees(std::atan2(rotation[1][0], rotation[0][0])); }
+double Transform::planeRotation() const
+{
+    return radiansToDegrees(std::atan2(rotation[1][0], rotation[0][0]));
+}
 
 Transform Transform::after(const Transform& first) const
 {

@@ -62,8 +62,8 @@ SegmentPoint nearestOnSegment(const Point& p, const Point& a, const Point& b);
 // Where segments (or, with asLines, the infinite lines through them) a1-a2
 // and b1-b2 meet: the point on the first at the closest approach, when the
 // two come within tolerance of each other there. Parallel lines meet nowhere.
-std::optional<Point> intersect(const Point& a1, const Point& a2, const Point& b1, const Point& b2,
-                               double tolerance, bool asLines = false);
+std::optional<Point> intersect(const Point& a1, const Point& a2, const Point& b1, const Point& b2, double tolerance,
+                               bool asLines = false);
 
 // A similarity: p' = factor * rotation * p + translation (rotation as rows).
 // Every edit that moves, turns or scales entities is one of these.

@@ -81,8 +81,8 @@ public:
                 setError("unexpected text after the value");
         }
         if (!m_error.empty()) {
-            error = "line " + std::to_string(m_errorLine) + ", column " + std::to_string(m_errorColumn) + ": " +
-                    m_error;
+            error =
+                "line " + std::to_string(m_errorLine) + ", column " + std::to_string(m_errorColumn) + ": " + m_error;
             return std::nullopt;
         }
         return v;
@@ -139,17 +139,27 @@ private:
         const int line = m_line, col = column();
         std::optional<Value> v;
         switch (peek()) {
-        case '{': v = parseObject(depth); break;
-        case '[': v = parseArray(depth); break;
+        case '{':
+            v = parseObject(depth);
+            break;
+        case '[':
+            v = parseArray(depth);
+            break;
         case '"': {
             auto s = parseString();
             if (s)
                 v = Value::string(std::move(*s));
             break;
         }
-        case 't': v = parseWord("true", Value::boolean(true)); break;
-        case 'f': v = parseWord("false", Value::boolean(false)); break;
-        case 'n': v = parseWord("null", Value()); break;
+        case 't':
+            v = parseWord("true", Value::boolean(true));
+            break;
+        case 'f':
+            v = parseWord("false", Value::boolean(false));
+            break;
+        case 'n':
+            v = parseWord("null", Value());
+            break;
         case '\0':
             if (atEnd())
                 return setError("unexpected end of the text");
@@ -304,14 +314,30 @@ private:
                     return setError("the text ends inside a string");
                 advance();
                 switch (e) {
-                case '"': out += '"'; break;
-                case '\\': out += '\\'; break;
-                case '/': out += '/'; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
                 case 'u': {
                     auto unit = hex4();
                     if (!unit)
@@ -336,7 +362,8 @@ private:
                     appendUtf8(out, cp);
                     break;
                 }
-                default: return setError(std::string("unknown escape \\") + e);
+                default:
+                    return setError(std::string("unknown escape \\") + e);
                 }
                 continue;
             }
@@ -443,13 +470,27 @@ void writeString(std::string& out, const std::string& s)
     for (const char ch : s) {
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (c < 0x20) {
                 out += "\\u00";
@@ -472,17 +513,28 @@ void writeNumber(std::string& out, double d)
     out.append(buffer, end);
 }
 
-bool isPlain(const Value& v) { return !v.isArray() && !v.isObject(); }
+bool isPlain(const Value& v)
+{
+    return !v.isArray() && !v.isObject();
+}
 
 void writeValue(std::string& out, const Value& v, int indent)
 {
     const std::string inner(2 * (indent + 1), ' ');
     const std::string outer(2 * indent, ' ');
     switch (v.type()) {
-    case Value::Type::Null: out += "null"; break;
-    case Value::Type::Boolean: out += v.asBoolean() ? "true" : "false"; break;
-    case Value::Type::Number: writeNumber(out, v.asNumber()); break;
-    case Value::Type::String: writeString(out, v.asString()); break;
+    case Value::Type::Null:
+        out += "null";
+        break;
+    case Value::Type::Boolean:
+        out += v.asBoolean() ? "true" : "false";
+        break;
+    case Value::Type::Number:
+        writeNumber(out, v.asNumber());
+        break;
+    case Value::Type::String:
+        writeString(out, v.asString());
+        break;
     case Value::Type::Array: {
         if (v.items().empty()) {
             out += "[]";

@@ -68,8 +68,8 @@ bool vectorAt(const Cod& cod, uint32_t offset)
 {
     const odb::BiLinkMember* m = odb::classInfo(cod.cls).bilinkAt(offset);
     if (!m)
-        throw PError(PError::BadArgument, std::string("class ") + cod.cls->name() +
-                                              " has no two-way link at offset " + std::to_string(offset));
+        throw PError(PError::BadArgument, std::string("class ") + cod.cls->name() + " has no two-way link at offset " +
+                                              std::to_string(offset));
     return m->vector;
 }
 
@@ -447,15 +447,15 @@ int PBiLinkVstr::_V_pclass_init(_V_Context* ctx, void* obj)
 template <>
 PClass* PClassObject<PBiLink>::Pointer()
 {
-    static PClass cls("PBiLink", "", "", sizeof(PBiLink), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                      nullptr, nullptr, nullptr, nullptr);
+    static PClass cls("PBiLink", "", "", sizeof(PBiLink), nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                      nullptr, nullptr, nullptr);
     return &cls;
 }
 
 template <>
 PClass* PClassObject<PBiLinkVstr>::Pointer()
 {
-    static PClass cls("PBiLinkVstr", "", "", sizeof(PBiLinkVstr), nullptr, nullptr, nullptr, nullptr,
-                      nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    static PClass cls("PBiLinkVstr", "", "", sizeof(PBiLinkVstr), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
+                      nullptr, nullptr, nullptr, nullptr);
     return &cls;
 }

@@ -162,8 +162,7 @@ int describeTwoWayType(_V_Context* ctx, void* obj, const char* baseName)
     if (ctx->kind == _V_CLASS && !PClass::write_w_slots)
         PClassObject<Own>::Pointer()->set_attrcount(2);
     const _V_flag kind = (ctx->kind == _V_CLASS || ctx->kind == _V_BASE) ? _V_BASE : _V_EMBEDDED_BASE;
-    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a, ctx->offset_b,
-                    ctx);
+    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a, ctx->offset_b, ctx);
     const int rc = Base::_V_pclass_init(&base, static_cast<Base*>(self));
     if (rc == 0 && PClass::write_w_slots && ctx->kind == _V_CLASS) {
         PClass::insert_into_super_list(ctx, 0, PClassObject<PObject>::Pointer());

@@ -52,8 +52,8 @@ struct ScalarType {
     uint8_t size;
 };
 constexpr ScalarType kScalars[] = {
-    {"char", 1}, {"o_1b", 1}, {"o_u1b", 1}, {"o_2b", 2},     {"o_u2b", 2},
-    {"o_4b", 4}, {"o_u4b", 4}, {"o_8b", 8}, {"o_u8b", 8}, {"o_double", 8},
+    {"char", 1}, {"o_1b", 1},  {"o_u1b", 1}, {"o_2b", 2},  {"o_u2b", 2},
+    {"o_4b", 4}, {"o_u4b", 4}, {"o_8b", 8},  {"o_u8b", 8}, {"o_double", 8},
 };
 
 const ScalarType* scalarType(const char* name)
@@ -181,11 +181,18 @@ ClassInfo* buildInfo(PClass* cls)
     if (info->usable) {
         for (const AttrInfo& a : info->attrs) {
             switch (a.kind) {
-            case AttrKind::Ptr: info->ptrOffsets.push_back(a.offset); break;
+            case AttrKind::Ptr:
+                info->ptrOffsets.push_back(a.offset);
+                break;
             case AttrKind::Vector:
-            case AttrKind::LinkVector: info->vectorOffsets.push_back(a.offset); break;
-            case AttrKind::Link: info->linkOffsets.push_back(a.offset); break;
-            case AttrKind::Scalar: break;
+            case AttrKind::LinkVector:
+                info->vectorOffsets.push_back(a.offset);
+                break;
+            case AttrKind::Link:
+                info->linkOffsets.push_back(a.offset);
+                break;
+            case AttrKind::Scalar:
+                break;
             }
         }
         buildCodecPlan(*info);
@@ -250,9 +257,8 @@ const ClassInfo& classInfo(PClass* cls)
     if (info)
         return *info;
     const ClassInfo* failed = cls ? cls->_v_info().load(std::memory_order_acquire) : nullptr;
-    throw PError(PError::UnknownClass,
-                 std::string("class ") + (cls && cls->name() ? cls->name() : "(null)") +
-                     " has no usable layout" + (failed ? ": " + failed->failure : std::string()));
+    throw PError(PError::UnknownClass, std::string("class ") + (cls && cls->name() ? cls->name() : "(null)") +
+                                           " has no usable layout" + (failed ? ": " + failed->failure : std::string()));
 }
 
 PClass* findClass(const std::string& name)
@@ -313,8 +319,7 @@ struct RelKey {
 struct RelKeyHash {
     std::size_t operator()(const RelKey& k) const noexcept
     {
-        return std::hash<const void*>()(k.holder) * 31 + std::hash<const void*>()(k.linked) * 7 +
-               std::size_t(k.offset);
+        return std::hash<const void*>()(k.holder) * 31 + std::hash<const void*>()(k.linked) * 7 + std::size_t(k.offset);
     }
 };
 }  // namespace
@@ -376,14 +381,12 @@ void recordBiLinkMember(_V_Context* ctx, bool vector)
 
 int PClass::write_w_slots = 0;
 
-PClass::PClass(const char* name, const char* name2, const char* name3, std::size_t size, int* cell1,
-               int* cell2, int* cell3, int* cell4, int* cell5, uint64_t signature, DestroyFn destroy,
-               LayoutFn layout, ConstructFn construct, AdjustFn adjust) noexcept
-    : m_name(name), m_name2(name2), m_name3(name3), m_size(size),
-      m_cells{cell1, cell2, cell3, cell4, cell5}, m_signature(signature), m_destroy(destroy),
-      m_layout(layout), m_construct(construct), m_adjust(adjust)
-{
-}
+PClass::PClass(const char* name, const char* name2, const char* name3, std::size_t size, int* cell1, int* cell2,
+               int* cell3, int* cell4, int* cell5, uint64_t signature, DestroyFn destroy, LayoutFn layout,
+               ConstructFn construct, AdjustFn adjust) noexcept
+    : m_name(name), m_name2(name2), m_name3(name3), m_size(size), m_cells{cell1, cell2, cell3, cell4, cell5},
+      m_signature(signature), m_destroy(destroy), m_layout(layout), m_construct(construct), m_adjust(adjust)
+{}
 
 const o_attrlist* PClass::get_alist() const noexcept
 {

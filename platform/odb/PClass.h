@@ -46,12 +46,11 @@ enum _V_flag : int {
 // A description context. Offsets are byte positions within the top-level
 // object; the descriptors move them by the position of each nested part.
 struct _V_Context {
-    _V_Context(_V_flag kind, const char* typeName, const char* attrName, PClass* classA,
-               PClass* classB, int offsetA, int offsetB, _V_Context* parent) noexcept
-        : kind(kind), type_name(typeName), attr_name(attrName), class_a(classA), class_b(classB),
-          offset_a(offsetA), offset_b(offsetB), parent(parent)
-    {
-    }
+    _V_Context(_V_flag kind, const char* typeName, const char* attrName, PClass* classA, PClass* classB, int offsetA,
+               int offsetB, _V_Context* parent) noexcept
+        : kind(kind), type_name(typeName), attr_name(attrName), class_a(classA), class_b(classB), offset_a(offsetA),
+          offset_b(offsetB), parent(parent)
+    {}
 
     _V_flag kind;
     const char* type_name;  // the class whose part is described here
@@ -86,9 +85,9 @@ public:
 
     // The values the program supplies. name2 and name3 are kept; the five
     // cells are the program's integers left to the binding (not used).
-    PClass(const char* name, const char* name2, const char* name3, std::size_t size, int* cell1,
-           int* cell2, int* cell3, int* cell4, int* cell5, uint64_t signature, DestroyFn destroy,
-           LayoutFn layout, ConstructFn construct, AdjustFn adjust) noexcept;
+    PClass(const char* name, const char* name2, const char* name3, std::size_t size, int* cell1, int* cell2, int* cell3,
+           int* cell4, int* cell5, uint64_t signature, DestroyFn destroy, LayoutFn layout, ConstructFn construct,
+           AdjustFn adjust) noexcept;
     PClass(const PClass&) = delete;
     PClass& operator=(const PClass&) = delete;
 
@@ -119,8 +118,8 @@ public:
     // position is relative to the part the context describes; width is the
     // size in memory (8 for vectors, links and link vectors); count 1 or -1
     // (a vector or link vector). Returns 0 when accepted.
-    static int insert_into_alist(const char* name, int position, _V_Context* ctx, int width,
-                                 int count, const char* typeName);
+    static int insert_into_alist(const char* name, int position, _V_Context* ctx, int width, int count,
+                                 const char* typeName);
     // Appends an ancestor to the super-class list of ctx->class_a.
     static void insert_into_super_list(_V_Context* ctx, int position, PClass* ancestor);
     // Nonzero while the binding builds super-class lists.
@@ -132,8 +131,8 @@ public:
     // The same with the lock and path arguments of the full form: lock mode,
     // levels, options (0x20: read without locks), class lock mode are
     // accepted; a list of link attributes to follow raises NotSupported.
-    PLinkVstr select(o_dbname db, o_bool deep, o_4b lockMode, const PPredicate& predicate, o_4b levels,
-                     o_4b options, o_4b classLockMode, const PVstr& linkTypes);
+    PLinkVstr select(o_dbname db, o_bool deep, o_4b lockMode, const PPredicate& predicate, o_4b levels, o_4b options,
+                     o_4b classLockMode, const PVstr& linkTypes);
 
     // The binding's own state of the class.
     odb::ClassBuild* _v_build() noexcept { return m_build; }

@@ -338,8 +338,7 @@ PLink PDOM::scanloid(const char* text) const
     const char* p = text;
     uint64_t dbid = 0, high = 0, low = 0;
     const bool ok = p && readNumber(p, 5, dbid) && *p++ == '.' && readNumber(p, 5, high) && *p++ == '.' &&
-                    readNumber(p, 10, low) && *p == '\0' && dbid <= 0xFFFF && high <= 0xFFFF &&
-                    low <= 0xFFFFFFFFull;
+                    readNumber(p, 10, low) && *p == '\0' && dbid <= 0xFFFF && high <= 0xFFFF && low <= 0xFFFFFFFFull;
     if (!ok)
         throw PError(PError::BadArgument, "not a LOID text: \"" + textOf(text) + "\"");
     return PLink::fromLoid(odb::makeLoid(uint16_t(dbid), (high << 32) | low));

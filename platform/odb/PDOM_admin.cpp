@@ -18,7 +18,10 @@
 
 namespace {
 
-std::string textOf(const char* s) { return s ? std::string(s) : std::string(); }
+std::string textOf(const char* s)
+{
+    return s ? std::string(s) : std::string();
+}
 
 std::string trimmed(const std::string& s)
 {

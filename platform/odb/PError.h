@@ -24,14 +24,14 @@ public:
         LinkTargetMissing = 40413,  // the object on the other side of a link cannot be had
 
         // Numbers of our own engine.
-        NoSuchDatabase = 6100,      // the database does not exist
-        NotConnected = 6101,        // the database is not connected to the session
-        CorruptDatabase = 6102,     // the database file is corrupt or unreadable
-        SchemaMismatch = 6103,      // the stored layout of a class differs from the program's
-        AlreadyConnected = 6104,    // the database is connected already
-        BadArgument = 6105,         // a name, a path or a value the binding cannot take
-        NoSession = 6106,           // no session is open
-        LoginRefused = 6110,        // the login's user or password is not the database's
+        NoSuchDatabase = 6100,    // the database does not exist
+        NotConnected = 6101,      // the database is not connected to the session
+        CorruptDatabase = 6102,   // the database file is corrupt or unreadable
+        SchemaMismatch = 6103,    // the stored layout of a class differs from the program's
+        AlreadyConnected = 6104,  // the database is connected already
+        BadArgument = 6105,       // a name, a path or a value the binding cannot take
+        NoSession = 6106,         // no session is open
+        LoginRefused = 6110,      // the login's user or password is not the database's
     };
 
     PError(int number, std::string text);

@@ -72,11 +72,11 @@ namespace {
 [[noreturn, gnu::noinline, gnu::cold]] void throwNotOfClass(odb::Loid loid, const PClass* found, const PClass* cls)
 {
     const uint64_t number = odb::loidNumber(loid);
-    throw PError(PError::CorruptDatabase,
-                 "object " + std::to_string(odb::loidDbid(loid)) + "." + std::to_string(number >> 32) + "." +
-                     std::to_string(uint32_t(number)) + " is of class " +
-                     (found && found->name() ? found->name() : "(unknown)") + ", not the " +
-                     (cls->name() ? cls->name() : "(unknown)") + " a link to it stands for");
+    throw PError(PError::CorruptDatabase, "object " + std::to_string(odb::loidDbid(loid)) + "." +
+                                              std::to_string(number >> 32) + "." + std::to_string(uint32_t(number)) +
+                                              " is of class " + (found && found->name() ? found->name() : "(unknown)") +
+                                              ", not the " + (cls->name() ? cls->name() : "(unknown)") +
+                                              " a link to it stands for");
 }
 
 }  // namespace
@@ -263,9 +263,7 @@ std::size_t PLinkVstr::resident_objects(const odb::Loid* l, std::size_t n, PClas
     // From here to the judging, out[i] holds the descriptor found for link i.
     lookUpPipelined(
         n, [&](std::size_t i) { s->prefetchFind(l[i]); },
-        [&](std::size_t i) {
-            holdFound(l[i] ? s->find(l[i]) : nullptr, l[i], out[i], missing);
-        },
+        [&](std::size_t i) { holdFound(l[i] ? s->find(l[i]) : nullptr, l[i], out[i], missing); },
         [&](std::size_t i) {
             const Cod* c = reinterpret_cast<const Cod*>(out[i]);
             out[i] = liveObject(

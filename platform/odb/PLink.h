@@ -19,7 +19,7 @@ struct _V_ACT;
 namespace odb {
 struct Cod;
 class Session;
-}
+}  // namespace odb
 // A cached object descriptor, as the C-style calls hand it out.
 using o_object = odb::Cod*;
 
@@ -127,10 +127,7 @@ public:
 
     std::size_t size() const noexcept { return get_size_bytes() / sizeof(PLink); }
     PLink& operator[](std::size_t i) noexcept { return static_cast<PLink*>(data_bytes())[i]; }
-    const PLink& operator[](std::size_t i) const noexcept
-    {
-        return static_cast<const PLink*>(data_bytes())[i];
-    }
+    const PLink& operator[](std::size_t i) const noexcept { return static_cast<const PLink*>(data_bytes())[i]; }
     const odb::Loid* loids() const noexcept { return static_cast<const odb::Loid*>(data_bytes()); }
     // True when every link is null or names an object the session has in
     // memory (deleted ones too): a group read of them would read nothing.
@@ -206,10 +203,7 @@ public:
     LinkVstr() noexcept = default;
     explicit LinkVstr(_V_ACT* a) noexcept : PLinkVstr(a) {}
 
-    Link<T>& operator[](std::size_t i) noexcept
-    {
-        return static_cast<Link<T>&>(PLinkVstr::operator[](i));
-    }
+    Link<T>& operator[](std::size_t i) noexcept { return static_cast<Link<T>&>(PLinkVstr::operator[](i)); }
     const Link<T>& operator[](std::size_t i) const noexcept
     {
         return static_cast<const Link<T>&>(PLinkVstr::operator[](i));
@@ -217,8 +211,5 @@ public:
     void add(const T* object) { PLinkVstr::add(static_cast<const PObject*>(object)); }
     void add(const PLink& link) { PLinkVstr::add(link); }
     bool remove(const T* object) { return PLinkVstr::remove(static_cast<const PObject*>(object)); }
-    bool contains(const T* object) const
-    {
-        return PLinkVstr::contains(static_cast<const PObject*>(object));
-    }
+    bool contains(const T* object) const { return PLinkVstr::contains(static_cast<const PObject*>(object)); }
 };

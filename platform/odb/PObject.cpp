@@ -317,7 +317,7 @@ int PObject::_V_pclass_init(_V_Context* ctx, void*)
 template <>
 PClass* PClassObject<PObject>::Pointer()
 {
-    static PClass cls("PObject", "", "", sizeof(PObject), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                      nullptr, nullptr, nullptr, nullptr);
+    static PClass cls("PObject", "", "", sizeof(PObject), nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                      nullptr, nullptr, nullptr);
     return &cls;
 }

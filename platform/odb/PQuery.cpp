@@ -59,8 +59,7 @@ PPredTerm::PPredTerm(const PAttribute& attribute, o_opertype op, const PBuffer& 
 
 PPredTerm::PPredTerm(const PAttribute& attribute, int op, const PBuffer& value)
     : PPredTerm(attribute, static_cast<o_opertype>(op), value)
-{
-}
+{}
 
 // --- predicates -----------------------------------------------------------------------------
 
@@ -141,7 +140,8 @@ PLinkVstr toLinks(const std::vector<odb::Loid>& loids)
 void refuseLinkTypes(const PVstr& linkTypes, const char* call)
 {
     if (!linkTypes.is_empty())
-        throw PError(PError::NotSupported, std::string(call) + ": a list of link attributes to follow is not supported");
+        throw PError(PError::NotSupported,
+                     std::string(call) + ": a list of link attributes to follow is not supported");
 }
 
 }  // namespace
@@ -206,8 +206,9 @@ bool PDOM::select_link_marks(o_dbname db, std::vector<std::pair<std::uint64_t, i
     std::vector<std::pair<std::uint64_t, int>> own;
     for (odb::Loid loid : s.cachedLoids(true)) {
         const odb::Cod* c = s.find(loid);
-        if (!c || c->db != &d || std::binary_search(out.begin(), out.end(), std::pair<std::uint64_t, int>(loid, INT_MIN),
-                                                    [](const auto& a, const auto& b) { return a.first < b.first; }))
+        if (!c || c->db != &d ||
+            std::binary_search(out.begin(), out.end(), std::pair<std::uint64_t, int>(loid, INT_MIN),
+                               [](const auto& a, const auto& b) { return a.first < b.first; }))
             continue;
         const int mark = markInMemory(*c);
         if (mark != odb::kMarkSet)

@@ -49,8 +49,14 @@ VBlock* vblockUnshare(VBlock* b)
 using odb::VBlock;
 
 namespace {
-inline VBlock* blk(void* p) noexcept { return static_cast<VBlock*>(p); }
-inline const VBlock* blk(const void* p) noexcept { return static_cast<const VBlock*>(p); }
+inline VBlock* blk(void* p) noexcept
+{
+    return static_cast<VBlock*>(p);
+}
+inline const VBlock* blk(const void* p) noexcept
+{
+    return static_cast<const VBlock*>(p);
+}
 }  // namespace
 
 PVstr::PVstr(const PVstr& other) : m_block(nullptr)

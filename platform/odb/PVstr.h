@@ -32,10 +32,7 @@ public:
     bool is_empty() const noexcept { return get_size_bytes() == 0; }
     // Inline, as the reading data_bytes: loops ask for the size at every
     // step, and the block's header is all there is to read.
-    std::size_t get_size_bytes() const noexcept
-    {
-        return m_block ? static_cast<const odb::VBlock*>(m_block)->size : 0;
-    }
+    std::size_t get_size_bytes() const noexcept { return m_block ? static_cast<const odb::VBlock*>(m_block)->size : 0; }
     // Grows (new bytes zero) or shrinks to n bytes.
     void set_size_bytes(std::size_t n);
     // Frees the bytes; the vector is empty.

@@ -10,7 +10,7 @@ public:
 
     int day_of_month() const noexcept { return m_day; }
     int month() const noexcept { return m_month; }  // 1..12
-    int year() const noexcept { return m_year; }     // four digits
+    int year() const noexcept { return m_year; }    // four digits
 
     bool operator==(const VDate& o) const noexcept
     {

@@ -152,7 +152,8 @@ namespace {
 
 [[noreturn]] void damaged(const char* why)
 {
-    throw PError(PError::CorruptDatabase, std::string("VEList: the logical order of the list is damaged (") + why + ")");
+    throw PError(PError::CorruptDatabase,
+                 std::string("VEList: the logical order of the list is damaged (") + why + ")");
 }
 
 std::size_t cellCount(const PVstr& links) noexcept
@@ -334,8 +335,8 @@ int describeLinkList(_V_Context* ctx, const void* list, VEList<Link<PObject>>* b
 template <>
 PClass* PClassObject<PVirtual>::Pointer()
 {
-    static PClass cls("PVirtual", "", "", sizeof(PVirtual), nullptr, nullptr, nullptr, nullptr, nullptr, 0,
-                      nullptr, nullptr, nullptr, nullptr);
+    static PClass cls("PVirtual", "", "", sizeof(PVirtual), nullptr, nullptr, nullptr, nullptr, nullptr, 0, nullptr,
+                      nullptr, nullptr, nullptr);
     return &cls;
 }
 

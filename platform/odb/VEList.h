@@ -111,16 +111,46 @@ protected:
 namespace odb::detail {
 template <class E>
 struct VEListElement;
-template <> struct VEListElement<char> { static constexpr const char* name = "char"; };
-template <> struct VEListElement<o_u1b> { static constexpr const char* name = "o_u1b"; };
-template <> struct VEListElement<o_2b> { static constexpr const char* name = "o_2b"; };
-template <> struct VEListElement<o_u2b> { static constexpr const char* name = "o_u2b"; };
-template <> struct VEListElement<o_4b> { static constexpr const char* name = "o_4b"; };
-template <> struct VEListElement<o_u4b> { static constexpr const char* name = "o_u4b"; };
-template <> struct VEListElement<o_8b> { static constexpr const char* name = "o_8b"; };
-template <> struct VEListElement<o_u8b> { static constexpr const char* name = "o_u8b"; };
-template <> struct VEListElement<o_double> { static constexpr const char* name = "o_double"; };
-template <> struct VEListElement<Link<PObject>> { static constexpr const char* name = "PObject"; };
+template <>
+struct VEListElement<char> {
+    static constexpr const char* name = "char";
+};
+template <>
+struct VEListElement<o_u1b> {
+    static constexpr const char* name = "o_u1b";
+};
+template <>
+struct VEListElement<o_2b> {
+    static constexpr const char* name = "o_2b";
+};
+template <>
+struct VEListElement<o_u2b> {
+    static constexpr const char* name = "o_u2b";
+};
+template <>
+struct VEListElement<o_4b> {
+    static constexpr const char* name = "o_4b";
+};
+template <>
+struct VEListElement<o_u4b> {
+    static constexpr const char* name = "o_u4b";
+};
+template <>
+struct VEListElement<o_8b> {
+    static constexpr const char* name = "o_8b";
+};
+template <>
+struct VEListElement<o_u8b> {
+    static constexpr const char* name = "o_u8b";
+};
+template <>
+struct VEListElement<o_double> {
+    static constexpr const char* name = "o_double";
+};
+template <>
+struct VEListElement<Link<PObject>> {
+    static constexpr const char* name = "PObject";
+};
 }  // namespace odb::detail
 
 template <class E>

@@ -10,7 +10,7 @@ namespace {
 VSession* g_vsession = nullptr;
 // The session the calling thread joined (set_session).
 thread_local VSession* t_joined = nullptr;
-}
+}  // namespace
 
 VSession::VSession(const char* sessionName, o_dbname db, const char* productName, o_4b options, o_4b,
                    o_terminate_setter)

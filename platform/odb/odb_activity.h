@@ -13,16 +13,16 @@
 
 // One session connected to the database.
 struct o_connectinfo {
-    o_4b id = 0;            // the connection's number in this database
-    std::string client;     // the name the session was begun with
-    std::string session;    // the name its threads join it by: its product name
-    std::string label;      // the product name of the connecting application
-    std::string program;    // the executable's name
-    std::string user;       // the user running the process
-    std::string host;       // the machine it runs on
+    o_4b id = 0;          // the connection's number in this database
+    std::string client;   // the name the session was begun with
+    std::string session;  // the name its threads join it by: its product name
+    std::string label;    // the product name of the connecting application
+    std::string program;  // the executable's name
+    std::string user;     // the user running the process
+    std::string host;     // the machine it runs on
     o_4b pid = 0;
-    o_8b connectTime = 0;   // seconds since 1970
-    o_uid transaction;      // the session's transaction id
+    o_8b connectTime = 0;  // seconds since 1970
+    o_uid transaction;     // the session's transaction id
 };
 
 // One transaction running on the database.

@@ -85,26 +85,26 @@ struct o_envinfo {
 // and writes it per user and database (PDOM::writefeprofile); its values do
 // not change how the engine works.
 struct o_fe_profile {
-    o_u1b trace;                // 0
-    o_u1b statistics;           // 1
-    o_u1b debug_mode;           // 2
-    o_u1b reserved3[2];         // 3
-    o_u1b heap_growable;        // 5
-    o_u1b reserved6[2];         // 6
-    o_4b reserved8;             // 8
-    o_4b cache_percent;         // 12
-    o_4b user_number;           // 16
-    o_4b reserved20;            // 20
-    o_4b page_buffer_bytes;     // 24
-    o_4b reserved28;            // 28
-    o_4b reserved32;            // 32
-    o_4b reserved36;            // 36
-    o_8b heap_size;             // 40, bytes
-    o_8b heap_size_max;         // 48
-    o_8b heap_size_increment;   // 56
-    o_8b swap_threshold;        // 64
-    o_8b reserved72;            // 72
-    o_8b reserved80;            // 80
+    o_u1b trace;               // 0
+    o_u1b statistics;          // 1
+    o_u1b debug_mode;          // 2
+    o_u1b reserved3[2];        // 3
+    o_u1b heap_growable;       // 5
+    o_u1b reserved6[2];        // 6
+    o_4b reserved8;            // 8
+    o_4b cache_percent;        // 12
+    o_4b user_number;          // 16
+    o_4b reserved20;           // 20
+    o_4b page_buffer_bytes;    // 24
+    o_4b reserved28;           // 28
+    o_4b reserved32;           // 32
+    o_4b reserved36;           // 36
+    o_8b heap_size;            // 40, bytes
+    o_8b heap_size_max;        // 48
+    o_8b heap_size_increment;  // 56
+    o_8b swap_threshold;       // 64
+    o_8b reserved72;           // 72
+    o_8b reserved80;           // 80
 };
 
 // Profile types of PDOM::readprofile and PDOM::writeprofile.

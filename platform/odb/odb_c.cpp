@@ -18,7 +18,10 @@ struct CodIteration {
     std::size_t pos = 0;
     bool dirtyOnly = false;
 };
-CodIteration& codIteration() { return odb::ThreadOwn<CodIteration, CodIteration>::get(); }
+CodIteration& codIteration()
+{
+    return odb::ThreadOwn<CodIteration, CodIteration>::get();
+}
 }  // namespace
 
 void o_resetcoditer(o_4b category)

@@ -56,8 +56,14 @@ constexpr Loid makeLoid(uint16_t dbid, uint64_t number)
 {
     return (uint64_t(dbid) << kLoidDbShift) | (number & kLoidNumberMask);
 }
-constexpr uint16_t loidDbid(Loid loid) { return uint16_t(loid >> kLoidDbShift); }
-constexpr uint64_t loidNumber(Loid loid) { return loid & kLoidNumberMask; }
+constexpr uint16_t loidDbid(Loid loid)
+{
+    return uint16_t(loid >> kLoidDbShift);
+}
+constexpr uint64_t loidNumber(Loid loid)
+{
+    return loid & kLoidNumberMask;
+}
 
 inline o_uid toUid(Loid loid)
 {
@@ -66,7 +72,10 @@ inline o_uid toUid(Loid loid)
     u.word[1] = uint32_t(loid >> 32);
     return u;
 }
-inline Loid fromUid(const o_uid& u) { return (uint64_t(u.word[1]) << 32) | u.word[0]; }
+inline Loid fromUid(const o_uid& u)
+{
+    return (uint64_t(u.word[1]) << 32) | u.word[0];
+}
 
 // The dotted text of a LOID in reports: database id, high and low words of
 // the object number.

@@ -12,12 +12,12 @@ namespace VColor {
 std::int32_t rgb(int number)
 {
     static const std::int32_t table[Count] = {
-        0x000000,                                                  // black
+        0x000000,                                                    // black
         0x00007F, 0x007F00, 0x007F7F, 0x7F0000, 0x7F007F, 0x7F7F00,  // the dark colours
-        0,                                                         // button face, read when asked
-        0x7F7F7F, 0x6E6E6E,                                        // dark grey, grey
+        0,                                                           // button face, read when asked
+        0x7F7F7F, 0x6E6E6E,                                          // dark grey, grey
         0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00,  // blue ... yellow
-        0xFFFFFF,                                                  // white
+        0xFFFFFF,                                                    // white
     };
     if (number < 0 || number >= Count)
         return 0;
@@ -35,8 +35,7 @@ V_CLASS_DEFINE(VBitMap, VObject)
 
 VBrush::VBrush(int pattern, int patternColour, int backgroundColour)
     : m_pattern(pattern), m_patternRgb(VColor::rgb(patternColour)), m_backgroundRgb(VColor::rgb(backgroundColour))
-{
-}
+{}
 
 VBrush* VBrush::solid(std::int32_t rgb)
 {

@@ -140,10 +140,8 @@ private:
 const std::map<std::string, std::uint32_t>& dialogStyles()
 {
     static const std::map<std::string, std::uint32_t> styles = {
-        {"caption", ui::style::Caption},
-        {"sysmenu", ui::style::SysMenu},
-        {"sizing", ui::style::SizingBorder},
-        {"modalframe", ui::style::ModalFrame},
+        {"caption", ui::style::Caption},           {"sysmenu", ui::style::SysMenu},
+        {"sizing", ui::style::SizingBorder},       {"modalframe", ui::style::ModalFrame},
         {"clipchildren", ui::style::ClipChildren},
     };
     return styles;
@@ -153,12 +151,8 @@ const std::map<std::string, std::uint32_t>& controlOptions()
 {
     // Each option changes the control's style; "hidden" takes Visible away.
     static const std::map<std::string, std::uint32_t> options = {
-        {"default", ui::style::DefaultButton},
-        {"readonly", ui::style::ReadOnly},
-        {"disabled", ui::style::Disabled},
-        {"hidden", ui::style::Visible},
-        {"multiline", ui::style::MultiLine},
-        {"border", ui::style::Border},
+        {"default", ui::style::DefaultButton}, {"readonly", ui::style::ReadOnly},   {"disabled", ui::style::Disabled},
+        {"hidden", ui::style::Visible},        {"multiline", ui::style::MultiLine}, {"border", ui::style::Border},
     };
     return options;
 }
@@ -175,8 +169,7 @@ bool isName(const std::string& text)
 
 // The words of one line of the file: a line with a zero byte, or one that is
 // no UTF-8 text, is refused.
-bool layoutLineWords(const LineReader& reader, const std::string& line, std::vector<Word>& words,
-                     std::wstring& error)
+bool layoutLineWords(const LineReader& reader, const std::string& line, std::vector<Word>& words, std::wstring& error)
 {
     if (line.find('\0') != std::string::npos) {
         error = reader.fault("the line holds a zero byte");
@@ -312,8 +305,8 @@ bool LayoutFile::parse(const std::string& text, const std::wstring& name, std::w
         const std::string& keyword = words[0].text;
         if (keyword == "layout") {
             if (open != nullptr) {
-                error = reader.fault("a layout begins before the layout \"" + win::wideToUtf8(open->name) +
-                                     "\" has ended");
+                error =
+                    reader.fault("a layout begins before the layout \"" + win::wideToUtf8(open->name) + "\" has ended");
                 return false;
             }
             std::wstring layoutName;
@@ -388,8 +381,7 @@ bool LayoutFile::parse(const std::string& text, const std::wstring& name, std::w
         return false;
     }
     if (open != nullptr) {
-        error = LineReader(name, open->line).fault("the layout \"" + win::wideToUtf8(open->name) +
-                                                     "\" has no \"end\"");
+        error = LineReader(name, open->line).fault("the layout \"" + win::wideToUtf8(open->name) + "\" has no \"end\"");
         return false;
     }
     m_layouts = std::move(layouts);
@@ -430,8 +422,8 @@ void VRscArchiver::close()
     m_open = false;
 }
 
-VWindow* VRscArchiver::readInto(VWindow* target, const std::wstring& name, const VClass* restriction,
-                                VWindow* parent, int)
+VWindow* VRscArchiver::readInto(VWindow* target, const std::wstring& name, const VClass* restriction, VWindow* parent,
+                                int)
 {
     m_error.clear();
     m_missing = false;
@@ -472,8 +464,8 @@ VWindow* VRscArchiver::readInto(VWindow* target, const std::wstring& name, const
         auto* window = kit_cast<VWindow>(made);
         if (window == nullptr || !window->create(target, control.frame, control.style)) {
             delete made;
-            m_error = LineReader(m_path, control.line).fault("the window of class \"" + control.className +
-                                                               "\" cannot be made");
+            m_error = LineReader(m_path, control.line)
+                          .fault("the window of class \"" + control.className + "\" cannot be made");
             return nullptr;
         }
         window->setName(control.tag);

@@ -81,8 +81,7 @@ public:
     // come from the class table; restriction, when given, must be the
     // target's class or a base of it. Null when the file holds no such
     // layout or a class is unknown (error names the line).
-    VWindow* readInto(VWindow* target, const std::wstring& name, const VClass* restriction, VWindow* parent,
-                      int flag);
+    VWindow* readInto(VWindow* target, const std::wstring& name, const VClass* restriction, VWindow* parent, int flag);
 
     // Why the last open or read failed; empty after success and for a file
     // or layout that is simply missing.

@@ -11,8 +11,7 @@ V_CLASS_DEFINE(VPopupMenu, VMenu)
 
 VMenuItem::VMenuItem(std::wstring label, std::function<void(VMenuItem&)> handler, int data)
     : m_label(std::move(label)), m_handler(std::move(handler)), m_data(data)
-{
-}
+{}
 
 VMenuItem::~VMenuItem() = default;
 

@@ -7,8 +7,7 @@
 
 VClass::VClass(const char* name, const VClass* base, Creator creator, std::size_t size)
     : m_name(name), m_base(base), m_creator(creator), m_size(size)
-{
-}
+{}
 
 bool VClass::isKindOf(const VClass& other) const
 {
@@ -25,16 +24,17 @@ VClassTable& VClassTable::instance()
         // The kit's own classes, so that layouts name kit controls and the
         // system's controls alike.
         for (const VClass* record :
-             {&VObject::classRecord(), &VWindow::classRecord(), &VView::classRecord(), &VPopupWindow::classRecord(),
-              &VDialog::classRecord(), &VControl::classRecord(), &VButton::classRecord(),
-              &VPushButton::classRecord(), &VCheckBox::classRecord(), &VBitMapButton::classRecord(),
-              &VEditLine::classRecord(), &VEditBox::classRecord(), &VTextBox::classRecord(),
-              &VListBox::classRecord(), &VMultiListBox::classRecord(), &VComboBox::classRecord(),
-              &VUserControl::classRecord(), &VScrollBar::classRecord(), &VToolBar::classRecord(),
-              &VSash::classRecord(), &VShadeControl::classRecord(), &VGroup::classRecord(),
-              &VStatusBar::classRecord(), &VAppView::classRecord(), &VStdMdiAppView::classRecord(),
-              &VFont::classRecord(), &VBrush::classRecord(), &VIcon::classRecord(), &VBitMap::classRecord(),
-              &VMenuItem::classRecord(), &VMenu::classRecord(), &VPopupMenu::classRecord()})
+             {&VObject::classRecord(),        &VWindow::classRecord(),      &VView::classRecord(),
+              &VPopupWindow::classRecord(),   &VDialog::classRecord(),      &VControl::classRecord(),
+              &VButton::classRecord(),        &VPushButton::classRecord(),  &VCheckBox::classRecord(),
+              &VBitMapButton::classRecord(),  &VEditLine::classRecord(),    &VEditBox::classRecord(),
+              &VTextBox::classRecord(),       &VListBox::classRecord(),     &VMultiListBox::classRecord(),
+              &VComboBox::classRecord(),      &VUserControl::classRecord(), &VScrollBar::classRecord(),
+              &VToolBar::classRecord(),       &VSash::classRecord(),        &VShadeControl::classRecord(),
+              &VGroup::classRecord(),         &VStatusBar::classRecord(),   &VAppView::classRecord(),
+              &VStdMdiAppView::classRecord(), &VFont::classRecord(),        &VBrush::classRecord(),
+              &VIcon::classRecord(),          &VBitMap::classRecord(),      &VMenuItem::classRecord(),
+              &VMenu::classRecord(),          &VPopupMenu::classRecord()})
             made->add(*record);
         return made;
     }();

@@ -82,24 +82,30 @@ T* kit_cast(VObject* object)
     return object != nullptr && object->isKindOf(T::classRecord()) ? dynamic_cast<T*>(object) : nullptr;
 }
 
-#define V_CLASS(Name)                       \
-public:                                     \
-    static const VClass& classRecord();     \
+#define V_CLASS(Name)                                                                                                  \
+public:                                                                                                                \
+    static const VClass& classRecord();                                                                                \
     const VClass& classOf() const override;
 
-#define V_CLASS_DEFINE(Name, Base)                                                                         \
-    const VClass& Name::classRecord()                                                                      \
-    {                                                                                                      \
-        static const VClass record(#Name, &Base::classRecord(), []() -> VObject* { return new Name(); }, \
-                                   sizeof(Name));                                                          \
-        return record;                                                                                     \
-    }                                                                                                      \
-    const VClass& Name::classOf() const { return classRecord(); }
+#define V_CLASS_DEFINE(Name, Base)                                                                                     \
+    const VClass& Name::classRecord()                                                                                  \
+    {                                                                                                                  \
+        static const VClass record(                                                                                    \
+            #Name, &Base::classRecord(), []() -> VObject* { return new Name(); }, sizeof(Name));                       \
+        return record;                                                                                                 \
+    }                                                                                                                  \
+    const VClass& Name::classOf() const                                                                                \
+    {                                                                                                                  \
+        return classRecord();                                                                                          \
+    }
 
-#define V_CLASS_DEFINE_ABSTRACT(Name, Base)                                                \
-    const VClass& Name::classRecord()                                                      \
-    {                                                                                      \
-        static const VClass record(#Name, &Base::classRecord(), nullptr, sizeof(Name));   \
-        return record;                                                                     \
-    }                                                                                      \
-    const VClass& Name::classOf() const { return classRecord(); }
+#define V_CLASS_DEFINE_ABSTRACT(Name, Base)                                                                            \
+    const VClass& Name::classRecord()                                                                                  \
+    {                                                                                                                  \
+        static const VClass record(#Name, &Base::classRecord(), nullptr, sizeof(Name));                                \
+        return record;                                                                                                 \
+    }                                                                                                                  \
+    const VClass& Name::classOf() const                                                                                \
+    {                                                                                                                  \
+        return classRecord();                                                                                          \
+    }

@@ -266,7 +266,8 @@ std::pair<int, int> VWindow::clientSize() const
 
 void VWindow::setPlacement(bool maximized, const VFrame& normalFrame)
 {
-    core().setPlacement(m_handle, maximized, ui::Rect{normalFrame.x, normalFrame.y, normalFrame.width, normalFrame.height});
+    core().setPlacement(m_handle, maximized,
+                        ui::Rect{normalFrame.x, normalFrame.y, normalFrame.width, normalFrame.height});
 }
 
 bool VWindow::isMaximized() const
@@ -875,8 +876,7 @@ VListBox::VListBox()
 void VListBox::setRows(std::vector<std::wstring> titles, std::vector<int> widths,
                        std::vector<std::vector<std::wstring>> rows)
 {
-    ui::Core::instance().setRows(handle(), std::move(titles), std::move(widths),
-                                 std::move(rows));
+    ui::Core::instance().setRows(handle(), std::move(titles), std::move(widths), std::move(rows));
 }
 
 int VListBox::rowCount() const

@@ -115,8 +115,7 @@ INT_PTR CDialog::DoModal()
     if (dialog == nullptr)
         return -1;
     HWND owner = m_pParentWnd ? m_pParentWnd->m_hWnd : 0;
-    if (owner == 0 && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr &&
-        AfxGetApp()->m_pMainWnd != this)
+    if (owner == 0 && AfxGetApp() != nullptr && AfxGetApp()->m_pMainWnd != nullptr && AfxGetApp()->m_pMainWnd != this)
         owner = AfxGetApp()->m_pMainWnd->m_hWnd;
 
     const HWND window = dialogCore().createDialog(*dialog, owner, this);

@@ -47,10 +47,9 @@ Core& Core::instance()
 }
 
 Core::Core()
-    : m_uiThread(std::this_thread::get_id()), m_realStart(std::chrono::steady_clock::now()),
-      m_screens{Rect{0, 0, 1920, 1080}}, m_script(*this)
-{
-}
+    : m_uiThread(std::this_thread::get_id()),
+      m_realStart(std::chrono::steady_clock::now()), m_screens{Rect{0, 0, 1920, 1080}}, m_script(*this)
+{}
 
 Core::~Core()
 {

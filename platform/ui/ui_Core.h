@@ -454,8 +454,7 @@ public:
 
     // Message boxes (user-interface thread): the presenter's, or the script's
     // next answer. Every box is recorded.
-    int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
-                   std::uint32_t flags);
+    int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption, std::uint32_t flags);
     const std::vector<MessageBoxRecord>& messageBoxes() const { return m_messageBoxes; }
 
     // A question (user-interface thread): the presenter's dialog, or the
@@ -514,8 +513,7 @@ private:
     const Modal* modalOf(Handle dialog) const;
     bool modalDone(Handle dialog) const;
     void runScriptedLoop(Handle dialog);
-    void waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
-                   const std::string& what);
+    void waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit, const std::string& what);
     void fireTimer(Timer timer);
     std::vector<Timer>::iterator findTimer(Handle window, std::uintptr_t id);
     std::vector<Timer>::const_iterator findTimer(Handle window, std::uintptr_t id) const;

@@ -47,7 +47,8 @@ bool Core::click(Handle button)
     const WindowInfo* target = find(button);
     if (!canTakeInput(target))
         return false;
-    const bool kitButton = target->kit && (target->kind == ControlKind::PushButton || target->kind == ControlKind::CheckBox);
+    const bool kitButton =
+        target->kit && (target->kind == ControlKind::PushButton || target->kind == ControlKind::CheckBox);
     if (target->kind != ControlKind::PushButton && !kitButton)
         return false;
     const Handle receiver = notifyTarget(*target);
@@ -60,8 +61,9 @@ bool Core::click(Handle button)
 bool Core::type(Handle edit, const std::wstring& text)
 {
     WindowInfo* target = find(edit);
-    const bool typable = target != nullptr && (target->kind == ControlKind::Edit ||
-                                               (target->kind == ControlKind::ComboBox && (target->style & style::Editable) != 0));
+    const bool typable =
+        target != nullptr && (target->kind == ControlKind::Edit ||
+                              (target->kind == ControlKind::ComboBox && (target->style & style::Editable) != 0));
     if (!canTakeInput(target) || !typable || (target->style & style::ReadOnly) != 0)
         return false;
     if (target->textLimit > 0 && text.size() > static_cast<std::size_t>(target->textLimit))

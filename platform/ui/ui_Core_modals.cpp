@@ -164,8 +164,7 @@ void Core::runScriptedLoop(Handle dialog)
     }
 }
 
-void Core::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit,
-                     const std::string& what)
+void Core::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit, const std::string& what)
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {

@@ -122,9 +122,8 @@ void Core::fireDueTimers()
     for (const Timer& timer : m_timers)
         if (timer.due <= current)
             due.push_back(timer);
-    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
-        return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
+    std::sort(due.begin(), due.end(),
+              [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
     for (const Timer& timer : due) {
         auto live = findTimer(timer.window, timer.id);
         if (live == m_timers.end() || live->order != timer.order)

@@ -32,7 +32,7 @@ struct PictureOp {
 };
 
 struct Picture {
-    int width = 0;   // the frame the operations were recorded in
+    int width = 0;  // the frame the operations were recorded in
     int height = 0;
     std::vector<PictureOp> ops;
 
@@ -52,7 +52,8 @@ struct Picture {
     }
     void text(int x, int y, std::wstring text, std::int32_t colour, std::wstring face, int points, bool bold)
     {
-        ops.push_back(PictureOp{PictureOp::Kind::Text, colour, {{x, y}}, std::move(text), std::move(face), points, bold});
+        ops.push_back(
+            PictureOp{PictureOp::Kind::Text, colour, {{x, y}}, std::move(text), std::move(face), points, bold});
     }
     // The operations of another picture, scaled from its frame into the
     // rectangle (left, top, width, height) of this one.

@@ -45,8 +45,8 @@ public:
     // The window shown at a point of the screen (0: none of the core's).
     virtual bool windowAt(int /*x*/, int /*y*/, Handle& /*window*/) { return false; }
     // The size in pixels of a line of text in a font.
-    virtual bool textExtent(const std::wstring& /*text*/, const std::wstring& /*face*/, int /*points*/,
-                            bool /*bold*/, Size& /*size*/)
+    virtual bool textExtent(const std::wstring& /*text*/, const std::wstring& /*face*/, int /*points*/, bool /*bold*/,
+                            Size& /*size*/)
     {
         return false;
     }

@@ -24,36 +24,36 @@
 #include "ui_QtTreeDrag.h"
 
 #include "ui_Core.h"
-#include "ui_QtTipWindow.h"
 #include "ui_QtPicture.h"
+#include "ui_QtTipWindow.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QEvent>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QInputDialog>
-#include <QListWidget>
-#include <QScreen>
-#include <QContextMenuEvent>
-#include <QEventLoop>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPen>
-#include <QPolygon>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPolygon>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
@@ -120,13 +120,13 @@ struct QtPresenter::Impl {
     Core& core;
     QObject waker;
     QTimer timer;
-    std::map<Handle, QWidget*> widgets;     // dialogs and their controls
-    std::map<Handle, Handle> dialogOf;      // control -> dialog
-    std::map<Handle, QEventLoop*> loops;    // running modal loops
+    std::map<Handle, QWidget*> widgets;       // dialogs and their controls
+    std::map<Handle, Handle> dialogOf;        // control -> dialog
+    std::map<Handle, QEventLoop*> loops;      // running modal loops
     std::map<Handle, std::uint32_t> scrolls;  // caret scrolls seen per edit
-    std::map<Handle, QPoint> baseUnits;      // per dialog: x and y base units
-    std::map<Handle, Handle> kitParent;      // kit child window -> its parent
-    QObject* kitFilter = nullptr;            // the kit windows' input
+    std::map<Handle, QPoint> baseUnits;       // per dialog: x and y base units
+    std::map<Handle, Handle> kitParent;       // kit child window -> its parent
+    QObject* kitFilter = nullptr;             // the kit windows' input
 
     QWidget* widget(Handle window) const
     {
@@ -172,8 +172,8 @@ bool liesBesideAGrid(const QWidget* widget)
     if (container == nullptr)
         return false;
     for (const QObject* child : container->children())
-        if (auto* sibling = qobject_cast<const QWidget*>(child); sibling != nullptr && sibling != widget &&
-                                                                 isTableWidget(sibling))
+        if (auto* sibling = qobject_cast<const QWidget*>(child);
+            sibling != nullptr && sibling != widget && isTableWidget(sibling))
             return true;
     return false;
 }
@@ -294,8 +294,7 @@ class KitWindowWidget : public QWidget {
 public:
     KitWindowWidget(QtPresenter::Impl& presenter, Handle window, QWidget* owner, bool dialog)
         : QWidget(owner, dialog ? Qt::Dialog : Qt::Window), m_presenter(presenter), m_window(window)
-    {
-    }
+    {}
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -394,8 +393,8 @@ public:
                 return false;
             // A multi-line edit takes a new line on Ctrl+Enter, and on Enter
             // where it wants it; else Enter is its dialog's.
-            if (auto* pane = qobject_cast<QPlainTextEdit*>(widget); pane != nullptr && code == kKeyReturn &&
-                                                                    !pane->isReadOnly()) {
+            if (auto* pane = qobject_cast<QPlainTextEdit*>(widget);
+                pane != nullptr && code == kKeyReturn && !pane->isReadOnly()) {
                 const WindowInfo* info = core.info(window);
                 if ((modifiers & Qt::ControlModifier) != 0) {
                     pane->insertPlainText(QStringLiteral("\n"));
@@ -433,7 +432,8 @@ public:
             auto* mouse = static_cast<QMouseEvent*>(event);
             noteMouseState(core, *mouse);
             const QPoint at = mouse->position().toPoint();
-            for (QWidget* inner = widget->childAt(at); inner != nullptr && inner != widget; inner = inner->parentWidget())
+            for (QWidget* inner = widget->childAt(at); inner != nullptr && inner != widget;
+                 inner = inner->parentWidget())
                 if (inner->property("kitHandle").toUInt() != 0)
                     return false;
             const QPoint global = mouse->globalPosition().toPoint();
@@ -741,7 +741,7 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
             palette.setColor(QPalette::ButtonText, colourOf(look.textColour));
         }
         if (look.backgroundColour >= 0 && !qobject_cast<QPushButton*>(shown) && info.kind != ControlKind::Shade) {
-            const QColor fill = colourOf(look.pattern == 0 ? look.backgroundColour
+            const QColor fill = colourOf(look.pattern == 0   ? look.backgroundColour
                                          : look.pattern == 1 ? look.patternColour
                                                              : look.backgroundColour);
             palette.setColor(QPalette::Window, fill);
@@ -805,8 +805,7 @@ class DialogWidget : public QWidget {
 public:
     DialogWidget(QtPresenter::Impl& presenter, Handle dialog, QWidget* owner)
         : QWidget(owner, Qt::Dialog), m_presenter(presenter), m_dialog(dialog)
-    {
-    }
+    {}
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -916,7 +915,7 @@ QWidget* QtPresenter::Impl::createControl(QWidget* dialogWidget, const WindowInf
             edit->setPlainText(displayText(control.text));
             edit->setReadOnly((control.style & style::ReadOnly) != 0);
             edit->setLineWrapMode((control.style & style::HScroll) != 0 ? QPlainTextEdit::NoWrap
-                                                                       : QPlainTextEdit::WidgetWidth);
+                                                                        : QPlainTextEdit::WidgetWidth);
             edit->setHorizontalScrollBarPolicy((control.style & style::HScroll) != 0 ? Qt::ScrollBarAlwaysOn
                                                                                      : Qt::ScrollBarAlwaysOff);
             edit->setVerticalScrollBarPolicy((control.style & style::VScroll) != 0 ? Qt::ScrollBarAlwaysOn
@@ -1171,8 +1170,7 @@ bool QtPresenter::savePicture(Handle window, const std::wstring& path) const
     QFont font = shown->font();
     font.setBold(true);
     painter.setFont(font);
-    painter.drawText(QRect(6, 0, client.width() - 12, caption), Qt::AlignLeft | Qt::AlignVCenter,
-                     shown->windowTitle());
+    painter.drawText(QRect(6, 0, client.width() - 12, caption), Qt::AlignLeft | Qt::AlignVCenter, shown->windowTitle());
     painter.drawPixmap(0, caption, client);
     painter.end();
     return framed.save(toQt(path), "PNG");
@@ -1232,7 +1230,8 @@ void QtPresenter::timersChanged()
 void QtPresenter::wake()
 {
     // Any thread: the call is posted to the user-interface thread's event queue.
-    QMetaObject::invokeMethod(&m_impl->waker, [this] { m_impl->core.processMessages(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &m_impl->waker, [this] { m_impl->core.processMessages(); }, Qt::QueuedConnection);
 }
 
 void QtPresenter::runModalLoop(Handle dialog)
@@ -1255,8 +1254,7 @@ void QtPresenter::modalEnded(Handle dialog)
         loop->second->quit();
 }
 
-int QtPresenter::messageBox(Handle owner, const std::wstring& text, const std::wstring& caption,
-                            std::uint32_t flags)
+int QtPresenter::messageBox(Handle owner, const std::wstring& text, const std::wstring& caption, std::uint32_t flags)
 {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (flags & kMessageBoxIconMask) {
@@ -1358,9 +1356,9 @@ bool QtPresenter::chooseFile(Handle owner, const FileChoice& choice, std::wstrin
             filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
     const QString filter = filters.join(QStringLiteral(";;"));
     QWidget* parent = m_impl->widget(owner);
-    const QString chosen = choice.open
-                               ? QFileDialog::getOpenFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter)
-                               : QFileDialog::getSaveFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter);
+    const QString chosen =
+        choice.open ? QFileDialog::getOpenFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter)
+                    : QFileDialog::getSaveFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter);
     if (chosen.isEmpty())
         return false;
     path = chosen.toStdWString();

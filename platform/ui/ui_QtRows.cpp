@@ -1,12 +1,12 @@
 #include "ui_QtRows.h"
 
 #include <QHeaderView>
-#include <algorithm>
 #include <QSignalBlocker>
 #include <QString>
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <algorithm>
 
 namespace ui_QtRows_cpp {
 

@@ -58,9 +58,9 @@ bool kitPoint(const ui::WindowInfo& info, int row, int column, int& x, int& y)
 // Hands the grid's clicks to the core and keeps Qt's own selection out.
 class CellInput : public QObject {
 public:
-    CellInput(ui::Core& core, ui::Handle table, QTableView* grid) : QObject(grid), m_core(core), m_table(table), m_grid(grid)
-    {
-    }
+    CellInput(ui::Core& core, ui::Handle table, QTableView* grid)
+        : QObject(grid), m_core(core), m_table(table), m_grid(grid)
+    {}
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -223,8 +223,8 @@ public:
             m_grid->verticalScrollBar()->setValue(cells.firstRow);
             m_grid->horizontalScrollBar()->setValue(cells.firstColumn);
         }
-        const bool current =
-            cells.currentRow >= 0 && cells.currentRow < rows && cells.currentColumn >= 0 && cells.currentColumn < columns;
+        const bool current = cells.currentRow >= 0 && cells.currentRow < rows && cells.currentColumn >= 0 &&
+                             cells.currentColumn < columns;
         if (current && cells.currentRow != m_currentRow) {
             m_grid->scrollTo(m_grid->model()->index(cells.currentRow, cells.currentColumn));
         } else if (current && cells.currentColumn != m_currentColumn) {

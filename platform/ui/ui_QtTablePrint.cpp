@@ -81,7 +81,8 @@ int writeTablePdfPages(const std::wstring& path, const PrintedTable& table)
     if (!painter.begin(&writer))
         return -1;
     const auto cell = [&](int r, int c) {
-        const std::size_t at = static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
+        const std::size_t at =
+            static_cast<std::size_t>(r) * static_cast<std::size_t>(columns) + static_cast<std::size_t>(c);
         return at < table.cells.size() ? qt(table.cells[at]) : QString();
     };
     const auto drawRow = [&](int r, int top, bool bold) {
@@ -115,8 +116,8 @@ int writeTablePdfPages(const std::wstring& path, const PrintedTable& table)
     win::ReplaceOptions options;
     options.link = win::ReplaceOptions::Link::Replace;
     if (document.isEmpty() ||
-        !win::WriteFileAtomically(path, std::string_view(document.constData(), static_cast<std::size_t>(document.size())),
-                                  options))
+        !win::WriteFileAtomically(
+            path, std::string_view(document.constData(), static_cast<std::size_t>(document.size())), options))
         return -1;
     return last - first + 1;
 }

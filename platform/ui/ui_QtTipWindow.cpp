@@ -19,8 +19,8 @@ namespace ui_QtTipWindow_cpp {
 class NoFocusPopup : public QWidget {
 public:
     NoFocusPopup(Core& core, Handle window)
-        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-          m_core(core), m_window(window)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_core(core),
+          m_window(window)
     {
         setAttribute(Qt::WA_ShowWithoutActivating, true);
         setAttribute(Qt::WA_DeleteOnClose, false);

@@ -1,7 +1,7 @@
 #include "ui_QtTree.h"
 
-#include "ui_Tree.h"
 #include "ui_QtTreeDrag.h"
+#include "ui_Tree.h"
 
 #include <QAbstractItemModel>
 #include <QContextMenuEvent>

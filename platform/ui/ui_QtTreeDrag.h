@@ -47,7 +47,10 @@ inline void showDragCursors(QtPresenter& presenter)
     };
 }
 
-inline void hideDragCursors() { windowCursorListener() = nullptr; }
+inline void hideDragCursors()
+{
+    windowCursorListener() = nullptr;
+}
 
 // The left button and the modifiers as a mouse event finds them, in the
 // core's keyboard state (virtual key 1 for the left button), so that a

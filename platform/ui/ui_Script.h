@@ -41,8 +41,7 @@ public:
     explicit Script(Core& core) : m_core(core) {}
 
     Script& then(std::function<void()> action, std::string what = "action");
-    Script& waitUntil(std::function<bool()> condition, std::chrono::milliseconds limit,
-                      std::string what);
+    Script& waitUntil(std::function<bool()> condition, std::chrono::milliseconds limit, std::string what);
     Script& answer(int result);
     Script& answerText(int result, std::wstring text);
 

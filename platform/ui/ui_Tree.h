@@ -48,10 +48,10 @@ constexpr std::uint32_t OnItem = OnIcon | OnLabel | OnStateIcon;
 // The measures of a row of a tree window in pixels, for hit tests.
 struct TreeMetrics {
     int rowHeight = 18;
-    int indent = 19;       // per level, the first level included (lines at the root)
-    int stateWidth = 6;    // the state image, when the store has state images
+    int indent = 19;     // per level, the first level included (lines at the root)
+    int stateWidth = 6;  // the state image, when the store has state images
     int iconWidth = 16;
-    int charWidth = 7;     // an approximate width of a character of the label
+    int charWidth = 7;  // an approximate width of a character of the label
 };
 
 class TreeNodes {

@@ -35,12 +35,12 @@ enum class ControlKind : std::uint8_t {
     CheckBox,  // a button with a pressed (checked) state
     ListBox,
     ComboBox,
-    Group,     // a framed group of controls
-    View,      // a plain area the window paints itself (a user control, a step indicator)
-    Table,     // a table of rows and columns
-    Frame,     // a top-level window that is not a dialog (a main window)
-    Shade,     // a shading frame drawn round other controls, which show through it
-    Tree,      // a tree of nodes (ui_Tree.h: the window's node store)
+    Group,      // a framed group of controls
+    View,       // a plain area the window paints itself (a user control, a step indicator)
+    Table,      // a table of rows and columns
+    Frame,      // a top-level window that is not a dialog (a main window)
+    Shade,      // a shading frame drawn round other controls, which show through it
+    Tree,       // a tree of nodes (ui_Tree.h: the window's node store)
     ScrollBar,  // a bar whose thumb chooses a value of a range
 };
 
@@ -64,7 +64,7 @@ constexpr std::uint32_t Popup = 1u << 12;
 constexpr std::uint32_t Caption = 1u << 13;
 constexpr std::uint32_t SysMenu = 1u << 14;
 constexpr std::uint32_t ModalFrame = 1u << 15;
-constexpr std::uint32_t AppWindow = 1u << 16;  // shows on the taskbar
+constexpr std::uint32_t AppWindow = 1u << 16;     // shows on the taskbar
 constexpr std::uint32_t SizingBorder = 1u << 17;  // the user can resize the window
 constexpr std::uint32_t ClipChildren = 1u << 18;
 // A top-level window that floats without a frame or caption and never
@@ -115,8 +115,8 @@ constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
 
 // Notification codes of Command messages.
-constexpr std::uint32_t kNotifyClicked = 0;       // a push button was clicked
-constexpr std::uint32_t kNotifyChange = 0x0300;  // an edit's text changed
+constexpr std::uint32_t kNotifyClicked = 0;         // a push button was clicked
+constexpr std::uint32_t kNotifyChange = 0x0300;     // an edit's text changed
 constexpr std::uint32_t kNotifyRowChosen = 0x0001;  // the user chose a row of a list box
 constexpr std::uint32_t kNotifySelChange = 0x0001;  // an entry of a combo box's list was chosen
 constexpr std::uint32_t kNotifyScroll = 0x0115;     // the user moved a scroll bar's thumb
@@ -155,25 +155,25 @@ constexpr int kKeyFlagAlt = 0x1000;
 
 enum class MsgKind : std::uint8_t {
     None,
-    InitDialog,      // answer non-zero: the core sets the focus itself
-    Command,         // id: control or command id; code: notification code
-    SysCommand,      // id: the system command
-    Timer,           // param: the timer id
-    Close,           // the window's close box
+    InitDialog,  // answer non-zero: the core sets the focus itself
+    Command,     // id: control or command id; code: notification code
+    SysCommand,  // id: the system command
+    Timer,       // param: the timer id
+    Close,       // the window's close box
     Paint,
-    QueryDragIcon,   // answer: the icon id shown while a minimised window is dragged
+    QueryDragIcon,  // answer: the icon id shown while a minimised window is dragged
     // Messages of the GUI class kit's windows (see Core::createWindow).
-    Size,            // the client area's new size: id width, code height
-    Key,             // id: the key code with its modifier flags; answer non-zero: handled
-    MouseEnter,      // param: 1 while a mouse button is held
-    LeftButtonDown,  // id, code: the point in the window's client area
-    RightButtonDown, // id, code: as LeftButtonDown
+    Size,             // the client area's new size: id width, code height
+    Key,              // id: the key code with its modifier flags; answer non-zero: handled
+    MouseEnter,       // param: 1 while a mouse button is held
+    LeftButtonDown,   // id, code: the point in the window's client area
+    RightButtonDown,  // id, code: as LeftButtonDown
     FocusLost,
-    LeftButtonUp,    // id, code: as LeftButtonDown
-    MouseMove,       // id, code: the pointer's point in the window's client area
+    LeftButtonUp,           // id, code: as LeftButtonDown
+    MouseMove,              // id, code: the pointer's point in the window's client area
     LeftButtonDoubleClick,  // id, code: as LeftButtonDown; between a press's up and the next up
-    MouseLeave,      // the mouse left the window
-    FocusGained,     // the window took the input focus
+    MouseLeave,             // the mouse left the window
+    FocusGained,            // the window took the input focus
     // A table's grid scrolled: id the first visible row, code the first
     // visible column; param 1 when the user scrolled it, 0 when it followed
     // the table's own move of the current cell.
@@ -204,17 +204,17 @@ enum class Change : std::uint8_t {
     Menu,
     Iconic,
     // Kit windows.
-    Frame,       // moved or sized
-    ZOrder,      // raised, or placed below a sibling
-    Appearance,  // font, colours or tooltip
-    Pressed,     // the pressed (checked) state of a button
-    Placement,   // maximized or restored
-    Drawing,     // the lines a view draws over its background
-    Repaint,     // painted at once (Core::repaint): a screen shows it before the caller goes on
-    Rows,        // a list box's columns, rows or chosen row
-    Items,       // the entries of a combo box's list
-    Tree,        // a tree window's node store came or went (ui_Tree.h)
-    TextAppended, // text added at the end of the window's text (Core::appendText)
+    Frame,         // moved or sized
+    ZOrder,        // raised, or placed below a sibling
+    Appearance,    // font, colours or tooltip
+    Pressed,       // the pressed (checked) state of a button
+    Placement,     // maximized or restored
+    Drawing,       // the lines a view draws over its background
+    Repaint,       // painted at once (Core::repaint): a screen shows it before the caller goes on
+    Rows,          // a list box's columns, rows or chosen row
+    Items,         // the entries of a combo box's list
+    Tree,          // a tree window's node store came or went (ui_Tree.h)
+    TextAppended,  // text added at the end of the window's text (Core::appendText)
 };
 
 struct MenuItem {
@@ -267,8 +267,8 @@ struct Metrics {
     int borderX = 1;
     int borderY = 1;
     int captionButton = 18;
-    int caption = 23;                     // height of a caption bar
-    std::int32_t buttonFace = 0xF0F0F0;   // the system's button-face colour
+    int caption = 23;                    // height of a caption bar
+    std::int32_t buttonFace = 0xF0F0F0;  // the system's button-face colour
     int bitsPerPixel = 32;
 };
 
@@ -280,7 +280,7 @@ struct Question {
     std::wstring text;
     std::vector<std::wstring> buttons;  // empty: one OK button
     int defaultButton = 1;
-    bool textInput = false;   // a line of text; buttons OK (1) and Cancel (0)
+    bool textInput = false;  // a line of text; buttons OK (1) and Cancel (0)
     std::wstring initialText;
 };
 

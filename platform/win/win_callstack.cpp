@@ -102,7 +102,7 @@ int takeLine(void* data, uintptr_t, const char* file, int line, const char* func
         info.line = line;
         info.found = true;
     }
-    return 1;   // the innermost (inlined) location is the one wanted
+    return 1;  // the innermost (inlined) location is the one wanted
 }
 #endif
 
@@ -143,7 +143,7 @@ __attribute__((no_sanitize_address)) uint32_t readWord(uintptr_t address)
     return word;
 }
 
-} // namespace
+}  // namespace
 
 __attribute__((noinline)) std::vector<StackFrame> CaptureStackFrames(unsigned skip, unsigned limit)
 {
@@ -235,4 +235,4 @@ bool ReadStackWord(uintptr_t address, uint32_t& word)
     return true;
 }
 
-} // namespace win
+}  // namespace win

@@ -15,8 +15,8 @@
 namespace win {
 
 struct StackFrame {
-    uintptr_t address = 0;   // the return address into the frame's function
-    uintptr_t frame = 0;     // the frame's address on the stack (its canonical frame address)
+    uintptr_t address = 0;  // the return address into the frame's function
+    uintptr_t frame = 0;    // the frame's address on the stack (its canonical frame address)
 };
 
 // The frames of the calling thread, innermost first, beginning with the caller
@@ -41,4 +41,4 @@ bool SymGetModuleName(uintptr_t address, std::string& module);
 // false (and 0) otherwise, so a walk never reads memory it does not own.
 bool ReadStackWord(uintptr_t address, uint32_t& word);
 
-} // namespace win
+}  // namespace win

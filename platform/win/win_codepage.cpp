@@ -31,10 +31,9 @@ unsigned resolve(unsigned codePage)
 // undefined map to the C1 control of the same value, as Windows does, so that
 // every byte survives a round trip.
 constexpr char16_t k1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
 wchar_t from1252(unsigned char b)
@@ -94,13 +93,17 @@ std::wstring decodeUtf8(std::string_view in)
         } else if (b >= 0xE0 && b <= 0xEF) {
             need = 2;
             cp = b & 0x0F;
-            if (b == 0xE0) lo = 0xA0;        // no overlong forms
-            if (b == 0xED) hi = 0x9F;        // no surrogates
+            if (b == 0xE0)
+                lo = 0xA0;  // no overlong forms
+            if (b == 0xED)
+                hi = 0x9F;  // no surrogates
         } else if (b >= 0xF0 && b <= 0xF4) {
             need = 3;
             cp = b & 0x07;
-            if (b == 0xF0) lo = 0x90;        // no overlong forms
-            if (b == 0xF4) hi = 0x8F;        // nothing above U+10FFFF
+            if (b == 0xF0)
+                lo = 0x90;  // no overlong forms
+            if (b == 0xF4)
+                hi = 0x8F;  // nothing above U+10FFFF
         } else {
             out.push_back(ReplacementChar);
             ++i;
@@ -247,10 +250,9 @@ std::wstring utf16ToWide(std::u16string_view units)
     out.reserve(units.size());
     for (std::size_t i = 0; i < units.size(); ++i) {
         const char16_t u = units[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size()
-            && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
-            const std::uint32_t cp = 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10)
-                                     + (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            const std::uint32_t cp = 0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) +
+                                     (static_cast<std::uint32_t>(units[i + 1]) - 0xDC00);
             out.push_back(static_cast<wchar_t>(cp));
             ++i;
         } else {

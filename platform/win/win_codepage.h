@@ -17,8 +17,8 @@
 
 namespace win {
 
-constexpr unsigned CP_ACP = 0;          // the process's ANSI code page
-constexpr unsigned CP_1252 = 1252;      // Windows Latin 1
+constexpr unsigned CP_ACP = 0;      // the process's ANSI code page
+constexpr unsigned CP_1252 = 1252;  // Windows Latin 1
 constexpr unsigned CP_UTF8 = 65001;
 
 constexpr char DefaultChar = '?';
@@ -34,13 +34,24 @@ bool setAnsiCodePage(unsigned codePage);
 // An unsupported code page is treated as the ANSI code page.
 std::wstring toWide(std::string_view bytes, unsigned codePage = CP_ACP);
 // usedDefault, when given, is set when a character had to become '?'.
-std::string fromWide(std::wstring_view text, unsigned codePage = CP_ACP,
-                     bool* usedDefault = nullptr);
+std::string fromWide(std::wstring_view text, unsigned codePage = CP_ACP, bool* usedDefault = nullptr);
 
-inline std::wstring ansiToWide(std::string_view bytes) { return toWide(bytes, CP_ACP); }
-inline std::string wideToAnsi(std::wstring_view text) { return fromWide(text, CP_ACP); }
-inline std::wstring utf8ToWide(std::string_view bytes) { return toWide(bytes, CP_UTF8); }
-inline std::string wideToUtf8(std::wstring_view text) { return fromWide(text, CP_UTF8); }
+inline std::wstring ansiToWide(std::string_view bytes)
+{
+    return toWide(bytes, CP_ACP);
+}
+inline std::string wideToAnsi(std::wstring_view text)
+{
+    return fromWide(text, CP_ACP);
+}
+inline std::wstring utf8ToWide(std::string_view bytes)
+{
+    return toWide(bytes, CP_UTF8);
+}
+inline std::string wideToUtf8(std::wstring_view text)
+{
+    return fromWide(text, CP_UTF8);
+}
 
 // Wide text to UTF-16 code units and back. Characters above U+FFFF become
 // surrogate pairs. A lone surrogate unit is kept as it is in both directions,

@@ -14,11 +14,11 @@
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <tuple>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace win {
@@ -33,7 +33,7 @@ bool statOs(const std::string& osPath, struct stat& st)
 
 bool isDirOs(const std::string& osPath)
 {
-    struct stat st{};
+    struct stat st {};
     return statOs(osPath, st) && S_ISDIR(st.st_mode);
 }
 
@@ -61,9 +61,8 @@ bool matchFrom(std::wstring_view name, std::wstring_view pattern)
         if (p < pattern.size() && pattern[p] == L'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size()
-                   && (pattern[p] == L'?' || pattern[p] == name[n]
-                       || UpperCaseChar(pattern[p]) == UpperCaseChar(name[n]))) {
+        } else if (p < pattern.size() && (pattern[p] == L'?' || pattern[p] == name[n] ||
+                                          UpperCaseChar(pattern[p]) == UpperCaseChar(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::wstring_view::npos) {
@@ -77,17 +76,17 @@ bool matchFrom(std::wstring_view name, std::wstring_view pattern)
         ++p;
     return p == pattern.size();
 }
-}
+}  // namespace
 
 bool PathExists(std::wstring_view path)
 {
-    struct stat st{};
+    struct stat st {};
     return statOs(ToOsPath(path), st);
 }
 
 bool FileExists(std::wstring_view path)
 {
-    struct stat st{};
+    struct stat st {};
     return statOs(ToOsPath(path), st) && !S_ISDIR(st.st_mode);
 }
 
@@ -110,9 +109,9 @@ bool CreatePrivateDirectory(std::wstring_view path)
 
 bool IsUsersOwnFolder(std::wstring_view path)
 {
-    struct stat st{};
-    return statOs(ToOsPath(path), st) && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()
-           && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    struct stat st {};
+    return statOs(ToOsPath(path), st) && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 bool CreateDirectories(std::wstring_view path)
@@ -153,7 +152,7 @@ bool CopyFile(std::wstring_view from, std::wstring_view to, bool failIfExists)
 bool SetFileReadOnly(std::wstring_view path)
 {
     const std::string file = ToOsPath(path);
-    struct stat st{};
+    struct stat st {};
     if (file.empty() || ::stat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
         return false;
     return ::chmod(file.c_str(), st.st_mode & ~mode_t(S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
@@ -162,7 +161,7 @@ bool SetFileReadOnly(std::wstring_view path)
 bool IsFileReadOnly(std::wstring_view path)
 {
     const std::string file = ToOsPath(path);
-    struct stat st{};
+    struct stat st {};
     return !file.empty() && ::stat(file.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
 }
 
@@ -170,7 +169,7 @@ bool MoveFile(std::wstring_view from, std::wstring_view to, bool replaceExisting
 {
     std::string src = ToOsPath(from);
     std::string dst = ToOsPath(to);
-    struct stat st{};
+    struct stat st {};
     if (src.empty() || dst.empty() || ::lstat(src.c_str(), &st) != 0)
         return false;
     int flags = replaceExisting ? 0 : RENAME_NOREPLACE;
@@ -178,7 +177,7 @@ bool MoveFile(std::wstring_view from, std::wstring_view to, bool replaceExisting
         return true;
     if (errno == EINVAL && !replaceExisting) {
         // The file system cannot refuse an existing target by itself.
-        struct stat target{};
+        struct stat target {};
         if (::lstat(dst.c_str(), &target) == 0)
             return false;
         return ::rename(src.c_str(), dst.c_str()) == 0;
@@ -196,8 +195,8 @@ bool MatchesFilePattern(std::wstring_view name, std::wstring_view pattern)
     if (matchFrom(name, pattern))
         return true;
     // Windows lets "x.*" match "x" as well.
-    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == L".*"
-        && name.find(L'.') == std::wstring_view::npos)
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == L".*" &&
+        name.find(L'.') == std::wstring_view::npos)
         return matchFrom(name, pattern.substr(0, pattern.size() - 2));
     return false;
 }
@@ -210,8 +209,7 @@ std::vector<FindData> FindFiles(std::wstring_view pattern)
         if (IsPathSeparator(pattern[i]))
             sep = i;
     std::wstring_view namePattern = sep == std::wstring_view::npos ? pattern : pattern.substr(sep + 1);
-    std::wstring dir = sep == std::wstring_view::npos ? std::wstring(L".")
-                                                      : std::wstring(pattern.substr(0, sep + 1));
+    std::wstring dir = sep == std::wstring_view::npos ? std::wstring(L".") : std::wstring(pattern.substr(0, sep + 1));
     if (namePattern.empty())
         return found;
     std::string osDir = ToOsPath(dir);
@@ -234,16 +232,15 @@ std::vector<FindData> FindFiles(std::wstring_view pattern)
             continue;
         FindData data;
         data.name = std::move(name);
-        struct stat st{};
-        if (::fstatat(dirFd, osName.c_str(), &st, 0) == 0
-            || ::fstatat(dirFd, osName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        struct stat st {};
+        if (::fstatat(dirFd, osName.c_str(), &st, 0) == 0 ||
+            ::fstatat(dirFd, osName.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             data.isDirectory = S_ISDIR(st.st_mode);
             data.size = data.isDirectory ? 0 : static_cast<uint64_t>(st.st_size);
             data.lastWriteTime = static_cast<int64_t>(st.st_mtim.tv_sec);
         }
-        struct stat own{};
-        data.isSymbolicLink =
-            ::fstatat(dirFd, osName.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
+        struct stat own {};
+        data.isSymbolicLink = ::fstatat(dirFd, osName.c_str(), &own, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(own.st_mode);
         found.push_back(std::move(data));
     }
     ::closedir(handle);
@@ -277,7 +274,7 @@ bool GetDiskFreeSpace(std::wstring_view path, uint64_t* freeBytesForCaller, uint
                       uint64_t* totalFreeBytes)
 {
     std::string os = ToOsPath(path);
-    struct statvfs info{};
+    struct statvfs info {};
     if (os.empty() || ::statvfs(os.c_str(), &info) != 0)
         return false;
     const uint64_t unit = info.f_frsize ? info.f_frsize : info.f_bsize;
@@ -293,8 +290,7 @@ bool GetDiskFreeSpace(std::wstring_view path, uint64_t* freeBytesForCaller, uint
 std::wstring GetTempPath()
 {
     std::wstring dir;
-    if (!GetEnvironmentVariable(L"TMPDIR", dir) || dir.empty() || dir.front() != L'/'
-        || !DirectoryExists(dir))
+    if (!GetEnvironmentVariable(L"TMPDIR", dir) || dir.empty() || dir.front() != L'/' || !DirectoryExists(dir))
         dir = L"/tmp";
     if (dir.back() != L'/')
         dir += L'/';
@@ -316,7 +312,7 @@ bool ownFolderFromVariable(const wchar_t* name, std::wstring& dir)
 {
     return GetEnvironmentVariable(name, dir) && !dir.empty() && dir.front() == L'/' && IsUsersOwnFolder(dir);
 }
-} // namespace
+}  // namespace
 
 std::wstring GetUserTempPath()
 {
@@ -345,7 +341,7 @@ std::wstring GetUserTempPath()
     return IsUsersOwnFolder(dir) ? withSeparator(dir) : std::wstring();
 }
 
-} // namespace win
+}  // namespace win
 
 namespace win {
 
@@ -383,7 +379,7 @@ bool writeAll(int fd, std::string_view bytes)
     }
     return true;
 }
-}
+}  // namespace
 
 namespace {
 const wchar_t* kindOf(mode_t mode)
@@ -398,7 +394,7 @@ const wchar_t* kindOf(mode_t mode)
         return L"a socket";
     return L"not a regular file";
 }
-}
+}  // namespace
 
 int OpenFileToRead(std::wstring_view path, uint64_t maxBytes, std::wstring* why)
 {
@@ -414,7 +410,7 @@ int OpenFileToRead(std::wstring_view path, uint64_t maxBytes, std::wstring* why)
     const int fd = ::open(os.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return fail(L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be read");
@@ -445,7 +441,7 @@ int OpenFileToWrite(std::wstring_view path, bool append, unsigned newFileMode, s
     if (fd < 0)
         return fail(errno == ENXIO ? std::wstring(L"is a pipe, not a file that can be written")
                                    : L"cannot be opened: " + utf8ToWide(std::strerror(errno)));
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return fail(std::wstring(L"is ") + kindOf(st.st_mode) + L", not a file that can be written");
@@ -471,7 +467,7 @@ bool ReadFileBytes(std::wstring_view path, std::string& bytes, uint64_t maxBytes
     const int fd = OpenFileToRead(path, maxBytes, why);
     if (fd < 0)
         return false;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) == 0)
         bytes.reserve(static_cast<size_t>(st.st_size));
     char buffer[65536];
@@ -514,7 +510,7 @@ bool bitsAllowWrite(const struct stat& st)
     }
     return (st.st_mode & (inGroup ? S_IWGRP : S_IWOTH)) != 0;
 }
-}
+}  // namespace
 
 bool CreateNewFile(std::wstring_view path, std::string_view bytes)
 {
@@ -574,8 +570,8 @@ pid_t tempFileWriter(std::string_view name)
     while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9')
         --digits;
     const std::size_t count = letters - 1 - digits;
-    if (count == 0 || count > 10 || name[digits] == '0' || digits < 1 + 1 + kTempMarkLength
-        || name.substr(digits - kTempMarkLength, kTempMarkLength) != kTempMark)
+    if (count == 0 || count > 10 || name[digits] == '0' || digits < 1 + 1 + kTempMarkLength ||
+        name.substr(digits - kTempMarkLength, kTempMarkLength) != kTempMark)
         return 0;
     long long pid = 0;
     for (std::size_t i = digits; i < letters - 1; ++i)
@@ -606,21 +602,20 @@ void removeDeadWritersFiles(int dirFd)
     }
     ::closedir(folder);
     for (const std::string& name : leftovers) {
-        struct stat named{};
-        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)
-            || named.st_uid != ::geteuid())
+        struct stat named {};
+        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode) ||
+            named.st_uid != ::geteuid())
             continue;
         const int fd = ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0)
             continue;
-        struct stat held{};
-        struct stat still{};
+        struct stat held {};
+        struct stat still {};
         // Removed only while no writer holds it, and only when the name
         // still means the file that was looked at.
-        if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino
-            && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-            && ::fstatat(dirFd, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 && still.st_dev == held.st_dev
-            && still.st_ino == held.st_ino)
+        if (::fstat(fd, &held) == 0 && held.st_dev == named.st_dev && held.st_ino == named.st_ino &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(dirFd, name.c_str(), &still, AT_SYMLINK_NOFOLLOW) == 0 &&
+            still.st_dev == held.st_dev && still.st_ino == held.st_ino)
             ::unlinkat(dirFd, name.c_str(), 0);
         ::close(fd);
     }
@@ -639,7 +634,7 @@ void sweepFolderOnce(const std::string& dir)
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0)
         return;
-    struct stat st{};
+    struct stat st {};
     bool first = false;
     if (::fstat(dirFd, &st) == 0) {
         std::lock_guard<std::mutex> guard(mutex);
@@ -666,16 +661,16 @@ int makeLockedTempFile(const std::string& dir, const std::string& base, std::str
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0)
             return -1;
-        struct stat mine{};
-        struct stat named{};
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0
-            && named.st_dev == mine.st_dev && named.st_ino == mine.st_ino)
+        struct stat mine {};
+        struct stat named {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &mine) == 0 && ::lstat(temp.c_str(), &named) == 0 &&
+            named.st_dev == mine.st_dev && named.st_ino == mine.st_ino)
             return fd;
         ::close(fd);
     }
     return -1;
 }
-} // namespace
+}  // namespace
 
 FileReplacement::~FileReplacement()
 {
@@ -688,7 +683,7 @@ bool FileReplacement::Begin(std::wstring_view path, const ReplaceOptions& option
     std::string target = ToOsPath(path);
     if (target.empty() || target.back() == '/')
         return false;
-    struct stat link{};
+    struct stat link {};
     const bool present = ::lstat(target.c_str(), &link) == 0;
     if (!present && errno != ENOENT)
         return false;
@@ -708,15 +703,15 @@ bool FileReplacement::Begin(std::wstring_view path, const ReplaceOptions& option
     mode_t mode = static_cast<mode_t>(options.newFileMode & 07777);
     if (!options.exactMode)
         mode &= static_cast<mode_t>(~currentUmask());
-    struct stat existing{};
+    struct stat existing {};
     const bool replacesLink = present && S_ISLNK(link.st_mode) && options.link == ReplaceOptions::Link::Replace;
     if (!replacesLink && ::lstat(target.c_str(), &existing) == 0) {
         // Only a regular file is replaced: never a device, a FIFO or a
         // folder; and, where asked, never a write-protected file.
         if (!S_ISREG(existing.st_mode))
             return false;
-        if (options.refuseWriteProtected
-            && (!bitsAllowWrite(existing) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+        if (options.refuseWriteProtected &&
+            (!bitsAllowWrite(existing) || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
             return false;
         if (options.keepMode)
             mode = existing.st_mode & 07777;
@@ -756,8 +751,8 @@ bool FileReplacement::Commit()
         return false;
     // The lock is held until the file has its name or is gone: a sweep by
     // another writer never takes it for a dead writer's.
-    bool ok = !m_failed && ::fchmod(m_fd, m_mode) == 0 && ::fsync(m_fd) == 0
-              && ::rename(m_temp.c_str(), m_target.c_str()) == 0;
+    bool ok = !m_failed && ::fchmod(m_fd, m_mode) == 0 && ::fsync(m_fd) == 0 &&
+              ::rename(m_temp.c_str(), m_target.c_str()) == 0;
     if (!ok)
         ::unlink(m_temp.c_str());
     ::close(m_fd);
@@ -801,7 +796,6 @@ bool WriteFileAtomically(std::wstring_view path, std::string_view bytes, unsigne
     return WriteFileAtomically(path, bytes, options);
 }
 
-
 // --- advisory file locks ---------------------------------------------------------------------------
 
 FileUpdateLock::FileUpdateLock(std::wstring_view file, bool exclusive, unsigned newFileMode)
@@ -815,7 +809,7 @@ FileUpdateLock::FileUpdateLock(std::wstring_view file, bool exclusive, unsigned 
                   static_cast<mode_t>(newFileMode & 0666));
     if (m_fd < 0)
         return;
-    struct stat st{};
+    struct stat st {};
     if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
@@ -837,7 +831,6 @@ FileUpdateLock::~FileUpdateLock()
         ::close(m_fd);
 }
 
-
 ExclusiveFileLock::~ExclusiveFileLock()
 {
     Unlock();
@@ -856,7 +849,7 @@ bool ExclusiveFileLock::Lock(std::wstring_view path)
         const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
         if (fd < 0)
             return false;
-        struct stat held{};
+        struct stat held {};
         if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
             ::close(fd);
             return false;
@@ -865,7 +858,7 @@ bool ExclusiveFileLock::Lock(std::wstring_view path)
         do
             rc = ::flock(fd, LOCK_EX);
         while (rc != 0 && errno == EINTR);
-        struct stat now{};
+        struct stat now {};
         if (rc == 0 && ::lstat(target.c_str(), &now) == 0 && now.st_dev == held.st_dev && now.st_ino == held.st_ino) {
             m_fd = fd;
             return true;
@@ -886,4 +879,4 @@ void ExclusiveFileLock::Unlock()
     m_fd = -1;
 }
 
-} // namespace win
+}  // namespace win

@@ -11,7 +11,7 @@
 namespace win {
 
 bool PathExists(std::wstring_view path);
-bool FileExists(std::wstring_view path);        // exists and is not a folder
+bool FileExists(std::wstring_view path);  // exists and is not a folder
 bool DirectoryExists(std::wstring_view path);
 
 // One folder; false when it exists already or its parent is missing (as Windows).
@@ -41,10 +41,10 @@ bool MoveFile(std::wstring_view from, std::wstring_view to, bool replaceExisting
 
 // One entry of a folder listing.
 struct FindData {
-    std::wstring name;          // the name alone, as on disk
+    std::wstring name;  // the name alone, as on disk
     bool isDirectory = false;
-    uint64_t size = 0;          // bytes; 0 for folders
-    int64_t lastWriteTime = 0;  // seconds since 1970 (UTC)
+    uint64_t size = 0;            // bytes; 0 for folders
+    int64_t lastWriteTime = 0;    // seconds since 1970 (UTC)
     bool isSymbolicLink = false;  // the entry itself is a link (the fields above describe its target)
 };
 
@@ -184,7 +184,6 @@ std::wstring GetTempPath();
 // folder another user could write into is never handed out.
 std::wstring GetUserTempPath();
 
-
 // The lock that writers of one file take in turn while they read, change
 // and write it whole: an advisory lock (flock) of the lock file beside it,
 // "<file>.lock", made (newFileMode less the umask) when missing and left in
@@ -229,4 +228,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace win
+}  // namespace win

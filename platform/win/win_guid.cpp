@@ -26,7 +26,7 @@ void fillRandom(unsigned char* bytes, size_t count)
             bytes[done] = static_cast<unsigned char>(device());
     }
 }
-}
+}  // namespace
 
 Guid CreateGuid()
 {
@@ -46,10 +46,10 @@ Guid CreateGuid()
 std::wstring GuidToString(const Guid& g)
 {
     wchar_t text[40];
-    std::swprintf(text, 40, L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.data1,
-                  unsigned(g.data2), unsigned(g.data3), unsigned(g.data4[0]), unsigned(g.data4[1]),
-                  unsigned(g.data4[2]), unsigned(g.data4[3]), unsigned(g.data4[4]),
-                  unsigned(g.data4[5]), unsigned(g.data4[6]), unsigned(g.data4[7]));
+    std::swprintf(text, 40, L"{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", g.data1, unsigned(g.data2),
+                  unsigned(g.data3), unsigned(g.data4[0]), unsigned(g.data4[1]), unsigned(g.data4[2]),
+                  unsigned(g.data4[3]), unsigned(g.data4[4]), unsigned(g.data4[5]), unsigned(g.data4[6]),
+                  unsigned(g.data4[7]));
     return text;
 }
 
@@ -58,4 +58,4 @@ std::wstring NewGuidString()
     return GuidToString(CreateGuid());
 }
 
-} // namespace win
+}  // namespace win

@@ -21,4 +21,4 @@ std::wstring GuidToString(const Guid& guid);
 // A new GUID in registry text form.
 std::wstring NewGuidString();
 
-} // namespace win
+}  // namespace win

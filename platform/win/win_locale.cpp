@@ -57,4 +57,4 @@ std::wstring GetUserLocaleInfo(LocaleInfoType type)
     return value;
 }
 
-} // namespace win
+}  // namespace win

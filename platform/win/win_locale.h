@@ -21,4 +21,4 @@ enum LocaleInfoType : unsigned {
 // The user's text of the item; empty for an item this stand-in does not know.
 std::wstring GetUserLocaleInfo(LocaleInfoType type);
 
-} // namespace win
+}  // namespace win

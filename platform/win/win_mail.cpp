@@ -73,18 +73,19 @@ bool makeFolder(const std::string& path)
 {
     if (path.empty())
         return false;
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string part = path.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             return false;
         if (slash == std::string::npos)
             break;
     }
-    struct stat info{};
+    struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool writeOutbox(const std::string& text, const std::wstring& folder, std::string& error, std::string* written = nullptr)
+bool writeOutbox(const std::string& text, const std::wstring& folder, std::string& error,
+                 std::string* written = nullptr)
 {
     const std::string dir = wideToUtf8(folder);
     if (!makeFolder(dir)) {
@@ -126,8 +127,7 @@ bool writeOutbox(const std::string& text, const std::wstring& folder, std::strin
     return true;
 }
 
-bool pipeToProgram(const std::string& text, const MailMessage& message, const std::wstring& program,
-                   std::string& error)
+bool pipeToProgram(const std::string& text, const MailMessage& message, const std::wstring& program, std::string& error)
 {
     std::vector<std::wstring> args = {program, L"-i", L"--"};
     for (const std::wstring& to : message.to)
@@ -242,7 +242,8 @@ std::string FormatDraft(const MailMessage& message, int64_t date)
 
 bool SaveDraft(const MailMessage& message, const MailSettings& settings, std::wstring& path, std::string& error)
 {
-    const std::string text = formatMessage(message, settings.date != 0 ? settings.date : int64_t(std::time(nullptr)), true);
+    const std::string text =
+        formatMessage(message, settings.date != 0 ? settings.date : int64_t(std::time(nullptr)), true);
     std::string written;
     if (!writeOutbox(text, settings.outboxFolder, error, &written))
         return false;

@@ -16,4 +16,4 @@ std::wstring GetModuleFileName()
     return FromOsPath(std::string_view(buffer, std::size_t(n)));
 }
 
-} // namespace win
+}  // namespace win

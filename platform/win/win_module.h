@@ -8,4 +8,4 @@ namespace win {
 // The full path of the running program's executable; empty when it cannot be read.
 std::wstring GetModuleFileName();
 
-} // namespace win
+}  // namespace win

@@ -7,9 +7,9 @@
 #include <cwctype>
 #include <dirent.h>
 #include <filesystem>
+#include <locale.h>
 #include <map>
 #include <mutex>
-#include <locale.h>
 #include <sys/stat.h>
 #include <vector>
 
@@ -28,7 +28,7 @@ bool hasDrive(std::wstring_view path)
 
 bool existsOs(const std::string& osPath)
 {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(osPath.c_str(), &st) == 0;
 }
 
@@ -55,7 +55,7 @@ locale_t caseLocale()
     static locale_t loc = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
     return loc;
 }
-}
+}  // namespace
 
 namespace {
 std::mutex& driveMutex()
@@ -78,7 +78,7 @@ std::wstring withoutTrailingSlashes(std::wstring folder)
         folder.pop_back();
     return folder;
 }
-}
+}  // namespace
 
 void SetDriveFolder(wchar_t letter, std::wstring_view folder)
 {
@@ -304,4 +304,4 @@ std::wstring LowerCase(std::wstring text)
     return text;
 }
 
-} // namespace win
+}  // namespace win

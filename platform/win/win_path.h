@@ -39,7 +39,10 @@ std::string ToOsPath(std::wstring_view path);
 std::wstring FromOsPath(std::string_view bytes);
 
 // True for "\" and "/".
-inline bool IsPathSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+inline bool IsPathSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
 
 // dir and name with one "\" between them (none added when dir is empty or
 // already ends with a separator; a separator at the start of name is dropped).
@@ -79,4 +82,4 @@ std::wstring FindPathNoCase(std::wstring_view path);
 // letter case; the folder may hold them in any).
 std::wstring PathOnDiskNoCase(std::wstring_view path);
 
-} // namespace win
+}  // namespace win

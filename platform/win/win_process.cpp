@@ -6,18 +6,18 @@
 #include "win_system.h"
 
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
-#include <sys/stat.h>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
@@ -83,7 +83,7 @@ struct SpawnSetup {
         posix_spawnattr_destroy(&attributes);
     }
 };
-}
+}  // namespace
 
 Process::Process() = default;
 
@@ -127,8 +127,7 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
     utf8Args.reserve(args.size());
     // The program path goes through the path module ("\" to "/"); the other
     // arguments are passed exactly as given.
-    utf8Args.push_back(args[0].find_first_of(L"\\/") != std::wstring::npos ? ToOsPath(args[0])
-                                                                             : wideToUtf8(args[0]));
+    utf8Args.push_back(args[0].find_first_of(L"\\/") != std::wstring::npos ? ToOsPath(args[0]) : wideToUtf8(args[0]));
     for (size_t i = 1; i < args.size(); ++i)
         utf8Args.push_back(wideToUtf8(args[i]));
     std::vector<char*> argv;
@@ -202,9 +201,9 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
         }
     }
     pid_t pid = -1;
-    int rc = program.empty() ? ENOENT
-                             : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(),
-                                             envp.data());
+    int rc = program.empty()
+                 ? ENOENT
+                 : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
     if (rc == ENOENT && hasExeExtension(utf8Args[0]) && program == utf8Args[0]) {
         utf8Args[0].resize(utf8Args[0].size() - 4);
         argv[0] = utf8Args[0].data();
@@ -424,8 +423,9 @@ void ClosePipeHandle(PipeHandle& handle)
 
 std::vector<std::wstring> MinimalEnvironment(const std::vector<std::wstring>& alsoKept)
 {
-    static const char* const kAlways[] = {"PATH", "HOME", "USER", "LOGNAME", "LANG", "LANGUAGE", "TZ", "TMPDIR",
-                                          "LD_LIBRARY_PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"};
+    static const char* const kAlways[] = {"PATH",          "HOME",        "USER",   "LOGNAME",         "LANG",
+                                          "LANGUAGE",      "TZ",          "TMPDIR", "LD_LIBRARY_PATH", "ASAN_OPTIONS",
+                                          "UBSAN_OPTIONS", "LSAN_OPTIONS"};
     const auto named = [&](const std::wstring& name) {
         for (const std::wstring& also : alsoKept) {
             if (!also.empty() && also.back() == L'*') {
@@ -453,8 +453,9 @@ std::vector<std::wstring> MinimalEnvironment(const std::vector<std::wstring>& al
 
 std::vector<std::wstring> DesktopEnvironment(const std::vector<std::wstring>& alsoKept)
 {
-    std::vector<std::wstring> kept = {L"DISPLAY", L"WAYLAND_DISPLAY", L"XAUTHORITY", L"DBUS_SESSION_BUS_ADDRESS",
-                                      L"DESKTOP_SESSION", L"XDG_*", L"TERM", L"SHELL"};
+    std::vector<std::wstring> kept = {
+        L"DISPLAY",         L"WAYLAND_DISPLAY", L"XAUTHORITY", L"DBUS_SESSION_BUS_ADDRESS",
+        L"DESKTOP_SESSION", L"XDG_*",           L"TERM",       L"SHELL"};
     kept.insert(kept.end(), alsoKept.begin(), alsoKept.end());
     return MinimalEnvironment(kept);
 }
@@ -527,7 +528,7 @@ std::vector<std::wstring> CommandLineToArgv(std::wstring_view line)
 bool IsFileOpenForWriting(std::wstring_view path)
 {
     const std::string os = ToOsPath(path);
-    struct stat target{};
+    struct stat target {};
     if (os.empty() || ::stat(os.c_str(), &target) != 0)
         return false;
     const pid_t self = ::getpid();
@@ -547,12 +548,13 @@ bool IsFileOpenForWriting(std::wstring_view path)
         while (dirent* fd = ::readdir(fds)) {
             if (fd->d_name[0] == '.')
                 continue;
-            struct stat st{};
+            struct stat st {};
             if (::stat((fdDir + "/" + fd->d_name).c_str(), &st) != 0 || st.st_dev != target.st_dev ||
                 st.st_ino != target.st_ino)
                 continue;
             // The access mode stands in the descriptor's "flags:" line (octal).
-            std::FILE* info = std::fopen((std::string("/proc/") + entry->d_name + "/fdinfo/" + fd->d_name).c_str(), "r");
+            std::FILE* info =
+                std::fopen((std::string("/proc/") + entry->d_name + "/fdinfo/" + fd->d_name).c_str(), "r");
             if (!info)
                 continue;
             char line[256];
@@ -575,4 +577,4 @@ bool IsFileOpenForWriting(std::wstring_view path)
     return open;
 }
 
-} // namespace win
+}  // namespace win

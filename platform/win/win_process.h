@@ -152,4 +152,4 @@ bool IsFileOpenForWriting(std::wstring_view path);
 // starts with one, and knows no escapes.
 std::vector<std::wstring> CommandLineToArgv(std::wstring_view commandLine);
 
-} // namespace win
+}  // namespace win

@@ -82,23 +82,22 @@ bool hasLineBreak(std::wstring_view s)
 
 bool validSection(std::wstring_view section)
 {
-    return !hasLineBreak(section) && section.find(L']') == std::wstring_view::npos
-        && trim(section).size() == section.size();
+    return !hasLineBreak(section) && section.find(L']') == std::wstring_view::npos &&
+           trim(section).size() == section.size();
 }
 
 bool validKey(std::wstring_view key)
 {
-    return !key.empty() && !hasLineBreak(key) && key.find(L'=') == std::wstring_view::npos
-        && key.front() != L'[' && key.front() != L';' && key.front() != L'#'
-        && trim(key).size() == key.size();
+    return !key.empty() && !hasLineBreak(key) && key.find(L'=') == std::wstring_view::npos && key.front() != L'[' &&
+           key.front() != L';' && key.front() != L'#' && trim(key).size() == key.size();
 }
 
 // The value as written to a line, so that reading the line gives it back:
 // blanks at either end or quotes around it are protected by one more pair of quotes.
 std::wstring encodeValue(std::wstring_view value)
 {
-    bool quoted = value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'')
-        && value.back() == value.front();
+    bool quoted =
+        value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front();
     if (quoted || trim(value).size() != value.size())
         return L"\"" + std::wstring(value) + L"\"";
     return std::wstring(value);
@@ -127,14 +126,14 @@ bool leadingInt(std::wstring_view text, int& out)
     out = static_cast<int>(value);
     return true;
 }
-}
+}  // namespace
 
 struct Profile::Data {
     std::vector<Line> lines;
     Encoding encoding = Encoding::Ansi;
-    bool crlf = false;      // new lines end with CR LF (as the file's first line does)
-    std::string mark;       // the byte-order mark read
-    std::string tail;       // bytes after the last line that make no line (an odd byte of UTF-16)
+    bool crlf = false;  // new lines end with CR LF (as the file's first line does)
+    std::string mark;   // the byte-order mark read
+    std::string tail;   // bytes after the last line that make no line (an odd byte of UTF-16)
 
     std::wstring decode(std::string_view bytes) const
     {
@@ -238,8 +237,8 @@ bool Profile::Load(std::wstring_view path, std::wstring* why)
 void Profile::Parse(std::string_view bytes)
 {
     Data data;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
-        && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
         data.encoding = Encoding::Utf16Mark;
         data.mark = std::string(bytes.substr(0, 2));
     } else if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -321,8 +320,7 @@ bool Profile::GetString(std::wstring_view section, std::wstring_view key, std::w
     return true;
 }
 
-std::wstring Profile::GetString(std::wstring_view section, std::wstring_view key,
-                                std::wstring_view defaultValue) const
+std::wstring Profile::GetString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue) const
 {
     const Line* line = m_data->findEntry(section, key);
     return line ? line->value : std::wstring(defaultValue);
@@ -504,16 +502,15 @@ int Profile::SectionLines(std::wstring_view section, std::vector<std::wstring>& 
     return (cut || used >= size - 2) ? int(size - 2) : int(used);
 }
 
-std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
-                                     std::wstring_view defaultValue, std::wstring_view path)
+std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue,
+                                     std::wstring_view path)
 {
     Profile profile;
     profile.Load(path);
     return profile.GetString(section, key, defaultValue);
 }
 
-int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
-                         std::wstring_view path)
+int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue, std::wstring_view path)
 {
     Profile profile;
     profile.Load(path);
@@ -526,7 +523,7 @@ bool UpdatePrivateProfile(std::wstring_view path, const std::function<bool(Profi
     // name the file by another path take the same one.
     std::wstring target(path);
     const std::string os = ToOsPath(target);
-    struct stat st{};
+    struct stat st {};
     if (os.empty())
         return false;
     if (::lstat(os.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
@@ -547,8 +544,8 @@ bool UpdatePrivateProfile(std::wstring_view path, const std::function<bool(Profi
     return change(profile) && profile.Save(target, newFileMode);
 }
 
-bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
-                               std::wstring_view value, std::wstring_view path)
+bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+                               std::wstring_view path)
 {
     return UpdatePrivateProfile(path, [&](Profile& profile) { return profile.SetString(section, key, value); });
 }
@@ -596,4 +593,4 @@ int GetPrivateProfileSection(std::wstring_view section, std::vector<std::wstring
     return profile.SectionLines(section, lines, size);
 }
 
-} // namespace win
+}  // namespace win

@@ -59,8 +59,7 @@ public:
 
     // True when the key exists; value gets its text (else it is emptied).
     bool GetString(std::wstring_view section, std::wstring_view key, std::wstring& value) const;
-    std::wstring GetString(std::wstring_view section, std::wstring_view key,
-                           std::wstring_view defaultValue) const;
+    std::wstring GetString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue) const;
     // The value's leading decimal integer (optional sign); the default when the
     // key is missing or does not start with a number.
     int GetInt(std::wstring_view section, std::wstring_view key, int defaultValue) const;
@@ -113,12 +112,11 @@ bool UpdatePrivateProfile(std::wstring_view path, const std::function<bool(Profi
 
 // Windows' private-profile functions over a file path: each call reads the
 // file; each write is an UpdatePrivateProfile.
-std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key,
-                                     std::wstring_view defaultValue, std::wstring_view path);
-int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue,
-                         std::wstring_view path);
-bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key,
-                               std::wstring_view value, std::wstring_view path);
+std::wstring GetPrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view defaultValue,
+                                     std::wstring_view path);
+int GetPrivateProfileInt(std::wstring_view section, std::wstring_view key, int defaultValue, std::wstring_view path);
+bool WritePrivateProfileString(std::wstring_view section, std::wstring_view key, std::wstring_view value,
+                               std::wstring_view path);
 // Windows spells these as writes of a null value and of a null key.
 bool DeletePrivateProfileKey(std::wstring_view section, std::wstring_view key, std::wstring_view path);
 bool DeletePrivateProfileSection(std::wstring_view section, std::wstring_view path);
@@ -129,4 +127,4 @@ int GetPrivateProfileSectionNames(std::vector<std::wstring>& names, std::size_t 
 int GetPrivateProfileSection(std::wstring_view section, std::vector<std::wstring>& lines, std::size_t size,
                              std::wstring_view path);
 
-} // namespace win
+}  // namespace win

@@ -24,7 +24,7 @@ bool update(Change change)
     // The values are the user's own business: readable by the user alone.
     return UpdatePrivateProfile(RegistryFilePath(), change, 0600);
 }
-}
+}  // namespace
 
 std::wstring UserConfigDirectory()
 {
@@ -107,15 +107,18 @@ std::wstring LocalMachineEnvironmentFile()
 bool RegSetLocalMachineStrings(const std::vector<std::pair<std::wstring, std::wstring>>& values)
 {
     // Everybody's programs read the machine's environment.
-    return UpdatePrivateProfile(LocalMachineEnvironmentFile(), [&](Profile& profile) {
-        for (const auto& [name, value] : values) {
-            if (value.empty())
-                profile.DeleteKey(L"", name);
-            else if (!profile.SetString(L"", name, value))
-                return false;
-        }
-        return true;
-    }, 0644);
+    return UpdatePrivateProfile(
+        LocalMachineEnvironmentFile(),
+        [&](Profile& profile) {
+            for (const auto& [name, value] : values) {
+                if (value.empty())
+                    profile.DeleteKey(L"", name);
+                else if (!profile.SetString(L"", name, value))
+                    return false;
+            }
+            return true;
+        },
+        0644);
 }
 
-} // namespace win
+}  // namespace win

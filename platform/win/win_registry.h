@@ -48,4 +48,4 @@ std::wstring LocalMachineEnvironmentFile();
 // breaks, "=" in a name) or when the file cannot be read or written.
 bool RegSetLocalMachineStrings(const std::vector<std::pair<std::wstring, std::wstring>>& values);
 
-} // namespace win
+}  // namespace win

@@ -68,4 +68,4 @@ void SharedMemory::close()
     m_name.clear();
 }
 
-} // namespace win
+}  // namespace win

@@ -40,4 +40,4 @@ private:
     std::string m_name;
 };
 
-} // namespace win
+}  // namespace win

@@ -32,8 +32,8 @@ std::string baseFolder(const wchar_t* variable, const char* homeDefault)
 std::vector<std::string> folderList(const wchar_t* variable, const char* defaults)
 {
     std::wstring value;
-    std::string text = GetEnvironmentVariable(variable, value) && !value.empty() ? wideToUtf8(value)
-                                                                                  : std::string(defaults);
+    std::string text =
+        GetEnvironmentVariable(variable, value) && !value.empty() ? wideToUtf8(value) : std::string(defaults);
     std::vector<std::string> folders;
     std::istringstream in(text);
     for (std::string folder; std::getline(in, folder, ':');)
@@ -74,8 +74,8 @@ struct GlobMatch {
     size_t length = 0;
 };
 
-void consider(GlobMatch& best, const std::string& type, int weight, const std::string& glob,
-              bool caseSensitive, const std::string& name)
+void consider(GlobMatch& best, const std::string& type, int weight, const std::string& glob, bool caseSensitive,
+              const std::string& name)
 {
     const int flags = caseSensitive ? 0 : FNM_CASEFOLD;
     if (::fnmatch(glob.c_str(), name.c_str(), flags) != 0)
@@ -140,8 +140,7 @@ std::string mimeTypeOf(const std::string& name)
 // --- the application of a type ---------------------------------------------------------------
 
 // The desktop-file ids a list file names for the type, in its order.
-std::vector<std::string> listedApplications(const std::string& file, const wchar_t* section,
-                                            const std::string& type)
+std::vector<std::string> listedApplications(const std::string& file, const wchar_t* section, const std::string& type)
 {
     std::vector<std::string> ids;
     Profile profile;
@@ -248,4 +247,4 @@ intptr_t FindExecutable(std::wstring_view document, std::wstring& program)
     return SE_ERR_NOASSOC;
 }
 
-} // namespace win
+}  // namespace win

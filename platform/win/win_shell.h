@@ -25,4 +25,4 @@ inline constexpr intptr_t SE_ERR_NOASSOC = 31;  // no program is associated with
 // it names no folder.
 intptr_t FindExecutable(std::wstring_view document, std::wstring& program);
 
-} // namespace win
+}  // namespace win

@@ -41,4 +41,4 @@ bool Event::IsSet() const
     return m_set;
 }
 
-} // namespace win
+}  // namespace win

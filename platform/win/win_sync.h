@@ -44,8 +44,7 @@ private:
 // falls back to non-signalled.
 class Event {
 public:
-    explicit Event(bool manualReset, bool initiallySet = false)
-        : m_manualReset(manualReset), m_set(initiallySet) {}
+    explicit Event(bool manualReset, bool initiallySet = false) : m_manualReset(manualReset), m_set(initiallySet) {}
     Event(const Event&) = delete;
     Event& operator=(const Event&) = delete;
 
@@ -62,4 +61,4 @@ private:
     std::condition_variable m_changed;
 };
 
-} // namespace win
+}  // namespace win

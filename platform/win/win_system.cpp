@@ -20,8 +20,7 @@ std::mutex g_envLock;
 
 bool validName(std::wstring_view name)
 {
-    return !name.empty() && name.find(L'=') == std::wstring_view::npos
-        && name.find(L'\0') == std::wstring_view::npos;
+    return !name.empty() && name.find(L'=') == std::wstring_view::npos && name.find(L'\0') == std::wstring_view::npos;
 }
 
 std::string passwdField(bool wantHome)
@@ -35,7 +34,7 @@ std::string passwdField(bool wantHome)
     const char* field = wantHome ? result->pw_dir : result->pw_name;
     return field ? field : "";
 }
-}
+}  // namespace
 
 bool GetEnvironmentVariable(std::wstring_view name, std::wstring& value)
 {
@@ -79,7 +78,7 @@ std::vector<std::string> EnvironmentEntries()
         entries.emplace_back(*entry);
     return entries;
 }
-}
+}  // namespace detail
 
 std::vector<std::wstring> GetEnvironmentStrings()
 {
@@ -151,4 +150,4 @@ uint32_t GetCurrentProcessId()
     return static_cast<uint32_t>(::getpid());
 }
 
-} // namespace win
+}  // namespace win

@@ -24,7 +24,7 @@ namespace detail {
 // The entries as the bytes the process keeps them, copied under the lock
 // that guards every change made through this module; for starting programs.
 std::vector<std::string> EnvironmentEntries();
-}
+}  // namespace detail
 
 // This machine's name for recognising it: the variable COMPUTERNAME when it is
 // set and not empty, else the host name.
@@ -37,4 +37,4 @@ std::wstring GetUserName();
 std::wstring GetHomeDirectory();
 uint32_t GetCurrentProcessId();
 
-} // namespace win
+}  // namespace win

@@ -162,4 +162,4 @@ bool Thread::SetIdlePriority()
     return pthread_setschedparam(m_state->thread.native_handle(), SCHED_IDLE, &param) == 0;
 }
 
-} // namespace win
+}  // namespace win

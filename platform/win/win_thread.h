@@ -56,4 +56,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-} // namespace win
+}  // namespace win

@@ -17,7 +17,7 @@ uint64_t monotonicMs()
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
 }
-}
+}  // namespace
 
 uint32_t GetTickCount()
 {
@@ -70,6 +70,6 @@ void ResetTickCount()
 {
     g_tickShift.store(0, std::memory_order_relaxed);
 }
-}
+}  // namespace testing
 
-} // namespace win
+}  // namespace win

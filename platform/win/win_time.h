@@ -14,7 +14,10 @@ uint32_t GetTickCount();
 // The same clock without the wrap.
 uint64_t GetTickCount64();
 
-inline uint32_t TickDiff(uint32_t start, uint32_t end) { return end - start; }
+inline uint32_t TickDiff(uint32_t start, uint32_t end)
+{
+    return end - start;
+}
 
 // Suspends the calling thread for at least the given milliseconds; 0 yields.
 void Sleep(uint32_t milliseconds);
@@ -22,9 +25,9 @@ void Sleep(uint32_t milliseconds);
 // The local wall-clock time, broken down as Windows' SYSTEMTIME.
 struct LocalTime {
     uint16_t year = 0;
-    uint16_t month = 0;        // 1..12
-    uint16_t dayOfWeek = 0;    // 0 Sunday .. 6 Saturday
-    uint16_t day = 0;          // 1..31
+    uint16_t month = 0;      // 1..12
+    uint16_t dayOfWeek = 0;  // 0 Sunday .. 6 Saturday
+    uint16_t day = 0;        // 1..31
     uint16_t hour = 0;
     uint16_t minute = 0;
     uint16_t second = 0;
@@ -39,6 +42,6 @@ namespace testing {
 void SetTickCount(uint32_t value);
 // Back to the plain clock.
 void ResetTickCount();
-}
+}  // namespace testing
 
-} // namespace win
+}  // namespace win

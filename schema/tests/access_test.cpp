@@ -13,7 +13,6 @@
 #include "ow_DBUpdateManager.h"
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
-#include "zel_UpdateManager.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
@@ -25,6 +24,7 @@
 #include "ow_accessData.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_String.h"
+#include "zel_UpdateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -69,10 +69,9 @@ TEST_F(AccessTest, ANewDatabaseGetsItsManagersStoredInIt)
     ow_accessData* record = db->accessData(vc_String(L"work.prj"));
     ASSERT_NE(record, nullptr);
     EXPECT_TRUE(db->sameDatabase(record->name, vc_String(L"work.prj")));
-    for (zel_PersistentObject* manager :
-         std::initializer_list<zel_PersistentObject*>{record->propertyManager, record->graphicEntryManager,
-                                                      record->articleManager, record->typeManager,
-                                                      record->globalElements}) {
+    for (zel_PersistentObject* manager : std::initializer_list<zel_PersistentObject*>{
+             record->propertyManager, record->graphicEntryManager, record->articleManager, record->typeManager,
+             record->globalElements}) {
         ASSERT_NE(manager, nullptr);
         EXPECT_STREQ(db->databaseNameOf(manager).asChar(), ("work.prj@" + host()).c_str());
     }

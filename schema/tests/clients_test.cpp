@@ -9,10 +9,10 @@
 #include "VSession.h"
 #include "ow_Database.h"
 #include "ow_DatabaseDetail.h"
+#include "ow_DatabaseServices.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_LockObject.h"
-#include "ow_DatabaseServices.h"
 #include "vc_Environment.h"
 #include "win_system.h"
 #include "zel_String.h"
@@ -58,8 +58,7 @@ protected:
         TestSession(ow_Database* db, const std::string& database)
             : m_db(db), m_database(database),
               m_session(std::make_unique<VSession>("tests", database.c_str(), "tests", 0, 0, &std::set_terminate))
-        {
-        }
+        {}
         ~TestSession()
         {
             m_db->dropAccessData(vc_String(m_database.c_str()));
@@ -162,8 +161,7 @@ TEST_F(ClientRecordTest, CompatibilityOfTheMultiUserModesWithAnotherClient)
         {2, 2, "net.sys", true},     {0, 1, "plant.def", false},  {1, 0, "parts.art", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.database) + " other " + std::to_string(c.other) + " own " +
-                     std::to_string(c.own));
+        SCOPED_TRACE(std::string(c.database) + " other " + std::to_string(c.other) + " own " + std::to_string(c.own));
         const std::string database = local(c.database);
         OtherClient other(database, c.other, stopFile());
         ASSERT_EQ(other.registered(), std::optional<bool>(true));
@@ -178,9 +176,8 @@ TEST_F(ClientRecordTest, CompatibilityOfTheMultiUserModesWithAnotherClient)
         if (c.shares) {
             EXPECT_EQ(reported.find("is open by"), std::string::npos);
         } else {
-            const std::string expected = "Database " + database + " is open by " +
-                                         vc_Environment::userName().asChar() + "@" +
-                                         vc_String(win::GetHostName()).asChar();
+            const std::string expected = "Database " + database + " is open by " + vc_Environment::userName().asChar() +
+                                         "@" + vc_String(win::GetHostName()).asChar();
             EXPECT_NE(reported.find(expected), std::string::npos) << reported;
         }
 
@@ -198,8 +195,9 @@ TEST_F(ClientRecordTest, CompatibilityOfTheMultiUserModesWithAnotherClient)
 TEST_F(ClientRecordTest, TheOnlySessionOnADatabaseRemovesTheRecordsLeftThere)
 {
     const std::string database = local("shared.prj");
-    writeRecords(database, {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "0"}, {"Processid", "11"}},
-                            {{"Computername", "ws-2"}, {"Username", "bob"}, {"Multiusermode", "2"}, {"Processid", "12"}}});
+    writeRecords(database,
+                 {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "0"}, {"Processid", "11"}},
+                  {{"Computername", "ws-2"}, {"Username", "bob"}, {"Multiusermode", "2"}, {"Processid", "12"}}});
     ASSERT_EQ(records(database).size(), 2u);
 
     EXPECT_TRUE(db->registerClient(name(database)));
@@ -214,8 +212,9 @@ TEST_F(ClientRecordTest, TheFirstRecordOfAnotherClientDecides)
     const std::string database = local("shared.prj");
     setOwnMode(2);
     // Records are walked in the order they were written.
-    writeRecords(database, {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "2"}, {"Processid", "11"}},
-                            {{"Computername", "ws-2"}, {"Username", "bob"}, {"Multiusermode", "0"}, {"Processid", "12"}}});
+    writeRecords(database,
+                 {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "2"}, {"Processid", "11"}},
+                  {{"Computername", "ws-2"}, {"Username", "bob"}, {"Multiusermode", "0"}, {"Processid", "12"}}});
     EXPECT_TRUE(othersAllow(database));
 }
 
@@ -288,7 +287,8 @@ TEST_F(ClientRecordTest, OwnRecordsAreRecognisedWithTheComputerNameGiven)
 TEST_F(ClientRecordTest, DeregisteringWithoutRegistrationChangesNothing)
 {
     const std::string database = local("shared.prj");
-    writeRecords(database, {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "1"}, {"Processid", "11"}}});
+    writeRecords(database,
+                 {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "1"}, {"Processid", "11"}}});
     EXPECT_FALSE(db->unregisterClient(name(database), false));
     EXPECT_EQ(records(database).size(), 1u);
     // With force the records go.

@@ -8,9 +8,9 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "schema_registration.h"
 #include "vc_String.h"
 #include "win_file.h"
-#include "schema_registration.h"
 
 #include <chrono>
 #include <cstdio>

@@ -161,8 +161,8 @@ TEST_F(IdentityTest, ProjectDatabaseNamesEndInPrj)
         bool project;
     };
     const Case cases[] = {
-        {L"a.prj", true},     {L"a.PRJ@node", true}, {L"x.y.Prj", true},  {L"a.prjx", false},
-        {L"a.def", false},    {L"prj", true},        {L"a.prj.sys", false}, {L"a@b.prj", false},
+        {L"a.prj", true},  {L"a.PRJ@node", true}, {L"x.y.Prj", true},    {L"a.prjx", false},
+        {L"a.def", false}, {L"prj", true},        {L"a.prj.sys", false}, {L"a@b.prj", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(db->isProjectDatabaseName(vc_String(c.name)), c.project) << vc_String(c.name).asChar();

@@ -148,7 +148,7 @@ TEST_F(ListTest, EveryDatabaseOfTheServerGetsAnInformationLine)
     ASSERT_NE(alpha, nullptr);
     const Properties got = properties(alpha);
     ASSERT_EQ(got.size(), 6u);
-    const std::vector<std::string> order = {"P_dbname", "P_dbid",           "P_dbtype",
+    const std::vector<std::string> order = {"P_dbname",  "P_dbid",           "P_dbtype",
                                             "P_dbowner", "P_dbcreationtime", "P_dbversion"};
     for (std::size_t i = 0; i < order.size(); ++i)
         EXPECT_EQ(got[i].first, order[i]);

@@ -6,10 +6,10 @@
 #include "PClass.h"
 #include "PDOM.h"
 #include "ow_Database.h"
+#include "ow_DatabaseServices.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "ow_DatabaseServices.h"
 #include "ow_NamedContainer.h"
 #include "zel_WorldObject.h"
 

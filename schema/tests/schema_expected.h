@@ -60,9 +60,10 @@ inline const std::vector<const char*> kWithGraphic = {"PObject", "zel_Persistent
                                                       "zel_ObjectWithGraphic"};
 inline const std::vector<const char*> kWorld = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
                                                 "zel_ObjectWithGraphic", "zel_WorldObject"};
-inline const std::vector<const char*> kDocument = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
-                                                   "zel_ObjectWithGraphic", "zel_WorldObject", "ow_Document"};
-inline const std::vector<const char*> kCad = {"PObject", "zel_PersistentObject", "zel_PropertyObject", "zel_XCadObject"};
+inline const std::vector<const char*> kDocument = {
+    "PObject", "zel_PersistentObject", "zel_PropertyObject", "zel_ObjectWithGraphic", "zel_WorldObject", "ow_Document"};
+inline const std::vector<const char*> kCad = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
+                                              "zel_XCadObject"};
 inline const std::vector<const char*> kGraphic = {"PObject", "zel_PersistentObject", "zel_PropertyObject",
                                                   "zel_XCadObject", "zel_XObjectGraphic"};
 inline const std::vector<const char*> kBiLink = {"PObject", "PBiLink"};

@@ -15,7 +15,6 @@ std::vector<ClassRow>& rowStore()
     return *rows;
 }
 
-
 ClassRow binding(const char* name, std::vector<const char*> supers, int count, std::vector<AttrRow> attrs)
 {
     return {name, nullptr, std::move(supers), count, std::move(attrs), RowKind::Binding};

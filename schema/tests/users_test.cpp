@@ -1,14 +1,14 @@
 // The user manager object of the system database and its first administrator.
 
-#include "engine/password.h"
 #include "admin_test_support.h"
+#include "engine/password.h"
 
 #include "PClass.h"
 #include "PDOM.h"
 #include "PQuery.h"
 #include "ow_Database.h"
-#include "ow_GlobalContext.h"
 #include "ow_DatabaseServices.h"
+#include "ow_GlobalContext.h"
 #include "ow_User.h"
 #include "zel_ObjectManager.h"
 #include "zel_WorldObject.h"
@@ -78,7 +78,8 @@ protected:
         std::vector<zel_PropertyObject*> users;
         const BiLinkVstr<zel_WorldObject>& list = manager->*StructureFields::subObjects;
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (zel_WorldObject* object = list.relative(i); object && std::strcmp(object->type().asChar(), "VCS-USER") == 0)
+            if (zel_WorldObject* object = list.relative(i);
+                object && std::strcmp(object->type().asChar(), "VCS-USER") == 0)
                 users.push_back(object);
         return users;
     }
@@ -125,8 +126,7 @@ TEST_F(UserManagerTest, AMissingUserManagerIsMadeWithItsAdministrator)
     EXPECT_EQ(uid.front(), '{');
     EXPECT_EQ(uid.back(), '}');
     // The settings hold the initial password's hash, which the user takes as it is.
-    const std::string stored =
-        vc_String((static_cast<ow_User*>(admin)->*UserFields::password).asWChar()).copyAsUTF8();
+    const std::string stored = vc_String((static_cast<ow_User*>(admin)->*UserFields::password).asWChar()).copyAsUTF8();
     EXPECT_EQ(stored.find("firstlogin"), std::string::npos);
     EXPECT_TRUE(odb::verifyPassword("firstlogin", stored));
     EXPECT_FALSE(odb::verifyPassword("firstlogon", stored));

@@ -186,9 +186,8 @@ TEST_F(VersionTest, TheSchemaToolGetsTheDatabaseAndTheFileAsArgumentsOfTheirOwn)
     // A name that looks like an option stays the argument after -D.
     EXPECT_TRUE(db->updateSchema(name("-y x.prj"), true));
     const std::string file = schemaFile();
-    EXPECT_EQ(toolCalls(), "sch2db\n-y\n-e\n-D\n" + database + "\n" + file + "\n--\n" +
-                               "sch2db\n-y\n-f\n-D\n" + database + "\n" + file + "\n--\n" +
-                               "sch2db\n-y\n-e\n-D\n-y x.prj\n" + file + "\n--\n");
+    EXPECT_EQ(toolCalls(), "sch2db\n-y\n-e\n-D\n" + database + "\n" + file + "\n--\n" + "sch2db\n-y\n-f\n-D\n" +
+                               database + "\n" + file + "\n--\n" + "sch2db\n-y\n-e\n-D\n-y x.prj\n" + file + "\n--\n");
 }
 
 TEST_F(VersionTest, WithoutASchemaFileTheToolIsNotStarted)

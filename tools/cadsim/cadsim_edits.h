@@ -90,18 +90,18 @@ struct Edit {
     };
 
     Kind kind = Kind::Block;
-    int line = 0;            // in the edits file, from 1
-    std::string name;        // block, insert, draw, move, erase, connect (the line's name), set (the
-                             // object, type or "project"), break, combine (the first line), piping (the
-                             // drawing), overlay (the line)
-    std::string type;        // symbol, line, insert, connects (the first type)
-    std::string other;       // connects: the second type; combine: the second line
-    std::string block;       // symbol
-    int number = 0;          // block: the marker's number
-    double x = 0, y = 0;     // block: the marker's origin; insert, move, break: the point or the vector
-    double dx = 1, dy = 0;   // block: the marker's direction
-    double rotation = 0;     // insert, in degrees
-    double scale = 1;        // insert
+    int line = 0;                         // in the edits file, from 1
+    std::string name;                     // block, insert, draw, move, erase, connect (the line's name), set (the
+                                          // object, type or "project"), break, combine (the first line), piping (the
+                                          // drawing), overlay (the line)
+    std::string type;                     // symbol, line, insert, connects (the first type)
+    std::string other;                    // connects: the second type; combine: the second line
+    std::string block;                    // symbol
+    int number = 0;                       // block: the marker's number
+    double x = 0, y = 0;                  // block: the marker's origin; insert, move, break: the point or the vector
+    double dx = 1, dy = 0;                // block: the marker's direction
+    double rotation = 0;                  // insert, in degrees
+    double scale = 1;                     // insert
     std::string first, second;            // connect, joint: the objects
     std::string firstPoint, secondPoint;  // connect, joint: their points
     std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more

@@ -33,6 +33,7 @@
 #include "CatalogSelector.h"
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
+#include "InstallationCatalogue.h"
 #include "ObjectListHolder.h"
 #include "PClass.h"
 #include "PDOM.h"
@@ -45,7 +46,6 @@
 #include "cad_DrawingFile.h"
 #include "cad_Geometry.h"
 #include "cadsim_edits.h"
-#include "InstallationCatalogue.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -94,7 +94,10 @@
 
 namespace {
 
-std::string utf8(const zel_UcString& text) { return win::wideToUtf8(text.asWChar() ? text.asWChar() : L""); }
+std::string utf8(const zel_UcString& text)
+{
+    return win::wideToUtf8(text.asWChar() ? text.asWChar() : L"");
+}
 
 // Makes the database when it is missing and creates it when it is made but not created yet (as the demo
 // generator does).
@@ -126,8 +129,8 @@ public:
 class Schematic {
 public:
     Schematic(ow_Database& database, const vc_String& project, SimulatedCadHost& host)
-        : m_database(database), m_project(project), m_host(host), m_key(zel_UcString(L"DIN"), zel_UcString(L"2D"),
-                                                                         zel_String("PID"))
+        : m_database(database), m_project(project), m_host(host),
+          m_key(zel_UcString(L"DIN"), zel_UcString(L"2D"), zel_String("PID"))
     {
         m_database.setDefaultDatabase(m_database.definitionDbName());
         m_manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
@@ -364,7 +367,8 @@ public:
         std::map<std::wstring, std::wstring> labels;
         auto label = [&](zel_PersistentObject* object, const std::string& text) {
             if (object)
-                labels[vc_fromUtf8(std::string(theDatabase().loidText(object).asChar()))] = vc_fromUtf8("<" + text + ">");
+                labels[vc_fromUtf8(std::string(theDatabase().loidText(object).asChar()))] =
+                    vc_fromUtf8("<" + text + ">");
         };
         for (const auto& [name, object] : m_objects) {
             label(object, name);
@@ -411,8 +415,8 @@ private:
             refuse("the edits work in the drawing " + e.name + " already");
         zel_ObjectManager* manager = nullptr;
         {
-            PLinkVstr found = PClassObject<zel_ObjectManager>::Pointer()->select(
-                m_database.definitionDbName().asChar(), 0, PPredicate());
+            PLinkVstr found = PClassObject<zel_ObjectManager>::Pointer()->select(m_database.definitionDbName().asChar(),
+                                                                                 0, PPredicate());
             for (std::size_t i = 0; i < found.size() && !manager; ++i)
                 if (found[i].get() != m_manager)
                     manager = found[i].as<zel_ObjectManager>();
@@ -585,8 +589,7 @@ private:
     {
         if (!m_recordDefinition) {
             m_database.setDefaultDatabase(m_database.definitionDbName());
-            auto* record =
-                new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("QBR-TREC"), 2);
+            auto* record = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("QBR-TREC"), 2);
             for (const char* name : {"START_TIME", "END_TIME", "ACTIVE_TIME", "REVISION"})
                 record->setPropertyText(vc_String(name), vc_String(""), false);
             m_manager->addDefaultObject(record);
@@ -650,7 +653,8 @@ private:
         // put one beyond the range of drawing coordinates is refused before anything is made.
         if (auto block = m_symbolBlocks.find(e.type); block != m_symbolBlocks.end()) {
             const cad::Transform place =
-                cad::translation({e.x, e.y, 0}).after(cad::rotationAbout({0, 0, 0}, cad::radiansToDegrees(double(turned))));
+                cad::translation({e.x, e.y, 0})
+                    .after(cad::rotationAbout({0, 0, 0}, cad::radiansToDegrees(double(turned))));
             for (const SimulatedCadHost::BlockMarker& m : m_blocks[block->second]) {
                 const cad::Point p = place.apply({m.origin.x * e.scale, m.origin.y * e.scale, m.origin.z});
                 if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
@@ -890,8 +894,7 @@ private:
             graphic->getHandle(handle);
             owners.emplace_back(std::wcstoull(handle.asWChar() ? handle.asWChar() : L"", nullptr, 16), owner);
         }
-        std::stable_sort(owners.begin(), owners.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::stable_sort(owners.begin(), owners.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [handle, owner] : owners) {
             if (known.count(owner))
                 continue;
@@ -946,7 +949,8 @@ private:
         auto found = names.find(owner);
         return found == names.end() ? std::string("?") : found->second;
     }
-    static std::string markerText(zel_XConnectionMarker* marker, const std::map<zel_PropertyObject*, std::string>& names)
+    static std::string markerText(zel_XConnectionMarker* marker,
+                                  const std::map<zel_PropertyObject*, std::string>& names)
     {
         zel_XObjectGraphic* graphic = marker->objectGraphic();
         zel_UcString handle;
@@ -984,100 +988,101 @@ private:
 int main(int argc, char** argv)
 {
     zel_startUp();
-    return tools::run("vskr_cadsim",
-                      "[-database <name>] [-calls] <drawing.json> [<edits.txt>]\n"
-                      "  edits: block, symbol, line, connects, insert, draw, move, erase, connect, set, break,\n"
-                      "  combine, defer, drawing; on a stored drawing: piping <drawing>, joint <name>.<point>\n"
-                      "  <name>.<point> (flanges, gaskets, bolts), overlay <line> (the centre-line overlay)\n"
-                      "  (docs/cad-host.md)",
-                      [&] {
-        const std::vector<std::string> a = tools::argumentsOf(argc, argv);
-        std::string dbArgument = "cadsim";
-        bool calls = false;
-        std::size_t i = 0;
-        while (i < a.size() && (a[i] == "-database" || a[i] == "-calls")) {
-            if (a[i] == "-calls") {
-                calls = true;
-                ++i;
-                continue;
+    return tools::run(
+        "vskr_cadsim",
+        "[-database <name>] [-calls] <drawing.json> [<edits.txt>]\n"
+        "  edits: block, symbol, line, connects, insert, draw, move, erase, connect, set, break,\n"
+        "  combine, defer, drawing; on a stored drawing: piping <drawing>, joint <name>.<point>\n"
+        "  <name>.<point> (flanges, gaskets, bolts), overlay <line> (the centre-line overlay)\n"
+        "  (docs/cad-host.md)",
+        [&] {
+            const std::vector<std::string> a = tools::argumentsOf(argc, argv);
+            std::string dbArgument = "cadsim";
+            bool calls = false;
+            std::size_t i = 0;
+            while (i < a.size() && (a[i] == "-database" || a[i] == "-calls")) {
+                if (a[i] == "-calls") {
+                    calls = true;
+                    ++i;
+                    continue;
+                }
+                if (i + 1 >= a.size())
+                    throw tools::UsageError{"-database needs a name"};
+                dbArgument = tools::databaseArgument(a[i + 1]);
+                i += 2;
             }
-            if (i + 1 >= a.size())
-                throw tools::UsageError{"-database needs a name"};
-            dbArgument = tools::databaseArgument(a[i + 1]);
-            i += 2;
-        }
-        if (a.size() != i + 1 && a.size() != i + 2)
-            throw tools::UsageError{"the arguments are the options, the drawing file and the edits file"};
-        const std::string drawingPath = tools::plainArgument(a[i], "the drawing file");
-        const std::string editsPath = a.size() == i + 2 ? tools::plainArgument(a[i + 1], "the edits file") : "";
+            if (a.size() != i + 1 && a.size() != i + 2)
+                throw tools::UsageError{"the arguments are the options, the drawing file and the edits file"};
+            const std::string drawingPath = tools::plainArgument(a[i], "the drawing file");
+            const std::string editsPath = a.size() == i + 2 ? tools::plainArgument(a[i + 1], "the edits file") : "";
 
-        // The files first: a bad drawing or a bad edit line ends the run before any database is touched.
-        cad::Drawing drawing;
-        std::string error;
-        if (!cad::readDrawingFile(drawingPath, drawing, error))
-            throw PError(PError::BadArgument, drawingPath + ": " + error);
-        std::vector<cadsim::Edit> edits;
-        if (!editsPath.empty()) {
-            std::ifstream in(editsPath, std::ios::binary);
-            if (!in)
-                throw PError(PError::BadArgument, "cannot read " + editsPath);
-            try {
-                edits = cadsim::readEdits(in);
-            } catch (const cadsim::EditError& refused) {
-                throw PError(PError::BadArgument, editsPath + ": " + refused.message());
-            }
-        }
-
-        const vc_String dbName(dbArgument.c_str());
-        ow_Database& database = *getDatabaseMgr()->getDatabase();
-        database.initDatabaseEnvironment();
-        for (const vc_String& name : {database.definitionDbName(), database.articleDbName(), database.systemDbName(),
-                                      dbName})
-            makeDatabaseIfMissing(database, name);
-        database.openSession();
-        // Nothing of the run is kept: the session ends without a commit on every way out.
-        tools::SessionEnd sessionEnd{database};
-        for (const vc_String& name : {dbName, database.definitionDbName()})
-            if (!database.connectDatabase(name))
-                throw PError(PError::NotConnected, "cannot connect the database " + std::string(name.asChar()));
-        // The run's database is its project's database, connected by name as the benchmark does: the change
-        // tracking that connecting a project database makes (and the session's end deletes) is made here, so
-        // that it follows the drawing the host opens.
-        if (!ObjectListHolder::instance().mocManager())
-            ObjectListHolder::instance().setMocManager(ow_TrackingManagers::makeChangeTracking());
-
-        // The joints and the overlay take their parts from the installation's catalogue (CATALOG_FILE).
-        CadSimErrors catalogue(&InstallationCatalogue::instance());
-        ow_GlobalContext::instance().setErrorManager(&catalogue);
-        const std::unique_ptr<CadSimErrors, void (*)(CadSimErrors*)> catalogueRegistered(
-            &catalogue, [](CadSimErrors*) {
-                ow_GlobalContext::instance().setErrorManager(nullptr);
-                InstallationCatalogue::instance().close();
-            });
-
-        SimulatedCadHost host(std::move(drawing));
-        host.drawingFilePath = vc_fromUtf8(drawingPath);
-        host.attach();
-        std::string dumps;
-        {
-            Schematic schematic(database, dbName, host);
-            for (const cadsim::Edit& e : edits) {
+            // The files first: a bad drawing or a bad edit line ends the run before any database is touched.
+            cad::Drawing drawing;
+            std::string error;
+            if (!cad::readDrawingFile(drawingPath, drawing, error))
+                throw PError(PError::BadArgument, drawingPath + ": " + error);
+            std::vector<cadsim::Edit> edits;
+            if (!editsPath.empty()) {
+                std::ifstream in(editsPath, std::ios::binary);
+                if (!in)
+                    throw PError(PError::BadArgument, "cannot read " + editsPath);
                 try {
-                    schematic.play(e);
+                    edits = cadsim::readEdits(in);
                 } catch (const cadsim::EditError& refused) {
-                    schematic.finish();
                     throw PError(PError::BadArgument, editsPath + ": " + refused.message());
                 }
             }
-            // The print shows what the edits left, upkeep held back by an open deferral included.
-            if (calls)
-                dumps += "calls\n" + host.transcript();
-            dumps += schematic.pipingReport() + schematic.drawingDump() + schematic.connectionDump();
-            schematic.finish();
-            dumps += schematic.drawingRecordDump();
-        }
-        host.detach();
-        std::fputs(dumps.c_str(), stdout);
-        std::fflush(stdout);
-    });
+
+            const vc_String dbName(dbArgument.c_str());
+            ow_Database& database = *getDatabaseMgr()->getDatabase();
+            database.initDatabaseEnvironment();
+            for (const vc_String& name :
+                 {database.definitionDbName(), database.articleDbName(), database.systemDbName(), dbName})
+                makeDatabaseIfMissing(database, name);
+            database.openSession();
+            // Nothing of the run is kept: the session ends without a commit on every way out.
+            tools::SessionEnd sessionEnd{database};
+            for (const vc_String& name : {dbName, database.definitionDbName()})
+                if (!database.connectDatabase(name))
+                    throw PError(PError::NotConnected, "cannot connect the database " + std::string(name.asChar()));
+            // The run's database is its project's database, connected by name as the benchmark does: the change
+            // tracking that connecting a project database makes (and the session's end deletes) is made here, so
+            // that it follows the drawing the host opens.
+            if (!ObjectListHolder::instance().mocManager())
+                ObjectListHolder::instance().setMocManager(ow_TrackingManagers::makeChangeTracking());
+
+            // The joints and the overlay take their parts from the installation's catalogue (CATALOG_FILE).
+            CadSimErrors catalogue(&InstallationCatalogue::instance());
+            ow_GlobalContext::instance().setErrorManager(&catalogue);
+            const std::unique_ptr<CadSimErrors, void (*)(CadSimErrors*)> catalogueRegistered(
+                &catalogue, [](CadSimErrors*) {
+                    ow_GlobalContext::instance().setErrorManager(nullptr);
+                    InstallationCatalogue::instance().close();
+                });
+
+            SimulatedCadHost host(std::move(drawing));
+            host.drawingFilePath = vc_fromUtf8(drawingPath);
+            host.attach();
+            std::string dumps;
+            {
+                Schematic schematic(database, dbName, host);
+                for (const cadsim::Edit& e : edits) {
+                    try {
+                        schematic.play(e);
+                    } catch (const cadsim::EditError& refused) {
+                        schematic.finish();
+                        throw PError(PError::BadArgument, editsPath + ": " + refused.message());
+                    }
+                }
+                // The print shows what the edits left, upkeep held back by an open deferral included.
+                if (calls)
+                    dumps += "calls\n" + host.transcript();
+                dumps += schematic.pipingReport() + schematic.drawingDump() + schematic.connectionDump();
+                schematic.finish();
+                dumps += schematic.drawingRecordDump();
+            }
+            host.detach();
+            std::fputs(dumps.c_str(), stdout);
+            std::fflush(stdout);
+        });
 }

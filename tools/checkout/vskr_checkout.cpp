@@ -73,9 +73,7 @@ int main(int argc, char** argv)
         gi_CheckOut files;
         files.statusFile = parameters.statusFile;
         gi_CheckOutWorker::Hooks hooks;
-        hooks.protocol = [&](const vc_String& line) {
-            vskr_checkout_cpp::appendMessage(parameters.messageFile, line);
-        };
+        hooks.protocol = [&](const vc_String& line) { vskr_checkout_cpp::appendMessage(parameters.messageFile, line); };
         hooks.writeStatus = [&](const vc_String& text) { files.writeStatusFile(text); };
         gi_CheckOutWorker worker(std::move(hooks));
         result = worker.run(parameters);

@@ -38,7 +38,7 @@ struct ProjectShape {
 
 struct BuildResult {
     zel_Project* project = nullptr;
-    std::int64_t objects = 0;  // world objects made
+    std::int64_t objects = 0;    // world objects made
     std::int64_t listed = 0;     // of those, of a type on the benchmark's list
     std::int64_t extracted = 0;  // what the benchmark's extraction finds
     // Of the making, the seconds spent in its commits (the objects written

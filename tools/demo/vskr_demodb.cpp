@@ -30,10 +30,10 @@
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
+#include "schema_registration.h"
 #include "tool_common.h"
 #include "vc_Environment.h"
 #include "zel_Project.h"
-#include "schema_registration.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -168,8 +168,8 @@ int main(int argc, char** argv)
         ow_Database& database = *getDatabaseMgr()->getDatabase();
         database.initDatabaseEnvironment();
         const RunLock turn;
-        for (const vc_String& name : {database.definitionDbName(), database.articleDbName(),
-                                      database.systemDbName(), dbName})
+        for (const vc_String& name :
+             {database.definitionDbName(), database.articleDbName(), database.systemDbName(), dbName})
             makeDatabaseIfMissing(database, name);
 
         database.openSession();
@@ -186,12 +186,11 @@ int main(int argc, char** argv)
                 std::printf("\r%lld of %lld objects", static_cast<long long>(done), static_cast<long long>(all));
                 std::fflush(stdout);
             });
-            const double seconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
             std::printf("\n");
             tools::say("made project " + a[i + 1] + " in " + a[i] + ": " + std::to_string(made.objects) +
-                       " world objects, " + std::to_string(made.extracted) + " of them extracted by the benchmark, in " +
-                       std::to_string(int(seconds + 0.5)) + " s");
+                       " world objects, " + std::to_string(made.extracted) +
+                       " of them extracted by the benchmark, in " + std::to_string(int(seconds + 0.5)) + " s");
         }
         database.disconnectDatabase(dbName);
         database.closeSession(true);

@@ -215,8 +215,8 @@ int main(int argc, char** argv)
         std::string names;
         for (const LayoutDialog& layout : file.layouts())
             names += " " + win::wideToUtf8(layout.name);
-        std::fprintf(stderr, "vskr_layoutview: %s has no layout \"%s\"; it has:%s\n",
-                     win::wideToUtf8(path).c_str(), options.layout.c_str(), names.c_str());
+        std::fprintf(stderr, "vskr_layoutview: %s has no layout \"%s\"; it has:%s\n", win::wideToUtf8(path).c_str(),
+                     options.layout.c_str(), names.c_str());
         return 2;
     }
     if (!options.hover.empty() && !hasControl(*layout, win::utf8ToWide(options.hover))) {

@@ -57,57 +57,58 @@ int columnArgument(const std::string& text)
 int main(int argc, char** argv)
 {
     zel_startUp();
-    return tools::run("vskr_tabledump",
-                      "[-sort <column>] [-sortdown <column>] [-sum <column>] <database> <project> <columns>", [&] {
-        const std::vector<std::string> a = tools::argumentsOf(argc, argv);
-        std::vector<std::pair<int, bool>> sortKeys;
-        int sumColumn = -1;
-        std::size_t i = 0;
-        for (; i + 1 < a.size() && (a[i] == "-sort" || a[i] == "-sortdown" || a[i] == "-sum"); i += 2) {
-            if (a[i] == "-sum")
-                sumColumn = columnArgument(a[i + 1]);
-            else
-                sortKeys.emplace_back(columnArgument(a[i + 1]), a[i] == "-sort");
-        }
-        if (a.size() != i + 3)
-            throw tools::UsageError{"the arguments are the options, the database, the project and the columns"};
-        const vc_String dbName(tools::databaseArgument(a[i]).c_str());
-        const vc_String projectName(tools::plainArgument(a[i + 1], "the project name").c_str());
-        const std::string columns = tools::plainArgument(a[i + 2], "the columns");
+    return tools::run(
+        "vskr_tabledump", "[-sort <column>] [-sortdown <column>] [-sum <column>] <database> <project> <columns>", [&] {
+            const std::vector<std::string> a = tools::argumentsOf(argc, argv);
+            std::vector<std::pair<int, bool>> sortKeys;
+            int sumColumn = -1;
+            std::size_t i = 0;
+            for (; i + 1 < a.size() && (a[i] == "-sort" || a[i] == "-sortdown" || a[i] == "-sum"); i += 2) {
+                if (a[i] == "-sum")
+                    sumColumn = columnArgument(a[i + 1]);
+                else
+                    sortKeys.emplace_back(columnArgument(a[i + 1]), a[i] == "-sort");
+            }
+            if (a.size() != i + 3)
+                throw tools::UsageError{"the arguments are the options, the database, the project and the columns"};
+            const vc_String dbName(tools::databaseArgument(a[i]).c_str());
+            const vc_String projectName(tools::plainArgument(a[i + 1], "the project name").c_str());
+            const std::string columns = tools::plainArgument(a[i + 2], "the columns");
 
-        ow_Database& database = *getDatabaseMgr()->getDatabase();
-        database.initDatabaseEnvironment();
-        database.openSession();
-        // The session ends here on every way out, without a commit.
-        tools::SessionEnd sessionEnd{database};
-        zel_Project* project = tools::connectedProject(database, dbName, projectName);
+            ow_Database& database = *getDatabaseMgr()->getDatabase();
+            database.initDatabaseEnvironment();
+            database.openSession();
+            // The session ends here on every way out, without a commit.
+            tools::SessionEnd sessionEnd{database};
+            zel_Project* project = tools::connectedProject(database, dbName, projectName);
 
-        vc_Collection<zel_PropertyObject> objects;
-        project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                       zel_TypeNumberList(), zel_TypeNumberList(), -1);
-        zel_TableModel model;
-        model.setObjects(&objects, true);
-        model.setColumnProperties(zel_TokenString(columns.c_str(), ";"));
-        model.setColumnTitles(zel_UcTokenString(zel_UcString(columns.c_str()), L";"), 0);
-        if (sumColumn >= 0)
-            model.sumByColumn(sumColumn);
-        for (const auto& [column, up] : sortKeys)
-            model.toggleSortColumn(column, up);
-        model.sort();
+            vc_Collection<zel_PropertyObject> objects;
+            project->collectSubObjectsDeep(objects,
+                                           ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                           zel_TypeNumberList(), zel_TypeNumberList(), -1);
+            zel_TableModel model;
+            model.setObjects(&objects, true);
+            model.setColumnProperties(zel_TokenString(columns.c_str(), ";"));
+            model.setColumnTitles(zel_UcTokenString(zel_UcString(columns.c_str()), L";"), 0);
+            if (sumColumn >= 0)
+                model.sumByColumn(sumColumn);
+            for (const auto& [column, up] : sortKeys)
+                model.toggleSortColumn(column, up);
+            model.sort();
 
-        std::string text;
-        for (int c = 0; c < model.columnCount(); ++c)
-            text += (c ? "\t" : "") + utf8(model.columnTitle(c));
-        text += "\n";
-        for (int r = 0; r < model.rowCount(); ++r) {
+            std::string text;
             for (int c = 0; c < model.columnCount(); ++c)
-                text += (c ? "\t" : "") + utf8(model.cellText(r, c));
+                text += (c ? "\t" : "") + utf8(model.columnTitle(c));
             text += "\n";
-        }
-        std::fputs(text.c_str(), stdout);
-        std::fflush(stdout);
+            for (int r = 0; r < model.rowCount(); ++r) {
+                for (int c = 0; c < model.columnCount(); ++c)
+                    text += (c ? "\t" : "") + utf8(model.cellText(r, c));
+                text += "\n";
+            }
+            std::fputs(text.c_str(), stdout);
+            std::fflush(stdout);
 
-        database.disconnectDatabase(dbName);
-        database.closeSession(false);
-    });
+            database.disconnectDatabase(dbName);
+            database.closeSession(false);
+        });
 }

@@ -21,7 +21,10 @@
 namespace cadsimpipingtest {
 namespace {
 
-std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring asciiWide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 std::string readFile(const std::string& path)
 {
@@ -51,12 +54,10 @@ protected:
             std::filesystem::create_directory(s_root + "/" + folder);
         std::ofstream(s_root + "/voskare.ini")
             << "[GLOBAL]\nPRJ_PATH=" << s_root << "/prj\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
-        s_environment = {L"VOSKARE_INI=" + asciiWide(s_root + "/voskare.ini"),
-                         L"VERSANT_DB=" + asciiWide(s_root + "/db"),
-                         L"VERSANT_DBID=" + asciiWide(s_root + "/db"),
-                         L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
-                         L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"),
-                         L"HOME=" + asciiWide(s_root)};
+        s_environment = {
+            L"VOSKARE_INI=" + asciiWide(s_root + "/voskare.ini"), L"VERSANT_DB=" + asciiWide(s_root + "/db"),
+            L"VERSANT_DBID=" + asciiWide(s_root + "/db"),         L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
+            L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"),      L"HOME=" + asciiWide(s_root)};
         for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(kept))
                 s_environment.push_back(asciiWide(std::string(kept) + "=" + value));
@@ -162,28 +163,31 @@ TEST_F(CadSimPipingTest, TheDemoPipelinesJointAndOverlayMakeTheirParts)
     const std::size_t end = output.find("variables\n");
     ASSERT_EQ(begin, 0u) << output;
     ASSERT_NE(end, std::string::npos) << output;
-    EXPECT_EQ(output.substr(begin, end - begin),
-              "piping\n"
-              "  joint P-1.2 P-2.1: made 2 ZEL-PFLG (WN-100), 1 ZEL-PGSK (GSK-100), 1 ZEL-PSCR (BOLT-M16); drew 6 entities\n"
-              "    ZEL-PFLG WN-100 DN=100\n"
-              "    ZEL-PFLG WN-100 DN=100\n"
-              "    ZEL-PGSK GSK-100 DN=100 THICKNESS=0.003\n"
-              "    ZEL-PSCR BOLT-M16 SCREW_TYPE=M16 SCREW_LENGTH=0.07000000000000000666 QUANTITY=8 QUANTITY_NUT=8 "
-              "QUANTITY_WASHER=16\n"
-              "  overlay CL-1: made 1 ZEL-PELB (ELB-100-90.0), 2 ZEL-PIPE (PIPE-100); drew 9 entities\n"
-              "    ZEL-PELB ELB-100-90.0 DN=100\n"
-              "    ZEL-PIPE PIPE-100 DN=100\n"
-              "    ZEL-PIPE PIPE-100 DN=100\n");
+    EXPECT_EQ(
+        output.substr(begin, end - begin),
+        "piping\n"
+        "  joint P-1.2 P-2.1: made 2 ZEL-PFLG (WN-100), 1 ZEL-PGSK (GSK-100), 1 ZEL-PSCR (BOLT-M16); drew 6 entities\n"
+        "    ZEL-PFLG WN-100 DN=100\n"
+        "    ZEL-PFLG WN-100 DN=100\n"
+        "    ZEL-PGSK GSK-100 DN=100 THICKNESS=0.003\n"
+        "    ZEL-PSCR BOLT-M16 SCREW_TYPE=M16 SCREW_LENGTH=0.07000000000000000666 QUANTITY=8 QUANTITY_NUT=8 "
+        "QUANTITY_WASHER=16\n"
+        "  overlay CL-1: made 1 ZEL-PELB (ELB-100-90.0), 2 ZEL-PIPE (PIPE-100); drew 9 entities\n"
+        "    ZEL-PELB ELB-100-90.0 DN=100\n"
+        "    ZEL-PIPE PIPE-100 DN=100\n"
+        "    ZEL-PIPE PIPE-100 DN=100\n");
     // The flanges between x = 1.8 and 2.0 (a flange is 0.1 long; the gasket has no graphic), the elbow at the
     // corner (5.85, 5) and the second leg's pipe turned up along it.
-    for (const char* drawn :
-         {"block \"FLANGE\" layer \"ZEL-PFLG_2D\" at (1.9500, 0.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 180.0000",
-          "block \"FLANGE\" layer \"ZEL-PFLG_2D\" at (1.8500, 0.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 0.0000",
-          "block \"ELBOW\" layer \"ZEL-PELB_2D\" at (5.8500, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 0.0000\n",
-          "block \"PIPE\" layer \"ZEL-PIPE_2D\" at (6.0000, 5.1500, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 90.0000"})
+    for (
+        const char* drawn :
+        {"block \"FLANGE\" layer \"ZEL-PFLG_2D\" at (1.9500, 0.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 180.0000",
+         "block \"FLANGE\" layer \"ZEL-PFLG_2D\" at (1.8500, 0.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 0.0000",
+         "block \"ELBOW\" layer \"ZEL-PELB_2D\" at (5.8500, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 0.0000\n",
+         "block \"PIPE\" layer \"ZEL-PIPE_2D\" at (6.0000, 5.1500, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation 90.0000"})
         EXPECT_NE(output.find(drawn), std::string::npos) << drawn << "\n" << output;
-    for (const char* connected : {"    P-1.2 (E3) -- Pipe flange_3.1 (EE)\n", "    P-2.1 (E5) -- Pipe flange_2.1 (EB)\n",
-                                  "    Pipe flange_2.2 (EC) -- Pipe flange_3.2 (EF)\n"})
+    for (const char* connected :
+         {"    P-1.2 (E3) -- Pipe flange_3.1 (EE)\n", "    P-2.1 (E5) -- Pipe flange_2.1 (EB)\n",
+          "    Pipe flange_2.2 (EC) -- Pipe flange_3.2 (EF)\n"})
         EXPECT_NE(output.find(connected), std::string::npos) << connected << "\n" << output;
 
     const auto [again, repeated] = cadsim(demoEdits());
@@ -193,14 +197,16 @@ TEST_F(CadSimPipingTest, TheDemoPipelinesJointAndOverlayMakeTheirParts)
 
 TEST_F(CadSimPipingTest, RefusesPipingEditsItCannotPlay)
 {
-    const std::string blocks = "block FLANGE marker 1 at -0.05 0 towards -1 0\nblock FLANGE marker 2 at 0.05 0 towards 1 0\n";
+    const std::string blocks =
+        "block FLANGE marker 1 at -0.05 0 towards -1 0\nblock FLANGE marker 2 at 0.05 0 towards 1 0\n";
     const struct {
         const char* name;
         std::string edits;
         const char* said;
     } cases[] = {
         {"no_drawing.txt", "piping NOPE\n", "no_drawing.txt: line 1: no drawing NOPE in the database demo.prj"},
-        {"twice.txt", "piping PIPING\npiping PIPING\n", "twice.txt: line 2: the edits work in the drawing PIPING already"},
+        {"twice.txt", "piping PIPING\npiping PIPING\n",
+         "twice.txt: line 2: the edits work in the drawing PIPING already"},
         {"before_piping.txt", "joint P-1.2 P-2.1\n", "before_piping.txt: line 1: no object P-1"},
         {"no_marker.txt", blocks + "piping PIPING\njoint P-1.2 P-2.9\n", "no_marker.txt: line 4: P-2 has no marker 9"},
         {"line_joint.txt", "piping PIPING\njoint CL-1.1 P-1.1\n", "line_joint.txt: line 2: CL-1 has no symbol"},

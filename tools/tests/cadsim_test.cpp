@@ -31,18 +31,18 @@ std::vector<Edit> editsOf(const std::string& text)
 
 TEST(CadSimEdits, EachEditTakesItsParts)
 {
-    const std::vector<Edit> edits = editsOf(
-        "# a comment line\n"
-        "\n"
-        "block PUMP marker 2 at 10 -0.5 towards 1 0   # after a comment sign the rest goes\n"
-        "symbol ZEL-PUMP PUMP\r\n"
-        "line ZEL-PIPE\n"
-        "insert P-101 ZEL-PUMP at 1.5 2\n"
-        "insert V_1 ZEL-VALV at -3 4 scale 2 rotation 90\n"
-        "move P-101 to 5 6\n"
-        "move P-101 by -1 0\n"
-        "erase V_1\n"
-        "connect L-1 P-101.2 V_1.1\n");
+    const std::vector<Edit> edits =
+        editsOf("# a comment line\n"
+                "\n"
+                "block PUMP marker 2 at 10 -0.5 towards 1 0   # after a comment sign the rest goes\n"
+                "symbol ZEL-PUMP PUMP\r\n"
+                "line ZEL-PIPE\n"
+                "insert P-101 ZEL-PUMP at 1.5 2\n"
+                "insert V_1 ZEL-VALV at -3 4 scale 2 rotation 90\n"
+                "move P-101 to 5 6\n"
+                "move P-101 by -1 0\n"
+                "erase V_1\n"
+                "connect L-1 P-101.2 V_1.1\n");
     ASSERT_EQ(edits.size(), 9u);
     EXPECT_EQ(edits[0].kind, Edit::Kind::Block);
     EXPECT_EQ(edits[0].line, 3);
@@ -73,14 +73,13 @@ TEST(CadSimEdits, EachEditTakesItsParts)
 
 TEST(CadSimEdits, TheEditsOfRulesLinesPropertiesAndRunsTakeTheirParts)
 {
-    const std::vector<Edit> edits = editsOf(
-        "connects ZEL-PIPE ZEL-VALV\n"
-        "draw L-2 from 0 0 to 10 0 to 10 -5.5\n"
-        "set L-2 BREAKMODE 1\n"
-        "set project CONNPRUN 1\n"
-        "break L-2 at 5 0\n"
-        "combine L-2_2 L-2_3\n"
-        "combine L-4 L-4\n");
+    const std::vector<Edit> edits = editsOf("connects ZEL-PIPE ZEL-VALV\n"
+                                            "draw L-2 from 0 0 to 10 0 to 10 -5.5\n"
+                                            "set L-2 BREAKMODE 1\n"
+                                            "set project CONNPRUN 1\n"
+                                            "break L-2 at 5 0\n"
+                                            "combine L-2_2 L-2_3\n"
+                                            "combine L-4 L-4\n");
     ASSERT_EQ(edits.size(), 7u);
     EXPECT_EQ(edits[0].kind, Edit::Kind::Connects);
     EXPECT_EQ(edits[0].type + " " + edits[0].other, "ZEL-PIPE ZEL-VALV");
@@ -187,7 +186,8 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"draw L-2 from 0 0 to 1 0 to 1", "line 2: expected y"},
         {"draw L-2 from 0 0 to 0 0", "line 2: a line does not run from a point to the same point"},
         {"set L-2 BREAKMODE", "line 2: set needs an object, a type or \"project\", a property and a value"},
-        {"set L-2 BREAKMODE 1 2", "line 2: set needs an object, a type or \"project\", a property and a value; \"2\" is too much"},
+        {"set L-2 BREAKMODE 1 2",
+         "line 2: set needs an object, a type or \"project\", a property and a value; \"2\" is too much"},
         {"set L-2 BREAK/MODE 1", "line 2: expected a property (letters, digits, '-' and '_'), not \"BREAK/MODE\""},
         {"break L-2 5 0", "line 2: break needs the line's name and \"at <x> <y>\""},
         {"break L-2 at 5", "line 2: expected y"},
@@ -209,7 +209,10 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
 
 // --- the program --------------------------------------------------------------------------------------------
 
-std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring asciiWide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 std::string readFile(const std::string& path)
 {
@@ -219,7 +222,10 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
-std::string fixture(const char* name) { return std::string(CADSIM_FIXTURES) + "/" + name; }
+std::string fixture(const char* name)
+{
+    return std::string(CADSIM_FIXTURES) + "/" + name;
+}
 
 class CadSimProgramTest : public ::testing::Test {
 protected:
@@ -232,12 +238,10 @@ protected:
             std::filesystem::create_directory(s_root + "/" + folder);
         std::ofstream(s_root + "/voskare.ini")
             << "[GLOBAL]\nPRJ_PATH=" << s_root << "/prj\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
-        s_environment = {L"VOSKARE_INI=" + asciiWide(s_root + "/voskare.ini"),
-                         L"VERSANT_DB=" + asciiWide(s_root + "/db"),
-                         L"VERSANT_DBID=" + asciiWide(s_root + "/db"),
-                         L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
-                         L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"),
-                         L"HOME=" + asciiWide(s_root)};
+        s_environment = {
+            L"VOSKARE_INI=" + asciiWide(s_root + "/voskare.ini"), L"VERSANT_DB=" + asciiWide(s_root + "/db"),
+            L"VERSANT_DBID=" + asciiWide(s_root + "/db"),         L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
+            L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"),      L"HOME=" + asciiWide(s_root)};
         for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(kept))
                 s_environment.push_back(asciiWide(std::string(kept) + "=" + value));
@@ -304,7 +308,8 @@ TEST_F(CadSimProgramTest, TheSchematicsDumpMatchesItsGoldenFile)
             edits += readFile(fixture(name));
         const std::string editsPath = c.edits.size() == 1 ? fixture(c.edits[0]) : file("played.txt", edits);
         for (int pass = 0; pass < 2; ++pass) {
-            SCOPED_TRACE(std::string(c.golden) + (pass == 0 ? ", databases made by the run" : ", databases there already"));
+            SCOPED_TRACE(std::string(c.golden) +
+                         (pass == 0 ? ", databases made by the run" : ", databases there already"));
             const auto [status, output] = run({fixture("schematic.json"), editsPath});
             EXPECT_EQ(status, 0) << output;
             const char* update = std::getenv("VOSKARE_UPDATE_GOLDEN");
@@ -415,7 +420,8 @@ TEST_F(CadSimProgramTest, WithoutEditsTheDrawingIsPrintedAsItWasRead)
 
 TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
 {
-    const std::string edits = file("edits.txt", "symbol ZEL-PUMP PUMP\n\ninsert P-1 ZEL-PUMP at 0 0\nmove P-2 by 1 1\n");
+    const std::string edits =
+        file("edits.txt", "symbol ZEL-PUMP PUMP\n\ninsert P-1 ZEL-PUMP at 0 0\nmove P-2 by 1 1\n");
     const std::string badLine = file("bad_line.txt", "symbol ZEL-PUMP PUMP\ninsert P-1 ZEL-PUMP at 0\n");
     const std::string twice = file("twice.txt", "symbol ZEL-PUMP PUMP\ninsert P-1 ZEL-PUMP at 0 0\n"
                                                 "insert P-1 ZEL-PUMP at 5 0\n");
@@ -439,10 +445,12 @@ TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
     const std::string pump = "block PUMP marker 1 at -10 0 towards -1 0\nblock PUMP marker 2 at 10 0 towards 1 0\n"
                              "symbol ZEL-PUMP PUMP\n";
     const std::string farInsert = file("far_insert.txt", pump + "insert P-1 ZEL-PUMP at 1.7e308 0 scale 1e307\n");
-    const std::string farTurn = file("far_turn.txt", pump + "insert P-1 ZEL-PUMP at 0 1.2e308 scale 1e307\n"
-                                                            "insert P-2 ZEL-PUMP at 0 1.2e308 rotation 90 scale 1e307\n");
+    const std::string farTurn =
+        file("far_turn.txt", pump + "insert P-1 ZEL-PUMP at 0 1.2e308 scale 1e307\n"
+                                    "insert P-2 ZEL-PUMP at 0 1.2e308 rotation 90 scale 1e307\n");
     const std::string farMove = file("far_move.txt", pump + "insert P-1 ZEL-PUMP at 1e308 0\nmove P-1 by 1e308 0\n");
-    const std::string farMoveTo = file("far_move_to.txt", pump + "insert P-1 ZEL-PUMP at -1e308 0\nmove P-1 to 1e308 0\n");
+    const std::string farMoveTo =
+        file("far_move_to.txt", pump + "insert P-1 ZEL-PUMP at -1e308 0\nmove P-1 to 1e308 0\n");
     const std::string badDrawing = file("bad.json", "{\"format\": \"voskare-drawing\"}\n");
     const struct {
         std::vector<std::string> args;

@@ -20,7 +20,10 @@
 
 namespace {
 
-std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring asciiWide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 class DemoTest : public ::testing::Test {
 protected:
@@ -34,12 +37,10 @@ protected:
         std::ofstream(m_root + "/voskare.ini")
             << "[GLOBAL]\nPRJ_PATH=" << m_root << "/prj\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
         // The generator's environment: its own installation, nothing of ours.
-        m_environment = {L"VOSKARE_INI=" + asciiWide(m_root + "/voskare.ini"),
-                         L"VERSANT_DB=" + asciiWide(m_root + "/db"),
-                         L"VERSANT_DBID=" + asciiWide(m_root + "/db"),
-                         L"XDG_CONFIG_HOME=" + asciiWide(m_root + "/config"),
-                         L"XDG_DATA_HOME=" + asciiWide(m_root + "/data"),
-                         L"HOME=" + asciiWide(m_root)};
+        m_environment = {
+            L"VOSKARE_INI=" + asciiWide(m_root + "/voskare.ini"), L"VERSANT_DB=" + asciiWide(m_root + "/db"),
+            L"VERSANT_DBID=" + asciiWide(m_root + "/db"),         L"XDG_CONFIG_HOME=" + asciiWide(m_root + "/config"),
+            L"XDG_DATA_HOME=" + asciiWide(m_root + "/data"),      L"HOME=" + asciiWide(m_root)};
         for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(kept))
                 m_environment.push_back(asciiWide(std::string(kept) + "=" + value));

@@ -79,8 +79,8 @@ TEST(LayoutView, ShowsALayoutUntilItCloses)
     EXPECT_EQ(wait.exit, 0) << wait.output;
     EXPECT_NE(wait.output.find("cancelled"), std::string::npos) << wait.output;
 
-    const RunResult tests = view({"--vrf", VSKR_TEST_LAYOUTS, "--file", "test.vrf", "--layout", "Standard",
-                                  "--close-after", "200"});
+    const RunResult tests =
+        view({"--vrf", VSKR_TEST_LAYOUTS, "--file", "test.vrf", "--layout", "Standard", "--close-after", "200"});
     EXPECT_EQ(tests.exit, 0) << tests.output;
 }
 

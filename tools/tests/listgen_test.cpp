@@ -17,7 +17,10 @@
 
 namespace listgentest {
 
-std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring asciiWide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 std::string bytesOf(const std::string& path)
 {
@@ -27,7 +30,10 @@ std::string bytesOf(const std::string& path)
     return text.str();
 }
 
-std::string fixture(const std::string& name) { return std::string(LISTGEN_FIXTURES) + "/" + name; }
+std::string fixture(const std::string& name)
+{
+    return std::string(LISTGEN_FIXTURES) + "/" + name;
+}
 
 class ListGenTool : public ::testing::Test {
 protected:
@@ -40,12 +46,10 @@ protected:
             std::filesystem::create_directory(s_root + "/" + folder);
         std::ofstream(s_root + "/voskare.ini")
             << "[GLOBAL]\nPRJ_PATH=" << s_root << "/prj\nDEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
-        s_environment = {L"VOSKARE_INI=" + asciiWide(s_root + "/voskare.ini"),
-                         L"VERSANT_DB=" + asciiWide(s_root + "/db"),
-                         L"VERSANT_DBID=" + asciiWide(s_root + "/db"),
-                         L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
-                         L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"),
-                         L"HOME=" + asciiWide(s_root)};
+        s_environment = {
+            L"VOSKARE_INI=" + asciiWide(s_root + "/voskare.ini"), L"VERSANT_DB=" + asciiWide(s_root + "/db"),
+            L"VERSANT_DBID=" + asciiWide(s_root + "/db"),         L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
+            L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"),      L"HOME=" + asciiWide(s_root)};
         for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(kept))
                 s_environment.push_back(asciiWide(std::string(kept) + "=" + value));

@@ -21,7 +21,10 @@
 namespace programexittest {
 namespace {
 
-std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring asciiWide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 // The INI files of the cases: the good one and two that name no usable
 // definition database.
@@ -52,9 +55,12 @@ protected:
     static std::string iniFile(Ini ini)
     {
         switch (ini) {
-        case Ini::Good: return s_root + "/voskare.ini";
-        case Ini::EmptyNames: return s_root + "/empty-names.ini";
-        case Ini::MissingDefinitionDb: return s_root + "/missing-definition.ini";
+        case Ini::Good:
+            return s_root + "/voskare.ini";
+        case Ini::EmptyNames:
+            return s_root + "/empty-names.ini";
+        case Ini::MissingDefinitionDb:
+            return s_root + "/missing-definition.ini";
         }
         return {};
     }
@@ -68,8 +74,8 @@ protected:
         options.captureOutput = true;
         options.captureErrors = true;
         options.environment = std::vector<std::wstring>{
-            L"VOSKARE_INI=" + asciiWide(iniFile(ini)),    L"VERSANT_DB=" + asciiWide(s_root + "/db"),
-            L"VERSANT_DBID=" + asciiWide(s_root + "/db"), L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
+            L"VOSKARE_INI=" + asciiWide(iniFile(ini)),       L"VERSANT_DB=" + asciiWide(s_root + "/db"),
+            L"VERSANT_DBID=" + asciiWide(s_root + "/db"),    L"XDG_CONFIG_HOME=" + asciiWide(s_root + "/config"),
             L"XDG_DATA_HOME=" + asciiWide(s_root + "/data"), L"HOME=" + asciiWide(s_root)};
         for (const char* kept : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(kept))
@@ -105,36 +111,87 @@ TEST_F(ProgramExitTest, EveryFailedJobEndsWithAFailureAndTheGoodOneWithSuccess)
         // The demo generator makes what is missing; it can do nothing
         // without a definition database to open its session on.
         {"demodb: the demo exists", Ini::Good, VSKR_DEMODB, {"-objects", "10", "demo", "Demo"}, 0, "exists already"},
-        {"demodb: empty database names", Ini::EmptyNames, VSKR_DEMODB, {"-objects", "10", "demo2", "Demo"}, 1,
+        {"demodb: empty database names",
+         Ini::EmptyNames,
+         VSKR_DEMODB,
+         {"-objects", "10", "demo2", "Demo"},
+         1,
          "names no database in DEF_DB, ART_DB, SYS_DB; nothing made"},
         {"tabledump: the table", Ini::Good, VSKR_TABLEDUMP, {"demo", "Demo", "P_name"}, 0, "Name\n"},
-        {"tabledump: empty database names", Ini::EmptyNames, VSKR_TABLEDUMP, {"demo", "Demo", "P_name"}, 1,
+        {"tabledump: empty database names",
+         Ini::EmptyNames,
+         VSKR_TABLEDUMP,
+         {"demo", "Demo", "P_name"},
+         1,
          "is not a database name"},
-        {"tabledump: no definition database", Ini::MissingDefinitionDb, VSKR_TABLEDUMP, {"demo", "Demo", "P_name"},
-         1, "nowhere"},
-        {"tabledump: no such database", Ini::Good, VSKR_TABLEDUMP, {"nosuch", "Demo", "P_name"}, 1,
+        {"tabledump: no definition database",
+         Ini::MissingDefinitionDb,
+         VSKR_TABLEDUMP,
+         {"demo", "Demo", "P_name"},
+         1,
+         "nowhere"},
+        {"tabledump: no such database",
+         Ini::Good,
+         VSKR_TABLEDUMP,
+         {"nosuch", "Demo", "P_name"},
+         1,
          "cannot connect the database nosuch"},
-        {"tabledump: no such project", Ini::Good, VSKR_TABLEDUMP, {"demo", "Nowhere", "P_name"}, 1,
+        {"tabledump: no such project",
+         Ini::Good,
+         VSKR_TABLEDUMP,
+         {"demo", "Nowhere", "P_name"},
+         1,
          "no project Nowhere in demo"},
         {"menudump: the menus", Ini::Good, VSKR_MENUDUMP, {"-type", "ZEL-AREA", "demo", "Demo"}, 0, "== "},
-        {"menudump: empty database names", Ini::EmptyNames, VSKR_MENUDUMP, {"demo", "Demo"}, 1,
+        {"menudump: empty database names",
+         Ini::EmptyNames,
+         VSKR_MENUDUMP,
+         {"demo", "Demo"},
+         1,
          "is not a database name"},
-        {"menudump: no definition database", Ini::MissingDefinitionDb, VSKR_MENUDUMP, {"demo", "Demo"}, 1,
-         "nowhere"},
-        {"menudump: no such database", Ini::Good, VSKR_MENUDUMP, {"nosuch", "Demo"}, 1,
+        {"menudump: no definition database", Ini::MissingDefinitionDb, VSKR_MENUDUMP, {"demo", "Demo"}, 1, "nowhere"},
+        {"menudump: no such database",
+         Ini::Good,
+         VSKR_MENUDUMP,
+         {"nosuch", "Demo"},
+         1,
          "cannot connect the database nosuch"},
         {"menudump: no such project", Ini::Good, VSKR_MENUDUMP, {"demo", "Nowhere"}, 1, "no project Nowhere"},
-        {"listgen: the list", Ini::Good, VSKR_LISTGEN, {"demo", "Demo", fixture("csv/main.csv"), out("list.csv")}, 0,
+        {"listgen: the list",
+         Ini::Good,
+         VSKR_LISTGEN,
+         {"demo", "Demo", fixture("csv/main.csv"), out("list.csv")},
+         0,
          nullptr},
-        {"listgen: empty database names", Ini::EmptyNames, VSKR_LISTGEN,
-         {"demo", "Demo", fixture("csv/main.csv"), out("x.csv")}, 1, "is not a database name"},
-        {"listgen: no definition database", Ini::MissingDefinitionDb, VSKR_LISTGEN,
-         {"demo", "Demo", fixture("csv/main.csv"), out("x.csv")}, 1, "nowhere"},
-        {"listgen: no such database", Ini::Good, VSKR_LISTGEN,
-         {"nosuch", "Demo", fixture("csv/main.csv"), out("x.csv")}, 1, "cannot connect the database nosuch"},
-        {"listgen: no such project", Ini::Good, VSKR_LISTGEN,
-         {"demo", "Nowhere", fixture("csv/main.csv"), out("x.csv")}, 1, "no project Nowhere"},
-        {"checkout: no parameter file", Ini::Good, VSKR_CHECKOUT, {out("no-parameters")}, 1,
+        {"listgen: empty database names",
+         Ini::EmptyNames,
+         VSKR_LISTGEN,
+         {"demo", "Demo", fixture("csv/main.csv"), out("x.csv")},
+         1,
+         "is not a database name"},
+        {"listgen: no definition database",
+         Ini::MissingDefinitionDb,
+         VSKR_LISTGEN,
+         {"demo", "Demo", fixture("csv/main.csv"), out("x.csv")},
+         1,
+         "nowhere"},
+        {"listgen: no such database",
+         Ini::Good,
+         VSKR_LISTGEN,
+         {"nosuch", "Demo", fixture("csv/main.csv"), out("x.csv")},
+         1,
+         "cannot connect the database nosuch"},
+        {"listgen: no such project",
+         Ini::Good,
+         VSKR_LISTGEN,
+         {"demo", "Nowhere", fixture("csv/main.csv"), out("x.csv")},
+         1,
+         "no project Nowhere"},
+        {"checkout: no parameter file",
+         Ini::Good,
+         VSKR_CHECKOUT,
+         {out("no-parameters")},
+         1,
          "the parameter file cannot be read"},
     };
     for (const auto& c : cases) {

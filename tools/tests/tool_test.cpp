@@ -30,7 +30,10 @@
 
 namespace {
 
-std::wstring widen(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring widen(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 int errorOfThrow(const std::function<void()>& f)
 {
@@ -259,8 +262,7 @@ TEST_F(ToolTest, SchemaToolEvolvesLayoutsAndConvertsObjects)
     ASSERT_EQ(run("sch2db", {"-y", "-f", "-D", "plant", m_schema}).exit, 0);
     fill("plant");
     const std::string original = layoutOf("plant", "tst_Derived");
-    const std::string added = withClassChanged(
-        "tst_Derived", "end\n", "attr\ttst_Derived::pAdded\to_4b\t4\t1\nend\n");
+    const std::string added = withClassChanged("tst_Derived", "end\n", "attr\ttst_Derived::pAdded\to_4b\t4\t1\nend\n");
 
     // A fresh load refuses a changed layout and leaves everything as it was.
     const RunResult fresh = run("sch2db", {"-y", "-f", "-D", "plant", added});
@@ -278,8 +280,8 @@ TEST_F(ToolTest, SchemaToolEvolvesLayoutsAndConvertsObjects)
     close();
 
     // A kept attribute that changes its type cannot be converted.
-    const std::string retyped = withClassChanged("tst_Derived", "tst_Derived::pExtra\to_4b\t4\t1",
-                                                 "tst_Derived::pExtra\to_2b\t2\t1");
+    const std::string retyped =
+        withClassChanged("tst_Derived", "tst_Derived::pExtra\to_4b\t4\t1", "tst_Derived::pExtra\to_2b\t2\t1");
     EXPECT_EQ(run("sch2db", {"-y", "-e", "-D", "plant", retyped}).exit, 1);
 
     // Back to the program's layout: the values came through both conversions.
@@ -322,9 +324,9 @@ TEST_F(ToolTest, VstatsAndOscpReport)
     fill("plant");
     const RunResult s = run("vstats", {"-database", "plant", "-transactions"});
     ASSERT_EQ(s.exit, 0) << s.output;
-    for (const char* line : {"database plant\n", "state created\n", "objects 4\n", "class tst_Root 2\n",
-                             "class tst_Derived 1\n", "class tst_Node 1\n", "volume system 2096128K\n",
-                             "write transactions 0\n"})
+    for (const char* line :
+         {"database plant\n", "state created\n", "objects 4\n", "class tst_Root 2\n", "class tst_Derived 1\n",
+          "class tst_Node 1\n", "volume system 2096128K\n", "write transactions 0\n"})
         EXPECT_NE(s.output.find(line), std::string::npos) << line << s.output;
     EXPECT_EQ(run("vstats", {"-database", "nothere"}).exit, 1);
 

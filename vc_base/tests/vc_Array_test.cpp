@@ -13,11 +13,11 @@
 
 #include "vc_test_support.h"
 
+using ::testing::ElementsAre;
 using vc_test::HeapWatch;
 using vc_test::isThrow;
 using vc_test::RefuseHeapRequest;
 using vc_test::thrownBy;
-using ::testing::ElementsAre;
 
 namespace {
 

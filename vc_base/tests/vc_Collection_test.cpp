@@ -13,14 +13,14 @@
 
 #include "vc_test_support.h"
 
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
 using vc_test::HeapWatch;
 using vc_test::isThrow;
 using vc_test::RefuseHeapRequest;
 using vc_test::thrownBy;
 using vc_test::Tracked;
-using ::testing::ElementsAre;
-using ::testing::ElementsAreArray;
-using ::testing::IsEmpty;
 
 namespace {
 
@@ -165,10 +165,12 @@ struct FailingGrowth {
     std::function<void(vc_Collection<int>&, int*)> run;
 };
 
-void PrintTo(const FailingGrowth& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const FailingGrowth& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
-class CollectionGrowthFailure : public CollectionTest,
-                                public ::testing::WithParamInterface<FailingGrowth> {};
+class CollectionGrowthFailure : public CollectionTest, public ::testing::WithParamInterface<FailingGrowth> {};
 
 TEST_P(CollectionGrowthFailure, ThrowsNoMemoryAndLeavesTheCollectionUnchanged)
 {
@@ -176,7 +178,7 @@ TEST_P(CollectionGrowthFailure, ThrowsNoMemoryAndLeavesTheCollectionUnchanged)
     fill(c, 256);  // full
     c.at(999);     // flag set, must survive
     c.first();
-    c.next();      // cursor 1
+    c.next();  // cursor 1
     const std::vector<int*> before = contents(c);
     c.at(999);
 
@@ -624,7 +626,10 @@ struct SortCase {
     std::vector<int> expected;
 };
 
-void PrintTo(const SortCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const SortCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class CollectionSort : public CollectionTest, public ::testing::WithParamInterface<SortCase> {
 protected:
@@ -648,16 +653,15 @@ TEST_P(CollectionSort, OrdersByAddress)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CollectionSort,
-    ::testing::Values(
-        SortCase{"AllFlagsGiveASetOfObjects", {3, -1, 1, 3, 2}, true, true, true, {1, 2, 3}},
-        SortCase{"NoFlagsSortDescending", {1, 3, 2}, false, false, false, {3, 2, 1}},
-        SortCase{"Empty", {}, true, true, true, {}},
-        SortCase{"OnlyNullsDropped", {-1, -1, -1}, true, true, true, {}},
-        SortCase{"NullsKeptSortFirst", {2, -1, 1, -1}, true, false, false, {-1, -1, 1, 2}},
-        SortCase{"DuplicatesKeptWithoutUnique", {2, 1, 2, 1}, true, false, true, {1, 1, 2, 2}},
-        SortCase{"UniqueKeepsOneNull", {-1, 2, -1}, true, true, false, {-1, 2}},
-        SortCase{"DescendingUnique", {0, 4, 0, 7, 4}, false, true, true, {7, 4, 0}},
-        SortCase{"OneElement", {5}, true, true, true, {5}}),
+    ::testing::Values(SortCase{"AllFlagsGiveASetOfObjects", {3, -1, 1, 3, 2}, true, true, true, {1, 2, 3}},
+                      SortCase{"NoFlagsSortDescending", {1, 3, 2}, false, false, false, {3, 2, 1}},
+                      SortCase{"Empty", {}, true, true, true, {}},
+                      SortCase{"OnlyNullsDropped", {-1, -1, -1}, true, true, true, {}},
+                      SortCase{"NullsKeptSortFirst", {2, -1, 1, -1}, true, false, false, {-1, -1, 1, 2}},
+                      SortCase{"DuplicatesKeptWithoutUnique", {2, 1, 2, 1}, true, false, true, {1, 1, 2, 2}},
+                      SortCase{"UniqueKeepsOneNull", {-1, 2, -1}, true, true, false, {-1, 2}},
+                      SortCase{"DescendingUnique", {0, 4, 0, 7, 4}, false, true, true, {7, 4, 0}},
+                      SortCase{"OneElement", {5}, true, true, true, {5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CollectionSortLarge, ShuffledPointersComeOutInAddressOrder)
@@ -799,8 +803,7 @@ TEST(ObjectCollectionTest, CannotBeCopied)
 TEST(ObjectCollectionTest, ConstructorThrowsNoMemoryFromTheCollectionHeader)
 {
     RefuseHeapRequest refuse;
-    EXPECT_TRUE(isThrow(thrownBy([] { vc_ObjectCollection<Tracked> c; }), vc_Exception::NoMemory,
-                        "vc_Collection.h"));
+    EXPECT_TRUE(isThrow(thrownBy([] { vc_ObjectCollection<Tracked> c; }), vc_Exception::NoMemory, "vc_Collection.h"));
 }
 
 // ---------------------------------------------------------------- address-sorted set
@@ -987,8 +990,7 @@ TEST_F(SSPCollectionTest, ConstructorsThrowNoMemory)
     }
     {
         RefuseHeapRequest refuse(1);  // the embedded collection is built, its assignment refused
-        EXPECT_TRUE(isThrow(thrownBy([&] { vc_SSPCollection<int> t(s); }), vc_Exception::NoMemory,
-                            "vc_Collection.h"));
+        EXPECT_TRUE(isThrow(thrownBy([&] { vc_SSPCollection<int> t(s); }), vc_Exception::NoMemory, "vc_Collection.h"));
     }
 }
 

@@ -13,12 +13,12 @@
 
 #include "vc_test_support.h"
 
+using ::testing::ElementsAre;
 using vc_test::isThrow;
 using vc_test::NaturalText;
 using vc_test::RefuseHeapRequest;
 using vc_test::thrownBy;
 using vc_test::Tracked;
-using ::testing::ElementsAre;
 
 namespace {
 
@@ -31,11 +31,26 @@ struct Key {
     ~Key() { --live; }
 };
 
-bool operator==(const Key& l, const Key& r) { return l.text == r.text; }
-bool operator<(const Key& l, const Key& r) { return l.text < r.text; }
-bool operator<=(const Key& l, const Key& r) { return l.text <= r.text; }
-bool operator>(const Key& l, const Key& r) { return l.text > r.text; }
-bool operator>=(const Key& l, const Key& r) { return l.text >= r.text; }
+bool operator==(const Key& l, const Key& r)
+{
+    return l.text == r.text;
+}
+bool operator<(const Key& l, const Key& r)
+{
+    return l.text < r.text;
+}
+bool operator<=(const Key& l, const Key& r)
+{
+    return l.text <= r.text;
+}
+bool operator>(const Key& l, const Key& r)
+{
+    return l.text > r.text;
+}
+bool operator>=(const Key& l, const Key& r)
+{
+    return l.text >= r.text;
+}
 
 using Dict = vc_Dictionary<Key, Tracked>;
 
@@ -149,8 +164,8 @@ TEST(DictionaryTest, DeletingAnInnerDictionaryLeavesItsContents)
     const int keysBefore = Key::live;
     const int valuesBefore = Tracked::live;
     outer.clearAndDestroy();
-    EXPECT_EQ(Key::live, keysBefore - 1);        // only the outer key
-    EXPECT_EQ(Tracked::live, valuesBefore);      // the inner line survives
+    EXPECT_EQ(Key::live, keysBefore - 1);    // only the outer key
+    EXPECT_EQ(Tracked::live, valuesBefore);  // the inner line survives
     delete lineKey;
     delete line;
 }
@@ -159,7 +174,7 @@ TEST(DictionaryTest, FailedGrowthThrowsAndKeepsKeysAndValuesPaired)
 {
     struct Case {
         const char* name;
-        long grantsFirst;     // 0: the key list refuses; 1: the value list refuses
+        long grantsFirst;  // 0: the key list refuses; 1: the value list refuses
         const char* header;
     };
     const Case cases[] = {{"keys", 0, "vc_sortColl.h"}, {"values", 1, "vc_Collection.h"}};
@@ -171,8 +186,7 @@ TEST(DictionaryTest, FailedGrowthThrowsAndKeepsKeysAndValuesPaired)
         Tracked* value = new Tracked(0);
         {
             RefuseHeapRequest refuse(k.grantsFirst);
-            EXPECT_TRUE(isThrow(thrownBy([&] { d.insert(key, value); }), vc_Exception::NoMemory, k.header))
-                << k.name;
+            EXPECT_TRUE(isThrow(thrownBy([&] { d.insert(key, value); }), vc_Exception::NoMemory, k.header)) << k.name;
         }
         ASSERT_EQ(d.count(), 256u) << k.name;
         EXPECT_EQ(d.find(key), nullptr) << k.name;

@@ -12,11 +12,11 @@
 
 #include "vc_test_support.h"
 
+using ::testing::ElementsAre;
 using vc_test::HeapWatch;
 using vc_test::isThrow;
 using vc_test::RefuseHeapRequest;
 using vc_test::thrownBy;
-using ::testing::ElementsAre;
 
 namespace {
 
@@ -244,7 +244,10 @@ struct FailingValueGrowth {
     std::function<void(vc_ValueCollection<int>&)> run;
 };
 
-void PrintTo(const FailingValueGrowth& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const FailingValueGrowth& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class ValueCollectionGrowthFailure : public ::testing::TestWithParam<FailingValueGrowth> {};
 

@@ -16,13 +16,13 @@
 
 #include "vc_test_support.h"
 
-using vc_test::HeapWatch;
-using vc_test::NaturalText;
-using vc_test::isThrow;
-using vc_test::RefuseHeapRequest;
-using vc_test::thrownBy;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
+using vc_test::HeapWatch;
+using vc_test::isThrow;
+using vc_test::NaturalText;
+using vc_test::RefuseHeapRequest;
+using vc_test::thrownBy;
 
 namespace {
 
@@ -39,11 +39,26 @@ bool note(const Traced& left, const char* op, const Traced& right, bool result)
     return result;
 }
 
-bool operator==(const Traced& l, const Traced& r) { return note(l, "==", r, l.value == r.value); }
-bool operator<(const Traced& l, const Traced& r) { return note(l, "<", r, l.value < r.value); }
-bool operator<=(const Traced& l, const Traced& r) { return note(l, "<=", r, l.value <= r.value); }
-bool operator>(const Traced& l, const Traced& r) { return note(l, ">", r, l.value > r.value); }
-bool operator>=(const Traced& l, const Traced& r) { return note(l, ">=", r, l.value >= r.value); }
+bool operator==(const Traced& l, const Traced& r)
+{
+    return note(l, "==", r, l.value == r.value);
+}
+bool operator<(const Traced& l, const Traced& r)
+{
+    return note(l, "<", r, l.value < r.value);
+}
+bool operator<=(const Traced& l, const Traced& r)
+{
+    return note(l, "<=", r, l.value <= r.value);
+}
+bool operator>(const Traced& l, const Traced& r)
+{
+    return note(l, ">", r, l.value > r.value);
+}
+bool operator>=(const Traced& l, const Traced& r)
+{
+    return note(l, ">=", r, l.value >= r.value);
+}
 
 class TracedSortTest : public ::testing::Test {
 protected:
@@ -82,7 +97,10 @@ struct InsertCase {
     std::vector<std::string> comparisons;
 };
 
-void PrintTo(const InsertCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const InsertCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class SortInsert : public TracedSortTest, public ::testing::WithParamInterface<InsertCase> {};
 
@@ -103,23 +121,33 @@ const std::vector<int> kFive = {10, 20, 30, 40, 50};
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortInsert,
     ::testing::Values(
-        InsertCase{"IntoEmpty", {}, 5, {5}, 0, {}},
-        InsertCase{"SmallerBeforeTheOnly", {2}, 1, {1, 2}, 0, {"2>1"}},
+        InsertCase{"IntoEmpty", {}, 5, {5}, 0, {}}, InsertCase{"SmallerBeforeTheOnly", {2}, 1, {1, 2}, 0, {"2>1"}},
         InsertCase{"EqualBehindTheOnly", {2}, 2, {2, 2}, 1, {"2>2"}},
         InsertCase{"EqualToTheFirstGoesInFront", {1, 3}, 1, {1, 1, 3}, 0, {"1<=1"}},
         InsertCase{"EqualToTheLastGoesBehind", {1, 3}, 3, {1, 3, 3}, 2, {"3<=1", "3>=3"}},
         InsertCase{"BetweenTwo", {1, 3}, 2, {1, 2, 3}, 1, {"2<=1", "2>=3", "2==1", "2<1", "3>=2"}},
         InsertCase{"SmallerThanAll", kFive, 5, {5, 10, 20, 30, 40, 50}, 0, {"5<=10"}},
         InsertCase{"LargerThanAll", kFive, 60, {10, 20, 30, 40, 50, 60}, 5, {"60<=10", "60>=50"}},
-        InsertCase{"EqualAtMidGoesInFront", kFive, 30, {10, 20, 30, 30, 40, 50}, 2,
-                   {"30<=10", "30>=50", "30==30"}},
-        InsertCase{"AboveMid", kFive, 35, {10, 20, 30, 35, 40, 50}, 3,
-                   {"35<=10", "35>=50", "35==30", "35<30", "40>=35"}},
-        InsertCase{"BelowMidAfterNarrowing", kFive, 15, {10, 15, 20, 30, 40, 50}, 1,
+        InsertCase{"EqualAtMidGoesInFront", kFive, 30, {10, 20, 30, 30, 40, 50}, 2, {"30<=10", "30>=50", "30==30"}},
+        InsertCase{
+            "AboveMid", kFive, 35, {10, 20, 30, 35, 40, 50}, 3, {"35<=10", "35>=50", "35==30", "35<30", "40>=35"}},
+        InsertCase{"BelowMidAfterNarrowing",
+                   kFive,
+                   15,
+                   {10, 15, 20, 30, 40, 50},
+                   1,
                    {"15<=10", "15>=50", "15==30", "15<30", "20<=15", "15==10", "15<10", "20>=15"}},
-        InsertCase{"AboveMidAfterNarrowing", kFive, 45, {10, 20, 30, 40, 45, 50}, 4,
+        InsertCase{"AboveMidAfterNarrowing",
+                   kFive,
+                   45,
+                   {10, 20, 30, 40, 45, 50},
+                   4,
                    {"45<=10", "45>=50", "45==30", "45<30", "40>=45", "45==40", "45<40", "50>=45"}},
-        InsertCase{"EqualToTheLeftNeighbourGoesBehindIt", kFive, 20, {10, 20, 20, 30, 40, 50}, 2,
+        InsertCase{"EqualToTheLeftNeighbourGoesBehindIt",
+                   kFive,
+                   20,
+                   {10, 20, 20, 30, 40, 50},
+                   2,
                    {"20<=10", "20>=50", "20==30", "20<30", "20<=20"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -163,7 +191,10 @@ struct FindCase {
     std::vector<std::string> comparisons;
 };
 
-void PrintTo(const FindCase& k, std::ostream* os) { *os << k.name; }
+void PrintTo(const FindCase& k, std::ostream* os)
+{
+    *os << k.name;
+}
 
 class SortFind : public TracedSortTest, public ::testing::WithParamInterface<FindCase> {};
 
@@ -181,16 +212,13 @@ TEST_P(SortFind, BisectsWithTheGivenComparisons)
 INSTANTIATE_TEST_SUITE_P(
     Cases, SortFind,
     ::testing::Values(
-        FindCase{"Empty", {}, 5, -1, {}},
-        FindCase{"OneElementMissing", {7}, 5, -1, {"7==5"}},
+        FindCase{"Empty", {}, 5, -1, {}}, FindCase{"OneElementMissing", {7}, 5, -1, {"7==5"}},
         FindCase{"OneElementFound", {7}, 7, 0, {"7==7"}},
-        FindCase{"AboveAllStopsAtTheLast", kFive, 60, -1,
-                 {"30==60", "60<30", "40==60", "60<40", "50==60", "60<50"}},
+        FindCase{"AboveAllStopsAtTheLast", kFive, 60, -1, {"30==60", "60<30", "40==60", "60<40", "50==60", "60<50"}},
         FindCase{"BelowAllStopsAtTheFirst", kFive, 5, -1, {"30==5", "5<30", "10==5", "5<10"}},
         FindCase{"FoundAtMid", kFive, 30, 2, {"30==30", "30==30"}},
         FindCase{"FoundAfterAStep", kFive, 40, 3, {"30==40", "40<30", "40==40", "40==40"}},
-        FindCase{"MissingInside", kFive, 25, -1,
-                 {"30==25", "25<30", "10==25", "25<10", "20==25", "25<20", "20==25"}}),
+        FindCase{"MissingInside", kFive, 25, -1, {"30==25", "25<30", "10==25", "25<10", "20==25", "25<20", "20==25"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------- flags, removal, failures

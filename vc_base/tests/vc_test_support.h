@@ -49,8 +49,7 @@ std::unique_ptr<vc_Exception> thrownBy(F&& f)
 }
 
 // True when e is an exception with the code, thrown from the named header.
-inline ::testing::AssertionResult isThrow(const std::unique_ptr<vc_Exception>& e, int code,
-                                          const std::string& header)
+inline ::testing::AssertionResult isThrow(const std::unique_ptr<vc_Exception>& e, int code, const std::string& header)
 {
     if (!e)
         return ::testing::AssertionFailure() << "nothing was thrown";
@@ -123,10 +122,25 @@ inline int compareNaturally(const std::string& a, const std::string& b)
     return j < b.size() ? -1 : 0;
 }
 
-inline bool operator==(const NaturalText& l, const NaturalText& r) { return l.text == r.text; }
-inline bool operator<(const NaturalText& l, const NaturalText& r) { return compareNaturally(l.text, r.text) < 0; }
-inline bool operator<=(const NaturalText& l, const NaturalText& r) { return compareNaturally(l.text, r.text) <= 0; }
-inline bool operator>(const NaturalText& l, const NaturalText& r) { return compareNaturally(l.text, r.text) > 0; }
-inline bool operator>=(const NaturalText& l, const NaturalText& r) { return compareNaturally(l.text, r.text) >= 0; }
+inline bool operator==(const NaturalText& l, const NaturalText& r)
+{
+    return l.text == r.text;
+}
+inline bool operator<(const NaturalText& l, const NaturalText& r)
+{
+    return compareNaturally(l.text, r.text) < 0;
+}
+inline bool operator<=(const NaturalText& l, const NaturalText& r)
+{
+    return compareNaturally(l.text, r.text) <= 0;
+}
+inline bool operator>(const NaturalText& l, const NaturalText& r)
+{
+    return compareNaturally(l.text, r.text) > 0;
+}
+inline bool operator>=(const NaturalText& l, const NaturalText& r)
+{
+    return compareNaturally(l.text, r.text) >= 0;
+}
 
 }  // namespace vc_test

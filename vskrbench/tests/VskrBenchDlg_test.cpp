@@ -47,8 +47,8 @@ TEST_F(DialogTest, StoredSettingsAreReadAndTheLoopIsHeldToOneToThirty)
         const wchar_t* stored;  // null: not stored
         const wchar_t* shown;
     };
-    const Case cases[] = {{nullptr, L"1"}, {L"0", L"1"},   {L"-5", L"1"},  {L"abc", L"1"},
-                          {L"1", L"1"},    {L"7", L"7"},   {L"30", L"30"}, {L"45", L"30"}};
+    const Case cases[] = {{nullptr, L"1"}, {L"0", L"1"}, {L"-5", L"1"},  {L"abc", L"1"},
+                          {L"1", L"1"},    {L"7", L"7"}, {L"30", L"30"}, {L"45", L"30"}};
     setUserValue(L"DBNAME", L"plantdb");
     setUserValue(L"PRJNAME", L"Refinery");
     for (const Case& c : cases) {
@@ -163,8 +163,8 @@ TEST_F(DialogTest, LoopRunsAtOnceAndOnTicksAndDropsTicksDuringARun)
 TEST_F(DialogTest, StatusLineAndBusyCursorLastFromTheStartToTheEndOfEveryRun)
 {
     using Outcome = FakeSteps::Outcome;
-    const Outcome outcomes[] = {Outcome::Figures,   Outcome::ConnectFails,    Outcome::DatabaseError,
-                                Outcome::UnknownError, Outcome::NoProject, Outcome::ExtractionError,
+    const Outcome outcomes[] = {Outcome::Figures,          Outcome::ConnectFails, Outcome::DatabaseError,
+                                Outcome::UnknownError,     Outcome::NoProject,    Outcome::ExtractionError,
                                 Outcome::ExtractionUnknown};
     for (const Outcome outcome : outcomes) {
         SCOPED_TRACE(static_cast<int>(outcome));
@@ -334,7 +334,8 @@ TEST_F(DialogTest, AboutBoxIsTitledInTheEnvironmentsLanguage)
         const char* language;
         const wchar_t* title;
     };
-    const Case cases[] = {{"GERMAN", L"&\u00dcber VskrBench..."}, {"ENGLISH", L"&About VskrBench..."},
+    const Case cases[] = {{"GERMAN", L"&\u00dcber VskrBench..."},
+                          {"ENGLISH", L"&About VskrBench..."},
                           {"FRENCH", L"&About VskrBench..."}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.language);
@@ -350,9 +351,8 @@ TEST_F(DialogTest, AboutBoxIsTitledInTheEnvironmentsLanguage)
         script().click(IDOK).click(IDOK);  // the about box's OK, then the dialog's Close
         EXPECT_EQ(dialog.DoModal(), IDOK);
         EXPECT_EQ(title, c.title);
-        EXPECT_EQ(text,
-                  L"VOSKARE Benchmark Release 18.0.0.50 / 2018-12-13\n\nVoskare plant design suite\nAll rights "
-                  L"reserved.\n");
+        EXPECT_EQ(text, L"VOSKARE Benchmark Release 18.0.0.50 / 2018-12-13\n\nVoskare plant design suite\nAll rights "
+                        L"reserved.\n");
     }
 }
 

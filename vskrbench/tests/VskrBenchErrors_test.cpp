@@ -94,7 +94,7 @@ TEST_F(ErrorListenerTest, KeepsReportsAndWritesWhatThePlainManagerWrites)
     const std::string console = ::testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(wide(kept), (std::vector<std::wstring>{L"connect failed: 7", L"message 2", L"detail: the cause",
-                                                    L"narrow text", L"with user"}));
+                                                     L"narrow text", L"with user"}));
     ASSERT_NE(errorsAlone, "");
     EXPECT_EQ(timeless(errorFile()), timeless(errorsAlone));
     EXPECT_EQ(console, consoleAlone);

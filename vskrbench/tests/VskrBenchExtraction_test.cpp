@@ -78,8 +78,8 @@ protected:
 
     Loids selectTopLevel(const char* wocount)
     {
-        wintest::ScopedEnv threshold("SELECT_ON_WOCOUNT", wocount ? std::optional<std::string>(wocount)
-                                                                  : std::optional<std::string>());
+        wintest::ScopedEnv threshold("SELECT_ON_WOCOUNT",
+                                     wocount ? std::optional<std::string>(wocount) : std::optional<std::string>());
         project->resetSelectionDecision();
         vc_Collection<zel_PropertyObject> top;
         project->selectWorldObjects(types(), zel_TypeNumberList(), top);

@@ -19,7 +19,10 @@
 
 namespace {
 
-std::wstring asciiWide(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+std::wstring asciiWide(const std::string& s)
+{
+    return std::wstring(s.begin(), s.end());
+}
 
 class BenchProgramTest : public dbtest::DbTest {
 protected:
@@ -66,7 +69,10 @@ protected:
         return {program.ExitCode(), program.Output()};
     }
 
-    std::string iniWith(const std::string& names) const { return "[GLOBAL]\nPRJ_PATH=" + dir.file("prj") + "\n" + names; }
+    std::string iniWith(const std::string& names) const
+    {
+        return "[GLOBAL]\nPRJ_PATH=" + dir.file("prj") + "\n" + names;
+    }
 };
 
 TEST_F(BenchProgramTest, EveryFailedRunEndsWithAFailureAndAFinishedOneWithSuccess)
@@ -75,16 +81,15 @@ TEST_F(BenchProgramTest, EveryFailedRunEndsWithAFailureAndAFinishedOneWithSucces
     const std::string good = "DEF_DB=plant\nART_DB=parts\nSYS_DB=net\n";
     const struct {
         const char* run;
-        std::string names;         // the INI file's database names
-        const wchar_t* database;   // the names used last
+        std::string names;        // the INI file's database names
+        const wchar_t* database;  // the names used last
         const wchar_t* project;
         int status;
         const char* said;
     } cases[] = {
         {"a finished run", good, L"demo", L"Demo", 0, "\nBenchmark finished.\n"},
         {"empty database names", "DEF_DB=\nART_DB=\nSYS_DB=\n", L"demo", L"Demo", 1, "is not a database name"},
-        {"no definition database", "DEF_DB=nowhere\nART_DB=parts\nSYS_DB=net\n", L"demo", L"Demo", 1,
-         "nowhere.def"},
+        {"no definition database", "DEF_DB=nowhere\nART_DB=parts\nSYS_DB=net\n", L"demo", L"Demo", 1, "nowhere.def"},
         {"no such database", good, L"nosuch", L"Demo", 1, "Failed to connect to database."},
         {"no such project", good, L"demo", L"Nowhere", 1, "Project does not exist."},
         {"no names used last", good, L"", L"", 2, "no database and project to run on"},

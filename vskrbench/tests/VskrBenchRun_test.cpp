@@ -10,9 +10,9 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <set>
 
 namespace benchtest {
 namespace {
@@ -64,25 +64,40 @@ TEST_F(RunTest, FiguresInTheLogAndInBenchCsv)
         std::string fields;
     };
     const Case cases[] = {
-        {"12,000 in 1,500 ms", 12000, 0, 1500,
+        {"12,000 in 1,500 ms",
+         12000,
+         0,
+         1500,
          {L"Extracted objects: 12000", L"Duration: 1500 msec", L"Objects per second: 8000",
           L"Overall data size: ~1875 kB", L"Transferrate:", L"  ~1250 kB/sec", L"  ~9.77 MBit/sec"},
          "12000;1500;8000;1875;1250;'9.77"},
-        {"1,000 in 160 ms", 1000, 1000, 1160,
-         {L"Extracted objects: 1000", L"Duration: 160 msec", L"Objects per second: 6250",
-          L"Overall data size: ~156 kB", L"Transferrate:", L"  ~976 kB/sec", L"  ~7.63 MBit/sec"},
+        {"1,000 in 160 ms",
+         1000,
+         1000,
+         1160,
+         {L"Extracted objects: 1000", L"Duration: 160 msec", L"Objects per second: 6250", L"Overall data size: ~156 kB",
+          L"Transferrate:", L"  ~976 kB/sec", L"  ~7.63 MBit/sec"},
          "1000;160;6250;156;976;'7.63"},
-        {"empty project", 0, 5, 205,
+        {"empty project",
+         0,
+         5,
+         205,
          {L"Extracted objects: 0", L"Duration: 200 msec", L"Objects per second: 0", L"Overall data size: ~0 kB",
           L"Transferrate:", L"  ~0 kB/sec", L"  ~0.00 MBit/sec"},
          "0;200;0;0;0;'0.00"},
-        {"0 ms counts as 1 ms", 100, 7, 7,
-         {L"Extracted objects: 100", L"Duration: 0 msec", L"Objects per second: 100000",
-          L"Overall data size: ~15 kB", L"Transferrate:", L"  ~15625 kB/sec", L"  ~122.07 MBit/sec"},
+        {"0 ms counts as 1 ms",
+         100,
+         7,
+         7,
+         {L"Extracted objects: 100", L"Duration: 0 msec", L"Objects per second: 100000", L"Overall data size: ~15 kB",
+          L"Transferrate:", L"  ~15625 kB/sec", L"  ~122.07 MBit/sec"},
          "100;0;100000;15;15625;'122.07"},
-        {"tick counter wraps", 2000, 0xFFFFFF00u, 0x00000100u,
-         {L"Extracted objects: 2000", L"Duration: 512 msec", L"Objects per second: 3906",
-          L"Overall data size: ~312 kB", L"Transferrate:", L"  ~610 kB/sec", L"  ~4.77 MBit/sec"},
+        {"tick counter wraps",
+         2000,
+         0xFFFFFF00u,
+         0x00000100u,
+         {L"Extracted objects: 2000", L"Duration: 512 msec", L"Objects per second: 3906", L"Overall data size: ~312 kB",
+          L"Transferrate:", L"  ~610 kB/sec", L"  ~4.77 MBit/sec"},
          "2000;512;3906;312;610;'4.77"},
     };
     for (const Case& c : cases) {
@@ -124,8 +139,8 @@ TEST_F(RunTest, ResultLineFieldsAreNeitherQuotedNorEscaped)
     steps.count = 1;
     steps.endTick = 1000;
     runOnce(L"db1", L"Plant;North");
-    EXPECT_EQ(benchCsv(), kHeader + "'" + kStampA + ";" + host + ";db1;Plant;North;1;1000;1;0;0;'0.00;'" + kStampA +
-                              "\r\n");
+    EXPECT_EQ(benchCsv(),
+              kHeader + "'" + kStampA + ";" + host + ";db1;Plant;North;1;1000;1;0;0;'0.00;'" + kStampA + "\r\n");
 }
 
 // What goes wrong before the extraction is logged; nothing reaches Bench.csv,
@@ -143,21 +158,27 @@ TEST_F(RunTest, FailuresBeforeAndDuringTheExtraction)
         {FakeSteps::Outcome::ConnectFails, "", {L"Failed to connect to database."}},
         // The error manager's texts of the failed connection follow the
         // failure line, every line of them on its own line of the pane.
-        {FakeSteps::Outcome::ConnectFails, "",
+        {FakeSteps::Outcome::ConnectFails,
+         "",
          {L"Failed to connect to database.", L"Database error: no such database  ( ODBASE / 88 )"},
          {L"Database error: no such database  ( ODBASE / 88 )"}},
-        {FakeSteps::Outcome::ConnectFails, "",
+        {FakeSteps::Outcome::ConnectFails,
+         "",
          {L"Failed to connect to database.", L"first", L"second", L"third"},
          {L"first\r\nsecond\n\n", L"third"}},
-        {FakeSteps::Outcome::DatabaseError, "object not found",
+        {FakeSteps::Outcome::DatabaseError,
+         "object not found",
          {L"Failed to get project. Versant Error:", L"object not found"}},
-        {FakeSteps::Outcome::DatabaseError, longError,
+        {FakeSteps::Outcome::DatabaseError,
+         longError,
          {L"Failed to get project. Versant Error:", std::wstring(255, L'x')}},
         {FakeSteps::Outcome::UnknownError, "", {L"Failed to get project. Unknown Error."}},
         {FakeSteps::Outcome::NoProject, "", {L"Project does not exist. Disconnect and cancel benchmark."}},
-        {FakeSteps::Outcome::ExtractionError, "lock conflict",
+        {FakeSteps::Outcome::ExtractionError,
+         "lock conflict",
          {L"Failed to extract objects. Versant Error:", L"lock conflict"}},
-        {FakeSteps::Outcome::ExtractionError, longError,
+        {FakeSteps::Outcome::ExtractionError,
+         longError,
          {L"Failed to extract objects. Versant Error:", std::wstring(255, L'x')}},
         {FakeSteps::Outcome::ExtractionUnknown, "", {L"Failed to extract objects. Unknown Error."}},
     };
@@ -206,8 +227,8 @@ TEST_F(RunTest, BenchCsvThatCannotBeWrittenIsReportedInTheLog)
         steps.count = 5;
         steps.endTick = 10;
         const std::wstring log = runOnce();
-        const std::wstring tail = paneOf({L"Benchmark finished.", kStamp, kRule, L"",
-                                          L"ATTENTION: failed to write to log file Bench.csv", L""});
+        const std::wstring tail = paneOf(
+            {L"Benchmark finished.", kStamp, kRule, L"", L"ATTENTION: failed to write to log file Bench.csv", L""});
         ASSERT_GE(log.size(), tail.size());
         EXPECT_EQ(log.substr(log.size() - tail.size()), tail);
         EXPECT_EQ(finalButtons, "110");

@@ -8,9 +8,9 @@
 #include "VskrBench.h"
 #include "VskrBenchDlg.h"
 #include "VskrBenchResources.h"
+#include "demo_project.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "demo_project.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_Project.h"
@@ -150,13 +150,17 @@ TEST_F(StepsTest, FoundProjectIsExtractedAndTheRunWritesItsLine)
     // Every line of the run, in order; times and rates vary from run to run.
     const std::wstring rule(32, L'-');
     // The pane puts each line after a line break; the run ends with an empty one.
-    const std::wregex lines(LR"(\r\n)" + rule + LR"(\r\nBenchmark started\.\r\n[^\r\n]+\r\n)"
-                                   LR"(Connection to project 'Refinery' in database 'bench1'\.\.\.\r\n)"
-                                   LR"(Extracted objects: )" + std::to_wstring(made.extracted) + LR"(\r\n)"
-                                   LR"(Duration: \d+ msec\r\nObjects per second: \d+\r\n)"
-                                   LR"(Overall data size: ~\d+ kB\r\nTransferrate:\r\n  ~\d+ kB/sec\r\n  ~\d+\.\d\d MBit/sec\r\n)"
-                                   LR"(Disconnect from project\r\nBenchmark finished\.\r\n[^\r\n]+\r\n)" + rule +
-                             LR"(\r\n)");
+    const std::wregex lines(
+        LR"(\r\n)" + rule +
+        LR"(\r\nBenchmark started\.\r\n[^\r\n]+\r\n)"
+        LR"(Connection to project 'Refinery' in database 'bench1'\.\.\.\r\n)"
+        LR"(Extracted objects: )" +
+        std::to_wstring(made.extracted) +
+        LR"(\r\n)"
+        LR"(Duration: \d+ msec\r\nObjects per second: \d+\r\n)"
+        LR"(Overall data size: ~\d+ kB\r\nTransferrate:\r\n  ~\d+ kB/sec\r\n  ~\d+\.\d\d MBit/sec\r\n)"
+        LR"(Disconnect from project\r\nBenchmark finished\.\r\n[^\r\n]+\r\n)" +
+        rule + LR"(\r\n)");
     EXPECT_TRUE(std::regex_match(log, lines)) << ::testing::PrintToString(std::string(log.begin(), log.end()));
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
     EXPECT_FALSE(db->isConnected(vc_String(L"bench1")));

@@ -40,7 +40,15 @@ inline const std::wstring kStamp = L"2024-03-05 09:07:02";
 
 // What the tests' steps do in place of the database.
 struct FakeSteps {
-    enum class Outcome { Figures, ConnectFails, DatabaseError, UnknownError, NoProject, ExtractionError, ExtractionUnknown };
+    enum class Outcome {
+        Figures,
+        ConnectFails,
+        DatabaseError,
+        UnknownError,
+        NoProject,
+        ExtractionError,
+        ExtractionUnknown
+    };
 
     Outcome outcome = Outcome::Figures;
     std::int32_t count = 0;

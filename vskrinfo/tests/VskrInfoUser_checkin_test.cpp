@@ -89,7 +89,9 @@ TEST_F(InfoCheckInTest, ACheckInWhoseServerCannotBeConnectedStopsWithTheReasonIn
     } seen;
     int state = 0;
     auto started = std::chrono::steady_clock::now();
-    const auto waited = [&](int seconds) { return std::chrono::steady_clock::now() - started > std::chrono::seconds(seconds); };
+    const auto waited = [&](int seconds) {
+        return std::chrono::steady_clock::now() - started > std::chrono::seconds(seconds);
+    };
     std::error_code moved;
     vskrinfo_test::RoadWalker walker("checkin_noserver");
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
@@ -137,7 +139,8 @@ TEST_F(InfoCheckInTest, ACheckInWhoseServerCannotBeConnectedStopsWithTheReasonIn
         case 3:
             // The check-out dialog closed, then File > Open project database.
             if (checkOut != nullptr) {
-                if (QAbstractButton* cancel = buttonOf(*checkOut, L"cancelbutton"); cancel != nullptr && cancel->isEnabled())
+                if (QAbstractButton* cancel = buttonOf(*checkOut, L"cancelbutton");
+                    cancel != nullptr && cancel->isEnabled())
                     clickLater(cancel);
                 else
                     checkOut->close();
@@ -177,8 +180,8 @@ TEST_F(InfoCheckInTest, ACheckInWhoseServerCannotBeConnectedStopsWithTheReasonIn
                 return false;
             // The server's project database is out of reach: its files are
             // not where the database root says.
-            std::filesystem::rename(std::filesystem::path(root()) / "demo.prj", std::filesystem::path(root()) / "demo.prj.away",
-                                    moved);
+            std::filesystem::rename(std::filesystem::path(root()) / "demo.prj",
+                                    std::filesystem::path(root()) / "demo.prj.away", moved);
             state = 6;
             QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
             return true;

@@ -16,7 +16,6 @@
 #include "zel_TableView.h"
 #include "zel_UcString.h"
 
-
 #include <gtest/gtest.h>
 
 #include <memory>

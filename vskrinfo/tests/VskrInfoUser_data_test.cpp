@@ -166,8 +166,8 @@ protected:
         EXPECT_FALSE(walked.late) << "the walk did not end in time";
         ASSERT_EQ(walked.results.size(), cases.size());
         for (std::size_t i = 0; i + (endedByExit ? 1 : 0) < cases.size(); ++i)
-            EXPECT_TRUE(walked.results[i].passed) << cases[i].name << ": " << walked.results[i].why
-                                                  << " (saw: " << walked.results[i].seen << ")";
+            EXPECT_TRUE(walked.results[i].passed)
+                << cases[i].name << ": " << walked.results[i].why << " (saw: " << walked.results[i].seen << ")";
     }
 };
 
@@ -204,7 +204,8 @@ Case linkD0BelowD1(const char* name, bool ok)
 // Notes the text of every question box the program shows from now on.
 class QuestionRecorder : public QObject {
 public:
-    explicit QuestionRecorder(std::shared_ptr<std::vector<std::string>> texts) : QObject(qApp), m_texts(std::move(texts))
+    explicit QuestionRecorder(std::shared_ptr<std::vector<std::string>> texts)
+        : QObject(qApp), m_texts(std::move(texts))
     {
         qApp->installEventFilter(this);
     }
@@ -261,8 +262,8 @@ Case afterARestart(bool belowD1)
     c.via = Via::Run;
     c.effect = [belowD1](World&) {
         return filedBelow(L"D-0", L"D-1") == belowD1 ? std::string()
-                                                      : belowD1 ? "D-0 was not stored below D-1"
-                                                                : "D-0 is stored below D-1";
+               : belowD1                             ? "D-0 was not stored below D-1"
+                                                     : "D-0 is stored below D-1";
     };
     return c;
 }
@@ -339,7 +340,8 @@ TEST_P(InfoDataExitTest, ALinkChosenInTheObjectDialogIsAnUnsavedChange)
 
 INSTANTIATE_TEST_SUITE_P(QuitOrSave, InfoDataExitTest, testing::Values(L"TEXT_QUIT", L"TEXT_SAVE"),
                          [](const testing::TestParamInfo<const wchar_t*>& info) {
-                             return std::wstring(info.param) == L"TEXT_SAVE" ? std::string("Save") : std::string("Quit");
+                             return std::wstring(info.param) == L"TEXT_SAVE" ? std::string("Save")
+                                                                             : std::string("Quit");
                          });
 
 // The table beside the tree: the user double-clicks the comment of its
@@ -394,7 +396,8 @@ TEST_F(InfoDataTest, CloseAllWithATableEditPendingAsksFirst)
             return std::string("the edit was committed although the user answered No");
         return std::string();
     };
-    Case yes = menu("Window > Close all, answered Yes", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, box(L"Q1004_CLOSELASTTREE"));
+    Case yes =
+        menu("Window > Close all, answered Yes", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, box(L"Q1004_CLOSELASTTREE"));
     yes.answer = L"TEXT_YES";
     yes.effect = [](World& world) {
         return world.treeWindows() == 0 ? std::string()

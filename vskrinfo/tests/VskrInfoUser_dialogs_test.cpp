@@ -5,8 +5,8 @@
 // and properties. Every case waits for its effect, bounded.
 
 #include "VskrInfoUser_walk.h"
-#include "ui_Core.h"
 #include "gi_SelectStartObjectDialog.h"
+#include "ui_Core.h"
 #include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
@@ -27,9 +27,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -68,7 +68,8 @@ QRect globalRect(QWidget* widget)
 // text for the user belongs: "ZEL-PLNT", "P_updateuser", "DEFAULTOBJBIB".
 std::string rawNameIn(const QString& text)
 {
-    static const std::regex code(R"((^|[^A-Za-z0-9])([A-Z]{3}-[A-Z0-9]{2,4}|P_[A-Za-z_]+|[A-Z]{6,}[A-Z_]*)($|[^A-Za-z0-9]))");
+    static const std::regex code(
+        R"((^|[^A-Za-z0-9])([A-Z]{3}-[A-Z0-9]{2,4}|P_[A-Za-z_]+|[A-Z]{6,}[A-Z_]*)($|[^A-Za-z0-9]))");
     std::smatch found;
     const std::string s = text.toStdString();
     return std::regex_search(s, found, code) ? found[2].str() : std::string();
@@ -140,8 +141,8 @@ std::string inspectorShowsTheObject(World& world)
         return "the title shows the type code: " + utf8(title);
     QTableView* grid = gridOf(inspector->table());
     if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() < 3)
-        return "the inspector shows " + std::to_string(grid != nullptr && grid->model() != nullptr ? grid->model()->rowCount() : 0) +
-               " lines";
+        return "the inspector shows " +
+               std::to_string(grid != nullptr && grid->model() != nullptr ? grid->model()->rowCount() : 0) + " lines";
     for (int row = 0; row < grid->model()->rowCount(); ++row) {
         const QString label = grid->model()->index(row, 0).data().toString();
         if (const std::string raw = rawNameIn(label); !raw.empty())
@@ -212,7 +213,6 @@ QStringList listTexts(QAbstractItemView* list)
     return texts;
 }
 
-
 // The grid column whose head shows the text, -1 when none does.
 int columnTitled(QTableView* grid, const QString& title)
 {
@@ -251,8 +251,12 @@ std::string nameListOffersTheNames(World& world)
     QAbstractItemView* list = listOf(button);
     if (list == nullptr || !list->isVisible())
         return std::string("the filter list is not shown (button ") +
-               (widgetOf(button) == nullptr ? "not drawn" : widgetOf(button)->isVisible() ? "visible" : "hidden") +
-               ", list " + (widgetOf(button->listBox()) == nullptr ? "not drawn" : widgetOf(button->listBox())->metaObject()->className()) +
+               (widgetOf(button) == nullptr     ? "not drawn"
+                : widgetOf(button)->isVisible() ? "visible"
+                                                : "hidden") +
+               ", list " +
+               (widgetOf(button->listBox()) == nullptr ? "not drawn"
+                                                       : widgetOf(button->listBox())->metaObject()->className()) +
                (button->isListVisible() ? ", open" : ", closed") + ")";
     const QStringList texts = listTexts(list);
     if (texts.size() <= 4)
@@ -262,8 +266,8 @@ std::string nameListOffersTheNames(World& world)
     for (int row = 0; grid != nullptr && column >= 0 && row < grid->model()->rowCount(); ++row) {
         const QString name = grid->model()->index(row, column).data().toString();
         if (!name.isEmpty() && texts.count(name) != 1)
-            return "the name " + utf8(name) + " is listed " + std::to_string(texts.count(name)) + " times: " +
-                   utf8(texts.join(QStringLiteral("|")));
+            return "the name " + utf8(name) + " is listed " + std::to_string(texts.count(name)) +
+                   " times: " + utf8(texts.join(QStringLiteral("|")));
     }
     const int lineHeight = list->sizeHintForRow(0) > 0 ? list->sizeHintForRow(0) : 16;
     const int rowsInSight = list->viewport()->height() / lineHeight;
@@ -279,7 +283,8 @@ std::string commentListShowsItsChoices(World& world)
     QTableView* grid = gridOf(tableOf(world));
     const int column = columnTitled(grid, shown(L"P_comment"));
     zel_TableView* table = tableOf(world);
-    zel_SelectListButton* button = table != nullptr && column >= 0 ? table->buttonOfColumn(table->filterButtons(), column) : nullptr;
+    zel_SelectListButton* button =
+        table != nullptr && column >= 0 ? table->buttonOfColumn(table->filterButtons(), column) : nullptr;
     QAbstractItemView* list = listOf(button);
     if (list == nullptr || !list->isVisible())
         return "the Comment column's filter list is not shown";
@@ -302,12 +307,14 @@ void chooseFirstName(World& world)
     const int column = columnTitled(grid, shown(L"P_name"));
     clickFilterLine(world, column);
     zel_TableView* table = tableOf(world);
-    zel_SelectListButton* button = table != nullptr && column >= 0 ? table->buttonOfColumn(table->filterButtons(), column) : nullptr;
+    zel_SelectListButton* button =
+        table != nullptr && column >= 0 ? table->buttonOfColumn(table->filterButtons(), column) : nullptr;
     QAbstractItemView* list = listOf(button);
     if (list == nullptr || !list->isVisible() || list->model()->rowCount() <= 4)
         return;
     world.pickedBefore = list->model()->index(4, 0).data().toString();
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(list->model()->index(4, 0)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualRect(list->model()->index(4, 0)).center());
 }
 
 // The table shows the rows of the chosen name, and only those.
@@ -337,7 +344,8 @@ void showAllNames(World& world)
     const int column = columnTitled(grid, shown(L"P_name"));
     clickFilterLine(world, column);
     zel_TableView* table = tableOf(world);
-    QAbstractItemView* list = table != nullptr && column >= 0 ? listOf(table->buttonOfColumn(table->filterButtons(), column)) : nullptr;
+    QAbstractItemView* list =
+        table != nullptr && column >= 0 ? listOf(table->buttonOfColumn(table->filterButtons(), column)) : nullptr;
     if (list != nullptr && list->isVisible() && list->model()->rowCount() > 0)
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualRect(list->model()->index(0, 0)).center());
@@ -366,8 +374,8 @@ void chooseUserDefined(World& world)
     const QPointF global(list->viewport()->mapToGlobal(at));
     QCoreApplication::postEvent(list->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
                                                                   Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(list->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
-                                                                  Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(list->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
+                                                                  Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 // In the auto-filter dialog the user types the name into the first text.
@@ -381,7 +389,9 @@ std::string typeTheName(zel_InfoObject& dialog)
     box->lineEdit()->setFocus();
     QTest::keyClicks(box->lineEdit(), g_typed);
     const std::wstring held = dialog.findControl(vc_String(L"operatorstring1"))->text();
-    return held == g_typed.toStdWString() ? "" : "the typed text did not reach the dialog: '" + vc_String(held.c_str()).copyAsUTF8() + "'";
+    return held == g_typed.toStdWString()
+               ? ""
+               : "the typed text did not reach the dialog: '" + vc_String(held.c_str()).copyAsUTF8() + "'";
 }
 
 Case filterCase(const char* name, int column, std::function<std::string(World&)> effect)
@@ -559,7 +569,9 @@ std::vector<Case> cases()
         const auto& listed = selector->listed();
         auto* list = qobject_cast<QAbstractItemView*>(widgetOf(selector->articleList()));
         if (list == nullptr)
-            list = widgetOf(selector->articleList()) != nullptr ? widgetOf(selector->articleList())->findChild<QAbstractItemView*>() : nullptr;
+            list = widgetOf(selector->articleList()) != nullptr
+                       ? widgetOf(selector->articleList())->findChild<QAbstractItemView*>()
+                       : nullptr;
         for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
             if (listed[row].typeCode == L"ZEL-VALV") {
                 const QModelIndex at = list->model()->index(int(row), 0);
@@ -626,10 +638,11 @@ std::vector<Case> cases()
     network.effect = [](World& world) {
         if (!world.inside.empty())
             return world.inside;
-        for (const wchar_t* key : {L"MENU_ADDPROJECT", L"MENU_EXPORTDB", L"MENU_COPYDB", L"MENU_SEARCHOBJS", L"MENU_RELOAD"})
+        for (const wchar_t* key :
+             {L"MENU_ADDPROJECT", L"MENU_EXPORTDB", L"MENU_COPYDB", L"MENU_SEARCHOBJS", L"MENU_RELOAD"})
             if (!g_menus->texts.contains(plain(shown(key))))
-                return "the database's menu lacks '" + utf8(shown(key)) + "': " +
-                       utf8(g_menus->texts.join(QStringLiteral("|")));
+                return "the database's menu lacks '" + utf8(shown(key)) +
+                       "': " + utf8(g_menus->texts.join(QStringLiteral("|")));
         return std::string();
     };
 
@@ -649,7 +662,9 @@ std::vector<Case> cases()
             Case c;
             c.name = "Table: the Comment column's filter shows its four choices";
             c.via = Via::Run;
-            c.run = [](World& world) { clickFilterLine(world, columnTitled(gridOf(tableOf(world)), shown(L"P_comment"))); };
+            c.run = [](World& world) {
+                clickFilterLine(world, columnTitled(gridOf(tableOf(world)), shown(L"P_comment")));
+            };
             c.expected = nothing();
             c.effect = commentListShowsItsChoices;
             return c;
@@ -682,10 +697,12 @@ std::vector<Case> cases()
                 QHeaderView* header = grid->horizontalHeader();
                 const QPointF at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 4);
                 const QPointF global(header->viewport()->mapToGlobal(at));
-                QCoreApplication::postEvent(header->viewport(), new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton,
-                                                                        Qt::RightButton, Qt::NoModifier));
-                QCoreApplication::postEvent(header->viewport(), new QMouseEvent(QEvent::MouseButtonRelease, at, global,
-                                                                        Qt::RightButton, Qt::NoButton, Qt::NoModifier));
+                QCoreApplication::postEvent(header->viewport(),
+                                            new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton,
+                                                            Qt::RightButton, Qt::NoModifier));
+                QCoreApplication::postEvent(header->viewport(),
+                                            new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::RightButton,
+                                                            Qt::NoButton, Qt::NoModifier));
             };
             c.popupChoice = L"MENU_SUM";
             c.expected = [] { return std::string("popup:+"); };
@@ -741,8 +758,8 @@ TEST_F(InfoUserDialogsTest, TheTreeWindowsDialogsShowTheUserTheirWork)
         const Result& r = walker.results[i];
         std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", walked[i].name, r.seen.c_str(),
                     r.why.empty() ? "" : " -- ", r.why.c_str());
-        EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why)
-                              << " (saw: " << r.seen << ")";
+        EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen
+                              << ")";
     }
 }
 

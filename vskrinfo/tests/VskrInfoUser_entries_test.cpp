@@ -8,9 +8,9 @@
 #include "VskrInfoUser_walk.h"
 
 #include "VskrInfoDemo.h"
-#include "win_path.h"
-#include "vc_Environment.h"
 #include "ui_Core.h"
+#include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_GraphicEntry.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectWithGraphic.h"
@@ -20,12 +20,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace vskrinfo_user_entries_test {
@@ -100,9 +100,9 @@ Case keepsTheGraphics(Case c)
     c.before = [](World& world) { world.numberBefore = graphicEntriesOf(pickedObject(world)); };
     c.effect = [](World& world) {
         const int now = graphicEntriesOf(pickedObject(world));
-        return now == world.numberBefore && now >= 0 ? std::string()
-                                                      : "graphic entries " + std::to_string(world.numberBefore) +
-                                                            " -> " + std::to_string(now);
+        return now == world.numberBefore && now >= 0
+                   ? std::string()
+                   : "graphic entries " + std::to_string(world.numberBefore) + " -> " + std::to_string(now);
     };
     return c;
 }
@@ -114,9 +114,9 @@ Case keepsTheTree(Case c)
     c.before = [](World& world) { world.numberBefore = int(world.projectRowTexts().size()); };
     c.effect = [](World& world) {
         const int now = int(world.projectRowTexts().size());
-        return now == world.numberBefore ? std::string()
-                                         : "rows below the project " + std::to_string(world.numberBefore) + " -> " +
-                                               std::to_string(now);
+        return now == world.numberBefore
+                   ? std::string()
+                   : "rows below the project " + std::to_string(world.numberBefore) + " -> " + std::to_string(now);
     };
     return c;
 }
@@ -140,8 +140,8 @@ protected:
         EXPECT_TRUE(walked.reachedMainView);
         EXPECT_FALSE(walked.late);
         for (std::size_t i = 0; i < cases.size(); ++i)
-            EXPECT_TRUE(walked.results[i].passed) << cases[i].name << ": " << walked.results[i].why
-                                                  << " (saw: " << walked.results[i].seen << ")";
+            EXPECT_TRUE(walked.results[i].passed)
+                << cases[i].name << ": " << walked.results[i].why << " (saw: " << walked.results[i].seen << ")";
     }
 };
 
@@ -151,8 +151,8 @@ TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
 {
     makeDemo(12);
     expectAll({
-        keepsTheTree(menu("Extra > Add owner from tree", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"},
-                          dialog("Treedialog"))),
+        keepsTheTree(
+            menu("Extra > Add owner from tree", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog"))),
         keepsTheTree(popup("Tree popup > Add owner from tree", Via::TreeContext, L"MENU_ASSIGNOWNERBYTREE",
                            dialog("Treedialog"))),
         keepsTheTree(popup("Table popup > Add owner from tree", Via::TableContext, L"MENU_ASSIGNOWNERBYTREE",
@@ -209,14 +209,14 @@ TEST_F(EntriesTest, TheRtfReportNamesItsFileWhenNoViewerStarts)
     std::ofstream(template_) << "{\\rtf1 $P_name$\\par}\n";
     wintest::ScopedEnv templates("OBJECTRTF_PATH", out.string());
     wintest::ScopedEnv viewer("RTF_VIEWER", (out / "no such viewer").string());
-    Case written = menu("File > Export > RTF, the viewer cannot start", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"},
-                        [] {
-                            const std::string where = utf8(shown(L"TEXT_FILE_WRITTEN_TO")) + " ";
-                            const std::string folder = std::filesystem::path(
-                                win::ToNativePath(vc_Environment::tempPath().wstr())).string();
-                            return "box:" + utf8(shown(L"ERROR_NOVIEWER")) + "\n" + where + folder + "/vskr" +
-                                   std::to_string(::getpid()) + "_*";
-                        });
+    Case written =
+        menu("File > Export > RTF, the viewer cannot start", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"}, [] {
+            const std::string where = utf8(shown(L"TEXT_FILE_WRITTEN_TO")) + " ";
+            const std::string folder =
+                std::filesystem::path(win::ToNativePath(vc_Environment::tempPath().wstr())).string();
+            return "box:" + utf8(shown(L"ERROR_NOVIEWER")) + "\n" + where + folder + "/vskr" +
+                   std::to_string(::getpid()) + "_*";
+        });
     written.fileName = "ZEL-PLNT.rtf";
     written.effect = [](World&) {
         const auto [all, empty] = reportFiles();

@@ -25,11 +25,11 @@
 
 #include <QComboBox>
 #include <QHeaderView>
-#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -131,8 +131,8 @@ int tableRowOfType(World& world, const std::string& type)
 
 void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
-    QCoreApplication::postEvent(viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button,
-                                                          held, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier));
 }
 
 // A right click on a table row as the window system gives it.
@@ -146,8 +146,8 @@ void rightClickTableRow(World& world, int row)
     const QPoint at = grid->visualRect(cell).center();
     postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(grid->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
-                                                                        grid->viewport()->mapToGlobal(at)));
+    QCoreApplication::postEvent(grid->viewport(),
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
 }
 
 void rightClickTableTitle(World& world)
@@ -192,7 +192,8 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
             view->setCurrentIndex(rows[std::size_t(std::min<int>(row, int(rows.size()) - 1))]);
         };
         c.inspectPopup = [found](World& world, const std::vector<std::string>& entries) {
-            const std::string surface = "tree popup " + typeOf(world.tree() != nullptr ? world.tree()->currentObject() : nullptr);
+            const std::string surface =
+                "tree popup " + typeOf(world.tree() != nullptr ? world.tree()->currentObject() : nullptr);
             found->emplace(surface, entries);
         };
         cases.push_back(c);
@@ -475,7 +476,8 @@ std::string treeWindowsMore(World& world)
 {
     return world.treeWindows() == world.treeWindowsBefore + 1
                ? ""
-               : "tree windows " + std::to_string(world.treeWindowsBefore) + " -> " + std::to_string(world.treeWindows());
+               : "tree windows " + std::to_string(world.treeWindowsBefore) + " -> " +
+                     std::to_string(world.treeWindows());
 }
 std::string noChangeLeft(World&)
 {
@@ -611,9 +613,9 @@ std::string treeRefreshed(World& world)
     QTreeView* view = world.treeView();
     if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
         return "no tree";
-    return view->currentIndex() == view->model()->index(0, 0)
-               ? ""
-               : "the tree was not refreshed: its current row is '" + utf8(view->currentIndex().data().toString()) + "'";
+    return view->currentIndex() == view->model()->index(0, 0) ? ""
+                                                              : "the tree was not refreshed: its current row is '" +
+                                                                    utf8(view->currentIndex().data().toString()) + "'";
 }
 // A data transfer begun in the tree waits for the user's click on the
 // other object; the user ends it with Esc, as the box says.
@@ -636,18 +638,18 @@ void noteTheTableRows(World& world)
 }
 std::string tableRowsFewer(World& world)
 {
-    return tableRows(world) < world.numberBefore ? ""
-                                                 : "table rows " + std::to_string(world.numberBefore) + " -> " +
-                                                       std::to_string(tableRows(world));
+    return tableRows(world) < world.numberBefore
+               ? ""
+               : "table rows " + std::to_string(world.numberBefore) + " -> " + std::to_string(tableRows(world));
 }
 // A question answered Cancel (or closed): the table keeps its rows.
 void tableRowsStay(Case& c)
 {
     c.before = noteTheTableRows;
     c.effect = [](World& world) {
-        return tableRows(world) == world.numberBefore ? ""
-                                                      : "table rows " + std::to_string(world.numberBefore) + " -> " +
-                                                            std::to_string(tableRows(world));
+        return tableRows(world) == world.numberBefore
+                   ? ""
+                   : "table rows " + std::to_string(world.numberBefore) + " -> " + std::to_string(tableRows(world));
     };
 }
 // A data transfer begun in the table (1 from, 2 to the chosen object) waits
@@ -840,37 +842,42 @@ const std::vector<Expect>& expectations()
                    c.effect = treeOfType(L"TREE_CONNECTED");
                }),
         leftOut(walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
-               [](Case& c) {
-                   c.via = Via::Run;
-                   c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
-                   c.effect = treeOfType(L"TREE_STRUCTURE");
-               }), kBoxBack),
+                       [](Case& c) {
+                           c.via = Via::Run;
+                           c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
+                           c.effect = treeOfType(L"TREE_STRUCTURE");
+                       }),
+                kBoxBack),
         // ---- the popup of a tree row (every type of the demo)
-        walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"), [](Case& c) {
-            c.before = notePickedRow;
-            c.effect = treeRowStays;
-        }),
+        walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
+               [](Case& c) {
+                   c.before = notePickedRow;
+                   c.effect = treeRowStays;
+               }),
         // A project member has nothing below it to choose: its copy goes
         // into the clipboard at once (no copy dialog), the paste then puts
         // it below the picked member, a paste of several asks how many
         // (cancelled), and its cut goes into the clipboard at once, its row
         // out of the tree.
         walked("tree popup VCS-ULNK", {L"MENU_COPY"}, nullptr),
-        walked("tree popup VCS-ULNK", {L"MENU_PASTE"}, nullptr, [](Case& c) {
-            c.before = notePickedRow;
-            c.effect = treeRowMore;
-        }),
+        walked("tree popup VCS-ULNK", {L"MENU_PASTE"}, nullptr,
+               [](Case& c) {
+                   c.before = notePickedRow;
+                   c.effect = treeRowMore;
+               }),
         walked("tree popup VCS-ULNK", {L"MENU_PASTEMULTI"}, seen("dialog-qt:*")),
-        walked("tree popup VCS-ULNK", {L"MENU_CUT"}, nullptr, [](Case& c) {
-            c.before = notePickedRow;
-            c.effect = treeRowGone;
-        }),
+        walked("tree popup VCS-ULNK", {L"MENU_CUT"}, nullptr,
+               [](Case& c) {
+                   c.before = notePickedRow;
+                   c.effect = treeRowGone;
+               }),
         // The table holds members: they may be merged into the picked one.
         walked("tree popup VCS-ULNK", {L"MENU_MERGETABSELOBJS_TEXT1%"}, dialog("MergeDialog")),
-        walked("tree popup *", {L"MENU_CUT"}, dialog("CopyDialog"), [](Case& c) {
-            c.before = notePickedRow;
-            c.effect = treeRowStays;
-        }),
+        walked("tree popup *", {L"MENU_CUT"}, dialog("CopyDialog"),
+               [](Case& c) {
+                   c.before = notePickedRow;
+                   c.effect = treeRowStays;
+               }),
         walked("tree popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
         // The copies were cancelled: the clipboard holds nothing to paste.
         greyedFor(walked("tree popup *", {L"MENU_PASTE"}, nullptr)),
@@ -888,10 +895,11 @@ const std::vector<Expect>& expectations()
         walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
         walked("tree popup *", {L"MENU_SEARCH"}, dialog("SearchReplace")),
         walked("tree popup *", {L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
-        walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr, [](Case& c) {
-            c.before = noteTheRowsOfThePick;
-            c.effect = thePickMoved;
-        }),
+        walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
+               [](Case& c) {
+                   c.before = noteTheRowsOfThePick;
+                   c.effect = thePickMoved;
+               }),
         walked("tree popup *", {L"MENU_ACTUAL"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
         walked("tree popup *", {L"MENU_TREEVIEW"}, dialog("Tabellenlabel")),
         // ---- the popup of a table row (every type the table shows)
@@ -913,22 +921,25 @@ const std::vector<Expect>& expectations()
         walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
         walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
         elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
-        walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr, [](Case& c) {
-            c.before = noteTheTableRows;
-            c.effect = tableRowsFewer;
-        }),
+        walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
+               [](Case& c) {
+                   c.before = noteTheTableRows;
+                   c.effect = tableRowsFewer;
+               }),
         optional(walked("table popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
         walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
         walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
         walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        leftOut(walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, nullptr, [](Case& c) {
-            const auto run = c.run;
-            c.run = [run](World& world) {
-                run(world);
-                world.inside = currentCellText(world);
-            };
-            c.effect = currentCellChanged;
-        }), kNoStandardValue),
+        leftOut(walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, nullptr,
+                       [](Case& c) {
+                           const auto run = c.run;
+                           c.run = [run](World& world) {
+                               run(world);
+                               world.inside = currentCellText(world);
+                           };
+                           c.effect = currentCellChanged;
+                       }),
+                kNoStandardValue),
         leftOut(walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, seen("dialog:*")), kEditOnlyHere),
         // ---- the menu of the table's titles
         walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
@@ -1014,30 +1025,48 @@ std::function<std::string(World&)> eachStepShows(const char* markerPrefix, std::
 // host and no drawing: the drawing's buttons are greyed.
 std::vector<Case> treeDialogButtons()
 {
-    const std::string csvBox = "box:" + utf8(shown(L"INFO_EXPORT_NOVIEWER")).substr(0, utf8(shown(L"INFO_EXPORT_NOVIEWER")).find('%')) + "*";
+    const std::string csvBox =
+        "box:" + utf8(shown(L"INFO_EXPORT_NOVIEWER")).substr(0, utf8(shown(L"INFO_EXPORT_NOVIEWER")).find('%')) + "*";
     const std::string majorTree = "box:" + utf8(shown(L"TEXT_NOTUSEDFORMAJORTREE"));
     const StepShows shows = {
-        {"sheetbutton2", ""}, {"sheetbutton3", ""}, {"sheetbutton1", ""}, {"treedownviewbutton", ""},
-        {"treeupviewbutton", ""}, {"searchword", "dialog:SearchReplace"}, {"treesortdown", ""}, {"onlysub", ""},
-        {"opentreebutton", ""}, {"closetreebutton", ""}, {"openalltreebutton", ""}, {"treebutton", ""},
+        {"sheetbutton2", ""},
+        {"sheetbutton3", ""},
+        {"sheetbutton1", ""},
+        {"treedownviewbutton", ""},
+        {"treeupviewbutton", ""},
+        {"searchword", "dialog:SearchReplace"},
+        {"treesortdown", ""},
+        {"onlysub", ""},
+        {"opentreebutton", ""},
+        {"closetreebutton", ""},
+        {"openalltreebutton", ""},
+        {"treebutton", ""},
         {"inspector", ""},
         // The owner tree lists the objects above: nothing is inserted there.
-        {"objectmanagersingle", majorTree}, {"objectmanagermulti", majorTree},
-        {"exporttocsv", csvBox}, {"import", "file:" + utf8(shown(L"TITLE_SELECTCSVFILE"))},
-        {"edittreedef", "dialog:TreeDefinitions"}, {"highlightobjects (greyed)", ""}, {"zoomobject (greyed)", ""},
-        {"panobject (greyed)", ""}, {"viewobjectindrawing (greyed)", ""}, {"printrtftree (greyed)", ""},
-        {"helpbutton", ""}, {"quitbutton", ""},
+        {"objectmanagersingle", majorTree},
+        {"objectmanagermulti", majorTree},
+        {"exporttocsv", csvBox},
+        {"import", "file:" + utf8(shown(L"TITLE_SELECTCSVFILE"))},
+        {"edittreedef", "dialog:TreeDefinitions"},
+        {"highlightobjects (greyed)", ""},
+        {"zoomobject (greyed)", ""},
+        {"panobject (greyed)", ""},
+        {"viewobjectindrawing (greyed)", ""},
+        {"printrtftree (greyed)", ""},
+        {"helpbutton", ""},
+        {"quitbutton", ""},
     };
     Case c;
     c.name = "tree dialog (Add owner from tree...): each button";
     c.via = Via::TreeContext;
     c.popupPath = {L"MENU_ASSIGNOWNERBYTREE"};
     c.before = [](World& world) { pickTreeRowOfType(world, "DEMO-NOTE"); };
-    c.dialogButtons = {L"sheetbutton2", L"sheetbutton3", L"sheetbutton1", L"treedownviewbutton", L"treeupviewbutton",
-                       L"searchword", L"treesortdown", L"onlysub", L"opentreebutton", L"closetreebutton",
-                       L"openalltreebutton", L"treebutton", L"inspector", L"objectmanagersingle",
-                       L"objectmanagermulti", L"exporttocsv", L"import", L"edittreedef", L"highlightobjects",
-                       L"zoomobject", L"panobject", L"viewobjectindrawing", L"printrtftree", L"helpbutton",
+    c.dialogButtons = {L"sheetbutton2",     L"sheetbutton3",        L"sheetbutton1",       L"treedownviewbutton",
+                       L"treeupviewbutton", L"searchword",          L"treesortdown",       L"onlysub",
+                       L"opentreebutton",   L"closetreebutton",     L"openalltreebutton",  L"treebutton",
+                       L"inspector",        L"objectmanagersingle", L"objectmanagermulti", L"exporttocsv",
+                       L"import",           L"edittreedef",         L"highlightobjects",   L"zoomobject",
+                       L"panobject",        L"viewobjectindrawing", L"printrtftree",       L"helpbutton",
                        L"quitbutton"};
     c.expected = seen("pressed:quitbutton");
     c.effect = eachStepShows("pressed:", "Treedialog", shows);
@@ -1076,20 +1105,41 @@ const std::vector<Case>& startDialogPopup()
             QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
             const QPoint at = view->visualRect(view->currentIndex()).center();
             QCoreApplication::postEvent(view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
-                                                                              view->viewport()->mapToGlobal(at)));
+                                                                                view->viewport()->mapToGlobal(at)));
             return true;
         };
-        const std::wstring edit = QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
-        const std::wstring remove = QString(plain(shown(L"TEXT_DELETE"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
+        const std::wstring edit =
+            QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
+        const std::wstring remove = QString(plain(shown(L"TEXT_DELETE")))
+                                        .replace(QStringLiteral("%s"), QStringLiteral("Project"))
+                                        .toStdWString();
         c.dialogPopupPaths = {
-            {edit}, {L"MENU_STARTKOVEL"}, {L"MENU_CHANGE_STANDARDS"}, {L"MENU_SEARCHOBJS"}, {L"MENU_ADD_DOCU_GRP"},
-            {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"},
-            {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"},
-            {L"MENU_WORK_COPY", L"MENU_CHECK_IN_DWG"}, {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, {L"MENU_PASTE"},
-            {L"MENU_RELOAD"}, {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"},
-            {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"},
-            {L"MENU_SETVISIBILITY"}, {L"MENU_WRITEFILE"}, {L"MENU_WRITEFILEREADONLY"}, {L"MENU_CANCELWRITEFILE"},
-            {L"MENU_READFILE"}, {L"MENU_CANCELREADFILE"}, {L"MENU_PURGEDOCUMENTS"}, {L"MENU_TREEVIEW"}, {remove},
+            {edit},
+            {L"MENU_STARTKOVEL"},
+            {L"MENU_CHANGE_STANDARDS"},
+            {L"MENU_SEARCHOBJS"},
+            {L"MENU_ADD_DOCU_GRP"},
+            {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"},
+            {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"},
+            {L"MENU_WORK_COPY", L"MENU_CHECK_IN"},
+            {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"},
+            {L"MENU_WORK_COPY", L"MENU_CHECK_IN_DWG"},
+            {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"},
+            {L"MENU_PASTE"},
+            {L"MENU_RELOAD"},
+            {L"MENU_WORKFLOW", L"MENU_CHECK_REV"},
+            {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"},
+            {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"},
+            {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"},
+            {L"MENU_SETVISIBILITY"},
+            {L"MENU_WRITEFILE"},
+            {L"MENU_WRITEFILEREADONLY"},
+            {L"MENU_CANCELWRITEFILE"},
+            {L"MENU_READFILE"},
+            {L"MENU_CANCELREADFILE"},
+            {L"MENU_PURGEDOCUMENTS"},
+            {L"MENU_TREEVIEW"},
+            {remove},
             {L"MENU_CUT"},
         };
         // What each entry shows. The demo's project is no work copy, has no
@@ -1105,7 +1155,8 @@ const std::vector<Case>& startDialogPopup()
             {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_IN"))), nothingOut},
             {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_SYNC"))), nothingOut},
             {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_IN_DWG"))), "greyed"},
-            {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_COPY"))), "dialog:CheckCopy"},
+            {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_COPY"))),
+             "dialog:CheckCopy"},
             {utf8(plain(shown(L"MENU_RELOAD"))), ""},
             {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHECK_REV"))), "greyed"},
             {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHECK_STAT"))), "greyed"},
@@ -1251,7 +1302,8 @@ const Group kGroups[] = {
     {"TreeWindowMenuBar", [](const std::string& s) { return s == "menu"; }},
     {"TreeWindowToolBar", [](const std::string& s) { return s == "tool"; }},
     {"TreeRowPopups", [](const std::string& s) { return s.rfind("tree popup ", 0) == 0; }},
-    {"TablePopupsAndTitleMenu", [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
+    {"TablePopupsAndTitleMenu",
+     [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
     {"MainView", [](const std::string& s) { return s == "main menu" || s == "main tool"; }},
 };
 
@@ -1363,6 +1415,8 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, InfoUserEveryEntryWalk, testing::Range<std::size_t>(0, std::size(kGroups)),
-                         [](const testing::TestParamInfo<std::size_t>& info) { return std::string(kGroups[info.param].name); });
+                         [](const testing::TestParamInfo<std::size_t>& info) {
+                             return std::string(kGroups[info.param].name);
+                         });
 
 }  // namespace vskrinfo_user_every_test

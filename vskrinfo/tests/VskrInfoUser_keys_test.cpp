@@ -5,10 +5,10 @@
 // with the button held, and right clicks in the table, each followed by
 // what the user then sees. Every case waits for its effect, bounded.
 
-#include "VskrInfoUser_walk.h"
 #include "PLink.h"
 #include "PObject.h"
 #include "QBRDatabaseMgr.h"
+#include "VskrInfoUser_walk.h"
 #include "kit_Notifier.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -22,10 +22,10 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QGuiApplication>
-#include <QCursor>
-#include <QHeaderView>
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -54,10 +54,14 @@ enum class Pane { Tree, Table, Inspector, Frame };
 const char* nameOf(Pane pane)
 {
     switch (pane) {
-    case Pane::Tree: return "tree";
-    case Pane::Table: return "table";
-    case Pane::Inspector: return "inspector";
-    case Pane::Frame: return "main frame";
+    case Pane::Tree:
+        return "tree";
+    case Pane::Table:
+        return "table";
+    case Pane::Inspector:
+        return "inspector";
+    case Pane::Frame:
+        return "main frame";
     }
     return "";
 }
@@ -91,10 +95,14 @@ QTableView* inspectorGrid(World& world)
 QWidget* paneWidget(World& world, Pane pane)
 {
     switch (pane) {
-    case Pane::Tree: return world.treeView();
-    case Pane::Table: return tableGrid(world);
-    case Pane::Inspector: return inspectorGrid(world);
-    case Pane::Frame: return world.frame();
+    case Pane::Tree:
+        return world.treeView();
+    case Pane::Table:
+        return tableGrid(world);
+    case Pane::Inspector:
+        return inspectorGrid(world);
+    case Pane::Frame:
+        return world.frame();
     }
     return nullptr;
 }
@@ -184,8 +192,8 @@ void pressThen(World& world, Pane pane, Stroke first, std::vector<Stroke> next,
     poll->start(10);
 }
 
-Case press(const char* name, Pane pane, int key, Qt::KeyboardModifiers modifiers,
-           std::function<std::string()> expected, std::function<std::string(World&)> effect = nullptr)
+Case press(const char* name, Pane pane, int key, Qt::KeyboardModifiers modifiers, std::function<std::string()> expected,
+           std::function<std::string(World&)> effect = nullptr)
 {
     Case c;
     c.name = name;
@@ -284,10 +292,9 @@ std::string treeRefreshed(World& world)
     QTreeView* view = world.treeView();
     if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
         return "no tree";
-    return view->currentIndex() == view->model()->index(0, 0)
-               ? ""
-               : "the tree was not refreshed: its current row is '" + utf8(view->currentIndex().data().toString()) +
-                     "'";
+    return view->currentIndex() == view->model()->index(0, 0) ? ""
+                                                              : "the tree was not refreshed: its current row is '" +
+                                                                    utf8(view->currentIndex().data().toString()) + "'";
 }
 
 std::string inspectorOnTheObject(World& world)
@@ -319,12 +326,14 @@ std::string editorTakesTheKeys(World& world)
 
 void showInspector(World& world)
 {
-    if (zel_MdiTreeDialog* tree = world.tree(); tree != nullptr && (tree->inspector() == nullptr || tree->inspector()->isHidden()))
+    if (zel_MdiTreeDialog* tree = world.tree();
+        tree != nullptr && (tree->inspector() == nullptr || tree->inspector()->isHidden()))
         tree->toggleInspector();
 }
 void hideInspector(World& world)
 {
-    if (zel_MdiTreeDialog* tree = world.tree(); tree != nullptr && tree->inspector() != nullptr && !tree->inspector()->isHidden())
+    if (zel_MdiTreeDialog* tree = world.tree();
+        tree != nullptr && tree->inspector() != nullptr && !tree->inspector()->isHidden())
         tree->toggleInspector();
 }
 
@@ -370,7 +379,8 @@ std::string dragShown(World& world)
     QWidget* treeControl = widgetOf(world.tree()->treeView()->treeControl());
     const Qt::CursorShape controlShape = treeControl != nullptr ? treeControl->cursor().shape() : Qt::ArrowCursor;
     const auto isDrag = [](Qt::CursorShape s) {
-        return s == Qt::DragMoveCursor || s == Qt::DragCopyCursor || s == Qt::ForbiddenCursor || s == Qt::DragLinkCursor;
+        return s == Qt::DragMoveCursor || s == Qt::DragCopyCursor || s == Qt::ForbiddenCursor ||
+               s == Qt::DragLinkCursor;
     };
     if (!isDrag(shape) && !isDrag(controlShape))
         return "the tree shows no drag cursor";
@@ -606,8 +616,8 @@ Case typeOn(const char* name, std::vector<Stroke> keys, std::function<std::strin
     c.name = name;
     c.via = Via::Run;
     c.before = [](World& world) {
-        if (QTableView* grid = tableGrid(world); grid != nullptr && grid->model() != nullptr &&
-                                                 grid->model()->rowCount() > 1) {
+        if (QTableView* grid = tableGrid(world);
+            grid != nullptr && grid->model() != nullptr && grid->model()->rowCount() > 1) {
             const QPoint at = grid->visualRect(grid->model()->index(0, 0)).center();
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
         }
@@ -669,18 +679,17 @@ std::vector<Case> keyTableCases()
         markTheClipboard(world);
         world.pickedBefore = currentCell(world).data().toString();
     };
-    Case editorCopy = typeOn("table: Ctrl+A, Ctrl+C in the cell's editor copy its text",
-                             {{Qt::Key_A, ControlModifier}, {Qt::Key_C, ControlModifier}},
-                             [](World&) -> std::string {
-                                 const QString text = QGuiApplication::clipboard()->text();
-                                 auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-                                 if (editor == nullptr)
-                                     return "no editor has the focus";
-                                 return !text.isEmpty() && text == editor->text()
-                                            ? std::string()
-                                            : "the clipboard holds '" + utf8(text) + "', the editor '" +
-                                                  utf8(editor->text()) + "'";
-                             });
+    Case editorCopy =
+        typeOn("table: Ctrl+A, Ctrl+C in the cell's editor copy its text",
+               {{Qt::Key_A, ControlModifier}, {Qt::Key_C, ControlModifier}}, [](World&) -> std::string {
+                   const QString text = QGuiApplication::clipboard()->text();
+                   auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                   if (editor == nullptr)
+                       return "no editor has the focus";
+                   return !text.isEmpty() && text == editor->text()
+                              ? std::string()
+                              : "the clipboard holds '" + utf8(text) + "', the editor '" + utf8(editor->text()) + "'";
+               });
     const auto mark = editorCopy.before;
     editorCopy.before = [mark](World& world) {
         markTheClipboard(world);
@@ -695,7 +704,8 @@ std::vector<Case> keyTableCases()
         QWidget* table = world.tree() != nullptr ? widgetOf(world.tree()->tableView()) : nullptr;
         pressThen(world, Pane::Tree, {Qt::Key_Tab, NoModifier}, {{Qt::Key_Down, NoModifier}},
                   [table](QWidget* focused, QWidget*) {
-                      return table != nullptr && focused != nullptr && (focused == table || table->isAncestorOf(focused));
+                      return table != nullptr && focused != nullptr &&
+                             (focused == table || table->isAncestorOf(focused));
                   });
     };
     tabToTheTable.effect = [](World& world) -> std::string {
@@ -707,16 +717,16 @@ std::vector<Case> keyTableCases()
                                                         ", not " + std::to_string(g_cellAtPress.y() + 1);
     };
     // Tab in the table's grid: the next cell of the row becomes current.
-    Case tableTab = press("table: Tab goes on to the next cell of the row", Pane::Table, Qt::Key_Tab, NoModifier,
-                          nothing(), [](World& world) -> std::string {
-                              const QModelIndex now = currentCell(world);
-                              const int row = g_cellAtPress.y();
-                              const int column = g_cellAtPress.x();
-                              return now.row() == row && now.column() == column + 1
-                                         ? std::string()
-                                         : "the current cell is " + std::to_string(now.row()) + "," +
-                                               std::to_string(now.column());
-                          });
+    Case tableTab =
+        press("table: Tab goes on to the next cell of the row", Pane::Table, Qt::Key_Tab, NoModifier, nothing(),
+              [](World& world) -> std::string {
+                  const QModelIndex now = currentCell(world);
+                  const int row = g_cellAtPress.y();
+                  const int column = g_cellAtPress.x();
+                  return now.row() == row && now.column() == column + 1
+                             ? std::string()
+                             : "the current cell is " + std::to_string(now.row()) + "," + std::to_string(now.column());
+              });
     return {
         // The tree.
         treeRowStays(press("tree: Ctrl+X offers the cut's copy dialog", Pane::Tree, Qt::Key_X, ControlModifier,
@@ -734,8 +744,8 @@ std::vector<Case> keyTableCases()
         tableCtrlC,
         editorCopy,
         tableCtrlV,
-        tableRowsStay(press("table: Delete asks before the row's object goes", Pane::Table, Qt::Key_Delete,
-                            NoModifier, dialog("DeleteQuestion"))),
+        tableRowsStay(press("table: Delete asks before the row's object goes", Pane::Table, Qt::Key_Delete, NoModifier,
+                            dialog("DeleteQuestion"))),
         press("table: Insert offers the objects to insert", Pane::Table, Qt::Key_Insert, NoModifier,
               dialog("Object-Manager"), noInsertMode),
         tableTab,
@@ -801,14 +811,15 @@ std::vector<Case> cases()
     closeAll.answer = L"TEXT_YES";
     closeAll.effect = [](World& world) { return world.treeWindows() == 0 ? "" : "a tree window stayed"; };
 
-    Case tableCtrlI = press("table: Ctrl+I shows the inspector on the object", Pane::Table, Qt::Key_I,
-                            ControlModifier, nothing(), inspectorOnTheObject);
+    Case tableCtrlI = press("table: Ctrl+I shows the inspector on the object", Pane::Table, Qt::Key_I, ControlModifier,
+                            nothing(), inspectorOnTheObject);
     tableCtrlI.before = hideInspector;
     Case tableF2 = press("table: F2 opens the cell's editor, ready for typing", Pane::Table, Qt::Key_F2, NoModifier,
                          nothing(), editorTakesTheKeys);
     Case frameCtrlN = press("main frame: Ctrl+N opens a project database", Pane::Frame, Qt::Key_N, ControlModifier,
-                            dialog("SelectStartObject"),
-                            [](World& world) { return world.treeWindows() == 1 ? "" : "the project's tree window did not open"; });
+                            dialog("SelectStartObject"), [](World& world) {
+                                return world.treeWindows() == 1 ? "" : "the project's tree window did not open";
+                            });
     frameCtrlN.confirm = true;
 
     std::vector<Case> all = keyTableCases();
@@ -889,8 +900,8 @@ TEST_F(InfoUserKeysTest, EveryKeyAndMoveReachesTheWindowWithTheFocus)
         const Result& r = walker.results[i];
         std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", walked[i].name, r.seen.c_str(),
                     r.why.empty() ? "" : " -- ", r.why.c_str());
-        EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why)
-                              << " (saw: " << r.seen << ")";
+        EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen
+                              << ")";
     }
 }
 

@@ -53,13 +53,14 @@ void clickCell(zel_TableView& table, int row, int column, bool twice)
 void rightClickHead(QTableView& grid, int column)
 {
     QWidget* head = grid.horizontalHeader()->viewport();
-    const int x = grid.horizontalHeader()->sectionViewportPosition(column) + grid.horizontalHeader()->sectionSize(column) / 2;
+    const int x =
+        grid.horizontalHeader()->sectionViewportPosition(column) + grid.horizontalHeader()->sectionSize(column) / 2;
     const QPointF at(x, grid.horizontalHeader()->height() / 4);
     const QPointF global(head->mapToGlobal(at.toPoint()));
-    QCoreApplication::postEvent(head, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton,
-                                                      Qt::RightButton, Qt::NoModifier));
-    QCoreApplication::postEvent(head, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::RightButton,
-                                                      Qt::NoButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        head, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier));
+    QCoreApplication::postEvent(
+        head, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier));
 }
 
 // The texts the grid shows in a column, row by row.
@@ -85,7 +86,8 @@ protected:
         ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
         PLinkVstr elements = PClassObject<ow_GlobalElements>::Pointer()->select("demo.prj", 1, PPredicate());
         ASSERT_GT(elements.size(), 0u);
-        zel_TableLabel* label = static_cast<ow_GlobalElements*>(elements[0].get())->tableLabel(zel_UcString(L"Default"));
+        zel_TableLabel* label =
+            static_cast<ow_GlobalElements*>(elements[0].get())->tableLabel(zel_UcString(L"Default"));
         ASSERT_NE(label, nullptr);
         label->setTableProperties(zel_TokenString("P_name:DEMO_PLANT", ":"));
         db->commit();
@@ -200,9 +202,9 @@ TEST_F(InfoResortTest, ALinkChangedInASortedTableKeepsTheSortAndTheClickedObject
     ASSERT_TRUE(unlinked) << "the link's edit line offers (none)";
     ASSERT_FALSE(clicked.empty());
     EXPECT_EQ(int(linksAfter.size()), rowsBefore - 1) << "the unlinked object left the plant's table";
-    EXPECT_TRUE(std::is_sorted(linksAfter.begin(), linksAfter.end(),
-                               [](const QString& a, const QString& b) { return QString::localeAwareCompare(a, b) < 0; }))
-        << "the table stays sorted by the link's column";
+    EXPECT_TRUE(std::is_sorted(linksAfter.begin(), linksAfter.end(), [](const QString& a, const QString& b) {
+        return QString::localeAwareCompare(a, b) < 0;
+    })) << "the table stays sorted by the link's column";
     EXPECT_EQ(sortKeysAfter, 1u) << "the user's sort outlives the refill";
     EXPECT_GE(clickedRowAfter, 0);
     EXPECT_EQ(currentAfter, clicked) << "the current cell stays on the object the user clicked";

@@ -46,7 +46,10 @@ protected:
             const Result& r = walked.results[i];
             // A case with nothing seen and nothing said was not reached: the program ended before it.
             const bool ended = r.seen.empty() && r.why.empty();
-            std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s%s%s\n", ended ? "end" : r.passed ? "ok" : "FAIL",
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s%s%s\n",
+                        ended      ? "end"
+                        : r.passed ? "ok"
+                                   : "FAIL",
                         c.name, ended ? "(the program ended here)" : r.seen.c_str(), r.why.empty() ? "" : " -- ",
                         r.why.c_str(), *c.waitsFor ? " -- waits for: " : "", c.waitsFor,
                         *c.leftOut ? " -- left out: " : "", c.leftOut);

@@ -10,10 +10,10 @@
 
 #include "VskrInfoDemoFiles.h"
 #include "giu_ReportUtil.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
-#include "ui_Core.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObject.h"
@@ -28,8 +28,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -200,8 +200,8 @@ protected:
         EXPECT_FALSE(walker.late);
         for (std::size_t i = 0; i < cases.size(); ++i) {
             const Result& r = walker.results[i];
-            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", cases[i].name, r.seen.c_str(),
-                        r.why.empty() ? "" : " -- ", r.why.c_str());
+            std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", cases[i].name,
+                        r.seen.c_str(), r.why.empty() ? "" : " -- ", r.why.c_str());
             EXPECT_TRUE(r.passed) << cases[i].name << ": " << r.why << " (saw: " << r.seen << ")";
         }
     }
@@ -353,8 +353,8 @@ TEST_F(SilentEntriesTest, TakeDataFromPromptsThePickAndTakesTheClickedObjectsDat
 {
     makeDemo(12);
     static std::string sourceDescription;
-    Case begin = popup("Table popup > Take data from...", Via::TableContext, L"MENU_DATAFROM",
-                       boxOf(L"INFO_DATAFROM_PICK"));
+    Case begin =
+        popup("Table popup > Take data from...", Via::TableContext, L"MENU_DATAFROM", boxOf(L"INFO_DATAFROM_PICK"));
     begin.before = [](World& world) {
         sourceDescription = valueOf(tableRowObject(world, 1), L"P_DESCRIPTION");
         world.numberBefore = valueOf(tableRowObject(world, 0), L"P_DESCRIPTION") == sourceDescription ? 1 : 0;
@@ -374,8 +374,8 @@ TEST_F(SilentEntriesTest, TakeDataFromPromptsThePickAndTakesTheClickedObjectsDat
             return "the first row's description is '" + now + "', not the clicked row's '" + sourceDescription + "'";
         return zel_tableTransferMode() == 0 ? std::string() : std::string("the pick goes on after the transfer");
     };
-    Case treeBegin = popup("Tree popup > Take data from...", Via::TreeContext, L"MENU_DATAFROM",
-                           boxOf(L"INFO_DATAFROM_PICK"));
+    Case treeBegin =
+        popup("Tree popup > Take data from...", Via::TreeContext, L"MENU_DATAFROM", boxOf(L"INFO_DATAFROM_PICK"));
     Case escape;
     escape.name = "Tree: Esc ends the pick";
     escape.via = Via::Key;

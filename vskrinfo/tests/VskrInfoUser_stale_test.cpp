@@ -64,7 +64,8 @@ int rowOf(zel_TableView& table, odb::Loid loid)
 std::wstring shownText(zel_TableView& table, int row, int column)
 {
     auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
-    const QModelIndex cell = grid != nullptr && row >= 0 && column >= 0 ? grid->model()->index(row, column) : QModelIndex();
+    const QModelIndex cell =
+        grid != nullptr && row >= 0 && column >= 0 ? grid->model()->index(row, column) : QModelIndex();
     return cell.isValid() ? cell.data().toString().toStdWString() : L"?";
 }
 
@@ -160,7 +161,8 @@ protected:
         openDemo();
         PLinkVstr elements = PClassObject<ow_GlobalElements>::Pointer()->select("demo.prj", 1, PPredicate());
         ASSERT_GT(elements.size(), 0u);
-        zel_TableLabel* label = static_cast<ow_GlobalElements*>(elements[0].get())->tableLabel(zel_UcString(L"Default"));
+        zel_TableLabel* label =
+            static_cast<ow_GlobalElements*>(elements[0].get())->tableLabel(zel_UcString(L"Default"));
         ASSERT_NE(label, nullptr);
         label->setTableProperties(zel_TokenString(kColumns, ":"));
         PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
@@ -200,9 +202,9 @@ protected:
     struct Seen {
         odb::Loid loid = 0;
         bool typed = false;
-        Stamp tableBefore;  // the table beside the tree before the change
-        Stamp tableAfter;   // ... once the dialog stored it
-        Stamp dialogAfter;  // the rows of the dialog opened again
+        Stamp tableBefore;        // the table beside the tree before the change
+        Stamp tableAfter;         // ... once the dialog stored it
+        Stamp dialogAfter;        // the rows of the dialog opened again
         std::wstring updateLine;  // its "Last changed" line
     };
 
@@ -274,7 +276,8 @@ protected:
                     !widgetOf(table->table())->isVisible())
                     return true;
                 if (state == 2) {
-                    seen.typed = typeIntoCell(*table, propertyRow(*table, L"P_DESCRIPTION"), 1, QStringLiteral("changed"));
+                    seen.typed =
+                        typeIntoCell(*table, propertyRow(*table, L"P_DESCRIPTION"), 1, QStringLiteral("changed"));
                     table->endCellEdit(true);
                     QApplication::processEvents();
                     state = 3;
@@ -407,7 +410,8 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
             csv.close();
             QWidget* frame = widgetOf(&main);
             QTimer::singleShot(0, qApp, [frame] {
-                if (QAction* entry = vskrinfo_user::menuAction(frame, {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}))
+                if (QAction* entry =
+                        vskrinfo_user::menuAction(frame, {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}))
                     entry->trigger();
             });
             state = 1;

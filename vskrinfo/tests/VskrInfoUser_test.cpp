@@ -6,6 +6,8 @@
 // entries whose work is not built yet say what the user sees today
 // (leftOut): they are walked and printed, and skipped.
 
+#include "QBRDatabaseMgr.h"
+#include "VskrInfoDemo.h"
 #include "VskrInfoUser_walk.h"
 #include "gi_CheckOut.h"
 #include "giu_ReportUtil.h"
@@ -13,11 +15,9 @@
 #include "kit_Notifier.h"
 #include "ow_DatabaseServices.h"
 #include "ow_DirtyHelper.h"
-#include "QBRDatabaseMgr.h"
 #include "ui_Core.h"
 #include "ui_Tree.h"
 #include "vc_Environment.h"
-#include "VskrInfoDemo.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
@@ -53,7 +53,6 @@ namespace vskrinfo_user_test {
 
 using vskrinfo_test::InfoProgramTest;
 using namespace vskrinfo_user;
-
 
 // What the user sees today of an entry whose work is not built yet.
 constexpr char kNothingHappens[] = "nothing opens and nothing is said";
@@ -445,8 +444,9 @@ protected:
             const Case& c = cases[i];
             const Result& r = walked.results[i];
             std::printf("[ case     ] %-4s %s -- saw: %s%s%s%s%s%s%s\n", r.passed ? "ok" : "FAIL", c.name,
-                        r.seen.c_str(), r.why.empty() ? "" : " -- ", r.why.c_str(), *c.waitsFor ? " -- waits for: " : "",
-                        c.waitsFor, *c.leftOut ? " -- left out: " : "", c.leftOut);
+                        r.seen.c_str(), r.why.empty() ? "" : " -- ", r.why.c_str(),
+                        *c.waitsFor ? " -- waits for: " : "", c.waitsFor, *c.leftOut ? " -- left out: " : "",
+                        c.leftOut);
         }
         return walked;
     }
@@ -460,8 +460,8 @@ protected:
     static void expectCase(const Case& c, const Result& r)
     {
         if (*c.leftOut)
-            GTEST_SKIP() << c.name << ": its work is not built yet; today " << c.leftOut
-                         << " (saw: " << r.seen << (r.why.empty() ? "" : "; " + r.why) << ")";
+            GTEST_SKIP() << c.name << ": its work is not built yet; today " << c.leftOut << " (saw: " << r.seen
+                         << (r.why.empty() ? "" : "; " + r.why) << ")";
         EXPECT_TRUE(r.passed) << c.name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen << ")"
                               << (*c.waitsFor ? std::string(" -- waits for: ") + c.waitsFor : std::string());
     }
@@ -797,8 +797,7 @@ std::vector<Case> treeWindowMenus()
         // cancelled, nothing is written).
         menu("File > Export > Aucotec", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, dialog("SelectFolder")),
         menu("File > Import > CSV", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, event("file:*")),
-        menu("File > Import > Excel XML", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"},
-             event("file:*")),
+        menu("File > Import > Excel XML", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"}, event("file:*")),
         menu("File > Import > Access", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"},
              event("file:Access database")),
         // The folder chosen for the export was none: the import asks again.
@@ -846,14 +845,15 @@ std::vector<Case> treeWindowMenus()
              [](Case& c) { c.effect = treeWindowsMore; }),
         menu("Edit > Work copy", {L"MENU_EDIT", L"MENU_WORK_COPY"}, event("submenu:+")),
         // The demo's network has a second project database to check out to.
-        offersACheckOutTarget(
-            menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut"))),
+        offersACheckOutTarget(menu("Edit > Work copy > Check out", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"},
+                                   dialog("CheckOut"))),
         // The demo project is no work copy: nothing to check in, and no run.
         onTheProject(menu("Edit > Work copy > Check in", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"},
                           boxOf(L"INFO_NOTHINGCHECKEDOUT"))),
         onTheProject(menu("Edit > Work copy > Synchronise", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"},
                           boxOf(L"INFO_NOTHINGCHECKEDOUT"))),
-        menu("Edit > Work copy > Check copy", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
+        menu("Edit > Work copy > Check copy", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"},
+             dialog("CheckCopy")),
         menu("Tree > Edit tree definition", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, dialog("TreeDefinitions")),
         layer(menu("Tree > Next layer", {L"MENU_TREE", L"MENU_LAYERNEXT"}, nothing()), +1),
         layer(menu("Tree > Previous layer", {L"MENU_TREE", L"MENU_LAYERPREV"}, nothing()), -1),
@@ -885,11 +885,12 @@ std::vector<Case> treeWindowMenus()
                  c.confirm = true;
                  c.effect = insertModeWithTheArticle;
              }),
-        with(key("Tree: Esc ends insert mode", Qt::Key_Escape, Qt::NoModifier, nothing()), [](Case& c) {
-            c.effect = [](World&) {
-                return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : "insert mode goes on";
-            };
-        }),
+        with(key("Tree: Esc ends insert mode", Qt::Key_Escape, Qt::NoModifier, nothing()),
+             [](Case& c) {
+                 c.effect = [](World&) {
+                     return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : "insert mode goes on";
+                 };
+             }),
         // The picked object has no graphics: nothing to zoom to, pan to or
         // preview (a drawing or an object with graphics enables them).
         greyed(menu("Tree > Zoom", {L"MENU_TREE", L"MENU_ZOOM"}, event("greyed"))),
@@ -914,8 +915,7 @@ std::vector<Case> treeWindowMenus()
              [](Case& c) { c.effect = [](World& w) { return tiled(w, false); }; }),
         menu("Window > Arrange icons", {L"MENU_WINDOW", L"MENU_ARRANGE"}, nothing()),
         // The main tree window closes only after the user agreed: No keeps it.
-        with(menu("Window > Close, the main tree window, answered No", {L"MENU_WINDOW", L"MENU_CLOSE"},
-                  event("box:*")),
+        with(menu("Window > Close, the main tree window, answered No", {L"MENU_WINDOW", L"MENU_CLOSE"}, event("box:*")),
              [](Case& c) {
                  c.answer = L"TEXT_NO";
                  c.effect = [](World& w) {
@@ -950,16 +950,17 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", dialog("CatalogueSelector")),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
         inspector(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", nothing())),
-        with(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", nothing()), [](Case& c) {
-            c.before = [](World& w) {
-                if (zel_MdiTreeDialog* tree = w.tree(); tree != nullptr && tree->viewer() != nullptr &&
-                                                        !tree->viewer()->isHidden())
-                    tree->toggleViewer();
-            };
-            c.effect = [](World& w) {
-                return drawnBeside(w.tree() != nullptr ? w.tree()->viewer() : nullptr, "HLV_Viewer", "viewer");
-            };
-        }),
+        with(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", nothing()),
+             [](Case& c) {
+                 c.before = [](World& w) {
+                     if (zel_MdiTreeDialog* tree = w.tree();
+                         tree != nullptr && tree->viewer() != nullptr && !tree->viewer()->isHidden())
+                         tree->toggleViewer();
+                 };
+                 c.effect = [](World& w) {
+                     return drawnBeside(w.tree() != nullptr ? w.tree()->viewer() : nullptr, "HLV_Viewer", "viewer");
+                 };
+             }),
         // The menu's check mark follows the button: the menu is prepared when it opens.
         toggles(tool("Tool bar: sorted", L"MDI_TOOLTIP_TREESORTED", nothing()), {L"MENU_TREE", L"MENU_TREESORTED"}),
         tool("Tool bar: search in project", L"MDI_TOOLTIP_SEARCHPROJECT", dialog("SearchReplace")),
@@ -1119,20 +1120,18 @@ INSTANTIATE_TEST_SUITE_P(EveryEntry, InfoUserAction, testing::ValuesIn(everyActi
 TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
 {
     auto kept = [](World& world) {
-        return world.projectRowTexts().contains(world.pickedBefore) ? std::string()
-                                                                    : "the object was deleted although the question was cancelled";
+        return world.projectRowTexts().contains(world.pickedBefore)
+                   ? std::string()
+                   : "the object was deleted although the question was cancelled";
     };
     auto gone = [](World& world) {
-        return world.projectRowTexts().contains(world.pickedBefore) ? "the object is still in the tree"
-                                                                    : std::string();
+        return world.projectRowTexts().contains(world.pickedBefore) ? "the object is still in the tree" : std::string();
     };
     QString deleted;
     makeDemo(12);
     const std::vector<Case> first = {
         with(menu("Edit > Delete, cancelled", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion")),
-             [&](Case& c) {
-                 c.effect = kept;
-             }),
+             [&](Case& c) { c.effect = kept; }),
         with(menu("Edit > Delete, confirmed", {L"MENU_EDIT", L"MENU_DELETE"}, dialog("DeleteQuestion")),
              [&](Case& c) {
                  c.confirm = true;
@@ -1166,9 +1165,7 @@ TEST_F(InfoUserTest, AnObjectDeletedAndSavedIsGoneAfterARestart)
 TEST_F(InfoUserTest, AnObjectCopiedAndPastedUnderTheProjectIsThere)
 {
     auto copies = std::make_shared<QString>();
-    const auto countOf = [copies](World& world) {
-        return static_cast<int>(world.projectRowTexts().count(*copies));
-    };
+    const auto countOf = [copies](World& world) { return static_cast<int>(world.projectRowTexts().count(*copies)); };
     makeDemo(12);
     const std::vector<Case> cases = {
         // An object the project holds by no structure link has no owner to
@@ -1303,7 +1300,8 @@ TEST_F(InfoUserTest, TheStartUpInstallsWhatTheListSays)
                                                : "installed now: the row is outdated, say so in the list");
         }
         if (!service.installedByStartUp) {
-            EXPECT_TRUE(why.rfind(vskrinfo_services::kNotYet, 0) == 0 || why.rfind(vskrinfo_services::kBuiltIn, 0) == 0 ||
+            EXPECT_TRUE(why.rfind(vskrinfo_services::kNotYet, 0) == 0 ||
+                        why.rfind(vskrinfo_services::kBuiltIn, 0) == 0 ||
                         why.rfind(vskrinfo_services::kNotOnLinux, 0) == 0 || why.rfind("not a service", 0) == 0)
                 << "a service not installed says \"" << vskrinfo_services::kNotYet << "<what the user sees>\"";
         }
@@ -1324,7 +1322,7 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
     // expressions over every such line took seconds.
     const auto servicesOnObjects = [](const std::string& window, std::map<std::string, std::string>& into,
                                       const std::string& file) {
-        static const char* const kSuffixes[] = {"Hook",      "Dialog",      "Dialogs",     "Factory",  "Listener",
+        static const char* const kSuffixes[] = {"Hook",      "Dialog",      "Dialogs",     "Factory", "Listener",
                                                 "Interface", "HostCommand", "Application", "Services"};
         const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
         for (std::size_t at = window.find("set"); at != std::string::npos; at = window.find("set", at + 3)) {
@@ -1388,7 +1386,8 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
     std::map<std::string, std::string> calledOutsideTests;
     std::vector<std::string> unprobed;
     for (const vskrinfo_services::Service& service : vskrinfo_services::services())
-        if (!service.installed && !service.installedByStartUp && std::string(service.why).rfind("not a service", 0) != 0)
+        if (!service.installed && !service.installedByStartUp &&
+            std::string(service.why).rfind("not a service", 0) != 0)
             unprobed.push_back(service.name);
     std::size_t files = 0;
     for (auto it = std::filesystem::recursive_directory_iterator(source);
@@ -1410,11 +1409,13 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
             in.read(text.data(), static_cast<std::streamsize>(text.size()));
             // A call, not the definition (which has its result type before it).
             for (const std::string& name : unprobed)
-                for (std::size_t at = text.find(name + "("); at != std::string::npos; at = text.find(name + "(", at + 1)) {
+                for (std::size_t at = text.find(name + "("); at != std::string::npos;
+                     at = text.find(name + "(", at + 1)) {
                     std::size_t before = at;
                     while (before > 0 && std::isspace(static_cast<unsigned char>(text[before - 1])))
                         --before;
-                    if (before == 0 || !(std::isalnum(static_cast<unsigned char>(text[before - 1])) || text[before - 1] == '_'))
+                    if (before == 0 ||
+                        !(std::isalnum(static_cast<unsigned char>(text[before - 1])) || text[before - 1] == '_'))
                         calledOutsideTests.emplace(name, relative);
                 }
             continue;
@@ -1433,7 +1434,8 @@ TEST(InstalledServicesList, HasARowForEveryInstallMadeInATest)
             const bool qualifiedCandidate =
                 line.find("::install") != std::string::npos || line.find("::set") != std::string::npos ||
                 line.find("::register") != std::string::npos || line.find("Hook") != std::string::npos;
-            const bool objectCandidate = line.find(".set") != std::string::npos || line.find("->set") != std::string::npos;
+            const bool objectCandidate =
+                line.find(".set") != std::string::npos || line.find("->set") != std::string::npos;
             if (!qualifiedCandidate && !objectCandidate)
                 continue;
             const std::string window = i + 1 < lines.size() ? line + "\n" + lines[i + 1] : line;

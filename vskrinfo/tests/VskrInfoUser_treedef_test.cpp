@@ -114,8 +114,7 @@ TEST_F(InfoUserTreeDefinitionsTest, TheEditorShowsTheDefinitionsInUseAndCancelCh
                 return "the editor listed " + world.inside;
             if (tdfFiles(config) != 2)
                 return std::to_string(tdfFiles(config)) + " tree-format files written";
-            if (sessionNames() != "TREE_STRUCTURE|TREE_CONNECTED" &&
-                sessionNames() != "TREE_CONNECTED|TREE_STRUCTURE")
+            if (sessionNames() != "TREE_STRUCTURE|TREE_CONNECTED" && sessionNames() != "TREE_CONNECTED|TREE_STRUCTURE")
                 return "the session's definitions are " + sessionNames();
             return offersBoth(world);
         };

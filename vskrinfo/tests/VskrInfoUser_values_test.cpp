@@ -8,9 +8,9 @@
 #include "PClass.h"
 #include "VskrInfoDemo.h"
 #include "vc_Environment.h"
-#include "zel_Property.h"
 #include "zel_EditLine.h"
 #include "zel_FileEditLine.h"
+#include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_StepLine.h"
 #include "zel_Table.h"
@@ -134,10 +134,10 @@ protected:
     // What the dialog's table showed along the walk.
     struct Seen {
         bool typed = false;
-        std::wstring flow;         // the number's cell after Enter
-        std::wstring userBefore;   // "Last changed by" before the change
-        std::wstring userAfter;    // ... after F5 wrote the value back
-        int textEditorHeight = -1;  // the field over a text's value
+        std::wstring flow;            // the number's cell after Enter
+        std::wstring userBefore;      // "Last changed by" before the change
+        std::wstring userAfter;       // ... after F5 wrote the value back
+        int textEditorHeight = -1;    // the field over a text's value
         int numberEditorHeight = -1;  // the field over the number's value
         int numberTextHeight = -1;    // a line of text in the number's field
     };

@@ -15,17 +15,17 @@
 #include "zel_LangInterface.h"
 #include "zel_TableView.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTableView>
-#include <QAbstractButton>
-#include <QPointer>
 #include <QTest>
 
 #include <chrono>
@@ -167,9 +167,9 @@ struct World {
     zel_VoskareView* view = nullptr;
     std::string folder;  // where chosen files go
     int treeWindowsBefore = 0;
-    QString pickedBefore;  // the text of the row picked before the action
-    int numberBefore = 0;  // what the case's before noted
-    std::string inside;    // what the case's inside found in its dialog
+    QString pickedBefore;        // the text of the row picked before the action
+    int numberBefore = 0;        // what the case's before noted
+    std::string inside;          // what the case's inside found in its dialog
     const Seen* seen = nullptr;  // what the case has seen so far
 
     QWidget* frame() const { return vskrinfo_test::widgetOf(view); }
@@ -349,13 +349,25 @@ private:
             m_phase = Phase::Exit;
         }
         switch (m_phase) {
-        case Phase::StartDialog: startDialog(); return true;
-        case Phase::MainView: mainView(); return true;
-        case Phase::Prepare: prepare(); return true;
-        case Phase::Watch: watch(); return true;
-        case Phase::Settle: settle(); return true;
-        case Phase::Exit: return exitProgram();
-        case Phase::Done: return false;
+        case Phase::StartDialog:
+            startDialog();
+            return true;
+        case Phase::MainView:
+            mainView();
+            return true;
+        case Phase::Prepare:
+            prepare();
+            return true;
+        case Phase::Watch:
+            watch();
+            return true;
+        case Phase::Settle:
+            settle();
+            return true;
+        case Phase::Exit:
+            return exitProgram();
+        case Phase::Done:
+            return false;
         }
         return false;
     }
@@ -541,7 +553,7 @@ private:
                 return "no picked tree row";
             const QPoint at = view->visualRect(view->currentIndex()).center();
             QCoreApplication::postEvent(view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
-                                                                              view->viewport()->mapToGlobal(at)));
+                                                                                view->viewport()->mapToGlobal(at)));
             return "";
         }
         case Via::TableContext: {
@@ -560,8 +572,8 @@ private:
             QWidget* viewport = table->viewport();
             const QPointF local(at);
             const QPointF global(viewport->mapToGlobal(at));
-            QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, local, global, Qt::RightButton,
-                                                                  Qt::RightButton, Qt::NoModifier));
+            QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, local, global,
+                                                                  Qt::RightButton, Qt::RightButton, Qt::NoModifier));
             QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, local, global,
                                                                   Qt::RightButton, Qt::NoButton, Qt::NoModifier));
             QCoreApplication::postEvent(viewport,
@@ -588,8 +600,8 @@ private:
     {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (auto* dialog = qobject_cast<QDialog*>(top); dialog != nullptr && dialog->isVisible() &&
-                                                          qobject_cast<QMessageBox*>(top) == nullptr &&
-                                                          qobject_cast<QFileDialog*>(top) == nullptr)
+                                                            qobject_cast<QMessageBox*>(top) == nullptr &&
+                                                            qobject_cast<QFileDialog*>(top) == nullptr)
                 return dialog;
         return nullptr;
     }
@@ -648,14 +660,16 @@ private:
         if (QMenu* menu = popup()) {
             std::string entries;
             QAction* choice = nullptr;
-            const std::vector<std::wstring>* steps =
-                m_activePopupPath != nullptr ? m_activePopupPath : c != nullptr ? &c->popupPath : nullptr;
+            const std::vector<std::wstring>* steps = m_activePopupPath != nullptr ? m_activePopupPath
+                                                     : c != nullptr               ? &c->popupPath
+                                                                                  : nullptr;
             const bool pathStep = steps != nullptr && m_popupStep < steps->size();
             for (QAction* entry : menu->actions()) {
                 if (entry->isSeparator())
                     continue;
                 entries += (entries.empty() ? "" : "|") + utf8(plain(entry->text()));
-                if (c != nullptr && c->popupChoice != nullptr && entryMatches(plain(entry->text()), plain(shown(c->popupChoice))))
+                if (c != nullptr && c->popupChoice != nullptr &&
+                    entryMatches(plain(entry->text()), plain(shown(c->popupChoice))))
                     choice = entry;
                 if (pathStep && choice == nullptr && isEntry(entry, (*steps)[m_popupStep]))
                     choice = entry;
@@ -717,7 +731,8 @@ private:
             if (shownDialog != nullptr && !shownDialog->isVisible() && ++m_hiddenTicks < 10)
                 return;
             m_hiddenTicks = 0;
-            note("dialog:" + layoutOf(*dialog) + (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
+            note("dialog:" + layoutOf(*dialog) +
+                 (shownDialog != nullptr && !shownDialog->isVisible() ? " (not shown)" : ""));
             if (c != nullptr && c->inside)
                 m_world.inside = c->inside(*dialog);
             if (c != nullptr && c->inDialog && !c->dialogPopupPaths.empty()) {
@@ -777,8 +792,9 @@ private:
                     QTimer::singleShot(0, ok, [ok] { ok->click(); });
                 else
                     ui::Core::instance().click(dialog->okButton()->handle());
-            } else if (QWidget* cancel = dialog->cancelButton() != nullptr ? vskrinfo_test::widgetOf(dialog->cancelButton())
-                                                                            : nullptr;
+            } else if (QWidget* cancel = dialog->cancelButton() != nullptr
+                                             ? vskrinfo_test::widgetOf(dialog->cancelButton())
+                                             : nullptr;
                        cancel != nullptr && cancel->isVisible() && cancel->isEnabled()) {
                 ui::Core::instance().click(dialog->cancelButton()->handle());
             } else if (shownDialog != nullptr && shownDialog->isVisible()) {

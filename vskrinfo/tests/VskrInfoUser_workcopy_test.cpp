@@ -8,22 +8,22 @@
 
 #include "VskrInfoUser_walk.h"
 
+#include "PClass.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
 #include "gi_CheckIn.h"
 #include "gi_CheckOut.h"
 #include "gi_SelectStartObjectDialog.h"
-#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "PClass.h"
-#include "PQuery.h"
+#include "vc_Environment.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
-#include "vc_Environment.h"
 
+#include "zel_LangInterface.h"
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QMessageBox>
 #include <QTest>
-#include "zel_LangInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -45,8 +45,8 @@ struct CheckOutSeen {
     bool ran = false;           // the run ended in time
     std::string protocol;
     bool switchEnabled = false;
-    std::string afterSwitch;    // the box shown after "Switch to work copy"
-    bool frameShown = false;    // the main frame shown after that
+    std::string afterSwitch;  // the box shown after "Switch to work copy"
+    bool frameShown = false;  // the main frame shown after that
     bool programGoesOn = false;
     // The check-in from the work copy, opened in the program afterwards.
     bool workCopyOpened = false;
@@ -143,8 +143,9 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
         }
         case 1: {
             QAbstractButton* start = dialog != nullptr ? buttonOf(*dialog, L"startcheck") : nullptr;
-            auto* list = dialog != nullptr ? qobject_cast<QComboBox*>(widgetOf(dialog->findControl(vc_String(L"dblist"))))
-                                           : nullptr;
+            auto* list = dialog != nullptr
+                             ? qobject_cast<QComboBox*>(widgetOf(dialog->findControl(vc_String(L"dblist"))))
+                             : nullptr;
             if (start == nullptr || list == nullptr || !start->isVisible())
                 return true;
             seen.target = list->currentText().toStdString();
@@ -188,7 +189,8 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
         case 3:
             // The dialog is closed.
             if (dialog != nullptr) {
-                if (QAbstractButton* cancel = buttonOf(*dialog, L"cancelbutton"); cancel != nullptr && cancel->isEnabled())
+                if (QAbstractButton* cancel = buttonOf(*dialog, L"cancelbutton");
+                    cancel != nullptr && cancel->isEnabled())
                     QTimer::singleShot(0, cancel, [cancel] { cancel->click(); });
                 else
                     dialog->close();
@@ -263,9 +265,11 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
             if (checkIn == nullptr)
                 return true;
             const std::string now = checkIn->protocol().copyAsUTF8();
-            const bool failed = now.find(zel_LangInterface::langStr(L"ERROR_CHECK_IN").copyAsUTF8()) != std::string::npos ||
-                                now.find("....") != std::string::npos;
-            const bool complete = now.find(zel_LangInterface::langStr(L"CHECK_CHEK_INOK").copyAsUTF8()) != std::string::npos;
+            const bool failed =
+                now.find(zel_LangInterface::langStr(L"ERROR_CHECK_IN").copyAsUTF8()) != std::string::npos ||
+                now.find("....") != std::string::npos;
+            const bool complete =
+                now.find(zel_LangInterface::langStr(L"CHECK_CHEK_INOK").copyAsUTF8()) != std::string::npos;
             QAbstractButton* apply = buttonOf(*checkIn, L"startcheckin");
             if (state == 9 && !failed && apply != nullptr && apply->isEnabled()) {
                 state = 10;
@@ -332,19 +336,22 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
     EXPECT_GE(seconds, 1);
     EXPECT_LE(seconds, 10) << "the estimate for a dozen objects, which take a second or two";
     EXPECT_NE(seen.protocol.find(" objects are checked out"), std::string::npos) << "the project and its objects";
-    EXPECT_NE(seen.protocol.find(zel_LangInterface::langStr(L"WARNING_ADD_OBJECT_WITHOUT_TYPE_TO_PROJECT").copyAsUTF8() +
-                                 " (untyped)"),
-              std::string::npos)
+    EXPECT_NE(
+        seen.protocol.find(zel_LangInterface::langStr(L"WARNING_ADD_OBJECT_WITHOUT_TYPE_TO_PROJECT").copyAsUTF8() +
+                           " (untyped)"),
+        std::string::npos)
         << "the object without a type is not named in the protocol";
     EXPECT_TRUE(seen.switchEnabled) << "no switch to the work copy after the run";
     // The demo names no engineering module: the user is told so, and the
     // main frame stays.
-    EXPECT_NE(seen.afterSwitch.find("KOVEL_PROGRAM"), std::string::npos) << "after the switch: '" << seen.afterSwitch << "'";
+    EXPECT_NE(seen.afterSwitch.find("KOVEL_PROGRAM"), std::string::npos)
+        << "after the switch: '" << seen.afterSwitch << "'";
     EXPECT_TRUE(seen.frameShown) << "the main frame is hidden after the switch";
     EXPECT_TRUE(seen.programGoesOn) << "the program ends after the switch";
     // The work copy, opened through the start dialog, is checked in.
     ASSERT_TRUE(seen.workCopyOpened) << "the work copy did not open";
-    EXPECT_EQ(seen.serverShown.rfind("demo.prj", 0), 0u) << "the dialog's server database: '" << seen.serverShown << "'";
+    EXPECT_EQ(seen.serverShown.rfind("demo.prj", 0), 0u)
+        << "the dialog's server database: '" << seen.serverShown << "'";
     EXPECT_TRUE(seen.checkInRan) << "the check-in did not complete; protocol: " << seen.checkInProtocol
                                  << "; boxes: " << seen.checkInBoxes;
 }

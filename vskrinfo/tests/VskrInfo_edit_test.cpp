@@ -7,30 +7,30 @@
 #include "VskrInfo_road.h"
 
 #include "PClass.h"
+#include "VskrInfoDemo.h"
+#include "giu_FileEditDialogs.h"
 #include "kit_Window.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_EditLine.h"
 #include "zel_FileEditLine.h"
+#include "zel_NumberingToolInfo_memo.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_QuickEditLine.h"
-#include "giu_FileEditDialogs.h"
 #include "zel_StepLine.h"
-#include "VskrInfoDemo.h"
 #include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
-#include "zel_NumberingToolInfo_memo.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
@@ -83,7 +83,8 @@ protected:
             static_cast<zel_WorldObject*>(objects[i].get())
                 ->setPropertyText(vc_String(L"P_comment"), vc_String(L"old comment"), false);
         db->commit();
-        const std::wstring stamped = static_cast<zel_WorldObject*>(objects[0].get())->getPropertyValue(L"P_updateuser").wstr();
+        const std::wstring stamped =
+            static_cast<zel_WorldObject*>(objects[0].get())->getPropertyValue(L"P_updateuser").wstr();
         closeDemo(true);
         vc_Environment::setUserName(own);
         ASSERT_EQ(stamped, kOtherUser);
@@ -150,7 +151,9 @@ QLineEdit* typingField(zel_TableView& table)
     else if (line->stepLine() != nullptr && line->stepLine()->editField() != nullptr)
         field = line->stepLine()->editField();
     QWidget* shown = widgetOf(field);
-    return shown != nullptr ? qobject_cast<QLineEdit*>(shown) : shown != nullptr ? shown->findChild<QLineEdit*>() : nullptr;
+    return shown != nullptr   ? qobject_cast<QLineEdit*>(shown)
+           : shown != nullptr ? shown->findChild<QLineEdit*>()
+                              : nullptr;
 }
 
 // The user opens the edit line over a cell: the grid scrolled to it (as
@@ -261,7 +264,8 @@ TEST_F(InfoEditTest, AValueChangedInTheObjectDialogNamesItsUserInTheTableAndIsSt
             return false;
         }
         if (state == 0) {
-            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            QAction* edit =
+                vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
             if (edit == nullptr || !edit->isEnabled())
                 return true;
             state = 1;
@@ -351,8 +355,8 @@ bool chooseInCell(zel_TableView& table, int row, const QString& entry)
     if (!openCell(table, row, 1))
         return false;
     zel_PropertyEditLine* line = table.editLine();
-    auto* box = line != nullptr && line->valueBox() != nullptr ? qobject_cast<QComboBox*>(widgetOf(line->valueBox()))
-                                                               : nullptr;
+    auto* box =
+        line != nullptr && line->valueBox() != nullptr ? qobject_cast<QComboBox*>(widgetOf(line->valueBox())) : nullptr;
     const int index = box != nullptr ? box->findText(entry) : -1;
     if (index < 0 || !box->isEnabled())
         return false;
@@ -375,7 +379,10 @@ std::wstring linkInCell(zel_TableView& table, int row)
     zel_QuickEditLine* list = line != nullptr ? line->quickLinkList() : nullptr;
     auto* box = list != nullptr ? qobject_cast<QComboBox*>(widgetOf(list)) : nullptr;
     if (box == nullptr || !box->isEnabled() || !box->isVisible() || box->count() < 2) {
-        ADD_FAILURE() << "no list of objects to link: " << (list == nullptr ? "no list" : box == nullptr ? "not drawn" : "")
+        ADD_FAILURE() << "no list of objects to link: "
+                      << (list == nullptr  ? "no list"
+                          : box == nullptr ? "not drawn"
+                                           : "")
                       << (box != nullptr ? box->count() : -1) << " entries of "
                       << (list != nullptr ? list->entries().size() : 0u);
         return L"";
@@ -432,7 +439,8 @@ TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
             return false;
         }
         if (state == 0) {
-            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            QAction* edit =
+                vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
             if (edit == nullptr || !edit->isEnabled())
                 return true;
             state = 1;
@@ -453,7 +461,8 @@ TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
                     linked = linkInCell(*table, row);
                     done = !linked.empty();
                 } else if (row >= 0) {
-                    done = c.how == FromList ? chooseInCell(*table, row, c.entry) : typeIntoCell(*table, row, 1, c.entry);
+                    done =
+                        c.how == FromList ? chooseInCell(*table, row, c.entry) : typeIntoCell(*table, row, 1, c.entry);
                 }
                 table->endCellEdit(true);
                 if (done)
@@ -477,7 +486,8 @@ TEST_F(InfoEditTest, AValueOfEachKindChangedInTheObjectDialogIsStored)
         const std::wstring stored = storedOf(loid, c.property).value;
         // A magnitude is stored as its number in the definition's unit.
         if (std::wstring(c.property) == L"DEMO_FLOW")
-            EXPECT_DOUBLE_EQ(std::wcstod(stored.c_str(), nullptr), 12.5) << c.kind << ": " << vc_String(stored.c_str()).asChar();
+            EXPECT_DOUBLE_EQ(std::wcstod(stored.c_str(), nullptr), 12.5)
+                << c.kind << ": " << vc_String(stored.c_str()).asChar();
         else if (c.how == Linked)
             // The link is stored: the value is the name of the object linked.
             EXPECT_EQ(stored, linked) << c.kind;
@@ -597,7 +607,8 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
             return false;
         }
         if (state == 0) {
-            QAction* edit = vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+            QAction* edit =
+                vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
             if (edit == nullptr || !edit->isEnabled())
                 return true;
             state = 1;
@@ -617,10 +628,12 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
         if (state == 2 && at < cases.size()) {
             const Case& c = cases[at];
             if (step == 0) {
-                zel_PropertyEditLine* line = openCell(*table, propertyRow(*table, c.property), 1) ? table->editLine() : nullptr;
-                auto* button = line != nullptr && line->textPanel() != nullptr && line->textPanel()->browseButton() != nullptr
-                                   ? qobject_cast<QPushButton*>(widgetOf(line->textPanel()->browseButton()))
-                                   : nullptr;
+                zel_PropertyEditLine* line =
+                    openCell(*table, propertyRow(*table, c.property), 1) ? table->editLine() : nullptr;
+                auto* button =
+                    line != nullptr && line->textPanel() != nullptr && line->textPanel()->browseButton() != nullptr
+                        ? qobject_cast<QPushButton*>(widgetOf(line->textPanel()->browseButton()))
+                        : nullptr;
                 if (button == nullptr || !button->isEnabled()) {
                     ADD_FAILURE() << "no button over the " << c.kind;
                     ++at;

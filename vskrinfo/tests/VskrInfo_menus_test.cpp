@@ -184,10 +184,14 @@ private:
     bool step()
     {
         switch (m_phase) {
-        case 0: return startDialog();
-        case 1: return mainView();
-        case 2: return exitProgram();
-        default: return false;
+        case 0:
+            return startDialog();
+        case 1:
+            return mainView();
+        case 2:
+            return exitProgram();
+        default:
+            return false;
         }
     }
 
@@ -386,7 +390,8 @@ TEST_F(InfoProgramMenus, MenusFillWhenTheyOpenAndEveryRowHasItsPopup)
         << "Edit: " << textOf(seen["Edit"]);
     const QStringList readOnly = seen["Edit, read-only rights"].greyed;
     for (const char* entry : {"Cut", "Delete", "Paste from the system clipboard"})
-        EXPECT_TRUE(readOnly.contains(QString::fromUtf8(entry))) << entry << ": " << textOf(seen["Edit, read-only rights"]);
+        EXPECT_TRUE(readOnly.contains(QString::fromUtf8(entry)))
+            << entry << ": " << textOf(seen["Edit, read-only rights"]);
     EXPECT_FALSE(readOnly.contains(QStringLiteral("Copy")));
     const Shown& workCopy = seen["Edit > Work copy"];
     EXPECT_TRUE(workCopy.greyed.contains(QStringLiteral("Delete locks"))) << textOf(workCopy);

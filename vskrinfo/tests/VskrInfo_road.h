@@ -22,21 +22,21 @@
 #include "ow_UserManager.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
-#include "win_hostprobe.h"
 #include "ui_QtPresenter.h"
+#include "win_hostprobe.h"
 #include "zel_InfoObject.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QAbstractButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
@@ -161,22 +161,22 @@ inline std::string menuBarText(QWidget* frame)
 
 // What the walk saw, step by step.
 struct RoadReport {
-    int networkRows = 0;          // rows of the start dialog's tree once opened down to the project
-    bool projectPicked = false;   // the demo project's row chosen, OK enabled
+    int networkRows = 0;         // rows of the start dialog's tree once opened down to the project
+    bool projectPicked = false;  // the demo project's row chosen, OK enabled
     bool startPicture = false;
     bool mainViewShown = false;
     std::wstring frameTitle;
     int treeWindows = 0;
-    int projectChildren = 0;      // rows below the project's row once expanded
+    int projectChildren = 0;  // rows below the project's row once expanded
     bool objectPicked = false;
     bool mainPicture = false;
-    std::wstring dialogClass;     // the class of the object dialog shown
+    std::wstring dialogClass;  // the class of the object dialog shown
     bool dialogPicture = false;
     bool exitChosen = false;
-    std::wstring question;        // the question about unsaved changes on exit, if one came
-    std::wstring refusal;         // the box the start dialog showed after OK, if one came
-    bool dialogStayed = false;    // the start dialog still open after the refusal
-    bool late = false;            // the walk did not end in time
+    std::wstring question;      // the question about unsaved changes on exit, if one came
+    std::wstring refusal;       // the box the start dialog showed after OK, if one came
+    bool dialogStayed = false;  // the start dialog still open after the refusal
+    bool late = false;          // the walk did not end in time
     std::vector<std::string> trace;
 };
 
@@ -187,8 +187,7 @@ public:
     // after startDialogLimit, or the whole road is not walked after 30 s.
     explicit RoadWalker(std::string picturePrefix, std::chrono::seconds startDialogLimit = kWalkLimit)
         : m_prefix(std::move(picturePrefix)), m_startDialogLimit(startDialogLimit)
-    {
-    }
+    {}
 
     // What the user does in the object dialog instead of Cancel (e.g. edits
     // a field and presses OK); the button answered at the unsaved-changes
@@ -222,14 +221,11 @@ private:
     bool keep(VWindow* window, const char* name) const
     {
         const std::filesystem::path file = picture(name);
-        return presenter() != nullptr && window != nullptr && presenter()->savePicture(window->handle(), file.wstring()) &&
-               std::filesystem::exists(file);
+        return presenter() != nullptr && window != nullptr &&
+               presenter()->savePicture(window->handle(), file.wstring()) && std::filesystem::exists(file);
     }
 
-    void note(const std::string& what)
-    {
-        report.trace.push_back(what);
-    }
+    void note(const std::string& what) { report.trace.push_back(what); }
 
     void start()
     {
@@ -272,13 +268,20 @@ private:
     bool step()
     {
         switch (m_phase) {
-        case 0: return startDialog();
-        case 1: return mainView();
-        case 2: return objectDialog();
-        case 3: return exitProgram();
-        case 4: return answerQuestion();
-        case 6: return walkAfterPick();
-        default: return false;
+        case 0:
+            return startDialog();
+        case 1:
+            return mainView();
+        case 2:
+            return objectDialog();
+        case 3:
+            return exitProgram();
+        case 4:
+            return answerQuestion();
+        case 6:
+            return walkAfterPick();
+        default:
+            return false;
         }
     }
 

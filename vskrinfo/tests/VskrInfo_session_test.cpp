@@ -7,38 +7,38 @@
 
 #include "VskrInfo_road.h"
 
-#include "PClass.h"
 #include "ErpInterface.h"
 #include "ErpPair.h"
+#include "PClass.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "SapMaterialExchange.h"
 #include "SqliteCatalog.h"
-#include "zel_CatalogSelector.h"
+#include "giu_GuiContext.h"
+#include "kit_Window.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
+#include "ow_Property.h"
 #include "owu_CvcUtil.h"
 #include "zel_Article.h"
-#include "giu_GuiContext.h"
-#include "PQuery.h"
-#include "ow_Property.h"
-#include "zel_WorldObject.h"
+#include "zel_CatalogSelector.h"
+#include "zel_LangInterface.h"
+#include "zel_NewObjectManagerInfo.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
-#include "zel_NewObjectManagerInfo.h"
-#include "zel_LangInterface.h"
-#include "zel_WorldObjectInfo.h"
-#include "zel_TableView.h"
 #include "zel_PropertyEditLine.h"
-#include "kit_Window.h"
+#include "zel_TableView.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QTest>
-#include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <fstream>
@@ -52,9 +52,9 @@
 namespace vskrinfo_session_test {
 
 using vskrinfo_test::InfoProgramTest;
-using vskrinfo_test::RoadWalker;
 using vskrinfo_test::menuEntry;
 using vskrinfo_test::openQuestion;
+using vskrinfo_test::RoadWalker;
 using vskrinfo_test::rowsOf;
 using vskrinfo_test::treeViewOf;
 using vskrinfo_test::widgetOf;
@@ -208,8 +208,8 @@ protected:
 
     struct Stored {
         std::wstring comment;
-        int commentValues = 0;  // stored values of the object named P_comment
-        std::size_t values = 0; // stored values of the whole database
+        int commentValues = 0;            // stored values of the object named P_comment
+        std::size_t values = 0;           // stored values of the whole database
         std::size_t valuesUnchanged = 0;  // those after a session that changed nothing
     };
     Stored storedOf(odb::Loid loid)
@@ -234,9 +234,9 @@ protected:
         return stored;
     }
 
-// The user changes the comment in the object dialog, presses OK, ends the
-// program through File > Exit and answers the unsaved-changes question;
-// then a session of its own reads the object again.
+    // The user changes the comment in the object dialog, presses OK, ends the
+    // program through File > Exit and answers the unsaved-changes question;
+    // then a session of its own reads the object again.
     Stored exitAnswering(const char* answer)
     {
         makeDemo(10);
@@ -315,8 +315,8 @@ TEST_F(InfoSessionTest, ANameAndATableValueEditedInTheObjectDialogAreStored)
         EXPECT_EQ(name->text(), std::wstring(info->worldObject()->name().asWChar()));
         name->setText(L"Renamed object");
         // The first row with a free text value the dialog shows nowhere else.
-        const std::vector<std::string> elsewhere = {"P_comment", "P_revisioncomment", "P_shortname",
-                                                   "P_nographic", "P_canarticle", "P_canlink"};
+        const std::vector<std::string> elsewhere = {"P_comment",   "P_revisioncomment", "P_shortname",
+                                                    "P_nographic", "P_canarticle",      "P_canlink"};
         for (int row = 0; row < table->rowCount() && edited.empty(); ++row) {
             zel_PropertyObject* line = table->rowObject(row);
             zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
@@ -533,8 +533,8 @@ TEST_F(InfoProgramTest, AClosedProjectDatabaseOpensAgain)
             [] { return pickDemoInStartDialog(); },
             [&] { return !(before = firstTreeRow(self->main)).empty(); },
             [&] {
-                QAction* close = menuEntry(widgetOf(self->main), QString::fromUtf8(c.closeMenu),
-                                           QString::fromUtf8(c.closeEntry));
+                QAction* close =
+                    menuEntry(widgetOf(self->main), QString::fromUtf8(c.closeMenu), QString::fromUtf8(c.closeEntry));
                 if (close == nullptr || !close->isEnabled())
                     return false;
                 // After this step: Close all asks the main tree window's
@@ -573,8 +573,8 @@ TEST_F(InfoProgramTest, AClosedProjectDatabaseOpensAgain)
                     });
                     return true;
                 }
-                QAction* open = menuEntry(widgetOf(self->main), QStringLiteral("File"),
-                                          QStringLiteral("Open project database..."));
+                QAction* open =
+                    menuEntry(widgetOf(self->main), QStringLiteral("File"), QStringLiteral("Open project database..."));
                 if (open == nullptr || !open->isEnabled())
                     return false;
                 QTimer::singleShot(0, qApp, [open] { open->trigger(); });
@@ -676,8 +676,8 @@ TEST_F(InfoSessionTest, TheProjectsDialogIsTheFullObjectDialogAndItsEditsAreStor
             name->setText(L"Renamed project");
             comment->setText(L"project comment");
             // The first free text value the dialog shows nowhere else.
-            const std::vector<std::string> elsewhere = {"P_comment", "P_revisioncomment", "P_shortname",
-                                                       "P_nographic", "P_canarticle", "P_canlink", "P_name"};
+            const std::vector<std::string> elsewhere = {
+                "P_comment", "P_revisioncomment", "P_shortname", "P_nographic", "P_canarticle", "P_canlink", "P_name"};
             for (int row = 0; row < table->rowCount() && edited.empty(); ++row) {
                 zel_PropertyObject* line = table->rowObject(row);
                 zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
@@ -702,7 +702,8 @@ TEST_F(InfoSessionTest, TheProjectsDialogIsTheFullObjectDialogAndItsEditsAreStor
             return true;
         },
         [&] {
-            return VNotifier::instance().modalTop() == nullptr && chooseMenuEntry(self->main, L"MENU_FILE", L"MENU_SAVE");
+            return VNotifier::instance().modalTop() == nullptr &&
+                   chooseMenuEntry(self->main, L"MENU_FILE", L"MENU_SAVE");
         },
         [] { return VNotifier::instance().modalTop() == nullptr && openQuestion() == nullptr; },
     });
@@ -780,9 +781,11 @@ TEST_F(InfoProgramTest, TheVersionCheckAndTheErpUpdateGoToTheInstallationsCatalo
                 auto valve = [](const wchar_t* guid, const wchar_t* stamp) {
                     auto* article = new (PClassObject<ow_Article>::Pointer())
                         ow_Article(zel_UcString(guid), zel_String("ZEL-VALV"));
-                    for (const auto& [name, value] : std::vector<std::pair<const wchar_t*, const wchar_t*>>{
-                             {L"CATALOG_ID", L"DEMO"}, {L"CATALOG_GUID", guid}, {L"CATALOG_TIMESTAMP", stamp},
-                             {L"DN", L"DN50"}})
+                    for (const auto& [name, value] :
+                         std::vector<std::pair<const wchar_t*, const wchar_t*>>{{L"CATALOG_ID", L"DEMO"},
+                                                                                {L"CATALOG_GUID", guid},
+                                                                                {L"CATALOG_TIMESTAMP", stamp},
+                                                                                {L"DN", L"DN50"}})
                         article->setPropertyText(vc_String(name), vc_String(value), false);
                     auto* object =
                         new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALV"), 2);
@@ -816,15 +819,15 @@ TEST_F(InfoProgramTest, TheVersionCheckAndTheErpUpdateGoToTheInstallationsCatalo
                     ErpInterface erp;
                     ErpOwnedRecords results;
                     auto* record = new ErpRecord;
-                    record->append(new ErpPair(vc_String(theDatabase().loidText(valves.at(0)).asChar()),
-                                               vc_String(L"LOID")));
+                    record->append(
+                        new ErpPair(vc_String(theDatabase().loidText(valves.at(0)).asChar()), vc_String(L"LOID")));
                     record->append(new ErpPair(vc_String(L"DN65"), vc_String(L"DN")));
                     results.append(record);
                     erp.updateCatalogObjects(vc_TokenString(vc_String(L"DN")), nullptr, results);
                     SqliteCatalog catalog(file);
                     std::wstring dn;
-                    const long long entry = catalog.findEntryByValue(L"DEMO", L"ZEL-VALV", L"CATALOG_GUID",
-                                                                     L"DEMO-VALV-50");
+                    const long long entry =
+                        catalog.findEntryByValue(L"DEMO", L"ZEL-VALV", L"CATALOG_GUID", L"DEMO-VALV-50");
                     if (entry != 0 && catalog.findValue(entry, L"DN", dn))
                         updatedDn = vc_String(dn).copyAsUTF8();
                 }
@@ -857,8 +860,9 @@ class SapExportProgramTest : public InfoProgramTest {
 protected:
     std::string extraIni() const override
     {
-        return "SAP_BRIDGE_PROGRAM=" + dir.file("fake-bridge.sh") + "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" +
-               dir.file("sap") + "/\nSAPINI_CAESAP=caesap.ini\nSAPINI_SAPCAE=caesap.ini\n";
+        return "SAP_BRIDGE_PROGRAM=" + dir.file("fake-bridge.sh") +
+               "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + dir.file("sap") +
+               "/\nSAPINI_CAESAP=caesap.ini\nSAPINI_SAPCAE=caesap.ini\n";
     }
     static void write(const std::string& path, const std::string& text)
     {
@@ -900,9 +904,9 @@ protected:
         write(dir.file("fake-bridge.sh"),
               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + dir.file("bridge.log") + "'\n");
         ::chmod(dir.file("fake-bridge.sh").c_str(), 0700);
-        write(dir.file("sap/caesap.ini"), "FIELDS=GUID;TEXT\nCAEFILE=" + dir.file("sap/req.txt") + "\nSAPFILE=" +
-                                              dir.file("sap/res.txt") +
-                                              "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
+        write(dir.file("sap/caesap.ini"),
+              "FIELDS=GUID;TEXT\nCAEFILE=" + dir.file("sap/req.txt") + "\nSAPFILE=" + dir.file("sap/res.txt") +
+                  "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
         write(dir.file("sap/assign.txt"), "CATALOG_GUID;GUID\nDESCRIPTION;TEXT\n");
 
         SapRunSeen seen;
@@ -931,8 +935,8 @@ protected:
                 auto* chosenList = qobject_cast<QTreeWidget*>(widgetOf(dialog->findControl(vc_String(L"chosen"))));
                 auto* add = qobject_cast<QPushButton*>(widgetOf(dialog->findControl(vc_String(L"addbutton"))));
                 auto* ok = qobject_cast<QPushButton*>(widgetOf(dialog->okButton()));
-                if (search == nullptr || articles == nullptr || chosenList == nullptr || add == nullptr || ok == nullptr ||
-                    !ok->isVisible())
+                if (search == nullptr || articles == nullptr || chosenList == nullptr || add == nullptr ||
+                    ok == nullptr || !ok->isVisible())
                     return false;
                 acted = true;
                 QTest::keyClicks(search, "valve");

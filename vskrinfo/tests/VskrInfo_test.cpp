@@ -10,8 +10,8 @@
 #include "vc_Collection.h"
 #include "win_process.h"
 #include "win_test_support.h"
-#include "zel_TablePrint.h"
 #include "zel_TableModel.h"
+#include "zel_TablePrint.h"
 #include "zel_TableView.h"
 #include "zel_UcTokenString.h"
 
@@ -24,8 +24,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -329,8 +329,8 @@ TEST_F(InfoProgramTest, AProgramWhoseJobFailsEndsWithAFailure)
 // with exit code 2 before it starts anything.
 TEST(InfoProgramWithoutDisplay, SaysSoAndEndsWithExitCode2)
 {
-    const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + VSKR_INFO +
-                                " 2>&1";
+    const std::string command =
+        std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM ") + VSKR_INFO + " 2>&1";
     FILE* out = ::popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -422,8 +422,8 @@ TEST_F(InfoProgramTest, PrintOnATableWritesTheShownTableThroughTheInstalledPrint
     win::Process gs;
     win::ProcessOptions options;
     options.captureOutput = true;
-    ASSERT_TRUE(gs.Start({L"gs", L"-q", L"-dNOPAUSE", L"-dBATCH", L"-dSAFER", L"-sDEVICE=txtwrite",
-                          L"-sOutputFile=-", std::wstring(file.begin(), file.end())},
+    ASSERT_TRUE(gs.Start({L"gs", L"-q", L"-dNOPAUSE", L"-dBATCH", L"-dSAFER", L"-sDEVICE=txtwrite", L"-sOutputFile=-",
+                          std::wstring(file.begin(), file.end())},
                          options));
     ASSERT_TRUE(gs.Wait(20000));
     std::string text;

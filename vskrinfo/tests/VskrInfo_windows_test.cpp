@@ -6,8 +6,8 @@
 // bar and its combo box and buttons inside the window). Pictures of the
 // arrangements are kept beside the test program (artefacts/windows_*.png).
 
-#include "VskrInfo_road.h"
 #include "VskrInfoDemo.h"
+#include "VskrInfo_road.h"
 #include "zel_TableView.h"
 
 #include "kit_Layout.h"

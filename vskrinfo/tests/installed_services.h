@@ -13,25 +13,18 @@
 // set...Hook function without a class.
 
 #include "CatalogSelectorLibrary.h"
-#include "ITABVIEW_popup.h"
 #include "CmdSystem.h"
-#include "cm_Registration.h"
-#include "zel_CmdInterpreter.h"
-#include "giu_GuiContext.h"
-#include "ow_GlobalContext.h"
-#include "ow_UtilityContext.h"
-#include "ow_UserManager.h"
-#include "owu_Pdf.h"
+#include "ITABVIEW_popup.h"
 #include "PdfConverter.h"
-#include "cm_WayDialogs.h"
-#include "zel_CSVImport.h"
-#include "rtfInterface.h"
-#include "gi_ChangeManageInfo.h"
 #include "PipeLineConnectionCheck.h"
 #include "SqliteSelectorLibrary.h"
+#include "cm_Registration.h"
+#include "cm_WayDialogs.h"
+#include "gi_ChangeManageInfo.h"
+#include "giu_FileEditDialogs.h"
+#include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
 #include "giu_PopupDataCommands.h"
-#include "giu_FileEditDialogs.h"
 #include "giu_PopupUtil.h"
 #include "giu_PropertyDialogs.h"
 #include "giu_PropertyDialogs_kit.h"
@@ -41,11 +34,18 @@
 #include "ow_ContextServices.h"
 #include "ow_DatabaseServices.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
 #include "ow_TrackingManagers.h"
+#include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
 #include "owu_Automation.h"
 #include "owu_FileDialogs.h"
+#include "owu_Pdf.h"
 #include "qbr_AucotecDialogs.h"
+#include "rtfInterface.h"
+#include "zel_CSVImport.h"
 #include "zel_CatalogSelector.h"
+#include "zel_CmdInterpreter.h"
 #include "zel_DefinitionDialogs.h"
 #include "zel_DocuManager.h"
 #include "zel_FileEditLine.h"
@@ -65,10 +65,10 @@ namespace vskrinfo_services {
 using Probe = std::function<bool()>;
 
 struct Service {
-    const char* name;        // as the scan finds it: Class::function, or function
-    Probe installed;         // null: no accessor tells an installed one from none
-    bool installedByStartUp; // by the start-up main runs (vskrinfo::startUpLayers, runProgram)
-    const char* why;         // how that is known, or why not
+    const char* name;         // as the scan finds it: Class::function, or function
+    Probe installed;          // null: no accessor tells an installed one from none
+    bool installedByStartUp;  // by the start-up main runs (vskrinfo::startUpLayers, runProgram)
+    const char* why;          // how that is known, or why not
 };
 
 // The services whose accessor falls back on an object of the service's
@@ -144,20 +144,27 @@ inline const std::vector<Service>& services()
          "the tip help of the information layer installs it (the kit's hooks have no way to ask)"},
         {"gi_ChangeManageInfo::install", [] { return giu_GuiContext::instance().changeOrderInfo() != nullptr; }, true,
          "the information layer's start-up installs it"},
-        {"giu_SuiteDialogs::install", notItsOwnClass(&giu_SuiteDialogs::instance), true, "the information layer's start-up installs the kit's dialogs"},
-        {"zel_DefinitionDialogs::install", byExchange(&zel_DefinitionDialogs::install), true, "the information layer's start-up installs them"},
+        {"giu_SuiteDialogs::install", notItsOwnClass(&giu_SuiteDialogs::instance), true,
+         "the information layer's start-up installs the kit's dialogs"},
+        {"zel_DefinitionDialogs::install", byExchange(&zel_DefinitionDialogs::install), true,
+         "the information layer's start-up installs them"},
         {"zel_TableObjectServices::install", byExchange(&zel_TableObjectServices::install), true,
          "the information layer's start-up installs the table's article, data sheet and propagation services"},
         {"owu_FileDialogs::install", byExchange(&owu_FileDialogs::install), true,
          "the information layer's start-up installs its file and folder dialogs"},
         {"qbr_AucotecDialogs::install", notItsOwnClass(&qbr_AucotecDialogs::current), true,
          "the information layer's start-up installs its table dialog and busy phase"},
-        {"ow_DatabaseManagers::install", notItsOwnClass(&ow_DatabaseManagers::current), true, "the managers layer's services install them"},
-        {"ow_ModelServices::install", notItsOwnClass(&ow_ModelServices::current), true, "the model layer's services install them"},
-        {"zel_ObjectDescriptions::install", notItsOwnClass(&zel_ObjectDescriptions::current), true, "the model layer's services install them"},
+        {"ow_DatabaseManagers::install", notItsOwnClass(&ow_DatabaseManagers::current), true,
+         "the managers layer's services install them"},
+        {"ow_ModelServices::install", notItsOwnClass(&ow_ModelServices::current), true,
+         "the model layer's services install them"},
+        {"zel_ObjectDescriptions::install", notItsOwnClass(&zel_ObjectDescriptions::current), true,
+         "the model layer's services install them"},
         {"ow_TrackingManagers::install",
-         [] { return std::unique_ptr<ow_ChangeTracking>(ow_TrackingManagers::makeChangeTracking()) != nullptr; }, true, "the plant layer's services install them"},
-        {"rtfInterface::install", byExchange(&rtfInterface::install), true, "the report tools install the RTF documents"},
+         [] { return std::unique_ptr<ow_ChangeTracking>(ow_TrackingManagers::makeChangeTracking()) != nullptr; }, true,
+         "the plant layer's services install them"},
+        {"rtfInterface::install", byExchange(&rtfInterface::install), true,
+         "the report tools install the RTF documents"},
         {"zel_CSVImport::setXmlImportFactory", [] { return zel_CSVImport::hasXmlImportFactory(); }, true,
          "the transfer commands install the XML import"},
         {"ow_GlobalContext::setGraphicAreasHook", [] { return ow_GlobalContext::graphicAreasHook() != nullptr; }, true,
@@ -186,8 +193,8 @@ inline const std::vector<Service>& services()
         // Set while the program runs, by the code that owns the thing, not at start-up.
         {"CmdSystem::setOutsideTreeDialog", [] { return CmdSystem::outsideTreeDialog() != nullptr; }, false,
          "not a service: the project selection command sets it while it runs"},
-        {"zel_TreeView::setRegisteredTreeDialog", [] { return zel_TreeView::registeredTreeDialog() != nullptr; },
-         false, "not a service: a tree dialog registers itself while it is open"},
+        {"zel_TreeView::setRegisteredTreeDialog", [] { return zel_TreeView::registeredTreeDialog() != nullptr; }, false,
+         "not a service: a tree dialog registers itself while it is open"},
         {"giu_ReportUtil::registerDrawingFile", nullptr, false,
          "not a service: files the drawing a user drops or attaches"},
         {"setBenchmarkExtractionHook", nullptr, false,
@@ -196,8 +203,9 @@ inline const std::vector<Service>& services()
         // Not installed by the information program's start-up.
         {"giu_PopupCadHost::install", [] { return giu_PopupCadHost::current() != nullptr; }, false,
          "not on Linux: there is no CAD host; the popup offers no CAD entries"},
-        {"ow_UtilityContext::setCadApplication", [] { return ow_UtilityContext::instance().cadApplication() != nullptr; },
-         false, "not on Linux: there is no CAD host in the information program (the CAD simulation attaches one in its own process); the drawing entries are greyed"},
+        {"ow_UtilityContext::setCadApplication",
+         [] { return ow_UtilityContext::instance().cadApplication() != nullptr; }, false,
+         "not on Linux: there is no CAD host in the information program (the CAD simulation attaches one in its own process); the drawing entries are greyed"},
         {"ow_UtilityContext::setCadEntityInterface",
          [] { return ow_UtilityContext::instance().cadEntityInterface() != nullptr; }, false,
          "not on Linux: the CAD host's entities (the CAD simulation's in its own process)"},
@@ -208,14 +216,14 @@ inline const std::vector<Service>& services()
          false, "not on Linux: the CAD host's coordinate systems"},
         {"ow_GlobalContext::setEventListener", [] { return ow_GlobalContext::instance().eventListener() != nullptr; },
          false, "not on Linux: the listener of a CAD host's events"},
-        {"ow_UtilityContext::setHostCommand",
-         [] { return ow_UtilityContext::instance().hostCommand().length() > 0; }, false,
-         "not a service: the command text a CAD host hands over; there is none here"},
+        {"ow_UtilityContext::setHostCommand", [] { return ow_UtilityContext::instance().hostCommand().length() > 0; },
+         false, "not a service: the command text a CAD host hands over; there is none here"},
         {"zel_TreeView::setInTreeDialog", nullptr, false, "not a service: a tree view's own state, set by its dialog"},
         {"ui::TreeNodes::setListener", nullptr, false, "not a service: the tree control listens to its nodes"},
         {"zel_ViewerInfo::setCloseListener", nullptr, false,
          "not a service: the tree window listens for its viewer's close"},
-        {"giu_PropertyDialogs::install", [] { return dynamic_cast<giu_PropertyDialogs_kit*>(giu_PropertyDialogs::current()) != nullptr; }, true,
+        {"giu_PropertyDialogs::install",
+         [] { return dynamic_cast<giu_PropertyDialogs_kit*>(giu_PropertyDialogs::current()) != nullptr; }, true,
          "the information layer's start-up installs the kit's property dialogs"},
         {"giu_UserCatalog::install", [] { return giu_UserCatalog::installed() != nullptr; }, false,
          "not on Linux: no catalogue of this installation keeps users; copying users into it says so"},
@@ -239,17 +247,18 @@ inline const std::vector<Service>& services()
          "built in: the popup's own command dialogs are used"},
         {"ow_AccessControlClient::setFactory", nullptr, false,
          "built in: no outside access control server; the built-in client answers"},
-        {"ow_OsAccount::install", [] {
+        {"ow_OsAccount::install",
+         [] {
              const ow_OsAccount& now = ow_OsAccount::current();
              return typeid(now) != typeid(ow_OsAccount);
-         }, false,
-         "built in: the account the program runs under is read from the system"},
+         },
+         false, "built in: the account the program runs under is read from the system"},
         {"owu_AutomationHost::install", byExchange(&owu_AutomationHost::install), false,
          "not on Linux: there is no COM; automation of outside programs is not offered"},
-        {"zel_FileEditLine::setDialogs", [] { return dynamic_cast<giu_FileEditDialogs*>(zel_FileEditLine::dialogs()) != nullptr; }, true,
+        {"zel_FileEditLine::setDialogs",
+         [] { return dynamic_cast<giu_FileEditDialogs*>(zel_FileEditLine::dialogs()) != nullptr; }, true,
          "the information layer's start-up installs the file, memo and date dialogs"},
-        {"zel_LanguageTexts::setDialog", nullptr, false,
-         "built in: the language texts' own choice dialog is used"},
+        {"zel_LanguageTexts::setDialog", nullptr, false, "built in: the language texts' own choice dialog is used"},
     };
     return rows;
 }

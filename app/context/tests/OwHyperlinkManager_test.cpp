@@ -45,11 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
     Values, HyperlinkCases,
     testing::Values(Case{"DOCLINK", "ZEL-PIPE", "drawing.pdf", true}, Case{"DOCLINK", "ZEL-PIPE", "plan.DWG", true},
                     Case{"DOCLINK", "ZEL-PIPE", "notes.txt", false},
-                    Case{"doclink", "zel-pipe", "notes.txt", false},   // names without letter case
-                    Case{"DOCLINK", "ZEL-PUMP", "notes.txt", true},    // no key for the type, no "*"
+                    Case{"doclink", "zel-pipe", "notes.txt", false},  // names without letter case
+                    Case{"DOCLINK", "ZEL-PUMP", "notes.txt", true},   // no key for the type, no "*"
                     Case{"WEBLINK", "ZEL-TANK", "DOC-17", true}, Case{"WEBLINK", "ZEL-TANK", "doc-17", true},
                     Case{"WEBLINK", "ZEL-TANK", "XDOC", false},
-                    Case{"WEBLINK", "ZEL-PUMP", "DOC-17", false},      // the type's own key wins over "*"
+                    Case{"WEBLINK", "ZEL-PUMP", "DOC-17", false},  // the type's own key wins over "*"
                     Case{"OTHER", "ZEL-PIPE", "anything", true}),
     [](const testing::TestParamInfo<Case>& info) {
         return "Case" + std::to_string(info.index) + (info.param.allowed ? "Allowed" : "Refused");
@@ -107,4 +107,4 @@ TEST_F(HyperlinkTest, TheFileIsReadAgainAtEveryCheck)
     EXPECT_TRUE(allowed("DOCLINK", "ZEL-PIPE", "notes.exe")) << "without the file nothing is restricted";
 }
 
-} // namespace
+}  // namespace

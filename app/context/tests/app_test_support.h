@@ -27,7 +27,7 @@ using wintest::ScopedEnv;
 using wintest::TempDir;
 using wintest::writeBytes;
 
-constexpr std::int64_t kTestTime = 1709629622;     // 5.3.2024 9:7:2 UTC
+constexpr std::int64_t kTestTime = 1709629622;  // 5.3.2024 9:7:2 UTC
 inline const std::string kStamp = "5.3.2024 9:7:2";
 
 inline std::string ascii(const vc_String& text)
@@ -43,9 +43,14 @@ protected:
         ::mkdir(dir.file("prj").c_str(), 0755);
         ::mkdir(dir.file("cfg").c_str(), 0755);
         writeBytes(dir.file("voskare.ini"), "[GLOBAL]\n"
-                                            "PRJ_PATH=" + dir.file("prj") + "\n"
-                                            "GLOBAL_CFG_PATH=" + dir.file("cfg") + "\n"
-                                            "LANGUAGE=FRENCH\n" + extraIni());
+                                            "PRJ_PATH=" +
+                                                dir.file("prj") +
+                                                "\n"
+                                                "GLOBAL_CFG_PATH=" +
+                                                dir.file("cfg") +
+                                                "\n"
+                                                "LANGUAGE=FRENCH\n" +
+                                                extraIni());
         ini.emplace("VOSKARE_INI", dir.file("voskare.ini"));
         vc_Environment::reload();
         ::tzset();
@@ -91,4 +96,4 @@ protected:
     std::optional<ScopedEnv> ini;
 };
 
-} // namespace apptest
+}  // namespace apptest

@@ -324,8 +324,12 @@ TEST_F(GlobalContextTest, CopiesAreFiledInThePasteContainerOnlyWhileOneIsRegiste
     context().setPasteContainer(nullptr);
 
     ow_GlobalContext::setContainerHooks(
-        [](ow_NamedContainer* c, zel_PropertyObject* o) { g_containerCalls.push_back({'f', c, o}); },
-        [](ow_NamedContainer* c, zel_PropertyObject* o) { g_containerCalls.push_back({'t', c, o}); });
+        [](ow_NamedContainer* c, zel_PropertyObject* o) {
+            g_containerCalls.push_back({'f', c, o});
+        },
+        [](ow_NamedContainer* c, zel_PropertyObject* o) {
+            g_containerCalls.push_back({'t', c, o});
+        });
     // The report container is no container of copies.
     context().setReportContainer(report);
     EXPECT_EQ(context().currentContainer(), nullptr);
@@ -381,4 +385,4 @@ TEST_F(GlobalContextTest, SharedValues)
     std::free(memory);
 }
 
-} // namespace
+}  // namespace

@@ -18,21 +18,28 @@ struct Bit {
     void (*set)(ow_KernelState&, bool);
 };
 
-#define PLAIN_BIT(Name) \
-    Bit{#Name, ow_KernelState::Name, &ow_KernelState::is##Name, [](ow_KernelState& s, bool on) { s.set##Name(on); }}
+#define PLAIN_BIT(Name)                                                                                                \
+    Bit                                                                                                                \
+    {                                                                                                                  \
+#Name, ow_KernelState::Name, &ow_KernelState::is##Name, [](ow_KernelState & s, bool on) { s.set##Name(on); }   \
+    }
 
 const std::vector<Bit> kBits = {
-    PLAIN_BIT(CalculationOff), PLAIN_BIT(FlushRunning), PLAIN_BIT(CountersFrozen),
-    PLAIN_BIT(StatisticsRunning), PLAIN_BIT(CheckRun), PLAIN_BIT(Spare20), PLAIN_BIT(Spare40),
-    PLAIN_BIT(OldCheckInOut), PLAIN_BIT(TransferRun), PLAIN_BIT(Pasting), PLAIN_BIT(PlainNumbers),
-    PLAIN_BIT(ViewerMode), PLAIN_BIT(ReadOnly), PLAIN_BIT(LockFree), PLAIN_BIT(CheckRepair),
-    PLAIN_BIT(Bit10000), PLAIN_BIT(LocksTaken), PLAIN_BIT(ChangesPending), PLAIN_BIT(DataChanged),
-    PLAIN_BIT(Committing), PLAIN_BIT(InteractiveSelection), PLAIN_BIT(Calculating),
-    PLAIN_BIT(UserAdministration), PLAIN_BIT(Copying), PLAIN_BIT(Spare40000000),
-    PLAIN_BIT(Spare80000000),
+    PLAIN_BIT(CalculationOff),    PLAIN_BIT(FlushRunning),       PLAIN_BIT(CountersFrozen),
+    PLAIN_BIT(StatisticsRunning), PLAIN_BIT(CheckRun),           PLAIN_BIT(Spare20),
+    PLAIN_BIT(Spare40),           PLAIN_BIT(OldCheckInOut),      PLAIN_BIT(TransferRun),
+    PLAIN_BIT(Pasting),           PLAIN_BIT(PlainNumbers),       PLAIN_BIT(ViewerMode),
+    PLAIN_BIT(ReadOnly),          PLAIN_BIT(LockFree),           PLAIN_BIT(CheckRepair),
+    PLAIN_BIT(Bit10000),          PLAIN_BIT(LocksTaken),         PLAIN_BIT(ChangesPending),
+    PLAIN_BIT(DataChanged),       PLAIN_BIT(Committing),         PLAIN_BIT(InteractiveSelection),
+    PLAIN_BIT(Calculating),       PLAIN_BIT(UserAdministration), PLAIN_BIT(Copying),
+    PLAIN_BIT(Spare40000000),     PLAIN_BIT(Spare80000000),
 };
 
-const zel_WorldObject* objectAt(uintptr_t address) { return reinterpret_cast<const zel_WorldObject*>(address); }
+const zel_WorldObject* objectAt(uintptr_t address)
+{
+    return reinterpret_cast<const zel_WorldObject*>(address);
+}
 
 }  // namespace
 
@@ -111,7 +118,10 @@ TEST(KernelState, CountersStayConsistentUnderConcurrentUse)
 
 TEST(KernelState, CopyDrawingChoiceKeepsOnlyValidAnswers)
 {
-    struct Case { int16_t given; uint16_t stored; };
+    struct Case {
+        int16_t given;
+        uint16_t stored;
+    };
     for (Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 0}, Case{-1, 0}, Case{300, 0}}) {
         ow_KernelState state;
         state.setCopyDrawingChoice(1);

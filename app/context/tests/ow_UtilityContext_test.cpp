@@ -59,4 +59,4 @@ TEST(UtilityContext, ModeValuesStartAtTheirDefaultsAndKeepWhatIsSet)
     context.setHostCommand(zel_UcString(L""));
 }
 
-} // namespace
+}  // namespace

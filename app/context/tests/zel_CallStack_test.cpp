@@ -41,17 +41,14 @@ TEST_P(FunctionText, ShowsParameterValuesFromTheStack)
 
 INSTANTIATE_TEST_SUITE_P(
     Names, FunctionText,
-    testing::Values(
-        FunctionCase{"f(int, int)", "f(int=0x00000001, int=0x00000002)"},
-        FunctionCase{"ns::g(char const*)", "ns::g(char const*=0x00000001)"},
-        FunctionCase{"h(void)", "h(void)"},
-        FunctionCase{"k()", "k()"},
-        FunctionCase{"Cls::run() const", "Cls::run() const"},
-        FunctionCase{"_start", "_start"},
-        FunctionCase{"(anonymous namespace)::m(int)", "(anonymous namespace)::m(int=0x00000001)"},
-        FunctionCase{"n(std::map<int, int>, long) const",
-                     "n(std::map<int, int>=0x00000001, long=0x00000002) const"},
-        FunctionCase{"p(int, int, int)", "p(int=0x00000001, int=0x00000002, int=0xDEADBEEF)"}),
+    testing::Values(FunctionCase{"f(int, int)", "f(int=0x00000001, int=0x00000002)"},
+                    FunctionCase{"ns::g(char const*)", "ns::g(char const*=0x00000001)"},
+                    FunctionCase{"h(void)", "h(void)"}, FunctionCase{"k()", "k()"},
+                    FunctionCase{"Cls::run() const", "Cls::run() const"}, FunctionCase{"_start", "_start"},
+                    FunctionCase{"(anonymous namespace)::m(int)", "(anonymous namespace)::m(int=0x00000001)"},
+                    FunctionCase{"n(std::map<int, int>, long) const",
+                                 "n(std::map<int, int>=0x00000001, long=0x00000002) const"},
+                    FunctionCase{"p(int, int, int)", "p(int=0x00000001, int=0x00000002, int=0xDEADBEEF)"}),
     [](const testing::TestParamInfo<FunctionCase>& info) { return "Name" + std::to_string(info.index); });
 
 TEST(CallStackLines, FunctionTextIsCutAt511Characters)
@@ -95,7 +92,10 @@ TEST(CallStackDump, LinesFollowTheLayoutAndNameTheCaller)
     // The first frame is the caller of dumpCallStack, with its source line.
     const std::size_t lineStart = std::strlen(first);
     const std::string frame = text.substr(lineStart, text.find("\r\n", lineStart) - lineStart);
-    EXPECT_THAT(frame, testing::MatchesRegex("     .*zel_CallStack_test\\.cpp\\([0-9]+\\) : .*dumpFromNamedFunction\\(int=0x[0-9A-F]{8}, int=0x[0-9A-F]{8}\\)"));
+    EXPECT_THAT(
+        frame,
+        testing::MatchesRegex(
+            "     .*zel_CallStack_test\\.cpp\\([0-9]+\\) : .*dumpFromNamedFunction\\(int=0x[0-9A-F]{8}, int=0x[0-9A-F]{8}\\)"));
     EXPECT_EQ(text.find("dumpCallStack"), std::string::npos) << "the dump leaves itself out";
 }
 
@@ -120,4 +120,4 @@ TEST(CallStackDump, SymbolsLoadAgainAfterRelease)
     clearCallStackText();
 }
 
-} // namespace
+}  // namespace

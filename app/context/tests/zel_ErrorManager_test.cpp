@@ -123,8 +123,10 @@ TEST_F(PercentTexts, LanguageTextsWithPercentSignsAreWrittenAsTheyAre)
         reportCaughtException("OUNIT", 1);
         reportCaughtDatabaseError(vc_String(L"desc 50%"), "OUNIT", 2);
     });
-    EXPECT_EQ(errorFile(), "100% failed %d %n %s %x  ( OUNIT / 1 )" + kStamp + "\r\n"
-                           "%d %n error desc 50% then %s %%  ( OUNIT / 2 )" + kStamp + "\r\n");
+    EXPECT_EQ(errorFile(), "100% failed %d %n %s %x  ( OUNIT / 1 )" + kStamp +
+                               "\r\n"
+                               "%d %n error desc 50% then %s %%  ( OUNIT / 2 )" +
+                               kStamp + "\r\n");
     EXPECT_EQ(out, "100% failed %d %n %s %x  ( OUNIT / 1 )\r\n"
                    "%d %n error desc 50% then %s %%  ( OUNIT / 2 )\r\n");
 }
@@ -148,7 +150,7 @@ TEST_F(ErrorManagerTest, MissingComputerNameLeavesNothingBetweenAtAndBracket)
 struct LineCase {
     const char* name;
     std::function<void(zel_ErrorManager&)> report;
-    std::string fileLine;   // without the line end; empty: no line
+    std::string fileLine;  // without the line end; empty: no line
     std::string console;
 };
 
@@ -175,22 +177,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "R2\n"},
         LineCase{"reportDetail", [](zel_ErrorManager& m) { m.reportDetail(zel_UcString(L"R3"), L" detail"); },
                  "R3 detail<stamp>", "R3 detail\n"},
-        LineCase{"reportWithUser", [](zel_ErrorManager& m) { m.reportWithUser(L"R4"); }, "R4<mark> (<stamp>)",
-                 "R4\n"},
-        LineCase{"reportFormatted",
-                 [](zel_ErrorManager& m) { m.reportFormatted(L"%s=%d", L"count", 42); }, "count=42<stamp>",
-                 "count=42\r\n"},
-        LineCase{"messageFormatted",
-                 [](zel_ErrorManager& m) { m.messageFormatted(1, 2, L"[%s]", L"msg"); }, "[msg]<stamp>", ""},
+        LineCase{"reportWithUser", [](zel_ErrorManager& m) { m.reportWithUser(L"R4"); }, "R4<mark> (<stamp>)", "R4\n"},
+        LineCase{"reportFormatted", [](zel_ErrorManager& m) { m.reportFormatted(L"%s=%d", L"count", 42); },
+                 "count=42<stamp>", "count=42\r\n"},
+        LineCase{"messageFormatted", [](zel_ErrorManager& m) { m.messageFormatted(1, 2, L"[%s]", L"msg"); },
+                 "[msg]<stamp>", ""},
         LineCase{"showMessage", [](zel_ErrorManager& m) { m.showMessage(L"S1"); }, "", "S1\n"},
         LineCase{"showText", [](zel_ErrorManager& m) { m.showText(L"S2"); }, "", "S2\n"},
         LineCase{"showNarrowText", [](zel_ErrorManager& m) { m.showNarrowText("S3"); }, "", "S3\n"},
         LineCase{"showFormatted", [](zel_ErrorManager& m) { m.showFormatted(L"%d%%", 5); }, "", "5%\n"},
-        LineCase{"waitProgress", [](zel_ErrorManager& m) { m.waitProgress(L"objects", 17); }, "",
-                 "17  objects\n"},
+        LineCase{"waitProgress", [](zel_ErrorManager& m) { m.waitProgress(L"objects", 17); }, "", "17  objects\n"},
         LineCase{"beginWait", [](zel_ErrorManager& m) { m.beginWait(L"Title"); }, "", "Title\n"},
-        LineCase{"confirm",
-                 [](zel_ErrorManager& m) { EXPECT_TRUE(m.confirm(zel_UcString(L"Sure?"), 0)); }, "", "Sure?\n"},
+        LineCase{"confirm", [](zel_ErrorManager& m) { EXPECT_TRUE(m.confirm(zel_UcString(L"Sure?"), 0)); }, "",
+                 "Sure?\n"},
         LineCase{"messageBox", [](zel_ErrorManager& m) { m.messageBox(L"Box", L"T", 0); }, "", "Box\n"},
         LineCase{"messageBoxWithoutText", [](zel_ErrorManager& m) { m.messageBox(nullptr, L"T", 0); }, "", ""},
         LineCase{"quietOperations",
@@ -207,7 +206,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ErrorManagerTest, NonAsciiTextIsWrittenInTheAnsiCodePage)
 {
     manager.report(zel_UcString(L"Pr\u00fcfung \u00e9"));
-    EXPECT_EQ(errorFile(), "Pr\xC3\xBC" "fung \xC3\xA9" + kStamp + "\r\n");
+    EXPECT_EQ(errorFile(), "Pr\xC3\xBC"
+                           "fung \xC3\xA9" +
+                               kStamp + "\r\n");
 }
 
 TEST_F(ErrorManagerTest, LinesAreAppendedToAnExistingFile)
@@ -287,11 +288,9 @@ TEST_F(ErrorManagerTest, QuestionsGetFixedAnswersAndAskTextReadsOneLine)
     EXPECT_FALSE(manager.askYesNo(zel_UcString(L"Delete?")));
     EXPECT_EQ(manager.askYesNoCancel(zel_UcString(L"Save?")), 0);
     vc_String answer;
-    const std::string out = console([&] {
-        EXPECT_TRUE(manager.askText(vc_String(L"Name?"), answer, 0));
-    });
+    const std::string out = console([&] { EXPECT_TRUE(manager.askText(vc_String(L"Name?"), answer, 0)); });
     EXPECT_EQ(out, "Name?\n");
-    EXPECT_EQ(answer, vc_String(L"my answer"));   // the questions before read nothing
+    EXPECT_EQ(answer, vc_String(L"my answer"));  // the questions before read nothing
     console([&] { manager.askText(vc_String(L"Long?"), answer, 0); });
     EXPECT_EQ(answer.length(), 256);
     console([&] { manager.askText(vc_String(L"Next?"), answer, 0); });
@@ -396,7 +395,7 @@ TEST_F(ErrorManagerTest, FormatShortKnowsOnlyIntegersAndTexts)
     shortText(result, L"n=%d s=%s %x%5d end%", -12, L"abc", 7);
     EXPECT_EQ(std::wstring(result.asWChar()), L"n=-12 s=abc d end");
 
-    const std::wstring longText = std::wstring(30, L'a') + L"MIDDLE" + std::wstring(30, L'z');   // 66
+    const std::wstring longText = std::wstring(30, L'a') + L"MIDDLE" + std::wstring(30, L'z');  // 66
     shortText(result, L"<%s>", longText.c_str());
     EXPECT_EQ(std::wstring(result.asWChar()), L"<" + std::wstring(30, L'a') + L"..." + std::wstring(30, L'z') + L">");
     const std::wstring justShort(63, L'q');
@@ -458,4 +457,4 @@ TEST_F(ErrorManagerTest, ReportsFromSeveralThreadsAreNeitherLostNorSplit)
     EXPECT_EQ(consoleCount, kThreads * kReports / 2);
 }
 
-} // namespace
+}  // namespace

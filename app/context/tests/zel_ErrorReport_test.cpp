@@ -40,12 +40,12 @@ protected:
 TEST_F(ReportTexts, TimeStampHasNoLeadingZeros)
 {
     EXPECT_EQ(ascii(dateTimeText()), kStamp);
-    vc_DateTime::setTestTime(1703980799);   // 30.12.2023 23:59:59
+    vc_DateTime::setTestTime(1703980799);  // 30.12.2023 23:59:59
     EXPECT_EQ(ascii(dateTimeText()), "30.12.2023 23:59:59");
     char buffer[8];
     formatDateTime(buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "30.12.2");
-    formatDateTime(nullptr, 10);   // nothing to write into
+    formatDateTime(nullptr, 10);  // nothing to write into
 }
 
 TEST_F(ReportTexts, UserMarkNamesUserAndComputer)
@@ -150,4 +150,4 @@ TEST(ExceptionObject, KeepsCodeUnitAndLine)
     }
 }
 
-} // namespace
+}  // namespace

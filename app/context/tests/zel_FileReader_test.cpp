@@ -10,10 +10,10 @@
 
 #include <algorithm>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -74,18 +74,22 @@ TEST_P(ReadLines, ReturnsTheLinesWithoutTheirEnds)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ReadLines,
-    testing::Values(
-        ReadCase{"NarrowCrLf", "x\r\n\r\ny", false, false, {L"x", L"", L"y"}},
-        ReadCase{"NarrowLastLineEnded", "x\r\ny\r\n", false, false, {L"x", L"y", L""}},
-        ReadCase{"NarrowLfAndLoneCr", "a\nb\rc\r\n", false, false, {L"a", L"b\rc", L""}},
-        ReadCase{"NarrowUtf8", "\xC3\xA9t\xC3\xA9\r\n", false, false, {L"\u00e9t\u00e9", L""}},
-        ReadCase{"UnicodeWithMark", "\xFF\xFE" + utf16(u"x\r\n\r\ny"), true, true, {L"x", L"", L"y"}},
-        ReadCase{"UnicodeWithoutMark", utf16(u"ab\r\ncd"), true, false, {L"ab", L"cd"}},
-        ReadCase{"UnicodeLfOnlyKeepsLf", utf16(u"ab\ncd\n"), true, false, {L"ab\n", L"cd\n", L""}},
-        ReadCase{"UnicodeOnlyCrLf", "\xFF\xFE" + utf16(u"\r\n"), true, true, {L"", L""}},
-        ReadCase{"UnicodeSurrogatePair", "\xFF\xFE" + utf16(u"\U0001F600!"), true, true, {L"\U0001F600!"}},
-        ReadCase{"UnicodeOddLastByte", "\xFF\xFE" "a\0b"s, true, true, {L"a\uFFFD"}},
-        ReadCase{"ShortNarrow", "a", false, false, {L"a"}}),
+    testing::Values(ReadCase{"NarrowCrLf", "x\r\n\r\ny", false, false, {L"x", L"", L"y"}},
+                    ReadCase{"NarrowLastLineEnded", "x\r\ny\r\n", false, false, {L"x", L"y", L""}},
+                    ReadCase{"NarrowLfAndLoneCr", "a\nb\rc\r\n", false, false, {L"a", L"b\rc", L""}},
+                    ReadCase{"NarrowUtf8", "\xC3\xA9t\xC3\xA9\r\n", false, false, {L"\u00e9t\u00e9", L""}},
+                    ReadCase{"UnicodeWithMark", "\xFF\xFE" + utf16(u"x\r\n\r\ny"), true, true, {L"x", L"", L"y"}},
+                    ReadCase{"UnicodeWithoutMark", utf16(u"ab\r\ncd"), true, false, {L"ab", L"cd"}},
+                    ReadCase{"UnicodeLfOnlyKeepsLf", utf16(u"ab\ncd\n"), true, false, {L"ab\n", L"cd\n", L""}},
+                    ReadCase{"UnicodeOnlyCrLf", "\xFF\xFE" + utf16(u"\r\n"), true, true, {L"", L""}},
+                    ReadCase{"UnicodeSurrogatePair", "\xFF\xFE" + utf16(u"\U0001F600!"), true, true, {L"\U0001F600!"}},
+                    ReadCase{"UnicodeOddLastByte",
+                             "\xFF\xFE"
+                             "a\0b"s,
+                             true,
+                             true,
+                             {L"a\uFFFD"}},
+                    ReadCase{"ShortNarrow", "a", false, false, {L"a"}}),
     [](const testing::TestParamInfo<ReadCase>& info) { return std::string(info.param.name); });
 
 TEST_F(FileReaderTest, EmptyFileEndsAtOnce)
@@ -219,8 +223,8 @@ TEST_F(FileReaderTest, CollectFilesSearchesTheTreeByExtension)
 {
     namespace fs = std::filesystem;
     fs::create_directories(dir.file("root/sub/deeper"));
-    for (const char* name : {"root/a.dic", "root/b.DIC", "root/dic", "root/a.dic.bak", "root/c.txt",
-                             "root/sub/c.dic", "root/sub/deeper/d.Dic"})
+    for (const char* name : {"root/a.dic", "root/b.DIC", "root/dic", "root/a.dic.bak", "root/c.txt", "root/sub/c.dic",
+                             "root/sub/deeper/d.Dic"})
         writeBytes(dir.file(name), "x");
     vc_Collection<zel_UcString> files;
     zel_FileReader::collectFiles(zel_UcString(dir.wfile("root").c_str()), files, zel_UcString(L"dic"));
@@ -262,4 +266,4 @@ TEST_F(FileReaderTest, CollectFilesTakesWildcardPatterns)
     files.clearAndDestroy();
 }
 
-} // namespace
+}  // namespace

@@ -43,7 +43,8 @@ TEST_F(FileWriterTest, OpenInUnicodeModeBeginsTheFileWithTheMark)
         ASSERT_TRUE(writer.isOpen());
         writer.writeLine(L"abc");
     }
-    EXPECT_EQ(bytes(), "\xFF\xFE" "a\0b\0c\0\r\0\n\0"s);
+    EXPECT_EQ(bytes(), "\xFF\xFE"
+                       "a\0b\0c\0\r\0\n\0"s);
 }
 
 TEST_F(FileWriterTest, AppendingNeverWritesTheMark)
@@ -100,24 +101,25 @@ INSTANTIATE_TEST_SUITE_P(
         WriterLineCase{"NarrowTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine("abc"); }, "abc\r\n"},
         WriterLineCase{"WideTextNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "abc\r\n"},
         WriterLineCase{"NarrowTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine("abc"); },
-                 "a\0b\0c\0\r\0\n\0"s},
-        WriterLineCase{"WideTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"abc"); }, "a\0b\0c\0\r\0\n\0"s},
+                       "a\0b\0c\0\r\0\n\0"s},
+        WriterLineCase{"WideTextUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"abc"); },
+                       "a\0b\0c\0\r\0\n\0"s},
         WriterLineCase{"StringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_String("s1")); }, "s1\r\n"},
         WriterLineCase{"UcStringUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
-                 "\xE9\0\r\0\n\0"s},
+                       "\xE9\0\r\0\n\0"s},
         WriterLineCase{"UcStringNarrowFile", false, [](zel_FileWriter& w) { w.writeLine(zel_UcString(L"\u00e9")); },
-                 "\xC3\xA9\r\n"},
+                       "\xC3\xA9\r\n"},
         WriterLineCase{"BeyondTheBasicPlaneUnicodeFile", true, [](zel_FileWriter& w) { w.writeLine(L"\U0001F600"); },
-                 "\x3D\xD8\x00\xDE\r\0\n\0"s},
+                       "\x3D\xD8\x00\xDE\r\0\n\0"s},
         WriterLineCase{"EmptyLine", false, [](zel_FileWriter& w) { w.writeLine(""); }, "\r\n"},
-        WriterLineCase{"TokensNarrow", false,
-                 [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b,c", ",")); }, "a;b;c\r\n"},
+        WriterLineCase{"TokensNarrow", false, [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b,c", ",")); },
+                       "a;b;c\r\n"},
         WriterLineCase{"TokensWideInNarrowFile", false,
-                 [](zel_FileWriter& w) { w.writeTokens(zel_UcTokenString(L"x|y", L"|")); }, "x;y\r\n"},
+                       [](zel_FileWriter& w) { w.writeTokens(zel_UcTokenString(L"x|y", L"|")); }, "x;y\r\n"},
         WriterLineCase{"TokensNarrowInUnicodeFile", true,
-                 [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b", ",")); }, "a\0;\0b\0\r\0\n\0"s},
+                       [](zel_FileWriter& w) { w.writeTokens(zel_TokenString("a,b", ",")); }, "a\0;\0b\0\r\0\n\0"s},
         WriterLineCase{"ObjectLineOfNoObject", false,
-                 [](zel_FileWriter& w) { w.writeObjectLine(nullptr, zel_TokenString("A;B", ";")); }, ""}),
+                       [](zel_FileWriter& w) { w.writeObjectLine(nullptr, zel_TokenString("A;B", ";")); }, ""}),
     [](const testing::TestParamInfo<WriterLineCase>& info) { return std::string(info.param.name); });
 
 // Property values as the object model reads them: "<name>@<object>".
@@ -194,7 +196,7 @@ TEST_F(FileWriterTest, WithoutAFileNothingIsWritten)
     zel_FileWriter writer;
     writer.open(dir.wfile("missing/folder/out.txt").c_str(), true);
     EXPECT_FALSE(writer.isOpen());
-    writer.writeLine("x");   // does nothing
+    writer.writeLine("x");  // does nothing
     EXPECT_FALSE(writer.openForAppend(dir.wfile("missing/out.txt").c_str(), false));
     EXPECT_FALSE(writer.appendFile(path().c_str()));
 }
@@ -220,4 +222,4 @@ TEST_F(FileWriterTest, AppendFileCopiesEveryLineTheReaderReturns)
     EXPECT_EQ(bytes(), "one\r\ntwo\r\n\r\n");
 }
 
-} // namespace
+}  // namespace

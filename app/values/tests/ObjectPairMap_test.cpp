@@ -4,8 +4,8 @@
 
 #include "ObjectPairMap.h"
 
-#include "vc_test_support.h"
 #include "values_test_support.h"
+#include "vc_test_support.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -65,9 +65,21 @@ TEST_F(ObjectPairMapTest, NewMapFindsNothingAndChangesNothing)
         {"secondAt", [&](ObjectPairMap& m) { return m.secondAt(0) == nullptr && !m.seconds().noError(); }},
         {"isSource", [&](ObjectPairMap& m) { return !m.isSource(o(0)); }},
         {"isSkipped", [&](ObjectPairMap& m) { return !m.isSkipped(o(0)); }},
-        {"removeByFirst", [&](ObjectPairMap& m) { m.removeByFirst(o(0)); return true; }},
-        {"removeBySecond", [&](ObjectPairMap& m) { m.removeBySecond(o(0)); return true; }},
-        {"setFlagOfSecond", [&](ObjectPairMap& m) { m.setFlagOfSecond(o(0), true); return !m.flagOfSecond(o(0)); }},
+        {"removeByFirst",
+         [&](ObjectPairMap& m) {
+             m.removeByFirst(o(0));
+             return true;
+         }},
+        {"removeBySecond",
+         [&](ObjectPairMap& m) {
+             m.removeBySecond(o(0));
+             return true;
+         }},
+        {"setFlagOfSecond",
+         [&](ObjectPairMap& m) {
+             m.setFlagOfSecond(o(0), true);
+             return !m.flagOfSecond(o(0));
+         }},
     };
     for (const Ask& a : asks) {
         EXPECT_TRUE(a.answersNothing(map)) << a.what;

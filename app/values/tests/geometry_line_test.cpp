@@ -36,8 +36,8 @@ zel_Line line3(XYZ a, XYZ b)
     return zel_Line(zel_Point(a.x, a.y, a.z), zel_Point(b.x, b.y, b.z));
 }
 
-const zel_ExtendMode allModes[] = {EXTEND_NONE, EXTEND_START, EXTEND_END, EXTEND_BOTH, TRIM_EXTEND_START,
-                                   TRIM_EXTEND_END};
+const zel_ExtendMode allModes[] = {EXTEND_NONE, EXTEND_START,      EXTEND_END,
+                                   EXTEND_BOTH, TRIM_EXTEND_START, TRIM_EXTEND_END};
 
 }  // namespace
 
@@ -54,7 +54,8 @@ TEST(GeoLine, CrossingLinesMeetForEveryPairOfModes)
             EXPECT_TRUE(own.intersect2D(other, point, gap, otherMode, ownMode)) << otherMode << "/" << ownMode;
             EXPECT_TRUE(near(point, {1, 0, 0}));
             // t = s = 0.5 on lines of length 2: a TRIM mode measures 1 from its end.
-            const double expected = (otherMode >= TRIM_EXTEND_START ? 1.0 : 0.0) + (ownMode >= TRIM_EXTEND_START ? 1.0 : 0.0);
+            const double expected =
+                (otherMode >= TRIM_EXTEND_START ? 1.0 : 0.0) + (ownMode >= TRIM_EXTEND_START ? 1.0 : 0.0);
             EXPECT_DOUBLE_EQ(gap, expected) << otherMode << "/" << ownMode;
         }
     zel_Point point;
@@ -72,12 +73,8 @@ TEST(GeoLine, ModesDecideWhetherAnExtensionIsAccepted)
     };
     // This line (0,0)-(1,0) meets x = 3 at s = 3; the other line is met inside.
     const Case cases[] = {
-        {EXTEND_NONE, false, 2},
-        {EXTEND_START, false, 2},
-        {EXTEND_END, true, 2},
-        {EXTEND_BOTH, true, 2},
-        {TRIM_EXTEND_START, false, 3},
-        {TRIM_EXTEND_END, true, 2},
+        {EXTEND_NONE, false, 2},       {EXTEND_START, false, 2},      {EXTEND_END, true, 2},
+        {EXTEND_BOTH, true, 2},        {TRIM_EXTEND_START, false, 3}, {TRIM_EXTEND_END, true, 2},
         {zel_ExtendMode(6), false, 2},
     };
     const zel_Line own = line2(0, 0, 1, 0);
@@ -113,7 +110,7 @@ TEST(GeoLine, ParallelLinesNeverIntersect)
 {
     const zel_Line own = line2(0, 0, 2, 0);
     const std::vector<zel_Line> others = {line2(0, 1, 2, 1), line2(1, 0, 3, 0), line2(5, 0, 4, 0),
-                                          line2(1, 1, 1, 1)};   // the last has no length
+                                          line2(1, 1, 1, 1)};  // the last has no length
     for (const zel_Line& other : others) {
         zel_Point point(7, 7, 7);
         zel_Float gap = -1;
@@ -128,8 +125,8 @@ TEST(GeoLine, PlaneIntersectionTakesZFromTheOtherLine)
 {
     zel_Point point;
     zel_Float gap;
-    EXPECT_TRUE(line3({0, 0, 0}, {2, 0, 0}).intersect2D(line3({1, -1, 0}, {1, 1, 4}), point, gap, EXTEND_NONE,
-                                                        EXTEND_NONE));
+    EXPECT_TRUE(
+        line3({0, 0, 0}, {2, 0, 0}).intersect2D(line3({1, -1, 0}, {1, 1, 4}), point, gap, EXTEND_NONE, EXTEND_NONE));
     EXPECT_TRUE(near(point, {1, 0, 2}));
 }
 
@@ -212,8 +209,8 @@ TEST(GeoLine, LocatePoint)
         {"start", {0, 0, 0}, 2},
         {"near the end", {10 + 5e-11, 0, 0}, 1},
         {"middle", {5, 0, 0}, 3},
-        {"0.01 off the middle", {5, 0.01, 0}, 3},    // deviation 2e-5
-        {"0.03 off the middle", {5, 0.03, 0}, 0},    // deviation 1.8e-4
+        {"0.01 off the middle", {5, 0.01, 0}, 3},  // deviation 2e-5
+        {"0.03 off the middle", {5, 0.03, 0}, 0},  // deviation 1.8e-4
         {"beyond the end", {11, 0, 0}, 0},
     };
     for (const Case& c : cases)
@@ -229,10 +226,10 @@ TEST(GeoLine, LocatePointAsksAnAttachedHost)
     ow_UtilityContext::instance().setCadApplication(&refusing);
     EXPECT_EQ(line.locatePoint(zel_Point(5, 0.01, 0)), 0);
     EXPECT_NEAR(refusing.asked, 2e-5, 1e-7);
-    EXPECT_EQ(line.locatePoint(zel_Point(10, 0, 0)), 1);   // end points need no host
+    EXPECT_EQ(line.locatePoint(zel_Point(10, 0, 0)), 1);  // end points need no host
     ow_UtilityContext::instance().setCadApplication(&accepting);
     EXPECT_EQ(line.locatePoint(zel_Point(5, 0.01, 0)), 3);
-    EXPECT_EQ(line.locatePoint(zel_Point(5, 0.03, 0)), 0);   // the host is asked only after the own test
+    EXPECT_EQ(line.locatePoint(zel_Point(5, 0.03, 0)), 0);  // the host is asked only after the own test
     EXPECT_NEAR(accepting.asked, 2e-5, 1e-7);
     ow_UtilityContext::instance().setCadApplication(nullptr);
 }
@@ -339,11 +336,11 @@ TEST(GeoLine, MeasuresAndPoints)
     EXPECT_TRUE(near(line2(0, 0, 0, 4).pointAtDistance(1, true), {0, 1, 0}));
     EXPECT_TRUE(near(line2(0, 0, 0, 4).pointAtDistance(1, false), {0, 3, 0}));
     EXPECT_TRUE(near(line2(0, 0, 0, 4).pointAtDistance(6, true), {0, 6, 0}));
-    EXPECT_TRUE(near(line2(2, 3, 2, 3).pointAtDistance(1, true), {2, 3, 0}));   // no length: the start
+    EXPECT_TRUE(near(line2(2, 3, 2, 3).pointAtDistance(1, true), {2, 3, 0}));  // no length: the start
 
     zel_Point lower(9, 9, 9), upper(9, 9, 9);
     line2(3, -1, -2, 4).getExtents(lower, upper);
-    EXPECT_TRUE(near(lower, {-2, -1, 9}));   // z left as it was
+    EXPECT_TRUE(near(lower, {-2, -1, 9}));  // z left as it was
     EXPECT_TRUE(near(upper, {3, 4, 9}));
 
     PointList points;
@@ -365,7 +362,7 @@ TEST(GeoLine, CutReverseAndTransform)
     EXPECT_TRUE(near(line.getStartPoint(), {1, 0, 0}));
     line.cutAt(zel_Point(3, 0, 0), false);
     EXPECT_TRUE(near(line.getEndPoint(), {3, 0, 0}));
-    line.cutAt(zel_Point(2, 5, 0), false);   // not on the line
+    line.cutAt(zel_Point(2, 5, 0), false);  // not on the line
     EXPECT_TRUE(near(line.getEndPoint(), {3, 0, 0}));
 
     line.reverse();
@@ -477,8 +474,8 @@ TEST(GeoArc, DistanceTo)
     };
     for (const Case& c : cases) {
         zel_Point nearest;
-        EXPECT_NEAR(quarter(c.clockwise).distanceTo(zel_Point(c.point.x, c.point.y, c.point.z), nearest),
-                    c.distance, 1e-9)
+        EXPECT_NEAR(quarter(c.clockwise).distanceTo(zel_Point(c.point.x, c.point.y, c.point.z), nearest), c.distance,
+                    1e-9)
             << c.name;
         EXPECT_TRUE(near(nearest, c.nearest)) << c.name;
     }

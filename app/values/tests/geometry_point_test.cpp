@@ -28,7 +28,7 @@ TEST(GeoPoint, DefaultIsOriginAndEqualityUsesTheTolerance)
     EXPECT_FALSE(p == zel_Point(2e-10, 0, 0));
     EXPECT_FALSE(p == zel_Point(0, 0, -2e-10));
     EXPECT_TRUE(p.coincides(zel_Point(5e-11, 5e-11, 0)));
-    EXPECT_FALSE(p.coincides(zel_Point(1e-10, 1e-10, 0)));   // each within, the length not
+    EXPECT_FALSE(p.coincides(zel_Point(1e-10, 1e-10, 0)));  // each within, the length not
 }
 
 TEST(GeoPoint, CompareLooksAtXThenYThenZ)
@@ -39,12 +39,10 @@ TEST(GeoPoint, CompareLooksAtXThenYThenZ)
         int expected;
     };
     const Case cases[] = {
-        {{1, 5, 0}, {1, 2, 0}, 1.1e-10, 1},     // y decides
-        {{1, 2, 0}, {1, 5, 0}, 1.1e-10, -1},
-        {{0, 9, 9}, {1, 0, 0}, 1.1e-10, -1},    // x decides before y and z
-        {{1, 1, 3}, {1, 1, 2}, 1.1e-10, 1},
-        {{1, 1, 1}, {1 + 5e-11, 1, 1}, 1.1e-10, 0},
-        {{1, 1, 1}, {1.4, 1.2, 0.7}, 0.5, 0},   // all within a coarse tolerance
+        {{1, 5, 0}, {1, 2, 0}, 1.1e-10, 1},                                         // y decides
+        {{1, 2, 0}, {1, 5, 0}, 1.1e-10, -1},  {{0, 9, 9}, {1, 0, 0}, 1.1e-10, -1},  // x decides before y and z
+        {{1, 1, 3}, {1, 1, 2}, 1.1e-10, 1},   {{1, 1, 1}, {1 + 5e-11, 1, 1}, 1.1e-10, 0},
+        {{1, 1, 1}, {1.4, 1.2, 0.7}, 0.5, 0},  // all within a coarse tolerance
     };
     for (const Case& c : cases) {
         const zel_Point a(c.a.x, c.a.y, c.a.z), b(c.b.x, c.b.y, c.b.z);
@@ -67,7 +65,7 @@ TEST(GeoPoint, ArithmeticAndMeasures)
     EXPECT_DOUBLE_EQ(zel_Point(0, 3, 4).length(), 5.0);
     EXPECT_DOUBLE_EQ(a.distance(zel_Point(1, 5, 7)), 5.0);
     EXPECT_TRUE(a.isNear(zel_Point(1, 5, 7), 5.1));
-    EXPECT_FALSE(a.isNear(zel_Point(1, 5, 7), 5.0));   // strictly greater
+    EXPECT_FALSE(a.isNear(zel_Point(1, 5, 7), 5.0));  // strictly greater
     EXPECT_TRUE(zel_Point(0, 0, 7).isOnPlane(zel_Point(0, 0, 1), 7.0));
     EXPECT_FALSE(zel_Point(0, 0, 7.001).isOnPlane(zel_Point(0, 0, 1), 7.0));
     EXPECT_TRUE(near(zel_Point(0, 3, 4).direction(), {0, 0.6, 0.8}));
@@ -124,13 +122,10 @@ TEST(GeoPoint, AngleBetweenVectors)
         double expected;
     };
     const Case cases[] = {
-        {{1, 2, 3}, {1, 2, 3}, 0},
-        {{1, 0, 0}, {-1, 0, 0}, pi},
-        {{1, 0, 0}, {0, 0, 0}, 0},        // a null vector has no angle
-        {{0, 0, 0}, {0, 0, 0}, 0},
-        {{1, 0, 0}, {0, 5, 0}, pi / 2},
-        {{1, 0, 0}, {1, 1, 0}, pi / 4},
-        {{2, 2, 0}, {-1, -1, 1e-9}, pi},  // clamped: acos never sees more than 1
+        {{1, 2, 3}, {1, 2, 3}, 0},      {{1, 0, 0}, {-1, 0, 0}, pi},
+        {{1, 0, 0}, {0, 0, 0}, 0},  // a null vector has no angle
+        {{0, 0, 0}, {0, 0, 0}, 0},      {{1, 0, 0}, {0, 5, 0}, pi / 2},
+        {{1, 0, 0}, {1, 1, 0}, pi / 4}, {{2, 2, 0}, {-1, -1, 1e-9}, pi},  // clamped: acos never sees more than 1
     };
     for (const Case& c : cases) {
         const double angle = zel_Point(c.a.x, c.a.y, c.a.z).angleTo(zel_Point(c.b.x, c.b.y, c.b.z));
@@ -150,7 +145,7 @@ TEST(GeoPoint, CylindricalAndSphericalCoordinates)
     const Case cases[] = {
         {{1, 0, 5}, {1, 2 * pi, 5}, {std::sqrt(26.0), 0, std::asin(5 / std::sqrt(26.0))}},
         {{0, 1, 5}, {1, pi / 2, 5}, {std::sqrt(26.0), pi / 2, std::asin(5 / std::sqrt(26.0))}},
-        {{0, 0, 5}, {0, 0, 5}, {5, -pi / 2, pi / 2}},   // azimuth of x = 0, y < tolerance
+        {{0, 0, 5}, {0, 0, 5}, {5, -pi / 2, pi / 2}},  // azimuth of x = 0, y < tolerance
         {{0, -2, 0}, {2, 3 * pi / 2, 0}, {2, -pi / 2, 0}},
         {{-1, 0, 0}, {1, pi, 0}, {1, pi, 0}},
         {{1, 1, 0}, {r2, pi / 4, 0}, {r2, pi / 4, 0}},
@@ -172,7 +167,7 @@ TEST(GeoPoint, LiesBetweenGivesTheNearerEndOtherwise)
     zel_Point nearer(9, 9, 9);
     double distance = -1;
     EXPECT_TRUE(zel_Point(2, 0, 0).liesBetween(a, b, nearer, distance));
-    EXPECT_TRUE(near(nearer, {9, 9, 9}));   // untouched
+    EXPECT_TRUE(near(nearer, {9, 9, 9}));  // untouched
     EXPECT_TRUE(zel_Point(4, 0, 0).liesBetween(a, b, nearer, distance));
 
     EXPECT_FALSE(zel_Point(1, 1, 0).liesBetween(a, b, nearer, distance));

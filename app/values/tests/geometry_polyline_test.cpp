@@ -45,8 +45,8 @@ std::vector<XYZ> chain(const zel_PolyLine& p)
         return ::testing::AssertionFailure() << got.size() << " points in the chain, expected " << expected.size();
     for (std::size_t i = 0; i < got.size(); ++i)
         if (!near(zel_Point(got[i].x, got[i].y, got[i].z), expected[i]))
-            return ::testing::AssertionFailure() << "point " << i << ": "
-                                                 << near(zel_Point(got[i].x, got[i].y, got[i].z), expected[i]).message();
+            return ::testing::AssertionFailure()
+                   << "point " << i << ": " << near(zel_Point(got[i].x, got[i].y, got[i].z), expected[i]).message();
     return ::testing::AssertionSuccess();
 }
 
@@ -56,10 +56,9 @@ std::vector<XYZ> chain(const zel_PolyLine& p)
     const zel_Point& storedStart = p.zel_GeoObject::getStartPoint();
     const zel_Point& storedEnd = p.zel_GeoObject::getEndPoint();
     if (!(storedStart == p.getStartPoint()) || !(storedEnd == p.getEndPoint()))
-        return ::testing::AssertionFailure() << "stored " << geomtest::show(storedStart) << " - "
-                                             << geomtest::show(storedEnd) << ", segments "
-                                             << geomtest::show(p.getStartPoint()) << " - "
-                                             << geomtest::show(p.getEndPoint());
+        return ::testing::AssertionFailure()
+               << "stored " << geomtest::show(storedStart) << " - " << geomtest::show(storedEnd) << ", segments "
+               << geomtest::show(p.getStartPoint()) << " - " << geomtest::show(p.getEndPoint());
     return ::testing::AssertionSuccess();
 }
 
@@ -95,7 +94,7 @@ TEST_F(GeoPolyLine, SquareMeasures)
     EXPECT_TRUE(near(upper, {2, 2, 5}));
 
     square.reverse();
-    EXPECT_DOUBLE_EQ(square.getArea(), 4);   // the magnitude, either way round
+    EXPECT_DOUBLE_EQ(square.getArea(), 4);  // the magnitude, either way round
     EXPECT_FALSE(straightThenUp.isClosed());
     EXPECT_DOUBLE_EQ(straightThenUp.getArea(), 0);
 }
@@ -107,14 +106,12 @@ TEST_F(GeoPolyLine, ContainsPoint)
         bool inside;
     };
     const Case cases[] = {
-        {{1, 1, 0}, true},     // only the bottom edge lies below and counts
-        {{2, 1, 0}, true},     // on a segment
-        {{0, 0, 0}, true},     // a vertex
-        {{3, 1, 0}, false},    // no edge counts
-        {{1, 3, 0}, false},    // bottom and top count
-        {{1, -1, 0}, false},
-        {{-1, 1, 0}, false},
-        {{1.999, 0.001, 0}, true},
+        {{1, 1, 0}, true},   // only the bottom edge lies below and counts
+        {{2, 1, 0}, true},   // on a segment
+        {{0, 0, 0}, true},   // a vertex
+        {{3, 1, 0}, false},  // no edge counts
+        {{1, 3, 0}, false},  // bottom and top count
+        {{1, -1, 0}, false}, {{-1, 1, 0}, false}, {{1.999, 0.001, 0}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(square.containsPoint(zel_Point(c.point.x, c.point.y, c.point.z)), c.inside)
@@ -145,9 +142,8 @@ TEST_F(GeoPolyLine, PointsAlongTheChain)
         XYZ point;
     };
     const Case cases[] = {
-        {3, true, {2, 1, 0}},  {3, false, {1, 2, 0}}, {0, true, {0, 0, 0}},
-        {8, true, {0, 0, 0}},  {9, true, {0, 0, 0}},  {0.5, false, {0, 0.5, 0}},
-        {2, true, {2, 0, 0}},  {7.5, true, {0, 0.5, 0}},
+        {3, true, {2, 1, 0}}, {3, false, {1, 2, 0}},     {0, true, {0, 0, 0}}, {8, true, {0, 0, 0}},
+        {9, true, {0, 0, 0}}, {0.5, false, {0, 0.5, 0}}, {2, true, {2, 0, 0}}, {7.5, true, {0, 0.5, 0}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(near(square.pointAtLength(c.length, c.fromStart), c.point)) << c.length << " " << c.fromStart;
@@ -312,9 +308,9 @@ TEST_F(GeoPolyLine, ConnectionSense)
         int expected;
     };
     const Case cases[] = {
-        {{0.5, 0, 0}, {1, 0, 0}, 2},   {{0.5, 0, 0}, {-1, 0, 0}, 1}, {{0.5, 0, 0}, {0, 1, 0}, 3},
+        {{0.5, 0, 0}, {1, 0, 0}, 2},    {{0.5, 0, 0}, {-1, 0, 0}, 1},  {{0.5, 0, 0}, {0, 1, 0}, 3},
         {{0.5, 0, 0}, {1, 0.05, 0}, 2}, {{0.5, 0, 0}, {1, 0.2, 0}, 3}, {{1, 0, 0}, {1, 0, 0}, 3},
-        {{5, 5, 0}, {1, 0, 0}, 0},     {{0, 0, 0}, {-1, 0, 0}, 1},   {{1, 1, 0}, {0, 1, 0}, 2},
+        {{5, 5, 0}, {1, 0, 0}, 0},      {{0, 0, 0}, {-1, 0, 0}, 1},    {{1, 1, 0}, {0, 1, 0}, 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(p.connectionSense(zel_Point(c.point.x, c.point.y, c.point.z),
@@ -411,11 +407,8 @@ TEST_F(GeoPolyLine, StraightRuns)
         std::vector<int> indexes;
     };
     const Case cases[] = {
-        {{1.5, 0, 0}, {0, 1}},
-        {{1, 0, 0}, {0, 1}},     // at a junction: the segment ending there and the next
-        {{0, 0, 0}, {0, 1}},
-        {{2.5, 1, 0}, {3}},
-        {{2, 0.5, 0}, {0, 1}},   // across at the point: the run before it
+        {{1.5, 0, 0}, {0, 1}}, {{1, 0, 0}, {0, 1}},  // at a junction: the segment ending there and the next
+        {{0, 0, 0}, {0, 1}},   {{2.5, 1, 0}, {3}},  {{2, 0.5, 0}, {0, 1}},  // across at the point: the run before it
         {{9, 9, 0}, {}},
     };
     for (const Case& c : cases) {
@@ -433,7 +426,7 @@ TEST_F(GeoPolyLine, CopiesComparisonAndTransform)
     const zel_PolyLine copy(square);
     EXPECT_TRUE(copy == square);
     EXPECT_FALSE(copy != square);
-    EXPECT_NE(copy.segment(0), square.segment(0));   // segments of its own
+    EXPECT_NE(copy.segment(0), square.segment(0));  // segments of its own
     EXPECT_TRUE(copy.isClosed());
     EXPECT_TRUE(zel_PolyLine() == zel_PolyLine());
     EXPECT_FALSE(copy == straightThenUp);
@@ -448,7 +441,7 @@ TEST_F(GeoPolyLine, CopiesComparisonAndTransform)
     addLines(assigned, {{9, 9, 0}, {8, 8, 0}});
     CountedLine::destroyed = 0;
     assigned = square;
-    EXPECT_EQ(CountedLine::destroyed, 1);   // the old segment
+    EXPECT_EQ(CountedLine::destroyed, 1);  // the old segment
     EXPECT_TRUE(assigned == square);
     // Assigned to itself, through a second name for the object.
     const auto& itself = assigned;

@@ -6,10 +6,10 @@
 
 #include "PLink.h"
 #include "engine/registry.h"
-#include "schema_layout_support.h"
 #include "ow_GlobalContext.h"
-#include "zel_ErrorManager.h"
+#include "schema_layout_support.h"
 #include "zel_Arc.h"
+#include "zel_ErrorManager.h"
 #include "zel_UnitVector.h"
 #include "zel_Vector.h"
 
@@ -117,10 +117,10 @@ TEST_F(GeometrySchemaTest, AbstractCurveHasNoLayoutOfItsOwn)
 
 TEST_F(GeometrySchemaTest, ClassObjectFunctionsTakeNull)
 {
-    for (PClass* cls : {PClassObject<zel_Point>::Pointer(), PClassObject<zel_Vector>::Pointer(),
-                        PClassObject<zel_UnitVector>::Pointer(), PClassObject<zel_GeoObject>::Pointer(),
-                        PClassObject<zel_Line>::Pointer(), PClassObject<zel_Arc>::Pointer(),
-                        PClassObject<zel_PolyLine>::Pointer()}) {
+    for (PClass* cls :
+         {PClassObject<zel_Point>::Pointer(), PClassObject<zel_Vector>::Pointer(),
+          PClassObject<zel_UnitVector>::Pointer(), PClassObject<zel_GeoObject>::Pointer(),
+          PClassObject<zel_Line>::Pointer(), PClassObject<zel_Arc>::Pointer(), PClassObject<zel_PolyLine>::Pointer()}) {
         cls->destroyFn()(nullptr);
         EXPECT_EQ(cls->constructFn()(nullptr), nullptr) << cls->name();
         EXPECT_EQ(cls->adjustFn()(nullptr), nullptr) << cls->name();
@@ -207,7 +207,7 @@ TEST_F(GeometrySchemaTest, StoredPolylineReordersAndTakesOverLinks)
     zel_PolyLine* b = valuestest::newPersistent<zel_PolyLine>();
     b->append(newLine(3, 1, 2, 1));
     b->append(newLine(2, 1, 1, 1));
-    a->join(*b);   // b's end meets a's end: reversed and appended
+    a->join(*b);  // b's end meets a's end: reversed and appended
     a->reverse();
     const PLink aLink(a), bLink(b);
     reopen();
@@ -234,14 +234,14 @@ TEST_F(GeometrySchemaTest, DanglingSegmentLinksAreReportedAndCleaned)
     const PLink link(polyline);
     reopen();
     zel_PolyLine* read = link.as<zel_PolyLine>();
-    read->segment(1)->remove();   // deleted behind the polyline's back
+    read->segment(1)->remove();  // deleted behind the polyline's back
     reopen();
     read = link.as<zel_PolyLine>();
 
     EXPECT_EQ(read->segment(1), nullptr);
     EXPECT_EQ(errorLines("  ( POLIN / 1107 )"), 1);
     EXPECT_EQ(read->segmentCount(), 3);
-    EXPECT_DOUBLE_EQ(read->getLength(), 2);   // the walk passes over it
+    EXPECT_DOUBLE_EQ(read->getLength(), 2);  // the walk passes over it
 
     EXPECT_TRUE(read->clean(false, 0));
     EXPECT_EQ(read->segmentCount(), 3);
@@ -261,7 +261,7 @@ TEST_F(GeometrySchemaTest, PersistentCopiesOfVectors)
     EXPECT_TRUE(near(*copy, {1, 2, 3}, 0));
 
     zel_UnitVector raw;
-    raw = zel_Point(3, 4, 0);   // not normalised
+    raw = zel_Point(3, 4, 0);  // not normalised
     zel_UnitVector* unitCopy = raw.persistentCopy();
     ASSERT_NE(unitCopy, nullptr);
     EXPECT_TRUE(near(*unitCopy, {3, 4, 0}, 0));

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace geomtest {
 
@@ -50,7 +50,8 @@ inline ::testing::AssertionResult samePoints(const PointList& list, const std::v
         return ::testing::AssertionFailure() << got.size() << " points, expected " << expected.size();
     for (std::size_t i = 0; i < got.size(); ++i)
         if (!near(*list.at(uint32_t(i)), expected[i]))
-            return ::testing::AssertionFailure() << "point " << i << ": " << near(*list.at(uint32_t(i)), expected[i]).message();
+            return ::testing::AssertionFailure()
+                   << "point " << i << ": " << near(*list.at(uint32_t(i)), expected[i]).message();
     return ::testing::AssertionSuccess();
 }
 

@@ -91,7 +91,7 @@ TEST(GeoFloatVector, ArithmeticTakesTheOthersSize)
     const zel_FloatVector a = vec({1, 2, 3});
     EXPECT_EQ(values(a + vec({10, 20, 30})), (std::vector<double>{11, 22, 33}));
     EXPECT_EQ(values(a - vec({1, 1, 1})), (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(values(a + vec({1, 1})), (std::vector<double>{0, 0}));   // sizes differ: zeros
+    EXPECT_EQ(values(a + vec({1, 1})), (std::vector<double>{0, 0}));  // sizes differ: zeros
     EXPECT_EQ(values(a * 2.0), (std::vector<double>{2, 4, 6}));
 
     // Assignment copies as many values as both have; the size stays.
@@ -101,14 +101,14 @@ TEST(GeoFloatVector, ArithmeticTakesTheOthersSize)
     zel_FloatVector c = vec({1, 2, 3});
     c += vec({1, 1, 1});
     EXPECT_EQ(values(c), (std::vector<double>{2, 3, 4}));
-    c -= vec({1, 1});   // zeros of size 2, copied into the first two
+    c -= vec({1, 1});  // zeros of size 2, copied into the first two
     EXPECT_EQ(values(c), (std::vector<double>{0, 0, 4}));
     c *= 0.5;
     EXPECT_EQ(values(c), (std::vector<double>{0, 0, 2}));
 
     EXPECT_DOUBLE_EQ(vec({1, 2, 3}).dot(vec({4, 5, 6})), 32.0);
     EXPECT_DOUBLE_EQ(vec({3, 4}).length(), 5.0);
-    EXPECT_DOUBLE_EQ(vec({1, 2, 3}).dot(vec({1, 1})), 3.0);   // a shorter partner is not read past its end
+    EXPECT_DOUBLE_EQ(vec({1, 2, 3}).dot(vec({1, 1})), 3.0);  // a shorter partner is not read past its end
 }
 
 // --- zel_Matrix ----------------------------------------------------------------------------------------------
@@ -129,7 +129,7 @@ TEST(GeoMatrix, IdentityRowsAndTranspose)
     zel_Matrix r(1, 1);
     r.resize(2, 2);
     EXPECT_EQ(elements(r), (std::vector<double>{1, 0, 0, 1}));
-    r.set(5, 5, 9);   // outside: nothing
+    r.set(5, 5, 9);  // outside: nothing
     EXPECT_EQ(elements(r), (std::vector<double>{1, 0, 0, 1}));
 }
 
@@ -141,7 +141,7 @@ TEST(GeoMatrix, ProductsNeedMatchingCounts)
     EXPECT_EQ(ab.rows(), 3);
     EXPECT_EQ(ab.columns(), 2);
     EXPECT_EQ(elements(ab), (std::vector<double>{4, 5, 10, 11, 16, 17}));
-    EXPECT_EQ(elements(a * zel_Matrix(2, 2)), elements(a));   // no product: a copy of a
+    EXPECT_EQ(elements(a * zel_Matrix(2, 2)), elements(a));  // no product: a copy of a
     EXPECT_EQ(elements(a + zel_Matrix(2, 2)), elements(a));
     EXPECT_EQ(elements(a - a), std::vector<double>(9, 0.0));
     EXPECT_EQ(elements(a * 2.0), (std::vector<double>{2, 4, 6, 8, 10, 12, 14, 16, 18}));
@@ -195,7 +195,7 @@ TEST(GeoTransform, ResetIsTheIdentityAndTheOriginTranslates)
     EXPECT_TRUE(near(t.mapPoint(zel_Point(1, -2, 3)), {1, -2, 3}, 0));
     t.setOrigin(zel_Point(1, 2, 3));
     EXPECT_TRUE(near(t.mapPoint(zel_Point(0, 0, 0)), {1, 2, 3}));
-    EXPECT_TRUE(near(t.mapVector(zel_Point(1, 0, 0)), {1, 0, 0}));   // vectors do not move
+    EXPECT_TRUE(near(t.mapVector(zel_Point(1, 0, 0)), {1, 0, 0}));  // vectors do not move
     t.translate(zel_Vector(1, 1, 1));
     EXPECT_TRUE(near(t.translationVector(), {2, 3, 4}));
 }

@@ -54,20 +54,20 @@ TEST(NaturalOrder, NarrowWithoutCollation)
     const NarrowCase cases[] = {
         {"file10", "file9", 1},
         {"file9", "file10", -1},
-        {"a7", "a007", 0},            // equal values, the walk goes on past both runs
+        {"a7", "a007", 0},  // equal values, the walk goes on past both runs
         {"a7b", "a007c", -1},
-        {"abc", "ABC", 0},            // upper-case codes
+        {"abc", "ABC", 0},  // upper-case codes
         {"Item 10", "item 9", 1},
         {"b", "abc", 1},
-        {"abc", "abcd", -1},          // only the first has ended
+        {"abc", "abcd", -1},  // only the first has ended
         {"abcd", "abc", 1},
         {"", "", 0},
         {"", "a", -1},
         {"12", "12", 0},
         {"x2y10", "x2y9", 1},
-        {"1a", "a", -1},              // a digit against a letter compares codes: '1' < 'A'
-        {"\xE9", "z", 1},             // bytes compare as 0 to 255
-        {"x4294967296", "x0", 0},     // narrow runs are valued in 32 bits and wrap
+        {"1a", "a", -1},           // a digit against a letter compares codes: '1' < 'A'
+        {"\xE9", "z", 1},          // bytes compare as 0 to 255
+        {"x4294967296", "x0", 0},  // narrow runs are valued in 32 bits and wrap
     };
     for (const NarrowCase& c : cases)
         EXPECT_EQ(sign(compareNatural(c.a, c.b)), c.expected) << c.a << " / " << c.b;
@@ -93,7 +93,7 @@ TEST(NaturalOrder, WideWithoutCollation)
     const WideCase cases[] = {
         {L"Item 10", L"item 9", false, 1},
         {L"B", L"b", false, 0},
-        {L"B", L"b", true, -1},           // raw codes
+        {L"B", L"b", true, -1},  // raw codes
         {L"a7", L"a007", true, 0},
         {L"x4294967296", L"x0", false, 1},  // wide runs are valued in 64 bits
         {L"x18446744073709551616", L"x0", false, 0},

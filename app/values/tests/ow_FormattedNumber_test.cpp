@@ -2,10 +2,10 @@
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "zel_LayerServices.h"
-#include "zel_UcString.h"
 #include "values_test_support.h"
 #include "win_registry.h"
+#include "zel_LayerServices.h"
+#include "zel_UcString.h"
 #include "zel_UnitElement.h"
 
 #include <gtest/gtest.h>
@@ -127,11 +127,8 @@ TEST_F(FormattedNumberTest, PatternsForAnEnglishUser)
 TEST_F(FormattedNumberTest, PatternsThatAreShorterOrLongerThanTheNumber)
 {
     const Case cases[] = {
-        {"######.##", 1.5, "1.5"},
-        {"@@@@", 12345, "12345"},
-        {"@@,@@@", 1234567, "1234,567"},
-        {"#.## m", 1, "1 m"},
-        {"#.## m", 1.25, "1.25 m"},
+        {"######.##", 1.5, "1.5"}, {"@@@@", 12345, "12345"},   {"@@,@@@", 1234567, "1234,567"},
+        {"#.## m", 1, "1 m"},      {"#.## m", 1.25, "1.25 m"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(format(c.pattern, c.value), c.expected) << c.pattern << " with " << c.value;
@@ -215,9 +212,17 @@ TEST_F(FormattedNumberTest, SetPatternAnswersTheDecimalsOrTheImperialCode)
         const char* text;
     };
     const PatternCase cases[] = {
-        {"#,##@.@@", 2, ""},    {"@", 0, ""},        {"@.@@@ kg", 3, ""},     {"E.EE", -102, ""},
-        {"E", -100, ""},        {"A1", -1, ""},      {"A256", -9, ""},        {"F8", -1004, ""},
-        {"F256", -1009, ""},    {"x", 2, "Invalid format"}, {"@.", 2, "Invalid format"},
+        {"#,##@.@@", 2, ""},
+        {"@", 0, ""},
+        {"@.@@@ kg", 3, ""},
+        {"E.EE", -102, ""},
+        {"E", -100, ""},
+        {"A1", -1, ""},
+        {"A256", -9, ""},
+        {"F8", -1004, ""},
+        {"F256", -1009, ""},
+        {"x", 2, "Invalid format"},
+        {"@.", 2, "Invalid format"},
     };
     for (const PatternCase& c : cases) {
         ow_FormattedNumber number;

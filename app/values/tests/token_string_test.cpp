@@ -78,10 +78,10 @@ TYPED_TEST(TokenStringTest, Words)
         {"a;", ";", false, {"a", ""}},
         {"", ";", false, {}},
         {"a", ";", false, {"a"}},
-        {"abc", "", false, {}},                // a non-empty text with an empty separator
+        {"abc", "", false, {}},  // a non-empty text with an empty separator
         {"a,b;c", ",;", true, {"a", "b", "c"}},
         {"a,b;c", ",;", false, {"a,b;c"}},
-        {"a;;;b", ";;", false, {"a", ";b"}},   // occurrences never overlap
+        {"a;;;b", ";;", false, {"a", ";b"}},  // occurrences never overlap
         {"a / b / c", " / ", false, {"a", "b", "c"}},
     };
     for (const auto& c : cases) {
@@ -150,12 +150,9 @@ TYPED_TEST(TokenStringTest, InsWord)
         const char* after;
     };
     const Case cases[] = {
-        {"a;b", 0, "x", "x;a;b"},
-        {"a;b", 1, "x", "a;x;b"},
-        {"a;b", 5, "x", "a;b;x"},
-        {"a;", 1, "x", "a;;x"},   // word 1 is the empty word at the very end: appended
-        {"", 3, "x", "x"},
-        {";a", 0, "x", "x;;a"},
+        {"a;b", 0, "x", "x;a;b"}, {"a;b", 1, "x", "a;x;b"},
+        {"a;b", 5, "x", "a;b;x"}, {"a;", 1, "x", "a;;x"},  // word 1 is the empty word at the very end: appended
+        {"", 3, "x", "x"},        {";a", 0, "x", "x;;a"},
     };
     for (const auto& c : cases) {
         TypeParam list = this->make(c.text);

@@ -102,7 +102,8 @@ void ValuesWorld::SetUp()
     ASSERT_FALSE(dir.path().empty());
     ::mkdir(dir.file("prj").c_str(), 0755);
     writeBytes(dir.file("voskare.ini"), "[GLOBAL]\n"
-                                        "PRJ_PATH=" + dir.file("prj") + "\n" + extraIni());
+                                        "PRJ_PATH=" +
+                                            dir.file("prj") + "\n" + extraIni());
     ini.emplace("VOSKARE_INI", dir.file("voskare.ini"));
     vc_Environment::reload();
     writeBytes(dir.file("texts.lng"), "ERROR_IN_CATCH=Caught an error\n"
@@ -200,4 +201,4 @@ PClassWakeup wakeupArc(PClassObject<zel_Arc>::Pointer());
 PClassWakeup wakeupPolyLine(PClassObject<zel_PolyLine>::Pointer());
 PClassWakeup wakeupValue(PClassObject<valuestest::tst_Value>::Pointer());
 PClassWakeup wakeupNamed(PClassObject<valuestest::tst_Named>::Pointer());
-}
+}  // namespace

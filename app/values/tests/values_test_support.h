@@ -53,8 +53,7 @@ public:
     tst_Named();
     explicit tst_Named(_V_ACT* act) noexcept
         : zel_PersistentObject(act), pName(act), pUcName(act), pList(act), pUcList(act)
-    {
-    }
+    {}
 
     zel_String pName;
     zel_UcString pUcName;

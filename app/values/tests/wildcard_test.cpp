@@ -19,35 +19,22 @@ struct WildCase {
 };
 
 const WildCase kCases[] = {
-    {"abbc", "a*c", true, true},
-    {"aba", "*a", true, false},        // the first 'a' is taken, "ba" is left over
-    {"ab", "a*?", true, true},         // exactly two characters beginning with 'a'
-    {"abc", "a*?", true, false},
-    {"a", "a*?", true, false},
-    {"a", "a?", true, false},
-    {"ab", "a?", true, true},
-    {"7x", "#%", true, true},
-    {"x7", "#%", true, false},
-    {"77", "#%", true, false},
-    {"7", "#", true, true},
-    {"", "#", true, false},
-    {"ab", "a|b", true, true},
-    {"", "", true, true},              // the empty pattern matches only the empty text
-    {"a", "", true, false},
-    {"anything", "*", true, true},
-    {"", "*", true, true},
-    {"ABC", "a?c", false, true},
-    {"ABC", "a?c", true, false},
-    {"abc", "A*", false, true},
-    {"abcabd", "*abd", true, true},
-    {"abXcd", "ab*cd", true, true},
-    {"abc", "a**c", true, true},
-    {"axbyc", "a*b*c", true, true},
-    {"ab", "ab*", true, true},
-    {"abc", "?", true, false},
-    {"abc", "a*b", true, false},       // "c" is left after the first "b"
-    {"a.dwg", "*.dwg", true, true},
-    {"a.dwgx", "*.dwg", true, false},
+    {"abbc", "a*c", true, true},    {"aba", "*a", true, false},  // the first 'a' is taken, "ba" is left over
+    {"ab", "a*?", true, true},                                   // exactly two characters beginning with 'a'
+    {"abc", "a*?", true, false},    {"a", "a*?", true, false},
+    {"a", "a?", true, false},       {"ab", "a?", true, true},
+    {"7x", "#%", true, true},       {"x7", "#%", true, false},
+    {"77", "#%", true, false},      {"7", "#", true, true},
+    {"", "#", true, false},         {"ab", "a|b", true, true},
+    {"", "", true, true},  // the empty pattern matches only the empty text
+    {"a", "", true, false},         {"anything", "*", true, true},
+    {"", "*", true, true},          {"ABC", "a?c", false, true},
+    {"ABC", "a?c", true, false},    {"abc", "A*", false, true},
+    {"abcabd", "*abd", true, true}, {"abXcd", "ab*cd", true, true},
+    {"abc", "a**c", true, true},    {"axbyc", "a*b*c", true, true},
+    {"ab", "ab*", true, true},      {"abc", "?", true, false},
+    {"abc", "a*b", true, false},  // "c" is left after the first "b"
+    {"a.dwg", "*.dwg", true, true}, {"a.dwgx", "*.dwg", true, false},
 };
 
 TEST(WildCard, NarrowTable)

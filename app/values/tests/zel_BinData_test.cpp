@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <fcntl.h>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,8 +100,8 @@ TEST_F(BinDataTest, FindLooksForTheWholeTextInsideTheBlock)
         int expected;
     };
     const Case cases[] = {
-        {"bc", 0, 1}, {"bc", 2, 4}, {"bc", 5, -1}, {"cab", 0, 2}, {"bcx", 0, -1}, {"c", 5, 5},
-        {"abcabcd", 0, -1}, {"", 3, 0}, {nullptr, 0, 0}, {"a", -3, 0}, {"a", 9, -1},
+        {"bc", 0, 1},       {"bc", 2, 4}, {"bc", 5, -1},   {"cab", 0, 2}, {"bcx", 0, -1}, {"c", 5, 5},
+        {"abcabcd", 0, -1}, {"", 3, 0},   {nullptr, 0, 0}, {"a", -3, 0},  {"a", 9, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(block.find(c.text, c.start), c.expected) << (c.text ? c.text : "null") << " from " << c.start;

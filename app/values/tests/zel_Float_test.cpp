@@ -32,18 +32,12 @@ TEST(zel_FloatTest, ComparisonsUseTheToleranceOnBothKindsOfRightOperand)
     const auto gt = [](const zel_Float& a, const auto& b) { return a > b; };
     const auto ge = [](const zel_Float& a, const auto& b) { return a >= b; };
     const Comparison cases[] = {
-        {"1+1e-11 == 1", 1.0 + 1e-11, 1.0, true, eq, eq},
-        {"1+2e-10 == 1", 1.0 + 2e-10, 1.0, false, eq, eq},
-        {"1+1e-11 != 1", 1.0 + 1e-11, 1.0, false, ne, ne},
-        {"1+2e-10 != 1", 1.0 + 2e-10, 1.0, true, ne, ne},
-        {"1 < 1+1e-11", 1.0, 1.0 + 1e-11, false, lt, lt},
-        {"1 < 1+2e-10", 1.0, 1.0 + 2e-10, true, lt, lt},
-        {"1 <= 1-1e-11", 1.0, 1.0 - 1e-11, true, le, le},
-        {"1 <= 1-2e-10", 1.0, 1.0 - 2e-10, false, le, le},
-        {"1 > 1-1e-11", 1.0, 1.0 - 1e-11, false, gt, gt},
-        {"1 > 1-2e-10", 1.0, 1.0 - 2e-10, true, gt, gt},
-        {"1 >= 1+1e-11", 1.0, 1.0 + 1e-11, true, ge, ge},
-        {"1 >= 1+2e-10", 1.0, 1.0 + 2e-10, false, ge, ge},
+        {"1+1e-11 == 1", 1.0 + 1e-11, 1.0, true, eq, eq},  {"1+2e-10 == 1", 1.0 + 2e-10, 1.0, false, eq, eq},
+        {"1+1e-11 != 1", 1.0 + 1e-11, 1.0, false, ne, ne}, {"1+2e-10 != 1", 1.0 + 2e-10, 1.0, true, ne, ne},
+        {"1 < 1+1e-11", 1.0, 1.0 + 1e-11, false, lt, lt},  {"1 < 1+2e-10", 1.0, 1.0 + 2e-10, true, lt, lt},
+        {"1 <= 1-1e-11", 1.0, 1.0 - 1e-11, true, le, le},  {"1 <= 1-2e-10", 1.0, 1.0 - 2e-10, false, le, le},
+        {"1 > 1-1e-11", 1.0, 1.0 - 1e-11, false, gt, gt},  {"1 > 1-2e-10", 1.0, 1.0 - 2e-10, true, gt, gt},
+        {"1 >= 1+1e-11", 1.0, 1.0 + 1e-11, true, ge, ge},  {"1 >= 1+2e-10", 1.0, 1.0 + 2e-10, false, ge, ge},
     };
     for (const Comparison& c : cases) {
         EXPECT_EQ(c.withFloat(zel_Float(c.a), zel_Float(c.b)), c.expected) << c.name << " (zel_Float)";
@@ -106,9 +100,15 @@ TEST(zel_FloatTest, RemainderTruncatesTheQuotientAndGuardsTheDivisor)
         double expected;
     };
     const Case cases[] = {
-        {7.5, 2.0, true, 1.5},     {7.5, 2.0, false, 1.5},   {-7.5, 2.0, true, -1.5},
-        {-7.5, 2.0, false, -1.5},  {7.5, 0.0, true, 0.0},    {7.5, 0.0, false, 7.5},
-        {7.5, 1e-12, true, 1e-12}, {7.5, 1e-12, false, 7.5}, {7.5, -2.0, true, 1.5},
+        {7.5, 2.0, true, 1.5},
+        {7.5, 2.0, false, 1.5},
+        {-7.5, 2.0, true, -1.5},
+        {-7.5, 2.0, false, -1.5},
+        {7.5, 0.0, true, 0.0},
+        {7.5, 0.0, false, 7.5},
+        {7.5, 1e-12, true, 1e-12},
+        {7.5, 1e-12, false, 7.5},
+        {7.5, -2.0, true, 1.5},
         // A quotient beyond 32 bits still gives the remainder.
         {1e12 + 0.5, 1.0, true, 0.5},
     };
@@ -175,7 +175,7 @@ TEST(zel_AngleTest, ConstantsAreTheTurns)
 TEST(zel_AngleTest, NormalizedLiesWithinOneTurn)
 {
     const double cases[][2] = {
-        {-0.5, kTwoPi - 0.5}, {7.0, 7.0 - kTwoPi}, {-kTwoPi, kTwoPi}, {kTwoPi, 0.0},
+        {-0.5, kTwoPi - 0.5}, {7.0, 7.0 - kTwoPi}, {-kTwoPi, kTwoPi},           {kTwoPi, 0.0},
         {1.0, 1.0},           {-1e-11, -1e-11},    {-20.0, -20.0 + 4 * kTwoPi},
     };
     for (const auto& c : cases)
@@ -198,8 +198,8 @@ TEST(zel_AngleTest, IsBetweenRunsCounterClockwiseAndThroughZero)
         bool expected;
     };
     const Case cases[] = {
-        {6.0, 5.5, 0.5, true}, {0.2, 5.5, 0.5, true}, {3.0, 5.5, 0.5, false}, {1.0, 0.5, 2.0, true},
-        {2.5, 0.5, 2.0, false}, {0.5, 0.5, 2.0, true}, {3.0, 1.0, 1.0, true}, {0.0, 1.0, 1.0, true},
+        {6.0, 5.5, 0.5, true},  {0.2, 5.5, 0.5, true}, {3.0, 5.5, 0.5, false}, {1.0, 0.5, 2.0, true},
+        {2.5, 0.5, 2.0, false}, {0.5, 0.5, 2.0, true}, {3.0, 1.0, 1.0, true},  {0.0, 1.0, 1.0, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zel_Angle(c.a).isBetween(zel_Angle(c.start), zel_Angle(c.end)), c.expected)

@@ -136,11 +136,9 @@ TEST(ZelString, SetCharAt)
     };
     const Case cases[] = {
         {"ab", 4, 'x', "abxxx"},  // padded with the character itself
-        {"ab", 0, 'x', "xb"},
-        {"ab", 2, 'x', "abx"},
-        {"ab", -1, 'x', "ab"},
-        {"abc", 1, '\0', "a"},    // 0 cuts inside the text
-        {"abc", 3, '\0', "abc"},  // and changes nothing at or past its end
+        {"ab", 0, 'x', "xb"},    {"ab", 2, 'x', "abx"},
+        {"ab", -1, 'x', "ab"},   {"abc", 1, '\0', "a"},  // 0 cuts inside the text
+        {"abc", 3, '\0', "abc"},                         // and changes nothing at or past its end
         {"", 0, 'z', "z"},
     };
     for (const Case& c : cases) {

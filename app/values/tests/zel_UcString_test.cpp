@@ -124,12 +124,8 @@ TEST(ZelUcString, Reading)
         bool blank, digits, numeric;
     };
     const Case cases[] = {
-        {L"", true, true, true},
-        {L"  ", true, false, false},
-        {L"12", false, true, true},
-        {L"12a", false, false, false},
-        {L"1.234,5", false, false, true},
-        {L"-1", false, false, false},
+        {L"", true, true, true},       {L"  ", true, false, false},      {L"12", false, true, true},
+        {L"12a", false, false, false}, {L"1.234,5", false, false, true}, {L"-1", false, false, false},
     };
     for (const Case& c : cases) {
         const zel_UcString v(c.text);
@@ -295,8 +291,7 @@ TEST(ZelUcString, AppendDateTimeReplacesTheText)
     zel_UcString s(L"earlier");
     s.appendDateTime();
     const std::string narrow = win::wideToUtf8(s.asWChar());
-    EXPECT_TRUE(std::regex_match(narrow, std::regex(R"([1-9]\d?\.[1-9]\d?\.\d{4} \d{1,2}:\d{1,2}:\d{1,2})")))
-        << narrow;
+    EXPECT_TRUE(std::regex_match(narrow, std::regex(R"([1-9]\d?\.[1-9]\d?\.\d{4} \d{1,2}:\d{1,2}:\d{1,2})"))) << narrow;
 }
 
 TEST(ZelUcString, CloneCopiesTheText)

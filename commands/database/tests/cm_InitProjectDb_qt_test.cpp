@@ -36,8 +36,8 @@ protected:
         InfoProjectTest::SetUp();
         zel_LangInterface::clear();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
-        ow_UserManager::instance()->setBasicRights(true, false, false, false, false, false, false, false, false,
-                                                   false, false, false, false);
+        ow_UserManager::instance()->setBasicRights(true, false, false, false, false, false, false, false, false, false,
+                                                   false, false, false);
         infotest::qtApplication();
         presenter = std::make_unique<ui::QtPresenter>(core);
         core.setPresenter(presenter.get());
@@ -53,7 +53,8 @@ protected:
 
 TEST_F(InitProjectDbQtTest, TheResetQuestionIsARealBoxTheUserAnswers)
 {
-    const QString question = QString::fromStdWString(zel_LangInterface::langStr(vc_String(L"YESNO_RESETTODEFAULT")).wstr());
+    const QString question =
+        QString::fromStdWString(zel_LangInterface::langStr(vc_String(L"YESNO_RESETTODEFAULT")).wstr());
     const QString no = QString::fromStdWString(zel_LangInterface::langStr(vc_String(L"TEXT_NO")).wstr());
     QString shownText;
     QStringList shownButtons;

@@ -7,28 +7,28 @@
 #include "CmdSystem.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_SuiteDialogs.h"
-#include "kit_Window.h"
-#include "zel_SelectDbInfo.h"
-#include "zel_TableLine.h"
-#include "zel_TableView.h"
-#include "win_test_support.h"
-#include "zel_WorldObject.h"
-#include "ow_KernelState.h"
-#include "zel_UpdateManager.h"
 #include "info_test_support.h"
+#include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
 #include "ow_accessData.h"
 #include "ui_Script.h"
 #include "vc_Environment.h"
+#include "win_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_SelectDbInfo.h"
+#include "zel_TableLine.h"
+#include "zel_TableView.h"
+#include "zel_UpdateManager.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +104,8 @@ protected:
 
     static void setAdministrator(bool on)
     {
-        ow_UserManager::instance()->setBasicRights(on, false, false, false, false, false, false, false, false,
-                                                   false, false, false, false);
+        ow_UserManager::instance()->setBasicRights(on, false, false, false, false, false, false, false, false, false,
+                                                   false, false, false);
     }
 
     // A project database of the test's own, not connected.
@@ -198,12 +198,16 @@ TEST_F(InitProjectDbTest, APlainUserIsRefusedOnEveryRoad)
         {"command system",
          [&] {
              ow_GlobalContext::instance().cmdSystem()->initProjectDb(database, vc_String(fixture("initdb").c_str()),
-                                                                   true);
+                                                                     true);
          }},
         {"main view menu",
-         [&] { EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", nullptr, nullptr)); }},
+         [&] {
+             EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", nullptr, nullptr));
+         }},
         {"tree view project",
-         [&] { EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", project, nullptr)); }},
+         [&] {
+             EXPECT_TRUE(ow_GlobalContext::instance().cmdSystem()->runCommand("cm_InitProjectDb", project, nullptr));
+         }},
         {"program call",
          [&] {
              cm_InitProjectDb command;

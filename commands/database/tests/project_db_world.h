@@ -46,8 +46,7 @@ class ScriptedChoice : public zel_ProjectDbChoice {
 public:
     ScriptedChoice(std::wstring database, std::string loid, std::wstring path, int* released)
         : m_database(std::move(database)), m_loid(std::move(loid)), m_path(std::move(path)), m_released(released)
-    {
-    }
+    {}
     ~ScriptedChoice() override
     {
         if (m_released != nullptr)

@@ -154,8 +154,8 @@ protected:
 const Names kAllUnused = {"Motor/0", "Motor/1", "Pump/1", "Tank/3", "Tank/4", "Unit/2", "Valve/1", "Valve/3"};
 
 struct Case {
-    const char* slow;       // "GRAPHIC_PURGE_SLOW"
-    bool deleteObjects;     // the answer of the second table
+    const char* slow;    // "GRAPHIC_PURGE_SLOW"
+    bool deleteObjects;  // the answer of the second table
     const char* golden;
 };
 

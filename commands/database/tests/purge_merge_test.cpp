@@ -110,8 +110,8 @@ TEST_F(MergeTest, TheSourcesPlainEntriesOfTheViewTypeReplaceTheTargetsAndItsGrap
     ASSERT_EQ(entries(pump), kPumpBefore);
     EXPECT_EQ(run({pump}), 1);
     EXPECT_EQ(entries(pump), kPumpAfter);
-    EXPECT_EQ(entries(source), (Lines{"ISO/1/0/srciso.dwg", "PID/0/0/src3d.dwg", "PID/1/0/src2d.dwg",
-                                      "PID/1/4/srcset.dwg"}))
+    EXPECT_EQ(entries(source),
+              (Lines{"ISO/1/0/srciso.dwg", "PID/0/0/src3d.dwg", "PID/1/0/src2d.dwg", "PID/1/4/srcset.dwg"}))
         << "the source is not changed";
     EXPECT_TRUE(view().asked.empty()) << "one type: no question";
     EXPECT_EQ(view().managerAsked, Lines{"ZEL-PUMP||0|-|1"});

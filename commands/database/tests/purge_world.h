@@ -148,8 +148,7 @@ protected:
     }
     // An object graphic of the object's entry for the key (a new entry of
     // the key's reality when it has none), in the drawing or in none.
-    zel_XObjectGraphic* giveGraphic(zel_ObjectWithGraphic* object, const zel_GraphicKey& key,
-                                    zel_CadDrawing* in)
+    zel_XObjectGraphic* giveGraphic(zel_ObjectWithGraphic* object, const zel_GraphicKey& key, zel_CadDrawing* in)
     {
         zel_GraphicEntry* handle = object->findGraphicEntry(key, false);
         if (handle == nullptr) {
@@ -187,17 +186,17 @@ protected:
     // choosing the rows given; none cancels it.
     void answerTable(std::vector<int> rows, std::vector<std::string>* offered)
     {
-        answerTableWith([rows](const std::string&, int row) {
-            return std::find(rows.begin(), rows.end(), row) != rows.end();
-        }, !rows.empty(), offered);
+        answerTableWith(
+            [rows](const std::string&, int row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); },
+            !rows.empty(), offered);
     }
     // The same, choosing the rows of the names given (as describe gives
     // them) and confirming.
     void answerTableNamed(std::vector<std::string> names, std::vector<std::string>* offered)
     {
-        answerTableWith([names](const std::string& name, int) {
-            return std::find(names.begin(), names.end(), name) != names.end();
-        }, true, offered);
+        answerTableWith([names](const std::string& name,
+                                int) { return std::find(names.begin(), names.end(), name) != names.end(); },
+                        true, offered);
     }
     void answerTableWith(std::function<bool(const std::string&, int)> choose, bool confirm,
                          std::vector<std::string>* offered)
@@ -235,11 +234,9 @@ protected:
     std::vector<std::string> tableColumns;
     std::unique_ptr<wintest::ScopedEnv> layouts;
     // Held on the heap: a key's destructor may throw, a test's may not.
-    std::unique_ptr<zel_GraphicKey> keysHeld[5] = {std::make_unique<zel_GraphicKey>(),
-                                                   std::make_unique<zel_GraphicKey>(),
-                                                   std::make_unique<zel_GraphicKey>(),
-                                                   std::make_unique<zel_GraphicKey>(),
-                                                   std::make_unique<zel_GraphicKey>()};
+    std::unique_ptr<zel_GraphicKey> keysHeld[5] = {
+        std::make_unique<zel_GraphicKey>(), std::make_unique<zel_GraphicKey>(), std::make_unique<zel_GraphicKey>(),
+        std::make_unique<zel_GraphicKey>(), std::make_unique<zel_GraphicKey>()};
     zel_GraphicKey& threeD = *keysHeld[0];
     zel_GraphicKey& twoD = *keysHeld[1];
     zel_GraphicKey& text = *keysHeld[2];

@@ -44,11 +44,10 @@ TEST_F(SelectProjectDbTest, ARecordedDatabaseThatIsGoneOffersToCleanTheDrawingAn
         view().yesNoAnswers = {clean};
         zel_SelectProjectDbCmd command;
         EXPECT_EQ(command.run(), 1);
-        EXPECT_EQ(view().calls,
-                  (std::vector<std::string>{"errorBoxCaption " + langText(L"ERROR_ATTENTIONE") + " " +
-                                                langText(L"ERROR_DBINDRAWINGDOESNTEXIST") + " <gone.prj>",
-                                            "askYesNo no " + langText(L"TITLE_DRAWINGCLEAN") + " " +
-                                                langText(L"YESNO_ISDRAWINGTOCLEAN")}));
+        EXPECT_EQ(view().calls, (std::vector<std::string>{"errorBoxCaption " + langText(L"ERROR_ATTENTIONE") + " " +
+                                                              langText(L"ERROR_DBINDRAWINGDOESNTEXIST") + " <gone.prj>",
+                                                          "askYesNo no " + langText(L"TITLE_DRAWINGCLEAN") + " " +
+                                                              langText(L"YESNO_ISDRAWINGTOCLEAN")}));
         EXPECT_EQ(attached.cad.calls, clean ? std::vector<std::string>{"cleanDrawing 0"} : std::vector<std::string>{})
             << clean;
         EXPECT_EQ(projectDbName(), L"");

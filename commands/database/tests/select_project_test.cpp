@@ -40,10 +40,7 @@ protected:
         ow_GlobalContext::instance().setObjectManager(nullptr);
         ProjectDbTest::TearDown();
     }
-    std::string askedToChooseAgain() const
-    {
-        return "askYesNo yes  " + langText(L"ERROR_NOPROJECTSELECT");
-    }
+    std::string askedToChooseAgain() const { return "askYesNo yes  " + langText(L"ERROR_NOPROJECTSELECT"); }
     // A drawing open in the CAD application that belongs to no project.
     zel_CadDrawing* looseDrawing()
     {
@@ -52,10 +49,7 @@ protected:
         drawing->setName(zel_UcString(L"loose"));
         return drawing;
     }
-    static std::string startUpFile()
-    {
-        return dbtest::readBytes(win::ToOsPath(ow_FileUtil::startUpFilePath().wstr()));
-    }
+    static std::string startUpFile() { return dbtest::readBytes(win::ToOsPath(ow_FileUtil::startUpFilePath().wstr())); }
 
     zel_ObjectManager* objects = nullptr;
 };
@@ -77,9 +71,9 @@ TEST_F(SelectProjectTest, TheChoiceRepeatsUntilAProjectIsOpenAndThenANewDrawingI
     view().yesNoAnswers = {true, true};
     zel_SelectProjectCmd command;
     EXPECT_EQ(command.run(), 1);
-    EXPECT_EQ(view().calls, (std::vector<std::string>{"newSelectProjectDbDialog", askedToChooseAgain(),
-                                                      "newSelectProjectDbDialog", askedToChooseAgain(),
-                                                      "newSelectProjectDbDialog"}));
+    EXPECT_EQ(view().calls,
+              (std::vector<std::string>{"newSelectProjectDbDialog", askedToChooseAgain(), "newSelectProjectDbDialog",
+                                        askedToChooseAgain(), "newSelectProjectDbDialog"}));
     ow_GlobalContext& context = ow_GlobalContext::instance();
     EXPECT_EQ(context.currentProject(), stored(alphaLoid));
     zel_CadDrawing* drawing = context.currentDrawing();
@@ -150,7 +144,8 @@ TEST_F(SelectProjectTest, WithADrawingOpenTheChosenDrawingIsHandedToTheCadApplic
     golden.replace(golden.find("@PLAN@"), 6, planLoid);
     EXPECT_EQ(startUpFile(), golden) << "ANSI, CRLF, database, LOID, verb";
 
-    EXPECT_EQ(view().calls.back(), "askYesNo no " + langText(L"TITLE_DOCUMGR") + " " + langText(L"YESNO_CHECKOUTQUEST"));
+    EXPECT_EQ(view().calls.back(),
+              "askYesNo no " + langText(L"TITLE_DOCUMGR") + " " + langText(L"YESNO_CHECKOUTQUEST"));
     EXPECT_EQ(docs.calls, (std::vector<std::string>{"checkOut " + plan, "readValues " + plan}));
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr) << "the former state comes back";
     EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), open);

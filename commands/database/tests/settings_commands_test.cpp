@@ -79,7 +79,7 @@ TEST_F(SettingsTest, TheFontDialogGetsTheStoredFontsAndAConfirmedOneStoresWhatWa
         type(L"treeface", L"  Liberation Serif ");
         type(L"treesize", L"12");
         check(L"treebold")->setChecked(true);
-        type(L"tableface", L"");  // back to the system font
+        type(L"tableface", L"");     // back to the system font
         type(L"tablesize", L"big");  // no size: the old one stays
         type(L"uiface", L"Noto Sans");
     });
@@ -92,9 +92,9 @@ TEST_F(SettingsTest, TheFontDialogGetsTheStoredFontsAndAConfirmedOneStoresWhatWa
     EXPECT_TRUE(tableBold);
     EXPECT_EQ(shown["uiface"], L"");
 
-    EXPECT_EQ(section("Fonts"), (std::vector<std::string>{"TREE_SIZE=12", "TREE_BOLD=1", "TABLE_FACE=",
-                                                          "TABLE_SIZE=11", "TABLE_BOLD=1", "TREE_FACE=Liberation Serif",
-                                                          "UI_FACE=Noto Sans"}));
+    EXPECT_EQ(section("Fonts"),
+              (std::vector<std::string>{"TREE_SIZE=12", "TREE_BOLD=1", "TABLE_FACE=", "TABLE_SIZE=11", "TABLE_BOLD=1",
+                                        "TREE_FACE=Liberation Serif", "UI_FACE=Noto Sans"}));
     // Read back as a new run reads them.
     vc_Environment::setFontInit(false);
     EXPECT_EQ(vc_Environment::getTreeFont().wstr(), L"Liberation Serif");
@@ -115,7 +115,6 @@ TEST_F(SettingsTest, ACancelledFontDialogWritesNothing)
     EXPECT_EQ(command.run(), 1);
     EXPECT_EQ(settingsFile(), before);
     EXPECT_EQ(vc_Environment::getTreeFont().wstr(), L"Sans");
-
 }
 
 TEST_F(SettingsTest, AFontCommandStartsWithItsOwnValues)
@@ -159,7 +158,7 @@ TEST_F(SettingsTest, ThePdfDialogShowsThePrintersAndStoresTheFourValues)
     EXPECT_FALSE(landscape);
     EXPECT_FALSE(perLayout);
     EXPECT_EQ(section(""), (std::vector<std::string>{"PDF_DOC_PAPERSIZE=B5", "PDF_CAD_PAPERSIZE=A3",
-                                                           "PDF_CAD_LANDSCAPE=1", "PDF_CAD_PAPERSIZE_PER_LAYOUT=1"}))
+                                                     "PDF_CAD_LANDSCAPE=1", "PDF_CAD_PAPERSIZE_PER_LAYOUT=1"}))
         << settingsFile();
 
     // Read back by the next run.

@@ -10,9 +10,9 @@
 #include "info_qt_application.h"
 #include "ui_QtPresenter.h"
 #include "vc_TokenString.h"
-#include "zel_PropertyValueBox.h"
 #include "zel_LangInterface.h"
 #include "zel_ProjectTranslatorDialog.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_SettingsDialogs.h"
 
 #include <QCheckBox>

@@ -15,14 +15,14 @@
 #include "win_test_support.h"
 
 #include "PClass.h"
+#include "kit.h"
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_InfoObject.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_WorldObject.h"
-#include "ow_GlobalContext.h"
-#include "kit.h"
 
 #include <gtest/gtest.h>
 
@@ -63,8 +63,8 @@ protected:
     }
     std::string extraIni() const override
     {
-        return "GLOBAL_CFG_PATH=" + cfg() + "\nTEMP_PATH=" + dir.file("tmp") + "\nVRF_PATH=" + infotest::layerLayouts() +
-               "\n";
+        return "GLOBAL_CFG_PATH=" + cfg() + "\nTEMP_PATH=" + dir.file("tmp") +
+               "\nVRF_PATH=" + infotest::layerLayouts() + "\n";
     }
     std::string cfg() const { return dir.file("cfg"); }
 

@@ -6,9 +6,10 @@
 
 #include "CmdSystem.h"
 #include "cm_Registration.h"
-#include "ui_Core.h"
+#include "giu_GuiContext.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
+#include "ui_Core.h"
 #include "zel_Change3DGr.h"
 #include "zel_ChangeUCSCmd.h"
 #include "zel_CmdInterpreter.h"
@@ -16,7 +17,6 @@
 #include "zel_InfoManager.h"
 #include "zel_OpenTableCmd.h"
 #include "zel_TableDialog.h"
-#include "giu_GuiContext.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,8 @@ TEST_F(CadAppCommandsTest, ThreePointsSetTheCoordinateSystemInTheOrderOriginAxis
     withHost(true);
     LoggingUcs ucs(host);
     ow_UtilityContext::instance().setUcsInterface(&ucs);
-    host.pointAnswers = {drawgtest::ScriptedHost::Xyz{1, 2, 3}, drawgtest::ScriptedHost::Xyz{4, 5, 6}, drawgtest::ScriptedHost::Xyz{7, 8, 9}};
+    host.pointAnswers = {drawgtest::ScriptedHost::Xyz{1, 2, 3}, drawgtest::ScriptedHost::Xyz{4, 5, 6},
+                         drawgtest::ScriptedHost::Xyz{7, 8, 9}};
     zel_ChangeUCSCmd command;
     EXPECT_EQ(command.run(), 1);
     EXPECT_GOLDEN("change_ucs.txt", host.transcript());
@@ -86,7 +87,8 @@ TEST_F(CadAppCommandsTest, WithoutHostOrCoordinateSystemsTheCommandSaysSoAndChan
     // A host without coordinate systems: the three questions, then the report.
     reports.events.clear();
     withHost(true);
-    host.pointAnswers = {drawgtest::ScriptedHost::Xyz{1, 0, 0}, drawgtest::ScriptedHost::Xyz{2, 0, 0}, drawgtest::ScriptedHost::Xyz{3, 0, 0}};
+    host.pointAnswers = {drawgtest::ScriptedHost::Xyz{1, 0, 0}, drawgtest::ScriptedHost::Xyz{2, 0, 0},
+                         drawgtest::ScriptedHost::Xyz{3, 0, 0}};
     zel_ChangeUCSCmd noUcs;
     EXPECT_EQ(noUcs.run(), 1);
     EXPECT_EQ(host.only({"getPointWithPrompt"}).size(), 3u);
@@ -284,8 +286,8 @@ TEST_F(CadAppCommandsTest, TableUsesTheMainViewsOwnTableDialogAndHandsItBack)
 TEST_F(CadAppCommandsTest, TheMessagesBuildTheirCommands)
 {
     cm_registerPackage(cm_drawingPackage());
-    for (const char* name : {"ChangeUCSCmd", "Switch3DGr", "Generate3DCmd", "OpenTable", "UpdtGrCmd",
-                             "ObjectInfoCmd", "ObjectDataCmd", "DrawingAssCmd", "ExplorerCmd"}) {
+    for (const char* name : {"ChangeUCSCmd", "Switch3DGr", "Generate3DCmd", "OpenTable", "UpdtGrCmd", "ObjectInfoCmd",
+                             "ObjectDataCmd", "DrawingAssCmd", "ExplorerCmd"}) {
         SCOPED_TRACE(name);
         zel_CmdInterpreter::Factory factory = zel_CmdInterpreter::messageFactory(name);
         ASSERT_NE(factory, nullptr);

@@ -52,7 +52,10 @@ inline std::string narrow(const std::wstring& text)
     }
     return out;
 }
-inline std::string narrow(const zel_UcString& text) { return narrow(std::wstring(text.asWChar())); }
+inline std::string narrow(const zel_UcString& text)
+{
+    return narrow(std::wstring(text.asWChar()));
+}
 
 inline std::string number(double value)
 {
@@ -82,12 +85,12 @@ inline std::string golden(const std::string& name, const std::string* actual = n
         std::ofstream(goldenPath(name), std::ios::binary) << *actual;
     return readFile(goldenPath(name));
 }
-#define EXPECT_GOLDEN(name, text)                                                                              \
-    do {                                                                                                       \
-        const std::string actual_ = (text);                                                                    \
-        const std::string expected_ = drawgtest::golden(name, &actual_);                                       \
-        EXPECT_FALSE(expected_.empty()) << name;                                                               \
-        EXPECT_EQ(actual_, expected_) << name;                                                                 \
+#define EXPECT_GOLDEN(name, text)                                                                                      \
+    do {                                                                                                               \
+        const std::string actual_ = (text);                                                                            \
+        const std::string expected_ = drawgtest::golden(name, &actual_);                                               \
+        EXPECT_FALSE(expected_.empty()) << name;                                                                       \
+        EXPECT_EQ(actual_, expected_) << name;                                                                         \
     } while (false)
 
 // The reports, in order: "error TEXT" and "message TEXT".

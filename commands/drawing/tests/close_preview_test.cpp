@@ -5,10 +5,10 @@
 #include "highlight_world.h"
 
 #include "CmdSystem.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_DependencyTable.h"
-#include "QBRDatabaseMgr.h"
 #include "zel_CloseVoskareCmd.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -25,9 +25,7 @@ using Lines = std::vector<std::string>;
 // The main view: records when its information system is closed.
 class RecordingMainView : public zel_InfoManager {
 public:
-    explicit RecordingMainView(std::function<void()> closing) : zel_InfoManager(false), m_closing(std::move(closing))
-    {
-    }
+    explicit RecordingMainView(std::function<void()> closing) : zel_InfoManager(false), m_closing(std::move(closing)) {}
     void closeInfoSystem() override { m_closing(); }
 
 private:
@@ -72,7 +70,8 @@ protected:
     {
         withHost(true);
         host.onSessionClosing = [this] { trace.push_back("host told:" + state()); };
-        CmdSystem::setTreeWindow(tree = new RecordingTreeWindow([this] { trace.push_back("tree deleted:" + state()); }));
+        CmdSystem::setTreeWindow(tree =
+                                     new RecordingTreeWindow([this] { trace.push_back("tree deleted:" + state()); }));
         ow_GlobalContext::instance().setConnectDependencies(new ow_DependencyTable);
         ow_GlobalContext::instance().setLinkDependencies(new ow_DependencyTable);
         current(drawing);

@@ -107,8 +107,7 @@ TEST_F(ExplorerTest, ArgumentsNotGivenBecomeEmptyTextsNullPointAndZeroEntity)
     EXPECT_EQ(host.only({"getWideStringArgument", "getPointArgument", "getEntityArgument", "getPointListArgument",
                          "explore", "setExplorerValue"}),
               (Lines{"getWideStringArgument 1", "getPointArgument 1", "getEntityArgument 1", "getPointListArgument 1",
-                     "getWideStringArgument 1", "explore 0 0 [] null \"\" \"\" 0 true 0",
-                     "setExplorerValue 0.5"}));
+                     "getWideStringArgument 1", "explore 0 0 [] null \"\" \"\" 0 true 0", "setExplorerValue 0.5"}));
 }
 
 TEST_F(ExplorerTest, EachResultCodeDoesItsOwnThingOnTheHost)
@@ -117,9 +116,9 @@ TEST_F(ExplorerTest, EachResultCodeDoesItsOwnThingOnTheHost)
         int code;
         std::string call;
     };
-    for (const Case& c : {Case{-6, "setExplorerValue 0.5"}, Case{-3, "insertObjectByLoid LOID-42"},
-                          Case{-2, "openHostBatch"}, Case{1, "setExplorerPoint (1,2,3) true"},
-                          Case{5, "openHostBatch"}, Case{0, "openHostBatch"}}) {
+    for (const Case& c :
+         {Case{-6, "setExplorerValue 0.5"}, Case{-3, "insertObjectByLoid LOID-42"}, Case{-2, "openHostBatch"},
+          Case{1, "setExplorerPoint (1,2,3) true"}, Case{5, "openHostBatch"}, Case{0, "openHostBatch"}}) {
         SCOPED_TRACE(c.code);
         host.clearCalls();
         withHost(true);
@@ -161,8 +160,7 @@ TEST_F(ExplorerTest, AReadingThatStopsEndsQuietlyBeforeTheExplorer)
         zel_ExplorerCmd command;
         EXPECT_EQ(command.run(), 1);
         EXPECT_TRUE(host.only({"explore", "endHostCommand"}) == Lines{"endHostCommand"});
-        EXPECT_EQ(host.only({"getWideStringArgument", "getPointArgument", "getEntityArgument",
-                             "getPointListArgument"})
+        EXPECT_EQ(host.only({"getWideStringArgument", "getPointArgument", "getEntityArgument", "getPointListArgument"})
                       .size(),
                   std::size_t(stop + 1));
         host.wideTexts.clear();

@@ -7,6 +7,7 @@
 #include "highlight_world.h"
 
 #include "CmdSystem.h"
+#include "FakeCadHost.h"
 #include "QBRDatabaseMgr.h"
 #include "cm_Registration.h"
 #include "giu_GuiContext.h"
@@ -15,30 +16,29 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
-#include "zel_CmdInterpreter.h"
-#include "zel_GenDrawingCmd.h"
-#include "zel_InfoManager.h"
-#include "zel_ConnectionPoint.h"
 #include "ui_Core.h"
 #include "ui_Presenter.h"
-#include "zel_Property.h"
-#include "zel_XConnection.h"
-#include "zel_XAssignArea.h"
 #include "vskr_XRefData.h"
-#include "FakeCadHost.h"
+#include "zel_CmdInterpreter.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_GenDrawingCmd.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Line.h"
-#include "zel_PolyLine.h"
 #include "zel_Point.h"
+#include "zel_PolyLine.h"
+#include "zel_Property.h"
+#include "zel_XAssignArea.h"
+#include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -210,8 +210,8 @@ protected:
         for (std::uint32_t i = 0; i < objects.count(); ++i) {
             zel_XCadObject* o = objects.at(i);
             zel_PropertyObject* owner = o->getGraphicObject();
-            lines.push_back(std::string(o->getHandles().asChar()) + " owner=" +
-                            (owner != nullptr ? narrow(owner->name().asWChar()) : std::string("-")));
+            lines.push_back(std::string(o->getHandles().asChar()) +
+                            " owner=" + (owner != nullptr ? narrow(owner->name().asWChar()) : std::string("-")));
         }
         std::sort(lines.begin(), lines.end());
         const std::string name = narrow(d->name().asWChar());
@@ -315,8 +315,8 @@ TEST_F(GenDrawingTest, RecordedNamesThatAreNoUsableDatabaseDetachWithoutConnecti
         bool projectCleared;
     };
     const Case cases[] = {
-        {"../../etc/passwd", true}, {"/tmp/x.prj", true}, {"a b.prj", true}, {"missing.prj", true},
-        {"x;DROP.prj", true},       {"REVISION", true},
+        {"../../etc/passwd", true}, {"/tmp/x.prj", true}, {"a b.prj", true},
+        {"missing.prj", true},      {"x;DROP.prj", true}, {"REVISION", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.recorded);
@@ -428,7 +428,8 @@ TEST_F(GenDrawingTest, DrawingCheckDeletesOrphansOnlyWhenTheHostCanTellAndFindsF
         const char* golden;
         bool entityInterface;
     };
-    const Case cases[] = {{"gen_drawing_check_with_entities.txt", true}, {"gen_drawing_check_without_entities.txt", false}};
+    const Case cases[] = {{"gen_drawing_check_with_entities.txt", true},
+                          {"gen_drawing_check_without_entities.txt", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.golden);
         drawing->setPropertyText(vc_String(L"DRAWINGCHECK_REQUIRED"), vc_String(L"0"), false);
@@ -592,8 +593,8 @@ TEST_F(GenDrawingTest, GeometryUpdateReadsLinesAreasAndReferencesFromTheHostOrKe
     }
     refHost.detach();
     // The user stretched the line in the drawing.
-    ASSERT_TRUE(refHost.drawing().setVertices(std::wstring(lineHandle.begin(), lineHandle.end()),
-                                               {{0, 0, 0}, {2500, 0, 0}}));
+    ASSERT_TRUE(
+        refHost.drawing().setVertices(std::wstring(lineHandle.begin(), lineHandle.end()), {{0, 0, 0}, {2500, 0, 0}}));
 
     zel_PolyLine outline;
     const zel_Point corners[] = {{0, 0, 0}, {2000, 0, 0}, {2000, 2000, 0}, {0, 2000, 0}};
@@ -611,7 +612,8 @@ TEST_F(GenDrawingTest, GeometryUpdateReadsLinesAreasAndReferencesFromTheHostOrKe
     };
     vskr_XRefList* records = ow_UtilityContext::instance().crossRefRecords();
     ASSERT_NE(records, nullptr);
-    const std::string noHost = "message " + narrow(zel_LangInterface::langStr(vc_String(L"INFO_UPDATEGRAPHICS_NOHOST")).wstr());
+    const std::string noHost =
+        "message " + narrow(zel_LangInterface::langStr(vc_String(L"INFO_UPDATEGRAPHICS_NOHOST")).wstr());
 
     // Without a host: the stored course stays, the list of references is emptied, the user is told.
     {

@@ -5,14 +5,14 @@
 
 #include "highlight_world.h"
 
+#include "kit_Notifier.h"
+#include "kit_Window.h"
 #include "ow_FileUtil.h"
 #include "ow_UserManager.h"
 #include "ui_Core.h"
-#include "kit_Notifier.h"
-#include "kit_Window.h"
 #include "zel_HighlightObjectsCmd.h"
-#include "zel_ZoomObjectCmd.h"
 #include "zel_LangInterface.h"
+#include "zel_ZoomObjectCmd.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,10 @@ using hltest::narrow;
 
 class HighlightTest : public HighlightWorld {
 protected:
-    static std::string noGraphic() { return narrow(zel_LangInterface::langStr(vc_String(L"WARNING_NO_GRAPHIC")).wstr()); }
+    static std::string noGraphic()
+    {
+        return narrow(zel_LangInterface::langStr(vc_String(L"WARNING_NO_GRAPHIC")).wstr());
+    }
     ui::Core& core = ui::Core::instance();
 };
 
@@ -159,9 +162,8 @@ TEST_F(HighlightTest, ZoomInPlaceRestoresTheViewAsTheKeyAndTheZoomResultSay)
         zel_ZoomObjectCmd command(static_cast<zel_PropertyObject*>(valve), true, drawing, c.pan);
         EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(command.zoomResult(), c.zoomResult);
-        const Lines lines =
-            host.only({"beginHostAction", "saveView", "zoomToHandles", "panToHandles", "highlightAndWait",
-                       "restoreView", "endHostAction"});
+        const Lines lines = host.only({"beginHostAction", "saveView", "zoomToHandles", "panToHandles",
+                                       "highlightAndWait", "restoreView", "endHostAction"});
         ASSERT_EQ(lines.size(), 6u) << host.transcript();
         EXPECT_EQ(lines[0], "beginHostAction");
         EXPECT_EQ(lines[1], "saveView $VC_VIEW1");
@@ -225,8 +227,7 @@ TEST_F(HighlightTest, AnotherDrawingOfTheHostsKindIsOpenedThroughTheHost)
         Lines expected;
     } cases[] = {
         {true, {"openDrawingWithStartup " + name + "|(A_ZOOM_STARTUP_OBJECT T) |"}},
-        {false,
-         {"openDrawingWithStartup " + name + "|(A_ZOOM_STARTUP_OBJECT T) |", "sendRequest OPENDRAWING|" + name}},
+        {false, {"openDrawingWithStartup " + name + "|(A_ZOOM_STARTUP_OBJECT T) |", "sendRequest OPENDRAWING|" + name}},
     };
     withHost(true);
     current(other);
@@ -287,12 +288,12 @@ TEST_F(HighlightTest, TheStartUpFileNamesTheDrawingTheVerbAndTheObjects)
         EXPECT_EQ(c.run(), 4);
         std::string golden = hltest::readFile(std::string(COMMANDS_FIXTURES) + "/drawing/tests/golden/" + c.golden);
         ASSERT_FALSE(golden.empty());
-        for (const auto& [mark, text] : std::vector<std::pair<std::string, std::string>>{
-                 {"{DATABASE}", database},
-                 {"{DRAWING}", loid(drawing)},
-                 {"{PUMP_GRAPHIC}", loid(pumpGraphic)},
-                 {"{MOTOR_GRAPHIC}", loid(motorGraphic)},
-                 {"{VALVE}", loid(valve)}}) {
+        for (const auto& [mark, text] :
+             std::vector<std::pair<std::string, std::string>>{{"{DATABASE}", database},
+                                                              {"{DRAWING}", loid(drawing)},
+                                                              {"{PUMP_GRAPHIC}", loid(pumpGraphic)},
+                                                              {"{MOTOR_GRAPHIC}", loid(motorGraphic)},
+                                                              {"{VALVE}", loid(valve)}}) {
             for (std::size_t at = golden.find(mark); at != std::string::npos; at = golden.find(mark))
                 golden.replace(at, mark.size(), text);
         }

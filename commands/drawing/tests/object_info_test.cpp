@@ -5,12 +5,12 @@
 #include "cad_message_world.h"
 
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
-#include "zel_InfoManager.h"
 #include "giu_GuiContext.h"
+#include "ow_Database.h"
+#include "zel_CmdInterpreter.h"
+#include "zel_InfoManager.h"
 #include "zel_ObjectDataCmd.h"
 #include "zel_ObjectInfoCmd.h"
-#include "zel_CmdInterpreter.h"
 #include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
@@ -162,8 +162,8 @@ TEST_F(ObjectCommandsTest, NoArgumentsOrNoHostOpenNothing)
     host.setCommandArguments({});
     zel_ObjectDataCmd noArguments;
     EXPECT_EQ(noArguments.run(), 1);
-    EXPECT_EQ(host.calls(), (Lines{"startHostCommand", "getEntityArgument 1", "getStringArgument 1",
-                                   "endHostCommand"}));
+    EXPECT_EQ(host.calls(),
+              (Lines{"startHostCommand", "getEntityArgument 1", "getStringArgument 1", "endHostCommand"}));
     withHost(false);
     zel_ObjectDataCmd noHost;
     EXPECT_EQ(noHost.run(), 1);

@@ -75,21 +75,27 @@ TEST_F(ArticleFilterTest, ModesLimitsAndFavouritesDecideWhichFittingArticlesCome
         {"mode 0 with limit 0 stops after the first", "ZEL-PIPE;0;0;DN;<;DN\n", 0, {"P65"}},
         {"mode 0 with limit 1 stops after the second", "ZEL-PIPE;0;0;DN;<;DN\n", 1, {"P65", "P80"}},
         {"mode 1: the first fitting alone", "ZEL-PIPE;0;1;DN;<;DN\n", 200000, {"P65"}},
-        {"mode 2 with '<': the smallest above, equal ones all stay", "ZEL-PIPE;0;2;DN;<;DN\n", 200000,
-         {"P65", "P65b"}},
+        {"mode 2 with '<': the smallest above, equal ones all stay", "ZEL-PIPE;0;2;DN;<;DN\n", 200000, {"P65", "P65b"}},
         {"mode 3: the first of the best", "ZEL-PIPE;0;3;DN;<;DN\n", 200000, {"P65"}},
         {"mode 2 with '>': the largest below", "ZEL-PIPE;0;2;DN;>;DN\n", 200000, {"P40"}},
-        {"mode 2 with '>=' on the pressure: the largest up to 16", "ZEL-PIPE;0;2;PN;>=;PN\n", 200000,
-         {"P65", "P80"}},
+        {"mode 2 with '>=' on the pressure: the largest up to 16", "ZEL-PIPE;0;2;PN;>=;PN\n", 200000, {"P65", "P80"}},
         {"two terms on one line: both must hold", "ZEL-PIPE;0;0;DN;<;DN;PN;=;PN\n", 200000, {"P65", "P80"}},
         {"favourites: only articles marked '*'", "ZEL-PIPE;1;0;DN;<>;DN\n", 200000, {"P40", "P80"}},
-        {"a favourites switch on any line counts for all", "ZEL-PIPE;0;0;DN;<;DN\nZEL-PIPE;1;0;PN;=;PN\n",
-         200000, {"P80", "P80"}},
-        {"an article without the article property is passed over", "ZEL-PIPE;0;0;DN;>;PN\n", 200000,
+        {"a favourites switch on any line counts for all",
+         "ZEL-PIPE;0;0;DN;<;DN\nZEL-PIPE;1;0;PN;=;PN\n",
+         200000,
+         {"P80", "P80"}},
+        {"an article without the article property is passed over",
+         "ZEL-PIPE;0;0;DN;>;PN\n",
+         200000,
          {"P40", "P65", "P80", "P65b"}},
-        {"a term whose object property is missing is left out", "ZEL-PIPE;0;0;NOTHERE;=;DN;DN;<;DN\n", 200000,
+        {"a term whose object property is missing is left out",
+         "ZEL-PIPE;0;0;NOTHERE;=;DN;DN;<;DN\n",
+         200000,
          {"P65", "P80", "P65b", "P100"}},
-        {"a left-out last term does not shut the line", "ZEL-PIPE;0;0;DN;<;DN;NOTHERE;=;DN\n", 200000,
+        {"a left-out last term does not shut the line",
+         "ZEL-PIPE;0;0;DN;<;DN;NOTHERE;=;DN\n",
+         200000,
          {"P65", "P80", "P65b", "P100"}},
         {"a term cut short is no term", "ZEL-PIPE;0;0;DN;<;DN;PN;=\n", 200000, {"P65", "P80", "P65b", "P100"}},
     };
@@ -149,14 +155,28 @@ TEST(ArticleFilterTerms, TermsHoldByDataTypeAndOperator)
         bool holds;
     };
     const Case cases[] = {
-        {2, L"50", "<", L"65 mm", true},     {2, L"50", "<", L"50", false},   {2, L"50", ">=", L"50", true},
-        {2, L"50", "<>", L"50.5", true},     {3, L"2.5", "<=", L"2.5", true}, {2, L"1", "=", L"1.0000000001", true},
-        {1, L"16", "=", L"16", true},        {1, L"16", ">", L"10", true},    {1, L"16", "<>", L"16", false},
-        {0, L"B", "=", L"B", true},          {0, L"B", "=", L"b", false},     {0, L"a9", "<", L"A10", true},
-        {0, L"A10", ">", L"a9", true},       {0, L"", ">", L"x", true},       {0, L"x", "<=", L"", true},
-        {0, L"", "<", L"x", true},           {0, L"x", "<", L"", false},      {0, L"x", "<>", L"y", true},
+        {2, L"50", "<", L"65 mm", true},
+        {2, L"50", "<", L"50", false},
+        {2, L"50", ">=", L"50", true},
+        {2, L"50", "<>", L"50.5", true},
+        {3, L"2.5", "<=", L"2.5", true},
+        {2, L"1", "=", L"1.0000000001", true},
+        {1, L"16", "=", L"16", true},
+        {1, L"16", ">", L"10", true},
+        {1, L"16", "<>", L"16", false},
+        {0, L"B", "=", L"B", true},
+        {0, L"B", "=", L"b", false},
+        {0, L"a9", "<", L"A10", true},
+        {0, L"A10", ">", L"a9", true},
+        {0, L"", ">", L"x", true},
+        {0, L"x", "<=", L"", true},
+        {0, L"", "<", L"x", true},
+        {0, L"x", "<", L"", false},
+        {0, L"x", "<>", L"y", true},
         {5, L"1.1.2020", "=", L"1.1.2020", true},
-        {7, L"memo", ">=", L"MEMO", true},   {4, L"1", "=", L"1", false},     {6, L"10:00", "=", L"10:00", false},
+        {7, L"memo", ">=", L"MEMO", true},
+        {4, L"1", "=", L"1", false},
+        {6, L"10:00", "=", L"10:00", false},
         {0, L"x", "~", L"x", false},
     };
     for (const Case& c : cases) {
@@ -184,11 +204,20 @@ TEST(ArticleFilterTerms, PreferTermKeepsTheSmallestBelowAndTheLargestAbove)
         int answer;
     };
     const Case cases[] = {
-        {2, "<", L"80", L"65", 1},    {2, "<", L"65", L"80", 2},    {2, "<=", L"65", L"65", 0},
-        {2, ">", L"80", L"65", 2},    {2, ">=", L"65", L"80", 1},   {1, "<", L"10", L"9", 1},
-        {1, ">", L"10", L"9", 2},     {3, "<", L"2 m", L"3 m", 2},  {0, "<", L"A10", L"a9", 1},
-        {0, ">", L"A10", L"a9", 2},   {5, "<", L"2.1.2020", L"1.1.2020", 1},
-        {2, "=", L"1", L"2", 0},      {2, "<>", L"1", L"2", 0},     {4, "<", L"1", L"0", 0},
+        {2, "<", L"80", L"65", 1},
+        {2, "<", L"65", L"80", 2},
+        {2, "<=", L"65", L"65", 0},
+        {2, ">", L"80", L"65", 2},
+        {2, ">=", L"65", L"80", 1},
+        {1, "<", L"10", L"9", 1},
+        {1, ">", L"10", L"9", 2},
+        {3, "<", L"2 m", L"3 m", 2},
+        {0, "<", L"A10", L"a9", 1},
+        {0, ">", L"A10", L"a9", 2},
+        {5, "<", L"2.1.2020", L"1.1.2020", 1},
+        {2, "=", L"1", L"2", 0},
+        {2, "<>", L"1", L"2", 0},
+        {4, "<", L"1", L"0", 0},
         {1, "<", L"05", L"5", 2},
     };
     for (const Case& c : cases) {
@@ -196,8 +225,7 @@ TEST(ArticleFilterTerms, PreferTermKeepsTheSmallestBelowAndTheLargestAbove)
         term.dataType = c.dataType;
         term.op = c.op;
         EXPECT_EQ(owu_ArticleFilter::preferTerm(term, zel_UcString(c.a), zel_UcString(c.b)), c.answer)
-            << c.dataType << " " << c.op << " '" << vc_String(c.a).asChar() << "' '" << vc_String(c.b).asChar()
-            << "'";
+            << c.dataType << " " << c.op << " '" << vc_String(c.a).asChar() << "' '" << vc_String(c.b).asChar() << "'";
     }
 }
 

@@ -169,7 +169,8 @@ TEST_F(AssignAllTest, TheCommandSystemAndTheInterpreterRunIt)
     host.attach();
     const std::string motorId = theDatabase().loidText(motor).asChar();
     const std::string unitId = theDatabase().loidText(unit2).asChar();
-    host.setCommandArguments({std::wstring(motorId.begin(), motorId.end()), std::wstring(unitId.begin(), unitId.end())});
+    host.setCommandArguments(
+        {std::wstring(motorId.begin(), motorId.end()), std::wstring(unitId.begin(), unitId.end())});
     zel_CmdInterpreter::Factory factory = zel_CmdInterpreter::messageFactory("AssignCmd");
     ASSERT_NE(factory, nullptr);
     std::unique_ptr<zel_Command> command(factory(nullptr));

@@ -23,9 +23,9 @@
 #include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyListInfo.h"
-#include "zel_Project.h"
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 #include "zel_XPropertyText.h"
@@ -237,8 +237,8 @@ protected:
         InfoProjectTest::SetUp();
         zel_LangInterface::clear();
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
-        layouts = std::make_unique<vc_EnvironmentScope>(vc_String(L"VRF_PATH"),
-                                                        vc_String(infotest::layerLayouts().c_str()));
+        layouts =
+            std::make_unique<vc_EnvironmentScope>(vc_String(L"VRF_PATH"), vc_String(infotest::layerLayouts().c_str()));
         manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
         ow_GlobalContext::instance().setObjectManager(manager);
         ow_GlobalContext::instance().setCurrentProject(project, false);
@@ -408,8 +408,8 @@ TEST_F(EditingCommandTest, PropertyTextsArePlacedObjectAfterObject)
     host.height = 2.5;
     host.angle = 0.5;
     const zel_Point at(1, 2, 0);
-    host.points = {at, at, std::nullopt, at, at, std::nullopt, std::nullopt, at, at, std::nullopt, std::nullopt,
-                   std::nullopt};
+    host.points = {at,           at, std::nullopt, at,           at,           std::nullopt,
+                   std::nullopt, at, at,           std::nullopt, std::nullopt, std::nullopt};
     host.crossSelections = {&pickPump, &pickTank, &pickTank};
     chooseInList("P_name");
     chooseInList("P_type");
@@ -420,17 +420,31 @@ TEST_F(EditingCommandTest, PropertyTextsArePlacedObjectAfterObject)
     const std::string pick = "getPoint \\n Objektauswahl :  -1";
     const std::string position = "getPoint \\nPosition des PropertyText :  -1";
     const std::vector<std::string> expected{
-        pick, "selectCrossObjects",
-        "getReal \\nTexth\xc3\xb6he : ", "getAngle \\nRotationswinkel : ",
-        position, "insertPropertyText 2.5 0.5",
-        position, pick, "selectCrossObjects",
-        position, "insertPropertyText 2.5 0.5",
-        position, pick, "printMessage \\n getPoint failed!!!",
+        pick,
+        "selectCrossObjects",
+        "getReal \\nTexth\xc3\xb6he : ",
+        "getAngle \\nRotationswinkel : ",
+        position,
+        "insertPropertyText 2.5 0.5",
+        position,
+        pick,
+        "selectCrossObjects",
+        position,
+        "insertPropertyText 2.5 0.5",
+        position,
+        pick,
+        "printMessage \\n getPoint failed!!!",
         // Step 1 again: the tank, a property, no height or angle.
-        pick, "selectCrossObjects",
-        position, "insertPropertyText 2.5 0.5",
-        position, pick, "printMessage \\n getPoint failed!!!",
-        pick, "printMessage \\n getPoint failed!!!", "printMessage \\n Kein Objekt in der Datenbank gefunden !",
+        pick,
+        "selectCrossObjects",
+        position,
+        "insertPropertyText 2.5 0.5",
+        position,
+        pick,
+        "printMessage \\n getPoint failed!!!",
+        pick,
+        "printMessage \\n getPoint failed!!!",
+        "printMessage \\n Kein Objekt in der Datenbank gefunden !",
     };
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(textsOf(pumpGraphic), std::vector<std::string>{"P_name"});
@@ -511,9 +525,8 @@ TEST_F(EditingCommandTest, TheLittleCommandsOpenAProjectFirstExceptForMode2)
             return 1;
         }
     };
-    zel_CmdInterpreter::registerMessage("SelectProjectCmd", [](zel_CmdInterpreter*) -> zel_Command* {
-        return new Selection;
-    });
+    zel_CmdInterpreter::registerMessage("SelectProjectCmd",
+                                        [](zel_CmdInterpreter*) -> zel_Command* { return new Selection; });
     int forwarded = 0;
     view->setMessageBoxes(new mi_KitMessageBoxes(view.get()));
     view->setMfcInfoSystem(new CountingOutside(&forwarded));
@@ -567,8 +580,8 @@ TEST_F(EditingCommandTest, Mode1WithoutACadApplicationAsksForTheName)
         view->confirmAnswer = c.confirmed;
         zel_LittleCmdsCmd command(1);
         EXPECT_EQ(command.run(), 1);
-        EXPECT_EQ(view->asked, std::vector<std::string>{lang(L"TEXT_DEFAULTSELECT") + "||" +
-                                                        lang(L"TEXT_INSERTDEFAULTOBJECTNAME")});
+        EXPECT_EQ(view->asked,
+                  std::vector<std::string>{lang(L"TEXT_DEFAULTSELECT") + "||" + lang(L"TEXT_INSERTDEFAULTOBJECTNAME")});
         EXPECT_EQ(view->boxes, c.boxes);
     }
 }
@@ -653,9 +666,8 @@ TEST_F(EditingCommandTest, Mode4AttachesTheListedWorldObjectsByTheRule)
         host.integerArgument = c.ruleOff;
         zel_LittleCmdsCmd command(4);
         EXPECT_EQ(command.run(), 1);
-        EXPECT_EQ(host.log, (std::vector<std::string>{"openHostBatch", "getStringArgument 1",
-                                                      "getStringListArgument 2", "getIntegerArgument 3",
-                                                      "closeHostBatch"}));
+        EXPECT_EQ(host.log, (std::vector<std::string>{"openHostBatch", "getStringArgument 1", "getStringListArgument 2",
+                                                      "getIntegerArgument 3", "closeHostBatch"}));
         vc_Collection<zel_PropertyObject> subs;
         target->collectSubObjects(subs, 4, zel_TypeNumberList(), zel_TypeNumberList());
         std::vector<zel_PropertyObject*> found;
@@ -677,10 +689,14 @@ TEST_F(EditingCommandTest, Mode4WithUnreadableArgumentsAttachesNothing)
         std::vector<std::string> log;
     };
     const std::vector<Case> cases{
-        {"no target", false, true,
+        {"no target",
+         false,
+         true,
          {"openHostBatch", "getStringArgument 1", "printMessage \\nERROR: getCommandArgument FAILED!",
           "closeHostBatch"}},
-        {"no list", true, false,
+        {"no list",
+         true,
+         false,
          {"openHostBatch", "getStringArgument 1", "getStringListArgument 2",
           "printMessage \\nERROR: getCommandArgument FAILED!", "closeHostBatch"}},
     };

@@ -90,7 +90,8 @@ TEST_F(ConstructionSetTest, ResetForReuseClearsTheMarkAndTheIdsBelow)
         cset->setLoids(11, 12);
         util.resetForReuse(cset);
         EXPECT_TRUE(cset->getPropertyValue(L"P_extensible").isEmpty());
-        for (zel_PropertyObject* o : {static_cast<zel_PropertyObject*>(member), static_cast<zel_PropertyObject*>(part)}) {
+        for (zel_PropertyObject* o :
+             {static_cast<zel_PropertyObject*>(member), static_cast<zel_PropertyObject*>(part)}) {
             EXPECT_EQ(o->loid1(), 0);
             EXPECT_EQ(o->loid2(), 0);
         }

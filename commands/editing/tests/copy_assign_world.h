@@ -12,6 +12,7 @@
 #include "not_placed_world.h"
 
 #include "SimulatedCadHost.h"
+#include "kit.h"
 #include "ow_GlobalContext.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
@@ -22,7 +23,6 @@
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
 #include "zel_UcString.h"
-#include "kit.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "cm_CopyDialog.h"
 #include "cm_CopyInteractiveCmd.h"
 #include "dialog_capture_qt.h"
+#include "giu_GuiContext.h"
 #include "info_qt_application.h"
 #include "kit.h"
+#include "ui_Core.h"
 #include "ui_QtPresenter.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "giu_GuiContext.h"
-#include "ui_Core.h"
 #include <algorithm>
 
 #include <QCheckBox>
@@ -34,7 +34,10 @@ public:
         made = new cm_CopyDialog;
         return static_cast<mi_CopyDialog*>(made);
     }
-    void deleteCopyDialog(void* dialog) override { delete static_cast<cm_CopyDialog*>(static_cast<mi_CopyDialog*>(dialog)); }
+    void deleteCopyDialog(void* dialog) override
+    {
+        delete static_cast<cm_CopyDialog*>(static_cast<mi_CopyDialog*>(dialog));
+    }
     cm_CopyDialog* made = nullptr;
 };
 

@@ -170,8 +170,8 @@ TEST_F(CvcCommandTest, TheTreeViewsClassNameRunsTheCheck)
 // Declines every table and records its title; answers the folder dialog.
 class RecordingAucotec : public qbr_AucotecDialogs, public owu_FileDialogs {
 public:
-    bool runSelection(const vc_String& title, Objects&, const zel_UcTokenString&, const zel_TokenString&, int,
-                      Objects&, Objects&) override
+    bool runSelection(const vc_String& title, Objects&, const zel_UcTokenString&, const zel_TokenString&, int, Objects&,
+                      Objects&) override
     {
         titles.push_back(title.asChar());
         return false;

@@ -91,9 +91,8 @@ TEST_F(DataFromToTest, TheAnswersCancelKeepAndReplace)
         EXPECT_EQ(cmd_DataFromTo().transfer(from, to), c.result);
         ASSERT_EQ(view->asked.size(), 1u);
         EXPECT_EQ(view->asked[0], textOf(L"YESNOCANCEL_DATATOFROM_COMPONENTS_DETECTED") + L"|" +
-                                      textOf(L"YES_DELETE_COMPONENTS") + L"|" + textOf(L"NO_DELETECOMPONENTS") +
-                                      L"|" + textOf(L"BUTTON_CANCEL") + L"|" +
-                                      textOf(L"TEXT_DATATOFROM_COMPONENTS_DETECTED"));
+                                      textOf(L"YES_DELETE_COMPONENTS") + L"|" + textOf(L"NO_DELETECOMPONENTS") + L"|" +
+                                      textOf(L"BUTTON_CANCEL") + L"|" + textOf(L"TEXT_DATATOFROM_COMPONENTS_DETECTED"));
         EXPECT_EQ(size(to), c.size);
         EXPECT_EQ(parts(to), c.targetParts);
         EXPECT_EQ(parts(from), Names{L"MS"}) << "the source keeps its components";

@@ -199,8 +199,8 @@ TEST_F(SearchTest, OnlyTheChosenProjectsAndTypesAreSearched)
 TEST_F(SearchTest, ADatabaseWithoutChosenProjectIsNotConnected)
 {
     cm_SearchInDatabases command;
-    const Lines hits = found(command, {other(), project()}, {L"Plant;work.prj"}, {vc_String(L"VALVE")},
-                             conditions({L"SIZE;=;DN*"}));
+    const Lines hits =
+        found(command, {other(), project()}, {L"Plant;work.prj"}, {vc_String(L"VALVE")}, conditions({L"SIZE;=;DN*"}));
     EXPECT_EQ(hits, (Lines{"Valve 1"}));
     EXPECT_FALSE(db->isConnected(other()));
 }
@@ -305,19 +305,17 @@ TEST(SearchCompare, ValuesAreComparedByTheirDataType)
         const wchar_t* op;
         bool expected;
     } cases[] = {
-        {L"Pump", L"pu*", 0, L"=", true},     {L"Pump", L"pu?p", 0, L"=", false},
-        {L"ab", L"ac", 0, L"<", true},        {L"Pump", L"*", 7, L"<>", false},
-        {L"10", L"9", 1, L">", true},         {L"10", L"9", 0, L">", false},
-        {L"1", L"1", 4, L"=", true},          {L"2.5", L"2.50", 2, L"=", true},
-        {L"2.5", L"3", 6, L"<=", true},       {L"1 m", L"100 cm", 3, L"=", false},
-        {L"1 m", L"1 m", 3, L"=", true},      {L"1 m", L"1 m", 3, L"<>", false},
-        {L"1", L"1", 9, L"=", false},         {L"1", L"1", 1, L"==", false},
+        {L"Pump", L"pu*", 0, L"=", true},    {L"Pump", L"pu?p", 0, L"=", false}, {L"ab", L"ac", 0, L"<", true},
+        {L"Pump", L"*", 7, L"<>", false},    {L"10", L"9", 1, L">", true},       {L"10", L"9", 0, L">", false},
+        {L"1", L"1", 4, L"=", true},         {L"2.5", L"2.50", 2, L"=", true},   {L"2.5", L"3", 6, L"<=", true},
+        {L"1 m", L"100 cm", 3, L"=", false}, {L"1 m", L"1 m", 3, L"=", true},    {L"1 m", L"1 m", 3, L"<>", false},
+        {L"1", L"1", 9, L"=", false},        {L"1", L"1", 1, L"==", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(utf8(c.object) + " " + utf8(c.op) + " " + utf8(c.condition));
-        EXPECT_EQ(cm_SearchInDatabases::compareValue(vc_String(c.object), vc_String(c.condition), c.type,
-                                                     vc_String(c.op)),
-                  c.expected);
+        EXPECT_EQ(
+            cm_SearchInDatabases::compareValue(vc_String(c.object), vc_String(c.condition), c.type, vc_String(c.op)),
+            c.expected);
     }
 }
 

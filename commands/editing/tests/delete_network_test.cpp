@@ -64,7 +64,10 @@ protected:
         return paths;
     }
     static std::string narrow(const std::wstring& text) { return deletetest::narrow(text); }
-    std::string state() { return networkDump() + "--- projects\n" + listing(projects) + "--- outside\n" + listing(outside); }
+    std::string state()
+    {
+        return networkDump() + "--- projects\n" + listing(projects) + "--- outside\n" + listing(outside);
+    }
 
     std::string outside;
 };
@@ -156,15 +159,10 @@ TEST_F(NetworkDeleteTest, FolderDeletionStaysInsideTheProjectsFolder)
     fs::create_directory_symlink(outside, projects + "/link");
     fs::create_directory_symlink(projects + "/inner", projects + "/inner-link");
     vc_Collection<zel_UcString> folders;
-    const std::vector<std::string> given = {projects,
-                                            projects + "/",
-                                            projects + "/../outside",
-                                            projects + "/real/../../outside",
-                                            projects + "/link",
-                                            projects + "/inner-link",
-                                            projects + "\\..\\outside",
-                                            outside,
-                                            projects + "/real"};
+    const std::vector<std::string> given = {
+        projects,           projects + "/",           projects + "/../outside",   projects + "/real/../../outside",
+        projects + "/link", projects + "/inner-link", projects + "\\..\\outside", outside,
+        projects + "/real"};
     std::vector<std::unique_ptr<zel_UcString>> held;
     for (const std::string& path : given) {
         held.push_back(std::make_unique<zel_UcString>(vc_String(path.c_str()).wstr().c_str()));

@@ -9,13 +9,13 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
-#include "zel_Project.h"
-#include "zel_WorldObject.h"
 #include "ow_ModelGuards.h"
 #include "zel_DeleteCmd.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
@@ -288,7 +288,8 @@ TEST_F(DeleteCommandTest, TheSapQuestionIsAskedForTheFirstObjectThatNeedsIt)
             EXPECT_EQ(result, 1);
             EXPECT_TRUE(gone(first));
         } else {
-            EXPECT_EQ(ask().asked, std::vector<std::string>{c.asked}) << c.type << " " << deletetest::narrow(c.property);
+            EXPECT_EQ(ask().asked, std::vector<std::string>{c.asked})
+                << c.type << " " << deletetest::narrow(c.property);
             EXPECT_EQ(result, 4) << "answered no";
             EXPECT_FALSE(gone(first));
         }

@@ -17,21 +17,21 @@
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "kit.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
-#include "zel_LangInterface.h"
-#include "zel_RootProject.h"
-#include "zel_WorldObject.h"
 #include "vc_Environment.h"
 #include "win_path.h"
-#include "ow_GlobalContext.h"
-#include "kit.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
+#include "zel_LangInterface.h"
+#include "zel_RootProject.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -98,8 +98,8 @@ public:
     int messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* b1, const wchar_t* b2,
                           const wchar_t* b3, int) override
     {
-        asked.push_back("buttons|" + narrow(text) + "|" + narrow(title) + "|" + narrow(b1) + "|" + narrow(b2) +
-                        "|" + narrow(b3));
+        asked.push_back("buttons|" + narrow(text) + "|" + narrow(title) + "|" + narrow(b1) + "|" + narrow(b2) + "|" +
+                        narrow(b3));
         if (buttonAnswers.empty())
             return 0;
         const int answer = buttonAnswers.front();
@@ -148,32 +148,31 @@ public:
     std::vector<std::string> lines;
 };
 
-inline const char kDeleteTexts[] =
-    "YESNO_DBDELQUEST=Delete the database?\n"
-    "YESNO_DBDELPATHSQUEST=Delete the project folders too\n"
-    "INFO_PRJDBDELETED=The project database was deleted.\n"
-    "INFO_PRJDBNOTDEL=The project database could not be deleted.\n"
-    "INFO_PRJDBNOTDEL_DBA=The project database could not be deleted; ask %s.\n"
-    "INFO_NODENOTEMPTY=The entry is not empty.\n"
-    "INFO_CANNOTDELDB=The root project cannot be deleted.\n"
-    "SYSWARNING_NO_DELETE_RIGHT=You have no right to delete objects of the type\n"
-    "SYSWARNING_OPEN_DOCUMENTS=Documents are open\n"
-    "ERROR_DELPRJ=Delete project\n"
-    "ERROR_ACTPRJDEL=The current project cannot be deleted.\n"
-    "ERROR_MOREUSERSINSESSION=Other users work in the project.\n"
-    "ERROR_DELDWG=Delete drawing\n"
-    "ERROR_ACTDWGNDEL=The current drawing cannot be deleted.\n"
-    "ERROR_DWGISOPEN=The drawing is open.\n"
-    "ERROR_DWGISREADONLY=The drawing file is write-protected.\n"
-    "YESNO_DELSESS=Delete the session?\n"
-    "YESNO_DELETEOBJECTS=Delete the %d objects?\n"
-    "YESNO_DELETEDOCUMENTS=Delete the %d documents?\n"
-    "TEXT_QUESTION=Question\n"
-    "TEXT_YES=Yes\n"
-    "TEXT_NO=No\n"
-    "BUTTON_OK=OK\n"
-    "BUTTON_CANCEL=Cancel\n"
-    "TEXT_DELETE_COMPOSITESUBS=With their composite sub objects\n";
+inline const char kDeleteTexts[] = "YESNO_DBDELQUEST=Delete the database?\n"
+                                   "YESNO_DBDELPATHSQUEST=Delete the project folders too\n"
+                                   "INFO_PRJDBDELETED=The project database was deleted.\n"
+                                   "INFO_PRJDBNOTDEL=The project database could not be deleted.\n"
+                                   "INFO_PRJDBNOTDEL_DBA=The project database could not be deleted; ask %s.\n"
+                                   "INFO_NODENOTEMPTY=The entry is not empty.\n"
+                                   "INFO_CANNOTDELDB=The root project cannot be deleted.\n"
+                                   "SYSWARNING_NO_DELETE_RIGHT=You have no right to delete objects of the type\n"
+                                   "SYSWARNING_OPEN_DOCUMENTS=Documents are open\n"
+                                   "ERROR_DELPRJ=Delete project\n"
+                                   "ERROR_ACTPRJDEL=The current project cannot be deleted.\n"
+                                   "ERROR_MOREUSERSINSESSION=Other users work in the project.\n"
+                                   "ERROR_DELDWG=Delete drawing\n"
+                                   "ERROR_ACTDWGNDEL=The current drawing cannot be deleted.\n"
+                                   "ERROR_DWGISOPEN=The drawing is open.\n"
+                                   "ERROR_DWGISREADONLY=The drawing file is write-protected.\n"
+                                   "YESNO_DELSESS=Delete the session?\n"
+                                   "YESNO_DELETEOBJECTS=Delete the %d objects?\n"
+                                   "YESNO_DELETEDOCUMENTS=Delete the %d documents?\n"
+                                   "TEXT_QUESTION=Question\n"
+                                   "TEXT_YES=Yes\n"
+                                   "TEXT_NO=No\n"
+                                   "BUTTON_OK=OK\n"
+                                   "BUTTON_CANCEL=Cancel\n"
+                                   "TEXT_DELETE_COMPOSITESUBS=With their composite sub objects\n";
 
 // The network world: a system database with a domain and this computer's
 // host entry, a project database "plant.prj" whose root project the current
@@ -252,8 +251,7 @@ protected:
         });
         return loid;
     }
-    ow_DbNetwork* objectEntry(const char* type, const wchar_t* entryName, const std::string& loid,
-                              ow_DbNetwork* parent)
+    ow_DbNetwork* objectEntry(const char* type, const wchar_t* entryName, const std::string& loid, ow_DbNetwork* parent)
     {
         ow_DbNetwork* made = entry(type, entryName, parent);
         made->setLoid(zel_String(loid.c_str()));

@@ -5,6 +5,7 @@
 #include "copy_assign_world.h"
 
 #include "CmdSystem.h"
+#include "PClass.h"
 #include "cm_CopyInteractiveCmd.h"
 #include "giu_SpecialLink.h"
 #include "mi_CopyDialog.h"
@@ -13,9 +14,8 @@
 #include "vc_EnvironmentScope.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
-#include "zel_InfoManager.h"
 #include "zel_ConnectionPoint.h"
-#include "PClass.h"
+#include "zel_InfoManager.h"
 
 #include <fstream>
 #include <iterator>
@@ -31,7 +31,10 @@ using Lines = std::vector<std::string>;
 // answers with the choice given.
 class ScriptedCopyDialog : public mi_CopyDialog {
 public:
-    void setCopyEvenWhenNotConfirmed(bool on) override { calls.push_back(on ? "evenUnconfirmed 1" : "evenUnconfirmed 0"); }
+    void setCopyEvenWhenNotConfirmed(bool on) override
+    {
+        calls.push_back(on ? "evenUnconfirmed 1" : "evenUnconfirmed 0");
+    }
     void enableDrawingOptions() override { calls.push_back("drawingOptions"); }
     void setWithDocumentGroups(bool on) override { calls.push_back(on ? "documentGroups 1" : "documentGroups 0"); }
     void show(Objects& objects, Objects& allOwners, Objects& directOwners, Objects& subObjects) override
@@ -204,8 +207,8 @@ TEST_F(CopyTest, TheConstructionSetsPartnersAreOfferedWithTheOwners)
         joinAt(set, named(object("ZEL-MOTR"), L"Plain"), L"X1");
         set->addSubObject(pump, ow_LinkKind::STRUCTURE);
         dialog.shown.clear();
-        cm_CopyInteractiveCmd command(list({c.setIsCopied ? static_cast<zel_PropertyObject*>(set) : pump}),
-                                      nullptr, true, false, false);
+        cm_CopyInteractiveCmd command(list({c.setIsCopied ? static_cast<zel_PropertyObject*>(set) : pump}), nullptr,
+                                      true, false, false);
         EXPECT_EQ(command.run(), 1);
         ASSERT_EQ(dialog.shown.size(), 4u);
         EXPECT_EQ(dialog.shown[1], c.owners);
@@ -247,11 +250,15 @@ TEST_F(CopyTest, OptionWordsFollowTheDialogsChoice)
     };
     const Case cases[] = {
         {"defaults", {false, false, true, false, true, false}, false, "resetCreator;resetCounter"},
-        {"all on", {true, true, true, true, true, true}, false,
+        {"all on",
+         {true, true, true, true, true, true},
+         false,
          "resetVisibility;resetObjectRevision;resetDocumentRevision;resetCreator;enableAutoMerge;resetCounter"},
         {"all off", {false, false, false, false, false, false}, false, ""},
         {"visibility and merge", {false, false, false, true, false, true}, false, "resetVisibility;enableAutoMerge"},
-        {"drawing copy mode", {false, false, true, false, true, false}, true,
+        {"drawing copy mode",
+         {false, false, true, false, true, false},
+         true,
          "resetCreator;resetCounter;skipMadeByObjs"},
     };
     for (const Case& c : cases) {
@@ -386,8 +393,7 @@ TEST_F(CopyTest, TheClipboardHoldsTheCopiesOfTheUnion)
     for (const std::string& name : held())
         dump << name << "\n";
     dump << "options " << command.getOptionText().asChar() << "\n";
-    std::ifstream in(std::string(COMMANDS_FIXTURES) + "/editing/tests/fixtures/copy_clipboard.txt",
-                     std::ios::binary);
+    std::ifstream in(std::string(COMMANDS_FIXTURES) + "/editing/tests/fixtures/copy_clipboard.txt", std::ios::binary);
     const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(dump.str(), golden);
     // The originals stay where they were.

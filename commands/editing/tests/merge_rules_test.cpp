@@ -12,9 +12,9 @@
 #include "owu_PropertyObjectMerge.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
-#include "zel_ClipBoardManager.h"
 #include "vc_FileReader.h"
 #include "win_test_support.h"
+#include "zel_ClipBoardManager.h"
 
 #include <gtest/gtest.h>
 
@@ -104,8 +104,8 @@ TEST_F(MergeRulesTest, RulesFilesChooseWhatIsMergedAndTheMergedObjectsGo)
             answerTable(c.rows, &offered);
         owu_PropertyObjectMerge merge;
         ASSERT_TRUE(merge.mergeObjects(newObjects(), vc_String(L"\\PRJCOPY.MRG"),
-                                       c.withParent ? giu_GuiContext::instance().dialogParent() : nullptr, true,
-                                       true, true, true));
+                                       c.withParent ? giu_GuiContext::instance().dialogParent() : nullptr, true, true,
+                                       true, true));
         EXPECT_TRUE(core.script().empty());
         std::vector<std::string> wanted;
         for (const std::string& name : c.offered)
@@ -206,8 +206,7 @@ TEST_F(MergeRulesTest, RunsThatCannotStartChangeNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         vc_EnvironmentScope config(vc_String(L"CONFIG_PATH"), vc_String(wintest::TempDir::widen(c.config).c_str()));
-        vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"),
-                                   vc_String(wintest::TempDir::widen(c.global).c_str()));
+        vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(wintest::TempDir::widen(c.global).c_str()));
         if (c.noProject)
             ow_GlobalContext::instance().setCurrentProject(nullptr, false);
         owu_PropertyObjectMerge merge;
@@ -276,8 +275,8 @@ TEST_F(MergeRulesTest, AChosenCandidateTakesInEveryObjectPairedWithIt)
     list.append(first);
     list.append(second);
     owu_PropertyObjectMerge merge;
-    ASSERT_TRUE(merge.mergeObjects(list, vc_String(L"\\PRJCOPY.MRG"), giu_GuiContext::instance().dialogParent(),
-                                   false, true, true, true));
+    ASSERT_TRUE(merge.mergeObjects(list, vc_String(L"\\PRJCOPY.MRG"), giu_GuiContext::instance().dialogParent(), false,
+                                   true, true, true));
     EXPECT_EQ(offered, std::vector<std::string>({"Pump-d"})) << "one row per candidate";
     EXPECT_EQ(merge.mergedInto(first), existing);
     EXPECT_EQ(merge.mergedInto(second), existing);
@@ -393,8 +392,8 @@ TEST_F(MergeRulesTest, TheCheckOutReachesTheMergeThroughTheSeam)
     build(L"-c");
     auto config = configIn("keyed");
     // The command layer's start-up installed the merge.
-    ASSERT_TRUE(gi_CheckOutMerge::mergeObjects(newObjects(), vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true,
-                                               true));
+    ASSERT_TRUE(
+        gi_CheckOutMerge::mergeObjects(newObjects(), vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true, true));
     expectGolden("seam.txt");
 }
 

@@ -49,10 +49,7 @@ public:
     void showText(const wchar_t* text) override { lines.push_back(text ? text : L""); }
     void report(const zel_UcString& text) override { lines.push_back(text.asWChar()); }
     void reportAndShow(const zel_UcString& text) override { lines.push_back(text.asWChar()); }
-    bool said(const wchar_t* key) const
-    {
-        return std::find(lines.begin(), lines.end(), textOf(key)) != lines.end();
-    }
+    bool said(const wchar_t* key) const { return std::find(lines.begin(), lines.end(), textOf(key)) != lines.end(); }
     std::vector<std::wstring> lines;
 };
 
@@ -85,8 +82,8 @@ protected:
         savedUser = vc_Environment::userName();
         vc_Environment::setUserName(vc_String(L"anna"));
         objects = makeIn<zel_ObjectManager>(definitions());
-        for (const char* rule : {"ZEL-PLNT;ZEL-UNIT;1:n;STRUCTURE", "ZEL-UNIT;ZEL-PUMP;1:n;STRUCTURE",
-                                 "ZEL-PUMP;ZEL-MOTR;1:n;COMPOSITE"})
+        for (const char* rule :
+             {"ZEL-PLNT;ZEL-UNIT;1:n;STRUCTURE", "ZEL-UNIT;ZEL-PUMP;1:n;STRUCTURE", "ZEL-PUMP;ZEL-MOTR;1:n;COMPOSITE"})
             objects->addLinkType(zel_TokenString(rule, ";"));
         ow_GlobalContext::instance().setObjectManager(objects);
         plantProject = makeIn<zel_Project>(project());

@@ -26,7 +26,10 @@
 namespace pathtest {
 namespace {
 
-std::string lang(const wchar_t* key) { return narrow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).wstr().c_str())); }
+std::string lang(const wchar_t* key)
+{
+    return narrow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).wstr().c_str()));
+}
 
 // The command whose choices among candidates come from a script: each
 // choice records its title and the candidates' names and takes the next
@@ -146,7 +149,13 @@ TEST_F(PathCommandTest, TheEndsComeFromTheSelectionOrFromTheCandidatesOfTheDrawi
         {"cancelled at once", {0}, true, {}, 1, 1, {}, {}},
         {"start picked, end cancelled", {1, 0}, true, {}, 1, 3, {}, {}},
         {"start picked, end from the list", {1, 2}, true, {{"D"}}, 1, 7, {ends + "A B C D"}, {"A B C D"}},
-        {"nothing picked: the list", {1, 2}, false, {{"B"}, {"D"}}, 1, 7, {starts + "A B C D", ends + "A B C D"},
+        {"nothing picked: the list",
+         {1, 2},
+         false,
+         {{"B"}, {"D"}},
+         1,
+         7,
+         {starts + "A B C D", ends + "A B C D"},
          {"B C D"}},
         {"nothing chosen", {2}, true, {{}}, 1, 2, {starts + "A B C D"}, {}},
     };
@@ -283,14 +292,15 @@ TEST_F(PathListTest, TheRouteListHasASegmentColumnPerInnerEntryOfTheLongestRoute
     EXPECT_EQ(routeList.caption, lang(L"CMD_PATHLIST"));
     EXPECT_EQ(routeList.columns, "Pathnumber;Start;End;Segment 1;Segment 2;Segment 3");
     using Row = std::map<std::string, std::string>;
-    EXPECT_EQ(routeList.rows,
-              (std::vector<Row>{{{"Pathnumber", "1"}, {"Start", "S"}, {"End", "E"}, {"Segment 1", "T"}, {"Segment 2", "P"}},
-                                {{"Pathnumber", "2"},
-                                 {"Start", "S"},
-                                 {"End", "E"},
-                                 {"Segment 1", "T"},
-                                 {"Segment 2", "Q"},
-                                 {"Segment 3", "R"}}}));
+    EXPECT_EQ(
+        routeList.rows,
+        (std::vector<Row>{{{"Pathnumber", "1"}, {"Start", "S"}, {"End", "E"}, {"Segment 1", "T"}, {"Segment 2", "P"}},
+                          {{"Pathnumber", "2"},
+                           {"Start", "S"},
+                           {"End", "E"},
+                           {"Segment 1", "T"},
+                           {"Segment 2", "Q"},
+                           {"Segment 3", "R"}}}));
 }
 
 TEST_F(PathListTest, AChosenPropertyIsShownWhereTheEntriesHaveIt)
@@ -358,8 +368,8 @@ TEST_F(PathCommandTest, TheCommandSystemSearchesWithoutJunctionsFlowOrDrawing)
     join(v, "2", e, "1");
     join(s, "3", j, "1");
     join(j, "2", e, "2");
-    join(j, "2", k, "1");  // J.2 is a junction
-    marker(point(v, "1"), 2);  // against the flow, which the service ignores
+    join(j, "2", k, "1");                                     // J.2 is a junction
+    marker(point(v, "1"), 2);                                 // against the flow, which the service ignores
     ow_GlobalContext::instance().setCurrentDrawing(drawing);  // nothing drawn there
 
     CmdSystem::instance();

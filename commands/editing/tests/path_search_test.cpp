@@ -23,8 +23,7 @@ TEST_F(PathSearchTest, AChainGivesOneRouteWithItsPointsOnRequest)
     zel_WorldObject *a = parts[0], *c = parts[2];
     EXPECT_EQ(search({a}, {c}), (Routes{"A B C"}));
     EXPECT_EQ(search({c}, {a}), (Routes{"C B A"}));
-    EXPECT_EQ(search({a}, {c}, [](auto& cmd) { cmd.setIncludePoints(true); }),
-              (Routes{"A A.2 B.1 B B.2 C.1 C"}));
+    EXPECT_EQ(search({a}, {c}, [](auto& cmd) { cmd.setIncludePoints(true); }), (Routes{"A A.2 B.1 B B.2 C.1 C"}));
     // A start that is also the end is left out; an object without graphics
     // takes no part.
     EXPECT_EQ(search({a}, {a}), Routes{});
@@ -163,7 +162,7 @@ TEST_F(PathSearchTest, APairedValveIsPassedOnlyBetweenPairedPoints)
         int from;
         int to;
         bool passes;
-    } pairs[] = {{1, 2, true}, {2, 1, true}, {3, 4, true}, {4, 3, true},
+    } pairs[] = {{1, 2, true},  {2, 1, true},  {3, 4, true},  {4, 3, true},
                  {1, 3, false}, {2, 3, false}, {1, 4, false}, {4, 1, false}};
     for (const auto& c : pairs) {
         SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
@@ -203,8 +202,7 @@ TEST_F(PathSearchTest, ACrossReferenceIsLeftThroughThePointItWasEnteredBy)
     zel_WorldObject* b = part(L"B");
     join(a, "2", ref, "1");
     join(ref, "1", b, "1");
-    EXPECT_EQ(search({a}, {b}, [](auto& cmd) { cmd.setIncludePoints(true); }),
-              (Routes{"A A.2 Ref.1 Ref Ref.1 B.1 B"}));
+    EXPECT_EQ(search({a}, {b}, [](auto& cmd) { cmd.setIncludePoints(true); }), (Routes{"A A.2 Ref.1 Ref Ref.1 B.1 B"}));
     // Any other object with a single point ends the route there.
     zel_WorldObject* c = part(L"C");
     zel_WorldObject* one = part(L"One", "ZEL-PIPE");
@@ -248,11 +246,7 @@ TEST_F(PathSearchTest, TheJunctionLimitCountsThePointsWithSeveralPartners)
         int limit;
         Routes expected;
     } cases[] = {
-        {0, {"S Q E", "S P E"}},
-        {-1, {"S Q E", "S P E"}},
-        {1, {}},
-        {2, {"S Q E"}},
-        {3, {"S Q E", "S P E"}},
+        {0, {"S Q E", "S P E"}}, {-1, {"S Q E", "S P E"}}, {1, {}}, {2, {"S Q E"}}, {3, {"S Q E", "S P E"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.limit);

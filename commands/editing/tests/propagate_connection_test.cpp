@@ -25,8 +25,8 @@ protected:
         folder = fs::path(testing::TempDir()) / ("propagate_cfg_" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder);
-        configScope = std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"),
-                                                            vc_String(folder.wstring().c_str()));
+        configScope =
+            std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"), vc_String(folder.wstring().c_str()));
     }
     void TearDown() override
     {
@@ -36,8 +36,8 @@ protected:
     }
     void withRules()
     {
-        fs::copy_file(fs::path(COMMANDS_FIXTURES) / "editing/tests/fixtures/copy_connections.cpr", folder / "copyconn.cpr",
-                      fs::copy_options::overwrite_existing);
+        fs::copy_file(fs::path(COMMANDS_FIXTURES) / "editing/tests/fixtures/copy_connections.cpr",
+                      folder / "copyconn.cpr", fs::copy_options::overwrite_existing);
     }
     zel_ConnectionPoint* point(zel_WorldObject* owner, const wchar_t* name, const char* type)
     {
@@ -127,9 +127,7 @@ TEST_F(PropagateTest, AShortRuleOrAMissingPropertyWritesNothingAndCreatesNothing
     chooseRows({"B"});
     run({pump});
     EXPECT_EQ(value(pump, L"A_VOLT"), "24");
-    EXPECT_EQ(pump->getStoredProperty(zel_String("A_CABLE")) == nullptr ||
-                  value(pump, L"A_CABLE").empty(),
-              true);
+    EXPECT_EQ(pump->getStoredProperty(zel_String("A_CABLE")) == nullptr || value(pump, L"A_CABLE").empty(), true);
 }
 
 TEST_F(PropagateTest, FailuresAreReported)

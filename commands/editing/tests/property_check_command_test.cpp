@@ -176,7 +176,8 @@ TEST_F(CommandTest, TheMainViewsChoiceIsTakenAndItsAnswerEndsOrGoesOn)
         int runResult;
         int findings;
         int ours;  // whether our choice is asked
-    } cases[] = {{"go on", {standard}, 0, 1, 2, 0}, {"end", {standard}, 4, 4, 0, 0}, {"nothing chosen", {}, 0, 1, 2, 1}};
+    } cases[] = {
+        {"go on", {standard}, 0, 1, 2, 0}, {"end", {standard}, 4, 4, 0, 0}, {"nothing chosen", {}, 0, 1, 2, 1}};
     choice.answer = {standard};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

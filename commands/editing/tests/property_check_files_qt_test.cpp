@@ -5,15 +5,15 @@
 #include "not_placed_world.h"
 
 #include "cm_CheckFileDialog.h"
+#include "dialog_capture_qt.h"
 #include "giu_GuiContext.h"
+#include "info_qt_application.h"
+#include "kit.h"
+#include "ui_QtPresenter.h"
 #include "win_test_support.h"
 #include "zel_CheckPropertyCmd.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "dialog_capture_qt.h"
-#include "info_qt_application.h"
-#include "kit.h"
-#include "ui_QtPresenter.h"
 
 #include <QWidget>
 
@@ -99,8 +99,8 @@ TEST_F(CheckFilesQtTest, TheFilesMarkedInTheListAreChosen)
     std::vector<std::string> chosen;
     for (std::uint32_t i = 0; i < paths.count(); ++i)
         chosen.push_back(narrow(zel_UcString(paths.at(i)->asWChar())));
-    EXPECT_EQ(chosen, (std::vector<std::string>{dir.file("cfg") + "\\site\\pipes.chk",
-                                                dir.file("cfg") + "\\valves.chk"}));
+    EXPECT_EQ(chosen,
+              (std::vector<std::string>{dir.file("cfg") + "\\site\\pipes.chk", dir.file("cfg") + "\\valves.chk"}));
     paths.clearAndDestroy();
 }
 

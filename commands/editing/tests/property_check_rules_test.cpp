@@ -21,8 +21,8 @@ TEST_F(RuleTest, ARuleFileWithEveryOperatorGivesItsFindings)
     vc_Collection<zel_TableLine> lines;
     vc_Collection<zel_PropertyObject> objects;
     vc_Collection<vc_String> columns;
-    ASSERT_TRUE(command.checkWithFile(area, vc_String(fixture("property_check_rules.chk").c_str()), lines, objects, columns,
-                                      false));
+    ASSERT_TRUE(command.checkWithFile(area, vc_String(fixture("property_check_rules.chk").c_str()), lines, objects,
+                                      columns, false));
     const std::string got = findingsText(lines);
     const std::string golden = fixture("property_check_rules.golden");
     if (std::getenv("PCHK_UPDATE_GOLDEN") != nullptr)
@@ -31,7 +31,8 @@ TEST_F(RuleTest, ARuleFileWithEveryOperatorGivesItsFindings)
     ASSERT_EQ(objects.count(), lines.count());
     // Each line's object is the object the line names.
     for (std::uint32_t i = 0; i < lines.count(); ++i)
-        EXPECT_EQ(narrow(zel_UcString(lines.at(i)->getPropertyValue(L"Check_name").asWChar())), narrow(objects.at(i)->name()));
+        EXPECT_EQ(narrow(zel_UcString(lines.at(i)->getPropertyValue(L"Check_name").asWChar())),
+                  narrow(objects.at(i)->name()));
     std::vector<std::string> extra;
     for (std::uint32_t i = 0; i < columns.count(); ++i)
         extra.push_back(narrow(zel_UcString(columns.at(i)->asWChar())));
@@ -47,11 +48,8 @@ TEST_F(RuleTest, ThePatternCheckTakesLettersDigitsAndLength)
         bool syntax;       // SYNTAX reports it
         bool matchSyntax;  // MATCHSYNTAX reports it
     } cases[] = {
-        {L"AB12", false, true},
-        {L"A112", true, false},
-        {L"AB1", true, false},
-        {L"", false, false},
-        {L"AB1C", true, false},
+        {L"AB12", false, true}, {L"A112", true, false}, {L"AB1", true, false},
+        {L"", false, false},    {L"AB1C", true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(narrow(zel_UcString(c.tag)));
@@ -122,8 +120,8 @@ TEST_F(RuleTest, AQuotedMagnitudeIsComparedInItsUnit)
         const char* op;
         bool reported;
     } cases[] = {
-        {"\"1.2 m\"", ">", true},  {"\"1.6 m\"", ">", false},   {"\"1500 mm\"", "=", true},
-        {"\"1.5 m\"", "=", true}, {"\"1400\"", ">", true},     {"\"1,5 m\"", "<", false},
+        {"\"1.2 m\"", ">", true}, {"\"1.6 m\"", ">", false}, {"\"1500 mm\"", "=", true},
+        {"\"1.5 m\"", "=", true}, {"\"1400\"", ">", true},   {"\"1,5 m\"", "<", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.op) + " " + c.right);
@@ -279,13 +277,13 @@ TEST_F(RuleTest, TheCommandSystemRunsOneRuleFileOnAnObject)
     columns.clearAndDestroy();
 
     // A file that cannot be opened: the check still ran, with nothing found.
-    EXPECT_TRUE(CmdSystem::instance().checkProperties(area, vc_String(dir.file("missing.chk").c_str()), lines,
-                                                      objects, columns, false));
+    EXPECT_TRUE(CmdSystem::instance().checkProperties(area, vc_String(dir.file("missing.chk").c_str()), lines, objects,
+                                                      columns, false));
     EXPECT_EQ(lines.count(), 0u);
     EXPECT_EQ(columns.count(), 0u);
     // A folder is no rule file either.
-    EXPECT_TRUE(CmdSystem::instance().checkProperties(area, vc_String(dir.file("cfg").c_str()), lines, objects,
-                                                      columns, false));
+    EXPECT_TRUE(CmdSystem::instance().checkProperties(area, vc_String(dir.file("cfg").c_str()), lines, objects, columns,
+                                                      false));
     EXPECT_EQ(lines.count(), 0u);
 }
 

@@ -101,17 +101,21 @@ protected:
         } units[] = {{L"m", L"m", 1.0}, {L"m", L"mm", 0.001}};
         ow_GlobalElements* elements = elementsOf(definitions());
         for (const auto& u : units)
-            ASSERT_TRUE(elements->addUnitElement(makeIn<zel_UnitElement>(
-                definitions(), zel_UcString(u.base), zel_UcString(u.unit), u.mul, 0.0)));
+            ASSERT_TRUE(elements->addUnitElement(
+                makeIn<zel_UnitElement>(definitions(), zel_UcString(u.base), zel_UcString(u.unit), u.mul, 0.0)));
         ow_PropertyDefinition* length = newDefinition(project(), "LENGTH", "ZEL-PUMP");
         length->setDataType(3);
         length->setUcUnit(zel_UcString(L"mm"));
 
         set(unit1, "CODE", L"U1");
         set(unit2, "CODE", L"U2");
-        for (const auto& v : std::vector<std::pair<const char*, const wchar_t*>>{
-                 {"DN", L"100"}, {"MAXDN", L"80"}, {"PN", L"10"}, {"TAG", L"AB12"}, {"STATE", L"open"},
-                 {"KIND", L"A"}, {"LENGTH", L"1500"}})
+        for (const auto& v : std::vector<std::pair<const char*, const wchar_t*>>{{"DN", L"100"},
+                                                                                 {"MAXDN", L"80"},
+                                                                                 {"PN", L"10"},
+                                                                                 {"TAG", L"AB12"},
+                                                                                 {"STATE", L"open"},
+                                                                                 {"KIND", L"A"},
+                                                                                 {"LENGTH", L"1500"}})
             set(pump, v.first, v.second);
         set(motor, "TAG", L"A1B2");
         set(motor, "KIND", L"A");

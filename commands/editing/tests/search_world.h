@@ -134,8 +134,9 @@ protected:
                 define(database, type);
 
         plant = newProject(project(), L"Plant");
-        pump1 = item(plant, "PUMP", L"Pump 1", {{"SIZE", L"DN50"}, {"LENGTH", L"100 mm"}, {"RATING", L"5"},
-                                                {"STATE", L"run"}, {"COLOUR", L"red"}});
+        pump1 =
+            item(plant, "PUMP", L"Pump 1",
+                 {{"SIZE", L"DN50"}, {"LENGTH", L"100 mm"}, {"RATING", L"5"}, {"STATE", L"run"}, {"COLOUR", L"red"}});
         pump2 = item(plant, "PUMP", L"Pump 2",
                      {{"SIZE", L"DN80"}, {"LENGTH", L"0.2 m"}, {"RATING", L"7"}, {"STATE", L"stop"}});
         pump3 = item(plant, "PUMP", L"P\u00fcmpe 3", {{"SIZE", L"DN50"}, {"RATING", L"9"}});
@@ -165,7 +166,7 @@ protected:
             int dataType;
             int access;
         } definitions[] = {{"P_name", 0, 0}, {"P_type", 0, 0}, {"SIZE", 0, 0},  {"LENGTH", 3, 0},
-                           {"RATING", 1, 0}, {"STATE", 0, 16},  {"COLOUR", 0, 0}};
+                           {"RATING", 1, 0}, {"STATE", 0, 16}, {"COLOUR", 0, 0}};
         for (const auto& d : definitions) {
             ow_PropertyDefinition* made = newDefinition(database, d.name, type);
             ASSERT_NE(made, nullptr);

@@ -27,8 +27,8 @@ protected:
     {
         EditWorld::SetUp();
         fs::create_directories(dir.file("cfg"));
-        global = std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"),
-                                                       vc_String(dir.file("cfg").c_str()));
+        global =
+            std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
         site = std::make_unique<vc_EnvironmentScope>(vc_String(L"CONFIG_PATH"), vc_String(dir.file("cfg").c_str()));
         savedApplication = ow_GlobalContext::instance().applicationName().asChar();
     }

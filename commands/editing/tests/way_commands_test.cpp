@@ -15,8 +15,8 @@
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectManagerRules.h"
-#include "zel_TokenString.h"
 #include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +28,10 @@
 
 namespace way_commands_test_cpp {
 
-std::wstring text(const vc_String& s) { return s.wstr(); }
+std::wstring text(const vc_String& s)
+{
+    return s.wstr();
+}
 
 class ShownTexts : public zel_ErrorManager {
 public:
@@ -51,8 +54,8 @@ public:
     {
         std::wstring line = L"results";
         for (std::uint32_t i = 0; i < names.count(); ++i)
-            line += L" " + text(*names.at(i)) + L":" + text(*numbers.at(i)) + L":" +
-                    std::to_wstring(tables.at(i)->count());
+            line +=
+                L" " + text(*names.at(i)) + L":" + text(*numbers.at(i)) + L":" + std::to_wstring(tables.at(i)->count());
         line += L" from " + std::to_wstring(chosen);
         calls.push_back(line);
         chosen = resultsChoice;
@@ -84,8 +87,8 @@ protected:
         previousRules = zel_ObjectManagerRules::installed();
         objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
         context.setObjectManager(objects);
-        for (const char* rule : {"ZEL-NDSW;ZEL-TERM;;STRUCTURE", "ZEL-NDSW;ZEL-ENDD;;STRUCTURE",
-                                 "VCE-RCAB;ZEL-WIRE;;STRUCTURE"})
+        for (const char* rule :
+             {"ZEL-NDSW;ZEL-TERM;;STRUCTURE", "ZEL-NDSW;ZEL-ENDD;;STRUCTURE", "VCE-RCAB;ZEL-WIRE;;STRUCTURE"})
             objects->addLinkType(zel_TokenString(rule, ";"));
         quintar.emplace(vc_String(L"QUINTAR"), vc_String(L"ON"));
         zel_WorldObject* way = make("ZEL-NDSW", L"");
@@ -337,12 +340,9 @@ TEST_F(WayCommandTest, TheToolsRebuildOneWayOrAllWaysBelowAnObject)
         bool message;
     };
     const Case cases[] = {
-        {"mode 0 on the way", way, 0, false},
-        {"mode 0 on no way", goal, 0, true},
-        {"mode 0 on nothing", nullptr, 0, true},
-        {"mode 1 on an object without ways", empty, 1, false},
-        {"mode 1 on nothing", nullptr, 1, false},
-        {"another mode", way, 7, false},
+        {"mode 0 on the way", way, 0, false},     {"mode 0 on no way", goal, 0, true},
+        {"mode 0 on nothing", nullptr, 0, true},  {"mode 1 on an object without ways", empty, 1, false},
+        {"mode 1 on nothing", nullptr, 1, false}, {"another mode", way, 7, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

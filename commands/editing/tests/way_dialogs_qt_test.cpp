@@ -71,8 +71,8 @@ protected:
 
 TEST_F(WayDialogsQtTest, TheDetailsShowTheWaysTable)
 {
-    OwnedTable way({{L"1", L"X1", L"001"}, {L"2", L"Y1", L"001", L"pc"}, {L"2", L"Y2", L"001", L"pc"},
-                    {L"3", L"Z1", L"001"}});
+    OwnedTable way(
+        {{L"1", L"X1", L"001"}, {L"2", L"Y1", L"001", L"pc"}, {L"2", L"Y2", L"001", L"pc"}, {L"3", L"Z1", L"001"}});
     int rows = -1;
     capture.whenShown("way_details.png", [&](zel_InfoObject& shown) {
         auto& dialog = dynamic_cast<cm_WayDetailsDialog&>(shown);

@@ -24,8 +24,7 @@ public:
     using Body = std::function<int(ScriptCmd&, int call)>;
     ScriptCmd(std::string name, std::vector<std::string>& trace, Body body, bool* destroyed = nullptr)
         : m_name(std::move(name)), m_trace(trace), m_body(std::move(body)), m_destroyed(destroyed)
-    {
-    }
+    {}
     ~ScriptCmd() override
     {
         m_trace.push_back(m_name + " destroyed");
@@ -66,7 +65,7 @@ protected:
 struct StepCase {
     const char* name;
     ScriptCmd::Body body;
-    std::vector<std::string> steps; // the counter at each call
+    std::vector<std::string> steps;  // the counter at each call
     int result;
     int counterAfter;
 };
@@ -84,14 +83,18 @@ TEST_F(CommandBaseTest, RunCallsTheStepsUntilOneAnswersAndCountsEveryCall)
                  c.counter() = 0;
              return call == 3 ? 1 : 0;
          },
-         {"c 1", "c 2", "c 1", "c 2"}, 1, 3},
+         {"c 1", "c 2", "c 1", "c 2"},
+         1,
+         3},
         {"counter 4 jumps to step 5",
          [](ScriptCmd& c, int call) {
              if (call == 0)
                  c.counter() = 4;
              return call == 1 ? 7 : 0;
          },
-         {"c 1", "c 5"}, 7, 6},
+         {"c 1", "c 5"},
+         7,
+         6},
     };
     for (bool attached : {false, true}) {
         for (const StepCase& row : cases) {
@@ -201,7 +204,7 @@ TEST_F(CommandBaseTest, DeletingAChildLeavesItsParentWithoutOne)
         EXPECT_TRUE(gone);
         EXPECT_EQ(parent.child(), nullptr);
         trace.clear();
-    } // the parent's destruction must not touch the deleted child
+    }  // the parent's destruction must not touch the deleted child
     EXPECT_EQ(trace, (std::vector<std::string>{"p destroyed"}));
 }
 
@@ -262,7 +265,7 @@ TEST_F(CommandBaseTest, ACommandAssignedToLeavesItsParentWhichThenNeitherFindsNo
     EXPECT_EQ(child->parent(), nullptr);
     EXPECT_EQ(parent->child(), nullptr);
     trace.clear();
-    delete parent; // must not delete the child a second time later
+    delete parent;  // must not delete the child a second time later
     EXPECT_EQ(trace, (std::vector<std::string>{"p destroyed"}));
     delete child;
     EXPECT_EQ(trace, (std::vector<std::string>{"p destroyed", "c destroyed"}));
@@ -325,4 +328,4 @@ TEST_F(CommandBaseTest, HostCallTraceOfAParentWithAChildAndOfAThrowingCommand)
                               host.transcript());
 }
 
-} // namespace cmd_base_test
+}  // namespace cmd_base_test

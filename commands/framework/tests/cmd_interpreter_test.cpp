@@ -162,10 +162,10 @@ TEST_F(InterpreterTest, TheTableOfMessageNames)
 {
     // The packages' message names and "Child", sorted.
     const Lines expected = {
-        "AssignCmd",        "ChangeUCSCmd",     "CheckDrawingCmd", "Child",           "DrawingAssCmd",
-        "ExplorerCmd",      "Generate3DCmd",    "NewDefaultsCmd",  "NonplacedCmd",    "ObjectDataCmd",
-        "ObjectDialogCmd",  "ObjectInfoCmd",    "OpenTable",       "OpenTree",        "ProjectTreeCmd",
-        "PropertyTextCmd",  "SelectProjectCmd", "SelectSpecialCmd", "Switch3DGr",     "UpdtGrCmd",
+        "AssignCmd",       "ChangeUCSCmd",     "CheckDrawingCmd",  "Child",        "DrawingAssCmd",
+        "ExplorerCmd",     "Generate3DCmd",    "NewDefaultsCmd",   "NonplacedCmd", "ObjectDataCmd",
+        "ObjectDialogCmd", "ObjectInfoCmd",    "OpenTable",        "OpenTree",     "ProjectTreeCmd",
+        "PropertyTextCmd", "SelectProjectCmd", "SelectSpecialCmd", "Switch3DGr",   "UpdtGrCmd",
     };
     EXPECT_EQ(zel_CmdInterpreter::messageNames(), expected);
     // Only names of the table take a factory, and "Child" none.
@@ -210,10 +210,9 @@ TEST_F(InterpreterTest, NamesOutsideTheTableAndTheCapitalLetterRule)
         bool reported;
     };
     const std::vector<Case> cases = {
-        {"", false},           {"openTree", false},  {"1OpenTree", false}, {" OpenTree", false},
-        {"_Child", false},     {"B", true},          {"Bogus", true},      {"Open", true},
-        {"OpenTreeX", true},   {"OPENTREE", true},   {"Zoom", true},       {"ChildCmd", true},
-        {"SelectProject", true}, {"Ärger", false},
+        {"", false},    {"openTree", false}, {"1OpenTree", false},    {" OpenTree", false}, {"_Child", false},
+        {"B", true},    {"Bogus", true},     {"Open", true},          {"OpenTreeX", true},  {"OPENTREE", true},
+        {"Zoom", true}, {"ChildCmd", true},  {"SelectProject", true}, {"Ärger", false},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.name);
@@ -265,8 +264,8 @@ TEST_F(InterpreterTest, WithoutAProjectTheProjectSelectionRunsFirst)
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
         g_trace.clear();
         send(name);
-        EXPECT_EQ(g_trace, (Lines{std::string(name) + " built", std::string(name) + " step 1",
-                                  std::string(name) + " deleted"}));
+        EXPECT_EQ(g_trace,
+                  (Lines{std::string(name) + " built", std::string(name) + " step 1", std::string(name) + " deleted"}));
     }
     EXPECT_TRUE(view.boxes.empty());
 
@@ -312,9 +311,9 @@ TEST_F(InterpreterTest, ChildThenAMessageMakesTheNewCommandAChildOfTheInnermostR
     };
     send("ObjectInfoCmd");
     EXPECT_EQ(treeParent, innermostParent);
-    EXPECT_EQ(g_trace, (Lines{"ObjectInfoCmd built", "ObjectInfoCmd step 1", "inner built",
-                              "inner step 1", "ObjectInfoCmd step 2", "OpenTree built", "OpenTree step 1",
-                              "ObjectInfoCmd deleted", "inner deleted", "OpenTree deleted"}));
+    EXPECT_EQ(g_trace, (Lines{"ObjectInfoCmd built", "ObjectInfoCmd step 1", "inner built", "inner step 1",
+                              "ObjectInfoCmd step 2", "OpenTree built", "OpenTree step 1", "ObjectInfoCmd deleted",
+                              "inner deleted", "OpenTree deleted"}));
     EXPECT_EQ(interpreter.currentCommand(), nullptr);
 }
 
@@ -375,9 +374,8 @@ TEST_F(InterpreterTest, AMessageSentWhileACommandRunsNeverDeletesTheRunningComma
     };
     send("ObjectDialogCmd");
     EXPECT_EQ(parentOfTree, running);
-    EXPECT_EQ(g_trace, (Lines{"ObjectDialogCmd built", "ObjectDialogCmd step 1", "OpenTree built",
-                              "OpenTree step 1", "ObjectDialogCmd step 2", "ObjectDialogCmd deleted",
-                              "OpenTree deleted"}));
+    EXPECT_EQ(g_trace, (Lines{"ObjectDialogCmd built", "ObjectDialogCmd step 1", "OpenTree built", "OpenTree step 1",
+                              "ObjectDialogCmd step 2", "ObjectDialogCmd deleted", "OpenTree deleted"}));
 }
 
 TEST_F(InterpreterTest, AThrowingCommandIsStillFlushedAndDeletedAndTheExceptionPassesOn)
@@ -405,8 +403,8 @@ TEST_F(InterpreterTest, AThrowingCommandIsStillFlushedAndDeletedAndTheExceptionP
     EXPECT_THROW(send("ExplorerCmd"), std::runtime_error);
     EXPECT_FALSE(interpreter.childFlag());
     EXPECT_EQ(interpreter.currentCommand(), nullptr);
-    EXPECT_EQ(g_trace, (Lines{"ExplorerCmd built", "ExplorerCmd step 1", "Generate3DCmd built",
-                              "Generate3DCmd step 1", "ExplorerCmd deleted", "Generate3DCmd deleted"}));
+    EXPECT_EQ(g_trace, (Lines{"ExplorerCmd built", "ExplorerCmd step 1", "Generate3DCmd built", "Generate3DCmd step 1",
+                              "ExplorerCmd deleted", "Generate3DCmd deleted"}));
 
     // The interpreter works on afterwards.
     g_trace.clear();
@@ -443,4 +441,4 @@ TEST_F(InterpreterTest, HostCallTraceOfASeriesOfMessages)
                               host.transcript());
 }
 
-} // namespace cmd_interpreter_test
+}  // namespace cmd_interpreter_test

@@ -35,7 +35,10 @@ Lines g_runs;
 
 class Reports : public zel_ErrorManager {
 public:
-    Reports() : before(ow_GlobalContext::instance().errorManager()) { ow_GlobalContext::instance().setErrorManager(this); }
+    Reports() : before(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
     ~Reports() override { ow_GlobalContext::instance().setErrorManager(before); }
     void report(const zel_UcString& text) override
     {
@@ -54,8 +57,7 @@ class MenuCmd : public zel_Command {
 public:
     MenuCmd(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>* objects, bool throws)
         : m_object(object), m_objects(objects), m_throws(throws)
-    {
-    }
+    {}
     ~MenuCmd() override { g_runs.push_back("deleted"); }
     int step() override
     {
@@ -257,4 +259,4 @@ TEST_F(ReadDefaultObjectTest, TheObjectOfAFileTransientOrInTheCurrentProjectsDat
     EXPECT_EQ(db->defaultDatabaseName().wstr(), defaultDb);
 }
 
-} // namespace cmd_system_test
+}  // namespace cmd_system_test

@@ -100,7 +100,10 @@ public:
 // Registers a scripted main view for its lifetime.
 class ScriptedViewScope {
 public:
-    ScriptedViewScope() : m_view(std::make_unique<ScriptedView>()) { giu_GuiContext::instance().setMainView(m_view.get()); }
+    ScriptedViewScope() : m_view(std::make_unique<ScriptedView>())
+    {
+        giu_GuiContext::instance().setMainView(m_view.get());
+    }
     ~ScriptedViewScope() { giu_GuiContext::instance().setMainView(nullptr); }
     ScriptedView& view() { return *m_view; }
 

@@ -6,8 +6,8 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "zel_SelectObjectCmd.h"
 #include "zel_Project.h"
+#include "zel_SelectObjectCmd.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>

@@ -8,24 +8,24 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
-#include "kit_Window.h"
-#include "win_test_support.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
-#include "zel_TokenString.h"
 #include "zel_NonplacedDialog.h"
 #include "zel_Project.h"
 #include "zel_SelectNotPlacedCmd.h"
 #include "zel_SelectObjectInfo.h"
 #include "zel_SelectSpecialObjectCmd.h"
 #include "zel_TableView.h"
+#include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 
@@ -71,8 +71,7 @@ class OutsideChoice : public zel_OutsideNonplacedDialog {
 public:
     OutsideChoice(std::vector<zel_PropertyObject*> objects, bool accept, zel_PropertyObject** root)
         : m_objects(std::move(objects)), m_accept(accept), m_root(root)
-    {
-    }
+    {}
     bool choose(zel_PropertyObject* root) override
     {
         *m_root = root;
@@ -131,7 +130,10 @@ protected:
             out.push_back(command.graphicObjects().at(i));
         return out;
     }
-    static std::string text(const wchar_t* key) { return narrow(zel_LangInterface::langStr(vc_String(key)).wstr().c_str()); }
+    static std::string text(const wchar_t* key)
+    {
+        return narrow(zel_LangInterface::langStr(vc_String(key)).wstr().c_str());
+    }
 
     LoggingCad cad;
     RecordingErrors errors;
@@ -295,8 +297,8 @@ TEST_F(PlacingTest, ANameThatIsNoStoredPropertyObjectClassSelectsNothing)
 {
     ScriptedViewScope scope;
     theDatabase().commit();
-    for (const wchar_t* name : {L"NoSuchClass", L"zel_PropertyObject' OR 1=1 --", L"zel_PropertyObject;DROP",
-                                L"", L"zel_String", L"../zel_Project"}) {
+    for (const wchar_t* name : {L"NoSuchClass", L"zel_PropertyObject' OR 1=1 --", L"zel_PropertyObject;DROP", L"",
+                                L"zel_String", L"../zel_Project"}) {
         cad.calls.clear();
         zel_SelectSpecialObjectCmd command(nullptr, zel_UcString(name));
         EXPECT_EQ(command.run(), 1) << narrow(name);

@@ -30,9 +30,8 @@ TEST_F(AsBuiltExport, TheDocumentsTravelIntoTheImportFolderWithTheirMetaFilesAnd
     EXPECT_EQ(office.calls, std::vector<std::string>{"print Spec"}) << errors.all();
     const std::string p = projectFolder.substr(1) + "/";
     const std::vector<std::string> expected = {
-        p + "Always.txt",   p + "Always.txt.meta", p + "InDms.txt.meta", p + "Notes.txt",
-        p + "Notes.txt.meta", p + "Scan.tif",      p + "Scan.tif.meta",  p + "Spec.pdf",
-        p + "Spec.pdf.meta",
+        p + "Always.txt", p + "Always.txt.meta", p + "InDms.txt.meta", p + "Notes.txt",     p + "Notes.txt.meta",
+        p + "Scan.tif",   p + "Scan.tif.meta",   p + "Spec.pdf",       p + "Spec.pdf.meta",
     };
     EXPECT_EQ(filesBelow(importFolder()), expected) << errors.all();
     EXPECT_EQ(readFile(imported("Notes.txt")), "plain notes");
@@ -162,8 +161,7 @@ TEST_F(AsBuiltExport, WithoutThePrinterNothingIsCreatedAndTheTransferFails)
     ow_Document* spec = document("ZEL-RDOC", L"Spec.docx", "word");
     printer.ready = false;
     EXPECT_EQ(runExport(), 1);
-    EXPECT_TRUE(errors.has(narrow(zel_LangInterface::langStr(vc_String(L"ERROR_PDF_PRINTER")).wstr())))
-        << errors.all();
+    EXPECT_TRUE(errors.has(narrow(zel_LangInterface::langStr(vc_String(L"ERROR_PDF_PRINTER")).wstr()))) << errors.all();
     EXPECT_TRUE(filesBelow(importFolder()).empty());
     EXPECT_EQ(valueOf(spec, L"DMS_SYNC"), "0");
 }
@@ -181,8 +179,7 @@ TEST_F(AsBuiltExport, TheNamesOfTheExportAndTheFolderMapping)
     const std::wstring shortPath = rootPath.substr(0, rootPath.find(L"_prj_"));
     vc_String mapped;
     command.mapFolder(mapped, vc_String((L"C:" + rootPath + L"\\Docs" + rootPath + L"\\").c_str()));
-    EXPECT_EQ(narrow(mapped.wstr()), narrow(L"C:" + shortPath + L"\\Docs" + shortPath + L"\\"))
-        << "every occurrence";
+    EXPECT_EQ(narrow(mapped.wstr()), narrow(L"C:" + shortPath + L"\\Docs" + shortPath + L"\\")) << "every occurrence";
     command.mapFolder(mapped, vc_String(L"\\Other\\Docs\\"));
     EXPECT_TRUE(mapped.wstr() == L"\\Other\\Docs\\") << "a folder without the root path stays";
 

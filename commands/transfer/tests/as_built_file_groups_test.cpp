@@ -27,9 +27,9 @@ protected:
     std::string mergedFile(zel_WorldObject* group)
     {
         cm_AsBuildExportToDocmentum names(project);
-        return narrow(win::ToNativePath(
-            (vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"DCMTIMPDIR")).wstr() +
-             names.fileGroupPath(group).wstr() + L".pdf")));
+        return narrow(
+            win::ToNativePath((vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"DCMTIMPDIR")).wstr() +
+                               names.fileGroupPath(group).wstr() + L".pdf")));
     }
 };
 

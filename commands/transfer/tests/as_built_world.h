@@ -12,9 +12,9 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
-#include "ow_Database.h"
 #include "owu_Pdf.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -23,10 +23,10 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_TokenString.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
+#include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
@@ -219,7 +219,10 @@ protected:
     std::string importFolder() const { return dir.file("import"); }
     std::string transferFolder() const { return dir.file("transfer"); }
     // The import folder's copy of a path of the project folder.
-    std::string imported(const std::string& inProject) const { return importFolder() + projectFolder + "/" + inProject; }
+    std::string imported(const std::string& inProject) const
+    {
+        return importFolder() + projectFolder + "/" + inProject;
+    }
     std::string documentum;     // more entries of the section "DOCUMENTUM"
     std::string globalEntries;  // more entries of the section "GLOBAL"
 

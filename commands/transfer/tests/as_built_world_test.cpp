@@ -62,10 +62,12 @@ std::vector<std::string> pageSizes(const std::string& pdf)
 
 std::string AsBuiltTest::extraIni() const
 {
-    return "GLOBAL_CFG_PATH=" + dir.file("cfg") + "\nREPORT_PATH=" + dir.file("cfg") + "\nTEMP_PATH=" +
-           dir.file("tmp") + "\n" + globalEntries + "[QBR_PDF]\nPDF_PS_PRINTER=PS Out\nPDF_CONVERTER=Ghostscript\nPDF_OUTPUT_PATH=" +
-           dir.file("pdf") + "\n[DOCUMENTUM]\nDCMTIMPDIR=" + dir.file("import") + "\nDCMTURL=dms://item/\nTempTransferDir=" +
-           dir.file("transfer") + "\nMETAREPORT=meta/start.tpl\n" + documentum;
+    return "GLOBAL_CFG_PATH=" + dir.file("cfg") + "\nREPORT_PATH=" + dir.file("cfg") +
+           "\nTEMP_PATH=" + dir.file("tmp") + "\n" + globalEntries +
+           "[QBR_PDF]\nPDF_PS_PRINTER=PS Out\nPDF_CONVERTER=Ghostscript\nPDF_OUTPUT_PATH=" + dir.file("pdf") +
+           "\n[DOCUMENTUM]\nDCMTIMPDIR=" + dir.file("import") +
+           "\nDCMTURL=dms://item/\nTempTransferDir=" + dir.file("transfer") + "\nMETAREPORT=meta/start.tpl\n" +
+           documentum;
 }
 
 void AsBuiltTest::SetUp()
@@ -83,8 +85,8 @@ void AsBuiltTest::SetUp()
     writeFile(dir.file("cfg/meta/start.tpl"), "APP_TEMPLATE=meta.rtf\nAPP_EXTENTION=rtf\n");
     writeFile(dir.file("cfg/meta/meta.rtf"), "{\\rtf1\\ansi object=$P_name$ type=$P_type$\\par}");
     // The system's own message texts, so that reports show their arguments.
-    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(
-        (fs::path(COMMANDS_FIXTURES) / "../app/lang/ENGLISH.lng").wstring().c_str())));
+    ASSERT_TRUE(zel_LangInterface::loadFile(
+        vc_String((fs::path(COMMANDS_FIXTURES) / "../app/lang/ENGLISH.lng").wstring().c_str())));
     ow_GlobalContext::instance().setErrorManager(&errors);
     objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
     ow_GlobalContext::instance().setObjectManager(objects);

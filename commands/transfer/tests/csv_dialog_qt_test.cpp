@@ -40,8 +40,7 @@ namespace csv_dialog_qt_test {
 // The main view's own dialog; the three-button question answers "review".
 class OwnDialogView : public zel_InfoManager {
 public:
-    int messageBoxButtons(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*,
-                          int) override
+    int messageBoxButtons(const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int) override
     {
         return 1;
     }
@@ -101,8 +100,7 @@ protected:
     {
         const std::vector<std::wstring> names{L"P_loid", L"DESCRIPTION", L"COUNT"};
         cmd_ExportTableData exporter;
-        exporter.setUp(vc_String(file("pumps.csv").c_str()), std::vector<zel_PropertyObject*>{P1, P2}, names, names,
-                       0);
+        exporter.setUp(vc_String(file("pumps.csv").c_str()), std::vector<zel_PropertyObject*>{P1, P2}, names, names, 0);
         exporter.run();
         std::string text = wintest::readBytes(file("pumps.csv"));
         text.replace(text.find("\"'Pump 1\""), 9, "'Pump one");

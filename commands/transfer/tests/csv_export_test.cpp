@@ -16,8 +16,8 @@ using namespace csvtest;
 
 const std::vector<std::wstring> kNames{L"P_loid", L"P_name", L"DESCRIPTION", L"COUNT", L"WEIGHT",
                                        L"LENGTH", L"ACTIVE", L"BUILT",       L"NOTE"};
-const std::vector<std::wstring> kTitles{L"Identity", L"Name", L"Description", L"Count", L"Weight",
-                                        L"Length",   L"Active", L"Built",     L"Note"};
+const std::vector<std::wstring> kTitles{L"Identity", L"Name",   L"Description", L"Count", L"Weight",
+                                        L"Length",   L"Active", L"Built",       L"Note"};
 
 class Export : public CsvWorld {
 protected:
@@ -35,14 +35,16 @@ protected:
 TEST_F(Export, TableTextIsAnsiWithQuotesUnitsAndGuards)
 {
     const std::string bytes = exported(0, "pumps.csv");
-    if (std::getenv("CSV_DUMP")) wintest::writeBytes(std::getenv("CSV_DUMP") + std::string(".csv"), withNames(bytes));
+    if (std::getenv("CSV_DUMP"))
+        wintest::writeBytes(std::getenv("CSV_DUMP") + std::string(".csv"), withNames(bytes));
     EXPECT_EQ(withNames(bytes), wintest::readBytes(fixture("csv_export.csv")));
 }
 
 TEST_F(Export, SpreadsheetMlIsTheExcel2003Workbook)
 {
     const std::string bytes = exported(1, "pumps.xml");
-    if (std::getenv("CSV_DUMP")) wintest::writeBytes(std::getenv("CSV_DUMP") + std::string(".xml"), withNames(bytes));
+    if (std::getenv("CSV_DUMP"))
+        wintest::writeBytes(std::getenv("CSV_DUMP") + std::string(".xml"), withNames(bytes));
     EXPECT_EQ(withNames(bytes), wintest::readBytes(fixture("csv_export.xml")));
 }
 
@@ -88,8 +90,8 @@ TEST_F(Export, FileThatCannotBeWrittenIsReportedAndTheOldOneStays)
 TEST(TableText, FormulaGuardCoversEveryCellASpreadsheetRuns)
 {
     const std::vector<std::pair<std::wstring, std::wstring>> cases{
-        {L"=1+1", L"'=1+1"}, {L"+1", L"'+1"},       {L"-5", L"'-5"},       {L"@SUM(A1)", L"'@SUM(A1)"},
-        {L"\tx", L"'\tx"},   {L"\rx", L"'\rx"},     {L"12", L"12"},        {L"", L""},
+        {L"=1+1", L"'=1+1"}, {L"+1", L"'+1"},   {L"-5", L"'-5"}, {L"@SUM(A1)", L"'@SUM(A1)"},
+        {L"\tx", L"'\tx"},   {L"\rx", L"'\rx"}, {L"12", L"12"},  {L"", L""},
         {L"a=b", L"a=b"},    {L"'=x", L"'=x"}};
     for (const auto& [text, cell] : cases)
         EXPECT_EQ(cm_TableText::guarded(text), cell) << vc_String(text.c_str()).asChar();
@@ -97,12 +99,15 @@ TEST(TableText, FormulaGuardCoversEveryCellASpreadsheetRuns)
 
 TEST(TableText, HeaderCellNamesTheColumnByItsParentheses)
 {
-    const std::vector<std::pair<std::wstring, std::wstring>> cases{
-        {L"Length (P_length)", L"P_length"},      {L"Length (P_length) (2)", L"P_length"},
-        {L"Diameter (inner) (P_dia)", L"P_dia"},  {L"P_loid", L""},
-        {L"Length", L""},                          {L"Unit (NAME_UNIT)", L"NAME_UNIT"},
-        {L"Odd (a", L""},                          {L"Count (0)", L"0"},
-        {L"", L""}};
+    const std::vector<std::pair<std::wstring, std::wstring>> cases{{L"Length (P_length)", L"P_length"},
+                                                                   {L"Length (P_length) (2)", L"P_length"},
+                                                                   {L"Diameter (inner) (P_dia)", L"P_dia"},
+                                                                   {L"P_loid", L""},
+                                                                   {L"Length", L""},
+                                                                   {L"Unit (NAME_UNIT)", L"NAME_UNIT"},
+                                                                   {L"Odd (a", L""},
+                                                                   {L"Count (0)", L"0"},
+                                                                   {L"", L""}};
     for (const auto& [cell, name] : cases)
         EXPECT_EQ(cm_TableText::headerName(cell), name) << vc_String(cell.c_str()).asChar();
 }

@@ -75,8 +75,8 @@ TEST_F(Import, UnchangedExportWritesNothingAndEditsChangeOnlyTheirValues)
 TEST_F(Import, ShortLineChangesOnlyTheCellsItHas)
 {
     const std::vector<std::wstring> before = values();
-    import("short.csv",
-           "Identity (P_loid);Description (DESCRIPTION);Count (COUNT);Note (NOTE)\r\n'<PUMP-1>;Short\r\n", 2);
+    import("short.csv", "Identity (P_loid);Description (DESCRIPTION);Count (COUNT);Note (NOTE)\r\n'<PUMP-1>;Short\r\n",
+           2);
     EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=Short;");
 }
 
@@ -87,7 +87,8 @@ TEST_F(Import, ApostrophesQuotesLabelsAndLineBreaks)
            "Identity (P_loid);Count (COUNT);Length (LENGTH) (2);Unit;Note (NOTE)\r\n"
            "\"'<PUMP-1>\";'-7;\"12;m;one\\ntwo\r\n",
            2);
-    EXPECT_EQ(changed(before, values()), L"PUMP-1.COUNT=-7;PUMP-1.LENGTH=12000.00000000000000000000;PUMP-1.NOTE=one\r\ntwo;");
+    EXPECT_EQ(changed(before, values()),
+              L"PUMP-1.COUNT=-7;PUMP-1.LENGTH=12000.00000000000000000000;PUMP-1.NOTE=one\r\ntwo;");
 }
 
 TEST_F(Import, NewlineSettingMakesMemoBreaksLineFeeds)
@@ -104,8 +105,8 @@ TEST_F(Import, LoidsOutsideTheCurrentProjectAreRefused)
     set(foreign, "DESCRIPTION", L"theirs");
     zel_PropertyObject* user = makeUser();
     const std::vector<std::wstring> before = values();
-    const std::string text = "Identity (P_loid);Description (DESCRIPTION)\r\n" + narrowLoid(foreign) +
-                             ";changed\r\n" + narrowLoid(user) + ";changed\r\n";
+    const std::string text = "Identity (P_loid);Description (DESCRIPTION)\r\n" + narrowLoid(foreign) + ";changed\r\n" +
+                             narrowLoid(user) + ";changed\r\n";
     wintest::writeBytes(file("outside.csv"), text);
     chooseFile(file("outside.csv"));
     view.yes = {1, 1};  // go on with the other lines, and import all the same
@@ -150,7 +151,8 @@ TEST_F(Import, DamagedFilesAreRefusedBeforeAnythingIsWritten)
     zel_CSVImport missing;
     missing.setFileName(vc_String(file("missing.csv").c_str()));
     EXPECT_FALSE(missing.readFile());
-    EXPECT_TRUE(view.wasAsked(L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|" + textOf(L"ERROR_CSVNOOPENFILE")));
+    EXPECT_TRUE(
+        view.wasAsked(L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|" + textOf(L"ERROR_CSVNOOPENFILE")));
 }
 
 TEST_F(Import, CancelledQuestionOrFileChoiceWritesNothing)

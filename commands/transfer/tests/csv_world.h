@@ -167,9 +167,10 @@ protected:
         const vc_String previous = db->defaultDatabaseName();
         db->setDefaultDatabase(definitions);
         for (auto [unit, factor] : {std::pair{L"mm", 1.0}, std::pair{L"m", 1000.0}})
-            EXPECT_TRUE(db->accessData(definitions)->globalElements->addUnitElement(
-                new (PClassObject<zel_UnitElement>::Pointer())
-                    zel_UnitElement(zel_UcString(L"mm"), zel_UcString(unit), factor, 0.0)));
+            EXPECT_TRUE(db->accessData(definitions)
+                            ->globalElements->addUnitElement(
+                                new (PClassObject<zel_UnitElement>::Pointer())
+                                    zel_UnitElement(zel_UcString(L"mm"), zel_UcString(unit), factor, 0.0)));
         db->setDefaultDatabase(previous);
 
         P1 = make("ZEL-PUMP", L"PUMP-1");
@@ -280,7 +281,10 @@ protected:
     }
     std::string file(const std::string& name) const { return dir.file(name); }
     std::string tmp(const std::string& name) const { return dir.file("tmp/" + name); }
-    void chooseFile(const std::string& path) { ui::Core::instance().script().answerText(1, vc_String(path.c_str()).wstr()); }
+    void chooseFile(const std::string& path)
+    {
+        ui::Core::instance().script().answerText(1, vc_String(path.c_str()).wstr());
+    }
 
     zel_WorldObject* P1 = nullptr;
     zel_WorldObject* P2 = nullptr;

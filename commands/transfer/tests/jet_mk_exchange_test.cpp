@@ -125,8 +125,8 @@ TEST_F(MKExchange, ExportWritesTheHeaderRecordAndTheSortedRowsAndTheImportMakesT
     EXPECT_EQ(tables[L"HEAD"], (Rows{{L"PLANTDESC", L"ORDERNO"}, {L"Cooling wa", L"4711"}}));
     const Rows& rows = tables[L"ROWS"];
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"ID", L"TXT", L"AMT", L"PTYPE", L"PSIZE", L"PCOUNT", L"MTYPE",
-                                                  L"MPOWER"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::wstring>{L"ID", L"TXT", L"AMT", L"PTYPE", L"PSIZE", L"PCOUNT", L"MTYPE", L"MPOWER"}));
     // The first record marks the table; the rows follow by EDVNR.
     EXPECT_EQ(rows[1], (std::vector<std::wstring>{L"-1", L"-1"}));
     EXPECT_EQ(rows[2], (std::vector<std::wstring>{L"1", L"First", L"3"}));

@@ -40,7 +40,10 @@ inline std::wstring textOf(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-inline std::wstring widen(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+inline std::wstring widen(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 class Console : public zel_ErrorManager {
 public:

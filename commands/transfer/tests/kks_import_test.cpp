@@ -9,8 +9,8 @@
 #include "VirtualCmdSystem.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
-#include "ow_accessData.h"
 #include "ow_Database.h"
+#include "ow_accessData.h"
 #include "zel_VORMAKImport.h"
 
 #include <map>
@@ -46,8 +46,8 @@ protected:
     std::size_t stored(const char* type)
     {
         std::size_t count = 0;
-        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(db->defaultDatabaseName().asAsciiChar(), 1,
-                                                                         PPredicate());
+        PLinkVstr all =
+            PClassObject<zel_WorldObject>::Pointer()->select(db->defaultDatabaseName().asAsciiChar(), 1, PPredicate());
         for (std::size_t i = 0; i < all.size(); ++i)
             if (auto* object = static_cast<zel_WorldObject*>(all[i].get()))
                 if (object->type() == zel_String(type) &&
@@ -98,7 +98,8 @@ TEST_F(KksImport, ANewGroupTakesTheArticleOfItsSubgroup)
     ow_ArticleManager* articles = db->accessData(catalogue)->articleManager;
     if (articles == nullptr)
         articles = new (PClassObject<ow_ArticleManager>::Pointer()) ow_ArticleManager;
-    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"G-ABC"), zel_String("ZEL-KKSG"));
+    auto* article =
+        new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"G-ABC"), zel_String("ZEL-KKSG"));
     article->setPropertyText(vc_String(L"SUBGROUP"), vc_String(L"ABC"), false);
     db->setDefaultDatabase(previous);
     ASSERT_TRUE(articles->insertArticle(article));
@@ -183,8 +184,8 @@ TEST_F(KksImport, CodeCheck)
         const wchar_t* code;
         bool valid;
     } cases[] = {
-        {L"1 2ABC01", true}, {L"1 2ABC01 and more", true}, {L"1 2ABC0", false}, {L"12ABC01X", false},
-        {L"1 2AB101", false}, {L"1 2ABCX1", false}, {L"A 2ABC01", false}, {L"", false},
+        {L"1 2ABC01", true},  {L"1 2ABC01 and more", true}, {L"1 2ABC0", false},  {L"12ABC01X", false},
+        {L"1 2AB101", false}, {L"1 2ABCX1", false},         {L"A 2ABC01", false}, {L"", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(zel_VORMAKImport::isKksCode(c.code), c.valid) << vc_String(c.code).copyAsUTF8();

@@ -12,18 +12,17 @@
 namespace asbuilttest {
 namespace {
 
-const char* const kResult =
-    "Raum 1\r\n"
-    "Berechnungsergebnis\r\n"
-    "12 Leuchten\r\n"
-    "Mittlere Beleuchtungsstaerke:\t500 lx\r\n"
-    "Leuchtendaten\r\n"
-    "Typ: Rasterleuchte RL 4\r\n"
-    "Lampe: T16 28W\r\n"
-    "Lichtstrom 2600 lm\r\n"
-    "-\n-\n-\n-\n"
-    "Abmessungen 1200 mm x 300 mm x 80 mm)\r\n"
-    "Leistung 31 W\r\n";
+const char* const kResult = "Raum 1\r\n"
+                            "Berechnungsergebnis\r\n"
+                            "12 Leuchten\r\n"
+                            "Mittlere Beleuchtungsstaerke:\t500 lx\r\n"
+                            "Leuchtendaten\r\n"
+                            "Typ: Rasterleuchte RL 4\r\n"
+                            "Lampe: T16 28W\r\n"
+                            "Lichtstrom 2600 lm\r\n"
+                            "-\n-\n-\n-\n"
+                            "Abmessungen 1200 mm x 300 mm x 80 mm)\r\n"
+                            "Leistung 31 W\r\n";
 
 class LightCalculation : public AsBuiltTest {
 protected:

@@ -112,11 +112,10 @@ protected:
     std::vector<zel_WorldObject*> stored(const char* className = nullptr)
     {
         std::vector<zel_WorldObject*> found;
-        PLinkVstr all = className != nullptr && std::string(className) == "ow_DbNetwork"
-                            ? PClassObject<ow_DbNetwork>::Pointer()->select(db->systemDbName().asAsciiChar(), 1,
-                                                                            PPredicate())
-                            : PClassObject<zel_WorldObject>::Pointer()->select(db->systemDbName().asAsciiChar(), 1,
-                                                                               PPredicate());
+        PLinkVstr all =
+            className != nullptr && std::string(className) == "ow_DbNetwork"
+                ? PClassObject<ow_DbNetwork>::Pointer()->select(db->systemDbName().asAsciiChar(), 1, PPredicate())
+                : PClassObject<zel_WorldObject>::Pointer()->select(db->systemDbName().asAsciiChar(), 1, PPredicate());
         for (std::size_t i = 0; i < all.size(); ++i)
             found.push_back(static_cast<zel_WorldObject*>(all[i].get()));
         return found;
@@ -181,8 +180,8 @@ TEST_F(NeutralStructureFile, ExportImportExportGivesTheSameRecords)
     EXPECT_NE(recordOf(L"multi").find(L" P_comment=first line||second; with separator "), std::wstring::npos)
         << "line ends as \"|\"";
     EXPECT_EQ(recordOf(L"srv1").rfind(L"<srv1> VCS-NODE ow_DbNetwork ", 0), 0u) << "TYPE1 the type, TYPE2 the class";
-    for (const wchar_t* link : {L"MAJLNK;STRUCTURE;<plant>;<srv1>", L"SUBLNK;STRUCTURE;<srv1>;<archive>",
-                                L"SUBLNK;STRUCTURE;<srv1>;<work>"})
+    for (const wchar_t* link :
+         {L"MAJLNK;STRUCTURE;<plant>;<srv1>", L"SUBLNK;STRUCTURE;<srv1>;<archive>", L"SUBLNK;STRUCTURE;<srv1>;<work>"})
         EXPECT_NE(recordOf(L"srv1").find(link), std::wstring::npos) << vc_String(link).copyAsUTF8();
     EXPECT_NE(recordOf(L"db495").find(L"MAJLNK;STRUCTURE;<work>;<db495>"), std::wstring::npos);
     EXPECT_NE(recordOf(L"work").find(L"SUBLNK;STRUCTURE;<work>;<db495>"), std::wstring::npos);
@@ -295,9 +294,11 @@ TEST_F(NeutralUserFile, EightTypesAndOnlyHashes)
     EXPECT_EQ(hashes, 1u) << "for the one user";
     // The user: below the manager and each of the six others, each link in
     // the records of both its ends.
-    const auto jo = std::find_if(before.begin(), before.end(), [](const std::wstring& r) { return r.rfind(L"<jo>", 0) == 0; });
+    const auto jo =
+        std::find_if(before.begin(), before.end(), [](const std::wstring& r) { return r.rfind(L"<jo>", 0) == 0; });
     ASSERT_NE(jo, before.end());
-    for (const wchar_t* above : {L"users", L"night shift", L"engineers", L"released", L"general", L"classes", L"states"}) {
+    for (const wchar_t* above :
+         {L"users", L"night shift", L"engineers", L"released", L"general", L"classes", L"states"}) {
         EXPECT_NE(jo->find(L"MAJLNK;STRUCTURE;<" + std::wstring(above) + L">;<jo>"), std::wstring::npos);
         const auto upper = std::find_if(before.begin(), before.end(), [above](const std::wstring& r) {
             return r.rfind(L"<" + std::wstring(above) + L">", 0) == 0;

@@ -15,8 +15,8 @@ protected:
     std::string file(const std::string& header, const std::string& element = "CurrentProject")
     {
         return writeFile("defaults.xml", "<?xml version=\"1.0\"?>\n" + header + "\n<" + element +
-                                             "><PROPERTY name=\"COMPANY\" add=\"true\">Acme</PROPERTY></" +
-                                             element + ">\n");
+                                             "><PROPERTY name=\"COMPANY\" add=\"true\">Acme</PROPERTY></" + element +
+                                             ">\n");
     }
 };
 
@@ -28,15 +28,13 @@ TEST_F(ProjectXmlImport, TheHeaderDecides)
         std::string element;
         bool imported;
     } cases[] = {
-        {"the header", "<?VOSKARE-application progid=\"VOSKARE.ObjectData\" version=\"0.1\"?>", "CurrentProject",
-         true},
+        {"the header", "<?VOSKARE-application progid=\"VOSKARE.ObjectData\" version=\"0.1\"?>", "CurrentProject", true},
         {"a trailing zero", "<?VOSKARE-application version='0.10' progid='VOSKARE.ObjectData'?>", "CurrentProject",
          true},
         {"another version", "<?VOSKARE-application progid=\"VOSKARE.ObjectData\" version=\"0.2\"?>", "CurrentProject",
          false},
         {"no version", "<?VOSKARE-application progid=\"VOSKARE.ObjectData\"?>", "CurrentProject", false},
-        {"another kind", "<?VOSKARE-application progid=\"VOSKARE.Other\" version=\"0.1\"?>", "CurrentProject",
-         false},
+        {"another kind", "<?VOSKARE-application progid=\"VOSKARE.Other\" version=\"0.1\"?>", "CurrentProject", false},
         {"no header", "", "CurrentProject", false},
         {"no CurrentProject", "<?VOSKARE-application progid=\"VOSKARE.ObjectData\" version=\"0.1\"?>", "Project",
          false},
@@ -64,7 +62,8 @@ TEST_F(ProjectXmlImport, TheCommandAndTheProjectDefaults)
 
     // The network information's project defaults run this import.
     project->setPropertyText(vc_String(L"COMPANY"), vc_String(L"before"), false);
-    zel_DbNetworkInfo::importProjectDefaultsFile(nullptr, project, vc_String(fixture("project_defaults_CompanyData.xml").c_str()));
+    zel_DbNetworkInfo::importProjectDefaultsFile(nullptr, project,
+                                                 vc_String(fixture("project_defaults_CompanyData.xml").c_str()));
     EXPECT_EQ(value(project, L"COMPANY"), "Plant Builders Ltd.");
 }
 

@@ -19,14 +19,19 @@ protected:
         defaultObject("WUB-DIRC");
         defaultObject("WUB-SEGM", {{L"SEGNR", L""}});
         for (const char* type : {"WUB-ROLL", "WUB-GUID"})
-            defaultObject(type, {{L"ROLLSEGNR", L""}, {L"ROLLTYPE", L""}, {L"DRIVETYPE", L""}, {L"DIAMETER", L""},
-                                 {L"POSITION_X", L""}, {L"POSITION_Y", L""}, {L"POS_INPUT", L""}});
+            defaultObject(type, {{L"ROLLSEGNR", L""},
+                                 {L"ROLLTYPE", L""},
+                                 {L"DRIVETYPE", L""},
+                                 {L"DIAMETER", L""},
+                                 {L"POSITION_X", L""},
+                                 {L"POSITION_Y", L""},
+                                 {L"POS_INPUT", L""}});
         plan = worldIn(project, "WUB-RPLN");
     }
     std::vector<std::string> rolls()
     {
-        return tree(plan, {L"SEGNR", L"ROLLSEGNR", L"ROLLTYPE", L"DRIVETYPE", L"DIAMETER", L"POSITION_X",
-                           L"POSITION_Y", L"POS_INPUT"});
+        return tree(plan, {L"SEGNR", L"ROLLSEGNR", L"ROLLTYPE", L"DRIVETYPE", L"DIAMETER", L"POSITION_X", L"POSITION_Y",
+                           L"POS_INPUT"});
     }
     int import(const std::string& path)
     {
@@ -53,8 +58,8 @@ TEST_F(RollImport, BuildsTheTreeAndASecondImportAddsNothing)
             " POSITION_Y=999999999." + z + " POS_INPUT=I",
         "WUB-DIRC WUB-DIRC",
         "  WUB-SEGM WUB-SEGM SEGNR=7",
-        "    WUB-ROLL WUB-ROLL ROLLSEGNR=1 ROLLTYPE=WUB-ROLL DRIVETYPE=FREE DIAMETER=180." + z +
-            " POSITION_X=1200.5" + z.substr(1) + " POSITION_Y=0." + z + " POS_INPUT=I",
+        "    WUB-ROLL WUB-ROLL ROLLSEGNR=1 ROLLTYPE=WUB-ROLL DRIVETYPE=FREE DIAMETER=180." + z + " POSITION_X=1200.5" +
+            z.substr(1) + " POSITION_Y=0." + z + " POS_INPUT=I",
         "    WUB-ROLL WUB-ROLL ROLLSEGNR=2 POS_INPUT=I",
     };
     EXPECT_EQ(rolls(), expected);

@@ -28,7 +28,10 @@
 
 namespace transfertest {
 
-inline std::string narrow(const zel_UcString& text) { return vc_String(text.asWChar()).copyAsUTF8(); }
+inline std::string narrow(const zel_UcString& text)
+{
+    return vc_String(text.asWChar()).copyAsUTF8();
+}
 
 inline std::string fixture(const std::string& name)
 {
@@ -68,7 +71,8 @@ protected:
     }
 
     // A default object of the type: what createObject copies.
-    zel_WorldObject* defaultObject(const char* type, std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values = {})
+    zel_WorldObject* defaultObject(const char* type,
+                                   std::initializer_list<std::pair<const wchar_t*, const wchar_t*>> values = {})
     {
         auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
         made->setName(zel_UcString(vc_String(type).wstr().c_str()));
@@ -99,7 +103,7 @@ protected:
     {
         std::vector<std::string> lines;
         std::function<void(zel_PropertyObject*, const std::string&)> walk = [&](zel_PropertyObject* at,
-                                                                                 const std::string& indent) {
+                                                                                const std::string& indent) {
             std::vector<std::pair<std::string, zel_PropertyObject*>> below;
             for (zel_PropertyObject* sub : subs(at)) {
                 std::string line = indent + sub->type().asChar() + " " + narrow(sub->name());
@@ -110,8 +114,7 @@ protected:
                 }
                 below.emplace_back(line, sub);
             }
-            std::sort(below.begin(), below.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::sort(below.begin(), below.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
             for (const auto& [line, sub] : below) {
                 lines.push_back(line);
                 walk(sub, indent + "  ");

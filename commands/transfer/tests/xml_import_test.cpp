@@ -24,8 +24,7 @@ namespace xml_import_test {
 
 using namespace csvtest;
 
-const std::vector<std::wstring> kNames{L"P_loid",  L"DESCRIPTION", L"COUNT", L"WEIGHT",
-                                       L"LENGTH", L"BUILT",       L"NOTE"};
+const std::vector<std::wstring> kNames{L"P_loid", L"DESCRIPTION", L"COUNT", L"WEIGHT", L"LENGTH", L"BUILT", L"NOTE"};
 
 // A worksheet of the rows (each a run of "<Cell>...</Cell>" texts) with the
 // counts given, or the counts of the rows when 0.
@@ -122,7 +121,8 @@ TEST_F(XmlImport, ShortRowsAndSkippedCellsChangeOnlyTheCellsTheyHave)
                   // an explicit empty cell clears
                   cell("<PUMP-3>") + "<Cell/>"}),
            2);
-    EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=Short;PUMP-2.COUNT=9;PUMP-2.LENGTH=500.00000000000000000000;");
+    EXPECT_EQ(changed(before, values()),
+              L"PUMP-1.DESCRIPTION=Short;PUMP-2.COUNT=9;PUMP-2.LENGTH=500.00000000000000000000;");
 }
 
 TEST_F(XmlImport, ApostrophesUnitsAndLabels)
@@ -150,8 +150,8 @@ TEST_F(XmlImport, LoidsOutsideTheCurrentProjectAreListedAndNotWritten)
     view.yes = {1, 1};  // go on past the list, and import all the same
     import("outside.xml",
            sheet({kHeader, cell(narrowLoid(foreign)) + cell("changed"), cell("<PUMP-1>") + cell("mine")}), 2);
-    EXPECT_TRUE(view.wasAsked(L"yesno|-|" + textOf(L"ERROR_CSVNOOBJECT") + L"\n\n" + textOf(L"ERROR_CSVNOOBJECTINLINE") +
-                              L"2\n"));
+    EXPECT_TRUE(view.wasAsked(L"yesno|-|" + textOf(L"ERROR_CSVNOOBJECT") + L"\n\n" +
+                              textOf(L"ERROR_CSVNOOBJECTINLINE") + L"2\n"));
     EXPECT_TRUE(view.wasAsked(L"yesno|" + textOf(L"TITLE_ASK_CSVCONTINUE")));
     EXPECT_EQ(valueOf(foreign, "DESCRIPTION"), L"theirs");
     EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=mine;");
@@ -176,8 +176,7 @@ TEST_F(XmlImport, DamagedFilesAreRefusedBeforeAnythingIsWritten)
         {"notable.xml",
          "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n<Workbook><Worksheet/></Workbook>",
          L"ERROR_XMLNODATA"},
-        {"noloid.xml", sheet({cell("P_loid") + cell("Description (DESCRIPTION)"), row}),
-         L"ERROR_CSVNOLOIDONFIRSTROW"},
+        {"noloid.xml", sheet({cell("P_loid") + cell("Description (DESCRIPTION)"), row}), L"ERROR_CSVNOLOIDONFIRSTROW"},
         {"noobject.xml", sheet({kHeader, cell("'9.9.9") + cell("x"), row}), L"ERROR_CSVNOOBJECT"},
     };
     const std::vector<std::wstring> before = values();
@@ -207,9 +206,10 @@ TEST_F(XmlImport, SheetsWithEntitiesOfTheirOwnOrNoRegularFileAreRefused)
         view.asked.clear();
         view.buttons.clear();
         const std::vector<std::wstring> before = values();
-        const std::string row = "<Cell><Data ss:Type=\"String\"><PUMP-1></Data></Cell><Cell ss:StyleID=\"" + c.value
-                                + "\"><Data ss:Type=\"String\">" + c.text + "</Data></Cell>";
-        import("hostile.xml", sheet({kHeader, row}, 8, 0, c.prolog + "<?mso-application progid=\"Excel.Sheet\"?>\n"), 2);
+        const std::string row = "<Cell><Data ss:Type=\"String\"><PUMP-1></Data></Cell><Cell ss:StyleID=\"" + c.value +
+                                "\"><Data ss:Type=\"String\">" + c.text + "</Data></Cell>";
+        import("hostile.xml", sheet({kHeader, row}, 8, 0, c.prolog + "<?mso-application progid=\"Excel.Sheet\"?>\n"),
+               2);
         if (c.refused) {
             EXPECT_TRUE(askedText(L"ERROR_XMLFAILURE"));
             EXPECT_FALSE(view.wasAsked(L"buttons|")) << "refused before the import question";
@@ -266,9 +266,15 @@ TEST(XmlImportReader, HeaderNames)
         const wchar_t* text;
         const wchar_t* name;
     } cases[] = {
-        {L"Length (P_length)", L"P_length"}, {L"Unit (NAME_UNIT)", L"NAME_UNIT"}, {L"Width (mm) (P_width)", L"P_width"},
-        {L"Note (P_note) (2)", L"P_note"},  {L"Remark", L""},                    {L"P_loid", L""},
-        {L"(a)(b", L""},                     {L"x (0)", L"0"},                    {L"a (b) (0)", L"0"},
+        {L"Length (P_length)", L"P_length"},
+        {L"Unit (NAME_UNIT)", L"NAME_UNIT"},
+        {L"Width (mm) (P_width)", L"P_width"},
+        {L"Note (P_note) (2)", L"P_note"},
+        {L"Remark", L""},
+        {L"P_loid", L""},
+        {L"(a)(b", L""},
+        {L"x (0)", L"0"},
+        {L"a (b) (0)", L"0"},
     };
     cmd_ExcelXmlImport command;
     std::vector<std::wstring> texts;
@@ -420,7 +426,8 @@ TEST_F(XmlVerify, ExtraUnitColumnIsRefused)
                   cell("<PUMP-1>") + cell("x") + cell("mm")},
                  3),
            1);
-    EXPECT_TRUE(view.wasAsked(L"error|" + textOf(L"TITLE_ERROR_XMLFAILURE") + L"|" + textOf(L"ERROR_WRONG_COLUMN_DATA")));
+    EXPECT_TRUE(
+        view.wasAsked(L"error|" + textOf(L"TITLE_ERROR_XMLFAILURE") + L"|" + textOf(L"ERROR_WRONG_COLUMN_DATA")));
     EXPECT_EQ(view.dialog->runs, 0);
     EXPECT_EQ(changed(before, values()), L"");
 }

@@ -17,7 +17,6 @@
 #include "ow_GlobalContext.h"
 #include "zel_Article.h"
 #include "zel_ErrorManager.h"
-#include "zel_Project.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
@@ -30,8 +29,8 @@
 
 namespace catalogtest {
 
-using dbtest::writeBytes;
 using dbtest::readBytes;
+using dbtest::writeBytes;
 
 using Values = std::vector<std::pair<const char*, const wchar_t*>>;
 

@@ -59,8 +59,8 @@ TEST_F(CvcUtilTest, FindsTheCheckConfigurationInTheConfigurationFolderBeforeTheG
     const std::string global = globalFolder() + "/qbr-ccc/plant.CCC";
     struct Case {
         const char* name;
-        const char* local;   // null: no file
-        const char* global;  // null: no file
+        const char* local;          // null: no file
+        const char* global;         // null: no file
         const wchar_t* configName;  // null: the project lacks the property
         bool selected;
         const wchar_t* names;
@@ -228,7 +228,8 @@ TEST_F(CvcUtilTest, StatusDefinitionsByNameWithoutRegardToCase)
         const char* expected;
     } cases[] = {
         {"object_status", 0, "ASSIGNED"},
-        {"OBJECT_STATUS", 7, "999999999%:ACTUAL%:NOT_ACTUAL%:MANUAL_OK%:NOT_AVAILABLE%:CATALOGENTRY_REMOVED%:ASSIGNED%"},
+        {"OBJECT_STATUS", 7,
+         "999999999%:ACTUAL%:NOT_ACTUAL%:MANUAL_OK%:NOT_AVAILABLE%:CATALOGENTRY_REMOVED%:ASSIGNED%"},
         {"Object_Chk_Name", 1, "OBJECT_CHK_NAME"},
         {"OBJECT_CHK_DATE", 12, "DATE"},
         {"OBJECT_CATALOG_UPDATE", 10, "EDITABLE"},
@@ -303,13 +304,21 @@ TEST_F(CvcUtilTest, TheStatusRuleOverARealCatalogue)
     } cases[] = {
         {"same stamp", "ZEL-PIPE", {{"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}}, true, "ACTUAL"},
         {"other stamp", "ZEL-PIPE", {{"CATALOG_GUID", L"g-2"}, {"CATALOG_TIMESTAMP", L"T1"}}, true, "NOT_ACTUAL"},
-        {"entry without stamp", "ZEL-PIPE", {{"CATALOG_GUID", L"g-3"}, {"CATALOG_TIMESTAMP", L"T1"}}, true,
+        {"entry without stamp",
+         "ZEL-PIPE",
+         {{"CATALOG_GUID", L"g-3"}, {"CATALOG_TIMESTAMP", L"T1"}},
+         true,
          "NOT_AVAILABLE"},
-        {"unknown entry", "ZEL-PIPE", {{"CATALOG_GUID", L"g-x"}, {"CATALOG_TIMESTAMP", L"T1"}}, true,
+        {"unknown entry", "ZEL-PIPE", {{"CATALOG_GUID", L"g-x"}, {"CATALOG_TIMESTAMP", L"T1"}}, true, "NOT_AVAILABLE"},
+        {"entry of another type",
+         "ZEL-TANK",
+         {{"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}},
+         true,
          "NOT_AVAILABLE"},
-        {"entry of another type", "ZEL-TANK", {{"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}}, true,
-         "NOT_AVAILABLE"},
-        {"catalogue not asked", "ZEL-PIPE", {{"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}}, false,
+        {"catalogue not asked",
+         "ZEL-PIPE",
+         {{"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}},
+         false,
          "NOT_AVAILABLE"},
         {"substitute found", "ZEL-PUMP", {{"PUMP_STAMP", L"P-9"}}, true, "NOT_ACTUAL"},
         {"substitute not found", "ZEL-PUMP", {{"PUMP_STAMP", L"P-0"}}, true, "NOT_AVAILABLE"},

@@ -59,17 +59,17 @@ TEST_F(ErpAttributesTest, ErpLinesRenameOrHideByCommandAndType)
         const wchar_t* expected;
     } cases[] = {
         {L"ORDER1", L"PLANT_BMK", L"ZEL-ANY", L"BMK_ALL"},
-        {L"ORDER1", L"DN", L"ZEL-PIPE", L"NOMINAL"},   // the command's line wins over "*" lines before and after
-        {L"QUOTE", L"DN", L"ZEL-PIPE", L"NW2"},        // among "*" lines the last one wins
-        {L"order1", L"DN", L"ZEL-PIPE", L"NW2"},       // the command pattern minds case
-        {L"", L"DN", L"ZEL-PIPE", L"NOMINAL"},         // no key: every command pattern applies
+        {L"ORDER1", L"DN", L"ZEL-PIPE", L"NOMINAL"},  // the command's line wins over "*" lines before and after
+        {L"QUOTE", L"DN", L"ZEL-PIPE", L"NW2"},       // among "*" lines the last one wins
+        {L"order1", L"DN", L"ZEL-PIPE", L"NW2"},      // the command pattern minds case
+        {L"", L"DN", L"ZEL-PIPE", L"NOMINAL"},        // no key: every command pattern applies
         {nullptr, L"DN", L"ZEL-PIPE", L"NOMINAL"},
-        {L"ORDER1", L"DN", L"ZEL-VALV", L"DN"},        // no line for the type
-        {L"ORDER1", L"dn", L"ZEL-PIPE", L"dn"},        // field names are exact
+        {L"ORDER1", L"DN", L"ZEL-VALV", L"DN"},  // no line for the type
+        {L"ORDER1", L"dn", L"ZEL-PIPE", L"dn"},  // field names are exact
         {L"QUOTE", L"SAP_QUANTITY", L"ZEL-PIPE", L"MENGE"},
         {L"ORDER1", L"SAP_QUANTITY", L"ZEL-PIPE", L"SAP_QUANTITY"},
-        {L"ORDER1", L"PN", L"ZEL-VALV", L""},          // hidden
-        {L"ORDER1", L"LENGTH", L"ZEL-PIPE", L""},      // a later hiding line hides a renamed field
+        {L"ORDER1", L"PN", L"ZEL-VALV", L""},      // hidden
+        {L"ORDER1", L"LENGTH", L"ZEL-PIPE", L""},  // a later hiding line hides a renamed field
         {L"ORDER1", L"LENGTH", L"ZEL-CABI", L"LENGTH"},
         {L"ORDER1", L"DESCRIPTION", L"ZEL-PIPE", L"DESCRIPTION"},  // the reports' line is not the ERP's
     };
@@ -128,7 +128,7 @@ TEST_F(ErpAttributesTest, FiltersMatchByGroupsAlternativesAndOperators)
         {"COUNT:=:5", false, true},
         {"COUNT:NOTEQUAL:3", false, true},
         {"COUNT:LESS:5", true, false},
-        {"COUNT:LESS:10", true, true},                 // numbers, not texts
+        {"COUNT:LESS:10", true, true},  // numbers, not texts
         {"COUNT:GREATER:3", false, true},
         {"COUNT:GREATEROREQUAL:5", false, true},
         {"COUNT:LESSOREQUAL:3", true, false},
@@ -140,7 +140,7 @@ TEST_F(ErpAttributesTest, FiltersMatchByGroupsAlternativesAndOperators)
         {"COUNT:EQUAL:1,COUNT:EQUAL:3;WEIGHT:GREATER:10", true, false},
         {"COUNT:EQUAL:3,COUNT:EQUAL:5&WEIGHT:GREATER:7.25", true, false},
         {"COUNT:EQUAL:3,COUNT:EQUAL:5;WEIGHT:LESS:8", false, true},
-        {"COUNT:EQUAL:3;", true, false},               // a trailing separator adds a group that holds
+        {"COUNT:EQUAL:3;", true, false},  // a trailing separator adds a group that holds
         {"COUNT:EQUAL:5&&", false, true},
         // A value naming a property compares with that property.
         {"COUNT:GREATER:LIMIT", true, false},

@@ -79,8 +79,7 @@ TEST_F(ErpCatalogTest, OutdatedObjectsLeaveTheSelectionForTheIgnoredListOnce)
     InstalledLibrary installed(&library);
 
     auto pipe = [&](const wchar_t* name, const wchar_t* guid, const char* type = "ZEL-PIPE") {
-        return withArticle(type, name,
-                           {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", guid}, {"CATALOG_TIMESTAMP", L"T1"}});
+        return withArticle(type, name, {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", guid}, {"CATALOG_TIMESTAMP", L"T1"}});
     };
     zel_WorldObject* actual = pipe(L"ACTUAL", L"g-1");
     zel_WorldObject* outdated = pipe(L"OUTDATED", L"g-2");
@@ -161,7 +160,8 @@ TEST_F(ErpCatalogTest, ThePreCheckAsksOnlyForObjectsNotMarkedAndNothingWithoutCo
 // "999999999" values and fields outside the list change nothing.
 TEST_F(ErpCatalogTest, TheUpdateRelinksTheObjectsToANewSharedArticle)
 {
-    makeCatalogue({{L"K1", L"ZEL-PUMP",
+    makeCatalogue({{L"K1",
+                    L"ZEL-PUMP",
                     {{L"CATALOG_GUID", L"g-1"},
                      {L"CATALOG_TIMESTAMP", L"T1"},
                      {L"DN", L"50"},
@@ -222,25 +222,30 @@ TEST_F(ErpCatalogTest, TheUpdateRelinksTheObjectsToANewSharedArticle)
 // A returned value may hold ";": the catalogue entry and the new article get it whole, under its own name.
 TEST_F(ErpCatalogTest, AValueHoldingSemicolonsReachesEntryAndArticleWhole)
 {
-    makeCatalogue({{L"K1", L"ZEL-PUMP",
-                    {{L"CATALOG_GUID", L"g-1"}, {L"CATALOG_TIMESTAMP", L"T1"}, {L"DN", L"50"},
-                     {L"MATERIAL", L"iron"}}}});
+    makeCatalogue(
+        {{L"K1",
+          L"ZEL-PUMP",
+          {{L"CATALOG_GUID", L"g-1"}, {L"CATALOG_TIMESTAMP", L"T1"}, {L"DN", L"50"}, {L"MATERIAL", L"iron"}}}});
     SqliteCatalog catalog(catalogueFile(), SqliteCatalog::Mode::Update);
     ASSERT_TRUE(catalog.isOpen()) << catalog.openError();
     SqliteSelectorLibrary library(catalog);
     InstalledLibrary installed(&library);
-    zel_WorldObject* a = withArticle(
-        "ZEL-PUMP", L"A",
-        {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}, {"DN", L"50"},
-         {"MATERIAL", L"iron"}});
+    zel_WorldObject* a = withArticle("ZEL-PUMP", L"A",
+                                     {{"CATALOG_ID", L"K1"},
+                                      {"CATALOG_GUID", L"g-1"},
+                                      {"CATALOG_TIMESTAMP", L"T1"},
+                                      {"DN", L"50"},
+                                      {"MATERIAL", L"iron"}});
 
     line(loid(a), {{L"80;MATERIAL", L"DN"}, {L"st\u001Feel;x", L"MATERIAL"}});
     erp.updateCatalogObjects(vc_TokenString(vc_String(L"DN;MATERIAL")), project, results);
 
     EXPECT_EQ(entryValue(catalogueFile(), L"K1", L"g-1", L"DN"), "80;MATERIAL");
-    EXPECT_EQ(entryValue(catalogueFile(), L"K1", L"g-1", L"MATERIAL"), "st\x1F" "eel;x");
+    EXPECT_EQ(entryValue(catalogueFile(), L"K1", L"g-1", L"MATERIAL"), "st\x1F"
+                                                                       "eel;x");
     EXPECT_EQ(articleValue(a, "DN"), "80;MATERIAL");
-    EXPECT_EQ(articleValue(a, "MATERIAL"), "st\x1F" "eel;x");
+    EXPECT_EQ(articleValue(a, "MATERIAL"), "st\x1F"
+                                           "eel;x");
 }
 
 TEST_F(ErpCatalogTest, TheLibraryGetsKeysStampsAndRowsPerCatalogue)
@@ -252,8 +257,9 @@ TEST_F(ErpCatalogTest, TheLibraryGetsKeysStampsAndRowsPerCatalogue)
     zel_WorldObject* config = withArticle(
         "ZEL-PUMP", L"C",
         {{"CATALOG_ID", L"K1"}, {"CFGGUID", L"c-1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}});
-    zel_WorldObject* emptyConfig = withArticle(
-        "ZEL-PIPE", L"E", {{"CATALOG_ID", L"K1"}, {"CFGGUID", L""}, {"CATALOG_GUID", L"g-2"}, {"CATALOG_TIMESTAMP", L"T2"}});
+    zel_WorldObject* emptyConfig =
+        withArticle("ZEL-PIPE", L"E",
+                    {{"CATALOG_ID", L"K1"}, {"CFGGUID", L""}, {"CATALOG_GUID", L"g-2"}, {"CATALOG_TIMESTAMP", L"T2"}});
     zel_WorldObject* configKey =
         withArticle("ZEL-PUMP", L"P", {{"CATALOG_ID", L"K1"}, {"CFGKEY", L"A(1)"}, {"CATALOG_GUID", L"g-3"}});
     zel_WorldObject* noKey = withArticle("ZEL-PUMP", L"N", {{"CATALOG_ID", L"K1"}, {"CATALOG_TIMESTAMP", L"T4"}});
@@ -281,7 +287,7 @@ TEST_F(ErpCatalogTest, TheLibraryGetsKeysStampsAndRowsPerCatalogue)
     EXPECT_EQ(k2.ids, (std::vector<std::string>{"CATALOG_GUID=g-5"}));
     EXPECT_EQ(k2.stamps, (std::vector<std::string>{"|0"}));
 
-    const std::vector<std::string> expected = {lang("ERPCATUPDERR_NOCCC"),         lang("ERPCATUPDERR_OBJNOTFOUND"),
+    const std::vector<std::string> expected = {lang("ERPCATUPDERR_NOCCC"), lang("ERPCATUPDERR_OBJNOTFOUND"),
                                                lang("ERPCATUPDERR_OTHERTIMESTAMP"), lang("ERPCATUPDERR_OBJNOTFOUND"),
                                                lang("ERPCATUPDERR_OTHERTIMESTAMP")};
     EXPECT_EQ(recorder.messages, expected);
@@ -292,8 +298,9 @@ TEST_F(ErpCatalogTest, OnlyAChangedValueRelinksAndTakesTheNewStamp)
     RecordingLibrary library;
     library.answerStamps = {L"T9"};
     InstalledLibrary installed(&library);
-    zel_WorldObject* o = withArticle(
-        "ZEL-PUMP", L"O", {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}, {"DN", L"80"}});
+    zel_WorldObject* o =
+        withArticle("ZEL-PUMP", L"O",
+                    {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}, {"DN", L"80"}});
     ow_Article* old = articleOf(o);
     const vc_TokenString properties(vc_String(L"DN;WEIGHT"));
 

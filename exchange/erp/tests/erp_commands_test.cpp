@@ -169,10 +169,14 @@ TEST_F(ErpCommands, ACommandFileFillsTheRecordFieldByField)
         bool actual;
         bool expected;
     } flags[] = {
-        {"onlyTreeCmd", c.onlyTreeCmd, false},   {"onlyTreeCmdTwo", c.onlyTreeCmdTwo, false},
-        {"sum", c.sum, true},                   {"exportFlagSet", c.exportFlagSet, true},
-        {"continueOnNoResult", c.continueOnNoResult, true}, {"noWait", c.noWait, false},
-        {"askLogin", c.askLogin, true},         {"cccSkipOld", c.cccSkipOld, true},
+        {"onlyTreeCmd", c.onlyTreeCmd, false},
+        {"onlyTreeCmdTwo", c.onlyTreeCmdTwo, false},
+        {"sum", c.sum, true},
+        {"exportFlagSet", c.exportFlagSet, true},
+        {"continueOnNoResult", c.continueOnNoResult, true},
+        {"noWait", c.noWait, false},
+        {"askLogin", c.askLogin, true},
+        {"cccSkipOld", c.cccSkipOld, true},
     };
     for (const Flag& f : flags)
         EXPECT_EQ(f.actual, f.expected) << f.name;
@@ -281,9 +285,13 @@ TEST_F(ErpCommands, ACommandIsSelectedByItsNumberOrItsKey)
     struct ByNumber {
         int number;
         const wchar_t* key;  // null: none
-    } numbers[] = {{2, L"MENU_SAP_CMD_ORDER"}, {3, L"MENU_SAP_CMD_PRICE"}, {4, L"MENU_SAP_CMD_ORDER"},
+    } numbers[] = {{2, L"MENU_SAP_CMD_ORDER"},
+                   {3, L"MENU_SAP_CMD_PRICE"},
+                   {4, L"MENU_SAP_CMD_ORDER"},
                    {1, nullptr},  // another entry of the section
-                   {0, nullptr}, {5, nullptr}, {-1, nullptr}};
+                   {0, nullptr},
+                   {5, nullptr},
+                   {-1, nullptr}};
     for (const ByNumber& n : numbers) {
         erp.selectCommandByKey(vc_String(L"MENU_SAP_CMD_PRICE"));
         CustomSAPCommand* found = erp.selectCommandByNumber(n.number);

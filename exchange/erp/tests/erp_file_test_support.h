@@ -54,8 +54,8 @@ protected:
     void writeIni(const std::string& sapEntries, const std::string& moreSections = "")
     {
         wintest::writeBytes(dir.file("voskare.ini"), "[GLOBAL]\nPRJ_PATH=" + dir.file("prj") +
-                                                         "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + base() +
-                                                         "\n" + sapEntries + moreSections);
+                                                         "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + base() + "\n" +
+                                                         sapEntries + moreSections);
         vc_Environment::reload();
     }
     // The default folder as the settings name it (no closing separator).

@@ -168,8 +168,7 @@ public:
         }
     }
     void setBusy(bool busy) override { busyCalls.push_back(busy); }
-    bool chooseFile(const vc_String& title, const vc_String& folder, const vc_String& filter,
-                    vc_String& path) override
+    bool chooseFile(const vc_String& title, const vc_String& folder, const vc_String& filter, vc_String& path) override
     {
         ++questions;
         askedTitle = title.wstr();
@@ -385,8 +384,7 @@ TEST_F(ErpBackup, NothingIsMovedOverALinkOrAFolder)
         bool useLog;
         void (*plant)(const std::string& backup, const std::string& outside);
     } cases[] = {
-        {"a link beside the file", false,
-         [](const std::string& b, const std::string& o) { fs::create_symlink(o, b); }},
+        {"a link beside the file", false, [](const std::string& b, const std::string& o) { fs::create_symlink(o, b); }},
         {"a link in the log folder", true,
          [](const std::string& b, const std::string& o) { fs::create_symlink(o, b); }},
         {"a folder of the backup's name", false,

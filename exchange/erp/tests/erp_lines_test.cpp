@@ -92,8 +92,8 @@ protected:
                                bool withProject = true)
     {
         records.clear();
-        erp.buildRequestLines(withProject ? project : nullptr, objects(list), vc_TokenString(vc_String(fields)), records, mode == Mode::descriptive,
-                              typeFields, mode == Mode::formatted);
+        erp.buildRequestLines(withProject ? project : nullptr, objects(list), vc_TokenString(vc_String(fields)),
+                              records, mode == Mode::descriptive, typeFields, mode == Mode::formatted);
         std::vector<Pairs> lines;
         for (uint32_t i = 0; i < records.count(); ++i)
             lines.push_back(records.pairs(i));
@@ -120,11 +120,11 @@ TEST_F(ErpLines, RequestRecordsHoldOnePairPerFieldTheObjectHasWithTheUnitAfterAM
 {
     // A "UNIT" after a field is the field's unit, never a property of its own.
     set(P1, "UNIT", L"pcs");
-    EXPECT_EQ(request({P1, P2}, L"DESCRIPTION;NOSUCHFIELD;COUNT;LENGTH;UNIT;WEIGHT"),
-              (Lines{{{L"Feed line", L"DESCRIPTION"}, {L"3", L"COUNT"}, {L"1500", L"LENGTH", L"mm"},
-                      {L"12.5", L"WEIGHT"}},
-                     {{L"Return line", L"DESCRIPTION"}, {L"5", L"COUNT"}, {L"2250", L"LENGTH", L"mm"},
-                      {L"7.25", L"WEIGHT"}}}));
+    EXPECT_EQ(
+        request({P1, P2}, L"DESCRIPTION;NOSUCHFIELD;COUNT;LENGTH;UNIT;WEIGHT"),
+        (Lines{
+            {{L"Feed line", L"DESCRIPTION"}, {L"3", L"COUNT"}, {L"1500", L"LENGTH", L"mm"}, {L"12.5", L"WEIGHT"}},
+            {{L"Return line", L"DESCRIPTION"}, {L"5", L"COUNT"}, {L"2250", L"LENGTH", L"mm"}, {L"7.25", L"WEIGHT"}}}));
 }
 
 TEST_F(ErpLines, AnEmptyValueIsSentEmptyOrAsNullToPdvA)
@@ -171,10 +171,16 @@ TEST_F(ErpLines, DescriptiveAndFormattedRecordsDropTheEmptyMark)
     // Descriptive records begin with the type and give every property a unit
     // word; "UNIT" there is no unit request (the pipe has no such property).
     EXPECT_EQ(request({P1, E}, L"DESCRIPTION;LENGTH;UNIT;WEIGHT", Mode::descriptive),
-              (Lines{{{L"ZEL-PIPE", L"<VSKR_OBJTYPE_FULL>"}, {L"ZEL-PIPE", L"<VSKR_OBJTYPE_INT>"},
-                      {L"Feed line", L"DESCRIPTION"}, {L"1500", L"LENGTH", L"mm"}, {L"12.5", L"WEIGHT"}},
-                     {{L"ZEL-PIPE", L"<VSKR_OBJTYPE_FULL>"}, {L"ZEL-PIPE", L"<VSKR_OBJTYPE_INT>"},
-                      {L"", L"DESCRIPTION"}, {L"", L"LENGTH", L"mm"}, {L"", L"WEIGHT"}}}));
+              (Lines{{{L"ZEL-PIPE", L"<VSKR_OBJTYPE_FULL>"},
+                      {L"ZEL-PIPE", L"<VSKR_OBJTYPE_INT>"},
+                      {L"Feed line", L"DESCRIPTION"},
+                      {L"1500", L"LENGTH", L"mm"},
+                      {L"12.5", L"WEIGHT"}},
+                     {{L"ZEL-PIPE", L"<VSKR_OBJTYPE_FULL>"},
+                      {L"ZEL-PIPE", L"<VSKR_OBJTYPE_INT>"},
+                      {L"", L"DESCRIPTION"},
+                      {L"", L"LENGTH", L"mm"},
+                      {L"", L"WEIGHT"}}}));
     EXPECT_EQ(request({P1, E}, L"COUNT;DESCRIPTION", Mode::formatted),
               (Lines{{{L"3", L"COUNT"}, {L"Feed line", L"DESCRIPTION"}}, {{L"", L"COUNT"}, {L"", L"DESCRIPTION"}}}));
 }
@@ -221,14 +227,23 @@ TEST_F(ErpLines, TheRequestFileOfSummedLinesIsWrittenAsTheBridgeReadsIt)
     erp.configTable.append(new vc_TokenString(vc_String(L"SECRET;R")));
     erp.configTable.append(new vc_TokenString(vc_String(L"PLANT;WD")));
     erp.defaultTable.append(new vc_TokenString(vc_String(L"PLANT;1000")));
-    records.add({{L"0.1.5,0.1.6", L"SUMLOIDS"}, {L"2", L"SUM"}, {L"A-1,A-2", L"PLANT_BMK"}, {L"Pumps", L"TEXT"},
-                 {L"3000", L"LENGTH", L"mm"}, {L"x", L"SECRET"}});
-    records.add({{L"0.1.7", L"SUMLOIDS"}, {L"1", L"SUM"}, {L"B-1", L"PLANT_BMK"}, {L"2.5", L"LENGTH", L"m"},
-                 {L"Valve", L"PLANT"}, {L"old", L"AFNAM"}});
+    records.add({{L"0.1.5,0.1.6", L"SUMLOIDS"},
+                 {L"2", L"SUM"},
+                 {L"A-1,A-2", L"PLANT_BMK"},
+                 {L"Pumps", L"TEXT"},
+                 {L"3000", L"LENGTH", L"mm"},
+                 {L"x", L"SECRET"}});
+    records.add({{L"0.1.7", L"SUMLOIDS"},
+                 {L"1", L"SUM"},
+                 {L"B-1", L"PLANT_BMK"},
+                 {L"2.5", L"LENGTH", L"m"},
+                 {L"Valve", L"PLANT"},
+                 {L"old", L"AFNAM"}});
     const std::string path = file("request.txt");
     writeFile(path, "an older request\r\n");
     ASSERT_TRUE(erp.writeRequestFile(project, vc_String(path.c_str()),
-                                     vc_String(L"SUMLOIDS;SUM;PLANT_BMK;TEXT;LENGTH;UNIT;SECRET;PLANT;AFNAM"), records));
+                                     vc_String(L"SUMLOIDS;SUM;PLANT_BMK;TEXT;LENGTH;UNIT;SECRET;PLANT;AFNAM"),
+                                     records));
     EXPECT_EQ(readFile(path), golden("erp_request_summed.txt"));
 }
 
@@ -296,8 +311,10 @@ TEST_F(ErpLines, ResultRowsBecomeRecordsWithUnitsAndImportedValues)
     ASSERT_TRUE(erp.readResultFile(project, vc_String(path.c_str()), records));
     ASSERT_EQ(records.count(), 3u);
     // The "¦" of the cell is a ";" of the value, which stays the value of DESCRIPTION.
-    EXPECT_EQ(records.pairs(0), (Pairs{{L"0.1.5", L"P_LOID"}, {L"two\nlines ; here", L"DESCRIPTION"},
-                                       {L"2", L"LENGTH", L"m"}, {L"open", L"STATE"}}));
+    EXPECT_EQ(records.pairs(0), (Pairs{{L"0.1.5", L"P_LOID"},
+                                       {L"two\nlines ; here", L"DESCRIPTION"},
+                                       {L"2", L"LENGTH", L"m"},
+                                       {L"open", L"STATE"}}));
     EXPECT_EQ(records.pairs(1),
               (Pairs{{L"0.1.6,0.1.7", L"P_LOID"}, {L"", L"DESCRIPTION"}, {L"3", L"LENGTH"}, {L"", L"STATE"}}));
     EXPECT_EQ(records.pairs(2), (Pairs{{L"0.1.8", L"P_LOID"}, {L"short", L"DESCRIPTION"}}));
@@ -364,8 +381,8 @@ TEST_F(ErpLines, ARequestAnsweredByTheBridgeWritesTheValuesBackIntoTheObjects)
                                      records));
     const std::string p1 = vc_String(loidOf(P1).c_str()).asChar();
     const std::string p2 = vc_String(loidOf(P2).c_str()).asChar();
-    EXPECT_EQ(readFile(request), "P_LOID;DESCRIPTION;LENGTH;UNIT\r\n" + p1 + ";Feed line;1500;mm\r\n" + p2 +
-                                     ";Return line;2250;mm\r\n");
+    EXPECT_EQ(readFile(request),
+              "P_LOID;DESCRIPTION;LENGTH;UNIT\r\n" + p1 + ";Feed line;1500;mm\r\n" + p2 + ";Return line;2250;mm\r\n");
 
     // The bridge answers with new values, the length in metres.
     const std::string result = writeFile(file("result.txt"), "P_LOID;DESCRIPTION;LENGTH;UNIT;COUNT\r\n" + p1 +

@@ -21,8 +21,7 @@ struct Words {
 
     Words(std::wstring value_, std::wstring field_, std::wstring unit_ = std::wstring())
         : value(std::move(value_)), field(std::move(field_)), unit(std::move(unit_))
-    {
-    }
+    {}
     bool operator==(const Words& other) const = default;
 };
 

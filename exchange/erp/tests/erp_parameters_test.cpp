@@ -269,8 +269,8 @@ TEST_F(ErpParametersTest, TheBridgeFileIsNeverWrittenThroughALinkOrIntoAMissingF
     EXPECT_FALSE(std::filesystem::is_symlink(link));
     EXPECT_EQ(wintest::readBytes(link).rfind("MANDANT=\r\n", 0), 0u);
 
-    EXPECT_FALSE(erp.writeBridgeIni(vc_String(dir.file("no/such/folder/bridge.ini").c_str()), vc_String(L"F"),
-                                    vc_String(L"C")));
+    EXPECT_FALSE(
+        erp.writeBridgeIni(vc_String(dir.file("no/such/folder/bridge.ini").c_str()), vc_String(L"F"), vc_String(L"C")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("no")));
 }
 
@@ -295,7 +295,7 @@ TEST_F(ErpParametersTest, AKeyFileValueIsFoundWhateverTheCaseOfItsKey)
     ErpInterface erp;
     for (const auto& c : cases)
         EXPECT_EQ(erp.keyFileValue(path, vc_String(c.key), vc_String(L"default")).wstr(), c.expected) << c.key;
-    EXPECT_EQ(erp.keyFileValue(vc_String(dir.file("sap/none.ini").c_str()), vc_String(L"HOST"), vc_String(L"default"))
-                  .wstr(),
-              L"default");
+    EXPECT_EQ(
+        erp.keyFileValue(vc_String(dir.file("sap/none.ini").c_str()), vc_String(L"HOST"), vc_String(L"default")).wstr(),
+        L"default");
 }

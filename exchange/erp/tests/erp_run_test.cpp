@@ -225,7 +225,8 @@ TEST_F(ErpRunTest, TheBridgeGetsTheRequestAndItsAnswerGoesBackIntoTheObjects)
     // The stored password is the scrambled form of "SECRET" for the login "ab".
     rewriteIni("SAP_LOGIN=ab\nSAP_PWD=2$\"3$5\n");
     parameters("FIELDS=P_loid;DESCRIPTION;STATE\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n"
-               "FILTER=MEDIUM:EQUAL:water\n" + fakeKeys());
+               "FILTER=MEDIUM:EQUAL:water\n" +
+               fakeKeys());
     answer("P_loid;STATE\r\n<A>;ordered\r\n<B>;delivered\r\n");
     command.exportFlagSet = true;
     command.exportFlags = vc_TokenString(vc_String(L"EXPORTED:1;NOSUCHFLAG:x"));
@@ -349,9 +350,12 @@ TEST_F(ErpRunTest, TheCatalogueUpdateTakesAResultValueWholeForItsOwnProperty)
     command.catalogueUpdateProperties = vc_TokenString(vc_String(L"DN;PN"));
     for (const hostile::Cell& c : hostile::cells("PN")) {
         SCOPED_TRACE(c.cell);
-        zel_WorldObject* pump = withArticle(
-            "ZEL-PUMP", L"P", {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"},
-                               {"DN", L"50"}, {"PN", L"16"}});
+        zel_WorldObject* pump = withArticle("ZEL-PUMP", L"P",
+                                            {{"CATALOG_ID", L"K1"},
+                                             {"CATALOG_GUID", L"g-1"},
+                                             {"CATALOG_TIMESTAMP", L"T1"},
+                                             {"DN", L"50"},
+                                             {"PN", L"16"}});
         writeBytes(sap("answer.txt"), "P_loid;DN\r\n" + loidOf(pump) + ";" + c.cell + "\r\n");
         library.calls.clear();
         EXPECT_TRUE(run({pump}));
@@ -381,7 +385,8 @@ TEST_F(ErpRunTest, ABridgeThatCannotStartOrDoesNotAnswerEndsTheRunWithFalse)
         bridgeProgram = c.program ? c.program : kFake;
         rewriteIni("");
         parameters("FIELDS=P_loid;STATE\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n"
-                   "RESULT_WAIT_TIME=1\n" + fakeKeys("3000"));
+                   "RESULT_WAIT_TIME=1\n" +
+                   fakeKeys("3000"));
         answer("P_loid;STATE\r\n<A>;late\r\n");
         command.noWait = c.noWait;
         command.continueOnNoResult = true;
@@ -507,8 +512,7 @@ TEST_F(ErpRunTest, ThePurgeDeletesOnlySelectedObjectsTheAnswerCancelledWhenItNam
             set(o, "STATE", L"new");
         set(C, "STATE", L"cancelled");  // not selected: stays
         rewriteIni("CANCELLATION_AUTO_PURGE=" + c.purgeCommand + "\nCANCELLATION_CONFIRMED=STATE:EQUAL:cancelled\n");
-        parameters("FIELDS=P_loid;STATE\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n" +
-                   fakeKeys());
+        parameters("FIELDS=P_loid;STATE\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n" + fakeKeys());
         answer("P_loid;STATE\r\n<A>;cancelled\r\n<B>;ordered\r\n");
         EXPECT_TRUE(run({A, B}));
         EXPECT_EQ(alive(A), !c.aGone);
@@ -532,8 +536,8 @@ TEST_F(ErpRunTest, OutdatedCatalogueObjectsAreLeftOutAndTheUserIsTold)
     SqliteSelectorLibrary library(catalog);
     InstalledLibrary installed(&library);
     auto pipe = [&](const wchar_t* name, const wchar_t* guid) {
-        zel_WorldObject* o =
-            withArticle("ZEL-PIPE", name, {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", guid}, {"CATALOG_TIMESTAMP", L"T1"}});
+        zel_WorldObject* o = withArticle("ZEL-PIPE", name,
+                                         {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", guid}, {"CATALOG_TIMESTAMP", L"T1"}});
         set(o, "STATE", L"new");
         return o;
     };
@@ -556,9 +560,9 @@ TEST_F(ErpRunTest, OutdatedCatalogueObjectsAreLeftOutAndTheUserIsTold)
     EXPECT_TRUE(run({outdated}));
     EXPECT_FALSE(fs::exists(sap("request.txt")));
     EXPECT_EQ(readBytes(sap("result.txt")), "kept");
-    EXPECT_EQ(recorder.events,
-              (std::vector<std::string>{"begin " + wait("WAIT_EXPORT_TO_SAP"), "0 " + wait("WAIT_EXPORT_TO_SAP"),
-                                        "end " + wait("WAIT_READY"), "message " + lang("ERPCATUPDERR_OBJECTSIGNORED")}));
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin " + wait("WAIT_EXPORT_TO_SAP"),
+                                                         "0 " + wait("WAIT_EXPORT_TO_SAP"), "end " + wait("WAIT_READY"),
+                                                         "message " + lang("ERPCATUPDERR_OBJECTSIGNORED")}));
 }
 
 TEST_F(ErpRunTest, TheAnswerUpdatesTheCatalogueWhenTheCommandAsksAndResultsAreRead)
@@ -568,9 +572,9 @@ TEST_F(ErpRunTest, TheAnswerUpdatesTheCatalogueWhenTheCommandAsksAndResultsAreRe
     for (const bool noWait : {false, true}) {
         SCOPED_TRACE(noWait ? "not awaited" : "awaited");
         library.calls.clear();
-        zel_WorldObject* pump = withArticle(
-            "ZEL-PUMP", L"P", {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"},
-                               {"DN", L"50"}});
+        zel_WorldObject* pump =
+            withArticle("ZEL-PUMP", L"P",
+                        {{"CATALOG_ID", L"K1"}, {"CATALOG_GUID", L"g-1"}, {"CATALOG_TIMESTAMP", L"T1"}, {"DN", L"50"}});
         parameters("FIELDS=P_loid;DN\nCAEFILE=request.txt\nSAPFILE=result.txt\nABAPFUNKTION=Z_ORDER\n" + fakeKeys());
         writeBytes(sap("answer.txt"), "P_loid;DN\r\n" + loidOf(pump) + ";80\r\n");
         command.noWait = noWait;
@@ -616,7 +620,11 @@ TEST_F(ErpRunTest, TheRunEndsEarlyWithoutCommandParametersObjectsOrProject)
         std::vector<std::string> events;
     } cases[] = {
         {"no command of that number", &filteredOut, 4711, nullptr, false, {}},
-        {"no parameter file (the question declined)", &filteredOut, 0, &noParameters, false,
+        {"no parameter file (the question declined)",
+         &filteredOut,
+         0,
+         &noParameters,
+         false,
          {"ask " + lang("ASK_INSERTSAPPARAMFILE")}},
         {"no objects", &none, 0, &command, true, readyOnly},
         {"no object passes the filter", &filteredOut, 0, &command, true, readyOnly},

@@ -29,27 +29,24 @@ protected:
     }
     void readAll()
     {
-        erp.readAssignTable(table("assign.txt",
-                                  "; the assign table\r\n"
-                                  "PLANT_BMK;BMK\r\n"
-                                  "\r\n"
-                                  "   # indented comment\r\n"
-                                  "DESCRIPTION;TEXT;TYPE;ZEL-PIPE\r\n"
-                                  "LONGTEXT;TEXT\r\n"
-                                  "P_loid;LOID;\r\n"
-                                  "WEIGHT;GEWICHT\r\n"
-                                  " NAME ;NAME\r\n"));
-        erp.readConfigTable(table("config.txt",
-                                  "TEXT;rw\n"
-                                  "GEWICHT;R\n"
-                                  "MENGE;D\n"
-                                  "EINHEIT;WD\n"
-                                  "LEER\n"));
-        erp.readDefaultTable(table("default.txt",
-                                   "MENGE;1\n"
-                                   "EINHEIT;ST\n"
-                                   "TEXT;no text\n"
-                                   "MENGE;2\n"));
+        erp.readAssignTable(table("assign.txt", "; the assign table\r\n"
+                                                "PLANT_BMK;BMK\r\n"
+                                                "\r\n"
+                                                "   # indented comment\r\n"
+                                                "DESCRIPTION;TEXT;TYPE;ZEL-PIPE\r\n"
+                                                "LONGTEXT;TEXT\r\n"
+                                                "P_loid;LOID;\r\n"
+                                                "WEIGHT;GEWICHT\r\n"
+                                                " NAME ;NAME\r\n"));
+        erp.readConfigTable(table("config.txt", "TEXT;rw\n"
+                                                "GEWICHT;R\n"
+                                                "MENGE;D\n"
+                                                "EINHEIT;WD\n"
+                                                "LEER\n"));
+        erp.readDefaultTable(table("default.txt", "MENGE;1\n"
+                                                  "EINHEIT;ST\n"
+                                                  "TEXT;no text\n"
+                                                  "MENGE;2\n"));
     }
 
     ErpInterface erp;
@@ -114,12 +111,9 @@ TEST_F(ErpTables, AccessLettersInEitherCaseAndDefaults)
         bool read, write, defaulted;
         const wchar_t* defaultValue;
     } cases[] = {
-        {L"TEXT", L"rw", true, true, false, L"no text"},
-        {L"GEWICHT", L"R", true, false, false, L""},
-        {L"MENGE", L"D", false, false, true, L"1"},
-        {L"EINHEIT", L"WD", false, true, true, L"ST"},
-        {L"LEER", L"", false, false, false, L""},
-        {L"OTHER", L"RWD", true, true, true, L""},
+        {L"TEXT", L"rw", true, true, false, L"no text"}, {L"GEWICHT", L"R", true, false, false, L""},
+        {L"MENGE", L"D", false, false, true, L"1"},      {L"EINHEIT", L"WD", false, true, true, L"ST"},
+        {L"LEER", L"", false, false, false, L""},        {L"OTHER", L"RWD", true, true, true, L""},
         {L"text", L"RWD", true, true, true, L""},
     };
     for (const auto& c : cases) {
@@ -210,12 +204,8 @@ TEST(ErpValues, CleanAndImportConvertBothWays)
         const wchar_t* text;
         const wchar_t* imported;
     } importCases[] = {
-        {L"one|two", L"one\ntwo"},
-        {L"||", L"\n\n"},
-        {L"a\u00A6b", L"a;b"},
-        {L"a,b", L"a,b"},
-        {L" 999999999 ", L" 999999999 "},
-        {L"", L""},
+        {L"one|two", L"one\ntwo"},        {L"||", L"\n\n"}, {L"a\u00A6b", L"a;b"}, {L"a,b", L"a,b"},
+        {L" 999999999 ", L" 999999999 "}, {L"", L""},
     };
     for (const auto& c : importCases) {
         SCOPED_TRACE(vc_String(c.text).asChar());
@@ -271,12 +261,8 @@ TEST(ErpValues, PeerEntriesGiveBackEveryWordWhole)
         std::vector<std::wstring> words;
         std::wstring separator;  // the entry's separator
     } cases[] = {
-        {{L"80", L"DN"}, L";"},
-        {{L"", L"DN"}, L";"},
-        {{L"80", L"DN", L"", L"mm"}, L";"},
-        {{L"8;0", L"DN"}, L"\u001F"},
-        {{L";", L""}, L"\u001F"},
-        {{L"a;\u001F", L"DN", L"", L"\u001E"}, L"\u001D"},
+        {{L"80", L"DN"}, L";"},       {{L"", L"DN"}, L";"},     {{L"80", L"DN", L"", L"mm"}, L";"},
+        {{L"8;0", L"DN"}, L"\u001F"}, {{L";", L""}, L"\u001F"}, {{L"a;\u001F", L"DN", L"", L"\u001E"}, L"\u001D"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.words));

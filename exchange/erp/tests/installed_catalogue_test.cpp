@@ -45,14 +45,13 @@ protected:
         rows.append(&row);
         vc_ObjectCollection<vc_TokenString> objectStamps;
         objectStamps.append(new vc_TokenString(vc_String(L"T1"), vc_String(L"=")));
-        answers.update = mfc_UpdateCatalogObjects(L"K1", keys, oneType, rows, nullptr, nullptr, L"user", L"uid",
-                                                  tokens, objectStamps);
+        answers.update = mfc_UpdateCatalogObjects(L"K1", keys, oneType, rows, nullptr, nullptr, L"user", L"uid", tokens,
+                                                  objectStamps);
 
         vc_ObjectCollection<vc_String> numbers;
         numbers.append(new vc_String(L"M-1"));
         numbers.append(new vc_String(L"M-2"));
-        answers.itemIds =
-            mfc_updateMovexItemId(L"K1", ids, types, nullptr, nullptr, L"user", L"uid", tokens, numbers);
+        answers.itemIds = mfc_updateMovexItemId(L"K1", ids, types, nullptr, nullptr, L"user", L"uid", tokens, numbers);
         return answers;
     }
     void makeCatalogue()

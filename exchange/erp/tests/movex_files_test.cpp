@@ -44,22 +44,21 @@ protected:
 
 TEST_F(MovexFilesTest, ParameterFileGivesItsKeysWithFileNamesCompleted)
 {
-    writeSap("item.par",
-             "FIELDS=P_loid;ITEMNO;UNIT\r\n"
-             "CAEFILE=out\\request.txt\r\n"
-             "ERPFILE=C:\\movex\\result.txt\r\n"
-             "ASSIGNFILE=assign.txt\r\n"
-             "DEFAULTFILE=default.txt\r\n"
-             "KONFIGFILE=config.txt\r\n"
-             "M_FIELDS_CLASSES=\r\n"
-             "M_FIELDS_CLASSES=ZEL-PUMP;POWER\r\n"
-             "M_FIELDS_CLASSES=ZEL-VALV;DN;PN\r\n"
-             "FILTER=MEDIUM:EQUAL:a=b;STATE:EQUAL:new\r\n"
-             "ERPFILE_TO_ERP=to\\erp\r\n"
-             "ERPFILE_FROM_ERP=from\r\n"
-             "SAPFILE=ignored.txt\r\n"
-             "fields=lower case is another key\r\n"
-             "FIELDS=P_loid;ITEMNO;UNIT;AFNAM\r\n");
+    writeSap("item.par", "FIELDS=P_loid;ITEMNO;UNIT\r\n"
+                         "CAEFILE=out\\request.txt\r\n"
+                         "ERPFILE=C:\\movex\\result.txt\r\n"
+                         "ASSIGNFILE=assign.txt\r\n"
+                         "DEFAULTFILE=default.txt\r\n"
+                         "KONFIGFILE=config.txt\r\n"
+                         "M_FIELDS_CLASSES=\r\n"
+                         "M_FIELDS_CLASSES=ZEL-PUMP;POWER\r\n"
+                         "M_FIELDS_CLASSES=ZEL-VALV;DN;PN\r\n"
+                         "FILTER=MEDIUM:EQUAL:a=b;STATE:EQUAL:new\r\n"
+                         "ERPFILE_TO_ERP=to\\erp\r\n"
+                         "ERPFILE_FROM_ERP=from\r\n"
+                         "SAPFILE=ignored.txt\r\n"
+                         "fields=lower case is another key\r\n"
+                         "FIELDS=P_loid;ITEMNO;UNIT;AFNAM\r\n");
     Parameters p;
     p.file = vc_String(L"stale");
     ASSERT_TRUE(read(p));
@@ -99,9 +98,9 @@ TEST_F(MovexFilesTest, ParameterFileThatCannotBeHadGivesFalseAndNoPath)
 {
     struct Case {
         const char* name;
-        std::string entry;        // the item run's settings entry
-        bool manager;             // an error manager to ask
-        const wchar_t* reply;     // its answer; null declines
+        std::string entry;     // the item run's settings entry
+        bool manager;          // an error manager to ask
+        const wchar_t* reply;  // its answer; null declines
         bool expected;
         std::string expectedFile;
     };
@@ -152,8 +151,12 @@ TEST_F(MovexFilesTest, RequestFileHoldsTheColumnsAndOneLinePerRecord)
     ErpOwnedRecords records;
     // A line break travels as "|"; only writable fields carry the record's
     // value, a default field its default; AFNAM always the user.
-    records.append(recordOf({{L"L1", L"P_loid"}, {L"I-1", L"kmst_itemid"}, {L"5", L"QUANTITY", L"kg"},
-                             {L"top", L"SECRET"}, {L"someone else", L"AFNAM"}, {L"7,5", L"POWER", L"kW"}}));
+    records.append(recordOf({{L"L1", L"P_loid"},
+                             {L"I-1", L"kmst_itemid"},
+                             {L"5", L"QUANTITY", L"kg"},
+                             {L"top", L"SECRET"},
+                             {L"someone else", L"AFNAM"},
+                             {L"7,5", L"POWER", L"kW"}}));
     records.append(recordOf({{L"L2", L"P_loid"}, {L"two\nlines", L"DESCRIPTION"}, {L"x,y", L"PLANT"}}));
     records.append(recordOf({}));
     // POWER comes from the class fields and is no FIELDS word, so it adds
@@ -174,11 +177,10 @@ TEST_F(MovexFilesTest, RequestThatCannotBeWrittenLeavesTheOldFile)
     fs::create_directories(sap("blocked"));
     ErpOwnedRecords records;
     records.append(recordOf({{L"L1", L"P_loid"}}));
-    EXPECT_FALSE(movex.writeMovexRequest(sapPath("blocked"), vc_String(L"P_loid"), vc_TokenString(),
-                                         records));
+    EXPECT_FALSE(movex.writeMovexRequest(sapPath("blocked"), vc_String(L"P_loid"), vc_TokenString(), records));
     EXPECT_TRUE(fs::is_directory(sap("blocked")));
-    EXPECT_FALSE(movex.writeMovexRequest(sapPath("nosuch/request.txt"), vc_String(L"P_loid"),
-                                         vc_TokenString(), records));
+    EXPECT_FALSE(
+        movex.writeMovexRequest(sapPath("nosuch/request.txt"), vc_String(L"P_loid"), vc_TokenString(), records));
 }
 
 // --- the result file --------------------------------------------------------------------------------------
@@ -189,27 +191,26 @@ TEST_F(MovexFilesTest, ResultLinesBecomeRecordsOfTheReadableColumns)
     writeSap("config.txt", "P_loid;R\nITEMNO;R\nSTATE;RW\nWT;R\nUNIT;R\nHIDDEN;W\n");
     movex.readAssignTable(sapPath("assign.txt"));
     movex.readConfigTable(sapPath("config.txt"));
-    writeSap("result.txt",
-             "P_loid;ITEMNO;HIDDEN;WT;UNIT;STATE;\r\n"
-             "L1;I-1;h;12;kg;;\r\n"
-             "# a comment line\r\n"
-             "; another\r\n"
-             "L2;a|b;h;3\xC2\xA6" "5;t;E1;\r\n"
-             "L3;I-3;\r\n"
-             "\r\n");
+    writeSap("result.txt", "P_loid;ITEMNO;HIDDEN;WT;UNIT;STATE;\r\n"
+                           "L1;I-1;h;12;kg;;\r\n"
+                           "# a comment line\r\n"
+                           "; another\r\n"
+                           "L2;a|b;h;3\xC2\xA6"
+                           "5;t;E1;\r\n"
+                           "L3;I-3;\r\n"
+                           "\r\n");
     ErpOwnedRecords records;
     ASSERT_TRUE(movex.readMovexResults(nullptr, sapPath("result.txt"), records));
-    EXPECT_EQ(textsOfRecords(records),
-              (std::vector<std::string>{
-                  // HIDDEN is not readable: no pair; the unit joins the weight.
-                  "[L1 | P_loid][I-1 | KMST_ITEMID][12 | WEIGHT | kg][ | KMST_STATE]",
-                  // "¦" is a ";" of the value, which stays whole.
-                  "[L2 | P_loid][a\nb | KMST_ITEMID][3;5 | WEIGHT | t][E1 | KMST_STATE]",
-                  // A short line gives pairs for the columns it has; the last word closes it.
-                  "[L3 | P_loid][I-3 | KMST_ITEMID]",
-                  // An empty line is no comment: a record without pairs.
-                  "",
-              }));
+    EXPECT_EQ(textsOfRecords(records), (std::vector<std::string>{
+                                           // HIDDEN is not readable: no pair; the unit joins the weight.
+                                           "[L1 | P_loid][I-1 | KMST_ITEMID][12 | WEIGHT | kg][ | KMST_STATE]",
+                                           // "¦" is a ";" of the value, which stays whole.
+                                           "[L2 | P_loid][a\nb | KMST_ITEMID][3;5 | WEIGHT | t][E1 | KMST_STATE]",
+                                           // A short line gives pairs for the columns it has; the last word closes it.
+                                           "[L3 | P_loid][I-3 | KMST_ITEMID]",
+                                           // An empty line is no comment: a record without pairs.
+                                           "",
+                                       }));
 }
 
 TEST_F(MovexFilesTest, ConditionalAssignmentHoldsValuesBackOnlyWhereTheProjectDisagrees)
@@ -256,11 +257,11 @@ TEST_F(MovexFilesTest, ResultFileMissingOrEmpty)
 
 TEST_F(MovexFilesTest, PairLookUpIgnoresCase)
 {
-    std::unique_ptr<ErpRecord, void (*)(ErpRecord*)> record(
-        recordOf({{L"L1", L"P_loid"}, {L"E1", L"kmst_state"}}), [](ErpRecord* r) {
-            r->clearAndDestroy();
-            delete r;
-        });
+    std::unique_ptr<ErpRecord, void (*)(ErpRecord*)> record(recordOf({{L"L1", L"P_loid"}, {L"E1", L"kmst_state"}}),
+                                                            [](ErpRecord* r) {
+                                                                r->clearAndDestroy();
+                                                                delete r;
+                                                            });
     const ErpPair* state = owu_KM_VSKRMOVEX::findPair(record.get(), vc_String(L"KMST_STATE"));
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(std::string(state->value.asChar()), "E1");

@@ -126,7 +126,8 @@ TEST_F(JetHelperTest, ColumnAndPropertyNamesGoThroughTheAssignmentFile)
     owu_JetHelper helper;
     // Without the file names stay as they are, and the file is looked for again.
     EXPECT_EQ(text(helper.columnName(vc_String(L"PLANT_BMK"))), "PLANT_BMK");
-    writeBytes(file, "# property;column\r\nPLANT_BMK;Tag\r\n\r\nplant_bmk;lower\r\nPLANT_BMK;Second\r\nMEDIUM;Fluid\r\n");
+    writeBytes(file,
+               "# property;column\r\nPLANT_BMK;Tag\r\n\r\nplant_bmk;lower\r\nPLANT_BMK;Second\r\nMEDIUM;Fluid\r\n");
 
     struct Case {
         const wchar_t* name;
@@ -134,8 +135,8 @@ TEST_F(JetHelperTest, ColumnAndPropertyNamesGoThroughTheAssignmentFile)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {L"PLANT_BMK", true, "Tag"},        // the first line wins
-        {L"plant_bmk", true, "lower"},      // exact comparison
+        {L"PLANT_BMK", true, "Tag"},    // the first line wins
+        {L"plant_bmk", true, "lower"},  // exact comparison
         {L"DESCRIPTION", true, "DESCRIPTION"},
         {L"Fluid", false, "MEDIUM"},
         {L"Second", false, "PLANT_BMK"},
@@ -161,19 +162,17 @@ TEST_F(JetHelperTest, ColumnTypesOfTheDataTypes)
         int withoutFlag;
     };
     const std::vector<Case> cases = {
-        {ow_PropertyDataType::TEXT, 0, 0},     {ow_PropertyDataType::INTEGER, 2, 2},
-        {ow_PropertyDataType::REAL, 4, 4},     {ow_PropertyDataType::MAGNITUDE, 4, 0},
-        {ow_PropertyDataType::BOOL, 5, 5},     {ow_PropertyDataType::DATE, 6, 6},
-        {ow_PropertyDataType::TIME, 6, 6},     {ow_PropertyDataType::MEMO, 8, 8},
-        {99, 0, 0},
+        {ow_PropertyDataType::TEXT, 0, 0},      {ow_PropertyDataType::INTEGER, 2, 2}, {ow_PropertyDataType::REAL, 4, 4},
+        {ow_PropertyDataType::MAGNITUDE, 4, 0}, {ow_PropertyDataType::BOOL, 5, 5},    {ow_PropertyDataType::DATE, 6, 6},
+        {ow_PropertyDataType::TIME, 6, 6},      {ow_PropertyDataType::MEMO, 8, 8},    {99, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dataType);
         EXPECT_EQ(helper.columnType(c.dataType, true), c.withMagnitudeFlag);
         EXPECT_EQ(helper.columnType(c.dataType, false), c.withoutFlag);
     }
-    const std::vector<std::pair<int, int>> back = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 4},
-                                                   {6, 5}, {7, 0}, {8, 7}, {42, 0}};
+    const std::vector<std::pair<int, int>> back = {{0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2},
+                                                   {5, 4}, {6, 5}, {7, 0}, {8, 7}, {42, 0}};
     for (const auto& [column, data] : back)
         EXPECT_EQ(helper.dataType(column), data) << column;
 }

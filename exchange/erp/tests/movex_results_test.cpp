@@ -135,8 +135,8 @@ TEST_F(MovexResultsTest, ReturnedNumbersGoIntoArticleCopiesAndToTheCatalogue)
         const char* number;  // the linked article's item number
     };
     const std::vector<Expected> expected = {
-        {A, true, "N1"},     {B, false, "N2"},    {C, true, "N3"},     {D, false, "old-D"},
-        {E, false, ""}, {F, false, "old-F"}, {G, true, "N7"},     {H, true, "N8"},
+        {A, true, "N1"}, {B, false, "N2"},    {C, true, "N3"}, {D, false, "old-D"},
+        {E, false, ""},  {F, false, "old-F"}, {G, true, "N7"}, {H, true, "N8"},
     };
     for (size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(nameOfObject(expected[i].object));

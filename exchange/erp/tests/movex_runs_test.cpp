@@ -5,8 +5,8 @@
 
 #include "movex_test_world.h"
 
-#include "hostile_result_values.h"
 #include "ErpWaitDisplay.h"
+#include "hostile_result_values.h"
 
 #include "zel_WorldObject.h"
 
@@ -37,9 +37,11 @@ protected:
     // The parameter file of a run, with the exchange files of the world.
     void parameters(const std::string& name, const std::string& fields, const std::string& more = "")
     {
-        writeSap(name, "FIELDS=" + fields + "\r\nCAEFILE=out\\request.txt\r\nERPFILE=result.txt\r\n"
-                       "ASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\nDEFAULTFILE=default.txt\r\n"
-                       "ERPFILE_TO_ERP=" + sap("to/erp") + "\r\nERPFILE_FROM_ERP=" + sap("from") + "\r\n" + more);
+        writeSap(name, "FIELDS=" + fields +
+                           "\r\nCAEFILE=out\\request.txt\r\nERPFILE=result.txt\r\n"
+                           "ASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\nDEFAULTFILE=default.txt\r\n"
+                           "ERPFILE_TO_ERP=" +
+                           sap("to/erp") + "\r\nERPFILE_FROM_ERP=" + sap("from") + "\r\n" + more);
     }
     std::string request() const { return withMarks(readBytes(sap("out/request.txt"))); }
 
@@ -96,8 +98,7 @@ protected:
     }
     std::vector<std::string> itemRunStart() const
     {
-        return {"begin " + wait("WAIT_START_SAP_RESERVE"), "0 " + wait("WAIT_START_SAP_RESERVE"),
-                kExistingQuestion,
+        return {"begin " + wait("WAIT_START_SAP_RESERVE"), "0 " + wait("WAIT_START_SAP_RESERVE"), kExistingQuestion,
                 "2 " + wait("WAIT_EXPORT_TO_ERP")};
     }
 
@@ -123,8 +124,7 @@ TEST_F(MovexRunsTest, ItemRunSendsObjectsWithoutNumberAndTakesTheAnswerBack)
     ASSERT_TRUE(sendItems());
 
     EXPECT_EQ(request(), golden("movex_item_request.txt"));
-    EXPECT_EQ(readBytes(sap("argv.txt")),
-              "[INIFILE=" + sap("item.par") + "]\n[DEFPATH=" + sapFolder() + "]\n");
+    EXPECT_EQ(readBytes(sap("argv.txt")), "[INIFILE=" + sap("item.par") + "]\n[DEFPATH=" + sapFolder() + "]\n");
     std::vector<std::string> events = itemRunStart();
     events.insert(events.begin() + 3, "table Objects with existing Movex itemID: X");
     events.push_back("8 " + wait("WAIT_READ_FROM_SAP"));
@@ -276,8 +276,13 @@ TEST_F(MovexRunsTest, ABridgeThatRunsTooLongOrIsCancelledIsEndedAndItsAnswerNotR
 TEST(MovexBridgeWait, TheLimitIsTheSettingsMillisecondsElseTenMinutes)
 {
     const std::vector<std::pair<const wchar_t*, uint32_t>> cases = {
-        {L"", 600000},        {L"0", 600000},       {L"soon", 600000},   {L"250", 250},
-        {L"1500 ms", 1500},   {L"-5", 600000},      {L"99999999999", 0xFFFFFFFEu},
+        {L"", 600000},
+        {L"0", 600000},
+        {L"soon", 600000},
+        {L"250", 250},
+        {L"1500 ms", 1500},
+        {L"-5", 600000},
+        {L"99999999999", 0xFFFFFFFEu},
     };
     for (const auto& [text, limit] : cases)
         EXPECT_EQ(ErpWaitDisplay::bridgeWaitLimit(vc_String(text)), limit) << narrow(text);
@@ -288,8 +293,7 @@ TEST(MovexBridgeWait, TheLimitIsTheSettingsMillisecondsElseTenMinutes)
 struct RunCase {
     const char* name;
     const char* parameterFile;
-    std::function<bool(owu_KM_VSKRMOVEX&, vc_Collection<zel_PropertyObject>&, vc_Collection<zel_PropertyObject>&)>
-        run;
+    std::function<bool(owu_KM_VSKRMOVEX&, vc_Collection<zel_PropertyObject>&, vc_Collection<zel_PropertyObject>&)> run;
     const char* startText;
     bool exportStep;
     const char* readText;
@@ -302,16 +306,15 @@ const std::vector<RunCase>& runCases()
     static const std::vector<RunCase> cases = {
         {"project structure", "pjst.par",
          [](owu_KM_VSKRMOVEX& m, auto& objects, auto&) { return m.sendProjectStructure(objects); },
-         "WAIT_START_ERP_INTERFACE", false, "WAIT_READ_FROM_ERP",
-         "No object found with value for property 'KMST_TAG'.", false},
-        {"items", "item.par", [](owu_KM_VSKRMOVEX& m, auto& objects, auto& errors) { return m.sendItems(objects, errors); },
+         "WAIT_START_ERP_INTERFACE", false, "WAIT_READ_FROM_ERP", "No object found with value for property 'KMST_TAG'.",
+         false},
+        {"items", "item.par",
+         [](owu_KM_VSKRMOVEX& m, auto& objects, auto& errors) { return m.sendItems(objects, errors); },
          "WAIT_START_SAP_RESERVE", true, "WAIT_READ_FROM_SAP", "No object found for Movex.", true},
-        {"execution", "exec.par",
-         [](owu_KM_VSKRMOVEX& m, auto& objects, auto&) { return m.sendExecution(objects); },
-         "WAIT_START_SAP_RESERVE", true, "WAIT_READ_FROM_ERP",
-         "No object found with value for property 'KMST_ITEMID'.", true},
-        {"production", "prod.par",
-         [](owu_KM_VSKRMOVEX& m, auto& objects, auto&) { return m.sendProduction(objects); },
+        {"execution", "exec.par", [](owu_KM_VSKRMOVEX& m, auto& objects, auto&) { return m.sendExecution(objects); },
+         "WAIT_START_SAP_RESERVE", true, "WAIT_READ_FROM_ERP", "No object found with value for property 'KMST_ITEMID'.",
+         true},
+        {"production", "prod.par", [](owu_KM_VSKRMOVEX& m, auto& objects, auto&) { return m.sendProduction(objects); },
          "WAIT_START_ERP_INTERFACE", false, "WAIT_READ_FROM_ERP", "No object of type 'QBR-PROD' found.", false},
     };
     return cases;
@@ -412,9 +415,9 @@ TEST_F(MovexRunsTest, NothingToSendEndsTheRunWithItsMessage)
 
         EXPECT_TRUE(c.run(movex, objects, errors));
 
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin " + wait(c.startText), "0 " + wait(c.startText),
-                                                             "end " + wait("WAIT_READY"),
-                                                             "message " + lang(c.nothingSent)}));
+        EXPECT_EQ(recorder.events,
+                  (std::vector<std::string>{"begin " + wait(c.startText), "0 " + wait(c.startText),
+                                            "end " + wait("WAIT_READY"), "message " + lang(c.nothingSent)}));
         EXPECT_EQ(fs::exists(sap("out/request.txt")), c.filesFirst);
         EXPECT_EQ(fs::exists(sap("result.txt")), c.filesFirst);
         if (c.filesFirst) {

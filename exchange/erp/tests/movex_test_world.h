@@ -123,8 +123,8 @@ protected:
     std::string extraIni() const override
     {
         return CatalogTest::extraIni() + "[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + sapFolder() +
-               "\nMOVEX_KM_PJST=pjst.par\nMOVEX_KM_ITEM=" + itemEntry + "\nMOVEX_KM_EXEC=exec.par\nMOVEX_KM_PROD=prod.par\n" +
-               "MOVEX_BRIDGE_PROGRAM=" + bridgeSetting + "\n";
+               "\nMOVEX_KM_PJST=pjst.par\nMOVEX_KM_ITEM=" + itemEntry +
+               "\nMOVEX_KM_EXEC=exec.par\nMOVEX_KM_PROD=prod.par\n" + "MOVEX_BRIDGE_PROGRAM=" + bridgeSetting + "\n";
     }
     std::string sapFolder() const { return dir.file("sap"); }
     std::string sap(const std::string& name) const { return sapFolder() + "/" + name; }

@@ -32,8 +32,8 @@ protected:
         vc_Collection<vc_TokenString> typeFields;
         zel_TokenString filter("<kept>", ";");
         zel_TokenString types("<kept>", ",");
-        r.ok = pdvaObject.readPdvaParameters(vc_String(key), parameterFile, fields, typeFields, request, result,
-                                             assign, defaults, config, filter, types);
+        r.ok = pdvaObject.readPdvaParameters(vc_String(key), parameterFile, fields, typeFields, request, result, assign,
+                                             defaults, config, filter, types);
         r.parameterFile = parameterFile.asChar();
         r.fields = fields.asChar();
         r.request = request.asChar();

@@ -30,9 +30,9 @@ protected:
         entries.append(new vc_TokenString(vc_String(L"ZEL-PIPE;UNIT;WEIGHT;UNIT;TEXT;MATERIAL;TEXT;UNIT")));
         entries.append(new vc_TokenString(vc_String(L"ZEL-AREA")));
         sets.append(set({{{"<PL>", "P_loid"}, {"Water plant", "DESCRIPTION"}}}));
-        sets.append(set({{{"<P1>", "P_loid"}, {"Feed line", "DESCRIPTION"}, {"1.5", "LENGTH", "m"},
-                          {"12.5", "WEIGHT", "kg"}},
-                         {{"<P2>", "P_loid"}, {"Return\nline", "DESCRIPTION"}, {"999999999", "LENGTH", "mm"}}}));
+        sets.append(
+            set({{{"<P1>", "P_loid"}, {"Feed line", "DESCRIPTION"}, {"1.5", "LENGTH", "m"}, {"12.5", "WEIGHT", "kg"}},
+                 {{"<P2>", "P_loid"}, {"Return\nline", "DESCRIPTION"}, {"999999999", "LENGTH", "mm"}}}));
         sets.append(set({}));
         structure.append(lines({"<PL>;<PRJ>;1", "ZEL-PLNT;Project;1"}));
         structure.append(lines({"<P1>;<PL>;1", "ZEL-PIPE;ZEL-PLNT;1", "<P2>;<PL>;1", "ZEL-PIPE;ZEL-PLNT;1"}));
@@ -59,8 +59,8 @@ protected:
         for (const auto& pairs : records) {
             auto* record = new ErpRecord();
             for (const Entry& pair : pairs)
-                record->append(new ErpPair(vc_String(withLoids(pair.value).c_str()), vc_String(pair.field),
-                                           vc_String(pair.unit)));
+                record->append(
+                    new ErpPair(vc_String(withLoids(pair.value).c_str()), vc_String(pair.field), vc_String(pair.unit)));
             made->append(record);
         }
         return made;
@@ -121,8 +121,7 @@ TEST_F(PdvaRequestsTest, FilesThatCannotBeWrittenFailOrLeaveTheirTypeOut)
     fs::create_directories(pdvaPath(kPrefix + "ZEL-PLNT.dat"));
     ASSERT_TRUE(write(0, control()));
     EXPECT_EQ(withMarks(runFile("Dateilist.lst")), golden("pdva_request_list.txt"));
-    EXPECT_EQ(withMarks(runFile("STRUKTUR.dat")),
-              "P_loid;Connect_to;Anzahl\r\n<P1>;<PL>;1\r\n<P2>;<PL>;1\r\n");
+    EXPECT_EQ(withMarks(runFile("STRUKTUR.dat")), "P_loid;Connect_to;Anzahl\r\n<P1>;<PL>;1\r\n<P2>;<PL>;1\r\n");
     EXPECT_EQ(withMarks(runFile("ZEL-PIPE.dat")), golden("pdva_request_ZEL-PIPE.dat"));
 
     // No control file, no structure file: false.

@@ -105,12 +105,21 @@ TEST_F(PdvaResultsTest, AnUnsuccessfulStateOrAMissingFileGivesNoSets)
         {"no result file", nullptr, true, "<before>", {}},
         {"an empty result file, as the run made it", "", true, "", {"message " + lang("\n")}},
         {"two lines only", "a\r\nb\r\n", true, "", {"message " + lang("\n")}},
-        {"a failure state", "a\r\nb\r\nFEHLER;Object unknown\r\nlist.lst\r\n", true, "FEHLER",
+        {"a failure state",
+         "a\r\nb\r\nFEHLER;Object unknown\r\nlist.lst\r\n",
+         true,
+         "FEHLER",
          {"message " + lang("FEHLER\nObject unknown")}},
-        {"a state with a blank before it", "a\r\nb\r\n ERFOLGREICH_GELESEN;ok\r\nlist.lst\r\n", true,
-         " ERFOLGREICH_GELESEN", {"message " + lang(" ERFOLGREICH_GELESEN\nok")}},
-        {"a success without its list", "a\r\nb\r\nERFOLGREICH_GELESEN;ok\r\nmissing.lst\r\n", false,
-         "ERFOLGREICH_GELESEN", {}},
+        {"a state with a blank before it",
+         "a\r\nb\r\n ERFOLGREICH_GELESEN;ok\r\nlist.lst\r\n",
+         true,
+         " ERFOLGREICH_GELESEN",
+         {"message " + lang(" ERFOLGREICH_GELESEN\nok")}},
+        {"a success without its list",
+         "a\r\nb\r\nERFOLGREICH_GELESEN;ok\r\nmissing.lst\r\n",
+         false,
+         "ERFOLGREICH_GELESEN",
+         {}},
     };
     pdva("list.lst", "answer.dat\r\n");
     pdva("answer.dat", withLoids("LOID\r\n<P1>\r\n"));
@@ -139,8 +148,8 @@ TEST_F(PdvaResultsTest, UnreadableDataFilesAndNamesOutsideTheFolderAreSkippedWit
     ASSERT_TRUE(read(sets));
     EXPECT_EQ(sets, (Sets{{"[<P1> | P_loid][ERFOLGREICH_GELESEN | PDVA_STATE]"}}));
     const std::vector<std::string> skipped = {"end " + wait("WAIT_ERROR"), "message " + lang("INFO_ERROR_ON_FILEOPEN")};
-    EXPECT_EQ(recorder.events, (std::vector<std::string>{skipped[0], skipped[1], skipped[0], skipped[1], skipped[0],
-                                                         skipped[1]}));
+    EXPECT_EQ(recorder.events,
+              (std::vector<std::string>{skipped[0], skipped[1], skipped[0], skipped[1], skipped[0], skipped[1]}));
 
     // A list named outside the folder is not read either.
     result("a\r\nb\r\nERFOLGREICH_GELESEN;ok\r\n../list.lst\r\n");

@@ -38,7 +38,8 @@ protected:
     {
         pdva(name, "INTERFACETYPE=PDV-A\r\nFIELDS=LOID;TEXT;LENGTH;UNIT\r\nCAEFILE=request.txt\r\n"
                    "SAPFILE=result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\n"
-                   "DEFAULTFILE=default.txt\r\n" + lines);
+                   "DEFAULTFILE=default.txt\r\n" +
+                       lines);
     }
     std::string args() const { return readFile(dir.file("args.txt")); }
     std::string expectedArgs() const
@@ -81,9 +82,8 @@ TEST_F(PdvaRunsTest, TheStructureRunSendsObjectsAndMajorsAndWritesTheStateBack)
 
     // Without a fourth line the answer is the run's own list: the values
     // sent come back, each object with the state of the answer.
-    EXPECT_EQ(values("PDVA_STATE"),
-              (std::vector<std::string>{"ERFOLGREICH_IMPORTIERT", "ERFOLGREICH_IMPORTIERT", "ERFOLGREICH_IMPORTIERT",
-                                        "old"}));
+    EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"ERFOLGREICH_IMPORTIERT", "ERFOLGREICH_IMPORTIERT",
+                                                              "ERFOLGREICH_IMPORTIERT", "old"}));
     EXPECT_EQ(values("DESCRIPTION"), (std::vector<std::string>{"Water plant", "Feed line", "Return line", ""}));
     EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"1", "1", "1", "0"}));
     EXPECT_EQ(recorder.events, events({readSteps()[0], readSteps()[1]}));
@@ -215,10 +215,10 @@ TEST_F(PdvaRunsTest, ACommandFileThatRunsTooLongOrIsCancelledIsEndedAndItsAnswer
         EXPECT_NE(runFile("result.txt").find("ERFOLGREICH_IMPORTIERT"), std::string::npos) << "it had answered";
         EXPECT_EQ(values("PDVA_STATE"), (std::vector<std::string>{"old", "old", "old", "old"}));
         EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"0", "0", "0", "0"}));
-        EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin " + wait("WAIT_START_ERP_INTERFACE"),
-                                                             "0 " + wait("WAIT_START_ERP_INTERFACE"),
-                                                             "end " + wait("WAIT_READY"),
-                                                             "message " + lang(c.message)}));
+        EXPECT_EQ(recorder.events,
+                  (std::vector<std::string>{"begin " + wait("WAIT_START_ERP_INTERFACE"),
+                                            "0 " + wait("WAIT_START_ERP_INTERFACE"), "end " + wait("WAIT_READY"),
+                                            "message " + lang(c.message)}));
     }
 }
 
@@ -243,8 +243,8 @@ TEST_F(PdvaRunsTest, ACommandFileThatCannotBeStartedIsNamedInTheMessage)
         rewriteIni("");
         recorder.events.clear();
         EXPECT_FALSE(run(kStructure, list({P1}))) << c.what;
-        const std::string line = c.shown + " " + pdvaPath(kPrefix + "request.txt") + " " +
-                                 pdvaPath(kPrefix + "result.txt");
+        const std::string line =
+            c.shown + " " + pdvaPath(kPrefix + "request.txt") + " " + pdvaPath(kPrefix + "result.txt");
         std::string message = lang("ERROR: %s");
         message.replace(message.find("%s"), 2, line);
         EXPECT_EQ(recorder.events, (std::vector<std::string>{"begin " + wait("WAIT_START_ERP_INTERFACE"),

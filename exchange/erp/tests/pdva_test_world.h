@@ -129,16 +129,23 @@ protected:
 
         const std::string d = dir.path();
         writeFile(script(), "#!/bin/sh\n"
-                            "if [ -f '" + d + "/die' ]; then kill -9 $$; fi\n"
-                            "printf '[%s]\\n' \"$0\" \"$@\" > '" + d + "/args.txt'\n"
-                            "for f in '" + d + "/answer/'*; do\n"
-                            "  [ -f \"$f\" ] || continue\n"
-                            "  case \"$(basename \"$f\")\" in\n"
-                            "    result.txt) cp \"$f\" \"$2\" ;;\n"
-                            "    *) cp \"$f\" \"$(dirname \"$2\")/\" ;;\n"
-                            "  esac\n"
-                            "done\n"
-                            "if [ -f '" + d + "/linger' ]; then sleep 20; fi\n");
+                            "if [ -f '" +
+                                d +
+                                "/die' ]; then kill -9 $$; fi\n"
+                                "printf '[%s]\\n' \"$0\" \"$@\" > '" +
+                                d +
+                                "/args.txt'\n"
+                                "for f in '" +
+                                d +
+                                "/answer/'*; do\n"
+                                "  [ -f \"$f\" ] || continue\n"
+                                "  case \"$(basename \"$f\")\" in\n"
+                                "    result.txt) cp \"$f\" \"$2\" ;;\n"
+                                "    *) cp \"$f\" \"$(dirname \"$2\")/\" ;;\n"
+                                "  esac\n"
+                                "done\n"
+                                "if [ -f '" +
+                                d + "/linger' ]; then sleep 20; fi\n");
         pdva("assign.txt", "P_loid;LOID\r\nDESCRIPTION;TEXT\r\n");
         pdva("config.txt", "LOID;RW\r\nTEXT;RW\r\nMATERIAL;RWD\r\nCOUNT;W\r\n");
         pdva("default.txt", "MATERIAL;steel\r\n");
@@ -158,7 +165,8 @@ protected:
     {
         return ListTest::extraIni() + "[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + pdvaFolder() +
                "\nMENU_SAP_CMD_PDVACMD1=cmd1.par\nMENU_SAP_CMD_PDVACMD2=cmd2.par\nMENU_SAP_CMD_PDVAOBJ=cmd3.par\n"
-               "PDVA_COMMAND_FILE=" + (commandFileEntry.empty() ? script() : commandFileEntry) + "\n" + moreSettings;
+               "PDVA_COMMAND_FILE=" +
+               (commandFileEntry.empty() ? script() : commandFileEntry) + "\n" + moreSettings;
     }
 
     std::string pdvaFolder() const { return dir.file("pdva"); }
@@ -170,7 +178,10 @@ protected:
     // A file of the run's own, named with the prefix.
     std::string runFile(const std::string& name) const { return pdvaFile(kPrefix + name); }
     // What the fake command file answers: the result file and further files.
-    void answer(const std::string& name, const std::string& bytes) { writeFile(dir.file("answer/" + name), withLoids(bytes)); }
+    void answer(const std::string& name, const std::string& bytes)
+    {
+        writeFile(dir.file("answer/" + name), withLoids(bytes));
+    }
 
     std::string loid(zel_PropertyObject* object) const { return db->loidText(object).asChar(); }
     std::vector<std::pair<const char*, zel_PropertyObject*>> marks() const

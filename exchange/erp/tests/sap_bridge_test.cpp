@@ -19,18 +19,15 @@ namespace sap_bridge_test {
 
 class SapBridgeTest : public dbtest::DbTest {
 protected:
-    std::string extraIni() const override
-    {
-        return std::string("SAP_BRIDGE_PROGRAM=") + FAKE_PROGRAM + "\n";
-    }
+    std::string extraIni() const override { return std::string("SAP_BRIDGE_PROGRAM=") + FAKE_PROGRAM + "\n"; }
 };
 
 TEST_F(SapBridgeTest, TheBridgeGetsItsWordsAndThePasswordOnlyInAFileOfItsOwn)
 {
     const std::string record = dir.file("bridge.txt");
-    ASSERT_TRUE(SapBridge::run({L"bridge-to", vc_String(record.c_str()).wstr(), L"INIFILE=/x/param file.ini",
-                                L"USER=anna"},
-                               vc_String(L"s3cr\u00e9t")));
+    ASSERT_TRUE(
+        SapBridge::run({L"bridge-to", vc_String(record.c_str()).wstr(), L"INIFILE=/x/param file.ini", L"USER=anna"},
+                       vc_String(L"s3cr\u00e9t")));
     const std::string seen = dbtest::readBytes(record);
     const std::string head = "[INIFILE=/x/param file.ini]\r\n[USER=anna]\r\n[PASSFILE=";
     ASSERT_EQ(seen.substr(0, head.size()), head) << seen;

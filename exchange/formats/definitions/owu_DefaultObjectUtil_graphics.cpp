@@ -10,7 +10,6 @@
 #include "vc_Environment.h"
 #include "vc_Exception.h"
 #include "vc_String.h"
-#include "zel_Property.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_DefaultObjectFormat.h"
@@ -18,14 +17,15 @@
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Property.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <system_error>
-#include <cwchar>
 #include <vector>
 
 namespace owu_DefaultObjectUtil_graphics_cpp {
@@ -112,7 +112,7 @@ double scaleOf(const std::wstring& word)
 bool isNormName(const std::wstring& word)
 {
     static const wchar_t* const norms[] = {L"\u00D6NORM", L"DIN", L"ANSI", L"GOST", L"EN",
-                                           L"ISO",         L"JIC", L"IEEE", L"NFPA", L"ISA"};
+                                           L"ISO",        L"JIC", L"IEEE", L"NFPA", L"ISA"};
     for (const wchar_t* norm : norms)
         if (word == norm)
             return true;
@@ -128,15 +128,17 @@ bool isMode(const zel_String& word)
 // The answer of the environment whether it knows the property for the
 // graphic type: the base library here records no graphic-type properties,
 // so property names are kept as written.
-int knowsGraphicTypeProperty(const zel_String& /*property*/, const char* /*graphicType*/) { return 0; }
+int knowsGraphicTypeProperty(const zel_String& /*property*/, const char* /*graphicType*/)
+{
+    return 0;
+}
 
 }  // namespace owu_DefaultObjectUtil_graphics_cpp
 
 using namespace owu_DefaultObjectUtil_graphics_cpp;
 
-owu_DefaultObjectUtil::LibraryFileFound owu_DefaultObjectUtil::findLibraryFile(const std::wstring& given,
-                                                                              const vc_String& fileName,
-                                                                              std::wstring& result)
+owu_DefaultObjectUtil::LibraryFileFound
+owu_DefaultObjectUtil::findLibraryFile(const std::wstring& given, const vc_String& fileName, std::wstring& result)
 {
     result.clear();
     const std::wstring library = libraryPath();
@@ -188,11 +190,10 @@ void owu_DefaultObjectUtil::readGraphicLine(const zel_DefaultObjectLine& line, z
         std::wstring graphicFile;
         findLibraryFile(line.word(1), fileName, graphicFile);
         const std::string typeName = zel_String(line.word(10).c_str()).asChar();
-        auto* made = new ow_GraphicEntry(key, zel_UcString(graphicFile.c_str()), owner->type(),
-                                         ow_GraphicEntry::parseGraphicType(typeName.c_str()),
-                                         zel_UcString(line.word(6).c_str()), scaleOf(line.word(7)),
-                                         scaleOf(line.word(8)), scaleOf(line.word(9)),
-                                         vc_Collection<zel_TokenString>(), zel_String());
+        auto* made = new ow_GraphicEntry(
+            key, zel_UcString(graphicFile.c_str()), owner->type(), ow_GraphicEntry::parseGraphicType(typeName.c_str()),
+            zel_UcString(line.word(6).c_str()), scaleOf(line.word(7)), scaleOf(line.word(8)), scaleOf(line.word(9)),
+            vc_Collection<zel_TokenString>(), zel_String());
         const std::wstring exchange = line.word(12);
         if (!exchange.empty()) {
             const size_t eq = exchange.find(L'=');

@@ -28,7 +28,10 @@
 
 namespace owu_DefaultObjectUtil_naming_cpp {
 
-bool isSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
+bool isSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
 
 // The path without its last word ("/" or "\" separated).
 std::wstring parentOf(const std::wstring& path)
@@ -63,8 +66,14 @@ bool isPathPrefix(const std::wstring& text, const std::wstring& prefix)
     return text.size() == prefix.size() || isSeparator(text[prefix.size()]);
 }
 
-std::wstring library() { return vc_Environment::bibPath().wstr(); }
-std::wstring userLibrary() { return zel_ObjectManager::userLibraryFolder().wstr(); }
+std::wstring library()
+{
+    return vc_Environment::bibPath().wstr();
+}
+std::wstring userLibrary()
+{
+    return zel_ObjectManager::userLibraryFolder().wstr();
+}
 
 // The folder of the drawing of the object's first graphic entry: the
 // library path joined with the entry's symbol file name (stored below the

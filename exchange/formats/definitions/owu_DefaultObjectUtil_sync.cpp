@@ -6,30 +6,30 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
-#include "vc_Split.h"
 #include "VirtualCmdSystem.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_Split.h"
+#include "vc_String.h"
+#include "win_profile.h"
+#include "zel_DefaultObjectReadCmd.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
-#include "zel_RootProject.h"
-#include "ow_PropertyDefinition.h"
-#include "vc_Environment.h"
-#include "win_profile.h"
 #include "zel_ObjectManager.h"
-#include "zel_WorldObject.h"
-#include "vc_Collection.h"
-#include "vc_String.h"
-#include "zel_DefaultObjectReadCmd.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include "zel_WorldObject.h"
 
 #include <algorithm>
 #include <string>
@@ -38,7 +38,10 @@
 
 namespace owu_DefaultObjectUtil_sync_cpp {
 
-std::string nameOf(zel_Property* value) { return value->name().asChar(); }
+std::string nameOf(zel_Property* value)
+{
+    return value->name().asChar();
+}
 
 constexpr const char kUnit[] = "UDEFOBJ";
 
@@ -65,8 +68,8 @@ bool closeWait(bool result)
 
 void reportAccessFailure(const PError& error, int line)
 {
-    const vc_String text = formatDatabaseErrorReport(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error,
-                                                     nullptr, 2, kUnit, line);
+    const vc_String text =
+        formatDatabaseErrorReport(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kUnit, line);
     zel_ReportScope scope(false);
     if (scope)
         scope->showMessage(text.asWChar());
@@ -160,8 +163,7 @@ void handOverTemplateValues(zel_ObjectManager* manager, const std::string& datab
                     for (zel_Property* value : values) {
                         object->setPropertyFrom(value);
                         const int access = value->accessType();
-                        if (access == ow_PropertyAccessType::COUNTABLE ||
-                            access == ow_PropertyAccessType::COUNTANDFILL)
+                        if (access == ow_PropertyAccessType::COUNTABLE || access == ow_PropertyAccessType::COUNTANDFILL)
                             if (zel_Property* fetched = object->getProperty(zel_UcString(value->name().asChar())))
                                 object->deleteProperty(fetched);
                     }

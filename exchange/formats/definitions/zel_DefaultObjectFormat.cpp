@@ -3,8 +3,8 @@
 #include "vc_String.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
-#include "zel_LangInterface.h"
 #include "zel_FileReader.h"
+#include "zel_LangInterface.h"
 #include "zel_UcString.h"
 
 #include <cwchar>
@@ -31,10 +31,10 @@ zel_DefaultObjectLineKind kindOf(const std::wstring& keyword, bool block)
         {L"ENDCOMPOSITE", K::EndComposite},
     };
     static const std::pair<const wchar_t*, K> contentWords[] = {
-        {L"ATTRIBUTE", K::Attribute},       {L"CONNECTIONPOINT", K::ConnectionPoint},
-        {L"ARTICLE", K::Article},           {L"GRAPHIC", K::Graphic},
-        {L"GRAPHICPROP", K::GraphicProp},   {L"GRAPHICVARIANT", K::GraphicVariant},
-        {L"GRAPHICLINK", K::GraphicLink},   {L"TIMESTAMP", K::TimeStamp},
+        {L"ATTRIBUTE", K::Attribute},     {L"CONNECTIONPOINT", K::ConnectionPoint},
+        {L"ARTICLE", K::Article},         {L"GRAPHIC", K::Graphic},
+        {L"GRAPHICPROP", K::GraphicProp}, {L"GRAPHICVARIANT", K::GraphicVariant},
+        {L"GRAPHICLINK", K::GraphicLink}, {L"TIMESTAMP", K::TimeStamp},
     };
     if (block) {
         for (const auto& [word, kind] : blockWords)
@@ -262,9 +262,15 @@ bool zel_DefaultObjectFileReader::open(const vc_String& path)
     return m_reader->isOpen();
 }
 
-bool zel_DefaultObjectFileReader::isOpen() const { return m_reader->isOpen(); }
+bool zel_DefaultObjectFileReader::isOpen() const
+{
+    return m_reader->isOpen();
+}
 
-void zel_DefaultObjectFileReader::close() { m_reader->close(); }
+void zel_DefaultObjectFileReader::close()
+{
+    m_reader->close();
+}
 
 bool zel_DefaultObjectFileReader::next(zel_DefaultObjectLine& line)
 {
@@ -303,6 +309,12 @@ bool zel_DefaultObjectFileReader::next(zel_DefaultObjectLine& line)
     return true;
 }
 
-void zel_DefaultObjectFileReader::pushBack() { m_pushedBack = true; }
+void zel_DefaultObjectFileReader::pushBack()
+{
+    m_pushedBack = true;
+}
 
-bool zel_DefaultObjectFileReader::atEnd() { return !m_pushedBack && m_reader->eof(); }
+bool zel_DefaultObjectFileReader::atEnd()
+{
+    return !m_pushedBack && m_reader->eof();
+}

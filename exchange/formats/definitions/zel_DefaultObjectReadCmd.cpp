@@ -6,15 +6,15 @@
 #include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_DateTime.h"
-#include "vc_Settings.h"
 #include "vc_Exception.h"
+#include "vc_Settings.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_Article.h"
@@ -52,8 +52,7 @@ zel_DefaultObjectReadCmd::zel_DefaultObjectReadCmd() = default;
 
 zel_DefaultObjectReadCmd::zel_DefaultObjectReadCmd(const vc_String& fileName, bool persistent, bool registerObjects)
     : m_fileName(fileName), m_persistentMode(persistent), m_registerMode(persistent && registerObjects)
-{
-}
+{}
 
 zel_DefaultObjectReadCmd::~zel_DefaultObjectReadCmd()
 {
@@ -207,7 +206,8 @@ void zel_DefaultObjectReadCmd::readObjectBody(zel_PropertyObject* object, int de
             zel_PropertyObject* sub = readObjectHead(line, isNew, depth);
             contentAllowed = isNew;
             if (!sub) {
-                skipBlock(structure ? zel_DefaultObjectLineKind::EndStructure : zel_DefaultObjectLineKind::EndComposite);
+                skipBlock(structure ? zel_DefaultObjectLineKind::EndStructure
+                                    : zel_DefaultObjectLineKind::EndComposite);
                 continue;
             }
             readObjectBody(sub, depth + 1);

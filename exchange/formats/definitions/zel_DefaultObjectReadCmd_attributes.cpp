@@ -35,7 +35,10 @@ bool startsWith(const std::wstring& text, const wchar_t* prefix)
 }
 
 // A unit word that asks for conversion: neither empty nor "0".
-bool isUnit(const std::wstring& unit) { return !unit.empty() && unit != L"0"; }
+bool isUnit(const std::wstring& unit)
+{
+    return !unit.empty() && unit != L"0";
+}
 
 // The number at the start of the value text; false when it begins with none.
 bool leadingNumber(const std::wstring& text, double& number)
@@ -289,8 +292,7 @@ void zel_DefaultObjectReadCmd::addAttribute(zel_PropertyObject* target, const st
         if (m_unknownPropertyText.empty())
             m_unknownPropertyText = zel_LangInterface::langStr(vc_String("INFO_UNKNOWNPROPDEF")).wstr();
         const std::wstring text = m_unknownPropertyText + L", File: '" + m_fileName.wstr() + L"', Type '" +
-                                  vc_String(target->type().asChar()).wstr() + L"', Property '" + name +
-                                  L"'.";
+                                  vc_String(target->type().asChar()).wstr() + L"', Property '" + name + L"'.";
         zel_ReportScope scope;
         scope->messageFormatted(0, 0, L"%s", text.c_str());
     }

@@ -2,17 +2,17 @@
 
 #include "zel_DefaultObjectWriteCmd.h"
 
+#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
 #include "owu_DefaultObjectUtil.h"
-#include "QBRDatabaseMgr.h"
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
 #include "vc_TokenString.h"
@@ -39,11 +39,11 @@
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
-#include <tuple>
 #include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 namespace zel_DefaultObjectWriteCmd_cpp {
@@ -69,10 +69,19 @@ bool inList(const std::string& name, std::initializer_list<const char*> names)
     return false;
 }
 
-std::wstring textOf(const zel_UcString& text) { return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring(); }
-std::wstring textOf(const zel_String& text) { return vc_String(text.asChar()).wstr(); }
+std::wstring textOf(const zel_UcString& text)
+{
+    return text.asWChar() ? std::wstring(text.asWChar()) : std::wstring();
+}
+std::wstring textOf(const zel_String& text)
+{
+    return vc_String(text.asChar()).wstr();
+}
 
-fs::path nativePath(const vc_String& path) { return fs::path(path.copyAsUTF8()); }
+fs::path nativePath(const vc_String& path)
+{
+    return fs::path(path.copyAsUTF8());
+}
 
 // The path upper-cased with "\\" separators, without a closing one.
 std::wstring comparablePath(std::wstring path)
@@ -89,7 +98,6 @@ std::wstring lastWord(const std::wstring& path)
     const size_t at = path.find_last_of(L"/\\");
     return at == std::wstring::npos ? path : path.substr(at + 1);
 }
-
 
 // A key shorter than 40 characters stands for its language text.
 vc_String language(const wchar_t* key)
@@ -143,8 +151,8 @@ int zel_DefaultObjectWriteCmd::step()
 {
     bool saveInLibraryFiles = false;
     if (!m_consoleMode) {
-        saveInLibraryFiles = zel_DefinitionDialogs::instance().askYesNo(
-            language(L"TITLE_WRITEDEF"), language(L"YESNO_SAVEINORIGINALFILES"), false);
+        saveInLibraryFiles = zel_DefinitionDialogs::instance().askYesNo(language(L"TITLE_WRITEDEF"),
+                                                                        language(L"YESNO_SAVEINORIGINALFILES"), false);
         zel_ReportScope scope;
         scope->beginWait(L"");
     }
@@ -231,7 +239,7 @@ bool zel_DefaultObjectWriteCmd::openAndWrite(zel_PropertyObject* object)
 }
 
 void zel_DefaultObjectWriteCmd::writeObject(zel_PropertyObject* object, vc_FileWriter& writer, const wchar_t* head,
-                                           const wchar_t* end)
+                                            const wchar_t* end)
 {
     ++m_depth;
     recordDefaultFileName(object);
@@ -256,8 +264,8 @@ void zel_DefaultObjectWriteCmd::writeObject(zel_PropertyObject* object, vc_FileW
     if (m_writeCatalogs && world && world->hasArticle())
         writeArticle(object, writer);
     if (m_depth < kMaxDepth) {
-        for (auto [kind, subHead, subEnd] : {std::tuple{8, L"STRUCTURE", L"ENDSTRUCTURE"},
-                                            std::tuple{4, L"COMPOSITE", L"ENDCOMPOSITE"}}) {
+        for (auto [kind, subHead, subEnd] :
+             {std::tuple{8, L"STRUCTURE", L"ENDSTRUCTURE"}, std::tuple{4, L"COMPOSITE", L"ENDCOMPOSITE"}}) {
             vc_Collection<zel_PropertyObject> subs;
             object->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
             for (std::uint32_t i = 0; i < subs.count(); ++i)
@@ -463,9 +471,9 @@ void zel_DefaultObjectWriteCmd::writeConnectionPoints(zel_PropertyObject* object
         zel_ConnectionPoint* point = points.at(i);
         if (!point)
             continue;
-        m_writeFailed |= !writer.writeLine(vc_String(
-            L"CONNECTIONPOINT;" + zel_DefaultObjectFormat::encodeWord(textOf(point->type()), false) + L";" +
-            zel_DefaultObjectFormat::encodeWord(textOf(point->name()), false)));
+        m_writeFailed |= !writer.writeLine(
+            vc_String(L"CONNECTIONPOINT;" + zel_DefaultObjectFormat::encodeWord(textOf(point->type()), false) + L";" +
+                      zel_DefaultObjectFormat::encodeWord(textOf(point->name()), false)));
         vc_Collection<zel_Property> values;
         point->getProperties(values, 8);
         for (std::uint32_t j = 0; j < values.count(); ++j) {

@@ -12,8 +12,8 @@
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
-#include "vc_Settings.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
@@ -184,8 +184,8 @@ void zel_DefinitionObjectReadCmd::reportLine(const wchar_t* key)
     zel_ReportScope scope;
     if (!scope)
         return;
-    const std::wstring text = langText(key) + L"  ( " + m_readingPath.wstr() + L" / " +
-                              std::to_wstring(m_lineNumber) + L" )";
+    const std::wstring text =
+        langText(key) + L"  ( " + m_readingPath.wstr() + L" / " + std::to_wstring(m_lineNumber) + L" )";
     scope->reportWarning(text.c_str());
 }
 
@@ -200,7 +200,8 @@ int zel_DefinitionObjectReadCmd::readFile(const vc_String& path, bool resolveRul
             return 1;
         m_lineNumber = 1;
         if (!File::isVersionLine(File::splitWords(line))) {
-            zel_DefinitionObjectReadCmd_cpp::showMessage(withArgument(langText(L"ERROR_OBJMODEL_OLD_FORMAT"), path.wstr()));
+            zel_DefinitionObjectReadCmd_cpp::showMessage(
+                withArgument(langText(L"ERROR_OBJMODEL_OLD_FORMAT"), path.wstr()));
             return 2;
         }
         while (!reader.eof()) {

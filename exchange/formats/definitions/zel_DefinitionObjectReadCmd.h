@@ -37,8 +37,8 @@ public:
     // The file, into the named database, for the project (may be null);
     // resetExisting applies the values to the objects of each type,
     // likeProject treats the definition database like any other.
-    zel_DefinitionObjectReadCmd(const vc_String& fileName, const vc_String& targetDatabase,
-                                zel_PropertyObject* project, bool resetExisting, bool likeProject);
+    zel_DefinitionObjectReadCmd(const vc_String& fileName, const vc_String& targetDatabase, zel_PropertyObject* project,
+                                bool resetExisting, bool likeProject);
     // Deletes the temporary template objects.
     ~zel_DefinitionObjectReadCmd() override;
 

@@ -34,8 +34,8 @@ void warnUnknown(const vc_String& path, int line)
     zel_ReportScope scope(false);
     if (!scope)
         return;
-    const std::wstring text = zel_LangInterface::langStr(vc_String(L"W2002")).wstr() + L"  ( " + path.wstr() +
-                              L" / " + std::to_wstring(line) + L" )";
+    const std::wstring text = zel_LangInterface::langStr(vc_String(L"W2002")).wstr() + L"  ( " + path.wstr() + L" / " +
+                              std::to_wstring(line) + L" )";
     scope->reportWarning(text.c_str());
 }
 

@@ -31,14 +31,38 @@ int baseRank(const vc_String& path)
 
 using namespace zel_ModuleFiles_cpp;
 
-zel_ModuleFiles::Files zel_ModuleFiles::getUnitFiles() { return filesOf(L"uni"); }
-zel_ModuleFiles::Files zel_ModuleFiles::getTabFiles() { return filesOf(L"tab"); }
-zel_ModuleFiles::Files zel_ModuleFiles::getObjFiles() { return filesOf(L"obj"); }
-zel_ModuleFiles::Files zel_ModuleFiles::getRelFiles() { return filesOf(L"rel"); }
-zel_ModuleFiles::Files zel_ModuleFiles::getConFiles() { return filesOf(L"con"); }
-zel_ModuleFiles::Files zel_ModuleFiles::getTblFiles() { return filesOf(L"otb"); }
-zel_ModuleFiles::Files zel_ModuleFiles::getLstFiles() { return filesOf(L"vtp"); }
-zel_ModuleFiles::Files zel_ModuleFiles::getCpdFiles() { return filesOf(L"cpd"); }
+zel_ModuleFiles::Files zel_ModuleFiles::getUnitFiles()
+{
+    return filesOf(L"uni");
+}
+zel_ModuleFiles::Files zel_ModuleFiles::getTabFiles()
+{
+    return filesOf(L"tab");
+}
+zel_ModuleFiles::Files zel_ModuleFiles::getObjFiles()
+{
+    return filesOf(L"obj");
+}
+zel_ModuleFiles::Files zel_ModuleFiles::getRelFiles()
+{
+    return filesOf(L"rel");
+}
+zel_ModuleFiles::Files zel_ModuleFiles::getConFiles()
+{
+    return filesOf(L"con");
+}
+zel_ModuleFiles::Files zel_ModuleFiles::getTblFiles()
+{
+    return filesOf(L"otb");
+}
+zel_ModuleFiles::Files zel_ModuleFiles::getLstFiles()
+{
+    return filesOf(L"vtp");
+}
+zel_ModuleFiles::Files zel_ModuleFiles::getCpdFiles()
+{
+    return filesOf(L"cpd");
+}
 
 vc_String zel_ModuleFiles::moduleName(const vc_String& path)
 {
@@ -56,7 +80,8 @@ vc_String zel_ModuleFiles::moduleName(const vc_String& path)
 
 void zel_ModuleFiles::sortFilesForModules(Files& files, bool baseModulesFirst)
 {
-    std::stable_sort(files.begin(), files.end(), [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); });
+    std::stable_sort(files.begin(), files.end(),
+                     [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); });
     if (baseModulesFirst)
         std::stable_sort(files.begin(), files.end(),
                          [](const vc_String& a, const vc_String& b) { return baseRank(a) < baseRank(b); });

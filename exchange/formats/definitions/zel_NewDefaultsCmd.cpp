@@ -6,7 +6,6 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
-#include "vc_Text.h"
 #include "VirtualCmdSystem.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
@@ -23,7 +22,10 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_DefaultDirectoryReadCmd.h"
 #include "zel_DefaultObjectReadCmd.h"
 #include "zel_DefaultObjectWriteCmd.h"
@@ -43,8 +45,6 @@
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
-#include "win_file.h"
-#include "win_path.h"
 
 #include <cstdio>
 #include <cwctype>
@@ -57,9 +57,15 @@ namespace zel_NewDefaultsCmd_cpp {
 
 constexpr const char kUnit[] = "CNEWDEF.CXX";
 
-ow_Database* database() { return getDatabaseMgr()->getDatabase(); }
+ow_Database* database()
+{
+    return getDatabaseMgr()->getDatabase();
+}
 
-vc_String lang(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)); }
+vc_String lang(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key));
+}
 
 // A key shorter than 40 characters stands for its language text.
 vc_String textOrLanguage(const vc_String& text)
@@ -116,8 +122,8 @@ void addModuleName(zel_ObjectManager* manager, const vc_String& module)
     const bool known = value.get() != nullptr;
     vc_TokenString modules(known ? vc_String(value->value().asWChar()) : vc_String(L""), vc_String(L";"));
     value.reset();
-    const bool add = !module.isEmpty() && !modules.hasWord(module) && module.wstr() != L"SYSTEM" &&
-                     module.wstr() != L"CMN_OBJ";
+    const bool add =
+        !module.isEmpty() && !modules.hasWord(module) && module.wstr() != L"SYSTEM" && module.wstr() != L"CMN_OBJ";
     if (add)
         modules.addWord(module);
     if (!add && known)
@@ -285,7 +291,8 @@ void zel_NewDefaultsCmd::offerDefaultObjectFileWrite()
     zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
     if (!manager || manager->defaultObjectCount() == 0)
         return;
-    if (!zel_DefinitionDialogs::instance().askYesNo(nd::lang(L"TITLE_WRITEDEF"), nd::lang(L"YESNO_WRITEDEFFILES"), false))
+    if (!zel_DefinitionDialogs::instance().askYesNo(nd::lang(L"TITLE_WRITEDEF"), nd::lang(L"YESNO_WRITEDEFFILES"),
+                                                    false))
         return;
     zel_DefaultObjectWriteCmd writer(false);
     writer.step();
@@ -553,8 +560,8 @@ void zel_NewDefaultsCmd::deleteArticles()
     const std::string articleDb = db->articleDbName().asAsciiChar();
     PLinkVstr managers = PClassObject<ow_ArticleManager>::Pointer()->select(articleDb.c_str(), 0, PPredicate());
     consoleProgress("\ndelete old articles");
-    if (!managers.is_empty() &&
-        zel_DefinitionDialogs::instance().askYesNo(nd::lang(L"YESNO_DBINIT"), nd::lang(L"YESNO_DELOLDARTICLES"), false)) {
+    if (!managers.is_empty() && zel_DefinitionDialogs::instance().askYesNo(nd::lang(L"YESNO_DBINIT"),
+                                                                           nd::lang(L"YESNO_DELOLDARTICLES"), false)) {
         for (std::size_t i = managers.size(); i-- > 0;) {
             try {
                 if (ow_ArticleManager* manager = managers[i].as<ow_ArticleManager>())
@@ -678,8 +685,8 @@ bool zel_NewDefaultsCmd::isKnownReader(const std::wstring& keyword)
     for (const wchar_t* known :
          {L"OBJECTMANAGER", L"ARTICLEFILEREADER", L"TABLELABELREADER", L"LANGUAGESTRINGREADER",
           L"SYSTEMLANGUAGESTRINGREADER", L"UNITREADER", L"VIEWTYPEREADER", L"LINKREADER", L"CONNECTIONREADER",
-          L"CONNECTIONMAPPINGREADER", L"DEFAULTOBJECTREADER", L"TABLEREADER", L"PROPERTYCHECKREADER",
-          L"TREEDEFREADER", L"BITMAPDLLREADER", L"SYSTEMBITMAPDLLREADER", L"LAYERREADER", L"ARTICLEFILTERREADER"})
+          L"CONNECTIONMAPPINGREADER", L"DEFAULTOBJECTREADER", L"TABLEREADER", L"PROPERTYCHECKREADER", L"TREEDEFREADER",
+          L"BITMAPDLLREADER", L"SYSTEMBITMAPDLLREADER", L"LAYERREADER", L"ARTICLEFILTERREADER"})
         if (keyword == known)
             return true;
     return false;

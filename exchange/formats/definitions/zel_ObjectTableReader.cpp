@@ -18,8 +18,7 @@
 
 zel_ObjectTableReader::zel_ObjectTableReader(const vc_String& path)
     : zel_FileReader(zel_UcString(path.asWChar())), m_path(path.wstr())
-{
-}
+{}
 
 void zel_ObjectTableReader::read(const vc_String& database)
 {
@@ -85,8 +84,8 @@ int zel_ObjectTableReader::readLine(const std::wstring& line)
     } else {
         zel_ReportScope scope(false);
         if (scope) {
-            const std::wstring text = zel_LangInterface::langStr(vc_String(L"ERROR_WRONGFILEENTRY")).wstr() +
-                                      L"  ( " + m_path + L" / " + std::to_wstring(m_fileLine) + L" )";
+            const std::wstring text = zel_LangInterface::langStr(vc_String(L"ERROR_WRONGFILEENTRY")).wstr() + L"  ( " +
+                                      m_path + L" / " + std::to_wstring(m_fileLine) + L" )";
             scope->showMessage(text.c_str());
         }
     }

@@ -38,9 +38,27 @@ public:
 
     // The column numbers of a property line.
     enum Column : std::size_t {
-        CLASS = 0, UPDATE = 1, NAME = 2, DEFAULT = 3, UNITIMPERIAL = 4, UNIT = 5, MIN = 6, MAX = 7, STEP = 8,
-        FORMATIMPERIAL = 9, FORMAT = 10, PROPTYPE = 11, FORMULA = 12, DATATYPE = 13, GROUP = 14,
-        FORMATCLASS = 15, CATALOG_LEVEL = 16, SIZE = 17, REVISION = 18, CATALOG_USE = 19, ECLASS = 20,
+        CLASS = 0,
+        UPDATE = 1,
+        NAME = 2,
+        DEFAULT = 3,
+        UNITIMPERIAL = 4,
+        UNIT = 5,
+        MIN = 6,
+        MAX = 7,
+        STEP = 8,
+        FORMATIMPERIAL = 9,
+        FORMAT = 10,
+        PROPTYPE = 11,
+        FORMULA = 12,
+        DATATYPE = 13,
+        GROUP = 14,
+        FORMATCLASS = 15,
+        CATALOG_LEVEL = 16,
+        SIZE = 17,
+        REVISION = 18,
+        CATALOG_USE = 19,
+        ECLASS = 20,
     };
 
     // The type-class codes of word 6 of a type line and their bits; 0 for

@@ -1,8 +1,8 @@
 #include "zel_PropertyDefinitionWriter.h"
 
 #include "PError.h"
-#include "ow_Document.h"
 #include "ow_DocuGroup.h"
+#include "ow_Document.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_User.h"
 #include "vc_Environment.h"
@@ -24,9 +24,7 @@
 #include <limits>
 #include <typeinfo>
 
-namespace zel_PropertyDefinitionWriter_cpp {
-
-}  // namespace zel_PropertyDefinitionWriter_cpp
+namespace zel_PropertyDefinitionWriter_cpp {}  // namespace zel_PropertyDefinitionWriter_cpp
 
 using namespace zel_PropertyDefinitionWriter_cpp;
 

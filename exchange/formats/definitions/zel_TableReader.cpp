@@ -37,10 +37,9 @@ ow_GlobalElements* definitionElements()
 
 }  // namespace zel_TableReader_cpp
 
-zel_TableReader::zel_TableReader(const vc_String& path) : zel_FileReader(zel_UcString(path.asWChar())),
-                                                          m_path(path.wstr())
-{
-}
+zel_TableReader::zel_TableReader(const vc_String& path)
+    : zel_FileReader(zel_UcString(path.asWChar())), m_path(path.wstr())
+{}
 
 zel_TableReader::Words zel_TableReader::split(const std::wstring& line, wchar_t separator)
 {
@@ -134,8 +133,7 @@ void zel_TableLabelReader::readDataLine(const std::wstring& line)
 
 zel_ArticleFileReader::zel_ArticleFileReader(const vc_String& path)
     : zel_TableReader(path), m_sheetName(baseNameOf(path.wstr()))
-{
-}
+{}
 
 void zel_ArticleFileReader::readFirstDataLine(const std::wstring& line)
 {
@@ -163,13 +161,13 @@ void zel_ArticleFileReader::readDataLine(const std::wstring& line)
         }
         const std::wstring& text = words[i];
         ++i;
-        const bool unitFollows =
-            i < m_header.size() && vc_upper(m_header[i]).find(L"UNIT") != std::wstring::npos;
+        const bool unitFollows = i < m_header.size() && vc_upper(m_header[i]).find(L"UNIT") != std::wstring::npos;
         if (value) {
             // An empty field with a unit column stays empty: as a magnitude
             // it would read as 0 and claim a value the file does not give.
             if (unitFollows && !text.empty())
-                value->setMagnitudeValue(zel_Magnitude(zel_UcString(text.c_str()), zel_UcString(field(words, i).c_str())));
+                value->setMagnitudeValue(
+                    zel_Magnitude(zel_UcString(text.c_str()), zel_UcString(field(words, i).c_str())));
             else
                 value->setValue(text.c_str());
             article->setProperty(value, false);

@@ -4,13 +4,13 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_accessData.h"
-#include "ow_ArticleManager.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Text.h"
@@ -40,7 +40,10 @@ owu_DbXmlDocuments*& installedMaker()
     return maker;
 }
 
-ow_Database* sessionDatabase() { return getDatabaseMgr() ? getDatabaseMgr()->getDatabase() : nullptr; }
+ow_Database* sessionDatabase()
+{
+    return getDatabaseMgr() ? getDatabaseMgr()->getDatabase() : nullptr;
+}
 
 // Makes the database of the object the session's default one for the scope.
 class DefaultDatabaseOf {
@@ -118,7 +121,10 @@ zel_PropertyObject* owu_DbXmlDocuments::createDocument(zel_PropertyObject* paren
     return document;
 }
 
-bool owu_DbXmlDocuments::readInDocument(ow_Document* document) { return document && document->storeFileInDatabase(); }
+bool owu_DbXmlDocuments::readInDocument(ow_Document* document)
+{
+    return document && document->storeFileInDatabase();
+}
 
 owu_DbXmlDocuments& owu_DbXmlDocuments::current()
 {
@@ -127,15 +133,27 @@ owu_DbXmlDocuments& owu_DbXmlDocuments::current()
     return maker ? *maker : standard;
 }
 
-void owu_DbXmlDocuments::install(owu_DbXmlDocuments* maker) { owu_DbXmlImport_cpp::installedMaker() = maker; }
+void owu_DbXmlDocuments::install(owu_DbXmlDocuments* maker)
+{
+    owu_DbXmlImport_cpp::installedMaker() = maker;
+}
 
 // --- the import ------------------------------------------------------------------------------------------
 
-owu_DbXmlImport::~owu_DbXmlImport() { m_objectsByXmlId.clear(); }
+owu_DbXmlImport::~owu_DbXmlImport()
+{
+    m_objectsByXmlId.clear();
+}
 
-bool owu_DbXmlImport::load(const vc_String& path) { return m_xml.read(path) && loaded(); }
+bool owu_DbXmlImport::load(const vc_String& path)
+{
+    return m_xml.read(path) && loaded();
+}
 
-bool owu_DbXmlImport::loadText(const std::string& bytes) { return m_xml.readMemory(bytes) && loaded(); }
+bool owu_DbXmlImport::loadText(const std::string& bytes)
+{
+    return m_xml.readMemory(bytes) && loaded();
+}
 
 bool owu_DbXmlImport::loaded()
 {
@@ -370,9 +388,9 @@ bool owu_DbXmlImport::importFile(zel_PropertyObject* parent, const vc_XmlElement
     zel_PropertyObject* document = nullptr;
     {
         DefaultDatabaseOf scope(parent);
-        document = owu_DbXmlDocuments::current().createDocument(parent, vc_narrow(type).c_str(), vc_String(fileName),
-                                                                vc_String(extension), templatePath,
-                                                                vc_narrow(appId).c_str());
+        document =
+            owu_DbXmlDocuments::current().createDocument(parent, vc_narrow(type).c_str(), vc_String(fileName),
+                                                         vc_String(extension), templatePath, vc_narrow(appId).c_str());
     }
     if (!document)
         return false;

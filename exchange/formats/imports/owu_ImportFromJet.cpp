@@ -73,7 +73,10 @@ owu_ImportFromJet::owu_ImportFromJet(const vc_String& fileName, const vc_String&
 
 owu_ImportFromJet::~owu_ImportFromJet() = default;
 
-vc_String owu_ImportFromJet::lastError() const { return vc_String(zel_JetInterface::jetInter()->getLastError()); }
+vc_String owu_ImportFromJet::lastError() const
+{
+    return vc_String(zel_JetInterface::jetInter()->getLastError());
+}
 
 bool owu_ImportFromJet::openDatabase()
 {
@@ -184,9 +187,9 @@ bool owu_ImportFromJet::importRecords()
                 // With a unit the number is compared in that unit: "1500" in
                 // metres differs from 1500 millimetres, whose text is the same.
                 double present = 0.0;
-                const bool differs =
-                    hasUnit ? !property->valueInUnit(zel_UcString(unit.asWChar()), present) || present != value.asDouble()
-                            : value.wstr() != property->formattedValue().asWChar();
+                const bool differs = hasUnit ? !property->valueInUnit(zel_UcString(unit.asWChar()), present) ||
+                                                   present != value.asDouble()
+                                             : value.wstr() != property->formattedValue().asWChar();
                 if (differs) {
                     if (hasUnit)
                         property->setMagnitudeValue(value.asDouble(), zel_UcString(unit.asWChar()));

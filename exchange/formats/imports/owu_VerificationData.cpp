@@ -54,7 +54,8 @@ owu_VerificationCell* owu_VerificationData::cell(int32_t row, int32_t column)
 {
     if (!m_cells || row < 0 || column < 0 || row >= m_rows || column >= m_columns)
         return nullptr;
-    return &m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(column)];
+    return &m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) +
+                    static_cast<std::size_t>(column)];
 }
 
 void owu_VerificationData::applyVerification()
@@ -114,7 +115,10 @@ owu_VerificationView& owu_VerificationView::current()
     return view ? *view : headless;
 }
 
-void owu_VerificationView::install(owu_VerificationView* view) { owu_VerificationData_cpp::installedView() = view; }
+void owu_VerificationView::install(owu_VerificationView* view)
+{
+    owu_VerificationData_cpp::installedView() = view;
+}
 
 bool owu_verifyImport(owu_VerificationData& data)
 {

@@ -26,8 +26,8 @@ struct owu_VerificationCell {
     vc_String value;         // the imported text
     vc_String currentValue;  // the object's present text
     int32_t state = Unchanged;
-    bool marked = false;     // free for the view (set by no operation here)
-    bool noObject = false;   // the row matches no object
+    bool marked = false;    // free for the view (set by no operation here)
+    bool noObject = false;  // the row matches no object
 };
 
 class owu_VerificationData {

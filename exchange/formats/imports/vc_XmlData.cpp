@@ -135,7 +135,10 @@ bool vc_XmlData::read(const vc_String& path)
     return parse(bytes, path.wstr());
 }
 
-bool vc_XmlData::readMemory(const std::string& bytes) { return parse(bytes, L"The XML document"); }
+bool vc_XmlData::readMemory(const std::string& bytes)
+{
+    return parse(bytes, L"The XML document");
+}
 
 bool vc_XmlData::parse(const std::string& bytes, const std::wstring& what)
 {

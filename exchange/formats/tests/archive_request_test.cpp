@@ -87,10 +87,7 @@ protected:
         configure("");
     }
     // The settings sections after the temporary folder of the test.
-    void configure(const std::string& sections)
-    {
-        rewriteIni("TEMP_PATH=" + dir.file("tmp") + "\n" + sections);
-    }
+    void configure(const std::string& sections) { rewriteIni("TEMP_PATH=" + dir.file("tmp") + "\n" + sections); }
     std::string temp(const std::string& name) const { return dir.file("tmp/" + name); }
     std::string arch(const std::string& name) const { return dir.file("arch/" + name); }
     std::string archivePath() const { return dir.file("arch"); }
@@ -206,11 +203,17 @@ TEST_F(ArchiveRequestTest, ADatabaseFileThatCannotComeOutWholeLeavesTheTemporary
     const std::string zeros(3 << 20, '\0');
     const Case cases[] = {
         // Either could be the database file: neither may silently win.
-        {"two database files of one name", {{"a/db.odb", "first"}, {"b/db.odb", "second"}}, "",
+        {"two database files of one name",
+         {{"a/db.odb", "first"}, {"b/db.odb", "second"}},
+         "",
          "ERR_ZIP_DUPLICATE_NAME: b/db.odb  ( owu_QbrArchiv / "},
-        {"a bomb over the size limit", {{"db.odb", "new"}, {"bomb.bin", zeros}}, "UnzipMaxSizeMB=2\n",
+        {"a bomb over the size limit",
+         {{"db.odb", "new"}, {"bomb.bin", zeros}},
+         "UnzipMaxSizeMB=2\n",
          "ERR_ZIP_TOO_LARGE: bomb.bin  ( owu_QbrArchiv / "},
-        {"a bomb over the default ratio", {{"db.odb", "new"}, {"bomb.bin", zeros}}, "",
+        {"a bomb over the default ratio",
+         {{"db.odb", "new"}, {"bomb.bin", zeros}},
+         "",
          "ERR_ZIP_RATIO: bomb.bin  ( owu_QbrArchiv / "},
     };
     ::mkdir(arch("P1.prj").c_str(), 0755);
@@ -366,8 +369,8 @@ TEST_F(ArchiveRequestTest, TheArchiveVersionMustMatchTheRequestedOne)
         bool matches;
     };
     const Case cases[] = {
-        {"03\n", "3", true}, {nullptr, "", true}, {nullptr, "2", false}, {"B\n", "b", true},
-        {"2", "3", false}, {"abc", "0", true}, {" 7 \r\n", "7", true},
+        {"03\n", "3", true}, {nullptr, "", true}, {nullptr, "2", false},  {"B\n", "b", true},
+        {"2", "3", false},   {"abc", "0", true},  {" 7 \r\n", "7", true},
     };
     for (const Case& c : cases) {
         const std::string folder = std::string(c.requested).empty() || std::string(c.requested) == "0"
@@ -381,8 +384,8 @@ TEST_F(ArchiveRequestTest, TheArchiveVersionMustMatchTheRequestedOne)
         wintest::writeBytes(temp("reak.txt"), std::string("P1.prj\n") + c.requested + "\n");
         owu_YokArchiv customer;
         ASSERT_TRUE(customer.readRestoreRequest());
-        EXPECT_EQ(customer.prepareRestore(), c.matches) << (c.versionFile ? c.versionFile : "(none)") << " / "
-                                                        << c.requested;
+        EXPECT_EQ(customer.prepareRestore(), c.matches)
+            << (c.versionFile ? c.versionFile : "(none)") << " / " << c.requested;
     }
 }
 

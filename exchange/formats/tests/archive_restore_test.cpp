@@ -274,8 +274,9 @@ TEST_F(ProjectRestoreTest, ThePostProcessingClearsTheNamedOrderValues)
     db->setDefaultDatabase(previous);
     db->commit();
     ASSERT_TRUE(db->disconnectDatabase(full));
-    rewriteIni("TEMP_PATH=" + dir.file("tmp") + "\nERP_CLEAR_ORDERINFO=A:x;:y;B:\n[ARCHIVIERUNG]\nBatchAskForProject=1\nPath=" +
-               dir.file("arch") + "\n");
+    rewriteIni("TEMP_PATH=" + dir.file("tmp") +
+               "\nERP_CLEAR_ORDERINFO=A:x;:y;B:\n[ARCHIVIERUNG]\nBatchAskForProject=1\nPath=" + dir.file("arch") +
+               "\n");
 
     owu_YokArchiv customer;
     customer.setRestoreRequest(full, vc_String(), vc_String(), vc_String(L"0"), vc_String(L"0"), vc_String(),

@@ -19,8 +19,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <linux/capability.h>
 #include <functional>
+#include <linux/capability.h>
 #include <map>
 #include <signal.h>
 #include <string>
@@ -346,28 +346,82 @@ TEST_F(ZipTest, ARefusedArchiveChangesNothingInTheExtractionFolder)
     };
     const std::string zeros(3 << 20, '\0');
     const Case cases[] = {
-        {"a bomb over the size limit", {{"P1.prj", "new"}, {"bomb.bin", zeros}}, false,
-         "UnzipMaxSizeMB=2\nUnzipMaxRatio=100000\n", "ERR_ZIP_TOO_LARGE", "bomb.bin", nullptr},
-        {"files together over the size limit", {{"P1.prj", "new"}, {"x1", zeros.substr(0, 700000)},
-         {"x2", zeros.substr(0, 700000)}}, true, "UnzipMaxSizeMB=1\nUnzipMaxRatio=100000\n", "ERR_ZIP_TOO_LARGE",
-         "x2", nullptr},
-        {"a bomb over the ratio", {{"P1.prj", "new"}, {"bomb.bin", zeros}}, true, "UnzipMaxRatio=50\n",
-         "ERR_ZIP_RATIO", "bomb.bin", nullptr},
-        {"a damaged later entry", {{"P1.prj", "new"}, {"later.txt", "LATER-DATA", false, true}}, false, "",
-         "ERR_ZIP_DAMAGED", "later.txt", [](const std::string& archive) { damage(archive, "LATER-DATA"); }},
-        {"data past the declared size", {{"P1.prj", "new"}, {"grow.bin", std::string(100000, 'x')}}, false, "",
-         "ERR_ZIP_DAMAGED", "grow.bin", [](const std::string& archive) { declareSize(archive, "grow.bin", 10); }},
-        {"one flat name from two folders", {{"a/db.odb", "first"}, {"b/db.odb", "second"}}, false, "",
-         "ERR_ZIP_DUPLICATE_NAME", "b/db.odb", nullptr},
-        {"one name but for letter case", {{"db/P1.prj", "first"}, {"DB/p1.PRJ", "second"}}, true, "",
-         "ERR_ZIP_DUPLICATE_NAME", "DB/p1.PRJ", nullptr},
-        {"one path written two ways", {{"db/x.txt", "first"}, {"db/./x.txt", "second"}}, true, "",
-         "ERR_ZIP_DUPLICATE_NAME", "db/./x.txt", nullptr},
-        {"a file where a folder must be", {{"db", "file"}, {"db/x.txt", "x"}}, true, "", "ERR_ZIP_DUPLICATE_NAME",
-         "db", nullptr},
-        {"a file without a name", {{"P1.prj", "new"}, {"db/.", "x"}}, false, "", "ERR_ZIP_REFUSED_NAME", "db/.",
+        {"a bomb over the size limit",
+         {{"P1.prj", "new"}, {"bomb.bin", zeros}},
+         false,
+         "UnzipMaxSizeMB=2\nUnzipMaxRatio=100000\n",
+         "ERR_ZIP_TOO_LARGE",
+         "bomb.bin",
          nullptr},
-        {"a later file where a folder stands", {{"P1.prj", "new"}, {"sub", "x"}}, false, "", "ERR_ZIP_TARGET", "sub",
+        {"files together over the size limit",
+         {{"P1.prj", "new"}, {"x1", zeros.substr(0, 700000)}, {"x2", zeros.substr(0, 700000)}},
+         true,
+         "UnzipMaxSizeMB=1\nUnzipMaxRatio=100000\n",
+         "ERR_ZIP_TOO_LARGE",
+         "x2",
+         nullptr},
+        {"a bomb over the ratio",
+         {{"P1.prj", "new"}, {"bomb.bin", zeros}},
+         true,
+         "UnzipMaxRatio=50\n",
+         "ERR_ZIP_RATIO",
+         "bomb.bin",
+         nullptr},
+        {"a damaged later entry",
+         {{"P1.prj", "new"}, {"later.txt", "LATER-DATA", false, true}},
+         false,
+         "",
+         "ERR_ZIP_DAMAGED",
+         "later.txt",
+         [](const std::string& archive) { damage(archive, "LATER-DATA"); }},
+        {"data past the declared size",
+         {{"P1.prj", "new"}, {"grow.bin", std::string(100000, 'x')}},
+         false,
+         "",
+         "ERR_ZIP_DAMAGED",
+         "grow.bin",
+         [](const std::string& archive) { declareSize(archive, "grow.bin", 10); }},
+        {"one flat name from two folders",
+         {{"a/db.odb", "first"}, {"b/db.odb", "second"}},
+         false,
+         "",
+         "ERR_ZIP_DUPLICATE_NAME",
+         "b/db.odb",
+         nullptr},
+        {"one name but for letter case",
+         {{"db/P1.prj", "first"}, {"DB/p1.PRJ", "second"}},
+         true,
+         "",
+         "ERR_ZIP_DUPLICATE_NAME",
+         "DB/p1.PRJ",
+         nullptr},
+        {"one path written two ways",
+         {{"db/x.txt", "first"}, {"db/./x.txt", "second"}},
+         true,
+         "",
+         "ERR_ZIP_DUPLICATE_NAME",
+         "db/./x.txt",
+         nullptr},
+        {"a file where a folder must be",
+         {{"db", "file"}, {"db/x.txt", "x"}},
+         true,
+         "",
+         "ERR_ZIP_DUPLICATE_NAME",
+         "db",
+         nullptr},
+        {"a file without a name",
+         {{"P1.prj", "new"}, {"db/.", "x"}},
+         false,
+         "",
+         "ERR_ZIP_REFUSED_NAME",
+         "db/.",
+         nullptr},
+        {"a later file where a folder stands",
+         {{"P1.prj", "new"}, {"sub", "x"}},
+         false,
+         "",
+         "ERR_ZIP_TARGET",
+         "sub",
          nullptr},
     };
     for (const Case& c : cases) {
@@ -462,9 +516,9 @@ TEST_F(ZipTest, PrivateFoldersOfEndedRunsAreRemovedAndNoOthers)
     const std::string own = std::to_string(::getpid());
     const std::vector<std::string> stale = {".unzip-" + dead + "-aB3dE9"};
     const std::vector<std::string> kept = {
-        ".unzip-" + own + "-aB3dE9",   // a run of this process
-        ".unzip-1-aB3dE9",             // a process that runs
-        ".unzip-" + dead + "-aB3dE",   // not the name pattern
+        ".unzip-" + own + "-aB3dE9",  // a run of this process
+        ".unzip-1-aB3dE9",            // a process that runs
+        ".unzip-" + dead + "-aB3dE",  // not the name pattern
         ".unzip-" + dead + "-aB3d.9",
         ".unzip-0" + dead + "-aB3dE9",
         "unzip-" + dead + "-aB3dE9",
@@ -536,8 +590,9 @@ TEST_F(ZipTest, AFolderIsWrittenWithItsOwnNameInFrontOfTheEntries)
     zip.setArchivePath(path("proj.zip"));
 
     ASSERT_TRUE(zip.zipFolder(path("Data/Proj/"), vc_String(), true));
-    EXPECT_EQ(entryNames(dir.file("proj.zip")),
-              (std::vector<std::string>{"Proj/", "Proj/.hidden", "Proj/a.txt", "Proj/b.dat", "Proj/sub/", "Proj/sub/c.txt"}));
+    EXPECT_EQ(
+        entryNames(dir.file("proj.zip")),
+        (std::vector<std::string>{"Proj/", "Proj/.hidden", "Proj/a.txt", "Proj/b.dat", "Proj/sub/", "Proj/sub/c.txt"}));
 
     ASSERT_TRUE(zip.zipFolder(path("Data/Proj"), vc_String(L"*.txt"), false));
     EXPECT_EQ(entryNames(dir.file("proj.zip")), (std::vector<std::string>{"Proj/", "Proj/a.txt"}));

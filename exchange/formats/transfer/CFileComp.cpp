@@ -127,8 +127,8 @@ bool CFileComp::discardWritten()
         deflateEnd(&m_zstream);
         m_compressing = false;
     }
-    const bool ok = std::fflush(m_file) == 0 && ::ftruncate(::fileno(m_file), 0) == 0 &&
-                    std::fseek(m_file, 0, SEEK_SET) == 0;
+    const bool ok =
+        std::fflush(m_file) == 0 && ::ftruncate(::fileno(m_file), 0) == 0 && std::fseek(m_file, 0, SEEK_SET) == 0;
     // What failed before is gone with what it failed to write.
     m_writeFailed = !ok;
     return ok;
@@ -162,11 +162,10 @@ int CFileComp::setCompression(bool on)
         m_oddByte = -1;
         m_pendingError = Z_OK;
         m_errorReported = false;
-        const int started = m_writeMode
-                                ? deflateInit_(&m_zstream, Z_DEFAULT_COMPRESSION, CFileComp_cpp::kZlibVersion,
-                                               static_cast<int>(sizeof(z_stream)))
-                                : inflateInit_(&m_zstream, CFileComp_cpp::kZlibVersion,
-                                               static_cast<int>(sizeof(z_stream)));
+        const int started =
+            m_writeMode ? deflateInit_(&m_zstream, Z_DEFAULT_COMPRESSION, CFileComp_cpp::kZlibVersion,
+                                       static_cast<int>(sizeof(z_stream)))
+                        : inflateInit_(&m_zstream, CFileComp_cpp::kZlibVersion, static_cast<int>(sizeof(z_stream)));
         // A stream that did not start is never used: the writer's file is
         // then not stored, and the owner hears of the failure.
         if (started != Z_OK) {

@@ -21,8 +21,7 @@ using vc_NeutralFile_cpp::sameWord;
 
 vc_NeutralFile::vc_NeutralFile(const vc_String& path, int direction)
     : writeMode(direction != 0 ? 1 : 0), stream(new CFileComp(path, direction != 0))
-{
-}
+{}
 
 vc_NeutralFile::~vc_NeutralFile()
 {

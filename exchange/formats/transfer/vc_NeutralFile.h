@@ -111,4 +111,3 @@ struct vc_NeutralEntries {
 
 // Reads every record of the file; false when it cannot be read to its end.
 bool vc_readNeutralRecords(const vc_String& fileName, std::vector<vc_NeutralRecord>& records);
-

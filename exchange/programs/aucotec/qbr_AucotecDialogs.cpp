@@ -9,9 +9,9 @@ qbr_AucotecDialogs* g_installed = nullptr;
 
 }  // namespace qbr_AucotecDialogs_cpp
 
-bool qbr_AucotecDialogs::runSelection(const vc_String& /*title*/, Objects& /*rows*/, const zel_UcTokenString& /*titles*/,
-                                      const zel_TokenString& /*columns*/, int /*mode*/, Objects& /*preselected*/,
-                                      Objects& /*chosen*/)
+bool qbr_AucotecDialogs::runSelection(const vc_String& /*title*/, Objects& /*rows*/,
+                                      const zel_UcTokenString& /*titles*/, const zel_TokenString& /*columns*/,
+                                      int /*mode*/, Objects& /*preselected*/, Objects& /*chosen*/)
 {
     return false;
 }

@@ -21,8 +21,7 @@ constexpr std::array<const wchar_t*, 3> kKeyWords = {L"AUCOEXPO", L"AUCOIMPO", L
 }  // namespace qbr_AucotecInterfaceManager_cpp
 
 qbr_AucotecInterfaceManager::qbr_AucotecInterfaceManager()
-    : exportTypes(vc_String(), vc_String(L";")),
-      importTypes(vc_String(), vc_String(L";")),
+    : exportTypes(vc_String(), vc_String(L";")), importTypes(vc_String(), vc_String(L";")),
       configLine(vc_String(), vc_String(L";"))
 {
     selectProjectFolder();
@@ -116,8 +115,7 @@ const AucotecExchangeDefinition* qbr_AucotecInterfaceManager::findDefinition(con
     return nullptr;
 }
 
-bool qbr_AucotecInterfaceManager::attributeNames(const vc_String& typeCode, vc_TokenString& names,
-                                                 bool forExport) const
+bool qbr_AucotecInterfaceManager::attributeNames(const vc_String& typeCode, vc_TokenString& names, bool forExport) const
 {
     const AucotecExchangeDefinition* definition = findDefinition(typeCode, forExport);
     if (!definition)

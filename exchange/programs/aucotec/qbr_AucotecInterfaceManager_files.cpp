@@ -93,9 +93,8 @@ void qbr_AucotecInterfaceManager::readImportLines(LinesByLoid& linesByLoid, AddL
         const int position = vc_TokenString(definition.attributes, vc_String(L":")).findWord(vc_String(L"P_loid.160"));
         bool opened = qbr_AucotecInterfaceManager_files_cpp::readRecords(
             exchangeFilePath(definition), [&](const vc_String& line) {
-                const vc_String loid = filterValue(vc_String(L"P_loid"),
-                                                   vc_TokenString(line, vc_String(L";")).word(position),
-                                                   definition.typeCode);
+                const vc_String loid = filterValue(
+                    vc_String(L"P_loid"), vc_TokenString(line, vc_String(L";")).word(position), definition.typeCode);
                 if (loid.isEmpty())
                     add(definition.typeCode, &line);
                 else

@@ -110,8 +110,8 @@ std::vector<BitmapDllList::PaletteEntry> pngPalette(const std::string& bytes)
                 break;
             for (std::size_t i = 0; i < length / 3 && i < colours; ++i) {
                 const std::size_t entry = at + 8 + 3 * i;
-                palette.push_back({std::uint8_t(bytes[entry]), std::uint8_t(bytes[entry + 1]),
-                                   std::uint8_t(bytes[entry + 2])});
+                palette.push_back(
+                    {std::uint8_t(bytes[entry]), std::uint8_t(bytes[entry + 1]), std::uint8_t(bytes[entry + 2])});
             }
             break;
         }

@@ -70,8 +70,7 @@ public:
     // The same from the program's own pictures: the "bitmaps" folder of the
     // layouts' folder (VRF_PATH, else the installation's "vrf"), where the
     // user interface finds its own pictures.
-    static std::unique_ptr<Bitmap> loadProgramPaletteBitmap(const vc_String& name,
-                                                            std::vector<PaletteEntry>& palette);
+    static std::unique_ptr<Bitmap> loadProgramPaletteBitmap(const vc_String& name, std::vector<PaletteEntry>& palette);
     // Forgets the kept folders.
     void freeLibraries();
 

@@ -15,9 +15,16 @@ std::atomic<owu_AutomationHost*> g_installed{nullptr};
 bool isInteger(int type)
 {
     switch (type) {
-    case owu_Variant::I2: case owu_Variant::I4: case owu_Variant::Currency: case owu_Variant::Error:
-    case owu_Variant::I1: case owu_Variant::UI1: case owu_Variant::UI2: case owu_Variant::UI4:
-    case owu_Variant::I8: case owu_Variant::UI8:
+    case owu_Variant::I2:
+    case owu_Variant::I4:
+    case owu_Variant::Currency:
+    case owu_Variant::Error:
+    case owu_Variant::I1:
+    case owu_Variant::UI1:
+    case owu_Variant::UI2:
+    case owu_Variant::UI4:
+    case owu_Variant::I8:
+    case owu_Variant::UI8:
         return true;
     default:
         return false;
@@ -33,14 +40,23 @@ bool isReal(int type)
 bool fits(int type, long double value)
 {
     switch (type) {
-    case owu_Variant::I1: return value >= -128 && value <= 127;
-    case owu_Variant::UI1: return value >= 0 && value <= 255;
-    case owu_Variant::I2: return value >= -32768 && value <= 32767;
-    case owu_Variant::UI2: return value >= 0 && value <= 65535;
-    case owu_Variant::I4: case owu_Variant::Error: return value >= -2147483648.0L && value <= 2147483647.0L;
-    case owu_Variant::UI4: return value >= 0 && value <= 4294967295.0L;
-    case owu_Variant::UI8: return value >= 0 && value <= 18446744073709551615.0L;
-    default: return value >= -9223372036854775808.0L && value <= 9223372036854775807.0L;
+    case owu_Variant::I1:
+        return value >= -128 && value <= 127;
+    case owu_Variant::UI1:
+        return value >= 0 && value <= 255;
+    case owu_Variant::I2:
+        return value >= -32768 && value <= 32767;
+    case owu_Variant::UI2:
+        return value >= 0 && value <= 65535;
+    case owu_Variant::I4:
+    case owu_Variant::Error:
+        return value >= -2147483648.0L && value <= 2147483647.0L;
+    case owu_Variant::UI4:
+        return value >= 0 && value <= 4294967295.0L;
+    case owu_Variant::UI8:
+        return value >= 0 && value <= 18446744073709551615.0L;
+    default:
+        return value >= -9223372036854775808.0L && value <= 9223372036854775807.0L;
     }
 }
 
@@ -215,8 +231,8 @@ bool owu_Variant::changeType(int target)
         else if (type == Bool)
             text = integerValue ? L"True" : L"False";
         else if (isInteger(type))
-            text = type == UI8 ? std::to_wstring(static_cast<std::uint64_t>(integerValue))
-                               : std::to_wstring(integerValue);
+            text =
+                type == UI8 ? std::to_wstring(static_cast<std::uint64_t>(integerValue)) : std::to_wstring(integerValue);
         else if (isReal(type)) {
             wchar_t buffer[64] = {};
             std::swprintf(buffer, 64, L"%.15g", realValue);

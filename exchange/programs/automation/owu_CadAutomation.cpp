@@ -14,8 +14,8 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 
-#include <cstdarg>
 #include <algorithm>
+#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,16 +81,23 @@ bool sameFileName(const std::wstring& a, const std::wstring& b)
 owu_Variant nextArgument(int code, va_list& args)
 {
     switch (code) {
-    case owu_Variant::I2: case owu_Variant::I4: case owu_Variant::Error:
-    case owu_Variant::I1: case owu_Variant::UI1: case owu_Variant::UI2:
+    case owu_Variant::I2:
+    case owu_Variant::I4:
+    case owu_Variant::Error:
+    case owu_Variant::I1:
+    case owu_Variant::UI1:
+    case owu_Variant::UI2:
         return owu_Variant::integer(code, va_arg(args, int));
     case owu_Variant::UI4:
         return owu_Variant::integer(code, va_arg(args, unsigned));
-    case owu_Variant::Currency: case owu_Variant::I8:
+    case owu_Variant::Currency:
+    case owu_Variant::I8:
         return owu_Variant::integer(code, va_arg(args, long long));
     case owu_Variant::UI8:
         return owu_Variant::integer(code, static_cast<std::int64_t>(va_arg(args, unsigned long long)));
-    case owu_Variant::R4: case owu_Variant::R8: case owu_Variant::Date:
+    case owu_Variant::R4:
+    case owu_Variant::R8:
+    case owu_Variant::Date:
         return owu_Variant::real(code, va_arg(args, double));
     case owu_Variant::Bool:
         return owu_Variant::boolean(va_arg(args, int) != 0);
@@ -98,7 +105,8 @@ owu_Variant nextArgument(int code, va_list& args)
         const wchar_t* text = va_arg(args, const wchar_t*);
         return owu_Variant::text(text ? text : L"");
     }
-    case owu_Variant::Dispatch: case owu_Variant::Unknown: {
+    case owu_Variant::Dispatch:
+    case owu_Variant::Unknown: {
         owu_Variant value = owu_Variant::object(va_arg(args, owu_Dispatch*));
         value.type = code;
         return value;
@@ -122,17 +130,42 @@ void storeAs(void* result, T value)
 void store(owu_Variant& value, int type, void* result)
 {
     switch (type) {
-    case owu_Variant::I2: storeAs(result, static_cast<std::int16_t>(value.integerValue)); break;
-    case owu_Variant::I4: case owu_Variant::Error: storeAs(result, static_cast<std::int32_t>(value.integerValue)); break;
-    case owu_Variant::I1: storeAs(result, static_cast<std::int8_t>(value.integerValue)); break;
-    case owu_Variant::UI1: storeAs(result, static_cast<std::uint8_t>(value.integerValue)); break;
-    case owu_Variant::UI2: storeAs(result, static_cast<std::uint16_t>(value.integerValue)); break;
-    case owu_Variant::UI4: storeAs(result, static_cast<std::uint32_t>(value.integerValue)); break;
-    case owu_Variant::Currency: case owu_Variant::I8: storeAs(result, value.integerValue); break;
-    case owu_Variant::UI8: storeAs(result, static_cast<std::uint64_t>(value.integerValue)); break;
-    case owu_Variant::R4: storeAs(result, static_cast<float>(value.realValue)); break;
-    case owu_Variant::R8: case owu_Variant::Date: storeAs(result, value.realValue); break;
-    case owu_Variant::Bool: storeAs(result, value.integerValue != 0 ? 1 : 0); break;
+    case owu_Variant::I2:
+        storeAs(result, static_cast<std::int16_t>(value.integerValue));
+        break;
+    case owu_Variant::I4:
+    case owu_Variant::Error:
+        storeAs(result, static_cast<std::int32_t>(value.integerValue));
+        break;
+    case owu_Variant::I1:
+        storeAs(result, static_cast<std::int8_t>(value.integerValue));
+        break;
+    case owu_Variant::UI1:
+        storeAs(result, static_cast<std::uint8_t>(value.integerValue));
+        break;
+    case owu_Variant::UI2:
+        storeAs(result, static_cast<std::uint16_t>(value.integerValue));
+        break;
+    case owu_Variant::UI4:
+        storeAs(result, static_cast<std::uint32_t>(value.integerValue));
+        break;
+    case owu_Variant::Currency:
+    case owu_Variant::I8:
+        storeAs(result, value.integerValue);
+        break;
+    case owu_Variant::UI8:
+        storeAs(result, static_cast<std::uint64_t>(value.integerValue));
+        break;
+    case owu_Variant::R4:
+        storeAs(result, static_cast<float>(value.realValue));
+        break;
+    case owu_Variant::R8:
+    case owu_Variant::Date:
+        storeAs(result, value.realValue);
+        break;
+    case owu_Variant::Bool:
+        storeAs(result, value.integerValue != 0 ? 1 : 0);
+        break;
     case owu_Variant::Text: {
         // At most size - 1 characters: the text stays ended in the buffer,
         // however long the answer.
@@ -145,7 +178,8 @@ void store(owu_Variant& value, int type, void* result)
         text->buffer[count] = 0;
         break;
     }
-    case owu_Variant::Dispatch: case owu_Variant::Unknown: {
+    case owu_Variant::Dispatch:
+    case owu_Variant::Unknown: {
         // The caller's reference: taken over from the variant.
         storeAs(result, value.dispatch);
         value.dispatch = nullptr;
@@ -399,8 +433,8 @@ int owu_CadAutomation::openDrawing(owu_Dispatch* application, zel_PropertyObject
     if (!(diagram ? getVisioAddInObject(application, module.out()) : getSarvikObject(application, module.out())))
         return 0;
     wchar_t projectLoid[kTextSize] = {};
-    if (!getText(module.get(), diagram ? L"VGetCurrentProjectObject" : L"GetCurrentProjectObject", kMethod,
-                 projectLoid, kTextSize) ||
+    if (!getText(module.get(), diagram ? L"VGetCurrentProjectObject" : L"GetCurrentProjectObject", kMethod, projectLoid,
+                 kTextSize) ||
         projectLoid[0] == 0)
         return 0;
     ow_Database* database = getDatabaseMgr()->getDatabase();
@@ -441,8 +475,7 @@ int owu_CadAutomation::openDrawing(owu_Dispatch* application, zel_PropertyObject
             int id = 0;
             if (!getDispatchId(module.get(), L"VRunStartupCommand", id))
                 return 0;
-            invokeHelper(module.get(), id, kMethod, owu_Variant::Dispatch, &started.out(), kTextArgument,
-                         name.c_str());
+            invokeHelper(module.get(), id, kMethod, owu_Variant::Dispatch, &started.out(), kTextArgument, name.c_str());
             return 1;
         }
         activate(match.get());
@@ -456,8 +489,7 @@ int owu_CadAutomation::openDrawing(owu_Dispatch* application, zel_PropertyObject
         return 0;
     Held opened;
     if (diagram) {
-        invokeHelper(documents.get(), open, kMethod, owu_Variant::Dispatch, &opened.out(), kTextArgument,
-                     name.c_str());
+        invokeHelper(documents.get(), open, kMethod, owu_Variant::Dispatch, &opened.out(), kTextArgument, name.c_str());
     } else {
         const owu_Variant readOnly = owu_Variant::boolean(false);
         const owu_Variant nothing;

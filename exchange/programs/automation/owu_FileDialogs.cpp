@@ -22,8 +22,7 @@ int owu_FileDialogs::getFileName(int /*mode*/, const vc_String& /*startPath*/, c
     return 0;
 }
 
-int owu_FileDialogs::getDirectory(const vc_String& /*title*/, const vc_String& /*startFolder*/,
-                                  vc_String& /*folder*/)
+int owu_FileDialogs::getDirectory(const vc_String& /*title*/, const vc_String& /*startFolder*/, vc_String& /*folder*/)
 {
     return 0;
 }

@@ -23,8 +23,8 @@ public:
     // followed by a pattern such as "*.vaz") with the filter. mode, flags and
     // options are the dialog library's own. Non-zero when a name was chosen;
     // result then holds it. Headless: 0.
-    virtual int getFileName(int mode, const vc_String& startPath, const vc_String& filter, int flags,
-                            int options, vc_TokenString& result);
+    virtual int getFileName(int mode, const vc_String& startPath, const vc_String& filter, int flags, int options,
+                            vc_TokenString& result);
     // A folder, starting at startFolder, under the title. Non-zero when one
     // was chosen; folder then holds it. Headless: 0.
     virtual int getDirectory(const vc_String& title, const vc_String& startFolder, vc_String& folder);

@@ -91,8 +91,8 @@ public:
     virtual void quit(Program program) = 0;
     // Prints the document to a PostScript file on the printer. True when the
     // program was asked to print (the file may still be missing).
-    virtual bool printToPs(Program program, const std::wstring& document, const std::wstring& printer,
-                           const Page& page, const std::wstring& psFile) = 0;
+    virtual bool printToPs(Program program, const std::wstring& document, const std::wstring& printer, const Page& page,
+                           const std::wstring& psFile) = 0;
     // The sheet names of a workbook in their order; false when it cannot be
     // opened.
     virtual bool sheetNames(const std::wstring& workbook, std::vector<std::wstring>& names) = 0;

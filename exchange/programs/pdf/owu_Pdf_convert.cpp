@@ -186,7 +186,6 @@ vc_String owu_PdfWorkFolder::file(const std::wstring& name) const
     return vc_String((m_path + L"/" + name).c_str());
 }
 
-
 // The bytes of from put in the place of to, whole or not at all. A link or
 // anything but a regular file at to is refused, never written through.
 bool owu_Pdf::storeFile(const vc_String& from, const vc_String& to)
@@ -202,7 +201,6 @@ bool owu_Pdf::storeFile(const vc_String& from, const vc_String& to)
     }
     return win::WriteFileAtomically(win::ToNativePath(to.wstr()), bytes);
 }
-
 
 double owu_Pdf::findGhostscriptLibrary(const vc_String& rootFolder, std::wstring& libraryPath)
 {
@@ -220,8 +218,7 @@ double owu_Pdf::findGhostscriptLibrary(const vc_String& rootFolder, std::wstring
         std::wstring root = rootFolder.wstr();
         while (!root.empty() && win::IsPathSeparator(root.back()))
             root.pop_back();
-        const std::wstring below =
-            parts.dir.size() > root.size() ? parts.dir.substr(root.size()) : std::wstring();
+        const std::wstring below = parts.dir.size() > root.size() ? parts.dir.substr(root.size()) : std::wstring();
         std::vector<std::wstring> words;
         std::wstring word;
         for (const wchar_t c : below) {
@@ -294,8 +291,8 @@ bool convert(const vc_String& from, const vc_String& to, const wchar_t* libraryP
 
 }  // namespace owu_Pdf_convert_cpp
 
-bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const char* resolution,
-                      const char* paperSize, const wchar_t* libraryPath)
+bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const char* resolution, const char* paperSize,
+                      const wchar_t* libraryPath)
 {
     // Longer texts than the interpreter's argument buffers take are refused.
     if ((resolution && std::strlen(resolution) > 77) || (paperSize && std::strlen(paperSize) > 37))
@@ -303,10 +300,16 @@ bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const c
     return owu_Pdf_convert_cpp::convert(
         psFile, pdfFile, libraryPath, L"in.ps", L"out.pdf",
         [&](double, const std::string& in, const std::string& out) -> std::vector<std::string> {
-            return {"PsToPdf", "-dNOPAUSE", "-dBATCH", "-dSAFER",
+            return {"PsToPdf",
+                    "-dNOPAUSE",
+                    "-dBATCH",
+                    "-dSAFER",
                     std::string("-r") + (resolution ? resolution : "150x150"),
                     std::string("-sPAPERSIZE=") + (paperSize ? paperSize : "letter"),
-                    "-sDEVICE=pdfwrite", "-sOutputFile=" + out, "-f", in};
+                    "-sDEVICE=pdfwrite",
+                    "-sOutputFile=" + out,
+                    "-f",
+                    in};
         });
 }
 
@@ -316,8 +319,16 @@ bool owu_Pdf::pdfToPs(const vc_String& pdfFile, const vc_String& psFile, const w
         pdfFile, psFile, libraryPath, L"in.pdf", L"out.ps",
         [](double version, const std::string& in, const std::string& out) -> std::vector<std::string> {
             // Ghostscript before 9.10 knew only pswrite; later ones only ps2write.
-            return {"PdfToPs", "-dNOPAUSE", "-dBATCH", "-P-", "-dSAFER", "-r150x150",
-                    version >= 9.1 ? "-sDEVICE=ps2write" : "-sDEVICE=pswrite", "-sOutputFile=" + out, "-f", in};
+            return {"PdfToPs",
+                    "-dNOPAUSE",
+                    "-dBATCH",
+                    "-P-",
+                    "-dSAFER",
+                    "-r150x150",
+                    version >= 9.1 ? "-sDEVICE=ps2write" : "-sDEVICE=pswrite",
+                    "-sOutputFile=" + out,
+                    "-f",
+                    in};
         });
 }
 

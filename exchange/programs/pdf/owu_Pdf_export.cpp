@@ -106,7 +106,8 @@ void owu_Pdf::documentToPdf(zel_PropertyObject* document, const wchar_t* outputN
         if (win::EqualsNoCase(ext, L".RTF") || win::EqualsNoCase(ext, L".DOC") || win::EqualsNoCase(ext, L".DOCX") ||
             win::EqualsNoCase(ext, L".DOCM"))
             printed = printWordToPs(document_, psPrinter, ps);
-        else if (win::EqualsNoCase(ext, L".XLS") || win::EqualsNoCase(ext, L".XLSX") || win::EqualsNoCase(ext, L".XLSM"))
+        else if (win::EqualsNoCase(ext, L".XLS") || win::EqualsNoCase(ext, L".XLSX") ||
+                 win::EqualsNoCase(ext, L".XLSM"))
             printed = printExcelToPs(document_, psPrinter, ps);
     }
     const std::wstring target = confinedName(folder, name);

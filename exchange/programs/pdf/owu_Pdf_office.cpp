@@ -98,9 +98,15 @@ private:
         if (ProcessRunner::findOfficeProgram(office) != ProcessRunner::Lookup::Found)
             return failed(L"The office program (OFFICE_PROGRAM of section QBR_PDF) was not found.");
         const std::wstring folder = work.path();
-        const std::vector<std::wstring> args = {office, L"-env:UserInstallation=file://" + folder + L"/profile",
-                                                L"--headless", L"--norestore", L"--convert-to", format, L"--outdir",
-                                                folder, path};
+        const std::vector<std::wstring> args = {office,
+                                                L"-env:UserInstallation=file://" + folder + L"/profile",
+                                                L"--headless",
+                                                L"--norestore",
+                                                L"--convert-to",
+                                                format,
+                                                L"--outdir",
+                                                folder,
+                                                path};
         int exitCode = -1;
         const uint32_t limit = owu_Pdf::officeTimeLimit();
         switch (ProcessRunner().runExternalProgramWithin(args, limit, {}, &exitCode)) {
@@ -170,7 +176,7 @@ void OfficeConverter::install(OfficeConverter* converter)
 
 bool owu_Pdf::startOffice(OfficeConverter::Program program)
 {
-    bool& started = program == OfficeConverter::Word ? wordServer
+    bool& started = program == OfficeConverter::Word    ? wordServer
                     : program == OfficeConverter::Excel ? excelServer
                                                         : visioServer;
     // A program once started serves the following documents of the run.
@@ -249,8 +255,8 @@ bool owu_Pdf::printVisioToPs(const vc_String& drawingFile, const vc_String& prin
     page.paperCode = visioPaperCode(paper);
     page.landscape = landscape.wstr().empty() || landscape.wstr() == L"1";
     page.fitOnOnePage = true;
-    return OfficeConverter::installed().printToPs(OfficeConverter::Visio, drawingFile.wstr(), printerName.wstr(),
-                                                  page, outputFile.wstr());
+    return OfficeConverter::installed().printToPs(OfficeConverter::Visio, drawingFile.wstr(), printerName.wstr(), page,
+                                                  outputFile.wstr());
 }
 
 bool owu_Pdf::exportVisioToPdf(const vc_String& drawingFile, const vc_String& pdfFile)

@@ -24,8 +24,8 @@ public:
     {
         if (name.empty())
             return {};
-        return {{L"Letter", 1}, {L"Legal", 5}, {L"A3", 8}, {L"A4", 9}, {L"A5", 11}, {L"B4 (JIS)", 12},
-                {L"B5 (JIS)", 13}};
+        return {{L"Letter", 1}, {L"Legal", 5},     {L"A3", 8},       {L"A4", 9},
+                {L"A5", 11},    {L"B4 (JIS)", 12}, {L"B5 (JIS)", 13}};
     }
 };
 

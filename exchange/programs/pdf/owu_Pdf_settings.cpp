@@ -34,7 +34,6 @@ bool isPlotterConfiguration(const vc_String& printer)
     return name.size() >= 4 && win::EqualsNoCase(std::wstring_view(name).substr(name.size() - 4), L".pc3");
 }
 
-
 Printer* g_printer = nullptr;
 
 }  // namespace owu_Pdf_settings_cpp
@@ -159,7 +158,8 @@ bool owu_Pdf::lookUpPaper(const wchar_t* paperName, int16_t& code)
     for (const auto& [name, paperCode] : papers) {
         // The first paper whose name begins with the one asked for: A4 finds
         // A4 or A4 Extra, whichever the driver lists first.
-        if (name.size() >= wanted.size() && win::EqualsNoCase(std::wstring_view(name).substr(0, wanted.size()), wanted)) {
+        if (name.size() >= wanted.size() &&
+            win::EqualsNoCase(std::wstring_view(name).substr(0, wanted.size()), wanted)) {
             code = paperCode;
             return true;
         }

@@ -97,10 +97,8 @@ const std::vector<std::pair<const char*, Capture>>& captureOperations()
          [](ProcessRunner& r, const zel_UcString& c, vc_Collection<vc_String>* l) {
              return r.runExternalProgramAndCapture(c, l, true);
          }},
-        {"runHiddenProgramAndCapture",
-         [](ProcessRunner& r, const zel_UcString& c, vc_Collection<vc_String>* l) {
-             return r.runHiddenProgramAndCapture(c, l);
-         }},
+        {"runHiddenProgramAndCapture", [](ProcessRunner& r, const zel_UcString& c,
+                                          vc_Collection<vc_String>* l) { return r.runHiddenProgramAndCapture(c, l); }},
     };
     return operations;
 }
@@ -160,8 +158,8 @@ TEST_F(Runner, ACapturedProgramReadsNoInput)
 TEST_F(Runner, ArgumentsArriveAsTheCommandLineGroupsThem)
 {
     Lines lines;
-    ASSERT_TRUE(runner.runHiddenProgramAndCapture(
-        command("args \"two words\" $HOME a;b|c `id` \\\"q\\\" C:\\dir\\"), &lines.list));
+    ASSERT_TRUE(runner.runHiddenProgramAndCapture(command("args \"two words\" $HOME a;b|c `id` \\\"q\\\" C:\\dir\\"),
+                                                  &lines.list));
     EXPECT_EQ(lines.texts(), (Strings{"[two words]", "[$HOME]", "[a;b|c]", "[`id`]", "[\"q\"]", "[C:\\dir\\]"}));
 }
 
@@ -293,23 +291,28 @@ TEST_F(Runner, NoOperationHandsASecretToTheProgram)
     ScopedEnv jet("VSKR_ADO64COM32", std::string("ON"));
     const std::string names =
         "DBA_PASSWORD VOSKARE_TEST_SECRET VOSKARE_INI VERSANT_DB VOSKARE_DRIVE_Q XDG_CONFIG_HOME VSKR_ADO64COM32";
-    const std::string expected = "DBA_PASSWORD unset\nVOSKARE_TEST_SECRET unset\nVOSKARE_INI=" +
-                                 dir.file("voskare.ini") + "\nVERSANT_DB=" + dir.file("db") +
-                                 "\nVOSKARE_DRIVE_Q=/srv/q\nXDG_CONFIG_HOME=" + dir.file("config") +
-                                 "\nVSKR_ADO64COM32=ON\n";
+    const std::string expected =
+        "DBA_PASSWORD unset\nVOSKARE_TEST_SECRET unset\nVOSKARE_INI=" + dir.file("voskare.ini") +
+        "\nVERSANT_DB=" + dir.file("db") + "\nVOSKARE_DRIVE_Q=/srv/q\nXDG_CONFIG_HOME=" + dir.file("config") +
+        "\nVSKR_ADO64COM32=ON\n";
     using Start = std::function<bool(ProcessRunner&, const zel_UcString&)>;
     const std::vector<std::pair<const char*, Start>> operations = {
-        {"runExternalProgramAndWait", [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgramAndWait(c); }},
+        {"runExternalProgramAndWait",
+         [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgramAndWait(c); }},
         {"runExternalProgram", [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgram(c, false); }},
-        {"runExternalProgram fresh", [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgram(c, true); }},
+        {"runExternalProgram fresh",
+         [](ProcessRunner& r, const zel_UcString& c) { return r.runExternalProgram(c, true); }},
         {"runMinimizedProgram", [](ProcessRunner& r, const zel_UcString& c) { return r.runMinimizedProgram(c); }},
-        {"runHiddenProgramAndWait", [](ProcessRunner& r, const zel_UcString& c) { return r.runHiddenProgramAndWait(c, 10000); }},
+        {"runHiddenProgramAndWait",
+         [](ProcessRunner& r, const zel_UcString& c) { return r.runHiddenProgramAndWait(c, 10000); }},
         {"runIdleProgram", [](ProcessRunner& r, const zel_UcString& c) { return r.runIdleProgram(c) != -1; }},
-        {"runExternalProgramAndCapture", [](ProcessRunner& r, const zel_UcString& c) {
+        {"runExternalProgramAndCapture",
+         [](ProcessRunner& r, const zel_UcString& c) {
              Lines lines;
              return r.runExternalProgramAndCapture(c, &lines.list, false);
          }},
-        {"runHiddenProgramAndCapture", [](ProcessRunner& r, const zel_UcString& c) {
+        {"runHiddenProgramAndCapture",
+         [](ProcessRunner& r, const zel_UcString& c) {
              Lines lines;
              return r.runHiddenProgramAndCapture(c, &lines.list);
          }},
@@ -331,7 +334,8 @@ TEST_F(Runner, NoOperationHandsASecretToTheProgram)
         {"runExternalProgramAndWait", [](ProcessRunner& r, const Args& a) { return r.runExternalProgramAndWait(a); }},
         {"runExternalProgramAndWait cancellable",
          [](ProcessRunner& r, const Args& a) { return r.runExternalProgramAndWait(a, [] { return false; }); }},
-        {"runExternalProgramWithin", [](ProcessRunner& r, const Args& a) {
+        {"runExternalProgramWithin",
+         [](ProcessRunner& r, const Args& a) {
              return r.runExternalProgramWithin(a, 10000, {}) == ProcessRunner::WaitEnd::Ended;
          }},
     };
@@ -445,7 +449,8 @@ TEST_F(ConfiguredProgram, IsAnAbsolutePathOrABareNameInTheProgramFolders)
     };
     const std::vector<Case> cases = {
         {"absolute", dir.file("cwd/here"), Lookup::Found, dir.file("cwd/here")},
-        {"absolute, Windows separators", windowsForm(dir.file("cwd/sub/tool")), Lookup::Found, dir.file("cwd/sub/tool")},
+        {"absolute, Windows separators", windowsForm(dir.file("cwd/sub/tool")), Lookup::Found,
+         dir.file("cwd/sub/tool")},
         {"absolute, the Windows form of its name", dir.file("bin/tool") + ".exe", Lookup::Found, dir.file("bin/tool")},
         {"absolute, missing", dir.file("bin/missing"), Lookup::NotFound, ""},
         {"absolute, not executable", dir.file("bin/plain"), Lookup::NotFound, ""},
@@ -529,12 +534,11 @@ TEST_F(FreshEnvironment, EveryPathEntryTakesTheConfiguredPathAndKeepsItsSpelling
 {
     configure("Path=%SystemRoot%/bin:%VOSKARE_TOOLS%/x:%NOBODY_KNOWS%:/usr/bin\n"
               "SystemRoot=/configured/root\n");
-    EXPECT_EQ(seen("PATH Path PATHEXT VERSANT_ROOT VOSKARE_TOOLS"),
-              "PATH=/configured/root/bin:/tools/x::/usr/bin\n"
-              "Path=/configured/root/bin:/tools/x::/usr/bin\n"
-              "PATHEXT unset\n"
-              "VERSANT_ROOT=/versant\n"
-              "VOSKARE_TOOLS unset\n");
+    EXPECT_EQ(seen("PATH Path PATHEXT VERSANT_ROOT VOSKARE_TOOLS"), "PATH=/configured/root/bin:/tools/x::/usr/bin\n"
+                                                                    "Path=/configured/root/bin:/tools/x::/usr/bin\n"
+                                                                    "PATHEXT unset\n"
+                                                                    "VERSANT_ROOT=/versant\n"
+                                                                    "VOSKARE_TOOLS unset\n");
 
     // A name the configuration lacks comes from the process; a reference
     // inside a replacement is expanded too.

@@ -78,8 +78,12 @@ protected:
                "Sleeper\n"
                "[Viewer]\n"
                "MENU=MENU_ADDIN_VIEWER\n"
-               "EXE=" + addIn() + "\n"
-               "EXE_ARGS=copy-to " + blockFile() + " " + dir.file("tree.bin") + "\n"
+               "EXE=" +
+               addIn() +
+               "\n"
+               "EXE_ARGS=copy-to " +
+               blockFile() + " " + dir.file("tree.bin") +
+               "\n"
                "STARTOBJECTS=Tree\n"
                "WAIT=1\n"
                "UPDATE_STARTOBJECTS_AFTER_WAIT=1\n"
@@ -87,15 +91,23 @@ protected:
                "MENU=MENU_ADDIN_BROKEN\n"
                "[Lister]\n"
                "MENU=MENU_ADDIN_LISTER\n"
-               "EXE=" + addIn() + "\n"
-               "EXE_ARGS=copy-to " + blockFile() + " " + dir.file("table.bin") + "\n"
+               "EXE=" +
+               addIn() +
+               "\n"
+               "EXE_ARGS=copy-to " +
+               blockFile() + " " + dir.file("table.bin") +
+               "\n"
                "STARTOBJECTS=TABLE\n"
                "WAIT=0\n"
                "UPDATE_STARTOBJECTS_AFTER_WAIT=1\n"
                "[Sleeper]\n"
                "MENU=MENU_ADDIN_SLEEPER\n"
-               "EXE=" + addIn() + "\n"
-               "EXE_ARGS=sleep 30000 " + dir.file("slept.txt") + "\n"
+               "EXE=" +
+               addIn() +
+               "\n"
+               "EXE_ARGS=sleep 30000 " +
+               dir.file("slept.txt") +
+               "\n"
                "WAIT=1\n"
                "[SAP-INITIALISIERUNG]\n"
                "BRIDGE_WAIT_TIME=300\n";
@@ -186,8 +198,8 @@ TEST_F(AddIns, TheAddInReadsWhoRunsItAndForWhichObjects)
     EXPECT_EQ(copiedText(dir.file("tree.bin")), head() + L"\u00a7$%TREE\u00a7$%" + loid(P1));
 
     ASSERT_EQ(owu_VskrAddIns().runAddIn(named("Lister"), objects), 1);
-    EXPECT_EQ(copiedText(dir.file("table.bin")),
-              head() + L"\u00a7$%TABLE\u00a7$%" + loid(P1) + L":" + loid(P2)) << "null entries are skipped";
+    EXPECT_EQ(copiedText(dir.file("table.bin")), head() + L"\u00a7$%TABLE\u00a7$%" + loid(P1) + L":" + loid(P2))
+        << "null entries are skipped";
     ow_GlobalContext::instance().setCurrentProject(current, false);
 }
 
@@ -233,10 +245,8 @@ TEST_F(AddIns, AReportStartsTheAddInNamedForItsObjects)
         bool selection;
         bool started;
     } cases[] = {
-        {L"Viewer", L"", false, true},
-        {L"Viewer", L"", true, false},   // selected objects take the multi add-in
-        {L"", L"Viewer", true, true},
-        {L"viewer", L"", false, false},  // names compare exactly
+        {L"Viewer", L"", false, true},  {L"Viewer", L"", true, false},   // selected objects take the multi add-in
+        {L"", L"Viewer", true, true},   {L"viewer", L"", false, false},  // names compare exactly
         {L"Nobody", L"", false, false},
     };
     for (const Case& c : cases) {

@@ -56,21 +56,22 @@ protected:
     std::string extraIni() const override
     {
         const std::string fake = FAKE_PROGRAM;
-        return "VOSKARE_OPEN_PROGRAM=" + fake + " args-to " + dir.file("opened.txt") + "\n" +
-               "DWG_EDITOR=" + fake + " args-to " + dir.file("cad.txt") + "\n" +
-               "DWG_EDITOR_ARGUMENT=-b \"start up\"\n" +
+        return "VOSKARE_OPEN_PROGRAM=" + fake + " args-to " + dir.file("opened.txt") + "\n" + "DWG_EDITOR=" + fake +
+               " args-to " + dir.file("cad.txt") + "\n" + "DWG_EDITOR_ARGUMENT=-b \"start up\"\n" +
                "REPORT_PATH=" + dir.file("reports") + "\n" +
                "APPLICATIONS=WORDS;SHEETS\n"
                "[WORDS]\n"
-               "APP=" + fake + " args-to " + dir.file("words.txt") + "\n" +
-               "APP_VIEWER=" + fake + " args-to " + dir.file("viewer.txt") + "\n" +
+               "APP=" +
+               fake + " args-to " + dir.file("words.txt") + "\n" + "APP_VIEWER=" + fake + " args-to " +
+               dir.file("viewer.txt") + "\n" +
                "APP_PREARGUMENT=/edit\n"
                "APP_POSTARGUMENT=-x;y\n"
                "APP_EXTENSION=DOCX\n"
                "[SHEETS]\n"
                "APP_EXTENTION=.xls\n"
                "[SEEN]\n"
-               "APP=" + fake + " env-to " + dir.file("seen.txt") + " DBA_PASSWORD VOSKARE_INI VOSKARE_DRIVE_P\n";
+               "APP=" +
+               fake + " env-to " + dir.file("seen.txt") + " DBA_PASSWORD VOSKARE_INI VOSKARE_DRIVE_P\n";
     }
 
     std::string file(const std::string& name)
@@ -93,7 +94,7 @@ TEST_F(DocumentOpenTest, FileNamesReachTheProgramAsOneArgumentWhateverTheyHold)
         EXPECT_EQ(recorded(dir.file("opened.txt")), lines({path})) << name;
     }
     EXPECT_FALSE(dbtest::readBytes(dir.file("pwned")).size() > 0);
-    struct stat st{};
+    struct stat st {};
     EXPECT_NE(::stat("pwned", &st), 0);
 }
 
@@ -151,8 +152,8 @@ TEST_F(DocumentOpenTest, DocumentProgramsGetNoSecretOfOurs)
     ASSERT_NE(ini, nullptr);
     // The fake program reports the variables it is given as names, then the file (a name it does not have).
     const std::string path = file("notes.docx");
-    const std::string expected = "DBA_PASSWORD unset\nVOSKARE_INI=" + std::string(ini) +
-                                 "\nVOSKARE_DRIVE_P=/srv/plant\n" + path + " unset\n";
+    const std::string expected =
+        "DBA_PASSWORD unset\nVOSKARE_INI=" + std::string(ini) + "\nVOSKARE_DRIVE_P=/srv/plant\n" + path + " unset\n";
 
     auto* document = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-RDOC"), 2);
     document->setName(wide(path));
@@ -166,7 +167,8 @@ TEST_F(DocumentOpenTest, DocumentProgramsGetNoSecretOfOurs)
     EXPECT_EQ(recorded(dir.file("seen.txt")), expected);
 
     // The hand-over folder reaches the CAD program once there is one.
-    ASSERT_TRUE(ow_FileUtil().writeStartUpFile(vc_String(L"docs.prj"), vc_String(L"1.0.9"), vc_String(L"open"), nullptr));
+    ASSERT_TRUE(
+        ow_FileUtil().writeStartUpFile(vc_String(L"docs.prj"), vc_String(L"1.0.9"), vc_String(L"open"), nullptr));
     const char* startUp = std::getenv("VOSKARE_STARTUP_DIR");
     ASSERT_NE(startUp, nullptr);
     const std::vector<std::wstring> passed = ow_FileUtil::programEnvironment();
@@ -181,7 +183,7 @@ TEST_F(DocumentOpenTest, TheStartUpHandOverIsPrivateAndWholeAndKeepsOnlyTheLates
     const std::string folder = std::string(path.asChar()).substr(0, std::string(path.asChar()).rfind('/'));
     // Not a fixed name in the shared temporary folder: a folder of random name that only this user enters.
     EXPECT_NE(folder, std::string(vc_Environment::tempPath().asChar()));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u);
@@ -264,7 +266,6 @@ TEST_F(DocumentOpenTest, DocumentTypesComeFromTheFirstTemplateThatDeclaresTheExt
               L"ZEL-RDOC");
 }
 
-
 // The program of a document chosen by its stored application code: the code
 // only picks a section of the configuration, whose "APP" names the program;
 // what the database holds never names the file that runs.
@@ -307,7 +308,7 @@ TEST_F(DocumentApplicationTest, TheStoredApplicationOnlyChoosesAConfiguredProgra
         const char* refusal;  // a part of the refusal's text; null: none
     } cases[] = {
         {L"EDITOR", true, true, editor, nullptr},
-        {L"editor", true, true, editor, nullptr},  // section names in any case
+        {L"editor", true, true, editor, nullptr},   // section names in any case
         {L"WINDOWS", true, true, editor, nullptr},  // the Windows form "editor.exe"
         {L"", true, false, dir.file("bin/viewer"), nullptr},
         // A path is never run, not even one of a program that is there.
@@ -329,8 +330,8 @@ TEST_F(DocumentApplicationTest, TheStoredApplicationOnlyChoosesAConfiguredProgra
         vc_String program(L"before");
         bool explicitProgram = !c.explicitProgram;
         std::wstring refusal = L"before";
-        EXPECT_EQ(ProcessRunner().findProgramForDocument(vc_String(plan.c_str()), program, document,
-                                                         explicitProgram, &refusal),
+        EXPECT_EQ(ProcessRunner().findProgramForDocument(vc_String(plan.c_str()), program, document, explicitProgram,
+                                                         &refusal),
                   c.found);
         EXPECT_EQ(std::string(program.asChar()), c.program);
         EXPECT_EQ(explicitProgram, c.explicitProgram);

@@ -112,7 +112,7 @@ int bridge(int argc, char** argv)
     for (char** entry = environ; *entry; ++entry)
         record += std::string("ENV ") + *entry + "\n";
     if (!passFile.empty()) {
-        struct stat st{};
+        struct stat st {};
         const bool there = ::stat(passFile.c_str(), &st) == 0;
         std::ostringstream mode;
         mode << std::oct << (st.st_mode & 07777);

@@ -134,8 +134,9 @@ protected:
     // A report document of the RTF engine, as PDF.
     bool exportRtfDocument()
     {
-        const std::string document = writeFile(dir.file("docs/report.rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
-                                                                             "\\pard PIPE-1\\par}");
+        const std::string document =
+            writeFile(dir.file("docs/report.rtf"), "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n"
+                                                   "\\pard PIPE-1\\par}");
         const std::string pdf = out("report.pdf");
         fs::remove(pdf);
         rtfDocumentEngine engine;
@@ -174,8 +175,8 @@ TEST_F(ProgramRoads, NoRoadHandsOurSecretsToTheProgram)
     const std::string mailer = standIn(dir.file("programs/sendmail"));
     const std::string sapBridge = standIn(dir.file("programs/sap-bridge"));
     const std::string erpBridge = standIn(dir.file("programs/erp-bridge"));
-    rewriteIni("REPORT_GENERATOR=" + generator + "\nSAP_BRIDGE_PROGRAM=" + sapBridge + "\n[QBR_PDF]\nOFFICE_PROGRAM=" +
-               office + "\n[VIEWER]\nAPP=" + viewer + "\n");
+    rewriteIni("REPORT_GENERATOR=" + generator + "\nSAP_BRIDGE_PROGRAM=" + sapBridge +
+               "\n[QBR_PDF]\nOFFICE_PROGRAM=" + office + "\n[VIEWER]\nAPP=" + viewer + "\n");
     const std::string document = writeFile(dir.file("docs/notes.txt"), "notes");
     const std::string bridgeFile = writeFile(dir.file("docs/bridge.par"), "NOTHING=1\n");
 
@@ -195,10 +196,16 @@ TEST_F(ProgramRoads, NoRoadHandsOurSecretsToTheProgram)
         {"the office document's PDF export (owu_Pdf)", office, [&] { return exportOfficeDocument(); }},
         {"the report generator (owu_ObjectExport)", generator, [&] { return runReportJob(); }},
         {"a document's program (ow_FileUtil)", viewer,
-         [&] { return ow_FileUtil().startApplication(zel_UcString(L"VIEWER"), zel_UcString(wide(document).c_str()), false); }},
+         [&] {
+             return ow_FileUtil().startApplication(zel_UcString(L"VIEWER"), zel_UcString(wide(document).c_str()),
+                                                   false);
+         }},
         {"the process runner (viewers, editors, add-ins)", viewer,
-         [&] { return ProcessRunner().runExternalProgram(std::vector<std::wstring>{wide(viewer), wide(document)}); }},
-        {"the mail program (win::SendMail)", mailer, [&] {
+         [&] {
+             return ProcessRunner().runExternalProgram(std::vector<std::wstring>{wide(viewer), wide(document)});
+         }},
+        {"the mail program (win::SendMail)", mailer,
+         [&] {
              win::MailMessage message;
              message.to = {L"anna@example.org"};
              message.subject = L"Check-out";
@@ -207,10 +214,12 @@ TEST_F(ProgramRoads, NoRoadHandsOurSecretsToTheProgram)
              settings.program = wide(mailer);
              std::string error;
              return win::SendMail(message, settings, error);
-         }, false},
+         },
+         false},
         {"the SAP bridge (SapBridge)", sapBridge,
          [&] { return SapBridge::run({L"INIFILE=" + wide(bridgeFile)}, vc_String(L"erp-password")); }},
-        {"the Movex and PDV-A bridges (ErpWaitDisplay)", erpBridge, [&] {
+        {"the Movex and PDV-A bridges (ErpWaitDisplay)", erpBridge,
+         [&] {
              return ErpWaitDisplay::runBridge({wide(erpBridge), L"INIFILE=" + wide(bridgeFile)}, 10000) ==
                     ProcessRunner::WaitEnd::Ended;
          }},
@@ -317,8 +326,8 @@ TEST_F(ProgramRoads, TheWorkbookExportNamesTheOfficeProgramItCannotRun)
         std::string error;
     };
     const std::vector<Case> cases = {
-        {dir.file("programs/no-such-office"),
-         "The office program (OFFICE_PROGRAM of section QBR_PDF) was not found: " + dir.file("programs/no-such-office")},
+        {dir.file("programs/no-such-office"), "The office program (OFFICE_PROGRAM of section QBR_PDF) was not found: " +
+                                                  dir.file("programs/no-such-office")},
         {"office/soffice",
          "The office program (OFFICE_PROGRAM of section QBR_PDF) is named by a relative path, which is not accepted: "
          "office/soffice"},
@@ -338,8 +347,8 @@ TEST_F(ProgramRoads, TheWorkbookExportNamesTheOfficeProgramItCannotRun)
     EXPECT_FALSE(exportWorkbook());
     EXPECT_EQ(zel_JetInterface::jetInter()->getLastErrorNumber(), 34);
     EXPECT_EQ(win::wideToUtf8(zel_JetInterface::jetInter()->getLastError()),
-              "The PDF file cannot be made: " + out("book.pdf") + ". The office program ended with exit code 5: " +
-                  office);
+              "The PDF file cannot be made: " + out("book.pdf") +
+                  ". The office program ended with exit code 5: " + office);
 }
 
 }  // namespace program_roads_test

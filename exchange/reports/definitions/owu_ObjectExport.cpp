@@ -110,12 +110,13 @@ void owu_ObjectExport::selectUserReportContainer()
             const PPredicate predicate =
                 PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("CTN-REPO")) &&
                 PPredicate(PAttribute("zel_PropertyObject::pName.zel_String::pStr") == PBuffer(user.asChar()));
-            const PLinkVstr containers = PClassObject<ow_NamedContainer>::Pointer()->select(
-                project->databaseName().asAsciiChar(), 1, predicate);
+            const PLinkVstr containers =
+                PClassObject<ow_NamedContainer>::Pointer()->select(project->databaseName().asAsciiChar(), 1, predicate);
             for (std::size_t i = 0; i < containers.size() && !found; ++i)
                 found = static_cast<ow_NamedContainer*>(containers[i].get());
         } catch (const PError& error) {
-            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, "owu_ObjectExport", __LINE__);
+            reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
+                                      "owu_ObjectExport", __LINE__);
             found = nullptr;
         }
         if (found) {

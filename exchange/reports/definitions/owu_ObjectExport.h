@@ -15,8 +15,8 @@
 // The fields are public: the report run, the spreadsheet and Word outputs and
 // the report creation read and set them directly.
 
-#include "owu_ReportTools.h"
 #include "owu_ObjectTranslator.h"
+#include "owu_ReportTools.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -59,8 +59,8 @@ public:
     bool readStartTemplateForObject(const vc_String& reportName, const vc_String& templateFile,
                                     const vc_String& outputFile, zel_PropertyObject* object);
     bool readTemplate(const vc_String& reportName, const vc_String& templateFile, const vc_String& outputFile);
-    bool readTemplateForObject(const vc_String& reportName, const vc_String& templateFile,
-                               const vc_String& outputFile, zel_PropertyObject* object);
+    bool readTemplateForObject(const vc_String& reportName, const vc_String& templateFile, const vc_String& outputFile,
+                               zel_PropertyObject* object);
     void findCompanyLogo();
 
     // --- table definitions ------------------------------------------------
@@ -138,7 +138,6 @@ private:
     void writeUsageLine() const;
 
 public:
-
     // --- fields -------------------------------------------------------------
     bool languagesPrepared = false;
     vc_Collection<zel_PropertyObject> selectedObjects;  // not owned
@@ -181,7 +180,7 @@ public:
     vc_TokenString subPropertyFilter{vc_String(), vc_String(L",")};
     vc_TokenString subSort{vc_String(), vc_String(L";")};
     std::vector<vc_String> columnSetNames;
-    std::vector<vc_TokenString> columnSets;  // parallel to columnSetNames, separator ";"
+    std::vector<vc_TokenString> columnSets;          // parallel to columnSetNames, separator ";"
     std::vector<vc_TokenString> documentProperties;  // name and value, separator ":"
     std::vector<vc_String> definitionKeys;
     std::vector<vc_String> definitionValues;

@@ -114,8 +114,7 @@ void collectTree(zel_PropertyObject* root, vc_Collection<zel_PropertyObject>& in
             if (held.insert(below.at(i)).second)
                 into.append(below.at(i));
     } catch (const PError& error) {
-        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, root, 1, kUnit,
-                                  __LINE__);
+        reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, root, 1, kUnit, __LINE__);
     }
 }
 
@@ -233,8 +232,7 @@ bool owu_ObjectExport::runReport(zel_PropertyObject* object, zel_PropertyObject*
         if (!isSpreadsheetExtension(documentExtension))
             return writeWordReport(reportDocument, object, recalcAnswer);
 
-        if (ow_UtilityContext::instance().cadApplication() &&
-            settings::SfReportXlsDriver.text() == L"OLD") {
+        if (ow_UtilityContext::instance().cadApplication() && settings::SfReportXlsDriver.text() == L"OLD") {
             consoleMessage(L"INFO_CANNOTUSEXLSREPORTINCAD");
             return false;
         }
@@ -402,13 +400,13 @@ bool owu_ObjectExport::writeReportJob(zel_PropertyObject* object, zel_PropertyOb
     const ProcessRunner::Lookup found = ProcessRunner::findConfiguredProgram(configured.wstr(), program);
     if (found != ProcessRunner::Lookup::Found) {
         warning(withPath(found == ProcessRunner::Lookup::RelativePath ? L"WARNING_RG_PROGRAM_RELATIVE"
-                                                                       : L"WARNING_RG_PROGRAM_NOT_FOUND",
+                                                                      : L"WARNING_RG_PROGRAM_NOT_FOUND",
                          configured.wstr()));
         return false;
     }
 
-    if (folder.isEmpty() || job.appendTo(vc_String(folder.wstr() + L"\\" + owu_ReportJob::kFileName))
-                                != owu_ReportJob::Result::Written) {
+    if (folder.isEmpty() ||
+        job.appendTo(vc_String(folder.wstr() + L"\\" + owu_ReportJob::kFileName)) != owu_ReportJob::Result::Written) {
         consoleMessage(L"INFO_CANNOTUSEXMLFORRTFREPORT");
         return false;
     }

@@ -29,8 +29,7 @@ struct DriverReset {
 
 }  // namespace owu_ObjectExport_word
 
-bool owu_ObjectExport::writeWordReport(zel_PropertyObject* reportDocument, zel_PropertyObject* object,
-                                       int recalcAnswer)
+bool owu_ObjectExport::writeWordReport(zel_PropertyObject* reportDocument, zel_PropertyObject* object, int recalcAnswer)
 {
     using namespace owu_ObjectExport_word;
     const DriverReset driverReset;

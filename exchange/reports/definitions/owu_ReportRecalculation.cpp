@@ -5,9 +5,9 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_Property.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_Property.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -145,8 +145,8 @@ void owu_ReportRecalculation::run(zel_PropertyObject* object, int& answer) const
             return;
         vc_Collection<zel_PropertyObject> found;
         found.append(object);
-        object->collectObjectsBySpec(
-            found, zel_TokenString(zel_String("name;SUB;STRUCTURE,PROJECT,COMPOSITE;;;;;"), ";"), 0);
+        object->collectObjectsBySpec(found,
+                                     zel_TokenString(zel_String("name;SUB;STRUCTURE,PROJECT,COMPOSITE;;;;;"), ";"), 0);
         vc_SSPCollection<zel_PropertyObject> done;
         for (std::uint32_t i = 0; i < found.count(); ++i) {
             zel_PropertyObject* one = found.at(i);

@@ -12,8 +12,8 @@ class zel_PropertyObject;
 
 struct owu_ReportRecalculation {
     // How an undecided answer is decided and what the run does afterwards.
-    bool withoutAsking = false;      // decide 1 without a question
-    bool askRemembered = false;      // the user's remembered choice ("MULTIREV_RECALC") decides, else ask
+    bool withoutAsking = false;         // decide 1 without a question
+    bool askRemembered = false;         // the user's remembered choice ("MULTIREV_RECALC") decides, else ask
     bool firstRecalculateFlag = false;  // the first flag of zel_PropertyObject::recalculate
     bool answerDoneAfterwards = true;   // the answer becomes 0 once the objects were recalculated
     bool reportOtherFailures = true;    // a failure outside the on-demand evaluation is reported, not passed on

@@ -8,9 +8,9 @@
 
 namespace owu_ReportTable_cpp {
 
-const wchar_t* const kTablePrefixes[] = {L"QUERY_",    L"TABLE_",    L"UNIT_",     L"NAME_",
+const wchar_t* const kTablePrefixes[] = {L"QUERY_",    L"TABLE_",          L"UNIT_",   L"NAME_",
                                          L"SORT_",     L"PROPERTYFILTER_", L"HEADER_", L"STARTROW_",
-                                         L"STARTCOL_", L"STANDARD_", L"SUM_",      L"ADD_"};
+                                         L"STARTCOL_", L"STANDARD_",       L"SUM_",    L"ADD_"};
 
 bool startsWith(const std::wstring& text, const wchar_t* prefix)
 {
@@ -80,9 +80,9 @@ vc_String owu_ObjectExport::exchangeAttributeNames(const vc_String& value, const
     for (;;) {
         const std::size_t end = text.find_first_of(seps, start);
         const std::wstring word = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
-        vc_String exchanged = word.empty() ? vc_String()
-                                           : reportTools.exchangeName(vc_String(word), exchangeObjectType,
-                                                                      vc_String(L"REPORT"), 1);
+        vc_String exchanged =
+            word.empty() ? vc_String()
+                         : reportTools.exchangeName(vc_String(word), exchangeObjectType, vc_String(L"REPORT"), 1);
         if (!word.empty() && (translationMode == 0 || translationMode == 3))
             exchanged = translator.translatedPropertyName(exchangeObjectType, exchanged);
         result += word.empty() ? word : exchanged.wstr();

@@ -39,8 +39,8 @@ bool filterHolds(zel_PropertyObject* object, const vc_TokenString& filter)
         const int count = conditions.wordNumber();
         for (int c = 0; c < count && holds; ++c) {
             const vc_TokenString condition(conditions.word(c), vc_String(L";"));
-            holds = evaluation.compareProperties(object, condition.word(0), object, condition.word(2),
-                                                 condition.word(1));
+            holds =
+                evaluation.compareProperties(object, condition.word(0), object, condition.word(2), condition.word(1));
         }
         if (holds)
             return true;

@@ -70,8 +70,8 @@ bool owu_ObjectExport::readTemplate(const vc_String& name, const vc_String& file
     return readDefinition(name, file, output, false);
 }
 
-bool owu_ObjectExport::readStartTemplateForObject(const vc_String& name, const vc_String& file,
-                                                  const vc_String& output, zel_PropertyObject* object)
+bool owu_ObjectExport::readStartTemplateForObject(const vc_String& name, const vc_String& file, const vc_String& output,
+                                                  zel_PropertyObject* object)
 {
     sourceObject = object;
     if (object) {

@@ -3,9 +3,9 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 
+#include "rtfDocumentEngine.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
-#include "rtfDocumentEngine.h"
 #include "win_path.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -120,9 +120,7 @@ vc_String owu_ReportTools::exchangeNameIn(const vc_Collection<vc_TokenString>& l
 std::wstring owu_ReportTools::exchangeName(const std::wstring& property, const zel_String& typeCode,
                                            const std::wstring& context, Kind kind)
 {
-    return exchangeName(vc_String(property), vc_String(typeCode.asChar()),
-                        vc_String(context), int(kind))
-        .wstr();
+    return exchangeName(vc_String(property), vc_String(typeCode.asChar()), vc_String(context), int(kind)).wstr();
 }
 
 namespace owu_ReportTools_cpp {

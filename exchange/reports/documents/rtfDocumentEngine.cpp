@@ -45,7 +45,10 @@ std::wstring widen(const std::string& bytes)
     return text;
 }
 
-std::string osPath(const std::wstring& name) { return win::ToOsPath(win::ToNativePath(name)); }
+std::string osPath(const std::wstring& name)
+{
+    return win::ToOsPath(win::ToNativePath(name));
+}
 
 bool isWordFormat(const std::wstring& name)
 {
@@ -53,7 +56,10 @@ bool isWordFormat(const std::wstring& name)
     return ext == L".doc" || ext == L".docx" || ext == L".docm";
 }
 
-bool isLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+bool isLetter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z');
+}
 
 // The end of the group that opens at `open` (one past its "}"), escapes
 // respected; the text's end when it never closes.
@@ -99,10 +105,11 @@ bool isHeaderGroup(const std::wstring& text, std::size_t at)
 
 bool isHeaderWord(const std::wstring& word)
 {
-    for (const wchar_t* known : {L"rtf", L"ansi", L"ansicpg", L"mac", L"pc", L"pca", L"deff", L"deflang",
-                                 L"deflangfe", L"adeflang", L"adeff", L"uc", L"viewkind", L"paperw", L"paperh",
-                                 L"margl", L"margr", L"margt", L"margb", L"deftab", L"widowctrl", L"fromtext",
-                                 L"stshfdbch", L"stshfloch", L"stshfhich", L"stshfbi"})
+    for (const wchar_t* known :
+         {L"rtf",      L"ansi",      L"ansicpg",   L"mac",       L"pc",     L"pca",      L"deff",
+          L"deflang",  L"deflangfe", L"adeflang",  L"adeff",     L"uc",     L"viewkind", L"paperw",
+          L"paperh",   L"margl",     L"margr",     L"margt",     L"margb",  L"deftab",   L"widowctrl",
+          L"fromtext", L"stshfdbch", L"stshfloch", L"stshfhich", L"stshfbi"})
         if (word == known)
             return true;
     return false;
@@ -405,7 +412,10 @@ rtfDocumentEngine::Document* rtfDocumentEngine::find(const std::wstring& name) c
     return nullptr;
 }
 
-rtfDocumentEngine::Document* rtfDocumentEngine::active() const { return current; }
+rtfDocumentEngine::Document* rtfDocumentEngine::active() const
+{
+    return current;
+}
 
 int rtfDocumentEngine::openRtfFile(const std::wstring& name, bool readFields, bool fillCopy)
 {
@@ -628,7 +638,8 @@ int rtfDocumentEngine::delDoubleLineBreakAtEnd()
     // The body's last two paragraph marks with nothing but blanks between.
     std::size_t i = end;
     auto skipBlanks = [&]() {
-        while (i > 0 && (current->text[i - 1] == L' ' || current->text[i - 1] == L'\r' || current->text[i - 1] == L'\n'))
+        while (i > 0 &&
+               (current->text[i - 1] == L' ' || current->text[i - 1] == L'\r' || current->text[i - 1] == L'\n'))
             --i;
     };
     skipBlanks();
@@ -753,4 +764,3 @@ std::wstring rtfDocumentEngine::sourceOf(const std::wstring& name) const
     const Document* document = find(name);
     return document ? document->text : std::wstring();
 }
-

@@ -189,4 +189,3 @@ int rtfDocumentEngine::replaceTableText(int tableRows, int repetition, const std
     edit(*current, at, marker.size(), rtfText::escaped(text));
     return 0;
 }
-

@@ -18,7 +18,7 @@ std::mutex g_driverLock;
 std::wstring g_driver;
 bool g_driverSet = false;
 
-} // namespace rtfInterface_cpp
+}  // namespace rtfInterface_cpp
 
 rtfInterface::~rtfInterface() = default;
 
@@ -46,29 +46,98 @@ void rtfInterface::setDriver(const wchar_t* driver)
     rtfInterface_cpp::g_driver = rtfInterface_cpp::g_driverSet ? driver : L"";
 }
 
-int rtfInterface::openRtfFile(const std::wstring&, bool, bool) { return -1; }
-int rtfInterface::createRtfFile(const std::wstring&) { return -1; }
-int rtfInterface::closeRtfFile(bool) { return 0; }
-int rtfInterface::closeRtfFile2(const std::wstring&, bool) { return 0; }
-int rtfInterface::saveRtfFile() { return 0; }
-int rtfInterface::saveAsRtfFile(const std::wstring&) { return 0; }
-int rtfInterface::exportAsPDF(const std::wstring&) { return 0; }
-int rtfInterface::appendContentFile(const std::wstring&) { return 0; }
-int rtfInterface::replaceWithContents(const std::wstring&, const std::wstring&) { return 0; }
-int rtfInterface::replace(const std::wstring&, const std::wstring&, bool, bool) { return 0; }
-int rtfInterface::insertFile(int, const std::wstring&, const std::wstring&, std::uint64_t, std::wstring*) { return -1; }
-int rtfInterface::delDoubleLineBreakAtEnd() { return 0; }
-int rtfInterface::switchToParent(const std::wstring&) { return 0; }
-int rtfInterface::addBookMarke() { return 0; }
-std::wstring rtfInterface::getAllKeywords(bool) { return {}; }
-int rtfInterface::initPropertyTable(int) { return 0; }
-int rtfInterface::releasePropertyTable() { return 0; }
-int rtfInterface::initDocContent(int) { return 0; }
-std::wstring rtfInterface::getActivDocName() { return {}; }
-std::wstring rtfInterface::getCustomDocPropty(const std::wstring&) { return {}; }
-int rtfInterface::replaceTableText(int, int, const std::wstring&, const std::wstring&) { return 0; }
-int rtfInterface::updateTableOfContents() { return 0; }
+int rtfInterface::openRtfFile(const std::wstring&, bool, bool)
+{
+    return -1;
+}
+int rtfInterface::createRtfFile(const std::wstring&)
+{
+    return -1;
+}
+int rtfInterface::closeRtfFile(bool)
+{
+    return 0;
+}
+int rtfInterface::closeRtfFile2(const std::wstring&, bool)
+{
+    return 0;
+}
+int rtfInterface::saveRtfFile()
+{
+    return 0;
+}
+int rtfInterface::saveAsRtfFile(const std::wstring&)
+{
+    return 0;
+}
+int rtfInterface::exportAsPDF(const std::wstring&)
+{
+    return 0;
+}
+int rtfInterface::appendContentFile(const std::wstring&)
+{
+    return 0;
+}
+int rtfInterface::replaceWithContents(const std::wstring&, const std::wstring&)
+{
+    return 0;
+}
+int rtfInterface::replace(const std::wstring&, const std::wstring&, bool, bool)
+{
+    return 0;
+}
+int rtfInterface::insertFile(int, const std::wstring&, const std::wstring&, std::uint64_t, std::wstring*)
+{
+    return -1;
+}
+int rtfInterface::delDoubleLineBreakAtEnd()
+{
+    return 0;
+}
+int rtfInterface::switchToParent(const std::wstring&)
+{
+    return 0;
+}
+int rtfInterface::addBookMarke()
+{
+    return 0;
+}
+std::wstring rtfInterface::getAllKeywords(bool)
+{
+    return {};
+}
+int rtfInterface::initPropertyTable(int)
+{
+    return 0;
+}
+int rtfInterface::releasePropertyTable()
+{
+    return 0;
+}
+int rtfInterface::initDocContent(int)
+{
+    return 0;
+}
+std::wstring rtfInterface::getActivDocName()
+{
+    return {};
+}
+std::wstring rtfInterface::getCustomDocPropty(const std::wstring&)
+{
+    return {};
+}
+int rtfInterface::replaceTableText(int, int, const std::wstring&, const std::wstring&)
+{
+    return 0;
+}
+int rtfInterface::updateTableOfContents()
+{
+    return 0;
+}
 void rtfInterface::searchInHiddenText(bool) {}
 void rtfInterface::skipSpellGrammerCheck(bool) {}
 void rtfInterface::useClipboard(bool) {}
-int rtfInterface::replaceLogo(const std::wstring&) { return 0; }
+int rtfInterface::replaceLogo(const std::wstring&)
+{
+    return 0;
+}

@@ -6,10 +6,10 @@
 
 #include "wordDocumentEngine_detail.h"
 
+#include "ProcessRunner.h"
 #include "documentMarkers.h"
 #include "owu_Pdf.h"
 #include "owu_PdfWorkFolder.h"
-#include "ProcessRunner.h"
 #include "vc_Settings.h"
 #include "vc_XmlParser.h"
 #include "win_codepage.h"
@@ -46,9 +46,8 @@ bool load(const std::wstring& name, Document& document, std::wstring& error)
             return false;
         }
         const std::wstring stem = win::SplitPath(name).name;
-        const std::wstring converted = work.ok() ? work.file((stem.empty() ? std::wstring(L"document") : stem) +
-                                                             L".docx").wstr()
-                                                 : std::wstring();
+        const std::wstring converted =
+            work.ok() ? work.file((stem.empty() ? std::wstring(L"document") : stem) + L".docx").wstr() : std::wstring();
         if (converted.empty() || !OfficeConverter::libreOffice().convertTo(readFrom, L"docx", converted)) {
             error = L"The binary Word document " + name + L" could not be turned into DOCX: " +
                     OfficeConverter::lastFailure();
@@ -65,8 +64,8 @@ bool load(const std::wstring& name, Document& document, std::wstring& error)
     std::string main;
     std::wstring reason;
     if (!readPart(bytes, kMainPart, main, reason)) {
-        error = L"The file is no Word document: " + name + L": "
-                + (reason.empty() ? std::wstring(L"it has no word/document.xml") : reason) + L".";
+        error = L"The file is no Word document: " + name + L": " +
+                (reason.empty() ? std::wstring(L"it has no word/document.xml") : reason) + L".";
         return false;
     }
     std::wstring parseError;
@@ -149,7 +148,10 @@ wordDocumentEngine::Document* wordDocumentEngine::find(const std::wstring& name)
     return nullptr;
 }
 
-bool wordDocumentEngine::holds(const std::wstring& name) const { return find(name) != nullptr; }
+bool wordDocumentEngine::holds(const std::wstring& name) const
+{
+    return find(name) != nullptr;
+}
 
 int wordDocumentEngine::openRtfFile(const std::wstring& name, bool, bool)
 {
@@ -214,8 +216,8 @@ int wordDocumentEngine::createRtfFile(const std::wstring& name)
         made->parts["[Content_Types].xml"] = kSkeletonTypes;
         made->parts["_rels/.rels"] = kSkeletonRels;
         const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                            "<w:document xmlns:w=\"")
-                                + kW + "\"><w:body><w:p/></w:body></w:document>";
+                                            "<w:document xmlns:w=\"") +
+                                kW + "\"><w:body><w:p/></w:body></w:document>";
         std::wstring why;
         made->xml = vc_XmlParser::parse(xml, L"new document", why, false);
     }
@@ -353,7 +355,10 @@ int wordDocumentEngine::closeRtfFile2(const std::wstring& name, bool save)
     return saved ? 0 : -1;
 }
 
-int wordDocumentEngine::saveRtfFile() { return current && write(*current, current->name) ? 0 : -1; }
+int wordDocumentEngine::saveRtfFile()
+{
+    return current && write(*current, current->name) ? 0 : -1;
+}
 
 int wordDocumentEngine::saveAsRtfFile(const std::wstring& name)
 {
@@ -649,7 +654,10 @@ int wordDocumentEngine::initDocContent(int repetitions)
     return 0;
 }
 
-std::wstring wordDocumentEngine::getActivDocName() { return current ? current->name : std::wstring(); }
+std::wstring wordDocumentEngine::getActivDocName()
+{
+    return current ? current->name : std::wstring();
+}
 
 std::wstring wordDocumentEngine::getCustomDocPropty(const std::wstring& name)
 {
@@ -720,8 +728,8 @@ int wordDocumentEngine::replaceLogo(const std::wstring& file)
         return -1;
     std::string rels, types;
     std::wstring why;
-    if (!currentPart(*current, "word/_rels/document.xml.rels", rels, why)
-        || !currentPart(*current, "[Content_Types].xml", types, why))
+    if (!currentPart(*current, "word/_rels/document.xml.rels", rels, why) ||
+        !currentPart(*current, "[Content_Types].xml", types, why))
         return -1;
     vc_XmlDocument relDoc = vc_XmlParser::parse(rels, L"relationships", why, false);
     vc_XmlDocument typeDoc = vc_XmlParser::parse(types, L"content types", why, false);

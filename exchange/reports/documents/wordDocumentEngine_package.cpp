@@ -54,8 +54,8 @@ bool readPart(const std::string& archive, const std::string& name, std::string& 
         zip_stat_t st;
         zip_stat_init(&st);
         zip_file_t* file = nullptr;
-        if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && !((st.valid & ZIP_STAT_SIZE) && st.size > most)
-            && (file = zip_fopen_index(zip, zip_uint64_t(index), 0)) != nullptr) {
+        if (zip_stat_index(zip, zip_uint64_t(index), 0, &st) == 0 && !((st.valid & ZIP_STAT_SIZE) && st.size > most) &&
+            (file = zip_fopen_index(zip, zip_uint64_t(index), 0)) != nullptr) {
             std::string piece(64 * 1024, '\0');
             ok = true;
             for (;;) {

@@ -15,8 +15,8 @@ namespace wordDocumentEngine_cpp {
 
 bool isW(xmlNodePtr node, const char* name)
 {
-    return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0 && node->ns
-           && xmlStrcmp(node->ns->href, BAD_CAST kW) == 0;
+    return node && node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0 && node->ns &&
+           xmlStrcmp(node->ns->href, BAD_CAST kW) == 0;
 }
 
 bool named(xmlNodePtr node, const char* name)
@@ -60,7 +60,10 @@ void piecesOf(xmlNodePtr node, std::vector<xmlNodePtr>& out)
     }
 }
 
-std::wstring textOf(xmlNodePtr t) { return win::utf8ToWide(vc_XmlParser::text(t)); }
+std::wstring textOf(xmlNodePtr t)
+{
+    return win::utf8ToWide(vc_XmlParser::text(t));
+}
 
 Joined joined(xmlNodePtr paragraph)
 {

@@ -28,18 +28,18 @@ owu_ReportJob::Result owu_ReportJob::appendTo(const vc_String& jobFile) const
     if (!xml.addChild(vc_String(L"Report")))
         return Result::NoReportElement;
 
-    bool ok = xml.addAttribute(vc_String(L"ViewString"), viewString) && xml.addAttribute(vc_String(L"LOID"), loid)
-              && xml.addAttribute(vc_String(L"startFile"), startFile)
-              && xml.addBoolAttribute(vc_String(L"tempDoc"), tempDoc)
-              && xml.addBoolAttribute(vc_String(L"exportDoc"), exportDoc);
+    bool ok = xml.addAttribute(vc_String(L"ViewString"), viewString) && xml.addAttribute(vc_String(L"LOID"), loid) &&
+              xml.addAttribute(vc_String(L"startFile"), startFile) &&
+              xml.addBoolAttribute(vc_String(L"tempDoc"), tempDoc) &&
+              xml.addBoolAttribute(vc_String(L"exportDoc"), exportDoc);
     if (ok && withOutputPdf)
         ok = xml.addAttribute(vc_String(L"outputPdf"), outputPdf);
-    ok = ok && addNamedChild(xml, L"Host", L"Name", host) && addNamedChild(xml, L"Domain", L"Name", domain)
-         && addNamedChild(xml, L"Database", L"Name", database) && xml.addChild(vc_String(L"Project"))
-         && xml.addAttribute(vc_String(L"Name"), projectName) && xml.addAttribute(vc_String(L"LOID"), projectLoid)
-         && xml.toParent() && xml.addChild(vc_String(L"Revision"))
-         && xml.addAttribute(vc_String(L"RevNr"), revisionNumber)
-         && xml.addAttribute(vc_String(L"LOID"), revisionLoid) && xml.toParent();
+    ok = ok && addNamedChild(xml, L"Host", L"Name", host) && addNamedChild(xml, L"Domain", L"Name", domain) &&
+         addNamedChild(xml, L"Database", L"Name", database) && xml.addChild(vc_String(L"Project")) &&
+         xml.addAttribute(vc_String(L"Name"), projectName) && xml.addAttribute(vc_String(L"LOID"), projectLoid) &&
+         xml.toParent() && xml.addChild(vc_String(L"Revision")) &&
+         xml.addAttribute(vc_String(L"RevNr"), revisionNumber) && xml.addAttribute(vc_String(L"LOID"), revisionLoid) &&
+         xml.toParent();
     for (const vc_String& object : objectLoids)
         ok = ok && addNamedChild(xml, L"Object", L"LOID", object);
     ok = ok && addNamedChild(xml, L"User", L"LOID", userLoid);

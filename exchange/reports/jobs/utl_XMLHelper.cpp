@@ -39,8 +39,8 @@ bool utl_XMLHelper::readFile(const vc_String& path)
     release();
     const std::wstring file = win::ToNativePath(path.wstr());
     std::string bytes;
-    if (file.empty() || ow_FileUtil::isSymbolicLink(vc_String(file))
-        || !win::ReadFileBytes(file, bytes, utl_XMLHelper_cpp::kMaxFileBytes) || bytes.empty())
+    if (file.empty() || ow_FileUtil::isSymbolicLink(vc_String(file)) ||
+        !win::ReadFileBytes(file, bytes, utl_XMLHelper_cpp::kMaxFileBytes) || bytes.empty())
         return false;
     // Blank text between elements is dropped so that what is added later is
     // indented like the rest; nothing outside the file is fetched, and a
@@ -101,8 +101,8 @@ std::string utl_XMLHelper::text() const
     xmlChar* buffer = nullptr;
     int size = 0;
     xmlDocDumpFormatMemoryEnc(m_document, &buffer, &size, "UTF-8", 1);
-    std::string bytes = buffer ? std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size))
-                               : std::string();
+    std::string bytes =
+        buffer ? std::string(reinterpret_cast<const char*>(buffer), static_cast<std::size_t>(size)) : std::string();
     xmlFree(buffer);
     return bytes;
 }
@@ -112,8 +112,8 @@ bool utl_XMLHelper::writeFile(const vc_String& path) const
     if (!m_document)
         return false;
     const vc_String file(win::ToNativePath(path.wstr()));
-    if (file.isEmpty() || ow_FileUtil::isSymbolicLink(file)
-        || (win::PathExists(file.wstr()) && !win::FileExists(file.wstr())))
+    if (file.isEmpty() || ow_FileUtil::isSymbolicLink(file) ||
+        (win::PathExists(file.wstr()) && !win::FileExists(file.wstr())))
         return false;
     const std::string bytes = text();
     if (bytes.empty())

@@ -62,8 +62,9 @@ zel_ListToRtf::zel_ListToRtf(const wchar_t* templateName, const wchar_t* outputN
         return;
     }
     const vc_String output(outputName);
-    const bool opened = (zel_ListToRtf_object::mayWriteOutput(output.wstr()) && writer.openReplacing(output, true)) ||
-                        (zel_ListToRtf_object::mayWriteOutput(L"output.rtf") && writer.openReplacing(vc_String(L"output.rtf"), true));
+    const bool opened =
+        (zel_ListToRtf_object::mayWriteOutput(output.wstr()) && writer.openReplacing(output, true)) ||
+        (zel_ListToRtf_object::mayWriteOutput(L"output.rtf") && writer.openReplacing(vc_String(L"output.rtf"), true));
     if (!opened) {
         status = CannotOpenOutput;
         reportConsoleMessage(L"INFO_CANNOTOPENOUTFILE");
@@ -117,8 +118,7 @@ void zel_ListToRtf::setDefaults()
     isXmlOutput = false;
     pdfOutput = false;
     outputExtension = vc_String(L".rtf");
-    fullPropNameInCache =
-        settings::UseFullPropNameInReportCache.on();
+    fullPropNameInCache = settings::UseFullPropNameInReportCache.on();
     dictTranslator.useReportDictionaryLog();
     translator.setRetranslation(false, true);
     dictTranslator.setRetranslation(false, true);

@@ -40,9 +40,9 @@ public:
     // returns at once unless it is Ready.
     enum Status {
         Ready = 0,
-        CannotOpenTemplate = 2,        // the template and "rtf\default.rtf"
-        CannotOpenTemplateFile = 3,    // the template to expand and its fallback in "rtf\default\"
-        CannotOpenOutput = 4,          // the output file (and "output.rtf" for the constructor)
+        CannotOpenTemplate = 2,      // the template and "rtf\default.rtf"
+        CannotOpenTemplateFile = 3,  // the template to expand and its fallback in "rtf\default\"
+        CannotOpenOutput = 4,        // the output file (and "output.rtf" for the constructor)
     };
 
     // --- the generator object --------------------------------------------------------------------
@@ -342,8 +342,7 @@ private:
 class zel_ListToRtf::FileInsertion : public zel_Property {
 public:
     FileInsertion(const std::wstring& path, zel_PropertyObject* owner) : zel_Property("INSERTFILE", path.c_str(), owner)
-    {
-    }
+    {}
     std::wstring path()
     {
         const wchar_t* text = value().asWChar();

@@ -153,7 +153,7 @@ std::wstring zel_ListToRtf::documentPart(const std::wstring& entry, const wchar_
 std::wstring zel_ListToRtf::mainTemplateFolder() const
 {
     return contentFiles.count() && contentFiles.at(0) ? zel_ListToRtf_document::folderOf(contentFiles.at(0)->wstr())
-                                                     : std::wstring();
+                                                      : std::wstring();
 }
 
 void zel_ListToRtf::expandTemplateInDocument(zel_PropertyObject* object, const zel_UcString& templateName,
@@ -187,8 +187,8 @@ void zel_ListToRtf::expandTemplateInDocument(zel_PropertyObject* object, const z
         tableOnly = true;
     if (kind.compare(vc_String(L"hasContentOnly"), 0) == 0)
         contentOnly = true;
-    const bool tableOrContent = kind.compare(vc_String(L"hasTableOnly"), 0) == 0 ||
-                                kind.compare(vc_String(L"hasContentOnly"), 0) == 0;
+    const bool tableOrContent =
+        kind.compare(vc_String(L"hasTableOnly"), 0) == 0 || kind.compare(vc_String(L"hasContentOnly"), 0) == 0;
 
     if (keywordTemplate.wstr() != path) {
         const wchar_t* list = documentKeywordList(nullptr, tableOrContent);
@@ -300,8 +300,8 @@ void zel_ListToRtf::expandDocumentList(const vc_Collection<zel_PropertyObject>& 
     }
     const bool beforeTable = tableOnly;
     const bool beforeContent = contentOnly;
-    const std::wstring collectorPart =
-        tempFolder.wstr() + referenceText(expression) + L"_" + std::to_wstring(depth) + L"_cont" + outputExtension.wstr();
+    const std::wstring collectorPart = tempFolder.wstr() + referenceText(expression) + L"_" + std::to_wstring(depth) +
+                                       L"_cont" + outputExtension.wstr();
     bool restarted = false;
     bool declared = false;
     for (std::uint32_t l = 0; l < finalList.count(); ++l) {
@@ -309,8 +309,8 @@ void zel_ListToRtf::expandDocumentList(const vc_Collection<zel_PropertyObject>& 
         const std::wstring rowName =
             fileReference ? referencedRowTemplate(row, referenceProperty, folder) : rowTemplate;
         if (l == 0) {
-            const std::wstring collector = tempFolder.wstr() + referenceText(expression) + L"_" +
-                                           std::to_wstring(depth) + outputExtension.wstr();
+            const std::wstring collector =
+                tempFolder.wstr() + referenceText(expression) + L"_" + std::to_wstring(depth) + outputExtension.wstr();
             if (indexOf(contentFiles, collector) < 0) {
                 contentFiles.append(new vc_String(collector));
                 documents.createRtfFile(collectorPart);

@@ -17,17 +17,17 @@
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
+#include "vc_TokenString.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
 #include "zel_Project.h"
-#include "zel_WorldObject.h"
-#include "vc_TokenString.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
+#include "zel_WorldObject.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -70,7 +70,6 @@ void makeRoom(zel_ListToRtf::ValueRecord& record)
     if (count >= kFirstRecordSlots && (count & (count - 1)) == 0)
         record.reserve(count * 2);
 }
-
 
 // The first blank-separated word of a text.
 std::wstring firstWord(const std::wstring& text)
@@ -128,11 +127,20 @@ zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::ws
         path = vc_Environment::reportPath().wstr() + L"\\LanguageFiles\\";
         if (zel_PropertyObject* owner = object->project()) {
             switch (languageMode) {
-            case 1: path += owner->getPropertyValue(L"LANGUAGE").wstr(); break;
-            case 0: path += owner->getPropertyValue(L"LANGUAGE2").wstr(); break;
-            case 2: path += L"multi"; break;
-            case 3: path += reportLanguage.wstr(); break;
-            default: break;
+            case 1:
+                path += owner->getPropertyValue(L"LANGUAGE").wstr();
+                break;
+            case 0:
+                path += owner->getPropertyValue(L"LANGUAGE2").wstr();
+                break;
+            case 2:
+                path += L"multi";
+                break;
+            case 3:
+                path += reportLanguage.wstr();
+                break;
+            default:
+                break;
             }
         }
         path += L"\\" + argument;
@@ -150,9 +158,9 @@ zel_Property* zel_ListToRtf::fileField(zel_PropertyObject* object, const std::ws
     // folder, or as the file of one of the project's documents (whose paths
     // stay inside the project's folder). Anything else gives no file.
     ow_Document* document = nullptr;
-    bool allowed = languageFile ? inside(vc_Environment::reportPath(), path)
-                                : inside(vc_Environment::objectRtfPath(), path)
-                                      || inside(vc_Environment::reportPath(), path);
+    bool allowed = languageFile
+                       ? inside(vc_Environment::reportPath(), path)
+                       : inside(vc_Environment::objectRtfPath(), path) || inside(vc_Environment::reportPath(), path);
     // The documents are searched one by one: only for a path that needs them.
     if (!allowed && !languageFile && project)
         allowed = (document = project->findDocumentByPath(vc_String(path), false)) != nullptr;
@@ -338,8 +346,7 @@ zel_Property* zel_ListToRtf::keywordField(zel_PropertyObject* object, const std:
             return ask(object, whole);
         if (!found->definition())
             return found;
-        const zel_UcString unit =
-            keyword == L"REFORMAT" ? found->viewUnit() : zel_UcString(wordOf(words, 2).c_str());
+        const zel_UcString unit = keyword == L"REFORMAT" ? found->viewUnit() : zel_UcString(wordOf(words, 2).c_str());
         const std::wstring text = reformatted(found, zel_String(wordOf(words, 1).c_str()), unit);
         auto* result = new zel_Property(narrowWhole.c_str(), text.c_str(), found->owner());
         object->deleteProperty(found);
@@ -426,8 +433,8 @@ zel_PropertyObject* zel_ListToRtf::currentUserObject()
         zel_PropertyObject* user = users.at(i);
         bool same = false;
         ow_model::guardAccess(user, "OLISTRTF", 2932, [&] {
-            same = user && std::strcmp(user->type().asChar(), "VCS-USER") == 0
-                   && win::EqualsNoCase(vc_wide(user->name()), wanted);
+            same = user && std::strcmp(user->type().asChar(), "VCS-USER") == 0 &&
+                   win::EqualsNoCase(vc_wide(user->name()), wanted);
         });
         if (same)
             return user;

@@ -64,7 +64,7 @@ void reportTemplateAccessFailure(const vc_String& fileName)
     report->showText(text.c_str());
 }
 
-} // namespace zel_ListToRtf_reference
+}  // namespace zel_ListToRtf_reference
 
 vc_Collection<zel_PropertyObject> zel_ListToRtf::inStoredOrder(const vc_Collection<zel_PropertyObject>& list)
 {

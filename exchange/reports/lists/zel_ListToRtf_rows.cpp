@@ -53,7 +53,10 @@ vc_TokenString splitAt(const vc_String& text, const wchar_t* separators)
     return words;
 }
 
-bool isSortKeyword(const vc_String& word) { return word == L"SORT" || word == L"SORTHIDE"; }
+bool isSortKeyword(const vc_String& word)
+{
+    return word == L"SORT" || word == L"SORTHIDE";
+}
 
 // A copy of an evaluated property owned by the group's first object.
 zel_Property* copyOf(const zel_String& name, zel_Property* property, zel_PropertyObject* owner)
@@ -190,7 +193,7 @@ std::optional<std::wstring> tupleSignature(const std::vector<zel_Property*>& key
     return tuple;
 }
 
-} // namespace zel_ListToRtf_rows
+}  // namespace zel_ListToRtf_rows
 
 bool zel_ListToRtf::sameFieldValue(zel_Property* a, zel_Property* b)
 {
@@ -246,8 +249,7 @@ public:
     SumGroups(zel_ListToRtf& generator, const std::vector<vc_String>& expressions,
               vc_Collection<zel_PropertyObject>& result)
         : m_generator(generator), m_expressions(expressions), m_result(result)
-    {
-    }
+    {}
 
     // The object joins the first group it matches, or begins one.
     void place(zel_PropertyObject* object);
@@ -452,8 +454,8 @@ void SumGroups::indexGroup(std::size_t at)
 Group* SumGroups::findGroup(ObjectValues& values)
 {
     const std::vector<std::size_t>* candidates = nullptr;
-    const std::optional<std::wstring> signature = tupleSignature(
-        m_groups.front()->keys, [&](zel_Property* key) { return signatureOf(values(key->name())); });
+    const std::optional<std::wstring> signature =
+        tupleSignature(m_groups.front()->keys, [&](zel_Property* key) { return signatureOf(values(key->name())); });
     std::vector<std::size_t> everyGroup;
     if (signature) {
         static const std::vector<std::size_t> none;
@@ -470,8 +472,7 @@ Group* SumGroups::findGroup(ObjectValues& values)
     const bool withUnindexed = signature.has_value();
     while (c < candidates->size() || (withUnindexed && u < m_unindexed.size())) {
         std::size_t next = 0;
-        if (c < candidates->size() &&
-            (!withUnindexed || u >= m_unindexed.size() || (*candidates)[c] < m_unindexed[u]))
+        if (c < candidates->size() && (!withUnindexed || u >= m_unindexed.size() || (*candidates)[c] < m_unindexed[u]))
             next = (*candidates)[c++];
         else
             next = m_unindexed[u++];
@@ -504,7 +505,7 @@ void SumGroups::close(bool hideCount)
     }
 }
 
-} // namespace zel_ListToRtf_rows
+}  // namespace zel_ListToRtf_rows
 
 bool zel_ListToRtf::sumObjects(const vc_TokenString& templateText, const vc_Collection<zel_PropertyObject>& objects,
                                vc_Collection<zel_PropertyObject>& result, const vc_String& extraExpressions)

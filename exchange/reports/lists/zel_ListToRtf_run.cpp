@@ -5,8 +5,8 @@
 
 #include "owu_ReportRecalculation.h"
 
-#include "rtfInterface.h"
 #include "ow_FileUtil.h"
+#include "rtfInterface.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "win_path.h"
@@ -103,8 +103,9 @@ void zel_ListToRtf::generateDocument(zel_PropertyObject* object, const zel_UcStr
         // A part whose place was never found is left out of the result; the
         // user is told which.
         for (const std::wstring& entry : pending)
-            reportConsoleMessage((zel_LangInterface::langStr(vc_String(L"INFO_LISTDOCUMENT_PART_LEFT_OUT")).wstr() +
-                                  L" " + entry).c_str());
+            reportConsoleMessage(
+                (zel_LangInterface::langStr(vc_String(L"INFO_LISTDOCUMENT_PART_LEFT_OUT")).wstr() + L" " + entry)
+                    .c_str());
 
         documents.switchToParent(result);
         removeLeftoverFields(documents);
@@ -153,7 +154,7 @@ int zel_ListToRtf::removeLeftoverFields(rtfInterface& documents)
 }
 
 void zel_ListToRtf::documentUpdateProperties(zel_PropertyObject* reportObject, vc_Collection<vc_String>& names,
-                                            vc_Collection<vc_String>& values)
+                                             vc_Collection<vc_String>& values)
 {
     if (!reportObject)
         return;

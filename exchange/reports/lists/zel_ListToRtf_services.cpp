@@ -27,20 +27,30 @@ vc_String cacheKey(const std::wstring& name, const wchar_t* suffix)
 const wchar_t* markupReference(wchar_t c)
 {
     switch (c) {
-    case L'<': return L"&lt;";
-    case L'>': return L"&gt;";
-    case L'&': return L"&amp;";
-    case L'\t': return L"&#9;";
-    case L'\n': return L"&#10;";
-    case L'"': return L"&quot;";
-    case L'\'': return L"&apos;";
-    case 0x2018: return L"&lsquo;";
-    case 0x2019: return L"&rsquo;";
-    default: return nullptr;
+    case L'<':
+        return L"&lt;";
+    case L'>':
+        return L"&gt;";
+    case L'&':
+        return L"&amp;";
+    case L'\t':
+        return L"&#9;";
+    case L'\n':
+        return L"&#10;";
+    case L'"':
+        return L"&quot;";
+    case L'\'':
+        return L"&apos;";
+    case 0x2018:
+        return L"&lsquo;";
+    case 0x2019:
+        return L"&rsquo;";
+    default:
+        return nullptr;
     }
 }
 
-} // namespace zel_ListToRtf_services
+}  // namespace zel_ListToRtf_services
 
 const wchar_t* zel_ListToRtf::documentKeywordList(const wchar_t* path, bool onlyContent)
 {

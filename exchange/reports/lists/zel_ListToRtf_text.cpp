@@ -283,8 +283,8 @@ void zel_ListToRtf::closeOutputFile()
 }
 
 zel_Property* zel_ListToRtf::evaluateExpandedField(zel_PropertyObject* object, std::wstring& text, int reportLine,
-                                                  zel_PropertyObject*& owner, zel_UcString& attached,
-                                                  vc_Collection<zel_PropertyObject>& merged, bool& usesTableObjects)
+                                                   zel_PropertyObject*& owner, zel_UcString& attached,
+                                                   vc_Collection<zel_PropertyObject>& merged, bool& usesTableObjects)
 {
     using namespace zel_ListToRtf_text;
     zel_Property* result = nullptr;
@@ -314,8 +314,8 @@ zel_Property* zel_ListToRtf::evaluateExpandedField(zel_PropertyObject* object, s
                     preset->deleteProperty(one);
                 }
             } catch (const PError& error) {
-                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2,
-                                          kUnit, reportLine);
+                reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), error, nullptr, 2, kUnit,
+                                          reportLine);
             } catch (...) {
                 reportObjectError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), nullptr, 2, kUnit, reportLine);
             }
@@ -325,9 +325,8 @@ zel_Property* zel_ListToRtf::evaluateExpandedField(zel_PropertyObject* object, s
     return evaluateField(object, expression, attached);
 }
 
-void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& field,
-                                const zel_UcString& templateName, const zel_UcString& templateFolder,
-                                bool& afterEmptyList)
+void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& field, const zel_UcString& templateName,
+                                const zel_UcString& templateFolder, bool& afterEmptyList)
 {
     using namespace zel_ListToRtf_text;
     const wchar_t* decoded = decodeUmlauts(field.asWChar());
@@ -383,13 +382,14 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
             vc_Collection<zel_PropertyObject> sumLines;
             vc_Collection<zel_PropertyObject> finalList;
             bool fileReference = false;
-            resolveTemplateReference(expression, zel_UcString(rowTemplate.c_str()), vc_String(nameFolder + L"\\"),
-                                     list, names, groups, sumLines, finalList, fileReference);
+            resolveTemplateReference(expression, zel_UcString(rowTemplate.c_str()), vc_String(nameFolder + L"\\"), list,
+                                     names, groups, sumLines, finalList, fileReference);
             zel_UcString referenceProperty;
             if (fileReference) {
                 const std::wstring reference = attached.asWChar();
                 const std::size_t colon = reference.find(L':');
-                referenceProperty = zel_UcString(colon == std::wstring::npos ? L"" : reference.substr(colon + 1).c_str());
+                referenceProperty =
+                    zel_UcString(colon == std::wstring::npos ? L"" : reference.substr(colon + 1).c_str());
             }
             for (std::uint32_t i = 0; i < finalList.count(); ++i) {
                 zel_PropertyObject* row = finalList.at(i);

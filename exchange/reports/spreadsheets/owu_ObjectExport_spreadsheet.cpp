@@ -65,8 +65,8 @@ bool makeWorkCopy(const vc_String& outputFile, const vc_String& extension, vc_St
     std::error_code ec;
     const fs::path source(outputFile.wstr());
     if (fs::exists(fs::symlink_status(source, ec))) {
-        if (!fs::is_regular_file(source, ec)
-            || !fs::copy_file(source, fs::path(made.wstr()), fs::copy_options::overwrite_existing, ec)) {
+        if (!fs::is_regular_file(source, ec) ||
+            !fs::copy_file(source, fs::path(made.wstr()), fs::copy_options::overwrite_existing, ec)) {
             fs::remove(fs::path(made.wstr()), ec);
             consoleMessage(L"ERROR_CANNOTCOPYREPORTFILE");
             return false;
@@ -142,8 +142,8 @@ bool owu_ObjectExport::writeSpreadsheetReport(vc_Collection<zel_PropertyObject>&
                     used.insert(unique);
                     writer = std::make_unique<owu_XlsWriter>(group, header, setNames, sets);
                     writer->setTarget(target, vc_String(unique.c_str()), unitColumns, startRow.asWChar(),
-                                      startColumn.asWChar(), title.asWChar(), reportDocument, object, noHeader,
-                                      false, true, logoFile);
+                                      startColumn.asWChar(), title.asWChar(), reportDocument, object, noHeader, false,
+                                      true, logoFile);
                     const bool last = i + 1 == objects.count();
                     if (!writer->write(true, last ? pdf : nullptr))
                         result = false;

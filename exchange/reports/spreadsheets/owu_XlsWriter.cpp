@@ -7,11 +7,11 @@
 #include "owu_DaoUtil.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
+#include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
-#include "win_path.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
@@ -42,7 +42,10 @@ vc_TokenString joined(const Words& list, const vc_String& separator)
     return vc_TokenString(vc_String(text.c_str()), separator.wstr().empty() ? vc_String(L";") : separator);
 }
 
-std::wstring wordAt(const Words& list, std::size_t i) { return i < list.size() ? list[i] : std::wstring(); }
+std::wstring wordAt(const Words& list, std::size_t i)
+{
+    return i < list.size() ? list[i] : std::wstring();
+}
 
 int find(const Words& list, const std::wstring& word, std::size_t from = 0)
 {
@@ -55,7 +58,8 @@ int find(const Words& list, const std::wstring& word, std::size_t from = 0)
 bool mentionsUnit(const std::wstring& word, const std::wstring& unitTitle)
 {
     const std::wstring up = win::UpperCase(word);
-    return up.find(L"NAME_UNIT") != std::wstring::npos || (!unitTitle.empty() && up.find(unitTitle) != std::wstring::npos);
+    return up.find(L"NAME_UNIT") != std::wstring::npos ||
+           (!unitTitle.empty() && up.find(unitTitle) != std::wstring::npos);
 }
 
 std::wstring cleanTitle(const std::wstring& title)
@@ -72,8 +76,7 @@ class Held {
 public:
     Held(zel_PropertyObject* owner, const std::wstring& name)
         : object(owner), value(owner && !name.empty() ? owner->getProperty(zel_UcString(name.c_str())) : nullptr)
-    {
-    }
+    {}
     ~Held()
     {
         if (value)
@@ -90,13 +93,19 @@ private:
     zel_Property* value;
 };
 
-std::wstring cut(const std::wstring& text, int limit) { return text.substr(0, static_cast<std::size_t>(limit)); }
+std::wstring cut(const std::wstring& text, int limit)
+{
+    return text.substr(0, static_cast<std::size_t>(limit));
+}
 
 }  // namespace owu_XlsWriter_cpp
 
 namespace xlsw = owu_XlsWriter_cpp;
 
-owu_XlsWriter::owu_XlsWriter() { setDefaults(); }
+owu_XlsWriter::owu_XlsWriter()
+{
+    setDefaults();
+}
 
 owu_XlsWriter::owu_XlsWriter(vc_Collection<zel_PropertyObject>& list, const vc_TokenString& titles,
                              vc_Collection<vc_String>& names, vc_Collection<vc_TokenString>& sets)
@@ -138,8 +147,14 @@ void owu_XlsWriter::setDefaults()
     owu_DaoUtil dao;  // passes "ADO64_COM32" on to the programs started later
 }
 
-bool owu_XlsWriter::isSpreadsheet() const { return fileType.wstr().rfind(L"XLS", 0) == 0; }
-bool owu_XlsWriter::driverActive() const { return zel_JetInterface::getDriver() != nullptr; }
+bool owu_XlsWriter::isSpreadsheet() const
+{
+    return fileType.wstr().rfind(L"XLS", 0) == 0;
+}
+bool owu_XlsWriter::driverActive() const
+{
+    return zel_JetInterface::getDriver() != nullptr;
+}
 
 void owu_XlsWriter::setTarget(const vc_String& file, const vc_String& table, bool units, const wchar_t* row,
                               const wchar_t* column, const wchar_t* cells, zel_PropertyObject* report,
@@ -173,8 +188,14 @@ void owu_XlsWriter::setTarget(const vc_String& file, const vc_String& table, boo
     zel_JetInterface::jetInter()->setStartPosition(startRow, startColumn, noHeader);
 }
 
-void owu_XlsWriter::setHeader(const vc_String& text) { header = vc_TokenString(text, header.token()); }
-void owu_XlsWriter::clearObjects() { objects.clear(); }
+void owu_XlsWriter::setHeader(const vc_String& text)
+{
+    header = vc_TokenString(text, header.token());
+}
+void owu_XlsWriter::clearObjects()
+{
+    objects.clear();
+}
 
 bool owu_XlsWriter::openDatabase()
 {
@@ -272,8 +293,14 @@ void owu_XlsWriter::exportAsPdf(const wchar_t* file)
         pdfFailed = true;
 }
 
-vc_String owu_XlsWriter::lastErrorText() { return vc_String(zel_JetInterface::jetInter()->getLastError()); }
-int owu_XlsWriter::lastErrorNumber() { return zel_JetInterface::jetInter()->getLastErrorNumber(); }
+vc_String owu_XlsWriter::lastErrorText()
+{
+    return vc_String(zel_JetInterface::jetInter()->getLastError());
+}
+int owu_XlsWriter::lastErrorNumber()
+{
+    return zel_JetInterface::jetInter()->getLastErrorNumber();
+}
 
 std::vector<std::wstring> owu_XlsWriter::columnSet(std::uint32_t i) const
 {
@@ -302,14 +329,21 @@ vc_TokenString* owu_XlsWriter::setFor(zel_PropertyObject* object) const
 int owu_XlsWriter::fieldCode(zel_Property* property) const
 {
     switch (property ? property->dataType() : 0) {
-    case 1: return zel_JetInterface::Integer;
-    case 2: return zel_JetInterface::Number;
-    case 3: return unitColumns ? zel_JetInterface::Number : zel_JetInterface::Text;
-    case 4: return zel_JetInterface::Boolean;
+    case 1:
+        return zel_JetInterface::Integer;
+    case 2:
+        return zel_JetInterface::Number;
+    case 3:
+        return unitColumns ? zel_JetInterface::Number : zel_JetInterface::Text;
+    case 4:
+        return zel_JetInterface::Boolean;
     case 5:
-    case 6: return zel_JetInterface::DateTime;
-    case 7: return zel_JetInterface::Memo;
-    default: return zel_JetInterface::Text;
+    case 6:
+        return zel_JetInterface::DateTime;
+    case 7:
+        return zel_JetInterface::Memo;
+    default:
+        return zel_JetInterface::Text;
     }
 }
 

@@ -29,10 +29,10 @@
 #include <cstring>
 #include <cwchar>
 #include <cwctype>
+#include <fcntl.h>
 #include <filesystem>
 #include <limits>
 #include <set>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -56,7 +56,10 @@ bool isSpreadsheetName(const std::wstring& file)
     return ext.rfind(L".XLS", 0) == 0;
 }
 
-std::string narrowPath(const std::wstring& path) { return fs::path(path).string(); }
+std::string narrowPath(const std::wstring& path)
+{
+    return fs::path(path).string();
+}
 
 // The file named by an open or create text.
 // The file named, in native form (the path module turns the system's "\"
@@ -99,7 +102,10 @@ void zel_JetInterface::setDriver(const wchar_t* driver)
     jetfile::driverName() = driver ? driver : L"";
 }
 
-const wchar_t* zel_JetInterface::getDriver() { return jetfile::driverSet() ? jetfile::driverName().c_str() : nullptr; }
+const wchar_t* zel_JetInterface::getDriver()
+{
+    return jetfile::driverSet() ? jetfile::driverName().c_str() : nullptr;
+}
 
 int zel_JetInterface::fail(int number, const std::wstring& text)
 {
@@ -184,7 +190,9 @@ int zel_JetInterface::createDB(const wchar_t* text)
     const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
     if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
         return fail(4, L"The database cannot be made in place of what is there: " + path);
-    if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path().empty() ? std::filesystem::path(".") : std::filesystem::path(path).parent_path()))
+    if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path().empty()
+                                           ? std::filesystem::path(".")
+                                           : std::filesystem::path(path).parent_path()))
         return fail(5, L"The folder of the database does not exist: " + path);
     book.clear();
     readBook.clear();
@@ -262,7 +270,7 @@ zel_JetInterface::Sheet* zel_JetInterface::findSheet(const std::wstring& name)
 zel_JetInterface::Sheet* zel_JetInterface::current()
 {
     return open && table >= 0 && table < static_cast<int>(book.size()) ? &book[static_cast<std::size_t>(table)]
-                                                                         : nullptr;
+                                                                       : nullptr;
 }
 
 // The table begins at the start position (always the first cell of an
@@ -299,9 +307,8 @@ int zel_JetInterface::fieldCount() const
         return 0;
     const Sheet& sheet = book[static_cast<std::size_t>(table)];
     int n = 0;
-    for (auto it = sheet.cells.find({tableRow, tableColumn}); it != sheet.cells.end()
-                                                             && it->first == std::pair{tableRow, tableColumn + n};
-         ++it)
+    for (auto it = sheet.cells.find({tableRow, tableColumn});
+         it != sheet.cells.end() && it->first == std::pair{tableRow, tableColumn + n}; ++it)
         ++n;
     return n;
 }
@@ -418,8 +425,14 @@ int zel_JetInterface::createTableField(const wchar_t* name, int type, int)
     return 0;
 }
 
-int zel_JetInterface::writeTable() { return current() ? 0 : fail(14, L"No table is open."); }
-int zel_JetInterface::openTableRecord() { return current() ? 0 : fail(14, L"No table is open."); }
+int zel_JetInterface::writeTable()
+{
+    return current() ? 0 : fail(14, L"No table is open.");
+}
+int zel_JetInterface::openTableRecord()
+{
+    return current() ? 0 : fail(14, L"No table is open.");
+}
 
 int zel_JetInterface::firstRecord()
 {
@@ -443,7 +456,10 @@ int zel_JetInterface::nextRecord()
     return 0;
 }
 
-int zel_JetInterface::getFields() { return fieldCount(); }
+int zel_JetInterface::getFields()
+{
+    return fieldCount();
+}
 
 int zel_JetInterface::getFieldValue(int position, wchar_t* buffer, int size, jet_Datatype& type)
 {
@@ -527,7 +543,10 @@ int zel_JetInterface::setField(int position, const wchar_t* text, int)
     return setValue(position, cell);
 }
 
-int zel_JetInterface::setField(int position, const wchar_t* text) { return setField(position, text, Text); }
+int zel_JetInterface::setField(int position, const wchar_t* text)
+{
+    return setField(position, text, Text);
+}
 
 int zel_JetInterface::setField(int position, double value)
 {
@@ -537,7 +556,10 @@ int zel_JetInterface::setField(int position, double value)
     return setValue(position, cell);
 }
 
-int zel_JetInterface::writeLine() { return line >= 0 && current() ? 0 : fail(16, L"No line is current."); }
+int zel_JetInterface::writeLine()
+{
+    return line >= 0 && current() ? 0 : fail(16, L"No line is current.");
+}
 
 int zel_JetInterface::setCell(const wchar_t* name, double value)
 {
@@ -573,7 +595,10 @@ void zel_JetInterface::setStartPosition(int row, int column, bool withoutHeader)
     noHeader = withoutHeader;
 }
 
-void zel_JetInterface::setExchangeImage(const wchar_t* picture) { image = picture ? picture : L""; }
+void zel_JetInterface::setExchangeImage(const wchar_t* picture)
+{
+    image = picture ? picture : L"";
+}
 
 int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
 {
@@ -590,7 +615,8 @@ int zel_JetInterface::exportAsPDF(const wchar_t* pdf)
         return fail(32, L"PDF files are made through LibreOffice, which is not installed.");
     case ProcessRunner::Lookup::RelativePath:
         return fail(32, L"The office program (OFFICE_PROGRAM of section QBR_PDF) is named by a relative path, which is "
-                        L"not accepted: " + ProcessRunner::officeProgramSetting());
+                        L"not accepted: " +
+                            ProcessRunner::officeProgramSetting());
     case ProcessRunner::Lookup::NotFound:
         return fail(32, L"The office program (OFFICE_PROGRAM of section QBR_PDF) was not found: " +
                             ProcessRunner::officeProgramSetting());

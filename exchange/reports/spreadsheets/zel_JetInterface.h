@@ -140,9 +140,9 @@ private:
     std::vector<Sheet> book;
     std::vector<Sheet> readBook;  // the workbook's sheets as opened (none for a new one)
     bool fromFile = false;        // the workbook was opened from its file
-    int table = -1;      // index into book
-    int line = -1;       // current line of the table, from 0
-    int lineCount = 0;   // lines of the current table
+    int table = -1;               // index into book
+    int line = -1;                // current line of the table, from 0
+    int lineCount = 0;            // lines of the current table
     int tableRow = 0, tableColumn = 0;
     bool tableNoHeader = false;
     int startRow = 0, startColumn = 0;

@@ -121,8 +121,8 @@ bool readJet(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring&
         for (unsigned j = 0; j < n; ++j) {
             auto* col = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, j));
             sheet.cells[{0, static_cast<int>(j)}].text = win::utf8ToWide(col->name);
-            const bool number = col->col_type == MDB_DOUBLE || col->col_type == MDB_FLOAT
-                                || col->col_type == MDB_NUMERIC || col->col_type == MDB_MONEY;
+            const bool number = col->col_type == MDB_DOUBLE || col->col_type == MDB_FLOAT ||
+                                col->col_type == MDB_NUMERIC || col->col_type == MDB_MONEY;
             sheet.fieldTypes.push_back(number ? zel_JetInterface::Number : zel_JetInterface::Text);
             mdb_bind_column(def, static_cast<int>(j + 1), buffers[j].data(), &lengths[j]);
         }
@@ -175,8 +175,8 @@ bool writeSqlite(const std::string& path, const std::vector<Sheet>& sheets, std:
         std::string insert = "INSERT INTO " + quoted(sheet.name) + " VALUES (";
         for (int j = 0; j < n; ++j) {
             const int type = j < static_cast<int>(sheet.fieldTypes.size()) ? sheet.fieldTypes[j] : 0;
-            create += (j ? ", " : "") + quoted(sheet.cells.at({0, j}).text)
-                      + (type == zel_JetInterface::Number ? " REAL" : " TEXT");
+            create += (j ? ", " : "") + quoted(sheet.cells.at({0, j}).text) +
+                      (type == zel_JetInterface::Number ? " REAL" : " TEXT");
             insert += j ? ", ?" : "?";
         }
         ok = sqlite3_exec(db, (create + ")").c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;

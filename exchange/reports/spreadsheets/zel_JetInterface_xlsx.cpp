@@ -150,8 +150,8 @@ public:
             return Part::Failed;
         }
         if ((st.valid & ZIP_STAT_SIZE) && bytes.size() != st.size) {
-            error = part + L" ends after " + std::to_wstring(bytes.size()) + L" of the " + std::to_wstring(st.size)
-                    + L" bytes it declares.";
+            error = part + L" ends after " + std::to_wstring(bytes.size()) + L" of the " + std::to_wstring(st.size) +
+                    L" bytes it declares.";
             bytes.clear();
             return Part::Failed;
         }
@@ -188,8 +188,8 @@ private:
         const uint64_t left = m_limits.totalBytes > m_used ? m_limits.totalBytes - m_used : 0;
         if (left < most) {
             most = left;
-            limit = L"the " + std::to_wstring(left) + L" bytes left of the " + megabytes(m_limits.totalBytes)
-                    + L" all parts may hold (XLSX_MAX_TOTAL_MB)";
+            limit = L"the " + std::to_wstring(left) + L" bytes left of the " + megabytes(m_limits.totalBytes) +
+                    L" all parts may hold (XLSX_MAX_TOTAL_MB)";
         }
         if (st.valid & ZIP_STAT_COMP_SIZE) {
             const uint64_t packed = std::max<uint64_t>(st.comp_size, 1);
@@ -198,9 +198,8 @@ private:
                                          : std::max(packed * m_limits.ratio, kRatioFreeBytes);
             if (byRatio < most) {
                 most = byRatio;
-                limit = std::to_wstring(byRatio) + L" bytes, the most a part of " + std::to_wstring(st.comp_size)
-                        + L" compressed bytes may inflate to (XLSX_MAX_RATIO " + std::to_wstring(m_limits.ratio)
-                        + L")";
+                limit = std::to_wstring(byRatio) + L" bytes, the most a part of " + std::to_wstring(st.comp_size) +
+                        L" compressed bytes may inflate to (XLSX_MAX_RATIO " + std::to_wstring(m_limits.ratio) + L")";
             }
         }
         return most;
@@ -217,7 +216,10 @@ bool named(xmlNodePtr node, const char* name)
     return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, BAD_CAST name) == 0;
 }
 
-std::string attribute(xmlNodePtr node, const char* name) { return vc_XmlParser::attribute(node, name); }
+std::string attribute(xmlNodePtr node, const char* name)
+{
+    return vc_XmlParser::attribute(node, name);
+}
 
 // The relationship id attribute of a sheet element ("r:id").
 std::string relationId(xmlNodePtr node)
@@ -275,8 +277,9 @@ bool readSheetCells(xmlDocPtr doc, const std::vector<std::wstring>& shared, cons
                     char* end = nullptr;
                     const long index = std::strtol(value.c_str(), &end, 10);
                     if (end == value.c_str() || index < 0 || static_cast<std::size_t>(index) >= shared.size()) {
-                        error = part + L": the cell " + win::utf8ToWide(attribute(c, "r")) + L" names the shared string "
-                                + win::utf8ToWide(value) + L", which the workbook does not hold.";
+                        error = part + L": the cell " + win::utf8ToWide(attribute(c, "r")) +
+                                L" names the shared string " + win::utf8ToWide(value) +
+                                L", which the workbook does not hold.";
                         return false;
                     }
                     cell.text = shared[static_cast<std::size_t>(index)];
@@ -354,8 +357,8 @@ bool readXlsx(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring
             sheet.name = win::utf8ToWide(attribute(s, "name"));
             const auto relation = targets.find(relationId(s));
             if (relation == targets.end()) {
-                error = archive.what("xl/workbook.xml") + L": the sheet \"" + sheet.name
-                        + L"\" names no part of the workbook.";
+                error = archive.what("xl/workbook.xml") + L": the sheet \"" + sheet.name +
+                        L"\" names no part of the workbook.";
                 return false;
             }
             std::string target = relation->second;

@@ -58,7 +58,10 @@ xmlNodePtr descendant(xmlNodePtr node, const char* name)
     return nullptr;
 }
 
-std::string attribute(xmlNodePtr node, const char* name) { return vc_XmlParser::attribute(node, name); }
+std::string attribute(xmlNodePtr node, const char* name)
+{
+    return vc_XmlParser::attribute(node, name);
+}
 
 // The attribute of that local name in the relationships namespace ("r:id").
 std::string relationAttribute(xmlNodePtr node, const char* name)
@@ -91,7 +94,10 @@ std::string columnName(int column)
     return name;
 }
 
-std::string cellName(int row, int column) { return columnName(column) + std::to_string(row + 1); }
+std::string cellName(int row, int column)
+{
+    return columnName(column) + std::to_string(row + 1);
+}
 
 // The folder part of a part name ("xl/worksheets/sheet1.xml" -> "xl/worksheets/").
 std::string folderOf(const std::string& part)
@@ -148,8 +154,7 @@ std::string relativeTarget(const std::string& source, const std::string& part)
 
 // --- the workbook -------------------------------------------------------------------------------
 
-bool fillPackage(Package& package, const std::vector<Sheet>& read, const std::vector<Sheet>& book,
-                 std::wstring& error)
+bool fillPackage(Package& package, const std::vector<Sheet>& read, const std::vector<Sheet>& book, std::wstring& error)
 {
     ContentTypes types;
     if (!types.load(package, error))
@@ -233,16 +238,16 @@ bool fillPackage(Package& package, const std::vector<Sheet>& read, const std::ve
             error.clear();
             doc = package.document(part, error);
             if (!doc) {
-                error = L"The template is no workbook: "
-                        + (error.empty() ? package.what(part) + L" is missing." : error);
+                error =
+                    L"The template is no workbook: " + (error.empty() ? package.what(part) + L" is missing." : error);
                 return false;
             }
         } else {
             part = package.unusedName("xl/worksheets/sheet", ".xml");
             package.reserve(part);
             const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                                "<worksheet xmlns=\"")
-                                    + kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheetData/></worksheet>";
+                                                "<worksheet xmlns=\"") +
+                                    kMainNs + "\" xmlns:r=\"" + kRelNs + "\"><sheetData/></worksheet>";
             doc = vc_XmlParser::parse(xml, L"sheet", error, false);
             if (!doc)
                 return false;
@@ -326,8 +331,8 @@ bool zel_XlsxTemplate::fill(const std::wstring& templateFile, const std::vector<
     bool ok = false;
     {
         Package package;
-        ok = package.open(made, templateFile, error) && fillPackage(package, read, book, error)
-             && package.commit(error);
+        ok =
+            package.open(made, templateFile, error) && fillPackage(package, read, book, error) && package.commit(error);
     }
     if (!ok)
         fs::remove(fs::path(made), ec);

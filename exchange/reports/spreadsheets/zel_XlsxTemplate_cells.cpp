@@ -28,7 +28,10 @@ bool sameValue(const Cell& a, const Cell& b)
     return a.isNumber ? a.number == b.number : a.text == b.text;
 }
 
-bool hasValue(const Cell& cell) { return cell.isNumber || !cell.text.empty(); }
+bool hasValue(const Cell& cell)
+{
+    return cell.isNumber || !cell.text.empty();
+}
 
 class SheetCells {
 public:
@@ -186,8 +189,8 @@ void fillCells(xmlDocPtr doc, const Sheet* read, const Sheet& sheet, bool& formu
         // sheetData follows the sheet's views, formats and columns.
         xmlNodePtr before = nullptr;
         for (xmlNodePtr c = root->children; c && !before; c = c->next)
-            if (c->type == XML_ELEMENT_NODE && !named(c, "sheetPr") && !named(c, "dimension")
-                && !named(c, "sheetViews") && !named(c, "sheetFormatPr") && !named(c, "cols"))
+            if (c->type == XML_ELEMENT_NODE && !named(c, "sheetPr") && !named(c, "dimension") &&
+                !named(c, "sheetViews") && !named(c, "sheetFormatPr") && !named(c, "cols"))
                 before = c;
         if (before)
             xmlAddPrevSibling(before, data);

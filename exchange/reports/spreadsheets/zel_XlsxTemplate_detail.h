@@ -76,8 +76,8 @@ public:
         if (!m_zip) {
             zip_error_t why;
             zip_error_init_with_code(&why, code);
-            error = L"The template is no workbook: " + what + L" is no ZIP archive ("
-                    + win::utf8ToWide(zip_error_strerror(&why)) + L").";
+            error = L"The template is no workbook: " + what + L" is no ZIP archive (" +
+                    win::utf8ToWide(zip_error_strerror(&why)) + L").";
             zip_error_fini(&why);
             return false;
         }
@@ -104,8 +104,8 @@ public:
         zip_stat_t st;
         zip_stat_init(&st);
         const uint64_t most = partLimit();
-        if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0
-            || ((st.valid & ZIP_STAT_SIZE) && st.size > most)) {
+        if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+            ((st.valid & ZIP_STAT_SIZE) && st.size > most)) {
             error = what(name) + L" cannot be read or is larger than XLSX_MAX_ENTRY_MB allows.";
             return false;
         }
@@ -267,9 +267,8 @@ public:
     {
         for (xmlNodePtr r = root()->children; r;) {
             xmlNodePtr next = r->next;
-            if (named(r, "Relationship")
-                && ((type && attribute(r, "Type") == type)
-                    || (!part.empty() && resolved(m_source, attribute(r, "Target")) == part))) {
+            if (named(r, "Relationship") && ((type && attribute(r, "Type") == type) ||
+                                             (!part.empty() && resolved(m_source, attribute(r, "Target")) == part))) {
                 xmlUnlinkNode(r);
                 xmlFreeNode(r);
                 m_changed = true;
@@ -321,8 +320,8 @@ public:
     {
         xmlNodePtr root = xmlDocGetRootElement(m_doc.get());
         for (xmlNodePtr d = root->children; d; d = d->next)
-            if (named(d, "Default") && win::UpperCase(win::utf8ToWide(attribute(d, "Extension")))
-                                           == win::UpperCase(win::utf8ToWide(ext)))
+            if (named(d, "Default") &&
+                win::UpperCase(win::utf8ToWide(attribute(d, "Extension"))) == win::UpperCase(win::utf8ToWide(ext)))
                 return;
         xmlNodePtr d = xmlNewDocNode(m_doc.get(), root->ns, BAD_CAST "Default", nullptr);
         xmlNewProp(d, BAD_CAST "Extension", BAD_CAST ext.c_str());

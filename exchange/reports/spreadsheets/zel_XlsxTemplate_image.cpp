@@ -13,7 +13,7 @@ namespace zel_XlsxTemplate_cpp {
 
 struct Picture {
     std::string bytes;
-    std::string extension;    // "png", "jpeg", "gif", "bmp"
+    std::string extension;  // "png", "jpeg", "gif", "bmp"
     std::string contentType;
     long width = 0, height = 0;  // pixels, 0 when unknown
 };
@@ -93,18 +93,18 @@ vc_XmlDocument anchorDocument(int row, int column, const Picture& picture, const
     const long cy = (picture.height > 0 ? picture.height : 96) * 9525L;
     const std::string size = "cx=\"" + std::to_string(cx) + "\" cy=\"" + std::to_string(cy) + "\"";
     const std::string xml =
-        std::string("<xdr:wsDr xmlns:xdr=\"") + kDrawingNs + "\" xmlns:a=\"" + kDrawingMainNs + "\" xmlns:r=\""
-        + kRelNs + "\"><xdr:oneCellAnchor><xdr:from><xdr:col>" + std::to_string(column)
-        + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row)
-        + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext " + size
-        + "/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(id)
-        + "\" name=\"EXCHANGE_IMAGE\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>"
-          "<xdr:blipFill><a:blip r:embed=\""
-        + relation
-        + "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext "
-        + size
-        + "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>"
-          "</xdr:oneCellAnchor></xdr:wsDr>";
+        std::string("<xdr:wsDr xmlns:xdr=\"") + kDrawingNs + "\" xmlns:a=\"" + kDrawingMainNs + "\" xmlns:r=\"" +
+        kRelNs + "\"><xdr:oneCellAnchor><xdr:from><xdr:col>" + std::to_string(column) +
+        "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row) +
+        "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:ext " + size + "/><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" +
+        std::to_string(id) +
+        "\" name=\"EXCHANGE_IMAGE\"/><xdr:cNvPicPr><a:picLocks noChangeAspect=\"1\"/></xdr:cNvPicPr></xdr:nvPicPr>"
+        "<xdr:blipFill><a:blip r:embed=\"" +
+        relation +
+        "\"/><a:stretch><a:fillRect/></a:stretch></xdr:blipFill><xdr:spPr><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext " +
+        size +
+        "/></a:xfrm><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:pic><xdr:clientData/>"
+        "</xdr:oneCellAnchor></xdr:wsDr>";
     std::wstring error;
     return vc_XmlParser::parse(xml, L"exchange image", error, false);
 }
@@ -157,8 +157,8 @@ bool placeImage(Package& package, ContentTypes& types, const std::string& sheetP
     } else {
         drawingPart = package.unusedName("xl/drawings/drawing", ".xml");
         const std::string xml = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                                            "<xdr:wsDr xmlns:xdr=\"")
-                                + kDrawingNs + "\" xmlns:a=\"" + kDrawingMainNs + "\"/>";
+                                            "<xdr:wsDr xmlns:xdr=\"") +
+                                kDrawingNs + "\" xmlns:a=\"" + kDrawingMainNs + "\"/>";
         drawing = vc_XmlParser::parse(xml, L"drawing", error, false);
         if (!drawing)
             return false;
@@ -196,8 +196,8 @@ bool placeImage(Package& package, ContentTypes& types, const std::string& sheetP
         xmlSetNsProp(blip, relationNs(drawing.get(), blip), BAD_CAST "embed", BAD_CAST relation.c_str());
         // The picture it showed may be shown elsewhere too: its relationship stays.
     } else {
-        const vc_XmlDocument fragment = anchorDocument(sheet.imageRow, sheet.imageColumn, picture, relation,
-                                                       largestShapeId(drawingRoot) + 1);
+        const vc_XmlDocument fragment =
+            anchorDocument(sheet.imageRow, sheet.imageColumn, picture, relation, largestShapeId(drawingRoot) + 1);
         if (!fragment) {
             error = L"The exchange image cannot be placed.";
             return false;

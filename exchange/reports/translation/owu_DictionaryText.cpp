@@ -54,7 +54,6 @@ bool looksLikeUtf16WithoutMark(const std::string& bytes)
 
 namespace dictionarytext_cpp = owu_DictionaryText_cpp;
 
-
 bool owu_DictionaryText::read(const vc_String& path)
 {
     std::string bytes;
@@ -71,8 +70,8 @@ void owu_DictionaryText::parse(const std::string& bytes)
     m_mark.clear();
     m_changed = false;
     std::size_t start = 0;
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
-        && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
         m_encoding = Encoding::Utf16le;
         start = 2;
     } else if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
@@ -113,9 +112,15 @@ void owu_DictionaryText::parse(const std::string& bytes)
     }
     for (Line& line : m_lines) {
         switch (m_encoding) {
-        case Encoding::Utf16le: line.text = vc_String(win::utf16leToWide(line.raw)); break;
-        case Encoding::Utf8: line.text = vc_String(win::utf8ToWide(line.raw)); break;
-        case Encoding::Cp1252: line.text = vc_String(win::toWide(line.raw, dictionarytext_cpp::kWindows1252)); break;
+        case Encoding::Utf16le:
+            line.text = vc_String(win::utf16leToWide(line.raw));
+            break;
+        case Encoding::Utf8:
+            line.text = vc_String(win::utf8ToWide(line.raw));
+            break;
+        case Encoding::Cp1252:
+            line.text = vc_String(win::toWide(line.raw, dictionarytext_cpp::kWindows1252));
+            break;
         }
     }
 }
@@ -123,9 +128,12 @@ void owu_DictionaryText::parse(const std::string& bytes)
 std::string owu_DictionaryText::encode(const vc_String& text) const
 {
     switch (m_encoding) {
-    case Encoding::Utf16le: return win::wideToUtf16le(text.wstr());
-    case Encoding::Utf8: return win::wideToUtf8(text.wstr());
-    case Encoding::Cp1252: return win::fromWide(text.wstr(), dictionarytext_cpp::kWindows1252);
+    case Encoding::Utf16le:
+        return win::wideToUtf16le(text.wstr());
+    case Encoding::Utf8:
+        return win::wideToUtf8(text.wstr());
+    case Encoding::Cp1252:
+        return win::fromWide(text.wstr(), dictionarytext_cpp::kWindows1252);
     }
     return std::string();
 }

@@ -91,7 +91,6 @@ DictionaryColumns dictionaryColumns(const std::vector<std::wstring>& header, con
 
 namespace translator_cpp = owu_ObjectTranslator_cpp;
 
-
 const wchar_t* const owu_ObjectTranslator::kReportedMark = L"#$#";
 
 // --- life cycle ------------------------------------------------------------------------------------
@@ -459,8 +458,8 @@ bool owu_ObjectTranslator::mergeTranslationTable(const TableRows& table)
         const int at = insertRowSorted(row, rows, 1, static_cast<int>(rows.size()));
         if (at <= 0 && !rows.empty()) {
             int behind = -at + 1;
-            while (behind < static_cast<int>(rows.size()) && rows[static_cast<std::size_t>(behind)].front() ==
-                                                                   row.front())
+            while (behind < static_cast<int>(rows.size()) &&
+                   rows[static_cast<std::size_t>(behind)].front() == row.front())
                 ++behind;
             rows.insert(rows.begin() + behind, row);
         }

@@ -7,8 +7,8 @@
 
 #include "owu_ObjectTranslator.h"
 
-#include "ow_ArticleManager.h"
 #include "ow_Article.h"
+#include "ow_ArticleManager.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "zel_Article.h"
@@ -70,7 +70,6 @@ bool owu_ObjectTranslator::addLanguageProperty(zel_PropertyObject* object, const
         return false;
     return object->setPropertyText(vc_String(name.asChar()), vc_String(), false) == 1;
 }
-
 
 bool owu_ObjectTranslator::translateObjectTree()
 {

@@ -26,8 +26,8 @@ std::wstring folderNameOf(const std::wstring& user)
 {
     std::wstring name;
     for (wchar_t c : user) {
-        const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')
-                           || c == L'.' || c == L'-' || c == L'_';
+        const bool plain = (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') ||
+                           c == L'.' || c == L'-' || c == L'_';
         name += plain ? c : L'_';
     }
     if (name.empty() || name == L"." || name == L"..")
@@ -45,7 +45,6 @@ void appendLine(std::string& bytes, const std::wstring& line)
 }  // namespace owu_TranslationLog_cpp
 
 namespace translationlog_cpp = owu_TranslationLog_cpp;
-
 
 // The temporary folder is shared by every user of the machine unless it is
 // the user's own; a log of a fixed name there could be read, replaced or

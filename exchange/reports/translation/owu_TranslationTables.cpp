@@ -40,13 +40,27 @@ std::string escaped(const std::wstring& text, bool attribute)
     out.reserve(text.size());
     for (wchar_t c : text) {
         switch (c) {
-        case L'&': out += L"&amp;"; break;
-        case L'<': out += L"&lt;"; break;
-        case L'>': out += L"&gt;"; break;
-        case L'"': out += attribute ? L"&quot;" : L"\""; break;
-        case L'\n': out += L"&#10;"; break;
-        case L'\r': out += L"&#13;"; break;
-        case L'\t': out += L"&#9;"; break;
+        case L'&':
+            out += L"&amp;";
+            break;
+        case L'<':
+            out += L"&lt;";
+            break;
+        case L'>':
+            out += L"&gt;";
+            break;
+        case L'"':
+            out += attribute ? L"&quot;" : L"\"";
+            break;
+        case L'\n':
+            out += L"&#10;";
+            break;
+        case L'\r':
+            out += L"&#13;";
+            break;
+        case L'\t':
+            out += L"&#9;";
+            break;
         default:
             if ((c >= 0 && c < 0x20) || c == 0xFFFE || c == 0xFFFF || (c >= 0xD800 && c <= 0xDFFF))
                 break;
@@ -238,7 +252,10 @@ long integerOf(const std::wstring& text)
     return text.empty() ? 0 : std::wcstol(text.c_str(), nullptr, 10);
 }
 
-std::wstring contentOf(const xmlNode* node) { return win::utf8ToWide(vc_XmlParser::text(node)); }
+std::wstring contentOf(const xmlNode* node)
+{
+    return win::utf8ToWide(vc_XmlParser::text(node));
+}
 
 // Whether the document is a spreadsheet: its processing instruction
 // "mso-application" names the program "Excel.Sheet".
@@ -291,7 +308,6 @@ void readSpreadsheetRow(const xmlNode* row, owu_ObjectTranslator::TableRows& row
 
 namespace tables_cpp = owu_TranslationTables_cpp;
 
-
 vc_String owu_ObjectTranslator::translationTableFile(const vc_String& name) const
 {
     vc_String source;
@@ -330,8 +346,8 @@ void owu_ObjectTranslator::readSpreadsheet(const vc_String& path, TableRows& row
     clearRows(rows);
     const std::wstring file = win::ToNativePath(path.wstr());
     std::string bytes;
-    if (ow_FileUtil::isSymbolicLink(vc_String(file)) || !win::ReadFileBytes(file, bytes, tables_cpp::kMaxTableBytes)
-        || bytes.empty())
+    if (ow_FileUtil::isSymbolicLink(vc_String(file)) || !win::ReadFileBytes(file, bytes, tables_cpp::kMaxTableBytes) ||
+        bytes.empty())
         return;
     // Nothing outside the file is fetched, and a file with entities of its
     // own is not read (vc_XmlParser): it holds no table.

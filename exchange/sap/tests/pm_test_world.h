@@ -32,10 +32,15 @@ protected:
             "ini=\"\"; confirm=0\n"
             "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; MODUS=*_CONFIRM) confirm=1;; esac; done\n"
             "name=$(basename \"$ini\" .ini)\n"
-            "'" FAKE_PROGRAM "' bridge-to \"" + dir.file("calls") + "/pass.txt\" \"$@\"\n"
-            "cat \"" + dir.file("calls") + "/pass.txt\" >> \"" + dir.file("calls") + "/$name.txt\"\n"
-            "if [ $confirm = 0 ] && [ -f \"" + dir.file("answers") + "/$name.txt\" ]; then cp \"" +
-            dir.file("answers") + "/$name.txt\" \"" + dir.file("sap") + "/$name-result.txt\"; fi\n";
+            "'" FAKE_PROGRAM "' bridge-to \"" +
+            dir.file("calls") +
+            "/pass.txt\" \"$@\"\n"
+            "cat \"" +
+            dir.file("calls") + "/pass.txt\" >> \"" + dir.file("calls") +
+            "/$name.txt\"\n"
+            "if [ $confirm = 0 ] && [ -f \"" +
+            dir.file("answers") + "/$name.txt\" ]; then cp \"" + dir.file("answers") + "/$name.txt\" \"" +
+            dir.file("sap") + "/$name-result.txt\"; fi\n";
         writeFile(bridge(), script);
         std::filesystem::permissions(bridge(), std::filesystem::perms::owner_all);
     }

@@ -71,8 +71,8 @@ protected:
         ListTest::SetUp();
         for (const char* folder : {"sap", "calls", "answers"})
             std::filesystem::create_directories(dir.file(folder));
-        for (const char* name : {"SAP_MATNO", "SAP_RESNO", "SAP_RESPOS", "SAP_USERNAME", "PLANT_BMK",
-                                 "SAP_ORDERTEXT", "SAP_ERROR"})
+        for (const char* name :
+             {"SAP_MATNO", "SAP_RESNO", "SAP_RESPOS", "SAP_USERNAME", "PLANT_BMK", "SAP_ORDERTEXT", "SAP_ERROR"})
             define(name, "ZEL-PIPE", 0);
         define("SAP_QUANTITY", "ZEL-PIPE", 1);
 
@@ -80,10 +80,12 @@ protected:
                                    "ini=\"\"\n"
                                    "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
                                    "name=$(basename \"$ini\" .ini)\n"
-                                   "'" FAKE_PROGRAM "' bridge-to \"" + dir.file("calls") + "/$name.txt\" \"$@\"\n"
-                                   "if [ -f \"" + dir.file("answers") + "/$name.txt\" ]; then cp \"" +
-                                   dir.file("answers") + "/$name.txt\" \"" + dir.file("sap") +
-                                   "/$name-result.txt\"; fi\n";
+                                   "'" FAKE_PROGRAM "' bridge-to \"" +
+                                   dir.file("calls") +
+                                   "/$name.txt\" \"$@\"\n"
+                                   "if [ -f \"" +
+                                   dir.file("answers") + "/$name.txt\" ]; then cp \"" + dir.file("answers") +
+                                   "/$name.txt\" \"" + dir.file("sap") + "/$name-result.txt\"; fi\n";
         writeFile(bridge(), script);
         std::filesystem::permissions(bridge(), std::filesystem::perms::owner_all);
 
@@ -118,10 +120,14 @@ protected:
     {
         sap(run + ".ini", "FIELDS=" + fields + "\r\nCAEFILE=" + run + "-request.txt\r\nSAPFILE=" + run +
                               "-result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\n"
-                              "DEFAULTFILE=default.txt\r\nFILTER=" + filter + "\r\n");
+                              "DEFAULTFILE=default.txt\r\nFILTER=" +
+                              filter + "\r\n");
     }
     // What the bridge answers the run.
-    void answer(const std::string& run, const std::string& bytes) { writeFile(dir.file("answers/" + run + ".txt"), bytes); }
+    void answer(const std::string& run, const std::string& bytes)
+    {
+        writeFile(dir.file("answers/" + run + ".txt"), bytes);
+    }
     // What the bridge of the run was handed; empty when it did not run.
     std::string calls(const std::string& run) const { return readFile(dir.file("calls/" + run + ".txt")); }
 
@@ -129,7 +135,8 @@ protected:
     // Each "<P1>", "<P2>", "<E>" and "<PL>" of the text replaced by that object's LOID.
     std::string withLoids(std::string text) const
     {
-        const std::pair<const char*, zel_PropertyObject*> marks[] = {{"<P1>", P1}, {"<P2>", P2}, {"<E>", E}, {"<PL>", PL}};
+        const std::pair<const char*, zel_PropertyObject*> marks[] = {
+            {"<P1>", P1}, {"<P2>", P2}, {"<E>", E}, {"<PL>", PL}};
         for (const auto& [mark, object] : marks)
             for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
                 text.replace(at, std::strlen(mark), loid(object));

@@ -66,8 +66,13 @@ TEST_F(AttachmentFiles, SummedLinesNameTheirMarkingsCopyTheCountAndCarryDateAndM
 {
     userWithNumber(L"P-0815");
     Lines lines;
-    lines.add({{L"1.0.1,1.0.2", L"SUMLOIDS"}, {L"2", L"SUM"}, {L"MAT-1", L"SAP_MATNR"}, {L"7", L"SAP_MENGE", L"kg"},
-               {L"2024-05-01", L"SAP_BEDAT"}, {L"=A1,=A2", L"PLANT_BMK"}, {L"", L"SAP_BNFPO_ATTM"},
+    lines.add({{L"1.0.1,1.0.2", L"SUMLOIDS"},
+               {L"2", L"SUM"},
+               {L"MAT-1", L"SAP_MATNR"},
+               {L"7", L"SAP_MENGE", L"kg"},
+               {L"2024-05-01", L"SAP_BEDAT"},
+               {L"=A1,=A2", L"PLANT_BMK"},
+               {L"", L"SAP_BNFPO_ATTM"},
                {L"hidden", L"SAP_LTEXT"}});
     // No material (the default), no date and no marking: both carried.
     lines.add({{L"1.0.3", L"SUMLOIDS"}, {L"1", L"SUM"}, {L"", L"SAP_MATNR"}});
@@ -89,15 +94,14 @@ TEST_F(AttachmentFiles, OnlyTheDeletionRepeatsALinePerAttachmentPositionAndOnlyS
     const Case cases[] = {
         {2, "LOID;BNFPO;BMK\r\n1.0.1;10;=A1\r\n1.0.2;10;=B1\r\n1.0.3;10;=B1\r\n"},
         {8, "LOID;BNFPO;BMK\r\n1.0.1;10;=A1\r\n1.0.1;20;=A1\r\n1.0.1;21;=A1\r\n1.0.2;10;=B1\r\n1.0.3;10;=B1\r\n"},
-        {4,
-         "LOID;BNFPO;BMK\r\n1.0.1;10;G\u00fcltig f\u00fcr Kennzeichnungsnummern: =A1\r\n"
-         "1.0.2;10;G\u00fcltig f\u00fcr Kennzeichnungsnummern: =B1\r\n1.0.3;10;=B1\r\n"},
+        {4, "LOID;BNFPO;BMK\r\n1.0.1;10;G\u00fcltig f\u00fcr Kennzeichnungsnummern: =A1\r\n"
+            "1.0.2;10;G\u00fcltig f\u00fcr Kennzeichnungsnummern: =B1\r\n1.0.3;10;=B1\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.runCode);
         Lines lines;
-        lines.add({{L"1.0.1", L"P_loid"}, {L"10", L"SAP_BNFPO"}, {L"=A1", L"PLANT_BMK"},
-                   {L"20|21", L"SAP_BNFPO_ATTM"}});
+        lines.add(
+            {{L"1.0.1", L"P_loid"}, {L"10", L"SAP_BNFPO"}, {L"=A1", L"PLANT_BMK"}, {L"20|21", L"SAP_BNFPO_ATTM"}});
         // An empty attachment entry gives no further line.
         lines.add({{L"1.0.2", L"P_loid"}, {L"10", L"SAP_BNFPO"}, {L"=B1", L"PLANT_BMK"}, {L"", L"SAP_BNFPO_ATTM"}});
         lines.add({{L"1.0.3", L"P_loid"}, {L"10", L"SAP_BNFPO"}});
@@ -123,8 +127,8 @@ TEST_F(AttachmentFiles, ARequestFileThatCannotBeMadeIsReportedAndALinkIsReplaced
 {
     Lines lines;
     lines.add({{L"1.0.1", L"P_loid"}});
-    EXPECT_FALSE(erp.writeAttachmentRequestFile(2, nullptr, path("no-such-folder/request.txt"), vc_String(L"LOID"),
-                                                lines));
+    EXPECT_FALSE(
+        erp.writeAttachmentRequestFile(2, nullptr, path("no-such-folder/request.txt"), vc_String(L"LOID"), lines));
     EXPECT_FALSE(std::filesystem::exists(sap() + "/no-such-folder"));
 
     const std::string victim = dir.file("victim.txt");
@@ -143,17 +147,18 @@ TEST_F(AttachmentFiles, ResultLinesTakeTheReadableCellsWithTheirUnitsAndSkipOnly
     set(project, "PLANT_SITE", L"South");
     // The header is read as such although it looks like a comment; the
     // comment line goes, the empty line stays an empty result line.
-    EXPECT_EQ(read(2, "#LOID;MENGE;UNIT;LTEXT;SECRET;WERK\r\n"
-                      "1.0.1;5;kg;two|lines;x;W1\r\n"
-                      "; a comment\r\n"
-                      "\r\n"
-                      "1.0.2;a\xc2\xa6" "b;g\r\n",
+    EXPECT_EQ(read(2,
+                   "#LOID;MENGE;UNIT;LTEXT;SECRET;WERK\r\n"
+                   "1.0.1;5;kg;two|lines;x;W1\r\n"
+                   "; a comment\r\n"
+                   "\r\n"
+                   "1.0.2;a\xc2\xa6"
+                   "b;g\r\n",
                    project),
-              (std::vector<Entries>{
-                  {{L"1.0.1", L"#LOID"}, {L"5", L"SAP_MENGE", L"kg"}, {L"two\nlines", L"SAP_LTEXT"}},
-                  {},
-                  // "¦" is a ";" of the value, which stays whole in its own entry.
-                  {{L"1.0.2", L"#LOID"}, {L"a;b", L"SAP_MENGE", L"g"}}}));
+              (std::vector<Entries>{{{L"1.0.1", L"#LOID"}, {L"5", L"SAP_MENGE", L"kg"}, {L"two\nlines", L"SAP_LTEXT"}},
+                                    {},
+                                    // "¦" is a ";" of the value, which stays whole in its own entry.
+                                    {{L"1.0.2", L"#LOID"}, {L"a;b", L"SAP_MENGE", L"g"}}}));
     // The project shows the assignment's value: the column is taken.
     set(project, "PLANT_SITE", L"North");
     EXPECT_EQ(read(2, "LOID;WERK\r\n1.0.1;W1\r\n", project),
@@ -165,18 +170,29 @@ TEST_F(AttachmentFiles, ResultLinesTakeTheReadableCellsWithTheirUnitsAndSkipOnly
 
 TEST_F(AttachmentFiles, ADeletionAnswerWithoutErrorTextEmptiesTheRequisitionOfItsLine)
 {
-    const std::vector<Entries> deleted{{{L"1.0.1", L"P_loid"}, {L"", L"SAP_BANFN"}, {L"", L"SAP_BNFPO"},
-                                        {L"W1", L"SAP_FEHLNR"}, {L"", L"SAP_FEHLER"}, {L"", L"SAP_BNFPO_ATTM"},
-                                        {L"", L"SAP_AFNAM"}, {L"", L"SAP_DATUM"}},
-                                       {{L"1.0.2", L"P_loid"}, {L"101", L"SAP_BANFN"}, {L"10", L"SAP_BNFPO"},
-                                        {L"E9", L"SAP_FEHLNR"}, {L"locked", L"SAP_FEHLER"}}};
+    const std::vector<Entries> deleted{{{L"1.0.1", L"P_loid"},
+                                        {L"", L"SAP_BANFN"},
+                                        {L"", L"SAP_BNFPO"},
+                                        {L"W1", L"SAP_FEHLNR"},
+                                        {L"", L"SAP_FEHLER"},
+                                        {L"", L"SAP_BNFPO_ATTM"},
+                                        {L"", L"SAP_AFNAM"},
+                                        {L"", L"SAP_DATUM"}},
+                                       {{L"1.0.2", L"P_loid"},
+                                        {L"101", L"SAP_BANFN"},
+                                        {L"10", L"SAP_BNFPO"},
+                                        {L"E9", L"SAP_FEHLNR"},
+                                        {L"locked", L"SAP_FEHLER"}}};
     const std::string answer = "LOID;BANFN;BNFPO;FEHLNR;FEHLER\r\n1.0.1;100;10;W1;\r\n1.0.2;101;10;E9;locked\r\n";
     EXPECT_EQ(read(8, answer), deleted);
 
     // Other runs, and an answer that lacks one of the four columns, take
     // the lines as they are.
-    EXPECT_EQ(read(2, answer)[0], (Entries{{L"1.0.1", L"P_loid"}, {L"100", L"SAP_BANFN"}, {L"10", L"SAP_BNFPO"},
-                                           {L"W1", L"SAP_FEHLNR"}, {L"", L"SAP_FEHLER"}}));
+    EXPECT_EQ(read(2, answer)[0], (Entries{{L"1.0.1", L"P_loid"},
+                                           {L"100", L"SAP_BANFN"},
+                                           {L"10", L"SAP_BNFPO"},
+                                           {L"W1", L"SAP_FEHLNR"},
+                                           {L"", L"SAP_FEHLER"}}));
     EXPECT_EQ(read(8, "LOID;BANFN;BNFPO;FEHLER\r\n1.0.1;100;10;\r\n"),
               (std::vector<Entries>{
                   {{L"1.0.1", L"P_loid"}, {L"100", L"SAP_BANFN"}, {L"10", L"SAP_BNFPO"}, {L"", L"SAP_FEHLER"}}}));
@@ -266,8 +282,9 @@ TEST_F(AttachmentFiles, OneNoticeWhateverTheNumberOfErrors)
     const Case cases[] = {
         {"no error", {{{L"1.0.1", L"P_loid"}, {L"", L"SAP_FEHLNR"}, {L"", L"SAP_FEHLER"}}}, 0},
         {"an error text", {{{L"1.0.1", L"P_loid"}, {L"bad", L"SAP_FEHLER"}}}, 1},
-        {"errors on two lines", {{{L"1.0.1", L"P_loid"}, {L"E1", L"SAP_FEHLNR"}},
-                                 {{L"1.0.2", L"P_loid"}, {L"E2", L"SAP_FEHLNR"}}}, 1},
+        {"errors on two lines",
+         {{{L"1.0.1", L"P_loid"}, {L"E1", L"SAP_FEHLNR"}}, {{L"1.0.2", L"P_loid"}, {L"E2", L"SAP_FEHLNR"}}},
+         1},
         {"a name in lower case", {{{L"1.0.1", L"P_loid"}, {L"E1", L"sap_fehlnr"}}}, 1},
         {"an error under another name", {{{L"1.0.1", L"P_loid"}, {L"E1", L"FEHLNR"}}}, 0},
     };

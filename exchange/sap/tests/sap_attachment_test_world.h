@@ -78,11 +78,13 @@ protected:
     {
         ElectricTest::SetUp();
         std::filesystem::create_directories(sap());
-        writeFile(dir.file("bridge.sh"), "#!/bin/sh\n\"" + std::string(FAKE_PROGRAM) + "\" bridge-to \"" +
-                                             dir.file("bridge.txt") + "\" \"$@\" || exit 1\n"
-                                             "[ -f \"" + dir.file("answer.txt") + "\" ] && cp \"" +
-                                             dir.file("answer.txt") + "\" \"" + sap() + "/result.txt\"\n"
-                                             "exit 0\n");
+        writeFile(dir.file("bridge.sh"),
+                  "#!/bin/sh\n\"" + std::string(FAKE_PROGRAM) + "\" bridge-to \"" + dir.file("bridge.txt") +
+                      "\" \"$@\" || exit 1\n"
+                      "[ -f \"" +
+                      dir.file("answer.txt") + "\" ] && cp \"" + dir.file("answer.txt") + "\" \"" + sap() +
+                      "/result.txt\"\n"
+                      "exit 0\n");
         std::filesystem::permissions(dir.file("bridge.sh"), std::filesystem::perms::owner_all);
         ow_GlobalContext::instance().setErrorManager(&recorder);
     }
@@ -158,7 +160,8 @@ protected:
     {
         writeSap(name, "FIELDS=" + fields + "\nCAEFILE=" + requestFile +
                            "\nSAPFILE=result.txt\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\n"
-                           "DEFAULTFILE=default.txt\nFILTER=" + filter + "\n");
+                           "DEFAULTFILE=default.txt\nFILTER=" +
+                           filter + "\n");
     }
 
     // A world object of the type, known to the goldens by its label.

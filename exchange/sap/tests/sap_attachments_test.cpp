@@ -32,8 +32,11 @@ protected:
     // requisition number and N2 without a position property.
     void buildPlant()
     {
-        M1 = mainObject("M1", {{"SAP_MATNR", L"MAT-1"}, {"SAP_MENGE", L"2"}, {"SAP_EKGRP", L"G01"},
-                               {"SAP_BEDAT", L"2024-05-01"}, {"PLANT_BMK", L"=A1"}});
+        M1 = mainObject("M1", {{"SAP_MATNR", L"MAT-1"},
+                               {"SAP_MENGE", L"2"},
+                               {"SAP_EKGRP", L"G01"},
+                               {"SAP_BEDAT", L"2024-05-01"},
+                               {"PLANT_BMK", L"=A1"}});
         E1 = object("ZEL-ECAE", "E1");
         set(E1, "ATTM", L"X");
         link(E1, M1);
@@ -103,7 +106,8 @@ TEST_F(AttachmentRuns, TheBridgeGetsTheParameterFileFolderAndLoginAsWordsAndTheP
     ASSERT_TRUE(ErpInterface().createAttachmentRequisitions(objects, true));
 
     const std::string record = bridgeRecord();
-    const std::string head = "[INIFILE=" + sap() + "/banf_cs.ini]\r\n[DEFPATH=" + sap() + "]\r\n[USER=ab]\r\n[PASSFILE=";
+    const std::string head =
+        "[INIFILE=" + sap() + "/banf_cs.ini]\r\n[DEFPATH=" + sap() + "]\r\n[USER=ab]\r\n[PASSFILE=";
     ASSERT_EQ(record.substr(0, head.size()), head) << record;
     EXPECT_NE(record.find(" holds [123] mode 600"), std::string::npos) << record;
     EXPECT_EQ(record.find("PASS=123"), std::string::npos);
@@ -112,8 +116,8 @@ TEST_F(AttachmentRuns, TheBridgeGetsTheParameterFileFolderAndLoginAsWordsAndTheP
 TEST_F(AttachmentRuns, WithoutCommercialSplitEqualObjectsShareALineWhoseWriteBackReachesThemAll)
 {
     buildPlant();
-    zel_WorldObject* M3 = mainObject("M3", {{"SAP_MATNR", L"MAT-1"}, {"SAP_MENGE", L"3"}, {"SAP_EKGRP", L"G01"},
-                                            {"PLANT_BMK", L"=A2"}});
+    zel_WorldObject* M3 =
+        mainObject("M3", {{"SAP_MATNR", L"MAT-1"}, {"SAP_MENGE", L"3"}, {"SAP_EKGRP", L"G01"}, {"PLANT_BMK", L"=A2"}});
     writeParameters("banf_ncs.ini", "MATNR;MENGE;EKGRP;BMK");
     answer("SUMLOIDS;BANFN;BNFPO;FEHLNR;FEHLER\r\n"
            "<M1>,<M3>;200;10;;\r\n"
@@ -131,15 +135,18 @@ TEST_F(AttachmentRuns, WithoutCommercialSplitEqualObjectsShareALineWhoseWriteBac
     EXPECT_EQ(valueOf(M3, "SAP_BNFPO_ATTM"), L"");
     EXPECT_EQ(valueOf(A2, "SAP_BNFPO"), L"30");
     EXPECT_EQ(recorder.events,
-              (Events{L"begin WAIT_START_SAP_RESERVE", L"step 0 WAIT_START_SAP_RESERVE",
-                      L"step 1 WAIT_SAP_SUM_OBJECTS", L"step 2 WAIT_EXPORT_TO_SAP", L"step 3 WAIT_FOR_ERP",
-                      L"step 8 WAIT_READ_FROM_SAP", L"step 9 WAIT_SAP_ACTUAL_PRJ_DATA", L"end WAIT_READY"}));
+              (Events{L"begin WAIT_START_SAP_RESERVE", L"step 0 WAIT_START_SAP_RESERVE", L"step 1 WAIT_SAP_SUM_OBJECTS",
+                      L"step 2 WAIT_EXPORT_TO_SAP", L"step 3 WAIT_FOR_ERP", L"step 8 WAIT_READ_FROM_SAP",
+                      L"step 9 WAIT_SAP_ACTUAL_PRJ_DATA", L"end WAIT_READY"}));
 }
 
 TEST_F(AttachmentRuns, TheDeletionSendsEachAttachmentPositionAndEmptiesWhatSapDeleted)
 {
-    zel_WorldObject* D1 = mainObject("D1", {{"SAP_BANFN", L"100"}, {"SAP_BNFPO", L"10"}, {"SAP_MATNR", L"MAT-1"},
-                                            {"SAP_BNFPO_ATTM", L"20|21|22"}, {"SAP_AFNAM", L"anna"},
+    zel_WorldObject* D1 = mainObject("D1", {{"SAP_BANFN", L"100"},
+                                            {"SAP_BNFPO", L"10"},
+                                            {"SAP_MATNR", L"MAT-1"},
+                                            {"SAP_BNFPO_ATTM", L"20|21|22"},
+                                            {"SAP_AFNAM", L"anna"},
                                             {"SAP_DATUM", L"2024-05-01"}});
     zel_WorldObject* D2 = mainObject("D2", {{"SAP_BANFN", L"101"}, {"SAP_BNFPO", L"10"}, {"SAP_MATNR", L"MAT-2"}});
     zel_WorldObject* Z = mainObject("Z", {});
@@ -211,13 +218,11 @@ TEST_F(AttachmentRunStops, EachStopEndsTheWaitAndTellsAsMuchAsItKnows)
     const std::string victim = dir.file("victim.txt");
     writeFile(victim, "keep");
     const StopCase cases[] = {
-        {"no parameter file", [this] { std::filesystem::remove(sap() + "/banf_cs.ini"); }, false,
-         {}, false},
+        {"no parameter file", [this] { std::filesystem::remove(sap() + "/banf_cs.ini"); }, false, {}, false},
         {"the filter removes every object",
-         [this] { writeParameters("banf_cs.ini", "LOID;BANFN;BNFPO", "SAP_MATNR:EQUAL:NONE"); },
-         true, started({L"end WAIT_READY"}), false},
-        {"no main object", [this] { set(M1, "SAP_BNFPO", L"7"); }, true,
+         [this] { writeParameters("banf_cs.ini", "LOID;BANFN;BNFPO", "SAP_MATNR:EQUAL:NONE"); }, true,
          started({L"end WAIT_READY"}), false},
+        {"no main object", [this] { set(M1, "SAP_BNFPO", L"7"); }, true, started({L"end WAIT_READY"}), false},
         {"a request file outside the exchange folder",
          [this] { writeParameters("banf_cs.ini", "LOID;BANFN;BNFPO", "", "../victim.txt"); }, false,
          started({L"end WAIT_ERROR"}), false},
@@ -232,8 +237,7 @@ TEST_F(AttachmentRunStops, EachStopEndsTheWaitAndTellsAsMuchAsItKnows)
          started({L"step 2 WAIT_EXPORT_TO_SAP", L"step 3 WAIT_FOR_ERP", L"end WAIT_READY",
                   L"message INFO_ERROR_ON_PROGRAM"}),
          false},
-        {"a bridge that writes no answer", [this] { std::filesystem::remove(dir.file("answer.txt")); },
-         false,
+        {"a bridge that writes no answer", [this] { std::filesystem::remove(dir.file("answer.txt")); }, false,
          started({L"step 2 WAIT_EXPORT_TO_SAP", L"step 3 WAIT_FOR_ERP", L"step 8 WAIT_READ_FROM_SAP",
                   L"message INFO_SAP_BANF_NO_RESULT", L"step 9 WAIT_SAP_ACTUAL_PRJ_DATA", L"end WAIT_READY"}),
          true},

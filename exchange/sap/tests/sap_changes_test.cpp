@@ -68,8 +68,8 @@ TEST_F(SapChanges, CleanUpAndChangeSendEveryObjectWithAMaterialAndKeepTheCollect
         EXPECT_EQ(request(), "LOID;MATNR;LIEF\r\n" + loid(P1) + ";M-1;DELIVERY_POINT\r\n" + loid(P2) + ";M-1;\r\n");
         EXPECT_EQ(bridgeModes().back(), c.mode);
         EXPECT_EQ(manager.calls.at(0), wait(L"begin", L"WAIT_START_SAP_CLEAN"));
-        EXPECT_EQ(manager.calls.at(2), c.sumStep ? wait(L"step 1", L"WAIT_SAP_SUM_OBJECTS")
-                                                 : wait(L"step 2", L"WAIT_EXPORT_TO_SAP"));
+        EXPECT_EQ(manager.calls.at(2),
+                  c.sumStep ? wait(L"step 1", L"WAIT_SAP_SUM_OBJECTS") : wait(L"step 2", L"WAIT_EXPORT_TO_SAP"));
         EXPECT_EQ(manager.calls.back(), wait(L"end", L"WAIT_READY"));
     }
 }

@@ -29,10 +29,10 @@ protected:
     void SetUp() override
     {
         RequisitionTest::SetUp();
-        for (const wchar_t* line : {L"P_loid;LOID", L"SAP_MATNO;MATNR", L"P_name;BEZ", L"SAP_ORDERTEXT;LGTXD",
-                                    L"PLANT_BMK;KENNZ", L"SAP_QUANTITY;MENGE", L"MAT_PRICE;PREIS",
-                                    L"SAP_MATGROUP;MATKL", L"SAP_ORDERCODE;CODE", L"TEXT_SHORT;KTEXT",
-                                    L"SAP_ERRMSG;FEHLER", L"DESCRIPTION;TXZ01"})
+        for (const wchar_t* line :
+             {L"P_loid;LOID", L"SAP_MATNO;MATNR", L"P_name;BEZ", L"SAP_ORDERTEXT;LGTXD", L"PLANT_BMK;KENNZ",
+              L"SAP_QUANTITY;MENGE", L"MAT_PRICE;PREIS", L"SAP_MATGROUP;MATKL", L"SAP_ORDERCODE;CODE",
+              L"TEXT_SHORT;KTEXT", L"SAP_ERRMSG;FEHLER", L"DESCRIPTION;TXZ01"})
             customer.append(new vc_TokenString(vc_String(line)));
     }
     void TearDown() override
@@ -52,8 +52,8 @@ protected:
     std::string request(int runCode, const wchar_t* header, zel_PropertyObject* reference = nullptr)
     {
         const std::string path = sapPath("customer-request.txt");
-        EXPECT_TRUE(customer.writeCustomerRequestFile(runCode, reference, vc_String(path.c_str()), vc_String(header),
-                                                      lines));
+        EXPECT_TRUE(
+            customer.writeCustomerRequestFile(runCode, reference, vc_String(path.c_str()), vc_String(header), lines));
         return readFile(path);
     }
     // The entries of each result line the reader makes of the file.
@@ -61,8 +61,8 @@ protected:
     {
         sap("customer-result.txt", bytes);
         results.empty();
-        EXPECT_TRUE(customer.readCustomerResultFile(4, reference, vc_String(sapPath("customer-result.txt").c_str()),
-                                                    results));
+        EXPECT_TRUE(
+            customer.readCustomerResultFile(4, reference, vc_String(sapPath("customer-result.txt").c_str()), results));
         std::vector<Entries> all;
         for (uint32_t i = 0; i < results.count(); ++i)
             all.push_back(results.entries(i));
@@ -84,15 +84,17 @@ TEST_F(CustomerFiles, CellsFollowTheAccessLettersAndDefaultsOfTheirFields)
     access(L"PREIS", L"RD");
     byDefault(L"MATNR", L"NEW");
     byDefault(L"PREIS", L"9.99");
-    lines.add({{L"Pump  ", L"P_name"}, {L"Feed line", L"DESCRIPTION"}, {L"999999999", L"SAP_MATNO"},
-               {L"12.50", L"MAT_PRICE"}, {L"disk full", L"SAP_ERRMSG"}});
+    lines.add({{L"Pump  ", L"P_name"},
+               {L"Feed line", L"DESCRIPTION"},
+               {L"999999999", L"SAP_MATNO"},
+               {L"12.50", L"MAT_PRICE"},
+               {L"disk full", L"SAP_ERRMSG"}});
     lines.add({{L"two\r\nlines a|b", L"p_NAME"}, {L"M-7", L"SAP_MATNO"}});
     // A field without W goes out empty or with its default; "999999999" is
     // no value; an error text never goes out; a line break is one "|".
-    EXPECT_EQ(request(2, L"BEZ;TXZ01;MATNR;PREIS;FEHLER"),
-              "BEZ;TXZ01;MATNR;PREIS;FEHLER\r\n"
-              "Pump;;NEW;9.99;\r\n"
-              "two|lines a|b;;M-7;9.99;\r\n");
+    EXPECT_EQ(request(2, L"BEZ;TXZ01;MATNR;PREIS;FEHLER"), "BEZ;TXZ01;MATNR;PREIS;FEHLER\r\n"
+                                                           "Pump;;NEW;9.99;\r\n"
+                                                           "two|lines a|b;;M-7;9.99;\r\n");
 }
 
 TEST_F(CustomerFiles, NoRequestLinesGiveTheHeaderAlone)
@@ -140,8 +142,10 @@ TEST_F(CustomerFiles, TheOrderTextColumnIsFoundByFieldOrPropertyTheLastOneHoldin
     customer.append(new vc_TokenString(vc_String(L"SAP_ORDERTEXT;TXT2")));
     customer.append(new vc_TokenString(vc_String(L"DESCRIPTION;lgtxd")));
     lines.add({{L"=A1,=A2", L"ORG_PLANT_BMK"}, {L"Pumps", L"SAP_ORDERTEXT"}, {L"Feed", L"DESCRIPTION"}});
-    EXPECT_EQ(request(2, L"ORGKZ;TXT2;lgtxd"), "ORGKZ;TXT2;lgtxd\r\n*;Pumps;Feed||Kennzeichnung / Marking: =A1, =A2\r\n");
-    EXPECT_EQ(request(2, L"ORGKZ;lgtxd;TXT2"), "ORGKZ;lgtxd;TXT2\r\n*;Feed;Pumps||Kennzeichnung / Marking: =A1, =A2\r\n");
+    EXPECT_EQ(request(2, L"ORGKZ;TXT2;lgtxd"),
+              "ORGKZ;TXT2;lgtxd\r\n*;Pumps;Feed||Kennzeichnung / Marking: =A1, =A2\r\n");
+    EXPECT_EQ(request(2, L"ORGKZ;lgtxd;TXT2"),
+              "ORGKZ;lgtxd;TXT2\r\n*;Feed;Pumps||Kennzeichnung / Marking: =A1, =A2\r\n");
     // Without an order-text column the marking stays as it is.
     EXPECT_EQ(request(2, L"ORGKZ;BEZ"), "ORGKZ;BEZ\r\n=A1,=A2;\r\n");
 }
@@ -157,7 +161,8 @@ TEST_F(CustomerFiles, TheRequesterColumnNamesTheCurrentUserAndHashesGoOutAsDashe
 TEST_F(CustomerFiles, AnOrderTextGoesOutWithEachLineBreakAsOneBar)
 {
     lines.add({{L"Pos 1\r\n3 St\u00fcck\tPIPE-1\tDN50\r\nFeed\r\nKennzeichnung: =A1\r\n\r\n", L"SAP_ORDERTEXT"}});
-    EXPECT_EQ(request(4, L"LGTXD"), "LGTXD\r\nPos 1|3 St\xC3\xBC" "ck\tPIPE-1\tDN50|Feed|Kennzeichnung: =A1||\r\n");
+    EXPECT_EQ(request(4, L"LGTXD"), "LGTXD\r\nPos 1|3 St\xC3\xBC"
+                                    "ck\tPIPE-1\tDN50|Feed|Kennzeichnung: =A1||\r\n");
 }
 
 class CustomerDocumentation : public CustomerFiles {
@@ -170,21 +175,39 @@ protected:
         set(project, "SAP_DOC_ORDERTEXT", L"Drawings\r\nand lists; rev #2");
         ScopedUser* made = new ScopedUser(L"anna", "");
         user.reset(made);
-        lines.add({{L"0.1.5,0.1.6", L"SUMLOIDS"}, {L"2", L"SUM"}, {L"M#100", L"SAP_MATNO"}, {L"Pump", L"P_name"},
-                   {L"Pos 1\r\n2 St\u00fcck\tPump\r\n", L"SAP_ORDERTEXT"}, {L"=A1,=A2", L"PLANT_BMK"},
-                   {L"2", L"SAP_QUANTITY", L"PC"}, {L"12.50", L"MAT_PRICE"}, {L"G1", L"SAP_MATGROUP"},
-                   {L"OC-1", L"SAP_ORDERCODE"}, {L"short", L"TEXT_SHORT"}, {L"old error", L"SAP_ERRMSG"}});
-        lines.add({{L"0.1.7", L"SUMLOIDS"}, {L"1", L"SUM"}, {L"", L"SAP_MATNO"}, {L"Valve", L"P_name"},
-                   {L"=B1", L"PLANT_BMK"}, {L"1", L"SAP_QUANTITY", L"ST"}, {L"3", L"MAT_PRICE"}});
-        lines.add({{L"0.1.8", L"SUMLOIDS"}, {L"4", L"SUM"}, {L"M-3", L"SAP_MATNO"}, {L"Flange", L"P_name"},
-                   {L"Flanges", L"SAP_ORDERTEXT"}, {L"4", L"SAP_QUANTITY", L"PC"}});
+        lines.add({{L"0.1.5,0.1.6", L"SUMLOIDS"},
+                   {L"2", L"SUM"},
+                   {L"M#100", L"SAP_MATNO"},
+                   {L"Pump", L"P_name"},
+                   {L"Pos 1\r\n2 St\u00fcck\tPump\r\n", L"SAP_ORDERTEXT"},
+                   {L"=A1,=A2", L"PLANT_BMK"},
+                   {L"2", L"SAP_QUANTITY", L"PC"},
+                   {L"12.50", L"MAT_PRICE"},
+                   {L"G1", L"SAP_MATGROUP"},
+                   {L"OC-1", L"SAP_ORDERCODE"},
+                   {L"short", L"TEXT_SHORT"},
+                   {L"old error", L"SAP_ERRMSG"}});
+        lines.add({{L"0.1.7", L"SUMLOIDS"},
+                   {L"1", L"SUM"},
+                   {L"", L"SAP_MATNO"},
+                   {L"Valve", L"P_name"},
+                   {L"=B1", L"PLANT_BMK"},
+                   {L"1", L"SAP_QUANTITY", L"ST"},
+                   {L"3", L"MAT_PRICE"}});
+        lines.add({{L"0.1.8", L"SUMLOIDS"},
+                   {L"4", L"SUM"},
+                   {L"M-3", L"SAP_MATNO"},
+                   {L"Flange", L"P_name"},
+                   {L"Flanges", L"SAP_ORDERTEXT"},
+                   {L"4", L"SAP_QUANTITY", L"PC"}});
     }
     void TearDown() override
     {
         user.reset();
         CustomerFiles::TearDown();
     }
-    static constexpr const wchar_t* kHeader = L"SUMLOIDS;SUM;MATNR;BEZ;LGTXD;KENNZ;MENGE;UNIT;AFNAM;PREIS;MATKL;CODE;KTEXT;FEHLER";
+    static constexpr const wchar_t* kHeader =
+        L"SUMLOIDS;SUM;MATNR;BEZ;LGTXD;KENNZ;MENGE;UNIT;AFNAM;PREIS;MATKL;CODE;KTEXT;FEHLER";
     std::unique_ptr<ScopedUser> user;
 };
 
@@ -219,8 +242,8 @@ TEST_F(CustomerFiles, ARequestFileThatCannotBeMadeGivesFalseAndLeavesWhatStandsT
     EXPECT_FALSE(customer.writeCustomerRequestFile(2, nullptr, vc_String(sapPath("no/such/request.txt").c_str()),
                                                    vc_String(L"BEZ"), lines));
     std::filesystem::create_directories(sapPath("taken"));
-    EXPECT_FALSE(customer.writeCustomerRequestFile(2, nullptr, vc_String(sapPath("taken").c_str()), vc_String(L"BEZ"),
-                                                   lines));
+    EXPECT_FALSE(
+        customer.writeCustomerRequestFile(2, nullptr, vc_String(sapPath("taken").c_str()), vc_String(L"BEZ"), lines));
     EXPECT_TRUE(std::filesystem::is_directory(sapPath("taken")));
 }
 
@@ -239,7 +262,9 @@ TEST_F(CustomerFiles, ResultRowsBecomeLinesOfTheReadableColumns)
                      "0.1.8;;;;;\r\n"),
               (std::vector<Entries>{
                   // "¦" is a ";" of the value, which stays the value of P_name.
-                  {{L"0.1.5,0.1.6", L"SUMLOIDS"}, {L"two\nlines ; here", L"P_name"}, {L"2", L"SAP_QUANTITY", L"PC"},
+                  {{L"0.1.5,0.1.6", L"SUMLOIDS"},
+                   {L"two\nlines ; here", L"P_name"},
+                   {L"2", L"SAP_QUANTITY", L"PC"},
                    {L"done", L"MESSAGE_TEXT"}},
                   {},
                   {{L"0.1.7", L"SUMLOIDS"}, {L"short", L"P_name"}},

@@ -169,9 +169,12 @@ TEST_F(CustomerFlows, TheSummedRequisitionSendsFunctionsWithTheirOrderTextsAndHa
     // S1 is below the function: it goes through it, not by itself.
     EXPECT_TRUE(customer.createRequisition(vc_String(L"SAP_BANF_ANL_NCS"), objects({P1, P2, F, S[0], E}), false));
 
-    EXPECT_EQ(text(F, "ORDER_TEXT2"), "Pos 1\r\n2 St\xc3\xbc" "ck\tDN50\r\nFlanged pipe\r\nKennzeichnung: =A1,=A2\r\n\r\n"
-                                      "Pos 2\r\n1 St\xc3\xbc" "ck\t\r\n---\r\n"
-                                      "Pos 3\r\n1 St\xc3\xbc" "ck\t\r\n")
+    EXPECT_EQ(text(F, "ORDER_TEXT2"), "Pos 1\r\n2 St\xc3\xbc"
+                                      "ck\tDN50\r\nFlanged pipe\r\nKennzeichnung: =A1,=A2\r\n\r\n"
+                                      "Pos 2\r\n1 St\xc3\xbc"
+                                      "ck\t\r\n---\r\n"
+                                      "Pos 3\r\n1 St\xc3\xbc"
+                                      "ck\t\r\n")
         << "two equal pipes, one without texts, the position object without a type";
     EXPECT_EQ(sapFile("ncs-request.txt"), goldenFile("customer_flow_summed_request.txt"));
     EXPECT_EQ(calls("ncs").find("PASS="), std::string::npos);

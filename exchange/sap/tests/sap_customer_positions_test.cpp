@@ -141,7 +141,8 @@ TEST_F(CustomerPositions, MarkingsOfObjectsFlaggedZeroAreDropped)
 
 TEST_F(CustomerPositions, AMarkingOfAnObjectThatCannotBeFoundIsDroppedAndALineWithoutMarkingsStaysAsItIs)
 {
-    zel_TableLine* line = lines.add({{L"SUMLOIDS", vc_String(loid(P1).c_str()).wstr() + L",9.9.9999"}, {L"PLANT_BMK", L"A,B"}});
+    zel_TableLine* line =
+        lines.add({{L"SUMLOIDS", vc_String(loid(P1).c_str()).wstr() + L",9.9.9999"}, {L"PLANT_BMK", L"A,B"}});
     zel_TableLine* bare = sumLine({P1, P2});
     lines.append(nullptr);
     customer.applyMarkingFlags(lines);
@@ -163,9 +164,9 @@ TEST_F(CustomerPositions, APositionTakesTheLargestDocumentNumbersAndIsLinkedUnde
     customer.defaultTable.append(new vc_TokenString(vc_String(L"MATKL;PG01")));
     customer.append(new vc_TokenString(vc_String(L"PRODUCT_GROUP;MATKL")));
     zel_TableLine* line = sumLine({P1, P2}, L"=A1,=A2");
-    for (auto [name, value] : {std::pair{"DESCRIPTION", L"Pipes"}, std::pair{"SAP_MATNO", L"M-line"},
-                               std::pair{"MAT_PRICE", L"12.50"}, std::pair{"SAP_QUANTITY", L"2"},
-                               std::pair{"SAP_POSTYPE", L"L"}, std::pair{"P_name", L"PIPE"}})
+    for (auto [name, value] :
+         {std::pair{"DESCRIPTION", L"Pipes"}, std::pair{"SAP_MATNO", L"M-line"}, std::pair{"MAT_PRICE", L"12.50"},
+          std::pair{"SAP_QUANTITY", L"2"}, std::pair{"SAP_POSTYPE", L"L"}, std::pair{"P_name", L"PIPE"}})
         set(line, name, value);
 
     customer.addDocumentPositions(lines, properties);
@@ -181,12 +182,21 @@ TEST_F(CustomerPositions, APositionTakesTheLargestDocumentNumbersAndIsLinkedUnde
         const char* name;
         const wchar_t* value;
     } expected[] = {
-        {"SAP_DOCMAIN_EL_NUM", L"2"}, {"SAP_DOCSEC_EL_NUM", L"3"}, {"SAP_DOCMAIN_P_NUM", L"0"},
-        {"SAP_DOCSEC_P_NUM", L"0"},   {"ORDER_NO", L"4711"},       {"KQD_PRODGRP_KIT", L"KIT-7"},
-        {"KQD_PRODGRP_BUC", L"PG01"}, {"SAP_MATNO", L"M-100-D"},   {"MAT_PRICE", L"0.01"},
-        {"SAP_QUANTITY", L"1"},       {"SAP_POSTYPE", L"N"},       {"DESCRIPTION", L"Pipes"},
+        {"SAP_DOCMAIN_EL_NUM", L"2"},
+        {"SAP_DOCSEC_EL_NUM", L"3"},
+        {"SAP_DOCMAIN_P_NUM", L"0"},
+        {"SAP_DOCSEC_P_NUM", L"0"},
+        {"ORDER_NO", L"4711"},
+        {"KQD_PRODGRP_KIT", L"KIT-7"},
+        {"KQD_PRODGRP_BUC", L"PG01"},
+        {"SAP_MATNO", L"M-100-D"},
+        {"MAT_PRICE", L"0.01"},
+        {"SAP_QUANTITY", L"1"},
+        {"SAP_POSTYPE", L"N"},
+        {"DESCRIPTION", L"Pipes"},
         // Names the position never takes from its line.
-        {"PLANT_BMK", L""},           {"P_name", L""},
+        {"PLANT_BMK", L""},
+        {"P_name", L""},
     };
     for (const auto& e : expected)
         EXPECT_EQ(valueOf(position, e.name), e.value) << e.name;

@@ -10,8 +10,8 @@
 
 #include "PClass.h"
 #include "ow_GlobalContext.h"
-#include "zel_ObjectManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -34,8 +34,8 @@ protected:
     {
         RequisitionTest::SetUp();
         for (const char* type : {"ZEL-PIPE", "QBR-DELO", "ZEL-SAPD", "VCS-FUNT"})
-            for (const char* name : {"SAP_RESNO", "SAP_RESPOS", "PLANT_BMK", "ORG_PLANT_BMK", "SAP_CONFIRMED",
-                                     "SAP_ERRMSG", "SAP_STATUS"})
+            for (const char* name :
+                 {"SAP_RESNO", "SAP_RESPOS", "PLANT_BMK", "ORG_PLANT_BMK", "SAP_CONFIRMED", "SAP_ERRMSG", "SAP_STATUS"})
                 if (std::string(type) != "ZEL-PIPE" ||
                     (std::string(name).find("SAP_RES") != 0 && std::string(name) != "PLANT_BMK"))
                     define(name, type, 0);
@@ -52,16 +52,21 @@ protected:
             parameters(run, "RSNUM;RSPOS;KENNZ;ORGKENNZ");
         // The bridge answers each request row with its LOIDs, the message
         // type of answers/<run>.types (one line per row) and no error.
-        const std::string script = "#!/bin/sh\n"
-                                   "ini=\"\"\n"
-                                   "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
-                                   "name=$(basename \"$ini\" .ini)\n"
-                                   "'" FAKE_PROGRAM "' bridge-to \"" + dir.file("calls") + "/$name.txt\" \"$@\"\n"
-                                   "types=\"" + dir.file("answers") + "/$name.types\"\n"
-                                   "[ -f \"$types\" ] || exit 0\n"
-                                   "awk -F';' -v types=\"$types\" 'NR==1{print \"SUMLOIDS;MESSAGE_TYPE;ERRTXT\\r\"; next}"
-                                   "{getline t < types; e=(t==\"E\")?\"failed\":\"\"; print $1\";\"t\";\"e\"\\r\"}' \"" +
-                                   dir.file("sap") + "/$name-request.txt\" > \"" + dir.file("sap") + "/$name-result.txt\"\n";
+        const std::string script =
+            "#!/bin/sh\n"
+            "ini=\"\"\n"
+            "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
+            "name=$(basename \"$ini\" .ini)\n"
+            "'" FAKE_PROGRAM "' bridge-to \"" +
+            dir.file("calls") +
+            "/$name.txt\" \"$@\"\n"
+            "types=\"" +
+            dir.file("answers") +
+            "/$name.types\"\n"
+            "[ -f \"$types\" ] || exit 0\n"
+            "awk -F';' -v types=\"$types\" 'NR==1{print \"SUMLOIDS;MESSAGE_TYPE;ERRTXT\\r\"; next}"
+            "{getline t < types; e=(t==\"E\")?\"failed\":\"\"; print $1\";\"t\";\"e\"\\r\"}' \"" +
+            dir.file("sap") + "/$name-request.txt\" > \"" + dir.file("sap") + "/$name-result.txt\"\n";
         writeFile(bridge(), script);
         std::filesystem::permissions(bridge(), std::filesystem::perms::owner_all);
         ErpInterface::forgetCustomCommands();
@@ -74,7 +79,8 @@ protected:
     }
     std::string extraIni() const override
     {
-        return RequisitionTest::extraIni() + "MENU_SAP_CMD_KQD_REVI=revi.cmd\nSAP_KQD_REVI=revi.ini\nSAP_KQD_CONF=conf.ini\n";
+        return RequisitionTest::extraIni() +
+               "MENU_SAP_CMD_KQD_REVI=revi.cmd\nSAP_KQD_REVI=revi.ini\nSAP_KQD_CONF=conf.ini\n";
     }
     // The run mode of the revision command, whose rollback list is given.
     int32_t revisionMode(const std::string& rollback)
@@ -120,8 +126,8 @@ protected:
 TEST_F(Revision, ObjectsBecomeRevisionObjectsWithOriginalValuesAreRolledBackAndLoseTheirPositions)
 {
     requisition(P1, L"100", L"10", L"=A1");
-    zel_WorldObject* alone = make("ZEL-SAPD", L"DOC-1");    // only under P1: replaced
-    zel_WorldObject* shared = make("ZEL-SAPD", L"DOC-2");   // also under P2: stays
+    zel_WorldObject* alone = make("ZEL-SAPD", L"DOC-1");   // only under P1: replaced
+    zel_WorldObject* shared = make("ZEL-SAPD", L"DOC-2");  // also under P2: stays
     requisition(alone, L"100", L"11", L"=D1");
     link(P1, alone);
     link(P1, shared);

@@ -73,8 +73,7 @@ protected:
         return made;
     }
     // Each mark of the text replaced by the LOID of its object.
-    std::string loids(std::string text,
-                      std::initializer_list<std::pair<const char*, zel_PropertyObject*>> marks) const
+    std::string loids(std::string text, std::initializer_list<std::pair<const char*, zel_PropertyObject*>> marks) const
     {
         for (const auto& [mark, object] : marks)
             for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
@@ -125,9 +124,8 @@ TEST_F(Shipping, TheCreationSendsTheUnshippedContentsOfPackingUnitsAndMarksWhatS
     zel_WorldObject* u2 = unit(L"U2", {shipped, withIt});
     zel_WorldObject* u4 = unit(L"U4", {inner});
     zel_WorldObject* u3 = unit(L"U3", {motor, u4});
-    answer("ship", loids("SUMLOIDS;FEHLER\r\n<A>,<B>,<C>;\r\n<G>;no stock\r\n<H>;\r\n", {{"<A>", a}, {"<B>", b},
-                                                                                          {"<C>", c}, {"<G>", motor},
-                                                                                          {"<H>", inner}}));
+    answer("ship", loids("SUMLOIDS;FEHLER\r\n<A>,<B>,<C>;\r\n<G>;no stock\r\n<H>;\r\n",
+                         {{"<A>", a}, {"<B>", b}, {"<C>", c}, {"<G>", motor}, {"<H>", inner}}));
     vc_Collection<zel_PropertyObject>& selection = objects({P1, u1, u2, u3});
 
     EXPECT_TRUE(customer.createShippingNotes(vc_String(L"SAP_KQD_SHIP"), selection));
@@ -246,8 +244,7 @@ TEST_F(Shipping, TheUpdateOfTheProjectSendsEveryPackingUnitWithItsContents)
     zel_WorldObject* u1 = unit(L"U1", {a, u2});
     set(u1, "SAP_MATNO", L"P1");
     set(u2, "SAP_MATNO", L"P2");
-    answer("shup", loids("SUMLOIDS;STATUS\r\n<A>;on its way\r\n<U1>;packed\r\n",
-                         {{"<A>", a}, {"<U1>", u1}}));
+    answer("shup", loids("SUMLOIDS;STATUS\r\n<A>;on its way\r\n<U1>;packed\r\n", {{"<A>", a}, {"<U1>", u1}}));
     zel_UpdateManager::instance()->setMode(2);
 
     vc_Collection<zel_PropertyObject>& selection = objects({project});
@@ -320,9 +317,10 @@ protected:
         Shipping::SetUp();
         for (const char* file : {"kqd_banf_crea.ini", "KQD_SHIP_CREA.INI", "kqd_best_updt.ini", "general.ini"}) {
             const std::string run = std::filesystem::path(file).stem().string();
-            sap(file, "INTERFACETYPE=KQD-SAP\r\nFIELDS=LOID;MATNR\r\nCAEFILE=" + run + "-request.txt\r\nSAPFILE=" +
-                          run + "-result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\n"
-                                "DEFAULTFILE=default.txt\r\n");
+            sap(file, "INTERFACETYPE=KQD-SAP\r\nFIELDS=LOID;MATNR\r\nCAEFILE=" + run +
+                          "-request.txt\r\nSAPFILE=" + run +
+                          "-result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\n"
+                          "DEFAULTFILE=default.txt\r\n");
         }
         ErpInterface::forgetCustomCommands();
     }

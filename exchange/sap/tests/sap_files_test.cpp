@@ -21,22 +21,32 @@ protected:
     {
         SapTest::SetUp();
         sap.readAssignTable(text(writeSap("assign.tab", "MATERIAL;MATNR\r\nDESCRIPTION;DESC\r\nQUANTITY;QTY\r\n"
-                                                          "UNIT;MEINS\r\nREMARK;NOTE\r\nLENGTH;LAENGE\r\n"
-                                                          "UNIT;LEINH\r\nPLANT;WERKS\r\nPLANT_BMK;BMK\r\n"
-                                                          "SAP_ORDERTEXT;LTEXT\r\n")));
+                                                        "UNIT;MEINS\r\nREMARK;NOTE\r\nLENGTH;LAENGE\r\n"
+                                                        "UNIT;LEINH\r\nPLANT;WERKS\r\nPLANT_BMK;BMK\r\n"
+                                                        "SAP_ORDERTEXT;LTEXT\r\n")));
         // MEINS: the unit comes from the defaults only; NOTE is read-only.
         sap.readConfigTable(text(writeSap("config.tab", "QTY;RW\r\nMEINS;RD\r\nNOTE;R\r\nWERKS;RD\r\n")));
         sap.readDefaultTable(text(writeSap("default.tab", "DESC;n/a\r\nQTY;1\r\nMEINS;ST\r\nWERKS;1000\r\n"
-                                                            "NOTE;never\r\n")));
-        items.add({{L"4711", L"MATERIAL"}, {L"5", L"QUANTITY", L"pcs"}, {L"secret", L"REMARK"},
-                   {L"1500", L"LENGTH", L"mm"}, {L"red", L"COLOR"}, {L"=A1,=A2", L"PLANT_BMK"},
+                                                          "NOTE;never\r\n")));
+        items.add({{L"4711", L"MATERIAL"},
+                   {L"5", L"QUANTITY", L"pcs"},
+                   {L"secret", L"REMARK"},
+                   {L"1500", L"LENGTH", L"mm"},
+                   {L"red", L"COLOR"},
+                   {L"=A1,=A2", L"PLANT_BMK"},
                    {L"Pump", L"SAP_ORDERTEXT"}});
         // A value that holds a ";" is written with "¦" in its place.
         items.at(0)->append(new ErpPair(vc_String(L"two\nlines\r\nand a; b "), vc_String(L"DESCRIPTION")));
-        items.add({{L"", L"MATERIAL"}, {L" 999999999 ", L"DESCRIPTION"}, {L"999999999", L"QUANTITY"},
-                   {L"2", L"LENGTH", L" 999999999 "}, {L"=B1", L"PLANT_BMK"}});
-        items.add({{L"4712", L"MATERIAL"}, {L"first", L"DESCRIPTION"}, {L"second", L"DESCRIPTION"},
-                   {L"a|b\u00a6c", L"COLOR"}, {L"2000", L"PLANT"}});
+        items.add({{L"", L"MATERIAL"},
+                   {L" 999999999 ", L"DESCRIPTION"},
+                   {L"999999999", L"QUANTITY"},
+                   {L"2", L"LENGTH", L" 999999999 "},
+                   {L"=B1", L"PLANT_BMK"}});
+        items.add({{L"4712", L"MATERIAL"},
+                   {L"first", L"DESCRIPTION"},
+                   {L"second", L"DESCRIPTION"},
+                   {L"a|b\u00a6c", L"COLOR"},
+                   {L"2000", L"PLANT"}});
         items.add({});
     }
     std::string request(int kind)
@@ -98,8 +108,8 @@ protected:
 
 TEST_F(SapResult, DataLinesBecomeItemsWithUnitsUnescapedValuesAndReadableColumnsOnly)
 {
-    assign({L"MATERIAL;MATNR", L"DESCRIPTION;DESC", L"QUANTITY;QTY", L"UNIT;MEINS", L"REMARK;NOTE",
-            L"LENGTH;LAENGE", L"UNIT;LEINH", L"WEIGHT;GEW", L"UNIT;GEWEI"},
+    assign({L"MATERIAL;MATNR", L"DESCRIPTION;DESC", L"QUANTITY;QTY", L"UNIT;MEINS", L"REMARK;NOTE", L"LENGTH;LAENGE",
+            L"UNIT;LEINH", L"WEIGHT;GEW", L"UNIT;GEWEI"},
            {L"NOTE;W", L"LEINH;WD", L"GEW;w", L"MEINS;xRx"});
     read("MATNR;DESC;QTY;MEINS;NOTE;LAENGE;LEINH;GEW;GEWEI\r\n"
          "4711;two|lines \xC2\xA6 here;5;ST;n;1500;mm;7;kg\r\n"
@@ -109,11 +119,18 @@ TEST_F(SapResult, DataLinesBecomeItemsWithUnitsUnescapedValuesAndReadableColumns
          "4713;short\r\n",
          nullptr);
     ASSERT_EQ(items.count(), 4u);
-    EXPECT_EQ(items.entries(0), (Entries{{L"4711", L"MATERIAL"}, {L"two\r\nlines ; here", L"DESCRIPTION"},
-                                         {L"5", L"QUANTITY", L"ST"}, {L"1500", L"LENGTH"}, {L"", L"", L"kg"}}));
+    EXPECT_EQ(items.entries(0), (Entries{{L"4711", L"MATERIAL"},
+                                         {L"two\r\nlines ; here", L"DESCRIPTION"},
+                                         {L"5", L"QUANTITY", L"ST"},
+                                         {L"1500", L"LENGTH"},
+                                         {L"", L"", L"kg"}}));
     EXPECT_EQ(items.entries(1), Entries{}) << "a blank line is an item without entries";
-    EXPECT_EQ(items.entries(2), (Entries{{L"4712", L"MATERIAL"}, {L"", L"DESCRIPTION"}, {L"", L"QUANTITY"},
-                                         {L"", L"LENGTH"}, {L"", L""}, {L"extra", L""}}));
+    EXPECT_EQ(items.entries(2), (Entries{{L"4712", L"MATERIAL"},
+                                         {L"", L"DESCRIPTION"},
+                                         {L"", L"QUANTITY"},
+                                         {L"", L"LENGTH"},
+                                         {L"", L""},
+                                         {L"extra", L""}}));
     EXPECT_EQ(items.entries(3), (Entries{{L"4713", L"MATERIAL"}, {L"short", L"DESCRIPTION"}}));
 }
 

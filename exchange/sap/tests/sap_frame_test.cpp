@@ -36,20 +36,19 @@ protected:
     void SetUp() override
     {
         SapTest::SetUp();
-        dbtest::writeBytes(bridgeScript(), "#!/bin/sh\nexec '" + std::string(FAKE_PROGRAM) + "' bridge-to '" +
-                                               record() + "' \"$@\"\n");
+        dbtest::writeBytes(bridgeScript(),
+                           "#!/bin/sh\nexec '" + std::string(FAKE_PROGRAM) + "' bridge-to '" + record() + "' \"$@\"\n");
         ::chmod(bridgeScript().c_str(), 0755);
         // Login "@@" turns the stored "3%3!-" into "sesam".
         sapIni("SAP_LOGIN=@@\nSAP_PWD=3%3!-\n");
-        dbtest::writeBytes(dir.file("wait.lng"),
-                           "WAIT_FOR_ERP=WAIT_SHORT_TEXT\n"
-                           "WAIT_SHORT_TEXT=The bridge is working\n"
-                           "WAIT_READY=Ready\n"
-                           "INFO_ERROR_ON_PROGRAM=The bridge could not be started\n"
-                           "KEY_39=TEXT_OF_THIRTY_NINE_CHARACTERS_89012345\n"
-                           "TEXT_OF_THIRTY_NINE_CHARACTERS_89012345=looked up again\n"
-                           "KEY_40=TEXT_OF_FORTY_CHARACTERS_789012345678901\n"
-                           "TEXT_OF_FORTY_CHARACTERS_789012345678901=never shown\n");
+        dbtest::writeBytes(dir.file("wait.lng"), "WAIT_FOR_ERP=WAIT_SHORT_TEXT\n"
+                                                 "WAIT_SHORT_TEXT=The bridge is working\n"
+                                                 "WAIT_READY=Ready\n"
+                                                 "INFO_ERROR_ON_PROGRAM=The bridge could not be started\n"
+                                                 "KEY_39=TEXT_OF_THIRTY_NINE_CHARACTERS_89012345\n"
+                                                 "TEXT_OF_THIRTY_NINE_CHARACTERS_89012345=looked up again\n"
+                                                 "KEY_40=TEXT_OF_FORTY_CHARACTERS_789012345678901\n"
+                                                 "TEXT_OF_FORTY_CHARACTERS_789012345678901=never shown\n");
         ASSERT_TRUE(zel_LangInterface::loadFile(text(dir.file("wait.lng"))));
         ow_GlobalContext::instance().setErrorManager(&recorded);
     }
@@ -95,8 +94,8 @@ TEST_F(SapFrame, ABridgeThatCannotStartClosesTheWaitAndIsReported)
     bridgeProgram = missing;
     rewriteIni("[SAP-INITIALISIERUNG]\nSAP_LOGIN=@@\n");
     EXPECT_FALSE(sap.runBridge(vc_String(L"p.ini"), vc_String(L"MAT")));
-    EXPECT_EQ(recorded.calls, (Calls{L"step 3 The bridge is working", L"end Ready",
-                                     L"message The bridge could not be started"}));
+    EXPECT_EQ(recorded.calls,
+              (Calls{L"step 3 The bridge is working", L"end Ready", L"message The bridge could not be started"}));
 
     recorded.calls.clear();
     EXPECT_FALSE(sap.runBridge(vc_String(L"p.ini"), vc_String(L"MAT"), false));

@@ -60,12 +60,21 @@ std::vector<Texts> wordsOf(const vc_Collection<vc_Collection<vc_TokenString>>& i
 class RecordingSelector : public CatalogSelectorLibrary {
 public:
     int getCvcTimeStamps(const wchar_t*, const vc_Collection<vc_String>&, const vc_Collection<vc_String>&,
-                         const CatalogSelectorUser&, vc_Collection<vc_String>&) override { return 1; }
+                         const CatalogSelectorUser&, vc_Collection<vc_String>&) override
+    {
+        return 1;
+    }
     int updateCatalogObjects(const wchar_t*, const vc_Collection<vc_String>&, const vc_Collection<vc_String>&,
                              const vc_Collection<vc_Collection<vc_TokenString>>&, const CatalogSelectorUser&,
-                             vc_Collection<vc_TokenString>&) override { return 1; }
+                             vc_Collection<vc_TokenString>&) override
+    {
+        return 1;
+    }
     int updateMovexItemId(const wchar_t*, const vc_Collection<vc_String>&, const vc_Collection<vc_String>&,
-                          const CatalogSelectorUser&, const vc_Collection<vc_String>&) override { return 0; }
+                          const CatalogSelectorUser&, const vc_Collection<vc_String>&) override
+    {
+        return 0;
+    }
     int quickMultiSelect(const wchar_t* filter1, const wchar_t* filter2, const vc_Collection<vc_TokenString>&,
                          vc_Collection<vc_Collection<vc_TokenString>>& items, const CatalogSelectorUser&,
                          const wchar_t* language, const vc_TokenString* fields) override
@@ -124,7 +133,8 @@ protected:
         writeFile(sapFile("assign.txt"), "ITEMKEY;KEY\nSAP_MATNO;MATNR\nDESCRIPTION;TEXT\n");
         parameters("SAPINI_SAPCAE", "KEY;MATNR;TEXT");
         parameters("SAPINI_CAESAP", "KEY;MATNR;TEXT");
-        selector.chosen = {{L"K1;ITEMKEY", L"M-1;SAP_MATNO", L"Valve;DESCRIPTION"}, {L"K2;ITEMKEY", L"Flange;DESCRIPTION"}};
+        selector.chosen = {{L"K1;ITEMKEY", L"M-1;SAP_MATNO", L"Valve;DESCRIPTION"},
+                           {L"K2;ITEMKEY", L"Flange;DESCRIPTION"}};
         chooser.chosen = selector.chosen;
     }
     void TearDown() override
@@ -155,7 +165,8 @@ TEST_F(SapMaterials, ImportAndExportAskTheSelectorSendTheChosenItemsAndUpdateThe
         EXPECT_EQ(request(), c.request);
         EXPECT_EQ(bridgeModes().back(), c.mode);
         EXPECT_EQ(selector.updated, L"*|0|ITEMKEY");
-        EXPECT_EQ(selector.given, (std::vector<Texts>{{L"K1;ITEMKEY", L"M-1;SAP_MATNO"}, {L"K2;ITEMKEY", L"M-2;SAP_MATNO"}}));
+        EXPECT_EQ(selector.given,
+                  (std::vector<Texts>{{L"K1;ITEMKEY", L"M-1;SAP_MATNO"}, {L"K2;ITEMKEY", L"M-2;SAP_MATNO"}}));
         EXPECT_TRUE(manager.calls.empty()) << "the catalogue runs show no wait display";
     }
 }
@@ -261,9 +272,9 @@ protected:
         {
             SqliteCatalog catalog(file, SqliteCatalog::Mode::Create);
             ASSERT_TRUE(catalog.isOpen()) << catalog.openError();
-            ASSERT_NE(catalog.addEntry(L"C1", L"ZEL-VALV",
-                                       {{L"ITEMKEY", L"K1"}, {L"SAP_MATNO", L"M-1"}, {L"DESCRIPTION", L"Valve"},
-                                        {L"DN", L"DN50"}}),
+            ASSERT_NE(catalog.addEntry(
+                          L"C1", L"ZEL-VALV",
+                          {{L"ITEMKEY", L"K1"}, {L"SAP_MATNO", L"M-1"}, {L"DESCRIPTION", L"Valve"}, {L"DN", L"DN50"}}),
                       0);
             ASSERT_NE(catalog.addEntry(L"C1", L"ZEL-FLAN", {{L"ITEMKEY", L"K2"}, {L"DESCRIPTION", L"Flange"}}), 0);
             ASSERT_NE(catalog.addEntry(L"C2", L"ZEL-PUMP", {{L"DESCRIPTION", L"Pump; 50 m3/h"}, {L"ITEMKEY", L"K3"}}),
@@ -312,11 +323,23 @@ TEST_F(SapMaterialsFromTheCatalogue, ThePickedArticlesGoToSapAndItsAnswerIntoThe
         const wchar_t* value;
     } cases[] = {
         // Every picked article is sent, whole values (a ";" among them) in their columns.
-        {false, {L"K3", L"K2", L"K1"}, "KEY;MATNR;TEXT\r\nK3;;Pump\xc2\xa6 50 m3/h\r\nK2;;Flange\r\nK1;M-1;Valve\r\n",
-         "MAT", "KEY;MATNR\nK2;M-2\n", L"K2", L"SAP_MATNO", L"M-2"},
+        {false,
+         {L"K3", L"K2", L"K1"},
+         "KEY;MATNR;TEXT\r\nK3;;Pump\xc2\xa6 50 m3/h\r\nK2;;Flange\r\nK1;M-1;Valve\r\n",
+         "MAT",
+         "KEY;MATNR\nK2;M-2\n",
+         L"K2",
+         L"SAP_MATNO",
+         L"M-2"},
         // The import asks for the articles that carry a material number.
-        {true, {L"K1", L"K3"}, "KEY;MATNR;TEXT\r\nK1;M-1;Valve\r\n", "ABG", "KEY;TEXT\nK1;Gate valve\n", L"K1",
-         L"DESCRIPTION", L"Gate valve"},
+        {true,
+         {L"K1", L"K3"},
+         "KEY;MATNR;TEXT\r\nK1;M-1;Valve\r\n",
+         "ABG",
+         "KEY;TEXT\nK1;Gate valve\n",
+         L"K1",
+         L"DESCRIPTION",
+         L"Gate valve"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -375,7 +398,8 @@ TEST_F(SapMaterialsFromTheCatalogue, TheLibraryHandsOutThePickedArticlesValues)
          {{L"K2", L"ITEMKEY", L"Flange", L"DESCRIPTION"},
           {L"K1", L"ITEMKEY", L"M-1", L"SAP_MATNO", L"Valve", L"DESCRIPTION", L"DN50", L"DN"}}},
         {&fields,
-         {{L"Flange", L"DESCRIPTION", L"K2", L"ITEMKEY"}, {L"Valve", L"DESCRIPTION", L"M-1", L"SAP_MATNO", L"K1", L"ITEMKEY"}}},
+         {{L"Flange", L"DESCRIPTION", L"K2", L"ITEMKEY"},
+          {L"Valve", L"DESCRIPTION", L"M-1", L"SAP_MATNO", L"K1", L"ITEMKEY"}}},
     };
     for (const auto& c : cases) {
         vc_Collection<vc_Collection<vc_TokenString>> items;

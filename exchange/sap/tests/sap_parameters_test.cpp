@@ -11,7 +11,6 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 
-
 namespace sap_parameters_test {
 
 using saptest::text;
@@ -49,7 +48,7 @@ TEST_F(SapParameters, EachRunModeReadsTheFileItsSettingNames)
     const struct {
         int mode;
         const char* setting;
-    } modes[] = {{0, "SAPINI_CAESAP"},      {1, "SAPINI_SAPCAE"}, {2, "SAPINI_RESERVE"}, {4, "SAPINI_RESERVE_CS"},
+    } modes[] = {{0, "SAPINI_CAESAP"},      {1, "SAPINI_SAPCAE"},  {2, "SAPINI_RESERVE"}, {4, "SAPINI_RESERVE_CS"},
                  {8, "SAPINI_RESERVE_NCS"}, {16, "SAPINI_EXPORT"}, {32, "SAPINI_CHANGE"}, {64, "SAPINI_CLEAN"}};
     std::string settings;
     for (const auto& m : modes) {
@@ -142,7 +141,7 @@ TEST_F(SapParameters, MissingKeysLeaveTheOutputsAndAMissingFileFailsWithAnEmptyP
 {
     writeSap("empty.ini", "NOTHING=here\r\n");
     sapIni("SAPINI_CLEAN=empty.ini\nSAPINI_CHANGE=missing.ini\n");
-    Outputs out{vc_String(), vc_String(L"f"), vc_String(L"q"), vc_String(L"r"),
+    Outputs out{vc_String(),     vc_String(L"f"), vc_String(L"q"), vc_String(L"r"),
                 vc_String(L"a"), vc_String(L"d"), vc_String(L"c")};
     ASSERT_TRUE(read(64, out));
     EXPECT_EQ(out.path.wstr(), wide(sapFile("empty.ini")));

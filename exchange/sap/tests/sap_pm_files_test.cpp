@@ -79,14 +79,17 @@ TEST_F(PmFiles, TheResultFileGivesOneLinePerLoidWithTheReadableFieldsAndCharacte
     ASSERT_TRUE(pm.readPmResultFile(MaintenanceErpInterface::kNewModify, nullptr,
                                     vc_String(sapPath("answer.txt").c_str()), lines));
     ASSERT_EQ(lines.count(), 2u);
-    EXPECT_EQ(lines.entries(0), (Entries{{L"L1", L"P_loid"}, {L"1000", L"SAP_EQUIPMENT"}, {L"", L"SAP_ERRMSG"},
-                                         {L"red\ndark", L"COLOR"}, {L"12.5", L"POWER", L"kW"}, {L"0", L"SAP_UPDATE"}}));
-    EXPECT_EQ(lines.entries(1),
-              (Entries{{L"L2", L"P_loid"}, {L"1001", L"SAP_EQUIPMENT"}, {L"locked", L"SAP_ERRMSG"}}));
+    EXPECT_EQ(lines.entries(0), (Entries{{L"L1", L"P_loid"},
+                                         {L"1000", L"SAP_EQUIPMENT"},
+                                         {L"", L"SAP_ERRMSG"},
+                                         {L"red\ndark", L"COLOR"},
+                                         {L"12.5", L"POWER", L"kW"},
+                                         {L"0", L"SAP_UPDATE"}}));
+    EXPECT_EQ(lines.entries(1), (Entries{{L"L2", L"P_loid"}, {L"1001", L"SAP_EQUIPMENT"}, {L"locked", L"SAP_ERRMSG"}}));
 
     requisitiontest::Lines deletion;
-    ASSERT_TRUE(pm.readPmResultFile(MaintenanceErpInterface::kDelete, nullptr,
-                                    vc_String(sapPath("answer.txt").c_str()), deletion));
+    ASSERT_TRUE(pm.readPmResultFile(MaintenanceErpInterface::kDelete, nullptr, vc_String(sapPath("answer.txt").c_str()),
+                                    deletion));
     EXPECT_EQ(deletion.entries(0).back(), (erppairs::Words{L"12.5", L"POWER", L"kW"}));
     EXPECT_FALSE(pm.readPmResultFile(MaintenanceErpInterface::kDelete, nullptr,
                                      vc_String(sapPath("nosuch.txt").c_str()), deletion));
@@ -104,7 +107,8 @@ TEST_F(PmFiles, TheBatchResultTableHasTheFieldListAsColumns)
     lines.add({{L"L3", L"P_loid"}, {L"a;b", L"SAP_EQUIPMENT"}, {L";", L"SAP_ERRMSG"}});
     pm.writePmResultTable(vc_String(sapPath("table.txt").c_str()), lines);
     EXPECT_EQ(sapFile("table.txt"), "P_loid;SAP_EQUIPMENT;SAP_ERRMSG\r\nL1;1000;\r\nL2;;locked\r\n"
-                                    "L3;a\xC2\xA6" "b;\xC2\xA6\r\n");
+                                    "L3;a\xC2\xA6"
+                                    "b;\xC2\xA6\r\n");
 }
 
 }  // namespace sap_pm_files_test

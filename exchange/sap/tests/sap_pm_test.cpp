@@ -77,8 +77,8 @@ protected:
     }
     std::string pass(const char* mode, const std::string& run, const char* user) const
     {
-        return std::string("[MODUS=") + mode + "]\r\n[INIFILE=" + sapPath(run + ".ini") + "]\r\n[DEFPATH=" +
-               dir.file("sap") + "]\r\n[USER=" + user + "]\r\n";
+        return std::string("[MODUS=") + mode + "]\r\n[INIFILE=" + sapPath(run + ".ini") +
+               "]\r\n[DEFPATH=" + dir.file("sap") + "]\r\n[USER=" + user + "]\r\n";
     }
     std::string valueText(zel_PropertyObject* object, const char* name) const
     {
@@ -101,9 +101,9 @@ TEST_F(PmRuns, NewModifySendsReleasedObjectsAndTakesOverTheAnswerBetweenTwoPasse
     set(P1, "TAG", L"T-1");
     set(P1, "COLOR", L"red;dark");
     release(P2);
-    set(P2, "TAG", L"T-2");   // no COLOR: its default goes
+    set(P2, "TAG", L"T-2");  // no COLOR: its default goes
     set(P2, "SAP_ERRMSG", L"");
-    release(E);               // not in the answer
+    release(E);  // not in the answer
     set(E, "SAP_ERRMSG", L"");
     answer("pm", withLoids("LOID;REC;DB;MERK_NAME;MERK_WERT;MERK_EINHEIT;EQ_F1;SAP_ERRMSG\r\n"
                            "<P1>;E;;;;;Pipe;\r\n<P2>;E;;;;;Pipe;no class\r\n<P1>;M;;COLOR;green;;;\r\n"));
@@ -121,8 +121,8 @@ TEST_F(PmRuns, NewModifySendsReleasedObjectsAndTakesOverTheAnswerBetweenTwoPasse
     EXPECT_EQ(valueText(E, "SAP_UPDATE"), "1");
     ASSERT_EQ(failed.count(), 1u);
     EXPECT_EQ(failed.at(0), P2);
-    EXPECT_EQ(display(), (Texts{L"begin", L"step 0", L"step 1", L"step 2", L"step 3", L"step 4", L"step 8",
-                                L"step 9", L"end"}));
+    EXPECT_EQ(display(),
+              (Texts{L"begin", L"step 0", L"step 1", L"step 2", L"step 3", L"step 4", L"step 8", L"step 9", L"end"}));
 }
 
 TEST_F(PmRuns, OnlyObjectsMarkedReleasedAndNoDeletionObjectsAreSent)
@@ -131,10 +131,10 @@ TEST_F(PmRuns, OnlyObjectsMarkedReleasedAndNoDeletionObjectsAreSent)
     set(deletion, "SAP_UPDATE", L"1");
     set(deletion, "SAP_TRANSFER", L"1");
     release(P1);
-    set(P2, "SAP_UPDATE", L"1");     // no SAP_TRANSFER
+    set(P2, "SAP_UPDATE", L"1");  // no SAP_TRANSFER
     set(E, "SAP_UPDATE", L"1");
     set(E, "SAP_TRANSFER", L"0");
-    set(PL, "SAP_TRANSFER", L"1");   // no SAP_UPDATE
+    set(PL, "SAP_TRANSFER", L"1");                                                 // no SAP_UPDATE
     EXPECT_FALSE(pm.runPmNewModify(objects({deletion, P2, P1, E, PL}), nullptr));  // no answer
     const std::string request = sapFile("pm-request.txt");
     EXPECT_NE(request.find(loid(P1) + ";E;"), std::string::npos);
@@ -177,11 +177,12 @@ TEST_F(PmRuns, TheBatchFormWritesItsTextsToStandardOutputAndTheResultTable)
     const std::string out = testing::internal::GetCapturedStdout();
 
     EXPECT_TRUE(done);
-    const auto text = [](const wchar_t* key) { return std::string(zel_LangInterface::langStr(vc_String(key)).asChar()); };
-    EXPECT_EQ(out, "\n\n" + text(L"WAIT_START_SAP_PM") + "\n12 Obj...5 Obj.\n" + text(L"WAIT_SAP_PM_EXPORT") +
-                       "\n" + text(L"WAIT_SAP_PM_SAP") + "\n" + text(L"WAIT_FOR_ERP") + "\n" +
-                       text(L"WAIT_READ_FROM_SAP") + "\n" + text(L"WAIT_SAP_ACTUAL_PRJ_DATA") + "\n" +
-                       text(L"WAIT_READY"));
+    const auto text = [](const wchar_t* key) {
+        return std::string(zel_LangInterface::langStr(vc_String(key)).asChar());
+    };
+    EXPECT_EQ(out, "\n\n" + text(L"WAIT_START_SAP_PM") + "\n12 Obj...5 Obj.\n" + text(L"WAIT_SAP_PM_EXPORT") + "\n" +
+                       text(L"WAIT_SAP_PM_SAP") + "\n" + text(L"WAIT_FOR_ERP") + "\n" + text(L"WAIT_READ_FROM_SAP") +
+                       "\n" + text(L"WAIT_SAP_ACTUAL_PRJ_DATA") + "\n" + text(L"WAIT_READY"));
     EXPECT_EQ(display(), (Texts{L"step 1"})) << "only the collect step goes to the wait display";
     EXPECT_EQ(passes("pm", "s3cret"),
               pass("PM_NEWMOD", "pm", "batchuser") + pass("PM_NEWMOD_CONFIRM", "pm", "batchuser"));
@@ -201,7 +202,8 @@ TEST_F(PmRuns, AResultValueLandsWholeInItsOwnPropertyAndNoOtherPropertyChanges)
         set(P1, "COLOR", L"red");
         // The value of an equipment field, and of a characteristic.
         answer("pm", withLoids("LOID;REC;DB;MERK_NAME;MERK_WERT;MERK_EINHEIT;EQ_F1;DESCRIPTION\r\n"
-                               "<P1>;E;;;;;Pipe;" + c.cell + "\r\n<P1>;M;;COLOR;" + c.cell + ";;;\r\n"));
+                               "<P1>;E;;;;;Pipe;" +
+                               c.cell + "\r\n<P1>;M;;COLOR;" + c.cell + ";;;\r\n"));
         vc_Collection<zel_PropertyObject> all;
         all.append(P1);
         vc_Collection<zel_PropertyObject> failed;
@@ -268,8 +270,8 @@ TEST_F(PmRuns, ARunWhoseBridgeLeavesNoAnswerChangesNothingAndSaysWhy)
     EXPECT_NE(getDatabaseMgr()->getDatabase()->objectFromLoid(zel_String(kept.c_str())), nullptr);
     EXPECT_EQ(passes("pm", plain("ab=c", "pmuser")), pass("PM_NEWMOD_SYNC", "pm", "pmuser"))
         << "an answer not taken over is not confirmed";
-    const Texts oneRun = {L"begin", L"step 0", L"step 1", L"step 2", L"step 3", L"step 4", L"step 8", L"end",
-                          L"message no result"};
+    const Texts oneRun = {L"begin",  L"step 0", L"step 1", L"step 2",           L"step 3",
+                          L"step 4", L"step 8", L"end",    L"message no result"};
     Texts both = oneRun;
     both.insert(both.end(), oneRun.begin(), oneRun.end());
     EXPECT_EQ(display(), both);
@@ -281,8 +283,8 @@ TEST_F(PmRuns, ABridgeThatCannotBeStartedIsReported)
     std::filesystem::remove(bridge());
     EXPECT_FALSE(pm.runPmNewModify(objects({P1}), nullptr));
     EXPECT_EQ(valueText(P1, "SAP_UPDATE"), "1");
-    EXPECT_EQ(display(), (Texts{L"begin", L"step 0", L"step 1", L"step 2", L"step 3", L"step 4", L"end",
-                                L"message no program"}));
+    EXPECT_EQ(display(),
+              (Texts{L"begin", L"step 0", L"step 1", L"step 2", L"step 3", L"step 4", L"end", L"message no program"}));
 }
 
 TEST_F(PmRuns, TheTransferMarkReleasesObjectsThatHaveTheProperty)

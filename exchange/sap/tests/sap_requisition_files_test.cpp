@@ -30,7 +30,8 @@ protected:
     std::string request(int runCode, const wchar_t* header)
     {
         const std::string path = sapPath("request.txt");
-        EXPECT_TRUE(erp.writeRequisitionRequestFile(runCode, project, vc_String(path.c_str()), vc_String(header), lines));
+        EXPECT_TRUE(
+            erp.writeRequisitionRequestFile(runCode, project, vc_String(path.c_str()), vc_String(header), lines));
         return readFile(path);
     }
     // The result lines the reader makes of the file.
@@ -99,7 +100,8 @@ TEST_F(RequisitionFiles, ARequestFileThatCannotBeMadeGivesFalseAndLeavesWhatStan
     EXPECT_FALSE(erp.writeRequisitionRequestFile(2, project, vc_String(sapPath("no/such/request.txt").c_str()),
                                                  vc_String(L"BEZ"), lines));
     std::filesystem::create_directories(sapPath("taken"));
-    EXPECT_FALSE(erp.writeRequisitionRequestFile(2, project, vc_String(sapPath("taken").c_str()), vc_String(L"BEZ"), lines));
+    EXPECT_FALSE(
+        erp.writeRequisitionRequestFile(2, project, vc_String(sapPath("taken").c_str()), vc_String(L"BEZ"), lines));
     EXPECT_TRUE(std::filesystem::is_directory(sapPath("taken")));
 }
 
@@ -111,23 +113,23 @@ TEST_F(RequisitionFiles, ADeletionEmptiesNumberAndPositionOnlyWhereSapDeletedThe
         const char* status;
         bool deleted;
     } cases[] = {
-        {8, "", "LOES", true},
-        {8, "", "loes", true},
-        {8, "", "LOESCHEN", false},
-        {8, "", "", false},
-        {8, "locked", "LOES", false},
-        {2, "", "LOES", false},
+        {8, "", "LOES", true}, {8, "", "loes", true},        {8, "", "LOESCHEN", false},
+        {8, "", "", false},    {8, "locked", "LOES", false}, {2, "", "LOES", false},
     };
     for (const Case& c : cases) {
-        result(c.runCode, std::string("LOID;RSNUM;RSPOS;FEHLER;STATUS\r\n0.1.5;100;10;") + c.error + ";" + c.status + "\r\n");
+        result(c.runCode,
+               std::string("LOID;RSNUM;RSPOS;FEHLER;STATUS\r\n0.1.5;100;10;") + c.error + ";" + c.status + "\r\n");
         ASSERT_EQ(lines.count(), 1u);
         const std::wstring error = vc_String(c.error).wstr();
         const std::wstring status = vc_String(c.status).wstr();
         const std::wstring number = c.deleted ? L"" : L"100";
         const std::wstring position = c.deleted ? L"" : L"10";
         // The error and the status stay as SAP sent them.
-        const Entries expected{{L"0.1.5", L"P_loid"}, {number, L"SAP_RESNO"}, {position, L"SAP_RESPOS"},
-                               {error, L"SAP_ERROR"}, {status, L"STATUS"}};
+        const Entries expected{{L"0.1.5", L"P_loid"},
+                               {number, L"SAP_RESNO"},
+                               {position, L"SAP_RESPOS"},
+                               {error, L"SAP_ERROR"},
+                               {status, L"STATUS"}};
         const Entries seen = lines.entries(0);
         EXPECT_EQ(seen, expected) << c.runCode << " [" << c.error << "] [" << c.status << "]";
     }

@@ -79,9 +79,9 @@ TEST_F(RequisitionRuns, WithCommercialSplitEachObjectWithAMaterialAndNoRequisiti
     set(P1, "SAP_RESNO", L"");
     set(P1, "SAP_RESPOS", L"");
     set(P2, "SAP_MATNO", L"4712");
-    set(P2, "SAP_RESNO", L"100");   // has a requisition
+    set(P2, "SAP_RESNO", L"100");        // has a requisition
     set(lettered, "SAP_MATNO", L"X12");  // reads 0: no material number
-    set(E, "SAP_ERROR", L"");       // E lacks the material number property: it goes
+    set(E, "SAP_ERROR", L"");            // E lacks the material number property: it goes
     parameters("cs", "LOID;MATNR;KENNZ;BEZ;MENGE;AFNAM");
     answer("cs", withLoids("LOID;RSNUM;RSPOS;FEHLER\r\n<P1>;100200;10;\r\n<E>;;;no material\r\n"));
 

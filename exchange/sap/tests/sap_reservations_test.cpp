@@ -73,10 +73,10 @@ TEST_F(SapReservations, WithCommercialSplitEveryObjectIsALineAndTheAnswerGoesInt
         EXPECT_EQ(valueOf(pipe, "SAP_POS"), L"");  // the pipes have no such property: nothing written
     }
     EXPECT_EQ(valueOf(E, "SAP_RESNO"), L"12");
-    EXPECT_EQ(manager.calls, (Calls{wait(L"begin", L"WAIT_START_SAP_RESERVE"), wait(L"step 0", L"WAIT_START_SAP_RESERVE"),
-                                    wait(L"step 2", L"WAIT_EXPORT_TO_SAP"), wait(L"step 3", L"WAIT_FOR_ERP"),
-                                    wait(L"step 8", L"WAIT_READ_FROM_SAP"), wait(L"step 9", L"WAIT_SAP_ACTUAL_PRJ_DATA"),
-                                    wait(L"end", L"WAIT_READY")}));
+    EXPECT_EQ(manager.calls, (Calls{wait(L"begin", L"WAIT_START_SAP_RESERVE"),
+                                    wait(L"step 0", L"WAIT_START_SAP_RESERVE"), wait(L"step 2", L"WAIT_EXPORT_TO_SAP"),
+                                    wait(L"step 3", L"WAIT_FOR_ERP"), wait(L"step 8", L"WAIT_READ_FROM_SAP"),
+                                    wait(L"step 9", L"WAIT_SAP_ACTUAL_PRJ_DATA"), wait(L"end", L"WAIT_READY")}));
 }
 
 TEST_F(SapReservations, WithoutCommercialSplitEqualObjectsAreSummedIntoOneLineWithTheirMarkings)
@@ -92,8 +92,8 @@ TEST_F(SapReservations, WithoutCommercialSplitEqualObjectsAreSummedIntoOneLineWi
     ASSERT_TRUE(sap.createReservations(objects, 2));
 
     const std::string marked = "G\xc3\xbcltig f\xc3\xbcr Kennzeichnungsnummern: ";
-    EXPECT_EQ(request(), "SUMLOIDS;SUM;MATNR;MENGE;BMK;TEXT\r\n" + loid(P1) + "," + loid(P2) + ";2;M-100;7;*;" + marked +
-                             "=A1,=A2\r\n" + loid(E) + ";1;M-200;2;*;" + marked + "=A3\r\n");
+    EXPECT_EQ(request(), "SUMLOIDS;SUM;MATNR;MENGE;BMK;TEXT\r\n" + loid(P1) + "," + loid(P2) + ";2;M-100;7;*;" +
+                             marked + "=A1,=A2\r\n" + loid(E) + ";1;M-200;2;*;" + marked + "=A3\r\n");
     EXPECT_EQ(bridgeModes(), (std::vector<std::string>{"RES_NCS"}));
     EXPECT_EQ(valueOf(P1, "SAP_RESNO"), L"900");
     EXPECT_EQ(valueOf(P2, "SAP_RESNO"), L"900");
@@ -124,8 +124,8 @@ TEST_F(SapReservations, NothingLeftToSendEndsTheRunWithoutFilesOrBridge)
     EXPECT_TRUE(sap.createReservations(none, 1));
     EXPECT_FALSE(std::filesystem::exists(sapFile("req.txt")));
     EXPECT_EQ(bridgeLog(), "");
-    EXPECT_EQ(manager.calls, (Calls{wait(L"begin", L"WAIT_START_SAP_RESERVE"), wait(L"step 0", L"WAIT_START_SAP_RESERVE"),
-                                    wait(L"end", L"WAIT_READY")}));
+    EXPECT_EQ(manager.calls, (Calls{wait(L"begin", L"WAIT_START_SAP_RESERVE"),
+                                    wait(L"step 0", L"WAIT_START_SAP_RESERVE"), wait(L"end", L"WAIT_READY")}));
 
     // An unknown kind reads and shows nothing.
     manager.calls.clear();
@@ -176,9 +176,9 @@ TEST_F(SapReservations, ABridgeThatCannotStartEndsTheWaitAndIsReportedWhileTheRe
     EXPECT_EQ(request(), "LOID\r\n" + loid(P1) + "\r\n");
     // The wait display is closed first, then the message is shown; nothing is read.
     const std::wstring message = L"message:" + zel_LangInterface::langStr(vc_String(L"INFO_ERROR_ON_PROGRAM")).wstr();
-    EXPECT_EQ(manager.calls, (Calls{wait(L"begin", L"WAIT_START_SAP_RESERVE"), wait(L"step 0", L"WAIT_START_SAP_RESERVE"),
-                                    wait(L"step 2", L"WAIT_EXPORT_TO_SAP"), wait(L"step 3", L"WAIT_FOR_ERP"),
-                                    wait(L"end", L"WAIT_READY"), message}));
+    EXPECT_EQ(manager.calls, (Calls{wait(L"begin", L"WAIT_START_SAP_RESERVE"),
+                                    wait(L"step 0", L"WAIT_START_SAP_RESERVE"), wait(L"step 2", L"WAIT_EXPORT_TO_SAP"),
+                                    wait(L"step 3", L"WAIT_FOR_ERP"), wait(L"end", L"WAIT_READY"), message}));
 }
 
 TEST_F(SapReservations, ItemsCarryUnitsAndTheProjectsDeliveryPointAndUnitsConvertOnTheWayBack)
@@ -195,12 +195,14 @@ TEST_F(SapReservations, ItemsCarryUnitsAndTheProjectsDeliveryPointAndUnitsConver
     using erppairs::Pairs;
     EXPECT_EQ(erppairs::pairsOf(items.at(0)),
               (Pairs{{L"Dock 4", L"SAP_DELIVERY"}, {L"1500", L"LENGTH", L"mm"}, {L"a;b", L"DESCRIPTION"}}));
-    EXPECT_EQ(erppairs::pairsOf(items.at(1)), (Pairs{{L"NO_SUCH_POINT", L"SAP_DELIVERY"}, {L"2250", L"LENGTH", L"mm"},
-                                                     {L"Return line", L"DESCRIPTION"}}));
+    EXPECT_EQ(
+        erppairs::pairsOf(items.at(1)),
+        (Pairs{{L"NO_SUCH_POINT", L"SAP_DELIVERY"}, {L"2250", L"LENGTH", L"mm"}, {L"Return line", L"DESCRIPTION"}}));
     // The request carries the ";" of a value as "¦".
     ASSERT_TRUE(sap.writeMaterialRequest(2, nullptr, vc_String(sapFile("req.txt").c_str()),
                                          vc_String(L"SAP_DELIVERY;DESCRIPTION"), items));
-    EXPECT_EQ(request(), "SAP_DELIVERY;DESCRIPTION\r\nDock 4;a\xC2\xA6" "b\r\nNO_SUCH_POINT;Return line\r\n");
+    EXPECT_EQ(request(), "SAP_DELIVERY;DESCRIPTION\r\nDock 4;a\xC2\xA6"
+                         "b\r\nNO_SUCH_POINT;Return line\r\n");
     SapMaterialExchange::clearItems(items);
 
     // Back: the first two entries are the ids; a unit converts into the definition's unit.

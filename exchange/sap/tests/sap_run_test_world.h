@@ -61,9 +61,10 @@ protected:
     {
         ListTest::SetUp();
         std::filesystem::create_directories(dir.file("sap"));
-        writeFile(bridgeScript(), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" + dir.file("bridge.log") +
-                                      "'\nif [ -f '" + sapFile("answer.txt") + "' ]; then cp '" + sapFile("answer.txt") +
-                                      "' '" + sapFile("res.txt") + "'; fi\n");
+        writeFile(bridgeScript(), "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
+                                      dir.file("bridge.log") + "'\nif [ -f '" + sapFile("answer.txt") +
+                                      "' ]; then cp '" + sapFile("answer.txt") + "' '" + sapFile("res.txt") +
+                                      "'; fi\n");
         ::chmod(bridgeScript().c_str(), 0700);
         // The assignment table: SAP field names to the pipes' properties.
         writeFile(sapFile("assign.txt"), "P_loid;LOID\nSAP_MATNO;MATNR\nSAP_QUANTITY;MENGE\nPLANT_BMK;BMK\n"
@@ -81,8 +82,9 @@ protected:
         for (const char* key : {"SAPINI_CAESAP", "SAPINI_SAPCAE", "SAPINI_RESERVE", "SAPINI_RESERVE_CS",
                                 "SAPINI_RESERVE_NCS", "SAPINI_EXPORT", "SAPINI_CHANGE", "SAPINI_CLEAN"})
             entries += std::string(key) + "=" + key + ".ini\n";
-        return ListTest::extraIni() + "SAP_BRIDGE_PROGRAM=" + bridgeScript() + "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" +
-               dir.file("sap") + "/\nSAP_LOGIN=anna\n" + entries;  // the folder ends with its separator
+        return ListTest::extraIni() + "SAP_BRIDGE_PROGRAM=" + bridgeScript() +
+               "\n[SAP-INITIALISIERUNG]\nSAP_DEFAULT_PATH=" + dir.file("sap") + "/\nSAP_LOGIN=anna\n" +
+               entries;  // the folder ends with its separator
     }
     std::string bridgeScript() const { return dir.file("fake-bridge.sh"); }
     std::string sapFile(const std::string& name) const { return dir.file("sap/" + name); }
@@ -91,9 +93,9 @@ protected:
     // taken as written, so they are named with their folder.
     void parameters(const std::string& key, const std::string& fields)
     {
-        writeFile(sapFile(key + ".ini"), "FIELDS=" + fields + "\nCAEFILE=" + sapFile("req.txt") + "\nSAPFILE=" +
-                                             sapFile("res.txt") +
-                                             "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
+        writeFile(sapFile(key + ".ini"),
+                  "FIELDS=" + fields + "\nCAEFILE=" + sapFile("req.txt") + "\nSAPFILE=" + sapFile("res.txt") +
+                      "\nASSIGNFILE=assign.txt\nKONFIGFILE=config.txt\nDEFAULTFILE=default.txt\n");
     }
     // What the bridge answers this time.
     void answer(const std::string& text) { writeFile(sapFile("answer.txt"), text); }

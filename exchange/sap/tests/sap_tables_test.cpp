@@ -15,13 +15,13 @@ protected:
     void loadFixtureTables()
     {
         sap.readAssignTable(text(writeSap("assign.tab", "# assignments\r\n"
-                                                          "\r\n"
-                                                          "MATERIAL;MATNR\r\n"
-                                                          "OTHER_MATERIAL;MATNR\r\n"
-                                                          "PLANT_BMK;WERKS;PLANT;1000\r\n"
-                                                          "LENGTH;LAENGE\r\n"
-                                                          "  ; indented comment\r\n"
-                                                          " PADDED ;PAD\r\n")));
+                                                        "\r\n"
+                                                        "MATERIAL;MATNR\r\n"
+                                                        "OTHER_MATERIAL;MATNR\r\n"
+                                                        "PLANT_BMK;WERKS;PLANT;1000\r\n"
+                                                        "LENGTH;LAENGE\r\n"
+                                                        "  ; indented comment\r\n"
+                                                        " PADDED ;PAD\r\n")));
         sap.readDefaultTable(text(writeSap("default.tab", "WERKS;1000\r\nWERKS;2000\r\nMEINS;ST\r\n")));
         sap.readConfigTable(text(writeSap("config.tab", "MATNR;xRy\r\nNOTE;r\r\n")));
     }

@@ -90,4 +90,4 @@ TEST_F(CheckInCallersTest, PopupCommandsOpenTheOwnDialogInTheirMode)
     }
 }
 
-} // namespace checkin_callers_test
+}  // namespace checkin_callers_test

@@ -70,7 +70,8 @@ TEST_F(CheckInQtTest, TheRunStopsAtARealConflictTable)
         QWidget* window = presenter->widget(shown->handle());
         ASSERT_NE(window, nullptr);
         size = window->size();
-        auto* start = qobject_cast<QPushButton*>(presenter->widget(shown->findControl(vc_String(L"startconflikt"))->handle()));
+        auto* start =
+            qobject_cast<QPushButton*>(presenter->widget(shown->findControl(vc_String(L"startconflikt"))->handle()));
         ASSERT_NE(start, nullptr);
         QTest::mouseClick(start, Qt::LeftButton);
         QElapsedTimer clock;
@@ -110,4 +111,4 @@ TEST_F(CheckInQtTest, TheRunStopsAtARealConflictTable)
     EXPECT_LE(size.height(), 800);
 }
 
-} // namespace checkin_dialog_qt_test
+}  // namespace checkin_dialog_qt_test

@@ -7,11 +7,11 @@
 
 #include "checkout_world.h"
 
-#include "schema_fixture.h"
 #include "gi_CheckIn.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
+#include "schema_fixture.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_test_support.h"
@@ -174,7 +174,8 @@ TEST_P(CheckInDocumentsModeTest, ChangedFilesGoToTheServerTwins)
     checkIn(keep);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(stored(serverDrawing), "work drawing");
-    EXPECT_EQ(std::string(serverDrawing->getDbName().asChar()), serverProjectDb()) << "the twin names the server's database";
+    EXPECT_EQ(std::string(serverDrawing->getDbName().asChar()), serverProjectDb())
+        << "the twin names the server's database";
     EXPECT_TRUE(serverDrawing->hasNoFile());
     EXPECT_EQ(stored(serverDocument), "work document");
     EXPECT_EQ(stored(workDrawing), "work drawing");
@@ -234,4 +235,4 @@ TEST_F(CheckInDocumentsTest, AReadOnlyDrawingKeptCheckedOutTakesTheServersFile)
         EXPECT_FALSE(ow_FileUtil().isReadOnlyFile(vc_String(file.c_str()))) << citest::narrow(file);
 }
 
-} // namespace checkin_documents_test
+}  // namespace checkin_documents_test

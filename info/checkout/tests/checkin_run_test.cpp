@@ -7,15 +7,15 @@
 #include "checkout_world.h"
 
 #include "gi_CheckIn.h"
+#include "kit_Menu.h"
+#include "kit_Notifier.h"
+#include "ow_Article.h"
 #include "ow_CheckEntries.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_CheckSession.h"
-#include "ow_OutSession.h"
-#include "kit_Menu.h"
-#include "vc_Environment.h"
-#include "kit_Notifier.h"
-#include "ow_Article.h"
 #include "ow_Document.h"
+#include "ow_OutSession.h"
+#include "vc_Environment.h"
 #include "zel_Article.h"
 #include "zel_LangInterface.h"
 #include "zel_TableView.h"
@@ -41,7 +41,8 @@ std::wstring lang(const wchar_t* key)
 std::string golden(const char* name)
 {
     // Beside this test: info/checkout/tests/fixtures.
-    std::ifstream in(std::string(INFO_FOUNDATION_FIXTURES) + "/../../../checkout/tests/fixtures/" + name, std::ios::binary);
+    std::ifstream in(std::string(INFO_FOUNDATION_FIXTURES) + "/../../../checkout/tests/fixtures/" + name,
+                     std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
@@ -77,7 +78,8 @@ TEST_F(CheckInRunTest, BothSidesChangesBecomeConflictLines)
     for (uint32_t i = 0; i < checkIn.lines().count(); ++i)
         shownLines += citest::narrow(cell(checkIn.lines().at(i), L"Attribut") + L"|" +
                                      cell(checkIn.lines().at(i), L"CHECK_CLIENT") + L"|" +
-                                     cell(checkIn.lines().at(i), L"CHECK_SERVER")) + "\n";
+                                     cell(checkIn.lines().at(i), L"CHECK_SERVER")) +
+                      "\n";
     ASSERT_EQ(checkIn.lines().count(), 3u) << shownLines;
 
     struct Want {
@@ -308,8 +310,7 @@ TEST_P(CheckInKeepTest, TheServersNewObjectsAndTheSessionCopiesFollowTheChoice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, CheckInKeepTest,
-                         ::testing::Values(KeepCase{"neither", false, false},
-                                           KeepCase{"serverNewObjects", true, false},
+                         ::testing::Values(KeepCase{"neither", false, false}, KeepCase{"serverNewObjects", true, false},
                                            KeepCase{"sessionCopies", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -659,11 +660,10 @@ TEST_F(CheckInRunTest, ConflictMenuChoosesASideByItsMarks)
     ASSERT_NE(started, nullptr);
     gi_CheckIn& checkIn = *started;
     std::unique_ptr<VPopupMenu> menu = checkIn.buildConflictMenu();
-    EXPECT_EQ(infotest::menuLines(*menu),
-              (std::vector<std::string>{citest::narrow(lang(L"MENU_OBJECTINFO_CLIENT")),
-                                        citest::narrow(lang(L"MENU_OBJECTINFO_SERVER")), "--",
-                                        citest::narrow(lang(L"CHECK_CHG_CLIENT")),
-                                        citest::narrow(lang(L"CHECK_CHG_SERVER"))}));
+    EXPECT_EQ(infotest::menuLines(*menu), (std::vector<std::string>{citest::narrow(lang(L"MENU_OBJECTINFO_CLIENT")),
+                                                                    citest::narrow(lang(L"MENU_OBJECTINFO_SERVER")),
+                                                                    "--", citest::narrow(lang(L"CHECK_CHG_CLIENT")),
+                                                                    citest::narrow(lang(L"CHECK_CHG_SERVER"))}));
     zel_TableLine* size = lineOf(L"Attribut", L"SIZE");
     checkIn.conflictView()->clearSelection(false);
     checkIn.conflictView()->setCurrentObject(size);
@@ -705,7 +705,8 @@ TEST_F(CheckInRunTest, StepMessagesChangeUnitsAtTheirBounds)
         long long found;
         const wchar_t* estimate;
         const wchar_t* unit;
-    } searches[] = {{500, L"5000", L"CHECK_DWG_SEARCH2"}, {501, L"4", L"CHECK_OBJ_SEARCH2"}, {0, L"0", L"CHECK_DWG_SEARCH2"}};
+    } searches[] = {
+        {500, L"5000", L"CHECK_DWG_SEARCH2"}, {501, L"4", L"CHECK_OBJ_SEARCH2"}, {0, L"0", L"CHECK_DWG_SEARCH2"}};
     for (const auto& c : searches) {
         SCOPED_TRACE(c.found);
         EXPECT_EQ(gi_CheckIn::searchMessage(c.found).wstr(),
@@ -785,4 +786,4 @@ TEST_P(CheckInArticleTest, TheChosenArticleWins)
 
 INSTANTIATE_TEST_SUITE_P(Sides, CheckInArticleTest, ::testing::Bool());
 
-} // namespace checkin_run_test
+}  // namespace checkin_run_test

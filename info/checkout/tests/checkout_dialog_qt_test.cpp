@@ -65,7 +65,8 @@ TEST_F(CheckOutDialogQtTest, TheDialogsShowTheirListsOptionsAndProtocol)
             ASSERT_NE(window, nullptr);
             size = window->size();
             auto* list = qobject_cast<QComboBox*>(presenter.widget(dialog.findControl(vc_String(L"dblist"))->handle()));
-            auto* subobj = qobject_cast<QCheckBox*>(presenter.widget(dialog.findControl(vc_String(L"subobj"))->handle()));
+            auto* subobj =
+                qobject_cast<QCheckBox*>(presenter.widget(dialog.findControl(vc_String(L"subobj"))->handle()));
             auto* connections =
                 qobject_cast<QCheckBox*>(presenter.widget(dialog.findControl(vc_String(L"connections"))->handle()));
             realControls = list != nullptr && subobj != nullptr && connections != nullptr && connections->isChecked();
@@ -109,4 +110,4 @@ TEST_F(CheckOutDialogQtTest, TheDialogsShowTheirListsOptionsAndProtocol)
     core.setPresenter(nullptr);
 }
 
-} // namespace checkout_dialog_qt_test
+}  // namespace checkout_dialog_qt_test

@@ -9,8 +9,8 @@
 #include "QBRDatabaseMgr.h"
 #include "gi_CheckOut.h"
 #include "giu_CheckDialogs.h"
-#include "giu_PopupUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupUtil.h"
 #include "kit.h"
 #include "ow_Database.h"
 #include "ow_UserManager.h"
@@ -99,8 +99,8 @@ TEST_F(CheckOutDialogTest, AWorkCopyIsNotCheckedOutAgain)
         if (c.workCopy) {
             ow_CheckPrjManager* manager = project->getCheckPrjManager();
             ASSERT_NE(manager, nullptr);
-            ow_OutSession* session =
-                manager->createTargetSession(zel_UcString(L"from server"), zel_UcString(L"anna"), zel_String("plant.prj"));
+            ow_OutSession* session = manager->createTargetSession(zel_UcString(L"from server"), zel_UcString(L"anna"),
+                                                                  zel_String("plant.prj"));
             ASSERT_NE(session, nullptr);
             session->addCheckObject(pump);
         }
@@ -125,8 +125,9 @@ TEST_F(CheckOutDialogTest, AWorkCopyIsNotCheckedOutAgain)
         EXPECT_EQ(dialog.loadedDialog() != nullptr, !c.workCopy);
         EXPECT_EQ(dialog.objects.count(), c.workCopy ? 0u : (c.several ? 2u : 1u));
         const std::vector<std::wstring> expected =
-            c.workCopy ? std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_ALREADYCHECKEDOUT")).wstr()}
-                       : std::vector<std::wstring>{};
+            c.workCopy
+                ? std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_ALREADYCHECKEDOUT")).wstr()}
+                : std::vector<std::wstring>{};
         EXPECT_EQ(shown.messages, expected);
     }
     // Nothing for no object.
@@ -214,20 +215,23 @@ TEST_F(CheckOutDialogTest, OptionBitsComeFromTheBoxes)
         {"nothing checked", false, {}, opt::MajorObjects | opt::Connections},
         {"copy, nothing checked", true, {}, opt::MajorObjects},
         {"copy, connections", true, {L"connections"}, opt::MajorObjects | opt::Connections},
-        {"every box", true,
+        {"every box",
+         true,
          {L"subobj", L"lockobj", L"docuedit", L"connections", L"resetpacl", L"resetobjrev", L"resetdocurev",
           L"resetcreator", L"noreport", L"automerge", L"nodrawingsub"},
          0x7fa7},
-        {"the counter box is not read", false, {L"resetcount", L"lockobj"},
+        {"the counter box is not read",
+         false,
+         {L"resetcount", L"lockobj"},
          opt::MajorObjects | opt::Connections | opt::LockObjects},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         gi_CheckOut dialog;
         load(dialog, c.copy);
-        for (const wchar_t* name : {L"subobj", L"lockobj", L"docuedit", L"docuread", L"connections", L"resetpacl",
-                                    L"resetobjrev", L"resetdocurev", L"resetcreator", L"noreport", L"automerge",
-                                    L"nodrawingsub", L"resetcount"})
+        for (const wchar_t* name :
+             {L"subobj", L"lockobj", L"docuedit", L"docuread", L"connections", L"resetpacl", L"resetobjrev",
+              L"resetdocurev", L"resetcreator", L"noreport", L"automerge", L"nodrawingsub", L"resetcount"})
             if (auto* box = kit_cast<VCheckBox>(dialog.findControl(vc_String(name))))
                 box->setChecked(false);
         for (const wchar_t* name : c.on)
@@ -305,8 +309,7 @@ TEST_F(CheckOutDialogTest, DatabaseListFollowsTheServerSettings)
         {"default server is this host", false, host, std::nullopt, chosen, true, join(withoutCurrent, local), true,
          false, false},
         {"the setting names this host", false, std::nullopt, host, chosen, true, environment, true, false, true},
-        {"copies do not read the setting", true, std::nullopt, host, chosen, true, withoutCurrent, false, false,
-         false},
+        {"copies do not read the setting", true, std::nullopt, host, chosen, true, withoutCurrent, false, false, false},
         {"another host that does not answer", false, std::string("far-away"), std::nullopt, chosen, false,
          withoutCurrent, false, true, false},
         {"no default database", false, std::nullopt, std::nullopt, std::nullopt, true, withoutCurrent, false, false,
@@ -424,4 +427,4 @@ TEST_F(CheckOutDialogTest, PopupCommandsOpenTheCheckOutDialog)
     }
 }
 
-} // namespace checkout_dialog_test
+}  // namespace checkout_dialog_test

@@ -117,7 +117,8 @@ TEST_F(CheckOutFilesTest, ReaderSplitsAtTheFirstEqualsAndKeepsTheLastOfARepeated
 TEST_F(CheckOutFilesTest, LinkRecordsReadMissingWordsAsEmpty)
 {
     EXPECT_TRUE(gi_CheckOutLinkRecord::parse(vc_String()).empty());
-    const auto records = gi_CheckOutLinkRecord::parse(vc_String(L"1;2;ZEL-VALV;3;4;ZEL-PIPE;7;32;B;A@5;6;T@9;9;X;8;8;Y;1;-8"));
+    const auto records =
+        gi_CheckOutLinkRecord::parse(vc_String(L"1;2;ZEL-VALV;3;4;ZEL-PIPE;7;32;B;A@5;6;T@9;9;X;8;8;Y;1;-8"));
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].a0, 1u);
     EXPECT_EQ(records[0].b1, 4u);
@@ -228,4 +229,4 @@ TEST_F(CheckOutFilesTest, ProtocolRowsAreAppendedToTheControl)
     EXPECT_TRUE(dialog.stepText.isEmpty());
 }
 
-} // namespace checkout_files_test
+}  // namespace checkout_files_test

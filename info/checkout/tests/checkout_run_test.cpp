@@ -63,10 +63,12 @@ protected:
         const std::string path = dir.file("fake_checkout");
         argsFile = dir.file("fake_checkout.args");
         dbtest::writeBytes(path, "#!/bin/sh\n"
-                                 "printf '%s\\n' \"$@\" > '" + argsFile + "'\n"
-                                 // The parameter file's lines end in CR LF.
-                                 "msg=$(sed -n 's/^MSG_FILE=//p' \"$1\" | tr -d '\\r')\n"
-                                 "status=$(sed -n 's/^STATUS_FILE=//p' \"$1\" | tr -d '\\r')\n" +
+                                 "printf '%s\\n' \"$@\" > '" +
+                                     argsFile +
+                                     "'\n"
+                                     // The parameter file's lines end in CR LF.
+                                     "msg=$(sed -n 's/^MSG_FILE=//p' \"$1\" | tr -d '\\r')\n"
+                                     "status=$(sed -n 's/^STATUS_FILE=//p' \"$1\" | tr -d '\\r')\n" +
                                      body);
         ::chmod(path.c_str(), 0700);
         program = std::make_unique<wintest::ScopedEnv>("CHECKOUT_PROGRAM", path);

@@ -63,20 +63,55 @@ TEST_F(CheckOutSelectionTest, OptionBitsDecideTheWorkingSets)
         {"composite parts only", base, false, always, {"REV-1"}, {}, {}},
         {"without connections", opt::MajorObjects, false, {"P-1", "M-1", "REV-1"}, {"REV-1"}, {}, {}},
         {"structure sub objects too", base | opt::SubObjects, false, subTree, {"DOC-2", "REP-1", "REV-1"}, {}, {}},
-        {"no report documents", base | opt::SubObjects | opt::NoReports, false, without(subTree, {"REP-1"}),
-         {"DOC-2", "REV-1"}, {}, {}},
-        {"nothing below drawings", base | opt::SubObjects | opt::NoDrawingSubs, false, without(subTree, {"S-1"}),
-         {"DOC-2", "REP-1", "REV-1"}, {}, {}},
-        {"revision records keep their files", base | opt::SubObjects | opt::ResetDocumentRev, false, subTree,
-         {"DOC-2", "REP-1"}, {}, {}},
-        {"marked", base | opt::SubObjects | opt::LockObjects, false, subTree, {"DOC-2", "REP-1", "REV-1"},
-         {"P-1", "M-1", "V-1", "N-1", "S-1", "DOC-2", "REP-1", "X-1", "X-2"}, {"K-1"}},
-        {"documents for editing", base | opt::SubObjects | opt::EditDocuments, false, subTree,
-         {"DOC-2", "REP-1", "REV-1"}, {"DOC-2", "REP-1"}, {}},
-        {"copy takes the drawing and its document", base | opt::SubObjects, true,
-         with(subTree, {"D-1", "DOC-1"}), {"D-1", "DOC-1", "DOC-2", "REP-1", "REV-1"}, {}, {}},
-        {"copy without revisions", base | opt::SubObjects | opt::ResetDocumentRev, true,
-         without(with(subTree, {"D-1", "DOC-1"}), {"REV-1"}), {"D-1", "DOC-1", "DOC-2", "REP-1"}, {}, {}},
+        {"no report documents",
+         base | opt::SubObjects | opt::NoReports,
+         false,
+         without(subTree, {"REP-1"}),
+         {"DOC-2", "REV-1"},
+         {},
+         {}},
+        {"nothing below drawings",
+         base | opt::SubObjects | opt::NoDrawingSubs,
+         false,
+         without(subTree, {"S-1"}),
+         {"DOC-2", "REP-1", "REV-1"},
+         {},
+         {}},
+        {"revision records keep their files",
+         base | opt::SubObjects | opt::ResetDocumentRev,
+         false,
+         subTree,
+         {"DOC-2", "REP-1"},
+         {},
+         {}},
+        {"marked",
+         base | opt::SubObjects | opt::LockObjects,
+         false,
+         subTree,
+         {"DOC-2", "REP-1", "REV-1"},
+         {"P-1", "M-1", "V-1", "N-1", "S-1", "DOC-2", "REP-1", "X-1", "X-2"},
+         {"K-1"}},
+        {"documents for editing",
+         base | opt::SubObjects | opt::EditDocuments,
+         false,
+         subTree,
+         {"DOC-2", "REP-1", "REV-1"},
+         {"DOC-2", "REP-1"},
+         {}},
+        {"copy takes the drawing and its document",
+         base | opt::SubObjects,
+         true,
+         with(subTree, {"D-1", "DOC-1"}),
+         {"D-1", "DOC-1", "DOC-2", "REP-1", "REV-1"},
+         {},
+         {}},
+        {"copy without revisions",
+         base | opt::SubObjects | opt::ResetDocumentRev,
+         true,
+         without(with(subTree, {"D-1", "DOC-1"}), {"REV-1"}),
+         {"D-1", "DOC-1", "DOC-2", "REP-1"},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -103,9 +138,11 @@ TEST_F(CheckOutSelectionTest, DrawingsAndTheirDocumentsThatStayOutAreNoted)
     EXPECT_NE(notes.find(std::wstring(drawing->treeText().asWChar()) + L"\r\n" + drawingNote + L"\r\n"),
               std::wstring::npos);
     // The document below the drawing names the drawing that kept it out.
-    const std::wstring documentNote = zel_LangInterface::langStr(
-        vc_String(L"CHECK_DONOTCOPY_OR_CHECKOUT_DOCOUMENT_OR_VCS-TITL_BECAUSE_YOU_DONOTCOPY_OR_CHECKOUT_SUPERORDERD_CADDRAWING"))
-                                          .wstr();
+    const std::wstring documentNote =
+        zel_LangInterface::langStr(
+            vc_String(
+                L"CHECK_DONOTCOPY_OR_CHECKOUT_DOCOUMENT_OR_VCS-TITL_BECAUSE_YOU_DONOTCOPY_OR_CHECKOUT_SUPERORDERD_CADDRAWING"))
+            .wstr();
     EXPECT_NE(notes.find(std::wstring(drawingDoc->treeText().asWChar()) + L"\r\n" + documentNote + L"\r\n" +
                          drawing->treeText().asWChar() + L"\r\n"),
               std::wstring::npos);
@@ -230,4 +267,4 @@ TEST_F(CheckOutSelectionTest, FileSizesAreSummedAndFilesOutsideTheDatabaseNamed)
     EXPECT_TRUE(names.isEmpty());
 }
 
-} // namespace checkout_selection_test
+}  // namespace checkout_selection_test

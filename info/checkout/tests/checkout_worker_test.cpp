@@ -77,10 +77,7 @@ protected:
                 return object;
         return nullptr;
     }
-    bool hasLine(const std::wstring& text) const
-    {
-        return std::find(lines.begin(), lines.end(), text) != lines.end();
-    }
+    bool hasLine(const std::wstring& text) const { return std::find(lines.begin(), lines.end(), text) != lines.end(); }
     std::wstring word(const std::wstring& text, int n)
     {
         zel_TokenString words(vc_String(text).asAsciiChar(), " ");
@@ -177,8 +174,7 @@ TEST_F(CheckoutWorkerTest, FailuresWriteNoExitText)
         int result;
     };
     const Case cases[] = {
-        {"unknown client database",
-         [](gi_CheckOutParameters& p, auto&) { p.clientDbName = vc_String(L"nowhere.prj"); },
+        {"unknown client database", [](gi_CheckOutParameters& p, auto&) { p.clientDbName = vc_String(L"nowhere.prj"); },
          gi_CheckOutWorker::NotConnected},
         {"domain of another node",
          [](gi_CheckOutParameters&, auto& env) {
@@ -223,7 +219,6 @@ TEST_F(CheckoutWorkerTest, LinksOfTheRecordsAreMadeBetweenTheCopies)
     EXPECT_GE(subs.indexOf(valveCopy), 0);
 }
 
-
 TEST_F(CheckoutWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
 {
     wintest::ScopedEnv details("WORKCOPY_DETAILS", "ON");
@@ -233,8 +228,8 @@ TEST_F(CheckoutWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
     struct Case {
         const char* what;
         int options;
-        bool objectRevisionCopied;   // the "VCS-OREV" record
-        bool revisionDocumentCopied; // the "VCS-REVI" document
+        bool objectRevisionCopied;    // the "VCS-OREV" record
+        bool revisionDocumentCopied;  // the "VCS-REVI" document
         const wchar_t* plantRevision;
         const wchar_t* plantVoduzu;
         const wchar_t* documentRevision;
@@ -265,9 +260,9 @@ TEST_F(CheckoutWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
         std::vector<std::wstring> merged;
         vc_String rules;
         std::vector<bool> switches;
-        auto previous = gi_CheckOutMerge::setMerge(
-            [&](const vc_Collection<zel_PropertyObject>& objects, const vc_String& file, VWindow*, bool deleter,
-                bool graphics, bool connections, bool deleteMerged) {
+        auto previous =
+            gi_CheckOutMerge::setMerge([&](const vc_Collection<zel_PropertyObject>& objects, const vc_String& file,
+                                           VWindow*, bool deleter, bool graphics, bool connections, bool deleteMerged) {
                 for (uint32_t i = 0; i < objects.count(); ++i)
                     merged.push_back(objects.at(i)->name().asWChar());
                 rules = file;
@@ -325,8 +320,8 @@ TEST_F(CheckoutWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDelete
 
     // Checked out again with the document to recheck: its old copy goes, a new one comes.
     gi_CheckOutParameters again = prepare({doc});
-    again.recheckObjects = vc_String(db->loidText(doc).asChar()) + vc_String(L";") +
-                           vc_String(db->loidText(motor).asChar());
+    again.recheckObjects =
+        vc_String(db->loidText(doc).asChar()) + vc_String(L";") + vc_String(db->loidText(motor).asChar());
     ASSERT_EQ(run(again), gi_CheckOutWorker::Done);
     EXPECT_EQ(copiesOfDoc(), 1);
     bool sameCopy = false;

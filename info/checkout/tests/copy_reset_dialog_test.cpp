@@ -67,7 +67,8 @@ protected:
         for (std::string line; std::getline(in, line);) {
             bool drop = false;
             for (const std::wstring& box : missing)
-                drop = drop || line.find("\"" + std::string(vc_String(box.c_str()).asChar()) + ";") != std::string::npos;
+                drop =
+                    drop || line.find("\"" + std::string(vc_String(box.c_str()).asChar()) + ";") != std::string::npos;
             if (!drop)
                 out << line << "\n";
         }
@@ -109,17 +110,32 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"untouched", {}, "", nullptr, {false, false, false, false, true, false}},
         Case{"all checked, SAP off", {}, "", &kAll, {true, true, true, true, true, false}},
-        Case{"all checked, YOK", {}, "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=YOK_WS\n", &kAll,
+        Case{"all checked, YOK",
+             {},
+             "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=YOK_WS\n",
+             &kAll,
              {true, true, true, true, true, true}},
-        Case{"all checked, another SAP system", {}, "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=R3\n", &kAll,
+        Case{"all checked, another SAP system",
+             {},
+             "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=R3\n",
+             &kAll,
              {true, true, true, true, true, false}},
-        Case{"YOK but SAP off", {}, "[SAP-INITIALISIERUNG]\nSAP=OFF\nSAP_SYSTEM=YOK_WS\n", &kAll,
+        Case{"YOK but SAP off",
+             {},
+             "[SAP-INITIALISIERUNG]\nSAP=OFF\nSAP_SYSTEM=YOK_WS\n",
+             &kAll,
              {true, true, true, true, true, false}},
         Case{"none checked", {}, "", &kNothing, {false, false, false, false, false, false}},
         Case{"no counter box", {L"resetcounter"}, "", &kNothing, {false, false, false, true, false, false}},
-        Case{"no box at all", kBoxes, "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=YOK_WS\n", &kNothing,
+        Case{"no box at all",
+             kBoxes,
+             "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=YOK_WS\n",
+             &kNothing,
              {true, true, true, true, false, false}},
-        Case{"counter and ERP, YOK", {}, "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=YOK_WS\n", &kCounterAndErp,
+        Case{"counter and ERP, YOK",
+             {},
+             "[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=YOK_WS\n",
+             &kCounterAndErp,
              {false, false, false, true, false, true}}),
     [](const ::testing::TestParamInfo<Case>& info) {
         std::string name;

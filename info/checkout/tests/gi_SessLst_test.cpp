@@ -83,8 +83,7 @@ protected:
                 return;
             }
             entry->session = found;
-            found->getPositions(entry->newPosition, entry->deletedPosition, entry->linkPosition,
-                                entry->changePosition);
+            found->getPositions(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
             entries.append(entry);
         }
     }

@@ -6,15 +6,15 @@
 
 #include "revision_world.h"
 
+#include "PClass.h"
+#include "PdfConverter.h"
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
 #include "kit.h"
-#include "PClass.h"
 #include "ow_CheckPrjManager.h"
-#include "zel_ObjectManager.h"
-#include "PdfConverter.h"
 #include "ow_Document.h"
 #include "vc_Environment.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 

@@ -32,19 +32,22 @@ protected:
     // report creation makes one: its document and the path of its file.
     ow_Document* madeReport(zel_PropertyObject* owner, vc_String& file)
     {
-        writeFile(dir.file("report/PipeList/start.tpl"), "APP_TEMPLATE=list.rtf\nAPP_EXTENTION=rtf\nAPP_PRAEFIX=Pipe_$P_name$\n");
+        writeFile(dir.file("report/PipeList/start.tpl"),
+                  "APP_TEMPLATE=list.rtf\nAPP_EXTENTION=rtf\nAPP_PRAEFIX=Pipe_$P_name$\n");
         writeFile(dir.file("report/PipeList/list.rtf"), "{\\rtf1\\ansi Pipe $P_name$\\par}");
         giu_ReportUtil util;
         zel_PropertyObject* made = util.createReportFromTemplate(
-            owner, nullptr, vc_String(L"Pipe list"), vc_String((fs::path(dir.file("report")).wstring() + L"\\PipeList\\start.tpl").c_str()),
-            file, true, true, true, false, false, 1);
+            owner, nullptr, vc_String(L"Pipe list"),
+            vc_String((fs::path(dir.file("report")).wstring() + L"\\PipeList\\start.tpl").c_str()), file, true, true,
+            true, false, false, 1);
         return dynamic_cast<ow_Document*>(made);
     }
     // The "ZEL-RDOC" documents of the project (the meta reports' temporary ones).
     std::size_t temporaryDocuments()
     {
         vc_Collection<zel_PropertyObject> below;
-        project->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE, zel_TokenString("", ","), zel_TokenString("", ","));
+        project->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE, zel_TokenString("", ","),
+                                         zel_TokenString("", ","));
         std::size_t count = 0;
         for (std::uint32_t i = 0; i < below.count(); ++i)
             count += std::string(below.at(i)->type().asChar()) == "ZEL-RDOC";
@@ -206,8 +209,8 @@ TEST_F(KonfigExportDialog, TheSummaryNamesWhatIsMissing)
         gi_KonfigExport dialog;
         const Seen seen = openFor(dialog, object, nullptr, false);
         std::wstring expected = line(L"KONFIG_EXPORT_NAME", c.fullCode ? c.fullCode : lang(L"KONFIG_NO_NAME"));
-        expected += line(L"KONFIG_REPORT_NAME", report ? gi_KonfigExport::entryText(report).wstr()
-                                                       : lang(L"KONFIG_NO_REPORT"));
+        expected +=
+            line(L"KONFIG_REPORT_NAME", report ? gi_KonfigExport::entryText(report).wstr() : lang(L"KONFIG_NO_REPORT"));
         const std::wstring shownFolder = c.folderMade ? folder : fs::path(dir.file("blocked/export")).wstring();
         expected += lang(L"KONFIG_EXPORT_DIR") + L": " + shownFolder +
                     (c.folderMade ? L"" : L"\r\n" + lang(L"KONFIG_NO_EXPORT_DIR")) + L"\r\n";
@@ -265,8 +268,7 @@ TEST_F(KonfigExportDialog, AReportMadeFromTheMenuIsListedAndTheExportFolderStays
         core.script().answer(entry->id());
         // The report options dialog of the report creation.
         core.script().then([&] {
-            folderWhileMade =
-                vc_Environment::getEntry(vc_String(L"REVISION_EXPORT"), vc_String(L"EXPORTPATH")).wstr();
+            folderWhileMade = vc_Environment::getEntry(vc_String(L"REVISION_EXPORT"), vc_String(L"EXPORTPATH")).wstr();
             auto* options = kit_cast<giu_ReportFileDialog>(VWindow::fromHandle(core.topModal()));
             ASSERT_NE(options, nullptr);
             kit_cast<VCheckBox>(options->findControl(vc_String(L"createdocument")))->setChecked(true);

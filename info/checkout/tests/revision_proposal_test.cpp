@@ -39,7 +39,8 @@ TEST(RevisionProposal, TheLatestNextSignIsProposed)
             shown += std::wstring(L"[") + sign + L"]";
         }
         bool different = !c.different;
-        EXPECT_EQ(gi_CheckSt::proposeRevision(signs, different).wstr(), c.proposal) << vc_String(shown.c_str()).asChar();
+        EXPECT_EQ(gi_CheckSt::proposeRevision(signs, different).wstr(), c.proposal)
+            << vc_String(shown.c_str()).asChar();
         EXPECT_EQ(different, c.different) << vc_String(shown.c_str()).asChar();
     }
 }

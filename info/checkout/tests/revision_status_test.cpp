@@ -5,9 +5,9 @@
 
 #include "revision_world.h"
 
+#include "QBRDatabaseMgr.h"
 #include "gi_CheckSt.h"
 #include "kit.h"
-#include "QBRDatabaseMgr.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
 #include "zel_Project.h"

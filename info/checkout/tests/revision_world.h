@@ -55,10 +55,9 @@ protected:
                    const std::string& more = "")
     {
         const std::string path = exportPath == "<default>" ? dir.file("export") : exportPath;
-        rewriteIni("REPORT_PATH=" + dir.file("report") + "\nTEMP_PATH=" + dir.file("tmp") +
-                   "\nGLOBAL_CFG_PATH=" + dir.file("cfg") + "\nVRF_PATH=" + infotest::layerLayouts() +
-                   "\nMAIL_OUTBOX=" + dir.file("outbox") + "\n" + more +
-                   "[REVISION_EXPORT]\n" + revisionExport + "EXPORTPATH=" + path +
+        rewriteIni("REPORT_PATH=" + dir.file("report") + "\nTEMP_PATH=" + dir.file("tmp") + "\nGLOBAL_CFG_PATH=" +
+                   dir.file("cfg") + "\nVRF_PATH=" + infotest::layerLayouts() + "\nMAIL_OUTBOX=" + dir.file("outbox") +
+                   "\n" + more + "[REVISION_EXPORT]\n" + revisionExport + "EXPORTPATH=" + path +
                    "\nMETAREPORT_OBJECT=metaobject\\start.tpl\nMETAREPORT_DRAWING=metadrawing\\start.tpl\n");
     }
     zel_WorldObject* pipe(const wchar_t* name, const wchar_t* fullCode)

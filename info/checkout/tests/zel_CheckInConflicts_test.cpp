@@ -115,7 +115,8 @@ TEST_F(CheckInConflictsTest, LinesShowBothSidesAndWhoChangedTheSource)
 
     using C = zel_CheckInConflicts;
     const std::wstring value[] = {L"P-1", L"SIZE", L"DN|80", L"DN60", author};
-    const std::wstring link[] = {L"M-1", vc_String(zel_LangInterface::langStr(vc_String(L"CHECKIN_CONFLICT_MAJOR"))).asWChar(),
+    const std::wstring link[] = {L"M-1",
+                                 vc_String(zel_LangInterface::langStr(vc_String(L"CHECKIN_CONFLICT_MAJOR"))).asWChar(),
                                  L"X-1", L"Y-1", author};
     for (int column = C::ObjectColumn; column < C::ColumnCount; ++column) {
         SCOPED_TRACE(column);

@@ -69,7 +69,7 @@ TEST_F(StartHistoryTest, AddingKeepsTenPairsAndMovesARepeatedProjectToTheFront)
 {
     struct Case {
         const char* what;
-        std::vector<int> added;  // numbers of projects, oldest first
+        std::vector<int> added;              // numbers of projects, oldest first
         std::vector<std::wstring> expected;  // the LOIDs written, slot by slot
     };
     auto id = [](int n) { return L"7.0." + std::to_wstring(n); };

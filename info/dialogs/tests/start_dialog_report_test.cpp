@@ -60,7 +60,7 @@ TEST_F(ReportTest, EachButtonEndsTheListWithItsResult)
         int cancelled;
     };
     const Case cases[] = {
-        {L"okbutton", zel_Report::Ok, true, 0},         {L"cancelbutton", zel_Report::Cancel, false, 1},
+        {L"okbutton", zel_Report::Ok, true, 0},           {L"cancelbutton", zel_Report::Cancel, false, 1},
         {L"okallbutton", zel_Report::YesToAll, false, 0}, {L"nobutton", zel_Report::No, false, 0},
         {L"noallbutton", zel_Report::NoToAll, false, 0},
     };

@@ -32,8 +32,7 @@ class RecordingViewer : public ViewerObject {
 public:
     RecordingViewer(std::string name, std::string extensions, bool usable)
         : m_name(std::move(name)), m_extensions(std::move(extensions)), m_usable(usable)
-    {
-    }
+    {}
     bool initialize() override { return m_usable; }
     void terminate() override { g_log.push_back(m_name + " terminate"); }
     std::string fileExtensions() override { return m_extensions; }

@@ -75,7 +75,9 @@ TEST_F(StartDialogsQtTest, TheWarningListShowsItsTextInARealTextBox)
         ASSERT_NE(box, nullptr);
         auto* plain = qobject_cast<QPlainTextEdit*>(box);
         auto* rich = qobject_cast<QTextEdit*>(box);
-        const QString text = plain != nullptr ? plain->toPlainText() : rich != nullptr ? rich->toPlainText() : QString();
+        const QString text = plain != nullptr  ? plain->toPlainText()
+                             : rich != nullptr ? rich->toPlainText()
+                                               : QString();
         textShown = text.contains(QStringLiteral("Pump P-101 has no article"));
     });
     EXPECT_FALSE(report.showWarningList(L"Pump P-101 has no article\nLine L-7 is not connected"));

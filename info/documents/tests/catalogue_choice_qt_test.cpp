@@ -95,9 +95,9 @@ protected:
 
     struct Seen {
         bool dialog = false;
-        Texts narrowed;  // the descriptions listed after the search
+        Texts narrowed;       // the descriptions listed after the search
         Texts doubleClicked;  // the descriptions on the chosen list after the double click
-        Texts chosen;    // the descriptions on the chosen list at the end
+        Texts chosen;         // the descriptions on the chosen list at the end
         std::wstring title;
         bool saved = false;
     };

@@ -343,7 +343,8 @@ TEST_F(DocumentUtilTest, ADataVolumeIsAddedWhenTheDatabaseRunsShortOfRoom)
             if (profile.name_at(i) == "sysvol")
                 smaller.add("sysvol", (std::to_string(used / 1024 + extra - datavols) + "M\tsystem").c_str());
             else if (profile.name_at(i) == "datavol")
-                ++datavols, smaller.add("datavol", ("1M" + std::string(std::strchr(profile.value_at(i), '\t'))).c_str());
+                ++datavols,
+                    smaller.add("datavol", ("1M" + std::string(std::strchr(profile.value_at(i), '\t'))).c_str());
             else
                 smaller.add(profile.name_at(i).c_str(), profile.value_at(i));
         }

@@ -29,12 +29,10 @@ protected:
         SqliteCatalog builder(file, SqliteCatalog::Mode::Create);
         ASSERT_TRUE(builder.isOpen()) << builder.openError();
         ASSERT_NE(builder.addEntry(L"P1", L"ZEL-VALV", {{L"DN", L"DN50"}, {L"PN", L"PN16"}, {L"NAME", L"V-16"}}), 0);
-        ASSERT_NE(builder.addEntry(L"P1", L"ZEL-VALV",
-                                   {{L"DN", L"DN50"},
-                                    {L"PN", L"PN40"},
-                                    {L"NAME", L"V-40"},
-                                    {L"CATALOG_GUID", L"g-40"}}),
-                  0);
+        ASSERT_NE(
+            builder.addEntry(L"P1", L"ZEL-VALV",
+                             {{L"DN", L"DN50"}, {L"PN", L"PN40"}, {L"NAME", L"V-40"}, {L"CATALOG_GUID", L"g-40"}}),
+            0);
         ASSERT_NE(builder.addEntry(L"P2", L"ZEL-VALV", {{L"DN", L"DN80"}, {L"NAME", L"V-80"}}), 0);
         ASSERT_NE(builder.addEntry(L"P1", L"ZEL-PUMP", {{L"DN", L"DN50"}, {L"NAME", L"P-50"}}), 0);
     }
@@ -61,7 +59,7 @@ TEST_F(BuiltInSelectorTest, TheSilentSearchTakesTheFirstEntryThatMeetsEveryFilte
         const wchar_t* type;
         const wchar_t* catalogue;
         std::vector<const wchar_t*> filters;
-        const char* name;       // the entry handed out; null: none
+        const char* name;  // the entry handed out; null: none
         const char* catalogueOut;
     } cases[] = {
         {"no filter: the first of the class", L"ZEL-VALV", L"P1", {}, "V-16", "P1"},

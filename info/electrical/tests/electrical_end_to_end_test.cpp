@@ -64,8 +64,8 @@ TEST_F(ElectricalEndToEndTest, ARowJoinedToACabinetRowTakesItsTerminalsBridgesAn
     giu_SpecialLink().linkSpecial(p.R1, outside);
 
     // The moved terminals are numbered after the row's own and keep one bridge.
-    EXPECT_EQ(numbering(p.R1), (Table{L"001 001 -", L"002 002 B1", L"003 003 B1", L"004 004 -", L"n1 005 005",
-                                      L"n2 006 005"}));
+    EXPECT_EQ(numbering(p.R1),
+              (Table{L"001 001 -", L"002 002 B1", L"003 003 B1", L"004 004 -", L"n1 005 005", L"n2 006 005"}));
     vc_Collection<zel_PropertyObject> bridged;
     wiring.bridgedTerminals(n1, bridged);
     EXPECT_EQ(namesOf(bridged), L"n2");

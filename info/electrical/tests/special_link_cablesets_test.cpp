@@ -186,9 +186,8 @@ TEST_F(CableSetToDeviceTest, TheCableAndItsWiresAreWiredToTheDevice)
         const wchar_t* point;
         const wchar_t* partners;
     } expected[] = {
-        {w.device, L"99", L"K.1"},  {w.cable, L"1", L"D.99"}, {w.cable, L"2", L"R.99"},
-        {w.w1, L"1", L"D.U"},       {w.w1, L"2", L""},        {w.w2, L"1", L"D.V"},
-        {w.w3, L"1", L"X.1"},       {w.w3, L"2", L"Y.1"},
+        {w.device, L"99", L"K.1"}, {w.cable, L"1", L"D.99"}, {w.cable, L"2", L"R.99"}, {w.w1, L"1", L"D.U"},
+        {w.w1, L"2", L""},         {w.w2, L"1", L"D.V"},     {w.w3, L"1", L"X.1"},     {w.w3, L"2", L"Y.1"},
     };
     for (const auto& e : expected)
         EXPECT_EQ(partnersOf(e.object, e.point), e.partners) << nameOf(e.object) << "." << vc_String(e.point).asChar();

@@ -29,8 +29,7 @@ protected:
                 wire(k, (std::wstring(c.name) + L"." + std::to_wstring(i + 1)).c_str(), nullptr, nullptr, nullptr,
                      nullptr);
             for (int i = 0; i < c.atEndOne; ++i)
-                connect(k, L"1", make("ZEL-MOTR", (std::wstring(c.name) + L"M" + std::to_wstring(i)).c_str()),
-                        L"99");
+                connect(k, L"1", make("ZEL-MOTR", (std::wstring(c.name) + L"M" + std::to_wstring(i)).c_str()), L"99");
             link(p, k);
         }
         return p;

@@ -78,9 +78,9 @@ TEST_F(SpecialLinkDispatchTest, NothingIsSpecialWithoutTheLinkRightForTheOwnersT
 TEST_F(SpecialLinkDispatchTest, DevicesByTypeCode)
 {
     giu_SpecialLink links;
-    for (const char* code : {"ZEL-LOAD", "ZEL-DEVC", "ZEL-ISWT", "ZEL-ILLU", "ZEL-SOCK", "ZEL-SWIT", "ZEL-OUTL",
-                             "ZEL-GENR", "ZEL-RECT", "ZEL-SIGN", "ZEL-INDI", "ZEL-MOTR", "ZEL-TRNS", "ZEL-RESI",
-                             "VCE-FVAL"})
+    for (const char* code :
+         {"ZEL-LOAD", "ZEL-DEVC", "ZEL-ISWT", "ZEL-ILLU", "ZEL-SOCK", "ZEL-SWIT", "ZEL-OUTL", "ZEL-GENR", "ZEL-RECT",
+          "ZEL-SIGN", "ZEL-INDI", "ZEL-MOTR", "ZEL-TRNS", "ZEL-RESI", "VCE-FVAL"})
         EXPECT_TRUE(links.isDevice(make(code, L"d"))) << code;
     for (const char* code : {"ZEL-TERM", "ZEL-CABI", "zel-motr", "ZEL-MOTR "})
         EXPECT_FALSE(links.isDevice(make(code, L"d"))) << code;

@@ -41,21 +41,21 @@ TEST_F(DissolveTest, LinkingDissolvesTheMediaUnlessSwitchedOff)
         const wchar_t* removeMajors;  // null: the set has no such property
         const wchar_t* inner;         // the inner medium's number
         std::wstring subs;
-        std::wstring setPoints;  // the partners of the set's CSET7 point
-        std::wstring innerPoint; // the partners of M2's CSET8 point
+        std::wstring setPoints;   // the partners of the set's CSET7 point
+        std::wstring innerPoint;  // the partners of M2's CSET8 point
     } cases[] = {
         {L"1", L"8", L"C1,C2", L"M1.CSET7", L"S.CSET8"},
         {nullptr, L"8", L"C1,C2", L"M1.CSET7", L"S.CSET8"},
-        {L"1", L"0", L"C1,C2", L"M1.CSET7", L"-"},   // no pair for 0
-        {L"1", nullptr, L"C1,C2", L"M1.CSET7", L"-"},  // nor without the number
+        {L"1", L"0", L"C1,C2", L"M1.CSET7", L"-"},           // no pair for 0
+        {L"1", nullptr, L"C1,C2", L"M1.CSET7", L"-"},        // nor without the number
         {L"1", L"7", L"C1,C2", L"M1.CSET7,M2.CSET7", L"-"},  // one set point for both
         {L"0", L"8", L"M1", L"-", L"-"},
     };
     for (const auto& c : cases) {
         build(c.removeMajors, c.inner);
         links.linkCableSet(owner, S);
-        const std::wstring what = std::wstring(c.removeMajors ? c.removeMajors : L"none") + L"/" +
-                                  (c.inner ? c.inner : L"none");
+        const std::wstring what =
+            std::wstring(c.removeMajors ? c.removeMajors : L"none") + L"/" + (c.inner ? c.inner : L"none");
         EXPECT_EQ(subsOf(owner), L"S") << vc_String(what.c_str()).asChar();
         EXPECT_EQ(subsOf(S), c.subs) << vc_String(what.c_str()).asChar();
         EXPECT_EQ(partnersOf(S, L"CSET7"), c.setPoints) << vc_String(what.c_str()).asChar();

@@ -45,8 +45,7 @@ protected:
             set(areas[i], "OJM_AREA_NO", std::to_wstring(i + 1).c_str());
             link(cabinet, areas[i]);
         }
-        Device d{row(L"P", L"X1", areas[0]), row(L"Q", L"X1", areas[1]), row(L"R", L"X1", areas[2]),
-                 row(L"N", L"X9")};
+        Device d{row(L"P", L"X1", areas[0]), row(L"Q", L"X1", areas[1]), row(L"R", L"X1", areas[2]), row(L"N", L"X9")};
         terminal(d.P, L"001");
         terminal(d.P, L"002");
         terminal(d.P, L"003");
@@ -65,8 +64,8 @@ TEST_F(SpecialLinkRowsTest, MergedTerminalsFollowTheOwnerAndTheRowsBehindFollowT
 {
     const Device d = device();
     giu_SpecialLink().linkSpecial(d.P, d.N);
-    EXPECT_EQ(numbering(d.P), (Table{L"001 001 -", L"002 002 -", L"003 003 -", L"n1 004 004", L"n2 005 004",
-                                     L"n5 008 -"}));
+    EXPECT_EQ(numbering(d.P),
+              (Table{L"001 001 -", L"002 002 -", L"003 003 -", L"n1 004 004", L"n2 005 004", L"n5 008 -"}));
     // Behind the owner: numbered on from 8; the bridge of q5 and q6 stays one bridge.
     EXPECT_EQ(numbering(d.Q), (Table{L"q4 009 -", L"q5 010 010", L"q6 011 010"}));
     EXPECT_EQ(numbering(d.R), (Table{L"r7 012 -"}));
@@ -92,8 +91,8 @@ TEST_F(SpecialLinkRowsTest, OlderProcedureLeavesTheRowsBehind)
     wintest::ScopedEnv older("TROW2TROW", "OLD");
     giu_SpecialLink().assignTerminalRowToRow(d.P, d.N);
     // Behind the highest of the whole device (7).
-    EXPECT_EQ(numbering(d.P), (Table{L"001 001 -", L"002 002 -", L"003 003 -", L"n1 008 008", L"n2 009 008",
-                                     L"n5 012 -"}));
+    EXPECT_EQ(numbering(d.P),
+              (Table{L"001 001 -", L"002 002 -", L"003 003 -", L"n1 008 008", L"n2 009 008", L"n5 012 -"}));
     EXPECT_EQ(numbering(d.Q), (Table{L"q4 004 -", L"q5 005 005", L"q6 006 005"}));
 }
 

@@ -61,8 +61,8 @@ protected:
         SpecialLinkTest::SetUp();
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
         ow_GlobalContext::instance().setErrorManager(&errors);
-        for (const char* member : {"ZEL-ECAB", "ZEL-WIRE", "ZEL-MOTR", "ZEL-TERM", "ZEL-OUTL", "ZEL-PCIR",
-                                   "ZEL-CSET", "ZEL-MEDI", "ZEL-PSPC", "VCS-EPNT", "ZEL-TROW"}) {
+        for (const char* member : {"ZEL-ECAB", "ZEL-WIRE", "ZEL-MOTR", "ZEL-TERM", "ZEL-OUTL", "ZEL-PCIR", "ZEL-CSET",
+                                   "ZEL-MEDI", "ZEL-PSPC", "VCS-EPNT", "ZEL-TROW"}) {
             // One owner in the plant structure, any number of sets and media.
             rule(std::string(kOwners).append(";").append(member).append(";1:n;STRUCTURE;").c_str());
             rule(std::string(kSets).append(";").append(member).append(";n:m;STRUCTURE;").c_str());

@@ -121,8 +121,8 @@ TEST_F(SpecialLinkTerminalsTest, BridgeRunsTakeTheNumberOfTheirFirstTerminal)
     terminal(row, L"005", L"X");
     terminal(row, L"006", L"X");
     giu_SpecialLink().renumberBridges(row);
-    EXPECT_EQ(numbering(row), (Table{L"001 001 001", L"002 002 001", L"003 003 -", L"004 004 004",
-                                     L"005 005 005", L"006 006 005"}));
+    EXPECT_EQ(numbering(row),
+              (Table{L"001 001 001", L"002 002 001", L"003 003 -", L"004 004 004", L"005 005 005", L"006 006 005"}));
 }
 
 TEST_F(SpecialLinkTerminalsTest, ParallelWiresEndAtTheTerminalsOfTheWireWithTheSameNumber)
@@ -143,7 +143,7 @@ TEST_F(SpecialLinkTerminalsTest, ParallelWiresEndAtTheTerminalsOfTheWireWithTheS
         link(newCable, w, ow_LinkKind::COMPOSITE);
     set(n1, "WIRE_NUM", L"2");  // no partner
     set(n2, "WIRE_NUM", L"1");
-    set(n3, "WIRE_NUM", L"");   // empty equals empty
+    set(n3, "WIRE_NUM", L"");                                       // empty equals empty
     point(n2, L"1")->connect(point(make("ZEL-MOTR", L"M"), L"U"));  // its end "1" is taken: "2" is used
 
     giu_SpecialLink().copyWireConnections(oldCable, newCable);

@@ -62,8 +62,8 @@ TEST_F(InitDialogQtTest, TheOptionsAreCheckBoxesOnTheScreen)
                 opened += box->isChecked() ? L'1' : L'0';
             }
             saved = presenter.savePicture(dialog->handle(), picture.wstring());
-            auto* system = qobject_cast<QCheckBox*>(
-                presenter.widget(dialog->findControl(vc_String(L"systemdatabase"))->handle()));
+            auto* system =
+                qobject_cast<QCheckBox*>(presenter.widget(dialog->findControl(vc_String(L"systemdatabase"))->handle()));
             QTest::mouseClick(system, Qt::LeftButton, {}, QPoint(6, system->height() / 2));
             auto* ok = qobject_cast<QPushButton*>(presenter.widget(dialog->okButton()->handle()));
             ASSERT_NE(ok, nullptr);

@@ -8,20 +8,20 @@
 #include "info_test_support.h"
 
 #include "giu_DefinitionDialogs.h"
+#include "giu_StartUp.h"
+#include "kit.h"
+#include "mfc_initdialog.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_UserManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
-#include "win_test_support.h"
-#include "zel_NewDefaultsCmd.h"
-#include "zel_UnitElement.h"
-#include "giu_StartUp.h"
-#include "kit.h"
-#include "mfc_initdialog.h"
 #include "vc_TokenString.h"
+#include "win_test_support.h"
 #include "zel_DefinitionDialogs.h"
 #include "zel_LangInterface.h"
+#include "zel_NewDefaultsCmd.h"
+#include "zel_UnitElement.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +78,7 @@ TEST_F(DefinitionDialogsTest, TheOptionWordsFollowTheCheckBoxesTheUserLeaves)
     };
     const Case cases[] = {
         {"as it opens", {}, L"1;1;0;0;0;0;0"},
-        {"no module files, the article database",
-         {L"modulefiles", L"articledatabase"},
-         L"0;1;0;0;0;0;1"},
+        {"no module files, the article database", {L"modulefiles", L"articledatabase"}, L"0;1;0;0;0;0;1"},
         {"default objects written first, from the library folder",
          {L"writedefaultfiles", L"libraryfolder"},
          L"1;1;1;1;0;0;0"},

@@ -8,8 +8,8 @@
 #include "ui_QtPresenter.h"
 #include "zel_InfoSystemManager.h"
 
-#include <QAbstractButton>
 #include "info_qt_application.h"
+#include <QAbstractButton>
 
 #include <QApplication>
 #include <QLabel>

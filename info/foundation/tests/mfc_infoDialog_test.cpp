@@ -42,8 +42,14 @@ TEST_F(InfoDialogTest, EachButtonHasItsAnswerAndClosingIsNoButton)
         int button;
         int expected;
     };
-    const Case cases[] = {{5, 1, 1004}, {5, 2, 1005}, {5, 3, 1006}, {5, 0, mfc_info::kClosed},
-                          {4, 1, 1004}, {4, 2, 1005}, {4, 3, mfc_info::kClosed}, {4, -1, mfc_info::kClosed}};
+    const Case cases[] = {{5, 1, 1004},
+                          {5, 2, 1005},
+                          {5, 3, 1006},
+                          {5, 0, mfc_info::kClosed},
+                          {4, 1, 1004},
+                          {4, 2, 1005},
+                          {4, 3, mfc_info::kClosed},
+                          {4, -1, mfc_info::kClosed}};
     for (const Case& c : cases)
         EXPECT_EQ(show(c.type, c.button), c.expected) << "type " << c.type << ", button " << c.button;
 }

@@ -29,8 +29,8 @@ std::filesystem::path artefactFolder()
 {
     std::error_code error;
     const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder = (error ? std::filesystem::temp_directory_path() : binary.parent_path()) /
-                                         "artefacts";
+    const std::filesystem::path folder =
+        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
     std::filesystem::create_directories(folder, error);
     return folder;
 }
@@ -112,7 +112,8 @@ TEST(EditLineQt, TheFieldAndTheCheckBoxOnThePresenter)
         narrow->setChecked(1);
         narrow->repaintNow();
         QApplication::processEvents();
-        EXPECT_TRUE(presenter.savePicture(dialog->handle(), (artefactFolder() / "zel_EditLine_controls.png").wstring()));
+        EXPECT_TRUE(
+            presenter.savePicture(dialog->handle(), (artefactFolder() / "zel_EditLine_controls.png").wstring()));
 
         delete dialog;
         core.setPresenter(nullptr);

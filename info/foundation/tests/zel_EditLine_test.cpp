@@ -75,12 +75,23 @@ TEST_F(EditLineTest, NavigationKeysGoToTheParentOfASingleLineFieldOnly)
         bool parentOfMulti;
     };
     const Case cases[] = {
-        {"Escape", 27, true, false},       {"Left", 37, true, false},        {"Up", 38, true, false},
-        {"Right", 39, true, false},        {"Down", 40, true, false},        {"Ctrl+Left", 0x2025, true, false},
-        {"Ctrl+Down", 0x2028, true, false}, {"Tab", 9, true, false},         {"Shift+Tab", 0x4009, true, false},
-        {"Enter", 13, true, false},        {"F2", 113, true, true},          {"letter A", 65, false, false},
-        {"Home", 36, false, false},        {"Ctrl+Home", 0x2024, false, false}, {"Ctrl+Tab", 0x2009, false, false},
-        {"Shift+Left", 0x4025, false, false}, {"Ctrl+PageDown-ish 0x2029", 0x2029, false, false},
+        {"Escape", 27, true, false},
+        {"Left", 37, true, false},
+        {"Up", 38, true, false},
+        {"Right", 39, true, false},
+        {"Down", 40, true, false},
+        {"Ctrl+Left", 0x2025, true, false},
+        {"Ctrl+Down", 0x2028, true, false},
+        {"Tab", 9, true, false},
+        {"Shift+Tab", 0x4009, true, false},
+        {"Enter", 13, true, false},
+        {"F2", 113, true, true},
+        {"letter A", 65, false, false},
+        {"Home", 36, false, false},
+        {"Ctrl+Home", 0x2024, false, false},
+        {"Ctrl+Tab", 0x2009, false, false},
+        {"Shift+Left", 0x4025, false, false},
+        {"Ctrl+PageDown-ish 0x2029", 0x2029, false, false},
     };
     auto* parent = new RecordingParent(top);
     auto* single = new zel_EditLine(VFrame{0, 0, 100, 20}, parent, zel_EditLine::kThinBorder);
@@ -197,12 +208,9 @@ TEST_F(EditLineTest, KitStyleValuesGiveTheFieldsLook)
     };
     using namespace ui::style;
     const Case cases[] = {
-        {0x1, Border},
-        {0x2, AutoHScroll},
-        {0x4, AutoVScroll},
-        {0x80, MultiLine | WantReturn | VScroll},
-        {0x4000, ReadOnly},
-        {0x4083, Border | AutoHScroll | MultiLine | WantReturn | VScroll | ReadOnly},
+        {0x1, Border},      {0x2, AutoHScroll},
+        {0x4, AutoVScroll}, {0x80, MultiLine | WantReturn | VScroll},
+        {0x4000, ReadOnly}, {0x4083, Border | AutoHScroll | MultiLine | WantReturn | VScroll | ReadOnly},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kitStyle);

@@ -94,10 +94,9 @@ protected:
         set(project, "LANGUAGE2", L"EN");
         set(project, "CTSFILE", L"rules");
         put("rules.cts", "ZEL-PUMP;DESC;DESC_TR\n");
-        put("ENGLISH/ListFromFile/DN_ZEL-PUMP.lff",
-            "SIZE;MATERIAL;DESC@de;DESC@en;DESC@fr;NOTE@xx\n"
-            "50;1.4571;Pumpe;pump;pompe;nope\n"
-            "80;P235;Kessel;boiler;chaudron;nope\n");
+        put("ENGLISH/ListFromFile/DN_ZEL-PUMP.lff", "SIZE;MATERIAL;DESC@de;DESC@en;DESC@fr;NOTE@xx\n"
+                                                    "50;1.4571;Pumpe;pump;pompe;nope\n"
+                                                    "80;P235;Kessel;boiler;chaudron;nope\n");
         wintest::writeBytes(dir.file("more.lng"), "ERROR_IN_CATCH2=Database error: %s\n");
         ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(dir.file("more.lng").c_str())));
         pump = world("ZEL-PUMP");
@@ -191,14 +190,10 @@ TEST_F(FileEditLineListTest, ARowFillsTheColumnsAndTheLanguagesOfTheObjectsProje
         const wchar_t* property;
         const wchar_t* value;
     } expected[] = {
-        {L"SIZE", L"80"},
-        {L"MATERIAL", L"P235"},
-        {L"DESC@_de", L"Kessel"},   // made on the object
-        {L"DESC", L"Kessel"},       // the first language fills the property itself
-        {L"DESC@_en", L"boiler"},
-        {L"DESC_TR", L"boiler"},    // the second language: the translation table's target
-        {L"DESC@_fr", L"chaudron"},
-        {L"NOTE@_xx", L"<none>"},   // not a language of the object's project
+        {L"SIZE", L"80"},           {L"MATERIAL", L"P235"},   {L"DESC@_de", L"Kessel"},  // made on the object
+        {L"DESC", L"Kessel"},                                  // the first language fills the property itself
+        {L"DESC@_en", L"boiler"},   {L"DESC_TR", L"boiler"},   // the second language: the translation table's target
+        {L"DESC@_fr", L"chaudron"}, {L"NOTE@_xx", L"<none>"},  // not a language of the object's project
         {L"NOTE", L"old"},
     };
     for (const auto& e : expected)
@@ -306,11 +301,9 @@ TEST_F(ListFromFileDialogTest, TheDialogStartsOnTheKeyElseOnTheCurrentText)
         int start;
     };
     const Case cases[] = {
-        {L"80", -1, L"", 1},
-        {L"none", -1, L"", -1},
-        {L"", -1, L"", -1},
-        {L"50", 1, L"P235", 1},   // the key wins over the current text
-        {L"50", 1, L"", 0},       // an empty key: the current text
+        {L"80", -1, L"", 1}, {L"none", -1, L"", -1},
+        {L"", -1, L"", -1},  {L"50", 1, L"P235", 1},  // the key wins over the current text
+        {L"50", 1, L"", 0},                           // an empty key: the current text
     };
     for (const Case& c : cases) {
         choice.current = c.current;

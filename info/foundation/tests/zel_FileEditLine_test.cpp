@@ -67,7 +67,10 @@ protected:
         dialog.reset();
         InfoTest::TearDown();
     }
-    zel_FileEditLine* line(std::uint32_t style) { return new zel_FileEditLine(VFrame{10, 10, 200, 22}, dialog.get(), style); }
+    zel_FileEditLine* line(std::uint32_t style)
+    {
+        return new zel_FileEditLine(VFrame{10, 10, 200, 22}, dialog.get(), style);
+    }
 
     std::shared_ptr<ScriptedDialogs> dialogs;
     std::unique_ptr<VDialog> dialog;
@@ -134,7 +137,9 @@ TEST_F(FileEditLineTest, TheModesChooseWhatTheButtonDoes)
         dialogs->asked.clear();
         dialogs->reply = L"new";
         l->browseButton()->clicked();
-        EXPECT_EQ(dialogs->asked.substr(0, dialogs->asked.find(L'(') + 1), std::wstring(c.asked).substr(0, std::wstring(c.asked).find(L'(') + 1)) << c.mode;
+        EXPECT_EQ(dialogs->asked.substr(0, dialogs->asked.find(L'(') + 1),
+                  std::wstring(c.asked).substr(0, std::wstring(c.asked).find(L'(') + 1))
+            << c.mode;
         EXPECT_EQ(l->editField()->isReadOnly(), c.readOnly) << c.mode;
         EXPECT_EQ(l->editField()->text(), c.mode == 3 ? L"old" : L"new") << c.mode;
     }

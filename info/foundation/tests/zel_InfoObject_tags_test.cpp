@@ -69,7 +69,7 @@ TEST_F(TagTest, FontsFollowTheOrderOfTheItems)
     };
     const Case cases[] = {
         {L"fontfirst", giu_uiFont().wstr(), 10, false},  // Helv: the environment's font, no second font
-        {L"textfirst", L"Arial", 9, false},               // first the size-8 font, then Arial 9
+        {L"textfirst", L"Arial", 9, false},              // first the size-8 font, then Arial 9
         {L"bold", giu_uiBoldFont().wstr(), 12, true},
     };
     for (const Case& c : cases) {
@@ -96,14 +96,14 @@ TEST_F(TagTest, ColoursAndBrushes)
         const wchar_t* name;
         int number;
     };
-    for (const Case& c : {Case{L"red", 13}, Case{L"white", 16}, Case{L"blue", 10}, Case{L"green", 11},
-                          Case{L"cyan", 12}, Case{L"yellow", 15}, Case{L"magenta", 14}, Case{L"Red", 0},
-                          Case{L"orange", 0}})
+    for (const Case& c :
+         {Case{L"red", 13}, Case{L"white", 16}, Case{L"blue", 10}, Case{L"green", 11}, Case{L"cyan", 12},
+          Case{L"yellow", 15}, Case{L"magenta", 14}, Case{L"Red", 0}, Case{L"orange", 0}})
         EXPECT_EQ(zel_InfoObject::colourOf(c.name), c.number);
-    for (const Case& c : {Case{L"BackgroundPat", 0}, Case{L"DarkGreyPat", 2}, Case{L"LightGreyPat", 3},
-                          Case{L"GreyPat", 4}, Case{L"HorizontalPat", 5}, Case{L"VerticalPat", 6},
-                          Case{L"ForeDiagPat", 7}, Case{L"BackDiagPat", 8}, Case{L"CrossHatchPat", 9},
-                          Case{L"DiagHatchPat", 10}, Case{L"Plain", 1}})
+    for (const Case& c :
+         {Case{L"BackgroundPat", 0}, Case{L"DarkGreyPat", 2}, Case{L"LightGreyPat", 3}, Case{L"GreyPat", 4},
+          Case{L"HorizontalPat", 5}, Case{L"VerticalPat", 6}, Case{L"ForeDiagPat", 7}, Case{L"BackDiagPat", 8},
+          Case{L"CrossHatchPat", 9}, Case{L"DiagHatchPat", 10}, Case{L"Plain", 1}})
         EXPECT_EQ(zel_InfoObject::patternOf(c.name), c.number);
 }
 

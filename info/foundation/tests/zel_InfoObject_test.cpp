@@ -112,8 +112,8 @@ TEST_F(InfoObjectTest, TheModalRunEndsByOkCancelCloseBoxOrEnter)
     const Case cases[] = {
         {"OK applies once and accepts",
          [&](RecordingInfoObject& d) { ASSERT_TRUE(core.click(d.okButton()->handle())); }, "apply;", 1, 0},
-        {"cancel applies nothing",
-         [&](RecordingInfoObject& d) { ASSERT_TRUE(core.click(d.cancelButton()->handle())); }, "", 0, 1},
+        {"cancel applies nothing", [&](RecordingInfoObject& d) { ASSERT_TRUE(core.click(d.cancelButton()->handle())); },
+         "", 0, 1},
         {"the close box applies nothing", [&](RecordingInfoObject& d) { ASSERT_TRUE(core.requestClose(d.handle())); },
          "", 0, 1},
         {"Enter applies, fills and closes, applying once",

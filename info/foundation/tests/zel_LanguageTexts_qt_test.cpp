@@ -46,8 +46,8 @@ TEST_F(SelectTextQt, TheEntriesShowInAnItemViewAndAPickedRowFillsTheTexts)
     ui::QtPresenter presenter(core);
     core.setPresenter(&presenter);
     {
-        mfc_SelectTextDialog dialog(nullptr, vc_String(win::utf8ToWide(dir.file("words.dic"))),
-                                    vc_String(L"GERMAN"), vc_String(L"ENGLISH"), vc_String(L""));
+        mfc_SelectTextDialog dialog(nullptr, vc_String(win::utf8ToWide(dir.file("words.dic"))), vc_String(L"GERMAN"),
+                                    vc_String(L"ENGLISH"), vc_String(L""));
         ASSERT_TRUE(dialog.isLoaded());
         dialog.show();
         QApplication::processEvents();

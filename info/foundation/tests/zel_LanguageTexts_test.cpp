@@ -6,17 +6,17 @@
 
 #include "info_test_support.h"
 
+#include "kit.h"
 #include "mfc_selectText.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
-#include "kit.h"
 #include "zel_LanguageTexts.h"
-#include "zel_PropertyEditLine.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_TableLine.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
@@ -37,8 +37,7 @@ class RecordingEdit : public zel_LanguageTexts::Edit {
 public:
     RecordingEdit(zel_PropertyObject* object, const wchar_t* property, const wchar_t* text)
         : m_object(object), m_property(property), m_text(text)
-    {
-    }
+    {}
     zel_PropertyObject* object() override { return m_object; }
     vc_String propertyName() override { return vc_String(m_property.c_str()); }
     vc_String currentText() override { return vc_String(m_text.c_str()); }
@@ -246,8 +245,8 @@ TEST_F(LanguageTextsTest, F2InAPropertyEditLineTakesBothTextsOfTheDictionary)
     // The hooks the layer's start-up installs join the line to the dialog.
     zel_WorldObject* edited = pump(L"Pumpe");
     VPopupWindow top(VFrame{0, 0, 400, 300}, nullptr, ui::style::Visible);
-    auto* line = new zel_PropertyEditLine(edited, vc_String(L"DESC"), VFrame{10, 10, 301, 20}, &top,
-                                          ui::style::Visible);
+    auto* line =
+        new zel_PropertyEditLine(edited, vc_String(L"DESC"), VFrame{10, 10, 301, 20}, &top, ui::style::Visible);
     line->loadValue();
     reply = L"Tank;tank";
     line->keyPress(zel_LanguageTexts::kF2);
@@ -298,8 +297,7 @@ protected:
     std::unique_ptr<mfc_SelectTextDialog> dialog(const wchar_t* second, const wchar_t* current)
     {
         return std::make_unique<mfc_SelectTextDialog>(nullptr, vc_String(win::utf8ToWide(cfgFile("words.dic"))),
-                                                      vc_String(L"GERMAN"), vc_String(second),
-                                                      vc_String(current));
+                                                      vc_String(L"GERMAN"), vc_String(second), vc_String(current));
     }
     static std::vector<std::wstring> firsts(const std::vector<mfc_SelectTextDialog::Entry>& entries)
     {

@@ -246,8 +246,8 @@ TEST_F(PropertyEditLineListsTest, ALinkedPropertyTakesTypedTextWhenItsLinkedDefi
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.property);
-        ow_PropertyDefinition* linked = listed(c.property, ow_PropertyDataType::TEXT, "north;south",
-                                               ow_PropertyAccessType::LINKSUBPROP);
+        ow_PropertyDefinition* linked =
+            listed(c.property, ow_PropertyDataType::TEXT, "north;south", ow_PropertyAccessType::LINKSUBPROP);
         linked->setUcFormula(zel_UcString(c.formula));
         const std::wstring name = zel_UcString(c.property).asWChar();
         pipe->setPropertyText(vc_String(name.c_str()), vc_String(L""), false);

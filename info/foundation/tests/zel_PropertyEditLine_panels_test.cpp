@@ -166,11 +166,12 @@ TEST_F(PropertyEditLinePanelsTest, ThePanelsDialogsFillTheEntry)
     setStored(L"DUE", L"2026-12-01");
     setStored(L"SHEET", L"a.pdf");
     // The language code hands the long-text dialog its inputs.
-    zel_PropertyEditLine::setLanguageHooks(
-        {nullptr, [](zel_PropertyEditLine&, zel_FileEditLine& panel) {
-             panel.setMemoContext(vc_String(L"dict.txt"), vc_String(L"anna"), vc_String(L"EN"), vc_String(L"DE"), 0);
-         },
-         nullptr});
+    zel_PropertyEditLine::setLanguageHooks({nullptr,
+                                            [](zel_PropertyEditLine&, zel_FileEditLine& panel) {
+                                                panel.setMemoContext(vc_String(L"dict.txt"), vc_String(L"anna"),
+                                                                     vc_String(L"EN"), vc_String(L"DE"), 0);
+                                            },
+                                            nullptr});
     struct Case {
         const wchar_t* property;
         const wchar_t* answer;

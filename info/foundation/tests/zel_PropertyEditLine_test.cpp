@@ -7,14 +7,14 @@
 
 #include "kit.h"
 #include "ow_GlobalContext.h"
+#include "vc_Collection.h"
 #include "zel_CheckBox.h"
+#include "zel_EditLine.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
-#include "zel_EditLine.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_StepLine.h"
-#include "vc_Collection.h"
 
 #include <gtest/gtest.h>
 

@@ -44,7 +44,8 @@ protected:
 
     VFont font{L"Segoe UI", 8};  // 11 pixels high, 5 wide on average
     std::unique_ptr<zel_PropertyObject> owned[3] = {std::make_unique<zel_PropertyObject>(),
-        std::make_unique<zel_PropertyObject>(), std::make_unique<zel_PropertyObject>()};
+                                                    std::make_unique<zel_PropertyObject>(),
+                                                    std::make_unique<zel_PropertyObject>()};
     zel_PropertyObject* objects[3] = {owned[0].get(), owned[1].get(), owned[2].get()};
     std::unique_ptr<VDialog> dialog;
     VView* parent = nullptr;
@@ -60,12 +61,12 @@ TEST_F(QuickEditLineTest, TypedTextIsCompletedOnlyToTheOneEntryItMeans)
         int selectedFrom;  // -1: no completion
     };
     const Case cases[] = {
-        {L"Pump P-", L"Pump P-", -1},          // two entries share the prefix
-        {L"Pump P-2", L"Pump P-200", 8},       // typing on until one is left
+        {L"Pump P-", L"Pump P-", -1},     // two entries share the prefix
+        {L"Pump P-2", L"Pump P-200", 8},  // typing on until one is left
         {L"V", L"Valve V-1", 1},
-        {L"v", L"v", -1},                      // case counts
-        {L"Valve V-12", L"Valve V-12", -1},    // longer than every entry
-        {L"", L"", -1},                        // every entry matches
+        {L"v", L"v", -1},                    // case counts
+        {L"Valve V-12", L"Valve V-12", -1},  // longer than every entry
+        {L"", L"", -1},                      // every entry matches
     };
     for (const Case& c : cases) {
         line->setText(c.typed);

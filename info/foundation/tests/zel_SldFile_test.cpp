@@ -76,8 +76,8 @@ TEST(SlideFile, CommandsAreJoinedAndWithdrawnAsTheStrokesGo)
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"two moves in a row leave the second",
-         std::move(SlideBuilder().colour(1).colour(1).colour(1).end()), "colour 0xff0000\nmove 0 150\n"},
+        {"two moves in a row leave the second", std::move(SlideBuilder().colour(1).colour(1).colour(1).end()),
+         "colour 0xff0000\nmove 0 150\n"},
         {"a same colour adds no command but still its move",
          std::move(SlideBuilder().colour(1).vector(5, 5, 6, 6).colour(1).end()),
          "colour 0xff0000\nfromto 5 145 6 144\nmove 5 145\n"},
@@ -171,12 +171,12 @@ TEST(SlideFile, ColourNumbersFollowTheColourTable)
         int32_t rgb;
     };
     const Case cases[] = {
-        {1, false, true, 0xff0000},  {2, false, true, 0xffff00},  {3, false, true, 0x00ff00},
-        {4, false, true, 0x00ffff},  {5, false, true, 0x0000ff},  {6, false, true, 0xff00ff},
-        {7, false, true, 0x000000},  {7, true, true, 0xffffff},   {0, true, false, 0xffffff},
-        {9, false, true, 0x000000},  {250, true, true, 0xff7f59}, {255, false, true, 0x000000},
-        {10, false, true, 0xff0000}, {11, false, true, 0xff827f}, {15, false, true, 0x7f473f},
-        {50, false, true, 0xffff00}, {249, false, true, 0x261313}, {1, false, false, 0x000000},
+        {1, false, true, 0xff0000},  {2, false, true, 0xffff00},    {3, false, true, 0x00ff00},
+        {4, false, true, 0x00ffff},  {5, false, true, 0x0000ff},    {6, false, true, 0xff00ff},
+        {7, false, true, 0x000000},  {7, true, true, 0xffffff},     {0, true, false, 0xffffff},
+        {9, false, true, 0x000000},  {250, true, true, 0xff7f59},   {255, false, true, 0x000000},
+        {10, false, true, 0xff0000}, {11, false, true, 0xff827f},   {15, false, true, 0x7f473f},
+        {50, false, true, 0xffff00}, {249, false, true, 0x261313},  {1, false, false, 0x000000},
         {6, true, false, 0x000000},  {130, false, false, 0x000000},
     };
     for (const Case& c : cases) {

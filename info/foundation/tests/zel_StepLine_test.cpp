@@ -46,13 +46,10 @@ TEST_F(StepLineTest, SteppingByTheStepSizeOrTheLastDecimal)
         const wchar_t* down;
     };
     const Case cases[] = {
-        {L"1.25", 0, L"1.26", L"1.24"},
-        {L"3", 0, L"4", L"2"},
-        {L"3", 0.5, L"4", L"2"},          // no decimals in the text: none written ("%.0f" rounds 3.5 to 4)
-        {L"3.0", 0.5, L"3.5", L"2.5"},
-        {L"1.000", 0, L"1.001", L"0.999"},
-        {L"", 0, L"1", L"-1"},
-        {L"-0.1", 0, L"0.0", L"-0.2"},
+        {L"1.25", 0, L"1.26", L"1.24"}, {L"3", 0, L"4", L"2"},
+        {L"3", 0.5, L"4", L"2"},  // no decimals in the text: none written ("%.0f" rounds 3.5 to 4)
+        {L"3.0", 0.5, L"3.5", L"2.5"},  {L"1.000", 0, L"1.001", L"0.999"},
+        {L"", 0, L"1", L"-1"},          {L"-0.1", 0, L"0.0", L"-0.2"},
         {L"12abc", 0, L"13", L"11"},
     };
     for (const Case& c : cases) {

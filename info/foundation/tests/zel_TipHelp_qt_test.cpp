@@ -14,12 +14,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
-#include <QHelpEvent>
 #include <QTest>
 #include <QToolTip>
 #include <QWidget>

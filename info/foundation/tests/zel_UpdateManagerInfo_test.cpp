@@ -9,9 +9,9 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
-#include "zel_XCadEvent.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 

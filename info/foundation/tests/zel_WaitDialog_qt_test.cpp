@@ -65,7 +65,8 @@ TEST_F(WaitDialogQtTest, TheSquaresOfEachStepShowInThePicture)
             int step;
             int squares;
         };
-        for (const Case c : {Case{0, 0}, Case{1, 1}, Case{5, 5}, Case{14, 14}, Case{40, 14}, Case{100, 15}, Case{5, 5}}) {
+        for (const Case c :
+             {Case{0, 0}, Case{1, 1}, Case{5, 5}, Case{14, 14}, Case{40, 14}, Case{100, 15}, Case{5, 5}}) {
             const std::wstring text = L"Reading drawings, step " + std::to_wstring(c.step);
             dialog.setProgress(c.step, text);
             QApplication::processEvents();

@@ -86,7 +86,10 @@ protected:
     }
     VCheckBox* box(const wchar_t* name) { return kit_cast<VCheckBox>(dialog->findControl(vc_String(name))); }
     bool checked(const wchar_t* name) { return box(name) != nullptr && box(name)->isChecked(); }
-    void click(const wchar_t* name) { ASSERT_TRUE(core.click(dialog->findControl(vc_String(name))->handle())) << vc_String(name).asChar(); }
+    void click(const wchar_t* name)
+    {
+        ASSERT_TRUE(core.click(dialog->findControl(vc_String(name))->handle())) << vc_String(name).asChar();
+    }
     void set(const wchar_t* name, bool on)
     {
         if (checked(name) != on)
@@ -95,10 +98,7 @@ protected:
     VScrollBar* bar(const wchar_t* name) { return kit_cast<VScrollBar>(dialog->findControl(vc_String(name))); }
     std::wstring addAngleText() { return kit_cast<VEditLine>(dialog->findControl(vc_String(L"expaddangle")))->text(); }
     zel_SldView* slide(const wchar_t* name) { return kit_cast<zel_SldView>(dialog->findControl(vc_String(name))); }
-    std::wstring slideFile(const wchar_t* name)
-    {
-        return std::wstring(slide(name)->fileName().asWChar());
-    }
+    std::wstring slideFile(const wchar_t* name) { return std::wstring(slide(name)->fileName().asWChar()); }
     std::wstring inRoot(const std::wstring& name) const
     {
         return vc_String(dir.file("root").c_str()).wstr() + L"\\Slides\\" + name;
@@ -115,9 +115,9 @@ TEST_F(ExplorerDialogTest, BindingShowsEverySetting)
         EXPECT_FALSE(checked(L"expbigcursor"));
         EXPECT_EQ(slideFile(L"expcurslide"), inRoot(L"cursor3.sld"));
         EXPECT_EQ(slideFile(L"expiconslide"), inRoot(L"icon.sld"));
-        for (const wchar_t* on : {L"expangle15", L"expangle30", L"expangle45", L"expangle90", L"expendpoint",
-                                  L"expnear", L"expusevskrinspoint", L"exporthopoints", L"expparallel",
-                                  L"explorerswitch", L"usesmartwindow"})
+        for (const wchar_t* on :
+             {L"expangle15", L"expangle30", L"expangle45", L"expangle90", L"expendpoint", L"expnear",
+              L"expusevskrinspoint", L"exporthopoints", L"expparallel", L"explorerswitch", L"usesmartwindow"})
             EXPECT_TRUE(checked(on)) << vc_String(on).asChar();
         for (const wchar_t* off : {L"expmidpoint", L"expintersection", L"exppointsonlines", L"expiconswitch",
                                    L"explastangleswitch", L"expstepswitch"})
@@ -147,13 +147,15 @@ TEST_F(ExplorerDialogTest, AnglesShowAsTheirBoxesAndTheRestAsText)
     for (const auto& c : cases) {
         settings->setAngleList(zel_TokenString(c.angles, ";"));
         dialog = std::make_unique<zel_XExplorerInfo>();
-        run([&] {
-            EXPECT_EQ((std::vector<bool>{checked(L"expangle15"), checked(L"expangle30"), checked(L"expangle45"),
-                                         checked(L"expangle90")}),
-                      c.boxes)
-                << c.angles;
-            EXPECT_EQ(addAngleText(), c.text) << c.angles;
-        }, false);
+        run(
+            [&] {
+                EXPECT_EQ((std::vector<bool>{checked(L"expangle15"), checked(L"expangle30"), checked(L"expangle45"),
+                                             checked(L"expangle90")}),
+                          c.boxes)
+                    << c.angles;
+                EXPECT_EQ(addAngleText(), c.text) << c.angles;
+            },
+            false);
     }
 }
 
@@ -218,73 +220,80 @@ TEST_F(ExplorerDialogTest, OkStoresWhatTheControlsShowAndReopeningShowsIt)
     EXPECT_DOUBLE_EQ(settings->getStepDistance(), 4.0);
 
     dialog = std::make_unique<zel_XExplorerInfo>();
-    run([&] {
-        EXPECT_TRUE(checked(L"expmidpoint"));
-        EXPECT_FALSE(checked(L"expintersection")) << "shows the bit the apparent intersection left";
-        EXPECT_FALSE(checked(L"expappintersection"));
-        EXPECT_TRUE(checked(L"expbigcursor"));
-        EXPECT_TRUE(checked(L"expiconswitch"));
-        for (const wchar_t* angle : {L"expangle15", L"expangle30", L"expangle45", L"expangle90"})
-            EXPECT_TRUE(checked(angle)) << "the 15 set holds the others";
-        EXPECT_EQ(addAngleText(), L"22.5;") << "the further angle stays, once";
-    }, false);
+    run(
+        [&] {
+            EXPECT_TRUE(checked(L"expmidpoint"));
+            EXPECT_FALSE(checked(L"expintersection")) << "shows the bit the apparent intersection left";
+            EXPECT_FALSE(checked(L"expappintersection"));
+            EXPECT_TRUE(checked(L"expbigcursor"));
+            EXPECT_TRUE(checked(L"expiconswitch"));
+            for (const wchar_t* angle : {L"expangle15", L"expangle30", L"expangle45", L"expangle90"})
+                EXPECT_TRUE(checked(angle)) << "the 15 set holds the others";
+            EXPECT_EQ(addAngleText(), L"22.5;") << "the further angle stays, once";
+        },
+        false);
 }
 
 TEST_F(ExplorerDialogTest, HandlersCheckTheLargerSetsAndKeepOneCursor)
 {
-    run([&] {
-        for (const wchar_t* angle : {L"expangle15", L"expangle30", L"expangle45", L"expangle90"})
-            box(angle)->setChecked(false);
-        click(L"expangle15");
-        EXPECT_TRUE(checked(L"expangle30") && checked(L"expangle45") && checked(L"expangle90"));
-        click(L"expangle15");
-        EXPECT_FALSE(checked(L"expangle15"));
-        EXPECT_TRUE(checked(L"expangle30")) << "unchecking changes no other box";
-        box(L"expangle90")->setChecked(false);
-        click(L"expangle30");
-        click(L"expangle30");
-        EXPECT_TRUE(checked(L"expangle90"));
+    run(
+        [&] {
+            for (const wchar_t* angle : {L"expangle15", L"expangle30", L"expangle45", L"expangle90"})
+                box(angle)->setChecked(false);
+            click(L"expangle15");
+            EXPECT_TRUE(checked(L"expangle30") && checked(L"expangle45") && checked(L"expangle90"));
+            click(L"expangle15");
+            EXPECT_FALSE(checked(L"expangle15"));
+            EXPECT_TRUE(checked(L"expangle30")) << "unchecking changes no other box";
+            box(L"expangle90")->setChecked(false);
+            click(L"expangle30");
+            click(L"expangle30");
+            EXPECT_TRUE(checked(L"expangle90"));
 
-        click(L"expnorcursor");
-        EXPECT_EQ(std::vector<bool>({checked(L"expbigcursor"), checked(L"expnorcursor"), checked(L"expsmallcursor")}),
-                  std::vector<bool>({false, true, false}));
-        EXPECT_EQ(slideFile(L"expcurslide"), inRoot(L"cursor2.sld"));
-        click(L"expnorcursor");
-        EXPECT_TRUE(checked(L"expnorcursor")) << "a second click keeps the choice";
-        click(L"expsmallcursor");
-        EXPECT_EQ(dialog->cursorKind(), 1);
-        EXPECT_FALSE(checked(L"expnorcursor"));
+            click(L"expnorcursor");
+            EXPECT_EQ(
+                std::vector<bool>({checked(L"expbigcursor"), checked(L"expnorcursor"), checked(L"expsmallcursor")}),
+                std::vector<bool>({false, true, false}));
+            EXPECT_EQ(slideFile(L"expcurslide"), inRoot(L"cursor2.sld"));
+            click(L"expnorcursor");
+            EXPECT_TRUE(checked(L"expnorcursor")) << "a second click keeps the choice";
+            click(L"expsmallcursor");
+            EXPECT_EQ(dialog->cursorKind(), 1);
+            EXPECT_FALSE(checked(L"expnorcursor"));
 
-        click(L"expselectall1");
-        for (const wchar_t* snap : {L"expendpoint", L"expmidpoint", L"expintersection", L"expappintersection",
-                                    L"expperpendicular", L"expcenter", L"expquadrant", L"exptangent", L"expinsertion",
-                                    L"exppoint", L"exprectangle", L"expnear", L"expparallel"})
-            EXPECT_TRUE(checked(snap)) << vc_String(snap).asChar();
-        EXPECT_FALSE(checked(L"exppointsonlines"));
-        click(L"expdelselection1");
-        EXPECT_FALSE(checked(L"expendpoint") || checked(L"expparallel"));
-        click(L"expselectall2");
-        EXPECT_TRUE(checked(L"exporthopoints") && checked(L"exppointsonlines") && checked(L"exparccenter") &&
-                    checked(L"exphelppolarswitch"));
-        click(L"expdelselection2");
-        EXPECT_FALSE(checked(L"exporthopoints") || checked(L"exphelppolarswitch"));
+            click(L"expselectall1");
+            for (const wchar_t* snap : {L"expendpoint", L"expmidpoint", L"expintersection", L"expappintersection",
+                                        L"expperpendicular", L"expcenter", L"expquadrant", L"exptangent",
+                                        L"expinsertion", L"exppoint", L"exprectangle", L"expnear", L"expparallel"})
+                EXPECT_TRUE(checked(snap)) << vc_String(snap).asChar();
+            EXPECT_FALSE(checked(L"exppointsonlines"));
+            click(L"expdelselection1");
+            EXPECT_FALSE(checked(L"expendpoint") || checked(L"expparallel"));
+            click(L"expselectall2");
+            EXPECT_TRUE(checked(L"exporthopoints") && checked(L"exppointsonlines") && checked(L"exparccenter") &&
+                        checked(L"exphelppolarswitch"));
+            click(L"expdelselection2");
+            EXPECT_FALSE(checked(L"exporthopoints") || checked(L"exphelppolarswitch"));
 
-        for (const auto& [position, step] : {std::pair{10, 0}, std::pair{2, 8}}) {
-            ASSERT_TRUE(core.scroll(bar(L"expcursorscroll")->handle(), position));
-            EXPECT_EQ(slide(L"expcurslide")->zoom(), step);
-        }
-        ASSERT_TRUE(core.scroll(bar(L"expiconscroll")->handle(), 7));
-        EXPECT_EQ(slide(L"expiconslide")->zoom(), 3);
-    }, false);
+            for (const auto& [position, step] : {std::pair{10, 0}, std::pair{2, 8}}) {
+                ASSERT_TRUE(core.scroll(bar(L"expcursorscroll")->handle(), position));
+                EXPECT_EQ(slide(L"expcurslide")->zoom(), step);
+            }
+            ASSERT_TRUE(core.scroll(bar(L"expiconscroll")->handle(), 7));
+            EXPECT_EQ(slide(L"expiconslide")->zoom(), 3);
+        },
+        false);
 }
 
 TEST_F(ExplorerDialogTest, CancelKeepsTheMemorySizeTheBarSetButNothingElse)
 {
-    run([&] {
-        ASSERT_TRUE(core.scroll(bar(L"expmemoryscroll")->handle(), 15));
-        click(L"expmidpoint");
-        ASSERT_TRUE(core.scroll(bar(L"expcursorscroll")->handle(), 9));
-    }, false);
+    run(
+        [&] {
+            ASSERT_TRUE(core.scroll(bar(L"expmemoryscroll")->handle(), 15));
+            click(L"expmidpoint");
+            ASSERT_TRUE(core.scroll(bar(L"expcursorscroll")->handle(), 9));
+        },
+        false);
     EXPECT_EQ(settings->getObjectMemorySize(), 15);
     EXPECT_FALSE(settings->isMidpointSnap());
     EXPECT_EQ(settings->getSnapBoxRange(), 6);
@@ -292,11 +301,13 @@ TEST_F(ExplorerDialogTest, CancelKeepsTheMemorySizeTheBarSetButNothingElse)
 
 TEST_F(ExplorerDialogTest, TheStandardIsSavedFromTheDialogAndLoadedBackIntoIt)
 {
-    run([&] {
-        click(L"expmidpoint");
-        click(L"expbigcursor");
-        click(L"expnewstandard");
-    }, false);
+    run(
+        [&] {
+            click(L"expmidpoint");
+            click(L"expbigcursor");
+            click(L"expnewstandard");
+        },
+        false);
     EXPECT_TRUE(settings->isMidpointSnap()) << "saving applies the dialog";
     const std::string file = wintest::readBytes(dir.file("cfg/Cmn_expl.xcf"));
     EXPECT_NE(file.find("EXPLORER_CROSSHAIR_MODE;2\r\n"), std::string::npos) << file;
@@ -308,14 +319,16 @@ TEST_F(ExplorerDialogTest, TheStandardIsSavedFromTheDialogAndLoadedBackIntoIt)
     settings->setCrosshairMode(0);
     settings->setAngleList(zel_TokenString("5", ";"));
     dialog = std::make_unique<zel_XExplorerInfo>();
-    run([&] {
-        EXPECT_FALSE(checked(L"expmidpoint"));
-        click(L"expgetstandard");
-        EXPECT_TRUE(checked(L"expmidpoint")) << "the loaded standard is shown";
-        EXPECT_TRUE(checked(L"expbigcursor"));
-        EXPECT_TRUE(checked(L"expangle15"));
-        EXPECT_EQ(addAngleText(), L"22.5;");
-    }, false);
+    run(
+        [&] {
+            EXPECT_FALSE(checked(L"expmidpoint"));
+            click(L"expgetstandard");
+            EXPECT_TRUE(checked(L"expmidpoint")) << "the loaded standard is shown";
+            EXPECT_TRUE(checked(L"expbigcursor"));
+            EXPECT_TRUE(checked(L"expangle15"));
+            EXPECT_EQ(addAngleText(), L"22.5;");
+        },
+        false);
     EXPECT_TRUE(settings->isMidpointSnap()) << "loading stays after cancel";
     EXPECT_EQ(settings->getCrosshairMode(), 2);
 }

@@ -114,13 +114,13 @@ TEST_F(HighlightTest, FoundObjectsAreHighlightedAndTheViewIsRestored)
     zel_WorldObject* pump = object("ZEL-PUMP");
     zel_WorldObject* valve = object("ZEL-VALV");
     graphic(pump, "A1;A2", here);
-    graphic(pump, "B1", there);               // another drawing: nothing
-    graphic(pump, "", here);                  // no handles: not marked
+    graphic(pump, "B1", there);  // another drawing: nothing
+    graphic(pump, "", here);     // no handles: not marked
     zel_XObjectGraphic* tag = graphic(valve, "T0", here, zel_GraphicKey::Text);
     text(tag, "T1");
-    text(tag, "");                             // a text without entity adds nothing
+    text(tag, "");  // a text without entity adds nothing
     zel_XObjectGraphic* symbol = graphic(valve, "S1", here);
-    text(symbol, "S2");                        // not a text graphic: its texts are not looked at
+    text(symbol, "S2");  // not a text graphic: its texts are not looked at
     host.keyAnswer = 32;
 
     EXPECT_EQ(giu_HighlightUtil().highlightObjects(list({pump, valve}), false), 32);
@@ -138,8 +138,8 @@ TEST_F(HighlightTest, ZoomMarksEveryGraphicOfTheDrawingAndTakesOnlyItsOwnHandles
     host.keyAnswer = 86;
 
     EXPECT_EQ(giu_HighlightUtil().zoomToObjects(list({pump}), true), 0) << "the zoom answers no key";
-    EXPECT_EQ(calls(), (Calls{"beginHostAction", "saveView $VC_VIEW1", "markObjects 2 ,T0",
-                              "highlightAndWait - T0 1", "restoreView $VC_VIEW1 1", "endHostAction"}));
+    EXPECT_EQ(calls(), (Calls{"beginHostAction", "saveView $VC_VIEW1", "markObjects 2 ,T0", "highlightAndWait - T0 1",
+                              "restoreView $VC_VIEW1 1", "endHostAction"}));
 }
 
 TEST_F(HighlightTest, AGraphicGivenItselfCountsAndOtherObjectsAddNothing)
@@ -158,11 +158,8 @@ TEST_F(HighlightTest, TheSavedViewComesBackOnlyForTheKeyVWithoutMarkResultTwo)
         int key, mark;
         const char* restore;
     } cases[] = {
-        {86, 0, "restoreView $VC_VIEW1 1"},
-        {86, 1, "restoreView $VC_VIEW1 1"},
-        {86, 2, "restoreView $VC_VIEW1 0"},
-        {27, 0, "restoreView $VC_VIEW1 0"},
-        {90, 1, "restoreView $VC_VIEW1 0"},
+        {86, 0, "restoreView $VC_VIEW1 1"}, {86, 1, "restoreView $VC_VIEW1 1"}, {86, 2, "restoreView $VC_VIEW1 0"},
+        {27, 0, "restoreView $VC_VIEW1 0"}, {90, 1, "restoreView $VC_VIEW1 0"},
     };
     for (const auto& c : cases) {
         host.clearCalls();

@@ -2,9 +2,10 @@
 // graphic type positions, the state the dialog opens in, the type rules,
 // what OK stores and Cancel keeps, the rights to store and to add view
 // types, and the block chosen from the library.
-#include "vc_Environment.h"
 #include "graphic_entry_world.h"
+#include "vc_Environment.h"
 
+#include "ITABVIEW_popup.h"
 #include "QBRDatabaseMgr.h"
 #include "kit_Window.h"
 #include "ow_Database.h"
@@ -15,7 +16,6 @@
 #include "zel_LangInterface.h"
 #include "zel_StepLine.h"
 #include "zel_TableView.h"
-#include "ITABVIEW_popup.h"
 
 #include <gtest/gtest.h>
 
@@ -83,20 +83,46 @@ TEST(GraphicEntryTypeTable, EveryPositionHasItsTypeAndGroup)
         char group;
     };
     const Case cases[] = {
-        {0, 0, "BLOCK", 'A'},          {1, 2, "ASSIGNAREA", 'C'},         {2, 3, "CONNECTION", 'C'},
-        {3, 5, "MPLCONNECTION", 'C'},  {4, 6, "OBJECT3DPIPE", 'B'},       {5, 8, "LAYOUTGRAPHIC", 'C'},
-        {6, 100, "VC3D_SEG4_CIRC", 'C'}, {7, 101, "VC3D_ELBOW_CIRC", 'B'}, {8, 130, "VC3D_BEND4_CIRC", 'B'},
-        {9, 102, "VC3D_TJUNCTION_CIRC", 'B'}, {10, 103, "VC3D_HOSE_CIRC", 'B'}, {11, 104, "VC3D_JUNCTION_CIRC", 'B'},
-        {12, 105, "VC3D_XJUNCTION_CIRC", 'B'}, {13, 106, "VC3D_SEG6_CIRC", 'B'}, {14, 107, "VC3D_Y_CIRC", 'B'},
-        {15, 108, "VC3D_BEAM", 'B'},   {16, 109, "VC3D_CAP_CIRC", 'B'},   {17, 110, "VC3D_SEG2_CIRC", 'B'},
-        {18, 111, "VC3D_ROUTE_CHAIN", 'B'}, {19, 112, "VC3D_ROUTE_CROSS", 'B'}, {20, 113, "VC3D_ROUTE_ELBOW", 'B'},
-        {21, 114, "VC3D_ROUTE_JUNCTION", 'B'}, {22, 115, "VC3D_ROUTE_ROTATED_TEE", 'B'},
-        {23, 116, "VC3D_ROUTE_SEGMENT", 'B'}, {24, 117, "VC3D_ROUTE_TEE", 'B'}, {25, 118, "VC3D_SADDLE_CIRC", 'B'},
-        {26, 119, "VC3D_TSADDLE_CIRC", 'B'}, {27, 120, "VC3D_XSADDLE_CIRC", 'B'}, {28, 121, "VC3D_BOX_RECT", 'B'},
-        {29, 122, "VC3D_ELBOW_RECT", 'B'}, {30, 123, "VC3D_SEG2_RECT", 'B'}, {31, 124, "VC3D_SEG4_RECT", 'B'},
-        {32, 125, "VC3D_SEG6_RECT", 'B'}, {33, 126, "VC3D_TEE_RECT", 'B'}, {34, 127, "VC3D_TRANSITION", 'B'},
-        {35, 128, "VC3D_Y_RECT", 'B'}, {36, 129, "VC3D_ARCTEE_RECT", 'B'}, {37, 131, "VC3D_SECTION_BOX", 'B'},
-        {38, 20, "VC3D_VARIANT", 'B'}, {39, 4, "CONSTRUCTIONSET", 'C'},
+        {0, 0, "BLOCK", 'A'},
+        {1, 2, "ASSIGNAREA", 'C'},
+        {2, 3, "CONNECTION", 'C'},
+        {3, 5, "MPLCONNECTION", 'C'},
+        {4, 6, "OBJECT3DPIPE", 'B'},
+        {5, 8, "LAYOUTGRAPHIC", 'C'},
+        {6, 100, "VC3D_SEG4_CIRC", 'C'},
+        {7, 101, "VC3D_ELBOW_CIRC", 'B'},
+        {8, 130, "VC3D_BEND4_CIRC", 'B'},
+        {9, 102, "VC3D_TJUNCTION_CIRC", 'B'},
+        {10, 103, "VC3D_HOSE_CIRC", 'B'},
+        {11, 104, "VC3D_JUNCTION_CIRC", 'B'},
+        {12, 105, "VC3D_XJUNCTION_CIRC", 'B'},
+        {13, 106, "VC3D_SEG6_CIRC", 'B'},
+        {14, 107, "VC3D_Y_CIRC", 'B'},
+        {15, 108, "VC3D_BEAM", 'B'},
+        {16, 109, "VC3D_CAP_CIRC", 'B'},
+        {17, 110, "VC3D_SEG2_CIRC", 'B'},
+        {18, 111, "VC3D_ROUTE_CHAIN", 'B'},
+        {19, 112, "VC3D_ROUTE_CROSS", 'B'},
+        {20, 113, "VC3D_ROUTE_ELBOW", 'B'},
+        {21, 114, "VC3D_ROUTE_JUNCTION", 'B'},
+        {22, 115, "VC3D_ROUTE_ROTATED_TEE", 'B'},
+        {23, 116, "VC3D_ROUTE_SEGMENT", 'B'},
+        {24, 117, "VC3D_ROUTE_TEE", 'B'},
+        {25, 118, "VC3D_SADDLE_CIRC", 'B'},
+        {26, 119, "VC3D_TSADDLE_CIRC", 'B'},
+        {27, 120, "VC3D_XSADDLE_CIRC", 'B'},
+        {28, 121, "VC3D_BOX_RECT", 'B'},
+        {29, 122, "VC3D_ELBOW_RECT", 'B'},
+        {30, 123, "VC3D_SEG2_RECT", 'B'},
+        {31, 124, "VC3D_SEG4_RECT", 'B'},
+        {32, 125, "VC3D_SEG6_RECT", 'B'},
+        {33, 126, "VC3D_TEE_RECT", 'B'},
+        {34, 127, "VC3D_TRANSITION", 'B'},
+        {35, 128, "VC3D_Y_RECT", 'B'},
+        {36, 129, "VC3D_ARCTEE_RECT", 'B'},
+        {37, 131, "VC3D_SECTION_BOX", 'B'},
+        {38, 20, "VC3D_VARIANT", 'B'},
+        {39, 4, "CONSTRUCTIONSET", 'C'},
     };
     ASSERT_EQ(std::size(cases), std::size_t(Info::kTypePositions));
     const vc_TokenString environment(vc_Environment::getGraphicTypes(), vc_String(L";"));
@@ -137,7 +163,7 @@ TEST_F(GraphicEntryInfoTest, OpensWithTheLockTheTypeAndTheBlockControlsOfTheEntr
         int chosenRow;
         int rowCount;
         bool typeListEnabled;
-        bool scalesEnabled;   // the three lines and the lock
+        bool scalesEnabled;  // the three lines and the lock
         bool fileButton;
         bool managerButton;
     };
@@ -161,21 +187,24 @@ TEST_F(GraphicEntryInfoTest, OpensWithTheLockTheTypeAndTheBlockControlsOfTheEntr
         Case seen{};
         std::wstring x, y, z;
         std::vector<std::wstring> typeRows;
-        run(handle.get(), true, [&](Info& dialog) {
-            seen.locked = checked(dialog, L"scaleyzlikez");
-            EXPECT_EQ(dialog.scalesLocked(), seen.locked);
-            seen.chosenRow = list(dialog, L"graphictype")->chosenRow();
-            typeRows = rows(list(dialog, L"graphictype"));
-            seen.typeListEnabled = enabled(dialog, L"graphictype");
-            seen.scalesEnabled = enabled(dialog, L"scalex") && enabled(dialog, L"scaley") &&
-                                 enabled(dialog, L"scalez") && enabled(dialog, L"scaleyzlikez");
-            EXPECT_EQ(seen.scalesEnabled || enabled(dialog, L"scalex"), seen.scalesEnabled);
-            seen.fileButton = enabled(dialog, L"selectblockasfile");
-            seen.managerButton = enabled(dialog, L"selectblockfromobjmgr");
-            x = text(dialog, L"scalex");
-            y = text(dialog, L"scaley");
-            z = text(dialog, L"scalez");
-        }, true);
+        run(
+            handle.get(), true,
+            [&](Info& dialog) {
+                seen.locked = checked(dialog, L"scaleyzlikez");
+                EXPECT_EQ(dialog.scalesLocked(), seen.locked);
+                seen.chosenRow = list(dialog, L"graphictype")->chosenRow();
+                typeRows = rows(list(dialog, L"graphictype"));
+                seen.typeListEnabled = enabled(dialog, L"graphictype");
+                seen.scalesEnabled = enabled(dialog, L"scalex") && enabled(dialog, L"scaley") &&
+                                     enabled(dialog, L"scalez") && enabled(dialog, L"scaleyzlikez");
+                EXPECT_EQ(seen.scalesEnabled || enabled(dialog, L"scalex"), seen.scalesEnabled);
+                seen.fileButton = enabled(dialog, L"selectblockasfile");
+                seen.managerButton = enabled(dialog, L"selectblockfromobjmgr");
+                x = text(dialog, L"scalex");
+                y = text(dialog, L"scaley");
+                z = text(dialog, L"scalez");
+            },
+            true);
         EXPECT_EQ(seen.locked, c.locked);
         EXPECT_EQ(seen.chosenRow, c.chosenRow);
         ASSERT_EQ(int(typeRows.size()), c.rowCount);
@@ -192,7 +221,6 @@ TEST_F(GraphicEntryInfoTest, OpensWithTheLockTheTypeAndTheBlockControlsOfTheEntr
         EXPECT_EQ(handle->graphicType(), c.type);
     }
 }
-
 
 // The user's changes: a reality, a type, scales, a user layer.
 void changeEverything(Info& dialog)
@@ -217,12 +245,17 @@ TEST_F(GraphicEntryInfoTest, OkStoresTheChangesByCopyOnWriteAndCancelKeepsTheSha
         ow_GraphicEntry* before = handle->entry();
         other->linkGraphicEntry(before);
         std::vector<bool> realities;
-        EXPECT_EQ(run(handle.get(), true, [&](Info& dialog) {
-            changeEverything(dialog);
-            realities = {checked(dialog, L"twoD"), checked(dialog, L"threeD"), checked(dialog, L"symbol")};
-            // Nothing is written while the dialog runs.
-            EXPECT_EQ(handle->entry(), before);
-        }, ok), handle.get());
+        EXPECT_EQ(
+            run(
+                handle.get(), true,
+                [&](Info& dialog) {
+                    changeEverything(dialog);
+                    realities = {checked(dialog, L"twoD"), checked(dialog, L"threeD"), checked(dialog, L"symbol")};
+                    // Nothing is written while the dialog runs.
+                    EXPECT_EQ(handle->entry(), before);
+                },
+                ok),
+            handle.get());
         EXPECT_EQ(realities, (std::vector<bool>{false, true, false})) << "one reality box at a time";
         // The entry the other object shares never changes.
         EXPECT_EQ(before->getGraphicType(), 0);
@@ -251,10 +284,13 @@ TEST_F(GraphicEntryInfoTest, EnterStoresTheChangesAsOkDoes)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");
     std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
-    run(handle.get(), true, [&](Info& dialog) {
-        changeEverything(dialog);
-        dialog.defaultAction();
-    }, true);
+    run(
+        handle.get(), true,
+        [&](Info& dialog) {
+            changeEverything(dialog);
+            dialog.defaultAction();
+        },
+        true);
     EXPECT_EQ(handle->graphicType(), 101);
     EXPECT_EQ(handle->scaleX(), 2.5);
     EXPECT_EQ(std::wstring(handle->userLayer().asWChar()), L"MYLAYER");
@@ -267,20 +303,23 @@ TEST_F(GraphicEntryInfoTest, TheLockMakesYAndZFollowX)
     values.type = 101;  // the type rules leave the lock alone
     values.x = 2, values.y = 2, values.z = 3;
     std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, values);
-    run(handle.get(), true, [&](Info& dialog) {
-        core.chooseRow(list(dialog, L"graphictype")->handle(), 0);
-        EXPECT_FALSE(checked(dialog, L"scaleyzlikez"));
-        EXPECT_TRUE(enabled(dialog, L"scaley"));
-        type(dialog, L"scalex", L"5");
-        core.click(dialog.findControl(L"scaleyzlikez")->handle());
-        EXPECT_FALSE(enabled(dialog, L"scaley"));
-        EXPECT_FALSE(enabled(dialog, L"scalez"));
-        EXPECT_EQ(std::stod(text(dialog, L"scaley")), 5.0);
-        EXPECT_EQ(std::stod(text(dialog, L"scalez")), 5.0);
-        core.click(dialog.findControl(L"scaleyzlikez")->handle());
-        EXPECT_TRUE(enabled(dialog, L"scaley"));
-        EXPECT_TRUE(enabled(dialog, L"scalez"));
-    }, true);
+    run(
+        handle.get(), true,
+        [&](Info& dialog) {
+            core.chooseRow(list(dialog, L"graphictype")->handle(), 0);
+            EXPECT_FALSE(checked(dialog, L"scaleyzlikez"));
+            EXPECT_TRUE(enabled(dialog, L"scaley"));
+            type(dialog, L"scalex", L"5");
+            core.click(dialog.findControl(L"scaleyzlikez")->handle());
+            EXPECT_FALSE(enabled(dialog, L"scaley"));
+            EXPECT_FALSE(enabled(dialog, L"scalez"));
+            EXPECT_EQ(std::stod(text(dialog, L"scaley")), 5.0);
+            EXPECT_EQ(std::stod(text(dialog, L"scalez")), 5.0);
+            core.click(dialog.findControl(L"scaleyzlikez")->handle());
+            EXPECT_TRUE(enabled(dialog, L"scaley"));
+            EXPECT_TRUE(enabled(dialog, L"scalez"));
+        },
+        true);
     EXPECT_EQ(handle->scaleX(), 5.0);
     EXPECT_EQ(handle->scaleZ(), 5.0);
     EXPECT_EQ(handle->graphicType(), 0);
@@ -301,16 +340,19 @@ TEST_F(GraphicEntryInfoTest, ChoosingATypeAppliesItsGroupsRules)
     };
     zel_WorldObject* pump = object("ZEL-PUMP");
     std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
-    run(handle.get(), true, [&](Info& dialog) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.row);
-            core.chooseRow(list(dialog, L"graphictype")->handle(), c.row);
-            EXPECT_EQ(enabled(dialog, L"selectblockasfile"), c.fileButton);
-            EXPECT_EQ(enabled(dialog, L"selectblockfromobjmgr"), c.managerButton);
-            for (const wchar_t* name : {L"scalex", L"scaley", L"scalez", L"scaleyzlikez"})
-                EXPECT_EQ(enabled(dialog, name), c.scales);
-        }
-    }, false);
+    run(
+        handle.get(), true,
+        [&](Info& dialog) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(c.row);
+                core.chooseRow(list(dialog, L"graphictype")->handle(), c.row);
+                EXPECT_EQ(enabled(dialog, L"selectblockasfile"), c.fileButton);
+                EXPECT_EQ(enabled(dialog, L"selectblockfromobjmgr"), c.managerButton);
+                for (const wchar_t* name : {L"scalex", L"scaley", L"scalez", L"scaleyzlikez"})
+                    EXPECT_EQ(enabled(dialog, name), c.scales);
+            }
+        },
+        false);
 }
 
 TEST_F(GraphicEntryInfoTest, WithoutKeyEditingOnlyTheKeyIsReadOnly)
@@ -318,15 +360,18 @@ TEST_F(GraphicEntryInfoTest, WithoutKeyEditingOnlyTheKeyIsReadOnly)
     addViewTypes({"DRAWING;PID;2D", "DRAWING;ISO;3D"});
     zel_WorldObject* pump = object("ZEL-PUMP");
     std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
-    run(handle.get(), false, [&](Info& dialog) {
-        for (const wchar_t* name : {L"twoD", L"threeD", L"symbol", L"viewtype", L"addviewtype"})
-            EXPECT_FALSE(enabled(dialog, name)) << vc_String(name).asChar();
-        for (const wchar_t* name : {L"scalex", L"userlayername", L"selectblockasfile", L"graphictype"})
-            EXPECT_TRUE(enabled(dialog, name)) << vc_String(name).asChar();
-        EXPECT_EQ(list(dialog, L"viewtype")->chosenRow(), 0) << "the key's view type is shown";
-        type(dialog, L"scalex", L"3");
-        dialog.findControl(L"userlayername")->setText(L"L2");
-    }, true);
+    run(
+        handle.get(), false,
+        [&](Info& dialog) {
+            for (const wchar_t* name : {L"twoD", L"threeD", L"symbol", L"viewtype", L"addviewtype"})
+                EXPECT_FALSE(enabled(dialog, name)) << vc_String(name).asChar();
+            for (const wchar_t* name : {L"scalex", L"userlayername", L"selectblockasfile", L"graphictype"})
+                EXPECT_TRUE(enabled(dialog, name)) << vc_String(name).asChar();
+            EXPECT_EQ(list(dialog, L"viewtype")->chosenRow(), 0) << "the key's view type is shown";
+            type(dialog, L"scalex", L"3");
+            dialog.findControl(L"userlayername")->setText(L"L2");
+        },
+        true);
     EXPECT_EQ(handle->scaleX(), 3.0);
     EXPECT_EQ(std::wstring(handle->userLayer().asWChar()), L"L2");
     EXPECT_EQ(handle->graphicKey().getReality(), int(zel_GraphicKey::Symbol));
@@ -346,12 +391,15 @@ TEST_F(GraphicEntryInfoTest, AnEntryOfTheDefinitionsIsStoredOnlyWithTheRight)
         std::unique_ptr<zel_GraphicEntry> handle = entryWith(shared, {});
         ow_GraphicEntry* before = handle->entry();
         bool okEnabled = false;
-        run(handle.get(), true, [&](Info& dialog) {
-            okEnabled = dialog.okButton()->isEnabled();
-            type(dialog, L"scalex", L"7");
-            // Pressed whatever state the button is in.
-            dialog.okPressed();
-        }, true);
+        run(
+            handle.get(), true,
+            [&](Info& dialog) {
+                okEnabled = dialog.okButton()->isEnabled();
+                type(dialog, L"scalex", L"7");
+                // Pressed whatever state the button is in.
+                dialog.okPressed();
+            },
+            true);
         EXPECT_EQ(okEnabled, !plain);
         EXPECT_EQ(handle->entry() == before, plain);
         EXPECT_EQ(handle->scaleX(), plain ? 1.0 : 7.0);
@@ -367,11 +415,14 @@ TEST_F(GraphicEntryInfoTest, TheViewTypesComeFromTheDefinitionsAndOkTakesTheChos
     std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
     std::vector<std::wstring> shown;
     int chosen = -2;
-    run(handle.get(), true, [&](Info& dialog) {
-        shown = rows(list(dialog, L"viewtype"));
-        chosen = list(dialog, L"viewtype")->chosenRow();
-        core.chooseRow(list(dialog, L"viewtype")->handle(), 1);
-    }, true);
+    run(
+        handle.get(), true,
+        [&](Info& dialog) {
+            shown = rows(list(dialog, L"viewtype"));
+            chosen = list(dialog, L"viewtype")->chosenRow();
+            core.chooseRow(list(dialog, L"viewtype")->handle(), 1);
+        },
+        true);
     EXPECT_EQ(shown, (std::vector<std::wstring>{lang("PID"), lang("ISO"), lang("PID")}));
     EXPECT_EQ(chosen, 2) << "the last line of the key's view type";
     EXPECT_EQ(std::string(handle->graphicKey().getViewType().asChar()), "ISO");
@@ -403,13 +454,16 @@ TEST_F(GraphicEntryInfoTest, AViewTypeIsAddedOnlyByAUserWhoMayChangeDefinitions)
         std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
         bool buttonEnabled = false;
         std::vector<std::wstring> shownBefore, shownAfter;
-        run(handle.get(), true, [&](Info& dialog) {
-            buttonEnabled = enabled(dialog, L"addviewtype");
-            shownBefore = rows(list(dialog, L"viewtype"));
-            // Called whatever state the button is in.
-            dialog.onAddViewType();
-            shownAfter = rows(list(dialog, L"viewtype"));
-        }, false);
+        run(
+            handle.get(), true,
+            [&](Info& dialog) {
+                buttonEnabled = enabled(dialog, L"addviewtype");
+                shownBefore = rows(list(dialog, L"viewtype"));
+                // Called whatever state the button is in.
+                dialog.onAddViewType();
+                shownAfter = rows(list(dialog, L"viewtype"));
+            },
+            false);
         EXPECT_EQ(buttonEnabled, c.buttonEnabled);
         std::vector<std::string> expected = before;
         std::vector<std::wstring> expectedRows = shownBefore;
@@ -438,16 +492,19 @@ TEST_F(GraphicEntryInfoTest, ReadingTheViewTypesKeepsTheSessionsDefaultDatabase)
     ASSERT_FALSE(database.sameDatabase(database.projectDbName(), definitions()));
     database.setDefaultDatabase(definitions());
     vc_String during;
-    run(handle.get(), true, [&](Info& dialog) {
-        during = database.defaultDatabaseName();
-        textView->texts = {L"SITE"};
-        dialog.onAddViewType();
-        EXPECT_TRUE(database.sameDatabase(database.defaultDatabaseName(), definitions()));
-        database.setDefaultDatabase(project());
-        textView->texts = {L"YARD"};
-        dialog.onAddViewType();
-        EXPECT_TRUE(database.sameDatabase(database.defaultDatabaseName(), project()));
-    }, false);
+    run(
+        handle.get(), true,
+        [&](Info& dialog) {
+            during = database.defaultDatabaseName();
+            textView->texts = {L"SITE"};
+            dialog.onAddViewType();
+            EXPECT_TRUE(database.sameDatabase(database.defaultDatabaseName(), definitions()));
+            database.setDefaultDatabase(project());
+            textView->texts = {L"YARD"};
+            dialog.onAddViewType();
+            EXPECT_TRUE(database.sameDatabase(database.defaultDatabaseName(), project()));
+        },
+        false);
     EXPECT_TRUE(database.sameDatabase(during, definitions()));
 }
 
@@ -478,12 +535,15 @@ TEST_F(GraphicEntryInfoTest, ABlockFileInsideTheLibraryIsStoredRelativeToIt)
         zel_WorldObject* pump = object("ZEL-PUMP");
         std::unique_ptr<zel_GraphicEntry> handle = entryWith(pump, {});
         std::wstring shown;
-        onDialog<Info>([&](Info& dialog) {
-            core.script().answerText(c.answered ? 1 : 0, c.chosen.wstring());
-            core.click(dialog.findControl(L"selectblockasfile")->handle());
-            shown = text(dialog, L"blockname");
-            EXPECT_EQ(std::wstring(handle->graphicFileName().asWChar()), L"/pumps/pump.dwg") << "nothing written yet";
-        }, true);
+        onDialog<Info>(
+            [&](Info& dialog) {
+                core.script().answerText(c.answered ? 1 : 0, c.chosen.wstring());
+                core.click(dialog.findControl(L"selectblockasfile")->handle());
+                shown = text(dialog, L"blockname");
+                EXPECT_EQ(std::wstring(handle->graphicFileName().asWChar()), L"/pumps/pump.dwg")
+                    << "nothing written yet";
+            },
+            true);
         Info dialog;
         dialog.edit(handle.get(), true);
         EXPECT_EQ(std::wstring(handle->graphicFileName().asWChar()), c.stored);

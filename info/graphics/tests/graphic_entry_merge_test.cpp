@@ -50,10 +50,12 @@ protected:
                                               std::vector<const wchar_t*> clicks, bool ok)
     {
         commands.merges.clear();
-        onDialog<zel_MergeInfo>([this, clicks](zel_MergeInfo& dialog) {
-            for (const wchar_t* name : clicks)
-                clickControl(dialog, name);
-        }, ok);
+        onDialog<zel_MergeInfo>(
+            [this, clicks](zel_MergeInfo& dialog) {
+                for (const wchar_t* name : clicks)
+                    clickControl(dialog, name);
+            },
+            ok);
         vc_Collection<zel_PropertyObject> list;
         for (zel_PropertyObject* source : sources)
             list.append(source);
@@ -72,15 +74,15 @@ TEST_F(MergeInfoTest, EachBoxSetsItsBitInItsOptionWord)
         zel_MergeInfo::Options options;
     };
     const Case cases[] = {
-        {L"allsubstructures", {2, 0, 0, false}},      {L"missingsubstructures", {1, 0, 0, false}},
-        {L"allmajorstructures", {8, 0, 0, false}},    {L"missingmajorstructures", {4, 0, 0, false}},
-        {L"allsubcomponents", {0, 2, 0, false}},      {L"missingsubcomponents", {0, 1, 0, false}},
-        {L"allmajorcomponents", {0, 8, 0, false}},    {L"missingmajorcomponents", {0, 4, 0, false}},
-        {L"allsymbolgraphics", {0, 0, 0x4, false}},   {L"missingsymbolgraphics", {0, 0, 0x2, false}},
-        {L"all2dgraphics", {0, 0, 0x10, false}},      {L"missing2dgraphics", {0, 0, 0x8, false}},
-        {L"all3dgraphics", {0, 0, 0x40, false}},      {L"missing3dgraphics", {0, 0, 0x20, false}},
+        {L"allsubstructures", {2, 0, 0, false}},        {L"missingsubstructures", {1, 0, 0, false}},
+        {L"allmajorstructures", {8, 0, 0, false}},      {L"missingmajorstructures", {4, 0, 0, false}},
+        {L"allsubcomponents", {0, 2, 0, false}},        {L"missingsubcomponents", {0, 1, 0, false}},
+        {L"allmajorcomponents", {0, 8, 0, false}},      {L"missingmajorcomponents", {0, 4, 0, false}},
+        {L"allsymbolgraphics", {0, 0, 0x4, false}},     {L"missingsymbolgraphics", {0, 0, 0x2, false}},
+        {L"all2dgraphics", {0, 0, 0x10, false}},        {L"missing2dgraphics", {0, 0, 0x8, false}},
+        {L"all3dgraphics", {0, 0, 0x40, false}},        {L"missing3dgraphics", {0, 0, 0x20, false}},
         {L"allconnectiongraphics", {0, 0, 0x1, false}}, {L"alltextgraphics", {0, 0, 0x100, false}},
-        {L"missingtextgraphics", {0, 0, 0x80, false}}, {L"deletesource", {0, 0, 0, true}},
+        {L"missingtextgraphics", {0, 0, 0x80, false}},  {L"deletesource", {0, 0, 0, true}},
     };
     zel_WorldObject* target = object("ZEL-PUMP");
     zel_WorldObject* source = object("ZEL-PUMP");

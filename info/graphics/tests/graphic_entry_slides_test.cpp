@@ -4,10 +4,10 @@
 
 #include "kit.h"
 #include "zel_GraphicEntry.h"
-#include "zel_TableView.h"
 #include "zel_GraphicEntryInfo.h"
 #include "zel_GraphicSearchInfo.h"
 #include "zel_SldView.h"
+#include "zel_TableView.h"
 
 #include <gtest/gtest.h>
 

@@ -58,7 +58,10 @@ protected:
     {
         return kit_cast<VCheckBox>(d.findControl(vc_String(name)));
     }
-    static VListBox* viewTypes(zel_GraphicKeyInfo& d) { return kit_cast<VListBox>(d.findControl(vc_String(L"viewtype"))); }
+    static VListBox* viewTypes(zel_GraphicKeyInfo& d)
+    {
+        return kit_cast<VListBox>(d.findControl(vc_String(L"viewtype")));
+    }
     // The boxes as "2D 3D symbol" flags.
     static std::string checked(zel_GraphicKeyInfo& d)
     {

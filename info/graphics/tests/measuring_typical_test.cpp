@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,7 +85,10 @@ protected:
     {
         return kit_cast<VListBox>(d.findControl(vc_String(name)));
     }
-    static zel_SldView* slide(zel_MeasTypicalAdd& d) { return kit_cast<zel_SldView>(d.findControl(vc_String(L"sldView1"))); }
+    static zel_SldView* slide(zel_MeasTypicalAdd& d)
+    {
+        return kit_cast<zel_SldView>(d.findControl(vc_String(L"sldView1")));
+    }
     // The user's choice of a row.
     static void pick(VListBox* box, int row) { ui::Core::instance().chooseRow(box->handle(), row); }
 

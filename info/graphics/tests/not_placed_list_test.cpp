@@ -4,9 +4,9 @@
 // reload, the editor and the stored sort order).
 
 #include "giu_GuiContext.h"
-#include "zel_UcTokenString.h"
 #include "not_placed_world.h"
 #include "tree_definition_files.h"
+#include "zel_UcTokenString.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_ObjectManager.h"
@@ -35,8 +35,8 @@ TEST_F(NotPlacedListTest, EachKeyInPriorityOrderDecidesWhetherTheObjectIsPlaced)
 {
     struct Case {
         const char* what;
-        Has first;   // the 3D key
-        Has second;  // the 2D key
+        Has first;             // the 3D key
+        Has second;            // the 2D key
         const char* expected;  // "not placed", "without entry" or "placed"
     };
     const Case cases[] = {
@@ -245,8 +245,8 @@ TEST_F(NotPlacedPagingTest, TheStripPagesOverTheNotPlacedObjects)
         int first;
     };
     const Case cases[] = {
-        {20, 0, 8, 0},  {20, 5, 8, 5}, {20, 8, 8, 8}, {20, 30, 8, 8}, {20, -3, 8, 0},
-        {12, 4, 0, 0},  {5, 2, 0, 0},  {0, 1, 0, 0},
+        {20, 0, 8, 0},  {20, 5, 8, 5}, {20, 8, 8, 8}, {20, 30, 8, 8},
+        {20, -3, 8, 0}, {12, 4, 0, 0}, {5, 2, 0, 0},  {0, 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.objects) + " objects, scrolled to " + std::to_string(c.scrollTo));
@@ -259,8 +259,7 @@ TEST_F(NotPlacedPagingTest, TheStripPagesOverTheNotPlacedObjects)
         EXPECT_EQ(dialog->firstSlide(), c.first);
         for (int view = 0; view < zel_NonplacedDialog::kSlideCount; ++view) {
             const int at = c.first + view;
-            const std::string expected =
-                at < c.objects ? "p" + std::to_string(100 + at) + ".sld" : std::string("-");
+            const std::string expected = at < c.objects ? "p" + std::to_string(100 + at) + ".sld" : std::string("-");
             EXPECT_EQ(slideOf(*dialog, view), expected) << "view " << view;
         }
     }
@@ -305,8 +304,7 @@ TEST_F(NotPlacedListTest, DefinitionsAreSortedAndTheDefaultFollowsTheRootType)
     for (const Case& c : cases) {
         auto dialog = prepared(c.root);
         const int index = dialog->treeDefinitionIndex();
-        EXPECT_EQ(nptest::narrow(dialog->treeDefinitions().at(static_cast<std::uint32_t>(index))->word(0)),
-                  c.expected);
+        EXPECT_EQ(nptest::narrow(dialog->treeDefinitions().at(static_cast<std::uint32_t>(index))->word(0)), c.expected);
         EXPECT_EQ(dialog->treeTypeList()->selection(), index);
         EXPECT_EQ(nptest::narrow(dialog->treeView()->treeDefinition().word(0)), c.expected);
     }
@@ -343,7 +341,9 @@ TEST_F(NotPlacedListTest, AReloadKeepsTheNameOrFallsBackToTheRootTypeThenToTheFi
     const Case cases[] = {
         {"the tree's own name", {nptest::kStructureTree, nptest::kCompositeTree}, L"", "NP_COMPOSITE"},
         {"a name given", {nptest::kStructureTree, nptest::kCompositeTree}, L"NP_STRUCTURE", "NP_STRUCTURE"},
-        {"a missing name: the root's default", {L"AA;SUB;STRUCTURE;;;", nptest::kStructureTree}, L"NP_GONE",
+        {"a missing name: the root's default",
+         {L"AA;SUB;STRUCTURE;;;", nptest::kStructureTree},
+         L"NP_GONE",
          "NP_STRUCTURE"},
         {"no default either: the first", {L"BB;SUB;STRUCTURE;;;", L"AA;SUB;COMPOSITE;;;"}, L"NP_GONE", "AA"},
     };

@@ -5,6 +5,7 @@
 
 #include "not_placed_world.h"
 
+#include "SimulatedCadHost.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
@@ -17,7 +18,6 @@
 #include "zel_MultiTableDialog.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
-#include "SimulatedCadHost.h"
 #include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
@@ -64,8 +64,7 @@ public:
                                vc_Collection<vc_Collection<zel_PropertyObject>>& found) override
     {
         for (const auto& path : paths)
-            if (path.front() != path.back() && starts.indexOf(path.front()) != -1 &&
-                ends.indexOf(path.back()) != -1) {
+            if (path.front() != path.back() && starts.indexOf(path.front()) != -1 && ends.indexOf(path.back()) != -1) {
                 auto* made = new vc_Collection<zel_PropertyObject>;
                 for (zel_PropertyObject* object : path)
                     made->append(object);
@@ -86,8 +85,8 @@ public:
     bool mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
                       int graphics, bool deleteSource) override
     {
-        commands.push_back("merge " + nptest::narrow(source->name()) + " into " + nptest::narrow(target->name()) +
-                           " " + std::to_string(structures) + " " + std::to_string(components) + " " +
+        commands.push_back("merge " + nptest::narrow(source->name()) + " into " + nptest::narrow(target->name()) + " " +
+                           std::to_string(structures) + " " + std::to_string(components) + " " +
                            std::to_string(graphics) + (deleteSource ? " delete" : " keep"));
         return true;
     }
@@ -161,8 +160,8 @@ TEST_F(NotPlacedToolsTest, APickedRunOrCentreLineMakesItsPipelineTheRoot)
         const char* what;
         bool succeeds;
         std::vector<zel_PersistentObject*> picked;
-        const char* root;   // the root after the pick
-        int runs;           // modal runs of the dialog
+        const char* root;  // the root after the pick
+        int runs;          // modal runs of the dialog
     };
     const Case cases[] = {
         {"a run below a pipeline", true, {run}, "Line", 2},
@@ -299,7 +298,10 @@ TEST_F(NotPlacedToolsTest, MergingAcrossTypesAsksFirstAndTheKeptObjectStays)
     const Case cases[] = {
         {"same type", {drawnPump}, false, {}, {"merge Drawn pump into Pump 6 2 340 delete"}},
         {"another type, answered no", {drawnValve}, false, {"YESNO_MERGE_DIFFERENTTYPES"}, {}},
-        {"another type, answered yes", {drawnValve}, true, {"YESNO_MERGE_DIFFERENTTYPES"},
+        {"another type, answered yes",
+         {drawnValve},
+         true,
+         {"YESNO_MERGE_DIFFERENTTYPES"},
          {"merge Drawn valve into Pump 6 2 340 delete"}},
         {"two picked objects merge nothing", {drawnPump, drawnValve}, true, {}, {}},
     };
@@ -333,10 +335,14 @@ TEST_F(NotPlacedToolsTest, TheDefaultEntryChoiceReportsKeysWithoutChoice)
     };
     const Case cases[] = {
         {"no entry for any key: the last key tried", {}, {"INFO_NOGRAENTRY 2D"}, false},
-        {"one entry per key: the first such key", {{&threeD, L"a.dwg"}, {&twoD, L"b.dwg"}},
-         {"INFO_ONLYONEGRAENTRY 3D"}, false},
+        {"one entry per key: the first such key",
+         {{&threeD, L"a.dwg"}, {&twoD, L"b.dwg"}},
+         {"INFO_ONLYONEGRAENTRY 3D"},
+         false},
         {"several for the later key: the choice, no message",
-         {{&threeD, L"a.dwg"}, {&twoD, L"b.dwg"}, {&twoD, L"c.dwg"}}, {}, true},
+         {{&threeD, L"a.dwg"}, {&twoD, L"b.dwg"}, {&twoD, L"c.dwg"}},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -389,7 +395,7 @@ TEST_F(NotPlacedToolsTest, TheLayersDefaultEntryChoiceAsksOnlyWhereSeveralEntrie
         int defaultAt;                      // index of the entry marked default first; -1: none
         bool shown;                         // the slide manager is offered
         bool accept;
-        int defaults;                       // 2D default entries afterwards
+        int defaults;  // 2D default entries afterwards
     };
     const Case cases[] = {
         {"two open entries, accepted", {L"b.dwg", L"c.dwg"}, -1, true, true, 1},
@@ -403,9 +409,9 @@ TEST_F(NotPlacedToolsTest, TheLayersDefaultEntryChoiceAsksOnlyWhereSeveralEntrie
         SCOPED_TRACE(c.what);
         zel_WorldObject* candidate = named(object("ZEL-PUMP", unit1), L"Candidate");
         for (std::size_t f = 0; f < c.files.size(); ++f) {
-            zel_GraphicEntry entry(candidate->graphicEntryManager(), twoD, zel_UcString(c.files[f]),
-                                   candidate->type(), 0, zel_UcString(L""), 1.0, 1.0, 1.0,
-                                   vc_Collection<zel_TokenString>(), zel_String(""));
+            zel_GraphicEntry entry(candidate->graphicEntryManager(), twoD, zel_UcString(c.files[f]), candidate->type(),
+                                   0, zel_UcString(L""), 1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(),
+                                   zel_String(""));
             if (static_cast<int>(f) == c.defaultAt)
                 entry.setDefaultEntry(true);
             candidate->addGraphicEntry(&entry);

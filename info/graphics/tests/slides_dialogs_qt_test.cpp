@@ -135,7 +135,8 @@ TEST_F(SlidesQtTest, TheZoomShowsTheMarkedSlideLarge)
                 return;
             QApplication::processEvents();
             large = greenPixels(zoom->findControl(L"sldview"));
-            presenter.savePicture(zoom->loadedDialog()->handle(), (infotest::artefactFolder() / "Slidezoom.png").wstring());
+            presenter.savePicture(zoom->loadedDialog()->handle(),
+                                  (infotest::artefactFolder() / "Slidezoom.png").wstring());
             zoom->close();
         });
         zoomed->startOnce(50);

@@ -148,7 +148,12 @@ TEST_F(ObjectSlideManagerTest, ANewGraphicCopiesTheCurrentEntryOrStartsFromTheFi
 
     // A copy of a plain graphic unchanged is the entry the object has.
     EditingManager again;
-    core.script().then([&] { again.list()->setCurrentRow(1); again.onNewGraphic(); }).then([&] { again.okPressed(); });
+    core.script()
+        .then([&] {
+            again.list()->setCurrentRow(1);
+            again.onNewGraphic();
+        })
+        .then([&] { again.okPressed(); });
     again.runForObject(pump, zel_String());
     EXPECT_EQ(filesOf(pump).size(), 2u);
 
@@ -266,14 +271,13 @@ TEST_F(ObjectSlideManagerTest, ACancelledEditRestoresTheSharedEntry)
     };
     std::wstring rowLayer;
     Lines whileOpen;
-    core.script()
-        .then([&] {
-            dialog.list()->setCurrentRow(0);
-            dialog.onGraphicEntry();
-            rowLayer = dialog.list()->rowObject(0)->getPropertyValue(L"P_userlayer").wstr();
-            whileOpen = linkDump(pump);
-            dialog.okPressed();
-        });
+    core.script().then([&] {
+        dialog.list()->setCurrentRow(0);
+        dialog.onGraphicEntry();
+        rowLayer = dialog.list()->rowObject(0)->getPropertyValue(L"P_userlayer").wstr();
+        whileOpen = linkDump(pump);
+        dialog.okPressed();
+    });
     dialog.runForObject(pump, zel_String());
     EXPECT_EQ(dialog.edits, 1);
     EXPECT_EQ(whileOpen, (Lines{"\\a.dwg;SYMBOL;SYMBOL;0;1.000000;", "\\b.dwg;3D;TOP;0;1.000000;"}));

@@ -55,12 +55,14 @@ protected:
         host->loadDialog(vc_String(L"strip.vrf"), vc_String(L"Strip"));
         ASSERT_NE(host->loadedDialog(), nullptr);
         host->bindStandardControls(nullptr);
-        strip.bind(*host, [this] { menus.push_back(currentRow()); }, [this] { host->okPressed(); });
+        strip.bind(
+            *host, [this] { menus.push_back(currentRow()); }, [this] { host->okPressed(); });
         list = kit_cast<zel_TableView>(host->findControl(vc_String(L"objectlistbox")));
         ASSERT_NE(list, nullptr);
         list->setUp();
         list->setObjects(&rows, 1, true);
-        strip.setSource(list, &rows, [](int row) { return zel_UcString(("s" + std::to_string(row) + ".sld").c_str()); });
+        strip.setSource(list, &rows,
+                        [](int row) { return zel_UcString(("s" + std::to_string(row) + ".sld").c_str()); });
         list->setCellHandler([this](int) { strip.fill(); });
         host->loadedDialog()->show();
     }

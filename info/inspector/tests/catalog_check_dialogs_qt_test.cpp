@@ -68,10 +68,9 @@ protected:
             ASSERT_NE(window, nullptr);
             drawn.size = window->size();
             QWidget* table = presenter.widget(dialog.findControl(L"tableview")->handle());
-            auto* view = table == nullptr ? nullptr
-                         : qobject_cast<QAbstractItemView*>(table) != nullptr
-                             ? qobject_cast<QAbstractItemView*>(table)
-                             : table->findChild<QAbstractItemView*>();
+            auto* view = table == nullptr                                     ? nullptr
+                         : qobject_cast<QAbstractItemView*>(table) != nullptr ? qobject_cast<QAbstractItemView*>(table)
+                                                                              : table->findChild<QAbstractItemView*>();
             drawn.itemView = view != nullptr;
             drawn.rows = view != nullptr && view->model() != nullptr ? view->model()->rowCount() : 0;
             drawn.saved = presenter.savePicture(dialog.handle(), picture.wstring());

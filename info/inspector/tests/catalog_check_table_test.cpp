@@ -27,8 +27,8 @@ TEST_F(CvcTableTest, TheStatusComesFromTheObjectsStampAndTheCataloguesStamp)
     const struct {
         const char* what;
         const char* type;
-        const wchar_t* ownStamp;   // CATALOG_TIMESTAMP; null: none
-        const wchar_t* itemNo;     // the substitute property's value; null: none
+        const wchar_t* ownStamp;  // CATALOG_TIMESTAMP; null: none
+        const wchar_t* itemNo;    // the substitute property's value; null: none
         std::vector<std::wstring> answer;
         int result;
         const wchar_t* status;
@@ -38,16 +38,16 @@ TEST_F(CvcTableTest, TheStatusComesFromTheObjectsStampAndTheCataloguesStamp)
         {"an empty stamp from the catalogue", "ZEL-PUMP", L"2026-01-01", nullptr, {L""}, 0, L"NOT_AVAILABLE"},
         {"no stamp from the catalogue", "ZEL-PUMP", L"2026-01-01", nullptr, {}, 0, L"NOT_AVAILABLE"},
         {"a failing request", "ZEL-PUMP", L"2026-01-01", nullptr, {L"2026-01-01"}, 3, L"NOT_AVAILABLE"},
-        {"no own stamp, a substitute and a stamp", "ZEL-MOTR", nullptr, L"M-17", {L"2026-01-01"}, 0,
-         L"NOT_ACTUAL"},
-        {"no own stamp, a substitute, a failing request", "ZEL-MOTR", nullptr, L"M-17", {L"x"}, 1,
-         L"NOT_AVAILABLE"},
+        {"no own stamp, a substitute and a stamp", "ZEL-MOTR", nullptr, L"M-17", {L"2026-01-01"}, 0, L"NOT_ACTUAL"},
+        {"no own stamp, a substitute, a failing request", "ZEL-MOTR", nullptr, L"M-17", {L"x"}, 1, L"NOT_AVAILABLE"},
         {"no own stamp, a substitute, an empty stamp", "ZEL-MOTR", nullptr, L"M-17", {L""}, 0, L"NOT_AVAILABLE"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        zel_WorldObject* o = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"ASSIGNED"},
-                                   {L"CATALOG_TIMESTAMP", c.ownStamp}, {L"P_itemno", c.itemNo}},
+        zel_WorldObject* o = pump({{L"CATALOG_ID", L"K1"},
+                                   {L"OBJECT_STATUS", L"ASSIGNED"},
+                                   {L"CATALOG_TIMESTAMP", c.ownStamp},
+                                   {L"P_itemno", c.itemNo}},
                                   c.type);
         library.answer = c.answer;
         library.result = c.result;
@@ -62,10 +62,14 @@ TEST_F(CvcTableTest, TheStatusComesFromTheObjectsStampAndTheCataloguesStamp)
 TEST_F(CvcTableTest, ACheckTakesAssignedAndActualObjectsAndThoseWithASubstituteByCatalogue)
 {
     writeUpdateConfig("ZEL-MOTR;P_itemno\n");
-    zel_WorldObject* assigned = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"ASSIGNED"},
-                                      {L"CATALOG_GUID", L"G-A"}, {L"CATALOG_TIMESTAMP", L"1"}});
-    zel_WorldObject* other = pump({{L"CATALOG_ID", L"K2"}, {L"OBJECT_STATUS", L"ACTUAL"},
-                                   {L"CATALOG_GUID", L"G-B"}, {L"CATALOG_TIMESTAMP", L"1"}});
+    zel_WorldObject* assigned = pump({{L"CATALOG_ID", L"K1"},
+                                      {L"OBJECT_STATUS", L"ASSIGNED"},
+                                      {L"CATALOG_GUID", L"G-A"},
+                                      {L"CATALOG_TIMESTAMP", L"1"}});
+    zel_WorldObject* other = pump({{L"CATALOG_ID", L"K2"},
+                                   {L"OBJECT_STATUS", L"ACTUAL"},
+                                   {L"CATALOG_GUID", L"G-B"},
+                                   {L"CATALOG_TIMESTAMP", L"1"}});
     zel_WorldObject* outdated = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"NOT_ACTUAL"}});
     zel_WorldObject* approved = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"MANUAL_OK"}});
     zel_WorldObject* reset = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"999999999"}});
@@ -102,9 +106,12 @@ TEST_F(CvcTableTest, ApprovalTakesOnlySelectedOutdatedObjectsAfterAYes)
         {"outdated, yes", L"NOT_ACTUAL", true, {lang(L"CCC_YESNO_APPROVE_OBJECTS")}, {}, L"MANUAL_OK"},
         {"outdated, no", L"NOT_ACTUAL", false, {lang(L"CCC_YESNO_APPROVE_OBJECTS")}, {}, L"NOT_ACTUAL"},
         {"actual: nothing to approve", L"ACTUAL", true, {}, {lang(L"CCC_NO_OBJECTS_TO_APPROVE")}, L"ACTUAL"},
-        {"assigned: nothing to approve", L"ASSIGNED", true, {}, {lang(L"CCC_NO_OBJECTS_TO_APPROVE")},
-         L"ASSIGNED"},
-        {"not available: nothing to approve", L"NOT_AVAILABLE", true, {}, {lang(L"CCC_NO_OBJECTS_TO_APPROVE")},
+        {"assigned: nothing to approve", L"ASSIGNED", true, {}, {lang(L"CCC_NO_OBJECTS_TO_APPROVE")}, L"ASSIGNED"},
+        {"not available: nothing to approve",
+         L"NOT_AVAILABLE",
+         true,
+         {},
+         {lang(L"CCC_NO_OBJECTS_TO_APPROVE")},
          L"NOT_AVAILABLE"},
     };
     for (const auto& c : cases) {
@@ -127,8 +134,10 @@ TEST_F(CvcTableTest, ApprovalTakesOnlySelectedOutdatedObjectsAfterAYes)
 
 TEST_F(CvcTableTest, ResetClearsAnyCheckStateAndTheNextCheckPassesItOver)
 {
-    zel_WorldObject* approved = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"MANUAL_OK"},
-                                      {L"OBJECT_CHK_NAME", L"someone"}, {L"OBJECT_CHK_DATE", L"01.01.2026"}});
+    zel_WorldObject* approved = pump({{L"CATALOG_ID", L"K1"},
+                                      {L"OBJECT_STATUS", L"MANUAL_OK"},
+                                      {L"OBJECT_CHK_NAME", L"someone"},
+                                      {L"OBJECT_CHK_DATE", L"01.01.2026"}});
     zel_WorldObject* never = pump({{L"CATALOG_ID", L"K1"}, {L"CATALOG_TIMESTAMP", L"1"}});
     pressOn({approved, never}, L"cvcreset", {approved, never});
     EXPECT_EQ(errors.asked, std::vector<std::wstring>{lang(L"CCC_YESNO_RESET_STATUS")});
@@ -175,8 +184,10 @@ TEST_F(CvcTableTest, ApprovalAndResetNeedTheRightToWriteTheCheckState)
 TEST_F(CvcTableTest, AWriteTheObjectRefusesIsReportedNotPassedAsDone)
 {
     // An object whose access list keeps the user out refuses every change.
-    zel_WorldObject* o = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"ASSIGNED"},
-                               {L"CATALOG_TIMESTAMP", L"1"}, {L"P_access", L"SOMEONE_ELSE"}});
+    zel_WorldObject* o = pump({{L"CATALOG_ID", L"K1"},
+                               {L"OBJECT_STATUS", L"ASSIGNED"},
+                               {L"CATALOG_TIMESTAMP", L"1"},
+                               {L"P_access", L"SOMEONE_ELSE"}});
     o->setPropertyText(vc_String(L"P_name"), vc_String(L"LOCKED-PUMP"), false);
     o->setOption(0x100000, true);
     asPlainUser();

@@ -55,16 +55,21 @@ TEST_F(CvcUpdateTest, EachObjectIsSearchedByItsFilterLines)
     } cases[] = {
         {"by the catalogue guid", "ZEL-PUMP", {{L"CATALOG_GUID", L"G1"}}, L"[0;1;CATALOG_GUID;=;G1]"},
         {"by the catalogue property", "ZEL-MOTR", {{L"P_itemno", L"M-1"}}, L"[0;1;P_itemno;=;M-1]"},
-        {"a configuration key like the item key", "ZEL-PUMP",
-         {{L"CATALOG_GUID", L"G1"}, {L"CFGKEY", L"K-A"}, {L"ITEMKEY", L"K-A"}}, L"[0;1;CATALOG_GUID;=;G1]"},
-        {"a configuration key of its own", "ZEL-PUMP",
-         {{L"CATALOG_GUID", L"G1"}, {L"CFGKEY", L"K-B"}, {L"ITEMKEY", L"K-A"}}, L"[CFGKEY;=;K-B]"},
-        {"an empty configuration key", "ZEL-PUMP",
+        {"a configuration key like the item key",
+         "ZEL-PUMP",
+         {{L"CATALOG_GUID", L"G1"}, {L"CFGKEY", L"K-A"}, {L"ITEMKEY", L"K-A"}},
+         L"[0;1;CATALOG_GUID;=;G1]"},
+        {"a configuration key of its own",
+         "ZEL-PUMP",
+         {{L"CATALOG_GUID", L"G1"}, {L"CFGKEY", L"K-B"}, {L"ITEMKEY", L"K-A"}},
+         L"[CFGKEY;=;K-B]"},
+        {"an empty configuration key",
+         "ZEL-PUMP",
          {{L"CATALOG_GUID", L"G1"}, {L"CFGKEY", L"999999999"}, {L"ITEMKEY", L"K-A"}},
          L"[0;1;CATALOG_GUID;=;G1]"},
-        {"a configuration guid", "ZEL-PUMP", {{L"CATALOG_GUID", L"G1"}, {L"CFGGUID", L"C-9"}},
-         L"[CFGGUID;=;K1:C-9]"},
-        {"a key of its own and a configuration guid", "ZEL-PUMP",
+        {"a configuration guid", "ZEL-PUMP", {{L"CATALOG_GUID", L"G1"}, {L"CFGGUID", L"C-9"}}, L"[CFGGUID;=;K1:C-9]"},
+        {"a key of its own and a configuration guid",
+         "ZEL-PUMP",
          {{L"CATALOG_GUID", L"G1"}, {L"CFGKEY", L"K-B"}, {L"ITEMKEY", L"K-A"}, {L"CFGGUID", L"C-9"}},
          L"[CFGKEY;=;K-B][CFGGUID;=;K1:C-9]"},
     };
@@ -84,23 +89,22 @@ TEST_F(CvcUpdateTest, EachObjectIsSearchedByItsFilterLines)
 
 TEST_F(CvcUpdateTest, OnlyOutdatedAndRemovedEntriesAreUpdatedByCatalogueInOrder)
 {
-    zel_WorldObject* outdated = pump({{L"CATALOG_ID", L"K2"}, {L"OBJECT_STATUS", L"NOT_ACTUAL"},
-                                      {L"CATALOG_GUID", L"G-A"}});
-    zel_WorldObject* removed = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"CATALOGENTRY_REMOVED"},
-                                     {L"CATALOG_GUID", L"G-B"}});
-    zel_WorldObject* again = pump({{L"CATALOG_ID", L"K2"}, {L"OBJECT_STATUS", L"NOT_ACTUAL"},
-                                   {L"CATALOG_GUID", L"G-C"}});
-    zel_WorldObject* actual = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"ACTUAL"},
-                                    {L"CATALOG_GUID", L"G-D"}});
+    zel_WorldObject* outdated =
+        pump({{L"CATALOG_ID", L"K2"}, {L"OBJECT_STATUS", L"NOT_ACTUAL"}, {L"CATALOG_GUID", L"G-A"}});
+    zel_WorldObject* removed =
+        pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"CATALOGENTRY_REMOVED"}, {L"CATALOG_GUID", L"G-B"}});
+    zel_WorldObject* again =
+        pump({{L"CATALOG_ID", L"K2"}, {L"OBJECT_STATUS", L"NOT_ACTUAL"}, {L"CATALOG_GUID", L"G-C"}});
+    zel_WorldObject* actual = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"ACTUAL"}, {L"CATALOG_GUID", L"G-D"}});
     zel_WorldObject* unsearchable = pump({{L"CATALOG_ID", L"K1"}, {L"OBJECT_STATUS", L"NOT_ACTUAL"}});
     zel_WorldObject* noCatalogue = pump({{L"OBJECT_STATUS", L"NOT_ACTUAL"}, {L"CATALOG_GUID", L"G-E"}});
     std::vector<zel_PropertyObject*> all{outdated, removed, again, actual, unsearchable, noCatalogue};
     pressOn(all, L"selector", all);
     EXPECT_EQ(errors.asked,
               std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"CCC_YESNO_UPDATE_CATALOG")).wstr()});
-    EXPECT_EQ(selector.searched, (std::vector<std::wstring>{L"K2|[0;1;CATALOG_GUID;=;G-A]",
-                                                            L"K2|[0;1;CATALOG_GUID;=;G-C]",
-                                                            L"K1|[0;1;CATALOG_GUID;=;G-B]"}));
+    EXPECT_EQ(selector.searched,
+              (std::vector<std::wstring>{L"K2|[0;1;CATALOG_GUID;=;G-A]", L"K2|[0;1;CATALOG_GUID;=;G-C]",
+                                         L"K1|[0;1;CATALOG_GUID;=;G-B]"}));
     for (zel_WorldObject* o : {outdated, removed, again})
         EXPECT_EQ(value(o, L"OBJECT_CATALOG_UPDATE"), L"CHECK_GRAPHIC");
     for (zel_WorldObject* o : {actual, unsearchable, noCatalogue})

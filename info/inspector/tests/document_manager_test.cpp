@@ -61,8 +61,8 @@ TEST_F(DocuManagerTest, WithoutASystemEveryOperationFailsAndTheActionsSaySo)
         const char* what;
         int (zel_DocuManager::*action)(zel_PropertyObject*);
     } actions[] = {
-        {"insert", &zel_DocuManager::newDocument},       {"check out", &zel_DocuManager::checkOut},
-        {"check in", &zel_DocuManager::checkIn},         {"cancel check-out", &zel_DocuManager::cancelCheckout},
+        {"insert", &zel_DocuManager::newDocument},     {"check out", &zel_DocuManager::checkOut},
+        {"check in", &zel_DocuManager::checkIn},       {"cancel check-out", &zel_DocuManager::cancelCheckout},
         {"read values", &zel_DocuManager::readValues},
     };
     const std::wstring plain = zel_LangInterface::langStr(vc_String(L"DOCUMANAGER_NOT_CONFIGURED")).wstr();

@@ -383,7 +383,8 @@ TEST_F(GraphicInfoTest, SelectionsFillTheListOnlyOnAnAnswerThatCounts)
         else
             info.selectObject(vc_String(L"zel_WorldObject"), c.rerun);
         EXPECT_EQ(recorder.calls.size(), 1u);
-        EXPECT_EQ(recorder.calls.front(), c.several ? "selectObjects CMD_select_many" : "selectObject CMD_select_single");
+        EXPECT_EQ(recorder.calls.front(),
+                  c.several ? "selectObjects CMD_select_many" : "selectObject CMD_select_single");
         ASSERT_EQ(info.selectionList().count(), c.selected);
         if (c.selected > 0) {
             EXPECT_EQ(info.selectionList().at(0), pump) << "only objects of the class";

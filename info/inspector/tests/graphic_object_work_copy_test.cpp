@@ -6,9 +6,9 @@
 
 #include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
-#include "ow_GlobalContext.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
+#include "ow_GlobalContext.h"
 #include "ui_Core.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PropertyObjectInfo.h"
@@ -45,10 +45,7 @@ public:
         zel_PropertyObject* object;
         bool currentDrawingOnly;
     };
-    explicit RecordingCommands(int answer) : m_answer(answer)
-    {
-        ow_GlobalContext::instance().setCmdSystem(this);
-    }
+    explicit RecordingCommands(int answer) : m_answer(answer) { ow_GlobalContext::instance().setCmdSystem(this); }
     ~RecordingCommands() override { ow_GlobalContext::instance().setCmdSystem(nullptr); }
     int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override
     {
@@ -118,8 +115,12 @@ TEST_F(GraphicWorkCopyTest, TheSubmenuIsOfferedOnlyInWorkCopyModeToATreeWithoutH
         {"from the main view", [&] { setVariable("QUINTAR", std::string("ON")); }, pump, nullptr, false},
         {"no object", [&] { setVariable("QUINTAR", std::string("ON")); }, nullptr, &tree, false},
         {"a CAD host", [&] { withCadHost(true); }, pump, &tree, false},
-        {"the project manager", [&] { withCadHost(false); giu_GuiContext::instance().setAppMode(1); }, pump, &tree,
-         false},
+        {"the project manager",
+         [&] {
+             withCadHost(false);
+             giu_GuiContext::instance().setAppMode(1);
+         },
+         pump, &tree, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,10 +237,13 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsWithoutADrawingCommandLeaveTheDialogOp
     info.onHighlightObjects();
     // The object's graphics open in the object slide manager, closed here.
     std::string slides;
-    ui::Core::instance().script().then([&] {
-        VWindow* shown = VNotifier::instance().modalTop();
-        slides = shown != nullptr ? shown->classOf().name() : "none";
-    }).close();
+    ui::Core::instance()
+        .script()
+        .then([&] {
+            VWindow* shown = VNotifier::instance().modalTop();
+            slides = shown != nullptr ? shown->classOf().name() : "none";
+        })
+        .close();
     info.onAllGraphics();
     EXPECT_EQ(slides, "zel_GraphicManagementInfo");
     EXPECT_EQ(outer.closed, 0);

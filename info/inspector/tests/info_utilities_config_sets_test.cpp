@@ -75,10 +75,7 @@ protected:
     {
         o->setPropertyText(vc_String(name), vc_String(value), false);
     }
-    static std::wstring value(zel_PropertyObject* o, const wchar_t* name)
-    {
-        return o->getPropertyValue(name).wstr();
-    }
+    static std::wstring value(zel_PropertyObject* o, const wchar_t* name) { return o->getPropertyValue(name).wstr(); }
 
     ScriptedConfiguration dialog;
     zel_WorldObject* set = nullptr;
@@ -141,9 +138,9 @@ TEST_F(ConfigSetTest, PropertyNamesOfferWhatUsersMaySetAndValuesComeFromTheStepL
         bool offered;
     };
     const Definition table[] = {
-        {"P_EDIT", 0, true},     {"P_NOOVER", 4, true},   {"P_QUICK", 5, true},    {"P_RO", 1, false},
-        {"P_ROOVER", 20, false}, {"P_CALC", 2, false},    {"P_CALCALL", 7, false}, {"P_CALCDEM", 16, false},
-        {"P_LINK", 3, false},    {"P_FIRST", 13, false},  {"P_MAJOR", 14, false},  {"P_HYPER", 19, true},
+        {"P_EDIT", 0, true},     {"P_NOOVER", 4, true},  {"P_QUICK", 5, true},    {"P_RO", 1, false},
+        {"P_ROOVER", 20, false}, {"P_CALC", 2, false},   {"P_CALCALL", 7, false}, {"P_CALCDEM", 16, false},
+        {"P_LINK", 3, false},    {"P_FIRST", 13, false}, {"P_MAJOR", 14, false},  {"P_HYPER", 19, true},
     };
     std::vector<std::wstring> expected;
     for (const Definition& d : table) {
@@ -172,8 +169,8 @@ TEST_F(ConfigSetTest, PropertyNamesOfferWhatUsersMaySetAndValuesComeFromTheStepL
 
     vc_String text;
     gui_ConfigSetUtil::displayText(vc_String(L"UNKNOWN_A"), vc_String(L"UNKNOWN_B"), text);
-    EXPECT_EQ(text.wstr(), zel_LangInterface::langStr(L"UNKNOWN_A").wstr() + L" "
-                               + zel_LangInterface::langStr(L"UNKNOWN_B").wstr());
+    EXPECT_EQ(text.wstr(),
+              zel_LangInterface::langStr(L"UNKNOWN_A").wstr() + L" " + zel_LangInterface::langStr(L"UNKNOWN_B").wstr());
 }
 
 TEST_F(ConfigSetTest, ThePlantObjectsCableSetEntryEditsTheSet)

@@ -8,8 +8,8 @@
 #include "giu_FileUtil.h"
 #include "giu_SuiteDialogs.h"
 #include "ow_UtilityContext.h"
-#include "win_file.h"
 #include "vc_Environment.h"
+#include "win_file.h"
 #include "win_path.h"
 #include "zel_XCadEvent.h"
 
@@ -30,7 +30,7 @@ std::wstring toWide(const std::string& text)
 
 bool isDir(const std::string& path)
 {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -134,10 +134,10 @@ TEST_F(FileUtilTest, RebaseAndMirrorMovePathsBetweenFolders)
         EXPECT_EQ(util.mirrorPath(vc_String(c.path), vc_String(c.first), vc_String(c.second)).wstr(), c.mirrored);
     }
     // Mirroring below the base, in other capitals.
-    EXPECT_EQ(util.mirrorPath(vc_String(L"c:\\PROJ\\sub\\d.dwg"), vc_String(L"T:\\out\\target.db"),
-                              vc_String(L"C:\\proj"))
-                  .wstr(),
-              L"T:\\out\\sub\\d.dwg");
+    EXPECT_EQ(
+        util.mirrorPath(vc_String(L"c:\\PROJ\\sub\\d.dwg"), vc_String(L"T:\\out\\target.db"), vc_String(L"C:\\proj"))
+            .wstr(),
+        L"T:\\out\\sub\\d.dwg");
 }
 
 TEST_F(FileUtilTest, ObjectFolderLiesInTheProjectPathAndIsMade)
@@ -167,7 +167,8 @@ TEST_F(FileUtilTest, ExportNameIsAskedAgainOnAnEmptyChoiceOrARefusedOverwrite)
 {
     infotest::MainViewScope view;
     write("taken.db", "x");
-    core().script()
+    core()
+        .script()
         .answerText(1, L"")
         .answerText(1, at("taken.db").wstr())
         .answer(7)
@@ -258,8 +259,7 @@ TEST_F(FileUtilTest, ExportGoesOnOnlyWithSavedData)
     EXPECT_EQ(util.confirmDataSaved(), 0);
     ow_UtilityContext::instance().setCadApplication(nullptr);
     ASSERT_EQ(core().messageBoxes().size(), asked + 1);
-    EXPECT_EQ(core().messageBoxes().back().text,
-              zel_LangInterface::langStr(L"INFO_MUSTSAVEDRW").wstr());
+    EXPECT_EQ(core().messageBoxes().back().text, zel_LangInterface::langStr(L"INFO_MUSTSAVEDRW").wstr());
 }
 
 }  // namespace info_utilities_file_test_cpp

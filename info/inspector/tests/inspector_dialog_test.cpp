@@ -59,8 +59,8 @@ TEST_F(InspectorDialogTest, AStoredPlacementOffTheDesktopIsCentredAtTheCurrentSi
     struct Case {
         const char* what;
         const wchar_t* stored;
-        bool kept;      // placed exactly as stored
-        bool centred;   // centred at the layout's size
+        bool kept;     // placed exactly as stored
+        bool centred;  // centred at the layout's size
     };
     const Case cases[] = {
         {"on the desktop", L"100;50;400;600", true, false},

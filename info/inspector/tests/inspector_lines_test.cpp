@@ -57,7 +57,8 @@ TEST_F(InspectorLinesTest, EachModeOffersItsSheetsAndLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         setModes(c.modes[0], c.modes[1], c.modes[2]);
-        pump->globalElements()->tableLabel(zel_UcString(L"INSPECTORZEL-PUMP"))
+        pump->globalElements()
+            ->tableLabel(zel_UcString(L"INSPECTORZEL-PUMP"))
             ->setTableProperties(zel_TokenString(c.columns, ":"));
         zel_InspectorInfo inspector;
         inspector.open(pump);
@@ -153,8 +154,8 @@ TEST_F(InspectorLinesTest, TheTablesSortStateOrdersASheetButNotTheFavourites)
     auto shownValues = [](zel_InspectorInfo& inspector) {
         Names values;
         for (int position : inspector.table()->rowOrder()) {
-            zel_Property* value = inspector.lines().at(static_cast<std::uint32_t>(position))
-                                      ->getProperty(zel_UcString("P_value"));
+            zel_Property* value =
+                inspector.lines().at(static_cast<std::uint32_t>(position))->getProperty(zel_UcString("P_value"));
             values.push_back(vc_String(value->value().asWChar()).copyAsUTF8());
         }
         return values;

@@ -97,8 +97,7 @@ TEST_F(InspectorMenuTest, TheConfigurationWritesTheLabelOfTheShownTypeAndMakesIt
     zel_InspectorInfo inspector;
     inspector.open(pump);
     configure(inspector, false);
-    EXPECT_EQ(columnsOf(pump->globalElements()->tableLabel(zel_UcString(L"INSPECTORZEL-PUMP"))),
-              "PUMP_POWER:PUMP_HEAD")
+    EXPECT_EQ(columnsOf(pump->globalElements()->tableLabel(zel_UcString(L"INSPECTORZEL-PUMP"))), "PUMP_POWER:PUMP_HEAD")
         << "made from the type's label";
     EXPECT_EQ(columnsOf(valve), "P_name");
     EXPECT_EQ(lineNames(inspector), (std::vector<std::string>{"PUMP_POWER", "PUMP_HEAD"})) << "shown at once";

@@ -84,8 +84,8 @@ TEST_F(NumberingToolApplyTest, TextAndNumberEntriesComposeInListOrder)
     define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
     define("NF_TAG", "ZEL-VALV", ow_PropertyDataType::TEXT, ow_PropertyAccessType::READONLY);
     ObjectTable table("NF_TAG", 0);
-    table.objects = {named("ZEL-PUMP", L"A"), named("ZEL-VALV", L"B"), named("ZEL-PUMP", L"C"),
-                     named("ZEL-PUMP", L"D"), named("ZEL-PUMP", L"E")};
+    table.objects = {named("ZEL-PUMP", L"A"), named("ZEL-VALV", L"B"), named("ZEL-PUMP", L"C"), named("ZEL-PUMP", L"D"),
+                     named("ZEL-PUMP", L"E")};
     for (zel_PropertyObject* o : table.objects)
         setValue(o, "NF_TAG", L"old");
     zel_NumberingToolInfo tool;

@@ -8,8 +8,8 @@
 #include "kit_Window.h"
 #include "ow_GlobalElements.h"
 #include "zel_NumberingToolInfo_memo.h"
-#include "zel_UnitElement.h"
 #include "zel_StepLine.h"
+#include "zel_UnitElement.h"
 
 #include <gtest/gtest.h>
 

@@ -19,10 +19,9 @@ TEST(NumberingToolRules, LetterSequenceOfAnIndex)
         const wchar_t* text;
     };
     const Case cases[] = {
-        {0, false, L"A"},    {25, false, L"Z"},    {26, false, L"AA"},  {27, false, L"AB"},
-        {51, false, L"AZ"},  {52, false, L"BA"},   {701, false, L"ZZ"}, {702, false, L"AAA"},
-        {18277, false, L"ZZZ"}, {18278, false, L"AAAA"}, {0, true, L"a"}, {701, true, L"zz"},
-        {-1, false, L""},
+        {0, false, L"A"},   {25, false, L"Z"},   {26, false, L"AA"},   {27, false, L"AB"},     {51, false, L"AZ"},
+        {52, false, L"BA"}, {701, false, L"ZZ"}, {702, false, L"AAA"}, {18277, false, L"ZZZ"}, {18278, false, L"AAAA"},
+        {0, true, L"a"},    {701, true, L"zz"},  {-1, false, L""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(r::letterSequence(c.index, c.small), c.text) << c.index;

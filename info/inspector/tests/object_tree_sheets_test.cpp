@@ -4,8 +4,8 @@
 // main view's entries for a table row, and the columns of the type's table
 // label edited in the label dialog.
 
-#include "zel_Property.h"
 #include "world_object_test_world.h"
+#include "zel_Property.h"
 
 #include "PClass.h"
 #include "giu_GuiContext.h"

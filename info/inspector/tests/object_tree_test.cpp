@@ -8,8 +8,8 @@
 #include "world_object_test_world.h"
 
 #include "kit_Window.h"
-#include "sld_test_builder.h"
 #include "ow_TypeManager.h"
+#include "sld_test_builder.h"
 #include "ui_Core.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
@@ -98,7 +98,8 @@ TEST_F(ObjectTreeTest, EveryTreeSheetGivesTheViewItsDefinition)
     ASSERT_NE(types, nullptr);
     for (const char* code : {"ZEL-PUMP", "ZEL-RDOC", "VCS-MODI", "QBR-TREC", "ZEL-VALVE"})
         types->typeNumber(zel_String(code));
-    const std::wstring allButThree = vc_String(types->otherTypeCodes(zel_TokenString("ZEL-RDOC,VCS-MODI,QBR-TREC", ",")).asChar()).wstr();
+    const std::wstring allButThree =
+        vc_String(types->otherTypeCodes(zel_TokenString("ZEL-RDOC,VCS-MODI,QBR-TREC", ",")).asChar()).wstr();
     const std::wstring allButDocs = vc_String(types->otherTypeCodes(zel_TokenString("ZEL-RDOC", ",")).asChar()).wstr();
     ASSERT_NE(allButThree.find(L"ZEL-PUMP"), std::wstring::npos);
     ASSERT_NE(allButDocs.find(L"VCS-MODI"), std::wstring::npos);
@@ -228,18 +229,30 @@ TEST_F(ObjectTreeTest, SheetsSetTheirButtonsAndTheUpDirectionHidesTheSubObjectSh
         bool direction;
         bool managers;
         int kind;
-    } sheets[] = {{1, false, true, 3}, {0, true, true, 1}, {2, false, true, 2}, {6, true, true, 1},
-                  {3, false, false, 4}, {20, true, true, 5}};
+    } sheets[] = {{1, false, true, 3}, {0, true, true, 1},   {2, false, true, 2},
+                  {6, true, true, 1},  {3, false, false, 4}, {20, true, true, 5}};
     for (const auto& s : sheets) {
         SCOPED_TRACE("sheet " + std::to_string(s.sheet));
         info.sheetButton(s.sheet) != nullptr ? (void)0 : ADD_FAILURE() << "no sheet button";
         switch (s.sheet) {
-        case 0: info.onSheet0(); break;
-        case 1: info.onSheet1(); break;
-        case 2: info.onSheet2(); break;
-        case 3: info.onSheet3(); break;
-        case 6: info.onSheet6(); break;
-        default: info.onSheet20(); break;
+        case 0:
+            info.onSheet0();
+            break;
+        case 1:
+            info.onSheet1();
+            break;
+        case 2:
+            info.onSheet2();
+            break;
+        case 3:
+            info.onSheet3();
+            break;
+        case 6:
+            info.onSheet6();
+            break;
+        default:
+            info.onSheet20();
+            break;
         }
         EXPECT_EQ(enabled(info, L"treedownviewbutton"), s.direction);
         EXPECT_EQ(enabled(info, L"treeupviewbutton"), s.direction);

@@ -119,4 +119,4 @@ TEST_F(PropertyAssignmentQtTest, TheDefaultObjectsAreATable)
     expectPicture();
 }
 
-} // namespace property_assignment_dialogs_qt_test_cpp
+}  // namespace property_assignment_dialogs_qt_test_cpp

@@ -66,17 +66,20 @@ TEST_F(PropertyAssignmentTest, AnAssignedPairIsStoredAsThreeWordsAndShownWithIts
     std::vector<std::wstring> shown, directions, graphics;
     std::wstring label;
     int chosenDirection = -1;
-    ASSERT_TRUE(run(handle.get(), pump, [&](zel_PropertyAssignment& dialog) {
-        directions = rows(dialog.directionList());
-        chosenDirection = dialog.directionList()->chosenRow();
-        graphics = rows(dialog.graphicList());
-        label = dialog.systemTexts()[std::size_t(indexOf(dialog.systemNames(), "P_name"))].asWChar();
-        assign(dialog, "P_name", "NAME", 3);
-        shown = rows(dialog.assignedList());
-        // Nothing is written while the dialog runs.
-        EXPECT_EQ(dialog.entry().entry(), before);
-        EXPECT_TRUE(assignmentsOf(*handle).empty());
-    }, true));
+    ASSERT_TRUE(run(
+        handle.get(), pump,
+        [&](zel_PropertyAssignment& dialog) {
+            directions = rows(dialog.directionList());
+            chosenDirection = dialog.directionList()->chosenRow();
+            graphics = rows(dialog.graphicList());
+            label = dialog.systemTexts()[std::size_t(indexOf(dialog.systemNames(), "P_name"))].asWChar();
+            assign(dialog, "P_name", "NAME", 3);
+            shown = rows(dialog.assignedList());
+            // Nothing is written while the dialog runs.
+            EXPECT_EQ(dialog.entry().entry(), before);
+            EXPECT_TRUE(assignmentsOf(*handle).empty());
+        },
+        true));
     EXPECT_EQ(directions, (std::vector<std::wstring>{L" | - | ", L"   - > ", L" < -   ", L" < - > "}));
     EXPECT_EQ(chosenDirection, 3);
     ASSERT_GE(graphics.size(), 2u);
@@ -95,12 +98,15 @@ TEST_F(PropertyAssignmentTest, DrawingPropertiesAreOfferedWithTheirPrefix)
     zel_WorldObject* pump = object("ZEL-PUMP");
     std::unique_ptr<zel_GraphicEntry> handle = entryOf(pump, {});
     std::wstring text;
-    ASSERT_TRUE(run(handle.get(), pump, [&](zel_PropertyAssignment& dialog) {
-        const int at = indexOf(dialog.graphicNames(), "CadDrawing.P_name");
-        ASSERT_GE(at, 0);
-        text = dialog.graphicTexts()[std::size_t(at)].asWChar();
-        assign(dialog, "P_name", "CadDrawing.P_name", 1);
-    }, true));
+    ASSERT_TRUE(run(
+        handle.get(), pump,
+        [&](zel_PropertyAssignment& dialog) {
+            const int at = indexOf(dialog.graphicNames(), "CadDrawing.P_name");
+            ASSERT_GE(at, 0);
+            text = dialog.graphicTexts()[std::size_t(at)].asWChar();
+            assign(dialog, "P_name", "CadDrawing.P_name", 1);
+        },
+        true));
     EXPECT_EQ(text.rfind(lang("TEXT_CADDRAWING") + L".", 0), 0u) << vc_String(text).asChar();
     EXPECT_EQ(assignmentsOf(*handle), (Texts{"CadDrawing.P_name,P_name,1"}));
 }
@@ -132,13 +138,16 @@ TEST_F(PropertyAssignmentTest, DeletingTakesTheChosenLineAndNothingWithoutOne)
     ow_GraphicEntry* before = handle->entry();
     std::size_t afterNoChoice = 0;
     std::vector<std::wstring> shown;
-    ASSERT_TRUE(run(handle.get(), pump, [&](zel_PropertyAssignment& dialog) {
-        clickControl(dialog, L"deleteassignment");
-        afterNoChoice = dialog.pendingAssignments().size();
-        chooseRow(dialog.assignedList(), 0);
-        clickControl(dialog, L"deleteassignment");
-        shown = rows(dialog.assignedList());
-    }, true));
+    ASSERT_TRUE(run(
+        handle.get(), pump,
+        [&](zel_PropertyAssignment& dialog) {
+            clickControl(dialog, L"deleteassignment");
+            afterNoChoice = dialog.pendingAssignments().size();
+            chooseRow(dialog.assignedList(), 0);
+            clickControl(dialog, L"deleteassignment");
+            shown = rows(dialog.assignedList());
+        },
+        true));
     EXPECT_EQ(afterNoChoice, 2u);
     // A name that is no property of the lists is shown as itself.
     ASSERT_EQ(shown.size(), 1u);
@@ -153,11 +162,14 @@ TEST_F(PropertyAssignmentTest, CancelLeavesTheCallersEntryAndNothingIsWritten)
     zel_WorldObject* pump = object("ZEL-PUMP");
     std::unique_ptr<zel_GraphicEntry> handle = entryOf(pump, {"NAME,P_name,1"});
     ow_GraphicEntry* before = handle->entry();
-    ASSERT_TRUE(run(handle.get(), pump, [&](zel_PropertyAssignment& dialog) {
-        assign(dialog, "P_type", "NAME", 2);
-        chooseRow(dialog.assignedList(), 0);
-        clickControl(dialog, L"deleteassignment");
-    }, false));
+    ASSERT_TRUE(run(
+        handle.get(), pump,
+        [&](zel_PropertyAssignment& dialog) {
+            assign(dialog, "P_type", "NAME", 2);
+            chooseRow(dialog.assignedList(), 0);
+            clickControl(dialog, L"deleteassignment");
+        },
+        false));
     EXPECT_EQ(handle->entry(), before);
     EXPECT_EQ(assignmentsOf(*handle), (Texts{"NAME,P_name,1"}));
 }
@@ -186,20 +198,26 @@ TEST_F(PropertyAssignmentTest, DefinitionObjectsNeedTheCreateAccountRight)
     ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
                                                false, false, false);
     bool okEnabled = true;
-    ASSERT_TRUE(run(handle.get(), pattern, [&](zel_PropertyAssignment& dialog) {
-        okEnabled = dialog.okButton()->isEnabled();
-        assign(dialog, "P_name", "NAME", 3);
-        dialog.okPressed();
-    }, true));
+    ASSERT_TRUE(run(
+        handle.get(), pattern,
+        [&](zel_PropertyAssignment& dialog) {
+            okEnabled = dialog.okButton()->isEnabled();
+            assign(dialog, "P_name", "NAME", 3);
+            dialog.okPressed();
+        },
+        true));
     EXPECT_FALSE(okEnabled);
     EXPECT_EQ(handle->entry(), before);
     EXPECT_TRUE(assignmentsOf(*handle).empty());
 
     asAdministrator();
-    ASSERT_TRUE(run(handle.get(), pattern, [&](zel_PropertyAssignment& dialog) {
-        okEnabled = dialog.okButton()->isEnabled();
-        assign(dialog, "P_name", "NAME", 3);
-    }, true));
+    ASSERT_TRUE(run(
+        handle.get(), pattern,
+        [&](zel_PropertyAssignment& dialog) {
+            okEnabled = dialog.okButton()->isEnabled();
+            assign(dialog, "P_name", "NAME", 3);
+        },
+        true));
     EXPECT_TRUE(okEnabled);
     EXPECT_EQ(assignmentsOf(*handle), (Texts{"NAME,P_name,3"}));
 }
@@ -236,9 +254,10 @@ TEST_F(PropertyAssignmentTest, TheDefaultDatabaseIsPutBack)
     std::unique_ptr<zel_GraphicEntry> handle = entryOf(pump, {});
     db->setDefaultDatabase(definitions());
     vc_String during;
-    ASSERT_TRUE(run(handle.get(), pump, [&](zel_PropertyAssignment&) { during = db->defaultDatabaseName(); }, false));
+    ASSERT_TRUE(run(
+        handle.get(), pump, [&](zel_PropertyAssignment&) { during = db->defaultDatabaseName(); }, false));
     EXPECT_TRUE(db->sameDatabase(during, project())) << during.asChar();
     EXPECT_TRUE(db->sameDatabase(db->defaultDatabaseName(), definitions())) << db->defaultDatabaseName().asChar();
 }
 
-} // namespace property_assignment_test_cpp
+}  // namespace property_assignment_test_cpp

@@ -79,8 +79,7 @@ protected:
             act(dialog);
             core.click(ok ? dialog.okButton()->handle() : dialog.cancelButton()->handle());
         });
-        return dialog.runSelection(L"Property check", &rowList,
-                                   zel_UcTokenString(L"Kind;Object;Rule;Text", L";"),
+        return dialog.runSelection(L"Property check", &rowList, zel_UcTokenString(L"Kind;Object;Rule;Text", L";"),
                                    zel_TokenString("Check_checktype;Check_name;Check_checkequal;Check_checktext", ";"),
                                    mode);
     }
@@ -183,7 +182,7 @@ TEST_F(PropertyCheckTest, TheExportWritesTheTableAsCsv)
     std::string bytes;
     ASSERT_TRUE(win::ReadFileBytes(written[0].wstring(), bytes));
     std::ifstream golden(std::filesystem::path(__FILE__).parent_path() / "fixtures" / "property_check_findings.csv",
-                        std::ios::binary);
+                         std::ios::binary);
     ASSERT_TRUE(golden.good());
     std::ostringstream expected;
     expected << golden.rdbuf();

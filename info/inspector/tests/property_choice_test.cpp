@@ -23,21 +23,23 @@ protected:
     zel_Property choose(zel_PropertyObject* object, const char* name, bool ok,
                         std::vector<std::string>* shown = nullptr)
     {
-        onDialog<zel_PropertyListInfo>([this, name, shown](zel_PropertyListInfo& dialog) {
-            ASSERT_NE(dialog.tableView(), nullptr);
-            const ui::WindowInfo* info = core.info(dialog.tableView()->handle());
-            ASSERT_NE(info, nullptr);
-            int row = -1;
-            for (std::size_t i = 0; i < info->rows.size(); ++i) {
-                const std::string line = vc_String(info->rows[i].at(0)).asChar();
-                if (shown)
-                    shown->push_back(line);
-                if (name && line == name && row < 0)
-                    row = int(i);
-            }
-            if (name)
-                chooseRow(dialog.tableView(), row);
-        }, ok);
+        onDialog<zel_PropertyListInfo>(
+            [this, name, shown](zel_PropertyListInfo& dialog) {
+                ASSERT_NE(dialog.tableView(), nullptr);
+                const ui::WindowInfo* info = core.info(dialog.tableView()->handle());
+                ASSERT_NE(info, nullptr);
+                int row = -1;
+                for (std::size_t i = 0; i < info->rows.size(); ++i) {
+                    const std::string line = vc_String(info->rows[i].at(0)).asChar();
+                    if (shown)
+                        shown->push_back(line);
+                    if (name && line == name && row < 0)
+                        row = int(i);
+                }
+                if (name)
+                    chooseRow(dialog.tableView(), row);
+            },
+            ok);
         zel_PropertyListInfo dialog;
         return dialog.chooseProperty(object);
     }
@@ -102,16 +104,18 @@ protected:
     // (null: the dialog is cancelled).
     vc_Collection<zel_PropertyObject> choose(int row, const wchar_t* button, const char* columns = "P_name:P_type")
     {
-        onDialog<zel_SelectObjectInfo>([this, row, button](zel_SelectObjectInfo& dialog) {
-            ASSERT_NE(dialog.tableView(), nullptr);
-            zel_TableModel* model = dialog.tableView()->tableModel();
-            titles.clear();
-            for (int c = 0; model->columnTitle(c).length() > 0; ++c)
-                titles.emplace_back(model->columnTitle(c).asWChar());
-            dialog.tableView()->setCurrentObject(defaults.at(std::uint32_t(row)));
-            if (button)
-                clickControl(dialog, button);
-        }, false);
+        onDialog<zel_SelectObjectInfo>(
+            [this, row, button](zel_SelectObjectInfo& dialog) {
+                ASSERT_NE(dialog.tableView(), nullptr);
+                zel_TableModel* model = dialog.tableView()->tableModel();
+                titles.clear();
+                for (int c = 0; model->columnTitle(c).length() > 0; ++c)
+                    titles.emplace_back(model->columnTitle(c).asWChar());
+                dialog.tableView()->setCurrentObject(defaults.at(std::uint32_t(row)));
+                if (button)
+                    clickControl(dialog, button);
+            },
+            false);
         zel_SelectObjectInfo dialog;
         return dialog.chooseObject(&defaults, zel_TokenString(columns, ":"));
     }
@@ -137,8 +141,8 @@ TEST_F(DefaultObjectTest, TheButtonsDecideWhetherTheCopyIsOpenedInTheEditor)
         EXPECT_NE(dynamic_cast<zel_WorldObject*>(copy), nullptr) << "the copy keeps the class of its pattern";
         EXPECT_EQ(std::wstring(copy->name().asWChar()), std::wstring(pattern->name().asWChar()));
         EXPECT_EQ(std::string(copy->type().asChar()), "ZEL-PUMP");
-        const std::vector<zel_PropertyObject*> edited = c.edited ? std::vector<zel_PropertyObject*>{copy}
-                                                                 : std::vector<zel_PropertyObject*>{};
+        const std::vector<zel_PropertyObject*> edited =
+            c.edited ? std::vector<zel_PropertyObject*>{copy} : std::vector<zel_PropertyObject*>{};
         EXPECT_EQ(view->edited, edited) << vc_String(c.button).asChar() << " row " << c.row;
     }
     EXPECT_EQ(std::wstring(defaults.at(0)->name().asWChar()), L"Pump A");
@@ -159,4 +163,4 @@ TEST_F(DefaultObjectTest, TheColumnTitlesAreTheLanguageTextsInTheGivenOrder)
     EXPECT_EQ(titles, (std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"P_type")).wstr()}));
 }
 
-} // namespace property_choice_test_cpp
+}  // namespace property_choice_test_cpp

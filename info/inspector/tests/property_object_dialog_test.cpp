@@ -149,8 +149,8 @@ TEST_F(PropertyObjectDialogTest, GroupsFollowTheirTextsAndSharedNamesFold)
     const struct {
         const char* property;
         const char* group;
-    } props[] = {{"PUMP_HEAD", "PGR_ZETA"}, {"PUMP_FLOW", "PGR_ALPHA"}, {"PUMP_SPEED", "PGR_MID"},
-                 {"PUMP_POWER", "PGR_ALPHA"}};
+    } props[] = {
+        {"PUMP_HEAD", "PGR_ZETA"}, {"PUMP_FLOW", "PGR_ALPHA"}, {"PUMP_SPEED", "PGR_MID"}, {"PUMP_POWER", "PGR_ALPHA"}};
     for (const auto& p : props) {
         format(p.property, p.group);
         pump->setPropertyText(vc_String(p.property), vc_String(L"1"), false);
@@ -187,7 +187,8 @@ TEST_F(PropertyObjectDialogTest, AnArticleRowIsWrittenIntoTheArticle)
     manager->insertArticle(article);
     pump->setArticle(zel_Article(article, manager), false);
     ASSERT_TRUE(pump->hasArticle());
-    ASSERT_EQ(pump->getPropertyValue(L"ART_WEIGHT"), vc_String(L"5")) << "the plant object answers its article's values";
+    ASSERT_EQ(pump->getPropertyValue(L"ART_WEIGHT"), vc_String(L"5"))
+        << "the plant object answers its article's values";
 
     zel_PropertyObjectInfo info;
     info.loadDialog(L"igobjdlg.vrf", L"ZElObject");

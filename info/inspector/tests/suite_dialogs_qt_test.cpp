@@ -104,8 +104,14 @@ void names(const vc_String& type, std::vector<vc_String>& out)
 {
     out = {vc_String(L"COLOR"), vc_String(L"SIZE"), vc_String((L"NOTE_" + type.wstr()).c_str())};
 }
-void objects(std::vector<vc_String>& out) { out = {vc_String(L"ZEL-PUMP.S1"), vc_String(L"ZEL-VALV.S2")}; }
-void display(const vc_String& a, const vc_String& b, vc_String& out) { out = vc_String((a.wstr() + L" " + b.wstr()).c_str()); }
+void objects(std::vector<vc_String>& out)
+{
+    out = {vc_String(L"ZEL-PUMP.S1"), vc_String(L"ZEL-VALV.S2")};
+}
+void display(const vc_String& a, const vc_String& b, vc_String& out)
+{
+    out = vc_String((a.wstr() + L" " + b.wstr()).c_str());
+}
 void values(const vc_String&, const vc_String&, std::vector<vc_String>& out)
 {
     out = {vc_String(L"red"), vc_String(L"green"), vc_String(L"blue")};

@@ -90,20 +90,22 @@ TEST_F(FolderDialogTest, TheTreeOpensAtTheStartFolderAndTheChoiceIsTheAnswer)
 TEST_F(FolderDialogTest, ATypedFolderCountsAndNoneOrCancelLeavesTheResult)
 {
     vc_String result(L"unchanged");
-    EXPECT_EQ(select(path("root"), result, [&](giu_FolderDialog& dialog) {
-                  core.type(dialog.folderLine()->handle(), L"/somewhere/new");
-                  core.click(dialog.okButton()->handle());
-              }),
+    EXPECT_EQ(select(path("root"), result,
+                     [&](giu_FolderDialog& dialog) {
+                         core.type(dialog.folderLine()->handle(), L"/somewhere/new");
+                         core.click(dialog.okButton()->handle());
+                     }),
               1);
     EXPECT_EQ(result.wstr(), L"/somewhere/new");
 
     result = vc_String(L"unchanged");
     bool stayedOpen = false;
-    EXPECT_EQ(select(path("root"), result, [&](giu_FolderDialog& dialog) {
-                  core.type(dialog.folderLine()->handle(), L"");
-                  core.click(dialog.okButton()->handle());
-                  stayedOpen = VNotifier::instance().modalTop() == &dialog;
-              }),
+    EXPECT_EQ(select(path("root"), result,
+                     [&](giu_FolderDialog& dialog) {
+                         core.type(dialog.folderLine()->handle(), L"");
+                         core.click(dialog.okButton()->handle());
+                         stayedOpen = VNotifier::instance().modalTop() == &dialog;
+                     }),
               0);
     EXPECT_TRUE(stayedOpen) << "OK needs a folder";
     EXPECT_EQ(result.wstr(), L"unchanged");
@@ -153,7 +155,10 @@ void setObjects(std::vector<vc_String>& objects)
 {
     objects = {vc_String(L"ZEL-PUMP.S1"), vc_String(L"ZEL-VALV.S2")};
 }
-void display(const vc_String& a, const vc_String& b, vc_String& text) { text = vc_String((a.wstr() + L" of " + b.wstr()).c_str()); }
+void display(const vc_String& a, const vc_String& b, vc_String& text)
+{
+    text = vc_String((a.wstr() + L" of " + b.wstr()).c_str());
+}
 void values(const vc_String& type, const vc_String& property, std::vector<vc_String>& out)
 {
     answers.calls.push_back(L"values " + type.wstr() + L" " + property.wstr());
@@ -198,21 +203,21 @@ TEST_F(ConfigurationDialogTest, EntriesBecomeKeysAndValuesInKeyOrder)
     const vc_String answer = run(description, [&](giu_ConfigurationDialog& d) {
         EXPECT_EQ(d.objectList()->rowCount(), 2);
         EXPECT_EQ(d.entryList()->rowCount(), 1);
-        set(d, 0, 0, 1);                   // COLOR of the pump: blue, from the list
-        set(d, 1, 0, -1, L"x,y:z");        // DN of the valve: typed, separators and all
+        set(d, 0, 0, 1);             // COLOR of the pump: blue, from the list
+        set(d, 1, 0, -1, L"x,y:z");  // DN of the valve: typed, separators and all
         core.chooseRow(d.objectList()->handle(), 0);
         core.chooseRow(d.propertyList()->handle(), 1);
         valueOfSize = d.valueLine()->text();
-        set(d, 0, 1, -1, L"12");           // SIZE again: the entry takes the value
+        set(d, 0, 1, -1, L"12");  // SIZE again: the entry takes the value
         core.click(d.okButton()->handle());
     });
     EXPECT_EQ(valueOfSize, L"10") << "an entry shows its value when its property is chosen";
     EXPECT_EQ(description.wstr(), L"SIZE@ZEL-PUMP.S1,COLOR@ZEL-PUMP.S1,DN@ZEL-VALV.S2:12,blue,x y z:kept:too");
     EXPECT_EQ(answer.wstr(), L"12,blue,x y z");
-    EXPECT_EQ(answers.calls, (std::vector<std::wstring>{L"names ZEL-PUMP", L"values ZEL-PUMP COLOR", L"names ZEL-VALV",
-                                                        L"values ZEL-VALV DN", L"names ZEL-PUMP",
-                                                        L"values ZEL-PUMP SIZE", L"names ZEL-PUMP",
-                                                        L"values ZEL-PUMP SIZE"}));
+    EXPECT_EQ(answers.calls,
+              (std::vector<std::wstring>{L"names ZEL-PUMP", L"values ZEL-PUMP COLOR", L"names ZEL-VALV",
+                                         L"values ZEL-VALV DN", L"names ZEL-PUMP", L"values ZEL-PUMP SIZE",
+                                         L"names ZEL-PUMP", L"values ZEL-PUMP SIZE"}));
 }
 
 TEST_F(ConfigurationDialogTest, RemovingAndCancelling)
@@ -246,9 +251,9 @@ TEST_F(ConfigurationDialogTest, DescriptionsReadBack)
         const wchar_t* again;
     } cases[] = {
         {L"", 0, L""},
-        {L"P@T.9", 1, L"P@T.9"},                      // without values: empty ones
+        {L"P@T.9", 1, L"P@T.9"},  // without values: empty ones
         {L"P@T.9,Q@U.8:1", 2, L"P@T.9,Q@U.8:1,"},
-        {L"P.9::rest", 1, L"P@.9::rest"},             // a key without "@" has no type
+        {L"P.9::rest", 1, L"P@.9::rest"},  // a key without "@" has no type
     };
     for (const auto& c : cases) {
         const auto entries = giu_ConfigurationDialog::entriesOf(c.description);

@@ -5,9 +5,11 @@
 #include "info_test_support.h"
 
 #include "ErpInterface.h"
+#include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "SimulatedCadHost.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
-#include "ui_Core.h"
 #include "numbering_tool_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -15,9 +17,7 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "ow_accessData.h"
-#include "PClass.h"
-#include "SimulatedCadHost.h"
-#include "VirtualCmdSystem.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "win_test_support.h"
@@ -117,8 +117,8 @@ TEST_F(MainViewFrameTest, FileMenuEntriesFollowTheSessionState)
         {"none open, selector catalogue", false, false, 0, "selector", {true, false, false, true, true}},
         {"application mode 1", true, false, 1, "", {false, true, true, true, true}},
     };
-    const wchar_t* keys[5] = {L"MENU_OPENPROJECTDATABASE", L"MENU_CLOSEPROJECTDATABASE", L"MENU_OPENTREE",
-                              L"MENU_SAVE", L"MENU_EXIT"};
+    const wchar_t* keys[5] = {L"MENU_OPENPROJECTDATABASE", L"MENU_CLOSEPROJECTDATABASE", L"MENU_OPENTREE", L"MENU_SAVE",
+                              L"MENU_EXIT"};
     for (const Case& c : cases) {
         wintest::ScopedEnv catalogue("ZEL_USECATALOG", std::string(c.catalogue));
         zel_VoskareView main;
@@ -683,10 +683,13 @@ TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
     wintest::writeBytes(bridge, "#!/bin/sh\n"
                                 "for a; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
                                 "name=$(basename \"$ini\" .ini)\n"
-                                "echo \"$name\" >> '" + calls + "'\n"
-                                "[ -f '" + sap + "'/\"$name\".answer ] && cp '" + sap + "'/\"$name\".answer '" + sap +
-                                "'/\"$name\"-result.txt\n"
-                                "exit 0\n");
+                                "echo \"$name\" >> '" +
+                                    calls +
+                                    "'\n"
+                                    "[ -f '" +
+                                    sap + "'/\"$name\".answer ] && cp '" + sap + "'/\"$name\".answer '" + sap +
+                                    "'/\"$name\"-result.txt\n"
+                                    "exit 0\n");
     std::filesystem::permissions(bridge, std::filesystem::perms::owner_all);
     const wintest::ScopedEnv bridgeProgram("SAP_BRIDGE_PROGRAM", bridge);
     wintest::writeBytes(sap + "/assign.txt", "P_loid;LOID\r\nSAP_RESNO;RSNUM\r\nSAP_STATUS;STATUS\r\n");
@@ -700,7 +703,8 @@ TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
     pipe->setPropertyText(vc_String(L"SAP_RESNO"), vc_String(L"700"), false);
     const std::string pipeLoid = theDatabase().loidText(pipe).asChar();
     for (const char* run : {"bestup", "best"})
-        wintest::writeBytes(sap + "/" + run + ".answer", "SUMLOIDS;STATUS\r\n" + pipeLoid + ";" + run + " delivered\r\n");
+        wintest::writeBytes(sap + "/" + run + ".answer",
+                            "SUMLOIDS;STATUS\r\n" + pipeLoid + ";" + run + " delivered\r\n");
     ow_GlobalContext::instance().setCurrentProject(project, false);
 
     const std::string kqd = "SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=KQD-SAP\n";
@@ -708,15 +712,18 @@ TEST_F(MainViewOpenTest, TheSapUpdatesAtOpeningFollowTheConfiguration)
                             "MENU_SAP_CMD_KQD_REVICN=revicn.ini\n";
     struct Case {
         std::string ini;
-        std::size_t asked;           // parameter files asked for
+        std::size_t asked;               // parameter files asked for
         std::vector<std::string> calls;  // the bridge's calls, by parameter file
-        std::string status;          // the pipe's SAP_STATUS afterwards
+        std::string status;              // the pipe's SAP_STATUS afterwards
     };
     const Case cases[] = {
         {kqd + all, 0, {"bestup"}, "bestup delivered"},
         {kqd, 3, {}, ""},
         {kqd + "MENU_SAP_CMD_KQD_BESTUP=none1.ini\nMENU_SAP_CMD_KQD_SHIPUP=shipup.ini\n", 1, {}, ""},
-        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\nSAP_BEST_UPDT=best.ini\n" + all, 0, {"best"}, "best delivered"},
+        {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\nSAP_BEST_UPDT=best.ini\n" + all,
+         0,
+         {"best"},
+         "best delivered"},
         {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=YOK_TBS\n" + all, 1, {}, ""},
         {"SAP=ON\nSAP_UPDTATOPEN=ON\nSAP_SYSTEM=OTHER\nSAP_BEST_UPDT=best.ini\n" + all, 0, {}, ""},
         {"SAP=ON\nSAP_UPDTATOPEN=OFF\nSAP_SYSTEM=KQD-SAP\n" + all, 0, {}, ""},

@@ -7,9 +7,9 @@
 
 #include "giu_GuiContext.h"
 #include "mi_KitMessageBoxes.h"
+#include "win_codepage.h"
 #include "zel_Dialog.h"
 #include "zel_InfoSystemManager.h"
-#include "win_codepage.h"
 #include "zel_UcTokenString.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,6 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ui_Core.h"
-#include "zel_ErrorManager.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
@@ -78,10 +77,7 @@ protected:
         SlidesWorld::TearDown();
     }
     ui::Core& core() { return ui::Core::instance(); }
-    VMenuItem* windowEntry(const wchar_t* key)
-    {
-        return view->windowMenu()->itemLabelled(text(key));
-    }
+    VMenuItem* windowEntry(const wchar_t* key) { return view->windowMenu()->itemLabelled(text(key)); }
 
     zel_Project* work = nullptr;
     std::unique_ptr<zel_VoskareView> view;
@@ -98,10 +94,13 @@ TEST_F(MainViewWindowsTest, TheWindowMenuHoldsItsEntriesBeforeTheListOfWindows)
         const wchar_t* label;  // null: a separator
         const wchar_t* help;
     } expected[] = {
-        {L"MENU_CASCADE", L"MENUHELP_CASCADE"}, {L"MENU_TILEHORI", L"MENUHELP_TILEHORI"},
-        {L"MENU_TILEVERT", L"MENUHELP_TILEVERT"}, {L"MENU_ARRANGE", L"MENUHELP_ARRANGE"},
+        {L"MENU_CASCADE", L"MENUHELP_CASCADE"},
+        {L"MENU_TILEHORI", L"MENUHELP_TILEHORI"},
+        {L"MENU_TILEVERT", L"MENUHELP_TILEVERT"},
+        {L"MENU_ARRANGE", L"MENUHELP_ARRANGE"},
         {nullptr, nullptr},
-        {L"MENU_CLOSE", L"MENUHELP_CLOSE"},     {L"MENU_CLOSEALL", L"MENUHELP_CLOSE"},
+        {L"MENU_CLOSE", L"MENUHELP_CLOSE"},
+        {L"MENU_CLOSEALL", L"MENUHELP_CLOSE"},
         {nullptr, nullptr},
     };
     for (std::size_t i = 0; i < menu->count(); ++i) {

@@ -42,8 +42,8 @@ TEST_F(InfoErrorManagerTest, TextsForTheUserComeUpInTheMainViewsBox)
     errors.reportAndShow(zel_UcString(L"The file could not be opened."));
     errors.messageBox(L"Refused.", L"Delete", 48);
     giu_GuiContext::instance().setMainView(nullptr);
-    EXPECT_EQ(view.boxes, (std::vector<std::wstring>{L"Nothing was found.", path, L"The file could not be opened.",
-                                                     L"Refused."}))
+    EXPECT_EQ(view.boxes,
+              (std::vector<std::wstring>{L"Nothing was found.", path, L"The file could not be opened.", L"Refused."}))
         << "whole, and a \"%\" in a text is no directive";
 
     view.boxes.clear();

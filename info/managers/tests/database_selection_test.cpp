@@ -96,8 +96,10 @@ TEST_F(DbSelectTest, TheKindOrTheNameListDecidesWhichDatabasesAreOffered)
     const Case cases[] = {
         {"prj", "", {"alpha.prj", "beta.prj", "gamma.prj"}},
         {"art", "", {"parts.art", "prjlib.art", "stock.art"}},
-        {"", "", {"alpha.prj", "alpha.prjx", "beta.prj", "gamma.prj", "net.sys", "parts.art", "plant.def",
-                  "prjlib.art", "stock.art"}},
+        {"",
+         "",
+         {"alpha.prj", "alpha.prjx", "beta.prj", "gamma.prj", "net.sys", "parts.art", "plant.def", "prjlib.art",
+          "stock.art"}},
         // The names on any host and of any kind; the kind is not applied.
         {"prj", "alpha.prj;stock.art", {"alpha.prj", "stock.art"}},
         {"", "beta.prj;nothere.prj", {"beta.prj"}},
@@ -108,14 +110,16 @@ TEST_F(DbSelectTest, TheKindOrTheNameListDecidesWhichDatabasesAreOffered)
         for (const std::string& name : c.offered)
             expected.push_back(local(name));
         Names shown;
-        whenShown([&](zel_SelectDbInfo& dialog) {
-            shown = rows(dialog);
-            // The two columns: the name and the creation time.
-            const zel_TableModel* model = dialog.tableView()->tableModel();
-            ASSERT_FALSE(shown.empty());
-            EXPECT_EQ(vc_String(model->cellText(0, 0).asWChar()).asChar(), shown[0]);
-            EXPECT_FALSE(std::wstring(model->cellText(0, 1).asWChar()).empty());
-        }, false);
+        whenShown(
+            [&](zel_SelectDbInfo& dialog) {
+                shown = rows(dialog);
+                // The two columns: the name and the creation time.
+                const zel_TableModel* model = dialog.tableView()->tableModel();
+                ASSERT_FALSE(shown.empty());
+                EXPECT_EQ(vc_String(model->cellText(0, 0).asWChar()).asChar(), shown[0]);
+                EXPECT_FALSE(std::wstring(model->cellText(0, 1).asWChar()).empty());
+            },
+            false);
         zel_SelectDbInfo dialog(nullptr);
         if (std::string(c.onlyNames).empty())
             EXPECT_EQ(text(dialog.selectDatabase(vc_String(c.kind), false)), "");
@@ -143,16 +147,18 @@ TEST_F(DbSelectTest, OkAnswersTheCurrentRowAndCancelOrNoCurrentRowAnswersNothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + (c.current ? c.current : "(first)") + (c.ok ? " ok" : " cancel"));
-        whenShown([&](zel_SelectDbInfo& dialog) {
-            if (dialog.entries().count() == 0) {
-                EXPECT_EQ(dialog.tableView()->currentObject(), nullptr);
-                return;
-            }
-            // The first row is current when the dialog opens.
-            EXPECT_EQ(dialog.tableView()->currentObject(), dialog.entries().at(0));
-            if (c.current)
-                dialog.tableView()->setCurrentRow(rowOf(dialog, local(c.current)));
-        }, c.ok);
+        whenShown(
+            [&](zel_SelectDbInfo& dialog) {
+                if (dialog.entries().count() == 0) {
+                    EXPECT_EQ(dialog.tableView()->currentObject(), nullptr);
+                    return;
+                }
+                // The first row is current when the dialog opens.
+                EXPECT_EQ(dialog.tableView()->currentObject(), dialog.entries().at(0));
+                if (c.current)
+                    dialog.tableView()->setCurrentRow(rowOf(dialog, local(c.current)));
+            },
+            c.ok);
         zel_SelectDbInfo dialog(nullptr);
         EXPECT_EQ(text(dialog.selectDatabase(vc_String(c.kind), true)), c.answer);
         vc_Collection<vc_String> chosen;
@@ -169,12 +175,14 @@ TEST_F(DbSelectTest, OkAnswersTheCurrentRowAndCancelOrNoCurrentRowAnswersNothing
 TEST_F(DbSelectTest, SeveralSelectedRowsAreChosenInTheirSelectionOrder)
 {
     std::string current;
-    whenShown([&](zel_SelectDbInfo& dialog) {
-        // The current row starts the selection; ctrl-clicks extend it.
-        dialog.tableView()->setCurrentRow(rowOf(dialog, local("gamma.prj")));
-        selectRows(dialog, {local("alpha.prj"), local("beta.prj")});
-        current = vc_String(dialog.tableView()->currentObject()->name().asWChar()).asChar();
-    }, true);
+    whenShown(
+        [&](zel_SelectDbInfo& dialog) {
+            // The current row starts the selection; ctrl-clicks extend it.
+            dialog.tableView()->setCurrentRow(rowOf(dialog, local("gamma.prj")));
+            selectRows(dialog, {local("alpha.prj"), local("beta.prj")});
+            current = vc_String(dialog.tableView()->currentObject()->name().asWChar()).asChar();
+        },
+        true);
     zel_SelectDbInfo dialog(nullptr);
     EXPECT_EQ(text(dialog.selectDatabase(vc_String(L"prj"), true)), current);
     vc_Collection<vc_String> chosen;

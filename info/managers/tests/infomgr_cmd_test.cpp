@@ -103,9 +103,9 @@ TEST_F(CmdInfoManagerTest, PostCloseAsksAgainUntilTheFrameCloses)
         bool closed;
     };
     const Case cases[] = {
-        {0, 1, true},                                            // closes on the first request
-        {1, 2, true},                                            // asked again after 500 ms
-        {5, 6, true},                                            //
+        {0, 1, true},                                             // closes on the first request
+        {1, 2, true},                                             // asked again after 500 ms
+        {5, 6, true},                                             //
         {1000, 1 + zel_CmdInfoManager::kMaxCloseRepeats, false},  // refuses for ever: the requests end
     };
     for (const Case& c : cases) {

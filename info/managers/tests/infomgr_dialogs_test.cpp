@@ -5,8 +5,8 @@
 #include "info_test_support.h"
 
 #include "CDummyContextMenu.h"
-#include "mi_DummyWindow.h"
 #include "kit.h"
+#include "mi_DummyWindow.h"
 #include "zel_QuickInsertDialog.h"
 #include "zel_StepLine.h"
 #include "zel_UpdateManager.h"

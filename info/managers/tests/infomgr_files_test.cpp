@@ -45,7 +45,7 @@ TEST_F(FileDialogUtilTest, ASavedFileGetsTheExtensionOfItsFilter)
         {L"Any|*|", giu_FileDialogUtil::kSave, L"/out/report", L"/out/report"},
         {L"", giu_FileDialogUtil::kSave, L"/out/report", L"/out/report"},
         {L"CSV files|*.csv|", giu_FileDialogUtil::kOpen, L"/out/report", L"/out/report"},  // open: never
-        {L"CSV files|*.csv|", 7, L"/out.d/report", L"/out.d/report.csv"},  // any other kind saves
+        {L"CSV files|*.csv|", 7, L"/out.d/report", L"/out.d/report.csv"},                  // any other kind saves
     };
     for (const Case& c : cases) {
         core.script().answerText(1, c.chosen);

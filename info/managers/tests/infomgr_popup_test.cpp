@@ -24,8 +24,7 @@ public:
         filledWindow = window;
         menu->addItem(L"Mine", [this](VMenuItem&) { calls += "chosen;"; });
     }
-    void fillCollectionPopupMenu(VWindow* window, VPopupMenu* menu,
-                                 vc_Collection<zel_PropertyObject>* objects) override
+    void fillCollectionPopupMenu(VWindow* window, VPopupMenu* menu, vc_Collection<zel_PropertyObject>* objects) override
     {
         calls += "collection " + std::to_string(objects->count()) + ";";
         filledWindow = window;

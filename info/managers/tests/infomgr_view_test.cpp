@@ -38,11 +38,15 @@ TEST_F(InfoManagerViewTest, ThePlacementValueIsNamedAfterTheProgram)
         const wchar_t* name;
     };
     const Case cases[] = {
-        {L"C:\\Quor\\kovel.exe", L"WND_KOVEL"},   {L"/opt/voskare/OSTMAR.EXE", L"WND_HLV"},
-        {L"D:\\bin\\Veltrin.exe", L"WND_VELTRIN"}, {L"/usr/bin/voskare", L"WND_"},
-        {L"KOVEL.EXE OSTMAR.EXE", L"WND_KOVEL"},  {L"", L"WND_"},
+        {L"C:\\Quor\\kovel.exe", L"WND_KOVEL"},
+        {L"/opt/voskare/OSTMAR.EXE", L"WND_HLV"},
+        {L"D:\\bin\\Veltrin.exe", L"WND_VELTRIN"},
+        {L"/usr/bin/voskare", L"WND_"},
+        {L"KOVEL.EXE OSTMAR.EXE", L"WND_KOVEL"},
+        {L"", L"WND_"},
         // Program files without ".EXE": the file's own name.
-        {L"/opt/suite/bin/veltrin", L"WND_VELTRIN"}, {L"/opt/suite/bin/ostmar", L"WND_HLV"},
+        {L"/opt/suite/bin/veltrin", L"WND_VELTRIN"},
+        {L"/opt/suite/bin/ostmar", L"WND_HLV"},
         {L"/opt/kovel/bin/voskare", L"WND_"},
     };
     for (const Case& c : cases)
@@ -107,8 +111,8 @@ TEST_F(InfoManagerViewTest, ARectangleOffTheScreensIsCentredAtTheFramesSize)
         zel_InfoManager unplaced(false);
         const VFrame size = unplaced.frame();
         zel_InfoManager view(true);
-        EXPECT_EQ(view.frame(), (VFrame{c.centreX - size.width / 2, c.centreY - size.height / 2, size.width,
-                                        size.height}))
+        EXPECT_EQ(view.frame(),
+                  (VFrame{c.centreX - size.width / 2, c.centreY - size.height / 2, size.width, size.height}))
             << c.value;
         EXPECT_FALSE(view.isHidden());
     }

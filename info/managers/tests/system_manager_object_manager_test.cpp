@@ -6,8 +6,8 @@
 #include "objmgr_world.h"
 
 #include "kit_Notifier.h"
-#include "ow_GlobalContext.h"
 #include "kit_Window.h"
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_NewObjectManagerInfo.h"

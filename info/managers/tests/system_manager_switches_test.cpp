@@ -11,9 +11,9 @@
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "mi_MFCInfoSystem.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
-#include "ui_Core.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_NewObjectManagerInfo.h"
 #include "zel_Project.h"
@@ -419,7 +419,8 @@ TEST_F(SystemManagerTest, AnEmptyCollectionOrOneWhoseFirstObjectIsNotStoredShows
     zel_PropertyObject plain;
     vc_Collection<zel_PropertyObject> empty, unstored;
     unstored.append(&plain);
-    for (vc_Collection<zel_PropertyObject>* objects : {static_cast<vc_Collection<zel_PropertyObject>*>(nullptr), &empty, &unstored}) {
+    for (vc_Collection<zel_PropertyObject>* objects :
+         {static_cast<vc_Collection<zel_PropertyObject>*>(nullptr), &empty, &unstored}) {
         core.script().then([] { ADD_FAILURE() << "a menu was shown"; });
         manager->showObjectsInfo(objects);
         EXPECT_EQ(core.script().size(), 1u);

@@ -90,8 +90,8 @@ TEST_F(ObjectManagerFilesTest, PathsOutOfTheLibraryFolderAreRefused)
     manager->addDefinitionObject(makeIn<zel_WorldObject>(definitions(), zel_String("ZEL-PUMP"), 2));
     zel_WorldObject* pump = item("ZEL-PUMP", L"P-OUT", L"Lib");
     fs::create_directories(dir.file("elsewhere"));
-    for (const std::string& path : {bib + "/../escape.def", dir.file("elsewhere/escape.def"), std::string("/tmp/../") +
-                                                                                                   dir.file("escape.def")}) {
+    for (const std::string& path :
+         {bib + "/../escape.def", dir.file("elsewhere/escape.def"), std::string("/tmp/../") + dir.file("escape.def")}) {
         dialog().writeDefaultObjectFile(pump, vc_String(wide(path)));
         EXPECT_FALSE(fs::exists(dir.file("escape.def"))) << path;
         EXPECT_FALSE(fs::exists(dir.file("elsewhere/escape.def"))) << path;

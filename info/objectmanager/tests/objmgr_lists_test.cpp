@@ -201,7 +201,9 @@ TEST_F(ObjectManagerListsTest, NewLibraryRefusesBlankAndTakenNames)
     const struct {
         const wchar_t* name;
         const wchar_t* refusal;
-    } refused[] = {{L"   ", L"INFO_WRONGBIBNAME"}, {L"", L"INFO_WRONGBIBNAME"}, {L"Lib", L"INFO_BIBNAMEEXIST"},
+    } refused[] = {{L"   ", L"INFO_WRONGBIBNAME"},
+                   {L"", L"INFO_WRONGBIBNAME"},
+                   {L"Lib", L"INFO_BIBNAMEEXIST"},
                    {L"TEXT_TOPTEN", L"INFO_BIBNAMEEXIST"}};
     for (const auto& c : refused) {
         dialog().shown.clear();

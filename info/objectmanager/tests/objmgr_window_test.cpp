@@ -362,7 +362,7 @@ TEST_F(ObjectManagerWindowTest, ControlsFollowTheWindowsSizeByTheirRules)
     };
     // Grown by 100 x 90 pixels.
     const Moved expected[] = {
-        {L"ofilter", 100, 0, 0, 0},          {L"combobox2", 0, 0, 100, 0},
+        {L"ofilter", 100, 0, 0, 0},           {L"combobox2", 0, 0, 100, 0},
         {L"insertonlysymbol", 100, 90, 0, 0}, {L"deletedefaultobject", 0, 90, 0, 0},
         {L"objectlistbox", 0, 0, 60, 90},     {L"sldView1", 60, 0, 10, 29},
         {L"sldView4", 90, 0, 10, 29},         {L"sldView12", 90, 59, 10, 29},

@@ -244,8 +244,7 @@ TEST_F(ArticleAttachTest, AnActionFileOutsideTheConfigurationFolderIsNotRead)
     std::ofstream(elsewhere + "/evil.act") << "P_desc\n";
     zel_WorldObject* pump = object("ZEL-PUMP");
     set(pump, L"P_desc", L"old");
-    for (const std::string& name : {std::string("..\\") + std::string("elsewhere") +
-                                        "\\evil.act",
+    for (const std::string& name : {std::string("..\\") + std::string("elsewhere") + "\\evil.act",
                                     elsewhere + "/evil.act", std::string("missing.act")}) {
         setVariable("REMOVE_CATALOG_ENTRY_ACTION", name);
         vc_Collection<vc_String> cache;

@@ -39,8 +39,8 @@ private:
         std::wstring filter;
         for (std::uint32_t i = 0; request.filterLines != nullptr && i < request.filterLines->count(); ++i)
             filter += L"[" + request.filterLines->at(i)->wstr() + L"]";
-        asked.push_back(std::wstring(how, how + std::char_traits<char>::length(how)) + L"|" +
-                        request.typeCode.wstr() + L"|" + request.catalogId.wstr() + L"|" + filter);
+        asked.push_back(std::wstring(how, how + std::char_traits<char>::length(how)) + L"|" + request.typeCode.wstr() +
+                        L"|" + request.catalogId.wstr() + L"|" + filter);
         if (!chooses)
             return 0;
         if (!entryType.empty())
@@ -54,8 +54,7 @@ private:
 
 class CatalogueAttachTest : public ArticleAttachTest {
 protected:
-    std::vector<std::wstring> filled(const std::vector<zel_WorldObject*>& objects, const wchar_t* line,
-                                     bool dropEmpty)
+    std::vector<std::wstring> filled(const std::vector<zel_WorldObject*>& objects, const wchar_t* line, bool dropEmpty)
     {
         vc_Collection<zel_PropertyObject> list;
         for (zel_WorldObject* o : objects)

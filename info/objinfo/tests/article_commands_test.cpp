@@ -10,11 +10,11 @@
 #include "ow_ArticleManager.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "vc_KelvornObject.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_system.h"
 #include "zel_Article.h"
-#include "vc_KelvornObject.h"
 #include "zel_CatalogSelector.h"
 #include "zel_Property.h"
 #include "zel_TableLine.h"
@@ -124,7 +124,8 @@ TEST_F(ArticleTest, TheSelectorsKindIsSetBack)
 
 TEST_F(ArticleTest, SpecSheetAnswers)
 {
-    selector.offered = {{vc_String(L"P_colour"), vc_String(L"green")}, {vc_String(L"P_size"), vc_String(L"DN50")},
+    selector.offered = {{vc_String(L"P_colour"), vc_String(L"green")},
+                        {vc_String(L"P_size"), vc_String(L"DN50")},
                         {vc_String(L"REPORT_FORM"), vc_String(L"F2")}};
     const struct {
         int button;

@@ -47,19 +47,19 @@ protected:
 TEST_F(RemoveArticleTest, TheAnswerChoosesTheValuesAndTheAction)
 {
     const struct {
-        int given;       // the caller's answer, -1 asks
-        int button;      // the scripted button when asked
+        int given;   // the caller's answer, -1 asks
+        int button;  // the scripted button when asked
         bool removed;
         const wchar_t* kept;     // P_kept_reset afterwards
         const wchar_t* dropped;  // P_dropped_reset afterwards
         std::size_t asked;
     } cases[] = {
-        {-1, 1, true, L"", L"d", 1},   // Yes: REMOVE_CATALOG_ENTRY_ACTION
-        {-1, 2, true, L"k", L"", 1},   // No: REMOVE_CATALOG_ENTRY_ACTION_ON_NOCLICK
-        {-1, 3, false, L"k", L"d", 1}, // Cancel: nothing
-        {-1, 0, false, L"k", L"d", 1}, // nothing shown: nothing
-        {0, 0, true, L"k", L"", 0},    // given 0: No without asking
-        {5, 0, true, L"", L"d", 0},    // any other: Yes without asking
+        {-1, 1, true, L"", L"d", 1},    // Yes: REMOVE_CATALOG_ENTRY_ACTION
+        {-1, 2, true, L"k", L"", 1},    // No: REMOVE_CATALOG_ENTRY_ACTION_ON_NOCLICK
+        {-1, 3, false, L"k", L"d", 1},  // Cancel: nothing
+        {-1, 0, false, L"k", L"d", 1},  // nothing shown: nothing
+        {0, 0, true, L"k", L"", 0},     // given 0: No without asking
+        {5, 0, true, L"", L"d", 0},     // any other: Yes without asking
     };
     for (const auto& c : cases) {
         const std::vector<zel_WorldObject*> pumps = {pumpWithArticle(), pumpWithArticle()};

@@ -93,8 +93,8 @@ TEST_F(CatalogTakeGraphicsTest, DefaultMarkByWordSeven)
     for (const auto& c : cases) {
         vc_Collection<vc_Collection<vc_TokenString>> entries;
         auto* lines = new vc_Collection<vc_TokenString>();
-        lines->append(new vc_TokenString(vc_String((std::string("2D;PID;a.dwg;VC2D_SYMBOL;1;1;1;") + c.mark +
-                                                    ";;;ZEL-PUMP").c_str())));
+        lines->append(new vc_TokenString(
+            vc_String((std::string("2D;PID;a.dwg;VC2D_SYMBOL;1;1;1;") + c.mark + ";;;ZEL-PUMP").c_str())));
         entries.append(lines);
         zel_WorldObject* pump = object("ZEL-PUMP");
         giu_WorldObjectUtil util;

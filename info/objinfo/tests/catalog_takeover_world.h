@@ -20,8 +20,8 @@
 #include "vc_KelvornObject.h"
 #include "zel_Article.h"
 #include "zel_CatalogSelector.h"
-#include "zel_Property.h"
 #include "zel_GraphicEntry.h"
+#include "zel_Property.h"
 #include "zel_WorldObject.h"
 
 #include <fstream>

@@ -8,8 +8,8 @@
 
 #include "gi_CheckObjects.h"
 #include "kit.h"
-#include "win_test_support.h"
 #include "vc_Environment.h"
+#include "win_test_support.h"
 
 #include "ui_Core.h"
 #include "ui_Tree.h"
@@ -84,8 +84,8 @@ protected:
         core().script().then([this, on, ok] {
             auto* dialog = kit_cast<gi_CheckObjects>(VWindow::fromHandle(core().topModal()));
             ASSERT_NE(dialog, nullptr) << "the check dialog runs";
-            for (const wchar_t* name : {L"resetpacl", L"resetobjrev", L"resetdocurev", L"resetcreator",
-                                        L"resetcounter", L"reseterp"}) {
+            for (const wchar_t* name :
+                 {L"resetpacl", L"resetobjrev", L"resetdocurev", L"resetcreator", L"resetcounter", L"reseterp"}) {
                 auto* box = kit_cast<VCheckBox>(dialog->findControl(vc_String(name)));
                 ASSERT_NE(box, nullptr) << vc_String(name).asChar();
                 bool wanted = false;
@@ -144,16 +144,25 @@ TEST_F(CopyTest, TheResetsAndTheErpClearingOfTheCheckDialog)
         std::vector<const wchar_t*> switches;
         std::string expected;
     } cases[] = {
-        {"nothing reset", std::string("USE_VCOPYDB=1\n") + kErp, {},
+        {"nothing reset",
+         std::string("USE_VCOPYDB=1\n") + kErp,
+         {},
          "REVISION=B;P_acl=42;SAP_STATE=ordered;SAP_BANFN=100200;SAP_UPDATE=0;"},
-        {"revisions and access lists", std::string("USE_VCOPYDB=1\n") + kErp, {L"resetobjrev", L"resetpacl"},
+        {"revisions and access lists",
+         std::string("USE_VCOPYDB=1\n") + kErp,
+         {L"resetobjrev", L"resetpacl"},
          "REVISION=;P_acl=;SAP_STATE=ordered;SAP_BANFN=100200;SAP_UPDATE=0;"},
-        {"the default ERP clearing", std::string("USE_VCOPYDB=1\n") + kErp, {L"reseterp"},
+        {"the default ERP clearing",
+         std::string("USE_VCOPYDB=1\n") + kErp,
+         {L"reseterp"},
          "REVISION=B;P_acl=42;SAP_STATE=;SAP_BANFN=;SAP_UPDATE=1;"},
         {"a configured ERP clearing, with a word without name",
-         std::string("USE_VCOPYDB=1\nERP_CLEAR_ORDERINFO=SAP_STATE:;:x\n") + kErp, {L"reseterp"},
+         std::string("USE_VCOPYDB=1\nERP_CLEAR_ORDERINFO=SAP_STATE:;:x\n") + kErp,
+         {L"reseterp"},
          "REVISION=B;P_acl=42;SAP_STATE=;SAP_BANFN=100200;SAP_UPDATE=0;"},
-        {"the ERP switch is not offered without the YOK interface", "USE_VCOPYDB=1\n", {L"reseterp"},
+        {"the ERP switch is not offered without the YOK interface",
+         "USE_VCOPYDB=1\n",
+         {L"reseterp"},
          "REVISION=B;P_acl=42;SAP_STATE=ordered;SAP_BANFN=100200;SAP_UPDATE=0;"},
     };
     ow_DbNetwork* source = makeMarkedSource();

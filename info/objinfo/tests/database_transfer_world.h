@@ -107,7 +107,8 @@ protected:
         return withDatabase(database, [&](const vc_String& name) {
             Lines names;
             PLinkVstr found = PClassObject<zel_PropertyObject>::Pointer()->select(
-                name.asChar(), 1, PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("PUMP")));
+                name.asChar(), 1,
+                PPredicate(PAttribute("zel_PropertyObject::pType.zel_String::pStr") == PBuffer("PUMP")));
             for (std::size_t i = 0; i < found.size(); ++i)
                 names.push_back(vc_String(static_cast<zel_PropertyObject*>(found[i].get())->name().asWChar()).asChar());
             std::sort(names.begin(), names.end());
@@ -178,9 +179,10 @@ protected:
         }
         const std::string log = folder + "/calls.log";
         ::unlink(log.c_str());
-        const std::string script = std::string("#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; for a in \"$@\"; do "
-                                               "printf '%s\\n' \"$a\"; done; echo --; } >> '") +
-                                   log + "'\n" + body + "\n";
+        const std::string script =
+            std::string("#!/bin/sh\n{ printf '%s\\n' \"$(basename \"$0\")\"; for a in \"$@\"; do "
+                        "printf '%s\\n' \"$a\"; done; echo --; } >> '") +
+            log + "'\n" + body + "\n";
         dbtest::writeBytes(folder + "/" + recorded, script);
         ::chmod((folder + "/" + recorded).c_str(), 0755);
         setToolsFolder(folder);

@@ -5,9 +5,9 @@
 
 #include "info_test_support.h"
 
+#include "PClass.h"
 #include "info_qt_application.h"
 #include "kit.h"
-#include "PClass.h"
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
 #include "win_test_support.h"

@@ -121,8 +121,8 @@ TEST_F(DrawingInfoFilesTest, AssigningAFileChecksItsLinkFile)
     const std::string chosen = dir.file("New.dwg");
     const struct {
         const char* what;
-        bool linked;      // the link file names this drawing object already
-        bool sameSize;    // the drawing object's stored size is the file's
+        bool linked;    // the link file names this drawing object already
+        bool sameSize;  // the drawing object's stored size is the file's
         bool answer;
         bool asked;
         bool assigned;

@@ -7,15 +7,15 @@
 
 #include "VirtualCmdSystem.h"
 #include "kit_Object.h"
-#include "zel_ObjectViewer.h"
 #include "ow_Document.h"
+#include "ow_UserManager.h"
 #include "schema_fixture.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "zel_ObjectViewer.h"
 #include "zel_Project.h"
-#include "zel_XCadObject.h"
-#include "ow_UserManager.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_XCadObject.h"
 
 #include <gtest/gtest.h>
 
@@ -37,11 +37,23 @@ TEST_F(DrawingInfoTest, DrawingEntriesFollowHostFileAndLink)
         Lines expected;
     } cases[] = {
         {"no host", false, L"", -1, false, {"MENU_ADDDRAWING", "MENU_VIEWDRAWING", "MENU_OPENDRAWING"}},
-        {"no file", true, L"", -1, false,
+        {"no file",
+         true,
+         L"",
+         -1,
+         false,
          {"MENU_ADDDRAWING", "MENU_VIEWDRAWING (off)", "MENU_OPENDRAWING (off)", "MENU_ATTACHFILE"}},
-        {"a hyperlink", false, L"https://example.org/p", -1, false,
+        {"a hyperlink",
+         false,
+         L"https://example.org/p",
+         -1,
+         false,
          {"MENU_ADDDRAWING", "MENU_VIEWDRAWING", "MENU_OPENDRAWING", "MENU_OPENURL"}},
-        {"a host without the drawing: no add", false, L"https://example.org/p", 0, false,
+        {"a host without the drawing: no add",
+         false,
+         L"https://example.org/p",
+         0,
+         false,
          {"MENU_VIEWDRAWING", "MENU_OPENDRAWING", "MENU_OPENURL"}},
         {"the host has the file open", false, L"https://example.org/p", 1, false, {}},
         {"the host's current drawing", false, L"https://example.org/p", -1, true, {}},
@@ -80,8 +92,8 @@ TEST_F(DrawingInfoTest, DebugEntriesInAnyLetterCaseEvenWhenTheHostHasTheDrawing)
 
 TEST_F(DrawingInfoTest, DocumentManagerSubmenuByStatus)
 {
-    const auto submenu = [](const char* insert, const char* handle, const char* out, const char* cancel,
-                            const char* in, const char* read) {
+    const auto submenu = [](const char* insert, const char* handle, const char* out, const char* cancel, const char* in,
+                            const char* read) {
         return Lines{"--",
                      "MENU_DOCUMGR",
                      std::string("  MENU_INSERTDOCU") + insert,

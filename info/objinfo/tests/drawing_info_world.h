@@ -179,7 +179,10 @@ protected:
         return infotest::menuLines(menu);
     }
     // The popup's lines up to the first that the plant-object entries add.
-    static Lines own(const Lines& lines, std::size_t count) { return Lines(lines.begin(), lines.begin() + std::min(count, lines.size())); }
+    static Lines own(const Lines& lines, std::size_t count)
+    {
+        return Lines(lines.begin(), lines.begin() + std::min(count, lines.size()));
+    }
 
     StatusDocuManager docs;
     ScriptedView view;

@@ -85,8 +85,8 @@ TEST_F(ExchangeDialogsTest, AFileChoiceStartsInTheFolderOfTheStartPathWithItsPat
         std::wstring folder;
         const wchar_t* titleKey;
     } cases[] = {
-        {"a file to write, the folder written the system's other way", 0, outW + L"\\*.vaz",
-         outW + L"/list.vaz", false, outW + L"/", L"TITLE_EXCHANGEFILE_WRITE"},
+        {"a file to write, the folder written the system's other way", 0, outW + L"\\*.vaz", outW + L"/list.vaz", false,
+         outW + L"/", L"TITLE_EXCHANGEFILE_WRITE"},
         {"a file to read; a start path without a pattern is the folder", 1, outW, outW + L"/in.vaz", true, outW,
          L"TITLE_EXCHANGEFILE_OPEN"},
         {"a file to read that is not there is none", 1, outW, outW + L"/gone.vaz", true, outW,
@@ -99,8 +99,8 @@ TEST_F(ExchangeDialogsTest, AFileChoiceStartsInTheFolderOfTheStartPathWithItsPat
         screen.answer = c.answer;
         core.setPresenter(&screen);
         vc_TokenString result(vc_String(L"before"));
-        const int chosen = dialogs.getFileName(c.mode, vc_String(c.startPath.c_str()), vc_String(L"*.vaz"), 0, 0,
-                                               result);
+        const int chosen =
+            dialogs.getFileName(c.mode, vc_String(c.startPath.c_str()), vc_String(L"*.vaz"), 0, 0, result);
         core.setPresenter(nullptr);
         ASSERT_EQ(screen.asked.size(), 1u);
         const ui::FileChoice& asked = screen.asked[0];

@@ -73,7 +73,9 @@ TEST_F(DrawingFileTest, AMatchingFileIsTakenAtOnce)
     ASSERT_TRUE(fileThere(dir.file("plan.ddf")));
     // A time after 2038: kept, not cut to 32-bit signed seconds.
     const int64_t late = 2200000000LL;
-    struct utimbuf times {static_cast<time_t>(late), static_cast<time_t>(late)};
+    struct utimbuf times {
+        static_cast<time_t>(late), static_cast<time_t>(late)
+    };
     ::utime(file.c_str(), &times);
 
     core().script().answerText(1, vc_String(file.c_str()).wstr());

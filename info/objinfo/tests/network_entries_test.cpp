@@ -5,17 +5,17 @@
 
 #include "network_entries_world.h"
 
-#include "gi_CheckDialogs.h"
-#include "kit_Notifier.h"
 #include "VirtualCmdSystem.h"
+#include "gi_CheckDialogs.h"
 #include "giu_GuiContext.h"
+#include "kit_Notifier.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_ObjectManager.h"
 
-#include <algorithm>
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_ErrorManager.h"
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -95,8 +95,8 @@ public:
     using gi_CheckOut::gi_CheckOut;
     void open(zel_PropertyObject* object, bool copy) override
     {
-        g_runs.push_back({copy ? "copy" : "out", object, copy ? 1 : 0, nullptr,
-                          ow_KernelState::instance().isOldCheckInOut()});
+        g_runs.push_back(
+            {copy ? "copy" : "out", object, copy ? 1 : 0, nullptr, ow_KernelState::instance().isOldCheckInOut()});
         clientDbName = g_target;
     }
 };
@@ -369,7 +369,8 @@ TEST_F(EntriesTest, DeletingHandsTheNetworkEntryItselfToTheDeleteCommand)
     }
     ow_GlobalContext::instance().setCmdSystem(nullptr);
     ASSERT_EQ(commands.ran.size(), 3u);
-    EXPECT_EQ(commands.ran[0], std::make_pair(std::string("zel_DeleteCmd"), static_cast<zel_PropertyObject*>(databaseEntry)));
+    EXPECT_EQ(commands.ran[0],
+              std::make_pair(std::string("zel_DeleteCmd"), static_cast<zel_PropertyObject*>(databaseEntry)));
     EXPECT_EQ(commands.ran[1].second, hostEntry);
     EXPECT_EQ(commands.ran[2].second, projectEntry) << "the entry, not the project it stands for";
     EXPECT_FALSE(db->isConnected(full)) << "nothing is opened for it";

@@ -3,8 +3,8 @@
 // project database whose root project the current user belongs to, and
 // network entries that stand for objects in it.
 
-#include "network_test_world.h"
 #include "network_test_support.h"
+#include "network_test_world.h"
 
 #include "ow_GlobalContext.h"
 #include "zel_RootProject.h"
@@ -77,8 +77,7 @@ protected:
         return loid;
     }
     // An entry for the object below the parent entry.
-    ow_DbNetwork* objectEntry(const char* type, const wchar_t* entryName, const std::string& loid,
-                              ow_DbNetwork* parent)
+    ow_DbNetwork* objectEntry(const char* type, const wchar_t* entryName, const std::string& loid, ow_DbNetwork* parent)
     {
         ow_DbNetwork* made = entry(type, entryName, parent);
         made->setLoid(zel_String(loid.c_str()));
@@ -114,4 +113,4 @@ protected:
     ow_DbNetwork* projectEntry = nullptr;
 };
 
-} // namespace nettest
+}  // namespace nettest

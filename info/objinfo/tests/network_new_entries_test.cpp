@@ -2,13 +2,13 @@
 // copy and paste of the objects that entries stand for through the system
 // database's clipboard, with the rights a cut needs.
 
-#include "network_entries_world.h"
 #include "database_transfer_world.h"
+#include "network_entries_world.h"
 
 #include "ow_GlobalContext.h"
-#include "zel_Project.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_Project.h"
 
 namespace network_new_entries_test {
 

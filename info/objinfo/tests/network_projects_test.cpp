@@ -2,8 +2,8 @@
 // right to create), the folder of the project files, the recycle bin and
 // the start of the engineering module, on a project database of the network.
 
-#include "network_entries_world.h"
 #include "database_transfer_world.h"
+#include "network_entries_world.h"
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"

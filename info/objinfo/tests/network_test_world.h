@@ -4,16 +4,16 @@
 // main view, and helpers for entries, users with chosen rights and the rows
 // of an entry's popup.
 
-#include "admin_test_support.h"
-#include "info_test_support.h"
-#include "network_test_support.h"
 #include "NameValueList.h"
 #include "PClass.h"
 #include "PDOM.h"
-#include "odb_admin.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "admin_test_support.h"
+#include "info_test_support.h"
+#include "network_test_support.h"
+#include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_KernelState.h"
@@ -21,12 +21,12 @@
 #include "zel_DbNetworkInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_RootProject.h"
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <cstdlib>
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include <initializer_list>
@@ -34,24 +34,23 @@
 
 namespace nettest {
 
-
 using Lines = std::vector<std::string>;
 
 inline const char kNetworkTexts[] = "TEXT_DELETE=Delete %s\n"
-                             "VCS-NODE=host\n"
-                             "VCS-DBGP=group\n"
-                             "VCS-DB=database\n"
-                             "Project=project\n"
-                             "VCS-DGRP=document group\n"
-                             "MENUTEXT_LINK1=Unlink from\n"
-                             "MENUTEXT_LINK2=!\n"
-                             "TEXT_INPUTDBNAME=Name of the new database\n"
-                             "INFO_DBNAMENOVALID=%s is no database name\n"
-                             "INFO_DBNAMELENGTH=The name is too long\n"
-                             "INFO_DBNAMECHARS=The name holds a character that is not allowed\n"
-                             "INFO_DBEXISTS=%s exists already\n"
-                             "INFO_NOSCHEMA=The schema could not be loaded\n"
-                             "INFO_NOCREATEDB=The database could not be created\n";
+                                    "VCS-NODE=host\n"
+                                    "VCS-DBGP=group\n"
+                                    "VCS-DB=database\n"
+                                    "Project=project\n"
+                                    "VCS-DGRP=document group\n"
+                                    "MENUTEXT_LINK1=Unlink from\n"
+                                    "MENUTEXT_LINK2=!\n"
+                                    "TEXT_INPUTDBNAME=Name of the new database\n"
+                                    "INFO_DBNAMENOVALID=%s is no database name\n"
+                                    "INFO_DBNAMELENGTH=The name is too long\n"
+                                    "INFO_DBNAMECHARS=The name holds a character that is not allowed\n"
+                                    "INFO_DBEXISTS=%s exists already\n"
+                                    "INFO_NOSCHEMA=The schema could not be loaded\n"
+                                    "INFO_NOCREATEDB=The database could not be created\n";
 
 class NetworkTest : public dbtest::AdminTest {
 protected:
@@ -114,4 +113,4 @@ protected:
     ow_DbNetwork* hostEntry = nullptr;
 };
 
-} // namespace nettest
+}  // namespace nettest

@@ -5,12 +5,12 @@
 
 #include "network_entries_world.h"
 
-#include "ow_Document.h"
 #include "kit_Notifier.h"
 #include "mi_MFCInfoSystem.h"
+#include "ow_Document.h"
+#include "zel_CatalogSelector.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_ObjectViewer.h"
-#include "zel_CatalogSelector.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +196,10 @@ TEST_F(EntriesTest, TheChosenCataloguesAreKeptInTheProjectAndCounted)
         std::string stored;
         std::string console;
     } cases[] = {
-        {"three catalogues", true, {vc_String(L"A"), vc_String(L"B"), vc_String(L"C")}, "A;B;C",
+        {"three catalogues",
+         true,
+         {vc_String(L"A"), vc_String(L"B"), vc_String(L"C")},
+         "A;B;C",
          "INFO_ALLOWED_CATALOGS_COUNT"},
         {"cancelled", false, {vc_String(L"X")}, "DIN;ISO", ""},
         {"an empty choice", true, {}, "", "INFO_ALL_CATALOGS_AVAILABLE"},

@@ -60,10 +60,12 @@ TEST_F(XmlImportTest, TheBatchGetsTheNamesAsArgumentsOfTheirOwnInTheirOwnCase)
         std::string line;
         std::vector<std::wstring> words;
     } cases[] = {
-        {"placeholders in lower case, each twice", script + " %fullxml% -p %XmlPath% %dbname% %DBNAME%",
-         {vc_String(script.c_str()).wstr(), L"/data/My Plant/Db.xml", L"-p", L"/data/My Plant/",
-          L"Plant.prj@Srv", L"Plant.prj@Srv"}},
-        {"quoted words and a name inside a word", "\"" + script + "\" \"--file=%XMLNAME%\" x%DBNAME%y",
+        {"placeholders in lower case, each twice",
+         script + " %fullxml% -p %XmlPath% %dbname% %DBNAME%",
+         {vc_String(script.c_str()).wstr(), L"/data/My Plant/Db.xml", L"-p", L"/data/My Plant/", L"Plant.prj@Srv",
+          L"Plant.prj@Srv"}},
+        {"quoted words and a name inside a word",
+         "\"" + script + "\" \"--file=%XMLNAME%\" x%DBNAME%y",
          {vc_String(script.c_str()).wstr(), L"--file=Db.xml", L"xPlant.prj@Srvy"}},
         {"no batch", "", {}},
     };
@@ -78,8 +80,7 @@ TEST_F(XmlImportTest, TheBatchGetsTheNamesAsArgumentsOfTheirOwnInTheirOwnCase)
 TEST_F(XmlImportTest, ADatabaseIsMadeFromTheFileAndTheBatchRunsOnIt)
 {
     const std::string log = dir.file("batch.log");
-    setSettings("PRJ_XML_BATCH_AFTER_IMPORT=" + recordingScript("batch.sh", log) +
-                " %FULLXML% %XMLNAME% %DBNAME%\n");
+    setSettings("PRJ_XML_BATCH_AFTER_IMPORT=" + recordingScript("batch.sh", log) + " %FULLXML% %XMLNAME% %DBNAME%\n");
     // A name from the file that a shell would take for commands.
     const std::string xml = xmlFile("Plant;rm.xml", "<DATABASE name=\"plant.prj\"/>");
     zel_DbNetworkInfo info;
@@ -154,8 +155,8 @@ TEST_F(EntriesTest, OnlyTheDefaultsFilesThatExistAreImportedInListOrder)
     });
     context.setObjectManager(previous);
     zel_DbNetworkInfo::projectDefaultsImporter = saved;
-    EXPECT_EQ(g_imported, (std::vector<std::string>{folder + "/pumps" + language + ".xml",
-                                                    folder + "/valves" + language + ".xml"}))
+    EXPECT_EQ(g_imported,
+              (std::vector<std::string>{folder + "/pumps" + language + ".xml", folder + "/valves" + language + ".xml"}))
         << "the list's order; missing files and names leading elsewhere are skipped";
 }
 

@@ -112,8 +112,7 @@ TEST_F(ObjectParentCommandsTest, RecalculatingAProjectPerCalculationSetting)
         bool recalculated;
     } cases[] = {
         {"calculated here", "CALC_ALWAYS=0\n", true},
-        {"the environment calculates always: nothing but the wait dialog", "CALC_ALWAYS=1\nCALC_ON_DEMAND=0\n",
-         false},
+        {"the environment calculates always: nothing but the wait dialog", "CALC_ALWAYS=1\nCALC_ON_DEMAND=0\n", false},
         {"calculation on demand as well", "CALC_ALWAYS=0\nCALC_ON_DEMAND=1\n", true},
     };
     for (const auto& c : cases) {
@@ -216,8 +215,8 @@ TEST_F(ObjectParentCommandsTest, MkExchangeGuards)
         EXPECT_NE(commands.checkedPath.find(L"zel-et"), std::wstring::npos) << c.what;
         EXPECT_EQ(commands.ran, c.exported ? std::vector<std::string>{"zel_MKExportCmd"} : std::vector<std::string>{})
             << c.what;
-        EXPECT_EQ(console.messages, c.exported ? std::vector<std::wstring>{}
-                                               : std::vector<std::wstring>{L"SYSWARNING_NO_MKL_EXPORT"})
+        EXPECT_EQ(console.messages,
+                  c.exported ? std::vector<std::wstring>{} : std::vector<std::wstring>{L"SYSWARNING_NO_MKL_EXPORT"})
             << c.what;
     }
 

@@ -66,26 +66,25 @@ TEST_F(ObjectTerminalCommandsTest, InsertingTerminalsWithRenumbering)
     const struct {
         const char* what;
         const wchar_t* device;
-        int last;             // the row holds 001 .. last
+        int last;  // the row holds 001 .. last
         const wchar_t* shown;
-        int typed;            // 0: the count "2"; -1 cancelled; else the text below
+        int typed;  // 0: the count "2"; -1 cancelled; else the text below
         const wchar_t* count;
-        int lastAnswer;       // 6 yes, 7 no, 0 not asked
-        Ids row;              // afterwards, sorted
+        int lastAnswer;  // 6 yes, 7 no, 0 not asked
+        Ids row;         // afterwards, sorted
         const wchar_t* shownAfter;
-        Ids second;           // the second row of the same device (holds 001 .. 003 before)
+        Ids second;  // the second row of the same device (holds 001 .. 003 before)
     } cases[] = {
-        {"in the middle", L"X1", 10, L"005", 1, L"2", 0, joined(numbers(1, 12), {}), L"007",
-         numbers(1, 3)},
+        {"in the middle", L"X1", 10, L"005", 1, L"2", 0, joined(numbers(1, 12), {}), L"007", numbers(1, 3)},
         {"last, new ones after it", L"X1", 10, L"010", 1, L"2", 6, numbers(1, 12), L"010", numbers(1, 3)},
         {"last, new ones in its place", L"X1", 10, L"010", 1, L"2", 7, numbers(1, 12), L"012", numbers(1, 3)},
-        {"the first moves every terminal of the device's rows", L"X1", 3, L"001", 1, L"1", 0, numbers(1, 4),
-         L"002", numbers(2, 4)},
+        {"the first moves every terminal of the device's rows", L"X1", 3, L"001", 1, L"1", 0, numbers(1, 4), L"002",
+         numbers(2, 4)},
         {"a PE row is not numbered", L"PE", 3, L"002", 1, L"2", 0, joined(numbers(1, 3), {L"000", L"000"}), L"002",
          numbers(1, 3)},
         {"no number inserts nothing", L"X1", 3, L"002", 1, L"two", 0, numbers(1, 3), L"002", numbers(1, 3)},
-        {"a negative count inserts nothing and moves nothing", L"X1", 3, L"002", 1, L"-2", 0, numbers(1, 3),
-         L"002", numbers(1, 3)},
+        {"a negative count inserts nothing and moves nothing", L"X1", 3, L"002", 1, L"-2", 0, numbers(1, 3), L"002",
+         numbers(1, 3)},
         {"cancelled", L"X1", 3, L"002", -1, L"", 0, numbers(1, 3), L"002", numbers(1, 3)},
     };
     for (const auto& c : cases) {
@@ -183,13 +182,10 @@ TEST_F(ObjectCableSetCommandsTest, CircuitCountersPerPrefix)
         bool internal;
         const wchar_t* counter;
     } cables[] = {
-        {L"4711.1", true, false, L"1"},
-        {L"4711.2", true, false, L"2"},
-        {L"4712.1", true, false, L"1"},
-        {L"4711.9", false, false, L""},  // takes its place in the count
-        {L"4711.3", true, false, L"4"},
-        {L"4711.4", true, true, L"0"},   // inside its cabinet: not counted
-        {L"4712", true, false, L"2"},    // no dot: the whole number is the prefix
+        {L"4711.1", true, false, L"1"}, {L"4711.2", true, false, L"2"},
+        {L"4712.1", true, false, L"1"}, {L"4711.9", false, false, L""},  // takes its place in the count
+        {L"4711.3", true, false, L"4"}, {L"4711.4", true, true, L"0"},   // inside its cabinet: not counted
+        {L"4712", true, false, L"2"},                                    // no dot: the whole number is the prefix
     };
     std::vector<zel_WorldObject*> made;
     for (const auto& c : cables) {

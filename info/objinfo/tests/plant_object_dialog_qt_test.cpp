@@ -10,9 +10,9 @@
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
 #include "win_test_support.h"
+#include "zel_LangInterface.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
-#include "zel_LangInterface.h"
 
 #include <QApplication>
 #include <QCheckBox>

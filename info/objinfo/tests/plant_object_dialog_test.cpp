@@ -21,8 +21,7 @@ using plantobjectpopuptest::PlantObjectPopupTest;
 class CountingInfo : public zel_WorldObjectInfo {
 public:
     bool objectsChanged(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
-                        const vc_Collection<vc_Action>& created,
-                        const vc_Collection<vc_DeleteAction>& deletes) override
+                        const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes) override
     {
         ++notices;
         return zel_WorldObjectInfo::objectsChanged(links, changes, created, deletes);
@@ -193,7 +192,8 @@ TEST_F(ObjectDialogTest, OkHandsTheObjectToTheAttachedHost)
         });
         info.runObjectDialog(pump);
         host.detach();
-        EXPECT_EQ(host.accepted, c.handed ? std::vector<zel_PropertyObject*>{pump} : std::vector<zel_PropertyObject*>{});
+        EXPECT_EQ(host.accepted,
+                  c.handed ? std::vector<zel_PropertyObject*>{pump} : std::vector<zel_PropertyObject*>{});
         EXPECT_EQ(pump->getPropertyValue(L"P_comment"), vc_String(c.ok ? L"accepted" : L""));
         pump->setPropertyText(vc_String(L"P_comment"), vc_String(L""), false);
     }

@@ -47,7 +47,8 @@ protected:
         const std::string script = "#!/bin/sh\n"
                                    "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
                                    "name=$(basename \"$ini\" .ini)\n"
-                                   "echo \"$@\" > \"" + dir.file("calls") + "/$name.txt\"\n";
+                                   "echo \"$@\" > \"" +
+                                   dir.file("calls") + "/$name.txt\"\n";
         write(dir.file("bridge.sh"), script);
         std::filesystem::permissions(dir.file("bridge.sh"), std::filesystem::perms::owner_all);
         write(dir.file("sap/assign.txt"), "P_loid;LOID\r\nSAP_MATNO;MATNR\r\n");

@@ -85,24 +85,38 @@ TEST_F(ErpPopupTest, SapSubmenuPerSystemKeyAndObject)
         Lines rows;
     } cases[] = {
         {"SAP off", "SAP=OFF\nSAP_SYSTEM=YOK_WS\n" + all, pump, {}},
-        {"YOK_WS material creation", "SAP=ON\nSAP_SYSTEM=YOK_WS\n" + all, pump,
+        {"YOK_WS material creation",
+         "SAP=ON\nSAP_SYSTEM=YOK_WS\n" + all,
+         pump,
          {"[MENU_SAPMENU]", "MENU_SAP_MAT_ANLEGEN=0"}},
         {"YOK_WS without the switch: nothing to offer", "SAP=ON\nSAP_SYSTEM=YOK_WS\n", pump, {}},
         {"a project under YOK_WS", "SAP=ON\nSAP_SYSTEM=YOK_WS\n" + all, project, {}},
-        {"a project under YOK_TBS without a requisition", "SAP=ON\nSAP_SYSTEM=YOK_TBS\n" + all, project,
+        {"a project under YOK_TBS without a requisition",
+         "SAP=ON\nSAP_SYSTEM=YOK_TBS\n" + all,
+         project,
          {"[MENU_SAPMENU]", "MENU_SAP_BEST_UPDT=300", "MENU_SAP_SHIP_INFO=301"}},
         {"YOK_TBS without a requisition number", "SAP=ON\nSAP_SYSTEM=YOK_TBS\n" + all, pump, {}},
-        {"YOK_TBS with a requisition number", "SAP=ON\nSAP_SYSTEM=YOK_TBS\n" + all, ordered,
+        {"YOK_TBS with a requisition number",
+         "SAP=ON\nSAP_SYSTEM=YOK_TBS\n" + all,
+         ordered,
          {"[MENU_SAPMENU]", "MENU_SAP_BANF_ANLEGEN_NO_COMMERCIAL_SPLIT=4", "MENU_SAP_BEST_UPDT=300",
           "MENU_SAP_SHIP_INFO=301", "MENU_SAP_BANF_LOESCHEN=8"}},
-        {"SC_PM", "SAP=ON\nSAP_SYSTEM=SC_PM\n", pump,
+        {"SC_PM",
+         "SAP=ON\nSAP_SYSTEM=SC_PM\n",
+         pump,
          {"[MENU_SAPMENU]", "MENU_SAP_SC_PM_NEWMOD=16", "MENU_SAP_SC_PM_DELETE_ALL=128"}},
-        {"SC_PM on a deletion record", "SAP=ON\nSAP_SYSTEM=SC_PM\n", deletion,
+        {"SC_PM on a deletion record",
+         "SAP=ON\nSAP_SYSTEM=SC_PM\n",
+         deletion,
          {"[MENU_SAPMENU]", "MENU_SAP_SC_PM_DELETE_ALL=128"}},
-        {"another variant", "SAP=ON\nSAP_SYSTEM=WUB_TARNEL\n" + all, pump,
+        {"another variant",
+         "SAP=ON\nSAP_SYSTEM=WUB_TARNEL\n" + all,
+         pump,
          {"[MENU_SAPMENU]", "MENU_SAP_BANF_LOESCHEN=8", "MENU_SAP_BANF_ANLEGEN_COMMERCIAL_SPLIT=2",
           "MENU_SAP_BANF_ANLEGEN_NO_COMMERCIAL_SPLIT=4"}},
-        {"an interface of its own name", "SAP=ON\nSAP_SYSTEM=ACME\nSAP_BANF_LOE=X\n", pump,
+        {"an interface of its own name",
+         "SAP=ON\nSAP_SYSTEM=ACME\nSAP_BANF_LOE=X\n",
+         pump,
          {"[ACME Interface]", "MENU_SAP_BANF_LOESCHEN=8"}},
         {"PDV-A outside the engineering module", "SAP=ON\nSAP_SYSTEM=PDV-A\n" + all, pump, {}},
     };
@@ -141,17 +155,25 @@ TEST_F(ErpPopupTest, ConfiguredCommandsWithSeparatorsTypesAndFilters)
     const std::string filtered = commandFile("filtered.cmd", "OBJFILTER='P_STATE'='=''NEW'\n");
     // The position in the section is the command number.
     settings("SAP=ON\nSAP_SYSTEM=WUB_TARNEL\nSAP_BANF_LOE=1\n",
-             "MENU_SAP_CMD_SEPARATOR\n"           // 3: before any command: none
-             "MENU_SAP_CMD_A=" + pumps + "\n"     // 4
-             "MENU_SAP_CMD_SEPARATOR1\n"          // 5
-             "MENU_SAP_CMD_SEPARATOR2\n"          // 6: right after another: none
-             "MENU_SAP_CMD_B=" + valves + "\n"    // 7: not for pumps
-             "MENU_SAP_CMD_C=" + any + "\n"       // 8
-             "MENU_SAP_CMD_D=" + filtered + "\n"  // 9: the filter fails
-             "MENU_SAP_CMD_SEPARATOR3\n");        // 10: after an entry
+             "MENU_SAP_CMD_SEPARATOR\n"  // 3: before any command: none
+             "MENU_SAP_CMD_A=" +
+                 pumps +
+                 "\n"                         // 4
+                 "MENU_SAP_CMD_SEPARATOR1\n"  // 5
+                 "MENU_SAP_CMD_SEPARATOR2\n"  // 6: right after another: none
+                 "MENU_SAP_CMD_B=" +
+                 valves +
+                 "\n"  // 7: not for pumps
+                 "MENU_SAP_CMD_C=" +
+                 any +
+                 "\n"  // 8
+                 "MENU_SAP_CMD_D=" +
+                 filtered +
+                 "\n"                           // 9: the filter fails
+                 "MENU_SAP_CMD_SEPARATOR3\n");  // 10: after an entry
     zel_WorldObject* pump = object("ZEL-PUMP");
-    const Lines expected = {"[MENU_SAPMENU]", "MENU_SAP_BANF_LOESCHEN=8", "--", "MENU_SAP_CMD_A=4", "--",
-                            "MENU_SAP_CMD_C=8", "--"};
+    const Lines expected = {
+        "[MENU_SAPMENU]", "MENU_SAP_BANF_LOESCHEN=8", "--", "MENU_SAP_CMD_A=4", "--", "MENU_SAP_CMD_C=8", "--"};
     EXPECT_EQ(rows(pump), expected);
     EXPECT_EQ(rows(pump), expected) << "a second popup with the same settings";
 

@@ -35,8 +35,7 @@ using plantobjectpopuptest::PlantObjectPopupTest;
 Lines submenuRows(const Lines& rows, const std::string& label)
 {
     Lines inner;
-    auto at = std::find_if(rows.begin(), rows.end(),
-                           [&](const std::string& row) { return row.rfind(label, 0) == 0; });
+    auto at = std::find_if(rows.begin(), rows.end(), [&](const std::string& row) { return row.rfind(label, 0) == 0; });
     if (at == rows.end())
         return inner;
     for (++at; at != rows.end() && at->rfind("  ", 0) == 0; ++at)
@@ -78,7 +77,8 @@ TEST_F(PlantObjectPopupTest, DocumentEntriesFollowTheFileAndTheLink)
         zel_WorldObject* shown;
         Lines rows;
     } cases[] = {
-        {"no file: view and open off, attach offered", withoutFile,
+        {"no file: view and open off, attach offered",
+         withoutFile,
          {"MENU_VIEWDOC (off)", "MENU_OPENDOC (off)", "MENU_ATTACHFILE"}},
         {"a file and a link", linked, {"MENU_VIEWDOC", "MENU_OPENDOC", "MENU_OPENURL"}},
         {"a drawing never gets attach or link", drawing, {"MENU_VIEWDOC", "MENU_OPENDOC"}},
@@ -105,23 +105,37 @@ TEST_F(PlantObjectPopupTest, DocumentManagerSubmenuPerStatusSessionAndHost)
         bool cad;
         Lines rows;
     } cases[] = {
-        {"not managed", 0, false, false,
+        {"not managed",
+         0,
+         false,
+         false,
          {"MENU_INSERTDOCU", "MENU_CLEARDOCUHANDLE (off)", "MENU_CHECKOUT (off)", "MENU_CANCELCHECKOUT (off)",
           "MENU_CHECKIN (off)", "MENU_READVALUES (off)"}},
-        {"checked in", 1, false, false,
+        {"checked in",
+         1,
+         false,
+         false,
          {"MENU_INSERTDOCU (off)", "MENU_CLEARDOCUHANDLE", "MENU_CHECKOUT", "MENU_CANCELCHECKOUT (off)",
           "MENU_CHECKIN (off)", "MENU_READVALUES"}},
-        {"checked out", 2, false, false,
-         {"MENU_INSERTDOCU (off)", "MENU_CLEARDOCUHANDLE", "MENU_CHECKOUT (off)", "MENU_CANCELCHECKOUT",
-          "MENU_CHECKIN", "MENU_READVALUES"}},
-        {"checked out, read-only session", 2, true, false,
+        {"checked out",
+         2,
+         false,
+         false,
+         {"MENU_INSERTDOCU (off)", "MENU_CLEARDOCUHANDLE", "MENU_CHECKOUT (off)", "MENU_CANCELCHECKOUT", "MENU_CHECKIN",
+          "MENU_READVALUES"}},
+        {"checked out, read-only session",
+         2,
+         true,
+         false,
          {"MENU_INSERTDOCU (off)", "MENU_CLEARDOCUHANDLE (off)", "MENU_CHECKOUT (off)", "MENU_CANCELCHECKOUT (off)",
           "MENU_CHECKIN (off)", "MENU_READVALUES (off)"}},
-        {"a status of the library's own", 7, false, false,
+        {"a status of the library's own",
+         7,
+         false,
+         false,
          {"MENU_INSERTDOCU (off)", "MENU_CLEARDOCUHANDLE", "MENU_CHECKOUT (off)", "MENU_CANCELCHECKOUT (off)",
           "MENU_CHECKIN (off)", "MENU_READVALUES"}},
-        {"with a CAD host only insert and clear", 2, false, true,
-         {"MENU_INSERTDOCU (off)", "MENU_CLEARDOCUHANDLE"}},
+        {"with a CAD host only insert and clear", 2, false, true, {"MENU_INSERTDOCU (off)", "MENU_CLEARDOCUHANDLE"}},
     };
     for (const auto& c : cases) {
         manager.answer = c.status;
@@ -146,12 +160,9 @@ TEST_F(PlantObjectPopupTest, ChangeOrdersNeedAnOpenUnfinishedOrderAndOrdersInUse
         const char* updateOrders;
         const char* row;
     } cases[] = {
-        {"NO", "", "", "MENU_ACTORDER"},
-        {"", "", "", "MENU_ACTORDER (off)"},
-        {"YES", "", "", "MENU_ACTORDER (off)"},
-        {"NO", "NO", "OFF", "MENU_ACTORDER (off)"},
-        {"NO", "NO", "ON", "MENU_ACTORDER"},
-        {"NO", "YES", "OFF", "MENU_ACTORDER"},
+        {"NO", "", "", "MENU_ACTORDER"},        {"", "", "", "MENU_ACTORDER (off)"},
+        {"YES", "", "", "MENU_ACTORDER (off)"}, {"NO", "NO", "OFF", "MENU_ACTORDER (off)"},
+        {"NO", "NO", "ON", "MENU_ACTORDER"},    {"NO", "YES", "OFF", "MENU_ACTORDER"},
     };
     for (const auto& c : cases) {
         order->setPropertyText(vc_String(L"FINISHED"), vc_String(c.finished), false);
@@ -289,7 +300,8 @@ TEST_F(PlantObjectPopupTest, RecalculationReportsAndCableSets)
     zel_WorldObject* report = object("ZEL-REPO");
     const zel_String application = ow_GlobalContext::instance().applicationName();
     // Objects made while a project is open belong to it: they offer files.
-    EXPECT_EQ(popup(report), (Lines{"MENU_RECREATEREPORT", "MENU_PRINTREPORT", "MENU_SELECTFILE", "MENU_ADDTODEFAULT"}));
+    EXPECT_EQ(popup(report),
+              (Lines{"MENU_RECREATEREPORT", "MENU_PRINTREPORT", "MENU_SELECTFILE", "MENU_ADDTODEFAULT"}));
     readOnly(true);
     EXPECT_EQ(popup(report), (Lines{"MENU_RECREATEREPORT (off)", "MENU_PRINTREPORT (off)", "MENU_ADDTODEFAULT"}));
     readOnly(false);
@@ -412,12 +424,13 @@ TEST_F(PlantObjectPopupTest, DocumentGroupsOfferNewGroupsAndDrawings)
     ow_DocuGroup* group = stored<ow_DocuGroup>("VCS-DGRP");
     // The drawings submenu is the report utility's (its documents from
     // templates, its file selection).
-    EXPECT_EQ(popup(group), (Lines{"MENU_ADDARTICLE", "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE",
-                                   "MENU_ADDDOCUGROUP", "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "MENU_ADDTODEFAULT"}));
-    readOnly(true);
     EXPECT_EQ(popup(group),
-              (Lines{"MENU_ADDARTICLE (off)", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET (off)", "MENU_SEARCHSAMEARTICLE",
-                     "MENU_ADDDOCUGROUP (off)", "MENU_CREATEDRAWING (off)", "MENU_ADDTODEFAULT"}))
+              (Lines{"MENU_ADDARTICLE", "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE",
+                     "MENU_ADDDOCUGROUP", "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "MENU_ADDTODEFAULT"}));
+    readOnly(true);
+    EXPECT_EQ(popup(group), (Lines{"MENU_ADDARTICLE (off)", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET (off)",
+                                   "MENU_SEARCHSAMEARTICLE", "MENU_ADDDOCUGROUP (off)", "MENU_CREATEDRAWING (off)",
+                                   "MENU_ADDTODEFAULT"}))
         << "a read-only session: the drawings submenu off and empty";
     readOnly(false);
 }
@@ -455,8 +468,7 @@ TEST_F(PlantObjectPopupTest, RemovingConnectionsKeepsTheWires)
     VMenuItem item;
     info.removeConnectionsWithoutWire(item);
     vc_Collection<zel_PropertyObject> left;
-    terminal->collectSubObjectsBySpec(left, ow_LinkKind::CONNECTED, zel_TokenString("", ";"),
-                                      zel_TokenString("", ";"));
+    terminal->collectSubObjectsBySpec(left, ow_LinkKind::CONNECTED, zel_TokenString("", ";"), zel_TokenString("", ";"));
     ASSERT_EQ(left.count(), 2u);
     for (std::uint32_t i = 0; i < left.count(); ++i)
         EXPECT_EQ(left.at(i)->type(), zel_String("ZEL-WIRE"));

@@ -4,6 +4,7 @@
 // (session state, CAD host, link flag, settings), an installed document
 // manager and catalogue selector, and a tree view as the popup's source.
 
+#include "ErpInterface.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupUtil.h"
 #include "kit_Window.h"
@@ -11,7 +12,6 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "owu_IsometExport.h"
-#include "ErpInterface.h"
 #include "win_test_support.h"
 #include "zel_CatalogSelector.h"
 #include "zel_DocuManager.h"

@@ -5,16 +5,16 @@
 #include "ErpInterface.h"
 #include "PClass.h"
 #include "VirtualCmdSystem.h"
-#include "giu_SuiteDialogs.h"
-#include "zel_LangInterface.h"
 #include "giu_GuiContext.h"
+#include "giu_SuiteDialogs.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "zel_FilingPasses.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_TreeDialog.h"
-#include "zel_FilingPasses.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -58,10 +58,11 @@ protected:
     Names storedNames()
     {
         Names names;
-        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(prj->databaseName().asAsciiChar(), 1,
-                                                                         PPredicate());
+        PLinkVstr all =
+            PClassObject<zel_WorldObject>::Pointer()->select(prj->databaseName().asAsciiChar(), 1, PPredicate());
         for (std::size_t i = 0; i < all.size(); ++i)
-            if (auto* o = static_cast<zel_WorldObject*>(all[i].get()); o != nullptr && o->type() == zel_String("ZEL-PUMP"))
+            if (auto* o = static_cast<zel_WorldObject*>(all[i].get());
+                o != nullptr && o->type() == zel_String("ZEL-PUMP"))
                 names.push_back(vc_String(o->name().asWChar()).asChar());
         std::sort(names.begin(), names.end());
         return names;
@@ -161,21 +162,27 @@ protected:
         ProjectCommandTest::SetUp();
         for (const char* sub : {"sap", "calls", "requests"})
             std::filesystem::create_directories(dir.file(sub));
-        write(dir.file("bridge.sh"), "#!/bin/sh\n"
-                                     "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
-                                     "name=$(basename \"$ini\" .ini)\n"
-                                     "echo \"$@\" > \"" + dir.file("calls") + "/$name.txt\"\n"
-                                     "cp \"" + dir.file("sap") + "/$name-request.txt\" \"" + dir.file("requests") +
-                                         "/$name.txt\" 2>/dev/null\n"
-                                     ": > \"" + dir.file("sap") + "/$name-result.txt\"\n");
+        write(dir.file("bridge.sh"),
+              "#!/bin/sh\n"
+              "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
+              "name=$(basename \"$ini\" .ini)\n"
+              "echo \"$@\" > \"" +
+                  dir.file("calls") +
+                  "/$name.txt\"\n"
+                  "cp \"" +
+                  dir.file("sap") + "/$name-request.txt\" \"" + dir.file("requests") +
+                  "/$name.txt\" 2>/dev/null\n"
+                  ": > \"" +
+                  dir.file("sap") + "/$name-result.txt\"\n");
         std::filesystem::permissions(dir.file("bridge.sh"), std::filesystem::perms::owner_all);
         write(dir.file("sap/assign.txt"), "P_loid;LOID\r\nSAP_MATNO;MATNR\r\n");
         // The material runs take the exchange files' paths as they are, the
         // requisition runs join them to the SAP folder.
         for (const char* run : {"mat", "res", "clean", "loe"})
             write(dir.file(std::string("sap/") + run + ".ini"),
-                  std::string("FIELDS=LOID;MATNR\r\nCAEFILE=") + folderOf(run) + run + "-request.txt\r\nSAPFILE=" +
-                      folderOf(run) + run + "-result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\nDEFAULTFILE=default.txt\r\n"
+                  std::string("FIELDS=LOID;MATNR\r\nCAEFILE=") + folderOf(run) + run +
+                      "-request.txt\r\nSAPFILE=" + folderOf(run) + run +
+                      "-result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\nDEFAULTFILE=default.txt\r\n"
                       "FILTER=\r\n");
         ErpInterface::forgetCustomCommands();
     }
@@ -212,11 +219,7 @@ TEST_F(ProjectSapTest, ReservationModeChoosesTheRuns)
         int mode;
         Names runs;
     } cases[] = {
-        {1, {"mat"}},
-        {2, {"res"}},
-        {0, {"mat", "res"}},
-        {3, {}},
-        {-1, {}},
+        {1, {"mat"}}, {2, {"res"}}, {0, {"mat", "res"}}, {3, {}}, {-1, {}},
     };
     for (const auto& c : cases) {
         runOnProject(&zel_ProjectInfo::onSapReservation, c.mode);
@@ -241,11 +244,7 @@ TEST_F(ProjectSapTest, CleanupFollowsTheSapSystem)
         const char* system;
         Names runs;
     } cases[] = {
-        {"", {"clean"}},
-        {"YOK_TH", {"clean"}},
-        {"yok_ws", {"loe"}},
-        {"WUB_TARNEL", {"loe"}},
-        {"other", {"clean"}},
+        {"", {"clean"}}, {"YOK_TH", {"clean"}}, {"yok_ws", {"loe"}}, {"WUB_TARNEL", {"loe"}}, {"other", {"clean"}},
     };
     for (const auto& c : cases) {
         configure(c.system);

@@ -120,8 +120,8 @@ TEST_F(ProjectMembersTest, GroupsConsiderOnlyGroupLinks)
 {
     member("VCS-UGRP", L"ops", L"g-ops");
     member("VCS-UGRP", L"qa", L"g-qa");
-    link("VCS-ULNK", L"someone", L"g-ops");        // a user link with the group's uid
-    link("VCS-ULNK", L"quality", L"g-qa", true);   // the group linked already
+    link("VCS-ULNK", L"someone", L"g-ops");       // a user link with the group's uid
+    link("VCS-ULNK", L"quality", L"g-qa", true);  // the group linked already
     EXPECT_EQ(offer(&zel_ProjectInfo::onAddUserGroup, {0}), std::vector<std::wstring>{L"ops"});
     EXPECT_EQ(links("VCS-ULNK"),
               (std::vector<std::wstring>{L"admin|u-admin|", L"ops|g-ops|1", L"quality|g-qa|1", L"someone|g-ops|"}));

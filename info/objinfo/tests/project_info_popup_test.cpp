@@ -45,7 +45,8 @@ class RecordingCommands : public VirtualCmdSystem {
 public:
     bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
     {
-        runs.push_back(std::string(className) + "|" + (object != nullptr ? vc_String(object->name().asWChar()).asChar() : ""));
+        runs.push_back(std::string(className) + "|" +
+                       (object != nullptr ? vc_String(object->name().asWChar()).asChar() : ""));
         return true;
     }
     std::vector<std::string> runs;
@@ -87,15 +88,23 @@ TEST_F(ProjectPopupTest, EntriesFollowRightsAndSession)
         bool docuSystem;
         Lines expected;
     } cases[] = {
-        {"administrator", false, false, false,
+        {"administrator",
+         false,
+         false,
+         false,
          {"MENU_ADDUSER", "MENU_ADDUGRP", "MENU_ADDROLE", "MENU_ADDORDER", "MENU_SEARCHOBJS"}},
-        {"plain user: member entries kept, disabled", true, false, false,
+        {"plain user: member entries kept, disabled",
+         true,
+         false,
+         false,
          {"MENU_ADDUSER (off)", "MENU_ADDUGRP (off)", "MENU_ADDROLE (off)", "MENU_ADDORDER", "MENU_SEARCHOBJS"}},
-        {"with a document manager", false, false, true,
+        {"with a document manager",
+         false,
+         false,
+         true,
          {"MENU_ADDUSER", "MENU_ADDUGRP", "MENU_ADDROLE", "MENU_ADDORDER", "MENU_DOCUMGR", "  MENU_READVALUES",
           "MENU_SEARCHOBJS"}},
-        {"read-only session", false, true, true,
-         {"MENU_DOCUMGR", "  MENU_READVALUES (off)", "MENU_SEARCHOBJS"}},
+        {"read-only session", false, true, true, {"MENU_DOCUMGR", "  MENU_READVALUES (off)", "MENU_SEARCHOBJS"}},
     };
     zel_DocuManager::install(&docs);
     for (const auto& c : cases) {

@@ -92,10 +92,9 @@ TEST_F(SpecSheetTest, TheAnswerDecidesWhichPresentValuesGiveWay)
         EXPECT_EQ(value(pump, L"P_size"), c.size) << c.button;
         EXPECT_EQ(value(pump, L"REPORT_FORM"), c.form) << c.button;
         EXPECT_EQ(value(pump, L"P_note"), c.note) << c.button;
-        EXPECT_EQ(view().asked,
-                  std::vector<std::wstring>{zel_LangInterface::langStr(L"TITLE_OVERWRITESPECSHEETVALUES").wstr() +
-                                            L"|" + zel_LangInterface::langStr(L"ASK_OVERWRITESPECSHEETVALUES").wstr() +
-                                            L"|3"});
+        EXPECT_EQ(view().asked, std::vector<std::wstring>{
+                                    zel_LangInterface::langStr(L"TITLE_OVERWRITESPECSHEETVALUES").wstr() + L"|" +
+                                    zel_LangInterface::langStr(L"ASK_OVERWRITESPECSHEETVALUES").wstr() + L"|3"});
     }
 }
 

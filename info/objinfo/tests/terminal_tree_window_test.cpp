@@ -45,7 +45,8 @@ protected:
         std::vector<std::string> ids;
         const vc_Collection<zel_PropertyObject>& objects = window.tableObjects();
         for (std::uint32_t i = 0; i < objects.count(); ++i)
-            if (objects.at(i)->type() == zel_String("ZEL-TERM") && objects.at(i)->getPropertyValue(L"TERM_ID").length() > 0)
+            if (objects.at(i)->type() == zel_String("ZEL-TERM") &&
+                objects.at(i)->getPropertyValue(L"TERM_ID").length() > 0)
                 ids.push_back(objects.at(i)->getPropertyValue(L"TERM_ID").asChar());
         std::sort(ids.begin(), ids.end());
         return ids;

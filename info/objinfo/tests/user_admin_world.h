@@ -35,8 +35,8 @@ public:
     }
     bool askYesNo(bool defaultYes, const wchar_t* caption, const wchar_t* format, const zel_MessageArgs&) override
     {
-        questions.push_back(std::wstring(defaultYes ? L"yes|" : L"no|") + (caption != nullptr ? caption : L"") +
-                            L"|" + (format != nullptr ? format : L""));
+        questions.push_back(std::wstring(defaultYes ? L"yes|" : L"no|") + (caption != nullptr ? caption : L"") + L"|" +
+                            (format != nullptr ? format : L""));
         return yes;
     }
     bool askYesNoPlain(const wchar_t* format, const zel_MessageArgs& args) override

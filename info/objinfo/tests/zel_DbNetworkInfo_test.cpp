@@ -9,10 +9,10 @@
 #include "NameValueList.h"
 #include "PClass.h"
 #include "PDOM.h"
-#include "odb_admin.h"
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_KernelState.h"
@@ -56,38 +56,87 @@ TEST_F(NetworkTest, PopupRowsPerTypeRightsAndStatus)
         std::vector<ow_DbNetwork*> several;
         Lines rows;
     } cases[] = {
-        {"a domain, administrator", [&] { asAdministrator(); }, domain, {},
+        {"a domain, administrator",
+         [&] { asAdministrator(); },
+         domain,
+         {},
          {"MENU_ADDNODE", "MENU_SEARCHOBJS", "MENU_RELOAD"}},
-        {"a host, administrator", [&] { asAdministrator(); }, hostEntry, {},
+        {"a host, administrator",
+         [&] { asAdministrator(); },
+         hostEntry,
+         {},
          {"Delete host", "MENU_CREATEDBGP", "MENU_CREATEDB", "MENU_IMPORTDB", "MENU_RELOAD"}},
-        {"a host, plain user", [&] { asUser({}); }, hostEntry, {},
+        {"a host, plain user",
+         [&] { asUser({}); },
+         hostEntry,
+         {},
          {"Delete host (off)", "MENU_CREATEDBGP (off)", "MENU_CREATEDB (off)", "MENU_IMPORTDB (off)", "MENU_RELOAD"}},
-        {"a host, user who may create databases", [&] { asUser({"CREATEDATABASE"}); }, hostEntry, {},
+        {"a host, user who may create databases",
+         [&] { asUser({"CREATEDATABASE"}); },
+         hostEntry,
+         {},
          {"Delete host (off)", "MENU_CREATEDBGP", "MENU_CREATEDB", "MENU_IMPORTDB", "MENU_RELOAD"}},
-        {"a database, administrator", [&] { asAdministrator(); }, database, {},
-         {"Delete database", "MENU_ADDPROJECT", "MENU_EXPORTDB", "MENU_COPYDB", "MENU_CHANGEDBPATH",
-          "MENU_SEARCHOBJS", "MENU_PASTE", "MENU_RELOAD"}},
-        {"a database, user who may create projects", [&] { asUser({"CREATEPROJECTS"}); }, database, {},
+        {"a database, administrator",
+         [&] { asAdministrator(); },
+         database,
+         {},
+         {"Delete database", "MENU_ADDPROJECT", "MENU_EXPORTDB", "MENU_COPYDB", "MENU_CHANGEDBPATH", "MENU_SEARCHOBJS",
+          "MENU_PASTE", "MENU_RELOAD"}},
+        {"a database, user who may create projects",
+         [&] { asUser({"CREATEPROJECTS"}); },
+         database,
+         {},
          {"Delete database (off)", "MENU_ADDPROJECT", "MENU_EXPORTDB (off)", "MENU_COPYDB (off)",
           "MENU_CHANGEDBPATH (off)", "MENU_SEARCHOBJS", "MENU_PASTE", "MENU_RELOAD"}},
-        {"a project, administrator", [&] { asAdministrator(); }, project, {},
-         {"Delete project", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS", "--", "MENU_CATALOG_SELECTION",
-          "  MENU_ORMELUN", "  MENU_REVISION_ORMELUN", "--", "MENU_SEARCHOBJS", "MENU_ADD_DOCU_GRP",
-          "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "MENU_WORK_COPY", "  MENU_CHECK_OUT (off)", "  MENU_CHECK_IN (off)",
-          "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)", "  MENU_CHECK_COPY", "MENU_CUT",
-          "MENU_PASTE", "MENU_RELOAD"}},
-        {"a project, plain user", [&] { asUser({}); }, project, {},
+        {"a project, administrator",
+         [&] { asAdministrator(); },
+         project,
+         {},
+         {"Delete project",
+          "MENU_STARTKOVEL",
+          "MENU_CHANGE_STANDARDS",
+          "--",
+          "MENU_CATALOG_SELECTION",
+          "  MENU_ORMELUN",
+          "  MENU_REVISION_ORMELUN",
+          "--",
+          "MENU_SEARCHOBJS",
+          "MENU_ADD_DOCU_GRP",
+          "MENU_CREATEDRAWING",
+          "  MENU_SELECTFILE",
+          "MENU_WORK_COPY",
+          "  MENU_CHECK_OUT (off)",
+          "  MENU_CHECK_IN (off)",
+          "  MENU_CHECK_SYNC (off)",
+          "  MENU_CHECK_IN_DWG (off)",
+          "  MENU_CHECK_COPY",
+          "MENU_CUT",
+          "MENU_PASTE",
+          "MENU_RELOAD"}},
+        {"a project, plain user",
+         [&] { asUser({}); },
+         project,
+         {},
          {"Delete project (off)", "MENU_STARTKOVEL", "MENU_CHANGE_STANDARDS (off)", "MENU_SEARCHOBJS",
           "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "MENU_WORK_COPY", "  MENU_CHECK_OUT (off)",
-          "  MENU_CHECK_IN (off)", "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)",
-          "  MENU_CHECK_COPY", "MENU_CUT", "MENU_PASTE", "MENU_RELOAD"}},
-        {"a document group below a database", [&] { asAdministrator(); }, documents, {},
-         {"Delete document group", "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "  MENU_SELECTFILE", "Unlink from database!",
-          "MENU_RELOAD"}},
+          "  MENU_CHECK_IN (off)", "  MENU_CHECK_SYNC (off)", "  MENU_CHECK_IN_DWG (off)", "  MENU_CHECK_COPY",
+          "MENU_CUT", "MENU_PASTE", "MENU_RELOAD"}},
+        {"a document group below a database",
+         [&] { asAdministrator(); },
+         documents,
+         {},
+         {"Delete document group", "MENU_ADD_DOCU_GRP", "MENU_CREATEDRAWING", "  MENU_SELECTFILE",
+          "Unlink from database!", "MENU_RELOAD"}},
         {"a task: only the engineering module", [&] { asAdministrator(); }, task, {}, {"MENU_STARTKOVEL"}},
-        {"a session is never available", [&] { asAdministrator(); }, session, {},
+        {"a session is never available",
+         [&] { asAdministrator(); },
+         session,
+         {},
          {"Delete VCS-SESS (off)", "MENU_RELOAD"}},
-        {"several database groups", [&] { asAdministrator(); }, group, {group, emptyGroup},
+        {"several database groups",
+         [&] { asAdministrator(); },
+         group,
+         {group, emptyGroup},
          {"MENU_CREATEDBGP", "MENU_CREATEDB", "MENU_IMPORTDB"}},
         {"several databases: nothing", [&] { asAdministrator(); }, database, {database, database}, {}},
     };
@@ -113,9 +162,9 @@ TEST_F(NetworkTest, AHostThatDoesNotAnswer)
                                    "MENU_IMPORTDB (off)", "MENU_RELOAD"}));
     EXPECT_EQ(popup(empty), (Lines{"Delete group", "MENU_CREATEDBGP (off)", "MENU_CREATEDB (off)",
                                    "MENU_IMPORTDB (off)", "MENU_RELOAD"}));
-    EXPECT_EQ(popup(database), (Lines{"Delete database (off)", "MENU_ADDPROJECT (off)", "MENU_EXPORTDB (off)",
-                                      "MENU_COPYDB (off)", "MENU_CHANGEDBPATH (off)", "MENU_SEARCHOBJS (off)",
-                                      "MENU_RELOAD"}));
+    EXPECT_EQ(popup(database),
+              (Lines{"Delete database (off)", "MENU_ADDPROJECT (off)", "MENU_EXPORTDB (off)", "MENU_COPYDB (off)",
+                     "MENU_CHANGEDBPATH (off)", "MENU_SEARCHOBJS (off)", "MENU_RELOAD"}));
     // A read-only session changes nothing.
     hostEntry->setStatus(0);
     ow_KernelState::instance().setReadOnly(true);
@@ -329,8 +378,9 @@ TEST_F(CreateDatabaseTest, NamesAreAskedAgainUntilValidAndNew)
     // A refused name, an existing one (asked again), then a new one.
     core().script().answerText(1, L"bad name").answer(1).answerText(1, L"taken").answer(1).answerText(1, L"fresh.prj");
     EXPECT_EQ(std::string(create(false, true).asChar()), local("fresh.prj"));
-    EXPECT_EQ(shownTexts(), (std::vector<std::wstring>{L"The name holds a character that is not allowed",
-                                                      vc_String((local("taken.prj") + " exists already").c_str()).wstr()}));
+    EXPECT_EQ(shownTexts(),
+              (std::vector<std::wstring>{L"The name holds a character that is not allowed",
+                                         vc_String((local("taken.prj") + " exists already").c_str()).wstr()}));
     EXPECT_EQ(rootProjects("fresh.prj"), 0u) << "no model initialisation asked";
 
     // Closing the box after an existing name gives up: nothing is made.

@@ -3,8 +3,8 @@
 // of the menu rows), the group-account submenu with its nested sheets, and
 // the shown object.
 
-#include "property_store_fixture.h"
 #include "info_test_support.h"
+#include "property_store_fixture.h"
 
 #include "ow_UserManager.h"
 #include "zel_LangInterface.h"
@@ -43,18 +43,37 @@ TEST_F(WorldObjectInfoTest, UserStructurePopups)
         std::vector<zel_PropertyObject*> several;
         Lines rows;
     } cases[] = {
-        {"the user management", true, manager, {},
+        {"the user management",
+         true,
+         manager,
+         {},
          {"MENU_ADDUSER", "MENU_ADDUGRP", "MENU_ADDROLE", "MENU_WRITE_USR_DATA", "MENU_READ_USR_DATA"}},
-        {"the user management for a plain user: the general entries", false, manager, {},
-         {"MENU_ADDARTICLE", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT"}},
+        {"the user management for a plain user: the general entries",
+         false,
+         manager,
+         {},
+         {"MENU_ADDARTICLE", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE",
+          "MENU_ADDTODEFAULT"}},
         {"a role", true, role, {}, {"MENU_ADDUSER", "MENU_ADDSTAT", "MENU_COPYROLE"}},
-        {"a role among several: the general entries", true, role, {role, manager},
+        {"a role among several: the general entries",
+         true,
+         role,
+         {role, manager},
          {"MENU_EDITMAJOR", "  VCS-UMGR: ", "  --", "  VCS-UMGR: ", "MENU_ADDTODEFAULT"}},
-        {"a user under the user management only", true, user, {},
+        {"a user under the user management only",
+         true,
+         user,
+         {},
          {"MENU_CHGPWD", "MENU_COPYUSER", "MENU_COPYUSER_CATALOG"}},
-        {"a user under a role too", true, member, {},
+        {"a user under a role too",
+         true,
+         member,
+         {},
          {"MENU_CHGPWD", "MENU_DELUSERROLE", "MENU_DELUSERGRP", "MENU_COPYUSER", "MENU_COPYUSER_CATALOG"}},
-        {"a user among several: the general entries", true, member, {member, user},
+        {"a user among several: the general entries",
+         true,
+         member,
+         {member, user},
          {"MENU_EDITMAJOR", "  VCS-UMGR: ", "  VCS-ROLE: ", "  --", "  VCS-USER: ", "MENU_ADDTODEFAULT"}},
         {"a user group", true, group, {}, {"MENU_COPYUSER"}},
         {"a user group among several, one parent: nothing at all", true, group, {group, sharedGroup}, {}},
@@ -98,7 +117,8 @@ TEST_F(WorldObjectInfoTest, TheStandardStateIsCheckedForDefaultOne)
             << (c.value ? vc_String(c.value).asChar() : "none");
     }
     asPlainUser();
-    EXPECT_EQ(popup(object("VCS-STAT")), (Lines{"MENU_ADDARTICLE", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT"}))
+    EXPECT_EQ(popup(object("VCS-STAT")), (Lines{"MENU_ADDARTICLE", "MENU_REMOVEARTICLE (off)", "MENU_ADDSPECSHEET",
+                                                "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT"}))
         << "administrators only: the general entries for others";
 }
 

@@ -113,34 +113,49 @@ TEST_F(MenuDescriptionTest, FilesReshapeTheMenuAsTheGoldenDumpsShow)
         {"untouched",
          {"# a comment\n; another\n\nKovel;Default;HIDE;MENU_COPY\nDefault;ZEL-VALVE;HIDE;MENU_OPEN\n"
           "Default;NULL;HIDE;MENU_CUT\n"},
-         L"ZEL-PIPE", 0, 7},
+         L"ZEL-PIPE",
+         0,
+         7},
         // "Default;Default;HIDE" for any application; labels come through the
         // language texts, the composed delete label included.
         {"hidden",
-         {"Default;Default;HIDE;MENU_COPY\r\nHLV;ZEL-PIPE;HIDE;TEXT_DELETE;MENU_NOSUCH\n"}, L"ZEL-PIPE", 0, 7},
+         {"Default;Default;HIDE;MENU_COPY\r\nHLV;ZEL-PIPE;HIDE;TEXT_DELETE;MENU_NOSUCH\n"},
+         L"ZEL-PIPE",
+         0,
+         7},
         // A later file's SHOW undoes an earlier HIDE...
-        {"shown_again", {"Default;Default;HIDE;MENU_COPY;MENU_CUT\n", "Default;Default;SHOW;MENU_COPY\n"},
-         L"ZEL-PIPE", 0, 7},
+        {"shown_again",
+         {"Default;Default;HIDE;MENU_COPY;MENU_CUT\n", "Default;Default;SHOW;MENU_COPY\n"},
+         L"ZEL-PIPE",
+         0,
+         7},
         // ...and the reverse order hides.
-        {"shown_then_hidden", {"Default;Default;SHOW;MENU_COPY\n", "Default;Default;HIDE;MENU_COPY;MENU_CUT\n"},
-         L"ZEL-PIPE", 0, 7},
+        {"shown_then_hidden",
+         {"Default;Default;SHOW;MENU_COPY\n", "Default;Default;HIDE;MENU_COPY;MENU_CUT\n"},
+         L"ZEL-PIPE",
+         0,
+         7},
         // ADD: a separator right after the first moved entry is not made, one
         // after the second is; moved entries keep greyed and checked.
         {"grouped", {"Default;Default;ADD;MENU_GROUP;MENU_CUT;;MENU_COPY;;MENU_PASTE\n"}, L"ZEL-PIPE", 0, 7},
         // A leading separator and a missing key in an ADD line; a trailing
         // separator after the last moved entry is dropped.
-        {"grouped_leading", {"Default;Default;ADD;MENU_GROUP;;MENU_NOSUCH;MENU_CUT;MENU_PRINT;;\n"},
-         L"ZEL-PIPE", 1, 7},
+        {"grouped_leading", {"Default;Default;ADD;MENU_GROUP;;MENU_NOSUCH;MENU_CUT;MENU_PRINT;;\n"}, L"ZEL-PIPE", 1, 7},
         {"grouped_trailing", {"Default;Default;ADD;MENU_GROUP;MENU_CUT;MENU_COPY;;\n"}, L"ZEL-PIPE", 0, 7},
         // Two ADD lines with one title: the later one counts; another title
         // makes a second group; a line none of whose keys is found adds none.
         {"grouped_twice",
          {"Default;Default;ADD;MENU_GROUP;MENU_OPEN;MENU_COPY\nDefault;Default;ADD;MENU_EDIT;MENU_PASTE\n",
           "Default;Default;ADD;MENU_GROUP;MENU_CUT;MENU_PRINT\nDefault;Default;ADD;MENU_NONE;MENU_NOSUCH\n"},
-         L"ZEL-PIPE", 0, 7},
+         L"ZEL-PIPE",
+         0,
+         7},
         // A HIDE of a group's title key removes the group after it was made.
-        {"group_hidden", {"Default;Default;HIDE;MENU_GROUP\nDefault;Default;ADD;MENU_GROUP;MENU_CUT;MENU_PRINT\n"},
-         L"ZEL-PIPE", 0, 7},
+        {"group_hidden",
+         {"Default;Default;HIDE;MENU_GROUP\nDefault;Default;ADD;MENU_GROUP;MENU_CUT;MENU_PRINT\n"},
+         L"ZEL-PIPE",
+         0,
+         7},
         // SORT in the three modes with leading, inner, doubled and trailing
         // separators.
         {"sorted_mode0", {"Default;Default;SORT;;MENU_PRINT;;MENU_CUT;MENU_PROPS;;\n"}, L"ZEL-PIPE", 0, 7},
@@ -154,7 +169,9 @@ TEST_F(MenuDescriptionTest, FilesReshapeTheMenuAsTheGoldenDumpsShow)
         {"sorted_trailing_dropped", {"Default;Default;SORT;MENU_PASTE;MENU_COPY;MENU_OPEN;\n"}, L"ZEL-PIPE", 1, 3},
         // Only the last SORT line counts, also over files.
         {"sorted_last_line",
-         {"Default;Default;SORT;MENU_PRINT;MENU_CUT\n", "HLV;Default;SORT;MENU_PROPS;MENU_PASTE\n"}, L"ZEL-PIPE", 1,
+         {"Default;Default;SORT;MENU_PRINT;MENU_CUT\n", "HLV;Default;SORT;MENU_PROPS;MENU_PASTE\n"},
+         L"ZEL-PIPE",
+         1,
          7},
         // "NULL" lines act on menus without object only.
         {"null_type", {"Default;NULL;HIDE;MENU_OPEN\nDefault;ZEL-PIPE;HIDE;MENU_PRINT\n"}, L"NULL", 0, 7},
@@ -296,8 +313,8 @@ TEST_F(MenuDescriptionTest, DesignModeListsWhatTookEffectOnlyWhenASortLineApplie
 
 TEST_F(MenuDescriptionTest, AnEmptyMenuIsLeftAloneAlsoInDesignMode)
 {
-    EXPECT_EQ(reshaped({"Default;Default;SORT;MENU_PRINT\nDefault;Default;ADD;MENU_GROUP;MENU_CUT\n"}, L"ZEL-PIPE",
-                       1, L"HLV", 0, true),
+    EXPECT_EQ(reshaped({"Default;Default;SORT;MENU_PRINT\nDefault;Default;ADD;MENU_GROUP;MENU_CUT\n"}, L"ZEL-PIPE", 1,
+                       L"HLV", 0, true),
               "");
 }
 
@@ -374,4 +391,4 @@ TEST_F(MenuDescriptionTest, DesignModeIsSwitchedByTheConfiguration)
     }
 }
 
-} // namespace giu_MenuDescription_test
+}  // namespace giu_MenuDescription_test

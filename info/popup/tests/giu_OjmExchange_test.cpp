@@ -187,4 +187,4 @@ TEST_F(OjmExchangeTest, HelpersCutAndComposeTheFieldTexts)
     EXPECT_EQ(ojmPlantText(tank).wstr(), L"E*12*Q");
 }
 
-} // namespace giu_OjmExchange_test
+}  // namespace giu_OjmExchange_test

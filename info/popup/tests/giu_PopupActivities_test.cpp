@@ -6,8 +6,8 @@
 #include "popup_commands_world.h"
 
 #include "ow_UndoManager.h"
-#include "zel_LangInterface.h"
 #include "vc_Environment.h"
+#include "zel_LangInterface.h"
 
 #include <atomic>
 #include <string>

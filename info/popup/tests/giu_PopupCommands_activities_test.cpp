@@ -29,7 +29,8 @@ protected:
     {
         PopupCommandWorld::SetUp();
         fs::create_directories(dir.file("cfg"));
-        global = std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
+        global =
+            std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
         site = std::make_unique<vc_EnvironmentScope>(vc_String(L"CONFIG_PATH"), vc_String(dir.file("cfg").c_str()));
         elements = world("ZEL-PIPE")->globalElements();
         ASSERT_NE(elements, nullptr);
@@ -109,8 +110,8 @@ TEST_F(ActivityTest, ANameLeadingOutOfTheFolderIsRefused)
 {
     label(L"Default", "P_name.200");
     fs::create_directories(dir.file("outside"));
-    for (const std::wstring& typed : {std::wstring(L"../outside/escape"),
-                                      vc_String(dir.file("outside/absolute").c_str()).wstr()}) {
+    for (const std::wstring& typed :
+         {std::wstring(L"../outside/escape"), vc_String(dir.file("outside/absolute").c_str()).wstr()}) {
         SCOPED_TRACE(vc_String(typed).asChar());
         view.errors.clear();
         save(typed.c_str(), false);
@@ -123,7 +124,8 @@ TEST_F(ActivityTest, ANameLeadingOutOfTheFolderIsRefused)
 TEST_F(ActivityTest, LoadingMakesAndChangesLabelsAndTheSameFileAgainDropsIt)
 {
     zel_TableLabel* standard = label(L"Default", "P_name.200");
-    dbtest::writeBytes(cfg("a.cac"), "#TABLELABELID;TABLELABELCONFIG\r\nDefault;P_type.120:P_name\r\nNewOne;P_a.50:P_b\r\n");
+    dbtest::writeBytes(cfg("a.cac"),
+                       "#TABLELABELID;TABLELABELCONFIG\r\nDefault;P_type.120:P_name\r\nNewOne;P_a.50:P_b\r\n");
     select(0);
     ASSERT_EQ(vc_Environment::getCatFiles().size(), 1u);
     EXPECT_EQ(giu_activeActivityFile.wstr(), vc_Environment::getCatFiles()[0].wstr());

@@ -3,29 +3,29 @@
 // headless core's scripted questions.
 #include "popup_test_world.h"
 
-#include "giu_PopupDataCommands.h"
-#include "kit_Menu.h"
-#include "ow_UtilityContext.h"
-#include "ui_Core.h"
-#include "ui_Types.h"
-#include "zel_Dialog.h"
-#include "zel_PersistentObject.h"
-#include "zel_TokenString.h"
-#include "zel_UcString.h"
-#include "ow_GraphicEntry.h"
-#include "ow_accessData.h"
-#include "zel_CadDrawing.h"
-#include "zel_GraphicEntry.h"
-#include "zel_XObjectGraphic.h"
-#include "zel_GraphicKey.h"
-#include "zel_ObjectManager.h"
-#include "zel_XCadEvent.h"
 #include "VirtualCmdSystem.h"
+#include "giu_PopupDataCommands.h"
 #include "info_test_support.h"
 #include "kit.h"
+#include "kit_Menu.h"
+#include "ow_GraphicEntry.h"
+#include "ow_UtilityContext.h"
+#include "ow_accessData.h"
+#include "ui_Core.h"
+#include "ui_Types.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "zel_CadDrawing.h"
+#include "zel_Dialog.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
+#include "zel_ObjectManager.h"
+#include "zel_PersistentObject.h"
+#include "zel_TokenString.h"
 #include "zel_TreeDialog.h"
+#include "zel_UcString.h"
+#include "zel_XCadEvent.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,10 @@ public:
         for (zel_PersistentObject* object : selection)
             objects.append(object);
     }
-    void sendCommandText(const zel_UcString& text) override { calls.push_back(L"send " + std::wstring(text.asWChar())); }
+    void sendCommandText(const zel_UcString& text) override
+    {
+        calls.push_back(L"send " + std::wstring(text.asWChar()));
+    }
     void showInspector(zel_PropertyObject* object, int mode) override
     {
         calls.push_back(L"inspector " + std::wstring(object->name().asWChar()) + L" " + std::to_wstring(mode));
@@ -120,10 +123,7 @@ protected:
         ASSERT_NE(item, nullptr) << vc_String(label.c_str()).asChar();
         item->choose();
     }
-    std::wstring valueOf(zel_PropertyObject* object)
-    {
-        return object->getPropertyValue(L"DESCRIPTION").wstr();
-    }
+    std::wstring valueOf(zel_PropertyObject* object) { return object->getPropertyValue(L"DESCRIPTION").wstr(); }
     zel_WorldObject* described(const char* type, const wchar_t* text)
     {
         zel_WorldObject* object = world(type);
@@ -154,8 +154,8 @@ TEST_F(DataCommandsTest, WithoutHostOnlyTheTwoDataEntriesShowGreyedAndTheFrameGo
     window->setStyle(window->style() | ui::style::Caption | ui::style::SysMenu | ui::style::ModalFrame |
                      ui::style::SizingBorder | ui::style::Border);
     EXPECT_EQ(commandsOf(world("ZEL-PIPE")), "MENU_DATAFROM (greyed)\nMENU_DATATO (greyed)\n");
-    const std::uint32_t frame = ui::style::Caption | ui::style::SysMenu | ui::style::ModalFrame |
-                                ui::style::SizingBorder | ui::style::Border;
+    const std::uint32_t frame =
+        ui::style::Caption | ui::style::SysMenu | ui::style::ModalFrame | ui::style::SizingBorder | ui::style::Border;
     EXPECT_EQ(window->style() & frame, 0u);
     EXPECT_EQ(window->popupMenu(), menu.get());
 

@@ -18,10 +18,10 @@
 #include "ow_PropertyManager.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_TableLine.h"
 #include "zel_TokenString.h"
 #include "zel_UnitElement.h"
-#include "zel_PropertyValueBox.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -247,14 +247,13 @@ TEST_F(DefinitionEditorTest, TheValueEditorShowsLinesAndStoresThePartsBack)
 {
     const struct {
         const char* what;
-        const wchar_t* formula;    // the value's own formula before
-        const wchar_t* typed;      // the formula the user leaves ("" keeps it)
+        const wchar_t* formula;  // the value's own formula before
+        const wchar_t* typed;    // the formula the user leaves ("" keeps it)
         const wchar_t* shown;
         int answer;
         const wchar_t* stored;
     } cases[] = {
-        {"a formula shows its line breaks", L"a\\nb", L"", L"a\nb", 1,
-         L"5$VIEWUNIT=cm$FORMULA=a\\nb$VIEWFORMAT=F3$"},
+        {"a formula shows its line breaks", L"a\\nb", L"", L"a\nb", 1, L"5$VIEWUNIT=cm$FORMULA=a\\nb$VIEWFORMAT=F3$"},
         {"typed line breaks are stored as backslash-n", L"", L"x\ny", L"", 1,
          L"5$VIEWUNIT=cm$FORMULA=x\\ny$VIEWFORMAT=F3$"},
         {"a sum formula shows its sequences as they are", L"SUM=p\\nq", L"", L"SUM=p\\nq", 1,
@@ -392,10 +391,11 @@ TEST_F(PropertyDialogsKitTest, TheDefinitionIsShownAndOkGivesTheFieldsBack)
 TEST_F(PropertyDialogsKitTest, CancelGivesNothingBackAndViewingDisablesEveryField)
 {
     giu_PropertyForm f = form();
-    EXPECT_EQ(run(f, [](giu_PropertyDialog& d) {
-                  d.findControl(L"displaytext")->setText(L"changed");
-                  d.cancelPressed();
-              }),
+    EXPECT_EQ(run(f,
+                  [](giu_PropertyDialog& d) {
+                      d.findControl(L"displaytext")->setText(L"changed");
+                      d.cancelPressed();
+                  }),
               0);
     EXPECT_EQ(f.displayText.wstr(), L"Length");
 
@@ -403,9 +403,9 @@ TEST_F(PropertyDialogsKitTest, CancelGivesNothingBackAndViewingDisablesEveryFiel
     viewed.viewOnly = true;
     std::vector<std::wstring> enabled;
     run(viewed, [&](giu_PropertyDialog& d) {
-        for (const wchar_t* name : {L"displaytext", L"accesstype", L"datatype", L"formula", L"minimum", L"maximum",
-                                    L"step", L"units", L"imperialunits", L"format", L"imperialformat", L"sheet",
-                                    L"revision", L"hidden"})
+        for (const wchar_t* name :
+             {L"displaytext", L"accesstype", L"datatype", L"formula", L"minimum", L"maximum", L"step", L"units",
+              L"imperialunits", L"format", L"imperialformat", L"sheet", L"revision", L"hidden"})
             if (d.findControl(vc_String(name))->isEnabled())
                 enabled.push_back(name);
         d.okPressed();

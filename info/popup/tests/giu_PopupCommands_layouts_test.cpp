@@ -145,8 +145,8 @@ TEST_F(OpenLayoutsTest, TheChosenDrawingsLayoutIsHighlightedOnlyWithACadProgram)
         answerChoice(c.row);
         ASSERT_TRUE(choose(pipeline, L"MENU_OPENLAYOUTS"));
         EXPECT_EQ(offered, std::vector<int>{2});
-        EXPECT_EQ(titles, std::vector<std::wstring>{
-                              zel_LangInterface::langStr(vc_String(L"SHOW_LAYOUT_GRAPHIC")).wstr()});
+        EXPECT_EQ(titles,
+                  std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"SHOW_LAYOUT_GRAPHIC")).wstr()});
         EXPECT_EQ(errors.console, c.console);
         EXPECT_EQ(commands.runs, c.runs);
     }

@@ -5,8 +5,8 @@
 #include "popup_command_dialogs.h"
 #include "popup_test_world.h"
 
-#include "giu_OjmExchange.h"
 #include "VirtualCmdSystem.h"
+#include "giu_OjmExchange.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
@@ -130,8 +130,8 @@ TEST_F(PlantExportTest, TheFourPassesWriteNewThenRemovedWithAggregatesOutside)
     exportFrom(unit);
     EXPECT_EQ(dialogs.calls, (std::vector<std::wstring>{L"file ASK_EXPORTTOE *.toe *.toe|*.toe|*.*|*.*||"}));
     const std::string bytes = readBytes(path);
-    EXPECT_EQ(names(bytes), (std::vector<std::string>{"aggregate changed", "pump new", "motor changed",
-                                                      "valve removed", "aggregate removed"}));
+    EXPECT_EQ(names(bytes), (std::vector<std::string>{"aggregate changed", "pump new", "motor changed", "valve removed",
+                                                      "aggregate removed"}));
     // Byte for byte, the date of writing aside.
     std::string dated = bytes;
     for (std::size_t at = 0; at + 149 <= dated.size(); at += 149)

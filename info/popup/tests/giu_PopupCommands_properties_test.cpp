@@ -84,7 +84,8 @@ TEST_F(PropertyCommandsTest, ACommandRefusedWhenChosenChangesNothing)
     // The session turns read-only between the build of the menu and the
     // choice: the entries' rules refuse both commands then.
     for (const wchar_t* key : {L"MENU_CLEARANDUNLOCKPROPERTY", L"MENU_SETTODEFAULTVALUE"}) {
-        std::unique_ptr<zel_TableLine> line = lineOf(std::wstring(key) == L"MENU_SETTODEFAULTVALUE" ? L"FREE" : L"ONCE");
+        std::unique_ptr<zel_TableLine> line =
+            lineOf(std::wstring(key) == L"MENU_SETTODEFAULTVALUE" ? L"FREE" : L"ONCE");
         const std::wstring before = valueOf(*line);
         VPopupMenu built;
         util.fillPopupMenu(window.get(), 0, 0, &built, line.get());

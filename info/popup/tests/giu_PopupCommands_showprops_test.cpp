@@ -18,7 +18,6 @@
 #include "vc_EnvironmentScope.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
-#include "zel_LangInterface.h"
 #include "zel_TableLine.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +47,8 @@ protected:
     {
         PopupWorld::SetUp();
         fs::create_directories(dir.file("cfg"));
-        global = std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
+        global =
+            std::make_unique<vc_EnvironmentScope>(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
         site = std::make_unique<vc_EnvironmentScope>(vc_String(L"CONFIG_PATH"), vc_String(dir.file("cfg").c_str()));
         manager = owu_PropertyObjectUtils::showPropertiesManager();
         ASSERT_NE(manager, nullptr);
@@ -177,8 +177,7 @@ TEST_F(ShowPropertiesTest, SavingAsksBeforeItOverwritesAndStaysInTheConfiguratio
     util.onSaveShowProperties(item);
     EXPECT_EQ(readBytes(cfg("piping.shp")), "old\r\n");
     EXPECT_TRUE(giu_activeShowPropertiesFile.wstr().empty());
-    EXPECT_EQ(dialogs.calls.back(),
-              L"yesno Q1012_YESNO_OVERWRITESHOWPROPS_1pipingQ1012_YESNO_OVERWRITESHOWPROPS_2");
+    EXPECT_EQ(dialogs.calls.back(), L"yesno Q1012_YESNO_OVERWRITESHOWPROPS_1pipingQ1012_YESNO_OVERWRITESHOWPROPS_2");
     dialogs.yes = true;
     util.onSaveShowProperties(item);
     EXPECT_EQ(readBytes(cfg("piping.shp")), "ZQ-PUMP;HEAD;HIDE\r\n");
@@ -277,10 +276,10 @@ TEST_F(ShowPropertiesTest, TheEditTableHasOneLinePerTypeAndSetsTheHiddenOptions)
                             L"HIDE_LENGTH=VISIBILITY_HIDE",
                             L"ZQ-PUMP P_type=ZQ-PUMP P_translatedtype=ZQ-PUMP HIDE_FLOW=VISIBILITY_SHOW "
                             L"HIDE_HEAD=VISIBILITY_SHOW"}));
-        EXPECT_EQ(hidden(), accept ? std::vector<std::string>{"ZQ-PUMP;FLOW"} : std::vector<std::string>{"ZQ-PIPE;LENGTH"});
+        EXPECT_EQ(hidden(),
+                  accept ? std::vector<std::string>{"ZQ-PUMP;FLOW"} : std::vector<std::string>{"ZQ-PIPE;LENGTH"});
     }
-    EXPECT_EQ(dialogs.calls.back(),
-              L"edit P_translatedtype:HIDE_P_name:HIDE_P_type P_translatedtype:P_name:P_type");
+    EXPECT_EQ(dialogs.calls.back(), L"edit P_translatedtype:HIDE_P_name:HIDE_P_type P_translatedtype:P_name:P_type");
     // The table's values make no definitions of their own.
     vc_Collection<ow_PropertyDefinition> all;
     manager->collectDefinitions(all);

@@ -7,15 +7,15 @@
 #include "popup_test_world.h"
 
 #include "giu_GuiContext.h"
-#include "zel_InfoManager.h"
-#include "zel_ObjectViewer.h"
-#include "zel_LangInterface.h"
 #include "giu_PopupUtil.h"
 #include "ow_Database.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
+#include "zel_ObjectViewer.h"
 #include "zel_Project.h"
 
 #include <gtest/gtest.h>
@@ -342,8 +342,8 @@ TEST_F(VisibilityTest, AccessAndStandardsWithoutTheirDialogsSaySo)
     util.onChangeStandards(item);
     giu_GuiContext::instance().setMainView(nullptr);
     EXPECT_TRUE(view.notices.empty());
-    EXPECT_EQ(view.viewer.shown,
-              (std::vector<zel_PropertyObject*>{dynamic_cast<zel_WorldObject*>(static_cast<zel_PropertyObject*>(project))}));
+    EXPECT_EQ(view.viewer.shown, (std::vector<zel_PropertyObject*>{
+                                     dynamic_cast<zel_WorldObject*>(static_cast<zel_PropertyObject*>(project))}));
 }
 
 TEST_F(VisibilityTest, TheRightsTableListsEveryEvaluatedRightByLabel)

@@ -168,8 +168,8 @@ TEST_F(DocumentCommandsTest, FileCommandsOfAProjectActOnEveryDocumentOfIt)
 
 TEST_F(DocumentCommandsTest, StatusFieldsAreEmptiedOnDocumentsAndTitleBlocks)
 {
-    const char* const statusFields[] = {"CHECKED",    "CHECK_DATE", "APPROVED",    "APPR_DATE", "STDCHECKED",
-                                        "STDCHK_DATE", "STATE",     "STATE_USER",  "STATE_DATE", "ISSUED",
+    const char* const statusFields[] = {"CHECKED",     "CHECK_DATE",  "APPROVED",   "APPR_DATE",  "STDCHECKED",
+                                        "STDCHK_DATE", "STATE",       "STATE_USER", "STATE_DATE", "ISSUED",
                                         "ISSUED_USER", "ISSUED_DATE", "REVISION"};
     const auto fill = [&](zel_PropertyObject* object) {
         for (const char* field : statusFields)
@@ -186,7 +186,8 @@ TEST_F(DocumentCommandsTest, StatusFieldsAreEmptiedOnDocumentsAndTitleBlocks)
     zel_WorldObject* title = titleBlock(L"title");
     zel_WorldObject* tank = world("ZEL-TANK");
     VMenuItem item(L"reset", {});
-    for (zel_PropertyObject* object : {static_cast<zel_PropertyObject*>(doc), static_cast<zel_PropertyObject*>(title)}) {
+    for (zel_PropertyObject* object :
+         {static_cast<zel_PropertyObject*>(doc), static_cast<zel_PropertyObject*>(title)}) {
         fill(object);
         choose({object});
         util.onResetStatusFields(item);

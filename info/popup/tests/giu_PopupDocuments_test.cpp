@@ -42,8 +42,8 @@ protected:
     // The document-file lines of the object's popup.
     std::string documentEntries(zel_PropertyObject* object)
     {
-        static const char* const keys[] = {"MENU_WRITEFILE", "MENU_CANCELWRITEFILE", "MENU_READFILE",
-                                           "MENU_CANCELREADFILE", "MENU_PURGEDOCUMENTS", "MENU_RENAMEDOC",
+        static const char* const keys[] = {"MENU_WRITEFILE",      "MENU_CANCELWRITEFILE", "MENU_READFILE",
+                                           "MENU_CANCELREADFILE", "MENU_PURGEDOCUMENTS",  "MENU_RENAMEDOC",
                                            "MENU_REDLINEDOC"};
         std::stringstream in(popup(object));
         std::string found;
@@ -146,13 +146,14 @@ TEST_F(PopupDocumentsTest, RenamingADocumentsFile)
         if (c.answer != nullptr)
             view.answers.push_back(c.answer);
         choose(d, L"MENU_RENAMEDOC");
-        EXPECT_EQ(view.asked, std::vector<std::wstring>{std::wstring(L"TITLE_RENAMEDOC|") + c.file + L"|TEXT_RENAMEDOC"})
+        EXPECT_EQ(view.asked,
+                  std::vector<std::wstring>{std::wstring(L"TITLE_RENAMEDOC|") + c.file + L"|TEXT_RENAMEDOC"})
             << c.what;
         EXPECT_EQ(nameOf(d), c.nameAfter) << c.what;
         if (c.refusal != nullptr) {
             const std::wstring shown = c.answer;
-            EXPECT_EQ(view.boxes, std::vector<std::wstring>{std::wstring(L"TITLE_DOCUMENTMANAGEMENT|") + c.refusal +
-                                                            L"|" + shown})
+            EXPECT_EQ(view.boxes,
+                      std::vector<std::wstring>{std::wstring(L"TITLE_DOCUMENTMANAGEMENT|") + c.refusal + L"|" + shown})
                 << c.what;
         } else {
             EXPECT_TRUE(view.boxes.empty()) << c.what;

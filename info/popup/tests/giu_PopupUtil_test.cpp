@@ -8,21 +8,21 @@
 #include "giu_GuiContext.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_RootProject.h"
 #include "zel_TableLine.h"
 #include "zel_WorldObjectInfo.h"
-#include "zel_ConnectionPoint.h"
-#include "ow_PropertyDefinition.h"
-#include "ow_PropertyManager.h"
-#include "zel_Property.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
@@ -109,15 +109,19 @@ TEST_F(PopupBuilderTest, MenusPerObjectKindAndUser)
     wintest::ScopedEnv tankExport("TANKEXPORT", "ON");
 
     const std::vector<NamedObject> objects{
-        {"root project", root},   {"project", project},           {"pipe", pipe},
-        {"tank", tank},           {"property sheet", sheet},      {"waste basket", basket},
-        {"delete pool", pool},    {"drawing", drawing},           {"property line", line.get()},
-        {"empty space", nullptr}, {"network domain", domain},     {"network database", database},
+        {"root project", root},   {"project", project},       {"pipe", pipe},
+        {"tank", tank},           {"property sheet", sheet},  {"waste basket", basket},
+        {"delete pool", pool},    {"drawing", drawing},       {"property line", line.get()},
+        {"empty space", nullptr}, {"network domain", domain}, {"network database", database},
     };
     const std::vector<Login> users{
         {"administrator", [&] { asAdministrator(); }},
-        {"user with a read-only pipe account", [&] { asUser({}, L"31", {{"ZEL-PIPE", L"3"}}); }},
-        {"user who may change formats and visibility", [&] {
+        {"user with a read-only pipe account",
+         [&] {
+             asUser({}, L"31", {{"ZEL-PIPE", L"3"}});
+         }},
+        {"user who may change formats and visibility",
+         [&] {
              asUser({"CHANGE_FORMAT", "SETVISIBILITY"}, L"1", {{"ZEL-PIPE", L"31"}});
          }},
         {"administrator, read-only session", [&] { asReadOnlyAdministrator(); }},
@@ -200,7 +204,9 @@ TEST_F(PopupBuilderTest, OnlyTheInformationObjectOfTheSameBuildAddsEntries)
     ASSERT_NE(dynamic_cast<zel_WorldObjectInfo*>(util.infoObject()), nullptr);
     EXPECT_EQ(userMenu,
               "TEXT_EDIT\nMENU_CHGPWD\nMENU_COPYUSER\nMENU_COPYUSER_CATALOG\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
-    EXPECT_EQ(popup(basket), "TEXT_EDIT\nMENU_EMPTY_TRASH\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(
+        popup(basket),
+        "TEXT_EDIT\nMENU_EMPTY_TRASH\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\nMENU_SETVISIBILITY\nMENU_SETACCESS\n");
 }
 
 TEST_F(PopupBuilderTest, ASelectionTakesItsKindFromTheFirstObject)
@@ -228,8 +234,10 @@ TEST_F(PopupBuilderTest, ASelectionTakesItsKindFromTheFirstObject)
     util.fillPopupMenu(window.get(), 0, 0, &single, pipe);
     EXPECT_FALSE(util.isSeveralObjects());
     EXPECT_EQ(util.selection().count(), 0u);
-    EXPECT_EQ(giu_menuDump(single), "TEXT_EDIT\nMENU_SELECTFILE\nMENU_ADDARTICLE\nMENU_REMOVEARTICLE\nMENU_ADDSPECSHEET\nMENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\n"
-                                    "MENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(
+        giu_menuDump(single),
+        "TEXT_EDIT\nMENU_SELECTFILE\nMENU_ADDARTICLE\nMENU_REMOVEARTICLE\nMENU_ADDSPECSHEET\nMENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\n"
+        "MENU_SETVISIBILITY\nMENU_SETACCESS\n");
 }
 
 TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
@@ -255,11 +263,10 @@ TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
     VPopupMenu menu;
     util.fillPopupMenu(window.get(), 0, 0, &menu, pipe);
     EXPECT_EQ(lines(giu_menuDump(menu)),
-              (std::vector<std::string>{"TEXT_EDIT", "MENU_ADD_OBJECT", "  Flange", "  Valve", "MENU_SELECTFILE",
-                                        "MENU_ADDARTICLE", "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET",
-                                        "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT", "MENU_WORKFLOW",
-                                        "  MENU_CHECK_REV", "  MENU_CHECK_STAT", "MENU_SETVISIBILITY",
-                                        "MENU_SETACCESS"}));
+              (std::vector<std::string>{
+                  "TEXT_EDIT", "MENU_ADD_OBJECT", "  Flange", "  Valve", "MENU_SELECTFILE", "MENU_ADDARTICLE",
+                  "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT",
+                  "MENU_WORKFLOW", "  MENU_CHECK_REV", "  MENU_CHECK_STAT", "MENU_SETVISIBILITY", "MENU_SETACCESS"}));
     ASSERT_EQ(util.addObjectEntries().size(), 2u);
     EXPECT_EQ(util.addObjectEntries()[1], vc_String(L"Valve, manual,ZEL-VALV"));
     EXPECT_EQ(menu.itemAt(1)->submenu()->itemAt(1)->itemData(), 1);
@@ -281,8 +288,9 @@ TEST_F(PopupBuilderTest, VisibilityInProjectManagerMode)
     zel_WorldObject* pipe = world("ZEL-PIPE");
     asUser({}, L"31", {});
     ow_KernelState::instance().setReadOnly(true);
-    EXPECT_EQ(popup(pipe), "TEXT_EDIT\nMENU_ADDARTICLE (greyed)\nMENU_REMOVEARTICLE (greyed)\nMENU_ADDSPECSHEET (greyed)\n"
-                           "MENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_SETVISIBILITY (greyed)\nMENU_SETACCESS (greyed)\n");
+    EXPECT_EQ(popup(pipe),
+              "TEXT_EDIT\nMENU_ADDARTICLE (greyed)\nMENU_REMOVEARTICLE (greyed)\nMENU_ADDSPECSHEET (greyed)\n"
+              "MENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_SETVISIBILITY (greyed)\nMENU_SETACCESS (greyed)\n");
     giu_GuiContext::instance().setAppMode(1);
     EXPECT_EQ(popup(pipe), "TEXT_EDIT\nMENU_SETVISIBILITY\n");
 }
@@ -393,9 +401,9 @@ TEST_F(PopupBuilderTest, PipelineLayoutsAndSwitchedPlantEntries)
     // The entries every plant object's information object adds.
     const auto generalEntry = [](const std::string& line) {
         const std::string name = line.substr(0, line.find(' '));
-        for (const char* general : {"MENU_UPDATECSET", "MENU_SELECTFILE", "MENU_CLEARMODIFY", "MENU_ADDARTICLE",
-                                    "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE",
-                                    "MENU_ADDTODEFAULT"})
+        for (const char* general :
+             {"MENU_UPDATECSET", "MENU_SELECTFILE", "MENU_CLEARMODIFY", "MENU_ADDARTICLE", "MENU_REMOVEARTICLE",
+              "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE", "MENU_ADDTODEFAULT"})
             if (name == general)
                 return true;
         return false;
@@ -507,9 +515,10 @@ TEST_F(PopupBuilderTest, ThePopupDialogsMenuGetsTheObjectsEntriesAfterItsOwn)
     VPopupMenu menu;
     menu.addItem(L"own", [](VMenuItem&) {});
     giu_PopupUtil::buildMenu(window.get(), &menu, pipe, 2);
-    EXPECT_EQ(giu_menuDump(menu),
-              "own\nTEXT_EDIT\nMENU_SELECTFILE\nMENU_ADDARTICLE\nMENU_REMOVEARTICLE\nMENU_ADDSPECSHEET\nMENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\n"
-              "MENU_SETVISIBILITY\nMENU_SETACCESS\n");
+    EXPECT_EQ(
+        giu_menuDump(menu),
+        "own\nTEXT_EDIT\nMENU_SELECTFILE\nMENU_ADDARTICLE\nMENU_REMOVEARTICLE\nMENU_ADDSPECSHEET\nMENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_WORKFLOW\n  MENU_CHECK_REV\n  MENU_CHECK_STAT\n"
+        "MENU_SETVISIBILITY\nMENU_SETACCESS\n");
     EXPECT_EQ(giu_PopupUtil::shared().currentObject(), pipe);
     giu_PopupUtil::buildMenu(window.get(), nullptr, pipe, 2);
 }

@@ -5,11 +5,11 @@
 
 #include "workflow_commands_world.h"
 
+#include "PQuery.h"
 #include "ow_KernelState.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
-#include "PQuery.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_SelectionManager.h"
 

@@ -94,15 +94,19 @@ TEST_F(PopupWorkflowTest, WorkflowMenusPerObjectKindAndUser)
     zel_WorldObject* bare = world("ZEL-PLIN");
 
     const std::vector<NamedObject> objects{
-        {"project", project},     {"pipe", pipe},         {"revision", revision},
-        {"user", user},           {"report", report},     {"drawing without state", drawing},
-        {"iso pipeline", pipeline}, {"plain pipeline", bare}, {"empty space", nullptr},
+        {"project", project},       {"pipe", pipe},
+        {"revision", revision},     {"user", user},
+        {"report", report},         {"drawing without state", drawing},
+        {"iso pipeline", pipeline}, {"plain pipeline", bare},
+        {"empty space", nullptr},
     };
     const std::vector<Login> users{
         {"administrator", [&] { asAdministrator(); }},
         {"user who checks documents", [&] { asUser({"CHECK_DOC"}, L"31", {}); }},
         {"user who approves, revises and sets states and issues",
-         [&] { asUser({"APPR_DOC", "REVISIONOBJECTS", "CHANGE_STATE", "CHANGE_ISSUED"}, L"31", {}); }},
+         [&] {
+             asUser({"APPR_DOC", "REVISIONOBJECTS", "CHANGE_STATE", "CHANGE_ISSUED"}, L"31", {});
+         }},
         {"administrator, read-only session", [&] { asReadOnlyAdministrator(); }},
     };
     const std::string text = menusPerUser(users, objects, [&](zel_PropertyObject* object) {
@@ -121,11 +125,11 @@ TEST_F(PopupWorkflowTest, StateAndIssueListsComeFromTheStepsAndCheckTheCurrentVa
         std::string stateMenu;
         std::string issuedMenu;
     } cases[] = {
-        {"a step value", L"REVIEW", L"AS_BUILT",
-         "NODOCUSTATE\nDRAFT\nREVIEW (checked)\nFINAL\n", "NODOCUISSUED\nFOR_CONSTRUCTION\nAS_BUILT (checked)\n"},
+        {"a step value", L"REVIEW", L"AS_BUILT", "NODOCUSTATE\nDRAFT\nREVIEW (checked)\nFINAL\n",
+         "NODOCUISSUED\nFOR_CONSTRUCTION\nAS_BUILT (checked)\n"},
         // The part of a step word before its "%" is the value.
-        {"the value part of a step", L"FINAL", L"FOR_CONSTRUCTION",
-         "NODOCUSTATE\nDRAFT\nREVIEW\nFINAL (checked)\n", "NODOCUISSUED\nFOR_CONSTRUCTION (checked)\nAS_BUILT\n"},
+        {"the value part of a step", L"FINAL", L"FOR_CONSTRUCTION", "NODOCUSTATE\nDRAFT\nREVIEW\nFINAL (checked)\n",
+         "NODOCUISSUED\nFOR_CONSTRUCTION (checked)\nAS_BUILT\n"},
         {"a value not in the list checks the first entry", L"OBSOLETE", L"NONE",
          "NODOCUSTATE (checked)\nDRAFT\nREVIEW\nFINAL\n", "NODOCUISSUED (checked)\nFOR_CONSTRUCTION\nAS_BUILT\n"},
     };

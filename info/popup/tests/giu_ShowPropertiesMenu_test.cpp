@@ -73,8 +73,8 @@ TEST_F(ShowPropertiesMenuTest, FilesAreListedByNameWithTheActiveOneChecked)
         select->itemAt(i)->choose();
     for (std::size_t i = 1; i < show->count(); ++i)
         show->itemAt(i)->choose();
-    EXPECT_EQ(calls, (std::vector<std::string>{"select 0", "select 1", "select 2", "select 3", "edit", "save",
-                                               "delete"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"select 0", "select 1", "select 2", "select 3", "edit", "save", "delete"}));
 }
 
 TEST_F(ShowPropertiesMenuTest, TheLastEntryOfTheActiveFileIsChecked)
@@ -106,7 +106,7 @@ TEST_F(ShowPropertiesMenuTest, NothingIsAddedWithoutViewMenuOrObject)
 TEST_F(ShowPropertiesMenuTest, LabelsDropTheFolderAndEverythingFromTheFirstDot)
 {
     const std::pair<const wchar_t*, const wchar_t*> labels[] = {
-        {L"C:\\x\\pipes.view.shp", L"pipes"}, {L"pipes.shp", L"pipes"}, {L"\\\\srv\\share\\a b.shp", L"a b"},
+        {L"C:\\x\\pipes.view.shp", L"pipes"},  {L"pipes.shp", L"pipes"},      {L"\\\\srv\\share\\a b.shp", L"a b"},
         {L"/etc/voskare/tanks.shp", L"tanks"}, {L"C:\\x.y\\noext", L"noext"}, {L"", L""},
     };
     for (const auto& [path, label] : labels)
@@ -221,4 +221,4 @@ TEST_F(SumObjectTest, AQuantityBeyondTheLimitIsRefusedUnchanged)
     EXPECT_EQ(boxes()[1].substr(0, 13), L"TITLE_ERROR: ");
 }
 
-} // namespace giu_ShowPropertiesMenu_test
+}  // namespace giu_ShowPropertiesMenu_test

@@ -6,23 +6,23 @@
 
 #include "PClass.h"
 #include "PQuery.h"
-#include "user_copy_test_world.h"
+#include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_User.h"
 #include "schema_fixture.h"
+#include "ui_Core.h"
+#include "user_copy_test_world.h"
+#include "win_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
-#include "zel_TokenString.h"
-#include "zel_UcString.h"
-#include "zel_WorldObject.h"
-#include "kit_Window.h"
-#include "ui_Core.h"
-#include "win_test_support.h"
 #include "zel_SelectDbInfo.h"
 #include "zel_TableLine.h"
 #include "zel_TableView.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -320,7 +320,6 @@ TEST_F(UserCopyProjectsTest, DatabasesThatFailAreReportedAndSkipped)
     EXPECT_NE(reported.find("ERROR_PDBHASNOPROJECT empty.prj"), std::string::npos) << reported;
 }
 
-
 // The layer's own dialogs: the user picks the project databases in the
 // database choice, which offers the network's project databases only; the
 // copy then goes into the projects of the chosen ones and no other.
@@ -383,4 +382,4 @@ TEST_F(UserCopyProjectsTest, TheDatabaseChoiceOffersTheProjectDatabasesAndTheCop
     }
 }
 
-} // namespace giu_UserCopyProjects_test
+}  // namespace giu_UserCopyProjects_test

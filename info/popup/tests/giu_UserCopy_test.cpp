@@ -6,11 +6,11 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
-#include "user_copy_test_world.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_User.h"
 #include "schema_fixture.h"
+#include "user_copy_test_world.h"
 #include "zel_ErrorManager.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
@@ -18,8 +18,8 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
-#include "zel_LangInterface.h"
 #include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -240,4 +240,4 @@ TEST_F(UserCopyTest, TheUsersOfTheSelectionGoToTheCatalogueSelector)
     EXPECT_EQ(catalog.second, second);
 }
 
-} // namespace giu_UserCopy_test
+}  // namespace giu_UserCopy_test

@@ -50,8 +50,14 @@ TEST_F(MenuRightsTest, KeyTables)
     const auto admin = [&] { asAdministrator(); };
     const auto reader = [&] { asPipeReader(); };
     const auto maker = [&] { asPipeMaker(); };
-    const auto readOnlyAdmin = [&] { asAdministrator(); kernel.setReadOnly(true); };
-    const auto lockFreeAdmin = [&] { asAdministrator(); kernel.setLockFree(true); };
+    const auto readOnlyAdmin = [&] {
+        asAdministrator();
+        kernel.setReadOnly(true);
+    };
+    const auto lockFreeAdmin = [&] {
+        asAdministrator();
+        kernel.setLockFree(true);
+    };
     const auto currentDrawing = [&] {
         asAdministrator();
         ow_GlobalContext::instance().setCurrentDrawing(drawing);
@@ -113,8 +119,8 @@ TEST_F(MenuRightsTest, KeyTables)
         {"show-properties files in a read-only session", readOnlyAdmin, pipe, L"MENU_EDITSHOWPROPS", false},
         {"show-properties files in a read-only session, without object", readOnlyAdmin, nullptr,
          L"MENU_DELETESHOWPROPS", false},
-        {"the project database re-initialised by the administrator", admin, nullptr,
-         L"MENU_REINITPROJECTDATABASE", true},
+        {"the project database re-initialised by the administrator", admin, nullptr, L"MENU_REINITPROJECTDATABASE",
+         true},
         {"re-initialising in a read-only session", readOnlyAdmin, project, L"MENU_REINITPROJECTDATABASE", false},
         {"the dictionary needs its right", reader, pipe, L"MENU_IMPORTXMLTODICT", false},
         {"automatic merge marks for the administrator", admin, pipe, L"MENU_REMOVE_AUTOMERGE", true},
@@ -195,8 +201,8 @@ TEST_F(MenuRightsTest, UserManagementTypes)
 {
     giu_UserManagement plain;
     EXPECT_FALSE(plain.hasObject());
-    for (const char* type : {"VCS-USER", "VCS-UGRP", "VCS-ROLE", "VCS-SACC", "VCS-CACC", "VCS-GACC", "VCS-ULNK",
-                             "VCS-RLNK"})
+    for (const char* type :
+         {"VCS-USER", "VCS-UGRP", "VCS-ROLE", "VCS-SACC", "VCS-CACC", "VCS-GACC", "VCS-ULNK", "VCS-RLNK"})
         EXPECT_TRUE(plain.isUserManagementType(type)) << type;
     for (const char* type : {"VCS-UMGR", "VCS-USE", "ZEL-PIPE", ""})
         EXPECT_FALSE(plain.isUserManagementType(type)) << type;

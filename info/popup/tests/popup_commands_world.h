@@ -88,8 +88,9 @@ public:
     }
 
 private:
-    static bool update(void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
-                       const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
+    static bool update(void* context, const vc_Collection<vc_LinkAction>&,
+                       const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>&,
+                       const vc_Collection<vc_DeleteAction>&)
     {
         auto* self = static_cast<DummyNotices*>(context);
         for (std::uint32_t i = 0; i < changes.count(); ++i)
@@ -127,8 +128,8 @@ protected:
     // ";"-list of steps.
     void define(const char* type, const char* name, const char* steps = nullptr)
     {
-        auto* definition =
-            new (PClassObject<ow_PropertyDefinition>::Pointer()) ow_PropertyDefinition(zel_String(name), zel_String(type));
+        auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
+            ow_PropertyDefinition(zel_String(name), zel_String(type));
         definition->setDataType(ow_PropertyDataType::TEXT);
         definition->setAccessType(ow_PropertyAccessType::EDITABLE);
         if (steps != nullptr)

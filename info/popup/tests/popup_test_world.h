@@ -25,8 +25,8 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,7 +54,6 @@ inline void expectGolden(const std::string& name, const std::string& text)
     golden << in.rdbuf();
     EXPECT_EQ(text, golden.str()) << name;
 }
-
 
 // A type's class account: its type code and rights bits (read 1, write 2,
 // create 4, delete 8, link 16).
@@ -111,7 +110,7 @@ protected:
     static void hold(zel_PropertyObject* parent, zel_PropertyObject* child)
     {
         static_cast<zel_WorldObject*>(parent)->addSubObject(static_cast<zel_WorldObject*>(child),
-                                                             ow_LinkKind::STRUCTURE);
+                                                            ow_LinkKind::STRUCTURE);
     }
     static void set(zel_PropertyObject* object, const char* name, const wchar_t* value)
     {
@@ -168,12 +167,11 @@ protected:
     }
     static const char* rightName(int right)
     {
-        static const char* const names[] = {"ADMINISTRATOR", "CREATEACCOUNT", "DELETEACCOUNT", "CREATECSETS",
-                                            "DELETECSETS", "CREATEPROJECTS", "DELETEPROJECTS", "CREATEDATABASE",
-                                            "DELETEDATABASE", "APPR_DOC", "CHECK_DOC", "CHANGE_STATE",
-                                            "CHANGE_ISSUED", "EDITDICT", "CHANGE_FORMAT", "DELETECONFIGS",
-                                            "ADDUSERS", "FILLFILENAMES", "REVISIONOBJECTS", "RESETAUTOMERGE",
-                                            "SETVISIBILITY"};
+        static const char* const names[] = {
+            "ADMINISTRATOR",   "CREATEACCOUNT",  "DELETEACCOUNT",  "CREATECSETS",   "DELETECSETS", "CREATEPROJECTS",
+            "DELETEPROJECTS",  "CREATEDATABASE", "DELETEDATABASE", "APPR_DOC",      "CHECK_DOC",   "CHANGE_STATE",
+            "CHANGE_ISSUED",   "EDITDICT",       "CHANGE_FORMAT",  "DELETECONFIGS", "ADDUSERS",    "FILLFILENAMES",
+            "REVISIONOBJECTS", "RESETAUTOMERGE", "SETVISIBILITY"};
         return right < int(sizeof names / sizeof names[0]) ? names[right] : nullptr;
     }
 

@@ -4,8 +4,8 @@
 // answered by a script, a main view whose text questions a script answers
 // and an error manager that keeps the messages shown.
 
-#include "popup_test_world.h"
 #include "popup_commands_world.h"
+#include "popup_test_world.h"
 
 #include "PClass.h"
 #include "giu_GuiContext.h"
@@ -76,7 +76,8 @@ public:
         }
         return accept;
     }
-    int getFileName(int mode, const vc_String& pattern, const vc_String& filter, int, int, vc_TokenString& paths) override
+    int getFileName(int mode, const vc_String& pattern, const vc_String& filter, int, int,
+                    vc_TokenString& paths) override
     {
         fileDialogs.push_back(std::to_wstring(mode) + L"|" + pattern.wstr() + L"|" + filter.wstr());
         if (!path.empty())

@@ -76,8 +76,7 @@ std::string valueOf(zel_PropertyObject* object, const wchar_t* name)
 std::vector<zel_PropertyObject*> below(zel_PropertyObject* owner)
 {
     vc_Collection<zel_PropertyObject> found;
-    owner->collectSubObjectsBySpec(found, ow_LinkKind::STRUCTURE, zel_TokenString("", ","),
-                                   zel_TokenString("", ","));
+    owner->collectSubObjectsBySpec(found, ow_LinkKind::STRUCTURE, zel_TokenString("", ","), zel_TokenString("", ","));
     std::vector<zel_PropertyObject*> list;
     for (uint32_t i = 0; i < found.count(); ++i)
         list.push_back(found.at(i));
@@ -378,10 +377,13 @@ TEST_F(NewDocumentsTest, TheConfiguredProgramOpensTheNewFileWithItsArgumentsAsWo
         Lines argv;  // "" for the file; none: nothing runs
     };
     const Case cases[] = {
-        {"the arguments of the configuration", "APP=EDITOR\nAPP_ACTION=OPEN\n", L"one file",
+        {"the arguments of the configuration",
+         "APP=EDITOR\nAPP_ACTION=OPEN\n",
+         L"one file",
          {"[-n]", "[two words]", "[" + inProject("one file.dwg") + "]", "[--last;]", "[rm]", "[-rf]", "[x]"}},
         {"the definition's own argument: the configuration is not read",
-         "APP=EDITOR\nAPP_ACTION=OPEN\nAPP_POSTNEWARGUMENT=$(touch hacked)\n", L"two",
+         "APP=EDITOR\nAPP_ACTION=OPEN\nAPP_POSTNEWARGUMENT=$(touch hacked)\n",
+         L"two",
          {"[" + inProject("two.dwg") + "]", "[$(touch]", "[hacked)]"}},
         {"no action: nothing is opened", "APP=EDITOR\n", L"three", {}},
         {"a program the definition names itself is not run", "APP=" + program + "\nAPP_ACTION=OPEN\n", L"four", {}},
@@ -403,17 +405,17 @@ TEST_F(NewDocumentsTest, TheConfiguredProgramOpensTheNewFileWithItsArgumentsAsWo
 
 TEST_F(NewDocumentsTest, TheMenuOfATemplateFolderTree)
 {
-    for (const char* name : {"Pump.tpl", "Pump.tpl.bak", "A.B.tpl", "notes.txt", "BORDERS/frame.tpl",
-                             "Voduzu/part.tpl", "Legend2/key.tpl", "!Private/secret.tpl", "Mech/Valve.tpl",
-                             "Mech/titles/title.tpl", "Mech/Deep/Gear.tpl"})
+    for (const char* name :
+         {"Pump.tpl", "Pump.tpl.bak", "A.B.tpl", "notes.txt", "BORDERS/frame.tpl", "Voduzu/part.tpl", "Legend2/key.tpl",
+          "!Private/secret.tpl", "Mech/Valve.tpl", "Mech/titles/title.tpl", "Mech/Deep/Gear.tpl"})
         pattern(name, "APP_OBJECT=ZEL-DOCU\n");
     fs::create_directories(patterns + "/Empty");
     fs::create_directory_symlink(patterns, patterns + "/Loop");
     const std::wstring root = vc_String(patterns.c_str()).wstr();
     setUserValue(L"DOC_FAVOUR", root + L"\\Mech\\Valve.tpl;" + root + L"\\Gone.tpl;" + root + L"\\Pump.tpl");
 
-    const Lines expected = {"MENU_SELECTFILE", "A.B", "Empty", "Legend2", "  key", "Mech", "  Deep", "    Gear",
-                            "  Valve", "Pump", "--", "Valve", "Pump"};
+    const Lines expected = {"MENU_SELECTFILE", "A.B",     "Empty", "Legend2", "  key", "Mech", "  Deep",
+                            "    Gear",        "  Valve", "Pump",  "--",      "Valve", "Pump"};
     // A user without the right to protected data.
     auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
     user->setType("VCS-USER");

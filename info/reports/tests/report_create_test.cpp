@@ -6,23 +6,23 @@
 
 #include "report_util_support.h"
 
+#include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
 #include "giu_ReportFileDialog.h"
 #include "kit_Menu.h"
-#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
-#include "win_test_support.h"
 #include "win_path.h"
-#include "giu_GuiContext.h"
+#include "win_test_support.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
-#include "zel_TreeView.h"
-#include "zel_VoskareView.h"
 #include "zel_Project.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
+#include "zel_VoskareView.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>

@@ -185,11 +185,10 @@ protected:
         });
         giu_ReportUtil util;
         util.outsideProject = outsideProject;
-        return util.askReportFile(target, vc_String(L"Pumps"), vc_String(extension), answer.path,
-                                  answer.createDocument, answer.exportForConfiguration, answer.attachToObject,
-                                  answer.targetFolder, answer.reportLanguage, answer.outputLanguage,
-                                  answer.wholeSelection, true, answer.inBackground, false, false, answer.onServer,
-                                  vc_String(groups));
+        return util.askReportFile(target, vc_String(L"Pumps"), vc_String(extension), answer.path, answer.createDocument,
+                                  answer.exportForConfiguration, answer.attachToObject, answer.targetFolder,
+                                  answer.reportLanguage, answer.outputLanguage, answer.wholeSelection, true,
+                                  answer.inBackground, false, false, answer.onServer, vc_String(groups));
     }
     zel_WorldObject* group(zel_PropertyObject* owner, const wchar_t* name, const wchar_t* folder)
     {
@@ -250,7 +249,8 @@ TEST_F(ReportFileTest, ATemporaryReportHasATemporaryFileAndNoPlaceInTheProject)
     answer.attachToObject = true;
     answer.wholeSelection = true;
     answer.targetFolder = project;
-    ASSERT_TRUE(ask(project, answer, [] { check(L"createdocument", false); }, true, L"pdf"));
+    ASSERT_TRUE(ask(
+        project, answer, [] { check(L"createdocument", false); }, true, L"pdf"));
     EXPECT_EQ(win::SplitPath(answer.path.wstr()).ext, L".pdf");
     EXPECT_EQ(std::filesystem::path(native(answer.path)).parent_path().string(), dir.file("tmp"));
     EXPECT_FALSE(answer.attachToObject);
@@ -273,10 +273,13 @@ TEST_F(ReportFileTest, ADocumentGroupPutsTheFileIntoItsFolderBesideTheProject)
     Answer answer;
     answer.createDocument = true;
     // The template's statement proposes the group.
-    ASSERT_TRUE(ask(project, answer, [] {
-        EXPECT_EQ(std::wstring(control(L"documentgroup")->text()), L"Reports\\Pumps");
-        control(L"filename")->setText(L"p.rtf");
-    }, true, L"rtf", false, L"Reports\\Pumps;Other"));
+    ASSERT_TRUE(ask(
+        project, answer,
+        [] {
+            EXPECT_EQ(std::wstring(control(L"documentgroup")->text()), L"Reports\\Pumps");
+            control(L"filename")->setText(L"p.rtf");
+        },
+        true, L"rtf", false, L"Reports\\Pumps;Other"));
     ASSERT_NE(answer.targetFolder, nullptr);
     EXPECT_EQ(std::wstring(answer.targetFolder->name().asWChar()), L"Pumps");
     EXPECT_EQ(native(answer.path), projectFolder() + "/reports/pumps/p.rtf");
@@ -297,13 +300,16 @@ TEST_F(ReportFileTest, NeitherAGroupNorANameLeadsOutOfTheFolder)
     // A name with a folder in it is refused in the dialog, which stays open.
     Answer named;
     named.createDocument = true;
-    core.script().then([&] {
-        control(L"filename")->setText(L"..\\outside.rtf");
-        core.click(dialog()->okButton()->handle());
-    }).answer(1).then([&] {
-        ASSERT_NE(dialog(), nullptr) << "still open";
-        core.click(dialog()->cancelButton()->handle());
-    });
+    core.script()
+        .then([&] {
+            control(L"filename")->setText(L"..\\outside.rtf");
+            core.click(dialog()->okButton()->handle());
+        })
+        .answer(1)
+        .then([&] {
+            ASSERT_NE(dialog(), nullptr) << "still open";
+            core.click(dialog()->cancelButton()->handle());
+        });
     giu_ReportUtil util;
     EXPECT_FALSE(util.askReportFile(project, vc_String(L"P"), vc_String(L"rtf"), named.path, named.createDocument,
                                     named.exportForConfiguration, named.attachToObject, named.targetFolder,
@@ -317,7 +323,8 @@ TEST_F(ReportFileTest, CancelChangesNothingAndTheLanguageComesBackOnOk)
     Answer answer;
     answer.createDocument = true;
     answer.path = vc_String(L"as given");
-    EXPECT_FALSE(ask(project, answer, [] { check(L"createdocument", false); }, false));
+    EXPECT_FALSE(ask(
+        project, answer, [] { check(L"createdocument", false); }, false));
     EXPECT_TRUE(answer.createDocument);
     EXPECT_EQ(answer.path.wstr(), L"as given");
 
@@ -337,10 +344,13 @@ TEST_F(ReportFileTest, CancelChangesNothingAndTheLanguageComesBackOnOk)
     Answer outside;
     outside.createDocument = true;
     outside.attachToObject = true;
-    ASSERT_TRUE(ask(project, outside, [] {
-        EXPECT_FALSE(control(L"attachtoobject")->isEnabled());
-        control(L"filename")->setText(L"o.rtf");
-    }, true, L"rtf", true));
+    ASSERT_TRUE(ask(
+        project, outside,
+        [] {
+            EXPECT_FALSE(control(L"attachtoobject")->isEnabled());
+            control(L"filename")->setText(L"o.rtf");
+        },
+        true, L"rtf", true));
     EXPECT_FALSE(outside.attachToObject);
 }
 

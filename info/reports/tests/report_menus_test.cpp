@@ -31,9 +31,9 @@ const std::string& reportFolder()
         return folder;
     std::string pattern = (std::filesystem::temp_directory_path() / "voskare-reports-XXXXXX").string();
     folder = ::mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    for (const char* file : {"Pipes/PipeList/start.tpl", "Pipes/Summary/start.rtf", "!Internal/start.tpl",
-                             "Both/start.tpl", "Both/start.rtf", "Zone/start.tpl", "Zone/Valves/start.tpl",
-                             "Empty/readme.txt", "start.tpl"}) {
+    for (const char* file :
+         {"Pipes/PipeList/start.tpl", "Pipes/Summary/start.rtf", "!Internal/start.tpl", "Both/start.tpl",
+          "Both/start.rtf", "Zone/start.tpl", "Zone/Valves/start.tpl", "Empty/readme.txt", "start.tpl"}) {
         const std::filesystem::path path = std::filesystem::path(folder) / file;
         std::filesystem::create_directories(path.parent_path());
         dbtest::writeBytes(path.string(), "NAME=x\n");
@@ -119,12 +119,12 @@ TEST_F(ReportMenus, TemplateFoldersBecomeEntriesAndSubmenusProtectedOnesOnlyWith
 
 TEST_F(ReportMenus, FavouritesThatTheMenuOffersFollowASeparator)
 {
-    setUserValue(L"REP_FAVOUR", templatePath("Pipes/Summary/start.rtf") + L";" + templatePath("Gone/start.tpl") +
-                                    L";" + templatePath("Both/start.rtf"));
+    setUserValue(L"REP_FAVOUR", templatePath("Pipes/Summary/start.rtf") + L";" + templatePath("Gone/start.tpl") + L";" +
+                                    templatePath("Both/start.rtf"));
     VPopupMenu menu;
     util.fillReportMenu(nullptr, &menu);
-    const std::vector<std::string> expected = {"Both", "Pipes", "  PipeList", "  Summary", "Zone", "Valves",
-                                               "--",   "Summary", "Both"};
+    const std::vector<std::string> expected = {"Both",   "Pipes", "  PipeList", "  Summary", "Zone",
+                                               "Valves", "--",    "Summary",    "Both"};
     EXPECT_EQ(infotest::menuLines(menu), expected);
     ASSERT_EQ(util.reportFavourites.count(), 2u);
     EXPECT_EQ(pathOf(menu.itemAt(menu.count() - 2)), templatePath("Pipes/Summary/start.rtf"));

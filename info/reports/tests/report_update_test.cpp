@@ -7,9 +7,9 @@
 #include "info_test_support.h"
 
 #include "PClass.h"
-#include "schema_fixture.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "schema_fixture.h"
 #include "vc_String.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -67,7 +67,8 @@ protected:
         report->setFileName(zel_UcString(L"list.txt"));
         path = win::ToOsPath(report->filePath().asWChar());
         fs::create_directories(fs::path(path).parent_path());
-        ASSERT_TRUE(report->setTemplateViewType(zel_UcString(fs::path(dir.file("report/pipes/start.tpl")).wstring().c_str())));
+        ASSERT_TRUE(
+            report->setTemplateViewType(zel_UcString(fs::path(dir.file("report/pipes/start.tpl")).wstring().c_str())));
         dbtest::writeBytes(file(), "the old report");
     }
     std::string file() const { return path; }

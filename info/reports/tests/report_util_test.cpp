@@ -357,8 +357,8 @@ TEST_F(AttachTest, TheQuestionAfterAttaching)
         const char* file;
         std::wstring asked;
     } cases[] = {
-        {"YESNO_SHOW_FILE_ATTACHED_TO_DOC=Attached %s to drawing %s, which is now complete. Open it?\n",
-         "a%sb.dwg", L"Attached a%sb.dwg to drawing D-17, which is now complete. Open it?"},
+        {"YESNO_SHOW_FILE_ATTACHED_TO_DOC=Attached %s to drawing %s, which is now complete. Open it?\n", "a%sb.dwg",
+         L"Attached a%sb.dwg to drawing D-17, which is now complete. Open it?"},
         {"YESNO_SHOW_FILE_ATTACHED_TO_DOC=Q_%s_%s\nQ_p.dwg_D-17=Short question looked up\n", "p.dwg",
          L"Short question looked up"},
     };

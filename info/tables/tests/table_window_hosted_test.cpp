@@ -4,9 +4,9 @@
 
 #include "table_view_test_world.h"
 
+#include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "PClass.h"
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_TableDialog.h"
@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
-#include <functional>
 #include <vector>
 
 namespace table_window_hosted_test_cpp {
@@ -82,8 +82,8 @@ protected:
         if (!hosted)
             core.script().then([&] { core.click(dialog->cancelButton()->handle()); });
         Objects result;
-        dialog->runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"),
-                             zel_TokenString("P_name", ";"), 1, 0, false, false);
+        dialog->runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"), zel_TokenString("P_name", ";"), 1,
+                             0, false, false);
         // The host shows the dialog in its window.
         if (hosted)
             dialog->show();
@@ -272,8 +272,8 @@ TEST_F(HostedTableDialog, ADisabledDoubleClickOpensNoEditLine)
             core.click(dialog->cancelButton()->handle());
         });
         Objects result;
-        dialog->runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"),
-                             zel_TokenString("TV_MEDIUM", ";"), 0, 0, false, false);
+        dialog->runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"), zel_TokenString("TV_MEDIUM", ";"),
+                             0, 0, false, false);
         EXPECT_EQ(editing, !disabled) << disabled;
     }
 }

@@ -24,7 +24,7 @@ TEST_F(TableViewWorld, ANewColumnWidthHidesTheFilterButtonsUntilTheHeadsArePaint
         int column;
     } cases[] = {
         {90, 90, 1, 0},
-        {0, 160, 1, 0},    // no width: the default
+        {0, 160, 1, 0},  // no width: the default
         {-5, 160, 1, 0},
         {70, 160, 0, 99},  // no such column: nothing stored, the buttons stay
     };

@@ -62,8 +62,11 @@ TEST_F(TableDialogQtTest, TheGridShowsTheColumnHeadsAndTheMouseReachesTheCellAre
             ASSERT_EQ(grid->model()->columnCount(), 2);
             // Each head: the model's title, then the line of its filter button.
             for (int c = 0; c < 2; ++c)
-                EXPECT_TRUE(grid->model()->headerData(c, Qt::Horizontal).toString().startsWith(
-                    QString::fromStdWString(view->tableModel()->columnTitle(c).asWChar()) + QStringLiteral("\n")))
+                EXPECT_TRUE(grid->model()
+                                ->headerData(c, Qt::Horizontal)
+                                .toString()
+                                .startsWith(QString::fromStdWString(view->tableModel()->columnTitle(c).asWChar()) +
+                                            QStringLiteral("\n")))
                     << c;
             EXPECT_FALSE(grid->model()->headerData(0, Qt::Horizontal).toString().isEmpty());
             EXPECT_EQ(grid->model()->index(11, 0).data().toString(), QStringLiteral("Pump 02"));

@@ -6,9 +6,9 @@
 
 #include "table_view_test_world.h"
 
+#include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "PClass.h"
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
@@ -159,13 +159,8 @@ TEST_F(TableMouse, CtrlAndShiftPressesSelectRowsThroughTheMouse)
         std::vector<int> selected;
         int current;
     } steps[] = {
-        {2, false, false, {}, 2},
-        {5, false, true, {2, 5}, 2},
-        {5, false, true, {2}, 2},
-        {2, false, true, {}, -1},
-        {3, false, false, {}, 3},
-        {6, true, false, {3, 4, 5, 6}, 6},
-        {1, false, false, {}, 1},
+        {2, false, false, {}, 2}, {5, false, true, {2, 5}, 2},       {5, false, true, {2}, 2}, {2, false, true, {}, -1},
+        {3, false, false, {}, 3}, {6, true, false, {3, 4, 5, 6}, 6}, {1, false, false, {}, 1},
     };
     int step = 0;
     for (const auto& s : steps) {
@@ -248,7 +243,8 @@ TEST_F(TableMouse, DoubleClicks)
 {
     std::vector<std::pair<int, int>> viewCalls;
     std::vector<std::pair<int, int>> tableCalls;
-    view->setHandlers(nullptr, [&](int r, int c) { viewCalls.emplace_back(r, c); }, nullptr);
+    view->setHandlers(
+        nullptr, [&](int r, int c) { viewCalls.emplace_back(r, c); }, nullptr);
     press(*table, 3, 0);
     auto [x, y] = at(*table, 3, 0);
     core.leftButtonDoubleClick(table->handle(), x, y);
@@ -380,8 +376,8 @@ TEST_F(TableMouse, AnAltClickInALinkedTableDialogShowsTheCellsPropertyInTheHost)
             core.click(dialog.cancelButton()->handle());
         });
         zel_TableDialog::Objects result;
-        dialog.runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"),
-                            zel_TokenString("P_name", ";"), 0, 0, false, false);
+        dialog.runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"), zel_TokenString("P_name", ";"), 0,
+                            0, false, false);
         ASSERT_EQ(host.shown.size(), c.shown) << c.attach << c.drawingOpen << c.alt;
         if (c.shown == 1) {
             EXPECT_EQ(host.shown[0].first, all[2]);

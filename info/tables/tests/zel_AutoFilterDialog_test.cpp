@@ -112,14 +112,14 @@ TEST_F(AutoFilterTest, ReadingKeepsBlanksAndRefusesTextsOutsideTheGrammar)
     EXPECT_EQ(zel_AutoFilterDialog::operatorCode(dialog->firstOperator()), 3);
 
     const wchar_t* refused[] = {
-        L"('='a",           // no closing parenthesis
-        L"'=')",            // no opening
-        L"('=",             // the operator is not closed
-        L"('?'a)",          // no such operator
-        L"('='a<&>=b)",     // no quote after the connector
-        L"('='a<|>'=b)",    // the second operator is not closed
-        L"('='a<&>'~'b)",   // no such second operator
-        L"('='a<&>'='b",    // no closing parenthesis after the second
+        L"('='a",          // no closing parenthesis
+        L"'=')",           // no opening
+        L"('=",            // the operator is not closed
+        L"('?'a)",         // no such operator
+        L"('='a<&>=b)",    // no quote after the connector
+        L"('='a<|>'=b)",   // the second operator is not closed
+        L"('='a<&>'~'b)",  // no such second operator
+        L"('='a<&>'='b",   // no closing parenthesis after the second
         L"",
     };
     for (const wchar_t* text : refused) {
@@ -157,14 +157,10 @@ TEST_F(AutoFilterTest, TheConditionJudgesCellValues)
         Condition condition;
         bool matches;
     } cases[] = {
-        {{L"=", L"Water", 0, L"", L""}, true},
-        {{L"<>", L"Water", 0, L"", L""}, false},
-        {{L"=", L"Oil", 0, L"", L""}, false},
-        {{L"=", L"Water", 1, L"=", L"Oil"}, false},
-        {{L"=", L"Water", 1, L"<>", L"Oil"}, true},
-        {{L"=", L"Oil", 1, L"=", L"Water"}, false},
-        {{L"=", L"Oil", 2, L"=", L"Water"}, true},
-        {{L"=", L"Water", 2, L"=", L"Oil"}, true},
+        {{L"=", L"Water", 0, L"", L""}, true},      {{L"<>", L"Water", 0, L"", L""}, false},
+        {{L"=", L"Oil", 0, L"", L""}, false},       {{L"=", L"Water", 1, L"=", L"Oil"}, false},
+        {{L"=", L"Water", 1, L"<>", L"Oil"}, true}, {{L"=", L"Oil", 1, L"=", L"Water"}, false},
+        {{L"=", L"Oil", 2, L"=", L"Water"}, true},  {{L"=", L"Water", 2, L"=", L"Oil"}, true},
         {{L"=", L"Oil", 2, L"=", L"Steam"}, false},
     };
     for (const auto& c : cases) {

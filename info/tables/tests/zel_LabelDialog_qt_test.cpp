@@ -8,11 +8,11 @@
 
 #include "info_qt_application.h"
 #include "kit.h"
-#include "zel_LangInterface.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ui_QtPresenter.h"
 #include "zel_LabelDialog.h"
+#include "zel_LangInterface.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
@@ -82,7 +82,8 @@ TEST_F(LabelDialogQtTest, TheListsAreItemViewsAndAddMovesTheChosenProperty)
             const QList<QTreeWidgetItem*> gamma = available->findItems("GAMMA", Qt::MatchExactly);
             ASSERT_EQ(gamma.size(), 1);
             gamma.front()->setSelected(true);
-            auto* add = qobject_cast<QPushButton*>(presenter.widget(dialog->findControl(vc_String(L"right"))->handle()));
+            auto* add =
+                qobject_cast<QPushButton*>(presenter.widget(dialog->findControl(vc_String(L"right"))->handle()));
             ASSERT_NE(add, nullptr);
             QTest::mouseClick(add, Qt::LeftButton);
             // A double click moves a property at once.

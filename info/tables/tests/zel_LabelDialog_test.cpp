@@ -5,6 +5,7 @@
 #include "info_test_support.h"
 
 #include "PError.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -12,7 +13,6 @@
 #include "vc_Environment.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
-#include "ow_GlobalContext.h"
 #include "zel_LabelDialog.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyFormat.h"
@@ -227,25 +227,30 @@ TEST_F(LabelDialogTest, AddedPropertiesArriveReversedUnlessAChosenEntryIsSelecte
         bool clickFirst;
         Texts chosen;
     } cases[] = {
-        {"nothing chosen selected: appended from the last to the first", false,
+        {"nothing chosen selected: appended from the last to the first",
+         false,
          {L"BETA", L"GAMMA", L"COUNTER_X", L"CONNECTION_B", L"ALPHA"}},
-        {"a chosen entry selected: inserted there in their order", true,
+        {"a chosen entry selected: inserted there in their order",
+         true,
          {L"ALPHA", L"CONNECTION_B", L"COUNTER_X", L"BETA", L"GAMMA"}},
     };
     for (const auto& c : cases) {
         zel_LabelDialog dialog;
         Texts chosen;
-        runForObject(dialog, pipe, "BETA:GAMMA", 0, [&](zel_LabelDialog& d) {
-            if (c.clickFirst) {
-                click(d.chosenList(), 0);  // the first click is only noted
-                click(d.chosenList(), 0);  // and deselects again; a third selects
-                click(d.chosenList(), 0);
-                ASSERT_TRUE(d.isChosenSelected(0)) << c.what;
-            }
-            selectAvailable(d, {L"ALPHA", L"CONNECTION_B", L"COUNTER_X"});
-            d.addColumns();
-            chosen = d.chosenTexts();
-        }, true);
+        runForObject(
+            dialog, pipe, "BETA:GAMMA", 0,
+            [&](zel_LabelDialog& d) {
+                if (c.clickFirst) {
+                    click(d.chosenList(), 0);  // the first click is only noted
+                    click(d.chosenList(), 0);  // and deselects again; a third selects
+                    click(d.chosenList(), 0);
+                    ASSERT_TRUE(d.isChosenSelected(0)) << c.what;
+                }
+                selectAvailable(d, {L"ALPHA", L"CONNECTION_B", L"COUNTER_X"});
+                d.addColumns();
+                chosen = d.chosenTexts();
+            },
+            true);
         EXPECT_EQ(chosen, c.chosen) << c.what;
         ASSERT_TRUE(dialog.wasAccepted()) << c.what;
         std::wstring names;
@@ -453,11 +458,14 @@ TEST_F(LabelDialogTest, OkSetsTheFieldWidthOnSelectedColumnsGridAndShade)
     const int gridBefore = table.grid() & 1;
     const int shadeBefore = table.shade();
     zel_LabelDialog dialog;
-    runForTable(dialog, table, [&](zel_LabelDialog& d) {
-        click(d.chosenList(), 2);  // column 2 alone selected
-        d.widthField()->setText(vc_String(L"66"));
-        core.click(kit_cast<VWindow>(d.findControl(vc_String(L"grid")))->handle());
-    }, true);
+    runForTable(
+        dialog, table,
+        [&](zel_LabelDialog& d) {
+            click(d.chosenList(), 2);  // column 2 alone selected
+            d.widthField()->setText(vc_String(L"66"));
+            core.click(kit_cast<VWindow>(d.findControl(vc_String(L"grid")))->handle());
+        },
+        true);
     ASSERT_TRUE(dialog.wasAccepted());
     EXPECT_EQ(table.columnWidth(2), 66);
     EXPECT_NE(table.columnWidth(0), 66);
@@ -521,11 +529,14 @@ TEST_F(LabelDialogTest, OkInGroupModeGivesPropertyNames)
 {
     vc_Environment::setRegUserVar(vc_String(), vc_String(L"zel_LabelDialog_PropertyGroups"), vc_String(L"1"));
     zel_LabelDialog dialog;
-    runForObject(dialog, pipe, "ALPHA", 0, [&](zel_LabelDialog& d) {
-        ASSERT_TRUE(d.groupMode());
-        selectAvailable(d, {L"PGR_COUNTER"});
-        d.addColumns();
-    }, true);
+    runForObject(
+        dialog, pipe, "ALPHA", 0,
+        [&](zel_LabelDialog& d) {
+            ASSERT_TRUE(d.groupMode());
+            selectAvailable(d, {L"PGR_COUNTER"});
+            d.addColumns();
+        },
+        true);
     ASSERT_TRUE(dialog.wasAccepted());
     EXPECT_EQ(std::string(namesOut.asChar()), "ALPHA:COUNTER_X");
     EXPECT_EQ(std::wstring(titlesOut.asWChar()), L"ALPHA:COUNTER_X");
@@ -541,10 +552,13 @@ TEST_F(LabelDialogTest, TheSheetsOfTheFormatsAreTheGroups)
     }
     vc_Environment::setRegUserVar(vc_String(), vc_String(L"zel_LabelDialog_PropertyGroups"), vc_String(L"1"));
     zel_LabelDialog dialog;
-    runForObject(dialog, pipe, "BETA", 0, [&](zel_LabelDialog& d) {
-        selectAvailable(d, {L"PGR_MAIN"});
-        d.addColumns();
-    }, true);
+    runForObject(
+        dialog, pipe, "BETA", 0,
+        [&](zel_LabelDialog& d) {
+            selectAvailable(d, {L"PGR_MAIN"});
+            d.addColumns();
+        },
+        true);
     ASSERT_TRUE(dialog.wasAccepted());
     EXPECT_EQ(std::string(namesOut.asChar()), "BETA:ALPHA:GAMMA");
 }
@@ -629,11 +643,14 @@ TEST_F(LabelDialogTest, OkKeepsTheLabelTheTableViewShowsAlive)
     ASSERT_EQ(table.label(), shown);
     zel_LabelDialog dialog;
     Texts chosen;
-    runForTable(dialog, table, [&](zel_LabelDialog& d) {
-        selectAvailable(d, {L"COUNTER_X"});
-        d.addColumns();
-        chosen = d.chosenTexts();
-    }, true);
+    runForTable(
+        dialog, table,
+        [&](zel_LabelDialog& d) {
+            selectAvailable(d, {L"COUNTER_X"});
+            d.addColumns();
+            chosen = d.chosenTexts();
+        },
+        true);
     ASSERT_TRUE(dialog.wasAccepted());
     ASSERT_EQ(store()->tableLabel(zel_UcString(L"ZEL-PIPE")), table.label());
     EXPECT_EQ(std::count(chosen.begin(), chosen.end(), L"COUNTER_X"), 1);
@@ -691,9 +708,10 @@ TEST_F(LabelDialogTest, DatabaseErrorsAreReportedWithTheirLine)
         });
         ASSERT_EQ(errors.reports.size(), 1u) << c.what;
         const std::string report = zel_String(errors.reports[0].c_str()).asChar();
-        EXPECT_TRUE(std::regex_match(report, std::regex(std::string("[1-9][0-9]?\\.[1-9][0-9]?\\.[0-9]{4} [0-9]{1,2}:[0-9]{1,2}:"
-                                                                    "[0-9]{1,2}   ILABLDLG\\(") +
-                                                        c.line + "\\)caught database exception: .*locked.*")))
+        EXPECT_TRUE(std::regex_match(
+            report, std::regex(std::string("[1-9][0-9]?\\.[1-9][0-9]?\\.[0-9]{4} [0-9]{1,2}:[0-9]{1,2}:"
+                                           "[0-9]{1,2}   ILABLDLG\\(") +
+                               c.line + "\\)caught database exception: .*locked.*")))
             << c.what << ": " << report;
         if (c.deleting) {
             EXPECT_TRUE(storedLabelNames().empty()) << c.what;
@@ -740,13 +758,15 @@ TEST_F(LabelDialogTest, ChoosingAVanishedLabelTellsTheUser)
     infotest::MainViewScope mainView;
     zel_LabelDialog dialog;
     const std::size_t boxes = core.messageBoxes().size();
-    runForObject(dialog, pipe, "ALPHA", 0, [&](zel_LabelDialog& d) {
-        store()->removeTableLabel(label);
-        core.chooseItem(d.labelChoice()->handle(), d.labelChoice()->find(L"Gone"));
-    }, false, 1);
+    runForObject(
+        dialog, pipe, "ALPHA", 0,
+        [&](zel_LabelDialog& d) {
+            store()->removeTableLabel(label);
+            core.chooseItem(d.labelChoice()->handle(), d.labelChoice()->find(L"Gone"));
+        },
+        false, 1);
     ASSERT_EQ(core.messageBoxes().size(), boxes + 1);
-    EXPECT_EQ(core.messageBoxes().back().text,
-              zel_LangInterface::langStr(vc_String(L"ERROR_NOTABLELABEL")).wstr());
+    EXPECT_EQ(core.messageBoxes().back().text, zel_LangInterface::langStr(vc_String(L"ERROR_NOTABLELABEL")).wstr());
 }
 
 TEST_F(LabelDialogTest, OkStoresUnderThePreselectedLabel)
@@ -766,7 +786,8 @@ TEST_F(LabelDialogTest, OkStoresUnderThePreselectedLabel)
             addLabel(name, columns);
         zel_TableView& table = tableOf({pipe}, "ALPHA:BETA", c.tableLabel);
         zel_LabelDialog dialog;
-        runForTable(dialog, table, [&](zel_LabelDialog&) {}, true);
+        runForTable(
+            dialog, table, [&](zel_LabelDialog&) {}, true);
         ASSERT_TRUE(dialog.wasAccepted()) << c.what;
         for (const auto& [name, columns] : c.labels) {
             zel_TableLabel* label = store()->tableLabel(zel_UcString(name));
@@ -782,10 +803,13 @@ TEST_F(LabelDialogTest, TreeLabelsMayEndWithoutColumnsAndLockTheLabelControls)
 {
     zel_LabelDialog dialog;
     bool widthOn = true, labelsOn = true;
-    runForObject(dialog, pipe, "", 1, [&](zel_LabelDialog& d) {
-        widthOn = d.widthField()->isEnabled();
-        labelsOn = d.labelChoice()->isEnabled();
-    }, true);
+    runForObject(
+        dialog, pipe, "", 1,
+        [&](zel_LabelDialog& d) {
+            widthOn = d.widthField()->isEnabled();
+            labelsOn = d.labelChoice()->isEnabled();
+        },
+        true);
     EXPECT_FALSE(widthOn);
     EXPECT_FALSE(labelsOn);
     EXPECT_TRUE(dialog.wasAccepted());

@@ -58,8 +58,8 @@ TEST_F(OrderedListBoxTest, BinarySearchFindsTheItemOrTheInsertionPlace)
         const wchar_t* text;
         int position;
     };
-    for (const Case& c : {Case{L"Anchor", 0}, Case{L"Pipe", 2}, Case{L"Valve", 4}, Case{L"A", 0},
-                          Case{L"Plug", 3}, Case{L"Zebra", 5}})
+    for (const Case& c :
+         {Case{L"Anchor", 0}, Case{L"Pipe", 2}, Case{L"Valve", 4}, Case{L"A", 0}, Case{L"Plug", 3}, Case{L"Zebra", 5}})
         EXPECT_EQ(box->findPosition(c.text), c.position) << std::string(c.text, c.text + std::wcslen(c.text));
     EXPECT_EQ(box->itemText(9), L"");
 }

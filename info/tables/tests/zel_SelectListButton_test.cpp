@@ -19,8 +19,8 @@
 
 namespace zel_SelectListButton_test_cpp {
 
-using tableviewtest::TableViewWorld;
 using tableviewtest::narrow;
+using tableviewtest::TableViewWorld;
 
 std::wstring lang(const wchar_t* key)
 {
@@ -101,7 +101,9 @@ TEST_F(SelectListButtonTest, AListOfValuesThatAllDifferOrOnlyRepeatHoldsEachOnce
         std::vector<const wchar_t*> media;
         std::vector<std::wstring> listed;
     } cases[] = {
-        {"all different, shown in reverse order", {L"f", L"e", L"d", L"c", L"b", L"a"}, {L"a", L"b", L"c", L"d", L"e", L"f"}},
+        {"all different, shown in reverse order",
+         {L"f", L"e", L"d", L"c", L"b", L"a"},
+         {L"a", L"b", L"c", L"d", L"e", L"f"}},
         {"one value on every row", {L"x", L"x", L"x", L"x", L"x", L"x"}, {L"x"}},
         {"the first value again last", {L"m", L"z", L"", L"a", L"M", L"m"}, {L"M", L"a", L"m", L"z"}},
     };
@@ -111,7 +113,8 @@ TEST_F(SelectListButtonTest, AListOfValuesThatAllDifferOrOnlyRepeatHoldsEachOnce
         zel_SelectListButton* button = column(*view, 0);
         button->openList();
         EXPECT_EQ(values(*button), c.listed) << c.what;
-        EXPECT_EQ(button->listBox()->rowCount(), static_cast<int>(zel_SelectListButton::kFixedEntries + c.listed.size()))
+        EXPECT_EQ(button->listBox()->rowCount(),
+                  static_cast<int>(zel_SelectListButton::kFixedEntries + c.listed.size()))
             << c.what;
         delete view;
     }
@@ -168,19 +171,18 @@ TEST_F(SelectListButtonTest, AUserDefinedConditionIsKeptAndACancelledOneChangesN
     zel_SelectListButton* button = column(*view, 0);
     std::vector<std::wstring> offered;
     // The user enters "<>" "b" and confirms.
-    core.script()
-        .then([&] {
-            auto* dialog = VWindow::fromHandle(core.topModal());
-            ASSERT_NE(dialog, nullptr);
-            auto* op = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operator1"));
-            auto* text = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operatorstring1"));
-            ASSERT_NE(op, nullptr);
-            ASSERT_NE(text, nullptr);
-            offered = text->entries();
-            op->setSelection(op->find(L"<>"));
-            text->setShownText(L"b");
-            core.click(dialog->findWindow(L"okbutton")->handle());
-        });
+    core.script().then([&] {
+        auto* dialog = VWindow::fromHandle(core.topModal());
+        ASSERT_NE(dialog, nullptr);
+        auto* op = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operator1"));
+        auto* text = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operatorstring1"));
+        ASSERT_NE(op, nullptr);
+        ASSERT_NE(text, nullptr);
+        offered = text->entries();
+        op->setSelection(op->find(L"<>"));
+        text->setShownText(L"b");
+        core.click(dialog->findWindow(L"okbutton")->handle());
+    });
     choose(*button, lang(L"TEXT_USERDEFINED"));
     ASSERT_NE(button->userDialog(), nullptr);
     EXPECT_EQ(offered, button->entries()) << "the text field offers the button's list";
@@ -235,8 +237,8 @@ TEST_F(SelectListButtonTest, TheListWidthIsMeasuredOverTheValuesOnceThereAreAny)
     };
     zel_TableView* view = viewOf({0, 1}, {L"", L""});
     zel_SelectListButton* button = column(*view, 0);
-    EXPECT_EQ(button->listWidth(font), widest({lang(L"TEXT_ALL"), lang(L"TEXT_USERDEFINED"), lang(L"TEXT_EMPTY"),
-                                               lang(L"TEXT_NOTEMPTY")}));
+    EXPECT_EQ(button->listWidth(font),
+              widest({lang(L"TEXT_ALL"), lang(L"TEXT_USERDEFINED"), lang(L"TEXT_EMPTY"), lang(L"TEXT_NOTEMPTY")}));
     zel_SelectListButton* names = column(*view, 1);
     EXPECT_EQ(names->listWidth(font), widest({L"Pipe 01", L"Pipe 02"}));
 }

@@ -60,8 +60,8 @@ protected:
             core.click(ok ? dialog.okButton()->handle() : dialog.cancelButton()->handle());
         });
         Objects result;
-        dialog.runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"),
-                            zel_TokenString("P_name", ";"), mode, startRow, false, false);
+        dialog.runSelection(result, L"Pipes", objects, zel_UcTokenString(L"", L";"), zel_TokenString("P_name", ";"),
+                            mode, startRow, false, false);
         return result;
     }
     std::vector<zel_PropertyObject*> listOf(const Objects& list)
@@ -96,14 +96,21 @@ TEST_F(TableDialogTest, WhatOkAndCancelGiveBack)
     } cases[] = {
         {"OK without selection: the current row's object", 0, 2, true, [](zel_TableDialog&) {}, {2}},
         {"a start row of -1 makes row 0 current", 0, -1, true, [](zel_TableDialog&) {}, {0}},
-        {"OK in multiple selection: row order, not the order of clicking", 1, 3, true,
+        {"OK in multiple selection: row order, not the order of clicking",
+         1,
+         3,
+         true,
          [&](zel_TableDialog& d) {
              d.tableView()->selectObject(pipes[0], true, true);
              d.tableView()->selectObject(pipes[2], true, true);
          },
          {0, 2, 3}},
-        {"cancel gives nothing, also with rows selected", 1, 0, false,
-         [&](zel_TableDialog& d) { d.tableView()->selectObject(pipes[1], true, true); }, {}},
+        {"cancel gives nothing, also with rows selected",
+         1,
+         0,
+         false,
+         [&](zel_TableDialog& d) { d.tableView()->selectObject(pipes[1], true, true); },
+         {}},
         {"the close box is cancel", 0, 1, true, [&](zel_TableDialog& d) { core.requestClose(d.handle()); }, {}},
     };
     for (const auto& c : cases) {
@@ -151,8 +158,7 @@ TEST_F(TableDialogTest, ColumnsAndTitles)
             core.click(dialog.okButton()->handle());
         });
         Objects result;
-        dialog.runSelection(result, objects, zel_UcTokenString(c.titles, L";"), zel_TokenString(c.properties, ";"),
-                            0);
+        dialog.runSelection(result, objects, zel_UcTokenString(c.titles, L";"), zel_TokenString(c.properties, ";"), 0);
         EXPECT_EQ(titles, c.shown) << c.properties;
         EXPECT_EQ(columns, *c.properties ? std::string(c.properties) : std::string("P_name"));
     }
@@ -211,8 +217,11 @@ TEST_F(TableDialogTest, TheCsvButtonWritesANewFileEveryTime)
     // Whatever waits at the first name in the temporary folder is not
     // written through: neither a file nor a link to one elsewhere.
     const std::string victim = dir.file("victim.txt");
-    { std::ofstream(victim) << "keep me"; }
-    const std::string first = dir.file("tmp") + "/voskare_table_" + std::to_string(win::GetCurrentProcessId()) + "_0.csv";
+    {
+        std::ofstream(victim) << "keep me";
+    }
+    const std::string first =
+        dir.file("tmp") + "/voskare_table_" + std::to_string(win::GetCurrentProcessId()) + "_0.csv";
     std::filesystem::create_symlink(victim, first);
 
     zel_TableDialog dialog;
@@ -272,10 +281,10 @@ TEST_F(TableDialogTest, SwitchesAndFixedColumns)
         int nameCount;
         int widthCount;
     } cases[] = {
-        {"A", nullptr, 1, 0},    // a single name with no width is kept
-        {"A:B", "100", 0, 0},    // two names and one width: both cleared
+        {"A", nullptr, 1, 0},  // a single name with no width is kept
+        {"A:B", "100", 0, 0},  // two names and one width: both cleared
         {"A:B", "100:200", 2, 2},
-        {nullptr, "50", 0, 0},   // the names stay as they were (none), one width: cleared
+        {nullptr, "50", 0, 0},  // the names stay as they were (none), one width: cleared
     };
     for (const auto& c : cases) {
         zel_TableDialog dialog;

@@ -81,7 +81,8 @@ TEST_F(TableModelColumns, CancelledKeepsColumnsButRenamesTheButtons)
     before[1]->setPropertyName(zel_String("STALE"));
     zel_LabelDialog dialog(view);
     std::vector<std::wstring> offered;
-    run(view, dialog, [&](zel_LabelDialog& d) { offered = d.chosenTexts(); }, false);
+    run(
+        view, dialog, [&](zel_LabelDialog& d) { offered = d.chosenTexts(); }, false);
     EXPECT_FALSE(dialog.wasAccepted());
     EXPECT_EQ(offered.size(), 1u) << "only the columns after the fixed ones";
     EXPECT_EQ(columnsOf(*view), "P_name;TV_MEDIUM;TV_SIZE");
@@ -96,10 +97,13 @@ TEST_F(TableModelColumns, AcceptedKeepsTheFixedColumnInFrontAndRebuildsTheButton
     zel_TableModel* model = view->tableModel();
     zel_SelectListButton* typeButton = model->filterButtons(false).front();
     zel_LabelDialog dialog(view);
-    run(view, dialog, [&](zel_LabelDialog& d) {
-        ASSERT_EQ(d.chosenTexts().size(), 2u);
-        d.reverseColumns();
-    }, true);
+    run(
+        view, dialog,
+        [&](zel_LabelDialog& d) {
+            ASSERT_EQ(d.chosenTexts().size(), 2u);
+            d.reverseColumns();
+        },
+        true);
     ASSERT_TRUE(dialog.wasAccepted());
     EXPECT_EQ(columnsOf(*view), "P_name;TV_SIZE;TV_MEDIUM");
     EXPECT_EQ(std::wstring(model->columnTitle(0).asWChar()), L"Name");

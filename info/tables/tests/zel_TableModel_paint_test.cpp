@@ -94,8 +94,8 @@ TEST_F(TableModelPaint, TextColourTellsTheStateOfTheValue)
         int colourClass;
         std::int32_t colour;
     };
-    for (const Case& c : {Case{1, 0x000000}, Case{2, 0x6E6E6E}, Case{3, 0x0000FF}, Case{4, 0x007F00},
-                          Case{5, 0xBE3200}, Case{0, 0x000000}})
+    for (const Case& c : {Case{1, 0x000000}, Case{2, 0x6E6E6E}, Case{3, 0x0000FF}, Case{4, 0x007F00}, Case{5, 0xBE3200},
+                          Case{0, 0x000000}})
         EXPECT_EQ(zel_TableModel::colourOfClass(c.colourClass), c.colour) << c.colourClass;
 }
 

@@ -63,7 +63,7 @@ TEST_F(TableModelRowsTest, SortingSmallTablesAndGroupsKeepsRowsAndCountsTogether
     const std::vector<int> two = heapOrder({{1, true}});
     model.sort();
     EXPECT_EQ(shownObjects(), (std::vector<zel_PropertyObject*>{rows.at(static_cast<std::uint32_t>(two[0])),
-                                                                 rows.at(static_cast<std::uint32_t>(two[1]))}))
+                                                                rows.at(static_cast<std::uint32_t>(two[1]))}))
         << "two equal rows";
 
     // Groups: the counts and members travel with their rows.
@@ -127,7 +127,8 @@ TEST_F(TableModelRowsTest, TheCellsOfARowAreTheCellsAskedOneByOne)
             for (int column = 0; column < model.columnCount(); ++column) {
                 const std::wstring one = model.cellText(r, column).asWChar();
                 const int colourClass = model.cellColour();
-                EXPECT_EQ(texts[static_cast<std::size_t>(column)], one) << c.what << " row " << r << " column " << column;
+                EXPECT_EQ(texts[static_cast<std::size_t>(column)], one)
+                    << c.what << " row " << r << " column " << column;
                 const std::int32_t colour = c.crossMarks != 0 && one.find(L"[X]") != std::wstring::npos
                                                 ? 0xFF0000
                                                 : zel_TableModel::colourOfClass(colourClass);

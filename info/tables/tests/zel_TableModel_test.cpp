@@ -6,10 +6,10 @@
 
 #include "ow_PropertyDefinition.h"
 #include "ow_UserManager.h"
-#include "zel_WorldObject.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TableModel.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ protected:
         return definition;
     }
     // A stored object of the type with its name and values ("NAME=text").
-    zel_PropertyObject* row(const char* type, const wchar_t* name, std::initializer_list<std::pair<const char*, const wchar_t*>> values = {})
+    zel_PropertyObject* row(const char* type, const wchar_t* name,
+                            std::initializer_list<std::pair<const char*, const wchar_t*>> values = {})
     {
         zel_PropertyObject* object = newObject(project(), type);
         object->setName(zel_UcString(name));
@@ -182,11 +183,10 @@ TEST_F(TableModelTest, SortListToggles)
         std::vector<int> positions;  // of columns 0, 1, 2
     };
     const Step steps[] = {
-        {1, true, false, {-1, 0, -1}},
-        {2, false, false, {-1, 0, 1}},
-        {1, false, true, {-1, 0, 1}},   // other direction: kept in place
-        {1, false, false, {-1, -1, 0}}, // same direction: removed
-        {1, true, false, {-1, 1, 0}},   // added again, at the end
+        {1, true, false, {-1, 0, -1}},  {2, false, false, {-1, 0, 1}},
+        {1, false, true, {-1, 0, 1}},    // other direction: kept in place
+        {1, false, false, {-1, -1, 0}},  // same direction: removed
+        {1, true, false, {-1, 1, 0}},    // added again, at the end
     };
     for (const Step& s : steps) {
         EXPECT_EQ(model.toggleSortColumn(s.column, s.up), s.result) << s.column;

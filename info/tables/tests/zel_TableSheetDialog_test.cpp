@@ -113,10 +113,7 @@ TEST_F(TableSheetDialogTest, SheetsGroupTheObjectsByTheirSheetInOrderOfFirstAppe
         std::vector<std::string> rows;
     };
     const Case cases[] = {
-        {3, {"Pump 01", "Pump 03"}},
-        {4, {"Pump 02"}},
-        {5, {"Pump 04"}},
-        {2, {"Pump 02"}},  // the favourites
+        {3, {"Pump 01", "Pump 03"}}, {4, {"Pump 02"}}, {5, {"Pump 04"}}, {2, {"Pump 02"}},  // the favourites
         {1, {"Pipe 01", "Pipe 02"}},
     };
     for (const Case& c : cases) {
@@ -267,8 +264,8 @@ protected:
 
 TEST_F(SheetPagingTest, ARowThatDoesNotFitIsCutAndPagesForwardAndBack)
 {
-    const std::vector<std::pair<int, int>> firstRow = {{10, 96}, {105, 135}, {239, 135}, {373, 135}, {507, 135},
-                                                       {641, 32}};
+    const std::vector<std::pair<int, int>> firstRow = {{10, 96},   {105, 135}, {239, 135},
+                                                       {373, 135}, {507, 135}, {641, 32}};
     EXPECT_EQ(numbersOf(paging().visible()), (std::vector<int>{1, 3, 4, 5, 6, 7}));
     EXPECT_EQ(placesOf(paging().visible()), firstRow);
     EXPECT_EQ(numbersOf(paging().hiddenAfter()), (std::vector<int>{9, 8}));

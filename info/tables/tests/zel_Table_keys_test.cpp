@@ -48,22 +48,22 @@ TEST_F(TableKeys, MovesStayInsideTheTable)
         int fromRow, fromColumn, key, row, column;
     };
     const Case cases[] = {
-        {0, 2, ui::kKeyTab, 0, 2},          // the last column: no move
+        {0, 2, ui::kKeyTab, 0, 2},  // the last column: no move
         {0, 1, ui::kKeyTab, 0, 2},
-        {3, 0, kShift | ui::kKeyTab, 3, 0}, // column 0: no move
+        {3, 0, kShift | ui::kKeyTab, 3, 0},  // column 0: no move
         {3, 2, kShift | ui::kKeyTab, 3, 1},
-        {5, 2, 36, 5, 0},                   // Home
-        {5, 0, 35, 5, 2},                   // End
-        {7, 1, kCtrl | 36, 0, 0},           // Ctrl+Home
-        {7, 1, kCtrl | 35, 29, 2},          // Ctrl+End
-        {4, 1, 33, 0, 1},                   // Page Up in the first page
+        {5, 2, 36, 5, 0},           // Home
+        {5, 0, 35, 5, 2},           // End
+        {7, 1, kCtrl | 36, 0, 0},   // Ctrl+Home
+        {7, 1, kCtrl | 35, 29, 2},  // Ctrl+End
+        {4, 1, 33, 0, 1},           // Page Up in the first page
         {25, 1, 33, 15, 1},
-        {25, 1, 34, 29, 1},                 // Page Down in the last page
+        {25, 1, 34, 29, 1},  // Page Down in the last page
         {3, 1, 34, 13, 1},
-        {0, 0, 38, 0, 0},                   // Up in row 0
-        {29, 0, 40, 29, 0},                 // Down in the last row
+        {0, 0, 38, 0, 0},    // Up in row 0
+        {29, 0, 40, 29, 0},  // Down in the last row
         {4, 1, 40, 5, 1},
-        {4, 0, 37, 4, 0},                   // Left in column 0
+        {4, 0, 37, 4, 0},  // Left in column 0
         {4, 0, 39, 4, 1},
     };
     for (const Case& c : cases) {

@@ -61,7 +61,8 @@ TEST_F(TablePaintQtTest, ColoursFillsAndSortMarksReachTheGrid)
         EXPECT_EQ(text(0, 0), QColor(0, 0, 0));
         EXPECT_TRUE(head(1).contains(QStringLiteral("\u25BC"))) << "descending";
         EXPECT_FALSE(head(0).contains(QStringLiteral("\u25BC")));
-        EXPECT_TRUE(presenter.savePicture(host->handle(), (infotest::artefactFolder() / "zel_Table_paint.png").wstring()));
+        EXPECT_TRUE(
+            presenter.savePicture(host->handle(), (infotest::artefactFolder() / "zel_Table_paint.png").wstring()));
         host.reset();
     }
     core.setPresenter(nullptr);

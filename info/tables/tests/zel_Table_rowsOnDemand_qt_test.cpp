@@ -124,8 +124,7 @@ protected:
                     << step << " row " << r << " column " << c;
                 const QVariant colour = cell.data(Qt::ForegroundRole);
                 ASSERT_TRUE(colour.canConvert<QBrush>()) << step << " row " << r << " column " << c;
-                ASSERT_EQ(static_cast<std::int32_t>(colour.value<QBrush>().color().rgb() & 0xFFFFFF),
-                          paint.textColour)
+                ASSERT_EQ(static_cast<std::int32_t>(colour.value<QBrush>().color().rgb() & 0xFFFFFF), paint.textColour)
                     << step << " row " << r << " column " << c;
             }
     }

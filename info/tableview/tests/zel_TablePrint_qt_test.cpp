@@ -94,7 +94,8 @@ std::string pdfText(const std::string& path)
 int pageCount(const std::string& bytes)
 {
     int pages = 0;
-    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1))
+    for (std::size_t at = bytes.find("/Type /Page\n"); at != std::string::npos;
+         at = bytes.find("/Type /Page\n", at + 1))
         ++pages;
     return pages;
 }
@@ -123,14 +124,19 @@ protected:
         // lp.sleep, lp.answer and lp.status say (the print programs get only
         // a small environment).
         script("lpstat", "printf 'Office\\nPlotter A3\\n'\n");
-        script("lp", "printf '%s\\n' \"$@\" > '" + dir.file("lp.log") + "'\n"
-                     "for a; do f=\"$a\"; done\n"
-                     "cp \"$f\" '" + dir.file("printed.pdf") + "'\n"
-                     "cd '" + dir.path() + "'\n"
-                     "[ -f lp.sleep ] && sleep \"$(cat lp.sleep)\"\n"
-                     "[ -f lp.answer ] && cat lp.answer >&2\n"
-                     "[ -f lp.status ] && exit \"$(cat lp.status)\"\n"
-                     "exit 0\n");
+        script("lp", "printf '%s\\n' \"$@\" > '" + dir.file("lp.log") +
+                         "'\n"
+                         "for a; do f=\"$a\"; done\n"
+                         "cp \"$f\" '" +
+                         dir.file("printed.pdf") +
+                         "'\n"
+                         "cd '" +
+                         dir.path() +
+                         "'\n"
+                         "[ -f lp.sleep ] && sleep \"$(cat lp.sleep)\"\n"
+                         "[ -f lp.answer ] && cat lp.answer >&2\n"
+                         "[ -f lp.status ] && exit \"$(cat lp.status)\"\n"
+                         "exit 0\n");
         path = std::make_unique<wintest::ScopedEnv>("PATH", bin + ":/usr/bin:/bin");
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
         giu_GuiContext::instance().setMainView(&boxes);
@@ -265,8 +271,8 @@ TEST_F(TablePrintDialogQt, TheDialogOffersTheQueuesAndWritesTheShownTableAsAPdfF
     EXPECT_FALSE(std::filesystem::exists(dir.file("lp.log"))) << "a file goes to no queue";
     const std::string text = pdfText(file);
     ASSERT_FALSE(text.empty()) << "Ghostscript reads the file";
-    for (const char* expected : {"Name", "Medium", "Size", "Pipe 01", "Pipe 02", "Pipe 03", "Pump 01", "Valve 01",
-                                 "Water", "Oil", "Steam"})
+    for (const char* expected :
+         {"Name", "Medium", "Size", "Pipe 01", "Pipe 02", "Pipe 03", "Pump 01", "Valve 01", "Water", "Oil", "Steam"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     EXPECT_EQ(text.find("Pipe 05"), std::string::npos) << "only the shown rows";
 }
@@ -296,8 +302,8 @@ TEST_F(TablePrintDialogQt, AQueueGetsThePdfThroughLpAsItsArgumentVector)
 TEST_F(TablePrintDialogQt, PagesAndOrientationAreThoseChosen)
 {
     // Thirty rows 40 pixels high fill more than one portrait page.
-    zel_TableView* view = shownTable({0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22,
-                                      23, 24, 25, 26, 27, 28, 29});
+    zel_TableView* view = shownTable(
+        {0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29});
     for (int r = 0; r < view->rowCount(); ++r)
         view->tableModel()->setRowHeight(r, 40);
     const std::string all = dir.file("all.pdf");
@@ -360,7 +366,8 @@ TEST_F(TablePrintDialogQt, AFailedPrintIsToldAndNotReportedAsPrinted)
     const Case cases[] = {
         {"lp refuses the job", "Office", "", 0, "1", "lp: The printer or class does not exist.",
          "The printer Office did not take the table: lp: The printer or class does not exist."},
-        {"no such page", "", dir.file("none.pdf"), 5, "0", "", "The table has none of the chosen pages. Nothing was printed."},
+        {"no such page", "", dir.file("none.pdf"), 5, "0", "",
+         "The table has none of the chosen pages. Nothing was printed."},
         {"an unwritable file", "", dir.file("no/folder/t.pdf"), 0, "0", "",
          "The PDF file " + dir.file("no/folder/t.pdf") + " could not be written. Nothing was printed."},
     };

@@ -10,8 +10,8 @@
 
 namespace {
 
-using tableviewtest::TableViewWorld;
 using tableviewtest::narrow;
+using tableviewtest::TableViewWorld;
 
 class TableViewCore : public TableViewWorld {
 protected:

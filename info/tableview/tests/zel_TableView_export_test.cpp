@@ -84,7 +84,7 @@ protected:
     }
 };
 
-TEST_F(TableExportTest, CsvIsWrittenByteForByteAndReadsBackField) 
+TEST_F(TableExportTest, CsvIsWrittenByteForByteAndReadsBackField)
 {
     fillRows();
     showAll();
@@ -279,7 +279,8 @@ TEST_F(TableExportToldTest, AFailedExportIsToldInABox)
     wintest::ScopedEnv missing("TEMP_PATH", dir.file("no/such/folder"));
     EXPECT_TRUE(view->exportCsv().isEmpty());
     EXPECT_TRUE(view->exportSpreadsheetXml().isEmpty());
-    EXPECT_EQ(boxes.errors, (std::vector<std::wstring>{L"The file could not be opened.", L"The file could not be opened."}));
+    EXPECT_EQ(boxes.errors,
+              (std::vector<std::wstring>{L"The file could not be opened.", L"The file could not be opened."}));
     EXPECT_TRUE(boxes.infos.empty());
 }
 

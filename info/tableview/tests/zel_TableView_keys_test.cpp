@@ -14,8 +14,8 @@
 
 namespace {
 
-using tableviewtest::TableViewWorld;
 using tableviewtest::narrow;
+using tableviewtest::TableViewWorld;
 
 // The window the view lies in: records the keys handed to it.
 class RecordingParent : public VDialog {
@@ -46,7 +46,10 @@ protected:
         parent.reset();
         TableViewWorld::TearDown();
     }
-    std::string medium(int position) { return narrow(zel_UcString(all[position]->getPropertyValue(L"TV_MEDIUM").asWChar())); }
+    std::string medium(int position)
+    {
+        return narrow(zel_UcString(all[position]->getPropertyValue(L"TV_MEDIUM").asWChar()));
+    }
     void selectRows(const std::vector<int>& rows, int column) { tableviewtest::selectRows(*view, rows, column); }
 
     std::unique_ptr<RecordingParent> parent;

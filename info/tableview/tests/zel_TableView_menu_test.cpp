@@ -6,9 +6,9 @@
 
 #include "table_view_test_world.h"
 
+#include "giu_GuiContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
-#include "giu_GuiContext.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_TreeDialog.h"
@@ -368,7 +368,8 @@ TEST_F(TableMenuTest, PrintingHandsOverTitlesCellsAndSizes)
     view->onPrint();
     EXPECT_EQ(printer.rows, 3);
     EXPECT_EQ(printer.columns, 2);
-    EXPECT_EQ(printer.texts, (std::vector<std::wstring>{text(L"COL_NAME"), L"Medium", L"Pipe 01", L"Water", L"Pipe 02", L"Oil"}));
+    EXPECT_EQ(printer.texts,
+              (std::vector<std::wstring>{text(L"COL_NAME"), L"Medium", L"Pipe 01", L"Water", L"Pipe 02", L"Oil"}));
     EXPECT_EQ(printer.sizes, L"70;80;20;20;20");
     EXPECT_EQ(printer.title, L"");
 }

@@ -53,7 +53,8 @@ protected:
                   moreTexts());
         ui::Core::instance().reset();
         std::filesystem::create_directories(dir.file("tmp"));
-        wintest::writeBytes(dir.file("viewer.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + dir.file("viewer.log") + "'\n");
+        wintest::writeBytes(dir.file("viewer.sh"),
+                            "#!/bin/sh\nprintf '%s\\n' \"$@\" >> '" + dir.file("viewer.log") + "'\n");
         std::filesystem::permissions(dir.file("viewer.sh"), std::filesystem::perms::owner_all);
         define("NAME", ow_PropertyDataType::TEXT);
         define("NOTE", ow_PropertyDataType::MEMO);

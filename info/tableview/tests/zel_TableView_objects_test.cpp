@@ -11,29 +11,29 @@
 #include "ITABVIEW_popup.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
+#include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_StoredInstances.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
-#include "win_test_support.h"
+#include "vc_ValueCollection.h"
 #include "win_file.h"
 #include "win_path.h"
-#include "zel_LangInterface.h"
-#include "ow_Database.h"
-#include "ow_StoredInstances.h"
+#include "win_test_support.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
-#include "ui_Core.h"
-#include "vc_ValueCollection.h"
+#include "zel_Project.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
-#include "zel_Project.h"
 #include "zel_TableView.h"
-#include "zel_UcTokenString.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +257,8 @@ TEST_F(TableViewObjectsTest, DeleteHandsTheObjectsWithoutTableLinesToTheDeleteCo
     commands.known = false;
     ShownMessages messages;
     view->deleteSelectedObjects();
-    EXPECT_EQ(messages.shown, std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_NODELETECOMMAND")).wstr()});
+    EXPECT_EQ(messages.shown,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_NODELETECOMMAND")).wstr()});
     ow_GlobalContext::instance().setCmdSystem(nullptr);
 }
 

@@ -16,13 +16,13 @@
 #include "ow_PropertyManager.h"
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
+#include "win_test_support.h"
 #include "zel_LangInterface.h"
 #include "zel_RootProject.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_WorldObject.h"
-#include "win_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -38,19 +38,63 @@ using Keys = std::vector<std::string>;
 
 // The keys the object menu labels its entries with.
 const wchar_t* const kKeys[] = {
-    L"MENU_COPYUSER", L"MENU_WORK_COPY", L"MENU_CHECK_OUT", L"MENU_CHECK_IN", L"MENU_CHECK_SYNC", L"MENU_CHECK_COPY",
-    L"MENU_DEL_SESSION", L"MENU_DEL_LOCKS", L"MENU_SET_LOCKS", L"MENU_WRITEFILE", L"MENU_WRITEFILEREADONLY",
-    L"MENU_CANCELWRITEFILE", L"MENU_READFILE", L"MENU_PURGEDOCUMENTS", L"MENU_RECREATEREPORT", L"MENU_PRINTREPORT",
-    L"MENU_EXPLODESUMOBJ", L"MENU_NUMBERING", L"MENU_CLEARMODIFY", L"MENU_DELETETERMS", L"MENU_MOVETERMS",
-    L"MENU_DISCONNECTWIRE", L"MENU_MOVEWIRE", L"MENU_ADDBRIDGE", L"MENU_DELBRIDGE", L"MENU_DATAFROM",
-    L"MENU_DATATO", L"MENU_ADDSUBOBJS", L"MENU_EDITSUBOBJS", L"MENU_ADDARTICLE", L"MENU_REMOVEARTICLE",
-    L"MENU_ADDSPECSHEET", L"MENU_ADDGRAPHIC", L"MENU_DELSELECTEDOBJS", L"MENU_CUT", L"MENU_COPY",
-    L"MENU_SYSTEMCOPY", L"MENU_ASSIGNOWNERBYTREE", L"MENU_REMOVEFROMMAJOR", L"MENU_REPORTS",
-    L"MENU_EDITONLYOBJECTPROPERTY", L"MENU_PROPAGATECONNECTIONPOINT", L"MENU_CLEARANDUNLOCKPROPERTY",
-    L"MENU_SETTODEFAULTVALUE", L"MENU_SAPMENU", L"MENU_MOVEXMENU", L"MENU_SAP_SC_PM_NEWMOD",
-    L"MENU_SAP_SC_PM_DELETE", L"MENU_SAP_MAT_ANLEGEN", L"MENU_SAP_BANF_LOESCHEN",
-    L"MENU_SAP_BANF_ANLEGEN_COMMERCIAL_SPLIT", L"MENU_SAP_BANF_ANLEGEN_NO_COMMERCIAL_SPLIT", L"MENU_SAP_BEST_UPDT",
-    L"MENU_SAP_SHIP_INFO", L"MENU_MOVEX_KM_PJST", L"MENU_MOVEX_KM_ITEM", L"MENU_MOVEX_KM_EXEC",
+    L"MENU_COPYUSER",
+    L"MENU_WORK_COPY",
+    L"MENU_CHECK_OUT",
+    L"MENU_CHECK_IN",
+    L"MENU_CHECK_SYNC",
+    L"MENU_CHECK_COPY",
+    L"MENU_DEL_SESSION",
+    L"MENU_DEL_LOCKS",
+    L"MENU_SET_LOCKS",
+    L"MENU_WRITEFILE",
+    L"MENU_WRITEFILEREADONLY",
+    L"MENU_CANCELWRITEFILE",
+    L"MENU_READFILE",
+    L"MENU_PURGEDOCUMENTS",
+    L"MENU_RECREATEREPORT",
+    L"MENU_PRINTREPORT",
+    L"MENU_EXPLODESUMOBJ",
+    L"MENU_NUMBERING",
+    L"MENU_CLEARMODIFY",
+    L"MENU_DELETETERMS",
+    L"MENU_MOVETERMS",
+    L"MENU_DISCONNECTWIRE",
+    L"MENU_MOVEWIRE",
+    L"MENU_ADDBRIDGE",
+    L"MENU_DELBRIDGE",
+    L"MENU_DATAFROM",
+    L"MENU_DATATO",
+    L"MENU_ADDSUBOBJS",
+    L"MENU_EDITSUBOBJS",
+    L"MENU_ADDARTICLE",
+    L"MENU_REMOVEARTICLE",
+    L"MENU_ADDSPECSHEET",
+    L"MENU_ADDGRAPHIC",
+    L"MENU_DELSELECTEDOBJS",
+    L"MENU_CUT",
+    L"MENU_COPY",
+    L"MENU_SYSTEMCOPY",
+    L"MENU_ASSIGNOWNERBYTREE",
+    L"MENU_REMOVEFROMMAJOR",
+    L"MENU_REPORTS",
+    L"MENU_EDITONLYOBJECTPROPERTY",
+    L"MENU_PROPAGATECONNECTIONPOINT",
+    L"MENU_CLEARANDUNLOCKPROPERTY",
+    L"MENU_SETTODEFAULTVALUE",
+    L"MENU_SAPMENU",
+    L"MENU_MOVEXMENU",
+    L"MENU_SAP_SC_PM_NEWMOD",
+    L"MENU_SAP_SC_PM_DELETE",
+    L"MENU_SAP_MAT_ANLEGEN",
+    L"MENU_SAP_BANF_LOESCHEN",
+    L"MENU_SAP_BANF_ANLEGEN_COMMERCIAL_SPLIT",
+    L"MENU_SAP_BANF_ANLEGEN_NO_COMMERCIAL_SPLIT",
+    L"MENU_SAP_BEST_UPDT",
+    L"MENU_SAP_SHIP_INFO",
+    L"MENU_MOVEX_KM_PJST",
+    L"MENU_MOVEX_KM_ITEM",
+    L"MENU_MOVEX_KM_EXEC",
     L"MENU_MOVEX_KM_PROD",
 };
 
@@ -118,7 +162,6 @@ protected:
             }
         return picked;
     }
-
 };
 
 TEST_F(TableViewPopupTest, NoMenuForASumsTableTheInspectorADeletedRowOrAClickBesideTheRows)
@@ -217,13 +260,22 @@ TEST_F(TableViewPopupTest, DocumentAndReportItemsOnlyWithARowSelectionOfDocument
         Keys expected;
     };
     const std::vector<Case> cases{
-        {"two reports", {0, 1}, true, true,
+        {"two reports",
+         {0, 1},
+         true,
+         true,
          {"MENU_WRITEFILE", "MENU_WRITEFILEREADONLY", "MENU_CANCELWRITEFILE", "MENU_READFILE", "MENU_PURGEDOCUMENTS",
           "MENU_RECREATEREPORT", "MENU_PRINTREPORT"}},
-        {"two reports for a user: purging greyed", {0, 1}, true, false,
+        {"two reports for a user: purging greyed",
+         {0, 1},
+         true,
+         false,
          {"MENU_WRITEFILE", "MENU_WRITEFILEREADONLY", "MENU_CANCELWRITEFILE", "MENU_READFILE", "-MENU_PURGEDOCUMENTS",
           "MENU_RECREATEREPORT", "MENU_PRINTREPORT"}},
-        {"a report and another document: no report items", {0, 2}, true, true,
+        {"a report and another document: no report items",
+         {0, 2},
+         true,
+         true,
          {"MENU_WRITEFILE", "MENU_WRITEFILEREADONLY", "MENU_CANCELWRITEFILE", "MENU_READFILE", "MENU_PURGEDOCUMENTS"}},
         {"a document and a pipe: none", {0, 3}, true, true, {}},
         {"one report without a row selection: none", {}, false, true, {}},
@@ -255,14 +307,13 @@ TEST_F(TableViewPopupTest, TerminalEntriesNeedTheSwitchAndTheirRowsAndColumns)
     zel_WorldObject* terminal2 = named(world("ZEL-TERM"), L"X1:2");
     set(terminal, "A_WIRE", L"W1");
     auto quintar = std::make_unique<wintest::ScopedEnv>("QUINTAR", std::string("ON"));
-    const std::initializer_list<const char*> terminalKeys{"MENU_CLEARMODIFY", "MENU_DELETETERMS", "MENU_MOVETERMS",
-                                                          "MENU_DISCONNECTWIRE", "MENU_MOVEWIRE",  "MENU_ADDBRIDGE",
+    const std::initializer_list<const char*> terminalKeys{"MENU_CLEARMODIFY",    "MENU_DELETETERMS", "MENU_MOVETERMS",
+                                                          "MENU_DISCONNECTWIRE", "MENU_MOVEWIRE",    "MENU_ADDBRIDGE",
                                                           "MENU_DELBRIDGE"};
     show({terminal, terminal2});
     view->setColumnProperties(zel_TokenString("P_name;A_WIRE;E_WIRE", ";"));
-    EXPECT_EQ(only(menuKeys(0, 1), terminalKeys),
-              (Keys{"MENU_CLEARMODIFY", "MENU_DELETETERMS", "MENU_MOVETERMS", "MENU_DISCONNECTWIRE", "MENU_MOVEWIRE",
-                    "MENU_DELBRIDGE"}))
+    EXPECT_EQ(only(menuKeys(0, 1), terminalKeys), (Keys{"MENU_CLEARMODIFY", "MENU_DELETETERMS", "MENU_MOVETERMS",
+                                                        "MENU_DISCONNECTWIRE", "MENU_MOVEWIRE", "MENU_DELBRIDGE"}))
         << "a terminal, its wire column filled";
     VMenuItem* disconnect = entry(*view->objectMenu(), L"MENU_DISCONNECTWIRE");
     ASSERT_NE(disconnect, nullptr);
@@ -326,9 +377,10 @@ TEST_F(TableViewPopupTest, RemoveFromMajorOffersEachMajorOnceAndTakesTheRightPer
     hold(unit, tank);
     hold(area, pipe);
     show({pipe, tank}, {0, 1});
-    EXPECT_EQ(only(menuKeys(0), {"MENU_REMOVEFROMMAJOR"}),
-              (Keys{"MENU_REMOVEFROMMAJOR", "MENU_REMOVEFROMMAJOR/" + vc_String(text(L"ZEL-UNIT") + L": unit 1").copyAsUTF8(),
-                    "MENU_REMOVEFROMMAJOR/" + vc_String(text(L"ZEL-AREA") + L": area 1").copyAsUTF8()}));
+    EXPECT_EQ(
+        only(menuKeys(0), {"MENU_REMOVEFROMMAJOR"}),
+        (Keys{"MENU_REMOVEFROMMAJOR", "MENU_REMOVEFROMMAJOR/" + vc_String(text(L"ZEL-UNIT") + L": unit 1").copyAsUTF8(),
+              "MENU_REMOVEFROMMAJOR/" + vc_String(text(L"ZEL-AREA") + L": area 1").copyAsUTF8()}));
     ASSERT_EQ(view->removableMajors().count(), 2u);
     EXPECT_EQ(view->removableMajors().at(0), unit);
 
@@ -415,29 +467,53 @@ TEST_F(TableViewPopupTest, ErpSubmenusPerVariantSwitchesAndSelection)
     };
     const std::vector<Case> cases{
         {"SAP off", "SAP=OFF\nSAP_SYSTEM=SC_PM\n", {pipe}, {}, {}},
-        {"SC_PM, a plain object", "SAP=ON\nSAP_SYSTEM=SC_PM\n", {pipe}, {},
+        {"SC_PM, a plain object",
+         "SAP=ON\nSAP_SYSTEM=SC_PM\n",
+         {pipe},
+         {},
          {"MENU_SAPMENU", "MENU_SAPMENU/MENU_SAP_SC_PM_NEWMOD", "MENU_SAPMENU/MENU_SAP_SC_PM_DELETE"}},
-        {"SC_PM, a deletion object", "SAP=ON\nSAP_SYSTEM=SC_PM\n", {deletion}, {},
+        {"SC_PM, a deletion object",
+         "SAP=ON\nSAP_SYSTEM=SC_PM\n",
+         {deletion},
+         {},
          {"MENU_SAPMENU", "MENU_SAPMENU/MENU_SAP_SC_PM_DELETE"}},
-        {"YOK_WS with all switches", "SAP=ON\nSAP_SYSTEM=YOK_WS\nSAP_BANF_MAT_ANL=1\nSAP_BANF_LOE=1\nSAP_BANF_ANL_CS=1\nSAP_BANF_ANL_NCS=1\n",
-         {pipe}, {},
+        {"YOK_WS with all switches",
+         "SAP=ON\nSAP_SYSTEM=YOK_WS\nSAP_BANF_MAT_ANL=1\nSAP_BANF_LOE=1\nSAP_BANF_ANL_CS=1\nSAP_BANF_ANL_NCS=1\n",
+         {pipe},
+         {},
          {"MENU_SAPMENU", "MENU_SAPMENU/MENU_SAP_MAT_ANLEGEN", "MENU_SAPMENU/MENU_SAP_BANF_LOESCHEN",
-          "MENU_SAPMENU/MENU_SAP_BANF_ANLEGEN_COMMERCIAL_SPLIT", "MENU_SAPMENU/MENU_SAP_BANF_ANLEGEN_NO_COMMERCIAL_SPLIT"}},
+          "MENU_SAPMENU/MENU_SAP_BANF_ANLEGEN_COMMERCIAL_SPLIT",
+          "MENU_SAPMENU/MENU_SAP_BANF_ANLEGEN_NO_COMMERCIAL_SPLIT"}},
         {"YOK_WS without switches: no submenu", "SAP=ON\nSAP_SYSTEM=YOK_WS\n", {pipe}, {}, {}},
-        {"a known variant in small letters has no entries of its own", "SAP=ON\nSAP_SYSTEM=YOK_ws\nSAP_BANF_LOE=1\n",
-         {pipe}, {}, {"YOK_ws Interface", "YOK_ws Interface/MENU_SAP_BANF_LOESCHEN"}},
+        {"a known variant in small letters has no entries of its own",
+         "SAP=ON\nSAP_SYSTEM=YOK_ws\nSAP_BANF_LOE=1\n",
+         {pipe},
+         {},
+         {"YOK_ws Interface", "YOK_ws Interface/MENU_SAP_BANF_LOESCHEN"}},
         {"no variant", "SAP=ON\nSAP_BANF_LOE=1\n", {pipe}, {}, {" Interface", " Interface/MENU_SAP_BANF_LOESCHEN"}},
         {"YOK_TBS, one object without a requisition", "SAP=ON\nSAP_SYSTEM=YOK_TBS\n", {pipe}, {}, {}},
-        {"YOK_TBS, two objects one with a requisition", "SAP=ON\nSAP_SYSTEM=YOK_TBS\n", {pipe, pipe2}, {0, 1},
+        {"YOK_TBS, two objects one with a requisition",
+         "SAP=ON\nSAP_SYSTEM=YOK_TBS\n",
+         {pipe, pipe2},
+         {0, 1},
          {"MENU_SAPMENU", "MENU_SAPMENU/MENU_SAP_BEST_UPDT", "MENU_SAPMENU/MENU_SAP_SHIP_INFO"}},
-        {"PDV-A, one object", "SAP=ON\nSAP_SYSTEM=PDV-A\nSAP_BANF_LOE=1\n", {pipe}, {},
+        {"PDV-A, one object",
+         "SAP=ON\nSAP_SYSTEM=PDV-A\nSAP_BANF_LOE=1\n",
+         {pipe},
+         {},
          {"PDV-A Interface", "PDV-A Interface/MENU_SAP_BANF_LOESCHEN"}},
         {"PDV-A, two objects outside Kovel", "SAP=ON\nSAP_SYSTEM=PDV-A\nSAP_BANF_LOE=1\n", {pipe, pipe2}, {0, 1}, {}},
-        {"KORTE_MEIS: both submenus under the Movex label", "SAP=ON\nSAP_SYSTEM=KORTE_MEIS\nSAP_BANF_LOE=1\n",
-         {plant, tank}, {0, 1},
+        {"KORTE_MEIS: both submenus under the Movex label",
+         "SAP=ON\nSAP_SYSTEM=KORTE_MEIS\nSAP_BANF_LOE=1\n",
+         {plant, tank},
+         {0, 1},
          {"MENU_MOVEXMENU", "MENU_MOVEXMENU/MENU_SAP_BANF_LOESCHEN", "MENU_MOVEXMENU",
-          "MENU_MOVEXMENU/MENU_MOVEX_KM_PJST", "MENU_MOVEXMENU/MENU_MOVEX_KM_ITEM", "MENU_MOVEXMENU/MENU_MOVEX_KM_EXEC"}},
-        {"KORTE_MEIS: the Movex submenu shown empty", "SAP=ON\nSAP_SYSTEM=KORTE_MEIS\n", {pipe}, {},
+          "MENU_MOVEXMENU/MENU_MOVEX_KM_PJST", "MENU_MOVEXMENU/MENU_MOVEX_KM_ITEM",
+          "MENU_MOVEXMENU/MENU_MOVEX_KM_EXEC"}},
+        {"KORTE_MEIS: the Movex submenu shown empty",
+         "SAP=ON\nSAP_SYSTEM=KORTE_MEIS\n",
+         {pipe},
+         {},
          {"MENU_MOVEXMENU"}},
     };
     for (const Case& c : cases) {

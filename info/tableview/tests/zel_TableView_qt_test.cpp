@@ -13,8 +13,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QTableView>
-#include <QTreeWidget>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <cstdlib>
 #include <filesystem>

@@ -5,8 +5,8 @@
 
 #include "giu_GuiContext.h"
 #include "ow_KernelState.h"
-#include "zel_InfoManager.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_InfoManager.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectWithGraphic.h"
 
@@ -16,8 +16,8 @@
 
 namespace {
 
-using tableviewtest::TableViewWorld;
 using tableviewtest::narrow;
+using tableviewtest::TableViewWorld;
 
 class TableViewTerminals : public TableViewWorld {
 protected:

@@ -4,10 +4,10 @@
 
 #include "info_test_support.h"
 
+#include "vc_Environment.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
-#include "vc_Environment.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>

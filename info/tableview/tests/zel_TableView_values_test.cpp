@@ -5,28 +5,28 @@
 #include "table_view_test_world.h"
 #include "zel_TableView_values_test_support.h"
 
+#include "giu_PropertyDialogs.h"
 #include "info_test_support.h"
 #include "kit.h"
+#include "ow_GlobalContext.h"
+#include "ui_Core.h"
 #include "win_test_support.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
+#include "zel_NumberingToolInfo.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_SheetButton.h"
 #include "zel_StepLine.h"
-#include "ui_Core.h"
-#include "zel_NumberingToolInfo.h"
-#include "giu_PropertyDialogs.h"
-#include "ow_GlobalContext.h"
-#include "zel_ErrorManager.h"
-#include "zel_LangInterface.h"
-#include "zel_Property.h"
-#include "zel_PropertyFormat.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-using tableviewtest::TableViewWorld;
 using tableviewtest::narrow;
+using tableviewtest::TableViewWorld;
 
 class ShownMessages : public zel_ErrorManager {
 public:
@@ -106,7 +106,10 @@ protected:
         all[position]->setPropertyText(vc_String(name), vc_String(text), false);
     }
     void selectRows(const std::vector<int>& rows, int column) { tableviewtest::selectRows(*view, rows, column); }
-    static std::string text(const wchar_t* key) { return narrow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar())); }
+    static std::string text(const wchar_t* key)
+    {
+        return narrow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()));
+    }
 
     ShownMessages messages;
     zel_ErrorManager* previousErrors = nullptr;
@@ -119,8 +122,8 @@ TEST_F(TableViewValues, NumberingOpensTheToolOnTheRowsAndLetsThemGoAfterwards)
     // The tool runs modally over the table: the script reads what it was
     // opened on and cancels it.
     wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
-    for (const VClass* record : {&zel_PropertyValueBox::classRecord(), &zel_StepLine::classRecord(),
-                                 &zel_SheetButton::classRecord()})
+    for (const VClass* record :
+         {&zel_PropertyValueBox::classRecord(), &zel_StepLine::classRecord(), &zel_SheetButton::classRecord()})
         VClassTable::instance().add(*record);
     ui::Core& core = ui::Core::instance();
     int shownCount = -1, runs = 0;

@@ -68,7 +68,8 @@ TEST(TreeFormatFileTest, AFileWrittenOverKeepsItsCommentLines)
     wintest::TempDir dir;
     const std::string file = dir.file("c.tdf");
     {
-        std::ofstream(file, std::ios::binary) << "OLD\r\nSTRUCTURE\r\n# kept: plant tree\r\nZEL-AREA\r\n; also kept\r\n";
+        std::ofstream(file, std::ios::binary)
+            << "OLD\r\nSTRUCTURE\r\n# kept: plant tree\r\nZEL-AREA\r\n; also kept\r\n";
     }
     const vc_String path(dir.wfile("c.tdf"));
     const std::vector<std::wstring> words = {L"NEW", L"SUB", L"COMPOSITE", L"ZEL-UNIT"};
@@ -129,8 +130,8 @@ protected:
     std::string path(const std::string& name) const { return files->path() + "/" + name; }
     bool unchanged() const
     {
-        return files->names() == std::vector<std::string>{"a.tdf", "b.tdf"} &&
-               contents(path("a.tdf")) == before[0] && contents(path("b.tdf")) == before[1];
+        return files->names() == std::vector<std::string>{"a.tdf", "b.tdf"} && contents(path("a.tdf")) == before[0] &&
+               contents(path("b.tdf")) == before[1];
     }
     // The editor run with the name; act runs on it before OK (or cancel).
     int edit(zel_UcString& name, const std::function<void(mfc_TreeDefinitionDialog&)>& act, bool ok = true)
@@ -210,9 +211,8 @@ TEST_F(TreeDefinitionEditorTest, OkWritesChangedAddedAndRemovedDefinitionsAndHan
 TEST_F(TreeDefinitionEditorTest, FieldsLeftPendingAreTakenByOk)
 {
     zel_UcString name(L"TREE_UNITS");
-    edit(name, [&](mfc_TreeDefinitionDialog& editor) {
-        ASSERT_TRUE(core.type(editor.field(3)->handle(), L"ZEL-PUMP"));
-    });
+    edit(name,
+         [&](mfc_TreeDefinitionDialog& editor) { ASSERT_TRUE(core.type(editor.field(3)->handle(), L"ZEL-PUMP")); });
     EXPECT_EQ(files->read("b.tdf"), L"TREE_UNITS;SUB;COMPOSITE;ZEL-UNIT;ZEL-PUMP");
     EXPECT_EQ(contents(path("a.tdf")), before[0]) << "the other file is not touched";
 
@@ -261,13 +261,21 @@ TEST_F(TreeDefinitionEditorTest, BadFieldsGiveAMessageAndChangeNothing)
     };
     const Case cases[] = {
         {"an empty name", {L"  ", L"STRUCTURE", L"", L"", L""}, L"addbutton", text(L"TEXT_TREEDEF_NONAME", L"")},
-        {"an unknown link kind", {L"TREE_X", L"STRUCTURE,Composite", L"", L"", L""}, L"changebutton",
+        {"an unknown link kind",
+         {L"TREE_X", L"STRUCTURE,Composite", L"", L"", L""},
+         L"changebutton",
          text(L"TEXT_TREEDEF_BADLINK", L"Composite")},
-        {"a misspelt link kind", {L"TREE_X", L"STRUCTUR", L"", L"", L""}, L"addbutton",
+        {"a misspelt link kind",
+         {L"TREE_X", L"STRUCTUR", L"", L"", L""},
+         L"addbutton",
          text(L"TEXT_TREEDEF_BADLINK", L"STRUCTUR")},
-        {"the separator", {L"TREE_X", L"STRUCTURE", L"ZEL-A;ZEL-B", L"", L""}, L"addbutton",
+        {"the separator",
+         {L"TREE_X", L"STRUCTURE", L"ZEL-A;ZEL-B", L"", L""},
+         L"addbutton",
          text(L"TEXT_TREEDEF_BADTEXT", L"ZEL-A;ZEL-B")},
-        {"a comment mark in front", {L"#TREE", L"STRUCTURE", L"", L"", L""}, L"okbutton",
+        {"a comment mark in front",
+         {L"#TREE", L"STRUCTURE", L"", L"", L""},
+         L"okbutton",
          text(L"TEXT_TREEDEF_BADTEXT", L"#TREE")},
     };
     for (const Case& c : cases) {
@@ -327,7 +335,8 @@ TEST_F(TreeDefinitionEditorTest, AFileThatCannotBeWrittenGivesAMessageAndTheDial
     EXPECT_NE(mfc_treeDefinitionDialog(L"Trees", name), 0);
     EXPECT_TRUE(core.script().empty());
     ASSERT_EQ(core.messageBoxes().size(), boxes + 1);
-    EXPECT_NE(core.messageBoxes().back().text.find(L"missing"), std::wstring::npos) << "the file is named: " << vc_String(core.messageBoxes().back().text).copyAsUTF8();
+    EXPECT_NE(core.messageBoxes().back().text.find(L"missing"), std::wstring::npos)
+        << "the file is named: " << vc_String(core.messageBoxes().back().text).copyAsUTF8();
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(unchanged());
     EXPECT_EQ(name.asWChar(), std::wstring(L"TREE_AREAS"));

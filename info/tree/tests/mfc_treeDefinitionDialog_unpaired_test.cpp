@@ -4,9 +4,9 @@
 // opens; the other files are listed as before.
 
 #include "info_test_support.h"
-#include "tree_definition_files.h"
 #include "kit.h"
 #include "mfc_treeDefinitionDialog.h"
+#include "tree_definition_files.h"
 #include "zel_LangInterface.h"
 
 #include <gtest/gtest.h>
@@ -73,15 +73,12 @@ TEST_F(TreeDefinitionUnpairedTest, AFileLeftOutOfTheListIsNamedInABoxOncePerFile
     const std::size_t boxes = core.messageBoxes().size();
     int rows = -1;
     zel_UcString name(L"TREE_AREAS");
-    core.script()
-        .answer(ui::kIdOk)
-        .answer(ui::kIdOk)
-        .then([&] {
-            mfc_TreeDefinitionDialog* editor = infotest::openEditor();
-            ASSERT_NE(editor, nullptr);
-            rows = editor->definitionList()->rowCount();
-            core.click(editor->cancelButton()->handle());
-        });
+    core.script().answer(ui::kIdOk).answer(ui::kIdOk).then([&] {
+        mfc_TreeDefinitionDialog* editor = infotest::openEditor();
+        ASSERT_NE(editor, nullptr);
+        rows = editor->definitionList()->rowCount();
+        core.click(editor->cancelButton()->handle());
+    });
     mfc_treeDefinitionDialog(L"Trees", name);
     EXPECT_TRUE(core.script().empty());
     ASSERT_EQ(core.messageBoxes().size(), boxes + 2);

@@ -10,10 +10,10 @@
 #include "kit_Window.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
-#include "ow_accessData.h"
-#include "zel_LangInterface.h"
 #include "ow_UserManager.h"
+#include "ow_accessData.h"
 #include "vc_Environment.h"
+#include "zel_LangInterface.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
 

@@ -17,8 +17,7 @@ TEST_F(TreeWorldTest, LinksOfTheWorldAreThoseItsPictureShows)
     EXPECT_EQ(subs(project, ow_LinkKind::STRUCTURE), (V{"Area 1", "Area 2"}));
     EXPECT_EQ(subs(unit1, ow_LinkKind::STRUCTURE), (V{"Pump 1", "Pipe 1", "Pipe 2", "Pipe 3"}));
     EXPECT_EQ(subs(pump, ow_LinkKind::COMPOSITE), (V{"Motor 1", "Coupling 1"}));
-    EXPECT_EQ(subs(unit2, ow_LinkKind::STRUCTURE),
-              (V{"Motor 1", "Modification 1", "Record 1", "Valve 1", "Valve 2"}));
+    EXPECT_EQ(subs(unit2, ow_LinkKind::STRUCTURE), (V{"Motor 1", "Modification 1", "Record 1", "Valve 1", "Valve 2"}));
     EXPECT_EQ(subs(pipe1, ow_LinkKind::CONNECTED), (V{"Pipe 2", "Pipe 3"}));
     EXPECT_EQ(subs(networkSwitch, ow_LinkKind::STRUCTURE), (V{"Device 1", "Terminal 1"}));
     EXPECT_TRUE(deletedValve->isDeleted());

@@ -6,16 +6,16 @@
 
 #include "tree_test_world.h"
 
-#include "giu_GuiContext.h"
-#include "zel_ErrorManager.h"
 #include "VirtualCmdSystem.h"
-#include "ow_GlobalContext.h"
+#include "giu_GuiContext.h"
 #include "mdi_tree_test_support.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Action.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_test_support.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TableView.h"
@@ -29,14 +29,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -216,8 +216,8 @@ TEST_F(MdiTreeSelectionTest, ReportGoesToTheConfiguredViewerAndItsFileGoesWithTh
         script << "#!/bin/sh\nfor a in \"$@\"; do echo \"$a\"; done > '" << argvFile.string() << "'\n";
     }
     fs::permissions(viewer, fs::perms::owner_all);
-    rewriteIni("OBJECTRTF_PATH=" + templates.string() + "\nTEMP_PATH=" + temp.string() + "\nRTF_VIEWER=" +
-               viewer.string() + "\n");
+    rewriteIni("OBJECTRTF_PATH=" + templates.string() + "\nTEMP_PATH=" + temp.string() +
+               "\nRTF_VIEWER=" + viewer.string() + "\n");
     zel_MdiTreeDialog* window = main->openTreeWindow(project);
     select(*window, unit1);
     // Cancelled: nothing is written.

@@ -5,41 +5,41 @@
 
 #include "info_test_support.h"
 
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
+#include "clipboard_commands.h"
 #include "giu_GuiContext.h"
 #include "giu_ReportFileDialog.h"
 #include "mdi_tree_test_support.h"
-#include "ow_GlobalContext.h"
 #include "ow_Database.h"
+#include "ow_DatabaseServices.h"
+#include "ow_DirtyHelper.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
-#include "QBRDatabaseMgr.h"
-#include "PClass.h"
-#include "VirtualCmdSystem.h"
-#include "clipboard_commands.h"
 #include "ow_WasteBasket.h"
+#include "ui_Presenter.h"
 #include "vc_Action.h"
-#include "zel_LangInterface.h"
-#include "zel_RootProject.h"
-#include "zel_MdiTreeDialog.h"
-#include "zel_TableView.h"
-#include "zel_TreeView.h"
-#include "zel_UpdateManagerInfo.h"
-#include "zel_VoskareView.h"
-#include "zel_ClipBoard.h"
+#include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_CadDrawing.h"
+#include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_InspectorInfo.h"
-#include "zel_TreeControl.h"
-#include "zel_ViewerInfo.h"
-#include "zel_XObjectGraphic.h"
-#include "ow_DatabaseServices.h"
-#include "ow_DirtyHelper.h"
-#include "vc_Environment.h"
+#include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
+#include "zel_RootProject.h"
+#include "zel_TableView.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_ViewerInfo.h"
+#include "zel_VoskareView.h"
 #include "zel_WorldObject.h"
-#include "ui_Presenter.h"
-#include "win_path.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -150,8 +150,8 @@ struct RecentCase {
 
 TEST_F(MdiTreeDialogTest, RecentDefinitionsGoInFrontOfTheSeparator)
 {
-    const std::vector<std::string> all{"Alpha", "Beta", "Delta", "Epsilon", "Eta", "Gamma", "Iota", "Kappa", "Theta",
-                                       "Zeta"};
+    const std::vector<std::string> all{"Alpha", "Beta", "Delta", "Epsilon", "Eta",
+                                       "Gamma", "Iota", "Kappa", "Theta",   "Zeta"};
     auto with = [&all](std::vector<std::string> front) {
         front.push_back("--");
         front.insert(front.end(), all.begin(), all.end());
@@ -237,8 +237,8 @@ TEST_F(MdiTreeDialogTest, ANewWindowStartsWithTheRecentEntriesOfTheActiveOne)
     EXPECT_EQ(second->separatorIndex(), 2);
     EXPECT_TRUE(second->hasRecentSeparator());
     const auto list = names(*second);
-    EXPECT_EQ(
-        std::vector<std::string>(list.begin(), list.begin() + 3), (std::vector<std::string>{"Eta", "Delta", "--"}));
+    EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 3),
+              (std::vector<std::string>{"Eta", "Delta", "--"}));
     EXPECT_EQ(rows(*second)[0], ">Eta");
 }
 
@@ -452,48 +452,69 @@ TEST_F(MdiTreeDialogTest, MenuBarAndToolBarOfAProjectWindow)
     EXPECT_EQ(main->installedToolBar(), window->toolBar());
     EXPECT_EQ(barOf(*window->menuBar()), (std::vector<std::string>{"File", "Edit", "Tree", "Extra", "Window", "Help"}));
     const std::vector<std::string> tree = menuLines(*window->menuBar()->itemAt(2)->submenu());
-    EXPECT_EQ(tree, (std::vector<std::string>{"Edit tree definitions...",
-                                              "--",
-                                              "Expand",
-                                              "Collapse",
-                                              "Expand all",
-                                              "--",
-                                              "Edit object...",
-                                              "Insert as project...",
-                                              "Insert as structure...",
-                                              "Select from catalogue...",
-                                              "--",
-                                              "Zoom",
-                                              "Pan",
-                                              "Preview",
-                                              "--",
-                                              "Major objects",
-                                              "--",
-                                              "Sorted tree (on)",
-                                              "--",
-                                              "Inspector",
-                                              "--",
-                                              "Tree type",
-                                              "  Alpha",
-                                              "  Beta (on)",
-                                              "  Delta",
-                                              "  Epsilon",
-                                              "  Eta",
-                                              "  Gamma",
-                                              "  Iota",
-                                              "  Kappa",
-                                              "  Theta",
-                                              "  Zeta",
-                                              "--",
-                                              "Quick insert",
-                                              "Table shows sub-objects only",
-                                              "--",
-                                              narrowText(zel_LangInterface::langStr(vc_String(L"MENU_ACTUAL")).wstr())}));
-    EXPECT_EQ(buttonsOf(*window),
-              (std::vector<std::string>{"|8", "OPENDATABASE", "SAVE", "|8", "OPENTREE", "|8", "PREVLAYER", "NEXTLAYER",
-                                        "ALLLAYER", "|8", "OBJECTEDIT", "OBJECTMANAGERSINGLE", "OBJECTMANAGERMULTI",
-                                        "SELECTORSINGLE", "|8", "[definitions]", "|8", "ONLYSUB", "SUBN", "INSPECTOR",
-                                        "VIEWER", "TREESORTED", "SEARCHPROJECT", "|1", "HELP"}));
+    EXPECT_EQ(tree,
+              (std::vector<std::string>{"Edit tree definitions...",
+                                        "--",
+                                        "Expand",
+                                        "Collapse",
+                                        "Expand all",
+                                        "--",
+                                        "Edit object...",
+                                        "Insert as project...",
+                                        "Insert as structure...",
+                                        "Select from catalogue...",
+                                        "--",
+                                        "Zoom",
+                                        "Pan",
+                                        "Preview",
+                                        "--",
+                                        "Major objects",
+                                        "--",
+                                        "Sorted tree (on)",
+                                        "--",
+                                        "Inspector",
+                                        "--",
+                                        "Tree type",
+                                        "  Alpha",
+                                        "  Beta (on)",
+                                        "  Delta",
+                                        "  Epsilon",
+                                        "  Eta",
+                                        "  Gamma",
+                                        "  Iota",
+                                        "  Kappa",
+                                        "  Theta",
+                                        "  Zeta",
+                                        "--",
+                                        "Quick insert",
+                                        "Table shows sub-objects only",
+                                        "--",
+                                        narrowText(zel_LangInterface::langStr(vc_String(L"MENU_ACTUAL")).wstr())}));
+    EXPECT_EQ(buttonsOf(*window), (std::vector<std::string>{"|8",
+                                                            "OPENDATABASE",
+                                                            "SAVE",
+                                                            "|8",
+                                                            "OPENTREE",
+                                                            "|8",
+                                                            "PREVLAYER",
+                                                            "NEXTLAYER",
+                                                            "ALLLAYER",
+                                                            "|8",
+                                                            "OBJECTEDIT",
+                                                            "OBJECTMANAGERSINGLE",
+                                                            "OBJECTMANAGERMULTI",
+                                                            "SELECTORSINGLE",
+                                                            "|8",
+                                                            "[definitions]",
+                                                            "|8",
+                                                            "ONLYSUB",
+                                                            "SUBN",
+                                                            "INSPECTOR",
+                                                            "VIEWER",
+                                                            "TREESORTED",
+                                                            "SEARCHPROJECT",
+                                                            "|1",
+                                                            "HELP"}));
     EXPECT_TRUE(window->toolButton(L"ONLYSUB")->isPressed());
     EXPECT_TRUE(window->toolButton(L"TREESORTED")->isPressed());
 }
@@ -560,10 +581,29 @@ TEST_F(MdiTreeDialogTest, ProjectManagerModeDisablesAndLeavesOutEditing)
     ASSERT_NE(window->definitionMenu(), nullptr);
     EXPECT_EQ(window->definitionMenu()->count(), 0u);
     const auto buttons = buttonsOf(*window);
-    EXPECT_EQ(buttons, (std::vector<std::string>{"|8", "OPENDATABASE (off)", "SAVE (off)", "|8", "OPENTREE (off)", "|8",
-                                                 "PREVLAYER", "NEXTLAYER", "ALLLAYER", "|8", "OBJECTEDIT (off)", "|8",
-                                                 "[definitions]", "|8", "USER (off)", "CHGPWD", "ONLYSUB", "SUBN",
-                                                 "INSPECTOR (off)", "VIEWER", "TREESORTED", "|1", "HELP"}));
+    EXPECT_EQ(buttons, (std::vector<std::string>{"|8",
+                                                 "OPENDATABASE (off)",
+                                                 "SAVE (off)",
+                                                 "|8",
+                                                 "OPENTREE (off)",
+                                                 "|8",
+                                                 "PREVLAYER",
+                                                 "NEXTLAYER",
+                                                 "ALLLAYER",
+                                                 "|8",
+                                                 "OBJECTEDIT (off)",
+                                                 "|8",
+                                                 "[definitions]",
+                                                 "|8",
+                                                 "USER (off)",
+                                                 "CHGPWD",
+                                                 "ONLYSUB",
+                                                 "SUBN",
+                                                 "INSPECTOR (off)",
+                                                 "VIEWER",
+                                                 "TREESORTED",
+                                                 "|1",
+                                                 "HELP"}));
     EXPECT_FALSE(window->definitionBox()->isEnabled());
 }
 
@@ -671,8 +711,8 @@ TEST_F(MdiTreeDialogTest, ResizingKeepsTheProportionsTheSashesWereLeftAt)
     const double treeHeight = window->treeView()->frame().height;
     const double tableHeight = window->tableView()->frame().height;
     EXPECT_NEAR(treeHeight / tableHeight, ratio, 0.1);
-    EXPECT_NEAR(
-        static_cast<double>(window->secondTableView()->frame().width) / window->tableView()->frame().width, split, 0.1);
+    EXPECT_NEAR(static_cast<double>(window->secondTableView()->frame().width) / window->tableView()->frame().width,
+                split, 0.1);
 
     // A table left without height stays (almost) without height.
     window->dragHorizontalSash(780);
@@ -783,7 +823,8 @@ protected:
     {
         const auto label = [](const wchar_t* k) { return zel_LangInterface::langStr(vc_String(k)).wstr(); };
         VMenuItem* top = window->menuBar()->itemLabelled(label(menu));
-        VMenuItem* item = top != nullptr && top->submenu() != nullptr ? top->submenu()->itemLabelled(label(sub)) : nullptr;
+        VMenuItem* item =
+            top != nullptr && top->submenu() != nullptr ? top->submenu()->itemLabelled(label(sub)) : nullptr;
         if (key == nullptr || item == nullptr)
             return item;
         return item->submenu() != nullptr ? item->submenu()->itemLabelled(label(key)) : nullptr;
@@ -848,7 +889,6 @@ TEST_F(CommandMenuTest, TheSearchEntrySearchesTheProjectOfTheSelection)
     main->closeChild(window);
 }
 
-
 // The tool button, the Tree menu's entry and Ctrl+I reach the one inspector
 // of the window; the button's pressed state and the entry's check mark say
 // whether it is shown. Ctrl+I only shows it (a second press keeps it).
@@ -860,8 +900,8 @@ TEST_F(CommandMenuTest, TheInspectorEntriesToggleTheInspectorOnTheSelection)
         bool secondHides;
     } cases[] = {
         {"tool button", [](zel_MdiTreeDialog* w) { w->toolButton(L"INSPECTOR")->clicked(); }, true},
-        {"menu entry",
-         [](zel_MdiTreeDialog* w) { entry(w, L"MENU_TREE", L"MENU_INSPECTOR", nullptr)->choose(); }, true},
+        {"menu entry", [](zel_MdiTreeDialog* w) { entry(w, L"MENU_TREE", L"MENU_INSPECTOR", nullptr)->choose(); },
+         true},
         {"Ctrl+I", [](zel_MdiTreeDialog* w) { w->keyPress(0x2049); }, false},
     };
     for (const auto& c : cases) {

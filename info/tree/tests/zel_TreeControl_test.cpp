@@ -156,7 +156,8 @@ TEST_F(TreeControlTest, StateMarksAndBoldFollowTheObject)
         if (c.copyFlag)
             object->setPropertyText(vc_String(L"COPYFLAG"), vc_String(L"1"), false);
         zel_TreeView* shown = buildView(kStructureTree, 1, unit2);
-        const ui::TreeNodes::Node* node = shown->treeControl()->nodes().node(shown->treeControl()->handleOfObject(object));
+        const ui::TreeNodes::Node* node =
+            shown->treeControl()->nodes().node(shown->treeControl()->handleOfObject(object));
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->stateImage, c.state);
         EXPECT_EQ(node->bold, c.bold);
@@ -191,14 +192,10 @@ TEST_F(TreeControlTest, TheTextSearchWalksTheTreeAfterTheStartNode)
         bool caseSensitive;
         zel_PropertyObject* found;
     } cases[] = {
-        {0, L"Pipe*", true, pipe1},
-        {first, L"Pipe*", true, pipe2},
-        {0, L"*3", true, pipe3},
-        {0, L"pipe*", true, nullptr},
-        {0, L"pipe*", false, pipe1},
-        {0, L"Plant", true, nullptr},  // the start node itself is not looked at
-        {0, L"Unit ?", true, unit1},
-        {first, L"Unit ?", true, unit2},
+        {0, L"Pipe*", true, pipe1},  {first, L"Pipe*", true, pipe2},
+        {0, L"*3", true, pipe3},     {0, L"pipe*", true, nullptr},
+        {0, L"pipe*", false, pipe1}, {0, L"Plant", true, nullptr},  // the start node itself is not looked at
+        {0, L"Unit ?", true, unit1}, {first, L"Unit ?", true, unit2},
     };
     for (const Case& c : cases) {
         const zel_TreeHandle handle = control.findNextByText(c.start, zel_UcString(c.pattern), c.caseSensitive);

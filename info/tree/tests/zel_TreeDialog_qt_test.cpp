@@ -5,8 +5,8 @@
 // lies below it. The picture is kept beside the test program
 // (artefacts/Treedialog.png).
 
-#include "info_test_support.h"
 #include "info_qt_application.h"
+#include "info_test_support.h"
 #include "tree_test_world.h"
 
 #include "giu_GuiContext.h"

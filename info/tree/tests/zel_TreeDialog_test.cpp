@@ -3,25 +3,25 @@
 // both directions, the coupling of tree and list, the update notices, the
 // sheets, the keys and the button commands.
 
-#include "tree_test_world.h"
 #include "tree_definition_files.h"
+#include "tree_test_world.h"
 
+#include "PClass.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
-#include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "vc_Action.h"
+#include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
-#include "zel_XCadEvent.h"
-#include "vc_Action.h"
-#include "win_system.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
+#include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -92,12 +92,10 @@ TEST_F(TreeDialogTest, DefinitionsAreSortedByNameAndTheDefaultFollowsTheRootType
         int expected;
     };
     const Case cases[] = {
-        {"ZEL-PIPE", 0},   // the first in sorted order of the two that name it
-        {"ZEL-AREA", 3},
-        {"ZEL-UNIT", 2},   // blanks around a code do not count
-        {"Project", 2},
-        {"VCS-DB", -1},    // only the front of "VCS-DBGP": no match
-        {"ZEL-PIP", -1},   // only the front of "ZEL-PIPE"
+        {"ZEL-PIPE", 0},                    // the first in sorted order of the two that name it
+        {"ZEL-AREA", 3},  {"ZEL-UNIT", 2},  // blanks around a code do not count
+        {"Project", 2},   {"VCS-DB", -1},   // only the front of "VCS-DBGP": no match
+        {"ZEL-PIP", -1},                    // only the front of "ZEL-PIPE"
         {"ZEL-NONE", -1},
     };
     for (const Case& c : cases)
@@ -236,7 +234,7 @@ TEST_F(TreeDialogTest, ListAndTreeFollowEachOther)
     define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
     auto dialog = open(project);
     dialog->selectSheet2();
-    dialog->onOnlySub();  // the whole tree in the list
+    dialog->onOnlySub();                              // the whole tree in the list
     select(*dialog, {project, area1, unit2, valve});  // the tree selects shown items only
     select(*dialog, {project, area1, unit1, pipe2});
     dialog->onTreeSelection();
@@ -342,8 +340,8 @@ TEST_F(TreeDialogTest, EmbeddedDialogPacksTheToolButtonsAndHidesDisabledOnes)
     EXPECT_TRUE(dialog->findControl(L"inspector")->isHidden());
     EXPECT_TRUE(dialog->findControl(L"onlysub")->isHidden()) << "disabled: no greyed button takes room";
     int edge = helpEdge;
-    for (const wchar_t* name : {L"searchword", L"treesortdown", L"objectmanagermulti", L"objectmanagersingle",
-                                L"edittreedef"}) {
+    for (const wchar_t* name :
+         {L"searchword", L"treesortdown", L"objectmanagermulti", L"objectmanagersingle", L"edittreedef"}) {
         const VFrame at = dialog->findControl(name)->frame();
         EXPECT_EQ(at.x + at.width, edge) << vc_String(name).asChar();
         edge = at.x;
@@ -503,14 +501,13 @@ TEST_F(TreeDialogTest, MergeTakesTheMajorObjectOfThePickedPartWhenItHasTheTreeOb
         zel_PropertyObject* expected;
     };
     const Case cases[] = {
-        {pump, motor, pump},     // the part's composite owner has the type
-        {pipe1, pipe2, pipe2},   // same type: the picked one
-        {unit1, pump, unit1},    // along structure too
+        {pump, motor, pump},          // the part's composite owner has the type
+        {pipe1, pipe2, pipe2},        // same type: the picked one
+        {unit1, pump, unit1},         // along structure too
         {area2, coupling, coupling},  // no major of that type: the picked one
     };
     for (const Case& c : cases)
-        EXPECT_EQ(zel_TreeDialog::mergeCandidate(c.kept, c.picked), c.expected)
-            << treetest::narrow(c.picked->name());
+        EXPECT_EQ(zel_TreeDialog::mergeCandidate(c.kept, c.picked), c.expected) << treetest::narrow(c.picked->name());
 }
 
 // A CAD host whose drawing selection the test sets.
@@ -594,7 +591,12 @@ TEST_F(TreeDialogTest, MergeAsksTheUserAndHasTheCommandSystemMergeTheChosenObjec
         {"a part of another pump merges that pump", 1, {true}, false, "Pump 2 into Pump 1 6 2 340 deleted", {same}, {}},
         {"the same type merges the picked one", 0, {true}, false, "Pump 2 into Pump 1 6 2 340 deleted", {same}, {}},
         {"no to the merge", 0, {false}, true, nullptr, {same}, {}},
-        {"other types, the error manager says yes", 2, {true}, true, "Pipe 1 into Pump 1 6 2 340 deleted", {same},
+        {"other types, the error manager says yes",
+         2,
+         {true},
+         true,
+         "Pipe 1 into Pump 1 6 2 340 deleted",
+         {same},
          {types}},
         {"other types, the error manager says no", 2, {true}, false, nullptr, {same}, {types}},
         {"two picked objects", -2, {true}, true, nullptr, {}, {}},

@@ -41,8 +41,8 @@ TEST_F(TreeViewTest, DefinitionsGiveDirectionLinkKindsAndTypeLists)
     } cases[] = {
         {L"DocumentTree;SUB;DOCUMENT;;;", "DocumentTree", false, 0x2, 0, 0},
         {L"COMPOSITETREE;MAJOR;PROJECT,STRUCTURE,COMPOSITE;;;;", "COMPOSITETREE", true, 0x1 | 0x8 | 0x4, 0, 0},
-        {L"NET;SUB;CONNECTED,CON_OUT,CON_IN,GRAPHIC;;ZEL-PIPE,ZEL-PUMP;ZEL-VALV", "NET", false, 0x20 | 0x40 | 0x80 | 0x10,
-         2, 1},
+        {L"NET;SUB;CONNECTED,CON_OUT,CON_IN,GRAPHIC;;ZEL-PIPE,ZEL-PUMP;ZEL-VALV", "NET", false,
+         0x20 | 0x40 | 0x80 | 0x10, 2, 1},
         {L"ODD;major;STRUCTUREX;;;", "ODD", false, 0x8, 0, 0},
     };
     for (const Case& c : cases) {
@@ -183,7 +183,8 @@ TEST_F(TreeViewTest, ExpandingNodesShowsTheChildrenAndButtonsABuildToThatDepthSh
         expanded->setSorted(c.sorted);
         expanded->buildTree(1);
         zel_TreeControl& control = *expanded->treeControl();
-        for (zel_PropertyObject* object : {static_cast<zel_PropertyObject*>(area1), static_cast<zel_PropertyObject*>(area2)})
+        for (zel_PropertyObject* object :
+             {static_cast<zel_PropertyObject*>(area1), static_cast<zel_PropertyObject*>(area2)})
             control.nodes().userExpand(control.handleOfObject(object));
         for (zel_PropertyObject* object :
              {static_cast<zel_PropertyObject*>(unit1), static_cast<zel_PropertyObject*>(unit2),
@@ -207,7 +208,8 @@ TEST_F(TreeViewTest, ATypeWithoutIconIsLookedForAgainOnlyAfterTheIconsAreCleared
 
     // A bitmap that turns up while the tree is shown changes nothing until
     // the tree is built again: the view remembered that there was none.
-    std::filesystem::copy_file(infotest::layerLayouts() + "/bitmaps/SMALL_LEAF.png", bitmaps.file("SMALL_ZEL-AREA.png"));
+    std::filesystem::copy_file(infotest::layerLayouts() + "/bitmaps/SMALL_LEAF.png",
+                               bitmaps.file("SMALL_ZEL-AREA.png"));
     control.nodes().userExpand(control.handleOfObject(area1));
     view->loadTypeIcon("ZEL-AREA");
     EXPECT_EQ(view->typeIconIndex("ZEL-AREA"), 0);
@@ -249,9 +251,9 @@ TEST_F(TreeViewTest, SynchronisingRemovesVanishedChildrenAndInsertsNewOnes)
     under(area2, "ZEL-INST", L"Instrument 15");
     vc_Collection<zel_PropertyObject> more;
     sorted->syncChildren(more, sorted->treeControl()->firstItemOf(area2));
-    EXPECT_EQ(treeLines(*sorted->treeControl()),
-              (std::vector<std::string>{"Area 2 -*", "  Instrument 1", "  Instrument 15",
-                                        "  Instrument 2", "  Switch 1 +"}));
+    EXPECT_EQ(
+        treeLines(*sorted->treeControl()),
+        (std::vector<std::string>{"Area 2 -*", "  Instrument 1", "  Instrument 15", "  Instrument 2", "  Switch 1 +"}));
 }
 
 TEST_F(TreeViewTest, ChildrenNeverReadAreLeftAloneBySynchronising)
@@ -326,10 +328,8 @@ TEST_F(TreeViewTest, TheDropRule)
         zel_PropertyObject* child;
         unsigned kind;
     } cases[] = {
-        {zel_TreeView::CopyDrag, group, database, 8},
-        {zel_TreeView::CopyDrag, node, database, 8},
-        {zel_TreeView::CopyDrag, other, database, 0},
-        {zel_TreeView::CopyDrag, node, group, 0},
+        {zel_TreeView::CopyDrag, group, database, 8}, {zel_TreeView::CopyDrag, node, database, 8},
+        {zel_TreeView::CopyDrag, other, database, 0}, {zel_TreeView::CopyDrag, node, group, 0},
         {zel_TreeView::MoveDrag, group, database, 0},  // the object manager's rule: none here
     };
     for (const Case& c : cases) {

@@ -74,12 +74,9 @@ TEST_F(BulkCommands, SplittingMakesSinglePiecesOnlyOfObjectsCountedInPieces)
         int pieces;  // the objects named like the split one afterwards
         const wchar_t* after;
     } cases[] = {
-        {"ZEL-SPL1", L"stk", L"3.7", 3, L"1"},
-        {"ZEL-SPL2", L"STK", L"2", 2, L"1"},
-        {"ZEL-SPL3", L"1", L"4", 4, L"1"},
-        {"ZEL-SPL4", L"m", L"12.5", 1, L"12.5"},  // a length keeps its value
-        {"ZEL-SPL5", L"STK", L"1", 1, L"1"},
-        {"ZEL-SPL6", L"STK", L"5000", 1, L"5000"},  // no flood of copies
+        {"ZEL-SPL1", L"stk", L"3.7", 3, L"1"}, {"ZEL-SPL2", L"STK", L"2", 2, L"1"},
+        {"ZEL-SPL3", L"1", L"4", 4, L"1"},     {"ZEL-SPL4", L"m", L"12.5", 1, L"12.5"},    // a length keeps its value
+        {"ZEL-SPL5", L"STK", L"1", 1, L"1"},   {"ZEL-SPL6", L"STK", L"5000", 1, L"5000"},  // no flood of copies
     };
     AnsweringView answering;  // no: the selected object only
     giu_GuiContext::instance().setMainView(&answering);
@@ -90,8 +87,8 @@ TEST_F(BulkCommands, SplittingMakesSinglePiecesOnlyOfObjectsCountedInPieces)
         zel_TreeView* view = selecting(pipe);
         view->splitObjects();
         vc_Collection<zel_PropertyObject> all;
-        project->collectSubObjectsDeep(all, kLinked | ow_LinkKind::PROJECT, zel_TypeNumberList(),
-                                       zel_TypeNumberList(), 0);
+        project->collectSubObjectsDeep(all, kLinked | ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList(),
+                                       0);
         int named = 0;
         for (std::uint32_t i = 0; i < all.count(); ++i) {
             if (all.at(i)->name() == zel_UcString(L"Split me")) {

@@ -7,14 +7,14 @@
 #include "tree_commands_support.h"
 
 #include "InstallationCatalogue.h"
-#include "giu_GuiContext.h"
-#include "zel_InfoSystemManager.h"
 #include "SqliteCatalog.h"
-#include "vc_KelvornObject.h"
-#include "zel_CatalogSelector.h"
+#include "giu_GuiContext.h"
 #include "kit.h"
+#include "vc_KelvornObject.h"
 #include "win_test_support.h"
+#include "zel_CatalogSelector.h"
 #include "zel_CatalogueSelector.h"
+#include "zel_InfoSystemManager.h"
 
 namespace treecatalogue {
 namespace {

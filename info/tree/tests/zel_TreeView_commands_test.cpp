@@ -69,9 +69,8 @@ protected:
 TEST_F(TreeCommands, TheSearchPatternGetsAsterisksWhereItHasNoWildcard)
 {
     const std::vector<std::pair<std::wstring, std::wstring>> cases = {
-        {L"Pipe", L"*Pipe*"}, {L"Pipe*", L"*Pipe*"}, {L"*Pipe", L"*Pipe*"},
-        {L"?ipe", L"?ipe*"},  {L"Pip?", L"*Pip?"},   {L"", L"**"},
-        {L"*", L"**"},        {L"a*b", L"*a*b*"},
+        {L"Pipe", L"*Pipe*"}, {L"Pipe*", L"*Pipe*"}, {L"*Pipe", L"*Pipe*"}, {L"?ipe", L"?ipe*"},
+        {L"Pip?", L"*Pip?"},  {L"", L"**"},          {L"*", L"**"},         {L"a*b", L"*a*b*"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(zel_TreeView::searchPattern(vc_String(c.first.c_str())).wstr(), c.second) << c.first;

@@ -70,10 +70,7 @@ protected:
             parent->addSubObject(made, ow_LinkKind::STRUCTURE);
         return made;
     }
-    static std::string nameOf(zel_PropertyObject* object)
-    {
-        return vc_String(object->name().asWChar()).asChar();
-    }
+    static std::string nameOf(zel_PropertyObject* object) { return vc_String(object->name().asWChar()).asChar(); }
     // The network below the domains as lines "kind parent > type name
     // [comment]", sorted, so that two networks of new objects compare.
     std::vector<std::string> network()
@@ -102,7 +99,8 @@ protected:
     std::vector<zel_WorldObject*> entries()
     {
         std::vector<zel_WorldObject*> found;
-        PLinkVstr all = PClassObject<ow_DbNetwork>::Pointer()->select(db->systemDbName().asAsciiChar(), 1, PPredicate());
+        PLinkVstr all =
+            PClassObject<ow_DbNetwork>::Pointer()->select(db->systemDbName().asAsciiChar(), 1, PPredicate());
         for (std::size_t i = 0; i < all.size(); ++i)
             found.push_back(static_cast<zel_WorldObject*>(all[i].get()));
         return found;

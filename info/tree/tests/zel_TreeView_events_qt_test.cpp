@@ -48,11 +48,11 @@ TEST_F(DragCursorQtTest, EachDragCursorIsTheQtShapeThatSaysTheSame)
             const wchar_t* name;
             Qt::CursorShape shape;
         } cases[] = {
-            {L"MOVEOK", Qt::DragMoveCursor},        {L"MOVECURSOR", Qt::DragMoveCursor},
-            {L"OKCOPYCURSOR", Qt::DragCopyCursor},   {L"STOPCOPYCURSOR", Qt::ForbiddenCursor},
-            {L"INSERTOK", Qt::CrossCursor},          {L"INSERTSTOP", Qt::ForbiddenCursor},
-            {L"DATATOOK", Qt::PointingHandCursor},   {L"DATAFROMNOT", Qt::ForbiddenCursor},
-            {L"OKCURSOR", Qt::DragLinkCursor},       {L"STOPCURSOR", Qt::ForbiddenCursor},
+            {L"MOVEOK", Qt::DragMoveCursor},       {L"MOVECURSOR", Qt::DragMoveCursor},
+            {L"OKCOPYCURSOR", Qt::DragCopyCursor}, {L"STOPCOPYCURSOR", Qt::ForbiddenCursor},
+            {L"INSERTOK", Qt::CrossCursor},        {L"INSERTSTOP", Qt::ForbiddenCursor},
+            {L"DATATOOK", Qt::PointingHandCursor}, {L"DATAFROMNOT", Qt::ForbiddenCursor},
+            {L"OKCURSOR", Qt::DragLinkCursor},     {L"STOPCURSOR", Qt::ForbiddenCursor},
         };
         for (const auto& c : cases) {
             view->setDragCursor(vc_String(c.name));

@@ -20,7 +20,10 @@ using treeevents::EventWorld;
 using treeevents::kLeftButton;
 using treeevents::kLinked;
 
-std::wstring cursorOf(zel_TreeView* view) { return ui::windowCursor(view->handle()); }
+std::wstring cursorOf(zel_TreeView* view)
+{
+    return ui::windowCursor(view->handle());
+}
 
 using DragEvents = EventWorld;
 
@@ -94,11 +97,16 @@ TEST_F(DragEvents, TheCursorTable)
         const wchar_t* cursor;
     };
     const Case cases[] = {
-        {S::CopyDrag, true, true, L"OKCOPYCURSORCOMPONENT"}, {S::CopyDrag, true, false, L"OKCOPYCURSOR"},
-        {S::Insert, true, true, L"INSERTOKCOMPONENT"},       {S::Insert, true, false, L"INSERTOK"},
-        {S::MoveDrag, true, true, L"MOVEOKCOMPONENT"},       {S::MoveDrag, true, false, L"MOVEOK"},
-        {S::Idle, true, false, L"OKCURSOR"},                 {S::CopyDrag, false, true, L"STOPCOPYCURSOR"},
-        {S::Insert, false, false, L"INSERTSTOP"},            {S::MoveDrag, false, true, L"MOVESTOP"},
+        {S::CopyDrag, true, true, L"OKCOPYCURSORCOMPONENT"},
+        {S::CopyDrag, true, false, L"OKCOPYCURSOR"},
+        {S::Insert, true, true, L"INSERTOKCOMPONENT"},
+        {S::Insert, true, false, L"INSERTOK"},
+        {S::MoveDrag, true, true, L"MOVEOKCOMPONENT"},
+        {S::MoveDrag, true, false, L"MOVEOK"},
+        {S::Idle, true, false, L"OKCURSOR"},
+        {S::CopyDrag, false, true, L"STOPCOPYCURSOR"},
+        {S::Insert, false, false, L"INSERTSTOP"},
+        {S::MoveDrag, false, true, L"MOVESTOP"},
         {S::DataTo, false, false, L"STOPCURSOR"},
     };
     for (const Case& c : cases)

@@ -11,8 +11,8 @@
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Notifier.h"
-#include "win_path.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_CadDrawing.h"
 
 #include <gtest/gtest.h>

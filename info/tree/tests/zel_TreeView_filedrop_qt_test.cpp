@@ -40,7 +40,8 @@ TEST_F(FileDropQtTest, ADroppedFolderComesWithItsFilesAndOtherDragsAreRefused)
     infotest::qtApplication();
     const fs::path folder = fs::temp_directory_path() / ("treecmdsa-drop-" + std::to_string(::getpid()));
     fs::create_directories(folder / "Sheets" / "Inner");
-    for (const fs::path& file : {folder / "Sheets" / "b.txt", folder / "Sheets" / "a.pdf", folder / "Sheets" / "Inner" / "c.txt"})
+    for (const fs::path& file :
+         {folder / "Sheets" / "b.txt", folder / "Sheets" / "a.pdf", folder / "Sheets" / "Inner" / "c.txt"})
         std::ofstream(file) << "x";
 
     ui::QtPresenter presenter(core);

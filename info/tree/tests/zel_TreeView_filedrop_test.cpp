@@ -4,19 +4,19 @@
 #include "tree_events_support.h"
 
 #include "PClass.h"
-#include "ow_DocuGroup.h"
-#include "ow_Document.h"
-#include "ow_GlobalContext.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
-#include "zel_LangInterface.h"
 #include "ow_Database.h"
-#include "zel_CadDrawing.h"
-#include "zel_GraphicKey.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
+#include "ow_GlobalContext.h"
 #include "win_path.h"
+#include "zel_CadDrawing.h"
 #include "zel_FileDropSource.h"
+#include "zel_GraphicKey.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_TreeView.h"
@@ -244,8 +244,8 @@ TEST_F(FileDropTest, TheEditorOpensForEachNewDocumentWhenTheSettingSaysSo)
     dropOnto(project, {(drop / "readme.txt").wstring()});
     EXPECT_TRUE(mainView.edited.empty());
     rewriteIni("SHOW_OBJECTEDITOR_ON_NEW=ON\n");
-    dropOnto(project, {(drop / "readme.txt").wstring(), (drop / "Sheets").wstring(),
-                       (drop / "Sheets" / "a.pdf").wstring()});
+    dropOnto(project,
+             {(drop / "readme.txt").wstring(), (drop / "Sheets").wstring(), (drop / "Sheets" / "a.pdf").wstring()});
     ASSERT_EQ(mainView.edited.size(), 2u) << "the documents, not the group";
     EXPECT_EQ(value(mainView.edited[0], L"DESCRIPTION_1"), L"readme.txt");
     EXPECT_EQ(value(mainView.edited[1], L"DESCRIPTION_1"), L"a.pdf");
@@ -320,12 +320,14 @@ TEST_F(FileDropTest, TheUserMayHandADocumentOverToTheDocumentManagementSystem)
             EXPECT_EQ(answers.questions.front(), text(L"TITLE_ADDDOCUMENT") + L"|" + text(L"ASK_PASS_TO_DOCUMENTUM"));
         }
         EXPECT_EQ(commands.exported.size(), c.configured && c.yes ? 1u : 0u);
-        const std::wstring hyperlink = L"http://dms/?id=" + std::wstring(zel_UcString(theDatabase().loidText(document).asChar()).asWChar());
+        const std::wstring hyperlink =
+            L"http://dms/?id=" + std::wstring(zel_UcString(theDatabase().loidText(document).asChar()).asWChar());
         EXPECT_EQ(value(document, L"HYPERLINK"), c.handedOver ? hyperlink : L"");
         EXPECT_EQ(value(document, L"DMS_SYNC"), c.handedOver ? L"1" : L"");
         EXPECT_EQ(value(document, L"DOC_HASNOFILE"), c.handedOver ? L"1" : L"");
         if (c.handedOver) {
-            EXPECT_FALSE(fs::exists(win::ToOsPath(std::wstring(project->getProjectPath().asWChar()) + L"\\" + fileName)))
+            EXPECT_FALSE(
+                fs::exists(win::ToOsPath(std::wstring(project->getProjectPath().asWChar()) + L"\\" + fileName)))
                 << "the local copy is deleted";
         } else {
             EXPECT_TRUE(fs::exists(win::ToOsPath(local))) << "the file stays in the project folder";

@@ -105,8 +105,7 @@ TEST_F(TreeFrameTest, ImportCreatesOneDocumentPerMissingFileAndLinksItBelowEvery
     EXPECT_TRUE(holds(pump, motorDocument, ow_LinkKind::STRUCTURE));
     EXPECT_TRUE(holds(motor, motorDocument, ow_LinkKind::STRUCTURE));
     EXPECT_TRUE(holds(pipe1, documentsOf(L"pipe.dwg")[0], ow_LinkKind::STRUCTURE));
-    EXPECT_EQ(motorDocument->project(), project)
-        << "without a document group the new documents go below the project";
+    EXPECT_EQ(motorDocument->project(), project) << "without a document group the new documents go below the project";
     EXPECT_FALSE(holds(existing, existing, ow_LinkKind::STRUCTURE)) << "a document is not linked below itself";
 }
 
@@ -173,7 +172,7 @@ TEST(TreeViewWildcard, MatchesNarrowTexts)
         bool caseSensitive;
         bool match;
     } cases[] = {
-        {"Pump 1", "Pump*", true, true},  {"Pump 1", "pump*", true, false}, {"Pump 1", "pump*", false, true},
+        {"Pump 1", "Pump*", true, true},  {"Pump 1", "pump*", true, false},  {"Pump 1", "pump*", false, true},
         {"Pump 1", "P?mp 1", true, true}, {"Pump 1", "Pipe*", false, false}, {"", "*", true, true},
     };
     for (const Case& c : cases)

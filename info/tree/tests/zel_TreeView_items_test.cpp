@@ -8,11 +8,11 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_StoredInstances.h"
+#include "vc_Environment.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
-#include "vc_Environment.h"
 
 #include <gtest/gtest.h>
 

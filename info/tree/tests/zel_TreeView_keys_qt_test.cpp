@@ -5,8 +5,8 @@
 
 #include "tree_test_world.h"
 
-#include "info_qt_application.h"
 #include "giu_GuiContext.h"
+#include "info_qt_application.h"
 #include "ui_QtPresenter.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoardManager.h"

@@ -6,12 +6,12 @@
 #include "tree_definition_files.h"
 
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "kit_Menu.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
-#include "giu_GuiContext.h"
-#include "giu_ReportUtil.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_UcTokenString.h"
@@ -116,12 +116,10 @@ TEST_F(LaunchersTest, EachLauncherHandsItsCommandTheSelectionUnlessItsGuardRefus
         {"propagation without selection", &zel_TreeView::propagateConnectionPoint, Nothing, false, false, ""},
         {"translation", &zel_TreeView::translateObjects, Pump, true, false, "zel_ProjectTranslator Pump 1"},
         {"translation without selection", &zel_TreeView::translateObjects, Nothing, false, false, ""},
-        {"project database", &zel_TreeView::reinitProjectDatabase, TheProject, false, false,
-         "cm_InitProjectDb Plant"},
+        {"project database", &zel_TreeView::reinitProjectDatabase, TheProject, false, false, "cm_InitProjectDb Plant"},
         {"project database of no project", &zel_TreeView::reinitProjectDatabase, Pump, false, false, ""},
         {"unused graphics", &zel_TreeView::removeUnusedGraphics, TheProject, false, true, "zel_DelXCadCmd Plant"},
-        {"unused graphics without current project", &zel_TreeView::removeUnusedGraphics, TheProject, false, false,
-         ""},
+        {"unused graphics without current project", &zel_TreeView::removeUnusedGraphics, TheProject, false, false, ""},
         {"unused graphics of no project", &zel_TreeView::removeUnusedGraphics, Pump, false, true, ""},
         {"fonts", &zel_TreeView::editFonts, Nothing, true, false, "CSetFonts -"},
         {"PDF settings", &zel_TreeView::editPdfSettings, Pump, false, false, "CPdfConfig -"},
@@ -196,11 +194,10 @@ TEST_F(LaunchersTest, TheMenusEntriesRunTheirLaunchers)
     // by the login the tests before left; its handler's own case is in the
     // launcher table.
     ASSERT_NE(extra.itemLabelled(text(L"MENU_REINITPROJECTDATABASE")), nullptr);
-    EXPECT_EQ(commands.runs, (std::vector<std::string>{"CSetFonts -", "CPdfConfig -", "CContextConfig -",
-                                                        "zel_DelXCadCmd Plant", "qbr_CvcCmd Plant",
-                                                        "zel_CheckPropertyCmd Plant",
-                                                        "cm_PropagateConnection - [Plant]",
-                                                        "zel_ProjectTranslator Plant"}));
+    EXPECT_EQ(commands.runs,
+              (std::vector<std::string>{"CSetFonts -", "CPdfConfig -", "CContextConfig -", "zel_DelXCadCmd Plant",
+                                        "qbr_CvcCmd Plant", "zel_CheckPropertyCmd Plant",
+                                        "cm_PropagateConnection - [Plant]", "zel_ProjectTranslator Plant"}));
 
     commands.runs.clear();
     wintest::ScopedEnv reports("REPORT_PATH", reportmenustest::reportFolder());
@@ -213,8 +210,7 @@ TEST_F(LaunchersTest, TheMenusEntriesRunTheirLaunchers)
     rollView->fillPopupMenu(&rollMenu, rollPlan);
     choose(rollMenu, L"MENU_IMPORTROLLS");
     choose(rollMenu, L"MENU_UPDATEROLLS");
-    EXPECT_EQ(commands.runs,
-              (std::vector<std::string>{"zel_CalculateLightCmd Room 1", "zel_RollImportCmd Rolls 1"}))
+    EXPECT_EQ(commands.runs, (std::vector<std::string>{"zel_CalculateLightCmd Room 1", "zel_RollImportCmd Rolls 1"}))
         << "updating the rolls runs nothing";
 }
 

@@ -9,6 +9,8 @@
 #include "giu_GuiContext.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_MenuDump.h"
+#include "giu_PopupUtil.h"
+#include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
@@ -16,8 +18,6 @@
 #include "ow_KernelState.h"
 #include "ow_WasteBasket.h"
 #include "owu_Pdf.h"
-#include "giu_PopupUtil.h"
-#include "giu_ReportUtil.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_CadDrawing.h"
@@ -53,18 +53,58 @@ using popuptest::expectGolden;
 
 // Every key the tree menus label entries with.
 const wchar_t* const kMenuKeys[] = {
-    L"MENU_ASSIGNOWNERBYTREE", L"MENU_ASSIGNOBJECTS", L"MENU_ADDGRAPHIC", L"MENU_PROPERTYCHECK",
-    L"MENU_CLEANDB", L"MENU_REMUNUSEDGRAPHICS", L"MENU_REMUNUSEDLOOPDIAGRAM", L"MENU_REMSAPPROPS",
-    L"MENU_SETTINGS", L"MENU_FONTS", L"MENU_PDFCONFIG", L"MENU_CONTEXTCONFIG", L"MENU_STARTCCC",
-    L"MENU_EDITUNITS", L"MENU_PROPAGATECONNECTIONPOINT", L"MENU_SPLITOBJECTS", L"MENU_TRANSLATEOBJECTS",
-    L"MENU_IMPORTDOCUMENTS", L"MENU_RESETCOPYFLAG", L"MENU_REINITPROJECTDATABASE", L"MENU_REMOVE_AUTOMERGE",
-    L"MENU_SHOW_VISIBILITY", L"MENU_REMOVEFROMMAJOR", L"MENU_SHOWPROPERTIES", L"MENU_SELECTSHOWPROPERTIES",
-    L"MENU_EDITSHOWPROPS", L"MENU_SAVESHOWPROPS", L"MENU_DELETESHOWPROPS", L"MENU_REPORTS", L"MENU_TREEVIEW",
-    L"MENU_EXPORT_DBSTRUCT", L"MENU_IMPORT_DBSTRUCT", L"MENU_CONNECTWIRE", L"MENU_CHANGEWIRE",
-    L"MENU_DISCONNECTWIRE", L"MENU_CONNECTCABLE", L"MENU_CHANGECABLE", L"MENU_DISCONNECTCABLE", L"MENU_CUT",
-    L"MENU_COPY", L"MENU_PASTE", L"MENU_PASTEMULTI", L"MENU_DATAFROM", L"MENU_DATATO", L"MENU_CALCULATELIGHT",
-    L"MENU_IMPORTROLLS", L"MENU_UPDATEROLLS", L"MENU_SEARCH", L"MENU_CREATEPDF", L"MENU_NEUTRALDWGEXPORT",
-    L"MENU_RELOAD", L"MENU_ACTUAL",
+    L"MENU_ASSIGNOWNERBYTREE",
+    L"MENU_ASSIGNOBJECTS",
+    L"MENU_ADDGRAPHIC",
+    L"MENU_PROPERTYCHECK",
+    L"MENU_CLEANDB",
+    L"MENU_REMUNUSEDGRAPHICS",
+    L"MENU_REMUNUSEDLOOPDIAGRAM",
+    L"MENU_REMSAPPROPS",
+    L"MENU_SETTINGS",
+    L"MENU_FONTS",
+    L"MENU_PDFCONFIG",
+    L"MENU_CONTEXTCONFIG",
+    L"MENU_STARTCCC",
+    L"MENU_EDITUNITS",
+    L"MENU_PROPAGATECONNECTIONPOINT",
+    L"MENU_SPLITOBJECTS",
+    L"MENU_TRANSLATEOBJECTS",
+    L"MENU_IMPORTDOCUMENTS",
+    L"MENU_RESETCOPYFLAG",
+    L"MENU_REINITPROJECTDATABASE",
+    L"MENU_REMOVE_AUTOMERGE",
+    L"MENU_SHOW_VISIBILITY",
+    L"MENU_REMOVEFROMMAJOR",
+    L"MENU_SHOWPROPERTIES",
+    L"MENU_SELECTSHOWPROPERTIES",
+    L"MENU_EDITSHOWPROPS",
+    L"MENU_SAVESHOWPROPS",
+    L"MENU_DELETESHOWPROPS",
+    L"MENU_REPORTS",
+    L"MENU_TREEVIEW",
+    L"MENU_EXPORT_DBSTRUCT",
+    L"MENU_IMPORT_DBSTRUCT",
+    L"MENU_CONNECTWIRE",
+    L"MENU_CHANGEWIRE",
+    L"MENU_DISCONNECTWIRE",
+    L"MENU_CONNECTCABLE",
+    L"MENU_CHANGECABLE",
+    L"MENU_DISCONNECTCABLE",
+    L"MENU_CUT",
+    L"MENU_COPY",
+    L"MENU_PASTE",
+    L"MENU_PASTEMULTI",
+    L"MENU_DATAFROM",
+    L"MENU_DATATO",
+    L"MENU_CALCULATELIGHT",
+    L"MENU_IMPORTROLLS",
+    L"MENU_UPDATEROLLS",
+    L"MENU_SEARCH",
+    L"MENU_CREATEPDF",
+    L"MENU_NEUTRALDWGEXPORT",
+    L"MENU_RELOAD",
+    L"MENU_ACTUAL",
 };
 
 std::string narrow(const std::wstring& text)
@@ -101,7 +141,8 @@ std::string keyOf(const std::wstring& label)
     const auto found = byText.find(label);
     if (found != byText.end())
         return found->second;
-    if (startsWith(label, text(L"MENU_ADDTABSELOBJS_TEXT1") + L" ") && endsWith(label, text(L"MENU_ADDTABSELOBJS_TEXT2")))
+    if (startsWith(label, text(L"MENU_ADDTABSELOBJS_TEXT1") + L" ") &&
+        endsWith(label, text(L"MENU_ADDTABSELOBJS_TEXT2")))
         return "MENU_ADDTABSELOBJS_TEXT1";
     if (startsWith(label, text(L"MENU_MERGETABSELOBJS_TEXT1") + L" ") &&
         endsWith(label, text(L"MENU_MERGETABSELOBJS_TEXT2")))
@@ -270,28 +311,55 @@ TEST_F(TreeMenusTest, ExtraEntriesPerClassAndCaller)
         Keys expected;
     };
     const std::vector<Case> cases{
-        {"a plain object of kind 1 from the popup menu", pipe, false,
+        {"a plain object of kind 1 from the popup menu",
+         pipe,
+         false,
          {"MENU_ASSIGNOWNERBYTREE", "-MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1", "MENU_ASSIGNOBJECTS",
           "MENU_ADDGRAPHIC", "MENU_PROPAGATECONNECTIONPOINT", "MENU_SPLITOBJECTS"}},
-        {"an object of another kind: no assign-objects entry", tank, false,
+        {"an object of another kind: no assign-objects entry",
+         tank,
+         false,
          {"MENU_ASSIGNOWNERBYTREE", "-MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1", "MENU_ADDGRAPHIC",
           "MENU_PROPAGATECONNECTIONPOINT", "MENU_SPLITOBJECTS"}},
-        {"a plain object in the Extra menu", tank, true,
+        {"a plain object in the Extra menu",
+         tank,
+         true,
          {"MENU_ASSIGNOWNERBYTREE", "-MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1", "MENU_ADDGRAPHIC",
           "MENU_PROPERTYCHECK", "MENU_SETTINGS", "MENU_SETTINGS/MENU_FONTS", "MENU_SETTINGS/MENU_PDFCONFIG",
-          "MENU_SETTINGS/MENU_CONTEXTCONFIG", "MENU_EDITUNITS", "MENU_SHOWPROPERTIES",
-          "MENU_PROPAGATECONNECTIONPOINT", "MENU_SPLITOBJECTS", "MENU_TRANSLATEOBJECTS", "MENU_IMPORTDOCUMENTS",
-          "MENU_RESETCOPYFLAG", "MENU_SHOW_VISIBILITY"}},
-        {"the project in the Extra menu", project, true,
-         {"-MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1", "MENU_ADDGRAPHIC", "MENU_PROPERTYCHECK",
-          "MENU_CLEANDB", "MENU_CLEANDB/MENU_REMUNUSEDGRAPHICS", "MENU_CLEANDB/MENU_REMUNUSEDLOOPDIAGRAM",
-          "MENU_SETTINGS", "MENU_SETTINGS/MENU_FONTS", "MENU_SETTINGS/MENU_PDFCONFIG",
-          "MENU_SETTINGS/MENU_CONTEXTCONFIG", "MENU_EDITUNITS", "MENU_SHOWPROPERTIES",
-          "MENU_PROPAGATECONNECTIONPOINT", "MENU_SPLITOBJECTS", "MENU_TRANSLATEOBJECTS", "MENU_IMPORTDOCUMENTS",
-          "MENU_RESETCOPYFLAG", "MENU_REINITPROJECTDATABASE", "MENU_REMOVE_AUTOMERGE", "MENU_SHOW_VISIBILITY"}},
-        {"the root project: no owner or table entries", root, false,
+          "MENU_SETTINGS/MENU_CONTEXTCONFIG", "MENU_EDITUNITS", "MENU_SHOWPROPERTIES", "MENU_PROPAGATECONNECTIONPOINT",
+          "MENU_SPLITOBJECTS", "MENU_TRANSLATEOBJECTS", "MENU_IMPORTDOCUMENTS", "MENU_RESETCOPYFLAG",
+          "MENU_SHOW_VISIBILITY"}},
+        {"the project in the Extra menu",
+         project,
+         true,
+         {"-MENU_ADDTABSELOBJS_TEXT1",
+          "-MENU_MERGETABSELOBJS_TEXT1",
+          "MENU_ADDGRAPHIC",
+          "MENU_PROPERTYCHECK",
+          "MENU_CLEANDB",
+          "MENU_CLEANDB/MENU_REMUNUSEDGRAPHICS",
+          "MENU_CLEANDB/MENU_REMUNUSEDLOOPDIAGRAM",
+          "MENU_SETTINGS",
+          "MENU_SETTINGS/MENU_FONTS",
+          "MENU_SETTINGS/MENU_PDFCONFIG",
+          "MENU_SETTINGS/MENU_CONTEXTCONFIG",
+          "MENU_EDITUNITS",
+          "MENU_SHOWPROPERTIES",
+          "MENU_PROPAGATECONNECTIONPOINT",
+          "MENU_SPLITOBJECTS",
+          "MENU_TRANSLATEOBJECTS",
+          "MENU_IMPORTDOCUMENTS",
+          "MENU_RESETCOPYFLAG",
+          "MENU_REINITPROJECTDATABASE",
+          "MENU_REMOVE_AUTOMERGE",
+          "MENU_SHOW_VISIBILITY"}},
+        {"the root project: no owner or table entries",
+         root,
+         false,
          {"MENU_ADDGRAPHIC", "MENU_PROPAGATECONNECTIONPOINT", "MENU_SPLITOBJECTS"}},
-        {"a drawing", drawing, false,
+        {"a drawing",
+         drawing,
+         false,
          {"MENU_ASSIGNOWNERBYTREE", "-MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1", "MENU_ADDGRAPHIC",
           "MENU_PROPAGATECONNECTIONPOINT", "MENU_SPLITOBJECTS"}},
     };
@@ -358,11 +426,20 @@ TEST_F(TreeMenusTest, TheSapCleaningEntryOnlyForTheYokSystemAndGreyedWithoutAdmi
     const std::vector<Case> cases{
         {"SAP off, a plain object: no cleaning submenu", "SAP=OFF\nSAP_SYSTEM=YOK_WS\n", tank, true, {}},
         {"another SAP system, a plain object: no cleaning submenu", "SAP=ON\nSAP_SYSTEM=R3\n", tank, true, {}},
-        {"the YOK system for an administrator", "SAP=ON\nSAP_SYSTEM=YOK_WS\n", tank, true,
+        {"the YOK system for an administrator",
+         "SAP=ON\nSAP_SYSTEM=YOK_WS\n",
+         tank,
+         true,
          {"MENU_CLEANDB", "MENU_CLEANDB/MENU_REMSAPPROPS"}},
-        {"the YOK system for a user", "SAP=ON\nSAP_SYSTEM=YOK_WS\n", tank, false,
+        {"the YOK system for a user",
+         "SAP=ON\nSAP_SYSTEM=YOK_WS\n",
+         tank,
+         false,
          {"MENU_CLEANDB", "-MENU_CLEANDB/MENU_REMSAPPROPS"}},
-        {"the YOK system on the project", "SAP=ON\nSAP_SYSTEM=YOK_WS\n", project, false,
+        {"the YOK system on the project",
+         "SAP=ON\nSAP_SYSTEM=YOK_WS\n",
+         project,
+         false,
          {"MENU_CLEANDB", "MENU_CLEANDB/MENU_REMUNUSEDGRAPHICS", "MENU_CLEANDB/MENU_REMUNUSEDLOOPDIAGRAM",
           "-MENU_CLEANDB/MENU_REMSAPPROPS"}},
     };
@@ -392,9 +469,12 @@ TEST_F(TreeMenusTest, TheTableEntriesNeedASelectionOtherThanTheObjectAloneAndThe
     const std::vector<Case> cases{
         {"the object alone", {pipe}, {"-MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1"}},
         {"another object of its type", {pipe2}, {"MENU_ADDTABSELOBJS_TEXT1", "MENU_MERGETABSELOBJS_TEXT1"}},
-        {"the object and another of its type", {pipe, pipe2},
+        {"the object and another of its type",
+         {pipe, pipe2},
          {"MENU_ADDTABSELOBJS_TEXT1", "MENU_MERGETABSELOBJS_TEXT1"}},
-        {"two objects, one of another type", {pipe2, tank}, {"MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1"}},
+        {"two objects, one of another type",
+         {pipe2, tank},
+         {"MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1"}},
         {"two of its type", {pipe2, pipe3}, {"MENU_ADDTABSELOBJS_TEXT1", "MENU_MERGETABSELOBJS_TEXT1"}},
     };
     for (const Case& c : cases) {
@@ -426,8 +506,7 @@ TEST_F(TreeMenusTest, RightsGreyTheExtraEntries)
                     "-MENU_ASSIGNOBJECTS", "-MENU_ADDGRAPHIC", "MENU_PROPERTYCHECK", "MENU_SETTINGS",
                     "MENU_SETTINGS/MENU_FONTS", "MENU_SETTINGS/MENU_PDFCONFIG", "MENU_SETTINGS/MENU_CONTEXTCONFIG",
                     "-MENU_EDITUNITS", "MENU_SHOWPROPERTIES", "MENU_PROPAGATECONNECTIONPOINT", "-MENU_SPLITOBJECTS",
-                    "-MENU_TRANSLATEOBJECTS", "-MENU_IMPORTDOCUMENTS", "MENU_RESETCOPYFLAG",
-                    "MENU_SHOW_VISIBILITY"}));
+                    "-MENU_TRANSLATEOBJECTS", "-MENU_IMPORTDOCUMENTS", "MENU_RESETCOPYFLAG", "MENU_SHOW_VISIBILITY"}));
     const Keys projectKeys = extraKeys(project, true);
     for (const char* key : {"-MENU_REINITPROJECTDATABASE", "-MENU_REMOVE_AUTOMERGE", "-MENU_ADDTABSELOBJS_TEXT1"})
         EXPECT_NE(std::find(projectKeys.begin(), projectKeys.end(), key), projectKeys.end()) << key;
@@ -472,9 +551,18 @@ TEST_F(TreeMenusTest, PopupEntriesPerClassAndType)
     auto* drawing = make<zel_CadDrawing>("CadDrawing", L"sheet 1");
     // No clipboard manager is open: nothing tells the rights that the
     // clipboard is empty.
-    const Keys objectHead{"TEXT_DELETE", "MENU_CUT", "MENU_COPY", "MENU_PASTE", "MENU_PASTEMULTI",
-                          "MENU_DATAFROM", "MENU_DATATO", "MENU_ASSIGNOWNERBYTREE", "-MENU_ADDTABSELOBJS_TEXT1",
-                          "-MENU_MERGETABSELOBJS_TEXT1", "MENU_ADDGRAPHIC", "MENU_PROPAGATECONNECTIONPOINT",
+    const Keys objectHead{"TEXT_DELETE",
+                          "MENU_CUT",
+                          "MENU_COPY",
+                          "MENU_PASTE",
+                          "MENU_PASTEMULTI",
+                          "MENU_DATAFROM",
+                          "MENU_DATATO",
+                          "MENU_ASSIGNOWNERBYTREE",
+                          "-MENU_ADDTABSELOBJS_TEXT1",
+                          "-MENU_MERGETABSELOBJS_TEXT1",
+                          "MENU_ADDGRAPHIC",
+                          "MENU_PROPAGATECONNECTIONPOINT",
                           "MENU_SPLITOBJECTS"};
     const Keys tail{"MENU_REPORTS", "MENU_SEARCH", "MENU_PROPERTYCHECK"};
     const auto join = [](std::initializer_list<Keys> parts) {
@@ -493,15 +581,22 @@ TEST_F(TreeMenusTest, PopupEntriesPerClassAndType)
         {"a plain object", tank, join({objectHead, tail, reload})},
         {"a wire", wire,
          join({{"TEXT_DELETE", "MENU_CONNECTWIRE", "MENU_CHANGEWIRE", "MENU_DISCONNECTWIRE"},
-               Keys(objectHead.begin() + 1, objectHead.end()), tail, reload})},
+               Keys(objectHead.begin() + 1, objectHead.end()),
+               tail,
+               reload})},
         {"a cable", cable,
          join({{"TEXT_DELETE", "MENU_CONNECTCABLE", "MENU_CHANGECABLE", "MENU_DISCONNECTCABLE"},
-               Keys(objectHead.begin() + 1, objectHead.end()), tail, reload})},
+               Keys(objectHead.begin() + 1, objectHead.end()),
+               tail,
+               reload})},
         {"a room", room, join({objectHead, {"MENU_CALCULATELIGHT"}, tail, reload})},
         {"a roll plan", rolls, join({objectHead, {"MENU_IMPORTROLLS", "MENU_UPDATEROLLS"}, tail, reload})},
         {"a drawing", drawing,
          join({{"TEXT_DELETE", "-MENU_CUT", "-MENU_COPY", "-MENU_PASTE", "-MENU_PASTEMULTI"},
-               Keys(objectHead.begin() + 5, objectHead.end()), tail, {"MENU_NEUTRALDWGEXPORT"}, reload})},
+               Keys(objectHead.begin() + 5, objectHead.end()),
+               tail,
+               {"MENU_NEUTRALDWGEXPORT"},
+               reload})},
         {"the project: no delete, clipboard, data or extra entries", project, join({tail, reload})},
         {"the root project: no delete, wiring, data or extra entries", root,
          join({{"-MENU_CUT", "-MENU_COPY", "MENU_PASTE", "-MENU_PASTEMULTI"}, tail, reload})},
@@ -517,12 +612,11 @@ TEST_F(TreeMenusTest, AReadOnlySessionLeavesOutTheWiringAndGreysTheDataAndEditin
     zel_WorldObject* wire = named(world("ZEL-WIRE"), L"w1");
     zel_WorldObject* room = named(world("ZEL-ROOM"), L"r1");
     ow_KernelState::instance().setReadOnly(true);
-    EXPECT_EQ(popupKeys(wire),
-              (Keys{"-TEXT_DELETE", "-MENU_CUT", "-MENU_COPY", "-MENU_PASTE", "-MENU_PASTEMULTI", "-MENU_DATAFROM",
-                    "-MENU_DATATO", "-MENU_ASSIGNOWNERBYTREE", "-MENU_ADDTABSELOBJS_TEXT1",
-                    "-MENU_MERGETABSELOBJS_TEXT1", "-MENU_ADDGRAPHIC", "MENU_PROPAGATECONNECTIONPOINT",
-                    "-MENU_SPLITOBJECTS", "MENU_REPORTS", "MENU_SEARCH", "MENU_PROPERTYCHECK", "MENU_ACTUAL",
-                    "MENU_TREEVIEW"}));
+    EXPECT_EQ(popupKeys(wire), (Keys{"-TEXT_DELETE", "-MENU_CUT", "-MENU_COPY", "-MENU_PASTE", "-MENU_PASTEMULTI",
+                                     "-MENU_DATAFROM", "-MENU_DATATO", "-MENU_ASSIGNOWNERBYTREE",
+                                     "-MENU_ADDTABSELOBJS_TEXT1", "-MENU_MERGETABSELOBJS_TEXT1", "-MENU_ADDGRAPHIC",
+                                     "MENU_PROPAGATECONNECTIONPOINT", "-MENU_SPLITOBJECTS", "MENU_REPORTS",
+                                     "MENU_SEARCH", "MENU_PROPERTYCHECK", "MENU_ACTUAL", "MENU_TREEVIEW"}));
     const Keys roomKeys = popupKeys(room);
     EXPECT_NE(std::find(roomKeys.begin(), roomKeys.end(), "-MENU_CALCULATELIGHT"), roomKeys.end());
 }
@@ -581,18 +675,30 @@ TEST_F(TreeMenusTest, TheStructureEntriesOfADomainWithoutCurrentProjectAndTheImp
     };
     const std::vector<Case> cases{
         {"an administrator", [] {}, domain, {"MENU_TREEVIEW", "MENU_EXPORT_DBSTRUCT", "MENU_IMPORT_DBSTRUCT"}},
-        {"a view that is not editable", [&] { view.setEditable(0); }, domain,
+        {"a view that is not editable",
+         [&] { view.setEditable(0); },
+         domain,
          {"MENU_TREEVIEW", "MENU_EXPORT_DBSTRUCT", "-MENU_IMPORT_DBSTRUCT"}},
-        {"a user who may create databases", [&] { asUser({"CREATEDATABASE"}, L"31", {}); }, domain,
+        {"a user who may create databases",
+         [&] { asUser({"CREATEDATABASE"}, L"31", {}); },
+         domain,
          {"MENU_TREEVIEW", "MENU_EXPORT_DBSTRUCT", "MENU_IMPORT_DBSTRUCT"}},
-        {"a user without the network right", [&] { asUser({}, L"31", {}); }, domain,
+        {"a user without the network right",
+         [&] { asUser({}, L"31", {}); },
+         domain,
          {"MENU_TREEVIEW", "MENU_EXPORT_DBSTRUCT", "-MENU_IMPORT_DBSTRUCT"}},
-        {"a read-only session", [] { ow_KernelState::instance().setReadOnly(true); }, domain,
+        {"a read-only session",
+         [] { ow_KernelState::instance().setReadOnly(true); },
+         domain,
          {"MENU_TREEVIEW", "MENU_EXPORT_DBSTRUCT", "-MENU_IMPORT_DBSTRUCT"}},
-        {"a current project", [&] { ow_GlobalContext::instance().setCurrentProject(project, false); }, domain,
+        {"a current project",
+         [&] { ow_GlobalContext::instance().setCurrentProject(project, false); },
+         domain,
          {"MENU_TREEVIEW"}},
         {"a host entry", [] {}, node, {"MENU_TREEVIEW"}},
-        {"the user administration", [] { ow_KernelState::instance().setUserAdministration(true); }, domain,
+        {"the user administration",
+         [] { ow_KernelState::instance().setUserAdministration(true); },
+         domain,
          {"TEXT_DELETE", "MENU_REPORTS", "MENU_TREEVIEW"}},
     };
     for (const Case& c : cases) {
@@ -858,7 +964,10 @@ TEST_F(TreeMenusTest, MenusPerObjectAndUser)
         {"root project", root}, {"project", project}, {"pipe", pipe}, {"tank", tank}, {"wire", wire}};
     const std::vector<Login> users{
         {"administrator", [&] { asAdministrator(); }},
-        {"user with a read-only pipe account", [&] { asUser({}, L"31", {{"ZEL-PIPE", L"3"}}); }},
+        {"user with a read-only pipe account",
+         [&] {
+             asUser({}, L"31", {{"ZEL-PIPE", L"3"}});
+         }},
         {"administrator, read-only session", [&] { asReadOnlyAdministrator(); }},
     };
     expectGolden("../../../tree/tests/fixtures/menus/popup_menus.txt",

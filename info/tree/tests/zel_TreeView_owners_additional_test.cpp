@@ -200,8 +200,9 @@ TEST_F(AdditionalOwner, FromTheKeptDialogsOwnTreeAFreshDialogPicks)
 
     // The command chosen in the kept dialog's own tree.
     vc_Collection<zel_PropertyObject> path;
-    for (zel_PropertyObject* object : {static_cast<zel_PropertyObject*>(project), static_cast<zel_PropertyObject*>(area2),
-                                       static_cast<zel_PropertyObject*>(instrument2)})
+    for (zel_PropertyObject* object :
+         {static_cast<zel_PropertyObject*>(project), static_cast<zel_PropertyObject*>(area2),
+          static_cast<zel_PropertyObject*>(instrument2)})
         path.append(object);
     kept->treeView()->selectPath(path);
     ASSERT_EQ(kept->treeView()->selectedObject(), instrument2);

@@ -201,8 +201,8 @@ TEST_F(PdfExport, AutoCadDrawingsGoToThePlotListOthersAreExportedLikeDocuments)
     EXPECT_EQ(office.printed, std::vector<std::string>{"sketch.doc"}) << "converted like a document";
     // The drawings in reverse order of their positions; the first of them
     // is opened for the CAD host, which finds the list.
-    EXPECT_EQ(bytesOf(plotList()), "PS Out\r\n" + out + "\r\nGHOSTSCRIPT\r\n" + loidOf(loud) + "\r\n" +
-                                        loidOf(plan) + "\r\n");
+    EXPECT_EQ(bytesOf(plotList()),
+              "PS Out\r\n" + out + "\r\nGHOSTSCRIPT\r\n" + loidOf(loud) + "\r\n" + loidOf(plan) + "\r\n");
     EXPECT_EQ(opened, std::vector<zel_PropertyObject*>{loud});
 }
 

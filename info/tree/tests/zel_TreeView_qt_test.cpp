@@ -26,7 +26,8 @@ protected:
 TEST_F(TreeViewQt, ATreeOfTheWorldReadsChildrenWhenExpandedAndReportsTheChoice)
 {
     infotest::qtApplication();
-    VNotifier::instance().setResourceFolder(win::JoinPath(std::wstring(vc_String(infotest::layerLayouts().c_str()).wstr()), L"bitmaps"));
+    VNotifier::instance().setResourceFolder(
+        win::JoinPath(std::wstring(vc_String(infotest::layerLayouts().c_str()).wstr()), L"bitmaps"));
     pipe2->setCheckOutMark(true);
     pump->setPropertyText(vc_String(L"COPYFLAG"), vc_String(L"1"), false);
     ui::QtPresenter presenter(core);

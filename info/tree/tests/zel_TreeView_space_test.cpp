@@ -58,7 +58,10 @@ public:
     std::wstring text;
 };
 
-std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+std::wstring text(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
 
 class SpaceMenuTest : public treeevents::EventWorld {
 protected:

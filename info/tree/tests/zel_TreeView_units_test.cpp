@@ -5,8 +5,8 @@
 #include "tree_commands_support.h"
 
 #include "PClass.h"
-#include "giu_GuiContext.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
 #include "ow_accessData.h"
@@ -49,8 +49,7 @@ protected:
     }
     ow_GlobalElements* elementsOf(const vc_String& database) { return db->accessData(database)->globalElements; }
     // A unit element listed in the database's own list.
-    zel_UnitElement* unitIn(const vc_String& database, const wchar_t* base, const wchar_t* calc, double mul,
-                            double add)
+    zel_UnitElement* unitIn(const vc_String& database, const wchar_t* base, const wchar_t* calc, double mul, double add)
     {
         const vc_String previous = db->defaultDatabaseName();
         db->setDefaultDatabase(database);
@@ -84,7 +83,8 @@ protected:
             shownRows.clear();
             for (zel_PropertyObject* row : listed) {
                 char numbers[64];
-                std::snprintf(numbers, sizeof numbers, "|%g|%g", std::wcstod(value(row, L"MULTFACTOR").c_str(), nullptr),
+                std::snprintf(numbers, sizeof numbers, "|%g|%g",
+                              std::wcstod(value(row, L"MULTFACTOR").c_str(), nullptr),
                               std::wcstod(value(row, L"ADDFACTOR").c_str(), nullptr));
                 shownRows.push_back(treetest::narrow(zel_UcString(value(row, L"BASEUNIT").c_str())) + "|" +
                                     treetest::narrow(zel_UcString(value(row, L"CALCUNIT").c_str())) + numbers);
@@ -161,7 +161,7 @@ TEST_F(EditUnitsTest, AFactorThatIsNoNumberKeepsTheUnitsFactor)
         double value;
     };
     // A factor of 0 would turn every value of the unit into 0.
-    const Case cases[] = {{L"abc", false, 0.0}, {L"", false, 0.0},     {L"2.5x", false, 0.0},
+    const Case cases[] = {{L"abc", false, 0.0},  {L"", false, 0.0},      {L"2.5x", false, 0.0},
                           {L" 2.5 ", true, 2.5}, {L"1e3", true, 1000.0}, {L"0", true, 0.0}};
     zel_TreeView* view = buildView();
     for (const Case& c : cases) {

@@ -6,12 +6,12 @@
 
 #include "tree_commands_support.h"
 
+#include "giu_WiringHelper.h"
 #include "mdi_tree_test_support.h"
 #include "ui_TreeDrag.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_VoskareView.h"
-#include "giu_WiringHelper.h"
 
 #include <gtest/gtest.h>
 
@@ -121,18 +121,21 @@ TEST_F(ConnectMode, ClicksThatConnectNothingStillEndTheMode)
     };
     const Case cases[] = {
         {"the wire itself", [&] { click(view, wire); }},
-        {"a cancelled point choice", [&] {
+        {"a cancelled point choice",
+         [&] {
              choosePoint(nullptr);
              click(view, target);
          }},
-        {"a click beside the nodes", [&] {
+        {"a click beside the nodes",
+         [&] {
              holdKeys({treeevents::kLeftButton});
              ui::Core::instance().leftButtonDown(view->treeControl()->handle(), 390, 590);
              holdKeys({treeevents::kLeftButton}, false);
              ui::Core::instance().leftButtonUp(view->treeControl()->handle(), 390, 590);
          }},
         // (during a drag, so that the press shows no menu)
-        {"the right button", [&] {
+        {"the right button",
+         [&] {
              zel_TreeView::setDragState(zel_TreeView::MoveDrag);
              view->showPopupMenu(1, 1);
          }},

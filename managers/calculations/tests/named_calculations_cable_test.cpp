@@ -13,28 +13,28 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "owu_ElectricUtil.h"
-#include "zel_CalculationManager.h"
-#include "zel_ConnectionPoint.h"
-#include "zel_Point.h"
-#include "ow_GraphicEntry.h"
 #include "ow_GlobalElements.h"
-#include "ow_accessData.h"
-#include "zel_ObjectTable.h"
-#include "zel_TokenString.h"
-#include "zel_UnitElement.h"
-#include "zel_CadDrawing.h"
-#include "zel_GraphicKey.h"
-#include "zel_XConnectionMarker.h"
-#include "zel_XObjectGraphic.h"
-#include "zel_UcTokenString.h"
+#include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
+#include "ow_accessData.h"
+#include "owu_ElectricUtil.h"
+#include "zel_CadDrawing.h"
+#include "zel_CalculationManager.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_GraphicKey.h"
+#include "zel_ObjectTable.h"
+#include "zel_Point.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_String.h"
+#include "zel_TokenString.h"
 #include "zel_UcString.h"
+#include "zel_UcTokenString.h"
+#include "zel_UnitElement.h"
 #include "zel_WorldObject.h"
+#include "zel_XConnectionMarker.h"
+#include "zel_XObjectGraphic.h"
 
 #include <algorithm>
 #include <cmath>
@@ -151,7 +151,6 @@ struct Case {
     std::wstring expected;
 };
 
-
 TEST_F(NamedCableTest, CableLocationValuesComeFromTheDeviceEndAndTheRooms)
 {
     zel_WorldObject* cabinet = make("ZEL-CABI", L"K1");
@@ -174,10 +173,10 @@ TEST_F(NamedCableTest, CableLocationValuesComeFromTheDeviceEndAndTheRooms)
     link(bare, pump);
     link(other, pump);
 
-    zel_WorldObject* toMotor = cable(L"W1", cabinet, motor);   // device end is end 2
-    zel_WorldObject* fromMotor = cable(L"W2", motor, rowA);    // device end is end 1
-    zel_WorldObject* rows = cable(L"W3", rowA, rowB);          // no device end
-    zel_WorldObject* inRoom = cable(L"W4", cabinet, pump);     // under a room without MAXCABAREA
+    zel_WorldObject* toMotor = cable(L"W1", cabinet, motor);  // device end is end 2
+    zel_WorldObject* fromMotor = cable(L"W2", motor, rowA);   // device end is end 1
+    zel_WorldObject* rows = cable(L"W3", rowA, rowB);         // no device end
+    zel_WorldObject* inRoom = cable(L"W4", cabinet, pump);    // under a room without MAXCABAREA
     zel_WorldObject* numbered = cable(L"W5", cabinet, motor);
     link(bare, inRoom);
     zel_WorldObject* inRegion = cable(L"W6", cabinet, motor);  // region without MAXCABAREA
@@ -430,12 +429,11 @@ TEST_F(NamedCableTest, CableNumbersFromTheirEndsAndSuperiors)
     commit();
 
     const std::vector<Case> cases = {
-        {"between cabinets: the smaller plant number, circuit and counter", between, "OJM_CALCCABLENO",
-         L"=A97.2"},
+        {"between cabinets: the smaller plant number, circuit and counter", between, "OJM_CALCCABLENO", L"=A97.2"},
         {"counted cabinet to a device", fromCounted, "OJM_CALCCABLENO", L"=C3.5-=A9"},
         {"the same with the ends swapped", swapped, "OJM_CALCCABLENO", L"=C3.6-=A9"},
-        {"plain cabinet: group and device; the number begins with the used cabinet", fromPlain,
-         "OJM_CALCCABLENO", L"=A93GM1"},
+        {"plain cabinet: group and device; the number begins with the used cabinet", fromPlain, "OJM_CALCCABLENO",
+         L"=A93GM1"},
         {"an end point always takes group and device", toPoint, "OJM_CALCCABLENO", L"=C4HE1-=X"},
         {"one end only keeps the preset", oneEnd, "OJM_CALCCABLENO", L""},
         {"under a group: its own function number", underGroup, "OJM_CALCCABLENO", L"=GRP"},
@@ -604,8 +602,7 @@ TEST_F(NamedCableTest, AnErrorInAWalkLeavesTheGuardOfConnectedValuesClear)
     commit();
     FailingHub hub(motor);
     zel_UcTokenString list(L"", L"  ");
-    EXPECT_THROW(zel_CalculationManager::collectConnectedValues(&hub, zel_String("SUPPLY"), list),
-                 std::runtime_error);
+    EXPECT_THROW(zel_CalculationManager::collectConnectedValues(&hub, zel_String("SUPPLY"), list), std::runtime_error);
     // Left in the guard, the hub would count as walked for good and answer 0.
     EXPECT_EQ(zel_CalculationManager::collectConnectedValues(&hub, zel_String("SUPPLY"), list), 1);
     EXPECT_EQ(std::wstring(list.asWChar()), L"L1");
@@ -651,8 +648,8 @@ TEST(NamedCalcTerms, TermsEndAtTheFirstOperatorOutsideBackquotes)
 TEST_F(NamedCableTest, PointsAreReadInMetres)
 {
     zel_WorldObject* line = make("ZEL-PIPE", L"P");
-    const std::pair<const char*, const wchar_t*> coordinates[] = {{"PX", L"1.5"}, {"PY", L"-0.25"}, {"PZ", L"0"},
-                                                                  {"QX", L"1"}, {"QY", L"2"}};
+    const std::pair<const char*, const wchar_t*> coordinates[] = {
+        {"PX", L"1.5"}, {"PY", L"-0.25"}, {"PZ", L"0"}, {"QX", L"1"}, {"QY", L"2"}};
     for (const auto& [name, text] : coordinates) {
         define(line, name, MAGNITUDE);
         line->propertyManager()->definition(name, line->type())->setUcUnit(zel_UcString(L"m"));
@@ -934,8 +931,8 @@ TEST_F(NamedCableTest, ConnectedPathsFindTheFirstTargetShownInTheViewType)
         {"the first target depth first", s3, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1", L"P-small"},
         {"a target failing its condition is walked through", s3,
          L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1,,SIZE:GREATER:20", L"P-3"},
-        {"through the cross reference's own point", s3,
-         L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1,,TAG:EQUAL:value.P-4", L"P-4"},
+        {"through the cross reference's own point", s3, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1,,TAG:EQUAL:value.P-4",
+         L"P-4"},
         {"a property the target lacks", s1, L"CONNECTEDPATH=ZEL-PUMP.NOPE,ZELEPID,1", L""},
         {"a branch without a limit", s5, L"CONNECTEDPATH=ZEL-PUMP.TAG,ZELEPID,1", L"P-5"},
     };
@@ -1057,19 +1054,19 @@ TEST_F(NamedCableTest, CableSizingByDropCapacityAndStrength)
     zel_WorldObject* direct = cableOf(
         {{"AC_DC", L"GS"}, {"CURRENT", L"100"}, {"LENGTH", L"200"}, {"ADMITTANCE", L"56"}, {"ABS_LOSS", L"12"}}, true);
     zel_WorldObject* noCircuit = cableOf({{"AC_DC", L"DS4"}, {"CURRENT", L"100"}});
-    zel_WorldObject* loaded = cableOf(
-        {{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"CURRENT", L"40"}, {"ACCUFACT", L"0.8"}, {"TEMPFACT", L"1"}});
-    zel_WorldObject* noFactor = cableOf(
-        {{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"CURRENT", L"40"}, {"ACCUFACT", L"0"}, {"TEMPFACT", L"1"}});
-    zel_WorldObject* twoWire = cableOf(
-        {{"CAB_INST", L"E"}, {"AC_DC", L"2WS"}, {"CURRENT", L"40"}, {"ACCUFACT", L"1"}, {"TEMPFACT", L"1"}});
+    zel_WorldObject* loaded =
+        cableOf({{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"CURRENT", L"40"}, {"ACCUFACT", L"0.8"}, {"TEMPFACT", L"1"}});
+    zel_WorldObject* noFactor =
+        cableOf({{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"CURRENT", L"40"}, {"ACCUFACT", L"0"}, {"TEMPFACT", L"1"}});
+    zel_WorldObject* twoWire =
+        cableOf({{"CAB_INST", L"E"}, {"AC_DC", L"2WS"}, {"CURRENT", L"40"}, {"ACCUFACT", L"1"}, {"TEMPFACT", L"1"}});
     zel_WorldObject* dropWins = cableOf({{"MIN_AREA1", L"4"}, {"MINAREA2", L"4"}, {"AREA_MECH", L"2.5"}});
     zel_WorldObject* mechWins = cableOf({{"MIN_AREA1", L"6"}, {"MINAREA2", L"4"}, {"AREA_MECH", L"6"}});
     zel_WorldObject* warm = cableOf({{"CAB_TEMP", L"70"}, {"AMBIENTTEMP", L"40"}});
     zel_WorldObject* atThirty = cableOf({{"CAB_TEMP", L"30"}, {"AMBIENTTEMP", L"20"}});
     zel_WorldObject* sized = cableOf({{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"MINAREA2", L"2.5"}});
-    zel_WorldObject* ten = cableOf({{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"WIRE_AREA", L"10"}, {"TEMPFACT", L"0.5"},
-                                    {"ACCUFACT", L"0.8"}});
+    zel_WorldObject* ten = cableOf(
+        {{"CAB_INST", L"E"}, {"AC_DC", L"DS4"}, {"WIRE_AREA", L"10"}, {"TEMPFACT", L"0.5"}, {"ACCUFACT", L"0.8"}});
     zel_WorldObject* stacked = cableOf({{"ACCUMULATION", L"3"}});
     zel_WorldObject* copper = cableOf({{"MATERIAL", L"CU"}});
     zel_WorldObject* aluminium = cableOf({{"MATERIAL", L"AL"}});

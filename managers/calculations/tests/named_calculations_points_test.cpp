@@ -17,12 +17,12 @@
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
+#include "zel_Point.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
-#include "zel_Point.h"
 #include "zel_XObjectGraphic.h"
 
 #include <string>
@@ -244,10 +244,10 @@ TEST_F(PointCalcTest, EveryNodeTypeLeadsFromEachEntryToItsJoins)
         const wchar_t* type;
         const wchar_t* exits[4];  // entry A, B, C, D
     } table[] = {
-        {L"ACBC", {L"C", L"C", L"A B", L""}},           {L"ACAB", {L"B C", L"A", L"A", L""}},
-        {L"ABBC", {L"B", L"A C", L"B", L""}},           {L"ABACAD", {L"B C D", L"A", L"A", L"A"}},
-        {L"CACBCD", {L"C", L"C", L"A B D", L"C"}},      {L"ABACDC", {L"B C", L"A", L"A D", L"C"}},
-        {L"ACABDC", {L"B C", L"A", L"A D", L"C"}},      {L"ACADBC", {L"C D", L"C", L"A B", L"A"}},
+        {L"ACBC", {L"C", L"C", L"A B", L""}},      {L"ACAB", {L"B C", L"A", L"A", L""}},
+        {L"ABBC", {L"B", L"A C", L"B", L""}},      {L"ABACAD", {L"B C D", L"A", L"A", L"A"}},
+        {L"CACBCD", {L"C", L"C", L"A B D", L"C"}}, {L"ABACDC", {L"B C", L"A", L"A D", L"C"}},
+        {L"ACABDC", {L"B C", L"A", L"A D", L"C"}}, {L"ACADBC", {L"C D", L"C", L"A B", L"A"}},
     };
     const wchar_t* const letters[] = {L"A", L"B", L"C", L"D"};
     std::vector<zel_WorldObject*> nodes;
@@ -269,8 +269,8 @@ TEST_F(PointCalcTest, EveryNodeTypeLeadsFromEachEntryToItsJoins)
                 ends.at(i)->getConnectedPoints(at);
                 reached += (i ? L" " : L"") + std::wstring(at.at(0)->getGraphicObject()->name().asWChar());
             }
-            EXPECT_EQ(reached, table[t].exits[e]) << "type " << vc_String(table[t].type).asChar() << " entry "
-                                                  << vc_String(letters[e]).asChar();
+            EXPECT_EQ(reached, table[t].exits[e])
+                << "type " << vc_String(table[t].type).asChar() << " entry " << vc_String(letters[e]).asChar();
         }
 }
 

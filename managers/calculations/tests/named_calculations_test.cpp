@@ -14,13 +14,13 @@
 #include "formula_test_support.h"
 
 #include "PClass.h"
-#include "ow_GlobalContext.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "ow_accessData.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_accessData.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectTable.h"
@@ -137,9 +137,9 @@ TEST(NamedCalcLetters, KeywordsAreOfferedToTheGroupOfTheirLetter)
         const char* keyword;
         char letter;
     } cases[] = {
-        {"OJM_FUNCTION", 'A'}, {"OJM_", 'A'},   {"OJ", 'O'},       {"KQD_SAP_ORDERTEXT", 'G'}, {"KQDX", 'K'},
-        {"pipe_no", 'P'},      {"Density", 'D'}, {"1ABC", '\0'},   {"_X", '\0'},               {"", '\0'},
-        {"-A", '\0'},          {"zeta", 'Z'},
+        {"OJM_FUNCTION", 'A'}, {"OJM_", 'A'},    {"OJ", 'O'},      {"KQD_SAP_ORDERTEXT", 'G'},
+        {"KQDX", 'K'},         {"pipe_no", 'P'}, {"Density", 'D'}, {"1ABC", '\0'},
+        {"_X", '\0'},          {"", '\0'},       {"-A", '\0'},     {"zeta", 'Z'},
     };
     for (const auto& c : cases)
         EXPECT_EQ(zel_CalculationManager::keywordGroupLetter(zel_String(c.keyword)), c.letter) << c.keyword;
@@ -377,9 +377,9 @@ TEST_F(NamedCalcTest, PowerFactorsOfCircuits)
         const wchar_t* expected;
     };
     // Hand-worked: cos phi = P / S.
-    const std::wstring p8s10 = twentyDecimals(8.0 / 10.0);          // 0.8
-    const std::wstring p15s3 = twentyDecimals(1.5 / 3.0);           // 0.5
-    const std::wstring p55s64 = twentyDecimals(5.5 / 6.4);          // 0.859375
+    const std::wstring p8s10 = twentyDecimals(8.0 / 10.0);  // 0.8
+    const std::wstring p15s3 = twentyDecimals(1.5 / 3.0);   // 0.5
+    const std::wstring p55s64 = twentyDecimals(5.5 / 6.4);  // 0.859375
     const Case cases[] = {
         {"ZEL-PCIR", L"8", L"10", nullptr, p8s10.c_str()},
         {"ZEL-FICR", L"5.5", L"6.4", nullptr, p55s64.c_str()},
@@ -450,7 +450,7 @@ struct ElectricalCase {
     const char* type;
     const char* keyword;
     std::vector<std::pair<const char*, const wchar_t*>> values;  // numbers REAL, supply kinds TEXT
-    double expected;                                              // NaN: not taken, preset "0" stays
+    double expected;                                             // NaN: not taken, preset "0" stays
 };
 
 class NamedCalcElectricalTest : public NamedCalcTest {
@@ -471,7 +471,8 @@ protected:
             } else {
                 ASSERT_EQ(got.rfind(L"<null>", 0), std::wstring::npos) << "case " << n << " " << c.keyword;
                 EXPECT_NEAR(number(got), c.expected, 1e-9 * std::max(1.0, std::fabs(c.expected)))
-                    << "case " << n << " " << c.type << " " << c.keyword << " gave " << std::string(got.begin(), got.end());
+                    << "case " << n << " " << c.type << " " << c.keyword << " gave "
+                    << std::string(got.begin(), got.end());
             }
         }
     }
@@ -491,11 +492,15 @@ TEST_F(NamedCalcElectricalTest, CurrentsArePowerOverVoltageAndOverRootThreeOnThr
         {"ZEL-MTR3", "CURRENT", {{"FICT_PWR", L"3000"}, {"VOLTAGE", L"400"}, {"NOMAC_DC", L"DS8"}}, 7.5},
         // AC_DC only when NOMAC_DC is missing altogether.
         {"ZEL-MTR4", "CURRENT", {{"FICT_PWR", L"3000"}, {"VOLTAGE", L"400"}, {"AC_DC", L"DS3"}}, 7.5 / root3},
-        {"ZEL-MTR5", "CURRENT",
-         {{"FICT_PWR", L"3000"}, {"VOLTAGE", L"400"}, {"NOMAC_DC", L"X"}, {"AC_DC", L"DS3"}}, 7.5},
+        {"ZEL-MTR5",
+         "CURRENT",
+         {{"FICT_PWR", L"3000"}, {"VOLTAGE", L"400"}, {"NOMAC_DC", L"X"}, {"AC_DC", L"DS3"}},
+         7.5},
         // The nominal current divides by the nominal voltage: 3000 / 500 = 6 A.
-        {"ZEL-MTR6", "NOMCURR",
-         {{"FICT_PWR", L"3000"}, {"VOLTAGE", L"400"}, {"NOMVOLT", L"500"}, {"NOMAC_DC", L"WS"}}, 6.0},
+        {"ZEL-MTR6",
+         "NOMCURR",
+         {{"FICT_PWR", L"3000"}, {"VOLTAGE", L"400"}, {"NOMVOLT", L"500"}, {"NOMAC_DC", L"WS"}},
+         6.0},
         // A voltage not given, a missing power or supply kind: not taken.
         {"ZEL-MTR7", "CURRENT", {{"FICT_PWR", L"3000"}, {"VOLTAGE", L"999999999"}, {"NOMAC_DC", L"WS"}}, kNotTaken},
         {"ZEL-MTR8", "CURRENT", {{"EFF_PWR", L"3000"}, {"VOLTAGE", L"400"}, {"NOMAC_DC", L"WS"}}, kNotTaken},
@@ -503,8 +508,10 @@ TEST_F(NamedCalcElectricalTest, CurrentsArePowerOverVoltageAndOverRootThreeOnThr
         // Rectifier primary: 1000 VA / 250 V = 4 A; transformer primary:
         // 630 kVA / 10 kV / 1.7321 = 36.373 A.
         {"ZEL-RECT", "PR_CURRENT", {{"FICT_PWR", L"1000"}, {"PR_VOLTAGE", L"250"}, {"PR_NOMAC_DC", L"WS"}}, 4.0},
-        {"ZEL-TRNS", "PR_CURRENT",
-         {{"FICT_PWRT", L"630000"}, {"PR_NOMVOLT", L"10000"}, {"PR_NOMAC_DC", L"DS3"}}, 63.0 / root3},
+        {"ZEL-TRNS",
+         "PR_CURRENT",
+         {{"FICT_PWRT", L"630000"}, {"PR_NOMVOLT", L"10000"}, {"PR_NOMAC_DC", L"DS3"}},
+         63.0 / root3},
         {"ZEL-MOTR", "PR_CURRENT", {{"FICT_PWR", L"1000"}, {"PR_VOLTAGE", L"250"}, {"PR_NOMAC_DC", L"WS"}}, kNotTaken},
         // Secondary sides: 1000 VA / 24 V = 41.667 A.
         {"ZEL-RECT", "SE_CURRENT", {{"FICT_PWR", L"1000"}, {"SE_NOMVOLT", L"24"}, {"SE_NOMAC_DC", L"GS"}}, 1000.0 / 24},
@@ -518,32 +525,49 @@ TEST_F(NamedCalcElectricalTest, ApparentAndReactivePowers)
     check({
         // Motor: 10 kW / (0.8 x 0.9) = 13.889; without efficiency 10 / 0.8 = 12.5;
         // direct current or a power factor of 0: the active power itself.
-        {"ZEL-MOTR", "FICT_PWR", {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"0.9"}, {"NOMAC_DC", L"DS3"}},
+        {"ZEL-MOTR",
+         "FICT_PWR",
+         {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"0.9"}, {"NOMAC_DC", L"DS3"}},
          10.0 / 0.72},
-        {"ZEL-DRIV", "FICT_PWR",
-         {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"999999999"}, {"NOMAC_DC", L"DS3"}}, 12.5},
+        {"ZEL-DRIV",
+         "FICT_PWR",
+         {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"999999999"}, {"NOMAC_DC", L"DS3"}},
+         12.5},
         {"ZEL-DRV2", "FICT_PWR", {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"NOMAC_DC", L"DS3"}}, 12.5},
         // Efficiency counts for motors and drives only.
-        {"ZEL-PUMP", "FICT_PWR", {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"0.9"}, {"NOMAC_DC", L"WS"}},
+        {"ZEL-PUMP",
+         "FICT_PWR",
+         {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"0.9"}, {"NOMAC_DC", L"WS"}},
          12.5},
-        {"ZEL-MTR2", "FICT_PWR", {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"0.9"}, {"NOMAC_DC", L"GS"}},
+        {"ZEL-MTR2",
+         "FICT_PWR",
+         {{"EFF_PWR", L"10"}, {"COS_PHI", L"0.8"}, {"EL_EFFICIENCE", L"0.9"}, {"NOMAC_DC", L"GS"}},
          10.0},
         {"ZEL-MTR3", "FICT_PWR", {{"EFF_PWR", L"10"}, {"COS_PHI", L"0"}, {"NOMAC_DC", L"WS"}}, 10.0},
         {"ZEL-MTR4", "FICT_PWR", {{"EFF_PWR", L"10"}, {"NOMAC_DC", L"WS"}}, kNotTaken},
         // Circuits: sqrt(3^2 + 4^2) = 5, whatever their power factor; no
         // fall-back to the consumer rule.
-        {"ZEL-MCIR", "FICT_PWR", {{"EFF_PWR", L"3"}, {"REACT_PWR", L"4"}, {"COS_PHI", L"0.5"}, {"NOMAC_DC", L"WS"}}, 5.0},
+        {"ZEL-MCIR",
+         "FICT_PWR",
+         {{"EFF_PWR", L"3"}, {"REACT_PWR", L"4"}, {"COS_PHI", L"0.5"}, {"NOMAC_DC", L"WS"}},
+         5.0},
         {"ZEL-PCIR", "FICT_PWR", {{"EFF_PWR", L"3"}, {"COS_PHI", L"0.5"}, {"NOMAC_DC", L"WS"}}, kNotTaken},
         {"ZEL-SCIR", "FICT_PWR2", {{"EFF_PWR2", L"6"}, {"REACT_PWR2", L"8"}}, 10.0},
         {"ZEL-FICR", "FICT_PWR2", {{"EFF_PWR2", L"6"}, {"REACT_PWR2", L"8"}}, kNotTaken},
         // A capacitor without its capacity does not fall back to the others' rule.
-        {"ZEL-CAPA", "REACT_PWR", {{"VOLTAGE", L"400"}, {"FREQUENCY", L"50"}, {"EFF_PWR", L"3"}, {"FICT_PWR", L"5"}},
+        {"ZEL-CAPA",
+         "REACT_PWR",
+         {{"VOLTAGE", L"400"}, {"FREQUENCY", L"50"}, {"EFF_PWR", L"3"}, {"FICT_PWR", L"5"}},
          kNotTaken},
         // Capacitor: -2 pi U^2 f C = -6.283185 x 400^2 x 50 x 0.0001 = -5026.548.
-        {"ZEL-CAPA", "REACT_PWR", {{"VOLTAGE", L"400"}, {"FREQUENCY", L"50"}, {"CAPACITY", L"0.0001"}},
+        {"ZEL-CAPA",
+         "REACT_PWR",
+         {{"VOLTAGE", L"400"}, {"FREQUENCY", L"50"}, {"CAPACITY", L"0.0001"}},
          -6.283185 * 160000.0 * 50.0 * 0.0001},
         // Inductor: U^2 / (2 pi f L) = 160000 / (6.283185 x 50 x 0.1) = 5092.958.
-        {"ZEL-INDU", "REACT_PWR", {{"VOLTAGE", L"400"}, {"FREQUENCY", L"50"}, {"INDUCTIVITY", L"0.1"}},
+        {"ZEL-INDU",
+         "REACT_PWR",
+         {{"VOLTAGE", L"400"}, {"FREQUENCY", L"50"}, {"INDUCTIVITY", L"0.1"}},
          160000.0 / (6.283185 * 5.0)},
         // Others: sqrt(5^2 - 3^2) = 4.
         {"ZEL-MTR5", "REACT_PWR", {{"EFF_PWR", L"3"}, {"FICT_PWR", L"5"}}, 4.0},
@@ -634,7 +658,7 @@ TEST_F(NamedCalcTest, TrayFillSplitsTheCablesByTheirCircuitsAndWeightsAddUp)
     zel_WorldObject* k3 = cable("ZEL-ECAB", L"K3", L"20", ow_LinkKind::COMPOSITE);  // LCIR and PCIR
     zel_WorldObject* k4 = cable("ZEL-MCAB", L"K4", L"5", ow_LinkKind::COMPOSITE);   // two LCIR
     zel_WorldObject* k5 = cable("ZEL-ECAB", L"K5", L"4", ow_LinkKind::COMPOSITE);   // PCIR only
-    cable("ZEL-ECAB", L"K6", L"2", ow_LinkKind::STRUCTURE);                        // not a part
+    cable("ZEL-ECAB", L"K6", L"2", ow_LinkKind::STRUCTURE);                         // not a part
     set(k2, "CABL_NUM", L"3", INTEGER);
     link(lc1, k1, ow_LinkKind::STRUCTURE);
     link(lc1, k3, ow_LinkKind::STRUCTURE);
@@ -695,7 +719,9 @@ TEST_F(NamedCalcTest, CableLengthsTakeTheFirstKnownLengthThenAdditionThenFactor)
     const Case cases[] = {
         // 0 + 12 entered, + 3 added = 15; then + 15 x 0.1 = 16.5.
         {"ZEL-ECAB", {{"LENGTH_CAL", L"0"}, {"OJM_LENGTH", L"12"}, {"ADD_LENGTH", L"3"}}, L"15"},
-        {"ZEL-ECAB", {{"LENGTH_CAL", L"0"}, {"OJM_LENGTH", L"12"}, {"ADD_LENGTH", L"3"}, {"L_FACTOR", L"0.1"}}, L"16.5"},
+        {"ZEL-ECAB",
+         {{"LENGTH_CAL", L"0"}, {"OJM_LENGTH", L"12"}, {"ADD_LENGTH", L"3"}, {"L_FACTOR", L"0.1"}},
+         L"16.5"},
         {"ZEL-ROUT", {{"LENGTH_CAL", L"20"}, {"OJM_LENGTH", L"12"}}, L"20"},
         // A negative calculated length is not taken; the end distance comes last.
         {"ZEL-ECAB", {{"LENGTH_CAL", L"-4"}, {"OJM_DXDYDZLENGTH", L"7"}}, L"7"},
@@ -733,21 +759,33 @@ TEST_F(NamedCalcTest, EndAnglesOfPipesAndBeams)
         // Direction (1, 0, tan -0.5): the angle to the X axis is 0.5.
         {"ZEL-PIPE", "PARAMETER_WA", {{"PARAMETER_WXYA", 0.0}, {"PARAMETER_WXZA", 0.5}}, 0.5},
         // (1, tan -0.3, tan -0.4): arccos(1 / sqrt(1 + 0.30934^2 + 0.42279^2)) = 0.48896.
-        {"ZEL-BEAM", "PARAMETER_WE", {{"PARAMETER_WXYE", 0.3}, {"PARAMETER_WXZE", 0.4}},
+        {"ZEL-BEAM",
+         "PARAMETER_WE",
+         {{"PARAMETER_WXYE", 0.3}, {"PARAMETER_WXZE", 0.4}},
          std::acos(1.0 / std::sqrt(1.0 + std::tan(0.3) * std::tan(0.3) + std::tan(0.4) * std::tan(0.4)))},
         {"ZEL-PIPE", "PARAMETER_WA", {{"PARAMETER_WXYA", pi / 2}, {"PARAMETER_WXZA", 0.0}}, 0.0},
         // Start (0.3, 0) against end (0.3, 0): parallel; (0, 0.3): a right
         // angle; (-0.3, 0): opposite, which counts as parallel.
-        {"ZEL-PIPE", "PARAMETER_RW",
-         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.3}, {"PARAMETER_WXZE", 0.0}}, 0.0},
-        {"ZEL-PIPE", "PARAMETER_RW",
-         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}}, pi / 2},
-        {"ZEL-PIPE", "PARAMETER_RW",
-         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", -0.3}, {"PARAMETER_WXZE", 0.0}}, 0.0},
-        {"ZEL-PIPE", "PARAMETER_RW",
-         {{"PARAMETER_WXYA", 0.0}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}}, 0.0},
-        {"ZEL-BEAM", "PARAMETER_RW",
-         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}}, none},
+        {"ZEL-PIPE",
+         "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.3}, {"PARAMETER_WXZE", 0.0}},
+         0.0},
+        {"ZEL-PIPE",
+         "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}},
+         pi / 2},
+        {"ZEL-PIPE",
+         "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", -0.3}, {"PARAMETER_WXZE", 0.0}},
+         0.0},
+        {"ZEL-PIPE",
+         "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.0}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}},
+         0.0},
+        {"ZEL-BEAM",
+         "PARAMETER_RW",
+         {{"PARAMETER_WXYA", 0.3}, {"PARAMETER_WXZA", 0.0}, {"PARAMETER_WXYE", 0.0}, {"PARAMETER_WXZE", 0.3}},
+         none},
         // D / 2 x tan(alpha): 100 / 2 x tan(pi / 4) = 50, for -pi / 4 as well.
         {"ZEL-PIPE", "PARAMETER_LA", {{"DIAMETER_O", 100.0}, {"PARAMETER_WA", pi / 4}}, 50.0},
         {"ZEL-BEAM", "PARAMETER_LE", {{"DIAMETER_O", 100.0}, {"PARAMETER_WE", -pi / 4}}, 50.0},
@@ -781,10 +819,10 @@ TEST(NamedCalcIntervals, IntervalCellsByTheirBrackets)
         const wchar_t* cell;
         int expected;  // 1 inside, 0 outside, -1 no interval
     } cases[] = {
-        {10, L"[10:20]", 1},  {20, L"[10:20]", 1},  {10, L"]10:20]", 0}, {10.5, L"]10:20]", 1},
-        {20, L"[10:20[", 0},  {19.9, L"[10:20[", 1}, {20, L"]10:20[", 0}, {15, L"]10:20[", 1},
-        {9.9, L"[10:20]", 0}, {15, L"10:20", 0},    {15, L"x10:20]", 0}, {15, L"[10:20", -1},
-        {15, L"[10", -1},     {15, L"[1:2:3]", -1}, {15, L"[1[0:2]0]", -1}, {15, L"[10:2]0]", 0},
+        {10, L"[10:20]", 1},  {20, L"[10:20]", 1},   {10, L"]10:20]", 0},    {10.5, L"]10:20]", 1},
+        {20, L"[10:20[", 0},  {19.9, L"[10:20[", 1}, {20, L"]10:20[", 0},    {15, L"]10:20[", 1},
+        {9.9, L"[10:20]", 0}, {15, L"10:20", 0},     {15, L"x10:20]", 0},    {15, L"[10:20", -1},
+        {15, L"[10", -1},     {15, L"[1:2:3]", -1},  {15, L"[1[0:2]0]", -1}, {15, L"[10:2]0]", 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(zel_CalculationManager::matchInterval(c.value, c.cell), c.expected)
@@ -799,8 +837,8 @@ TEST_F(NamedCalcTest, TableLookUpsTakeTheFirstMatchingLine)
     auto* table = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable();
     table->setName(zel_UcString(L"CABLES"));
     table->setHeaderLine(zel_TokenString("TYPE;AREA;SIZE;RESULT", ";"));
-    for (const char* line : {"NYY;[0:2.5];*;small", "NYY;]2.5:10[;*;medium", "NYY;10:20;*;never", "NYCY;*;*;screened",
-                             "*;*;M16;gland"}) {
+    for (const char* line :
+         {"NYY;[0:2.5];*;small", "NYY;]2.5:10[;*;medium", "NYY;10:20;*;never", "NYCY;*;*;screened", "*;*;M16;gland"}) {
         auto* stored = new (PClassObject<zel_TokenString>::Pointer()) zel_TokenString(line, ";");
         table->addLine(stored);
     }
@@ -950,10 +988,12 @@ TEST_F(NamedCalcTest, RouteAndWayEndPoints)
         const char* keyword;
         const wchar_t* expected;
     } cases[] = {
-        {ab, "OJM_ROUT_FROM", L"NP-A"},  {ab, "OJM_ROUT_TO", L"NP-B"},     {bd, "OJM_ROUT_TO", L"NP-D"},
-        {chain, "WAY_FROM", L"NP-A"},    {chain, "WAY_TO", L"NP-D"},       {ring, "WAY_FROM", L""},
-        {ring, "WAY_TO", L""},           {branched, "WAY_FROM", L"NP-A"},  {branched, "WAY_TO", L""},
-        {chain, "USEDNPNT", L"NP-A  NP-B  NP-C  NP-D"}, {a, "OJM_ROUT_FROM", L""},
+        {ab, "OJM_ROUT_FROM", L"NP-A"}, {ab, "OJM_ROUT_TO", L"NP-B"},
+        {bd, "OJM_ROUT_TO", L"NP-D"},   {chain, "WAY_FROM", L"NP-A"},
+        {chain, "WAY_TO", L"NP-D"},     {ring, "WAY_FROM", L""},
+        {ring, "WAY_TO", L""},          {branched, "WAY_FROM", L"NP-A"},
+        {branched, "WAY_TO", L""},      {chain, "USEDNPNT", L"NP-A  NP-B  NP-C  NP-D"},
+        {a, "OJM_ROUT_FROM", L""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.keyword;

@@ -77,12 +77,12 @@ TEST_F(PipeLineComparisonTest, BothModelsAreSearchedAndCompared)
         const wchar_t* name;
         std::wstring expected;
     } values[] = {
-        {x, L"P_connectedinpid_cp1", L"V-1/in"},   {x, L"P_nominalsizeinpid_cp1", L"100 - 80"},
-        {x, L"P_connectedinpid_cp2", L"V-2/in"},   {x, L"P_nominalsizeinpid_cp2", L"100"},
-        {x, L"P_connectedin3d_cp1", L"V-1/in"},    {x, L"P_nominalsizein3d_cp1", L"100 - 80"},
-        {x, L"P_connectedin3d_cp2", L"V-2/in"},    {x, L"P_nominalsizein3d_cp2", L"100"},
-        {y, L"P_connectedinpid_cp2", L"V-2/out"},  {y, L"P_nominalsizeinpid_cp2", L"50 - 100"},
-        {y, L"P_connectedin3d_cp2", L""},          {y, L"P_nominalsizein3d_cp2", L""},
+        {x, L"P_connectedinpid_cp1", L"V-1/in"},  {x, L"P_nominalsizeinpid_cp1", L"100 - 80"},
+        {x, L"P_connectedinpid_cp2", L"V-2/in"},  {x, L"P_nominalsizeinpid_cp2", L"100"},
+        {x, L"P_connectedin3d_cp1", L"V-1/in"},   {x, L"P_nominalsizein3d_cp1", L"100 - 80"},
+        {x, L"P_connectedin3d_cp2", L"V-2/in"},   {x, L"P_nominalsizein3d_cp2", L"100"},
+        {y, L"P_connectedinpid_cp2", L"V-2/out"}, {y, L"P_nominalsizeinpid_cp2", L"50 - 100"},
+        {y, L"P_connectedin3d_cp2", L""},         {y, L"P_nominalsizein3d_cp2", L""},
         {y, L"P_connectedin3d_cp1", L"V-1/out"},
     };
     for (const auto& c : values)

@@ -229,11 +229,8 @@ TEST_F(PipeLineSearchTest, TheModelKindSettlesTheModelOfTheObject)
         std::size_t pidObjects;
         std::size_t objects3d;
     } cases[] = {
-        {s, L"", false, 10, 2},
-        {modelled, L"", true, 10, 2},
-        {modelled, L"ZELEPID", false, 10, 0},
-        {s, L"ZODIDOZO", true, 0, 2},
-        {s, L"OTHER", false, 10, 0},
+        {s, L"", false, 10, 2},       {modelled, L"", true, 10, 2}, {modelled, L"ZELEPID", false, 10, 0},
+        {s, L"ZODIDOZO", true, 0, 2}, {s, L"OTHER", false, 10, 0},
     };
     for (const auto& c : cases) {
         PipeLineConnectionCheck check(&engine());
@@ -379,8 +376,8 @@ TEST_F(PipeLineOrderTest, NeighboursAreTriedTargetsFirstThenTheFirstObjectOfTheL
     scheme->setName(zel_UcString(L"SHEET"));
     zel_WorldObject* s7 = starts["drawing"] = on("ZEL-PIPE", L"S7");
     join(s7, L"1", off("ZEL-NOZZ", L"N7"), L"n", scheme);
-    const std::wstring drawingTargets = L"ZEL-NONE:" + std::wstring(vc_String(scheme->type().asChar()).wstr()) +
-                                        L",ZELEPID,1";
+    const std::wstring drawingTargets =
+        L"ZEL-NONE:" + std::wstring(vc_String(scheme->type().asChar()).wstr()) + L",ZELEPID,1";
     // A point whose partner lies in the model only is passed over.
     zel_WorldObject* s6 = starts["other model"] = on("ZEL-PIPE", L"S6");
     join(s6, L"1", on("ZEL-VALV", L"V6", L"V-6"), L"in", model);
@@ -453,10 +450,7 @@ TEST_F(PipeLineOrderTest, ALineOfTenThousandSegmentsIsSearchedToItsEnd)
 // points of its kinds.
 class FakeEndSizes : public PipeEndNominalSizes {
 public:
-    bool isConnectionPointType(zel_ConnectionPoint* point) override
-    {
-        return point->type() == zel_String("VCS-CPX1");
-    }
+    bool isConnectionPointType(zel_ConnectionPoint* point) override { return point->type() == zel_String("VCS-CPX1"); }
     std::wstring getEndNominalSize(zel_ConnectionPoint*) override { return L"DN65"; }
 };
 
@@ -472,7 +466,8 @@ public:
     std::wstring exchangeName(const std::wstring& property, const zel_String& typeCode, const std::wstring& pattern,
                               Kind kind) override
     {
-        asked = property + L"@" + vc_String(typeCode.asChar()).wstr() + L"#" + pattern + L"#" + std::to_wstring(int(kind));
+        asked =
+            property + L"@" + vc_String(typeCode.asChar()).wstr() + L"#" + pattern + L"#" + std::to_wstring(int(kind));
         if (property == L"PLANT_BMK")
             return L"TAG";
         return property == L"SECRET" ? std::wstring() : property;

@@ -143,8 +143,8 @@ TEST_F(BuiltInsWithEngineTest, MagnitudeFormulasMakeTheirDefinitionAMagnitude)
     const wchar_t* name = L"P_formula_magnitude.mm.0_0.LENGTH*2";
     const std::wstring got = property(r1, name);
     EXPECT_NEAR(number(got), 3, 1e-9) << got;
-    ow_PropertyDefinition* definition = r1->propertyManager()->definition("P_formula_magnitude.mm.0_0.LENGTH*2",
-                                                                          r1->type());
+    ow_PropertyDefinition* definition =
+        r1->propertyManager()->definition("P_formula_magnitude.mm.0_0.LENGTH*2", r1->type());
     ASSERT_NE(definition, nullptr);
     EXPECT_EQ(definition->dataType(), MAGNITUDE);
     EXPECT_EQ(std::wstring(definition->ucUnit().asWChar()), L"mm");

@@ -103,16 +103,12 @@ TEST_F(FormulaCadTest, ConnectionPointCoordinatesComeFromTheHostsThreeDimensiona
         const char* keyword;
         const wchar_t* expected;
     } cases[] = {
-        {part, "PARAMETER_DCP1X", L"1.5"},
-        {part, "parameter_dcp1Y", L"-2.0"},
-        {part, "PARAMETER_DCP1Z", L"3.25"},
-        {part, "PARAMETER_DCP12X", L"0.0"},  // a marker without a position: the origin
-        {part, "PARAMETER_DCP2X", L"0.0"},   // no such marker
-        {inner, "PARAMETER_DCP1Y", L"-2.0"}, // through the fitting to the pipe
-        {pipe, "PARAMETER_DCP1X", L"0.0"},   // no host
-        {part, "PARAMETER_DCP1x", L"<null>"},
-        {part, "PARAMETER_DCP0X", L"<null>"},
-        {part, "PARAMETER_DCPX", L"<null>"},
+        {part, "PARAMETER_DCP1X", L"1.5"},    {part, "parameter_dcp1Y", L"-2.0"},   {part, "PARAMETER_DCP1Z", L"3.25"},
+        {part, "PARAMETER_DCP12X", L"0.0"},   // a marker without a position: the origin
+        {part, "PARAMETER_DCP2X", L"0.0"},    // no such marker
+        {inner, "PARAMETER_DCP1Y", L"-2.0"},  // through the fitting to the pipe
+        {pipe, "PARAMETER_DCP1X", L"0.0"},    // no host
+        {part, "PARAMETER_DCP1x", L"<null>"}, {part, "PARAMETER_DCP0X", L"<null>"}, {part, "PARAMETER_DCPX", L"<null>"},
         {part, "PARAMETER_DCPAX", L"<null>"},
     };
     for (const auto& c : cases) {

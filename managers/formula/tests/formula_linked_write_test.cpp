@@ -5,13 +5,13 @@
 #include "formula_test_support.h"
 
 #include "PClass.h"
-#include "vc_ValueCollection.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
-#include "zel_ObjectManager.h"
-#include "zel_TokenString.h"
 #include "vc_String.h"
+#include "vc_ValueCollection.h"
+#include "zel_ObjectManager.h"
 #include "zel_Property.h"
+#include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 
 using namespace formulatest;
@@ -95,7 +95,6 @@ TEST_F(LinkedWriteTest, LinkedPropertiesThatNameEachOtherEndTheirWrite)
     EXPECT_EQ(property(unit, L"LEN"), L"<RECURSIVE>");
 }
 
-
 // Writing a value whose sub object is missing makes the sub objects from the
 // definition object of their type, as many as the index asks, and writes the
 // value into the last; without an object manager nothing is made.
@@ -114,8 +113,8 @@ TEST_F(LinkedWriteTest, AWriteWithoutItsSubObjectMakesItFromTheDefinition)
         const char* what;
         bool withManager;
         const wchar_t* formula;
-        std::size_t pipes;       // sub objects afterwards
-        const wchar_t* position; // POS of the last one
+        std::size_t pipes;        // sub objects afterwards
+        const wchar_t* position;  // POS of the last one
     };
     const Case cases[] = {
         {"no object manager", false, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 0, nullptr},

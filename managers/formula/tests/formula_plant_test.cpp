@@ -22,6 +22,7 @@
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
+#include "vc_String.h"
 #include "zel_CalculationManager.h"
 #include "zel_FormulaEngine.h"
 #include "zel_LangInterface.h"
@@ -31,7 +32,6 @@
 #include "zel_TableLine.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
-#include "vc_String.h"
 
 #include <algorithm>
 #include <functional>
@@ -122,9 +122,8 @@ public:
         ASSERT_NE(major->addSubObject(sub, kind), 0) << "link " << kind;
     }
 
-    zel_WorldObject *plant = nullptr, *area = nullptr, *cabinet = nullptr, *t1 = nullptr, *t2 = nullptr,
-                    *t3 = nullptr, *cable = nullptr, *line = nullptr, *r1 = nullptr, *r2 = nullptr, *r3 = nullptr,
-                    *f1 = nullptr;
+    zel_WorldObject *plant = nullptr, *area = nullptr, *cabinet = nullptr, *t1 = nullptr, *t2 = nullptr, *t3 = nullptr,
+                    *cable = nullptr, *line = nullptr, *r1 = nullptr, *r2 = nullptr, *r3 = nullptr, *f1 = nullptr;
 };
 
 TEST_F(FormulaPlantTest, ObjectsHiddenByTheirVisibilityListGiveNoValues)
@@ -532,8 +531,8 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
         const wchar_t* number;
         double expected;
     } wires[] = {
-        {L"4", nyy, L"W1", L"00", 1.5},  {L"5", nyy, L"W2", L"00", 2.5},  {L"3", nyy, L"W3", L"01", 1.5},
-        {L"4", nyy, L"W4", L"01", 2.5},  {L"4", nycy, L"W5", L"00", 10},  {L"4", nycy, L"W6", L"02", 16},
+        {L"4", nyy, L"W1", L"00", 1.5},   {L"5", nyy, L"W2", L"00", 2.5},   {L"3", nyy, L"W3", L"01", 1.5},
+        {L"4", nyy, L"W4", L"01", 2.5},   {L"4", nycy, L"W5", L"00", 10},   {L"4", nycy, L"W6", L"02", 16},
         {L"4", nullptr, L"W7", L"00", 0}, {L"4", nyy, L"SCREEN", L"00", 0},
     };
     for (const auto& w : wires) {
@@ -938,8 +937,7 @@ TEST_F(CounterTest, FillInNumbersTakeTheSmallestFreeOneAmongMatchingSiblings)
         }
         zel_WorldObject* fresh = make("ZEL-PIPE", L"NEW");
         link(owner, fresh, ow_LinkKind::STRUCTURE);
-        ow_PropertyDefinition* definition =
-            counted(fresh, "POSNO", ow_PropertyAccessType::COUNTANDFILL, L"ZEL-PLIN");
+        ow_PropertyDefinition* definition = counted(fresh, "POSNO", ow_PropertyAccessType::COUNTANDFILL, L"ZEL-PLIN");
         definition->setStep(zel_TokenString(std::to_string(step).c_str(), ";"));
         return property(fresh, L"POSNO");
     };

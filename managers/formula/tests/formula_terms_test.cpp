@@ -296,8 +296,8 @@ TEST(FormulaHelpers, LetterIndices)
     const struct {
         const wchar_t* index;
         const wchar_t* next;
-    } cases[] = {{L"", L"A"},     {L"A", L"B"},     {L"AB", L"AC"},   {L"Y", L"Z"},    {L"Z", L"AA"},
-                 {L"AZ", L"BA"},  {L"ZZ", L"AAA"},  {L"AZZ", L"BAA"}, {L"ABZ", L"ACA"}};
+    } cases[] = {{L"", L"A"},    {L"A", L"B"},    {L"AB", L"AC"},   {L"Y", L"Z"},    {L"Z", L"AA"},
+                 {L"AZ", L"BA"}, {L"ZZ", L"AAA"}, {L"AZZ", L"BAA"}, {L"ABZ", L"ACA"}};
     for (const auto& c : cases)
         EXPECT_EQ(zel_CalculationManager::nextLetterIndex(vc_String(c.index)).wstr(), c.next) << c.index;
 }
@@ -307,9 +307,9 @@ TEST(FormulaHelpers, SizesInMillimetres)
     const struct {
         const wchar_t* size;
         double millimetres;
-    } cases[] = {{L"50", 50},       {L"DN 50", 50},     {L"2.5", 2.5},        {L"2\"", 50.8},
-                 {L"1/2\"", 12.7},  {L"1 1/2\"", 38.1}, {L"3/0\"", 76.2},     {L"3/4", 19.05},
-                 {L"2''", 50.8},    {L"DN", 0},         {L"", 0}};
+    } cases[] = {{L"50", 50},      {L"DN 50", 50},     {L"2.5", 2.5},    {L"2\"", 50.8},
+                 {L"1/2\"", 12.7}, {L"1 1/2\"", 38.1}, {L"3/0\"", 76.2}, {L"3/4", 19.05},
+                 {L"2''", 50.8},   {L"DN", 0},         {L"", 0}};
     for (const auto& c : cases)
         EXPECT_NEAR(zel_CalculationManager::sizeInMillimetres(c.size), c.millimetres, 1e-9) << c.size;
 }

@@ -9,10 +9,10 @@
 #include "ow_OutSession.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
-#include "zel_WorldObject.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 

@@ -10,15 +10,15 @@
 #include "ow_LogiContainer.h"
 #include "ow_NamedContainer.h"
 #include "ow_UserManager.h"
-#include "zel_Property.h"
-#include "vc_String.h"
-#include "vc_TokenString.h"
-#include "zel_UcString.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
 #include "vc_ValueCollection.h"
-#include "zel_TokenString.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -240,14 +240,9 @@ TEST_F(ContainerTest, OnlyTheOwnerMayChangeATaskContainer)
         bool readOnly;
     };
     const Case cases[] = {
-        {"CTN-TASK", L"U:{ANNA}", false},
-        {"CTN-TASK", L"U:{anna}", true},
-        {"CTN-TASK", L"U:{BERT}", true},
-        {"CTN-TASK", L"G:{PIPING}", false},
-        {"CTN-TASK", L"g:{PIPING}", true},
-        {"CTN-TASK", L"R:checker", true},
-        {"CTN-TASK", L"anna", true},
-        {"CTN-PASTE", L"U:{BERT}", false},
+        {"CTN-TASK", L"U:{ANNA}", false},   {"CTN-TASK", L"U:{anna}", true},   {"CTN-TASK", L"U:{BERT}", true},
+        {"CTN-TASK", L"G:{PIPING}", false}, {"CTN-TASK", L"g:{PIPING}", true}, {"CTN-TASK", L"R:checker", true},
+        {"CTN-TASK", L"anna", true},        {"CTN-PASTE", L"U:{BERT}", false},
     };
     for (const Case& c : cases) {
         ow_NamedContainer* made = container(c.type);
@@ -418,7 +413,10 @@ TEST_F(ContainerTest, ADeletedCheckResultTakesItsErrorsAlong)
 // Registers a paste container in the global context for one scope.
 class PasteRegistration {
 public:
-    explicit PasteRegistration(ow_NamedContainer* container) { ow_GlobalContext::instance().setPasteContainer(container); }
+    explicit PasteRegistration(ow_NamedContainer* container)
+    {
+        ow_GlobalContext::instance().setPasteContainer(container);
+    }
     ~PasteRegistration() { ow_GlobalContext::instance().setPasteContainer(nullptr); }
     PasteRegistration(const PasteRegistration&) = delete;
     PasteRegistration& operator=(const PasteRegistration&) = delete;

@@ -17,11 +17,11 @@
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
+#include "zel_ObjectManager.h"
+#include "zel_Property.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
-#include "zel_ObjectManager.h"
-#include "zel_Property.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
@@ -226,8 +226,8 @@ TEST_F(DbNetworkTest, TheHostCheckSetsEachHostsStatus)
     resolver.add("alpha", {10, 0, 0, 1});
     resolver.add("srv1", {10, 0, 0, 2});
     ow_DbNetwork* alpha = entry("VCS-NODE", L"alpha", domain);
-    ow_DbNetwork* beta = entry("VCS-NODE", L"beta", domain);      // answers, but has no address
-    ow_DbNetwork* odd = entry("VCS-NODE", L"srv;reboot", domain); // no host name at all
+    ow_DbNetwork* beta = entry("VCS-NODE", L"beta", domain);       // answers, but has no address
+    ow_DbNetwork* odd = entry("VCS-NODE", L"srv;reboot", domain);  // no host name at all
     beta->setStatus(0);
     odd->setStatus(0);
     alpha->setStatus(2);
@@ -414,7 +414,8 @@ TEST_F(DbNetworkMirrorTest, ASecondRunKeepsTheEntriesOfTheObjectsStillThere)
                  docs->addSubObject(objects[n], ow_LinkKind::STRUCTURE);
          },
          {"a", "b", "c", "d", "e"}},
-        {"one in the middle gone", [&](zel_WorldObject* docs, auto& objects, auto*) { unlink(docs, objects["c"]); },
+        {"one in the middle gone",
+         [&](zel_WorldObject* docs, auto& objects, auto*) { unlink(docs, objects["c"]); },
          {"a", "b", "d", "e"}},
         {"the first gone and one new",
          [&](zel_WorldObject* docs, auto& objects, auto*) {
@@ -635,8 +636,9 @@ TEST_F(DbNetworkTest, OnlySessionEntriesHaveNoDependentsAndMirrorEntriesAreReadO
 
 struct StatusNotices {
     std::vector<std::wstring> seen;
-    static bool update(void* context, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
-                       const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
+    static bool update(void* context, const vc_Collection<vc_LinkAction>&,
+                       const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>&,
+                       const vc_Collection<vc_DeleteAction>&)
     {
         auto* self = static_cast<StatusNotices*>(context);
         for (std::uint32_t i = 0; i < changes.count(); ++i)

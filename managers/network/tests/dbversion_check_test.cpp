@@ -184,9 +184,9 @@ TEST_F(DbVersionTest, TheConversionQuestionIsPutOncePerRun)
         int check;
     };
     const Case cases[] = {
-        {"first.sys", 14.0, 0, 0},    // asked: no
-        {"second.def", 17.001, 0, 0}, // not asked again, refused
-        {"third.prj", 17.001, 0, -1}, // not asked; the chain starts (schema first)
+        {"first.sys", 14.0, 0, 0},     // asked: no
+        {"second.def", 17.001, 0, 0},  // not asked again, refused
+        {"third.prj", 17.001, 0, -1},  // not asked; the chain starts (schema first)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

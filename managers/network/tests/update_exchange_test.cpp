@@ -57,7 +57,10 @@ TEST_F(UpdateExchangeTest, TextsSplitAndJoinWhole)
         {{"P_desc", "a;b", "c;;d"}},
         {{"P_path", "C:\\dir\\", "\\;"}},
         {{"P_name", "", ""}},
-        {{"P_text", "Gr\xc3\xbc\xc3\x9f" "e", "\xe6\x9d\xb1\xe4\xba\xac"}},
+        {{"P_text",
+          "Gr\xc3\xbc\xc3\x9f"
+          "e",
+          "\xe6\x9d\xb1\xe4\xba\xac"}},
     };
     for (const Case& c : cases) {
         const std::string joined = ow_UpdateNotices::joinFields(c.fields);
@@ -94,7 +97,8 @@ TEST_F(UpdateExchangeTest, ChangesOfAnotherClientArriveWhole)
     EXPECT_EQ(changes.count() + links.count() + created.count() + deletes.count(), 0u);
 
     const std::string oldValue = "a;b";
-    const std::string newValue = "Gr\xc3\xbc\xc3\x9f" "e; \xe6\x9d\xb1\xe4\xba\xac";
+    const std::string newValue = "Gr\xc3\xbc\xc3\x9f"
+                                 "e; \xe6\x9d\xb1\xe4\xba\xac";
     win::Process other;
     win::ProcessOptions options;
     options.captureOutput = true;
@@ -255,10 +259,10 @@ protected:
     {
         win::ProcessOptions options;
         options.captureOutput = true;
-        ASSERT_TRUE(other.Start({wintest::TempDir::widen(UPDATE_EXCHANGE_HELPER), L"stay", db->systemDbName().wstr(),
-                                 wintest::TempDir::widen(db->loidText(changed).asChar()),
-                                 wintest::TempDir::widen(stop)},
-                                options));
+        ASSERT_TRUE(
+            other.Start({wintest::TempDir::widen(UPDATE_EXCHANGE_HELPER), L"stay", db->systemDbName().wstr(),
+                         wintest::TempDir::widen(db->loidText(changed).asChar()), wintest::TempDir::widen(stop)},
+                        options));
         ASSERT_TRUE(waitForWord(other, "published")) << other.Output();
     }
     // The changes waiting in the inbox as this client holds it in memory.

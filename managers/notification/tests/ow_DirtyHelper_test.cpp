@@ -35,10 +35,7 @@ protected:
         storedNumber(objects[i]) = value;
     }
     // What the database holds after a commit, read in a new session.
-    o_2b stored(int i)
-    {
-        return storedNumber(PLink::fromLoid(loids[i]).as<zel_PropertyObject>());
-    }
+    o_2b stored(int i) { return storedNumber(PLink::fromLoid(loids[i]).as<zel_PropertyObject>()); }
     // A commit inside the scope, as work that cleans the session's marks.
     void cleanInside() { m_dom->checkpointcommit(); }
 

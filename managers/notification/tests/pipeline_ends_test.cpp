@@ -258,11 +258,15 @@ TEST_F(PipelineEndsTest, TheEndsAreTheObjectsMetOnlyAtOneSideOfTheRuns)
              join(r3, "2", END, tank, "B", OPEN);
              return Ends{{}, {tank}, L"", L"B"};
          }},
-        {"no runs: no ends", [] { return Ends{{}, {}, L"", L""}; }},
+        {"no runs: no ends",
+         [] {
+             return Ends{{}, {}, L"", L""};
+         }},
     };
     // A command system that knows no path changes nothing.
     PathCommands noPaths;
-    for (VirtualCmdSystem* commands : {static_cast<VirtualCmdSystem*>(nullptr), static_cast<VirtualCmdSystem*>(&noPaths)}) {
+    for (VirtualCmdSystem* commands :
+         {static_cast<VirtualCmdSystem*>(nullptr), static_cast<VirtualCmdSystem*>(&noPaths)}) {
         SCOPED_TRACE(commands ? "with a command system" : "without a command system");
         ow_GlobalContext::instance().setCmdSystem(commands);
         for (const Case& c : cases) {

@@ -7,6 +7,7 @@
 
 #include "NameValueList.h"
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
@@ -14,12 +15,11 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UndoManager.h"
-#include "QBRDatabaseMgr.h"
-#include "zel_ErrorManager.h"
-#include "zel_LangInterface.h"
 #include "schema_fixture.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -133,7 +133,7 @@ protected:
             for (uint32_t i = 0; i < values.count(); ++i)
                 if (values.at(i)->storedUcValue().length() != 0)
                     stored.push_back(std::string(values.at(i)->name().asChar()) + "=" +
-                                 zel_String(values.at(i)->storedUcValue().asWChar()).asChar());
+                                     zel_String(values.at(i)->storedUcValue().asWChar()).asChar());
             object->deletePropertyList(values);
             std::sort(stored.begin(), stored.end());
             for (const std::string& s : stored)
@@ -197,8 +197,7 @@ TEST_F(UndoTest, UndoRestoresTheStateBeforeAndRedoTheStateAfter)
          }},
         {"a value added", nullptr, [this] { set(b, "REMARK", L"new"); }},
         {"a link added", nullptr, [this] { hold(c, a); }},
-        {"a link removed", [this] { hold(c, b); },
-         [this] { c->removeSubObject(b, ow_LinkKind::STRUCTURE); }},
+        {"a link removed", [this] { hold(c, b); }, [this] { c->removeSubObject(b, ow_LinkKind::STRUCTURE); }},
         {"an object created and linked", nullptr,
          [this] {
              zel_WorldObject* made = labelled("N", world("ZEL-VALV", L"valve"));

@@ -135,8 +135,8 @@ TEST_F(UndoReadInTest, WithoutABudgetNothingIsReadInAndNoFileGoes)
             setProfile("max_page_buffs", *c.pageBuffers);
         else
             setProfile("max_page_buffs", "8192");
-        ow_Document* d = document((std::wstring(L"plan-") + std::to_wstring(&c - cases.data()) + L".dwg").c_str(),
-                                  c.bytes);
+        ow_Document* d =
+            document((std::wstring(L"plan-") + std::to_wstring(&c - cases.data()) + L".dwg").c_str(), c.bytes);
         readIn({d});
         EXPECT_EQ(d->hasNoFile(), c.readIn);
         EXPECT_EQ(onDisk(d), !c.readIn);
@@ -280,8 +280,8 @@ TEST_F(UndoReadInTest, DeletingTheLocalFileKeepsABackupAndTakesItsSideFiles)
     for (wchar_t& ch : id)
         if (!std::iswalnum(wint_t(ch)))
             ch = L'_';
-    EXPECT_TRUE(win::FileExists(win::JoinPath(win::JoinPath(vc_Environment::prjPath().wstr(), L"backup"),
-                                              id + L"_plan.dwg")));
+    EXPECT_TRUE(
+        win::FileExists(win::JoinPath(win::JoinPath(vc_Environment::prjPath().wstr(), L"backup"), id + L"_plan.dwg")));
     EXPECT_FALSE(ow_UndoManager::deleteLocalFile(plan)) << "no file left";
 
     // A document outside any project names its file as stored, which may

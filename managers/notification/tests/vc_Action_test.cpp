@@ -184,9 +184,9 @@ TEST_F(Commands, TheWindowIsClosedAtBothEndsToTheMillisecond)
     };
     // Ended at kT + 2 s 100 ms.
     const Case cases[] = {
-        {kT, 499, false, false}, {kT, 500, true, true},      {kT, 999, true, true},
-        {kT - 1, 900, false, false}, {kT + 1, 0, true, true}, {kT + 2, 100, true, true},
-        {kT + 2, 101, true, false}, {kT + 3, 0, true, false}, {kT + 100000, 0, true, false},
+        {kT, 499, false, false},     {kT, 500, true, true},    {kT, 999, true, true},
+        {kT - 1, 900, false, false}, {kT + 1, 0, true, true},  {kT + 2, 100, true, true},
+        {kT + 2, 101, true, false},  {kT + 3, 0, true, false}, {kT + 100000, 0, true, false},
     };
     auto coveredAt = [&](const Case& c) {
         setClock(c.seconds, c.milliseconds);

@@ -91,8 +91,8 @@ struct Observer {
         }
         for (uint32_t i = 0; i < links.count(); ++i) {
             const vc_LinkAction* l = links.at(i);
-            line += " " + self.label(l->object()) + (l->removed() ? "-" : "+") + self.label(l->linkedObject()) +
-                    ":" + std::to_string(l->linkKind());
+            line += " " + self.label(l->object()) + (l->removed() ? "-" : "+") + self.label(l->linkedObject()) + ":" +
+                    std::to_string(l->linkKind());
         }
         for (uint32_t i = 0; i < deletes.count(); ++i) {
             line += " x" + self.label(deletes.at(i)->object());
@@ -287,14 +287,24 @@ TEST_F(UpdateManagerTest, AScriptOfNoticesReplaysIntoTheExpectedTranscript)
         step();
 
     EXPECT_EQ(take(), (Transcript{
-                          "B opened P", "A opened P",
+                          "B opened P",
+                          "A opened P",
                           "D drawing opened W",
-                          "C begun OBJECT_LINK", "B update +X X+Y:8", "A update +X X+Y:8", "C ended OBJECT_LINK",
-                          "B notify checked 0", "A notify checked 0",
-                          "B update Y.N=>7", "A update Y.N=>7", "A removed Y", "B removed Y",
+                          "C begun OBJECT_LINK",
+                          "B update +X X+Y:8",
+                          "A update +X X+Y:8",
+                          "C ended OBJECT_LINK",
+                          "B notify checked 0",
+                          "A notify checked 0",
+                          "B update Y.N=>7",
+                          "A update Y.N=>7",
+                          "A removed Y",
+                          "B removed Y",
                           "D drawing closed W",
-                          "B closed", "A closed",
-                          "B update", "A update",
+                          "B closed",
+                          "A closed",
+                          "B update",
+                          "A update",
                       }));
 }
 
@@ -429,8 +439,8 @@ TEST_F(UpdateManagerTest, AFailingObserverIsReportedAndTheNextOneFollows)
     manager->objectCreated(x);
     manager->propertyRemoved(x, "N");
     manager->flush(false);
-    EXPECT_EQ(take(), (Transcript{"C update +X", "B update +X", "A update +X", "A removed X", "B removed X",
-                                  "C removed X"}));
+    EXPECT_EQ(take(),
+              (Transcript{"C update +X", "B update +X", "A update +X", "A removed X", "B removed X", "C removed X"}));
     EXPECT_NE(errorFile().find("( OUPDTMGR / 1973 )"), std::string::npos) << errorFile();
     EXPECT_NE(errorFile().find("( OUPDTMGR / 2058 )"), std::string::npos);
 }
@@ -711,8 +721,8 @@ TEST_F(UpdateManagerTest, AHostsDrawingReportsReachTheCurrentManagersDrawingObse
     host.closeDocument();
     host.saveDocument();  // nothing open: nothing to report
     host.closeDocument();
-    const Transcript all{"D drawing opened W", "D drawing activated W", "D drawing saved W",
-                         "D drawing deactivated W", "D drawing closed W"};
+    const Transcript all{"D drawing opened W", "D drawing activated W", "D drawing saved W", "D drawing deactivated W",
+                         "D drawing closed W"};
     EXPECT_EQ(take(), all);
     EXPECT_EQ(host.events(), (std::vector<std::string>{"drawingOpened W", "drawingActivated W", "drawingSaved W",
                                                        "drawingDeactivated W", "drawingClosed W"}));
@@ -796,10 +806,7 @@ TEST_F(UpdateManagerTest, WhileTheSystemDatabaseIsConnectedNoProjectIsAnnounced)
 class CommittingFlush : public UpdateManagerTest {
 protected:
     // x changed in memory since the last commit?
-    bool pending()
-    {
-        return static_cast<PObject*>(x)->is_dirty() != 0;
-    }
+    bool pending() { return static_cast<PObject*>(x)->is_dirty() != 0; }
     void change()
     {
         commit();
@@ -937,13 +944,17 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
         {"created and changed three times", {"1 +X", "2 X.N=a>b", "3 X.N=b>c", "4 X.M=1>2"}, "update +X"},
         {"a change of another object stays", {"1 +X", "2 Y.N=a>b", "3 X.N=b>c"}, "update +X Y.N=a>b"},
         {"the latest change of a property stands for the earlier ones, from the first old value",
-         {"1 X.P_name=a>b", "2 X.Q=1>2", "3 X.P_name=b>c", "4 X.P_name=c>d"}, "update X.Q=1>2 X.P_name=a>d"},
-        {"changes of other objects keep their order", {"1 X.A=1>2", "2 Y.A=1>2", "3 X.B=1>2", "4 Z.A=5>6"},
+         {"1 X.P_name=a>b", "2 X.Q=1>2", "3 X.P_name=b>c", "4 X.P_name=c>d"},
+         "update X.Q=1>2 X.P_name=a>d"},
+        {"changes of other objects keep their order",
+         {"1 X.A=1>2", "2 Y.A=1>2", "3 X.B=1>2", "4 Z.A=5>6"},
          "update X.A=1>2 Y.A=1>2 X.B=1>2 Z.A=5>6"},
         {"names differing only in case are different properties",
-         {"1 X.n=a>b", "2 X.N=1>2", "3 X.n=b>c", "4 X.N=2>3"}, "update X.n=a>c X.N=1>3"},
+         {"1 X.n=a>b", "2 X.N=1>2", "3 X.n=b>c", "4 X.N=2>3"},
+         "update X.n=a>c X.N=1>3"},
         {"a name and a longer one beginning with it are different properties",
-         {"1 X.P=a>b", "2 X.P_x=1>2", "3 X.P=b>c", "4 Y.P=5>6", "5 X.P_x=2>3"}, "update X.P=a>c Y.P=5>6 X.P_x=1>3"},
+         {"1 X.P=a>b", "2 X.P_x=1>2", "3 X.P=b>c", "4 Y.P=5>6", "5 X.P_x=2>3"},
+         "update X.P=a>c Y.P=5>6 X.P_x=1>3"},
         {"names of one length with the same ends and middle are different properties",
          {"1 X.P_xbcde=a>b", "2 X.P_ybcde=1>2", "3 X.P_xbcde=b>c", "4 X.P_ybcde=2>3"},
          "update X.P_xbcde=a>c X.P_ybcde=1>3"},
@@ -951,42 +962,49 @@ TEST_F(QueueMerge, EachQueueReachesTheObserversMerged)
          {"1 X.N=a>b", "2 +X", "3 Y.N=1>2", "4 X.N=b>c", "5 Y.N=2>3", "6 +Z", "7 Z.M=p>q", "8 Y.M=5>6"},
          "update +X +Z Y.N=1>3 Y.M=5>6"},
         {"an object created twice reaches the observers once",
-         {"1 +X", "2 X.N=a>b", "3 +X", "4 Y.N=1>2"}, "update +X Y.N=1>2"},
+         {"1 +X", "2 X.N=a>b", "3 +X", "4 Y.N=1>2"},
+         "update +X Y.N=1>2"},
         {"one record alone is left", {"1 X.N=a>b"}, "update X.N=a>b"},
         {"a link added and removed again reaches nobody", {"1 X+Y:8", "2 X-Y:8"}, "update"},
         {"removed and added again reaches nobody", {"1 X-Y:8", "2 X+Y:8"}, "update"},
-        {"added, removed and added again is the last addition", {"1 X+Y:8", "2 X-Y:8", "3 X+Y:8", "4 Y+Z:4"},
+        {"added, removed and added again is the last addition",
+         {"1 X+Y:8", "2 X-Y:8", "3 X+Y:8", "4 Y+Z:4"},
          "update X+Y:8 Y+Z:4"},
         {"links of other kinds do not cancel", {"1 X+Y:8", "2 X-Y:4"}, "update X+Y:8 X-Y:4"},
         {"links in other directions do not cancel", {"1 X+Y:8", "2 Y-X:8"}, "update X+Y:8 Y-X:8"},
         {"only additions: duplicates are not merged", {"1 X+Y:8", "2 X+Y:8"}, "update X+Y:8 X+Y:8"},
         {"only removals: duplicates are not merged", {"1 X-Y:8", "2 X-Y:8"}, "update X-Y:8 X-Y:8"},
-        {"with another link removed, duplicate additions merge", {"1 X+Y:8", "2 X+Y:8", "3 Y-Z:8"},
+        {"with another link removed, duplicate additions merge",
+         {"1 X+Y:8", "2 X+Y:8", "3 Y-Z:8"},
          "update X+Y:8 Y-Z:8"},
         {"a deletion drops the changes before it and keeps the later ones",
-         {"1 X.N=a>b", "2 xX", "3 X.M=c>d"}, "update X.M=c>d xX(N=a)"},
+         {"1 X.N=a>b", "2 xX", "3 X.M=c>d"},
+         "update X.M=c>d xX(N=a)"},
         {"a change in the deletion's millisecond is not newer", {"5 X.N=a>b", "5 xX"}, "update xX(N=a)"},
         {"a deletion keeps the first old value of each property it dropped",
-         {"1 X.N=a>b", "2 X.M=1>2", "3 X.N=b>c", "4 Y.N=p>q", "5 xX"}, "update Y.N=p>q xX(N=a,M=1)"},
+         {"1 X.N=a>b", "2 X.M=1>2", "3 X.N=b>c", "4 Y.N=p>q", "5 xX"},
+         "update Y.N=p>q xX(N=a,M=1)"},
         {"a deletion drops its object's creation", {"1 +X", "2 X.N=a>b", "3 xX"}, "update xX(N=a)"},
         {"a creation after the deletion stays", {"1 xX", "2 +X"}, "update +X xX"},
-        {"two deletions of one object in one millisecond give one record", {"1 xX", "1 xY", "1 xX"},
-         "update xX xY"},
+        {"two deletions of one object in one millisecond give one record", {"1 xX", "1 xY", "1 xX"}, "update xX xY"},
         {"a later deletion of the object stays", {"1 xX", "2 xX"}, "update xX xX"},
         {"links lose an object deleted after them", {"1 X+Y:8", "2 Z+X:4", "3 xY"}, "update X+-:8 Z+X:4 xY"},
         {"a link made after the deletion keeps its object", {"1 xY", "2 X+Y:8"}, "update X+Y:8 xY"},
         {"purged deletions in one millisecond each stay",
-         {"7 X.N=a>b", "7 Y.N=c>d", "7 !X", "7 !Y"}, "update -.N=a>b -.N=c>d x- x-"},
+         {"7 X.N=a>b", "7 Y.N=c>d", "7 !X", "7 !Y"},
+         "update -.N=a>b -.N=c>d x- x-"},
         {"a created object's changes go while another object is deleted and changed",
          {"1 +X", "2 X.N=a>b", "3 Y.N=1>2", "4 xY", "5 X.M=c>d", "6 Z.N=p>q", "7 Y.M=5>6"},
          "update +X Z.N=p>q Y.M=5>6 xY(N=1)"},
         {"a created and deleted object's changes are kept by the deletion, another's go",
-         {"1 +X", "2 X.N=a>b", "3 +Z", "4 Z.N=p>q", "5 X.N=b>c", "6 xX"}, "update +Z xX(N=a)"},
+         {"1 +X", "2 X.N=a>b", "3 +Z", "4 Z.N=p>q", "5 X.N=b>c", "6 xX"},
+         "update +Z xX(N=a)"},
         {"with two objectless deletions a created object's changes still go",
          {"1 +X", "2 X.N=a>b", "3 Y.N=1>2", "4 !Y", "5 Z.N=p>q", "6 !Z", "7 X.M=c>d"},
          "update +X -.N=1>2 -.N=p>q x- x-"},
         {"changes of a created object purged later stay, without it",
-         {"1 +X", "2 X.N=a>b", "3 Y.N=1>2", "4 !X", "5 Y.N=2>3"}, "update +- -.N=a>b Y.N=1>3 x-"},
+         {"1 +X", "2 X.N=a>b", "3 Y.N=1>2", "4 !X", "5 Y.N=2>3"},
+         "update +- -.N=a>b Y.N=1>3 x-"},
     };
     watchAll("A");
     for (const MergeCase& c : cases) {
@@ -1070,12 +1088,15 @@ TEST_F(QueueMerge, TheCreationOfAnObjectGoneIsNotTheOneMadeAtItsAddress)
     };
     const std::vector<Case> cases = {
         {"a change of the new object stays", {"1 +X"}, {"2 Z.N=a>b"}, "update +- Z.N=a>b"},
-        {"the new object's creation drops its changes", {"1 +X"}, {"2 Z.N=a>b", "3 +Z", "4 Z.M=c>d"},
-         "update +- +Z"},
-        {"changes of the object gone stay, without it", {"1 +X", "2 X.N=a>b"}, {"3 Z.N=c>d"},
+        {"the new object's creation drops its changes", {"1 +X"}, {"2 Z.N=a>b", "3 +Z", "4 Z.M=c>d"}, "update +- +Z"},
+        {"changes of the object gone stay, without it",
+         {"1 +X", "2 X.N=a>b"},
+         {"3 Z.N=c>d"},
          "update +- -.N=a>b Z.N=c>d"},
-        {"with both created, only the new one's changes go", {"1 +X", "2 Y.N=p>q", "3 X.N=a>b"},
-         {"4 +Z", "5 Z.N=c>d", "6 Y.N=q>r"}, "update +- +Z -.N=a>b Y.N=p>r"},
+        {"with both created, only the new one's changes go",
+         {"1 +X", "2 Y.N=p>q", "3 X.N=a>b"},
+         {"4 +Z", "5 Z.N=c>d", "6 Y.N=q>r"},
+         "update +- +Z -.N=a>b Y.N=p>r"},
     };
     watchAll("A");
     for (const Case& c : cases) {
@@ -1331,18 +1352,31 @@ TEST_F(UpdateManagerTest, AQueuedChangeReachesTheObserversAsTheRecordMadeAtOnce)
         std::function<void(zel_PropertyObject*)> queue;
     };
     const std::vector<Case> cases = {
-        {"wide values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_TAG", L"Line 1", L"Line \u00e42", 3); },
+        {"wide values",
+         [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_TAG", L"Line 1", L"Line \u00e42", 3); },
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_TAG", L"Line 1", L"Line \u00e42", 3); }},
-        {"null wide values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "N", (const wchar_t*)nullptr, (const wchar_t*)nullptr, 0); },
-         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "N", (const wchar_t*)nullptr, (const wchar_t*)nullptr, 0); }},
+        {"null wide values",
+         [](zel_PropertyObject* o) {
+             return new vc_ChangeAction(o, "N", (const wchar_t*)nullptr, (const wchar_t*)nullptr, 0);
+         },
+         [this](zel_PropertyObject* o) {
+             manager->propertyChanged(o, "N", (const wchar_t*)nullptr, (const wchar_t*)nullptr, 0);
+         }},
         {"narrow values with a byte above 127",
          [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_\xe4", "a\xe4", "\xc3\xa4", -1); },
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_\xe4", "a\xe4", "\xc3\xa4", -1); }},
-        {"null narrow values", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "N", (const char*)nullptr, (const char*)nullptr, 0); },
-         [this](zel_PropertyObject* o) { manager->propertyChanged(o, "N", (const char*)nullptr, (const char*)nullptr, 0); }},
-        {"empty name, empty old wide value", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "", L"", L"x", 1); },
+        {"null narrow values",
+         [](zel_PropertyObject* o) {
+             return new vc_ChangeAction(o, "N", (const char*)nullptr, (const char*)nullptr, 0);
+         },
+         [this](zel_PropertyObject* o) {
+             manager->propertyChanged(o, "N", (const char*)nullptr, (const char*)nullptr, 0);
+         }},
+        {"empty name, empty old wide value",
+         [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "", L"", L"x", 1); },
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "", L"", L"x", 1); }},
-        {"empty new narrow value", [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_\xe4", "\xe4", "", 2); },
+        {"empty new narrow value",
+         [](zel_PropertyObject* o) { return new vc_ChangeAction(o, "P_\xe4", "\xe4", "", 2); },
          [this](zel_PropertyObject* o) { manager->propertyChanged(o, "P_\xe4", "\xe4", "", 2); }},
     };
     std::vector<std::string> seen;
@@ -1439,14 +1473,13 @@ TEST_F(UpdateManagerTest, QueuedChangesTakenOverKeepTheirTextsAndOrder)
     std::vector<std::string> made;
     for (uint32_t i = 0; i < records.count(); ++i) {
         const vc_ChangeAction* c = records.at(i);
-        made.push_back(labels.of(c->object()) + "." + c->propertyName().copyAsUTF8() + "=" + c->oldValue().copyAsUTF8() +
-                       ">" + c->newValue().copyAsUTF8() + ":" + std::to_string(c->index()) +
-                       (c->objectKey() == 0 ? " no key" : ""));
+        made.push_back(labels.of(c->object()) + "." + c->propertyName().copyAsUTF8() + "=" +
+                       c->oldValue().copyAsUTF8() + ">" + c->newValue().copyAsUTF8() + ":" +
+                       std::to_string(c->index()) + (c->objectKey() == 0 ? " no key" : ""));
     }
     records.clearAndDestroy();
     EXPECT_EQ(made, (std::vector<std::string>{"X.N=1>2:0", "-.M=p>q:1 no key", "-.K=3>4:2 no key", "X.L=r>s:3"}));
 }
-
 
 // A long queue, kept in blocks and with the texts it meets again kept once,
 // gives back every change with its own texts in its order: narrow and wide,
@@ -1474,14 +1507,18 @@ TEST_F(UpdateManagerTest, ALongQueueGivesBackEveryChangeWithItsOwnTexts)
 {
     const auto text = [](const char* kind, int i) {
         // Texts met again (a few kinds), new ones, long ones and empty ones.
-        std::string t = i % 5 == 0 ? kind + std::to_string(i)
+        std::string t = i % 5 == 0    ? kind + std::to_string(i)
                         : i % 11 == 0 ? std::string(100 + i % 7, char('a' + i % 26))
                         : i % 13 == 0 ? std::string()
                                       : kind + std::to_string(i % 7);
         return t;
     };
-    const auto name = [](int i) { return std::string(i % 3 == 0 ? "P_viewstring" : i % 3 == 1 ? "P_TAG" : "N") +
-                                         (i % 17 == 0 ? std::to_string(i) : std::string()); };
+    const auto name = [](int i) {
+        return std::string(i % 3 == 0   ? "P_viewstring"
+                           : i % 3 == 1 ? "P_TAG"
+                                        : "N") +
+               (i % 17 == 0 ? std::to_string(i) : std::string());
+    };
     const auto queue = [&](zel_QueuedChanges& q, int from, int to, std::vector<std::string>& expected) {
         for (int i = from; i < to; ++i) {
             zel_PropertyObject* object = i % 2 ? x : y;

@@ -4,16 +4,18 @@
 // and link rules that admit every link, so what is linked is what the
 // geometry decided.
 
-#include "db_test_support.h"
 #include "FakeCadHost.h"
+#include "db_test_support.h"
 #include "schema_fixture.h"
 
 #include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "owu_AreaManager.h"
+#include "vc_Heap.h"
 #include "vc_String.h"
 #include "vc_ValueCollection.h"
+#include "vskr_XRefData.h"
 #include "zel_CadDrawing.h"
 #include "zel_Line.h"
 #include "zel_ObjectManagerRules.h"
@@ -26,8 +28,6 @@
 #include "zel_XCadEvent.h"
 #include "zel_XConnection.h"
 #include "zel_XObjectGraphic.h"
-#include "vc_Heap.h"
-#include "vskr_XRefData.h"
 
 #include "win_test_support.h"
 
@@ -115,8 +115,7 @@ protected:
         auto* graphic = newPersistent<zel_XConnection>();
         for (std::size_t i = 0; i + 1 < points.size(); ++i)
             (graphic->*kConnectionCourse)
-                .append(persistentLine(points[i].first, points[i].second, points[i + 1].first,
-                                       points[i + 1].second));
+                .append(persistentLine(points[i].first, points[i].second, points[i + 1].first, points[i + 1].second));
         plant(type)->addObjectGraphic(graphic);
         m_drawing->addXCadObject(graphic);
         return graphic;
@@ -219,8 +218,8 @@ TEST_F(AreaManagerTest, PointsOfSymbolsLinesAndAreasLoadAsTheirKindsSay)
     zel_XConnection* pipe = line("ZEL-PIPE", {{0, 0}, {5, 0}, {5, 5}});
     zel_XAssignArea* room = area("ZEL-ROOM", 0, 0, 10, 10);
     vc_Collection<zel_XObjectGraphic> graphics;
-    for (zel_XObjectGraphic* g : {pump, title, sheet, orphan, static_cast<zel_XObjectGraphic*>(pipe),
-                                  static_cast<zel_XObjectGraphic*>(room)})
+    for (zel_XObjectGraphic* g :
+         {pump, title, sheet, orphan, static_cast<zel_XObjectGraphic*>(pipe), static_cast<zel_XObjectGraphic*>(room)})
         graphics.append(g);
 
     m_manager.loadPoints(graphics);
@@ -260,8 +259,8 @@ TEST_F(AreaManagerTest, ContainmentPutsEachObjectUnderTheSmallestAreaHoldingAllI
     EXPECT_EQ(majors(inPlantArea), plantObject);
     EXPECT_EQ(majors(pipeInRoom), roomObject);
     EXPECT_EQ(majors(room), plantObject) << "an area inside a bigger one is an item like any other";
-    for (zel_XObjectGraphic* none : {outside, title, static_cast<zel_XObjectGraphic*>(pipeLeaving),
-                                     static_cast<zel_XObjectGraphic*>(plantArea)})
+    for (zel_XObjectGraphic* none :
+         {outside, title, static_cast<zel_XObjectGraphic*>(pipeLeaving), static_cast<zel_XObjectGraphic*>(plantArea)})
         EXPECT_TRUE(majors(none).empty());
 }
 
@@ -475,7 +474,7 @@ TEST_F(AreaManagerTest, CrossingAreasAreThoseWhoseOutlinesIntersect)
 {
     zel_XAssignArea* first = area("ZEL-ROOM", 0, 0, 10, 10);
     zel_XAssignArea* crossing = area("ZEL-ROOM", 5, 5, 15, 15);
-    area("ZEL-ROOM", 2, 2, 4, 4);         // inside, no crossing
+    area("ZEL-ROOM", 2, 2, 4, 4);          // inside, no crossing
     area("ZEL-ROOM", 100, 100, 110, 110);  // far away
     EXPECT_EQ(run({first}), 1);
 

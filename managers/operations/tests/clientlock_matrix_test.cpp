@@ -9,8 +9,8 @@
 #include "PQuery.h"
 #include "VSession.h"
 #include "ow_Database.h"
-#include "ow_LockObject.h"
 #include "ow_DatabaseServices.h"
+#include "ow_LockObject.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_system.h"
@@ -48,8 +48,7 @@ protected:
     std::size_t recordCount(const std::string& database)
     {
         VSession session("tests", database.c_str(), "tests", 0, 0, &std::set_terminate);
-        const std::size_t n =
-            PClassObject<ow_LockObject>::Pointer()->select(database.c_str(), 0, PPredicate()).size();
+        const std::size_t n = PClassObject<ow_LockObject>::Pointer()->select(database.c_str(), 0, PPredicate()).size();
         db->dropAccessData(name(database));
         return n;
     }
@@ -92,15 +91,13 @@ TEST_F(ClientLockTest, ConflictMatrixWithASecondProcess)
         bool shares;
     };
     const Case cases[] = {
-        {2, 2, "work.prj", true},   {2, 1, "work.prj", false}, {1, 2, "work.prj", false},
-        {1, 1, "work.prj", false},  {0, 2, "work.prj", false}, {2, 0, "work.prj", false},
-        {0, 0, "work.prj", false},  {2, 2, "net.sys", true},   {2, 1, "net.sys", true},
-        {1, 2, "plant.def", true},  {1, 1, "parts.art", true}, {0, 1, "plant.def", false},
-        {1, 0, "net.sys", false},   {0, 2, "parts.art", false},
+        {2, 2, "work.prj", true},  {2, 1, "work.prj", false},  {1, 2, "work.prj", false}, {1, 1, "work.prj", false},
+        {0, 2, "work.prj", false}, {2, 0, "work.prj", false},  {0, 0, "work.prj", false}, {2, 2, "net.sys", true},
+        {2, 1, "net.sys", true},   {1, 2, "plant.def", true},  {1, 1, "parts.art", true}, {0, 1, "plant.def", false},
+        {1, 0, "net.sys", false},  {0, 2, "parts.art", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.database) + ": other " + std::to_string(c.other) + ", own " +
-                     std::to_string(c.own));
+        SCOPED_TRACE(std::string(c.database) + ": other " + std::to_string(c.other) + ", own " + std::to_string(c.own));
         const std::string database = local(c.database);
         OtherClient other(database, c.other, stopFile());
         ASSERT_EQ(other.registered(), std::optional<bool>(true));
@@ -133,10 +130,22 @@ TEST_F(ClientLockTest, ModesOutOfRangeOrMissingConflictEverywhere)
         const char* user;
     };
     const Case cases[] = {
-        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "2"}, {"Processid", "7"}}, "work.prj", true, ""},
-        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "3"}, {"Processid", "7"}}, "net.sys", false, "ann@ws-1"},
-        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "-1"}, {"Processid", "7"}}, "plant.def", false, "ann@ws-1"},
-        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "x"}, {"Processid", "7"}}, "work.prj", false, "ann@ws-1"},
+        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "2"}, {"Processid", "7"}},
+         "work.prj",
+         true,
+         ""},
+        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "3"}, {"Processid", "7"}},
+         "net.sys",
+         false,
+         "ann@ws-1"},
+        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "-1"}, {"Processid", "7"}},
+         "plant.def",
+         false,
+         "ann@ws-1"},
+        {{{"Computername", "ws-1"}, {"Username", "ann"}, {"Multiusermode", "x"}, {"Processid", "7"}},
+         "work.prj",
+         false,
+         "ann@ws-1"},
         {{{"Computername", "ws-2"}, {"Username", "bob"}, {"Processid", "8"}}, "net.sys", false, "bob@ws-2"},
         {{{"Username", ""}, {"Multiusermode", "0"}, {"Processid", "8"}}, "work.prj", false, "Unknown"},
         {{{"Computername", "ws-3"}, {"Multiusermode", "0"}}, "work.prj", false, "Unknown@ws-3"},

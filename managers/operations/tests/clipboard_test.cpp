@@ -6,6 +6,7 @@
 
 #include "managers_test_support.h"
 
+#include "FakeCadHost.h"
 #include "PClass.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
@@ -13,12 +14,12 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "vc_Environment.h"
-#include "win_test_support.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "vc_String.h"
+#include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
@@ -31,10 +32,6 @@
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 #include "zel_XCadObject.h"
-#include "FakeCadHost.h"
-#include "ow_KernelState.h"
-#include "ow_UtilityContext.h"
-#include "zel_CadDrawing.h"
 
 #include <algorithm>
 #include <optional>
@@ -97,8 +94,8 @@ protected:
         answers = std::make_unique<Answers>();
         m_dom->set_default_db("plant.def");
         objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
-        for (const char* definition : {"ZEL-PLNT;ZEL-UNIT;1:n;STRUCTURE", "ZEL-UNIT;ZEL-PUMP;1:n;STRUCTURE",
-                                       "ZEL-PLNT;ZEL-PLNT;1:n;STRUCTURE"})
+        for (const char* definition :
+             {"ZEL-PLNT;ZEL-UNIT;1:n;STRUCTURE", "ZEL-UNIT;ZEL-PUMP;1:n;STRUCTURE", "ZEL-PLNT;ZEL-PLNT;1:n;STRUCTURE"})
             objects->addLinkType(zel_TokenString(definition, ";"));
         ow_GlobalContext::instance().setObjectManager(objects);
 
@@ -441,8 +438,8 @@ TEST_F(ClipBoardTest, CopyAndPasteMakesTheCopiesInTheTargetDatabase)
     otherProject->addSubObject(otherPlant, ow_LinkKind::STRUCTURE);
     const std::size_t before = stored("plant.prj");
     vc_Collection<zel_PropertyObject> result;
-    ASSERT_TRUE(manager->copyAndPaste(anna, list({unitA, pump}), otherPlant, result, vc_String(L"resetCounter"),
-                                      false, nullptr));
+    ASSERT_TRUE(manager->copyAndPaste(anna, list({unitA, pump}), otherPlant, result, vc_String(L"resetCounter"), false,
+                                      nullptr));
     EXPECT_EQ(stored("plant.prj"), before);
     const std::vector<zel_PropertyObject*> pasted = below(otherPlant, ow_LinkKind::STRUCTURE);
     ASSERT_EQ(pasted.size(), 1u);
@@ -468,8 +465,8 @@ TEST_F(ClipBoardTest, TheCopyOptionsActOnThePastedCopiesOnly)
 {
     pump->setPropertyText(vc_String(L"REVISION"), vc_String(L"B"), false);
     vc_Collection<zel_PropertyObject> result;
-    ASSERT_TRUE(manager->copyAndPaste(anna, list({unitA, pump}), targetPlant, result,
-                                      vc_String(L"resetObjectRevision"), false, nullptr));
+    ASSERT_TRUE(manager->copyAndPaste(anna, list({unitA, pump}), targetPlant, result, vc_String(L"resetObjectRevision"),
+                                      false, nullptr));
     const std::vector<zel_PropertyObject*> pasted = below(targetPlant, ow_LinkKind::STRUCTURE);
     ASSERT_EQ(pasted.size(), 1u);
     const std::vector<zel_PropertyObject*> pumps = below(pasted[0], ow_LinkKind::STRUCTURE);
@@ -505,7 +502,6 @@ TEST_F(ClipBoardTest, CadSideObjectsOfPastedPlantObjectsNeedAHost)
     EXPECT_EQ(withHost.count(), 1u);
     ow_UtilityContext::instance().setCadApplication(nullptr);
 }
-
 
 TEST_F(ClipBoardTest, MadeByPartsStayBehindWhileTheSkipWordIsReadBeforeAutoMerge)
 {
@@ -577,7 +573,6 @@ TEST_F(ClipBoardTest, PastedDrawingsBelongToTheOpenProjectDatabase)
     EXPECT_EQ(std::string(drawing->getDbName().asChar()), std::string(db->projectDbName().asChar()));
     EXPECT_NE(std::string(drawing->getDbName().asChar()), "elsewhere.prj");
 }
-
 
 TEST_F(ClipBoardTest, TheSelectionSettingComesBackAfterLinkingIntoAProject)
 {

@@ -51,7 +51,8 @@ TEST(LinkDependencyTable, KeysAreKeptInByteOrderWithEqualKeysTogether)
     const std::vector<Case> cases = {
         {"three keys", {"B", "A", "C"}, {"A", "B", "C"}},
         {"bytes, not letters", {"a", "Z", "_", "0"}, {"0", "Z", "_", "a"}},
-        {"equal keys adjacent", {"ZEL-PIPE", "ZEL-AREA", "ZEL-PIPE", "ZEL-VALV", "ZEL-PIPE", "ZEL-AREA"},
+        {"equal keys adjacent",
+         {"ZEL-PIPE", "ZEL-AREA", "ZEL-PIPE", "ZEL-VALV", "ZEL-PIPE", "ZEL-AREA"},
          {"ZEL-AREA", "ZEL-AREA", "ZEL-PIPE", "ZEL-PIPE", "ZEL-PIPE", "ZEL-VALV"}},
         {"descending", {"E", "D", "C", "B", "A"}, {"A", "B", "C", "D", "E"}},
         {"prefix first", {"AB", "A", "ABC", ""}, {"", "A", "AB", "ABC"}},
@@ -155,8 +156,8 @@ TEST(LinkDependencyTable, EveryEntryOfAKeyIsReachedWhereverTheSearchLands)
             SCOPED_TRACE("before " + std::to_string(before) + ", entries " + std::to_string(count));
             ow_LinkDependencyTable table;
             for (int i = 0; i < before; ++i)
-                table.add(zel_String(("A" + std::to_string(i)).c_str()), zel_TokenString("X", ","),
-                          zel_String("a"), zel_TokenString("", ":"));
+                table.add(zel_String(("A" + std::to_string(i)).c_str()), zel_TokenString("X", ","), zel_String("a"),
+                          zel_TokenString("", ":"));
             for (int i = 0; i < count; ++i)
                 table.add(zel_String("M"), zel_TokenString(("T" + std::to_string(i)).c_str(), ","),
                           zel_String(("c" + std::to_string(i)).c_str()), zel_TokenString("", ":"));

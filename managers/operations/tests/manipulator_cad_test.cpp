@@ -12,15 +12,15 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DeletedSet.h"
-#include "vc_Action.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_ObjectManipulator.h"
 #include "ow_UtilityContext.h"
+#include "vc_Action.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
-#include "ow_GraphicEntry.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
@@ -169,9 +169,9 @@ TEST_F(ManipulatorCadTest, EntitiesGoneFromTheDrawingTakeTheirObjectsAlong)
         const char* what;
         bool withHost;
         bool checkRequested;
-        bool firstGraphicGone;   // one of the pump's two graphics
-        bool pumpGone;           // the pump's last graphic
-        bool valveGone;          // the valve's only graphic
+        bool firstGraphicGone;  // one of the pump's two graphics
+        bool pumpGone;          // the pump's last graphic
+        bool valveGone;         // the valve's only graphic
     };
     const Case cases[] = {
         {"no host: nothing can be compared", false, true, false, false, false},
@@ -278,8 +278,8 @@ TEST_F(ManipulatorCadTest, AnEditedTextReachesItsPropertyAndIsListedOnce)
     for (bool withHost : {false, true}) {
         SCOPED_TRACE(withHost ? "with host" : "without host");
         manipulator.reset();
-        auto* text = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(graphicOf(pump),
-                                                                                         zel_String("TAG"));
+        auto* text =
+            new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(graphicOf(pump), zel_String("TAG"));
         const std::string entity = cadtest::textEntityAt(host, 0, 0, 0, "P-202");  // as the user typed it
         text->getHandles().assign(entity.c_str());
         if (withHost)
@@ -371,7 +371,6 @@ TEST_F(ManipulatorCadTest, ACopyOfEntitiesNeedsAValidSource)
     EXPECT_EQ(manipulator.sources().count(), 0u);
 }
 
-
 TEST_F(ManipulatorCadTest, TheOwnersOfADrawingsGraphicsAndAreas)
 {
     vc_Collection<zel_ObjectWithGraphic> owners;
@@ -397,7 +396,6 @@ TEST_F(ManipulatorCadTest, TheOwnersOfADrawingsGraphicsAndAreas)
     EXPECT_EQ(owners.at(0), room);
 }
 
-
 TEST_F(ManipulatorCadTest, AGraphicDeletedMeanwhileComesBackAtTheNextProcessing)
 {
     ApprovingHooks hooks;
@@ -421,7 +419,6 @@ TEST_F(ManipulatorCadTest, AGraphicDeletedMeanwhileComesBackAtTheNextProcessing)
     }
     db->setProjectDbName(project);
 }
-
 
 struct ReplacedEntryFields : ow_GraphicEntry {
     using ow_GraphicEntry::pGraphicType;
@@ -468,9 +465,9 @@ TEST_F(ManipulatorCadTest, GraphicsConnectedToOneDeletedByTheObjectOperationsAre
 {
     struct Case {
         const char* what;
-        bool inThePool;       // the delete-pool step, else the destructor
+        bool inThePool;  // the delete-pool step, else the destructor
         int mode;
-        bool registered;      // the manipulator is the global one
+        bool registered;  // the manipulator is the global one
         bool partnerRecorded;
     };
     const Case cases[] = {

@@ -5,8 +5,8 @@
 #include "managers_test_support.h"
 
 #include "CadEntityInterface.h"
-#include "PQuery.h"
 #include "ObjectListHolder.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -192,7 +192,7 @@ TEST_F(ManipulatorTest, ErasingTheLastGraphicOffersThePlantObjectForDeletion)
 {
     struct Case {
         const char* what;
-        std::vector<zel_XObjectGraphic*ManipulatorTest::*> erased;
+        std::vector<zel_XObjectGraphic * ManipulatorTest::*> erased;
         bool ownerOffered;
     };
     const Case cases[] = {
@@ -336,7 +336,6 @@ TEST_F(ManipulatorTest, DeletingASourceDropsAllItsPairs)
     EXPECT_EQ(manipulator.erasedObjects().count(), 1u);
 }
 
-
 TEST_F(ManipulatorTest, MadeByPartsStayBehindWhenTheChosenOptionsSaySo)
 {
     auto* motor = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MOTR"), 2);
@@ -358,7 +357,8 @@ TEST_F(ManipulatorTest, MadeByPartsStayBehindWhenTheChosenOptionsSaySo)
         hooks.options = c.options;
         manipulator.reset();
         ASSERT_TRUE(manipulator.addCopyPair(first, copyOf(first)));
-        const std::size_t before = PClassObject<zel_WorldObject>::Pointer()->select("plant.prj", 1, PPredicate()).size();
+        const std::size_t before =
+            PClassObject<zel_WorldObject>::Pointer()->select("plant.prj", 1, PPredicate()).size();
         ASSERT_TRUE(manipulator.processEvents(true));
         EXPECT_EQ(PClassObject<zel_WorldObject>::Pointer()->select("plant.prj", 1, PPredicate()).size(),
                   before + c.copies);

@@ -5,8 +5,8 @@
 
 #include "users_test_support.h"
 
-#include "QBRDatabaseMgr.h"
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
@@ -210,16 +210,24 @@ TEST_F(ObjectCopierTest, TheResetOptionsActOnTheCopyByItsKind)
     } cases[] = {
         {"visibility without an access list", "ZEL-PUMP", L"resetVisibility", {}, {{L"P_acl", ""}}},
         {"visibility with an access list", "ZEL-PUMP", L"resetVisibility", {{L"P_acl", L"u1;u2"}}, {{L"P_acl", ""}}},
-        {"object revision", "ZEL-PUMP", L"resetObjectRevision",
+        {"object revision",
+         "ZEL-PUMP",
+         L"resetObjectRevision",
          {{L"REVISION", L"B"}, {L"P_revisioncomment", L"why"}},
          {{L"REVISION", ""}, {L"P_revisioncomment", ""}}},
-        {"document revision leaves a plain object's revision", "ZEL-PUMP", L"resetDocumentRevision",
+        {"document revision leaves a plain object's revision",
+         "ZEL-PUMP",
+         L"resetDocumentRevision",
          {{L"REVISION", L"B"}, {L"VODUZU-REVISION", L"3"}},
          {{L"REVISION", "B"}, {L"VODUZU-REVISION", ""}}},
-        {"words that are no option", "ZEL-PUMP", L"skipMadeByObjs;resetCounter;;nonsense",
+        {"words that are no option",
+         "ZEL-PUMP",
+         L"skipMadeByObjs;resetCounter;;nonsense",
          {{L"P_acl", L"u1"}, {L"REVISION", L"B"}},
          {{L"P_acl", "u1"}, {L"REVISION", "B"}}},
-        {"several options in one text", "ZEL-PUMP", L"resetObjectRevision;resetVisibility",
+        {"several options in one text",
+         "ZEL-PUMP",
+         L"resetObjectRevision;resetVisibility",
          {{L"P_acl", L"u1"}, {L"REVISION", L"B"}},
          {{L"P_acl", ""}, {L"REVISION", ""}}},
     };

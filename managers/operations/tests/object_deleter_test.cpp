@@ -4,34 +4,34 @@
 
 #include "users_test_support.h"
 
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_DeletePool.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
-#include "PClass.h"
-#include "win_path.h"
-#include "win_process.h"
-#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_WasteBasket.h"
-#include "QBRDatabaseMgr.h"
+#include "vc_Environment.h"
+#include "win_path.h"
+#include "win_process.h"
 #include "zel_ErrorManager.h"
 #include "zel_ObjectDeleter.h"
-#include "zel_Property.h"
-#include "zel_UcString.h"
-#include "vc_Environment.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_TokenString.h"
+#include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
+#include <chrono>
 #include <cstdarg>
 #include <fcntl.h>
-#include <unistd.h>
-#include <chrono>
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <unistd.h>
 
 namespace userstest {
 namespace {
@@ -181,7 +181,7 @@ TEST_F(ObjectDeleterTest, AnAccessListThatRefusesTheUserRefusesTheWholeDeletion)
         Guarded guarded;
         const wchar_t* access;  // the guarded object's list
         int result;
-        bool removed;           // top, part, inner and other went
+        bool removed;  // top, part, inner and other went
     } cases[] = {
         {"at once, the listed object refuses", true, Top, L"ops", 0, false},
         {"at once, a composite sub object refuses", true, Part, L"ops", 0, false},
@@ -206,7 +206,10 @@ TEST_F(ObjectDeleterTest, AnAccessListThatRefusesTheUserRefusesTheWholeDeletion)
         zel_WorldObject* other = world("ZEL-VALV", L"other");
         under(top, part, kComposite);
         under(part, inner, kComposite);
-        zel_WorldObject* guarded = c.guarded == Top ? top : c.guarded == Part ? part : c.guarded == Other ? other : nullptr;
+        zel_WorldObject* guarded = c.guarded == Top     ? top
+                                   : c.guarded == Part  ? part
+                                   : c.guarded == Other ? other
+                                                        : nullptr;
         if (guarded) {
             guarded->setOption(0x100000, true);
             set(guarded, "P_access", c.access);
@@ -289,12 +292,16 @@ TEST_F(ObjectDeleterTest, SapPositionsWarnOnceButNeverStopTheDeletion)
         std::wstring told;
     } cases[] = {
         {"two positions: one warning", {{{"SAP_POS", L"10"}}, {{"SAP_POS", L"20"}}}, "", L"message|"},
-        {"position and requisition on one object", {{{"SAP_POS", L"10"}, {"SAP_BANFN", L"4711"}}}, "",
+        {"position and requisition on one object",
+         {{{"SAP_POS", L"10"}, {"SAP_BANFN", L"4711"}}},
+         "",
          L"message|message|"},
         {"equipment", {{{"SAP_EQUIPMENT", L"E-1"}}}, "", L"WARNING_SAP_PM_DELPOS|"},
         {"no SAP values", {{{"P_name", L"x"}}}, "", L""},
-        {"the change manager in use", {{{"SAP_POS", L"10"}}},
-         "[SAP-INITIALISIERUNG]\nUSE_CHANGE_MANAGER= 1 \nOBSERVATION=yes\n", L""},
+        {"the change manager in use",
+         {{{"SAP_POS", L"10"}}},
+         "[SAP-INITIALISIERUNG]\nUSE_CHANGE_MANAGER= 1 \nOBSERVATION=yes\n",
+         L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -469,8 +476,8 @@ class CounterReleaseTest : public ObjectDeleterTest {
 protected:
     // An area holding "CNT" at last and a pump under it that drew number
     // drawn from it through its counter property "P_number".
-    zel_WorldObject* pumpWithCounter(int last, int drawn, const wchar_t* formula, const wchar_t* step,
-                                     double minimum, zel_WorldObject*& area)
+    zel_WorldObject* pumpWithCounter(int last, int drawn, const wchar_t* formula, const wchar_t* step, double minimum,
+                                     zel_WorldObject*& area)
     {
         area = world("ZEL-AREA", L"area");
         zel_WorldObject* pump = world("ZEL-PUMP", L"pump");

@@ -6,21 +6,21 @@
 #include "managers_test_support.h"
 
 #include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_DependencyTable.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_LinkDependencyTable.h"
 #include "ow_User.h"
-#include "ow_Database.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
-#include "vc_String.h"
 #include "vc_Environment.h"
+#include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
-#include "ow_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -300,7 +300,8 @@ TEST_F(ObjectManagerTest, ADeletedDefaultObjectLeavesTheListUnlessTheManagerGoes
         for (std::uint32_t i = 0; i < actions.count(); ++i)
             if (actions.at(i)->object() == manager)
                 out.push_back(narrow(actions.at(i)->linkedObject()->name()) + " " +
-                              std::to_string(actions.at(i)->linkKind()) + " " + std::to_string(actions.at(i)->removed()));
+                              std::to_string(actions.at(i)->linkKind()) + " " +
+                              std::to_string(actions.at(i)->removed()));
         return out;
     };
     struct Case {
@@ -340,16 +341,16 @@ TEST_F(ObjectManagerTest, TypesWithAGraphicForAKey)
     const zel_GraphicKey solid(zel_UcString(L"DIN"), zel_UcString(L"3D"), zel_String("ISO"));
     const vc_Collection<zel_TokenString> none;
     auto withEntry = [&](zel_WorldObject* object, const zel_GraphicKey& key, int graphicType) {
-        object->linkGraphicEntry(new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry(
-            key, zel_UcString(L"sym.dwg"), object->type(), graphicType, zel_UcString(L""), 1.0, 1.0, 1.0, none,
-            zel_String("")));
+        object->linkGraphicEntry(new (PClassObject<ow_GraphicEntry>::Pointer())
+                                     ow_GraphicEntry(key, zel_UcString(L"sym.dwg"), object->type(), graphicType,
+                                                     zel_UcString(L""), 1.0, 1.0, 1.0, none, zel_String("")));
     };
     zel_WorldObject* firstPump = defaultObject("ZEL-PUMP", L"Pump", L"Standard");
     zel_WorldObject* secondPump = defaultObject("ZEL-PUMP", L"Big pump", L"Standard");
     zel_WorldObject* valve = defaultObject("ZEL-VALV", L"Valve", L"Standard");
     zel_WorldObject* motor = defaultObject("ZEL-MOTR", L"Motor", L"Standard");
     defaultObject("ZEL-TANK", L"Tank", L"Standard");  // no graphic at all
-    withEntry(secondPump, symbol, 0);  // the type's first default object stands for it
+    withEntry(secondPump, symbol, 0);                 // the type's first default object stands for it
     withEntry(valve, symbol, 20);
     withEntry(motor, solid, 0);
     (void)firstPump;
@@ -796,10 +797,9 @@ TEST(DependencyTable, LooksUpPairsInBothHalvesOfAKeyRun)
     EXPECT_EQ(table.lookup("B", "A"), 1);
     EXPECT_EQ(table.lookup("C", "Y"), 32);
     EXPECT_EQ(table.lookup("C", "z"), 0);
-    const std::pair<const char*, int> words[] = {{"PROJECT", 1}, {"DOCUMENT", 2}, {"COMPOSITE", 4},
-                                                 {"STRUCTURE", 8}, {"GRAPHIC", 16}, {"CONNECTED", 32},
-                                                 {"CON_OUT", 64}, {"CON_IN", 128}, {"", 8},
-                                                 {"structure", 0}, {"OTHER", 0}};
+    const std::pair<const char*, int> words[] = {{"PROJECT", 1},  {"DOCUMENT", 2},   {"COMPOSITE", 4}, {"STRUCTURE", 8},
+                                                 {"GRAPHIC", 16}, {"CONNECTED", 32}, {"CON_OUT", 64},  {"CON_IN", 128},
+                                                 {"", 8},         {"structure", 0},  {"OTHER", 0}};
     for (const auto& [word, bit] : words)
         EXPECT_EQ(ow_DependencyTable::linkKindOf(word), bit) << word;
 }
@@ -953,18 +953,15 @@ TEST_F(ObjectManagerTest, PlaceableDefinitionsFollowDisciplineGraphicsAndHiding)
 {
     struct Definition {
         const char* type;
-        const wchar_t* discipline;  // null: no "P_discipline"
+        const wchar_t* discipline;   // null: no "P_discipline"
         const wchar_t* disciplines;  // "GEWERK"
         const wchar_t* noGraphic;    // null: no "P_nographic"
         bool placeable;              // for discipline 4
     };
     const Definition definitions[] = {
-        {"ZEL-PUMP", L"4", L"4", nullptr, true},
-        {"ZEL-VALV", L"0", L"1", L"0", true},
-        {"ZEL-MOTR", L"2", L"2", nullptr, false},
-        {"ZEL-SENS", nullptr, L"8", nullptr, false},
-        {"ZEL-NOGR", L"4", L"0", L"1", false},
-        {"ZEL-HIDE", L"4", L"0", nullptr, false},
+        {"ZEL-PUMP", L"4", L"4", nullptr, true},   {"ZEL-VALV", L"0", L"1", L"0", true},
+        {"ZEL-MOTR", L"2", L"2", nullptr, false},  {"ZEL-SENS", nullptr, L"8", nullptr, false},
+        {"ZEL-NOGR", L"4", L"0", L"1", false},     {"ZEL-HIDE", L"4", L"0", nullptr, false},
         {"ZEL-PIPE", L"4", L"16", nullptr, false},
     };
     manager->addHiddenType("ZEL-HIDE");
@@ -1005,7 +1002,8 @@ TEST_F(ObjectManagerTest, DefinitionTypesOfADisciplineAreThoseSharingABitWithThe
             set(object, L"GEWERK", d.disciplines);
         manager->addDefinitionObject(object);
     }
-    ASSERT_TRUE(vc_Environment::setFavoritTypes(vc_TokenString(vc_String(L"ZEL-PIPE,ZEL-MOTR,ZEL-VALV"), vc_String(L","))));
+    ASSERT_TRUE(
+        vc_Environment::setFavoritTypes(vc_TokenString(vc_String(L"ZEL-PIPE,ZEL-MOTR,ZEL-VALV"), vc_String(L","))));
 
     struct Case {
         int mask;

@@ -163,7 +163,8 @@ TEST_F(AutoConnectorTest, TwoFacingFreeMarkersAreJoinedByOneNewLine)
     for (zel_XConnectionMarker* m : {upper, offAxis, farther})
         EXPECT_TRUE(ow_AutoConnector::isFree(m));
     // In the drawing: the line from the one marker to the other, with the entities at its ends.
-    const cad::Entity* entity = host.drawing().entity(std::wstring(zel_UcString(line->getHandles().asChar()).asWChar()));
+    const cad::Entity* entity =
+        host.drawing().entity(std::wstring(zel_UcString(line->getHandles().asChar()).asWChar()));
     ASSERT_NE(entity, nullptr);
     EXPECT_EQ(cad::dumpEntity(*entity), "  E1 polyline layer \"0\"\n    vertex (100.0000, 0.0000, 0.0000)\n"
                                         "    vertex (500.0000, 0.0000, 0.0000)\n"
@@ -202,11 +203,17 @@ TEST_F(AutoConnectorTest, ASourceTakesTheNearestFreeMarkerFacingItOnItsAxis)
         {"pointing the same way", {0, 0, 1, 0}, {{300, 0, 1, 0}}, kRightAndLeft, -1},
         {"a diagonal source", {0, 0, 1, 1}, {{300, 300, -1, -1}}, 15, -1},
         {"the flags leave the source out", {0, 0, 1, 0}, {{300, 0, -1, 0}}, ow_AutoConnector::kLeft, -1},
-        {"the source's class alone selects the facing candidates too", {0, 0, 1, 0}, {{300, 0, -1, 0}},
-         ow_AutoConnector::kRight, 0},
+        {"the source's class alone selects the facing candidates too",
+         {0, 0, 1, 0},
+         {{300, 0, -1, 0}},
+         ow_AutoConnector::kRight,
+         0},
         {"upwards", {0, 0, 0, 1}, {{0, 400, 0, -1}}, ow_AutoConnector::kUp | ow_AutoConnector::kDown, 0},
-        {"downwards", {0, 0, 0, -1}, {{0, 400, 0, -1}, {0, -400, 0, 1}},
-         ow_AutoConnector::kUp | ow_AutoConnector::kDown, 1},
+        {"downwards",
+         {0, 0, 0, -1},
+         {{0, 400, 0, -1}, {0, -400, 0, 1}},
+         ow_AutoConnector::kUp | ow_AutoConnector::kDown,
+         1},
     };
     host.attach();
     for (const Case& c : cases) {

@@ -122,13 +122,16 @@ TEST_F(CrossReferenceTest, OutMarkersAreJoinedToTheInMarkerThatFollowsThem)
         Pairs expected;
     };
     const std::vector<Case> cases = {
-        {"OUT, IN, IN on sheets 1 to 3", {{L"out1", "OUT", 1, 0}, {L"in2", "IN", 2, 0}, {L"in3", "IN", 3, 0}},
+        {"OUT, IN, IN on sheets 1 to 3",
+         {{L"out1", "OUT", 1, 0}, {L"in2", "IN", 2, 0}, {L"in3", "IN", 3, 0}},
          {"out1-in2"}},
-        {"the order is by sheet, not by creation", {{L"in3", "IN", 3, 0}, {L"out1", "OUT", 1, 0}, {L"in2", "IN", 2, 0}},
+        {"the order is by sheet, not by creation",
+         {{L"in3", "IN", 3, 0}, {L"out1", "OUT", 1, 0}, {L"in2", "IN", 2, 0}},
          {"out1-in2"}},
         {"two OUT markers are joined", {{L"outA", "OUT", 1, 0}, {L"outB", "OUT", 2, 0}}, {"outA-outB"}},
         {"on one sheet by x", {{L"inR", "IN", 1, 50}, {L"out", "OUT", 1, 10}, {L"inL", "IN", 1, 20}}, {"out-inL"}},
-        {"two runs", {{L"o1", "OUT", 1, 0}, {L"i2", "IN", 2, 0}, {L"o3", "OUT", 3, 0}, {L"i4", "IN", 4, 0}},
+        {"two runs",
+         {{L"o1", "OUT", 1, 0}, {L"i2", "IN", 2, 0}, {L"o3", "OUT", 3, 0}, {L"i4", "IN", 4, 0}},
          {"o1-i2", "o3-i4"}},
         {"alone", {{L"single", "OUT", 1, 0}}, {}},
     };

@@ -207,8 +207,14 @@ TEST_F(SchematicRecordsTest, EntryPointsWithAHost)
         {"objects, no drawing", 0, [&] { return manager.assignObjects(nullptr, *list({graphic}), 1); }},
         {"no objects", 1, [&] { return manager.assignObjects(withArea, *list({}), 1); }},
         // No object graphic among them: the assignment gets an empty list.
-        {"objects without graphics", 1, [&] { return manager.assignObjects(withArea, *list({plain, nullptr}), 1); }},
-        {"objects with a graphic", 1, [&] { return manager.assignObjects(withArea, *list({plain, graphic}), 1); }},
+        {"objects without graphics", 1,
+         [&] {
+             return manager.assignObjects(withArea, *list({plain, nullptr}), 1);
+         }},
+        {"objects with a graphic", 1,
+         [&] {
+             return manager.assignObjects(withArea, *list({plain, graphic}), 1);
+         }},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.run(), c.result) << c.name;

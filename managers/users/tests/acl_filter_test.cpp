@@ -69,17 +69,24 @@ TEST_F(AclFilterTest, EachUserSeesTheRowsTheirListsAdmit)
         bool administrator;
         std::vector<std::string> seen;
     } cases[] = {
-        {anna, L"", false, {"pump 0", "pump 1", "pump 2", "pump 3", "pump 4", "pump 5", "pump 6", "pump 7", "pump 8", "pipe"}},
+        {anna,
+         L"",
+         false,
+         {"pump 0", "pump 1", "pump 2", "pump 3", "pump 4", "pump 5", "pump 6", "pump 7", "pump 8", "pipe"}},
         {ben, L"", false, {"pump 0", "pump 2", "pump 3", "pump 5", "pump 6", "pump 8", "ben's valve", "pipe"}},
-        {ben, L"ops;CREW", false,
+        {ben,
+         L"ops;CREW",
+         false,
          {"pump 0", "pump 2", "pump 3", "valve", "pump 5", "pump 6", "pump 8", "ben's valve", "pipe"}},
-        {ben, L"", true,
+        {ben,
+         L"",
+         true,
          {"pump 0", "pump 1", "pump 2", "pump 3", "valve", "pump 4", "pump 5", "pump 6", "pump 7", "pump 8",
           "ben's valve", "pipe"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(vc_String(c.who->name().asWChar()).asChar()) + " " +
-                     vc_String(c.groups).asChar() + (c.administrator ? " (administrator)" : ""));
+        SCOPED_TRACE(std::string(vc_String(c.who->name().asWChar()).asChar()) + " " + vc_String(c.groups).asChar() +
+                     (c.administrator ? " (administrator)" : ""));
         login(c.who);
         um().groupNames().assign(vc_String(c.groups));
         um().setBasicRights(c.administrator, false, false, false, false, false, false, false, false, false, false,

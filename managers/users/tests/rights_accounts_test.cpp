@@ -55,7 +55,7 @@ TEST_F(AccountsTest, ClassAccountsBecomeRowsWithTheChangeTrackingTypes)
     zel_WorldObject* pipe = classAccount(accounts, L"ZEL-PIPE", {{"GACCOUNT", L"1"}});
     groupAccount(pipe, L"PGR_GENERAL", L"2");
     groupAccount(pipe, L"PGR_SIZES", nullptr);  // no access value: passed over
-    groupAccount(pipe, nullptr, L"3");           // no group: passed over
+    groupAccount(pipe, nullptr, L"3");          // no group: passed over
     classAccount(accounts, L"ZEL-VALVE", {{"GACCOUNT", L"2"}, {"CREATEACCOUNT", L"1"}});
     classAccount(accounts, L"ZEL-PIPE", {{"GACCOUNT", L"0"}, {"DELETEACCOUNT", L"1"}, {"LINKACCOUNT", L"1"}});
     classAccount(accounts, nullptr, {{"GACCOUNT", L"3"}, {"LINKACCOUNT", L"1"}});  // no type: no row
@@ -67,8 +67,8 @@ TEST_F(AccountsTest, ClassAccountsBecomeRowsWithTheChangeTrackingTypes)
     um().loadClassAccounts(accounts);
     um().loadGroupAccounts(accounts);
 
-    EXPECT_EQ(rows(), (std::vector<std::string>{"ZEL-PIPE=1 PGR_GENERAL:3", "VCS-MODI=31", "QBR-TREC=31",
-                                                "ZEL-VALVE=7", "ZEL-PIPE=24", "ZEL-TANK=13"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"ZEL-PIPE=1 PGR_GENERAL:3", "VCS-MODI=31", "QBR-TREC=31", "ZEL-VALVE=7",
+                                                "ZEL-PIPE=24", "ZEL-TANK=13"}));
     ASSERT_EQ(um().groupAccounts().size(), 1u);
     EXPECT_EQ(um().groupAccounts()[0], (std::pair<std::string, int>{"PGR_COST", 1}));
 }
@@ -147,11 +147,21 @@ TEST_F(TypeRightsTest, QueriesFollowOwnPairsGroupAccountsRowsAndDefaults)
         const zel_String group(q.group);
         int answer = -1;
         switch (q.operation) {
-        case 'r': answer = um().mayReadGroup(type, group); break;
-        case 'w': answer = um().mayWriteGroup(type, group); break;
-        case 'c': answer = um().mayCreate(type); break;
-        case 'd': answer = um().mayDelete(type); break;
-        case 'l': answer = um().mayLink(type); break;
+        case 'r':
+            answer = um().mayReadGroup(type, group);
+            break;
+        case 'w':
+            answer = um().mayWriteGroup(type, group);
+            break;
+        case 'c':
+            answer = um().mayCreate(type);
+            break;
+        case 'd':
+            answer = um().mayDelete(type);
+            break;
+        case 'l':
+            answer = um().mayLink(type);
+            break;
         }
         EXPECT_EQ(answer, q.expected);
     }

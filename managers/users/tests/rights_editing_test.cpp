@@ -7,8 +7,8 @@
 #include "ow_KernelState.h"
 #include "zel_WorldObject.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -22,8 +22,7 @@ class EditingRightsTest : public UsersDbTest {
 protected:
     // Only the right (none when administrator is false and right is
     // ADMINISTRATOR) is granted.
-    void grantOnly(bool administrator, bool createProjects, bool deleteProjects, bool checkDocuments,
-                   bool changeFormat)
+    void grantOnly(bool administrator, bool createProjects, bool deleteProjects, bool checkDocuments, bool changeFormat)
     {
         um().setBasicRights(administrator, false, false, false, false, createProjects, deleteProjects, false,
                             checkDocuments, false, changeFormat, false, false);
@@ -148,7 +147,8 @@ TEST_F(EditingRightsTest, TwoUsersSeeAndChangeWhatTheirListsAdmit)
         {anna, L"", true, {open, annas, bens, byName, crew}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(vc_String(c.who->name().asWChar()).asChar()) + (c.administrator ? " (administrator)" : ""));
+        SCOPED_TRACE(std::string(vc_String(c.who->name().asWChar()).asChar()) +
+                     (c.administrator ? " (administrator)" : ""));
         login(c.who);
         um().groupNames().assign(vc_String(c.groups));
         grantOnly(c.administrator, false, false, false, false);

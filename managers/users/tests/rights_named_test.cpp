@@ -8,8 +8,8 @@
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_accessData.h"
 #include "ow_GlobalElements.h"
+#include "ow_accessData.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
@@ -45,11 +45,11 @@ struct Case {
     R::Right right;
     const char* name;
     const wchar_t* userValue;
-    const wchar_t* firstGroup;   // null: the group does not store the right
+    const wchar_t* firstGroup;  // null: the group does not store the right
     const wchar_t* secondGroup;
-    bool onlyFirstGroup;         // restrict value 2 to the first group's uid
-    uint32_t word;               // the evaluated flag or word
-    const char* shown;           // the value shown in the display list
+    bool onlyFirstGroup;  // restrict value 2 to the first group's uid
+    uint32_t word;        // the evaluated flag or word
+    const char* shown;    // the value shown in the display list
 };
 
 const Case kCases[] = {
@@ -67,18 +67,15 @@ const Case kCases[] = {
     {"byte 1", R::CREATEPROJECTS, "CREATEPROJECTS", L"1", nullptr, nullptr, false, 1, "1"},
     {"byte 3 is not granted", R::CREATEPROJECTS, "CREATEPROJECTS", L"3", L"1", L"1", false, 0, "3"},
     {"byte 2, first group grants", R::DELETEPROJECTS, "DELETEPROJECTS", L"2", L"1", L"0", true, 1, "1"},
-    {"byte 2, a group's non-zero value grants", R::DELETEPROJECTS, "DELETEPROJECTS", L"2", L"9", L"0", false, 1,
-     "9"},
-    {"byte 2, a group's negative value grants", R::DELETEPROJECTS, "DELETEPROJECTS", L"2", L"0", L"-1", false, 1,
-     "-1"},
+    {"byte 2, a group's non-zero value grants", R::DELETEPROJECTS, "DELETEPROJECTS", L"2", L"9", L"0", false, 1, "9"},
+    {"byte 2, a group's negative value grants", R::DELETEPROJECTS, "DELETEPROJECTS", L"2", L"0", L"-1", false, 1, "-1"},
     {"byte -3 grants", R::CREATEDATABASE, "CREATEDATABASE", L"-3", nullptr, nullptr, false, 1, "-3"},
     {"byte 4 is not granted", R::CREATEDATABASE, "CREATEDATABASE", L"4", L"1", L"1", false, 0, "4"},
     {"byte not a number", R::CREATEDATABASE, "CREATEDATABASE", L"yes", nullptr, nullptr, false, 0, "yes"},
     {"truth 2 is granted without groups", R::ADMINISTRATOR, "ADMINISTRATOR", L"2", L"0", L"0", false, 1, "2"},
     {"truth 0", R::ADMINISTRATOR, "ADMINISTRATOR", L"0", nullptr, nullptr, false, 0, "0"},
     {"truth -1 (true as stored) grants", R::ADMINISTRATOR, "ADMINISTRATOR", L"-1", nullptr, nullptr, false, 1, "-1"},
-    {"truth 0 switches input forms off", R::USE_INPUTFORMS, "USE_INPUTFORMS", L"0", nullptr, nullptr, false, 0,
-     "0"},
+    {"truth 0 switches input forms off", R::USE_INPUTFORMS, "USE_INPUTFORMS", L"0", nullptr, nullptr, false, 0, "0"},
 };
 
 TEST_F(NamedRightsTest, EvaluationFromUserAndGroups)
@@ -128,9 +125,9 @@ TEST_F(NamedRightsTest, WithoutUserObjectTheBasicRightsAreSetAndTheOthersKept)
 
     um().evaluateRights(nullptr, nullptr);
 
-    const R::Right granted[] = {R::ADMINISTRATOR,  R::CREATEACCOUNT, R::DELETEACCOUNT, R::CREATEDATABASE,
+    const R::Right granted[] = {R::ADMINISTRATOR,  R::CREATEACCOUNT,  R::DELETEACCOUNT,  R::CREATEDATABASE,
                                 R::DELETEDATABASE, R::CREATEPROJECTS, R::DELETEPROJECTS, R::APPR_DOC,
-                                R::CHECK_DOC,      R::CHANGE_STATE,  R::CHANGE_ISSUED, R::EDITDICT,
+                                R::CHECK_DOC,      R::CHANGE_STATE,   R::CHANGE_ISSUED,  R::EDITDICT,
                                 R::CHANGE_FORMAT,  R::USE_INPUTFORMS, R::FILLFILENAMES};
     for (int right = 0; right < R::RightCount; ++right) {
         const bool expected = std::find(std::begin(granted), std::end(granted), R::Right(right)) != std::end(granted);

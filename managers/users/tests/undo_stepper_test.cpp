@@ -87,14 +87,29 @@ TEST_F(UndoStepperTest, CountsFollowTheOperations)
         consoleOf([&] {
             for (const char* op = c.operations; *op; ++op) {
                 switch (*op) {
-                case 'r': stepper.recordStep(); break;
-                case 'u': stepper.undoStep(); break;
-                case 'g': stepper.openGroup(); break;
-                case 'G': stepper.undoGroup(); break;
-                case 's': stepper.suspend(); break;
-                case 'c': stepper.resume(); break;
-                case 'm': break;  // a mark in the label's sense only
-                default: stepper.setMode(*op - '0'); break;
+                case 'r':
+                    stepper.recordStep();
+                    break;
+                case 'u':
+                    stepper.undoStep();
+                    break;
+                case 'g':
+                    stepper.openGroup();
+                    break;
+                case 'G':
+                    stepper.undoGroup();
+                    break;
+                case 's':
+                    stepper.suspend();
+                    break;
+                case 'c':
+                    stepper.resume();
+                    break;
+                case 'm':
+                    break;  // a mark in the label's sense only
+                default:
+                    stepper.setMode(*op - '0');
+                    break;
                 }
             }
         });

@@ -57,9 +57,8 @@ TEST_F(UserDirectoryTest, LoginTakesIdentityGroupsAndDirectory)
 
     EXPECT_EQ(words(um().allUserNames()), (std::vector<std::string>{"anna", "bert"}));
     EXPECT_EQ(words(um().allUserUids()), (std::vector<std::string>{"u-anna", "u-bert"}));
-    EXPECT_EQ(entries(um().groupEntries()),
-              (std::vector<std::string>{"design;g-design;anna;u-anna;bert;u-bert", "review;review;anna;u-anna",
-                                        "idle;g-idle"}));
+    EXPECT_EQ(entries(um().groupEntries()), (std::vector<std::string>{"design;g-design;anna;u-anna;bert;u-bert",
+                                                                      "review;review;anna;u-anna", "idle;g-idle"}));
     EXPECT_EQ(entries(um().roleEntries()), (std::vector<std::string>{"checker;bert;u-bert"}));
     // Outside "Halvard" the project lists wait for a project.
     EXPECT_EQ(um().projectGroupEntries().count(), 0u);

@@ -8,16 +8,16 @@
 
 #include "db_test_support.h"
 
+#include "PClass.h"
+#include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "engine/password.h"
+#include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "zel_WorldObject.h"
-#include "PClass.h"
-#include "PDOM.h"
-#include "odb_admin.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -226,10 +226,7 @@ protected:
         db->closeSession(true);
         ASSERT_FALSE(db->isSessionOpen());
     }
-    std::string currentName()
-    {
-        return vc_String(ow_UserManager::instance()->currentUserName().asWChar()).asChar();
-    }
+    std::string currentName() { return vc_String(ow_UserManager::instance()->currentUserName().asWChar()).asChar(); }
 
     FakeAccount account;
 };
@@ -295,8 +292,8 @@ TEST_F(SessionLoginTest, ReloadingTheCurrentUserReadsItFromTheSystemDatabaseOfTh
     struct Case {
         const zel_String* loid;
         int result;
-        const char* name;     // the record's
-        const char* login;    // the environment's
+        const char* name;   // the record's
+        const char* login;  // the environment's
         const wchar_t* uid;
         int64_t autosave;
         const char* directory;  // the names of all users, read only for a user

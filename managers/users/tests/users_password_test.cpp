@@ -10,11 +10,11 @@
 #include "ow_GlobalElements.h"
 #include "ow_User.h"
 #include "ow_accessData.h"
-#include "zel_PropertyFormat.h"
-#include "zel_TokenString.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
+#include "zel_TokenString.h"
 #include "zel_UcString.h"
 
 #include <gtest/gtest.h>
@@ -61,9 +61,8 @@ protected:
     {
         ManagersDbTest::SetUp();
         g_script = &script;
-        ow_AccessControlClient::setFactory([]() -> std::unique_ptr<ow_AccessControlClient> {
-            return std::make_unique<ScriptedClient>();
-        });
+        ow_AccessControlClient::setFactory(
+            []() -> std::unique_ptr<ow_AccessControlClient> { return std::make_unique<ScriptedClient>(); });
     }
     void TearDown() override
     {
@@ -201,8 +200,7 @@ TEST_F(UserTest, AdministratorAndWindowsAccountMoveTheAccount)
          {{L"P_windowsid", L"PLANT\\bert", {}},
           {L"ADMINISTRATOR", L"1", {"init", "move PLANT\\bert admin"}},
           {L"ADMINISTRATOR", L"0", {"init", "move PLANT\\bert user"}}}},
-        {"an empty Windows account moves nobody",
-         {{L"ADMINISTRATOR", L"1", {}}, {L"P_windowsid", L"", {}}}},
+        {"an empty Windows account moves nobody", {{L"ADMINISTRATOR", L"1", {}}, {L"P_windowsid", L"", {}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -34,14 +34,9 @@ TEST_F(UserQueriesTest, RightsByNameAndTheWordAccessors)
         bool expected;
     } cases[] = {
         {L"CREATEACCOUNT", false},  // asked per type, never by name
-        {L"SETPRJSTATE", false},
-        {L"REVPROJECT", true},
-        {L"CHECK_DOC", true},
-        {L"FILLFILENAMES", true},
-        {L"ADDUSERS", false},
-        {L"ADMINISTRATOR", false},
-        {L"NOSUCHRIGHT", false},
-        {L"check_doc", false},  // names are exact
+        {L"SETPRJSTATE", false},   {L"REVPROJECT", true}, {L"CHECK_DOC", true},
+        {L"FILLFILENAMES", true},  {L"ADDUSERS", false},  {L"ADMINISTRATOR", false},
+        {L"NOSUCHRIGHT", false},   {L"check_doc", false},  // names are exact
         {nullptr, false},
     };
     for (const auto& c : cases) {

@@ -5,15 +5,15 @@
 
 #include "cad_test_fixture.h"
 
+#include "ow_GraphicEntry.h"
+#include "schema_fixture.h"
 #include "vc_Collection.h"
+#include "vskr_XRefData.h"
 #include "zel_BinData.h"
 #include "zel_Property.h"
-#include "vskr_XRefData.h"
 #include "zel_Vector.h"
 #include "zel_XObjectGraphic.h"
 #include "zel_XPropertyText.h"
-#include "ow_GraphicEntry.h"
-#include "schema_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -144,9 +144,8 @@ TEST_F(CadEntitiesTest, OriginsCompareWithATenThousandthTolerance)
         double ax, ay, az, bx, by, bz;
         int expected;
     } cases[] = {
-        {0, 0, 0, 0.00005, 0, 0, 0},   {0, 0, 0, 0, 0.0002, 0, -1},     {0, 0.0002, 0, 0, 0, 0, 1},
-        {1, 0, 0, 0, 5, 5, 1},         {0, 0, 1, 0, 0, 0.99995, 0},     {0, 0, 1, 0, 0, 0.9998, 1},
-        {-1, 9, 9, 0, 0, 0, -1},
+        {0, 0, 0, 0.00005, 0, 0, 0}, {0, 0, 0, 0, 0.0002, 0, -1}, {0, 0.0002, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 5, 5, 1},
+        {0, 0, 1, 0, 0, 0.99995, 0}, {0, 0, 1, 0, 0, 0.9998, 1},  {-1, 9, 9, 0, 0, 0, -1},
     };
     for (const Case& c : cases) {
         zel_XCadObject* a = make();
@@ -205,20 +204,28 @@ TEST_F(CadEntitiesTest, HandlesGoInFrontOrAtTheEndOnceEach)
         const char* after;
         int result;  // removeHandle only
     } cases[] = {
-        {"A;C", 'a', L"B", "B;A;C", 0},  {"A;C", 'p', L"B", "A;C;B", 0}, {"A;C", 'r', L"C", "A", 1},
-        {"A;C", 'r', L"B", "A;C", 0},    {"A;C", 'a', L"C", "A;C", 0},   {"A;C", 'p', L"A", "A;C", 0},
-        {"A;C", 'p', L"0", "A;C", 0},    {"A;C", 'p', L"", "A;C", 0},    {"", 'p', L"B", "B", 0},
-        {"", 'a', L"B", "B", 0},         {"AC;C", 'd', L"C", "AC", 0},   {"A;C", 'd', L"X", "A;C", 0},
+        {"A;C", 'a', L"B", "B;A;C", 0}, {"A;C", 'p', L"B", "A;C;B", 0}, {"A;C", 'r', L"C", "A", 1},
+        {"A;C", 'r', L"B", "A;C", 0},   {"A;C", 'a', L"C", "A;C", 0},   {"A;C", 'p', L"A", "A;C", 0},
+        {"A;C", 'p', L"0", "A;C", 0},   {"A;C", 'p', L"", "A;C", 0},    {"", 'p', L"B", "B", 0},
+        {"", 'a', L"B", "B", 0},        {"AC;C", 'd', L"C", "AC", 0},   {"A;C", 'd', L"X", "A;C", 0},
     };
     for (const Case& c : cases) {
         zel_XCadObject* object = withHandles(c.list);
         notices();
         int result = 0;
         switch (c.operation) {
-        case 'a': object->addHandle(zel_UcString(c.handle)); break;
-        case 'p': object->appendHandle(zel_UcString(c.handle)); break;
-        case 'r': result = object->removeHandle(zel_UcString(c.handle)); break;
-        case 'd': object->dropHandle(zel_UcString(c.handle)); break;
+        case 'a':
+            object->addHandle(zel_UcString(c.handle));
+            break;
+        case 'p':
+            object->appendHandle(zel_UcString(c.handle));
+            break;
+        case 'r':
+            result = object->removeHandle(zel_UcString(c.handle));
+            break;
+        case 'd':
+            object->dropHandle(zel_UcString(c.handle));
+            break;
         }
         const std::string label = std::string(c.list) + " " + c.operation + " " + narrow(zel_UcString(c.handle));
         EXPECT_EQ(handlesOf(object), c.after) << label;

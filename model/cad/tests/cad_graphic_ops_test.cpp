@@ -14,9 +14,9 @@
 #include "ow_Database.h"
 #include "ow_DeletedSet.h"
 #include "ow_GlobalContext.h"
-#include "ow_KernelState.h"
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
+#include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -42,9 +42,9 @@ namespace projecttest {
 namespace {
 
 struct EntryFields : ow_GraphicEntry {
+    using ow_GraphicEntry::m_sAutoGraphicExchangePropName;
     using ow_GraphicEntry::pGraphicKey;
     using ow_GraphicEntry::pGraphicType;
-    using ow_GraphicEntry::m_sAutoGraphicExchangePropName;
 };
 struct KeyFields : zel_GraphicKey {
     using zel_GraphicKey::pReal;
@@ -194,8 +194,8 @@ TEST_F(GraphicOpsTest, AnUnnamedMarkerNeverBindsToAPointAnotherMarkerStandsFor)
         const std::vector<zel_XConnectionMarker*> before = markersOf(g);
         const std::size_t pointsBefore = pointNamesOf(owner).size();
 
-        zel_XConnectionMarker* made = g->createConnectionMarker(zel_String(""), zel_Point(15, 20, 0),
-                                                                zel_Point(16, 20, 0), zel_Point(15, 21, 0), false, 0, 0, 0);
+        zel_XConnectionMarker* made = g->createConnectionMarker(
+            zel_String(""), zel_Point(15, 20, 0), zel_Point(16, 20, 0), zel_Point(15, 21, 0), false, 0, 0, 0);
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(nameOf(made), c.expectedName);
         EXPECT_EQ(made->getPositionIndex(), c.expectedIndex);
@@ -220,8 +220,8 @@ TEST_F(GraphicOpsTest, TheReferenceMarkerTextAndTheNamedPointFollowTheName)
     marker(g, "P2");
     host.clearCalls();
 
-    zel_XConnectionMarker* unnamed = g->createConnectionMarker(zel_String(""), zel_Point(15, 20, 0), zel_Point(16, 20, 0),
-                                                               zel_Point(15, 21, 0), false, 0, 0, 0);
+    zel_XConnectionMarker* unnamed = g->createConnectionMarker(
+        zel_String(""), zel_Point(15, 20, 0), zel_Point(16, 20, 0), zel_Point(15, 21, 0), false, 0, 0, 0);
     ASSERT_NE(unnamed, nullptr);
     EXPECT_EQ(host.calls().at(0), "insertReferenceMarker E1 (15,20,0) 'EXTERNAL_2'");
     EXPECT_EQ(unnamed->getPositionIndex(), 2);
@@ -231,8 +231,8 @@ TEST_F(GraphicOpsTest, TheReferenceMarkerTextAndTheNamedPointFollowTheName)
     EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({5, 0, 0}));
 
     host.clearCalls();
-    zel_XConnectionMarker* typed = g->createConnectionMarker(zel_String("IN;VCS-CPLC"), zel_Point(10, 25, 0),
-                                                             zel_Point(10, 26, 0), zel_Point(11, 25, 0), false, 0, 0, 0);
+    zel_XConnectionMarker* typed = g->createConnectionMarker(
+        zel_String("IN;VCS-CPLC"), zel_Point(10, 25, 0), zel_Point(10, 26, 0), zel_Point(11, 25, 0), false, 0, 0, 0);
     ASSERT_NE(typed, nullptr);
     EXPECT_EQ(host.calls().at(0), "insertReferenceMarker E1 (10,25,0) ''");
     ASSERT_NE(typed->getConnectionPoint(), nullptr);
@@ -311,8 +311,8 @@ TEST_F(GraphicOpsTest, AssignmentsTransferByModeAndDirection)
         const char* objectAfter;
     };
     const Case cases[] = {
-        {"1", true, "object", "object"},   {"2", true, "graphic", "graphic"}, {"3", true, "object", "object"},
-        {"1", false, "object", "object"},  {"2", false, "graphic", "graphic"}, {"3", false, "graphic", "graphic"},
+        {"1", true, "object", "object"},  {"2", true, "graphic", "graphic"},  {"3", true, "object", "object"},
+        {"1", false, "object", "object"}, {"2", false, "graphic", "graphic"}, {"3", false, "graphic", "graphic"},
     };
     std::string transcript;
     for (const Case& c : cases) {
@@ -449,7 +449,8 @@ TEST_F(GraphicOpsTest, AGraphicCopiedWithoutItsObjectJoinsTheRightObject)
         SCOPED_TRACE(c.what);
         zel_WorldObject* pump = world("ZEL-PUMP");
         zel_XObjectGraphic* symbol = placedGraphic(pump);
-        zel_XObjectGraphic* text = c.reality == zel_GraphicKey::Text ? placedGraphic(pump, zel_GraphicKey::Text) : symbol;
+        zel_XObjectGraphic* text =
+            c.reality == zel_GraphicKey::Text ? placedGraphic(pump, zel_GraphicKey::Text) : symbol;
         ow_GlobalContext::instance().kernelState().setCheckMode(c.checkMode);
         ObjectPairMap pairs;
         if (c.withSymbolCopy)
@@ -657,8 +658,9 @@ TEST_F(GraphicOpsTest, TheOperationModeDecidesWhetherMarkersAreSeparated)
         std::vector<std::string> asked;  // of the connection upkeep
     } cases[] = {
         {0, {}},
-        {1, {"closeLinesAtRemovedGraphic g 0 0", "collectMarkerConnectedGraphics g", "disconnectMarker out",
-             "updateConnections 0 1"}},
+        {1,
+         {"closeLinesAtRemovedGraphic g 0 0", "collectMarkerConnectedGraphics g", "disconnectMarker out",
+          "updateConnections 0 1"}},
         {2, {"closeLinesAtRemovedGraphic g 0 0", "collectMarkerConnectedGraphics g", "disconnectMarker out"}},
         {16, {"closeLinesAtRemovedGraphic g 0 1"}},
     };
@@ -1035,7 +1037,8 @@ TEST_F(GraphicOpsTest, MarkersOfAParametricGraphicTakeTheReportedPoints)
     g->getHandles().assign(cadtest::narrow(entity).c_str());
     // The entity's connection points are its markers.
     const std::wstring first = host.drawing().insert(cad::marker({1, 0, 0}, {1, 0, 0}, L"CONNECT", 1, entity)).handle();
-    const std::wstring second = host.drawing().insert(cad::marker({0, 2, 0}, {0, 1, 0}, L"CONNECT", 2, entity)).handle();
+    const std::wstring second =
+        host.drawing().insert(cad::marker({0, 2, 0}, {0, 1, 0}, L"CONNECT", 2, entity)).handle();
     struct Case {
         const char* name;
         int index;

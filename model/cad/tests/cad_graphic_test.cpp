@@ -27,12 +27,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
-#include <thread>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace projecttest {
@@ -172,9 +172,9 @@ TEST_F(CadGraphicTest, TheThreeDLockFollowsTheObjectOnlyForThreeDGraphics)
         bool ownBit;
         bool expected;
     } cases[] = {
-        {0, true, false, true},   {0, false, false, false}, {-1, true, false, true},
-        {1, true, false, false},  {2, true, false, false},  {3, true, false, false},
-        {4, true, false, false},  {1, false, true, true},   {-1, false, true, true},
+        {0, true, false, true},  {0, false, false, false}, {-1, true, false, true},
+        {1, true, false, false}, {2, true, false, false},  {3, true, false, false},
+        {4, true, false, false}, {1, false, true, true},   {-1, false, true, true},
     };
     for (const Case& c : cases) {
         zel_WorldObject* owner = world("ZEL-PIPE");
@@ -215,8 +215,8 @@ TEST_F(CadGraphicTest, TypeTextAndKeyValuesFollowTheReality)
         int reality;
         const char* typeText;
         const char* realityName;
-    } cases[] = {{0, "3DSYMBOL", "3D"}, {1, "2DSYMBOL", "2D"}, {2, "SYMBOL", "SYMBOL"},
-                 {3, "GRATEXT", "TEXT"}, {4, "", "LAYOUT"},    {-1, "", "<none>"}};
+    } cases[] = {{0, "3DSYMBOL", "3D"},  {1, "2DSYMBOL", "2D"}, {2, "SYMBOL", "SYMBOL"},
+                 {3, "GRATEXT", "TEXT"}, {4, "", "LAYOUT"},     {-1, "", "<none>"}};
     for (const Case& c : cases) {
         zel_XObjectGraphic* g = graphic(nullptr, c.reality);
         zel_String* type = g->typeCopy();
@@ -318,7 +318,7 @@ TEST_F(CadGraphicTest, VariantsAndPartShapesAreParametric)
     struct Case {
         int type;
         bool parametric;
-    } cases[] = {{0, false}, {1, false}, {8, false}, {19, false}, {20, true},
+    } cases[] = {{0, false},  {1, false},  {8, false},  {19, false}, {20, true},
                  {21, false}, {99, false}, {100, true}, {150, true}};
     for (const Case& c : cases)
         EXPECT_EQ(graphic(nullptr, 0, c.type)->isParametric(), c.parametric) << c.type;
@@ -360,13 +360,12 @@ TEST_F(CadGraphicTest, TheMainGraphicIsTheOneOfLowestRealityInItsDrawing)
         bool otherHere;
         bool main;
     } cases[] = {
-        {0, 0, true, true},      // 3D beside 3D
-        {3, -1, true, false},    // TEXT, even alone
-        {1, 0, true, false},     // 2D beside a 3D graphic in the same drawing
-        {1, 0, false, true},     // ... in another drawing
-        {1, 2, true, true},      // beside a symbol
-        {2, 1, true, false},
-        {1, -1, true, true},
+        {0, 0, true, true},    // 3D beside 3D
+        {3, -1, true, false},  // TEXT, even alone
+        {1, 0, true, false},   // 2D beside a 3D graphic in the same drawing
+        {1, 0, false, true},   // ... in another drawing
+        {1, 2, true, true},    // beside a symbol
+        {2, 1, true, false},  {1, -1, true, true},
     };
     for (const Case& c : cases) {
         zel_WorldObject* owner = world("ZEL-PIPE");
@@ -432,8 +431,8 @@ TEST_F(CadLayerTest, TheProjectSwitchDecidesWhetherAnythingIsDerived)
         const char* pid;     // "PID_LAYER"
         int expected;
     } cases[] = {
-        {0, nullptr, nullptr, 0}, {0, "on", "ON", 0}, {0, "ON ", nullptr, 0}, {0, "ON", nullptr, 1},
-        {1, "ON", nullptr, 0},    {1, nullptr, "ON", 1}, {2, nullptr, "ON", 1}, {3, "ON", "OFF", 0},
+        {0, nullptr, nullptr, 0}, {0, "on", "ON", 0},    {0, "ON ", nullptr, 0}, {0, "ON", nullptr, 1},
+        {1, "ON", nullptr, 0},    {1, nullptr, "ON", 1}, {2, nullptr, "ON", 1},  {3, "ON", "OFF", 0},
     };
     for (const Case& c : cases) {
         zel_Project* own = newProject();
@@ -464,13 +463,13 @@ TEST_F(CadLayerTest, ResultBitsCountLayerColourAndLock)
         int expected;
         const char* lock;  // "LayerLock" afterwards
     } cases[] = {
-        {0, "PIPES", nullptr, nullptr, false, 1, ""},    // "LayerLock" is not true and not locked: unchanged
+        {0, "PIPES", nullptr, nullptr, false, 1, ""},  // "LayerLock" is not true and not locked: unchanged
         {1, nullptr, nullptr, "3", false, 2, ""},
         {1, "PIPES", nullptr, "3", false, 3, ""},
         {0, "PIPES", "5", nullptr, false, 1, ""},
-        {0, "PIPES", nullptr, nullptr, true, 5, "1"},     // a locked object's lock is written with its layer
-        {1, "PIPES", nullptr, nullptr, true, 1, ""},      // the lock counts for 3D graphics only
-        {0, nullptr, "", nullptr, false, 0, ""},           // an empty colour takes nothing
+        {0, "PIPES", nullptr, nullptr, true, 5, "1"},  // a locked object's lock is written with its layer
+        {1, "PIPES", nullptr, nullptr, true, 1, ""},   // the lock counts for 3D graphics only
+        {0, nullptr, "", nullptr, false, 0, ""},       // an empty colour takes nothing
     };
     for (const Case& c : cases) {
         zel_WorldObject* owner = nullptr;

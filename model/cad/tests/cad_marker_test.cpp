@@ -9,10 +9,10 @@
 
 #include "PClass.h"
 #include "notice_recorder.h"
+#include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
 #include "zel_ConnectionPoint.h"
-#include "ow_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_Line.h"
 #include "zel_Property.h"
@@ -218,8 +218,7 @@ TEST_F(CadMarkerTest, TheLineEndComesFromTheTwoBitsAndIsAlwaysReported)
         m->setLineEnd(c.set);
         EXPECT_EQ(m->getLineEnd(), c.lineEnd) << c.set;
         EXPECT_EQ(m->options() & 0x30u, c.bits) << c.set;
-        EXPECT_EQ(notices.takeTexts(),
-                  std::vector<std::string>{"P_conntype: 0 -> " + std::to_string(c.lineEnd)});
+        EXPECT_EQ(notices.takeTexts(), std::vector<std::string>{"P_conntype: 0 -> " + std::to_string(c.lineEnd)});
     }
 }
 
@@ -370,9 +369,7 @@ TEST_F(CadMarkerTest, AParametricMarkerKeepsItsVectorAndAShortOneIsNone)
     struct Case {
         zel_Vector vector;
         const char* expected;
-    } cases[] = {{zel_Vector(0.05, 0, 0), "none"},
-                 {zel_Vector(3, 4, 0), "(3, 4, 0)"},
-                 {zel_Vector(0, 0, 0), "none"}};
+    } cases[] = {{zel_Vector(0.05, 0, 0), "none"}, {zel_Vector(3, 4, 0), "(3, 4, 0)"}, {zel_Vector(0, 0, 0), "none"}};
     for (const Case& c : cases) {
         zel_XConnectionMarker* m = marker(g);
         m->setParametricMarker(true);
@@ -397,12 +394,9 @@ TEST_F(CadMarkerTest, OnALineTheDirectionPointsOutOfTheLineAtTheMarkersEnd)
         const char* pointType;  // null: no connection point
         const char* expected;
     } cases[] = {
-        {l, 1, nullptr, "(-1, 0, 0)"},
-        {l, 2, nullptr, "(0, 1, 0)"},
-        {l, 0, nullptr, "none"},
-        {l, 0, "VCS-CPSL", "none"},
-        {l, 0, "VCS-CPLC", "(-1, 0, 0)"},
-        {stub, 1, nullptr, "none"},  // refused, never divided by zero
+        {l, 1, nullptr, "(-1, 0, 0)"},    {l, 2, nullptr, "(0, 1, 0)"},
+        {l, 0, nullptr, "none"},          {l, 0, "VCS-CPSL", "none"},
+        {l, 0, "VCS-CPLC", "(-1, 0, 0)"}, {stub, 1, nullptr, "none"},  // refused, never divided by zero
         {stub, 2, nullptr, "none"},
     };
     for (const Case& c : cases) {

@@ -55,13 +55,11 @@ TEST_F(CadObjectTest, SetOptionSetsOrClearsEveryBitOfAMask)
         bool on;
         uint32_t expected;
     } cases[] = {
-        {0x10, 0x30, false, 0x00},  // one bit of the mask set: cleared
-        {0x10, 0x30, true, 0x30},   // one bit of the mask set: the other one is set too
-        {0x00, 0x30, true, 0x30},
-        {0x30, 0x30, true, 0x30},   // all set already
-        {0x00, 0x30, false, 0x00},  // none set already
-        {0x02, 0x01, true, 0x03},
-        {0x203, 0x201, false, 0x02},
+        {0x10, 0x30, false, 0x00},                            // one bit of the mask set: cleared
+        {0x10, 0x30, true, 0x30},                             // one bit of the mask set: the other one is set too
+        {0x00, 0x30, true, 0x30},  {0x30, 0x30, true, 0x30},  // all set already
+        {0x00, 0x30, false, 0x00},                            // none set already
+        {0x02, 0x01, true, 0x03},  {0x203, 0x201, false, 0x02},
     };
     for (const Case& c : cases) {
         zel_XCadObject* object = make();
@@ -357,12 +355,9 @@ TEST_F(CadObjectTest, ReplaceHandlePutsTheNewHandleInTheOldOnesPlace)
         const char* after;
         bool announced;
     } cases[] = {
-        {"A;B;C", L"B", L"", 0, "A;B;C", false},
-        {"A;B;C", L"B", L"B", 1, "A;B;C", false},
-        {"A;B", L"", L"C", 1, "A;B;C", true},
-        {"", L"", L"C", 1, "C", true},
-        {"A;B;C", L"B", L"X", 1, "A;X;C", true},
-        {"A;B;C", L"Q", L"X", 0, "A;B;C", false},
+        {"A;B;C", L"B", L"", 0, "A;B;C", false}, {"A;B;C", L"B", L"B", 1, "A;B;C", false},
+        {"A;B", L"", L"C", 1, "A;B;C", true},    {"", L"", L"C", 1, "C", true},
+        {"A;B;C", L"B", L"X", 1, "A;X;C", true}, {"A;B;C", L"Q", L"X", 0, "A;B;C", false},
         {"AB;B", L"B", L"X", 1, "AB;X", true},  // whole words only
     };
     for (const Case& c : cases) {
@@ -397,8 +392,7 @@ TEST_F(CadObjectTest, OriginPropertyIsWrittenWithTwentyDecimalsJoinedBySemicolon
 
     EXPECT_EQ(write(object, "P_origin", L"1;2;3"), 2);
     EXPECT_TRUE(object->isOriginValid());
-    EXPECT_EQ(valueOf(object, L"P_origin"),
-              "1.00000000000000000000;2.00000000000000000000;3.00000000000000000000");
+    EXPECT_EQ(valueOf(object, L"P_origin"), "1.00000000000000000000;2.00000000000000000000;3.00000000000000000000");
     EXPECT_THAT(notices(), ElementsAre(std::string("P_origin: ") + kZeroOrigin +
                                        " -> 1.00000000000000000000;2.00000000000000000000;3.00000000000000000000"));
     EXPECT_EQ(write(object, "P_origin", L"1;2;3"), 3);  // unchanged
@@ -412,8 +406,7 @@ TEST_F(CadObjectTest, OriginPropertyIsWrittenWithTwentyDecimalsJoinedBySemicolon
         write(object, "P_origin", c.text);
         EXPECT_TRUE(object->storedOrigin() == zel_Point(c.x, c.y, c.z)) << narrow(zel_UcString(c.text));
     }
-    EXPECT_EQ(valueOf(object, L"P_origin"),
-              "0.10000000000000000555;0.20000000000000001110;0.29999999999999998890");
+    EXPECT_EQ(valueOf(object, L"P_origin"), "0.10000000000000000555;0.20000000000000001110;0.29999999999999998890");
 }
 
 TEST_F(CadObjectTest, AnEqualOriginOnlyMarksTheOriginValid)

@@ -53,10 +53,10 @@ TEST_F(GraphicKeyTest, KeywordsMapToTheirNumbersExactly)
         int normNumber, realityNumber;
         const char* shortCode;
     } cases[] = {
-        {L"DIN", L"3D", 2, 0, "AC"},        {L"ISA", L"LAYOUT", 10, 4, "EK"}, {L"\u00D6NORM", L"2D", 1, 1, "BB"},
-        {L"ANSI", L"TEXT", 3, 3, "DD"},     {L"GOST", L"SYMBOL", 4, 2, "CE"}, {L"NFPA", L"2D", 9, 1, "BJ"},
-        {L"din", L"Layout", 1, 2, "CB"},    // case-sensitive: the defaults stay
-        {L"OENORM", L"4D", 1, 2, "CB"},     // unknown keywords: the defaults stay
+        {L"DIN", L"3D", 2, 0, "AC"},     {L"ISA", L"LAYOUT", 10, 4, "EK"}, {L"\u00D6NORM", L"2D", 1, 1, "BB"},
+        {L"ANSI", L"TEXT", 3, 3, "DD"},  {L"GOST", L"SYMBOL", 4, 2, "CE"}, {L"NFPA", L"2D", 9, 1, "BJ"},
+        {L"din", L"Layout", 1, 2, "CB"},  // case-sensitive: the defaults stay
+        {L"OENORM", L"4D", 1, 2, "CB"},   // unknown keywords: the defaults stay
     };
     for (const Case& c : cases) {
         const zel_GraphicKey k = key(c.norm, c.reality);
@@ -115,12 +115,10 @@ TEST_F(GraphicKeyTest, KeysOrderByRealityThenNormThenViewTypeBytes)
         const char* viewB;
         int sign;
     } cases[] = {
-        {L"DIN", L"2D", "", L"ISO", L"3D", "", 1},          // reality decides before norm
-        {L"ISO", L"2D", "", L"DIN", L"2D", "", 1},
-        {L"DIN", L"2D", "a", L"DIN", L"2D", "b", -1},
+        {L"DIN", L"2D", "", L"ISO", L"3D", "", 1},  // reality decides before norm
+        {L"ISO", L"2D", "", L"DIN", L"2D", "", 1},          {L"DIN", L"2D", "a", L"DIN", L"2D", "b", -1},
         {L"DIN", L"2D", "Pipe", L"DIN", L"2D", "pipe", -1},  // bytes, not letters
-        {L"DIN", L"2D", "x", L"DIN", L"2D", "x", 0},
-        {L"DIN", L"2D", "", L"DIN", L"2D", "x", -1},
+        {L"DIN", L"2D", "x", L"DIN", L"2D", "x", 0},        {L"DIN", L"2D", "", L"DIN", L"2D", "x", -1},
     };
     for (const Case& c : cases) {
         const zel_GraphicKey a = key(c.normA, c.realA, c.viewA);
@@ -160,7 +158,11 @@ TEST_F(GraphicKeyTest, StoredKeysComeBackFromTheStore)
         const wchar_t* reality;
         const char* viewType;
         uint64_t loid = 0;
-    } entries[] = {{L"DIN", L"3D", "Top"}, {L"ISA", L"LAYOUT", ""}, {L"\u00D6NORM", L"SYMBOL", "S\xC3\xBC" "d"}};
+    } entries[] = {{L"DIN", L"3D", "Top"},
+                   {L"ISA", L"LAYOUT", ""},
+                   {L"\u00D6NORM", L"SYMBOL",
+                    "S\xC3\xBC"
+                    "d"}};
     for (Entry& e : entries) {
         zel_GraphicKey* stored = zel_GraphicKey::createPersistentCopy(key(e.norm, e.reality, e.viewType));
         ASSERT_NE(stored, nullptr);

@@ -50,15 +50,20 @@ cad::Drawing fixtureDrawing()
 {
     cad::Drawing drawing;
     std::string error;
-    EXPECT_TRUE(cad::readDrawing(readFile(std::string(SIMULATED_HOST_FIXTURES) + "/host_drawing.json"), drawing,
-                                 error))
+    EXPECT_TRUE(cad::readDrawing(readFile(std::string(SIMULATED_HOST_FIXTURES) + "/host_drawing.json"), drawing, error))
         << error;
     return drawing;
 }
 
-zel_UcString u(const char* text) { return zel_UcString(text); }
+zel_UcString u(const char* text)
+{
+    return zel_UcString(text);
+}
 
-std::string text(const zel_UcString& value) { return cadtest::narrow(value); }
+std::string text(const zel_UcString& value)
+{
+    return cadtest::narrow(value);
+}
 
 std::string number(double value)
 {
@@ -67,7 +72,10 @@ std::string number(double value)
     return out;
 }
 
-std::string point(const zel_Point& p) { return "(" + number(p.x()) + "," + number(p.y()) + "," + number(p.z()) + ")"; }
+std::string point(const zel_Point& p)
+{
+    return "(" + number(p.x()) + "," + number(p.y()) + "," + number(p.z()) + ")";
+}
 
 zel_PolyLine polylineOf(std::initializer_list<zel_Point> points)
 {
@@ -991,8 +999,12 @@ TEST(SimulatedHost, BlockNamesComeFromTheFileName)
     const struct {
         const wchar_t* file;
         const wchar_t* name;
-    } cases[] = {{L"<root>\\APP\\ZEL\\ARROWS\\ARROWODE.DWG", L"ARROWODE"}, {L"valve.sld", L"VALVE"},
-                 {L"/lib/pump.v2.dwg", L"PUMP.V2"}, {L"GATE", L"GATE"}, {L"", L""}, {L".dwg", L".DWG"}};
+    } cases[] = {{L"<root>\\APP\\ZEL\\ARROWS\\ARROWODE.DWG", L"ARROWODE"},
+                 {L"valve.sld", L"VALVE"},
+                 {L"/lib/pump.v2.dwg", L"PUMP.V2"},
+                 {L"GATE", L"GATE"},
+                 {L"", L""},
+                 {L".dwg", L".DWG"}};
     for (const auto& c : cases)
         EXPECT_EQ(SimulatedCadHost::blockNameOfFile(c.file), c.name) << cadtest::narrow(zel_UcString(c.file));
 }
@@ -1120,7 +1132,8 @@ TEST_F(SimulatedHostObjectTest, TheSelectedObjectsAreThePickedOnesThenThoseOfThe
 TEST_F(SimulatedHostObjectTest, AnObjectsEntitiesAreInOrderWhileAllAreInTheDrawing)
 {
     SimulatedCadHost sim;
-    zel_XCadObject* object = withHandles((narrow(sim.addEntity({0, 0, 0})) + ";" + narrow(sim.addEntity({1, 0, 0}))).c_str());
+    zel_XCadObject* object =
+        withHandles((narrow(sim.addEntity({0, 0, 0})) + ";" + narrow(sim.addEntity({1, 0, 0}))).c_str());
     EXPECT_EQ(sim.isObjectEntityValid(object), 1);
     EXPECT_EQ(sim.isObjectEntityValid(withHandles("")), 0);
     EXPECT_EQ(sim.isObjectEntityValid(nullptr), 0);

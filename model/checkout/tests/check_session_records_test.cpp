@@ -295,7 +295,7 @@ TEST_F(CheckSessionRecordsTest, AnOpenSessionClaimsEveryEntryFromItsStart)
         int32_t position;
         bool claimed;
     };
-    const Case cases[] = {{1, 10, true}, {1, 9, false}, {1, 100000, true}, {2, 5, true},
+    const Case cases[] = {{1, 10, true}, {1, 9, false},  {1, 100000, true}, {2, 5, true},
                           {2, 4, false}, {3, 50, false}, {0, 50, false}};
     for (const Case& c : cases) {
         vc_String user(L"?"), host(L"?");
@@ -309,9 +309,8 @@ TEST_F(CheckSessionRecordsTest, AnOpenSessionClaimsEveryEntryFromItsStart)
 
 TEST_F(CheckSessionRecordsTest, AClosedRecordClaimsItsStretchBothEndsIncluded)
 {
-    auto* closed = new (PClassObject<ow_CheckSession>::Pointer())
-        ow_CheckSession(zel_UcString(L"c1"), zel_String("VCS-COSS"), zel_String("carl"), zel_String("db@hx"),
-                        zel_UcString(L"P1"));
+    auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(
+        zel_UcString(L"c1"), zel_String("VCS-COSS"), zel_String("carl"), zel_String("db@hx"), zel_UcString(L"P1"));
     closed->setFromIndexes(0, 0, 3, 7);
     closed->setToIndexes(0, 0, 6, 9);
     struct Case {
@@ -319,8 +318,8 @@ TEST_F(CheckSessionRecordsTest, AClosedRecordClaimsItsStretchBothEndsIncluded)
         int32_t position;
         bool claimed;
     };
-    const Case cases[] = {{2, 6, true},  {2, 7, false}, {2, 3, true}, {2, 2, false},
-                          {1, 6, false}, {1, 7, true},  {1, 9, true}, {1, 10, false}, {3, 7, false}};
+    const Case cases[] = {{2, 6, true}, {2, 7, false}, {2, 3, true},   {2, 2, false}, {1, 6, false},
+                          {1, 7, true}, {1, 9, true},  {1, 10, false}, {3, 7, false}};
     for (const Case& c : cases) {
         vc_String user, host;
         EXPECT_EQ(closed->authorOf(c.kind, c.position, user, host), c.claimed) << c.kind << " " << c.position;
@@ -342,14 +341,12 @@ TEST_F(CheckSessionRecordsTest, TheHostComesFromTheLocalDatabaseName)
     };
     const Case cases[] = {{"work@pc12", "pc12"}, {"work", here}, {"work@", ""}, {"work@pc12@x", "pc12"}};
     for (const Case& c : cases) {
-        ow_OutSession* open =
-            manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String(c.database));
+        ow_OutSession* open = manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String(c.database));
         ASSERT_NE(open, nullptr);
-        auto* closed = new (PClassObject<ow_CheckSession>::Pointer())
-            ow_CheckSession(zel_UcString(L"c"), zel_String("VCS-COSS"), zel_String("u"), zel_String(c.database),
-                            zel_UcString(L"P"));
-        for (zel_PropertyObject* record : {static_cast<zel_PropertyObject*>(open),
-                                           static_cast<zel_PropertyObject*>(closed)}) {
+        auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(
+            zel_UcString(L"c"), zel_String("VCS-COSS"), zel_String("u"), zel_String(c.database), zel_UcString(L"P"));
+        for (zel_PropertyObject* record :
+             {static_cast<zel_PropertyObject*>(open), static_cast<zel_PropertyObject*>(closed)}) {
             EXPECT_EQ(record->getPropertyValue(L"HOSTNAME").copyAsUTF8(), c.host) << c.database;
             EXPECT_EQ(record->getPropertyValue(L"LOCAL_DB").copyAsUTF8(), c.database);
         }
@@ -382,7 +379,7 @@ TEST_F(CheckSessionRecordsTest, AClosedRecordOfACheckInCarriesHostDateAndTime)
         const wchar_t* name;
         const char* value;  // null: the same as a record made with the full constructor
     };
-    const Case cases[] = {{L"STATE", "CLOSED"},    {L"USERNAME", "anna"}, {L"HOSTNAME", "host7"},
+    const Case cases[] = {{L"STATE", "CLOSED"},        {L"USERNAME", "anna"},     {L"HOSTNAME", "host7"},
                           {L"LOCAL_DB", "work@host7"}, {L"LOCAL_PRJ", "Plant 4"}, {L"DATE", nullptr}};
     for (const Case& c : cases) {
         const std::string value = closed->getPropertyValue(c.name).copyAsUTF8();
@@ -436,9 +433,8 @@ TEST_F(CheckSessionRecordsTest, TheBackLinkCheckFindsASessionItsManagerDoesNotLi
 
 TEST_F(CheckSessionRecordsTest, AClosedRecordShowsItselfAsClosed)
 {
-    auto* closed = new (PClassObject<ow_CheckSession>::Pointer())
-        ow_CheckSession(zel_UcString(L"c"), zel_String("VCS-COSS"), zel_String("u"), zel_String("d"),
-                        zel_UcString(L"P"));
+    auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(
+        zel_UcString(L"c"), zel_String("VCS-COSS"), zel_String("u"), zel_String("d"), zel_UcString(L"P"));
     zel_String* shown = closed->typeCopy();
     EXPECT_STREQ(shown->asChar(), "SESS_CLOSED");
     delete shown;
@@ -556,8 +552,8 @@ TEST_F(CheckSessionRecordsTest, IdentitiesInAClosedRecordSurviveStoringBitForBit
 {
     ow_CheckSession* closed = manager->createClosedSession(session, 0, 0, 0, 0);
     ASSERT_NE(closed, nullptr);
-    const uint64_t refs[] = {0x7ff8000000000001ull, 0xfff0000000000003ull, 0x8000000000000000ull,
-                             0x0000000000000001ull, 0x0000041200000010ull};
+    const uint64_t refs[] = {0x7ff8000000000001ull, 0xfff0000000000003ull, 0x8000000000000000ull, 0x0000000000000001ull,
+                             0x0000041200000010ull};
     for (uint64_t ref : refs)
         manager->addClosedPair(closed, world("ZEL-PUMP"), ref);
     const uint64_t managerLoid = manager->databaseLoid();
@@ -565,7 +561,8 @@ TEST_F(CheckSessionRecordsTest, IdentitiesInAClosedRecordSurviveStoringBitForBit
     db->commit();
     db->closeSession(false);
     db->openSession();
-    auto* again = static_cast<ow_CheckPrjManager*>(db->objectFromUid(uint32_t(managerLoid), uint32_t(managerLoid >> 32)));
+    auto* again =
+        static_cast<ow_CheckPrjManager*>(db->objectFromUid(uint32_t(managerLoid), uint32_t(managerLoid >> 32)));
     auto* record = static_cast<ow_CheckSession*>(db->objectFromUid(uint32_t(closedLoid), uint32_t(closedLoid >> 32)));
     ASSERT_NE(again, nullptr);
     ASSERT_NE(record, nullptr);

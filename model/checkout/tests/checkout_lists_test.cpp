@@ -76,9 +76,9 @@ TEST(CheckOutChangeText, TextsWithoutEscapesReadAsBefore)
 
 TEST(CheckOutLinkValue, SignTellsRemovalForEveryKindAndFlag)
 {
-    const int kinds[] = {ow_LinkKind::PROJECT, ow_LinkKind::DOCUMENT, ow_LinkKind::COMPOSITE, ow_LinkKind::STRUCTURE,
-                         ow_LinkKind::GRAPHIC, ow_LinkKind::CONNECTED, ow_LinkKind::ARTICLELINK,
-                         ow_LinkKind::GRAPHICENTRYLINK, 0x800};
+    const int kinds[] = {ow_LinkKind::PROJECT,     ow_LinkKind::DOCUMENT,         ow_LinkKind::COMPOSITE,
+                         ow_LinkKind::STRUCTURE,   ow_LinkKind::GRAPHIC,          ow_LinkKind::CONNECTED,
+                         ow_LinkKind::ARTICLELINK, ow_LinkKind::GRAPHICENTRYLINK, 0x800};
     const int flags[] = {0, kOneToManyFlag, kOneToOneFlag};
     for (int kind : kinds) {
         for (int flag : flags) {
@@ -128,7 +128,10 @@ protected:
         return object;
     }
 
-    void openSession() { ASSERT_NE(manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String("w")), nullptr); }
+    void openSession()
+    {
+        ASSERT_NE(manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String("w")), nullptr);
+    }
 
     bool record(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
                 const vc_Collection<vc_Action>& created, const vc_Collection<vc_DeleteAction>& deletes)
@@ -183,8 +186,9 @@ TEST_F(CheckOutListsTest, ChangesOfBookkeepingPropertiesAreNotRecorded)
         const char* name;
         bool recorded;
     };
-    const Case cases[] = {{"SIZE", true},          {"P_updatedatetime", false}, {"P_updateuser", false},
-                          {"MY_CHECKOUT_TIME", false}, {"P_viewstring", false},  {"P_name", true}};
+    const Case cases[] = {{"SIZE", true},          {"P_updatedatetime", false},
+                          {"P_updateuser", false}, {"MY_CHECKOUT_TIME", false},
+                          {"P_viewstring", false}, {"P_name", true}};
     zel_WorldObject* object = fromSource(0x0000041200000010ull);
     for (const Case& c : cases) {
         vc_ObjectCollection<vc_ChangeAction> changes;
@@ -234,7 +238,9 @@ TEST_F(CheckOutListsTest, LinkEntries)
     EXPECT_EQ(manager->subAt(0), newObjectRef(2));
     EXPECT_EQ(manager->majorAt(0), 0x0000041200000020ull);
 
-    const CardinalityLookup previous = setCardinalityLookup([](const char*, const char*) { return LinkRule{"1:1", ""}; });
+    const CardinalityLookup previous = setCardinalityLookup([](const char*, const char*) {
+        return LinkRule{"1:1", ""};
+    });
     EXPECT_TRUE(manager->recordLink(source, fresh, ow_LinkKind::STRUCTURE, 1));
     EXPECT_TRUE(manager->recordLink(source, fresh, ow_LinkKind::STRUCTURE, 0));
     setCardinalityLookup(previous);
@@ -584,14 +590,14 @@ TEST_F(CheckOutLinkIndexTest, IndexesKeepTheNewestEntriesInDescendingOrder)
     zel_WorldObject* record1 = original("ZEL-ARTC");
     zel_WorldObject* record2 = original("ZEL-ARTC");
     const int S = ow_LinkKind::STRUCTURE;
-    ASSERT_TRUE(manager->recordLink(area1, pump1, S, 0));                        // 0
-    ASSERT_TRUE(manager->recordLink(tank, pump1, S, 0));                         // 1
-    ASSERT_TRUE(manager->recordLink(area1, pump1, S, 1));                        // 2
-    ASSERT_TRUE(manager->recordLink(area2, pump1, S, 0));                        // 3
-    ASSERT_TRUE(manager->recordLink(area1, pump2, S, 0));                        // 4
+    ASSERT_TRUE(manager->recordLink(area1, pump1, S, 0));                           // 0
+    ASSERT_TRUE(manager->recordLink(tank, pump1, S, 0));                            // 1
+    ASSERT_TRUE(manager->recordLink(area1, pump1, S, 1));                           // 2
+    ASSERT_TRUE(manager->recordLink(area2, pump1, S, 0));                           // 3
+    ASSERT_TRUE(manager->recordLink(area1, pump2, S, 0));                           // 4
     ASSERT_TRUE(manager->recordLink(pump1, record1, ow_LinkKind::ARTICLELINK, 0));  // 5
     ASSERT_TRUE(manager->recordLink(pump1, record2, ow_LinkKind::ARTICLELINK, 0));  // 6
-    ASSERT_TRUE(manager->recordLink(area2, pump2, ow_LinkKind::COMPOSITE, 0));   // 7
+    ASSERT_TRUE(manager->recordLink(area2, pump2, ow_LinkKind::COMPOSITE, 0));      // 7
     ASSERT_TRUE(manager->recordLink(pump2, record1, ow_LinkKind::ARTICLELINK, 1));  // 8: a removal
     EXPECT_EQ(linkMagnitude(manager->linkValueAt(0)), S | kOneToManyFlag);
     EXPECT_EQ(linkMagnitude(manager->linkValueAt(1)), S);

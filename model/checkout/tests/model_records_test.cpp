@@ -12,8 +12,8 @@
 
 #include "ObjectPairMap.h"
 #include "QBRDatabaseMgr.h"
-#include "ow_Database.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ListFromFileData.h"
@@ -32,8 +32,8 @@
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
 
-#include "vc_test_support.h"
 #include "ow_GlobalElements.h"
+#include "vc_test_support.h"
 #include "zel_UnitElement.h"
 
 #include <gmock/gmock.h>
@@ -46,8 +46,8 @@
 #include <thread>
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -494,8 +494,8 @@ TEST(ActionTimeStampTest, StampsAreTheMillisecondOfTheirCall)
         }
     };
     std::thread([&] {
-        const std::chrono::nanoseconds pauses[] = {std::chrono::nanoseconds(0), std::chrono::microseconds(3),
-                                                   std::chrono::microseconds(97), std::chrono::microseconds(450),
+        const std::chrono::nanoseconds pauses[] = {std::chrono::nanoseconds(0),    std::chrono::microseconds(3),
+                                                   std::chrono::microseconds(97),  std::chrono::microseconds(450),
                                                    std::chrono::microseconds(990), std::chrono::microseconds(1010),
                                                    std::chrono::microseconds(1700)};
         int64_t previous = 0;

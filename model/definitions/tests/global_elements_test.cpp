@@ -338,8 +338,8 @@ TEST_F(GlobalEntryTest, AnUnreadableEntryStaysListed)
 TEST_F(GlobalElementsTest, ACheckChangesNothingARepairSorts)
 {
     auto& elements = local()->*ElementsMembers::elements;
-    for (const auto& [calc, mul] : std::vector<std::pair<const wchar_t*, double>>{{L"mm", 0.001}, {L"cm", 0.01},
-                                                                                    {L"mm", 1.0}})
+    for (const auto& [calc, mul] :
+         std::vector<std::pair<const wchar_t*, double>>{{L"mm", 0.001}, {L"cm", 0.01}, {L"mm", 1.0}})
         elements.add(unit(project(), L"m", calc, mul));
     auto& formats = local()->*ElementsMembers::formats;
     std::vector<zel_PropertyFormat*> made;

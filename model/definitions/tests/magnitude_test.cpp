@@ -19,15 +19,33 @@ TEST(MagnitudeText, ValueTextsAsUsersTypeThem)
         const wchar_t* text;
         double number;
     } cases[] = {
-        {L"12,5", 12.5},          {L"1.234,5", 1234.5},   {L"1.000.000", 1000.0},   {L"5'6\"", 5.5},
-        {L"5' 6 1/2\"", 5 + 6.5 / 12}, {L"5'1/2\"", 5.0}, {L"5'6.5\"", 5 + 6.5 / 12}, {L"3 1/2\"", 3.5},
-        {L"3 1/2", 3.5},          {L"1/4", 0.25},         {L"7\"", 7.0},            {L"12 mm", 0.0},
-        {L" 1/2 ", 0.5},          {L"1/2\"", 0.5},        {L"-2,5", -2.5},          {L"abc", 0.0},
-        {L"", 0.0},               {L"---", 999999999.0},  {L"999999999", 999999999.0},
-        {L"999999999.0", 999999999.0}, {L"99999.9999", 999999999.0}, {L"999999999 mm", 999999999.0},
+        {L"12,5", 12.5},
+        {L"1.234,5", 1234.5},
+        {L"1.000.000", 1000.0},
+        {L"5'6\"", 5.5},
+        {L"5' 6 1/2\"", 5 + 6.5 / 12},
+        {L"5'1/2\"", 5.0},
+        {L"5'6.5\"", 5 + 6.5 / 12},
+        {L"3 1/2\"", 3.5},
+        {L"3 1/2", 3.5},
+        {L"1/4", 0.25},
+        {L"7\"", 7.0},
+        {L"12 mm", 0.0},
+        {L" 1/2 ", 0.5},
+        {L"1/2\"", 0.5},
+        {L"-2,5", -2.5},
+        {L"abc", 0.0},
+        {L"", 0.0},
+        {L"---", 999999999.0},
+        {L"999999999", 999999999.0},
+        {L"999999999.0", 999999999.0},
+        {L"99999.9999", 999999999.0},
+        {L"999999999 mm", 999999999.0},
         {L"99999999", 99999999.0},
         // A zero denominator is no fraction: its part reads as 0.
-        {L"1/0", 0.0},            {L"3 1/0", 3.0},        {L"2' 3 1/0\"", 2.0},
+        {L"1/0", 0.0},
+        {L"3 1/0", 3.0},
+        {L"2' 3 1/0\"", 2.0},
     };
     for (const auto& tc : cases) {
         EXPECT_DOUBLE_EQ(zel_Magnitude::parseValueText(tc.text), tc.number) << std::wstring(tc.text).c_str();
@@ -65,9 +83,9 @@ TEST(MagnitudeArithmetic, UnitsAndTheEmptyMarker)
     EXPECT_DOUBLE_EQ(double((metres - kilos).value()), -2.0);
     EXPECT_EQ(std::wstring((metres + kilos).unit().asWChar()), L"m");
     // The empty marker as a factor, and an empty operand, give empty magnitudes.
-    for (const zel_Magnitude& product : {999999999.0 * metres, metres * 999999999.0, metres / 999999999.0,
-                                         999999999.0 / metres, empty * 3.0, metres * empty, metres - empty,
-                                         empty + metres, empty / kilos})
+    for (const zel_Magnitude& product :
+         {999999999.0 * metres, metres * 999999999.0, metres / 999999999.0, 999999999.0 / metres, empty * 3.0,
+          metres * empty, metres - empty, empty + metres, empty / kilos})
         EXPECT_TRUE(product.isEmpty());
     // Divisions are guarded: a divisor of 0 is taken as 1.1e-10.
     EXPECT_DOUBLE_EQ(double((metres / 0.0).value()), 2.0 / 1.1e-10);
@@ -129,8 +147,11 @@ TEST_F(MagnitudeTest, UnitsWithOffsetsConvertThroughTheBaseUnit)
         const wchar_t* from;
         const wchar_t* to;
         double expected;
-    } cases[] = {{100.0, L"degC", L"degF", 212.0}, {0.0, L"degC", L"degF", 32.0}, {-40.0, L"degF", L"degC", -40.0},
-                 {0.0, L"degC", L"K", 273.15},     {25.0, L"mm", L"cm", 2.5}};
+    } cases[] = {{100.0, L"degC", L"degF", 212.0},
+                 {0.0, L"degC", L"degF", 32.0},
+                 {-40.0, L"degF", L"degC", -40.0},
+                 {0.0, L"degC", L"K", 273.15},
+                 {25.0, L"mm", L"cm", 2.5}};
     for (const auto& tc : cases) {
         zel_Magnitude inFrom(tc.value, zel_UcString(tc.from));
         EXPECT_NEAR(inFrom.valueIn(zel_UcString(tc.to)), tc.expected, 1e-9) << tc.from << " " << tc.to;

@@ -36,7 +36,7 @@ TEST_F(PropertyManagerTest, TheListIsSortedByTypeThenName)
         const char* name;
         bool found;
         int32_t index;
-    } cases[] = {{"ZEL-PIPE", "LENGTH", false, 2}, {"ZEL-CABI", "A", false, 0}, {"ZEL-WIRE", "A", false, 3},
+    } cases[] = {{"ZEL-PIPE", "LENGTH", false, 2}, {"ZEL-CABI", "A", false, 0},  {"ZEL-WIRE", "A", false, 3},
                  {"ZEL-PIPE", "DN", true, 1},      {"ZEL-PIPE", "dn", false, 3}, {"", "", false, 0}};
     for (const auto& tc : cases) {
         int32_t index = -1;
@@ -69,22 +69,28 @@ TEST_F(PropertyManagerTest, LookUpsFollowTheListAsItChanges)
 {
     ow_PropertyManager* manager = managerOf(project());
     ow_PropertyManager* elsewhere = managerOf(definitions());
-    const std::vector<std::pair<std::string, std::string>> probes = {
-        {"ZEL-PIPE", "DN"}, {"ZEL-PIPE", "PN"}, {"ZEL-PIPE", "LENGTH"}, {"ZEL-CABI", "A"},
-        {"ZEL-WIRE", "Z"},  {"ZEL-PIPE", "dn"}, {"", ""},
-        // A key too long to be remembered.
-        {"ZEL-PIPE", "PN_" + std::string(60, 'L')}};
+    const std::vector<std::pair<std::string, std::string>> probes = {{"ZEL-PIPE", "DN"},
+                                                                     {"ZEL-PIPE", "PN"},
+                                                                     {"ZEL-PIPE", "LENGTH"},
+                                                                     {"ZEL-CABI", "A"},
+                                                                     {"ZEL-WIRE", "Z"},
+                                                                     {"ZEL-PIPE", "dn"},
+                                                                     {"", ""},
+                                                                     // A key too long to be remembered.
+                                                                     {"ZEL-PIPE", "PN_" + std::string(60, 'L')}};
     // What a search of the list as it is now must answer: found or not, and
     // the key's place or the place it would take.
     const auto check = [&](ow_PropertyManager* m, const char* step) {
         const std::vector<std::string> keys = keysOf(m);
         for (const auto& [type, name] : probes) {
             const std::string key = type + "/" + name;
-            const auto at = std::lower_bound(keys.begin(), keys.end(), key, [](const std::string& a, const std::string& b) {
-                const std::size_t sa = a.find('/'), sb = b.find('/');
-                const int byType = a.compare(0, sa, b, 0, sb);
-                return byType != 0 ? byType < 0 : a.compare(sa + 1, std::string::npos, b, sb + 1, std::string::npos) < 0;
-            });
+            const auto at =
+                std::lower_bound(keys.begin(), keys.end(), key, [](const std::string& a, const std::string& b) {
+                    const std::size_t sa = a.find('/'), sb = b.find('/');
+                    const int byType = a.compare(0, sa, b, 0, sb);
+                    return byType != 0 ? byType < 0
+                                       : a.compare(sa + 1, std::string::npos, b, sb + 1, std::string::npos) < 0;
+                });
             int32_t index = -2;
             const bool found = m->findDefinitionIndex(type.c_str(), name.c_str(), index);
             EXPECT_EQ(found, at != keys.end() && *at == key) << step << ": " << key;

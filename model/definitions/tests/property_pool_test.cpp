@@ -30,7 +30,10 @@ TEST_F(ValuePoolTest, SearchGivesThePositionOrWhereTheTextBelongs)
         bool found;
         int32_t position;
         ow_Property* member;  // what the search hands back; null when it finds nothing
-    } cases[] = {{L"a", false, 0, nullptr}, {L"b", true, 0, b}, {L"c", false, 1, nullptr}, {L"d", true, 1, d},
+    } cases[] = {{L"a", false, 0, nullptr},
+                 {L"b", true, 0, b},
+                 {L"c", false, 1, nullptr},
+                 {L"d", true, 1, d},
                  {L"e", false, 2, nullptr}};
     for (const auto& tc : cases) {
         EXPECT_EQ(definition->findValue(zel_UcString(tc.text), position), tc.found) << tc.text;

@@ -5,6 +5,7 @@
 #include "schema_fixture.h"
 
 #include "PError.h"
+#include "engine/vblock.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_GlobalElements.h"
@@ -23,7 +24,6 @@
 #include "zel_UcTokenString.h"
 #include "zel_UnitElement.h"
 #include "zel_WorldObject.h"
-#include "engine/vblock.h"
 
 #include <gmock/gmock.h>
 

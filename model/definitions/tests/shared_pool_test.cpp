@@ -8,8 +8,8 @@
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
-#include "ow_GraphicEntry.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
 #include "ow_KernelState.h"
 #include "ow_Property.h"
@@ -470,10 +470,8 @@ TEST_F(ArticleTest, SetPropertyResults)
         const wchar_t* nameAfter;
     };
     const Case cases[] = {
-        {"UNKNOWN", L"x", 0, L"A"},
-        {"P_name", L"A", 2, L"A"},
-        {"P_name", L"B", 2, L"B"},
-        {"P_activecheckout", L"maybe", 2, L"B"},
+        {"UNKNOWN", L"x", 0, L"A"}, {"P_name", L"A", 2, L"A"},
+        {"P_name", L"B", 2, L"B"},  {"P_activecheckout", L"maybe", 2, L"B"},
         {"K", L"2", 2, L"B"},
     };
     for (const Case& c : cases) {
@@ -499,12 +497,9 @@ TEST_F(ArticleTest, ACountResetFormulaEmptiesTheNamedValueOfACountingArticle)
         const wchar_t* counterAfter;
     };
     const Case cases[] = {
-        {"editable", 0, true, false, nullptr, L""},
-        {"editable one time", 15, true, false, nullptr, L""},
-        {"read-only", 1, true, false, nullptr, L"7"},
-        {"no current project", 0, false, false, nullptr, L"7"},
-        {"check run", 0, true, true, nullptr, L"7"},
-        {"does not count", 0, true, false, L"0", L"7"},
+        {"editable", 0, true, false, nullptr, L""},   {"editable one time", 15, true, false, nullptr, L""},
+        {"read-only", 1, true, false, nullptr, L"7"}, {"no current project", 0, false, false, nullptr, L"7"},
+        {"check run", 0, true, true, nullptr, L"7"},  {"does not count", 0, true, false, L"0", L"7"},
     };
     ow_GlobalContext& context = ow_GlobalContext::instance();
     int round = 0;
@@ -541,8 +536,8 @@ TEST_F(ArticleTest, BuiltInPropertiesAndTheWorldObjectsView)
         const wchar_t* name;
         bool readOnly;
     };
-    for (const Case& c : {Case{L"P_name", false}, Case{L"P_type", true}, Case{L"P_translatedtype", true},
-                          Case{L"P_loid", true}}) {
+    for (const Case& c :
+         {Case{L"P_name", false}, Case{L"P_type", true}, Case{L"P_translatedtype", true}, Case{L"P_loid", true}}) {
         zel_Property* value = a->getProperty(zel_UcString(c.name));
         ASSERT_NE(value, nullptr) << std::string(vc_String(c.name).asChar());
         EXPECT_EQ(value->isReadOnly(), c.readOnly);

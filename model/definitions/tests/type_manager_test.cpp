@@ -5,6 +5,8 @@
 #include "schema_fixture.h"
 
 #include "PClass.h"
+#include "PLink.h"
+#include "engine/session.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -12,8 +14,6 @@
 #include "vc_ValueCollection.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
-#include "PLink.h"
-#include "engine/session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -228,15 +228,14 @@ TEST_P(TypeCodeListTest, WordsBecomeNumbersInOrder)
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, TypeCodeListTest,
-    ::testing::Values(CodeListCase{"Known", "ZEL-PUMP,ZEL-PIPE", {2, 1}, {"ZEL-PIPE", "ZEL-PUMP"}},
-                      CodeListCase{"Empty", "", {}, {"ZEL-PIPE", "ZEL-PUMP"}},
-                      CodeListCase{"EmptyMiddleWord", "ZEL-PIPE,,ZEL-PUMP", {1, 0, 2}, {"ZEL-PIPE", "ZEL-PUMP"}},
-                      CodeListCase{"TrailingSeparator", "ZEL-PIPE,", {1, 0}, {"ZEL-PIPE", "ZEL-PUMP"}},
-                      CodeListCase{"Twice", "ZEL-PUMP,ZEL-PUMP", {2, 2}, {"ZEL-PIPE", "ZEL-PUMP"}},
-                      CodeListCase{"BlankIsPartOfTheCode", "ZEL-PIPE, ZEL-PUMP", {1, 3},
-                                   {" ZEL-PUMP", "ZEL-PIPE", "ZEL-PUMP"}},
-                      CodeListCase{"UnknownIsRegistered", "ZEL-TANK,ZEL-PIPE", {3, 1},
-                                   {"ZEL-PIPE", "ZEL-PUMP", "ZEL-TANK"}}),
+    ::testing::Values(
+        CodeListCase{"Known", "ZEL-PUMP,ZEL-PIPE", {2, 1}, {"ZEL-PIPE", "ZEL-PUMP"}},
+        CodeListCase{"Empty", "", {}, {"ZEL-PIPE", "ZEL-PUMP"}},
+        CodeListCase{"EmptyMiddleWord", "ZEL-PIPE,,ZEL-PUMP", {1, 0, 2}, {"ZEL-PIPE", "ZEL-PUMP"}},
+        CodeListCase{"TrailingSeparator", "ZEL-PIPE,", {1, 0}, {"ZEL-PIPE", "ZEL-PUMP"}},
+        CodeListCase{"Twice", "ZEL-PUMP,ZEL-PUMP", {2, 2}, {"ZEL-PIPE", "ZEL-PUMP"}},
+        CodeListCase{"BlankIsPartOfTheCode", "ZEL-PIPE, ZEL-PUMP", {1, 3}, {" ZEL-PUMP", "ZEL-PIPE", "ZEL-PUMP"}},
+        CodeListCase{"UnknownIsRegistered", "ZEL-TANK,ZEL-PIPE", {3, 1}, {"ZEL-PIPE", "ZEL-PUMP", "ZEL-TANK"}}),
     [](const ::testing::TestParamInfo<CodeListCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TypeManagerTest, NumbersBackToCodes)

@@ -498,17 +498,19 @@ TEST_F(CadDrawingTest, UnitFactorAndScaleChangeBeyondTheTolerance)
         const char* name;
         double value;
         int result;
-    } cases[] = {{"P_currentscale", 1.0 + 1e-11, 3}, {"P_currentscale", 2.5, 2}, {"P_currentscale", 2.5, 3},
-                 {"P_currentunitfactor", 1000.0, 2}, {"P_currentunitfactor", 1000.0 - 5e-11, 3}};
+    } cases[] = {{"P_currentscale", 1.0 + 1e-11, 3},
+                 {"P_currentscale", 2.5, 2},
+                 {"P_currentscale", 2.5, 3},
+                 {"P_currentunitfactor", 1000.0, 2},
+                 {"P_currentunitfactor", 1000.0 - 5e-11, 3}};
     for (const auto& c : cases) {
         zel_Property value(c.name, c.value, d);
         EXPECT_EQ(d->setProperty(&value, true), c.result) << c.name << " " << c.value;
     }
     EXPECT_EQ(d->getCurrentScale(), 2.5);
     EXPECT_EQ(d->getCurrentUnitFactor(), 1000.0);
-    EXPECT_THAT(notices.changes,
-                ElementsAre("P_currentscale:1.00000000000000000000>2.50000000000000000000",
-                            "P_currentunitfactor:1.00000000000000000000>1000.00000000000000000000"));
+    EXPECT_THAT(notices.changes, ElementsAre("P_currentscale:1.00000000000000000000>2.50000000000000000000",
+                                             "P_currentunitfactor:1.00000000000000000000>1000.00000000000000000000"));
     EXPECT_EQ(property(d, L"P_currentscale").substr(0, 3), L"2.5");
 }
 

@@ -37,7 +37,8 @@ TEST(CompoundDocumentTest, UserDefinedPropertiesAreWrittenAndEveryStreamStays)
     EXPECT_TRUE(ow_FileUtil().writeCustomProperties(file.c_str(), names, values));
 
     const Read read = readBack(path);
-    EXPECT_EQ(read.property("Project"), "P-100 \xc3\xbc" "ber");
+    EXPECT_EQ(read.property("Project"), "P-100 \xc3\xbc"
+                                        "ber");
     EXPECT_EQ(read.property("Drawing"), "D-7");
     EXPECT_EQ(read.property("Revision"), "C");
     EXPECT_EQ(read.wordDocument, body());

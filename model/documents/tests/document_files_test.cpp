@@ -7,11 +7,11 @@
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
-#include "ow_ContextServices.h"
 #include "ow_GlobalContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -23,9 +23,9 @@
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
-#include "zel_ObjectWithGraphic.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
@@ -33,15 +33,15 @@
 
 #include <csignal>
 #include <cstdarg>
-#include <memory>
 #include <cwchar>
-#include <functional>
-#include <vector>
 #include <fcntl.h>
+#include <functional>
+#include <memory>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace documentfilestest {
 
@@ -180,9 +180,9 @@ TEST_F(DocumentFilesTest, LinksOutOfTheProjectFolderGiveNoPath)
         const wchar_t* name;
         std::wstring path;  // empty: refused
     } cases[] = {
-        {linked, L"victim.txt", L""},               // the group's folder leads out
-        {inner, L"victim.txt", L""},                // a sub-group's folder leads out
-        {nullptr, L"out.txt", L""},                 // the file itself leads out
+        {linked, L"victim.txt", L""},  // the group's folder leads out
+        {inner, L"victim.txt", L""},   // a sub-group's folder leads out
+        {nullptr, L"out.txt", L""},    // the file itself leads out
         {real, L"kept.txt", folder + L"\\Real\\kept.txt"},
         {alias, L"kept.txt", folder + L"\\Alias\\kept.txt"},  // a link that stays inside
     };
@@ -233,7 +233,7 @@ TEST_F(DocumentFilesTest, AFileThatIsALinkIsNeverReadThrough)
     EXPECT_FALSE(doc->storeFileInDatabase());
     EXPECT_FALSE(doc->hasNoFile());
     EXPECT_FALSE(ow_FileUtil::setReadOnly(vc_String(folder + L"\\link.txt"), false));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(os(folder + L"\\target.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0444u);
     const int64_t date = doc->getDate();
@@ -264,10 +264,9 @@ TEST_F(DocumentFilesTest, SetFileNameKeepsTheLastPartAndRefusesBadNames)
         const wchar_t* given;
         const wchar_t* stored;
     } cases[] = {
-        {L"REPORT.TXT", L"Report.txt"},    // letter case only: unchanged
-        {L"a:b.txt", L"Report.txt"},       // refused characters
-        {L"what?.txt", L"Report.txt"},
-        {L"x*.txt", L"Report.txt"},
+        {L"REPORT.TXT", L"Report.txt"},  // letter case only: unchanged
+        {L"a:b.txt", L"Report.txt"},     // refused characters
+        {L"what?.txt", L"Report.txt"},     {L"x*.txt", L"Report.txt"},
         {L"D:\\any\\New.txt", L"New.txt"},  // the last part only
     };
     for (const auto& c : cases) {
@@ -286,7 +285,7 @@ TEST_F(DocumentFilesTest, SideFilesOfTheOldNameGoUnlessAnotherDocumentOwnsThem)
     ow_Document* sheet = document(L"A.xls");
     write(folder + L"\\A.xls", "y");
     drawing->setFileName(zel_UcString(L"B.dwg"));
-    EXPECT_TRUE(exists(folder + L"\\A.dwg"));  // the document's file itself does not move
+    EXPECT_TRUE(exists(folder + L"\\A.dwg"));       // the document's file itself does not move
     EXPECT_FALSE(exists(folder + L"\\A.dwg.DDF"));  // the drawing's own data file goes
     for (const wchar_t* name : {L"A.BAK", L"A.SAV", L"A.DDF"})
         EXPECT_TRUE(exists(folder + L"\\" + name)) << vc_String(name).asChar();
@@ -376,7 +375,7 @@ TEST_F(DocumentFilesTest, AFailedRestoreLeavesTheOldFileAsItWas)
     write(path, "old content");
 
     // Files may not grow beyond 1000 bytes: the write of the stored 20000 fails half-way.
-    struct rlimit before{};
+    struct rlimit before {};
     ::getrlimit(RLIMIT_FSIZE, &before);
     struct rlimit small = before;
     small.rlim_cur = 1000;
@@ -537,9 +536,8 @@ TEST_F(DocumentFilesTest, ANewFileNameIsRecordedAtCheckOutOnlyWhenAskedFor)
         const wchar_t* rename;  // RENAME_DOC_IN_CHECKOUT, null when not set
         bool recorded;
     } cases[] = {
-        {plain, nullptr, false}, {plain, L"0", false}, {plain, L"1", true},
-        {drawing, nullptr, false}, {drawing, L"1", true},
-        {pump, nullptr, true},
+        {plain, nullptr, false},   {plain, L"0", false},  {plain, L"1", true},
+        {drawing, nullptr, false}, {drawing, L"1", true}, {pump, nullptr, true},
     };
     for (const auto& c : cases) {
         // Objects that came from a source object: only their changes are recorded.
@@ -639,7 +637,8 @@ protected:
 
 TEST_F(DocumentTemplateTest, TemplatesAreFoundAgainAfterTheirFolderMoved)
 {
-    makeTemplate(L"old/start.tpl", "APP_GUID=G-1\r\nAPP_PROPERTY=TITLE:from:template\r\nAPP_PROPERTY=DRAWN:$ONCREATION$x\r\n");
+    makeTemplate(L"old/start.tpl",
+                 "APP_GUID=G-1\r\nAPP_PROPERTY=TITLE:from:template\r\nAPP_PROPERTY=DRAWN:$ONCREATION$x\r\n");
     ow_Document* doc = document(L"report.doc");
     ASSERT_TRUE(doc->setTemplateViewType(zel_UcString((report() + L"\\old\\start.tpl").c_str())));
     EXPECT_EQ(doc->getPropertyValue(L"VIEWTYPE").wstr(), L"\\old\\start.tpl:G-1");
@@ -811,12 +810,9 @@ TEST_F(DocumentFilesTest, DocumentsOpenOnlyInDatabasesTheirProgramCanHave)
         bool opened;
         bool locked;  // "INFO_DBLOCKED" shown
     } cases[] = {
-        {held.asWChar(), false, "0", false, true},
-        {held.asWChar(), false, "1", false, true},
-        {held.asWChar(), true, "0", true, false},
-        {held.asWChar(), false, "2", true, false},
-        {L"other.prj", false, "0", true, false},
-        {L"missing.prj", false, "0", false, false},
+        {held.asWChar(), false, "0", false, true}, {held.asWChar(), false, "1", false, true},
+        {held.asWChar(), true, "0", true, false},  {held.asWChar(), false, "2", true, false},
+        {L"other.prj", false, "0", true, false},   {L"missing.prj", false, "0", false, false},
     };
     for (const auto& c : cases) {
         rewriteIni(std::string("MULTIUSER=") + c.multiUser + "\n");
@@ -888,16 +884,21 @@ TEST_F(DocumentFilesTest, EditorsStartedForDocumentsGetThisSessionsLogin)
         const wchar_t* atStart;
         const wchar_t* after;
     } cases[] = {
-        {"an application", [&] { return ow_FileUtil().startApplication(zel_UcString(L"WORDS"), zel_UcString(text.c_str()), false); },
+        {"an application",
+         [&] { return ow_FileUtil().startApplication(zel_UcString(L"WORDS"), zel_UcString(text.c_str()), false); },
          true, L"7.8.9", L"7.8.9"},
-        {"an application that does not start", [&] { return ow_FileUtil().startApplication(zel_UcString(L"WORDS"), zel_UcString(text.c_str()), false); },
+        {"an application that does not start",
+         [&] { return ow_FileUtil().startApplication(zel_UcString(L"WORDS"), zel_UcString(text.c_str()), false); },
          false, L"7.8.9", L"7.8.9"},
-        {"the linked DWG editor", [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); },
-         true, L"7.8.9", L"7.8.9"},
-        {"the linked DWG editor that does not start", [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); },
-         false, L"7.8.9", L""},
-        {"the pure DWG editor that does not start", [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), true); },
-         false, L"old", L""},
+        {"the linked DWG editor",
+         [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); }, true, L"7.8.9",
+         L"7.8.9"},
+        {"the linked DWG editor that does not start",
+         [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); }, false, L"7.8.9",
+         L""},
+        {"the pure DWG editor that does not start",
+         [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), true); }, false, L"old",
+         L""},
         {"a document's application", [&] { return ow_FileUtil().openDocument(wordsDocument, database, true, false); },
          true, L"7.8.9", L"7.8.9"},
         {"a document's DWG editor", [&] { return ow_FileUtil().openDocument(drawingDocument, database, true, false); },

@@ -188,12 +188,8 @@ TEST_F(DocumentFoldersTest, FolderNamesThatAreRefused)
         const wchar_t* stored;
     } cases[] = {
         {L"Trailing..", 2, L"Trailing"},  // dots at the end are dropped one by one
-        {L".", 3, L"Trailing"},
-        {L"..", 3, L"Trailing"},
-        {L"", 3, L"Trailing"},
-        {L"a/b", 3, L"Trailing"},
-        {L"a\\..\\..\\x", 3, L"Trailing"},
-        {L"blank ", 3, L"Trailing"},
+        {L".", 3, L"Trailing"},          {L"..", 3, L"Trailing"},           {L"", 3, L"Trailing"},
+        {L"a/b", 3, L"Trailing"},        {L"a\\..\\..\\x", 3, L"Trailing"}, {L"blank ", 3, L"Trailing"},
         {L"c:x", 3, L"Trailing"},
     };
     for (const auto& c : cases) {
@@ -355,9 +351,9 @@ TEST_F(DocumentFoldersTest, FoldersAreCreatedWithTheirRightsOnce)
     // A file where a folder should be gets neither a folder nor rights; the answer says so.
     dbtest::writeBytes(win::ToOsPath(folder + L"\\plainfile"), "x");
     rights.calls.clear();
-    EXPECT_FALSE(ow_FileUtil::createFoldersWithRights(vc_TokenString(vc_String(folder + L"\\plainfile"), vc_String(L"|")),
-                                                      vc_TokenString(vc_String(L"S-1"), vc_String(L"|")),
-                                                      vc_TokenString(vc_String(L""), vc_String(L"|"))));
+    EXPECT_FALSE(ow_FileUtil::createFoldersWithRights(
+        vc_TokenString(vc_String(folder + L"\\plainfile"), vc_String(L"|")),
+        vc_TokenString(vc_String(L"S-1"), vc_String(L"|")), vc_TokenString(vc_String(L""), vc_String(L"|"))));
     EXPECT_TRUE(rights.calls.empty());
 }
 
@@ -504,7 +500,7 @@ TEST_F(DocumentFoldersTest, FileSizesNamesAndUniqueNames)
         const wchar_t* name;
         bool folderOk;
         bool fileOk;
-    } names[] = {{L"", true, false},    {L"   ", false, false}, {L"a b", true, true}, {L"a ", false, true},
+    } names[] = {{L"", true, false},     {L"   ", false, false},  {L"a b", true, true},   {L"a ", false, true},
                  {L"a:b", false, false}, {L"a\\b", false, false}, {L"a|b", false, false}, {L"a?b", false, false}};
     for (const auto& c : names) {
         EXPECT_EQ(ow_FileUtil::isValidFolderName(vc_String(c.name)), c.folderOk) << vc_String(c.name).asChar();

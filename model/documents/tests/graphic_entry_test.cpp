@@ -78,9 +78,9 @@ protected:
         vc_Collection<vc_TokenString> variants;
         for (const char* a : assignments)
             lines.append(new vc_TokenString(vc_String(a), vc_String(L";")));
-        auto* entry = new ow_GraphicEntry(*symbolKey, vc_String(L"\\SYM\\PUMP.dwg"), vc_String(L"ZEL-PUMP"),
-                                          vc_String(L"BLOCK"), vc_String(layer), 1.0, 1.0, 1.0, lines, variants,
-                                          vc_String(L"PUMP"));
+        auto* entry =
+            new ow_GraphicEntry(*symbolKey, vc_String(L"\\SYM\\PUMP.dwg"), vc_String(L"ZEL-PUMP"), vc_String(L"BLOCK"),
+                                vc_String(layer), 1.0, 1.0, 1.0, lines, variants, vc_String(L"PUMP"));
         lines.clearAndDestroy();
         return entry;
     }
@@ -125,14 +125,21 @@ TEST_F(GraphicEntryTest, GraphicTypeKeywordsBothWays)
     const struct {
         int number;
         const char* name;
-    } names[] = {{0, "BLOCK"},   {9, "BLOCK"},   {21, "BLOCK"},        {99, "BLOCK"},           {132, "BLOCK"},
-                 {-1, "BLOCK"},  {7, "CADENAS"}, {20, "VC3D_VARIANT"}, {131, "VC3D_SECTION_BOX"}, {8, "LAYOUTGRAPHIC"}};
+    } names[] = {{0, "BLOCK"},        {9, "BLOCK"},         {21, "BLOCK"},
+                 {99, "BLOCK"},       {132, "BLOCK"},       {-1, "BLOCK"},
+                 {7, "CADENAS"},      {20, "VC3D_VARIANT"}, {131, "VC3D_SECTION_BOX"},
+                 {8, "LAYOUTGRAPHIC"}};
     for (const auto& c : names)
         EXPECT_STREQ(ow_GraphicEntry::getGraphicTypeName(c.number), c.name) << c.number;
     const struct {
         const char* keyword;
         int number;
-    } parsed[] = {{"BLOCK", 0}, {"rxobject", 0}, {"", 0}, {nullptr, 0}, {"CADENAS", 7}, {"VC3D_SECTION_BOX", 131},
+    } parsed[] = {{"BLOCK", 0},
+                  {"rxobject", 0},
+                  {"", 0},
+                  {nullptr, 0},
+                  {"CADENAS", 7},
+                  {"VC3D_SECTION_BOX", 131},
                   {"VC3D_ROUTE_ROTATED_TEE", 115}};
     for (const auto& c : parsed)
         EXPECT_EQ(ow_GraphicEntry::parseGraphicType(c.keyword), c.number) << (c.keyword ? c.keyword : "null");
@@ -209,8 +216,8 @@ TEST_F(GraphicEntryTest, CompareDecidesByTheFirstDifference)
         {"default mark", [](ow_GraphicEntry& e) { e.setDefaultEntry(true); }, -1},
         {"layer", [](ow_GraphicEntry& e) { e.setUserLayer(zel_UcString(L"L0")); }, 1},
         {"element", [](ow_GraphicEntry& e) { e.setGraphicElementName(zel_String("PUMPZ")); }, -1},
-        {"longer assignments",
-         [](ow_GraphicEntry& e) { e.addPropertyAssignment(new zel_TokenString("A;B", ";")); }, -1},
+        {"longer assignments", [](ow_GraphicEntry& e) { e.addPropertyAssignment(new zel_TokenString("A;B", ";")); },
+         -1},
         {"exchange name", [](ow_GraphicEntry& e) { e.setExchangeRule(zel_UcString(L"X"), zel_UcString(L"")); }, -1},
     };
     for (const auto& c : cases) {
@@ -248,8 +255,8 @@ TEST_F(GraphicEntryTest, EntriesDifferingOnlyInTheirTimeStampAreNotShared)
     ow_GraphicEntry* stampedWorking = pump();
     stampedWorking->setType("ZEL-PUMP");
     // The reader of external model definitions stores the stamp as a value of the entry.
-    ow_Property* stamp = project->propertyManager()->makeProperty("P_timestamp", "ZEL-PUMP",
-                                                                        zel_UcString(L"2026-01-01"));
+    ow_Property* stamp =
+        project->propertyManager()->makeProperty("P_timestamp", "ZEL-PUMP", zel_UcString(L"2026-01-01"));
     ASSERT_NE(stamp, nullptr);
     (stampedWorking->*kStoredValues).add(stamp);
     EXPECT_EQ(property(stampedWorking, L"P_timestamp"), L"2026-01-01");
@@ -676,11 +683,20 @@ TEST_F(GraphicEntryHandleTest, TheDefinitionLineDescribesTheEntryAndIsAppendedAf
         std::wstring line;
     };
     const std::vector<Case> cases = {
-        {"one assignment", L"L1", {"TAG;P_name"}, false,
+        {"one assignment",
+         L"L1",
+         {"TAG;P_name"},
+         false,
          L"SYMBOL;PID;\\SYM\\PUMP.dwg;BLOCK;" + scales + L"0;L1;TAG;P_name;ZEL-PUMP"},
-        {"assignments joined by a dot", L"L2", {"TAG;P_name", "DN;P_dn"}, false,
+        {"assignments joined by a dot",
+         L"L2",
+         {"TAG;P_name", "DN;P_dn"},
+         false,
          L"SYMBOL;PID;\\SYM\\PUMP.dwg;BLOCK;" + scales + L"0;L2;TAG;P_name.DN;P_dn;ZEL-PUMP"},
-        {"no assignment, the default entry", L"", {}, true,
+        {"no assignment, the default entry",
+         L"",
+         {},
+         true,
          L"SYMBOL;PID;\\SYM\\PUMP.dwg;BLOCK;" + scales + L"1;;;ZEL-PUMP"},
     };
     for (const Case& c : cases) {

@@ -125,9 +125,9 @@ TEST_F(CadEventTest, TheChangeHandlerWorksOnlyWithACurrentDrawingAndProject)
         vc_ChangeAction change(pipe, "DESCRIPTION", L"a", L"b", 0);
         changes.append(&change);
         EXPECT_EQ(update(changes, vc_Collection<vc_DeleteAction>()), c.handled);
-        EXPECT_EQ(host.events(), c.handled ? (Events{"beginBatch", "lockHostInterface", "unlockHostInterface",
-                                                   "endBatch"})
-                                         : Events{});
+        EXPECT_EQ(host.events(), c.handled
+                                     ? (Events{"beginBatch", "lockHostInterface", "unlockHostInterface", "endBatch"})
+                                     : Events{});
         EXPECT_EQ(listOf(refreshList()).size(), c.handled ? 1u : 0u);
         changes.clear();
     }
@@ -144,9 +144,9 @@ TEST_F(CadEventTest, ChangedObjectsAndGraphicsGoOnTheUpdateListOnce)
     zel_ObjectWithGraphic* gone = owner();
 
     std::vector<vc_ChangeAction> records = {
-        {pipe, "DESCRIPTION", L"a", L"b", 0},  {pipeGraphic, "P_layer", L"0", L"1", 0},
+        {pipe, "DESCRIPTION", L"a", L"b", 0},    {pipeGraphic, "P_layer", L"0", L"1", 0},
         {pumpGraphic, "P_layer", L"0", L"1", 0}, {pipe, "REMARK", L"", L"x", 0},
-        {plain, "DESCRIPTION", L"", L"x", 0},  {gone, "DESCRIPTION", L"", L"x", 0},
+        {plain, "DESCRIPTION", L"", L"x", 0},    {gone, "DESCRIPTION", L"", L"x", 0},
     };
     gone->deleteObject();
     vc_Collection<vc_ChangeAction> changes;
@@ -189,7 +189,7 @@ TEST_F(CadEventTest, DeletedGraphicsHaveTheirEntitiesErased)
     deletes.append(&noLoid);
     update(vc_Collection<vc_ChangeAction>(), deletes);
     EXPECT_EQ(host.events(), (Events{"beginBatch", "lockHostInterface", "eraseDeletedGraphics 12.0.345 E1 E2",
-                                   "unlockHostInterface", "endBatch"}));
+                                     "unlockHostInterface", "endBatch"}));
 
     // Without an entity interface nothing is erased.
     host.clearEvents();
@@ -206,8 +206,8 @@ TEST_F(CadEventTest, TheSelectionServicesTakeEachObjectOnceForTheFirstClassThatM
     zel_XObjectGraphic* loose = makeIn<zel_XObjectGraphic>(PropertyStoreTest::project());
     zel_WorldObject* area = makeIn<zel_WorldObject>(PropertyStoreTest::project());
     zel_PropertyObject* bare = newObject(PropertyStoreTest::project(), "ZEL-BARE");
-    for (zel_PersistentObject* o : std::initializer_list<zel_PersistentObject*>{pipeGraphic, area, bare, loose,
-                                                                               pipeGraphic})
+    for (zel_PersistentObject* o :
+         std::initializer_list<zel_PersistentObject*>{pipeGraphic, area, bare, loose, pipeGraphic})
         host.pickedObjects.append(o);
 
     struct Case {
@@ -289,7 +289,9 @@ TEST_F(CadEventTest, TheDialogScopeAndTheThreeDimensionalKey)
     EXPECT_EQ(host.events(), (Events{"beginDialogScope", "endDialogScope own"}));
     host.detach();
     host.clearEvents();
-    { zel_CadHostDialogScope scope; }
+    {
+        zel_CadHostDialogScope scope;
+    }
     EXPECT_TRUE(host.events().empty()) << "no host attached";
     host.attach();
 
@@ -367,8 +369,9 @@ TEST_F(CadEventTest, SelectedWorldObjectsAreAssignedOneByOneWithProgress)
         EXPECT_EQ(commands.assigned[0], (RecordingCommands::Assignment{target, first, c.interactive}));
         EXPECT_EQ(commands.assigned[1], (RecordingCommands::Assignment{target, second, c.interactive}));
         EXPECT_FALSE(ow_KernelState::instance().isInteractiveSelection()) << "always switched off";
-        EXPECT_EQ(host.events(), (Events{"selectObjects ASK_OBJECTS", "selectedObjects", "progressStart ACAD_CMDS_0174 0 2",
-                                       "progressSet 1", "progressSet 2", "finishCommand", "progressEnd"}));
+        EXPECT_EQ(host.events(),
+                  (Events{"selectObjects ASK_OBJECTS", "selectedObjects", "progressStart ACAD_CMDS_0174 0 2",
+                          "progressSet 1", "progressSet 2", "finishCommand", "progressEnd"}));
     }
     ow_GlobalContext::instance().setCmdSystem(nullptr);
 }

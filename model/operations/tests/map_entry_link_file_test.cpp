@@ -122,8 +122,8 @@ TEST(DrawingLinkFileTest, WithoutFileDataOrWhereNothingCanBeWrittenTheAnswerIsFa
 
     zel_BinData contents;
     const std::string missingFolder = dir.file("no such folder/plan.dwg");
-    EXPECT_FALSE(DrawingLinkFile(&contents).write(vc_String(missingFolder.c_str()), vc_String(L"1.0.1"),
-                                                  vc_String(L"db")));
+    EXPECT_FALSE(
+        DrawingLinkFile(&contents).write(vc_String(missingFolder.c_str()), vc_String(L"1.0.1"), vc_String(L"db")));
 }
 
 }  // namespace

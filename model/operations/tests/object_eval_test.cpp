@@ -41,16 +41,13 @@ TEST_F(ObjectEvalTest, CountingFollowsTheFlagAndTheCounterMode)
     const wchar_t* modes[] = {L"", L"MAN", L"AUTO", L"OTHER", L"MANUAL", L"MA"};
     constexpr int kModes = int(std::size(modes));
     struct Case {
-        const wchar_t* flag;   // null: the object has none
-        bool counts[kModes];   // per mode, in the order above
+        const wchar_t* flag;  // null: the object has none
+        bool counts[kModes];  // per mode, in the order above
     };
     const Case cases[] = {
-        {nullptr, {true, false, true, true, true, true}},
-        {L"0", {false, false, false, false, false, false}},
-        {L"1", {true, true, true, true, true, true}},
-        {L"2", {true, false, true, true, true, true}},
-        {L"7", {true, true, true, true, true, true}},
-        {L"00", {true, true, true, true, true, true}},
+        {nullptr, {true, false, true, true, true, true}}, {L"0", {false, false, false, false, false, false}},
+        {L"1", {true, true, true, true, true, true}},     {L"2", {true, false, true, true, true, true}},
+        {L"7", {true, true, true, true, true, true}},     {L"00", {true, true, true, true, true, true}},
         {L"20", {true, true, true, true, true, true}},
     };
     for (const Case& c : cases) {

@@ -32,7 +32,10 @@ protected:
         UnitsTest::TearDown();
     }
     static zel_SelectionManager& manager() { return zel_SelectionManager::instance(); }
-    void mapFile(const std::string& name, const std::string& lines) { wintest::writeBytes(dir.file("cfg/" + name), lines); }
+    void mapFile(const std::string& name, const std::string& lines)
+    {
+        wintest::writeBytes(dir.file("cfg/" + name), lines);
+    }
 
     // The entries of a type and point as "property direction group" words.
     std::vector<std::string> found(const char* type, const char* point)
@@ -61,8 +64,7 @@ TEST_F(SelectionManagerTest, MapFilesAreReadOnceSortedAndWithoutRepeatedLines)
                      "ZEL-PIPE;P_medium;>;A;G1\n");
     mapFile("c.txt", "ZEL-PIPE;P_other;>;A;G0\n");  // not a map file
 
-    EXPECT_EQ(found("ZEL-PIPE", "A"),
-              (std::vector<std::string>{"P_medium 1 G1", "P_pn 3 G1", "P_dn 1 G2"}));
+    EXPECT_EQ(found("ZEL-PIPE", "A"), (std::vector<std::string>{"P_medium 1 G1", "P_pn 3 G1", "P_dn 1 G2"}));
     EXPECT_EQ(found("ZEL-VALVE", "B"), (std::vector<std::string>{"P_dn 2 G1"}));
     EXPECT_TRUE(found("ZEL-PIPE", "B").empty());
     EXPECT_TRUE(found("ZEL-TANK", "A").empty());
@@ -140,7 +142,7 @@ TEST_F(SelectionManagerTest, FindMapEntryGivesTheHitOrWhereTheKeyBelongs)
         const wchar_t* key;
         bool hit;
         int position;
-    } cases[] = {{L"A;;;X", false, 0}, {L"B;;;X", true, 0}, {L"C;;;X", false, 1},
+    } cases[] = {{L"A;;;X", false, 0}, {L"B;;;X", true, 0},  {L"C;;;X", false, 1},
                  {L"D;;;X", true, 1},  {L"E;;;X", false, 2}, {L"G;;;X", false, 3}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(vc_String(c.key).asChar()));
@@ -151,20 +153,18 @@ TEST_F(SelectionManagerTest, FindMapEntryGivesTheHitOrWhereTheKeyBelongs)
 
 TEST_F(SelectionManagerTest, TypedTextsSplitIntoValueAndTheShortestTrailingUnit)
 {
-    ASSERT_TRUE(elementsOf(definitions())->addUnitElement(
-        makeIn<zel_UnitElement>(definitions(), zel_UcString(L"kg m"), zel_UcString(L"kg m"), 1.0, 0.0)));
+    ASSERT_TRUE(elementsOf(definitions())
+                    ->addUnitElement(makeIn<zel_UnitElement>(definitions(), zel_UcString(L"kg m"),
+                                                             zel_UcString(L"kg m"), 1.0, 0.0)));
     const struct {
         const wchar_t* text;
         bool found;
         const wchar_t* value;
         const wchar_t* unit;
     } cases[] = {
-        {L"12 m", true, L"12", L"m"},
-        {L"  12   mm ", true, L"12", L"mm"},
-        {L"12 kg m", true, L"12 kg", L"m"},
-        {L"12", false, L"(value)", L"(unit)"},
-        {L"m", false, L"(value)", L"(unit)"},
-        {L"12 furlong", false, L"(value)", L"(unit)"},
+        {L"12 m", true, L"12", L"m"},         {L"  12   mm ", true, L"12", L"mm"},
+        {L"12 kg m", true, L"12 kg", L"m"},   {L"12", false, L"(value)", L"(unit)"},
+        {L"m", false, L"(value)", L"(unit)"}, {L"12 furlong", false, L"(value)", L"(unit)"},
         {L"", false, L"(value)", L"(unit)"},
     };
     for (const auto& c : cases) {

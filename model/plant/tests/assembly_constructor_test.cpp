@@ -5,9 +5,9 @@
 
 #include "property_store_fixture.h"
 
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
-#include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "owu_Constructor.h"
 #include "vc_Collection.h"
@@ -188,8 +188,8 @@ TEST_F(AssemblyConstructorTest, RulesOfOnlyTheViewTypeOrOfViewTypeAndRealityAreR
     const vc_TokenString list = constructor.ruleFor(graphic, vc_String(L"V1|V2*3D|V1*3D|V1*3D*A*P1,B*P2*90"));
     EXPECT_EQ(std::string(list.asChar()), "A,P1,B,P2,90");
     EXPECT_EQ(list.wordNumber(), 5);
-    EXPECT_EQ(messages(), report(text("INFO_WRONG_ASSEMBY_RULES") + ": V1") +
-                              report(text("INFO_WRONG_ASSEMBY_RULES") + ": V1*3D"));
+    EXPECT_EQ(messages(),
+              report(text("INFO_WRONG_ASSEMBY_RULES") + ": V1") + report(text("INFO_WRONG_ASSEMBY_RULES") + ": V1*3D"));
 }
 
 // --- constructions -------------------------------------------------------------------------------------------
@@ -209,34 +209,99 @@ TEST_F(AssemblyConstructorTest, TheDockingListDecidesWhatIsDockedGroupedAndDelet
         std::string messages;            // the constructor's messages, each reported
         const char* failing = nullptr;   // an operation the host refuses
     } cases[] = {
-        {"B docks at P2 onto P1 of A, turned by pi/2", L"V1*3D*A,P1,B,P2,90", {L"B"}, 1,
-         {"dockEntity {B} {A} 2 1 1.5708 1"}, "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1", {"B"}, ""},
-        {"the entries may be separated by *", L"V1*3D*A*P1*B*P2*90", {L"B"}, 1,
-         {"dockEntity {B} {A} 2 1 1.5708 1"}, "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1", {"B"}, ""},
-        {"identifiers and point names compare upper-cased", L"V1*3D*a,p1,b,p2,", {L"B"}, 1,
-         {"dockEntity {B} {A} 2 1 0 1"}, "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1", {"B"}, ""},
-        {"a two-field rule is reported and passed over", L"V1*3D|V1*3D*A,P1,B,P2,90", {L"B"}, 1,
-         {"dockEntity {B} {A} 2 1 1.5708 1"}, "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1", {"B"},
+        {"B docks at P2 onto P1 of A, turned by pi/2",
+         L"V1*3D*A,P1,B,P2,90",
+         {L"B"},
+         1,
+         {"dockEntity {B} {A} 2 1 1.5708 1"},
+         "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"B"},
+         ""},
+        {"the entries may be separated by *",
+         L"V1*3D*A*P1*B*P2*90",
+         {L"B"},
+         1,
+         {"dockEntity {B} {A} 2 1 1.5708 1"},
+         "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"B"},
+         ""},
+        {"identifiers and point names compare upper-cased",
+         L"V1*3D*a,p1,b,p2,",
+         {L"B"},
+         1,
+         {"dockEntity {B} {A} 2 1 0 1"},
+         "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"B"},
+         ""},
+        {"a two-field rule is reported and passed over",
+         L"V1*3D|V1*3D*A,P1,B,P2,90",
+         {L"B"},
+         1,
+         {"dockEntity {B} {A} 2 1 1.5708 1"},
+         "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"B"},
          report(rules + ": V1*3D")},
         {"no rule for the graphic: nothing happens", L"V1*2D*A,P1,B,P2,90", {L"B"}, 0, {}, "", {"B"}, ""},
-        {"seven words are refused and every part graphic goes", L"V1*3D*A,P1,B,P2,90,A,P2", {L"B", L"C"}, 0, {},
-         "", {}, report(rules + ": A,P1,B,P2,90,A,P2")},
-        {"a docking written from the moving side is reversed", L"V1*3D*B,P2,A,P1,90", {L"B"}, 1,
-         {"dockEntity {B} {A} 2 1 -1.5708 1"}, "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1", {"B"}, ""},
-        {"of two dockings moving the same graphic only the first in docking order", L"V1*3D*A,P1,B,P1,0,A,P2,B,P2,0",
-         {L"B"}, 1, {"dockEntity {B} {A} 2 2 0 1"}, "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1", {"B"}, ""},
-        {"a chain is docked from the assembly outwards", L"V1*3D*B,P1,C,P2,0,A,P2,B,P1,45", {L"C", L"B"}, 1,
+        {"seven words are refused and every part graphic goes",
+         L"V1*3D*A,P1,B,P2,90,A,P2",
+         {L"B", L"C"},
+         0,
+         {},
+         "",
+         {},
+         report(rules + ": A,P1,B,P2,90,A,P2")},
+        {"a docking written from the moving side is reversed",
+         L"V1*3D*B,P2,A,P1,90",
+         {L"B"},
+         1,
+         {"dockEntity {B} {A} 2 1 -1.5708 1"},
+         "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"B"},
+         ""},
+        {"of two dockings moving the same graphic only the first in docking order",
+         L"V1*3D*A,P1,B,P1,0,A,P2,B,P2,0",
+         {L"B"},
+         1,
+         {"dockEntity {B} {A} 2 2 0 1"},
+         "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"B"},
+         ""},
+        {"a chain is docked from the assembly outwards",
+         L"V1*3D*B,P1,C,P2,0,A,P2,B,P1,45",
+         {L"C", L"B"},
+         1,
          {"dockEntity {B} {A} 1 2 0.785398 1", "dockEntity {C} {B} 2 1 0 1"},
-         "groupEntities {A},{B},{B},{C} \"$ASSEMBLY$_{A}{B}\" 1", {"C", "B"}, ""},
-        {"a part no docking touches is deleted", L"V1*3D*A,P1,B,P2,0", {L"B", L"C"}, 1,
-         {"dockEntity {B} {A} 2 1 0 1"}, "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1", {"B"}, ""},
-        {"a missing fixed point stops the construction", L"V1*3D*A,P9,B,P2,0", {L"B"}, 0, {}, "", {},
+         "groupEntities {A},{B},{B},{C} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"C", "B"},
+         ""},
+        {"a part no docking touches is deleted",
+         L"V1*3D*A,P1,B,P2,0",
+         {L"B", L"C"},
+         1,
+         {"dockEntity {B} {A} 2 1 0 1"},
+         "groupEntities {A},{B} \"$ASSEMBLY$_{A}{B}\" 1",
+         {"B"},
+         ""},
+        {"a missing fixed point stops the construction",
+         L"V1*3D*A,P9,B,P2,0",
+         {L"B"},
+         0,
+         {},
+         "",
+         {},
          report(point + ": A/P9")},
         {"a missing moving point", L"V1*3D*A,P1,B,P8,0", {L"B"}, 0, {}, "", {}, report(point + ": B/P8")},
         {"both points missing", L"V1*3D*A,P9,B,P8,0", {L"B"}, 0, {}, "", {}, report(point + ": A/P9, B/P8")},
         {"no graphic for an identifier: no docking, all parts go", L"V1*3D*A,P1,X,P2,0", {L"B"}, 0, {}, "", {}, ""},
-        {"a docking the host refuses is reported and left out", L"V1*3D*A,P1,B,P2,0", {L"B"}, 1,
-         {"dockEntity {B} {A} 2 1 0 1"}, "", {"B"}, report(text("INFO_GRAPHIC_NOT_DOCKED")), "dockEntity"},
+        {"a docking the host refuses is reported and left out",
+         L"V1*3D*A,P1,B,P2,0",
+         {L"B"},
+         1,
+         {"dockEntity {B} {A} 2 1 0 1"},
+         "",
+         {"B"},
+         report(text("INFO_GRAPHIC_NOT_DOCKED")),
+         "dockEntity"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -307,8 +372,8 @@ TEST_F(AssemblyConstructorTest, ASecondGraphicOfTheAssemblysRoleGoesUnlessTheCon
         owu_Constructor constructor;
         EXPECT_EQ(constructor.construct(assembly, parts, vc_String(L"V1*3D*A,P1,B,P2,90")), 1);
         // Either way the second graphic takes no part: B docks onto the assembly graphic.
-        EXPECT_EQ(callsOf("dockEntity"),
-                  std::vector<std::string>{"dockEntity " + handleOf(part) + " " + handleOf(assembly) + " 2 1 1.5708 1"});
+        EXPECT_EQ(callsOf("dockEntity"), std::vector<std::string>{"dockEntity " + handleOf(part) + " " +
+                                                                  handleOf(assembly) + " 2 1 1.5708 1"});
         ASSERT_EQ(parts.count(), 1u);
         EXPECT_EQ(parts.at(0), part);
         EXPECT_EQ(cadtest::exists(host, secondHandle), c.leftAlone);
@@ -417,8 +482,8 @@ TEST_F(AssemblyConstructorTest, TheDockingOrderWalkHandlesLoopsAndLongChainsWith
 TEST_F(AssemblyConstructorTest, PlacingAnAssemblysGraphicPlacesAndDocksItsParts)
 {
     zel_WorldObject* pump = plant("ZEL-PUMP", L"PUMP");
-    pump->setPropertyText(vc_String(L"ASSEMBLY_RULES"),
-                          vc_String(L"V1*3D*PUMP,2,COUPLING,1,0,COUPLING,2,MOTOR,1,180"), false);
+    pump->setPropertyText(vc_String(L"ASSEMBLY_RULES"), vc_String(L"V1*3D*PUMP,2,COUPLING,1,0,COUPLING,2,MOTOR,1,180"),
+                          false);
     zel_WorldObject* motor = plant("ZEL-MOTR", L"MOTOR");
     zel_WorldObject* coupling = plant("ZEL-COUP", L"COUPLING");
     zel_WorldObject* plate = plant("ZEL-PLAT", L"");  // no identifier: no part of the assembly

@@ -424,8 +424,8 @@ TEST_F(ConnectionExchangeTest, AnEmptyTextTakesTheSendersValueOnConnect)
         const wchar_t* target;
         const wchar_t* expected;
     } cases[] = {
-        {L"", L"water"},          {L"999999999", L"water"}, {L"UNDEFINED", L"water"}, {L"NONE", L"water"},
-        {L"none", L"none"},       {L" NONE", L" NONE"},     {L"oil", L"oil"},
+        {L"", L"water"},    {L"999999999", L"water"}, {L"UNDEFINED", L"water"}, {L"NONE", L"water"},
+        {L"none", L"none"}, {L" NONE", L" NONE"},     {L"oil", L"oil"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(vc_String(c.target).asChar()));
@@ -497,9 +497,11 @@ TEST_F(ConnectionExchangeTest, NumbersAreEmptyByTheirDataType)
         const wchar_t* target;
         bool taken;
     } cases[] = {
-        {L"LEVEL_R", L"0", true},           {L"LEVEL_R", L"999999999", true}, {L"LEVEL_R", L"0.0000001", false},
-        {L"LEVEL_R", L"3", false},          {L"LEVEL_I", L"0", true},         {L"LEVEL_I", L"999999999", true},
-        {L"LEVEL_I", L"5", false},          {L"LEVEL_M", L"0.00000000001", true}, {L"LEVEL_M", L"0.001", false},
+        {L"LEVEL_R", L"0", true},          {L"LEVEL_R", L"999999999", true},
+        {L"LEVEL_R", L"0.0000001", false}, {L"LEVEL_R", L"3", false},
+        {L"LEVEL_I", L"0", true},          {L"LEVEL_I", L"999999999", true},
+        {L"LEVEL_I", L"5", false},         {L"LEVEL_M", L"0.00000000001", true},
+        {L"LEVEL_M", L"0.001", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(vc_String(c.name).asChar()) + "=" + vc_String(c.target).asChar());
@@ -612,11 +614,8 @@ TEST_F(ConnectionPointTest, TakingAPointFillsItsConnectionValueAndTakesOverMissi
         bool connectionValue;
         bool takesValues;
     } cases[] = {
-        {"P1", "VCS-CPSY", true, true},
-        {"P2", "VCS-CPSL", false, true},
-        {"EXTERNAL_1", "VCS-CPLC", true, false},
-        {"P3", "VCS-CPLC", true, true},
-        {"EXTERNAL_2", "VCS-CPSY", true, true},
+        {"P1", "VCS-CPSY", true, true}, {"P2", "VCS-CPSL", false, true},        {"EXTERNAL_1", "VCS-CPLC", true, false},
+        {"P3", "VCS-CPLC", true, true}, {"EXTERNAL_2", "VCS-CPSY", true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -676,8 +675,8 @@ TEST_F(ConnectionPointTest, TakingAnOwnPointAgainAnnouncesBothAndRefillsTheValue
     set(o, L"CONNECTION_A", L"");
     notices();
     o->addConnectionPoint(p);
-    EXPECT_EQ(notices(), (std::vector<LinkNotice>{{o, p, ow_LinkKind::CONNECTED, false},
-                                                  {o, p, ow_LinkKind::CONNECTED, true}}));
+    EXPECT_EQ(notices(),
+              (std::vector<LinkNotice>{{o, p, ow_LinkKind::CONNECTED, false}, {o, p, ow_LinkKind::CONNECTED, true}}));
     EXPECT_EQ(valueOf(o, L"CONNECTION_A"), L"A");
     EXPECT_EQ(names(o), std::vector<std::string>{"A"});
 

@@ -10,9 +10,9 @@
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_TypeManager.h"
+#include "win_codepage.h"
 #include "zel_CreationBatch.h"
 #include "zel_Project.h"
-#include "win_codepage.h"
 #include "zel_Property.h"
 #include "zel_WorldObject.h"
 
@@ -192,16 +192,13 @@ TEST_F(CreationBatchAnswersTest, ConstructionValuesInABatchSeeDefinitionsEntered
 // own name, a short one after a long one and one beyond ASCII included.
 TEST_F(CreationBatchAnswersTest, ValuesAndNamesGivenInOneCallAreTheOnesGiven)
 {
-    const std::vector<std::wstring> names = {L"N-0", L"a much longer name than the others", L"b",
-                                             L"P\u00fcmpe \U0001F600", L"", L"N-0"};
+    const std::vector<std::wstring> names = {
+        L"N-0", L"a much longer name than the others", L"b", L"P\u00fcmpe \U0001F600", L"", L"N-0"};
     using Texts = std::vector<std::pair<std::wstring, std::wstring>>;
     const std::vector<Texts> given = {
-        {{L"P_DESCRIPTION", L"one"}, {L"P_TAG", L"a"}},
-        {{L"P_TAG", L"a"}},
-        {{L"P_DESCRIPTION", L"two"}, {L"P_TAG", L"a"}},
-        {{L"P_ZZZ", L"last"}, {L"P_AAA", L"first"}, {L"P_TAG", L"b"}},
-        {{L"P_AAA", L"first"}, {L"P_TAG", L"b"}},
-        {{L"P_DESCRIPTION", L"one"}, {L"P_TAG", L"a"}},
+        {{L"P_DESCRIPTION", L"one"}, {L"P_TAG", L"a"}}, {{L"P_TAG", L"a"}},
+        {{L"P_DESCRIPTION", L"two"}, {L"P_TAG", L"a"}}, {{L"P_ZZZ", L"last"}, {L"P_AAA", L"first"}, {L"P_TAG", L"b"}},
+        {{L"P_AAA", L"first"}, {L"P_TAG", L"b"}},       {{L"P_DESCRIPTION", L"one"}, {L"P_TAG", L"a"}},
     };
     std::vector<zel_WorldObject::NewObject> wanted;
     for (const Texts& texts : given) {

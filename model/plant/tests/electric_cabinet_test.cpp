@@ -26,7 +26,10 @@ namespace cabinet_test {
 // Keeps the messages shown while it is registered.
 class Messages : public zel_ErrorManager {
 public:
-    Messages() : before(ow_GlobalContext::instance().errorManager()) { ow_GlobalContext::instance().setErrorManager(this); }
+    Messages() : before(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
     ~Messages() override { ow_GlobalContext::instance().setErrorManager(before); }
     void showMessage(const wchar_t* text) override { shown.push_back(text ? text : L""); }
     static std::wstring textOf(const char* key) { return zel_LangInterface::langStr(vc_String(key)).asWChar(); }
@@ -39,7 +42,8 @@ protected:
     static std::wstring groupsOf(zel_PropertyObject* object)
     {
         vc_Collection<zel_PropertyObject> groups;
-        object->collectMajorObjectsBySpec(groups, 8, zel_TokenString("VCE-RCAB", ","), zel_TokenString("VCE-RCAB", ","));
+        object->collectMajorObjectsBySpec(groups, 8, zel_TokenString("VCE-RCAB", ","),
+                                          zel_TokenString("VCE-RCAB", ","));
         return namesOf(groups);
     }
     // The names of the object's points in their order.
@@ -196,8 +200,8 @@ TEST_F(ElectricCabinetTest, ReversingAWireSwapsItsPointNames)
         messages.shown.clear();
         util.reverseWire(w);
         EXPECT_EQ(pointsOf(w), c.after);
-        EXPECT_EQ(messages.shown, c.message ? std::vector<std::wstring>{Messages::textOf(c.message)}
-                                            : std::vector<std::wstring>{});
+        EXPECT_EQ(messages.shown,
+                  c.message ? std::vector<std::wstring>{Messages::textOf(c.message)} : std::vector<std::wstring>{});
     }
     // Only wires.
     zel_WorldObject* notWire = make("ZEL-ECAB", L"K");
@@ -217,7 +221,7 @@ TEST_F(ElectricCabinetTest, ReversingACableSwapsItsEnds)
     EXPECT_EQ(nameOf(a) + L"|" + nameOf(e), L"M1|X1");
     EXPECT_EQ(pointsOf(p.K1), L"2,1");
     EXPECT_EQ(pointsOf(p.K1_S), L"2,1");  // screens too
-    util.reverseCable(p.K1_1);              // a wire is no cable
+    util.reverseCable(p.K1_1);            // a wire is no cable
     EXPECT_EQ(pointsOf(p.K1_1), L"2,1");
 }
 

@@ -74,9 +74,9 @@ TEST_F(ElectricContactsTest, MatchingContactsOfAList)
     } cases[] = {
         {L"K1,13,14:K1,21,22:K2,13,14:", true, true, L"K1,13,14:K1,21,22:"},
         {L"K1,13,14:K1,21,22:K2,13,14:", false, true, L""},
-        {L"K1,13:", true, false, L""},          // one label too few
-        {L"K1,13,14", true, false, L""},        // no final ":": the last entry is lost
-        {L"k1,13,14:", true, false, L""},       // the name is compared exactly
+        {L"K1,13:", true, false, L""},     // one label too few
+        {L"K1,13,14", true, false, L""},   // no final ":": the last entry is lost
+        {L"k1,13,14:", true, false, L""},  // the name is compared exactly
         {L"", true, false, L""},
     };
     for (const Case& c : cases) {
@@ -96,8 +96,9 @@ TEST_F(ElectricContactsTest, FreeContactsOfADevice)
         const wchar_t* free;  // null: no such property
         bool result;
     } cases[] = {
-        {nullptr, nullptr, true}, {L"", L"", true},           {L"K1,1,2:", nullptr, true},
-        {L"K1,1,2:", L"", false}, {L"K1,1,2:", L"K1,5,6:", true}, {L"K1,1,2:", L"K2,5,6:", false},
+        {nullptr, nullptr, true},       {L"", L"", true},
+        {L"K1,1,2:", nullptr, true},    {L"K1,1,2:", L"", false},
+        {L"K1,1,2:", L"K1,5,6:", true}, {L"K1,1,2:", L"K2,5,6:", false},
     };
     for (const Case& c : cases) {
         zel_WorldObject* device = make("ZEL-RLAY", L"D");
@@ -120,7 +121,7 @@ TEST_F(ElectricContactsTest, DeviceContactsOfAnExchangeObjectMustNotBeListedAlre
     } cases[] = {
         {L"K1,13,14:K1,21,22:", L"K1,21,22:", false},  // one entry equal
         {L"K1,13,14:K1,21,22:", L"K1,21,23:", true},   // differs in a label
-        {L"K1,13,14:", L"K9,1:K1,13,14", true},         // the last word is not looked at
+        {L"K1,13,14:", L"K9,1:K1,13,14", true},        // the last word is not looked at
         {L"K1,13,14:", L"", true},
         {L"", L"K1,13,14:", true},
     };

@@ -41,11 +41,10 @@ TEST_F(ElectricTerminalsTest, BridgedNeighboursAreTheContiguousRunAroundTheTermi
         zel_WorldObject* terminal;
         const wchar_t* bridged;
     } cases[] = {
-        {t3, L"002,004"},  // lower first, then upper
-        {t2, L"003,004"},
-        {t4, L"003,002"},  // nearest first
-        {t5, L""},         // no equal neighbour
-        {t1, L""},         // empty id
+        {t3, L"002,004"},                    // lower first, then upper
+        {t2, L"003,004"}, {t4, L"003,002"},  // nearest first
+        {t5, L""},                           // no equal neighbour
+        {t1, L""},                           // empty id
         {nullptr, L""},
     };
     for (const Case& c : cases)
@@ -103,9 +102,9 @@ TEST_F(ElectricTerminalsTest, TheWholeDeviceIsFoundByDesignationInAreaOrder)
     zel_WorldObject* first = row(area2, L"R_A2", L"1", L"X1", L"", L"C");
     row(area1, L"R_A1", L"1", L"X1", L"", L"C");
     row(area1, L"R_OTHER", L"1", L"X9", L"", L"C");
-    row(area1, L"R_CAB", L"1", L"X1", L"", L"D");             // another cabinet named
-    row(area2, L"R_MARK", L"0", L"X7", L"X1", L"C");          // by its mark, which equals X1
-    row(area2, L"R_MARKNOT", L"0", L"X1", L"X8", L"C");       // its DEVICE does not count
+    row(area1, L"R_CAB", L"1", L"X1", L"", L"D");        // another cabinet named
+    row(area2, L"R_MARK", L"0", L"X7", L"X1", L"C");     // by its mark, which equals X1
+    row(area2, L"R_MARKNOT", L"0", L"X1", L"X8", L"C");  // its DEVICE does not count
     zel_WorldObject* t = terminal(first, L"001");
     zel_WorldObject* t2 = terminal(first, L"002");
 
@@ -136,7 +135,7 @@ TEST_F(ElectricTerminalsTest, PotentialWiresGoThroughTerminalsAndBridges)
     zel_WorldObject* w1 = wire(nullptr, L"W1", t1, L"E", nullptr, nullptr);
     wire(nullptr, L"W2", t2, L"E", t3, L"A");
     wire(nullptr, L"W3", t1, L"A", nullptr, nullptr);
-    wire(nullptr, L"W4", t3, L"E", t1, L"E");  // closes a loop back to t1
+    wire(nullptr, L"W4", t3, L"E", t1, L"E");          // closes a loop back to t1
     wire(nullptr, L"W5", t4, L"E", nullptr, nullptr);  // another potential
     vc_Collection<zel_PropertyObject> wires;
     util.collectPotentialWires(w1, wires);

@@ -133,7 +133,7 @@ TEST_F(ElectricTopologyTest, AnOpenSideIsCompletedFromTheCablesPointsButNotFromA
         const wchar_t* ends;
     } cases[] = {
         {L"K_A", nullptr, p.C, L"X2|-"},  // the cabinet above X2 is dropped
-        {L"K_B", d, p.C, L"X2|D"},         // then the E end comes from point "1"
+        {L"K_B", d, p.C, L"X2|D"},        // then the E end comes from point "1"
         {L"K_C", nullptr, d, L"X2|D"},
         {L"K_D", d, nullptr, L"X2|D"},
     };
@@ -301,9 +301,9 @@ TEST_F(ElectricTopologyTest, OrderCableEnds)
         {{"ZEL-CABI", L"CVC9"}, {"ZEL-CABI", L"1"}, true},      // the "CVC" number goes second
         {{"ZEL-CABI", L"CVC1"}, {"ZEL-CABI", L"CVC2"}, false},  // both: natural order
         {{"ZEL-CABI", L"CVC10"}, {"ZEL-CABI", L"CVC2"}, true},
-        {{"ZEL-CABI", L"1"}, {"ZEL-CABI", L"CVC2"}, false},     // prefix only second: natural order
+        {{"ZEL-CABI", L"1"}, {"ZEL-CABI", L"CVC2"}, false},  // prefix only second: natural order
         {{"ZEL-CABI", L"B"}, {"ZEL-TROW", L"A"}, true},
-        {{"ZEL-MOTR", L"A"}, {"ZEL-TROW", L"B"}, true},         // the row side first
+        {{"ZEL-MOTR", L"A"}, {"ZEL-TROW", L"B"}, true},  // the row side first
         {{"ZEL-TROW", L"B"}, {"ZEL-MOTR", L"A"}, false},
         {{"ZEL-MOTR", L"M10"}, {"ZEL-MOTR", L"M9"}, true},
         {{"ZEL-MOTR", L"M9"}, {"ZEL-MOTR", L"M10"}, false},

@@ -201,9 +201,9 @@ TEST_F(GraphicObjectTest, OnlyObjectGraphicsAndConnectionPointsAreDependents)
 struct CleanCase {
     bool repair;
     int linkCheck;
-    bool foreignKept;      // the point that belongs elsewhere stays listed
+    bool foreignKept;        // the point that belongs elsewhere stays listed
     bool foreignLinkedBack;  // it was taken back, its owner link is owner again
-    bool deadKept;         // the link to the missing object stays
+    bool deadKept;           // the link to the missing object stays
 };
 
 class GraphicCleanTest : public GraphicObjectTest, public ::testing::WithParamInterface<CleanCase> {};
@@ -258,7 +258,7 @@ TEST_F(GraphicObjectTest, ConnectedObjectsAreListedOnceWithoutTheObjectItself)
     zel_ConnectionPoint* b1 = point(b, "1");
     zel_ConnectionPoint* c1 = point(c, "1");
     zel_ConnectionPoint* loose = point(nullptr, "loose");
-    join(a1, a2);     // within the object
+    join(a1, a2);  // within the object
     join(a1, b1);
     join(a2, b1);     // b again, at another point
     join(a1, loose);  // a partner without owner

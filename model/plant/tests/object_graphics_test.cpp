@@ -7,26 +7,26 @@
 #include "notice_recorder.h"
 
 #include "ow_GlobalContext.h"
-#include "ow_KernelState.h"
 #include "ow_GraphicEntry.h"
+#include "ow_GraphicEntryManager.h"
+#include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_Angle.h"
-#include "zel_Point.h"
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ConnectionPoint.h"
-#include "ow_GraphicEntryManager.h"
+#include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
-#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManagerRules.h"
 #include "zel_ObjectWithGraphic.h"
-#include "zel_Project.h"
 #include "zel_PlantLinkAccess.h"
+#include "zel_Point.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
@@ -105,10 +105,7 @@ public:
 
 class ObjectGraphicsTest : public PropertyStoreTest {
 protected:
-    void SetUp() override
-    {
-        PropertyStoreTest::SetUp();
-    }
+    void SetUp() override { PropertyStoreTest::SetUp(); }
     void TearDown() override
     {
         zel_ObjectManagerRules::install(nullptr);
@@ -203,8 +200,8 @@ TEST_F(ObjectGraphicsTest, AddingAGraphicOfAnotherObjectMovesItWithBothNotices)
     EXPECT_EQ(g->graphicObject(), second);
     EXPECT_TRUE(graphicsOf(first).empty());
     EXPECT_EQ(graphicsOf(second), Graphics{g});
-    EXPECT_EQ(notices(), (std::vector<Notice>{{first, g, ow_LinkKind::GRAPHIC, false},
-                                              {second, g, ow_LinkKind::GRAPHIC, true}}));
+    EXPECT_EQ(notices(),
+              (std::vector<Notice>{{first, g, ow_LinkKind::GRAPHIC, false}, {second, g, ow_LinkKind::GRAPHIC, true}}));
     second->addObjectGraphic(nullptr);
     EXPECT_TRUE(notices().empty());
 }
@@ -501,8 +498,8 @@ TEST_F(ObjectGraphicsTest, AttachingHangsAnObjectByTheKindOfItsNewMajor)
         bool asked;
     } cases[] = {
         {"a component under a structure object", STRUCTURE_OBJECT, COMPONENT, 8, ow_LinkKind::STRUCTURE, true},
-        {"a structure object under a structure object", STRUCTURE_OBJECT, STRUCTURE_OBJECT, 8,
-         ow_LinkKind::STRUCTURE, true},
+        {"a structure object under a structure object", STRUCTURE_OBJECT, STRUCTURE_OBJECT, 8, ow_LinkKind::STRUCTURE,
+         true},
         {"a component under a component, never asked", COMPONENT, COMPONENT, 0, ow_LinkKind::COMPOSITE, false},
         {"the object manager refuses", STRUCTURE_OBJECT, COMPONENT, 0, 0, true},
         {"a structure object under a component", COMPONENT, STRUCTURE_OBJECT, 4, ow_LinkKind::COMPOSITE, true},
@@ -968,12 +965,13 @@ TEST_F(PlacingGraphicsTest, AnInsertedSymbolTakesTheScaleOfTheCurrentDrawing)
         EXPECT_NE(std::find(host.calls().begin(), host.calls().end(), inserted), host.calls().end())
             << host.transcript();
         // The graphic shows a block reference of the valve's block, placed, scaled and turned so.
-        const cad::Entity* block = host.drawing().entity(std::wstring(zel_UcString(made->getHandles().asChar()).asWChar()));
+        const cad::Entity* block =
+            host.drawing().entity(std::wstring(zel_UcString(made->getHandles().asChar()).asWChar()));
         ASSERT_NE(block, nullptr) << made->getHandles().asChar();
         EXPECT_EQ(block->blockName, L"VALVE");
         EXPECT_EQ(cad::pointText(block->insertion), "(1.0000, 2.0000, 0.0000)");
-        EXPECT_EQ(cad::pointText(block->scale), c.scales == std::string("100 150") ? "(100.0000, 150.0000, 1.0000)"
-                                                                                   : "(2.0000, 3.0000, 1.0000)");
+        EXPECT_EQ(cad::pointText(block->scale),
+                  c.scales == std::string("100 150") ? "(100.0000, 150.0000, 1.0000)" : "(2.0000, 3.0000, 1.0000)");
         EXPECT_EQ(cad::fixedText(block->rotation), cad::fixedText(cad::radiansToDegrees(0.5)));
         EXPECT_NE(entry->entry(), nullptr) << "the handle stays the caller's";
         delete entry;
@@ -996,8 +994,8 @@ TEST_F(PlacingGraphicsTest, AnInsertedSymbolBringsItsBlocksMarkersAsConnectionMa
     made->getConnectionMarkers(markers);
     ASSERT_EQ(markers.count(), 2u);
     const std::string block = made->getHandles().asChar();
-    EXPECT_EQ(cadtest::markersOf(host, block), std::string(markers.at(0)->getHandles().asChar()) + ";" +
-                                                   markers.at(1)->getHandles().asChar());
+    EXPECT_EQ(cadtest::markersOf(host, block),
+              std::string(markers.at(0)->getHandles().asChar()) + ";" + markers.at(1)->getHandles().asChar());
     for (std::uint32_t i = 0; i < markers.count(); ++i) {
         SCOPED_TRACE(i);
         zel_XConnectionMarker* m = markers.at(i);
@@ -1141,7 +1139,6 @@ TEST_F(PlacingGraphicsTest, HighlightingReachesEveryGraphicsEntitiesOnlyWithAHos
             highlighted.push_back(line);
     EXPECT_EQ(highlighted, (std::vector<std::string>{"highlightEntity E1", "highlightEntity E2"}));
 }
-
 
 // The host is told again which entities show which graphics: every handle of every graphic of every world
 // object of the project, type master by type master, with the graphic it belongs to.

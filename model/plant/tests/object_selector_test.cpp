@@ -197,8 +197,7 @@ TEST_F(ObjectSelectorTest, MatchingByValuesFollowsTheMode)
         {"any-of, none equal", {L"DN", L"PN"}, {L"65", L"10"}, owu_ObjectSelector::AnyOf, false},
         {"all-of, neither carried", {L"XA", L"XB"}, {L"1", L"2"}, owu_ObjectSelector::AllOf, true},
         {"any-of, neither carried", {L"XA", L"XB"}, {L"1", L"2"}, owu_ObjectSelector::AnyOf, false},
-        {"all-of, one carried and equal, one missing", {L"XA", L"DN"}, {L"1", L"50"}, owu_ObjectSelector::AllOf,
-         true},
+        {"all-of, one carried and equal, one missing", {L"XA", L"DN"}, {L"1", L"50"}, owu_ObjectSelector::AllOf, true},
         {"lists of different lengths: any-of", {L"DN", L"PN"}, {L"50"}, owu_ObjectSelector::AnyOf, false},
         {"lists of different lengths: all-of", {L"DN"}, {L"50", L"16"}, owu_ObjectSelector::AllOf, false},
     };
@@ -256,8 +255,8 @@ TEST_F(ObjectSelectorTest, AStructureWithOneObjectOfTheTypeGivesItWithoutCompari
     selector.selectInStructure(root, reference, dn.list(), owu_ObjectSelector::AllOf, false, found);
     EXPECT_EQ(asList(found), std::vector<zel_PropertyObject*>{other});
     found.clear();
-    selector.selectInStructure(pipe, plant("ZEL-PIPE", {{L"DN", L"65"}}), dn.list(), owu_ObjectSelector::AllOf,
-                               true, found);
+    selector.selectInStructure(pipe, plant("ZEL-PIPE", {{L"DN", L"65"}}), dn.list(), owu_ObjectSelector::AllOf, true,
+                               found);
     EXPECT_EQ(asList(found), std::vector<zel_PropertyObject*>{pipe});
 }
 
@@ -284,14 +283,12 @@ TEST_F(ObjectSelectorTest, AHoldersAndTheDefaultObjectsAreSelectedByTypeAndValue
 
     // Without an object manager there are no default objects; with one, its list.
     found.clear();
-    selector.selectDefaultObjects(Codes{"ZEL-VALV"}.list(), dn.list(), fifty.list(), owu_ObjectSelector::AllOf,
-                                  found);
+    selector.selectDefaultObjects(Codes{"ZEL-VALV"}.list(), dn.list(), fifty.list(), owu_ObjectSelector::AllOf, found);
     EXPECT_TRUE(asList(found).empty());
     DefaultObjects manager;
     manager.objects = {small, valve, pipe};
     zel_ObjectManagerRules::install(&manager);
-    selector.selectDefaultObjects(Codes{"ZEL-VALV"}.list(), dn.list(), fifty.list(), owu_ObjectSelector::AllOf,
-                                  found);
+    selector.selectDefaultObjects(Codes{"ZEL-VALV"}.list(), dn.list(), fifty.list(), owu_ObjectSelector::AllOf, found);
     EXPECT_EQ(asList(found), std::vector<zel_PropertyObject*>{valve});
     found.clear();
     selector.selectDefaultObjects(Codes{"ZEL-VALV"}.list(), Texts{}.list(), Texts{}.list(), owu_ObjectSelector::AnyOf,

@@ -7,8 +7,8 @@
 #include "property_store_fixture.h"
 
 #include "ObjectEvalUtil.h"
-#include "vc_Collection.h"
 #include "ow_GlobalContext.h"
+#include "vc_Collection.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
@@ -57,8 +57,7 @@ Answer taken(zel_PropertyObject* object, zel_Property* value)
 // The objects that told their tree text marked, in order.
 class TreeTextNotices : public modeltest::NoticeRecorder {
 public:
-    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t*, const wchar_t*,
-                         int32_t) override
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t*, const wchar_t*, int32_t) override
     {
         if (std::string(name) == "P_viewstring")
             marked.push_back(object);
@@ -172,8 +171,8 @@ TEST_F(PlainNameValueTest, TheFlagIsAnsweredAsGetPropertyAnswersItAndDecidesTheC
         expectSameAnswer(object, L"COUNTABLEFLAG", &expected);
         for (const wchar_t* mode : {L"", L"AUTO", L"MAN"}) {
             ow_GlobalContext::instance().setCounterMode(vc_String(mode));
-            EXPECT_EQ(ObjectEvalUtil().isCountable(owner, object), std::wstring(mode) == L"MAN" ? c.countsManual
-                                                                                                : c.counts)
+            EXPECT_EQ(ObjectEvalUtil().isCountable(owner, object),
+                      std::wstring(mode) == L"MAN" ? c.countsManual : c.counts)
                 << "in mode '" << vc_String(mode).asChar() << "'";
         }
     }
@@ -194,8 +193,8 @@ TEST_F(PlainNameValueTest, OtherObjectsAndNamesAreAskedTheOrdinaryWay)
     setFlag(space, L"2");
     ASSERT_NE(space->addSubObject(object, ow_LinkKind::STRUCTURE), 0);
 
-    for (zel_PropertyObject* asked : {static_cast<zel_PropertyObject*>(object), plain,
-                                      static_cast<zel_PropertyObject*>(owner)}) {
+    for (zel_PropertyObject* asked :
+         {static_cast<zel_PropertyObject*>(object), plain, static_cast<zel_PropertyObject*>(owner)}) {
         SCOPED_TRACE(asked->type().asChar());
         for (const wchar_t* name : {L"COUNTABLEFLAG", L"P_name", L"P_type", L"P_canlink", L"USERDATA.CURRENT"}) {
             SCOPED_TRACE(vc_String(name).asChar());
@@ -268,8 +267,8 @@ TEST_F(PlainNameValueTest, ARecalculationUpAChainVisitsEachMajorOnceWhateverItsL
         int heldBefore;  // of the chain's upper end, already in the set
         int otherHeld;   // objects outside the chain already in the set
     };
-    const Case cases[] = {{1, 0, 0}, {31, 0, 0}, {32, 0, 0}, {33, 0, 0}, {120, 0, 0},
-                          {120, 40, 0}, {60, 0, 40}, {80, 10, 31}};
+    const Case cases[] = {{1, 0, 0},   {31, 0, 0},   {32, 0, 0},  {33, 0, 0},
+                          {120, 0, 0}, {120, 40, 0}, {60, 0, 40}, {80, 10, 31}};
     for (const Case& c : cases) {
         SCOPED_TRACE("depth " + std::to_string(c.depth) + ", held " + std::to_string(c.heldBefore) + "+" +
                      std::to_string(c.otherHeld));

@@ -8,8 +8,8 @@
 #include "vc_Collection.h"
 #include "zel_ObjectTable.h"
 #include "zel_Property.h"
-#include "zel_TokenString.h"
 #include "zel_TableLine.h"
+#include "zel_TokenString.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,14 @@ TEST_F(TableLineTest, SettingAValueGoesThroughTheLineValue)
         std::vector<std::pair<const wchar_t*, const char*>> after;
         bool changed;
     } cases[] = {
-        {"P_value sets the helped value", helped, "P_value", L"80", 2,
-         {{L"P_value", "80"}, {L"DIAMETER", "80"}}, true},
-        {"another value sets the helped value too", helped, "NAME", L"X", 2,
-         {{L"NAME", "X"}, {L"DIAMETER", "X"}}, true},
+        {"P_value sets the helped value", helped, "P_value", L"80", 2, {{L"P_value", "80"}, {L"DIAMETER", "80"}}, true},
+        {"another value sets the helped value too",
+         helped,
+         "NAME",
+         L"X",
+         2,
+         {{L"NAME", "X"}, {L"DIAMETER", "X"}},
+         true},
         {"without help the line value follows", plain, "NAME", L"X", 2, {{L"P_value", "X"}, {L"NAME", "X"}}, true},
         {"an unknown name changes nothing", helped, "OTHER", L"X", 3, {{L"DIAMETER", "50"}}, false},
         {"no P_value to set", Pairs{{"P_helpname", L"D"}, {"D", L"1"}}, "P_value", L"9", 3, {{L"D", "1"}}, false},

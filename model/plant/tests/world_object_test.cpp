@@ -46,10 +46,7 @@ using modeltest::typesOf;
 
 class WorldObjectTest : public SchemaDbTest {
 protected:
-    void TearDown() override
-    {
-        SchemaDbTest::TearDown();
-    }
+    void TearDown() override { SchemaDbTest::TearDown(); }
     template <class T = zel_WorldObject>
     T* make(int typeNumber = 1)
     {
@@ -127,8 +124,7 @@ TEST_F(WorldObjectTest, ListBFiltersStructureAndCompositeButNotDocumentsOrArticl
     part(unit, valve);
     unit->*kArticle = article;
 
-    const int all = ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE | ow_LinkKind::DOCUMENT |
-                    ow_LinkKind::ARTICLELINK;
+    const int all = ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE | ow_LinkKind::DOCUMENT | ow_LinkKind::ARTICLELINK;
     EXPECT_THAT(subs(unit, all), ElementsAre(pipe, report, valve, article));
     EXPECT_THAT(subs(unit, all, typesOf({6})), ElementsAre(valve, report, article));
     EXPECT_THAT(subs(unit, all, typesOf({99})), ElementsAre(report, article));
@@ -160,8 +156,7 @@ TEST_P(LongStructureListTest, QueryAndWalkAgree)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, LongStructureListTest,
-                         ::testing::Values(LongListCase{999, ""}, LongListCase{1000, ""},
-                                           LongListCase{1000, "ON"}));
+                         ::testing::Values(LongListCase{999, ""}, LongListCase{1000, ""}, LongListCase{1000, "ON"}));
 
 // --- major-object walks ------------------------------------------------------------------------------------
 

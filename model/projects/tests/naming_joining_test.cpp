@@ -34,8 +34,8 @@ TEST_F(NamingJoiningTest, RenamingStoresBothFormsAndTellsTheOldAndNewName)
     const std::wstring longAscii(300, L'n');
     const std::wstring cases[] = {
         L"Pump 1",
-        L"P\u00fcmpe",                 // beyond ASCII: two UTF-8 bytes
-        L"\u6cf5 \U0001F527",          // three and four bytes (a pair of UTF-16 units)
+        L"P\u00fcmpe",         // beyond ASCII: two UTF-8 bytes
+        L"\u6cf5 \U0001F527",  // three and four bytes (a pair of UTF-16 units)
         longAscii,
         longAscii.substr(0, 40) + L"\u00e9",
         L"x",
@@ -68,12 +68,21 @@ struct DocumentLikeCase {
 TEST_F(NamingJoiningTest, DocumentLikeTypesHaveTheProjectRemembered)
 {
     const DocumentLikeCase cases[] = {
-        {"CadDrawing", true, true},  {"ZEL-RDOC", true, true},    {"ZEL-REPO", true, true},
-        {"VCS-DGRP", true, true},    {"VCS-IPTD", true, false},   {"VCS-IAMD", true, false},
-        {"VCS-IPND", true, false},   {"VCS-IDWD", true, false},
+        {"CadDrawing", true, true},
+        {"ZEL-RDOC", true, true},
+        {"ZEL-REPO", true, true},
+        {"VCS-DGRP", true, true},
+        {"VCS-IPTD", true, false},
+        {"VCS-IAMD", true, false},
+        {"VCS-IPND", true, false},
+        {"VCS-IDWD", true, false},
         // Beginning as a code does, but another text; and types beginning otherwise.
-        {"CadDrawings", false, false}, {"ZEL-RDO", false, false}, {"ZEL-PUMP", false, false},
-        {"VCS-IDWE", false, false},  {"C", false, false},        {"zel-rdoc", false, false},
+        {"CadDrawings", false, false},
+        {"ZEL-RDO", false, false},
+        {"ZEL-PUMP", false, false},
+        {"VCS-IDWE", false, false},
+        {"C", false, false},
+        {"zel-rdoc", false, false},
         {"XEL-RDOC", false, false},
     };
     for (const DocumentLikeCase& c : cases) {

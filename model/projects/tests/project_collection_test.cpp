@@ -4,17 +4,17 @@
 
 #include "project_test_support.h"
 
+#include "PLink.h"
+#include "engine/session.h"
+#include "engine/work_pool.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
-#include "PLink.h"
 #include "ow_TypeManager.h"
 #include "zel_Project.h"
 #include "zel_String.h"
-#include "zel_WorldObject.h"
 #include "zel_TokenString.h"
-#include "engine/session.h"
-#include "engine/work_pool.h"
+#include "zel_WorldObject.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -28,10 +28,10 @@
 
 namespace {
 
+using projecttest::objectsOf;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAreArray;
-using projecttest::objectsOf;
 
 const auto kCollectionCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
 
@@ -95,8 +95,11 @@ protected:
     vc_Collection<zel_PropertyObject> collectedBySpec()
     {
         vc_Collection<zel_PropertyObject> result;
-        project->collectObjectsBySpec(result, zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
-                                                              "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG", ";"), 0);
+        project->collectObjectsBySpec(result,
+                                      zel_TokenString("x;SUB;PROJECT,STRUCTURE,COMPOSITE;;"
+                                                      "ZEL-UNIT,ZEL-PUMP,ZEL-MOTR,ZEL-PIPE,ZEL-TAG",
+                                                      ";"),
+                                      0);
         return result;
     }
     // The LOIDs collectedBySpec finds on so many worker threads (0: as many
@@ -178,23 +181,28 @@ TEST_P(ProjectSelectionModeTest, SeesMajorsAsTheyAreNow)
     };
     const odb::Loid unitLoid = PLink(unit).loid();
     const Step steps[] = {
-        {"the major of the pump out of memory",
-         [&] { PLink::fromLoid(unitLoid).releaseobj(); },
+        {"the major of the pump out of memory", [&] { PLink::fromLoid(unitLoid).releaseobj(); },
          [&] {
              return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), pipe, loosePipe};
          }},
         {"a standalone pipe filed under the unit",
          [&] { ASSERT_EQ(PLink::fromLoid(unitLoid).as<zel_WorldObject>()->addSubObject(pipe, kStructureKind), 1); },
-         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe}; }},
+         [&] {
+             return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe};
+         }},
         {"the loose pipe's unlisted major made a part of the pump",
          [&] { ASSERT_EQ(pump->addSubObject(note, kCompositeKind), 1); },
-         [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe}; }},
+         [&] {
+             return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>(), loosePipe};
+         }},
         {"the loose pipe made a part of a listed object",
          [&] { ASSERT_EQ(motor->addSubObject(loosePipe, kCompositeKind), 1); },
          [&] { return std::vector<zel_PropertyObject*>{PLink::fromLoid(unitLoid).as<zel_WorldObject>()}; }},
         {"the unit deleted: what it held stands at the top",
          [&] { delete PLink::fromLoid(unitLoid).as<zel_WorldObject>(); },
-         [&] { return std::vector<zel_PropertyObject*>{pump, pipe}; }},
+         [&] {
+             return std::vector<zel_PropertyObject*>{pump, pipe};
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
@@ -217,7 +225,8 @@ TEST_F(ProjectCollectionTest, ObjectsAlreadyInTheResultAreNotAppendedAgain)
 TEST_F(ProjectCollectionTest, StructureSubObjectsAreTheTopLevelWithoutAskingForSessions)
 {
     vc_Collection<zel_PropertyObject> result;
-    project->collectSubObjects(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed, zel_TypeNumberList());
+    project->collectSubObjects(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
+                               zel_TypeNumberList());
     EXPECT_THAT(objectsOf(result), ElementsAre(unit, pipe, loosePipe));
     EXPECT_TRUE((project->*kCollectionCheckManager).is_null());
 
@@ -232,8 +241,8 @@ TEST_F(ProjectCollectionTest, DeepWalkOfTheBenchmarkReachesEverythingBelowTheTop
     project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
                                    zel_TypeNumberList(), 0);
     // The note is below nothing listed and not listed itself: out of reach.
-    EXPECT_THAT(objectsOf(result), UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{
-                                       unit, pump, motor, tag, pipe, loosePipe}));
+    EXPECT_THAT(objectsOf(result),
+                UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{unit, pump, motor, tag, pipe, loosePipe}));
 }
 
 // The walks take a list's objects in memory at once and read the others: objects released from memory
@@ -287,7 +296,7 @@ TEST_F(ProjectCollectionTest, LevelByLevelWalkFindsWhatTheDepthFirstWalkFinds)
     const std::vector<odb::Loid> expected = depthFirst();
     std::vector<odb::Loid> made;
     for (PObject* object : std::initializer_list<PObject*>{unit, pump, motor, tag, pipe, loosePipe, group, inGroup,
-                                                            onlyInGroup, filed, part})
+                                                           onlyInGroup, filed, part})
         made.push_back(PLink(object).loid());
     std::sort(made.begin(), made.end());
     ASSERT_EQ(expected, made);
@@ -469,8 +478,8 @@ TEST_F(ProjectCollectionTest, ManyCandidatesSelectedAndWalkedOnThePoolAsOnOneThr
     const std::vector<odb::Loid> expected = loidsOf(collectedDepthFirst());
     // The unit, the pipe, the loose pipe and the pipes at the top.
     ASSERT_GT(byWalk.size(), 5000u);
-    ASSERT_EQ(expected.size(), 7u + kPipes + (kPipes + 4) / 5 - (kPipes + 4) / 5 / 7 - (kPipes + 4) / 5 / 11 +
-                                   (kPipes + 4) / 5 / 77);
+    ASSERT_EQ(expected.size(),
+              7u + kPipes + (kPipes + 4) / 5 - (kPipes + 4) / 5 / 7 - (kPipes + 4) / 5 / 11 + (kPipes + 4) / 5 / 77);
     EXPECT_EQ(selectedOn(4, listed), byWalk);
     EXPECT_EQ(collectedBySpecOn(1), expected);
     EXPECT_EQ(collectedBySpecOn(4), expected);
@@ -711,8 +720,8 @@ TEST_F(ProjectCollectionTest, DepthLimitedWalkReadsNothingBelowItsLastLevel)
     // reads them (and finds they have a major), but nothing below them is read.
     project->collectSubObjectsDeep(result, ow_LinkKind::PROJECT | kStructureKind | kCompositeKind, listed,
                                    zel_TypeNumberList(), 2);
-    EXPECT_THAT(objectsOf(result), UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{unit, pump, pipe,
-                                                                                             loosePipe}));
+    EXPECT_THAT(objectsOf(result),
+                UnorderedElementsAreArray(std::vector<zel_PropertyObject*>{unit, pump, pipe, loosePipe}));
     EXPECT_FALSE(PLink::fromLoid(deep[0]).is_pinned());
     EXPECT_FALSE(PLink::fromLoid(deep[1]).is_pinned());
 }
@@ -720,7 +729,8 @@ TEST_F(ProjectCollectionTest, DepthLimitedWalkReadsNothingBelowItsLastLevel)
 TEST_F(ProjectCollectionTest, ShortcutAnswersAWholeProjectWalkFromTheTypeMasters)
 {
     vc_Collection<zel_PropertyObject> result;
-    project->collectSubObjectsDeep(result, kStructureKind | kCompositeKind, zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    project->collectSubObjectsDeep(result, kStructureKind | kCompositeKind, zel_TypeNumberList(), zel_TypeNumberList(),
+                                   0);
     EXPECT_THAT(objectsOf(result), ElementsAre(unit, pump, motor, pipe, loosePipe, note, tag));
 
     // A listed project type brings the project itself along.
@@ -766,16 +776,15 @@ constexpr int kBoth = kStructureKind | kCompositeKind;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShortcutTest,
-    ::testing::Values(
-        ShortcutCase{"BothKindsNoListsUnlimited", kBoth, {}, {}, 0, true},
-        ShortcutCase{"WithProjectKind", kBoth | ow_LinkKind::PROJECT, {}, {}, 0, true},
-        ShortcutCase{"DepthOne", kBoth, {}, {}, 1, false},
-        ShortcutCase{"StructureOnly", kStructureKind, {}, {}, 0, false},
-        ShortcutCase{"WithConnected", kBoth | ow_LinkKind::CONNECTED, {}, {}, 0, false},
-        ShortcutCase{"BenchmarkListAOnly", kBoth | ow_LinkKind::PROJECT, {"ZEL-PUMP"}, {}, 0, false},
-        ShortcutCase{"ListBInsideListA", kBoth, {"ZEL-PUMP", "ZEL-TAG"}, {"ZEL-TAG"}, 0, true},
-        ShortcutCase{"ListBTypeWithoutObjects", kBoth, {"ZEL-PUMP"}, {"ZEL-NONE"}, 0, true},
-        ShortcutCase{"ListBTypeWithObjects", kBoth, {"ZEL-PUMP"}, {"ZEL-TAG"}, 0, false}),
+    ::testing::Values(ShortcutCase{"BothKindsNoListsUnlimited", kBoth, {}, {}, 0, true},
+                      ShortcutCase{"WithProjectKind", kBoth | ow_LinkKind::PROJECT, {}, {}, 0, true},
+                      ShortcutCase{"DepthOne", kBoth, {}, {}, 1, false},
+                      ShortcutCase{"StructureOnly", kStructureKind, {}, {}, 0, false},
+                      ShortcutCase{"WithConnected", kBoth | ow_LinkKind::CONNECTED, {}, {}, 0, false},
+                      ShortcutCase{"BenchmarkListAOnly", kBoth | ow_LinkKind::PROJECT, {"ZEL-PUMP"}, {}, 0, false},
+                      ShortcutCase{"ListBInsideListA", kBoth, {"ZEL-PUMP", "ZEL-TAG"}, {"ZEL-TAG"}, 0, true},
+                      ShortcutCase{"ListBTypeWithoutObjects", kBoth, {"ZEL-PUMP"}, {"ZEL-NONE"}, 0, true},
+                      ShortcutCase{"ListBTypeWithObjects", kBoth, {"ZEL-PUMP"}, {"ZEL-TAG"}, 0, false}),
     [](const ::testing::TestParamInfo<ShortcutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProjectCollectionTest, WorldObjectListsAndDocumentCount)

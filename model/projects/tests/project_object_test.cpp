@@ -9,10 +9,10 @@
 #include "ow_TypeMaster.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
+#include "zel_ChangeNotices.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
-#include "zel_ChangeNotices.h"
 #include "zel_WorldObject.h"
 
 #include <gmock/gmock.h>
@@ -23,10 +23,10 @@
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using projecttest::mastersOf;
 using projecttest::objectsOf;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 const auto kCheckManager = SCHEMA_MEMBER(zel_Project, pCheckPrjMgr);
 const auto kFolder = SCHEMA_MEMBER(zel_Project, pUcWholePath);
@@ -123,12 +123,18 @@ TEST_F(ProjectObjectTest, TheSplitModeDecidesWhichTypeMasterTakesANewObject)
         // The 999th and 1000th pump still go in; the next starts a master, whoever adds it.
         {"1",
          998,
-         {{"anna", "ZEL-PUMP", 0}, {"anna", "ZEL-PUMP", 0}, {"anna", "ZEL-PUMP", 1}, {"bert", "ZEL-PUMP", 1},
+         {{"anna", "ZEL-PUMP", 0},
+          {"anna", "ZEL-PUMP", 0},
+          {"anna", "ZEL-PUMP", 1},
+          {"bert", "ZEL-PUMP", 1},
           {"bert", "ZEL-PIPE", 2}},
          {1000, 2, 1}},
         {"2",
          1,
-         {{"bert", "ZEL-PUMP", 1}, {"anna", "ZEL-PUMP", 0}, {"bert", "ZEL-PIPE", 2}, {"anna", "ZEL-PIPE", 3},
+         {{"bert", "ZEL-PUMP", 1},
+          {"anna", "ZEL-PUMP", 0},
+          {"bert", "ZEL-PIPE", 2},
+          {"anna", "ZEL-PIPE", 3},
           {"bert", "ZEL-PUMP", 1}},
          {2, 2, 1, 1}},
         {"3", 1, {{"anna", "ZEL-PUMP", 1}, {"anna", "ZEL-PUMP", 2}}, {1, 1, 1}},
@@ -151,8 +157,7 @@ TEST_F(ProjectObjectTest, TheSplitModeDecidesWhichTypeMasterTakesANewObject)
             EXPECT_EQ(object->project(), project);
             // A new master is named after the user who made it; split by user, only he adds to it.
             if (std::string(c.mode) == "2") {
-                EXPECT_EQ(std::wstring(masters[addition.master]->name().asWChar()),
-                          vc_String(addition.user).wstr());
+                EXPECT_EQ(std::wstring(masters[addition.master]->name().asWChar()), vc_String(addition.user).wstr());
             }
         }
         std::vector<int> held;

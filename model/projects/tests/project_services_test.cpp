@@ -9,6 +9,7 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
+#include "engine/store.h"
 #include "ow_ConfigSetEntry.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
@@ -26,7 +27,6 @@
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
-#include "engine/store.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -40,10 +40,10 @@
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using projecttest::mastersOf;
 using projecttest::objectsOf;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 
 const auto kWholePathMember = SCHEMA_MEMBER(zel_Project, pUcWholePath);
 const auto kFileName = SCHEMA_MEMBER(ow_Document, pUcFileName);
@@ -77,7 +77,10 @@ protected:
         owner->addWorldObject(made);
         return made;
     }
-    ow_Document* document(const wchar_t* fileName, bool withFile = true) { return document(project, fileName, withFile); }
+    ow_Document* document(const wchar_t* fileName, bool withFile = true)
+    {
+        return document(project, fileName, withFile);
+    }
 
     int write(zel_PropertyObject* object, const char* name, const wchar_t* value)
     {
@@ -113,10 +116,11 @@ TEST_F(ProjectServicesTest, DatabaseFolderNames)
     const struct {
         const wchar_t* database;
         const wchar_t* folder;
-    } cases[] = {{L"plant-a.prj", L"plant_a_prj"}, {L"Plant7", L"Plant7"}, {L"db.prj@node-1", L"db_prj_node_1"},
-                 {L"", L""}};
+    } cases[] = {
+        {L"plant-a.prj", L"plant_a_prj"}, {L"Plant7", L"Plant7"}, {L"db.prj@node-1", L"db_prj_node_1"}, {L"", L""}};
     for (const auto& c : cases)
-        EXPECT_EQ(text(zel_Project::databaseFolderName(vc_String(c.database))), c.folder) << vc_String(c.database).asChar();
+        EXPECT_EQ(text(zel_Project::databaseFolderName(vc_String(c.database))), c.folder)
+            << vc_String(c.database).asChar();
 }
 
 TEST_F(ProjectServicesTest, ProjectPathFolderAndParent)
@@ -145,7 +149,8 @@ TEST_F(ProjectServicesTest, ProjectPathFolderAndParent)
     // A root path that would lead out of the project path is not followed.
     for (const wchar_t* outside : {L"..\\..", L"/etc", L"C:\\Windows", L"A\\..\\..\\B"}) {
         rootProject->setPropertyText(vc_String(L"P_path"), vc_String(outside), false);
-        EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\Unit_100") << vc_String(outside).asChar();
+        EXPECT_EQ(text(project->getProjectPath()), base() + databaseFolder() + L"\\Unit_100")
+            << vc_String(outside).asChar();
     }
 }
 
@@ -159,10 +164,10 @@ TEST_F(ProjectServicesTest, SetFolderNameMakesTheNameValidAndUnique)
         const wchar_t* given;
         const wchar_t* stored;
     } cases[] = {
-        {L"Unit 7.", L"Unit_7_2"},            // blanks and one end dot; taken in any case
-        {L"Unit 7..", L"Unit_7."},            // only one dot goes
+        {L"Unit 7.", L"Unit_7_2"},  // blanks and one end dot; taken in any case
+        {L"Unit 7..", L"Unit_7."},  // only one dot goes
         {L"D:\\\\Projects\\plant_a\\Unit 8", L"Unit_8"},
-        {L"Free", L"Free"},                   // projects without root project do not count
+        {L"Free", L"Free"},  // projects without root project do not count
         {L"Anlage Süd", L"Anlage_Süd"},
     };
     for (const auto& c : cases) {
@@ -395,9 +400,9 @@ TEST_F(ProjectServicesTest, NewDocumentFileNamesCountPerPrefix)
     };
     for (const auto& c : cases) {
         project->setPropertyText(vc_String(L"COUNTER_DOCUMENT_Report"), vc_String(L"1"), false);
-        EXPECT_EQ(project->newDocumentFileName(vc_String(L"rtf"), vc_String(c.prefix), c.style, false, false, nullptr)
-                      .wstr(),
-                  c.expected);
+        EXPECT_EQ(
+            project->newDocumentFileName(vc_String(L"rtf"), vc_String(c.prefix), c.style, false, false, nullptr).wstr(),
+            c.expected);
         const std::wstring counter = std::wstring(L"COUNTER_DOCUMENT_") + c.prefix;
         EXPECT_EQ(read(project, counter.c_str()), c.counter);
     }
@@ -638,14 +643,9 @@ TEST_F(ProjectServicesTest, TranslationFilesStayInTheConfigurationFolder)
         const wchar_t* value;
         const wchar_t* path;
     } cases[] = {
-        {L"german", L"german.dic"},
-        {L"german.DIC", L"german.DIC"},
-        {L"", L".dic"},
-        {L"sub\\german", L"sub\\german.dic"},
-        {L"..\\..\\etc\\passwd", nullptr},
-        {L"/etc/passwd", nullptr},
-        {L"C:\\dict\\german", nullptr},
-        {L"sub/../../german", nullptr},
+        {L"german", L"german.dic"},           {L"german.DIC", L"german.DIC"},    {L"", L".dic"},
+        {L"sub\\german", L"sub\\german.dic"}, {L"..\\..\\etc\\passwd", nullptr}, {L"/etc/passwd", nullptr},
+        {L"C:\\dict\\german", nullptr},       {L"sub/../../german", nullptr},
     };
     for (const auto& c : cases) {
         project->setPropertyText(vc_String(L"DICTIONARYFILE"), vc_String(c.value), false);
@@ -753,7 +753,8 @@ TEST_F(ProjectServicesTest, ConfigurationSetsByModuleSubTypeAndName)
         const wchar_t* module;
         const wchar_t* subType;
         const wchar_t* name;
-    } sets[] = {{L"PIPING", L"LADDER", L"Standard"}, {L"piping", L"HANDRAIL", L"Standard"}, {nullptr, nullptr, L"Bare"}};
+    } sets[] = {
+        {L"PIPING", L"LADDER", L"Standard"}, {L"piping", L"HANDRAIL", L"Standard"}, {nullptr, nullptr, L"Bare"}};
     std::vector<zel_WorldObject*> made;
     for (const auto& s : sets) {
         zel_WorldObject* set = world("QBR-CONS");
@@ -817,7 +818,7 @@ public:
             else
                 object->setPropertyText(name, value, false);
         }
-        struct stat st{};
+        struct stat st {};
         if (::stat(win::ToOsPath(path.wstr()).c_str(), &st) == 0)
             object->setPropertyText(vc_String(L"P_timestamp"), vc_DateTime::getTimeStampString(st.st_mtime), false);
         return object;
@@ -949,8 +950,7 @@ TEST_F(ConfigSetFilesTest, TheSetsThatCanBeAddedComeFromTheFiles)
 {
     writeSet(L"PIPING_LADDER_Standard.cons", "MODULE_ID=PIPING\nSUB_TYPE=LADDER\nP_name=Standard\nREVISION=2\n",
              1700000000);
-    writeSet(L"PIPING_HANDRAIL_Low.cons", "MODULE_ID=PIPING\nSUB_TYPE=HANDRAIL\nP_name=Low\nREVISION=1\n",
-             1700000100);
+    writeSet(L"PIPING_HANDRAIL_Low.cons", "MODULE_ID=PIPING\nSUB_TYPE=HANDRAIL\nP_name=Low\nREVISION=1\n", 1700000100);
     writeSet(L"STEEL_LADDER_Cage.cons", "MODULE_ID=STEEL\nSUB_TYPE=LADDER\nP_name=Cage\n", 1700000200);
     writeSet(L"notes.txt", "MODULE_ID=PIPING\nSUB_TYPE=LADDER\nP_name=Text\n", 1700000300);
     heldSet(L"PIPING", L"LADDER", L"Standard");

@@ -7,23 +7,23 @@
 
 #include "PDOM.h"
 #include "PLink.h"
+#include "engine/session.h"
 #include "ow_Database.h"
 #include "ow_TypeMaster.h"
 #include "zel_CadDrawing.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
 #include "zel_XObjectGraphic.h"
-#include "engine/session.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <utility>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,9 +75,9 @@ protected:
     std::vector<odb::Loid> overEveryTypeListed()
     {
         vc_Collection<zel_PropertyObject> result;
-        project->selectWorldObjects(types({"ZEL-UNIT", "ZEL-PUMP", "ZEL-MOTR", "ZEL-PIPE", "ZEL-NOTE", "ZEL-RACK",
-                                           "ZEL-AREA", "CadDrawing"}),
-                                    zel_TypeNumberList(), result);
+        project->selectWorldObjects(
+            types({"ZEL-UNIT", "ZEL-PUMP", "ZEL-MOTR", "ZEL-PIPE", "ZEL-NOTE", "ZEL-RACK", "ZEL-AREA", "CadDrawing"}),
+            zel_TypeNumberList(), result);
         return sortedLoids(result);
     }
     static std::vector<odb::Loid> loidsOf(std::initializer_list<zel_PropertyObject*> objects)
@@ -122,25 +122,33 @@ TEST_P(ProjectTopMarksTest, FindsWhatTheListedRoadFindsAfterEachChange)
     const Step steps[] = {
         {"the pipe filed under a major of another project, which takes it in",
          [&] { ASSERT_EQ(rack->addSubObject(pipe, kStructureKind), 1); },
-         [&] { return loidsOf({unit, note}); }},
+         [&] {
+             return loidsOf({unit, note});
+         }},
         {"the pipe unfiled and taken back",
          [&] {
              ASSERT_EQ(rack->removeSubObject(pipe, kStructureKind), 1);
              project->addWorldObject(pipe);
          },
-         [&] { return loidsOf({unit, pipe, note}); }},
+         [&] {
+             return loidsOf({unit, pipe, note});
+         }},
         {"the loose pipe refiled from the note to the unit",
          [&] {
              ASSERT_EQ(note->removeSubObject(loosePipe, kStructureKind), 1);
              ASSERT_EQ(unit->addSubObject(loosePipe, kStructureKind), 1);
          },
-         [&] { return loidsOf({unit, pipe, note}); }},
-        {"the motor's composite major unlinked",
-         [&] { ASSERT_EQ(pump->removeSubObject(motor, kCompositeKind), 1); },
-         [&] { return loidsOf({unit, pipe, note, motor}); }},
-        {"the unit deleted: what it held stands at the top",
-         [&] { delete unit; },
-         [&] { return loidsOf({pump, pipe, note, motor, loosePipe}); }},
+         [&] {
+             return loidsOf({unit, pipe, note});
+         }},
+        {"the motor's composite major unlinked", [&] { ASSERT_EQ(pump->removeSubObject(motor, kCompositeKind), 1); },
+         [&] {
+             return loidsOf({unit, pipe, note, motor});
+         }},
+        {"the unit deleted: what it held stands at the top", [&] { delete unit; },
+         [&] {
+             return loidsOf({pump, pipe, note, motor, loosePipe});
+         }},
         {"a drawing under a drawing, and an object shown in one",
          [&] {
              sheet = drawing();
@@ -154,8 +162,7 @@ TEST_P(ProjectTopMarksTest, FindsWhatTheListedRoadFindsAfterEachChange)
              return GetParam() ? loidsOf({pump, pipe, note, motor, loosePipe, sheet})
                                : loidsOf({pump, pipe, note, motor, loosePipe, sheet, detail});
          }},
-        {"a graphic in no drawing",
-         [&] { showIn(pipe, nullptr); },
+        {"a graphic in no drawing", [&] { showIn(pipe, nullptr); },
          [&] {
              return GetParam() ? loidsOf({pump, pipe, note, motor, loosePipe, sheet})
                                : loidsOf({pump, pipe, note, motor, loosePipe, sheet, detail});
@@ -324,9 +331,9 @@ TEST_P(ProjectTopMarksTest, MarksFollowTheRowsOfACommitOverTwoDatabases)
         sqlite3* raw = nullptr;
         EXPECT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK) << file;
         sqlite3_stmt* st = nullptr;
-        EXPECT_EQ(sqlite3_prepare_v2(raw, "SELECT loid, mark FROM obj WHERE mark IS NOT 0 ORDER BY loid", -1, &st,
-                                     nullptr),
-                  SQLITE_OK);
+        EXPECT_EQ(
+            sqlite3_prepare_v2(raw, "SELECT loid, mark FROM obj WHERE mark IS NOT 0 ORDER BY loid", -1, &st, nullptr),
+            SQLITE_OK);
         std::vector<std::pair<odb::Loid, int>> marks;
         while (sqlite3_step(st) == SQLITE_ROW)
             marks.emplace_back(odb::Loid(sqlite3_column_int64(st, 0)),
@@ -350,8 +357,7 @@ TEST_P(ProjectTopMarksTest, MarksFollowTheRowsOfACommitOverTwoDatabases)
     db->commit();
     const odb::Loid farLoid = PLink(far).loid();
     const auto thereMarks = marksIn(there);
-    EXPECT_NE(std::find(thereMarks.begin(), thereMarks.end(), std::pair<odb::Loid, int>(farLoid, 2)),
-              thereMarks.end());
+    EXPECT_NE(std::find(thereMarks.begin(), thereMarks.end(), std::pair<odb::Loid, int>(farLoid, 2)), thereMarks.end());
     for (const auto& [loid, mark] : thereMarks)
         EXPECT_NE(loid, PLink(farPart).loid()) << "a part's row is marked " << mark;
     const auto hereMarks = marksIn(here);

@@ -220,10 +220,9 @@ TEST_F(BuiltinsElectric, AreaLinesWithSwitchOff)
     terminal(terminals, L"001");
 
     const auto off = quintar(false);
-    const std::wstring lowestLines =
-        L"AREA=+L|USEDCABI=C|NAME=RA|DEVICE=-XA|KLL_FROM_TO=a/b|OJM_COMMENT=first;"
-        L"AREA=|USEDCABI=|NAME=RB|DEVICE=-XB|KLL_FROM_TO=|OJM_COMMENT=;"
-        L"AREA=+R|USEDCABI=C|NAME=-K10|DEVICE=|KLL_FROM_TO=";
+    const std::wstring lowestLines = L"AREA=+L|USEDCABI=C|NAME=RA|DEVICE=-XA|KLL_FROM_TO=a/b|OJM_COMMENT=first;"
+                                     L"AREA=|USEDCABI=|NAME=RB|DEVICE=-XB|KLL_FROM_TO=|OJM_COMMENT=;"
+                                     L"AREA=+R|USEDCABI=C|NAME=-K10|DEVICE=|KLL_FROM_TO=";
     const std::wstring emptyLine = L"AREA=E|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=";
     const std::wstring terminalsLine = L"AREA=T|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=";
     EXPECT_EQ(linesOf(cabinet, L"P_areaobjects"), lowestLines + L";" + emptyLine + L";" + terminalsLine);
@@ -257,16 +256,15 @@ TEST_F(BuiltinsElectric, AreaLinesWithSwitchOn)
     set(empty, "SUBAREA", L"E");
 
     const auto on = quintar(true);
-    EXPECT_EQ(linesOf(cabinet, L"P_areaobjects"),
-              L"AREA=+B|USEDCABI=|NAME=RB|DEVICE=|KLL_FROM_TO=|OJM_COMMENT=;"
-              L"AREA=+A|USEDCABI=|NAME=RA|DEVICE=|KLL_FROM_TO=|OJM_COMMENT=;"
-              L"AREA=|USEDCABI=|NAME=-K2|DEVICE=|KLL_FROM_TO=;"
-              L"AREA=|USEDCABI=|NAME=-K1|DEVICE=|KLL_FROM_TO=;"
-              L"AREA=+M|USEDCABI=|NAME=-M1|DEVICE=|KLL_FROM_TO=;"
-              L"AREA=|USEDCABI=C|NAME=|DEVICE=|KLL_FROM_TO=;"
-              L"AREA=+T1|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=;"
-              L"AREA=|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=;"
-              L"AREA=E|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=");
+    EXPECT_EQ(linesOf(cabinet, L"P_areaobjects"), L"AREA=+B|USEDCABI=|NAME=RB|DEVICE=|KLL_FROM_TO=|OJM_COMMENT=;"
+                                                  L"AREA=+A|USEDCABI=|NAME=RA|DEVICE=|KLL_FROM_TO=|OJM_COMMENT=;"
+                                                  L"AREA=|USEDCABI=|NAME=-K2|DEVICE=|KLL_FROM_TO=;"
+                                                  L"AREA=|USEDCABI=|NAME=-K1|DEVICE=|KLL_FROM_TO=;"
+                                                  L"AREA=+M|USEDCABI=|NAME=-M1|DEVICE=|KLL_FROM_TO=;"
+                                                  L"AREA=|USEDCABI=C|NAME=|DEVICE=|KLL_FROM_TO=;"
+                                                  L"AREA=+T1|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=;"
+                                                  L"AREA=|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=;"
+                                                  L"AREA=E|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=");
 }
 
 // The table lines are new and the list's own: it deletes them with itself,
@@ -291,10 +289,9 @@ TEST_F(BuiltinsElectric, CabinetPlantLists)
 {
     const CabinetPlant p = buildCabinetPlant();
     const auto off = quintar(false);
-    EXPECT_EQ(linesOf(p.C, L"P_areaobjects"),
-              L"AREA=|USEDCABI=C1|NAME=X1|DEVICE=X1|KLL_FROM_TO=|OJM_COMMENT=;"
-              L"AREA=|USEDCABI=|NAME=X2|DEVICE=X2|KLL_FROM_TO=|OJM_COMMENT=;"
-              L"AREA=|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=");
+    EXPECT_EQ(linesOf(p.C, L"P_areaobjects"), L"AREA=|USEDCABI=C1|NAME=X1|DEVICE=X1|KLL_FROM_TO=|OJM_COMMENT=;"
+                                              L"AREA=|USEDCABI=|NAME=X2|DEVICE=X2|KLL_FROM_TO=|OJM_COMMENT=;"
+                                              L"AREA=|USEDCABI=|NAME=|DEVICE=|KLL_FROM_TO=");
     expectLists({
         {L"P_lvobjects", p.C, L""},
         {L"P_usedlvobjects", p.C, L""},

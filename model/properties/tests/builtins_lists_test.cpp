@@ -44,10 +44,7 @@ protected:
         EXPECT_TRUE(elementsOf(project())->addFormat(made));
         return made;
     }
-    void set(const char* name, const wchar_t* text)
-    {
-        pipe->setPropertyText(vc_String(name), vc_String(text), false);
-    }
+    void set(const char* name, const wchar_t* text) { pipe->setPropertyText(vc_String(name), vc_String(text), false); }
     // The value's text as getProperty answers it, "<none>" without a value.
     std::wstring ask(const wchar_t* name)
     {

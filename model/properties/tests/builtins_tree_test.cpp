@@ -142,42 +142,42 @@ void expectCases(zel_PropertyObject* object, std::initializer_list<Case> cases)
 TEST_F(BuiltinsTreeTest, TreeObjectsWalkAndTakeTheAskingObjectByItsKind)
 {
     expectCases(P1, {
-        // The walk over the link kinds; depth 0 is the whole tree.
-        {L"P_treeobjects.x;SUB;STRUCTURE;;;", L"M1,M2,S1,S2,V1"},
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;", L"M1,M2,S1,S2,V1,W1"},
-        {L"P_treeobjects.x;SUB;STRUCTURE;;;;;1", L"S1,S2"},
-        // A structure object is taken itself when list A names its type (the
-        // walk's lists then keep none of its children) ...
-        {L"P_treeobjects.x;SUB;STRUCTURE;;ZEL-PLNT;", L"P1"},
-        // ... not for list B, and not when X names it.
-        {L"P_treeobjects.x;SUB;STRUCTURE;;;ZEL-PLNT", L""},
-        {L"P_treeobjects.x;SUB;STRUCTURE;;ZEL-PLNT;;ZEL-PLNT", L""},
-    });
+                        // The walk over the link kinds; depth 0 is the whole tree.
+                        {L"P_treeobjects.x;SUB;STRUCTURE;;;", L"M1,M2,S1,S2,V1"},
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;", L"M1,M2,S1,S2,V1,W1"},
+                        {L"P_treeobjects.x;SUB;STRUCTURE;;;;;1", L"S1,S2"},
+                        // A structure object is taken itself when list A names its type (the
+                        // walk's lists then keep none of its children) ...
+                        {L"P_treeobjects.x;SUB;STRUCTURE;;ZEL-PLNT;", L"P1"},
+                        // ... not for list B, and not when X names it.
+                        {L"P_treeobjects.x;SUB;STRUCTURE;;;ZEL-PLNT", L""},
+                        {L"P_treeobjects.x;SUB;STRUCTURE;;ZEL-PLNT;;ZEL-PLNT", L""},
+                    });
     // Any other kind is taken by list B.
     expectCases(M2, {
-        {L"P_treeobjects.x;SUB;COMPOSITE;;;ZEL-MOTR,ZEL-WIRE", L"M2,W1"},
-        {L"P_treeobjects.x;SUB;COMPOSITE;;ZEL-MOTR,ZEL-WIRE;", L"W1"},
-        {L"P_treeobjects.x;MAJOR;STRUCTURE;;;", L"P1,S2"},
-    });
+                        {L"P_treeobjects.x;SUB;COMPOSITE;;;ZEL-MOTR,ZEL-WIRE", L"M2,W1"},
+                        {L"P_treeobjects.x;SUB;COMPOSITE;;ZEL-MOTR,ZEL-WIRE;", L"W1"},
+                        {L"P_treeobjects.x;MAJOR;STRUCTURE;;;", L"P1,S2"},
+                    });
 }
 
 TEST_F(BuiltinsTreeTest, TreeObjectsFilterBySubObjectsTypesAndMajors)
 {
     expectCases(P1, {
-        // Word 8: a STRUCTURE sub of the first list, else a COMPOSITE sub of the second.
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;ZEL-MOTR:", L"S1,S2"},
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;:ZEL-WIRE", L"M2"},
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;ZEL-VALV:ZEL-WIRE", L"M2,S1"},
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;:", L"M1,M2,S1,S2,V1,W1"},
-        // Word 9: the type code anywhere in the text leaves.
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;ZEL-MOTRZEL-VALV", L"S1,S2,W1"},
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;", L"M1,M2,S1,S2,V1,W1"},
-        // Word 10: a structure or composite major of the types leaves.
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;;ZEL-SECT", L"S1,S2,W1"},
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;;ZEL-SECT,ZEL-MOTR", L"S1,S2"},
-        // The filters work together.
-        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;ZEL-MOTR:ZEL-WIRE;ZEL-SECT;", L"M2"},
-    });
+                        // Word 8: a STRUCTURE sub of the first list, else a COMPOSITE sub of the second.
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;ZEL-MOTR:", L"S1,S2"},
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;:ZEL-WIRE", L"M2"},
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;ZEL-VALV:ZEL-WIRE", L"M2,S1"},
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;:", L"M1,M2,S1,S2,V1,W1"},
+                        // Word 9: the type code anywhere in the text leaves.
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;ZEL-MOTRZEL-VALV", L"S1,S2,W1"},
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;", L"M1,M2,S1,S2,V1,W1"},
+                        // Word 10: a structure or composite major of the types leaves.
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;;ZEL-SECT", L"S1,S2,W1"},
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;;;ZEL-SECT,ZEL-MOTR", L"S1,S2"},
+                        // The filters work together.
+                        {L"P_treeobjects.x;SUB;STRUCTURE,COMPOSITE;;;;;0;ZEL-MOTR:ZEL-WIRE;ZEL-SECT;", L"M2"},
+                    });
 }
 
 TEST_F(BuiltinsTreeTest, TreeObjectsConditionLists)
@@ -240,14 +240,14 @@ TEST_F(BuiltinsTreeTest, FoundWorldObjectsAreRecalculatedFirst)
 TEST_F(BuiltinsTreeTest, ObjectRelationSearchesLevelByLevel)
 {
     expectCases(M1, {
-        {L"P_objectrelation.x;MAJOR;STRUCTURE;5;;ZEL-PLNT", L"P1"},
-        // One level: only the section; 0 and less search one level too.
-        {L"P_objectrelation.x;MAJOR;STRUCTURE;1;;ZEL-PLNT", L"<unset>"},
-        {L"P_objectrelation.x;MAJOR;STRUCTURE;0;;ZEL-SECT", L"S1"},
-        {L"P_objectrelation.x;MAJOR;STRUCTURE;-3;;ZEL-SECT", L"S1"},
-        // Neither direction word: no walk.
-        {L"P_objectrelation.x;UP;STRUCTURE;5;;ZEL-SECT", L"<unset>"},
-    });
+                        {L"P_objectrelation.x;MAJOR;STRUCTURE;5;;ZEL-PLNT", L"P1"},
+                        // One level: only the section; 0 and less search one level too.
+                        {L"P_objectrelation.x;MAJOR;STRUCTURE;1;;ZEL-PLNT", L"<unset>"},
+                        {L"P_objectrelation.x;MAJOR;STRUCTURE;0;;ZEL-SECT", L"S1"},
+                        {L"P_objectrelation.x;MAJOR;STRUCTURE;-3;;ZEL-SECT", L"S1"},
+                        // Neither direction word: no walk.
+                        {L"P_objectrelation.x;UP;STRUCTURE;5;;ZEL-SECT", L"<unset>"},
+                    });
     // Both directions at once.
     EXPECT_EQ(answerOf(S1, L"P_objectrelation.x;SUBMAJOR;STRUCTURE;1;;ZEL-MOTR,ZEL-PLNT"), L"M1,P1");
     // Conditions on the candidates of a level.
@@ -264,14 +264,14 @@ TEST_F(BuiltinsTreeTest, ObjectRelationTakesEachTargetTypeOnItsFirstLevel)
     link(S2, S3);
     link(S3, M3);
     expectCases(P1, {
-        // Both sections of level 1 stay; S3 on level 2 is no longer looked for,
-        // and the search ends with the motors of level 2 (M3 on level 3 is not reached).
-        {L"P_objectrelation.x;SUB;STRUCTURE;5;;ZEL-SECT,ZEL-MOTR", L"M1,M2,S1,S2"},
-        // The motors of level 2 end the search: M3 one level deeper is not taken.
-        {L"P_objectrelation.x;SUB;STRUCTURE;5;;ZEL-MOTR", L"M1,M2"},
-        {L"P_objectrelation.x;SUB;STRUCTURE;5;;ZEL-WIRE", L"<unset>"},
-        {L"P_objectrelation.x;SUB;STRUCTURE,COMPOSITE;5;;ZEL-WIRE", L"W1"},
-    });
+                        // Both sections of level 1 stay; S3 on level 2 is no longer looked for,
+                        // and the search ends with the motors of level 2 (M3 on level 3 is not reached).
+                        {L"P_objectrelation.x;SUB;STRUCTURE;5;;ZEL-SECT,ZEL-MOTR", L"M1,M2,S1,S2"},
+                        // The motors of level 2 end the search: M3 one level deeper is not taken.
+                        {L"P_objectrelation.x;SUB;STRUCTURE;5;;ZEL-MOTR", L"M1,M2"},
+                        {L"P_objectrelation.x;SUB;STRUCTURE;5;;ZEL-WIRE", L"<unset>"},
+                        {L"P_objectrelation.x;SUB;STRUCTURE,COMPOSITE;5;;ZEL-WIRE", L"W1"},
+                    });
 }
 
 TEST_F(BuiltinsTreeTest, ObjectRelationStopsAfterFiveLevels)
@@ -323,20 +323,20 @@ TEST_F(BuiltinsLibraryTest, DefinitionObjectsByTradeCodeAndType)
 
     for (int i = 0; i < 9; ++i) {
         const std::wstring code = codes[i];
-        const std::wstring expected = masks[i] == 1 || masks[i] == 8 ? (code < L"Both" ? code + L",Both" : L"Both," + code)
-                                                                     : code;
+        const std::wstring expected =
+            masks[i] == 1 || masks[i] == 8 ? (code < L"Both" ? code + L",Both" : L"Both," + code) : code;
         EXPECT_EQ(answerOf(P1, L"P_definitionobject." + code), expected) << vc_String(code.c_str()).asChar();
     }
     expectCases(P1, {
-        // A code outside the table matches nothing; letter case counts.
-        {L"P_definitionobject.XX", L""},
-        {L"P_definitionobject.et", L""},
-        {L"P_definitionobject.;ZEL-VALV", L"Both,None"},
-        {L"P_definitionobject.ET;ZEL-VALV:ZEL-MOTR", L"Both"},
-        {L"P_definitionobject.", L"AN,AT,Both,CT,ET,GT,HT,LT,MT,None,ST"},
-        // Word 1 ends at the next dot.
-        {L"P_definitionobject.;ZEL-VALV.ZEL-PUMP", L"Both,None"},
-    });
+                        // A code outside the table matches nothing; letter case counts.
+                        {L"P_definitionobject.XX", L""},
+                        {L"P_definitionobject.et", L""},
+                        {L"P_definitionobject.;ZEL-VALV", L"Both,None"},
+                        {L"P_definitionobject.ET;ZEL-VALV:ZEL-MOTR", L"Both"},
+                        {L"P_definitionobject.", L"AN,AT,Both,CT,ET,GT,HT,LT,MT,None,ST"},
+                        // Word 1 ends at the next dot.
+                        {L"P_definitionobject.;ZEL-VALV.ZEL-PUMP", L"Both,None"},
+                    });
 }
 
 TEST_F(BuiltinsLibraryTest, DefaultObjectsByLibraryPattern)
@@ -347,15 +347,15 @@ TEST_F(BuiltinsLibraryTest, DefaultObjectsByLibraryPattern)
     entry("ZEL-VALV", L"V-std", L"1", L"Standard");
     zel_ObjectManagerRules::install(&rules);
     expectCases(P1, {
-        {L"P_defaultobject.;;Standard", L"P-std,V-std"},
-        {L"P_defaultobject.ET;;Stand*", L"P-std"},
-        // The pattern respects letter case.
-        {L"P_defaultobject.;;stand*", L""},
-        {L"P_defaultobject.;ZEL-PUMP;User*", L"P-user"},
-        {L"P_defaultobject.;ZEL-PUMP;", L"P-none,P-std,P-user"},
-        // Only the library list is read.
-        {L"P_defaultobject.;ZEL-VALV", L"V-std"},
-    });
+                        {L"P_defaultobject.;;Standard", L"P-std,V-std"},
+                        {L"P_defaultobject.ET;;Stand*", L"P-std"},
+                        // The pattern respects letter case.
+                        {L"P_defaultobject.;;stand*", L""},
+                        {L"P_defaultobject.;ZEL-PUMP;User*", L"P-user"},
+                        {L"P_defaultobject.;ZEL-PUMP;", L"P-none,P-std,P-user"},
+                        // Only the library list is read.
+                        {L"P_defaultobject.;ZEL-VALV", L"V-std"},
+                    });
     rules.library.clear();
     EXPECT_EQ(answerOf(P1, L"P_defaultobject.;ZEL-VALV"), L"");
     EXPECT_EQ(answerOf(P1, L"P_definitionobject.;ZEL-VALV"), L"V-std");

@@ -55,7 +55,10 @@ protected:
 TEST_F(ObjectSorterTest, KeysWithOrderWordsDecideTheOrder)
 {
     std::vector<zel_PropertyObject*> all = {
-        object(L"b", "T2", L"2"), object(L"a", "T1"), object(L"b", "T1", L"10"), object(L"c", "T3", L"1"),
+        object(L"b", "T2", L"2"),
+        object(L"a", "T1"),
+        object(L"b", "T1", L"10"),
+        object(L"c", "T3", L"1"),
     };
     struct Case {
         const char* keys;

@@ -157,7 +157,9 @@ TEST_F(OwnedPropertyTest, EmptyAndOwnerlessHolders)
     EXPECT_TRUE(owner.returned.empty());
 
     // A value without object is deleted plainly.
-    { zel_OwnedProperty alone(nullptr, made()); }
+    {
+        zel_OwnedProperty alone(nullptr, made());
+    }
     EXPECT_EQ(1, deleted);
 }
 

@@ -46,13 +46,12 @@ protected:
 
 TEST_F(PropertyFilesTest, AListFileGivesItsColumnsWidthsRowsAndOptions)
 {
-    put("ENGLISH/ListFromFile/MATERIAL_ZEL-PIPE.lff",
-        "lff_config=NO_CLEAR_ALL;OTHER\r\n"
-        "MATERIAL;PRESSURE:80\r\n"
-        "1.4571;PN16\r\n"
-        "\r\n"
-        "# a comment\r\n"
-        "P235;PN40\r\n");
+    put("ENGLISH/ListFromFile/MATERIAL_ZEL-PIPE.lff", "lff_config=NO_CLEAR_ALL;OTHER\r\n"
+                                                      "MATERIAL;PRESSURE:80\r\n"
+                                                      "1.4571;PN16\r\n"
+                                                      "\r\n"
+                                                      "# a comment\r\n"
+                                                      "P235;PN40\r\n");
     ow_ListFromFile lists;
     ow_ListFromFileData* table = lists.getList(vc_String(L"ZEL-PIPE"), vc_String(L"MATERIAL"), nullptr);
     ASSERT_NE(table, nullptr);
@@ -122,9 +121,7 @@ TEST_F(PropertyFilesTest, AChangedListFileIsReadAgainInPlace)
     put(variantFile, "GRADE\nA1\n");
     put(baseFile, "GRADE\nB1\n");
     ow_ListFromFile lists;
-    auto ask = [&](const wchar_t* variant) {
-        return lists.getList(vc_String(variant), vc_String(L"GRADE"), nullptr);
-    };
+    auto ask = [&](const wchar_t* variant) { return lists.getList(vc_String(variant), vc_String(L"GRADE"), nullptr); };
     auto setTime = [&](const std::string& relative, int seconds) {
         const fs::path path = fs::path(dir.file("cfg")) / relative;
         fs::last_write_time(path, fs::file_time_type(std::chrono::seconds(seconds)));
@@ -141,8 +138,8 @@ TEST_F(PropertyFilesTest, AChangedListFileIsReadAgainInPlace)
     struct Step {
         const char* label;
         const std::string* file;
-        const char* bytes;   // null: the file is removed
-        int time;            // 0: as writing it leaves it
+        const char* bytes;  // null: the file is removed
+        int time;           // 0: as writing it leaves it
         const wchar_t* variant;
         const char* firstRow;
         int rows;
@@ -150,8 +147,8 @@ TEST_F(PropertyFilesTest, AChangedListFileIsReadAgainInPlace)
     const Step steps[] = {
         {"untouched", &variantFile, "GRADE\nA1\n", 1000000, L"ZEL-PIPE", "A1", 1},
         {"longer", &variantFile, "GRADE;SIZE:40\nA2;DN50\nA3;DN80\n", 0, L"ZEL-PIPE", "A2;DN50", 2},
-        {"same size, other time", &variantFile, "GRADE;SIZE:40\nA4;DN50\nA5;DN80\n", 2000000, L"ZEL-PIPE",
-         "A4;DN50", 2},
+        {"same size, other time", &variantFile, "GRADE;SIZE:40\nA4;DN50\nA5;DN80\n", 2000000, L"ZEL-PIPE", "A4;DN50",
+         2},
         {"base file without variant", &baseFile, "GRADE\nB2\nB3\n", 0, L"", "B2", 2},
         {"no header any more", &variantFile, "\nA6\n", 0, L"ZEL-PIPE", "B2", 2},
         {"back again", &variantFile, "GRADE\nA7\n", 0, L"ZEL-PIPE", "A7", 1},
@@ -265,12 +262,11 @@ TEST_F(PropertyFilesTest, ListFilesOutsideTheConfigurationAreNotRead)
 
 TEST_F(PropertyFilesTest, ASopFileAllowsTheNamesOfTheRuleValuesLastLine)
 {
-    put("DynProp/ZEL-SOPA_KIND.sop",
-        "# rule value;allowed names\n"
-        "A;WEIGHT:LENGTH\n"
-        "\n"
-        "B;WEIGHT;ignored\n"
-        "B;COLOR\n");
+    put("DynProp/ZEL-SOPA_KIND.sop", "# rule value;allowed names\n"
+                                     "A;WEIGHT:LENGTH\n"
+                                     "\n"
+                                     "B;WEIGHT;ignored\n"
+                                     "B;COLOR\n");
     OwDynPropManager manager;
     zel_PropertyObject* object = newObject(project(), "ZEL-SOPA");
     struct Case {
@@ -279,9 +275,8 @@ TEST_F(PropertyFilesTest, ASopFileAllowsTheNamesOfTheRuleValuesLastLine)
         bool visible;
     };
     const Case cases[] = {
-        {L"A", "WEIGHT", true}, {L"A", "LENGTH", true},  {L"A", "COLOR", false},
-        {L"B", "COLOR", true},  {L"B", "WEIGHT", false}, {L"a", "WEIGHT", false},
-        {L"C", "WEIGHT", false},
+        {L"A", "WEIGHT", true},  {L"A", "LENGTH", true},  {L"A", "COLOR", false},  {L"B", "COLOR", true},
+        {L"B", "WEIGHT", false}, {L"a", "WEIGHT", false}, {L"C", "WEIGHT", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(vc_String(c.kind).asChar()) + " " + c.name);
@@ -319,11 +314,8 @@ TEST_F(PropertyFilesTest, SopFilesOutsideTheirFolderAreNotRead)
         bool visible;
     };
     const Case cases[] = {
-        {"..\\..\\outside\\T", false},
-        {"../../outside/T", false},
-        {"Linked\\T", false},
-        {"Sub\\..\\..\\..\\outside\\T", false},
-        {"Sub\\T", true},  // below the folder: still inside
+        {"..\\..\\outside\\T", false},          {"../../outside/T", false}, {"Linked\\T", false},
+        {"Sub\\..\\..\\..\\outside\\T", false}, {"Sub\\T", true},  // below the folder: still inside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);

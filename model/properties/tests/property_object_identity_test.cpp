@@ -16,9 +16,9 @@
 #include "ow_accessData.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "zel_ChangeNotices.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
-#include "zel_ChangeNotices.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +165,8 @@ using Change = std::tuple<zel_PropertyObject*, std::string, std::wstring, std::w
 // Records the property changes the objects announce.
 class RecordingNotices : public zel_ChangeNotices {
 public:
-    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
-                         const wchar_t* newValue, int32_t) override
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue, const wchar_t* newValue,
+                         int32_t) override
     {
         changes.emplace_back(object, name, oldValue ? oldValue : L"", newValue ? newValue : L"");
     }
@@ -207,7 +207,6 @@ protected:
         result.swap(m_notices.changes);
         return result;
     }
-
 
     static zel_PropertyObject* newObject(const char* type = "")
     {
@@ -346,7 +345,7 @@ TEST_F(StoredPropertyObjectTest, FindPropertyIndexGivesPositionOrInsertionPoint)
         const char* name;
         bool found;
         long position;
-    } cases[] = {{"A", false, 0}, {"B", true, 0}, {"C", false, 1}, {"D", true, 1}, {"E", false, 2},
+    } cases[] = {{"A", false, 0}, {"B", true, 0},  {"C", false, 1}, {"D", true, 1},  {"E", false, 2},
                  {"F", true, 2},  {"G", false, 3}, {"b", true, 3},  {"c", false, 4}, {"", false, 0}};
     for (const auto& tc : cases) {
         position = -1;

@@ -4,8 +4,8 @@
 // override appends directly. A large random graph is checked against a
 // straightforward walk that searches the result list for each object.
 
-#include "schema_fixture.h"
 #include "property_object_test_support.h"
+#include "schema_fixture.h"
 
 #include "vc_Collection.h"
 #include "vc_ValueCollection.h"
@@ -210,8 +210,7 @@ class DirectAppender : public WalkNode {
 public:
     using WalkNode::WalkNode;
     void collectSubObjectsDeep(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                               const zel_TypeNumberList& listA, const zel_TypeNumberList& listB,
-                               int depth) override
+                               const zel_TypeNumberList& listA, const zel_TypeNumberList& listB, int depth) override
     {
         for (zel_PropertyObject* object : direct)
             result.append(object);

@@ -10,19 +10,19 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_TypeManager.h"
+#include "vc_Collection.h"
+#include "vc_DateTime.h"
+#include "vc_Environment.h"
+#include "zel_ChangeNotices.h"
+#include "zel_ErrorReport.h"
+#include "zel_FileWriter.h"
+#include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TokenString.h"
-#include "zel_ErrorReport.h"
-#include "zel_FileWriter.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
-#include "zel_Project.h"
-#include "vc_Collection.h"
-#include "zel_ChangeNotices.h"
-#include "zel_LangInterface.h"
-#include "vc_Environment.h"
-#include "vc_DateTime.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +106,11 @@ TEST_F(PropertyOperationsTest, GetPropertyTakesAttributesStoredValuesStandardVal
         {L"P_type", L"ZEL-OPSA", true},
         {L"HEIGHT", L"3", false},
         {L"WIDTH", L"7", false},
-        {L"P_loid", L"stored loid", false},             // a stored value before the built-in
-        {L"P_translatedtype", L"standard text", false}, // a standard value before the built-in
+        {L"P_loid", L"stored loid", false},              // a stored value before the built-in
+        {L"P_translatedtype", L"standard text", false},  // a standard value before the built-in
         {L"P_activecheckout", L"0", true},
         {L"P_lockcounter", L"", true},
-        {L"P_activecheckout.x", nullptr, false},        // a whole-name built-in with words matches nothing
+        {L"P_activecheckout.x", nullptr, false},  // a whole-name built-in with words matches nothing
         {L"NOTHING", nullptr, false},
     };
     for (const Case& c : cases) {
@@ -213,8 +213,8 @@ TEST_F(PropertyOperationsTest, AnObjectThatMayNotChangeAnswersOne)
 // The property notices an object announces, with their texts.
 class TextNotices : public modeltest::NoticeRecorder {
 public:
-    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
-                         const wchar_t* newValue, int32_t index) override
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue, const wchar_t* newValue,
+                         int32_t index) override
     {
         log[object].push_back(std::string(name) + " '" + vc_String(oldValue).asChar() + "' -> '" +
                               vc_String(newValue).asChar() + "' " + std::to_string(index));
@@ -310,10 +310,13 @@ TEST_F(PropertyOperationsTest, TheShortWayOfSettingAPlainNameLeavesWhatTheOrdina
     }
     // Names a built-in or a path answers: setPropertyText must not take the
     // short way for them.
-    for (const char* name : {"P_name", "P_type", "P_loid", "P_translatedtype", "P_lockcounter", "P_nographic",
-                             "P_creationdate", "P_updatedatetime", "P_acaddrawingname", "P_gsSCHEMA", "P_project",
-                             "P_canlink", "P_canarticle", "P_lastcomment", "P_formula", "P_subobj", "P_woart.DEMO",
-                             "RDOC.A:B", "P_PROJECT.DEMO", "CadGraphic.LAYER", "P_graphicentries.X"})
+    for (const char* name : {"P_name",           "P_type",           "P_loid",
+                             "P_translatedtype", "P_lockcounter",    "P_nographic",
+                             "P_creationdate",   "P_updatedatetime", "P_acaddrawingname",
+                             "P_gsSCHEMA",       "P_project",        "P_canlink",
+                             "P_canarticle",     "P_lastcomment",    "P_formula",
+                             "P_subobj",         "P_woart.DEMO",     "RDOC.A:B",
+                             "P_PROJECT.DEMO",   "CadGraphic.LAYER", "P_graphicentries.X"})
         cases.push_back({"answered otherwise", name, Listed, L"1", false});
 
     TextNotices notices;
@@ -819,8 +822,7 @@ TEST_F(PropertyOperationsTest, AFilingThatWouldCloseACycleIsRefused)
         {"its structure sub as target", ow_LinkKind::STRUCTURE, 1, true, ow_LinkKind::STRUCTURE, true},
         {"two structure levels down", ow_LinkKind::STRUCTURE, 2, true, ow_LinkKind::STRUCTURE, true},
         {"its part as target", ow_LinkKind::COMPOSITE, 1, true, ow_LinkKind::STRUCTURE, true},
-        {"its structure sub as target, filed as a part", ow_LinkKind::STRUCTURE, 1, true, ow_LinkKind::COMPOSITE,
-         true},
+        {"its structure sub as target, filed as a part", ow_LinkKind::STRUCTURE, 1, true, ow_LinkKind::COMPOSITE, true},
         {"nothing below it", kNone, 0, false, ow_LinkKind::STRUCTURE, false},
         {"nothing below it, filed as a part", kNone, 0, false, ow_LinkKind::COMPOSITE, false},
         {"a structure sub elsewhere", ow_LinkKind::STRUCTURE, 1, false, ow_LinkKind::STRUCTURE, false},
@@ -870,8 +872,8 @@ TEST_F(PropertyOperationsTest, ANewWorldObjectGetsItsDefaultsAsSetPropertyTextGi
     notices.take(byHand);
     const vc_String library = zel_LangInterface::langStr(vc_String(L"defaultbib"));
     const vc_String user = vc_Environment::userName();
-    const vc_String texts[] = {library, user, user, vc_String(L""), vc_String(L""), vc_String(L""), vc_String(L""),
-                               vc_String(L"$empty$")};
+    const vc_String texts[] = {library,        user,           user,           vc_String(L""),
+                               vc_String(L""), vc_String(L""), vc_String(L""), vc_String(L"$empty$")};
     for (std::size_t i = 0; i < std::size(kDefaultNames); ++i)
         if (i != 0 || !library.isEmpty())
             byHand->setPropertyText(vc_String(kDefaultNames[i]), texts[i], false);
@@ -1265,8 +1267,8 @@ TEST_F(PropertyOperationsTest, FilesAndErrorReportsCarryTheObjectsRealValues)
 TEST_F(PropertyOperationsTest, TheContextReadsTheCurrentProjectsSettings)
 {
     zel_PropertyObject* project = newObject(this->project(), "Project");
-    for (const auto& [name, text] : {std::pair{L"LANGUAGE", L"GERMAN"}, std::pair{L"UPDATEMODE", L"1"},
-                                     std::pair{L"COUNTERMODE", L"AUTO"}})
+    for (const auto& [name, text] :
+         {std::pair{L"LANGUAGE", L"GERMAN"}, std::pair{L"UPDATEMODE", L"1"}, std::pair{L"COUNTERMODE", L"AUTO"}})
         ASSERT_EQ(project->setPropertyText(vc_String(name), vc_String(text), false), 1);
     ow_GlobalContext& context = ow_GlobalContext::instance();
     context.setCurrentProject(project, false);
@@ -1294,8 +1296,8 @@ TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
 
     auto& list = object->*ObjectMembers::properties;
     const PLink first = list[0];
-    list.add(first);                  // "A" once more at the end
-    list.insert(0, PLink(list[2]));   // "C" in front
+    list.add(first);                 // "A" once more at the end
+    list.insert(0, PLink(list[2]));  // "C" in front
     EXPECT_EQ(storedNames(object), "C,A,B,C,A");
     EXPECT_TRUE(object->clean(false, 0));
     EXPECT_EQ(storedNames(object), "C,A,B,C,A");  // a check changes nothing
@@ -1307,7 +1309,6 @@ TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
     vc_SSPCollection<zel_PersistentObject> done;
     EXPECT_EQ(object->refresh(done), 2);
 }
-
 
 // --- many new objects in one call ------------------------------------------------------------------------------
 
@@ -1324,8 +1325,8 @@ public:
     {
         add(object, linked, "link- " + std::to_string(kind));
     }
-    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue,
-                         const wchar_t* newValue, int32_t index) override
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue, const wchar_t* newValue,
+                         int32_t index) override
     {
         add(object, nullptr,
             std::string(name) + " '" + vc_String(oldValue).asChar() + "' -> '" + vc_String(newValue).asChar() + "' " +
@@ -1416,7 +1417,7 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
         const char* label;
         bool majorsStored;
         bool updateMode;
-        bool poolsKnown;     // the texts were pooled before
+        bool poolsKnown;      // the texts were pooled before
         bool standardValues;  // the type has standard values of two default names
         // The language texts' line of the library name (UTF-8); null: the
         // texts as they are.
@@ -1519,7 +1520,7 @@ TEST_F(PropertyOperationsTest, ManyObjectsMadeInOneCallAreWhatOneByOneMakes)
             wanted.back().texts.emplace_back(L"P_NOTE", std::wstring(L"cut\0here", 8));
             wanted.back().texts.emplace_back(L"P_EMPTY", L"");
             add(contact, {below(closed, ow_LinkKind::STRUCTURE)}, nullptr);  // refused
-            add(unit, {belowMade(4, ow_LinkKind::STRUCTURE)}, L"unit 1");     // below itself: refused
+            add(unit, {belowMade(4, ow_LinkKind::STRUCTURE)}, L"unit 1");    // below itself: refused
             add(unit, {below(top, ow_LinkKind::STRUCTURE), belowMade(1, ow_LinkKind::STRUCTURE)}, L"unit 2");
             add(area, {}, nullptr);
             add(unit, {belowMade(6, ow_LinkKind::STRUCTURE), belowMade(2, ow_LinkKind::COMPOSITE)}, L"unit 0");

@@ -75,7 +75,8 @@ TEST_F(RefreshCheckTest, AnObjectGoneOrMarkedDeletedElsewhereIsNotPresent)
             auto* there = PLink::fromLoid(objectId).as<zel_PropertyObject>();
             if (!there)
                 ::_exit(3);
-            if (action == Elsewhere::ChangeValue && there->setPropertyText(vc_String(L"B"), vc_String(L"2"), false) != 1)
+            if (action == Elsewhere::ChangeValue &&
+                there->setPropertyText(vc_String(L"B"), vc_String(L"2"), false) != 1)
                 ::_exit(4);
             if (action == Elsewhere::MarkDeleted) {
                 there->setDeleted(true);
@@ -107,8 +108,7 @@ TEST_F(RefreshCheckTest, AnObjectGoneOrMarkedDeletedElsewhereIsNotPresent)
         } else {
             const std::wstring gone = zel_LangInterface::langStr(vc_String(L"INFO_OBJ_DELETED")).asWChar();
             EXPECT_EQ(shown.lines, std::vector<std::wstring>{gone});
-            EXPECT_EQ(notices.takeLinks(),
-                      (std::vector<modeltest::LinkNotice>{{object, nullptr, 8, false}}));
+            EXPECT_EQ(notices.takeLinks(), (std::vector<modeltest::LinkNotice>{{object, nullptr, 8, false}}));
         }
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
     }

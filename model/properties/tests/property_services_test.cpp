@@ -234,8 +234,8 @@ TEST_F(PropertyServicesTest, PropertiesLandOnTheSheetsTheirFormatsDeclare)
     object->collectPropertySheets(sheets);
     std::string listed;
     for (uint32_t i = 0; i < sheets.count(); ++i)
-        listed += std::string(sheets.at(i)->name().asChar()) + "(" + std::to_string(sheets.at(i)->order()) + ")=" +
-                  sheets.at(i)->properties().asChar() + " ";
+        listed += std::string(sheets.at(i)->name().asChar()) + "(" + std::to_string(sheets.at(i)->order()) +
+                  ")=" + sheets.at(i)->properties().asChar() + " ";
     // By key text; PGR_B takes the smaller order; a language variant shows
     // only with "@_" and not on the multi-language sheet by default.
     EXPECT_EQ(listed, "PGR_A(0)=B PGR_B(3)=B;A PGR_COUNTER(0)=COUNTER_Y PRG_CONNPROP(99999)=CONNECTION_X ");

@@ -110,9 +110,11 @@ TEST(PropertyValueText, TheEmptyMarkerIsNineNines)
     const struct {
         const wchar_t* text;
         bool empty;
-    } cases[] = {{L"999999999", true},  {L"999999999.00000000000000000000", true}, {L"99999.9999", true},
-                 {L"999999999$VIEWUNIT=mm$", true}, {L"99999999", false}, {L"9999999999", false},
-                 {L"", false},          {L"---", false}, {L"0999999999", false}};
+    } cases[] = {{L"999999999", true},  {L"999999999.00000000000000000000", true},
+                 {L"99999.9999", true}, {L"999999999$VIEWUNIT=mm$", true},
+                 {L"99999999", false},  {L"9999999999", false},
+                 {L"", false},          {L"---", false},
+                 {L"0999999999", false}};
     for (const auto& tc : cases)
         EXPECT_EQ(zel_Property::isEmptyMarker(tc.text), tc.empty) << std::wstring(tc.text).c_str();
 }
@@ -162,8 +164,8 @@ TEST_F(PropertyValueTest, NumbersKeepTheirLastSeparatorAsThePoint)
         const char* name;
         const wchar_t* text;
         const wchar_t* stored;
-    } cases[] = {{"R", L"1.234,5", L"1234.5"}, {"R", L"2,5", L"2.5"},   {"R", L"1.000.000", L"1000.000"},
-                 {"M", L"2,5", L"2.5"},        {"T", L"2,5", L"2,5"},   {"R", L"---", L"999999999"}};
+    } cases[] = {{"R", L"1.234,5", L"1234.5"}, {"R", L"2,5", L"2.5"}, {"R", L"1.000.000", L"1000.000"},
+                 {"M", L"2,5", L"2.5"},        {"T", L"2,5", L"2,5"}, {"R", L"---", L"999999999"}};
     for (const auto& tc : cases)
         EXPECT_EQ(stored(*value(tc.name, tc.text)), tc.stored) << tc.name << " " << std::wstring(tc.text).c_str();
 }
@@ -227,8 +229,10 @@ TEST_F(PropertyValueTest, CopiedCountersStartEmpty)
 
 TEST_F(PropertyValueTest, PropagationStopsAtASecondVisit)
 {
-    define("A", ow_PropertyDataType::TEXT, ow_PropertyAccessType::PROPAGATE)->setUcFormula(zel_UcString(L"OWN,ZEL-PIPE.B"));
-    define("B", ow_PropertyDataType::TEXT, ow_PropertyAccessType::PROPAGATE)->setUcFormula(zel_UcString(L"OWN,ZEL-PIPE.A"));
+    define("A", ow_PropertyDataType::TEXT, ow_PropertyAccessType::PROPAGATE)
+        ->setUcFormula(zel_UcString(L"OWN,ZEL-PIPE.B"));
+    define("B", ow_PropertyDataType::TEXT, ow_PropertyAccessType::PROPAGATE)
+        ->setUcFormula(zel_UcString(L"OWN,ZEL-PIPE.A"));
     pipe->setPropertyText(vc_String(L"A"), vc_String(L"0"), false);
     pipe->setPropertyText(vc_String(L"B"), vc_String(L"0"), false);
     zel_Property* a = pipe->getProperty(zel_UcString(L"A"));
@@ -251,9 +255,9 @@ TEST_F(PropertyValueTest, UserTextsOfNumbers)
         const char* name;
         const wchar_t* text;
         const wchar_t* stored;
-    } cases[] = {{"I", L"007", L"7"},        {"I", L"1.234,5", L"1234.5"}, {"I", L"", L"0"},    {"I", L"0x1A", L"0"},
-                 {"I", L"12", L"12"},        {"R", L"1.234,5", L"1234.5"}, {"R", L"007", L"007"},
-                 {"T", L"007", L"007"},      {"T", L"1,5", L"1,5"}};
+    } cases[] = {{"I", L"007", L"7"},   {"I", L"1.234,5", L"1234.5"}, {"I", L"", L"0"},
+                 {"I", L"0x1A", L"0"},  {"I", L"12", L"12"},          {"R", L"1.234,5", L"1234.5"},
+                 {"R", L"007", L"007"}, {"T", L"007", L"007"},        {"T", L"1,5", L"1,5"}};
     for (const auto& tc : cases) {
         auto v = value(tc.name, L"init");
         v->setValueText(tc.text);
@@ -314,11 +318,11 @@ TEST_F(PropertyValueTest, ValueListsAdmitTheirSteps)
         const wchar_t* text;
         bool admitted;
         const wchar_t* after;
-    } cases[] = {{"R", L"1.0", true, L"1.0"},  {"R", L"1", false, L"1"},   {"R", L"2", false, L"2"},
-                 {"F", L"zz", true, L"zz"},    {"C", L"zz", true, L"zz"},   {"R", L"$x", true, L"$x"},
-                 {"S", L"10", true, L"10"},    {"S", L"10.0", true, L"10.0"}, {"S", L"ten", true, L"10"},
-                 {"S", L"0", true, L"0"},      {"S", L"0.00", true, L"0.00"}, {"S", L"00", false, L"00"},
-                 {"S", L"30", false, L"30"},   {"R", L"", false, L""},    {"R", L"999999999", false, L"999999999"}};
+    } cases[] = {{"R", L"1.0", true, L"1.0"}, {"R", L"1", false, L"1"},      {"R", L"2", false, L"2"},
+                 {"F", L"zz", true, L"zz"},   {"C", L"zz", true, L"zz"},     {"R", L"$x", true, L"$x"},
+                 {"S", L"10", true, L"10"},   {"S", L"10.0", true, L"10.0"}, {"S", L"ten", true, L"10"},
+                 {"S", L"0", true, L"0"},     {"S", L"0.00", true, L"0.00"}, {"S", L"00", false, L"00"},
+                 {"S", L"30", false, L"30"},  {"R", L"", false, L""},        {"R", L"999999999", false, L"999999999"}};
     for (const auto& tc : cases) {
         auto v = value(tc.name, L"");
         zel_UcString text(tc.text);
@@ -326,10 +330,10 @@ TEST_F(PropertyValueTest, ValueListsAdmitTheirSteps)
         EXPECT_EQ(std::wstring(text.asWChar()), tc.after);
     }
     // A message for each refused value but the empty ones.
-    EXPECT_THAT(host.messages, testing::ElementsAre(L"R of ZEL-PIPE: 1 not in 0.5;1.0;1.5",
-                                                    L"R of ZEL-PIPE: 2 not in 0.5;1.0;1.5",
-                                                    L"S of ZEL-PIPE: 00 not in 10%ten;20%twenty;0%none",
-                                                    L"S of ZEL-PIPE: 30 not in 10%ten;20%twenty;0%none"));
+    EXPECT_THAT(host.messages,
+                testing::ElementsAre(L"R of ZEL-PIPE: 1 not in 0.5;1.0;1.5", L"R of ZEL-PIPE: 2 not in 0.5;1.0;1.5",
+                                     L"S of ZEL-PIPE: 00 not in 10%ten;20%twenty;0%none",
+                                     L"S of ZEL-PIPE: 30 not in 10%ten;20%twenty;0%none"));
 
     // A refused value is not stored; "---" on a list without the marker is
     // refused without a message.
@@ -375,8 +379,8 @@ TEST_F(PropertyValueTest, LimitsByDataType)
         const char* name;
         const wchar_t* text;
         int result;
-    } cases[] = {{"I", L"-1", 1}, {"I", L"11", 2},   {"I", L"5", 0},   {"L", L"0.2 m", 2}, {"L", L"5 cm", 0},
-                 {"L", L"-1 mm", 1}, {"B", L"2", 1}, {"B", L"1", 0},  {"T", L"zzz", 0}};
+    } cases[] = {{"I", L"-1", 1},    {"I", L"11", 2}, {"I", L"5", 0}, {"L", L"0.2 m", 2}, {"L", L"5 cm", 0},
+                 {"L", L"-1 mm", 1}, {"B", L"2", 1},  {"B", L"1", 0}, {"T", L"zzz", 0}};
     for (const auto& tc : cases)
         EXPECT_EQ(value(tc.name, L"")->checkLimits(zel_UcString(tc.text)), tc.result)
             << tc.name << " " << std::wstring(tc.text).c_str();
@@ -457,17 +461,32 @@ TEST_F(PropertyValueTest, FiltersByDataType)
         int code;
         bool result;
     } cases[] = {
-        {"T", L"---", L"---", 0, true},          {"T", L"x", L"---", 0, false},       {"T", L"---", L"---", 5, false},
-        {"T", L"x", L"999999999", 5, true},      {"T", L"---", L"---", 1, false},     {"R", L"---", L"---", 3, true},
-        {"T", L"Pump 12", L"pump*", 0, true},    {"T", L"Pump 12", L"pump*", 5, false},
-        {"T", L"Pump 12", L"PUMP 12", 0, true},  {"T", L"Pump 2", L"pump 12", 1, true},
-        {"R", L"2.000001", L"2", 0, true},       {"R", L"2.000001", L"2", 5, false},  {"R", L"2.1", L"2", 2, true},
-        {"R", L"2", L"2", 3, true},              {"R", L"2", L"2", 4, true},          {"R", L"1", L"2", 7, false},
-        {"I", L"12", L"1#", 0, true},            {"I", L"12", L"1#", 5, false},
-        {"D", L"2024-03-05", L"5.3.2024", 0, true}, {"D", L"2024-03-04", L"2024-03-05", 1, true},
-        {"D", L"2024-03-06", L"2024-03-05", 2, true}, {"D", L"2024-03-05", L"2024-03-05", 4, true},
+        {"T", L"---", L"---", 0, true},
+        {"T", L"x", L"---", 0, false},
+        {"T", L"---", L"---", 5, false},
+        {"T", L"x", L"999999999", 5, true},
+        {"T", L"---", L"---", 1, false},
+        {"R", L"---", L"---", 3, true},
+        {"T", L"Pump 12", L"pump*", 0, true},
+        {"T", L"Pump 12", L"pump*", 5, false},
+        {"T", L"Pump 12", L"PUMP 12", 0, true},
+        {"T", L"Pump 2", L"pump 12", 1, true},
+        {"R", L"2.000001", L"2", 0, true},
+        {"R", L"2.000001", L"2", 5, false},
+        {"R", L"2.1", L"2", 2, true},
+        {"R", L"2", L"2", 3, true},
+        {"R", L"2", L"2", 4, true},
+        {"R", L"1", L"2", 7, false},
+        {"I", L"12", L"1#", 0, true},
+        {"I", L"12", L"1#", 5, false},
+        {"D", L"2024-03-05", L"5.3.2024", 0, true},
+        {"D", L"2024-03-04", L"2024-03-05", 1, true},
+        {"D", L"2024-03-06", L"2024-03-05", 2, true},
+        {"D", L"2024-03-05", L"2024-03-05", 4, true},
         // Magnitudes compare in the base unit, whatever unit the filter names.
-        {"L", L"25", L"2.5 cm", 0, true},        {"L", L"25", L"25", 0, true},        {"L", L"25", L"24", 2, true},
+        {"L", L"25", L"2.5 cm", 0, true},
+        {"L", L"25", L"25", 0, true},
+        {"L", L"25", L"24", 2, true},
         {"L", L"25", L"3 cm", 1, true},
     };
     for (const auto& tc : cases)
@@ -481,11 +500,11 @@ TEST_F(PropertyValueTest, FiltersByDataType)
         const wchar_t* value;
         const wchar_t* filter;
         bool result;
-    } filters[] = {{"R", L"10", L">=10", true}, {"R", L"9", L">=10", false}, {"R", L"3", L"10", true},
-                   {"R", L"3", L"<5", true},    {"R", L"5", L"<5", false},   {"R", L"5", L"<", true},
-                   {"R", L"5", L"=5", true},    {"R", L"5", L"==5", true},   {"R", L"---", L">=10", false},
+    } filters[] = {{"R", L"10", L">=10", true}, {"R", L"9", L">=10", false},   {"R", L"3", L"10", true},
+                   {"R", L"3", L"<5", true},    {"R", L"5", L"<5", false},     {"R", L"5", L"<", true},
+                   {"R", L"5", L"=5", true},    {"R", L"5", L"==5", true},     {"R", L"---", L">=10", false},
                    {"T", L"abc", L"ab*", true}, {"T", L"xabc", L"ab*", false}, {"T", L"abc", L"abc", true},
-                   {"T", L"abc", L"", true},    {"T", L"abc", L"*zz", true}, {"I", L"3", L"zz", true}};
+                   {"T", L"abc", L"", true},    {"T", L"abc", L"*zz", true},   {"I", L"3", L"zz", true}};
     for (const auto& tc : filters)
         EXPECT_EQ(value(tc.name, tc.value)->matchesFilter(*value("F", tc.filter)), tc.result)
             << tc.name << " " << std::wstring(tc.value).c_str() << " " << std::wstring(tc.filter).c_str();

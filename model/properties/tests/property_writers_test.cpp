@@ -89,8 +89,8 @@ TEST_F(PropertyWritersTest, EveryRoadLeavesOneDefinitionPerKey)
     ow_PropertyManager* manager = managerOf(project());
     ow_Property* direct = manager->makeProperty("TAG", "ZEL-PIPE", zel_UcString(L"L-3"));
     ASSERT_NE(direct, nullptr);
-    EXPECT_EQ(direct->definition()->valueFor(zel_UcString(L"L-1")), manager->makeProperty("TAG", "ZEL-PIPE",
-                                                                                          zel_UcString(L"L-1")));
+    EXPECT_EQ(direct->definition()->valueFor(zel_UcString(L"L-1")),
+              manager->makeProperty("TAG", "ZEL-PIPE", zel_UcString(L"L-1")));
     // Plant objects: their defaults, a copy and an update stamp.
     auto* world = makeIn<zel_WorldObject>(project(), zel_String("ZEL-PIPE"), 2);
     world->setPropertyText(vc_String(L"TAG"), vc_String(L"W-1"), false);
@@ -112,8 +112,8 @@ TEST_F(PropertyWritersTest, EveryRoadLeavesOneDefinitionPerKey)
         zel_PropertyObject* object;
         const wchar_t* name;
         const wchar_t* value;
-    } values[] = {{a, L"TAG", L"L-2"},  {a, L"COLOR", L"red"},  {b, L"TAG", L"L-2"},   {b, L"COLOR", L"green"},
-                  {c, L"TAG", L"V-1"},  {world, L"TAG", L"W-1"}, {copy, L"TAG", L"W-1"}, {master, L"TAG", L"M-1"}};
+    } values[] = {{a, L"TAG", L"L-2"}, {a, L"COLOR", L"red"},   {b, L"TAG", L"L-2"},    {b, L"COLOR", L"green"},
+                  {c, L"TAG", L"V-1"}, {world, L"TAG", L"W-1"}, {copy, L"TAG", L"W-1"}, {master, L"TAG", L"M-1"}};
     for (const auto& tc : values)
         EXPECT_EQ(std::wstring(tc.object->getPropertyValue(tc.name).asWChar()), tc.value)
             << std::wstring(tc.name).c_str();

@@ -3,13 +3,13 @@
 // and which type numbers reach the objects, how the result is sorted and
 // appended, and what happens without a type manager.
 
-#include "schema_fixture.h"
 #include "property_object_test_support.h"
+#include "schema_fixture.h"
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_KernelState.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_TypeManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
@@ -137,8 +137,11 @@ TEST_F(ObjectSpecTest, SpecWordsChooseDirectionKindsAndTypeLists)
         {" ;MAJOR;STRUCTURE;;", true, 0x8, {}, {}},
         {"dummy;major;structure;;", true, 0x8, {}, {}},
         {"x;sub;composite,structure;;;ZEL-VALVE", false, 0xc, {}, {"ZEL-VALVE"}},
-        {"x;SUB;STRUCTURE;not read;ZEL-PIPE,,ZEL-PUMP;ZEL-VALVE;ZEL-TANK", false, 0x8,
-         {"ZEL-PIPE", "", "ZEL-PUMP"}, {"ZEL-VALVE"}},
+        {"x;SUB;STRUCTURE;not read;ZEL-PIPE,,ZEL-PUMP;ZEL-VALVE;ZEL-TANK",
+         false,
+         0x8,
+         {"ZEL-PIPE", "", "ZEL-PUMP"},
+         {"ZEL-VALVE"}},
         {";;;;ZEL-PUMP,ZEL-PUMP", false, 0, {"ZEL-PUMP", "ZEL-PUMP"}, {}},
         {"x;MAJOR", true, 0, {}, {}},
         {"x", false, 0, {}, {}},

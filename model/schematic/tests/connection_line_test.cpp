@@ -10,22 +10,22 @@
 #include "RecordingConnections.h"
 
 #include "PClass.h"
+#include "notice_recorder.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_UtilityContext.h"
-#include "notice_recorder.h"
-#include "vc_Collection.h"
 #include "ow_GraphicEntry.h"
+#include "ow_UtilityContext.h"
+#include "vc_Collection.h"
 #include "zel_CadDrawing.h"
-#include "zel_ErrorManager.h"
-#include "zel_TokenString.h"
-#include "zel_GraphicKey.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_Line.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
+#include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
@@ -33,13 +33,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
-#include <cmath>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace projecttest {
@@ -241,12 +241,9 @@ TEST_F(ConnectionLineTest, TheEndsAreTheMarkersAtLineEndOneAndTwo)
         zel_Point point;
         int expected;
     } cases[] = {
-        {zel_Point(0, 0, 0), 1},           // the start, though on the course as well
-        {zel_Point(10, 5, 0), 2},
-        {zel_Point(10, 5 + 5e-11, 0), 2},  // within the tolerance in every coordinate
-        {zel_Point(5, 0, 0), 3},
-        {zel_Point(10, 2, 0), 3},
-        {zel_Point(5, 1, 0), 0},
+        {zel_Point(0, 0, 0), 1},                                     // the start, though on the course as well
+        {zel_Point(10, 5, 0), 2}, {zel_Point(10, 5 + 5e-11, 0), 2},  // within the tolerance in every coordinate
+        {zel_Point(5, 0, 0), 3},  {zel_Point(10, 2, 0), 3},         {zel_Point(5, 1, 0), 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(l->pointPosition(c.point), c.expected) << c.point.x() << " " << c.point.y();
@@ -364,13 +361,13 @@ TEST_F(ConnectionLineTest, FurtherMarkersAreNamedByTheFreeExternalNumber)
 TEST_F(ConnectionLineTest, AFurtherMarkerNeedsBothInterfacesAndAnEntityTheHostAccepts)
 {
     zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, world("ZEL-PIPE"), "L1");
-    EXPECT_EQ(l->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0), zel_Point(4, 0, 0), 0,
-                                        0, 0),
-              nullptr);
+    EXPECT_EQ(
+        l->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0), zel_Point(4, 0, 0), 0, 0, 0),
+        nullptr);
     zel_XConnection* drawn = drawnLine();
     host.failing.insert("insertMarker");
-    EXPECT_EQ(drawn->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0),
-                                            zel_Point(4, 0, 0), 0, 0, 0),
+    EXPECT_EQ(drawn->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0), zel_Point(4, 0, 0),
+                                            0, 0, 0),
               nullptr);
     vc_Collection<zel_XConnectionMarker> all;
     drawn->getConnectionMarkers(all);
@@ -474,12 +471,9 @@ TEST_F(ConnectionLineTest, PointsAtADistanceAlongTheCourse)
         bool found;
         zel_Point point;
     } cases[] = {
-        {0.00005, true, false, zel_Point()},
-        {4, true, true, zel_Point(4, 0, 0)},
-        {12, true, true, zel_Point(10, 2, 0)},
-        {15, true, true, zel_Point(10, 5, 0)},
-        {15, false, true, zel_Point(0, 0, 0)},
-        {2, false, true, zel_Point(10, 3, 0)},
+        {0.00005, true, false, zel_Point()},   {4, true, true, zel_Point(4, 0, 0)},
+        {12, true, true, zel_Point(10, 2, 0)}, {15, true, true, zel_Point(10, 5, 0)},
+        {15, false, true, zel_Point(0, 0, 0)}, {2, false, true, zel_Point(10, 3, 0)},
         {15.5, true, false, zel_Point()},
     };
     for (const Case& c : cases) {
@@ -537,11 +531,11 @@ TEST_F(ConnectionLineTest, TheDefaultOfFlowSymbolsAndModesWithoutASymbol)
         {"ZEL-PIPE", "1", kAsAtStart, kAsAtStart, 2, "1", true},
         {"ZEL-SIGL", "1", kAsAtStart, kAsAtStart, 1, "0", false},
         {"ZEL-PIPE", "1", 1, 0, 1, "0", false},
-        {"ZEL-PIPE", "1", 5, 0, 1, "0", false},   // any value but 0 turns other lines off
-        {"ZEL-PIPE", "1", 0, 1, 2, "1", true},    // the signal lines' switch is not the others'
+        {"ZEL-PIPE", "1", 5, 0, 1, "0", false},  // any value but 0 turns other lines off
+        {"ZEL-PIPE", "1", 0, 1, 2, "1", true},   // the signal lines' switch is not the others'
         {"ZEL-SIGL", "0", 0, 1, 1, "0", false},
         {"ZEL-SIGL", "2", 1, 0, 2, "1", true},
-        {"ZEL-SIGL", "2", 0, 2, 2, "1", true},    // only 1 turns signal lines off
+        {"ZEL-SIGL", "2", 0, 2, 2, "1", true},  // only 1 turns signal lines off
         {"ZEL-PIPE", "3", kAsAtStart, kAsAtStart, 0, "1", false},
         {"ZEL-PIPE", nullptr, kAsAtStart, kAsAtStart, 1, "<none>", false},
     };
@@ -604,7 +598,7 @@ TEST_F(ConnectionLineTest, PlacingAnEndSymbolByItsTextAndOnAConnectionEntity)
         const char* after;
         bool reported;
     } cases[] = {
-        {"ARROWNDE", false, 1, "D:\\ARROWS\\ARROWNDE.DWG", true},  // a block name: the path in capitals
+        {"ARROWNDE", false, 1, "D:\\ARROWS\\ARROWNDE.DWG", true},                  // a block name: the path in capitals
         {"D:\\OTHER\\arrownde.dwg", false, 1, "d:\\arrows\\ARROWNDE.dwg", false},  // same file: taken as given
         {"d:\\arrows\\ARROWNDE.dwg", false, 1, "d:\\arrows\\ARROWNDE.dwg", false},
         {"", true, 2, "", false},  // the connection entity draws its own arrow
@@ -788,12 +782,12 @@ TEST_F(ConnectionLineTest, AHostOfKindOneChangesTheEndTextOnlyWhenItsFunctionSuc
 TEST_F(ConnectionLineTest, MarkerSymbolsAreScaledByTheFactorAndTheDrawing)
 {
     struct Case {
-        const char* factor;  // null: the host gives none
+        const char* factor;   // null: the host gives none
         double drawingScale;  // 0: no current drawing
         bool inches;
         double expected;
     } cases[] = {
-        {"2", 500, false, 1.0}, {"2", 500, true, 25.4}, {"2", 0, false, 2.0},  {nullptr, 0, false, 1.0},
+        {"2", 500, false, 1.0}, {"2", 500, true, 25.4}, {"2", 0, false, 2.0},   {nullptr, 0, false, 1.0},
         {"abc", 0, false, 1.0}, {"2x", 0, false, 1.0},  {"", 1000, false, 1.0}, {" 0.5", 0, false, 0.5},
     };
     for (const Case& c : cases) {
@@ -933,8 +927,8 @@ TEST_F(ConnectionLineTest, MovingAnEndDisconnectsItOnlyWhenTheHostChangedTheLine
         if (refused)
             host.failing.insert("moveLineSection");
         EXPECT_EQ(l->moveStartPoint(zel_Point(500, 0, 0)), refused ? 0 : 1);
-        EXPECT_EQ(upkeep.calls, refused ? std::vector<std::string>{}
-                                        : std::vector<std::string>{"disconnectMarkers start other 1"});
+        EXPECT_EQ(upkeep.calls,
+                  refused ? std::vector<std::string>{} : std::vector<std::string>{"disconnectMarkers start other 1"});
         host.failing.clear();
         host.detach();
     }
@@ -951,7 +945,7 @@ TEST_F(ConnectionLineTest, MarkersOfAnotherGraphicOnTheLineAndTheirSense)
         bool valid;
         int code;  // 0: not collected
     } cases[] = {
-        {zel_Point(10, 5, 0), true, 2}, {zel_Point(3, 3, 0), true, 0}, {zel_Point(0, 0, 0), true, 1},
+        {zel_Point(10, 5, 0), true, 2}, {zel_Point(3, 3, 0), true, 0},  {zel_Point(0, 0, 0), true, 1},
         {zel_Point(5, 0, 0), false, 0}, {zel_Point(10, 1, 0), true, 3},
     };
     std::vector<int> expected;
@@ -1056,7 +1050,8 @@ TEST_F(ConnectionLineTest, ALineWhoseMarkersCannotBeMadeWarns)
     host.attach();
     EXPECT_EQ(l->moveEndPoint(zel_Point(1, 1, 0)), 0);  // no line entity: no markers, no move
     ow_GlobalContext::instance().setErrorManager(before);
-    const std::string text = zel_String(zel_LangInterface::langStr(vc_String("WARNING_WRONGCONNECTION")).asWChar()).asChar();
+    const std::string text =
+        zel_String(zel_LangInterface::langStr(vc_String("WARNING_WRONGCONNECTION")).asWChar()).asChar();
     EXPECT_EQ(warnings.shown, (std::vector<std::string>{text, text}));
     EXPECT_EQ(host.transcript().find("moveLineSection"), std::string::npos);
 }
@@ -1208,12 +1203,13 @@ TEST_F(ConnectionLineTest, AFullRefreshAsksForTheLinesAreasOnlyWithAHostAndWhenA
         {"no host", false, true, false},
     };
     ow_GlobalContext::instance().setCurrentDrawing(make<zel_CadDrawing>());
-    ow_GlobalContext::instance().setGraphicAreasHook([](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
-        EXPECT_EQ(drawing, ow_GlobalContext::instance().currentDrawing());
-        EXPECT_EQ(flag, 1);
-        areaRequests().push_back(graphic);
-        return 1;
-    });
+    ow_GlobalContext::instance().setGraphicAreasHook(
+        [](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
+            EXPECT_EQ(drawing, ow_GlobalContext::instance().currentDrawing());
+            EXPECT_EQ(flag, 1);
+            areaRequests().push_back(graphic);
+            return 1;
+        });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         areaRequests().clear();
@@ -1222,7 +1218,8 @@ TEST_F(ConnectionLineTest, AFullRefreshAsksForTheLinesAreasOnlyWithAHostAndWhenA
             host.detach();
         l->refreshAllFromDrawing(c.withAreas);
         host.detach();
-        EXPECT_EQ(areaRequests(), c.areasAsked ? std::vector<zel_XObjectGraphic*>{l} : std::vector<zel_XObjectGraphic*>{});
+        EXPECT_EQ(areaRequests(),
+                  c.areasAsked ? std::vector<zel_XObjectGraphic*>{l} : std::vector<zel_XObjectGraphic*>{});
     }
     ow_GlobalContext::instance().setGraphicAreasHook(nullptr);
 }

@@ -14,8 +14,8 @@
 #include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
-#include "vc_Collection.h"
 #include "vc_Action.h"
+#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vskr_XRefData.h"
 #include "zel_CadDrawing.h"
@@ -308,8 +308,10 @@ TEST_F(SchematicGraphicsTest, EditedTextsReachThePropertyOnlyWhereTheUserMayEdit
         ow_GlobalContext::instance().kernelState().setReadOnly(false);
         object->setWriteProtected(false);
         object->setCheckOutMark(false);
-        EXPECT_DOUBLE_EQ(zel_Magnitude(zel_UcString(object->getPropertyValue(L"LENGTH").asWChar()),
-                                       zel_UcString(L"m")).value().operator double(),
+        EXPECT_DOUBLE_EQ(zel_Magnitude(zel_UcString(object->getPropertyValue(L"LENGTH").asWChar()), zel_UcString(L"m"))
+                             .value()
+                             .
+                             operator double(),
                          zel_UcString(c.stored).asDouble());
         if (c.refusal == 0 && std::string(c.typed) == "1500")
             continue;  // the stored value is shown as the limits leave it
@@ -462,8 +464,7 @@ TEST_F(SchematicGraphicsTest, AGraphicHandsTheHostItsTextsValuesInOneCall)
     const Case cases[] = {
         {"no host", false, 1, ""},
         {"entities out of order", true, 0, ""},
-        {"texts in order", true, 1,
-         "setPropertyTextValues " + lengthEntity + ";250.0 mm | " + tagEntity + ";P-101"},
+        {"texts in order", true, 1, "setPropertyTextValues " + lengthEntity + ";250.0 mm | " + tagEntity + ";P-101"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -643,7 +644,8 @@ TEST_F(AssignAreaTest, TheAreaManagersRectangleIsTheOneBeforeTheFirstChange)
     ASSERT_EQ(area->readOutlineFromDrawing(), 2);
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "0.000000,0.000000,0.000000,0.000000");
     // The user stretches the outline to 5000 by 5000.
-    ASSERT_TRUE(host.drawing().scale(std::wstring(zel_UcString(area->getHandles().asChar()).asWChar()), {0, 0, 0}, 2.5));
+    ASSERT_TRUE(
+        host.drawing().scale(std::wstring(zel_UcString(area->getHandles().asChar()).asWChar()), {0, 0, 0}, 2.5));
     ASSERT_EQ(area->readOutlineFromDrawing(), 2);
     EXPECT_EQ(std::string(area->getPropertyValue(L"AREAMGR_DATA").asChar()), "0.000000,0.000000,0.000000,0.000000");
     EXPECT_NEAR(magnitudeOf(area, L"P_assignarea"), 25.0, 1e-9);
@@ -697,11 +699,13 @@ TEST_F(AssignAreaTest, GraphicsInsideTheOutline)
         {"a symbol without origin", placed(5, 5, false), false},
         {"a line inside", line({{1, 1, 0}, {5, 1, 0}, {5, 5, 0}}), true},
         {"a line with one vertex outside", line({{1, 1, 0}, {12, 1, 0}, {5, 5, 0}}), false},
-        {"an area inside", [&] {
+        {"an area inside",
+         [&] {
              auto* inner = makeIn<zel_XAssignArea>(project());
              inner->outline() = *square(3, false);
              return static_cast<zel_XObjectGraphic*>(inner);
-         }(), true},
+         }(),
+         true},
         {"a line ending outside", line({{1, 1, 0}, {5, 1, 0}, {5, 15, 0}}), false},
         {"the area itself", area, false},
         {"nothing", nullptr, false},
@@ -727,7 +731,8 @@ TEST_F(AssignAreaTest, TheOutlineIsDrawnOnTheAreasLayer)
         const char* layer;  // null: no "Layer" value
         const char* drawnOn;
     };
-    const Case cases[] = {{"without a layer value", nullptr, "0"}, {"a layer value", "AREAS", "AREAS"},
+    const Case cases[] = {{"without a layer value", nullptr, "0"},
+                          {"a layer value", "AREAS", "AREAS"},
                           {"the placeholder is handed on", "~~~", "~~~"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -804,7 +809,6 @@ TEST_F(SchematicGraphicsTest, LayoutGraphicsFollowTheirViewport)
     pairs.add(layout, copy, false);
     copy->changeHook(pairs);
     EXPECT_EQ(copy->getViewportObject(), viewport);
-
 }
 
 TEST_F(SchematicGraphicsTest, ALayoutGraphicGoingToTheDeletePoolLeavesItsViewportRestorably)
@@ -993,8 +997,8 @@ TEST_F(SchematicGraphicsTest, TheReferenceListHoldsTheInsertedDrawingsOfTheCurre
     };
     zel_XObjectGraphic* first = reference(inserted, true);
     zel_XObjectGraphic* second = reference(inserted, true);
-    reference(another, false);                      // not reported as a reference
-    reference(another, true, false);                // no entity
+    reference(another, false);                              // not reported as a reference
+    reference(another, true, false);                        // no entity
     zel_XObjectGraphic* symbol = reference(nullptr, true);  // shows no drawing
     auto* area = makeIn<zel_XAssignArea>(project());        // not exactly an object graphic
     inserted->addObjectGraphic(area);

@@ -266,18 +266,17 @@ const std::vector<std::string> kAllAsked = {"scale 5F", "rotation 5F", "insertio
 
 INSTANTIATE_TEST_SUITE_P(
     Placements, XRefPlacementTest,
-    ::testing::Values(PlacementCase{"AsIs", placed(1, 1, 1, 0, 0, 0, 0), 1, kAllAsked},
-                      PlacementCase{"WithinTolerance", placed(1 + 1e-11, 1, 1 - 1e-11, 1e-11, 1e-11, 0, 0), 1,
-                                    kAllAsked},
-                      PlacementCase{"ScaledX", placed(1.0000001, 1, 1, 0, 0, 0, 0), 0, kAllAsked},
-                      PlacementCase{"ScaledZ", placed(1, 1, 2, 0, 0, 0, 0), 0, kAllAsked},
-                      PlacementCase{"Rotated", placed(1, 1, 1, 1e-9, 0, 0, 0), 0, kAllAsked},
-                      PlacementCase{"InsertedAbove", placed(1, 1, 1, 0, 0, 0, 1e-9), 0, kAllAsked},
-                      PlacementCase{"InsertedAside", placed(1, 1, 1, 0, -5, 0, 0), 0, kAllAsked},
-                      PlacementCase{"NoScale", refusing(false, true, true), 0, {"scale 5F", "areas 5F"}},
-                      PlacementCase{"NoRotation", refusing(true, false, true), 0,
-                                    {"scale 5F", "rotation 5F", "areas 5F"}},
-                      PlacementCase{"NoInsertion", refusing(true, true, false), 0, kAllAsked}),
+    ::testing::Values(
+        PlacementCase{"AsIs", placed(1, 1, 1, 0, 0, 0, 0), 1, kAllAsked},
+        PlacementCase{"WithinTolerance", placed(1 + 1e-11, 1, 1 - 1e-11, 1e-11, 1e-11, 0, 0), 1, kAllAsked},
+        PlacementCase{"ScaledX", placed(1.0000001, 1, 1, 0, 0, 0, 0), 0, kAllAsked},
+        PlacementCase{"ScaledZ", placed(1, 1, 2, 0, 0, 0, 0), 0, kAllAsked},
+        PlacementCase{"Rotated", placed(1, 1, 1, 1e-9, 0, 0, 0), 0, kAllAsked},
+        PlacementCase{"InsertedAbove", placed(1, 1, 1, 0, 0, 0, 1e-9), 0, kAllAsked},
+        PlacementCase{"InsertedAside", placed(1, 1, 1, 0, -5, 0, 0), 0, kAllAsked},
+        PlacementCase{"NoScale", refusing(false, true, true), 0, {"scale 5F", "areas 5F"}},
+        PlacementCase{"NoRotation", refusing(true, false, true), 0, {"scale 5F", "rotation 5F", "areas 5F"}},
+        PlacementCase{"NoInsertion", refusing(true, true, false), 0, kAllAsked}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return std::string(info.param.name); });
 
 TEST_F(XRefListTest, ComputeTakesTheAreasWithTheirBoundariesAndSizes)
@@ -532,8 +531,7 @@ TEST_F(XRefListTest, ConnectionMarkersOfTheReferencedDrawingsThatCanBeRead)
     vskr_XRefData* unused = list.append(record(0));
     (static_cast<zel_CadDrawing*>(unused->m_drawing)->*kDrawingObjects).add(newPersistent<zel_XConnectionMarker>());
     vskr_XRefData* unreadable = list.append(record());
-    (static_cast<zel_CadDrawing*>(unreadable->m_drawing)->*kDrawingObjects)
-        .add(newPersistent<zel_XConnectionMarker>());
+    (static_cast<zel_CadDrawing*>(unreadable->m_drawing)->*kDrawingObjects).add(newPersistent<zel_XConnectionMarker>());
     discard(unreadable->m_drawing);
 
     vc_Collection<zel_XConnectionMarker> markers;

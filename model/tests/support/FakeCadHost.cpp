@@ -16,7 +16,10 @@ namespace cadtest {
 
 namespace {
 
-std::wstring wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
 
 }  // namespace
 
@@ -58,7 +61,9 @@ std::string pointOf(const SimulatedCadHost& host, const std::string& handle)
     const cad::Entity* e = host.drawing().entity(wide(handle));
     if (!e)
         return "";
-    const cad::Point p = e->isLinear() ? e->vertices.front() : e->kind == cad::EntityKind::Arc ? e->centre : e->insertion;
+    const cad::Point p = e->isLinear()                     ? e->vertices.front()
+                         : e->kind == cad::EntityKind::Arc ? e->centre
+                                                           : e->insertion;
     char text[128];
     std::snprintf(text, sizeof text, "(%g,%g,%g)", p.x, p.y, p.z);
     return text;

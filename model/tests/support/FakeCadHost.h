@@ -44,8 +44,7 @@ std::string pointOf(const SimulatedCadHost& host, const std::string& handle);
 std::string attributeOf(const SimulatedCadHost& host, const std::string& handle, const std::string& key);
 std::string dataOf(const SimulatedCadHost& host, const std::string& handle, const std::string& key);
 // Sets an attribute or a data key on the entity, as a user or the host itself would (no log line).
-void setAttribute(SimulatedCadHost& host, const std::string& handle, const std::string& key,
-                  const std::string& value);
+void setAttribute(SimulatedCadHost& host, const std::string& handle, const std::string& key, const std::string& value);
 void setData(SimulatedCadHost& host, const std::string& handle, const std::string& key, const std::string& value);
 // Every data key of the entity with its value.
 std::map<std::string, std::string> allData(const SimulatedCadHost& host, const std::string& handle);

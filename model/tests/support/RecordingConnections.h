@@ -54,12 +54,18 @@ public:
         record("areMarkersConnected " + nameOf(a) + " " + nameOf(b));
         return 0;
     }
-    int disconnectMarker(zel_XConnectionMarker* marker) override { return record("disconnectMarker " + nameOf(marker)); }
+    int disconnectMarker(zel_XConnectionMarker* marker) override
+    {
+        return record("disconnectMarker " + nameOf(marker));
+    }
     int disconnectMarkers(zel_XConnectionMarker* a, zel_XConnectionMarker* b, bool structure) override
     {
         return record("disconnectMarkers " + nameOf(a) + " " + nameOf(b) + " " + flag(structure));
     }
-    int disconnectGraphic(zel_XObjectGraphic* graphic) override { return record("disconnectGraphic " + nameOf(graphic)); }
+    int disconnectGraphic(zel_XObjectGraphic* graphic) override
+    {
+        return record("disconnectGraphic " + nameOf(graphic));
+    }
     int collectMarkerConnectedGraphics(zel_XObjectGraphic* graphic, vc_Collection<zel_XObjectGraphic>&) override
     {
         return record("collectMarkerConnectedGraphics " + nameOf(graphic));

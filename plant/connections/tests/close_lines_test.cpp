@@ -9,9 +9,9 @@
 #include "ConnectionPointUtil.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "zel_ObjectWithGraphic.h"
 #include "ow_GlobalElements.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ObjectWithGraphic.h"
 
 #include <gtest/gtest.h>
 

@@ -228,8 +228,13 @@ TEST_F(ConnectionUpdateTest, TheUpdateTakesTheObjectGraphicsWhoseEntitiesExist)
         std::string text;
         for (std::uint32_t i = 0; i < kept.count(); ++i) {
             zel_XCadObject* o = kept.at(i);
-            text += o == pump ? "pump " : o == pumpMarker ? "marker " : o == locked ? "locked " : o == l ? "line "
-                    : o == l->getStartMarker() ? "start " : o == l->getEndMarker() ? "end " : "? ";
+            text += o == pump                  ? "pump "
+                    : o == pumpMarker          ? "marker "
+                    : o == locked              ? "locked "
+                    : o == l                   ? "line "
+                    : o == l->getStartMarker() ? "start "
+                    : o == l->getEndMarker()   ? "end "
+                                               : "? ";
         }
         return text;
     };
@@ -248,8 +253,8 @@ TEST_F(ConnectionUpdateTest, TheUpdateTakesTheObjectGraphicsWhoseEntitiesExist)
                 graphics.append(o);
             utility().filterGraphics(graphics, withMarkers);
             const std::string lockedPart = drawing3d ? "" : "locked ";
-            EXPECT_EQ(names(graphics), withMarkers ? "pump marker " + lockedPart + "line start end "
-                                                   : "pump " + lockedPart + "line ");
+            EXPECT_EQ(names(graphics),
+                      withMarkers ? "pump marker " + lockedPart + "line start end " : "pump " + lockedPart + "line ");
         }
     }
     // Without a host the collection stays as it is.

@@ -39,8 +39,8 @@ protected:
             "ZEL-VALV", {{zel_Point(x, 0, 0), zel_Vector(-1, 0, 0)}, {zel_Point(x + 1, 0, 0), zel_Vector(1, 0, 0)}},
             &markers);
         if (flowDepend >= 0)
-            graphic->graphicObject()->setPropertyText(vc_String("FLOWDEPEND"), vc_String(std::to_string(flowDepend).c_str()),
-                                                      false);
+            graphic->graphicObject()->setPropertyText(vc_String("FLOWDEPEND"),
+                                                      vc_String(std::to_string(flowDepend).c_str()), false);
         return graphic;
     }
     ConnectionPointUtil walks;
@@ -60,8 +60,7 @@ TEST_F(ConnectionWalksTest, ARingOfFlowDependentComponentsEndsAndGivesEachOnce)
     EXPECT_EQ(walks.collectFlowDependentGraphics(ga, found, nullptr), 1);
     const std::vector<zel_XObjectGraphic*> list = listOf(found);
     EXPECT_EQ(list.size(), 3u);
-    EXPECT_EQ(std::set<zel_XObjectGraphic*>(list.begin(), list.end()),
-              (std::set<zel_XObjectGraphic*>{ga, gb, gc}));
+    EXPECT_EQ(std::set<zel_XObjectGraphic*>(list.begin(), list.end()), (std::set<zel_XObjectGraphic*>{ga, gb, gc}));
 }
 
 TEST_F(ConnectionWalksTest, ALineStopsTheWalkAndComponentsWithoutFlowDependenceArePassedThrough)
@@ -180,8 +179,8 @@ TEST_F(ConnectionWalksTest, TheExtentOfAGraphicComesFromItsCourseOrItsMarkers)
     }
     {
         SCOPED_TRACE("a symbol's markers");
-        zel_XObjectGraphic* symbol =
-            component("ZEL-VALV", {{zel_Point(1, 2, 5), zel_Vector(1, 0, 0)}, {zel_Point(-3, 4, 0), zel_Vector(1, 0, 0)}});
+        zel_XObjectGraphic* symbol = component(
+            "ZEL-VALV", {{zel_Point(1, 2, 5), zel_Vector(1, 0, 0)}, {zel_Point(-3, 4, 0), zel_Vector(1, 0, 0)}});
         extent(symbol, 1, {-3, 2, 0, 1, 4, 5});
     }
     {
@@ -192,8 +191,7 @@ TEST_F(ConnectionWalksTest, TheExtentOfAGraphicComesFromItsCourseOrItsMarkers)
 
     double lowX = 0, lowY = 0, lowZ = 0, highX = 1, highY = 1, highZ = 1;
     ConnectionPointUtil::extendBox(-2, 0.5, 3, lowX, lowY, lowZ, highX, highY, highZ);
-    EXPECT_EQ((std::vector<double>{lowX, lowY, lowZ, highX, highY, highZ}),
-              (std::vector<double>{-2, 0, 0, 1, 1, 3}));
+    EXPECT_EQ((std::vector<double>{lowX, lowY, lowZ, highX, highY, highZ}), (std::vector<double>{-2, 0, 0, 1, 1, 3}));
 }
 
 }  // namespace connection_walks_test

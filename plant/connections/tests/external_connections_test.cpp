@@ -175,8 +175,8 @@ protected:
     static ow_GraphicEntry* entry(const char* type, const char* viewType)
     {
         return make<ow_GraphicEntry>(zel_GraphicKey(zel_UcString(L"DIN"), zel_UcString(L"2D"), zel_String(viewType)),
-                                     zel_UcString(L"symbol.dwg"), zel_String(type), 0, zel_UcString(L""), 1.0, 1.0,
-                                     1.0, vc_Collection<zel_TokenString>(), zel_String(""));
+                                     zel_UcString(L"symbol.dwg"), zel_String(type), 0, zel_UcString(L""), 1.0, 1.0, 1.0,
+                                     vc_Collection<zel_TokenString>(), zel_String(""));
     }
     // A marker of the graphic on its point of that name at (x, y), pointing along (vx, vy).
     zel_XConnectionMarker* marker(zel_XObjectGraphic* on, const char* name, double x, double y, double vx = 1,
@@ -237,24 +237,42 @@ TEST_F(ExternalConnectionTest, TheCustomFileDecidesOverTheSystemFileLineByLine)
         Types types;
     } cases[] = {
         {"allowed by the system file", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\n", "", kPipeOnPid, {L"ZEL-PUMP"}},
-        {"withdrawn by the custom file", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\n", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=0\n",
-         kPipeOnPid, {}},
-        {"allowed again by the custom file", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=0\n", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\n",
-         kPipeOnPid, {L"ZEL-PUMP"}},
+        {"withdrawn by the custom file",
+         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\n",
+         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=0\n",
+         kPipeOnPid,
+         {}},
+        {"allowed again by the custom file",
+         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=0\n",
+         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\n",
+         kPipeOnPid,
+         {L"ZEL-PUMP"}},
         {"each type once, in the order allowed",
-         "[ZELEPID]\nZEL-VESS_ZEL-PIPE=1\nZEL-PUMP_ZEL-PIPE=1\nZEL-VESS_ZEL-PIPE=1\n", "[ZELEPID]\nZEL-TANK_ZEL-PIPE=1\n",
-         kPipeOnPid, {L"ZEL-VESS", L"ZEL-PUMP", L"ZEL-TANK"}},
+         "[ZELEPID]\nZEL-VESS_ZEL-PIPE=1\nZEL-PUMP_ZEL-PIPE=1\nZEL-VESS_ZEL-PIPE=1\n",
+         "[ZELEPID]\nZEL-TANK_ZEL-PIPE=1\n",
+         kPipeOnPid,
+         {L"ZEL-VESS", L"ZEL-PUMP", L"ZEL-TANK"}},
         {"a withdrawal takes one type out and keeps the order of the others",
-         "[ZELEPID]\nZEL-VESS_ZEL-PIPE=1\nZEL-PUMP_ZEL-PIPE=1\nZEL-TANK_ZEL-PIPE=1\n", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=0\n",
-         kPipeOnPid, {L"ZEL-VESS", L"ZEL-TANK"}},
-        {"any value but 1 withdraws", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\nZEL-VESS_ZEL-PIPE=1\nZEL-TANK_ZEL-PIPE=1\n",
-         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=yes\nZEL-VESS_ZEL-PIPE=\nZEL-TANK_ZEL-PIPE=01\n", kPipeOnPid, {}},
+         "[ZELEPID]\nZEL-VESS_ZEL-PIPE=1\nZEL-PUMP_ZEL-PIPE=1\nZEL-TANK_ZEL-PIPE=1\n",
+         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=0\n",
+         kPipeOnPid,
+         {L"ZEL-VESS", L"ZEL-TANK"}},
+        {"any value but 1 withdraws",
+         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\nZEL-VESS_ZEL-PIPE=1\nZEL-TANK_ZEL-PIPE=1\n",
+         "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=yes\nZEL-VESS_ZEL-PIPE=\nZEL-TANK_ZEL-PIPE=01\n",
+         kPipeOnPid,
+         {}},
         {"a withdrawal of what was never allowed", "", "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=0\n", kPipeOnPid, {}},
         {"lines that are no definition",
          "[ZELEPID]\n# ZEL-PUMP_ZEL-PIPE=1\n#ZEL-TANK_ZEL-PIPE=1\nZEL-VESS_ZEL-PIPE_ZEL-X=1\nZEL-DRUM_ZEL-PIPE=1=2\n"
          "ZEL-COLU-ZEL-PIPE=1\nZEL-HEAT_ZEL-PIPE\n; ZEL-FILT_ZEL-PIPE=1\n",
-         "", kPipeOnPid, {}},
-        {"blanks around the sign count for nothing", "[ZELEPID]\n  ZEL-PUMP_ZEL-PIPE = 1 \n", "", kPipeOnPid,
+         "",
+         kPipeOnPid,
+         {}},
+        {"blanks around the sign count for nothing",
+         "[ZELEPID]\n  ZEL-PUMP_ZEL-PIPE = 1 \n",
+         "",
+         kPipeOnPid,
          {L"ZEL-PUMP"}},
         {"without a system file", nullptr, "[ZELEPID]\nZEL-PUMP_ZEL-PIPE=1\n", kPipeOnPid, {L"ZEL-PUMP"}},
         {"another view type is another key", "[ZODIDOZO]\nZEL-PUMP_ZEL-PIPE=1\n", "", kPipeOnPid, {}},
@@ -318,10 +336,8 @@ TEST_F(ExternalConnectionTest, TheFilesOfTheDefaultFolderAreReadOnceWithTheFirst
         Types types;
     } cases[] = {
         {kPipeOnPid, {L"ZEL-PUMP", L"ZEL-VESS"}},  // tanks withdrawn by the custom file
-        {L"ZELEPIDZEL-INST", {L"ZEL-PIPE"}},
-        {L"ZELEPIDZEL-SIGL", {L"ZEL-PUMP"}},
-        {L"ZODIDOZOZEL-FAN", {L"ZEL-DUCT"}},
-        {L"ZELEPIDZEL-PUMP", {}},
+        {L"ZELEPIDZEL-INST", {L"ZEL-PIPE"}},      {L"ZELEPIDZEL-SIGL", {L"ZEL-PUMP"}},
+        {L"ZODIDOZOZEL-FAN", {L"ZEL-DUCT"}},      {L"ZELEPIDZEL-PUMP", {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(utility.externalConnectionTypes(c.key), c.types) << cadtest::narrow(c.key);
@@ -499,7 +515,8 @@ TEST_F(TouchingMarkerTest, AConnectionLineTakesTheMarkerOnItsCourse)
         EXPECT_EQ(fresh.addExternalConnections(symbol, update), update ? 2 : 1);
         ASSERT_EQ(markerNames(run), (std::vector<std::string>{"1", "2", "EXTERNAL_2"}));
         EXPECT_EQ(run->findConnectionMarker(zel_String("EXTERNAL_2"))->compareOrigin(onRun), 0);
-        EXPECT_EQ(services.updated, update ? std::vector<zel_XObjectGraphic*>{run} : std::vector<zel_XObjectGraphic*>{});
+        EXPECT_EQ(services.updated,
+                  update ? std::vector<zel_XObjectGraphic*>{run} : std::vector<zel_XObjectGraphic*>{});
     }
 }
 

@@ -102,9 +102,9 @@ protected:
         zel_WorldObject* owner = world("ZEL-VALV");
         owner->setPropertyText(vc_String("FLOWDEPEND"), vc_String(std::to_string(flowDepend).c_str()), false);
         zel_UcString handle;
-        EXPECT_EQ(host.insertBlock(zel_UcString(block), zel_UcString(L"valve.dwg"), at, 1.0, degrees * M_PI / 180,
-                                   handle),
-                  1);
+        EXPECT_EQ(
+            host.insertBlock(zel_UcString(block), zel_UcString(L"valve.dwg"), at, 1.0, degrees * M_PI / 180, handle),
+            1);
         auto* graphic = make<zel_XObjectGraphic>();
         owner->addObjectGraphic(graphic);
         graphic->appendHandle(handle);
@@ -186,11 +186,10 @@ TEST_F(FlowDirectionTest, FlowPointTypesAreTheEndsTheCentreAndTheNumberedPoints)
         bool flow;
         bool numbered;
     } cases[] = {
-        {"VCS-CPX1", true, false},  {"VCS-CPX2", true, false},  {"VCS-CPCL", true, false},
-        {"VCS-CP07", true, true},   {"vcs-cp12", true, true},   {"Vcs-cP99", true, true},
-        {"VCS-CP1", false, false},  {"VCS-CPAB", false, false}, {"VCS-CP123", false, false},
-        {"VCS-CP0A", false, false}, {"VCS-CPSY", false, false}, {"VCS-CPLC", false, false},
-        {"vcs-cpx1", false, false}, {"XCS-CP01", false, false}, {"", false, false},
+        {"VCS-CPX1", true, false},   {"VCS-CPX2", true, false},  {"VCS-CPCL", true, false},  {"VCS-CP07", true, true},
+        {"vcs-cp12", true, true},    {"Vcs-cP99", true, true},   {"VCS-CP1", false, false},  {"VCS-CPAB", false, false},
+        {"VCS-CP123", false, false}, {"VCS-CP0A", false, false}, {"VCS-CPSY", false, false}, {"VCS-CPLC", false, false},
+        {"vcs-cpx1", false, false},  {"XCS-CP01", false, false}, {"", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -293,8 +292,7 @@ TEST_F(FlowDirectionTest, ASymbolBetweenTwoLinesIsTurnedToTheSettledFlow)
         {"line 1 starts at G, line 2 ends there: first marker towards line 1", 180, true, false, 1, 1, 2, "(45,0,0)"},
         {"the same, the valve agrees already", 0, true, false, 1, 1, 1, "(45,0,0)"},
         {"line 1 ends at G, line 2 starts there: towards line 2", 0, false, true, 1, 1, 2, "(55,0,0)"},
-        {"only line 1 defines the flow: line 2's own direction does not count", 180, true, true, 1, 0, 2,
-         "(45,0,0)"},
+        {"only line 1 defines the flow: line 2's own direction does not count", 180, true, true, 1, 0, 2, "(45,0,0)"},
         {"only line 2 defines it", 180, false, false, 0, 1, 2, "(45,0,0)"},
         {"both end at G with both flows defined: left alone", 180, false, false, 1, 1, 1, "(55,0,0)"},
         {"no flow defined: left alone", 180, true, false, 0, 0, 1, "(55,0,0)"},

@@ -42,10 +42,7 @@ T* make(Args&&... args)
 class AssignRules : public zel_ObjectManagerRules {
 public:
     bool hasObjectManager() const override { return true; }
-    int mayAssign(zel_PropertyObject* major, zel_PropertyObject*) override
-    {
-        return major->kindCode() == 1 ? kind : 0;
-    }
+    int mayAssign(zel_PropertyObject* major, zel_PropertyObject*) override { return major->kindCode() == 1 ? kind : 0; }
     int kind = 8;
 };
 
@@ -264,8 +261,8 @@ TEST_F(LineConnectTest, ALineEndJoinsTheMarkerAndTheMarkersItIsJoinedTo)
         utility.connectMarkers(other, third, false);
         utility.connectMarkers(other, farEnd, false);
 
-        const int result = c.startEnd ? l->connectStartMarker(other, c.propagateOnly)
-                                      : l->connectEndMarker(other, c.propagateOnly);
+        const int result =
+            c.startEnd ? l->connectStartMarker(other, c.propagateOnly) : l->connectEndMarker(other, c.propagateOnly);
         EXPECT_EQ(result, 1);
         EXPECT_EQ(linked(mine, other), c.joinedToOther);
         EXPECT_EQ(linked(other, mine), c.joinedToOther);
@@ -302,8 +299,8 @@ TEST_F(LineConnectTest, ALineEndThatCannotBeJoinedSaysSo)
     ASSERT_EQ(end->getConnectionPoint(), nullptr);
     EXPECT_EQ(pointless->connectEndMarker(other, false), 0);
     ASSERT_EQ(warnings.shown.size(), 1u);
-    EXPECT_EQ(warnings.shown[0], cadtest::narrow(zel_UcString(
-                                     zel_LangInterface::langStr(vc_String("WARNING_CONNECTION")).asWChar())));
+    EXPECT_EQ(warnings.shown[0],
+              cadtest::narrow(zel_UcString(zel_LangInterface::langStr(vc_String("WARNING_CONNECTION")).asWChar())));
     EXPECT_FALSE(linked(end, other));
 }
 
@@ -359,8 +356,8 @@ TEST_F(LineConnectTest, AttachingAMarkerToALineUsesTheGraphicsAttachAndTakesTheS
     pipe->addObjectGraphic(l);
     // The arrow symbol inserted from its file.
     zel_UcString inserted;
-    ASSERT_EQ(host.insertBlock(zel_UcString(L""), zel_UcString(L"c:\\arrows\\arrowode.dwg"), zel_Point(0, 0, 0), 1.0, 0.0,
-                               inserted),
+    ASSERT_EQ(host.insertBlock(zel_UcString(L""), zel_UcString(L"c:\\arrows\\arrowode.dwg"), zel_Point(0, 0, 0), 1.0,
+                               0.0, inserted),
               1);
     const std::string handle = cadtest::narrow(inserted);
     auto* end = make<zel_XConnectionMarker>();

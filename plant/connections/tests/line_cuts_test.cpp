@@ -89,11 +89,16 @@ TEST_F(LineCutsTest, MarkersOnALineAreFoundWithHowTheyPointAndHowFarAlong)
         {"against the line", "ZEL-VALV", zel_Point(4, 0, 0), zel_Vector(-1, 0, 0), {"1@4"}},
         {"along the line", "ZEL-VALV", zel_Point(6, 0, 0), zel_Vector(1, 0, 0), {"2@6"}},
         {"across the line", "ZEL-VALV", zel_Point(5, 0, 0), zel_Vector(0, 1, 0), {"3@5"}},
-        {"0.05 off the line's direction", "ZEL-VALV", zel_Point(7, 0, 0),
-         zel_Vector(std::cos(off), std::sin(off), 0), {"2@7"}},
-        {"0.05 off against it", "ZEL-VALV", zel_Point(7, 0, 0), zel_Vector(-std::cos(off), std::sin(off), 0),
-         {"1@7"}},
-        {"0.2 off the line's direction", "ZEL-VALV", zel_Point(7, 0, 0), zel_Vector(std::cos(0.2), std::sin(0.2), 0),
+        {"0.05 off the line's direction",
+         "ZEL-VALV",
+         zel_Point(7, 0, 0),
+         zel_Vector(std::cos(off), std::sin(off), 0),
+         {"2@7"}},
+        {"0.05 off against it", "ZEL-VALV", zel_Point(7, 0, 0), zel_Vector(-std::cos(off), std::sin(off), 0), {"1@7"}},
+        {"0.2 off the line's direction",
+         "ZEL-VALV",
+         zel_Point(7, 0, 0),
+         zel_Vector(std::cos(0.2), std::sin(0.2), 0),
          {"3@7"}},
         {"at the line's start", "ZEL-VALV", zel_Point(0, 0, 0), zel_Vector(1, 0, 0), {}},
         {"at the line's end", "ZEL-VALV", zel_Point(10, 0, 0), zel_Vector(1, 0, 0), {}},
@@ -166,9 +171,8 @@ TEST_F(LineCutsTest, AComponentPlacedOnALineCutsTheStretchBetweenItsPortsOut)
 {
     zel_XConnection* line = drawnLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});
     std::vector<zel_XConnectionMarker*> ports;
-    zel_XObjectGraphic* valve =
-        component("ZEL-VALV", {{zel_Point(4, 0, 0), zel_Vector(-1, 0, 0)}, {zel_Point(6, 0, 0), zel_Vector(1, 0, 0)}},
-                  &ports);
+    zel_XObjectGraphic* valve = component(
+        "ZEL-VALV", {{zel_Point(4, 0, 0), zel_Vector(-1, 0, 0)}, {zel_Point(6, 0, 0), zel_Vector(1, 0, 0)}}, &ports);
     zel_XConnection* first = piece({zel_Point(0, 0, 0), zel_Point(4, 0, 0)});
     zel_XConnection* second = piece({zel_Point(6, 0, 0), zel_Point(10, 0, 0)});
     RecordingCuts cuts;
@@ -256,7 +260,9 @@ TEST_F(LineCutsTest, EachGroupOfMarkersAsksForItsPiece)
          2,
          {"L cut (2,0,0) (4,0,0)", "B cut (6,0,0) (7,0,0)"}},
         {"listed in any order", {{8, 2}, {2, 1}}, 1, {"L cut (2,0,0) (8,0,0)"}},
-        {"two branches: the second break works on the second piece", {{3, 3}, {9, 3}}, 2,
+        {"two branches: the second break works on the second piece",
+         {{3, 3}, {9, 3}},
+         2,
          {"L break at (3,0,0)", "B break at (9,0,0)"}},
     };
     for (const Case& c : cases) {
@@ -291,7 +297,8 @@ TEST_F(LineCutsTest, AFailureAtOneGroupIsReportedAndTheLaterGroupsStillCut)
     zel_XConnection* line = drawnLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});
     RecordingCuts cuts;
     cuts.names[line] = "L";
-    cuts.pieces.push_back({piece({zel_Point(0, 0, 0), zel_Point(7, 0, 0)}), piece({zel_Point(7, 0, 0), zel_Point(10, 0, 0)})});
+    cuts.pieces.push_back(
+        {piece({zel_Point(0, 0, 0), zel_Point(7, 0, 0)}), piece({zel_Point(7, 0, 0), zel_Point(10, 0, 0)})});
     std::vector<zel_XConnectionMarker*> markers{valveMarker(3), valveMarker(7)};
     std::vector<int> kinds{2, 3};
     std::vector<double> distances{3, 7};
@@ -360,8 +367,8 @@ TEST_F(LineCutsTest, ALoneInletOrOutletTrimsTheLine)
         EXPECT_EQ(text(zel_Point(entity->vertices.front().x, entity->vertices.front().y, 0)) + "-" +
                       text(zel_Point(entity->vertices.back().x, entity->vertices.back().y, 0)),
                   c.course);
-        zel_XConnectionMarker* end = c.course.rfind(text(c.moved), 0) == 0 ? line->getStartMarker()
-                                                                              : line->getEndMarker();
+        zel_XConnectionMarker* end =
+            c.course.rfind(text(c.moved), 0) == 0 ? line->getStartMarker() : line->getEndMarker();
         EXPECT_EQ(end->compareOriginToPoint(c.moved), 0);
         int32_t position = -1;
         ASSERT_EQ(cuts.indexOfMarker(end, position, 0), 1);
@@ -494,8 +501,9 @@ TEST_F(LineCutsTest, ChangedMarkersCutTheDrawingsOtherLines)
         ow_GlobalContext::instance().setCurrentDrawing(drawing = make<zel_CadDrawing>());
         zel_XConnection* other = drawnLine({zel_Point(0, 0, 0), zel_Point(10, 0, 0)});
         std::vector<zel_XConnectionMarker*> ports;
-        zel_XObjectGraphic* valve = component(
-            "ZEL-VALV", {{zel_Point(4, 0, 0), zel_Vector(-1, 0, 0)}, {zel_Point(6, 0, 0), zel_Vector(1, 0, 0)}}, &ports);
+        zel_XObjectGraphic* valve =
+            component("ZEL-VALV",
+                      {{zel_Point(4, 0, 0), zel_Vector(-1, 0, 0)}, {zel_Point(6, 0, 0), zel_Vector(1, 0, 0)}}, &ports);
         vc_Collection<zel_XCadObject> all;
         drawing->getXCadObjects(all);
         for (uint32_t i = 0; i < all.count(); ++i)
@@ -591,8 +599,8 @@ TEST_F(LineCutsTest, APieceMarkerThatJoinsTwoCoordinatesKeepsTheNextSearchRight)
     graphics.append(first);
     graphics.append(second);
     EXPECT_EQ(cuts.connectLinesAtMarkers(drawing, graphics), 1);
-    EXPECT_EQ(cuts.asked, (std::vector<std::string>{"A break at (5,0,0)", "B break at (20,-2,0)",
-                                                     "B2 break at (20.0003,2,0)"}));
+    EXPECT_EQ(cuts.asked,
+              (std::vector<std::string>{"A break at (5,0,0)", "B break at (20,-2,0)", "B2 break at (20.0003,2,0)"}));
     for (zel_XConnection* p : {a1, a2, b1, b3, b4}) {
         EXPECT_TRUE(inIndex(cuts, p->getStartMarker()));
         EXPECT_TRUE(inIndex(cuts, p->getEndMarker()));

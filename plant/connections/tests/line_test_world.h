@@ -173,8 +173,7 @@ protected:
     // A component of a new object of the type with a marker per port, named "1", "2" ... (and the type of
     // connection point given, for new points).
     zel_XObjectGraphic* component(const char* type, const std::vector<Port>& ports,
-                                  std::vector<zel_XConnectionMarker*>* markers = nullptr,
-                                  const char* pointType = "")
+                                  std::vector<zel_XConnectionMarker*>* markers = nullptr, const char* pointType = "")
     {
         zel_WorldObject* owner = world(type);
         auto* graphic = make<zel_XObjectGraphic>();

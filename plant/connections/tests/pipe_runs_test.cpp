@@ -23,8 +23,8 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
-#include "zel_Magnitude.h"
 #include "zel_Line.h"
+#include "zel_Magnitude.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -37,8 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -335,16 +335,41 @@ TEST_F(PipeRunsTest, BreakingAndCuttingLeaveTwoPiecesInTheDrawingAndInTheModel)
         const char* first;   // course of the first piece
         const char* second;  // course of the second piece
     } cases[] = {
-        {"a line broken at (4,0)", {{0, 0, 0}, {10, 0, 0}}, false, {4, 0, 0}, {}, "(0,0,0) (4,0,0)",
+        {"a line broken at (4,0)",
+         {{0, 0, 0}, {10, 0, 0}},
+         false,
+         {4, 0, 0},
+         {},
+         "(0,0,0) (4,0,0)",
          "(4,0,0) (10,0,0)"},
-        {"a stretch cut out between (4,0) and (6,0)", {{0, 0, 0}, {10, 0, 0}}, true, {4, 0, 0}, {6, 0, 0},
-         "(0,0,0) (4,0,0)", "(6,0,0) (10,0,0)"},
-        {"the points of a cut in either order", {{0, 0, 0}, {10, 0, 0}}, true, {6, 0, 0}, {4, 0, 0},
-         "(0,0,0) (4,0,0)", "(6,0,0) (10,0,0)"},
-        {"a polyline broken after its inner vertex", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, false, {10, 4, 0}, {},
-         "(0,0,0) (10,0,0) (10,4,0)", "(10,4,0) (10,10,0)"},
-        {"a cut across the inner vertex", {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}, true, {8, 0, 0}, {10, 2, 0},
-         "(0,0,0) (8,0,0)", "(10,2,0) (10,10,0)"},
+        {"a stretch cut out between (4,0) and (6,0)",
+         {{0, 0, 0}, {10, 0, 0}},
+         true,
+         {4, 0, 0},
+         {6, 0, 0},
+         "(0,0,0) (4,0,0)",
+         "(6,0,0) (10,0,0)"},
+        {"the points of a cut in either order",
+         {{0, 0, 0}, {10, 0, 0}},
+         true,
+         {6, 0, 0},
+         {4, 0, 0},
+         "(0,0,0) (4,0,0)",
+         "(6,0,0) (10,0,0)"},
+        {"a polyline broken after its inner vertex",
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
+         false,
+         {10, 4, 0},
+         {},
+         "(0,0,0) (10,0,0) (10,4,0)",
+         "(10,4,0) (10,10,0)"},
+        {"a cut across the inner vertex",
+         {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}},
+         true,
+         {8, 0, 0},
+         {10, 2, 0},
+         "(0,0,0) (8,0,0)",
+         "(10,2,0) (10,10,0)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -353,8 +378,8 @@ TEST_F(PipeRunsTest, BreakingAndCuttingLeaveTwoPiecesInTheDrawingAndInTheModel)
         zel_XConnection* kept = line;
         zel_XConnection* first = nullptr;
         zel_XConnection* second = nullptr;
-        const int done = c.cut ? runs.cutBetweenPoints(line, c.a, c.b, first, second)
-                               : runs.breakAtPoint(line, c.a, first, second);
+        const int done =
+            c.cut ? runs.cutBetweenPoints(line, c.a, c.b, first, second) : runs.breakAtPoint(line, c.a, first, second);
         ASSERT_EQ(done, 1) << host().transcript();
         EXPECT_EQ(line, nullptr);
         EXPECT_FALSE(alive(kept));
@@ -365,8 +390,8 @@ TEST_F(PipeRunsTest, BreakingAndCuttingLeaveTwoPiecesInTheDrawingAndInTheModel)
         // Each piece ends at markers that stand where its entity ends.
         const std::string firstCourse(c.first);
         const std::string secondCourse(c.second);
-        EXPECT_EQ(endsOf(first), firstCourse.substr(0, firstCourse.find(' ')) + " " +
-                                     firstCourse.substr(firstCourse.rfind(' ') + 1));
+        EXPECT_EQ(endsOf(first),
+                  firstCourse.substr(0, firstCourse.find(' ')) + " " + firstCourse.substr(firstCourse.rfind(' ') + 1));
         EXPECT_EQ(endsOf(second), secondCourse.substr(0, secondCourse.find(' ')) + " " +
                                       secondCourse.substr(secondCourse.rfind(' ') + 1));
         // The drawing shows the two pieces and nothing else of the line, each entity bound to its piece.
@@ -548,8 +573,7 @@ TEST_F(PipeRunsTest, TwoLinesJoinedAtAnyPairOfEndsRunFromTheFarEndOfTheFirstToTh
                 zel_WorldObject* firstOwner = pipe();
                 zel_WorldObject* secondOwner = pipe();
                 zel_XConnection* first = endOfFirst == 2 ? drawn(firstOwner, {a, j}) : drawn(firstOwner, {j, a});
-                zel_XConnection* second =
-                    endOfSecond == 1 ? drawn(secondOwner, {j, b}) : drawn(secondOwner, {b, j});
+                zel_XConnection* second = endOfSecond == 1 ? drawn(secondOwner, {j, b}) : drawn(secondOwner, {b, j});
                 zel_XConnection* firstBefore = first;
                 zel_XConnection* secondBefore = second;
                 zel_XConnection* combined = nullptr;
@@ -595,8 +619,7 @@ TEST_F(PipeRunsTest, TheCombinedLineKeepsTheConnectionsOfTheFarEnds)
             connect.connectMarkers(atB, endOfSecond == 1 ? second->getEndMarker() : second->getStartMarker(), false);
 
             zel_XConnection* combined = nullptr;
-            ASSERT_EQ(runs.combine(first, second, endOfFirst, endOfSecond, combined, true), 1)
-                << host().transcript();
+            ASSERT_EQ(runs.combine(first, second, endOfFirst, endOfSecond, combined, true), 1) << host().transcript();
             ASSERT_NE(combined, nullptr);
             zel_XConnectionMarker* start = combined->getStartMarker();
             zel_XConnectionMarker* end = combined->getEndMarker();
@@ -832,8 +855,7 @@ TEST_F(PipeRunsTest, TheFirstAskForASegmentParameterMakesBothSidesAndOneAssignme
     EXPECT_EQ(assignments().back(), "VC3D_SEG4_CIRC_LA,PARAMETER_LA,3");
     // Without a graphic entry or an owner there is nothing to ask.
     EXPECT_EQ(runs.segmentParameter(make<zel_XConnection>(), "WXYA"), nullptr);
-    EXPECT_EQ(runs.segmentParameter(make<zel_XConnection>(entryOf(zel_GraphicKey::Real3D, 100)), "WXYA"),
-              nullptr);
+    EXPECT_EQ(runs.segmentParameter(make<zel_XConnection>(entryOf(zel_GraphicKey::Real3D, 100)), "WXYA"), nullptr);
     EXPECT_EQ(runs.segmentParameter(nullptr, "WXYA"), nullptr);
 }
 
@@ -846,8 +868,8 @@ TEST_F(PipeRunsTest, EndAnglesAreWrittenForStraightSegmentsOnly)
         int end;
         bool locked;
         int result;
-        const char* start;  // WXYA, WXZA afterwards
-        const char* finish; // WXYE, WXZE afterwards
+        const char* start;   // WXYA, WXZA afterwards
+        const char* finish;  // WXYE, WXZE afterwards
     } cases[] = {
         {"the end of a straight segment", 100, 1, false, 1, "0 0", "30 45"},
         {"the start of a straight segment", 100, 0, false, 1, "30 45", "0 0"},

@@ -188,8 +188,7 @@ TEST_F(PointCheckTest, APointIsCheckedOnlyWithHostOpenDrawingAndChangedMarkersOf
     } cases[] = {
         {"two changed markers", [](PointCheckTest&, Markers&) {}, 1, true},
         {"without host", [](PointCheckTest& t, Markers&) { t.host.detach(); }, 0, false},
-        {"host of kind 1, drawing not open",
-         [](PointCheckTest& t, Markers&) { t.host.setHostKind(1); }, 0, false},
+        {"host of kind 1, drawing not open", [](PointCheckTest& t, Markers&) { t.host.setHostKind(1); }, 0, false},
         {"host of kind 1, drawing open",
          [](PointCheckTest& t, Markers&) {
              t.host.setHostKind(1);
@@ -205,8 +204,7 @@ TEST_F(PointCheckTest, APointIsCheckedOnlyWithHostOpenDrawingAndChangedMarkersOf
              m.push_back(loose);
          },
          0, false},
-        {"one marker changed",
-         [](PointCheckTest&, Markers& m) { m[0]->setConnectionChanged(false); }, 1, true},
+        {"one marker changed", [](PointCheckTest&, Markers& m) { m[0]->setConnectionChanged(false); }, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,10 +283,10 @@ TEST_F(PointCheckTest, AThreeDLineEndIsTurnedTowardsAPartItMeetsAtAnAngle)
 {
     struct Case {
         const char* name;
-        double dx, dy;         // the part's marker direction where the line ends at the point
-        bool lineFirst;        // the line's marker comes first at the point
-        bool atStart;          // the part meets the line's start (the direction mirrored in x)
-        bool withLocation;     // a location marker meets there too
+        double dx, dy;      // the part's marker direction where the line ends at the point
+        bool lineFirst;     // the line's marker comes first at the point
+        bool atStart;       // the part meets the line's start (the direction mirrored in x)
+        bool withLocation;  // a location marker meets there too
         bool lineIn3d;
         const char* expected;  // the turn, or "" for none
     } cases[] = {
@@ -308,10 +306,10 @@ TEST_F(PointCheckTest, AThreeDLineEndIsTurnedTowardsAPartItMeetsAtAnAngle)
         host.attach();
         // The line runs along x to (or from) the point; straight through, the part's marker points back
         // along the line.
-        const zel_Point other = c.atStart ? zel_Point(kAt.x() + 10, kAt.y(), kAt.z())
-                                          : zel_Point(kAt.x() - 10, kAt.y(), kAt.z());
-        zel_XConnection* l = c.atStart ? line(kAt, other, c.lineIn3d, "ZEL-3DCL", "A1")
-                                       : line(other, kAt, c.lineIn3d, "ZEL-3DCL", "A1");
+        const zel_Point other =
+            c.atStart ? zel_Point(kAt.x() + 10, kAt.y(), kAt.z()) : zel_Point(kAt.x() - 10, kAt.y(), kAt.z());
+        zel_XConnection* l =
+            c.atStart ? line(kAt, other, c.lineIn3d, "ZEL-3DCL", "A1") : line(other, kAt, c.lineIn3d, "ZEL-3DCL", "A1");
         zel_XConnectionMarker* atLine = c.atStart ? l->getStartMarker() : l->getEndMarker();
         // Mirrored for the start; + 0.0 keeps a zero from turning into -0.
         const double dx = (c.atStart ? -c.dx : c.dx) + 0.0;
@@ -512,19 +510,26 @@ TEST_F(PointCheckTest, EachPassChecksItsOwnKindOfPoint)
     l3->getEndMarker()->setConnectionChanged(false);
     l4->getStartMarker()->setConnectionChanged(false);
     Markers sorted{
-        l1->getStartMarker(),                                     // 0: alone
-        l1->getEndMarker(),   nullptr, l2->getStartMarker(),      // 10: two lines, changed
-        l2->getEndMarker(),   l3->getStartMarker(), valveAt20,    // 20: three
-        l3->getEndMarker(),   l4->getStartMarker(),               // 30: two lines, not changed
-        l4->getEndMarker(),   pumpAt40,                           // 40: a line and a part
-        self->getStartMarker(), self->getEndMarker(),             // 50: both ends of one line
-        alone,                                                    // 60
+        l1->getStartMarker(),  // 0: alone
+        l1->getEndMarker(),
+        nullptr,
+        l2->getStartMarker(),  // 10: two lines, changed
+        l2->getEndMarker(),
+        l3->getStartMarker(),
+        valveAt20,  // 20: three
+        l3->getEndMarker(),
+        l4->getStartMarker(),  // 30: two lines, not changed
+        l4->getEndMarker(),
+        pumpAt40,  // 40: a line and a part
+        self->getStartMarker(),
+        self->getEndMarker(),  // 50: both ends of one line
+        alone,                 // 60
     };
     vc_Collection<zel_XCadObject> graphics;
     Recorder first;
-    EXPECT_EQ(ConnectionPointUtil::combineLinesAtMeetingEnds(sorted.data(), int32_t(sorted.size()), graphics,
-                                                             first.check()),
-              0);
+    EXPECT_EQ(
+        ConnectionPointUtil::combineLinesAtMeetingEnds(sorted.data(), int32_t(sorted.size()), graphics, first.check()),
+        0);
     EXPECT_EQ(first.points, (std::vector<Markers>{{l1->getEndMarker(), l2->getStartMarker()}}));
 
     Recorder others;
@@ -542,8 +547,7 @@ public:
     enum class Made { Forward, Reversed, Elsewhere, None };
     Combiner(std::function<zel_XConnection*(const zel_Point&, const zel_Point&)> make, Made made)
         : m_make(std::move(make)), m_made(made)
-    {
-    }
+    {}
     ConnectionPointUtil::MarkerGroupCheck check()
     {
         return [this](zel_XConnectionMarker** group, int count, zel_XConnection*& newLine) {
@@ -593,8 +597,13 @@ TEST_F(PointCheckTest, CombinedLinesLeaveTheMarkersAndTheGraphicsAndTheNewLineTa
         zel_XConnection* l2 = line(zel_Point(10, 0, 0), zel_Point(20, 0, 0), false, "ZEL-PIPE");
         zel_XConnection* l3 = line(zel_Point(20, 0, 0), zel_Point(30, 0, 0), false, "ZEL-PIPE");
         zel_XConnectionMarker* pump = symbol(zel_Point(40, 0, 0), zel_Vector(1, 0, 0));
-        Markers sorted{l1->getStartMarker(), l1->getEndMarker(), l2->getStartMarker(), l2->getEndMarker(),
-                       l3->getStartMarker(), l3->getEndMarker(), pump};
+        Markers sorted{l1->getStartMarker(),
+                       l1->getEndMarker(),
+                       l2->getStartMarker(),
+                       l2->getEndMarker(),
+                       l3->getStartMarker(),
+                       l3->getEndMarker(),
+                       pump};
         const Markers before = sorted;
         vc_Collection<zel_XCadObject> graphics;
         for (zel_XCadObject* g : {static_cast<zel_XCadObject*>(l1), static_cast<zel_XCadObject*>(pump),
@@ -652,9 +661,8 @@ TEST_F(PointCheckTest, ALongRunIsCombinedPointByPointInOnePass)
         sorted.push_back(l->getEndMarker());
         graphics.append(l);
     }
-    Combiner combiner([this](const zel_Point& from, const zel_Point& to) {
-        return line(from, to, false, "ZEL-PIPE");
-    }, Combiner::Made::Forward);
+    Combiner combiner([this](const zel_Point& from, const zel_Point& to) { return line(from, to, false, "ZEL-PIPE"); },
+                      Combiner::Made::Forward);
     EXPECT_EQ(ConnectionPointUtil::combineLinesAtMeetingEnds(sorted.data(), int32_t(sorted.size()), graphics,
                                                              combiner.check()),
               lines - 1);

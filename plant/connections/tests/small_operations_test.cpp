@@ -165,21 +165,37 @@ TEST_F(SmallOperationsTest, ALineEndGoesOnThroughTheSymbolToTheMarkerInLine)
         std::vector<zel_Point> markers;  // of the symbol; its first is the one the line end is attached to
         bool atStart;                    // the line starts at the symbol, else it ends there
         bool stopShort;
-        std::string course;              // the line afterwards, in the system and in the drawing
-        bool moved;                      // the line interface was asked to move the end
+        std::string course;  // the line afterwards, in the system and in the drawing
+        bool moved;          // the line interface was asked to move the end
     };
     const std::vector<Case> cases = {
         {"the end goes on to the opposite marker", {{15, 0, 0}, {25, 0, 0}}, false, false, "(0,0,0)(25,0,0)", true},
         {"stopping short of it", {{15, 0, 0}, {25, 0, 0}}, false, true, "(0,0,0)(24.99,0,0)", true},
         {"a start goes back through the symbol", {{15, 0, 0}, {5, 0, 0}}, true, false, "(5,0,0)(40,0,0)", true},
-        {"the first marker in line wins", {{15, 0, 0}, {15, 8, 0}, {35, 0, 0}, {25, 0, 0}}, false, false,
-         "(0,0,0)(35,0,0)", true},
-        {"a marker on the attached one's place is in line", {{15, 0, 0}, {15, 0, 0}, {25, 0, 0}}, false, false,
-         "(0,0,0)(15,0,0)", true},
-        {"slightly off the direction is in line", {{15, 0, 0}, {25, slightly, 0}}, false, false,
-         "(0,0,0)" + text(zel_Point(25, slightly, 0)), true},
-        {"0.01 rad off either way is not", {{15, 0, 0}, {15, 10, 0}, {25, tooFar, 0}, {5, tooFar, 0}}, false, false,
-         "(0,0,0)(15,0,0)", false},
+        {"the first marker in line wins",
+         {{15, 0, 0}, {15, 8, 0}, {35, 0, 0}, {25, 0, 0}},
+         false,
+         false,
+         "(0,0,0)(35,0,0)",
+         true},
+        {"a marker on the attached one's place is in line",
+         {{15, 0, 0}, {15, 0, 0}, {25, 0, 0}},
+         false,
+         false,
+         "(0,0,0)(15,0,0)",
+         true},
+        {"slightly off the direction is in line",
+         {{15, 0, 0}, {25, slightly, 0}},
+         false,
+         false,
+         "(0,0,0)" + text(zel_Point(25, slightly, 0)),
+         true},
+        {"0.01 rad off either way is not",
+         {{15, 0, 0}, {15, 10, 0}, {25, tooFar, 0}, {5, tooFar, 0}},
+         false,
+         false,
+         "(0,0,0)(15,0,0)",
+         false},
         {"a symbol of one marker", {{15, 0, 0}}, false, false, "(0,0,0)(15,0,0)", false},
     };
     for (const Case& c : cases) {
@@ -268,7 +284,9 @@ TEST_F(SmallOperationsTest, TheGraphicsAtTheChosenEndsAreHighlighted)
         for (const std::string& h : {first.entity, end.entity})
             (void)host.drawing().unhighlight(std::wstring(h.begin(), h.end()));
         EXPECT_EQ(utility.highlightLineNeighbours(l, c.flags), 1);
-        auto lit = [&](const std::string& h) { return host.drawing().entity(std::wstring(h.begin(), h.end()))->highlighted; };
+        auto lit = [&](const std::string& h) {
+            return host.drawing().entity(std::wstring(h.begin(), h.end()))->highlighted;
+        };
         EXPECT_EQ(lit(first.entity), c.start);
         EXPECT_EQ(lit(end.entity), c.end);
         EXPECT_FALSE(lit(lineEntity)) << "the line itself is not";
@@ -386,10 +404,18 @@ TEST_F(ShareConnectionsTest, TheOwnersGoOneUnderTheOtherAsTheObjectManagerAllows
     };
     const std::vector<Case> cases = {
         {"a's owner above", "ZEL-PLNT", "ZEL-PUMP", {{"ZEL-PLNT>ZEL-PUMP", 8}}, 1, {"ZEL-PLNT>ZEL-PUMP"}},
-        {"b's owner above", "ZEL-PUMP", "ZEL-PLNT", {{"ZEL-PLNT>ZEL-PUMP", 8}}, 2,
+        {"b's owner above",
+         "ZEL-PUMP",
+         "ZEL-PLNT",
+         {{"ZEL-PLNT>ZEL-PUMP", 8}},
+         2,
          {"ZEL-PUMP>ZEL-PLNT", "ZEL-PLNT>ZEL-PUMP"}},
-        {"a's owner first when both may", "ZEL-AREA", "ZEL-PLNT", {{"ZEL-AREA>ZEL-PLNT", 8}, {"ZEL-PLNT>ZEL-AREA", 8}},
-         1, {"ZEL-AREA>ZEL-PLNT"}},
+        {"a's owner first when both may",
+         "ZEL-AREA",
+         "ZEL-PLNT",
+         {{"ZEL-AREA>ZEL-PLNT", 8}, {"ZEL-PLNT>ZEL-AREA", 8}},
+         1,
+         {"ZEL-AREA>ZEL-PLNT"}},
         {"neither way", "ZEL-PUMP", "ZEL-TANK", {}, 0, {"ZEL-PUMP>ZEL-TANK", "ZEL-TANK>ZEL-PUMP"}},
     };
     for (const Case& c : cases) {
@@ -454,7 +480,8 @@ TEST_F(SmallOperationsTest, ThePreferredObjectIsTheFirstOfTwo)
         zel_PropertyObject* x;
         zel_PropertyObject* y;
         zel_PropertyObject* chosen;
-    } cases[] = {{x, y, x}, {y, x, y}, {x, x, x}, {nullptr, y, nullptr}, {x, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
+    } cases[] = {
+        {x, y, x}, {y, x, y}, {x, x, x}, {nullptr, y, nullptr}, {x, nullptr, nullptr}, {nullptr, nullptr, nullptr}};
     for (const Case& c : cases)
         EXPECT_EQ(utility.preferredObject(c.x, c.y), c.chosen);
 }

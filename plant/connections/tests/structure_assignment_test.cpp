@@ -215,7 +215,10 @@ TEST_F(StructureTest, AnObjectGoesUnderTheMajorMostNeighboursShareForEachTypeAlo
          [](StructureTest& t, zel_XObjectGraphic* g, zel_WorldObject*, World& w) {
              t.neighbour(g, {w.a1, w.u1, w.p1});
          },
-         [](World& w) { return Objects{w.a1, w.u1, w.p1}; }, true},
+         [](World& w) {
+             return Objects{w.a1, w.u1, w.p1};
+         },
+         true},
         {"the types never taken",
          [](StructureTest& t, zel_XObjectGraphic* g, zel_WorldObject*, World&) {
              t.neighbour(g, {t.major("Project"), t.major("CadDrawing"), t.major("ZEL-CSET"), t.major("VCS-CPOS"),
@@ -245,7 +248,10 @@ TEST_F(StructureTest, AnObjectGoesUnderTheMajorMostNeighboursShareForEachTypeAlo
              ASSERT_EQ(w.a2->addSubObject(o, S), 1);
              t.neighbour(g, {w.a1});
          },
-         [](World& w) { return Objects{w.a2, w.a1}; }, true},
+         [](World& w) {
+             return Objects{w.a2, w.a1};
+         },
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -607,8 +613,8 @@ TEST_F(StructureTest, ADisconnectionTakesBackWhatTheConnectionLinked)
         const char* linked;        // "P_linkonconnection" of x; null: none
         bool keepsStructureMajor;  // x stays under an area of its own
         int result;
-        bool underShared;          // x still under y's area afterwards
-        bool inComposite;          // x still in its composite major afterwards
+        bool underShared;  // x still under y's area afterwards
+        bool inComposite;  // x still in its composite major afterwards
     } cases[] = {
         {"no mark", nullptr, false, 1, true, true},
         {"an empty mark", "", false, 1, true, true},

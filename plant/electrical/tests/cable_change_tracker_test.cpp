@@ -52,8 +52,8 @@ protected:
     CabinetPlant markedPlant()
     {
         CabinetPlant p = buildCabinetPlant();
-        for (zel_WorldObject* o : {p.C, p.A1, p.R1, p.T1, p.T2, p.T3, p.T4, p.R2, p.U1, p.U2, p.RL, p.M, p.K1,
-                                   p.K1_1, p.K1_2, p.K1_S, p.K2, p.K2_1}) {
+        for (zel_WorldObject* o : {p.C, p.A1, p.R1, p.T1, p.T2, p.T3, p.T4, p.R2, p.U1, p.U2, p.RL, p.M, p.K1, p.K1_1,
+                                   p.K1_2, p.K1_S, p.K2, p.K2_1}) {
             set(o, "OJM_MODIFY", L"-");
             all.push_back(o);
         }

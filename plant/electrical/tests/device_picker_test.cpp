@@ -20,10 +20,7 @@ namespace device_picker_test {
 
 class DevicePickerTest : public ElectricTest {
 protected:
-    void TearDown() override
-    {
-        ElectricTest::TearDown();
-    }
+    void TearDown() override { ElectricTest::TearDown(); }
     static void flush() { zel_UpdateManager::instance()->flush(false); }
 };
 
@@ -38,8 +35,8 @@ TEST_F(DevicePickerTest, AfterStartTheGlobalPickerIsEmptyAndUnsetAndAFlushLeaves
     EXPECT_EQ(picker.areasAndCabinets().count(), 0u);
     EXPECT_EQ(picker.devices().count(), 0u);
     EXPECT_EQ(picker.kindTypeNumbers().count(), 0u);
-    for (int number : {picker.plantTypeNumber(), picker.cabinetTypeNumber(), picker.areaTypeNumber(),
-                       picker.projectTypeNumber()})
+    for (int number :
+         {picker.plantTypeNumber(), picker.cabinetTypeNumber(), picker.areaTypeNumber(), picker.projectTypeNumber()})
         EXPECT_EQ(number, -1);
     EXPECT_EQ(picker.selectedPlant(), nullptr);
     EXPECT_EQ(picker.chosenKind(), 0);

@@ -48,10 +48,7 @@ protected:
             result.push_back(subs.at(i));
         return result;
     }
-    static std::vector<zel_PropertyObject*> wiresUnder(zel_PropertyObject* group)
-    {
-        return membersOf(group);
-    }
+    static std::vector<zel_PropertyObject*> wiresUnder(zel_PropertyObject* group) { return membersOf(group); }
     // "own point;partner point>partner" for each connection of the object.
     static std::vector<std::wstring> connectionsOf(zel_PropertyObject* object)
     {

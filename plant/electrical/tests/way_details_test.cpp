@@ -92,14 +92,34 @@ TEST_F(WayDetailsTest, CellsOfOneWayForEachKindOfStartAndGoal)
         int jumpers;
     };
     const std::vector<Case> cases = {
-        {"end device to terminal row: the device's line and its terminal first, no goal chain", L"E", false, true,
-         false, {L"=E1|AUSLASS|1", L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc", L"3|Z1|001"}, 1},
-        {"end device to end device: ends at the goal terminal without goal chain", L"E", false, true, true,
-         {L"=E1|AUSLASS|1", L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc", L"3|Z1|001|pc", L"3|Z1|002|pc"}, 2},
-        {"terminal row to end device: the goal chain and the device's line last", L"A", false, false, true,
-         {L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc", L"3|Z1|001|pc", L"3|Z1|002|pc", L"=E2|AUSLASS|1"}, 2},
-        {"leaving from the row of arrival needs no jumper", L"A", true, false, false,
-         {L"1|X1|001", L"2|Y1|001", L"3|Z1|001"}, 0},
+        {"end device to terminal row: the device's line and its terminal first, no goal chain",
+         L"E",
+         false,
+         true,
+         false,
+         {L"=E1|AUSLASS|1", L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc", L"3|Z1|001"},
+         1},
+        {"end device to end device: ends at the goal terminal without goal chain",
+         L"E",
+         false,
+         true,
+         true,
+         {L"=E1|AUSLASS|1", L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc", L"3|Z1|001|pc", L"3|Z1|002|pc"},
+         2},
+        {"terminal row to end device: the goal chain and the device's line last",
+         L"A",
+         false,
+         false,
+         true,
+         {L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc", L"3|Z1|001|pc", L"3|Z1|002|pc", L"=E2|AUSLASS|1"},
+         2},
+        {"leaving from the row of arrival needs no jumper",
+         L"A",
+         true,
+         false,
+         false,
+         {L"1|X1|001", L"2|Y1|001", L"3|Z1|001"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,8 +167,8 @@ TEST_F(WayDetailsTest, SeveralWaysInNameOrderWithTheirOwnCells)
     const Lists lists = resultsOf(engine);
     EXPECT_EQ(lists.names, (std::vector<std::wstring>{L"Weg 1", L"Weg 2"}));
     EXPECT_EQ(lists.jumpers, (std::vector<int>{0, 0}));
-    EXPECT_EQ(lists.cells, (std::vector<std::vector<std::wstring>>{
-                               {L"0|N0|0>1", L"1|N1|0>1", L"2|N2|1>2", L"3|N3|2>3"}, {L"0|N0|0>1", L"3|N3|0>3"}}));
+    EXPECT_EQ(lists.cells, (std::vector<std::vector<std::wstring>>{{L"0|N0|0>1", L"1|N1|0>1", L"2|N2|1>2", L"3|N3|2>3"},
+                                                                   {L"0|N0|0>1", L"3|N3|0>3"}}));
 }
 
 TEST_F(WayDetailsTest, AClosedWireLoopEndsTheGoalChain)
@@ -169,8 +189,8 @@ TEST_F(WayDetailsTest, AClosedWireLoopEndsTheGoalChain)
     EXPECT_EQ(engine.goalTerminal, h);
     const Lists lists = resultsOf(engine);
     ASSERT_EQ(lists.cells.size(), 1u);
-    EXPECT_EQ(lists.cells[0], (std::vector<std::wstring>{L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc",
-                                                         L"3|Z1|001|pc", L"3|Z1|008|pc", L"3|Z1|007"}));
+    EXPECT_EQ(lists.cells[0], (std::vector<std::wstring>{L"1|X1|001", L"2|Y1|001|pc", L"2|Y2|001|pc", L"3|Z1|001|pc",
+                                                         L"3|Z1|008|pc", L"3|Z1|007"}));
 }
 
 }  // namespace way_details_test

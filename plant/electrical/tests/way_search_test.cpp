@@ -78,13 +78,21 @@ TEST_F(WaySearchTest, WaysFollowTheRuleForAreasReachedAgain)
         std::map<std::wstring, std::wstring> ways;
     };
     const std::vector<Case> cases = {
-        {"two branches of a ring", 4, {{0, 1}, {0, 2}, {1, 3}, {2, 3}},
+        {"two branches of a ring",
+         4,
+         {{0, 1}, {0, 2}, {1, 3}, {2, 3}},
          {{L"Weg 1", L"N0,N1,N3"}, {L"Weg 2", L"N0,N2,N3"}}},
-        {"the long way first, then the short one", 4, {{0, 1}, {0, 3}, {1, 2}, {2, 3}},
+        {"the long way first, then the short one",
+         4,
+         {{0, 1}, {0, 3}, {1, 2}, {2, 3}},
          {{L"Weg 1", L"N0,N1,N2,N3"}, {L"Weg 2", L"N0,N3"}}},
-        {"an area reached again at the same depth is not expanded again", 5,
-         {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}}, {{L"Weg 1", L"N0,N1,N3,N4"}}},
-        {"an area reached again by a shorter path is", 5, {{0, 1}, {0, 3}, {1, 2}, {2, 3}, {3, 4}},
+        {"an area reached again at the same depth is not expanded again",
+         5,
+         {{0, 1}, {0, 2}, {1, 3}, {2, 3}, {3, 4}},
+         {{L"Weg 1", L"N0,N1,N3,N4"}}},
+        {"an area reached again by a shorter path is",
+         5,
+         {{0, 1}, {0, 3}, {1, 2}, {2, 3}, {3, 4}},
          {{L"Weg 1", L"N0,N1,N2,N3,N4"}, {L"Weg 2", L"N0,N3,N4"}}},
         {"a wire back to the start", 3, {{0, 1}, {1, 0}, {1, 2}}, {{L"Weg 1", L"N0,N1,N2"}}},
         {"no wire leads to the goal", 3, {{0, 1}, {2, 1}}, {}},
@@ -117,8 +125,8 @@ TEST_F(WaySearchTest, WaysAreOrderedByNameNotByDiscovery)
     std::vector<std::wstring> names;
     for (const auto& entry : engine.ways)
         names.push_back(waytest::text(entry.first));
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"Weg 1", L"Weg 10", L"Weg 11", L"Weg 2", L"Weg 3", L"Weg 4",
-                                                L"Weg 5", L"Weg 6", L"Weg 7", L"Weg 8", L"Weg 9"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Weg 1", L"Weg 10", L"Weg 11", L"Weg 2", L"Weg 3", L"Weg 4", L"Weg 5",
+                                                L"Weg 6", L"Weg 7", L"Weg 8", L"Weg 9"}));
     EXPECT_EQ(waysOf(engine)[L"Weg 10"], L"N0,N10,N12");
     EXPECT_EQ(engine.wayDetails.size(), 11u);
 }
@@ -209,8 +217,8 @@ TEST_F(WaySearchTest, TheStartAreaLeavesOnlyByTheStartRowAndTheStartKindPicksThe
         bool first;
         std::wstring areas;
     };
-    for (const Case& c : std::vector<Case>{{false, true, L"B"}, {false, false, L"B,D"}, {true, true, L"C"},
-                                           {true, false, L"C"}}) {
+    for (const Case& c :
+         std::vector<Case>{{false, true, L"B"}, {false, false, L"B,D"}, {true, true, L"C"}, {true, false, L"C"}}) {
         SCOPED_TRACE(std::to_string(c.endDevice) + std::to_string(c.first));
         qbr_OjmWaySearch engine;
         engine.startIsEndDevice = c.endDevice;

@@ -15,8 +15,8 @@
 #include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
-#include "vc_String.h"
 #include "vc_EnvironmentScope.h"
+#include "vc_String.h"
 #include "vc_ValueCollection.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -50,7 +50,10 @@ inline std::wstring language(const wchar_t* key)
     return text.asWChar() ? text.asWChar() : L"";
 }
 
-inline std::wstring text(const vc_String& s) { return s.asWChar() ? s.asWChar() : L""; }
+inline std::wstring text(const vc_String& s)
+{
+    return s.asWChar() ? s.asWChar() : L"";
+}
 
 // An area in its own cabinet (with the cabinet's "VCE-RCAB" group).
 struct Area {
@@ -79,8 +82,8 @@ protected:
         previousRules = zel_ObjectManagerRules::installed();
         objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
         context.setObjectManager(objects);
-        for (const char* rule : {"ZEL-NDSW;ZEL-TERM;;STRUCTURE", "ZEL-NDSW;ZEL-ENDD;;STRUCTURE",
-                                 "VCE-RCAB;ZEL-WIRE;;STRUCTURE"})
+        for (const char* rule :
+             {"ZEL-NDSW;ZEL-TERM;;STRUCTURE", "ZEL-NDSW;ZEL-ENDD;;STRUCTURE", "VCE-RCAB;ZEL-WIRE;;STRUCTURE"})
             objects->addLinkType(zel_TokenString(rule, ";"));
         quintar.emplace(vc_String(L"QUINTAR"), vc_String(L"ON"));
         zel_WorldObject* way = wayObject(L"");
@@ -216,8 +219,7 @@ protected:
         }
         return result;
     }
-    static void destroy(vc_Collection<vc_String>& names,
-                        vc_Collection<vc_Collection<vc_Collection<vc_String>>>& lines)
+    static void destroy(vc_Collection<vc_String>& names, vc_Collection<vc_Collection<vc_Collection<vc_String>>>& lines)
     {
         names.clearAndDestroy();
         for (uint32_t w = 0; w < lines.count(); ++w) {

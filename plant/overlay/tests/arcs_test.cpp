@@ -55,7 +55,9 @@ TEST_F(Arcs, DeflectionIsSplitIntoCatalogueBends)
         {"nearly straight: no bend", full, 2, {}},
         {"a rest no bend covers stays uncovered", {L"15.0"}, 25, {{15, 7.5}}},
         {"angles are ordered as numbers, not texts", {L"5", L"45"}, 90, {{45, 45}, {45, 45}}},
-        {"the catalogue's order does not matter", {L"15.0", L"90.0", L"30.0", L"45.0", L"90"}, 135,
+        {"the catalogue's order does not matter",
+         {L"15.0", L"90.0", L"30.0", L"45.0", L"90"},
+         135,
          {{90, 90}, {45, 45}}},
     };
     for (const Case& c : cases) {
@@ -154,9 +156,8 @@ TEST_F(Arcs, VerticesThatNeedNoBendAreLeftWithoutMessage)
     }
 
     // Between two bending points of a pipeline (one end of each on the line): segments 0 to 2.
-    std::unique_ptr<sMLData> line =
-        record({zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 10, 0), zel_Point(20, 10, 0)}, nullptr,
-               bendingLine);
+    std::unique_ptr<sMLData> line = record(
+        {zel_Point(0, 0, 0), zel_Point(10, 0, 0), zel_Point(10, 10, 0), zel_Point(20, 10, 0)}, nullptr, bendingLine);
     for (int s : {0, 2}) {
         standOn(line.get(), "QBR-BNDP", s, line->vertices[s].station + 2, line->vertices[s].station + 3);
         // Only the start end of each lies on the line.
@@ -217,7 +218,8 @@ TEST_F(Arcs, BendsAreTakenFromTheCatalogueAndPlaced)
         std::size_t bends;
     };
     const double d = std::sqrt(0.5);
-    const Case cases[] = {{"right angle", zel_Point(10, 10, 0), 1}, {"135 degrees", zel_Point(10 - 5 * d, -5 * d, 0), 2}};
+    const Case cases[] = {{"right angle", zel_Point(10, 10, 0), 1},
+                          {"135 degrees", zel_Point(10 - 5 * d, -5 * d, 0), 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const double y = 100.0 * double(&c - cases);

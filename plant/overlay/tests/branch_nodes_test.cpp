@@ -28,8 +28,8 @@ protected:
                            zel_WorldObject** object = nullptr)
     {
         zel_WorldObject* owner = nullptr;
-        zel_XConnection* made =
-            outwards ? centreLine({node(), far}, "ZEL-3DCL", dn, &owner, line) : centreLine({far, node()}, "ZEL-3DCL", dn, &owner, line);
+        zel_XConnection* made = outwards ? centreLine({node(), far}, "ZEL-3DCL", dn, &owner, line)
+                                         : centreLine({far, node()}, "ZEL-3DCL", dn, &owner, line);
         if (object)
             *object = owner;
         return made;

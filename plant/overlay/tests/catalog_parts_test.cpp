@@ -8,8 +8,8 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
-#include "zel_ObjectDeleter.h"
 #include "owu_MLSupport.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_TokenString.h"
 
 namespace overlaytest {
@@ -210,7 +210,8 @@ TEST_F(CatalogParts, APartNeedsTwoConnectionPointsUnlessItIsAnOutlet)
     const std::size_t placed = controller().m_placedObjects.count();
     EXPECT_EQ(request("ZEL-PVLV", "0;1;DN;=;100"), nullptr);
     EXPECT_EQ(controller().m_errorCount, 1);
-    const std::string shown = "showError " + cadtest::narrow(owu_MLController::text(L"E2013_INVALID_GRAPHIC_GENERATED"));
+    const std::string shown =
+        "showError " + cadtest::narrow(owu_MLController::text(L"E2013_INVALID_GRAPHIC_GENERATED"));
     EXPECT_EQ(callsStartingWith(shown).size(), 1u);
     EXPECT_EQ(controller().m_placedObjects.count(), placed) << "the rejected part is not placed";
     EXPECT_EQ(controller().m_templateKeys.count(), 1u) << "only the outlet's template";
@@ -235,9 +236,9 @@ TEST_F(CatalogParts, NotFoundIsShownOnlyWhenAsked)
         EXPECT_EQ(controller().m_placedObjects.count(), 0u);
     }
     EXPECT_EQ(request("ZEL-XXXX", "0;1"), nullptr) << "a type without a default object";
-    EXPECT_EQ(callsStartingWith("showError " + cadtest::narrow(owu_MLController::text(L"E2010_COPY_OBJECT_FAILED")))
-                  .size(),
-              1u);
+    EXPECT_EQ(
+        callsStartingWith("showError " + cadtest::narrow(owu_MLController::text(L"E2010_COPY_OBJECT_FAILED"))).size(),
+        1u);
 }
 
 TEST_F(CatalogParts, TheOrientationFlagSetsTheDirectionParameterOfDuctAndTrenchParts)
@@ -259,8 +260,8 @@ TEST_F(CatalogParts, TheOrientationFlagSetsTheDirectionParameterOfDuctAndTrenchP
         const char* expected;
     };
     const Case cases[] = {
-        {"VCS-VSGR", "0;1", 1, "1"}, {"VCS-VSGR", "0;1", 0, "0"}, {"VCS-VSGR", "0;1", 2, "7"},
-        {"QBR-TREN", "0;1", 1, "1"}, {"QBR-TREN", "0;1", 0, "0"}, {"QBR-TREN", "0;1", -1, "7"},
+        {"VCS-VSGR", "0;1", 1, "1"},        {"VCS-VSGR", "0;1", 0, "0"}, {"VCS-VSGR", "0;1", 2, "7"},
+        {"QBR-TREN", "0;1", 1, "1"},        {"QBR-TREN", "0;1", 0, "0"}, {"QBR-TREN", "0;1", -1, "7"},
         {"ZEL-PIPE", "0;1;DN;=;80", 1, ""},
     };
     for (const Case& c : cases) {

@@ -11,10 +11,10 @@
 namespace overlaytest {
 namespace config_test {
 
+using connectiontest::language;
 using controller_support::dumpConfigs;
 using controller_support::messageLog;
 using controller_support::messages;
-using connectiontest::language;
 
 class ConfigTest : public OverlayTest {
 protected:
@@ -93,7 +93,7 @@ TEST_F(ConfigTest, FaultyLinesEndTheFileWithTheLineNumber)
     struct Case {
         const char* name;
         const char* text;
-        int errorLine;  // 0: none
+        int errorLine;            // 0: none
         const char* majorObject;  // of the first record, when there is one
     };
     const Case cases[] = {
@@ -105,8 +105,8 @@ TEST_F(ConfigTest, FaultyLinesEndTheFileWithTheLineNumber)
         {"an unknown key", "DEFINITION=ZEL-3DCL\nMAJOR_OBJECT=ZEL-PLIN\nCOLOUR=RED\n", 3, "ZEL-PLIN"},
         {"comment lines count", "; pipes\n# more\n\nDEFINITION=ZEL-3DCL\nOVERLAY_TYPE=OVAL\n", 5, ""},
         {"an empty definition", "DEFINITION=\n", 1, nullptr},
-        {"more than one colon keeps only the first word",
-         "DEFINITION=ZEL-3DCL\nMAJOR_OBJECT= ZEL-PLIN :x:y\n", 0, "ZEL-PLIN"},
+        {"more than one colon keeps only the first word", "DEFINITION=ZEL-3DCL\nMAJOR_OBJECT= ZEL-PLIN :x:y\n", 0,
+         "ZEL-PLIN"},
     };
     for (const Case& c : cases) {
         resetController();
@@ -138,12 +138,14 @@ TEST_F(ConfigTest, ElementDefinitionsTakeEveryParameterOfTheirKind)
     EXPECT_NE(controller().getOrCreateConfig(vc_String(L"QBR-3DDL")), duct);
 
     ASSERT_TRUE(controller().readElementDefinition(
-        record, ML_ARC, vc_String(L"ARC_PART"), vc_String(L"CATALOG_ANGLE=ANGLE;CUT_ANGLE=CUTANGLE;DN=DN,DN_SEL;RAD_FACTOR=RF")));
+        record, ML_ARC, vc_String(L"ARC_PART"),
+        vc_String(L"CATALOG_ANGLE=ANGLE;CUT_ANGLE=CUTANGLE;DN=DN,DN_SEL;RAD_FACTOR=RF")));
     EXPECT_EQ(controller_support::narrowText(record->elementType[ML_ARC]), "ARC_PART");
     const char* parts[] = {"ANGLE", "CUTANGLE", "DN", "RF"};
     for (int slot = 0; slot < 4; ++slot) {
         EXPECT_EQ(controller_support::narrowText(record->partProperty[ML_ARC][slot]), parts[slot]) << slot;
-        EXPECT_EQ(controller_support::narrowText(record->selectProperty[ML_ARC][slot]), slot == ML_SLOT_DN ? "DN_SEL" : "")
+        EXPECT_EQ(controller_support::narrowText(record->selectProperty[ML_ARC][slot]),
+                  slot == ML_SLOT_DN ? "DN_SEL" : "")
             << slot;
     }
     EXPECT_TRUE(host.calls().empty());
@@ -157,15 +159,16 @@ TEST_F(ConfigTest, ElementDefinitionsTakeEveryParameterOfTheirKind)
         const char* filter;
     };
     const Case cases[] = {
-        {"a missing parameter", ML_ARC, L"ARC_PART", L"CATALOG_ANGLE=ANGLE;CUT_ANGLE=CUTANGLE;DN=DN,DN_SEL", "E2033", ""},
+        {"a missing parameter", ML_ARC, L"ARC_PART", L"CATALOG_ANGLE=ANGLE;CUT_ANGLE=CUTANGLE;DN=DN,DN_SEL", "E2033",
+         ""},
         {"a word without = before the needed one", ML_CONNECTION, L"PIPE", L"CUT_ANGLE;DN=DN", "E2032", ""},
         {"a word without = after the filter", ML_CONNECTION, L"PIPE", L"DN=DN;FILTER=F1;CUT_ANGLE", nullptr, "F1"},
         {"a word without = after the needed one but before the filter", ML_CONNECTION, L"PIPE",
          L"DN=DN;CUT_ANGLE;FILTER=F1", "E2032", ""},
         {"no property names", ML_CONNECTION, L"PIPE", L"DN=", "E2032", ""},
         {"names in small letters", ML_T_ELEMENT, L"TEE", L"dn1=A;Dn2=B;DN3=C", nullptr, ""},
-        {"every parameter of an outlet", ML_OUTLET, L"OLT", L"DN=DN;MAIN_DIAMETER=MD,LCDN;CONNECTION_ANGLE=CA",
-         nullptr, ""},
+        {"every parameter of an outlet", ML_OUTLET, L"OLT", L"DN=DN;MAIN_DIAMETER=MD,LCDN;CONNECTION_ANGLE=CA", nullptr,
+         ""},
         {"a cross needs all four ends", ML_X_ELEMENT, L"CRS", L"DN1=A;DN2=B;DN3=C", "E2033", ""},
     };
     for (const Case& c : cases) {

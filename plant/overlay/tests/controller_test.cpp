@@ -19,11 +19,10 @@ namespace controller_test {
 using controller_support::FailingListener;
 
 // Duct lines of both shapes besides the pipe lines.
-const char* const kDuctConfig =
-    "DEFINITION=QBR-3DDL\n"
-    "OVERLAY_TYPE=ROUND\n"
-    "DEFINITION=QBR-3DDL\n"
-    "OVERLAY_TYPE=RECTANGULAR\n";
+const char* const kDuctConfig = "DEFINITION=QBR-3DDL\n"
+                                "OVERLAY_TYPE=ROUND\n"
+                                "DEFINITION=QBR-3DDL\n"
+                                "OVERLAY_TYPE=RECTANGULAR\n";
 
 class ControllerTest : public OverlayTest {
 protected:
@@ -55,15 +54,16 @@ TEST(OverlayControllerSettings, TheConstructorReadsTheSelectionPropertyAndTheEnd
         bool expectedSkip;
     };
     const Case cases[] = {
-        {L"", L"", "TYPE", true},          {L"ART_TYPE", L"1", "ART_TYPE", true},
-        {L"", L"0", "TYPE", false},        {L"", L"00", "TYPE", true},
+        {L"", L"", "TYPE", true},   {L"ART_TYPE", L"1", "ART_TYPE", true},
+        {L"", L"0", "TYPE", false}, {L"", L"00", "TYPE", true},
         {L"", L"no", "TYPE", true},
     };
     for (const Case& c : cases) {
         vc_EnvironmentScope selType(vc_String(L"SELTYPE_PROP"), vc_String(c.selType));
         vc_EnvironmentScope skip(vc_String(L"OL_SKIP_END_NODES"), vc_String(c.skipEndNodes));
         const auto local = std::make_unique<owu_MLController>();
-        EXPECT_EQ(controller_support::narrowText(local->m_selTypeProp), c.expectedSelType) << cadtest::narrow(zel_UcString(c.selType));
+        EXPECT_EQ(controller_support::narrowText(local->m_selTypeProp), c.expectedSelType)
+            << cadtest::narrow(zel_UcString(c.selType));
         EXPECT_EQ(local->m_skipEndNodes, c.expectedSkip) << cadtest::narrow(zel_UcString(c.skipEndNodes));
         EXPECT_FALSE(local->m_configLoaded);
         EXPECT_EQ(local->m_errorCount, 0);
@@ -116,10 +116,10 @@ TEST_F(ControllerTest, MayConnectAllowsTheSameTypeTanksAndPumps)
         bool expected;
     };
     const Case cases[] = {
-        {nullptr, world("ZEL-PVLV"), true},     {pipe, nullptr, true},
-        {pipe, world("ZEL-3DCL"), true},        {pipe, world("ZEL-TANK"), true},
-        {pipe, world("ZEL-PUMP"), true},        {pipe, world("ZEL-PVLV"), false},
-        {pipe, world("QBR-3DCL"), false},       {world("ZEL-TANK"), pipe, false},
+        {nullptr, world("ZEL-PVLV"), true}, {pipe, nullptr, true},
+        {pipe, world("ZEL-3DCL"), true},    {pipe, world("ZEL-TANK"), true},
+        {pipe, world("ZEL-PUMP"), true},    {pipe, world("ZEL-PVLV"), false},
+        {pipe, world("QBR-3DCL"), false},   {world("ZEL-TANK"), pipe, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(controller().mayConnect(c.line, c.candidate), c.expected)
@@ -136,7 +136,10 @@ TEST_F(ControllerTest, FilterConnectionsDropsOnlyPartsOfAnotherKindAndKeepsTheOr
         std::vector<const char*> kept;
     };
     const std::vector<Case> cases = {
-        {"pipe line", "ZEL-3DCL", {"ZEL-3DCL", "ZEL-TANK", "ZEL-PVLV", "ZEL-PUMP"}, {"ZEL-3DCL", "ZEL-TANK", "ZEL-PUMP"}},
+        {"pipe line",
+         "ZEL-3DCL",
+         {"ZEL-3DCL", "ZEL-TANK", "ZEL-PVLV", "ZEL-PUMP"},
+         {"ZEL-3DCL", "ZEL-TANK", "ZEL-PUMP"}},
         {"only foreign parts", "ZEL-3DCL", {"ZEL-PVLV", "ZEL-PFLG"}, {}},
         {"no candidates", "ZEL-3DCL", {}, {}},
         {"no overlay line", "QBR-3DTL", {"ZEL-PVLV", "ZEL-TANK"}, {"ZEL-PVLV", "ZEL-TANK"}},

@@ -13,7 +13,6 @@
 namespace overlaytest {
 namespace joints_test {
 
-
 using nodes_support::handRecord;
 using nodes_support::join;
 

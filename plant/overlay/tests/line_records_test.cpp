@@ -49,8 +49,10 @@ TEST_F(LineRecords, StationsAndAnglesFollowTheCourse)
         {"one straight segment", {{0, 0, 0}, {4, 0, 0}}, {0, 4}, {0, 0}},
         {"right angle", {{0, 0, 0}, {3, 0, 0}, {3, 4, 0}}, {0, 3, 7}, {0, pi / 2, 0}},
         {"collinear", {{0, 0, 0}, {2, 0, 0}, {5, 0, 0}}, {0, 2, 5}, {0, pi, 0}},
-        {"turn of 45 degrees then back", {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}},
-         {0, 1, 1 + std::sqrt(2.0), 2 + std::sqrt(2.0)}, {0, 3 * pi / 4, 3 * pi / 4, 0}},
+        {"turn of 45 degrees then back",
+         {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 1, 0}},
+         {0, 1, 1 + std::sqrt(2.0), 2 + std::sqrt(2.0)},
+         {0, 3 * pi / 4, 3 * pi / 4, 0}},
     };
     for (const CourseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,8 +123,8 @@ struct SettingCase {
 TEST_F(LineRecords, CutAngleSettingsOfTheMajorObjectWithinTheirBounds)
 {
     const std::vector<SettingCase> cases = {
-        {"0.6", 0.6, 0.05},    {"0.61", 0.3, 0.05},  {"-0.5", 0.3, 0.05},  {"", 0.0, 0.0},
-        {"0.2", 0.2, 0.05},    {"0.1", 0.1, 0.1},    {"0.05", 0.05, 0.05}, {"0.10000002", 0.10000002, 0.05},
+        {"0.6", 0.6, 0.05},      {"0.61", 0.3, 0.05}, {"-0.5", 0.3, 0.05},  {"", 0.0, 0.0},
+        {"0.2", 0.2, 0.05},      {"0.1", 0.1, 0.1},   {"0.05", 0.05, 0.05}, {"0.10000002", 0.10000002, 0.05},
         {"-1e-9", -1e-9, -1e-9},
     };
     for (const SettingCase& c : cases) {
@@ -305,9 +307,9 @@ TEST_F(LineRecords, ArcKindFollowsTheLineType)
 {
     owu_MLController& c = controller();
     const std::vector<std::pair<const char*, int>> cases = {
-        {"QBR-3DDL", ML_DUCTARC}, {"ZEL-3DCL", ML_ARC}, {"QBR-3DTL", ML_DUCTARC},
-        {"ZEL-CABL", ML_DUCTARC},  // unchanged
-        {"QBR-3DCL", ML_ARC},     {"ZEL-CABL", ML_ARC},  // unchanged
+        {"QBR-3DDL", ML_DUCTARC}, {"ZEL-3DCL", ML_ARC},
+        {"QBR-3DTL", ML_DUCTARC}, {"ZEL-CABL", ML_DUCTARC},  // unchanged
+        {"QBR-3DCL", ML_ARC},     {"ZEL-CABL", ML_ARC},      // unchanged
     };
     for (const auto& [type, kind] : cases) {
         c.setArcKindForLine(centreLine({{0, 0, 0}, {5, 0, 0}}, type));

@@ -29,10 +29,10 @@ protected:
     {
         std::vector<zel_XConnectionMarker*> markers;
         zel_WorldObject* owner = nullptr;
-        partWithGraphic("VCS-VNTR",
-                        {{"1", "VCS-CPX1", {0, 0, 0}, d0}, {"2", "VCS-CPX2", {0, 0, 0}, d1},
-                         {"3", "VCS-CPX3", {0, 0, 0}, d2}},
-                        &markers, &owner);
+        partWithGraphic(
+            "VCS-VNTR",
+            {{"1", "VCS-CPX1", {0, 0, 0}, d0}, {"2", "VCS-CPX2", {0, 0, 0}, d1}, {"3", "VCS-CPX3", {0, 0, 0}, d2}},
+            &markers, &owner);
         *third = markers.at(2);
         return owner;
     }
@@ -86,7 +86,7 @@ TEST_F(OrientationTest, APlacedPieceThatDisagreesTurnsEveryFlagOver)
         {"VCS-VSGR", "0", 0, "seg 01 vtx 011"},  // agrees
         {"VCS-VSGR", "1", 1, "seg 01 vtx 011"},  // agrees
         {"VCS-VSGR", nullptr, 0, "seg 01 vtx 011"},
-        {"ZEL-PIPE", "1", 0, "seg 01 vtx 011"},  // not a duct or trench piece
+        {"ZEL-PIPE", "1", 0, "seg 01 vtx 011"},   // not a duct or trench piece
         {"VCS-VSGR", "1", -1, "seg 01 vtx 011"},  // on no segment
     };
     for (const Case& c : cases) {
@@ -202,9 +202,8 @@ TEST_F(OrientationTest, ABranchOrientationWithARoundLineChangesNothing)
     auto b = handRecord({{2, 0, 0}, {4, 0, 0}}, &round);
     auto c = handRecord({{2, 0, 0}, {2, 0, 2}}, &duct);
     vc_String s1(L"400x200"), s2(L"400x200"), s3(L"300x100");
-    EXPECT_EQ(controller().checkBranchOrientation(a.get(), b.get(), c.get(), {-1, 0, 0}, {0, 0, 1}, 1, 0, 0, s1, s2,
-                                                  s3),
-              0);
+    EXPECT_EQ(
+        controller().checkBranchOrientation(a.get(), b.get(), c.get(), {-1, 0, 0}, {0, 0, 1}, 1, 0, 0, s1, s2, s3), 0);
     EXPECT_EQ(s1, vc_String(L"400x200"));
     EXPECT_EQ(s3, vc_String(L"300x100"));
     EXPECT_EQ(flags(*a), "seg 0 vtx 00");
@@ -234,8 +233,7 @@ TEST_F(OrientationTest, ABranchAcrossTheSideDirectionExchangesTheSizes)
         auto b = handRecord({{5, 0, 0}, {6, 0, 0}}, &duct);
         auto br = handRecord({{5, 0, 0}, {5, 1, 0}}, &duct);
         vc_String s1(L"400x200"), s2(L"400x200"), s3(L"400x200");
-        EXPECT_EQ(controller().checkBranchOrientation(a.get(), b.get(), br.get(), c.u, c.w, c.vertex, 0, 0, s1, s2,
-                                                      s3),
+        EXPECT_EQ(controller().checkBranchOrientation(a.get(), b.get(), br.get(), c.u, c.w, c.vertex, 0, 0, s1, s2, s3),
                   c.result)
             << c.name;
         EXPECT_EQ(s1, vc_String(c.s1)) << c.name;

@@ -32,8 +32,7 @@ inline std::string dumpConfigs()
             continue;
         out += "record " + std::to_string(r) + ": definition=" + narrowText(c->definition) +
                " round=" + (c->round ? "1" : "0") + " majorObject=" + narrowText(c->majorObject) +
-               " catalogProperty=" + narrowText(c->catalogProperty) + " dnProperty=" + narrowText(c->dnProperty) +
-               "\n";
+               " catalogProperty=" + narrowText(c->catalogProperty) + " dnProperty=" + narrowText(c->dnProperty) + "\n";
         for (int k = 0; k < kMLElementKinds; ++k) {
             bool any = !c->elementType[k].isEmpty() || !c->filter[k].isEmpty() || !c->typeElements[k].isEmpty();
             for (int s = 0; s < kMLParameterSlots; ++s)
@@ -56,8 +55,8 @@ inline std::string messageLog(const SimulatedCadHost& host)
 {
     std::string out;
     for (const std::string& call : host.calls()) {
-        if (call.rfind("showInfo", 0) != 0 && call.rfind("showWarning", 0) != 0 &&
-            call.rfind("showError", 0) != 0 && call.rfind("writeCommandLine", 0) != 0)
+        if (call.rfind("showInfo", 0) != 0 && call.rfind("showWarning", 0) != 0 && call.rfind("showError", 0) != 0 &&
+            call.rfind("writeCommandLine", 0) != 0)
             continue;
         for (char ch : call) {
             if (ch == '\n')
@@ -75,8 +74,8 @@ inline std::vector<std::string> messages(const SimulatedCadHost& host)
 {
     std::vector<std::string> out;
     for (const std::string& call : host.calls())
-        if (call.rfind("showInfo", 0) == 0 || call.rfind("showWarning", 0) == 0 ||
-            call.rfind("showError", 0) == 0 || call.rfind("writeCommandLine", 0) == 0)
+        if (call.rfind("showInfo", 0) == 0 || call.rfind("showWarning", 0) == 0 || call.rfind("showError", 0) == 0 ||
+            call.rfind("writeCommandLine", 0) == 0)
             out.push_back(call);
     return out;
 }

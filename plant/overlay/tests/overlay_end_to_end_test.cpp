@@ -17,8 +17,8 @@
 namespace overlaytest {
 namespace end_to_end_test {
 
-using controller_support::messageLog;
 using connectiontest::language;
+using controller_support::messageLog;
 
 class OverlayEndToEnd : public OverlayTest {
 protected:
@@ -28,7 +28,8 @@ protected:
         writePipeConfig();
         definePipingParts();
         fillPipeCatalogue();
-        addEntry(L"ZEL-PELB", {{L"NAME", L"ELB-50-90.0"}, {L"DN", L"50"}, {L"ANGLE", L"90.0"}, {L"RAD_FACTOR", L"1.5"}});
+        addEntry(L"ZEL-PELB",
+                 {{L"NAME", L"ELB-50-90.0"}, {L"DN", L"50"}, {L"ANGLE", L"90.0"}, {L"RAD_FACTOR", L"1.5"}});
         addEntry(L"ZEL-PIPE", {{L"NAME", L"PIPE-50"}, {L"DN", L"50"}});
         run = pipeline();
         run->setName(zel_UcString(L"PL-1"));
@@ -62,8 +63,7 @@ TEST_F(OverlayEndToEnd, AnLShapedLineThroughAValveAndAFlangeGetsItsBendAndStraig
 {
     // The line runs 6 along x, then 5 along y; the valve stands on the first leg, the flange on the second.
     zel_WorldObject* lineObject = nullptr;
-    zel_XConnection* line =
-        centreLine({{0, 0, 0}, {6, 0, 0}, {6, 5, 0}}, "ZEL-3DCL", "100", &lineObject, run);
+    zel_XConnection* line = centreLine({{0, 0, 0}, {6, 0, 0}, {6, 5, 0}}, "ZEL-3DCL", "100", &lineObject, run);
     inlinePart("ZEL-PVLV", zel_Point(2, 0, 0), zel_Vector(1, 0, 0), 0.4);
     inlinePart("ZEL-PFLG", zel_Point(6, 2.5, 0), zel_Vector(0, 1, 0), 0.1);
     host.clearCalls();
@@ -173,9 +173,9 @@ namespace end_to_end_test {
 // straight piece.
 TEST_F(OverlayEndToEnd, CornersTurningEitherWayEachGetABendAndEveryStretchAPipe)
 {
-    zel_XConnection* line = centreLine(
-        {{0, 0, 0}, {4, 0, 0}, {4, -4, 0}, {8, -4, 0}, {8, 0, 0}, {12, 0, 0}, {12, 4, 0}}, "ZEL-3DCL", "100",
-        nullptr, run);
+    zel_XConnection* line =
+        centreLine({{0, 0, 0}, {4, 0, 0}, {4, -4, 0}, {8, -4, 0}, {8, 0, 0}, {12, 0, 0}, {12, 4, 0}}, "ZEL-3DCL", "100",
+                   nullptr, run);
     vc_Collection<zel_XCadObject> input;
     input.append(line);
 

@@ -41,8 +41,8 @@ inline void fillPipeConfig(sMLConfigData& c)
 class AngleCatalog : public CatalogSelector {
 public:
     bool select(zel_PropertyObject&, const vc_Collection<vc_TokenString>&, const vc_String&) override { return false; }
-    void query(const zel_String&, const vc_String&, const vc_Collection<vc_TokenString>&,
-               const vc_TokenString& columns, std::vector<std::vector<vc_TokenString>>& result) override
+    void query(const zel_String&, const vc_String&, const vc_Collection<vc_TokenString>&, const vc_TokenString& columns,
+               std::vector<std::vector<vc_TokenString>>& result) override
     {
         for (const std::wstring& angle : angles)
             result.push_back({vc_TokenString(vc_String((angle + L";" + columns.word(0).wstr()).c_str()))});
@@ -50,8 +50,14 @@ public:
     std::vector<std::wstring> angles;
 };
 
-inline double degrees(double d) { return d * M_PI / 180; }
-inline double inDegrees(double r) { return r * 180 / M_PI; }
+inline double degrees(double d)
+{
+    return d * M_PI / 180;
+}
+inline double inDegrees(double r)
+{
+    return r * 180 / M_PI;
+}
 
 class OverlayPlacingTest : public OverlayTest {
 protected:

@@ -14,8 +14,8 @@
 namespace overlaytest {
 namespace placed_objects_test {
 
-using records_support::str;
 using pipingtest::Port;
+using records_support::str;
 
 class PlacedObjects : public LineRecordTest {
 protected:
@@ -106,18 +106,17 @@ TEST_F(PlacedObjects, RenewLineWithoutDrawingKeepsTheOldRecord)
     EXPECT_EQ(g_mlLineData.count(), 2u) << "addLine keeps the older record of the graphic";
 }
 
-
 // A part whose markers lie on the two segments beside a vertex spans it and hangs on the vertex; with one
 // marker on the vertex itself it hangs on the segment where its other marker lies.
 TEST_F(PlacedObjects, PartAcrossAVertexHangsOnTheVertex)
 {
     zel_XConnection* line = centreLine({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
-    zel_XObjectGraphic* spanning =
-        standingPart("ZEL-PELB", {Port{"1", "VCS-CPX1", {9, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPX2", {10, 1, 0}, {0, 1, 0}}});
-    zel_XObjectGraphic* fromVertex =
-        standingPart("ZEL-PVLV", {Port{"1", "VCS-CPX1", {10, 0, 0}, {0, -1, 0}}, Port{"2", "VCS-CPX2", {10, 3, 0}, {0, 1, 0}}});
-    zel_XObjectGraphic* toVertex =
-        standingPart("ZEL-PVLV", {Port{"1", "VCS-CPX1", {7, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPX2", {10, 0, 0}, {1, 0, 0}}});
+    zel_XObjectGraphic* spanning = standingPart(
+        "ZEL-PELB", {Port{"1", "VCS-CPX1", {9, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPX2", {10, 1, 0}, {0, 1, 0}}});
+    zel_XObjectGraphic* fromVertex = standingPart(
+        "ZEL-PVLV", {Port{"1", "VCS-CPX1", {10, 0, 0}, {0, -1, 0}}, Port{"2", "VCS-CPX2", {10, 3, 0}, {0, 1, 0}}});
+    zel_XObjectGraphic* toVertex = standingPart(
+        "ZEL-PVLV", {Port{"1", "VCS-CPX1", {7, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPX2", {10, 0, 0}, {1, 0, 0}}});
     sMLData* record = renewed(line);
     ASSERT_NE(record, nullptr);
     ASSERT_EQ(record->placedObjects.count(), 3u);
@@ -186,18 +185,19 @@ TEST_F(PlacedObjects, WhichMarkersTheLineTakes)
 {
     zel_XConnection* line = centreLine({{0, 0, 0}, {100, 0, 0}});
     auto along = [](double x) {
-        return std::vector<Port>{Port{"1", "VCS-CPX1", {x, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPX2", {x + 1, 0, 0}, {1, 0, 0}}};
+        return std::vector<Port>{Port{"1", "VCS-CPX1", {x, 0, 0}, {-1, 0, 0}},
+                                 Port{"2", "VCS-CPX2", {x + 1, 0, 0}, {1, 0, 0}}};
     };
     zel_XObjectGraphic* oneEndedFlange = standingPart("ZEL-PFLG", {Port{"1", "VCS-CPX1", {2, 0, 0}, {-1, 0, 0}}});
     zel_XObjectGraphic* flange = standingPart("ZEL-PFLG", along(5));
     zel_XObjectGraphic* inlineObject = standingPart("VCS-IOBJ", along(10));
     zel_XObjectGraphic* inlineStop = standingPart("VCS-ISTP", along(15));
-    zel_XObjectGraphic* location =
-        standingPart("ZEL-PVLV", {Port{"1", "VCS-CPLC", {20, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPLC", {21, 0, 0}, {1, 0, 0}}});
+    zel_XObjectGraphic* location = standingPart(
+        "ZEL-PVLV", {Port{"1", "VCS-CPLC", {20, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPLC", {21, 0, 0}, {1, 0, 0}}});
     // Markers of other names are taken only from T and X elements of the configuration.
-    zel_XObjectGraphic* tee = standingPart(
-        "ZEL-PTEE", {Port{"1", "VCS-CPX1", {30, 0, 0}, {-1, 0, 0}}, Port{"2", "VCS-CPX2", {31, 0, 0}, {1, 0, 0}},
-                     Port{"3", "VCS-CPX3", {30.5, 0, 0}, {0, 1, 0}}});
+    zel_XObjectGraphic* tee = standingPart("ZEL-PTEE", {Port{"1", "VCS-CPX1", {30, 0, 0}, {-1, 0, 0}},
+                                                        Port{"2", "VCS-CPX2", {31, 0, 0}, {1, 0, 0}},
+                                                        Port{"3", "VCS-CPX3", {30.5, 0, 0}, {0, 1, 0}}});
     zel_XObjectGraphic* pump = standingPart("ZEL-PUMP", {Port{"3", "VCS-CPX3", {40, 0, 0}, {-1, 0, 0}}});
     zel_XObjectGraphic* offLine = standingPart("ZEL-PVLV", along(50));
     offLine->findConnectionMarker(zel_String("2"))->setOrigin(zel_Point(51, 0.5, 0));
@@ -258,13 +258,14 @@ struct DirectionCase {
 
 TEST_F(PlacedObjects, DirectionCodesAgainstTheSegment)
 {
-    const std::vector<DirectionCase> cases = {{0, 2}, {30, 2}, {44, 2}, {46, 3}, {60, 3}, {90, 3},
+    const std::vector<DirectionCase> cases = {{0, 2},   {30, 2},  {44, 2},  {46, 3},   {60, 3}, {90, 3},
                                               {120, 3}, {136, 1}, {180, 1}, {-150, 1}, {-60, 3}};
     const zel_Point s(1, 1, 0);
     const zel_Point e(1, 6, 0);
     for (const DirectionCase& c : cases) {
         const double a = (90 + c.degrees) * M_PI / 180;
-        zel_XObjectGraphic* g = standingPart("ZEL-PVLV", {Port{"1", "VCS-CPX1", {1, 2, 0}, {std::cos(a), std::sin(a), 0}}});
+        zel_XObjectGraphic* g =
+            standingPart("ZEL-PVLV", {Port{"1", "VCS-CPX1", {1, 2, 0}, {std::cos(a), std::sin(a), 0}}});
         EXPECT_EQ(controller().markerDirection(s, e, g->findConnectionMarker(zel_String("1"))), c.code)
             << c.degrees << " degrees";
     }
@@ -308,7 +309,8 @@ TEST_F(PlacedObjects, EndsAtOneStationComeEndBeforeStart)
     std::vector<std::pair<zel_XObjectGraphic*, int>> order;
     for (uint32_t i = 0; i < 4; ++i)
         order.emplace_back(record->placedMarkers.at(i)->owner->graphic, record->placedMarkers.at(i)->isStart);
-    const std::vector<std::pair<zel_XObjectGraphic*, int>> expected = {{first, 1}, {first, 0}, {second, 1}, {second, 0}};
+    const std::vector<std::pair<zel_XObjectGraphic*, int>> expected = {
+        {first, 1}, {first, 0}, {second, 1}, {second, 0}};
     EXPECT_EQ(order, expected);
 
     // The sort by itself: stations closer than 1e-8 count as one.
@@ -330,9 +332,9 @@ TEST_F(PlacedObjects, EndsAtOneStationComeEndBeforeStart)
 TEST_F(PlacedObjects, ConnectionPointNumbers)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"VCS-CP05", "5"}, {"VCS-CP12", "12"}, {"vcs-cp07", "7"}, {"VCS-CP00", "0"}, {"VCS-CP10", "10"},
-        {"VCS-CPX1", nullptr}, {"VCS-CP5", nullptr}, {"VCS-CP123", nullptr}, {"ZEL-CP05", nullptr},
-        {"VCS-CP0A", nullptr}, {"", nullptr}};
+        {"VCS-CP05", "5"},     {"VCS-CP12", "12"},    {"vcs-cp07", "7"},    {"VCS-CP00", "0"},
+        {"VCS-CP10", "10"},    {"VCS-CPX1", nullptr}, {"VCS-CP5", nullptr}, {"VCS-CP123", nullptr},
+        {"ZEL-CP05", nullptr}, {"VCS-CP0A", nullptr}, {"", nullptr}};
     for (const auto& [code, number] : cases) {
         vc_String text(L"stale");
         EXPECT_EQ(owu_MLController::connectionPointNumber(zel_String(code), text), number != nullptr) << code;
@@ -354,11 +356,10 @@ TEST_F(PlacedObjects, NominalSizeOfAConnectionPoint)
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"VCS-CP05", "DN5", "65", "65"},      {"VCS-CP12", "DN12", "40", "40"},
-        {"VCS-CP05", "DN05", "65", "150"},    {"VCS-CPX1", "DN", "80", "80"},
-        {"VCS-CPX2", "DN", "", "150"},        {"VCS-CPX1", "DN", "999999999", "150"},
-        {"VCS-CPSY", "DN", "25", "150"},      // the point's own DN is not asked
-        {"VCS-CPAB", "DN", "25", "150"},      {"VCS-CPX1", "DN", "1/2'", "1/2'"},
+        {"VCS-CP05", "DN5", "65", "65"}, {"VCS-CP12", "DN12", "40", "40"},   {"VCS-CP05", "DN05", "65", "150"},
+        {"VCS-CPX1", "DN", "80", "80"},  {"VCS-CPX2", "DN", "", "150"},      {"VCS-CPX1", "DN", "999999999", "150"},
+        {"VCS-CPSY", "DN", "25", "150"},  // the point's own DN is not asked
+        {"VCS-CPAB", "DN", "25", "150"}, {"VCS-CPX1", "DN", "1/2'", "1/2'"},
     };
     for (const Case& c : cases) {
         zel_WorldObject* part = this->part("ZEL-PVLV", {{"1", c.pointType}});
@@ -401,8 +402,7 @@ TEST_F(PlacedObjects, PrefixWithDNInAFreshProcess)
             }
             return right;
         };
-        EXPECT_EXIT(std::_Exit(check() ? 0 : 1), ::testing::ExitedWithCode(0), "")
-            << "PREFIX_WITH_DN=" << setting;
+        EXPECT_EXIT(std::_Exit(check() ? 0 : 1), ::testing::ExitedWithCode(0), "") << "PREFIX_WITH_DN=" << setting;
         controller().deleteData(record);
     }
 }

@@ -73,7 +73,8 @@ TEST_F(Placing, ArcAtAnEndVertexIsOnlyMovedByThePositionOfTheVertex)
 
     EXPECT_TRUE(controller().placeArc(arc, line.get(), 2, degrees(45)));
 
-    EXPECT_EQ(callsStartingWith("moveEntity"), std::vector<std::string>{"moveEntity " + handleOf(arc) + " (1000,700,0)"});
+    EXPECT_EQ(callsStartingWith("moveEntity"),
+              std::vector<std::string>{"moveEntity " + handleOf(arc) + " (1000,700,0)"});
     EXPECT_TRUE(callsStartingWith("transformEntity").empty());
     EXPECT_EQ(valueOf(arc->getGraphicObject(), "CUT_ANGLE"), "0") << "the cut angle is not written at an end";
     EXPECT_TRUE(controller().m_placedGraphics.indexOf(arc) >= 0);
@@ -102,8 +103,7 @@ TEST_F(Placing, ArcAtAnInnerVertexStartsTheTangentLengthBeforeIt)
         ASSERT_EQ(moves.size(), 1u);
         // From the first marker with both directions out of the arc, to the start point facing back along
         // the incoming segment and towards the next vertex.
-        expectNear(numbersOf(moves[0]), {0, 0, 0, -1, 0, 0, 0, 1, 0, c.start, 0, 0, -1, 0, 0, 0, 1, 0, 0},
-                   moves[0]);
+        expectNear(numbersOf(moves[0]), {0, 0, 0, -1, 0, 0, 0, 1, 0, c.start, 0, 0, -1, 0, 0, 0, 1, 0, 0}, moves[0]);
         EXPECT_NEAR(std::atof(valueOf(arc->getGraphicObject(), "CUT_ANGLE").c_str()), degrees(c.cut), 1e-12);
         EXPECT_TRUE(controller().m_placedGraphics.indexOf(arc) >= 0);
         resetController();

@@ -15,15 +15,14 @@
 namespace overlaytest {
 namespace run_test {
 
-using controller_support::messages;
 using connectiontest::language;
+using controller_support::messages;
 
 // Conduits, trenches and round ducts besides the pipe lines, so that each line of a run says its kind.
-const char* const kOtherKinds =
-    "DEFINITION=QBR-3DCL\n"
-    "DEFINITION=QBR-3DTL\n"
-    "DEFINITION=QBR-3DDL\n"
-    "OVERLAY_TYPE=ROUND\n";
+const char* const kOtherKinds = "DEFINITION=QBR-3DCL\n"
+                                "DEFINITION=QBR-3DTL\n"
+                                "DEFINITION=QBR-3DDL\n"
+                                "OVERLAY_TYPE=ROUND\n";
 
 class RunTest : public OverlayTest {
 protected:
@@ -49,7 +48,7 @@ TEST(OverlayNominalSize, TheNumberOfASizeTextInMillimetres)
         double expected;
     };
     const Case cases[] = {
-        {L"DN150", 150}, {L"dn80", 80}, {L"Od88.9", 88.9}, {L"DN", 0},  {L"6\"", 152.4},
+        {L"DN150", 150}, {L"dn80", 80}, {L"Od88.9", 88.9}, {L"DN", 0},       {L"6\"", 152.4},
         {L"2'", 50.8},   {L"", 0},      {L"100", 100},     {L"DN1\"", 25.4},
     };
     for (const Case& c : cases)
@@ -110,8 +109,7 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
     // Each line between its start and end key, shown and on the command line; equal sizes keep their order.
     std::vector<std::string> expected;
     for (const char* kind : {"I2001_START_OVERLAY", "I2005_END_OVERLAY", "COND_START_OVERLAY", "COND_END_OVERLAY",
-                             "TRENCH_START_OVERLAY", "TRENCH_END_OVERLAY", "DUCT_START_OVERLAY",
-                             "DUCT_END_OVERLAY"}) {
+                             "TRENCH_START_OVERLAY", "TRENCH_END_OVERLAY", "DUCT_START_OVERLAY", "DUCT_END_OVERLAY"}) {
         expected.push_back("showInfo " + language(kind));
         expected.push_back("writeCommandLine " + language(kind));
         expected.push_back("writeCommandLine .\n");

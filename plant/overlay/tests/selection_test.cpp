@@ -19,8 +19,8 @@ protected:
     void SetUp() override
     {
         OverlayTest::SetUp();
-        record.line = centreLine({zel_Point(0, 0, 0), zel_Point(5, 0, 0), zel_Point(5, 5, 0)}, "ZEL-3DCL", "100",
-                                 &lineObject);
+        record.line =
+            centreLine({zel_Point(0, 0, 0), zel_Point(5, 0, 0), zel_Point(5, 5, 0)}, "ZEL-3DCL", "100", &lineObject);
         record.lineObject = lineObject;
         record.config = &config;
         record.length = 10;
@@ -41,8 +41,8 @@ protected:
     }
 
     // A placed part on the line whose end of the kind (start or end) lies at the station.
-    sMLPlacedMarkerData* placeEnd(zel_WorldObject* object, zel_XConnectionMarker* marker, double station,
-                                  bool isStart, const char* dn, int direction = 2)
+    sMLPlacedMarkerData* placeEnd(zel_WorldObject* object, zel_XConnectionMarker* marker, double station, bool isStart,
+                                  const char* dn, int direction = 2)
     {
         auto* placed = new sMLPlacedObjectData();
         placed->object = object;
@@ -253,12 +253,13 @@ TEST_F(Selections, TheSizeAtAVertexComesFromTheNearestEndThatLeadsToIt)
         {"without size", true, {{0, 4, false, "", 2}}, "100", 114.3},
         {"no diameter, end nodes skipped: the table", true, {{2, 4, false, "80", 2}}, "80", 88.9},
         {"no diameter, end nodes kept: passed over", false, {{2, 4, false, "80", 2}}, "100", 114.3},
-        {"a nearer end passed over changes nothing", false,
-         {{0, 2, false, "65", 2}, {2, 4, false, "80", 2}}, "65", 90},
-        {"a nearer end that supplies replaces both", false,
-         {{0, 2, false, "65", 2}, {1, 4, false, "80", 2}}, "80", 91},
-        {"a nearer end without diameter replaces both too", true,
-         {{1, 2, false, "65", 2}, {2, 4, false, "80", 2}}, "80", 88.9},
+        {"a nearer end passed over changes nothing", false, {{0, 2, false, "65", 2}, {2, 4, false, "80", 2}}, "65", 90},
+        {"a nearer end that supplies replaces both", false, {{0, 2, false, "65", 2}, {1, 4, false, "80", 2}}, "80", 91},
+        {"a nearer end without diameter replaces both too",
+         true,
+         {{1, 2, false, "65", 2}, {2, 4, false, "80", 2}},
+         "80",
+         88.9},
         {"the earlier of two at one distance", true, {{0, 4, false, "80", 2}, {1, 6, true, "65", 2}}, "80", 90},
         {"the earlier of two at one station", true, {{1, 4, false, "80", 2}, {0, 4, false, "65", 2}}, "80", 91},
         {"the end at the line's start is skipped", true, {{0, 0, false, "50", 2}}, "100", 114.3},
@@ -376,8 +377,8 @@ TEST_F(Selections, TheOutwardSearchAgreesWithThePlainWalk)
             // moved by less than the tolerance (the record's order then puts end markers first).
             const double jitter[] = {0, 0, 0, 4e-9, -4e-9, 9e-9};
             const double station = std::max(0.0, double(random() % 21) * 0.5 + jitter[random() % 6]);
-            ends.push_back(placeEnd(objects[p], markers[p], station, random() % 2 == 0, sizes[random() % 5],
-                                    int(random() % 4)));
+            ends.push_back(
+                placeEnd(objects[p], markers[p], station, random() % 2 == 0, sizes[random() % 5], int(random() % 4)));
         }
         listEnds(ends);
         const bool skip = random() % 2 == 0;
@@ -399,10 +400,10 @@ TEST(OverlayOutsideDiameter, NominalSizesOfSteelTubes)
         double diameter;
     };
     const Case cases[] = {
-        {L"DN100", 114.3}, {L"dn100", 114.3}, {L"100", 114.3}, {L"Dn100", 114.3}, {L"10", 17.2},
-        {L"DN10", 17.2},   {L"600", 610},     {L"DN250", 273}, {L"OD114,3", 114.3}, {L"od60.3", 60.3},
-        {L"OD88,9\"", 88.9}, {L"4\"", 0},     {L"1/2", 0},     {L"DN 100", 0},     {L"DN", 0},
-        {L"OD", 0},        {L"", 0},          {L"110", 0},     {L"DN1000", 0},     {L"100x50", 0},
+        {L"DN100", 114.3},   {L"dn100", 114.3}, {L"100", 114.3}, {L"Dn100", 114.3},   {L"10", 17.2},
+        {L"DN10", 17.2},     {L"600", 610},     {L"DN250", 273}, {L"OD114,3", 114.3}, {L"od60.3", 60.3},
+        {L"OD88,9\"", 88.9}, {L"4\"", 0},       {L"1/2", 0},     {L"DN 100", 0},      {L"DN", 0},
+        {L"OD", 0},          {L"", 0},          {L"110", 0},     {L"DN1000", 0},      {L"100x50", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(cadtest::narrow(std::wstring(c.text)));

@@ -55,7 +55,11 @@ TEST_F(Straights, PlacedPartsSplitTheRuns)
         std::vector<std::string> starts, ends, types;
     };
     const Case cases[] = {
-        {"part in the middle", 4, 5, {"(0,0,0)", "(5,0,0)"}, {"(4,0,0)", "(10,0,0)"},
+        {"part in the middle",
+         4,
+         5,
+         {"(0,0,0)", "(5,0,0)"},
+         {"(4,0,0)", "(10,0,0)"},
          {"ZEL-3DCL", "ZEL-VALV", "ZEL-VALV", "ZEL-3DCL"}},
         {"part at the line's start", 0, 1, {"(1,0,0)"}, {"(10,0,0)"}, {"ZEL-VALV", "ZEL-3DCL"}},
         {"part at the line's end", 9, 10, {"(0,0,0)"}, {"(9,0,0)"}, {"ZEL-3DCL", "ZEL-VALV"}},
@@ -125,8 +129,8 @@ TEST_F(Straights, RunBetweenTwoBendingPointsIsInTheBendingRange)
     MLRuns runs;
     ASSERT_TRUE(controller().collectRuns(line.get(), runs));
     ASSERT_EQ(runs.size(), 3u);
-    EXPECT_EQ(texts(line->runTypes), (std::vector<std::string>{"ZEL-3DCL", "QBR-BNDP", "QBR-BNDP", "QBR-BNDP",
-                                                               "QBR-BNDP", "ZEL-3DCL"}));
+    EXPECT_EQ(texts(line->runTypes),
+              (std::vector<std::string>{"ZEL-3DCL", "QBR-BNDP", "QBR-BNDP", "QBR-BNDP", "QBR-BNDP", "ZEL-3DCL"}));
     std::vector<int> starts, ends;
     ASSERT_TRUE(controller().bendingRanges(line.get(), starts, ends));
     EXPECT_FALSE(controller().isInBendingRange(line.get(), 0, starts, ends));

@@ -18,7 +18,6 @@
 namespace overlaytest {
 namespace telements_test {
 
-
 // The node of the tests.
 const zel_Point& node()
 {
@@ -57,8 +56,7 @@ protected:
                             const wchar_t* dn3 = L"100", const wchar_t* type = L"ZEL-PTEE")
     {
         return controller().createTElement(record.get(), node(), d1, d3, d2, vc_String(L"100"), vc_String(L"100"),
-                                           vc_String(dn3), vc_String(kCatalog), vc_String(type), vc_String(),
-                                           false);
+                                           vc_String(dn3), vc_String(kCatalog), vc_String(type), vc_String(), false);
     }
     static std::string shown(const char* call, const wchar_t* key)
     {
@@ -109,9 +107,9 @@ protected:
     }
     zel_XObjectGraphic* fromTable(const wchar_t* dn3 = L"50")
     {
-        return controller().branchFromTable(record.get(), node(), {1, 0, 0}, {-1, 0, 0}, {0, 1, 0},
-                                            vc_String(L"100"), vc_String(L"100"), vc_String(dn3),
-                                            vc_String(kCatalog), vc_String(L"ZEL-PTEE"));
+        return controller().branchFromTable(record.get(), node(), {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, vc_String(L"100"),
+                                            vc_String(L"100"), vc_String(dn3), vc_String(kCatalog),
+                                            vc_String(L"ZEL-PTEE"));
     }
 
     sMLConfigData config;
@@ -138,7 +136,8 @@ TEST_F(TElementsTest, APerpendicularBranchIsPlacedOnTheNodeWithoutAlignment)
 {
     zel_XObjectGraphic* part = tee({1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, L"50");
     ASSERT_NE(part, nullptr);
-    EXPECT_EQ(recorder.count("select ZEL-PTEE: 0;1;DN1;=;100;DN2;=;100;DN3;=;50"), 1) << ::testing::PrintToString(recorder.asked);
+    EXPECT_EQ(recorder.count("select ZEL-PTEE: 0;1;DN1;=;100;DN2;=;100;DN3;=;50"), 1)
+        << ::testing::PrintToString(recorder.asked);
     EXPECT_FALSE(wasShown("showWarning", L"W2045_TELEMENT_ALIGNED"));
     const auto moves = callsStartingWith("transformEntity");
     ASSERT_EQ(moves.size(), 1u);
@@ -217,9 +216,9 @@ TEST_F(TElementsTest, WithoutAnEntityInterfaceNoPartIsPlacedAndNoneIsLeft)
 
 TEST_F(TElementsTest, AnOutletFacesAlongTheBranchWithItsXAxisAlongTheRun)
 {
-    zel_XObjectGraphic* part = controller().createOutlet(node(), {1, 0, 0}, {0, 1, 0}, vc_String(L"50"),
-                                                         vc_String(L"100"), vc_String(kCatalog),
-                                                         vc_String(L"ZEL-POLT"), vc_String(), false);
+    zel_XObjectGraphic* part =
+        controller().createOutlet(node(), {1, 0, 0}, {0, 1, 0}, vc_String(L"50"), vc_String(L"100"),
+                                  vc_String(kCatalog), vc_String(L"ZEL-POLT"), vc_String(), false);
     ASSERT_NE(part, nullptr);
     EXPECT_EQ(recorder.count("select ZEL-POLT: 0;1;DN;=;50;LCDN;=;100"), 1);
     const auto moves = callsStartingWith("transformEntity");

@@ -53,7 +53,10 @@ protected:
     }
 
     // A table file of the global configuration folder.
-    void tableFile(const char* name, const std::string& text) { wintest::writeBytes(dir.file("cfg/" + std::string(name)), text); }
+    void tableFile(const char* name, const std::string& text)
+    {
+        wintest::writeBytes(dir.file("cfg/" + std::string(name)), text);
+    }
 
     // A bolt object with the properties the sizing writes, and the catalogue values given.
     zel_WorldObject* bolt(const std::vector<std::pair<const char*, const char*>>& values = {})

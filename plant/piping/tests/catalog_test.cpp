@@ -43,12 +43,9 @@ TEST_F(CloneFromCatalogTest, TheSecondRequestWithTheSameKeyIsACopyOfThePrototype
         bool selects;  // false: served from the cache
     };
     const Request requests[] = {
-        {"ZEL-PFLG", "P1", "0;1;DN;=;DN50", true},
-        {"ZEL-PFLG", "P1", "0;1;DN;=;DN50", false},
-        {"ZEL-PFLG", "P1", "0;1;DN;=;DN80", true},
-        {"ZEL-PGSK", "P1", "0;1;DN;=;DN50", true},
-        {"ZEL-PFLG", "P2", "0;1;DN;=;DN50", true},
-        {"ZEL-PFLG", "P2", "0;1;DN;=;DN50", false},
+        {"ZEL-PFLG", "P1", "0;1;DN;=;DN50", true},  {"ZEL-PFLG", "P1", "0;1;DN;=;DN50", false},
+        {"ZEL-PFLG", "P1", "0;1;DN;=;DN80", true},  {"ZEL-PGSK", "P1", "0;1;DN;=;DN50", true},
+        {"ZEL-PFLG", "P2", "0;1;DN;=;DN50", true},  {"ZEL-PFLG", "P2", "0;1;DN;=;DN50", false},
         {"ZEL-PFLG", "P1", "0;1;DN;=;DN80", false},
     };
     std::vector<zel_PropertyObject*> made;
@@ -178,13 +175,19 @@ TEST_F(CloneFromCatalogTest, EveryQueryAskedIsAsBuiltWithAliasesAndAlternativePr
         {"0;1;STANDARD2;=;S9", nullptr, nullptr, {"0;1;STANDARD2;=;S9"}},
         {"0;1;STANDARD2;=;S4", nullptr, nullptr, {"0;1;STANDARD2;=;S4", "0;1;STANDARD2;=;S4"}},
         {"0;1;STANDARD2;=;", nullptr, nullptr, {"0;1;STANDARD2;=;"}},
-        {"0;1;DN;=;DN50;PNFLANGE2;=;PN16", "PN10,PN25,PN40", "0;1;DN;=;DN50;PNFLANGE2;=;PN25",
+        {"0;1;DN;=;DN50;PNFLANGE2;=;PN16",
+         "PN10,PN25,PN40",
+         "0;1;DN;=;DN50;PNFLANGE2;=;PN25",
          {"0;1;DN;=;DN50;PNFLANGE2;=;PN16", "0;1;DN;=;DN50;PNFLANGE2;=;PN10", "0;1;DN;=;DN50;PNFLANGE2;=;PN25"}},
-        {"0;1;DN;=;DN50;PNFLANGE2;=;PN16", "PN10,PN25", nullptr,
+        {"0;1;DN;=;DN50;PNFLANGE2;=;PN16",
+         "PN10,PN25",
+         nullptr,
          {"0;1;DN;=;DN50;PNFLANGE2;=;PN16", "0;1;DN;=;DN50;PNFLANGE2;=;PN10", "0;1;DN;=;DN50;PNFLANGE2;=;PN25"}},
         {"0;1;DN;=;DN50;PNFLANGE2;=;PN16", "", nullptr, {"0;1;DN;=;DN50;PNFLANGE2;=;PN16"}},
         {"0;1;DN;=;DN50", "PN10", nullptr, {"0;1;DN;=;DN50"}},
-        {"0;1;PNFLANGE2;=;PN16;STANDARD2;=;S1", "PN10", nullptr,
+        {"0;1;PNFLANGE2;=;PN16;STANDARD2;=;S1",
+         "PN10",
+         nullptr,
          {"0;1;PNFLANGE2;=;PN16;STANDARD2;=;S1", "0;1;PNFLANGE2;=;PN16;STANDARD2;=;S2||S3||S1",
           "0;1;PNFLANGE2;=;PN10;STANDARD2;=;S2||S3||S1"}},
     };
@@ -197,8 +200,7 @@ TEST_F(CloneFromCatalogTest, EveryQueryAskedIsAsBuiltWithAliasesAndAlternativePr
             return textOf(q) == matching;
         };
         const vc_TokenString alternatives(vc_String(c.alternatives ? c.alternatives : ""), vc_String(L","));
-        zel_PropertyObject* part =
-            clone("ZEL-PFLG", "P1", c.query, c.alternatives ? &alternatives : nullptr, false);
+        zel_PropertyObject* part = clone("ZEL-PFLG", "P1", c.query, c.alternatives ? &alternatives : nullptr, false);
         EXPECT_EQ(catalog.asked, c.asked);
         EXPECT_EQ(part != nullptr, c.matching != nullptr);
     }
@@ -236,8 +238,7 @@ TEST_F(CloneFromCatalogTest, NothingIsAskedWithoutHostObjectManagerOrCreatableTy
 
 TEST_F(CatalogTest, StandardAliasesListTheAliasesThenTheStandardItself)
 {
-    writeConfig("StandardAlias.cfg",
-                "[S1]\nALIAS=S2||S3\n[S4]\nOTHER=x\n[S5]\nALIAS=\n[s6]\nALIAS=T;U||V\n");
+    writeConfig("StandardAlias.cfg", "[S1]\nALIAS=S2||S3\n[S4]\nOTHER=x\n[S5]\nALIAS=\n[s6]\nALIAS=T;U||V\n");
     struct Case {
         const char* name;
         bool found;
@@ -327,12 +328,13 @@ TEST(QueryWords, CacheKeysOfDifferentRequestsNeverCollide)
     };
     for (const auto& [a, b] : pairs) {
         SCOPED_TRACE(std::string(a.type) + "@" + a.spec + "#" + a.query);
-        ASSERT_EQ(std::string(a.type) + "@" + a.spec + "#" + a.query, std::string(b.type) + "@" + b.spec + "#" + b.query);
+        ASSERT_EQ(std::string(a.type) + "@" + a.spec + "#" + a.query,
+                  std::string(b.type) + "@" + b.spec + "#" + b.query);
         EXPECT_FALSE(owu_ConnectionManager::cloneCacheKey(vc_String(a.type), vc_String(a.spec), vc_String(a.query)) ==
                      owu_ConnectionManager::cloneCacheKey(vc_String(b.type), vc_String(b.spec), vc_String(b.query)));
     }
     EXPECT_EQ(cadtest::narrow(zel_UcString(owu_ConnectionManager::cloneCacheKey(vc_String("ZEL-PFLG"), vc_String("P1"),
-                                                                                   vc_String("0;1;DN;=;DN50"))
+                                                                                vc_String("0;1;DN;=;DN50"))
                                                .asWChar())),
               "8:ZEL-PFLG@2:P1#13:0;1;DN;=;DN50");
 }

@@ -16,7 +16,6 @@
 
 namespace pipingtest {
 
-
 // Logs each query as its text, then asks the selector it stands before (none: nothing matches).
 class RecordingSelector : public CatalogSelector {
 public:

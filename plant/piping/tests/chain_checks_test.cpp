@@ -49,10 +49,10 @@ protected:
     {
         std::vector<zel_XConnectionMarker*> markers;
         zel_WorldObject* owner = nullptr;
-        zel_XObjectGraphic* graphic =
-            typedPartWithGraphic(type, {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)},
-                                   {"2", "VCS-CPX2", zel_Point(1, 0, 0), zel_Vector(1, 0, 0)}},
-                            &markers, &owner);
+        zel_XObjectGraphic* graphic = typedPartWithGraphic(type,
+                                                           {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)},
+                                                            {"2", "VCS-CPX2", zel_Point(1, 0, 0), zel_Vector(1, 0, 0)}},
+                                                           &markers, &owner);
         auto* node = new ConnectionChainNode;
         nodes.push_back(node);
         node->part = owner;
@@ -118,9 +118,10 @@ TEST_F(ChainChecksTest, GeometryCheckRefusesOneMarkerOrOnePointTwice)
     host.attach();
     owu_ConnectionManager& m = manager();
     std::vector<zel_XConnectionMarker*> markers;
-    typedPartWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(1, 0, 0)},
-                                 {"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}},
-                    &markers);
+    typedPartWithGraphic("ZEL-PFLG",
+                         {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(1, 0, 0)},
+                          {"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}},
+                         &markers);
     ASSERT_EQ(markers[0]->getConnectionPoint(), markers[1]->getConnectionPoint());
     EXPECT_FALSE(m.checkMarkers(markers[0], markers[1], true));
     EXPECT_TRUE(m.checkMarkers(markers[0], markers[1], false));
@@ -187,9 +188,9 @@ TEST_F(ChainChecksTest, TypeTests)
         bool inSymbolMode;
     };
     const Case kinds[] = {
-        {"VCS-CPX1", true, true}, {"VCS-CPX2", true, true},  {"VCS-CP07", true, true},  {"vcs-cp42", true, true},
-        {"VCS-CPLC", true, true}, {"VCS-CPSY", false, true}, {"VCS-CPCL", false, false}, {"VCS-CP7", false, false},
-        {"VCS-CPX3", false, false},
+        {"VCS-CPX1", true, true},   {"VCS-CPX2", true, true},  {"VCS-CP07", true, true},
+        {"vcs-cp42", true, true},   {"VCS-CPLC", true, true},  {"VCS-CPSY", false, true},
+        {"VCS-CPCL", false, false}, {"VCS-CP7", false, false}, {"VCS-CPX3", false, false},
     };
     zel_WorldObject* owner = world("ZEL-VALV");
     for (const Case& c : kinds) {
@@ -275,8 +276,17 @@ TEST_F(ChainChecksTest, BrokenChainsAreInvalid)
         {"inner graphic without markers", [](auto& l) { l[1]->marker1 = l[1]->marker2 = nullptr; }, 2},
         {"inner marker without graphic", [](auto& l) { l[1]->graphic = nullptr; }, 0},
         {"inner without graphic or markers",
-         [](auto& l) { l[1]->graphic = nullptr; l[1]->marker1 = l[1]->marker2 = nullptr; }, 2},
-        {"one node", [&](auto& l) { m.pStartCPX = m.pEndCPX = l[2]; l[2]->marker2 = l[2]->marker1; }, 0},
+         [](auto& l) {
+             l[1]->graphic = nullptr;
+             l[1]->marker1 = l[1]->marker2 = nullptr;
+         },
+         2},
+        {"one node",
+         [&](auto& l) {
+             m.pStartCPX = m.pEndCPX = l[2];
+             l[2]->marker2 = l[2]->marker1;
+         },
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

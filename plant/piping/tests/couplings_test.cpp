@@ -19,8 +19,8 @@ protected:
         zel_WorldObject* object = nullptr;
         markers.clear();
         zel_XObjectGraphic* graphic = partWithGraphic(type, ports, &markers, &object);
-        ConnectionChainNode* n = node(object, pointOf(object, "1"), pointOf(object, "2"), jointType1, L"050",
-                                      jointType2, L"050");
+        ConnectionChainNode* n =
+            node(object, pointOf(object, "1"), pointOf(object, "2"), jointType1, L"050", jointType2, L"050");
         n->graphic = graphic;
         return n;
     }

@@ -70,12 +70,16 @@ TEST_F(EndPropertiesTest, NumberedPointCodes)
 // property was asked.
 TEST_F(EndPropertiesTest, EachKindOfPointAnswersItsOwnEndProperty)
 {
-    zel_WorldObject* valve = typedPart("ZEL-VALV", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}, {"7", "VCS-CP07"},
-                                               {"10", "VCS-CP10"}, {"L", "VCS-CPLC"}, {"S", "VCS-CPSY"}});
-    const char* names[] = {"STANDARD",  "STANDARD1",  "STANDARD2",  "STANDARD7",  "STANDARD10",
-                           "JOINTYPE",  "JOINTYPE1",  "JOINTYPE2",  "JOINTYPE7",  "JOINTYPE10", "LCJOINTYPE",
-                           "PNFLANGE1", "PNFLANGE2",  "PNFLANGE7",  "EXP_SHAPE1", "EXP_SHAPE2", "EXP_SHAPE10",
-                           "GASKETTYPE2", "DN", "DN7", "DN10", "LCDN"};
+    zel_WorldObject* valve = typedPart("ZEL-VALV", {{"1", "VCS-CPX1"},
+                                                    {"2", "VCS-CPX2"},
+                                                    {"7", "VCS-CP07"},
+                                                    {"10", "VCS-CP10"},
+                                                    {"L", "VCS-CPLC"},
+                                                    {"S", "VCS-CPSY"}});
+    const char* names[] = {"STANDARD",  "STANDARD1", "STANDARD2",  "STANDARD7",  "STANDARD10",  "JOINTYPE",
+                           "JOINTYPE1", "JOINTYPE2", "JOINTYPE7",  "JOINTYPE10", "LCJOINTYPE",  "PNFLANGE1",
+                           "PNFLANGE2", "PNFLANGE7", "EXP_SHAPE1", "EXP_SHAPE2", "EXP_SHAPE10", "GASKETTYPE2",
+                           "DN",        "DN7",       "DN10",       "LCDN"};
     for (const char* point : {"1", "2", "7", "10", "L", "S"})
         for (const char* name : names)
             setText(pointOf(valve, point), name, name);
@@ -152,8 +156,8 @@ TEST_F(EndPropertiesTest, PrefixWithDnGivesBareNumbersTheirPrefix)
         const char* prefixed;
     };
     const Case cases[] = {
-        {"100", "100", "DN100"}, {"2.5", "2.5", "DN2.5"}, {"DN5", "DN5", "DN5"},
-        {"4'", "4'", "4'"},      {"", "", ""},            {"999999999", "", ""},
+        {"100", "100", "DN100"}, {"2.5", "2.5", "DN2.5"}, {"DN5", "DN5", "DN5"}, {"4'", "4'", "4'"}, {"", "", ""},
+        {"999999999", "", ""},
     };
     for (const char* setting : {"0", "1"}) {
         ::setenv("PREFIX_WITH_DN", setting, 1);
@@ -187,18 +191,18 @@ TEST_F(EndPropertiesTest, JointTypesThatJoinDirectly)
         bool fits;
     };
     const Case cases[] = {
-        {"W", "SW", true},    {"SW", "W", true},   {"SW", "S", false}, {"S", "C", true},    {"C", "W", true},
-        {"FLT", "FLD", true}, {"NCK", "BND", true}, {"FLT", "W", false}, {"PF", "PM", true},  {"PM", "PM", false},
-        {"TI", "TO", true},   {"TI", "TI", false},  {"CLP", "CLP", true}, {"CLP", "MP", false}, {"MP", "LN", true},
-        {"LN", "LN", false},  {"IM", "IF", true},   {"IF", "IF", false}, {"ALL", "FLT", true}, {"XYZ", "ALL", true},
-        {"XYZ", "XYZ", false}, {"w", "W", false},   {"", "ALL", false},  {"ALL", "none", false},
+        {"W", "SW", true},     {"SW", "W", true},    {"SW", "S", false},   {"S", "C", true},       {"C", "W", true},
+        {"FLT", "FLD", true},  {"NCK", "BND", true}, {"FLT", "W", false},  {"PF", "PM", true},     {"PM", "PM", false},
+        {"TI", "TO", true},    {"TI", "TI", false},  {"CLP", "CLP", true}, {"CLP", "MP", false},   {"MP", "LN", true},
+        {"LN", "LN", false},   {"IM", "IF", true},   {"IF", "IF", false},  {"ALL", "FLT", true},   {"XYZ", "ALL", true},
+        {"XYZ", "XYZ", false}, {"w", "W", false},    {"", "ALL", false},   {"ALL", "none", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m.jointTypesFit(vc_String(c.left), vc_String(c.right)), c.fits) << c.left << " / " << c.right;
 
     // The relation is symmetric over every code the manager knows.
-    const char* codes[] = {"ALL", "W", "S", "C", "SW", "FLT", "IFL", "FLB", "NCK", "BND", "FLD",
-                           "PF", "PM", "TI", "TO", "CLP", "MP", "LN", "IM", "IF", "XYZ"};
+    const char* codes[] = {"ALL", "W",  "S",  "C",  "SW",  "FLT", "IFL", "FLB", "NCK", "BND", "FLD",
+                           "PF",  "PM", "TI", "TO", "CLP", "MP",  "LN",  "IM",  "IF",  "XYZ"};
     for (const char* a : codes)
         for (const char* b : codes)
             EXPECT_EQ(m.jointTypesFit(vc_String(a), vc_String(b)), m.jointTypesFit(vc_String(b), vc_String(a)))

@@ -324,7 +324,8 @@ TEST_F(LooseFlangeTest, FlangeInTheMiddleKeepsBothDirections)
 {
     owu_ConnectionManager& m = manager();
     ConnectionChainNode* p = node(pipe, pipeMarkers[1]->objectGraphic(), nullptr, pointOf(pipe, "2"));
-    ConnectionChainNode* c = node(collar, collarMarkers[0]->objectGraphic(), pointOf(collar, "1"), pointOf(collar, "2"));
+    ConnectionChainNode* c =
+        node(collar, collarMarkers[0]->objectGraphic(), pointOf(collar, "1"), pointOf(collar, "2"));
     ConnectionChainNode* q = node(world("ZEL-PIPE"), pipeMarkers[0]->objectGraphic(), pointOf(pipe, "1"), nullptr);
     m.linkNodes(p, c);
     m.linkNodes(c, q);

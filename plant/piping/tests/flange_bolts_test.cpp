@@ -32,14 +32,18 @@ TEST_F(FlangeBoltsTest, ModeOfEachPairOfEndTypes)
         BoltMode mode;
     };
     const std::vector<Case> cases = {
-        {"FLT", "FLT", BoltMode::Through},   {"FLLT", "FLLT", BoltMode::Through}, {"IFL", "IFL", BoltMode::Through},
-        {"BND", "FLT", BoltMode::Through},   {"NCK", "IFL", BoltMode::Through},   {"BND", "FLLT", BoltMode::Through},
-        {"FLT", "NCK", BoltMode::Through},   {"FLLT", "BND", BoltMode::Through},  {"FLB", "IFL", BoltMode::Blind},
-        {"IFL", "FLB", BoltMode::Blind},     {"FLB", "FLT", BoltMode::Blind},     {"FLT", "FLB", BoltMode::Blind},
-        {"BND", "FLB", BoltMode::Blind},     {"FLB", "NCK", BoltMode::Blind},     {"FLT", "IFL", BoltMode::None},
-        {"FLT", "FLLT", BoltMode::None},     {"FLLT", "FLB", BoltMode::None},     {"FLB", "FLLT", BoltMode::None},
-        {"FLD", "FLT", BoltMode::None},      {"FLB", "FLB", BoltMode::None},      {"BND", "NCK", BoltMode::None},
-        {"WLD", "FLT", BoltMode::None},      {"", "", BoltMode::None},
+        {"FLT", "FLT", BoltMode::Through}, {"FLLT", "FLLT", BoltMode::Through},
+        {"IFL", "IFL", BoltMode::Through}, {"BND", "FLT", BoltMode::Through},
+        {"NCK", "IFL", BoltMode::Through}, {"BND", "FLLT", BoltMode::Through},
+        {"FLT", "NCK", BoltMode::Through}, {"FLLT", "BND", BoltMode::Through},
+        {"FLB", "IFL", BoltMode::Blind},   {"IFL", "FLB", BoltMode::Blind},
+        {"FLB", "FLT", BoltMode::Blind},   {"FLT", "FLB", BoltMode::Blind},
+        {"BND", "FLB", BoltMode::Blind},   {"FLB", "NCK", BoltMode::Blind},
+        {"FLT", "IFL", BoltMode::None},    {"FLT", "FLLT", BoltMode::None},
+        {"FLLT", "FLB", BoltMode::None},   {"FLB", "FLLT", BoltMode::None},
+        {"FLD", "FLT", BoltMode::None},    {"FLB", "FLB", BoltMode::None},
+        {"BND", "NCK", BoltMode::None},    {"WLD", "FLT", BoltMode::None},
+        {"", "", BoltMode::None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(owu_bolts::boltModeOf(vc_String(c.p), vc_String(c.q)), c.mode) << c.p << " / " << c.q;
@@ -349,8 +353,8 @@ protected:
         q = node(f2, "FLT", "", pointOf(f2, "1"), pointOf(f2, "2"));
         manager().pStartCPX = chain({p, node(gasket, "", "", pointOf(gasket, "1"), pointOf(gasket, "2")), q});
         catalog.answer = [](zel_PropertyObject& made, const vc_TokenString&, const vc_String&) {
-            for (const char* name : {"SCREW_LENGTH_CALC", "SCREW_LENGTH", "QUANTITY", "QUANTITY_NUT",
-                                     "QUANTITY_WASHER", "INSU_QUANTITY", "CONNECTED_TO", "SCREW_TYPE"})
+            for (const char* name : {"SCREW_LENGTH_CALC", "SCREW_LENGTH", "QUANTITY", "QUANTITY_NUT", "QUANTITY_WASHER",
+                                     "INSU_QUANTITY", "CONNECTED_TO", "SCREW_TYPE"})
                 setText(&made, name, "");
             setText(&made, "NUT_PERSCREW", "1");
             setText(&made, "NUT_THICK", "0.016");
@@ -383,7 +387,10 @@ protected:
 
 TEST_F(FlangeJointTest, FewerHolesDecideTheCountAndTappedHolesGetACopy)
 {
-    ends({{"SCREW_NUM", "8"}, {"BHOLE_QUANTITY", "2"}, {"SCREW_TYPE", "M16"}, {"HOLE_DEPTH", "0.02"},
+    ends({{"SCREW_NUM", "8"},
+          {"BHOLE_QUANTITY", "2"},
+          {"SCREW_TYPE", "M16"},
+          {"HOLE_DEPTH", "0.02"},
           {"BHOLE_DEPTH", "0.015"}},
          {{"SCREW_NUM", "8"}, {"HOLE_DEPTH", "0.025"}});
     ASSERT_TRUE(endPropertiesBuilt(pointOf(f1, "2"), "SCREW_NUM"));

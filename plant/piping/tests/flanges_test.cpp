@@ -94,7 +94,8 @@ TEST_F(FlangeQueryTest, AlternativeRatingsComeFromTheUsersMapThenTheProducts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [name, text] : {std::pair{"PN_MAP_USER.cfg", c.user}, std::pair{"PN_MAP_VSKR.cfg", c.product}}) {
+        for (const auto& [name, text] :
+             {std::pair{"PN_MAP_USER.cfg", c.user}, std::pair{"PN_MAP_VSKR.cfg", c.product}}) {
             if (text)
                 writeConfig(name, text);
             else

@@ -106,7 +106,7 @@ TEST_F(GasketsWeldsTest, TheGasketQueryTakesTheLeftEndsSizeAndGasketType)
     struct Case {
         const char* gasketType;  // null: the property is not set
         int answer;
-        const char* query;       // null: the catalogue is not asked
+        const char* query;  // null: the catalogue is not asked
     };
     for (const Case& c : {Case{nullptr, 2, "0;1;DN;=;100"}, Case{"SPIRAL", 2, "0;1;DN;=;100;GASKETTYPE;=;SPIRAL"},
                           Case{"UNDEFINED", 2, "0;1;DN;=;100"}, Case{"NONE", 1, nullptr},
@@ -156,8 +156,8 @@ TEST_F(GasketsWeldsTest, AWeldAtALocationIsMadeWithoutGraphicAndMarkedForTheIsom
     setText(project, "DRAWWELDS", "ON");
     zel_WorldObject* location = part("VCS-LOCN", {{"1", "VCS-CPLC"}, {"2", "VCS-CPLC"}});
     twoFlanges();
-    ConnectionChainNode* atLocation = node(location, pointOf(location, "1"), pointOf(location, "2"), L"", L"", L"FLT",
-                                           L"100");
+    ConnectionChainNode* atLocation =
+        node(location, pointOf(location, "1"), pointOf(location, "2"), L"", L"", L"FLT", L"100");
     ConnectionChainNode* made = nullptr;
     EXPECT_EQ(manager().generateWeld(vc_String(L"ZEL-PWLD"), atLocation, right, made), 2);
     adopt(made);

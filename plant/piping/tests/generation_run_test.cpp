@@ -16,10 +16,10 @@
 namespace generationrun {
 namespace {
 
-
-const char* const kShownValues[] = {"NAME",       "DN",           "JOINTYPE1",       "JOINTYPE2", "THICKNESS",
-                                    "SCREW_TYPE", "SCREW_LENGTH", "SCREW_LENGTH_CALC", "QUANTITY", "QUANTITY_NUT",
-                                    "QUANTITY_WASHER", "MADE_BY", "CONNECTED_TO"};
+const char* const kShownValues[] = {"NAME",        "DN",           "JOINTYPE1",       "JOINTYPE2",
+                                    "THICKNESS",   "SCREW_TYPE",   "SCREW_LENGTH",    "SCREW_LENGTH_CALC",
+                                    "QUANTITY",    "QUANTITY_NUT", "QUANTITY_WASHER", "MADE_BY",
+                                    "CONNECTED_TO"};
 
 class GenerationRun : public GenerationRunTest {
 protected:
@@ -125,8 +125,8 @@ protected:
                           const std::string& runChain, const std::string& rebuiltChain)
     {
         std::string dump = "result " + std::to_string(result) + (out ? " parts generated" : " nothing generated") +
-                           "\nthe run's chain:" + runChain + "\nrebuilt from the first flange's face:" +
-                           rebuiltChain + "\n";
+                           "\nthe run's chain:" + runChain + "\nrebuilt from the first flange's face:" + rebuiltChain +
+                           "\n";
         std::vector<zel_PropertyObject*> seen;
         std::vector<zel_PropertyObject*> attached;
         for (uint32_t i = 0; i < list.count(); ++i) {
@@ -209,8 +209,7 @@ TEST_F(GenerationRun, PipeEndsGetFlangesGasketAndBolts)
     ASSERT_EQ(list.count(), 2u);
     zel_XConnectionMarker* face = owu_ConnectionManager::findConnectionMarker(list.at(0), vc_String(L"2"));
     ASSERT_NE(face, nullptr);
-    expectGolden("generation_flanged_joint.txt",
-                 jointDump(result, out, list, runChain, printedChain(face)));
+    expectGolden("generation_flanged_joint.txt", jointDump(result, out, list, runChain, printedChain(face)));
     expectGolden("generation_flanged_joint_queries.txt", [&] {
         std::string text;
         for (const std::string& query : recorder.asked)

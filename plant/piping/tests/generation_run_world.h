@@ -79,7 +79,7 @@ public:
     }
     CatalogSelector* inner = nullptr;
     std::function<void(zel_PropertyObject&)> onSelect;  // a look into the run while it asks (a test hook)
-    std::string failingType;  // empty: nothing fails
+    std::string failingType;                            // empty: nothing fails
     int failures = 0;
 };
 
@@ -114,8 +114,8 @@ protected:
         objectManager->addDefinitionObject(typedTwoEnded("ZEL-PGSK"));
         // The bolt type has the properties the bolt pass fills in.
         zel_WorldObject* bolt = part("ZEL-PSCR", {});
-        for (const char* name : {"SCREW_LENGTH", "SCREW_LENGTH_CALC", "QUANTITY", "QUANTITY_NUT", "QUANTITY_WASHER",
-                                 "INSU_QUANTITY"})
+        for (const char* name :
+             {"SCREW_LENGTH", "SCREW_LENGTH_CALC", "QUANTITY", "QUANTITY_NUT", "QUANTITY_WASHER", "INSU_QUANTITY"})
             setText(bolt, name, "0");
         objectManager->addDefinitionObject(bolt);
         defineFlangeWithGraphic();
@@ -158,13 +158,16 @@ protected:
         using Values = SqliteCatalog::Values;
         const std::wstring spec = L"PS-10";
         auto flange = [&](const wchar_t* dn, const wchar_t* name) {
-            const Values values = {{L"NAME", name},       {L"DN", dn},           {L"JOINTYPE1", L"PM"},
+            const Values values = {{L"NAME", name},        {L"DN", dn},          {L"JOINTYPE1", L"PM"},
                                    {L"JOINTYPE2", L"FLT"}, {L"TYPECLASS", L"1"}, {L"PNFLANGE2", L"PN16"}};
-            const std::vector<SqliteCatalog::Point> points = {
-                {L"1", L"VCS-CPX1", {{L"DN", dn}, {L"JOINTYPE1", L"PM"}}},
-                {L"2", L"VCS-CPX2",
-                 {{L"DN", dn}, {L"JOINTYPE2", L"FLT"}, {L"SCREW_NUM2", L"8"}, {L"HOLE_DEPTH2", L"0.02"},
-                  {L"SCREW_TYPE2", L"M16"}}}};
+            const std::vector<SqliteCatalog::Point> points = {{L"1", L"VCS-CPX1", {{L"DN", dn}, {L"JOINTYPE1", L"PM"}}},
+                                                              {L"2",
+                                                               L"VCS-CPX2",
+                                                               {{L"DN", dn},
+                                                                {L"JOINTYPE2", L"FLT"},
+                                                                {L"SCREW_NUM2", L"8"},
+                                                                {L"HOLE_DEPTH2", L"0.02"},
+                                                                {L"SCREW_TYPE2", L"M16"}}}};
             ASSERT_NE(sqlite->addEntry(spec, L"ZEL-PFLG", values, points), 0);
         };
         flange(L"80", L"WN-80");
@@ -210,8 +213,8 @@ protected:
         key.setReality(2);
         key.setViewType(zel_String("PID"));
         const vc_Collection<zel_TokenString> none;
-        ow_GraphicEntry local(key, zel_UcString(L"flange.sld"), zel_String("ZEL-PFLG"), 0, zel_UcString(L""), 1.0,
-                              1.0, 1.0, none, zel_String(""));
+        ow_GraphicEntry local(key, zel_UcString(L"flange.sld"), zel_String("ZEL-PFLG"), 0, zel_UcString(L""), 1.0, 1.0,
+                              1.0, none, zel_String(""));
         ow_GraphicEntryManager* entries = definition->graphicEntryManager();
         ASSERT_NE(entries, nullptr);
         ow_GraphicEntry* shared = entries->graphicEntryFor(&local);
@@ -220,7 +223,8 @@ protected:
         objectManager->addDefinitionObject(definition);
         activeKey = new zel_GraphicKey(key);
         ow_UtilityContext::instance().entryCollection()->append(activeKey);
-        host.defineBlock(L"FLANGE", {{{-0.05, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, {{0.05, 0, 0}, {1, 0, 0}, L"CONNECT", 2}});
+        host.defineBlock(L"FLANGE",
+                         {{{-0.05, 0, 0}, {-1, 0, 0}, L"CONNECT", 1}, {{0.05, 0, 0}, {1, 0, 0}, L"CONNECT", 2}});
     }
 
     // A pipe from x to x + 1 with its graphic, in a pipe line of the specification; its ends are female
@@ -229,8 +233,9 @@ protected:
     {
         std::vector<zel_XConnectionMarker*> markers;
         zel_WorldObject* owner = nullptr;
-        partWithGraphic("ZEL-PIPE", {{"1", "VCS-CPX1", zel_Point(x, 0, 0), zel_Vector(-1, 0, 0)},
-                                     {"2", "VCS-CPX2", zel_Point(x + 1, 0, 0), zel_Vector(1, 0, 0)}},
+        partWithGraphic("ZEL-PIPE",
+                        {{"1", "VCS-CPX1", zel_Point(x, 0, 0), zel_Vector(-1, 0, 0)},
+                         {"2", "VCS-CPX2", zel_Point(x + 1, 0, 0), zel_Vector(1, 0, 0)}},
                         &markers, &owner);
         for (const char* end : {"1", "2"}) {
             zel_ConnectionPoint* point = pointOf(owner, end);
@@ -252,16 +257,21 @@ protected:
     {
         std::vector<zel_XConnectionMarker*> markers;
         zel_WorldObject* owner = nullptr;
-        partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(x, 0, 0), zel_Vector(-direction, 0, 0)},
-                                     {"2", "VCS-CPX2", zel_Point(x + 0.1 * direction, 0, 0), zel_Vector(direction, 0, 0)}},
+        partWithGraphic("ZEL-PFLG",
+                        {{"1", "VCS-CPX1", zel_Point(x, 0, 0), zel_Vector(-direction, 0, 0)},
+                         {"2", "VCS-CPX2", zel_Point(x + 0.1 * direction, 0, 0), zel_Vector(direction, 0, 0)}},
                         &markers, &owner);
         setText(owner, "NAME", "WN-100");
         setText(owner, "DN", "100");
         for (const auto& [end, values] :
              std::vector<std::pair<const char*, std::vector<std::pair<const char*, const char*>>>>{
                  {"1", {{"DN", "100"}, {"JOINTYPE1", "PM"}}},
-                 {"2", {{"DN", "100"}, {"JOINTYPE2", "FLT"}, {"SCREW_NUM2", "8"}, {"HOLE_DEPTH2", "0.02"},
-                        {"SCREW_TYPE2", "M16"}}}}) {
+                 {"2",
+                  {{"DN", "100"},
+                   {"JOINTYPE2", "FLT"},
+                   {"SCREW_NUM2", "8"},
+                   {"HOLE_DEPTH2", "0.02"},
+                   {"SCREW_TYPE2", "M16"}}}}) {
             zel_ConnectionPoint* point = pointOf(owner, end);
             point->setType(end[0] == '1' ? "VCS-CPX1" : "VCS-CPX2");
             for (const auto& [name, value] : values)

@@ -113,8 +113,8 @@ TEST_F(JointChainTest, WalkFromAFlangeTakesTheJointAndAFarRunPartWithBoltHoles)
     EXPECT_EQ(m.buildJointChain(pipe1["2"]), nullptr);
     boltHoles(pipe1, "2", "8");
     head = m.buildJointChain(pipe1["2"]);
-    EXPECT_EQ(partsOf(head), (std::vector<zel_PropertyObject*>{pipe1.object, flange1.object, flange2.object,
-                                                                 pipe2.object}));
+    EXPECT_EQ(partsOf(head),
+              (std::vector<zel_PropertyObject*>{pipe1.object, flange1.object, flange2.object, pipe2.object}));
 }
 
 TEST_F(JointChainTest, FirstStepIntoARunPartEndsTheWalk)
@@ -281,8 +281,8 @@ TEST_F(JointChainTest, FlangeAndCollarShapes)
         bool holes;
     };
     const Holes holes[] = {
-        {"2", "SCREW_NUM2", "4", true}, {"2", "SCREW_NUM2", "0", false}, {"2", "SCREW_NUM2", "", false},
-        {"2", "SCREW_NUM1", "4", false}, {"5", "SCREW_NUM5", "8", true}, {"5", "SCREW_NUM5", "-2", false},
+        {"2", "SCREW_NUM2", "4", true},  {"2", "SCREW_NUM2", "0", false}, {"2", "SCREW_NUM2", "", false},
+        {"2", "SCREW_NUM1", "4", false}, {"5", "SCREW_NUM5", "8", true},  {"5", "SCREW_NUM5", "-2", false},
     };
     for (const Holes& h : holes) {
         SCOPED_TRACE(std::string(h.name) + "=" + h.value);

@@ -127,8 +127,8 @@ TEST_F(JointMatchingTest, DifferentSizesOnDifferentPartsGoToTheSizeChangeNotToTh
 
     // Two ends of the same part with different sizes go to the joint-type step: the pair of undefined joint
     // types is not in the table, so the join succeeds.
-    ConnectionChainNode* sameLeft = node(leftPipe, pointOf(leftPipe, "1"), pointOf(leftPipe, "2"), L"", L"", L"XA",
-                                         L"100");
+    ConnectionChainNode* sameLeft =
+        node(leftPipe, pointOf(leftPipe, "1"), pointOf(leftPipe, "2"), L"", L"", L"XA", L"100");
     ConnectionChainNode* sameRight = node(leftPipe, pointOf(leftPipe, "1"), pointOf(leftPipe, "2"), L"XB", L"080");
     EXPECT_EQ(manager().joinNodes(sameLeft, sameRight), 1);
     EXPECT_EQ(sameLeft->next, sameRight);

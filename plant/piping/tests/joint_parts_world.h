@@ -64,8 +64,8 @@ protected:
     void SetUp() override
     {
         PipingTest::SetUp();
-        definePartTypes({"ZEL-PFLG", "ZEL-PBRD", "ZEL-PBND", "ZEL-PGSK", "ZEL-PWLD", "ZEL-PRED", "ZEL-PCOP",
-                         "ZEL-PNIP", "ZEL-PCON", "ZEL-PJNT", "QBR-COUP"});
+        definePartTypes({"ZEL-PFLG", "ZEL-PBRD", "ZEL-PBND", "ZEL-PGSK", "ZEL-PWLD", "ZEL-PRED", "ZEL-PCOP", "ZEL-PNIP",
+                         "ZEL-PCON", "ZEL-PJNT", "QBR-COUP"});
         reports.catalog = &catalog;
         ow_GlobalContext::instance().setErrorManager(&reports);
         // Parts come from the catalogue only while a CAD host is attached.

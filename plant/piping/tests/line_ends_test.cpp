@@ -125,8 +125,9 @@ TEST_F(LineEndsTest, OuterLinesMoveOntoTheJointFaces)
     std::vector<zel_XConnectionMarker*> first = lineOf("ZEL-3DCL", true);
     std::vector<zel_XConnectionMarker*> last = lineOf("ZEL-3DCL", true);
     std::vector<zel_XConnectionMarker*> flange;
-    partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(5.25, 0, 0), zel_Vector(-1, 0, 0)},
-                                 {"2", "VCS-CPX2", zel_Point(5.5, 0, 0), zel_Vector(1, 0, 0)}},
+    partWithGraphic("ZEL-PFLG",
+                    {{"1", "VCS-CPX1", zel_Point(5.25, 0, 0), zel_Vector(-1, 0, 0)},
+                     {"2", "VCS-CPX2", zel_Point(5.5, 0, 0), zel_Vector(1, 0, 0)}},
                     &flange);
     ConnectionChainNode* n1 = node(first[1]->getGraphicObject(), first[1]->objectGraphic());
     ConnectionChainNode* n2 = node(flange[0]->getGraphicObject(), flange[0]->objectGraphic());
@@ -168,8 +169,9 @@ TEST_F(LineEndsTest, WhatIsLeftAlone)
     // An outer line of another drawing stays; an inner marker without a valid position moves nothing.
     m.endRun();
     std::vector<zel_XConnectionMarker*> flange;
-    partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(5.25, 0, 0), zel_Vector(-1, 0, 0)},
-                                 {"2", "VCS-CPX2", zel_Point(5.5, 0, 0), zel_Vector(1, 0, 0)}},
+    partWithGraphic("ZEL-PFLG",
+                    {{"1", "VCS-CPX1", zel_Point(5.25, 0, 0), zel_Vector(-1, 0, 0)},
+                     {"2", "VCS-CPX2", zel_Point(5.5, 0, 0), zel_Vector(1, 0, 0)}},
                     &flange);
     flange[1]->setOriginValid(false);
     ConnectionChainNode* n1 = node(world("ZEL-3DCL"), elsewhere[1]->objectGraphic());

@@ -21,8 +21,8 @@ protected:
         PipingTest::SetUp();
         owu_ConnectionManager& m = manager();
         m.endRun();
-        m_saved = {m.settingsRead, m.screwCheck, m.connectionCheck, m.debugOutput, m.generateGroup, m.symbolMode,
-                   m.cutAllowed};
+        m_saved = {m.settingsRead,  m.screwCheck, m.connectionCheck, m.debugOutput,
+                   m.generateGroup, m.symbolMode, m.cutAllowed};
     }
     void TearDown() override
     {

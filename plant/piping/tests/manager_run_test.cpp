@@ -14,11 +14,13 @@ namespace {
 class ManagerRunTest : public ManagerTest {
 protected:
     // A pipe with a graphic and its two end markers, at x.
-    std::vector<zel_XConnectionMarker*> pipe(double x, zel_WorldObject** object = nullptr, const char* type = "ZEL-PIPE")
+    std::vector<zel_XConnectionMarker*> pipe(double x, zel_WorldObject** object = nullptr,
+                                             const char* type = "ZEL-PIPE")
     {
         std::vector<zel_XConnectionMarker*> markers;
-        partWithGraphic(type, {{"1", "VCS-CPX1", zel_Point(x, 0, 0), zel_Vector(-1, 0, 0)},
-                               {"2", "VCS-CPX2", zel_Point(x + 1, 0, 0), zel_Vector(1, 0, 0)}},
+        partWithGraphic(type,
+                        {{"1", "VCS-CPX1", zel_Point(x, 0, 0), zel_Vector(-1, 0, 0)},
+                         {"2", "VCS-CPX2", zel_Point(x + 1, 0, 0), zel_Vector(1, 0, 0)}},
                         &markers, object);
         return markers;
     }
@@ -40,7 +42,7 @@ TEST_F(ManagerRunTest, HostSwitchesAreOnOnlyForOnInAnyCase)
     const struct {
         const wchar_t* value;  // null: the host does not know the variable
         bool on;
-    } cases[] = {{nullptr, false}, {L"ON", true}, {L"on", true}, {L"On", true},
+    } cases[] = {{nullptr, false}, {L"ON", true},   {L"on", true},   {L"On", true},
                  {L"1", false},    {L"OFF", false}, {L"YES", false}, {L"", false}};
     owu_ConnectionManager& m = manager();
     for (const auto& c : cases) {
@@ -129,11 +131,9 @@ TEST_F(ManagerRunTest, RunsStopEarlyBySwitchAndConnection)
         bool connected;
         int result;
     } cases[] = {
-        {nullptr, false, true, 0},  // switched off: even connected markers are not looked at
-        {L"1", false, true, 0},
-        {L"on", false, true, 1},    // already connected: nothing to do
-        {L"ON", false, true, 1},
-        {L"OFF", false, false, 0},
+        {nullptr, false, true, 0},                           // switched off: even connected markers are not looked at
+        {L"1", false, true, 0},    {L"on", false, true, 1},  // already connected: nothing to do
+        {L"ON", false, true, 1},   {L"OFF", false, false, 0},
     };
     owu_ConnectionManager& m = manager();
     for (const auto& c : cases) {
@@ -186,8 +186,8 @@ TEST_F(ManagerRunTest, FailedRunDeletesWhatItGeneratedAndKeepsWhatItReplaced)
     owu_ConnectionManager& m = manager();
     zel_WorldObject* oldGasket = part("ZEL-PGSK", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
     zel_WorldObject* flange = nullptr;
-    zel_XObjectGraphic* graphic = partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}},
-                                                  nullptr, &flange);
+    zel_XObjectGraphic* graphic =
+        partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}}, nullptr, &flange);
     m.beginRun();
     EXPECT_TRUE(m.runActive());
     m.generatedParts.append(flange);
@@ -224,8 +224,8 @@ TEST_F(ManagerRunTest, SuccessfulRunDeletesWhatItReplaced)
     zel_WorldObject* oldGasket = part("ZEL-PGSK", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
     zel_WorldObject* oldBolt = part("ZEL-PSCR", {});
     zel_WorldObject* flange = nullptr;
-    zel_XObjectGraphic* graphic = partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}},
-                                                  nullptr, &flange);
+    zel_XObjectGraphic* graphic =
+        partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}}, nullptr, &flange);
     zel_WorldObject* weld = part("ZEL-PWLD", {});
     m.beginRun();
     m.generatedParts.append(flange);

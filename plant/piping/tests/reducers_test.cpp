@@ -33,10 +33,10 @@ TEST_F(ReducersTest, TheSizeChangeCodeFollowsTheJointTypes)
         bool given;
         const wchar_t* code;
     };
-    for (const Case& c : {Case{L"PM", L"PM", true, L"ZEL-PCOP"}, Case{L"FLT", L"FLT", true, L"ZEL-PRED"},
-                          Case{L"PM", L"FLT", true, L"ZEL-PRED"}, Case{L"FLT", L"PM", true, L"ZEL-PRED"},
-                          Case{L"pm", L"PM", true, L"ZEL-PRED"}, Case{L"", L"FLT", false, L""},
-                          Case{L"FLT", L"", false, L""}}) {
+    for (const Case& c :
+         {Case{L"PM", L"PM", true, L"ZEL-PCOP"}, Case{L"FLT", L"FLT", true, L"ZEL-PRED"},
+          Case{L"PM", L"FLT", true, L"ZEL-PRED"}, Case{L"FLT", L"PM", true, L"ZEL-PRED"},
+          Case{L"pm", L"PM", true, L"ZEL-PRED"}, Case{L"", L"FLT", false, L""}, Case{L"FLT", L"", false, L""}}) {
         vc_String code(L"SOMETHING");
         EXPECT_EQ(manager().reducerTypeCode(vc_String(c.left), vc_String(c.right), code), c.given)
             << narrowText(vc_String(c.left)) << "/" << narrowText(vc_String(c.right));

@@ -103,12 +103,11 @@ TEST_F(ScrewLengthTest, FileLinesAreReadAsTheyStand)
 {
     // The first line is a header whatever it holds; a line of one word is skipped; a line of two words has
     // no step; further words are ignored; rows keep the file's order, so the first fitting one wins.
-    tableFile("ScrewLenRoundUpTableMetric.csv",
-              "0;60;1\n"
-              "junk\n"
-              "60;80\n"
-              "0;200;10;99\n"
-              "0;1000;5\n");
+    tableFile("ScrewLenRoundUpTableMetric.csv", "0;60;1\n"
+                                                "junk\n"
+                                                "60;80\n"
+                                                "0;200;10;99\n"
+                                                "0;1000;5\n");
     manager().loadScrewLengthTables();
     const auto& table = manager().metricTable();
     ASSERT_EQ(table.count(), 3u);
@@ -133,9 +132,11 @@ TEST_F(ScrewLengthTest, AnUnreadableFileLeavesTheTableEmpty)
 
 // --- sizing -------------------------------------------------------------------------------------------------
 
-const std::vector<std::pair<const char*, const char*>> kTwoNuts = {
-    {"NUT_PERSCREW", "2"}, {"NUT_THICK", "0.016"}, {"WASHER_REQ", "YES"}, {"WASHER_THICK", "0.003"},
-    {"SCREW_ADDLENGTH", "0.005"}};
+const std::vector<std::pair<const char*, const char*>> kTwoNuts = {{"NUT_PERSCREW", "2"},
+                                                                   {"NUT_THICK", "0.016"},
+                                                                   {"WASHER_REQ", "YES"},
+                                                                   {"WASHER_THICK", "0.003"},
+                                                                   {"SCREW_ADDLENGTH", "0.005"}};
 
 TEST_F(ScrewLengthTest, BoltSetsAreSizedByMode)
 {

@@ -136,8 +136,8 @@ TEST_F(HostileCatalogueTest, TablesThatAreViewsOrVirtualTablesAreRefusedWhenTheF
          tablesBut("point_values") + "CREATE TABLE pv(entry_id, point_name, name, value);"
                                      "CREATE VIEW point_values AS SELECT * FROM pv;",
          "\"point_values\" is a view"},
-        {"a virtual table", tablesBut("entry_points") +
-                                "CREATE VIRTUAL TABLE entry_points USING fts4(entry_id, point_name, point_type);",
+        {"a virtual table",
+         tablesBut("entry_points") + "CREATE VIRTUAL TABLE entry_points USING fts4(entry_id, point_name, point_type);",
          "\"entry_points\" is a virtual table"},
         {"a table missing", tablesBut("point_values"), "no table \"point_values\""},
     };
@@ -285,8 +285,8 @@ void cutShortChange(const std::string& file)
     if (child == 0) {
         sqlite3* db = nullptr;
         sqlite3_open(file.c_str(), &db);
-        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE entry_values SET value = 'half-done' || value;",
-                     nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "PRAGMA cache_size = 1; BEGIN; UPDATE entry_values SET value = 'half-done' || value;", nullptr,
+                     nullptr, nullptr);
         ::_exit(0);
     }
     int status = 0;

@@ -21,16 +21,16 @@ protected:
         path = dir.file("parts.cat");
         SqliteCatalog builder(path, SqliteCatalog::Mode::Create);
         ASSERT_TRUE(builder.isOpen()) << builder.openError();
-        first = builder.addEntry(L"P1", L"ZEL-PFLG",
-                                 {{L"DN", L"DN50"}, {L"PNFLANGE2", L"PN16"}, {L"STANDARD2", L"EN"}, {L"NAME", L"F1"}},
-                                 {{L"1", L"VCS-CPX1", {{L"DN", L"DN50"}, {L"JOINTYPE", L"FLT"}}},
-                                  {L"3", L"VCS-CP03", {{L"DN", L"DN50"}}}});
+        first = builder.addEntry(
+            L"P1", L"ZEL-PFLG", {{L"DN", L"DN50"}, {L"PNFLANGE2", L"PN16"}, {L"STANDARD2", L"EN"}, {L"NAME", L"F1"}},
+            {{L"1", L"VCS-CPX1", {{L"DN", L"DN50"}, {L"JOINTYPE", L"FLT"}}}, {L"3", L"VCS-CP03", {{L"DN", L"DN50"}}}});
         second = builder.addEntry(L"P1", L"ZEL-PFLG", {{L"DN", L"DN50"}, {L"PNFLANGE2", L"PN40"}, {L"NAME", L"F2"}});
         third = builder.addEntry(L"P1", L"ZEL-PFLG", {{L"DN", L"DN80"}, {L"NAME", L"F3"}, {L"TYPE", L""}});
         otherSpec = builder.addEntry(L"P2", L"ZEL-PFLG", {{L"DN", L"DN50"}, {L"NAME", L"F4"}});
         otherType = builder.addEntry(L"P1", L"ZEL-PGSK", {{L"DN", L"DN50"}, {L"NAME", L"G1"}});
         ASSERT_TRUE(first && second && third && otherSpec && otherType);
     }
+
 public:
     std::string path;
     long long first = 0, second = 0, third = 0, otherSpec = 0, otherType = 0;
@@ -205,9 +205,17 @@ TEST_F(SqliteCatalogTest, ListingGivesTheRequestedColumnsOfEverySelectedEntryInE
         Rows expected;
     };
     const Case cases[] = {
-        {"one query, two entries", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN50"}, "NAME;PNFLANGE2;STANDARD2",
+        {"one query, two entries",
+         L"P1",
+         L"ZEL-PFLG",
+         {"0;1;DN;=;DN50"},
+         "NAME;PNFLANGE2;STANDARD2",
          {{"F1;NAME", "PN16;PNFLANGE2", "EN;STANDARD2"}, {"F2;NAME", "PN40;PNFLANGE2"}}},
-        {"each entry once, in entry order", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN80", "0;1;NAME;=;F1", "0;1"}, "NAME",
+        {"each entry once, in entry order",
+         L"P1",
+         L"ZEL-PFLG",
+         {"0;1;DN;=;DN80", "0;1;NAME;=;F1", "0;1"},
+         "NAME",
          {{"F1;NAME"}, {"F2;NAME"}, {"F3;NAME"}}},
         {"an empty value is a value", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN80"}, "TYPE;PNFLANGE2", {{";TYPE"}}},
         {"an entry without the columns lists nothing", L"P1", L"ZEL-PFLG", {"0;1;DN;=;DN80"}, "STANDARD2", {{}}},
@@ -311,9 +319,9 @@ TEST_F(SqliteCatalogTest, TheManagerTakesItsPartsFromTheCatalogueFile)
     ASSERT_TRUE(isValid(flange));
     EXPECT_EQ(valueOf(flange, "NAME"), "F1");
     EXPECT_EQ(valueOf(flange, "MADE_BY"), "CCM");
-    EXPECT_EQ(recorder.asked, (std::vector<std::string>{"0;1;DN;=;DN50;PNFLANGE2;=;PN10",
-                                                        "0;1;DN;=;DN50;PNFLANGE2;=;PN25",
-                                                        "0;1;DN;=;DN50;PNFLANGE2;=;PN16"}));
+    EXPECT_EQ(recorder.asked,
+              (std::vector<std::string>{"0;1;DN;=;DN50;PNFLANGE2;=;PN10", "0;1;DN;=;DN50;PNFLANGE2;=;PN25",
+                                        "0;1;DN;=;DN50;PNFLANGE2;=;PN16"}));
     ASSERT_NE(pointOf(flange, "3"), nullptr) << "the entry's points come with the copy";
     EXPECT_EQ(valueOf(pointOf(flange, "3"), "DN"), "DN50");
 

@@ -244,7 +244,8 @@ TEST_F(ThroughBoltsTest, NewThroughBoltHangsUnderTheObject)
     // A through-bolt of another type goes, and a new one is asked for.
     zel_WorldObject* old = bolt({{"THROUGH", "YES"}, {"SCREW_TYPE", "M20"}});
     valve->addSubObject(old, ow_LinkKind::COMPOSITE);
-    zel_PropertyObject* made = manager().findOrCreateThroughBolt(valve, nullptr, nullptr, vc_String("M16"), vc_String());
+    zel_PropertyObject* made =
+        manager().findOrCreateThroughBolt(valve, nullptr, nullptr, vc_String("M16"), vc_String());
     ASSERT_FALSE(catalog.asked.empty());
     EXPECT_EQ(catalog.asked[0], "0;1;SCREW_TYPE;=;M16");
     ASSERT_NE(made, nullptr);
@@ -285,8 +286,8 @@ TEST_F(ThroughBoltsTest, WaferValveBetweenTwoFlanges)
         zel_WorldObject* gasket = part("ZEL-PGSK", {{"1", "VCS-CPX1"}, {"2", "VCS-CPX2"}});
         setText(gasket, "THICKNESS", gasketThickness);
         zel_ConnectionPoint* face = flangeMarker->getConnectionPoint();
-        setEnd(flangeObject, face, (std::string("HOLE_DEPTH") + (face == pointOf(flangeObject, "2") ? "2" : "1")).c_str(),
-               "0.02");
+        setEnd(flangeObject, face,
+               (std::string("HOLE_DEPTH") + (face == pointOf(flangeObject, "2") ? "2" : "1")).c_str(), "0.02");
         join(flangeMarker, valveMarker);
         pointOf(gasket, "1")->connect(face);
         pointOf(gasket, "2")->connect(valveMarker->getConnectionPoint());

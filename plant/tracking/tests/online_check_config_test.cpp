@@ -16,15 +16,13 @@ namespace trackingtest {
 namespace online {
 namespace config_test {
 
-constexpr const char* kMessages =
-    "ERROR_OLC_NO_CONFIGURATION_AVAILABLE=no configuration\n"
-    "ERROR_OLC_ERR_CONFIGURATION_FILE_READ=configuration unreadable\n";
+constexpr const char* kMessages = "ERROR_OLC_NO_CONFIGURATION_AVAILABLE=no configuration\n"
+                                  "ERROR_OLC_ERR_CONFIGURATION_FILE_READ=configuration unreadable\n";
 
-constexpr const char* kOneType =
-    "[ObjectTypes_To_Check]\n"
-    "ZEL-MOTR=ON\n"
-    "[Fields_For_Tracking]\n"
-    "ZEL-MOTR;POWER;s1.chk;m1.chk\n";
+constexpr const char* kOneType = "[ObjectTypes_To_Check]\n"
+                                 "ZEL-MOTR=ON\n"
+                                 "[Fields_For_Tracking]\n"
+                                 "ZEL-MOTR;POWER;s1.chk;m1.chk\n";
 
 class OnlineCheckConfigTest : public OnlineCheckTest {
 protected:
@@ -129,7 +127,9 @@ TEST_F(OnlineCheckConfigTest, LinesOfTheFileAsEachSectionReadsThem)
          true,
          {"ZEL-MOTR", "ZEL-PUMP"},
          {"COMMON"},
-         {{"COMMON", L"NOTE", L"c1.chk|cm1.chk"}, {"ZEL-MOTR", L"NOTE", L"-|-"}, {"ZEL-MOTR", L"POWER", L"s1.chk|m1.chk"}}},
+         {{"COMMON", L"NOTE", L"c1.chk|cm1.chk"},
+          {"ZEL-MOTR", L"NOTE", L"-|-"},
+          {"ZEL-MOTR", L"POWER", L"s1.chk|m1.chk"}}},
         {"new objects: three words, four are ignored",
          "[ObjectTypes_To_Check]\nZEL-MOTR=ON\nZEL-PUMP=ON\n"
          "[New_Objects]\nZEL-MOTR;POWER;n1.chk;nm1.chk\nZEL-PUMP;n2.chk;nm2.chk\n",
@@ -180,9 +180,8 @@ TEST_F(OnlineCheckConfigTest, ACommonLineTracksItsPropertiesOfEveryListedType)
 {
     zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
     zel_WorldObject* pump = make("ZEL-PUMP", L"P1");
-    writeOck("check.ock",
-             "[ObjectTypes_To_Check]\nZEL-MOTR=ON\nZEL-PUMP=ON\n"
-             "[Fields_For_Tracking]\nCOMMON;NOTE;c1.chk;cm1.chk\nZEL-MOTR;POWER;s1.chk;m1.chk\n");
+    writeOck("check.ock", "[ObjectTypes_To_Check]\nZEL-MOTR=ON\nZEL-PUMP=ON\n"
+                          "[Fields_For_Tracking]\nCOMMON;NOTE;c1.chk;cm1.chk\nZEL-MOTR;POWER;s1.chk;m1.chk\n");
     checks();
     const OnlineCheckConfig& config = manager->configuration();
     EXPECT_TRUE(config.isCommonPresent());
@@ -195,10 +194,9 @@ TEST_F(OnlineCheckConfigTest, ACommonLineTracksItsPropertiesOfEveryListedType)
 
 TEST_F(OnlineCheckConfigTest, ActivationConditionsOfTheTypeOrOfCommon)
 {
-    writeOck("check.ock",
-             "[ObjectTypes_To_Check]\nZEL-MOTR=ON\nZEL-PUMP=ON\n"
-             "[Fields_To_Activate]\nZEL-MOTR=STATUS:FROZEN\nCOMMON=PHASE:OLD\nZEL-PUMP=\n"
-             "[Fields_For_Tracking]\nZEL-MOTR,ZEL-PUMP;POWER;s1.chk;m1.chk\n");
+    writeOck("check.ock", "[ObjectTypes_To_Check]\nZEL-MOTR=ON\nZEL-PUMP=ON\n"
+                          "[Fields_To_Activate]\nZEL-MOTR=STATUS:FROZEN\nCOMMON=PHASE:OLD\nZEL-PUMP=\n"
+                          "[Fields_For_Tracking]\nZEL-MOTR,ZEL-PUMP;POWER;s1.chk;m1.chk\n");
     struct Case {
         const char* what;
         const char* type;

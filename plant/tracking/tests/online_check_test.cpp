@@ -17,21 +17,19 @@ namespace trackingtest {
 namespace online {
 namespace checks_test {
 
-constexpr const char* kTexts =
-    "lt3963=Online check\n"
-    "ERROR_OLC_CHECK_TABLE_OUTSIDE=outside: %s\n"
-    "ERROR_OLC_ERR_CONFIGURATION_FILE_READ=configuration unreadable\n";
+constexpr const char* kTexts = "lt3963=Online check\n"
+                               "ERROR_OLC_CHECK_TABLE_OUTSIDE=outside: %s\n"
+                               "ERROR_OLC_ERR_CONFIGURATION_FILE_READ=configuration unreadable\n";
 
-constexpr const char* kConfig =
-    "[ObjectTypes_To_Check]\n"
-    "ZEL-MOTR=ON\n"
-    "[Fields_For_Tracking]\n"
-    "ZEL-MOTR;POWER;single.chk;multi.chk\n"
-    "ZEL-MOTR;VOLTAGE;single.chk;multi.chk\n"
-    "ZEL-MOTR;POWER;power.chk;\n"
-    "COMMON;POWER;common.chk;commonmulti.chk\n"
-    "[New_Objects]\n"
-    "ZEL-MOTR;new.chk;newmulti.chk\n";
+constexpr const char* kConfig = "[ObjectTypes_To_Check]\n"
+                                "ZEL-MOTR=ON\n"
+                                "[Fields_For_Tracking]\n"
+                                "ZEL-MOTR;POWER;single.chk;multi.chk\n"
+                                "ZEL-MOTR;VOLTAGE;single.chk;multi.chk\n"
+                                "ZEL-MOTR;POWER;power.chk;\n"
+                                "COMMON;POWER;common.chk;commonmulti.chk\n"
+                                "[New_Objects]\n"
+                                "ZEL-MOTR;new.chk;newmulti.chk\n";
 
 class OnlineChecksTest : public OnlineCheckTest {
 protected:
@@ -128,8 +126,8 @@ TEST_F(OnlineChecksTest, SeveralObjectsRunTheMultiTablesOnTheBatchsObjectsOnly)
     set(m2, "POWER", L"99");
     flush();
     // Each multi table once per object of the batch, never over the project.
-    EXPECT_EQ(sorted(commands.calls), sorted({L"M1:multi.chk:1", L"M2:multi.chk:1", L"M1:commonmulti.chk:1",
-                                              L"M2:commonmulti.chk:1"}));
+    EXPECT_EQ(sorted(commands.calls),
+              sorted({L"M1:multi.chk:1", L"M2:multi.chk:1", L"M1:commonmulti.chk:1", L"M2:commonmulti.chk:1"}));
     EXPECT_TRUE(messages->boxes.empty());
     std::vector<std::wstring> listed;
     for (const OnlineCheckFinding& finding : manager->lastListed())
@@ -152,7 +150,8 @@ TEST_F(OnlineChecksTest, ACreatedObjectRunsTheTablesOfNewObjects)
 
 TEST_F(OnlineChecksTest, TheProjectsSwitchesTakeEffectWithinTheBatch)
 {
-    writeOck("other.ock", "[ObjectTypes_To_Check]\nZEL-MOTR=ON\n[Fields_For_Tracking]\nZEL-MOTR;POWER;other.chk;m.chk\n");
+    writeOck("other.ock",
+             "[ObjectTypes_To_Check]\nZEL-MOTR=ON\n[Fields_For_Tracking]\nZEL-MOTR;POWER;other.chk;m.chk\n");
     writeTable("other.chk", "");
     zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
     checks();
@@ -183,12 +182,9 @@ TEST_F(OnlineChecksTest, ChangesOfCalculatedAndLinkedValuesAreNotCheckedCounters
         bool checked;
     };
     const Case cases[] = {
-        {ow_PropertyAccessType::COUNTABLE, true},
-        {ow_PropertyAccessType::EDITABLE, true},
-        {ow_PropertyAccessType::CALCULATE, false},
-        {ow_PropertyAccessType::LINKABLE, false},
-        {ow_PropertyAccessType::CALCALWAYS, false},
-        {ow_PropertyAccessType::CALCONDEMAND, false},
+        {ow_PropertyAccessType::COUNTABLE, true},   {ow_PropertyAccessType::EDITABLE, true},
+        {ow_PropertyAccessType::CALCULATE, false},  {ow_PropertyAccessType::LINKABLE, false},
+        {ow_PropertyAccessType::CALCALWAYS, false}, {ow_PropertyAccessType::CALCONDEMAND, false},
     };
     zel_WorldObject* motor = make("ZEL-MOTR", L"M1");
     set(motor, "VOLTAGE", L"1");
@@ -200,20 +196,20 @@ TEST_F(OnlineChecksTest, ChangesOfCalculatedAndLinkedValuesAreNotCheckedCounters
         clearSeen();
         set(motor, "VOLTAGE", std::to_wstring(++value).c_str());
         flush();
-        EXPECT_EQ(commands.calls, c.checked ? std::vector<std::wstring>{L"M1:single.chk:0"} : std::vector<std::wstring>{});
+        EXPECT_EQ(commands.calls,
+                  c.checked ? std::vector<std::wstring>{L"M1:single.chk:0"} : std::vector<std::wstring>{});
     }
 }
 
 TEST_F(OnlineChecksTest, ATableOutsideTheCheckFolderIsSkipped)
 {
     namespace fs = std::filesystem;
-    writeOck("confined.ock",
-             "[ObjectTypes_To_Check]\nZEL-MOTR=ON\n[Fields_For_Tracking]\n"
-             "ZEL-MOTR;POWER;..\\..\\evil.chk;m.chk\n"
-             "ZEL-MOTR;POWER;..\\outside.chk;m.chk\n"
-             "ZEL-MOTR;POWER;link.chk;m.chk\n"
-             "ZEL-MOTR;POWER;sub\\inside.chk;m.chk\n"
-             "ZEL-MOTR;POWER;\\rooted.chk;m.chk\n");
+    writeOck("confined.ock", "[ObjectTypes_To_Check]\nZEL-MOTR=ON\n[Fields_For_Tracking]\n"
+                             "ZEL-MOTR;POWER;..\\..\\evil.chk;m.chk\n"
+                             "ZEL-MOTR;POWER;..\\outside.chk;m.chk\n"
+                             "ZEL-MOTR;POWER;link.chk;m.chk\n"
+                             "ZEL-MOTR;POWER;sub\\inside.chk;m.chk\n"
+                             "ZEL-MOTR;POWER;\\rooted.chk;m.chk\n");
     writeConfig("evil.chk", "POWER;99;ERROR;evil\n");
     writeOck("outside.chk", "POWER;99;ERROR;outside\n");
     writeTable("sub/inside.chk", "POWER;99;ERROR;inside\n");
@@ -268,7 +264,8 @@ TEST_F(OnlineChecksTest, AValueTakenFromALinkedCatalogueArticleIsNotChecked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         clearSeen();
-        auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A1"), zel_String("ZEL-MOTR"));
+        auto* article =
+            new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A1"), zel_String("ZEL-MOTR"));
         article->setPropertyText(vc_String(L"POWER"), vc_String(c.articleValue), false);
         vc_LinkAction link(motor, article, c.linkKind, c.removed);
         vc_ChangeAction change(motor, "POWER", L"1", L"99", 0);

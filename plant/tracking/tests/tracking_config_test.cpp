@@ -107,15 +107,23 @@ TEST_F(TrackingConfigTest, SwitchesAndWhetherTheFileIsOpened)
          L"DRAWINGEDIT=0",
          false},
         {"switches that do not read as 1 are off",
-         {{"NOTIFICATION_MODE", L"2"}, {"NOTIFY_PROPCHANGE", L"yes"}, {"NOTIFY_OBJDELETE", L""},
+         {{"NOTIFICATION_MODE", L"2"},
+          {"NOTIFY_PROPCHANGE", L"yes"},
+          {"NOTIFY_OBJDELETE", L""},
           {"NOTIFY_LINKADD", L"2"}},
          L"ALL=0 TRACKING=1 PROPCHANGE=0 OBJCREATION=0 OBJDELETE=0 CATATTACH=0 CATDETACH=0 LINKADD=0 LINKREMOVE=0 "
          L"DRAWINGEDIT=0",
          false},
         {"every switch",
-         {{"NOTIFICATION_MODE", L"7"}, {"NOTIFY_PROPCHANGE", L"1"}, {"NOTIFY_OBJCREATION", L"1"},
-          {"NOTIFY_OBJDELETE", L"1"}, {"NOTIFY_CATATTACH", L"1"}, {"NOTIFY_CATDETACH", L"1"},
-          {"NOTIFY_LINKADD", L"1"}, {"NOTIFY_LINKREMOVE", L"1"}, {"RECORD_DRAWINGEDIT", L"1"}},
+         {{"NOTIFICATION_MODE", L"7"},
+          {"NOTIFY_PROPCHANGE", L"1"},
+          {"NOTIFY_OBJCREATION", L"1"},
+          {"NOTIFY_OBJDELETE", L"1"},
+          {"NOTIFY_CATATTACH", L"1"},
+          {"NOTIFY_CATDETACH", L"1"},
+          {"NOTIFY_LINKADD", L"1"},
+          {"NOTIFY_LINKREMOVE", L"1"},
+          {"RECORD_DRAWINGEDIT", L"1"}},
          L"ALL=0 TRACKING=1 PROPCHANGE=1 OBJCREATION=1 OBJDELETE=1 CATATTACH=1 CATDETACH=1 LINKADD=1 LINKREMOVE=1 "
          L"DRAWINGEDIT=1",
          true},
@@ -134,9 +142,9 @@ TEST_F(TrackingConfigTest, SwitchesAndWhetherTheFileIsOpened)
     setting("NOTIFICATION_CONFIGURATION", L"plant");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        for (const char* name : {"NOTIFICATION_MODE", "NOTIFY_ALL", "NOTIFY_PROPCHANGE", "NOTIFY_OBJCREATION",
-                                 "NOTIFY_OBJDELETE", "NOTIFY_CATATTACH", "NOTIFY_CATDETACH", "NOTIFY_LINKADD",
-                                 "NOTIFY_LINKREMOVE", "RECORD_DRAWINGEDIT"})
+        for (const char* name :
+             {"NOTIFICATION_MODE", "NOTIFY_ALL", "NOTIFY_PROPCHANGE", "NOTIFY_OBJCREATION", "NOTIFY_OBJDELETE",
+              "NOTIFY_CATATTACH", "NOTIFY_CATDETACH", "NOTIFY_LINKADD", "NOTIFY_LINKREMOVE", "RECORD_DRAWINGEDIT"})
             setting(name, L"");
         for (const auto& [name, value] : c.settings)
             setting(name, value);
@@ -437,7 +445,8 @@ namespace config_test {
 TEST_F(TrackingConfigTest, ADeliveredConfiguration)
 {
     // The plant layer's fixture folder is plant/tests/fixtures; these lie beside the tracking tests.
-    const std::string fixture = std::string(PLANT_TEST_FIXTURES) + "/../../tracking/tests/fixtures/tracking_example.moc";
+    const std::string fixture =
+        std::string(PLANT_TEST_FIXTURES) + "/../../tracking/tests/fixtures/tracking_example.moc";
     ASSERT_TRUE(std::filesystem::exists(fixture)) << fixture;
     writeConfig("Tracking/Example.moc", wintest::readBytes(fixture));
     trackChanges(L"tracking\\example");

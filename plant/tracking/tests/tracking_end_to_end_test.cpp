@@ -46,7 +46,8 @@ TEST_F(OnlineCheckTest, OneBatchIsTrackedMailedAndChecked)
     user(L"anna", L"anna@example.com");
     writeConfig("track.moc", "[ObjectTypes_To_Check]\nZEL-PIPE\n\n[Fields_For_Tracking]\ncommon=DN\n\n"
                              "[Fields_To_Activate_Moc]\ncommon=P_name:---\n");
-    writeOck("check.ock", "[ObjectTypes_To_Check]\nZEL-PIPE=ON\n[Fields_For_Tracking]\nZEL-PIPE;DN;dn.chk;dn_all.chk\n");
+    writeOck("check.ock",
+             "[ObjectTypes_To_Check]\nZEL-PIPE=ON\n[Fields_For_Tracking]\nZEL-PIPE;DN;dn.chk;dn_all.chk\n");
     writeTable("dn.chk", "DN;100;WARNING;DN 100 is not stocked\n");
     setting("NOTIFICATION_MODE", L"2");
     setting("NOTIFY_PROPCHANGE", L"1");

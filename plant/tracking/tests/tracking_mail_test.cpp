@@ -63,7 +63,10 @@ std::string golden(const std::string& name, const std::vector<std::pair<std::str
 // Keeps the messages shown while it is registered.
 class Shown : public zel_ErrorManager {
 public:
-    Shown() : before(ow_GlobalContext::instance().errorManager()) { ow_GlobalContext::instance().setErrorManager(this); }
+    Shown() : before(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
     ~Shown() override { ow_GlobalContext::instance().setErrorManager(before); }
     void showMessage(const wchar_t* text) override { shown.push_back(text ? text : L""); }
     std::vector<std::wstring> shown;
@@ -151,10 +154,10 @@ TEST_F(TrackingMailTest, AnObjectsNoticeGoesToEachUserItNames)
     const std::vector<std::string> mails = outbox();
     ASSERT_EQ(mails.size(), 2u);
     const std::wstring project = this->project->name().asWChar();
-    EXPECT_EQ(mails[0], golden("mail_one_object.eml", {{"@TO@", L"anna@example.com"}, {"@LOID@", loidOf(p1)},
-                                                       {"@PROJECT@", project}}));
-    EXPECT_EQ(mails[1], golden("mail_one_object.eml", {{"@TO@", L"bert@example.com"}, {"@LOID@", loidOf(p1)},
-                                                       {"@PROJECT@", project}}));
+    EXPECT_EQ(mails[0], golden("mail_one_object.eml",
+                               {{"@TO@", L"anna@example.com"}, {"@LOID@", loidOf(p1)}, {"@PROJECT@", project}}));
+    EXPECT_EQ(mails[1], golden("mail_one_object.eml",
+                               {{"@TO@", L"bert@example.com"}, {"@LOID@", loidOf(p1)}, {"@PROJECT@", project}}));
     // Sent: nothing is left for the next batch.
     moc.sendNotifications();
     EXPECT_EQ(outbox().size(), 2u);
@@ -173,16 +176,14 @@ TEST_F(TrackingMailTest, NoMailWithoutAKnownRecipient)
         const wchar_t* notification;
         const wchar_t* action;
     } cases[] = {
-        {L"999999999", L"CHANGE"}, {L"", L"CHANGE"},      {nullptr, L"CHANGE"},
-        {L"nobody", L"CHANGE"},    {L"carl;dora", L"CHANGE"}, {L" ; ", L"CHANGE"},
-        {L"anna", L"NEW"},
+        {L"999999999", L"CHANGE"}, {L"", L"CHANGE"},    {nullptr, L"CHANGE"}, {L"nobody", L"CHANGE"},
+        {L"carl;dora", L"CHANGE"}, {L" ; ", L"CHANGE"}, {L"anna", L"NEW"},
     };
     for (const auto& c : cases) {
         zel_WorldObject* object = pipe(L"P-9", c.notification);
         change(object, L"DN", L"25", L"30", c.action);
         moc.sendNotifications();
-        EXPECT_TRUE(outbox().empty()) << utf8(c.notification ? c.notification : L"(none)") << " "
-                                      << utf8(c.action);
+        EXPECT_TRUE(outbox().empty()) << utf8(c.notification ? c.notification : L"(none)") << " " << utf8(c.action);
     }
 }
 
@@ -259,8 +260,7 @@ TEST_F(TrackingMailTest, WithoutACurrentProjectTheSubjectIsTheTextAndABlank)
     ow_GlobalContext::instance().setCurrentProject(project, false);
     const std::vector<std::string> mails = outbox();
     ASSERT_EQ(mails.size(), 1u);
-    EXPECT_NE(mails[0].find("\r\nSubject: " + utf8(textOf("VOSKARE_NOTIFICATION_SYSTEM")) + " \r\n"),
-              std::string::npos)
+    EXPECT_NE(mails[0].find("\r\nSubject: " + utf8(textOf("VOSKARE_NOTIFICATION_SYSTEM")) + " \r\n"), std::string::npos)
         << mails[0];
 }
 
@@ -337,8 +337,7 @@ TEST_F(TrackingMailTest, AFailingSendIsReported)
     Shown shown;
     moc.sendNotifications();
     ASSERT_EQ(shown.shown.size(), 2u);
-    EXPECT_EQ(shown.shown[0].rfind(textOf("MOC_MAIL_NOT_SENT") + L"anna@example.com: ", 0), 0u)
-        << utf8(shown.shown[0]);
+    EXPECT_EQ(shown.shown[0].rfind(textOf("MOC_MAIL_NOT_SENT") + L"anna@example.com: ", 0), 0u) << utf8(shown.shown[0]);
     EXPECT_EQ(shown.shown[1].rfind(textOf("MOC_MAIL_NOT_SENT") + L"bert@example.com: ", 0), 0u);
     EXPECT_EQ(recordsUnder(p1).size(), 1u);
     ::unlink(outbox.c_str());

@@ -43,34 +43,32 @@ namespace records_test {
 
 // Motors and rows are tracked; a motor counts while "MOC_ACTIVE" is set and
 // not "0". "DESCRIPTION" is tracked for every type, "POWER" for motors.
-const char* const kConfig =
-    "[ObjectTypes_To_Check]\n"
-    "ZEL-MOTR\n"
-    "ZEL-TROW\n"
-    "\n"
-    "[Fields_To_Activate_Moc]\n"
-    "common=MOC_ACTIVE:0\n"
-    "\n"
-    "[Fields_For_Tracking]\n"
-    "common=DESCRIPTION\n"
-    "ZEL-MOTR=POWER;COUNTER;P_viewstring\n";
+const char* const kConfig = "[ObjectTypes_To_Check]\n"
+                            "ZEL-MOTR\n"
+                            "ZEL-TROW\n"
+                            "\n"
+                            "[Fields_To_Activate_Moc]\n"
+                            "common=MOC_ACTIVE:0\n"
+                            "\n"
+                            "[Fields_For_Tracking]\n"
+                            "common=DESCRIPTION\n"
+                            "ZEL-MOTR=POWER;COUNTER;P_viewstring\n";
 
-const char* const kTexts =
-    "ZEL-MOTR=Motor\n"
-    "ZEL-TROW=Terminal row\n"
-    "POWER=Power\n"
-    "DESCRIPTION=Description\n"
-    "MOC_NEW=new object\n"
-    "MOC_ADDCATLINK=article attached\n"
-    "MOC_REMOVECATLINK=article removed\n"
-    "MOC_ADDLINK=link added\n"
-    "MOC_REMOVELINK=link removed\n"
-    "MOC_OLDVALUE=old:\n"
-    "MOC_NEWVALUE=new:\n"
-    "MOC_EMPTY=(empty)\n"
-    "MOC_DEL=deleted\n"
-    "STATUS_NO_PROJECT_STATUS=no status\n"
-    "MOC_ERR_RECORD_NOT_CREATED=no record of type %s\n";
+const char* const kTexts = "ZEL-MOTR=Motor\n"
+                           "ZEL-TROW=Terminal row\n"
+                           "POWER=Power\n"
+                           "DESCRIPTION=Description\n"
+                           "MOC_NEW=new object\n"
+                           "MOC_ADDCATLINK=article attached\n"
+                           "MOC_REMOVECATLINK=article removed\n"
+                           "MOC_ADDLINK=link added\n"
+                           "MOC_REMOVELINK=link removed\n"
+                           "MOC_OLDVALUE=old:\n"
+                           "MOC_NEWVALUE=new:\n"
+                           "MOC_EMPTY=(empty)\n"
+                           "MOC_DEL=deleted\n"
+                           "STATUS_NO_PROJECT_STATUS=no status\n"
+                           "MOC_ERR_RECORD_NOT_CREATED=no record of type %s\n";
 
 // The switches a test turns on; all others stay off.
 struct Switches {
@@ -286,7 +284,7 @@ TEST_P(RecordPerChange, WritesOneRecordUnderTheObject)
 Fields changeFields(const wchar_t* action, const wchar_t* comment, const wchar_t* property = L"",
                     const wchar_t* oldValue = L"", const wchar_t* newValue = L"", const wchar_t* tag = L"=M1")
 {
-    return Fields{{"ACTION", action},     {"COMMENT", comment},     {"PROPERTY", property},
+    return Fields{{"ACTION", action},      {"COMMENT", comment},    {"PROPERTY", property},
                   {"OLD_VALUE", oldValue}, {"NEW_VALUE", newValue}, {"TAGNUMBER", tag}};
 }
 
@@ -299,61 +297,60 @@ ow_Article* articleWith(const char* property, const wchar_t* value)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordPerChange,
-    ::testing::Values(
-        RecordCase{"Creation", Switches{false, true},
-                   [](RecordsTest& t, zel_WorldObject*, zel_WorldObject*) -> zel_PropertyObject* {
-                       zel_WorldObject* made = t.makeObject("ZEL-MOTR", L"M2");
-                       RecordsTest::put(made, "TAG", L"=M2");
-                       return made;
-                   },
-                   changeFields(L"NEW", L"Motor: new object", L"", L"", L"", L"=M2")},
-        RecordCase{"PropertyChange", Switches{true},
-                   [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
-                       RecordsTest::put(m, "POWER", L"5");
-                       return m;
-                   },
-                   changeFields(L"CHANGE", L"M1:\nPower:\nold: 3\nnew: 5", L"Power", L"3", L"5")},
-        RecordCase{"ChangeFromEmpty", Switches{true},
-                   [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
-                       RecordsTest::put(m, "DESCRIPTION", L"spare");
-                       return m;
-                   },
-                   changeFields(L"CHANGE", L"M1:\nDescription:\nold: (empty)\nnew: spare", L"Description", L"",
-                                L"spare")},
-        RecordCase{"LinkAdded", Switches{false, false, false, false, false, true},
-                   [](RecordsTest&, zel_WorldObject* m, zel_WorldObject* row) -> zel_PropertyObject* {
-                       RecordsTest::linkUnder(row, m, 4);
-                       return m;
-                   },
-                   changeFields(L"LNKADD", L"M1:\nlink added")},
-        RecordCase{"LinkRemoved", Switches{false, false, false, false, false, false, true},
-                   [](RecordsTest& t, zel_WorldObject* m, zel_WorldObject* row) -> zel_PropertyObject* {
-                       RecordsTest::linkUnder(row, m, 4);
-                       t.endBatch();
-                       row->removeSubObject(m, 4);
-                       return m;
-                   },
-                   changeFields(L"LNKREMOVE", L"M1:\nlink removed")},
-        // A structure link: the sub object gets the record (the object
-        // manager's rules may then pass it on to its new major as well).
-        RecordCase{"StructureLinkAdded", Switches{false, false, false, false, false, true},
-                   [](RecordsTest&, zel_WorldObject* m, zel_WorldObject* row) -> zel_PropertyObject* {
-                       RecordsTest::linkUnder(m, row, 8);
-                       return row;
-                   },
-                   changeFields(L"LNKADD", L"X1:\nlink added", L"", L"", L"", L"=X1"), false},
-        RecordCase{"CatalogueAttached", Switches{false, false, false, true},
-                   [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
-                       zel_ChangeNotices::current()->linkAdded(m, articleWith("POWER", L"7"), 256);
-                       return m;
-                   },
-                   changeFields(L"CATALOG", L"M1:\narticle attached")},
-        RecordCase{"CatalogueRemoved", Switches{false, false, false, false, true},
-                   [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
-                       zel_ChangeNotices::current()->linkRemoved(m, articleWith("POWER", L"7"), 256);
-                       return m;
-                   },
-                   changeFields(L"REMOVE", L"M1:\narticle removed")}),
+    ::testing::Values(RecordCase{"Creation", Switches{false, true},
+                                 [](RecordsTest& t, zel_WorldObject*, zel_WorldObject*) -> zel_PropertyObject* {
+                                     zel_WorldObject* made = t.makeObject("ZEL-MOTR", L"M2");
+                                     RecordsTest::put(made, "TAG", L"=M2");
+                                     return made;
+                                 },
+                                 changeFields(L"NEW", L"Motor: new object", L"", L"", L"", L"=M2")},
+                      RecordCase{"PropertyChange", Switches{true},
+                                 [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
+                                     RecordsTest::put(m, "POWER", L"5");
+                                     return m;
+                                 },
+                                 changeFields(L"CHANGE", L"M1:\nPower:\nold: 3\nnew: 5", L"Power", L"3", L"5")},
+                      RecordCase{"ChangeFromEmpty", Switches{true},
+                                 [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
+                                     RecordsTest::put(m, "DESCRIPTION", L"spare");
+                                     return m;
+                                 },
+                                 changeFields(L"CHANGE", L"M1:\nDescription:\nold: (empty)\nnew: spare", L"Description",
+                                              L"", L"spare")},
+                      RecordCase{"LinkAdded", Switches{false, false, false, false, false, true},
+                                 [](RecordsTest&, zel_WorldObject* m, zel_WorldObject* row) -> zel_PropertyObject* {
+                                     RecordsTest::linkUnder(row, m, 4);
+                                     return m;
+                                 },
+                                 changeFields(L"LNKADD", L"M1:\nlink added")},
+                      RecordCase{"LinkRemoved", Switches{false, false, false, false, false, false, true},
+                                 [](RecordsTest& t, zel_WorldObject* m, zel_WorldObject* row) -> zel_PropertyObject* {
+                                     RecordsTest::linkUnder(row, m, 4);
+                                     t.endBatch();
+                                     row->removeSubObject(m, 4);
+                                     return m;
+                                 },
+                                 changeFields(L"LNKREMOVE", L"M1:\nlink removed")},
+                      // A structure link: the sub object gets the record (the object
+                      // manager's rules may then pass it on to its new major as well).
+                      RecordCase{"StructureLinkAdded", Switches{false, false, false, false, false, true},
+                                 [](RecordsTest&, zel_WorldObject* m, zel_WorldObject* row) -> zel_PropertyObject* {
+                                     RecordsTest::linkUnder(m, row, 8);
+                                     return row;
+                                 },
+                                 changeFields(L"LNKADD", L"X1:\nlink added", L"", L"", L"", L"=X1"), false},
+                      RecordCase{"CatalogueAttached", Switches{false, false, false, true},
+                                 [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
+                                     zel_ChangeNotices::current()->linkAdded(m, articleWith("POWER", L"7"), 256);
+                                     return m;
+                                 },
+                                 changeFields(L"CATALOG", L"M1:\narticle attached")},
+                      RecordCase{"CatalogueRemoved", Switches{false, false, false, false, true},
+                                 [](RecordsTest&, zel_WorldObject* m, zel_WorldObject*) -> zel_PropertyObject* {
+                                     zel_ChangeNotices::current()->linkRemoved(m, articleWith("POWER", L"7"), 256);
+                                     return m;
+                                 },
+                                 changeFields(L"REMOVE", L"M1:\narticle removed")}),
     [](const ::testing::TestParamInfo<RecordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RecordsTest, SwitchedOffKindsWriteNothing)
@@ -743,8 +740,7 @@ INSTANTIATE_TEST_SUITE_P(
         UserListCase{"Empty", L"", L"", L"no status:\nanna.k\n\n"},
         UserListCase{"UserAlreadyThere", L"draft:\nbert\nanna.k\n\n", L"draft", L"draft:\nbert\nanna.k\n\n"},
         UserListCase{"NewStatusAtTheEnd", L"draft:\nbert\n\n", L"review", L"draft:\nbert\n\nreview:\nanna.k\n\n"},
-        UserListCase{"MiddleGroup", L"a:\nx\n\nb:\ny\n\nc:\nz\n\n", L"b",
-                     L"a:\nx\n\nb:\ny\nanna.k\n\nc:\nz\n\n"},
+        UserListCase{"MiddleGroup", L"a:\nx\n\nb:\ny\n\nc:\nz\n\n", L"b", L"a:\nx\n\nb:\ny\nanna.k\n\nc:\nz\n\n"},
         // Without any status the names form one group without a key.
         UserListCase{"NoStatusLine", L"bert\ncarl\n", L"draft", L":\nbert\ncarl\n\ndraft:\nanna.k\n\n"},
         // Blank lines between the names are no names.

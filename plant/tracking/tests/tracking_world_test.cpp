@@ -27,11 +27,10 @@ struct Batches {
         for (std::uint32_t i = 0; i < created.count(); ++i)
             line += L" +" + nameOf(created.at(i)->object());
         for (std::uint32_t i = 0; i < changes.count(); ++i)
-            line += L" " + nameOf(changes.at(i)->object()) + L"." +
-                    changes.at(i)->propertyName().wstr() + L"=" + changes.at(i)->newValue().wstr();
+            line += L" " + nameOf(changes.at(i)->object()) + L"." + changes.at(i)->propertyName().wstr() + L"=" +
+                    changes.at(i)->newValue().wstr();
         for (std::uint32_t i = 0; i < links.count(); ++i)
-            line += L" " + nameOf(links.at(i)->object()) + L">" +
-                    nameOf(links.at(i)->linkedObject()) + L":" +
+            line += L" " + nameOf(links.at(i)->object()) + L">" + nameOf(links.at(i)->linkedObject()) + L":" +
                     std::to_wstring(links.at(i)->linkKind());
         self->lines.push_back(line);
         return true;

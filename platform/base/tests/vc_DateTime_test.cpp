@@ -52,8 +52,7 @@ TEST_F(vc_DateTimeTest, TimeStampIsLocalTimeWithFixedWidth)
     EXPECT_EQ(vc_DateTime::getTimeStampString(March5th2024_080702Utc), L"2024-03-05 08:07:02");
     // Summer time.
     useZone("CET-1CEST,M3.5.0,M10.5.0/3");
-    EXPECT_EQ(vc_DateTime::getTimeStampString(March5th2024_080702Utc + 120LL * 86400),
-              L"2024-07-03 10:07:02");
+    EXPECT_EQ(vc_DateTime::getTimeStampString(March5th2024_080702Utc + 120LL * 86400), L"2024-07-03 10:07:02");
 }
 
 TEST_F(vc_DateTimeTest, TimeSourceAnswersTheCurrentTimeEachTime)
@@ -85,8 +84,7 @@ TEST_F(vc_DateTimeTest, StampsReadBackToTheirTime)
     }
 }
 
-class vc_DateTimeBadStamp : public vc_DateTimeTest,
-                            public ::testing::WithParamInterface<const wchar_t*> {};
+class vc_DateTimeBadStamp : public vc_DateTimeTest, public ::testing::WithParamInterface<const wchar_t*> {};
 
 TEST_P(vc_DateTimeBadStamp, IsRefused)
 {
@@ -96,9 +94,8 @@ TEST_P(vc_DateTimeBadStamp, IsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(vc_DateTime, vc_DateTimeBadStamp,
-                         ::testing::Values(L"", L"2024-02-30 00:00:00", L"2024-13-01 00:00:00",
-                                           L"2024-03-05 24:00:00", L"2024-3-5 9:7:2",
-                                           L"2024-03-05T09:07:02", L"2024-03-05 09:07:02 ",
+                         ::testing::Values(L"", L"2024-02-30 00:00:00", L"2024-13-01 00:00:00", L"2024-03-05 24:00:00",
+                                           L"2024-3-5 9:7:2", L"2024-03-05T09:07:02", L"2024-03-05 09:07:02 ",
                                            L"abcd-ef-gh ij:kl:mn", L"5.3.2024 9:7:2"));
 
 TEST_F(vc_DateTimeTest, CompareTimeStamps)

@@ -60,30 +60,29 @@ protected:
     std::optional<ScopedEnv> iniVar;
 };
 
-const char* const kIni =
-    "; the suite's configuration\r\n"
-    "[GLOBAL]\r\n"
-    "DEFAULT_DOMAIN=Plant\r\n"
-    "LANGUAGE=GERMAN\r\n"
-    "SYS_DB=voskare.sys\r\n"
-    "ONLY_GLOBAL=from global\r\n"
-    "BOTH=global value\r\n"
-    "EMPTY_IN_SECTION=global value\r\n"
-    "MULTIUSER=1\r\n"
-    "\r\n"
-    "[Plant]\r\n"
-    "BOTH=plant value\r\n"
-    "EMPTY_IN_SECTION=\r\n"
-    "PRJ_PATH=/projects/plant\\\r\n"
-    "FAST_RELEASE_OBJECT_COUNT=250\r\n"
-    "RELEASE_OBJECTS_DURING_REPORT=ON\r\n"
-    "\r\n"
-    "[Piping]\r\n"
-    "BOTH=piping value\r\n"
-    "MULTIUSER=2\r\n"
-    "UNIT_SYSTEM=IMPERIAL\r\n"
-    "RELEASE_SYS_OBJECTS=ON\r\n"
-    "FAST_RELEASE_OBJECT_COUNT=-1\r\n";
+const char* const kIni = "; the suite's configuration\r\n"
+                         "[GLOBAL]\r\n"
+                         "DEFAULT_DOMAIN=Plant\r\n"
+                         "LANGUAGE=GERMAN\r\n"
+                         "SYS_DB=voskare.sys\r\n"
+                         "ONLY_GLOBAL=from global\r\n"
+                         "BOTH=global value\r\n"
+                         "EMPTY_IN_SECTION=global value\r\n"
+                         "MULTIUSER=1\r\n"
+                         "\r\n"
+                         "[Plant]\r\n"
+                         "BOTH=plant value\r\n"
+                         "EMPTY_IN_SECTION=\r\n"
+                         "PRJ_PATH=/projects/plant\\\r\n"
+                         "FAST_RELEASE_OBJECT_COUNT=250\r\n"
+                         "RELEASE_OBJECTS_DURING_REPORT=ON\r\n"
+                         "\r\n"
+                         "[Piping]\r\n"
+                         "BOTH=piping value\r\n"
+                         "MULTIUSER=2\r\n"
+                         "UNIT_SYSTEM=IMPERIAL\r\n"
+                         "RELEASE_SYS_OBJECTS=ON\r\n"
+                         "FAST_RELEASE_OBJECT_COUNT=-1\r\n";
 
 TEST_F(Environment, TheIniFileIsNamedByVoskareIni)
 {
@@ -119,12 +118,9 @@ TEST_F(Environment, LookupGoesSectionThenGlobalThenProcessThenBuiltIn)
         const char* name;
         const wchar_t* value;
     } cases[] = {
-        {"BOTH", L"plant value"},
-        {"both", L"plant value"},                // names compare without case in the file
-        {"ONLY_GLOBAL", L"from global"},
-        {"EMPTY_IN_SECTION", L""},               // an empty entry still counts
-        {"ONLY_PROCESS", L"from process"},
-        {"DBA_ACCOUNT", L"voskare"},             // built-in default
+        {"BOTH", L"plant value"},          {"both", L"plant value"},     // names compare without case in the file
+        {"ONLY_GLOBAL", L"from global"},   {"EMPTY_IN_SECTION", L""},    // an empty entry still counts
+        {"ONLY_PROCESS", L"from process"}, {"DBA_ACCOUNT", L"voskare"},  // built-in default
         {"NOWHERE_AT_ALL", L""},
     };
     for (const Case& c : cases)
@@ -173,8 +169,8 @@ TEST_F(Environment, SwitchesAndModesReadForgivingly)
         int multiUser;
         int release;
     } cases[] = {
-        {"0", 0, 0}, {"1", 1, 1}, {"2", 2, 2}, {"3", 0, 3}, {"on", 1, 1}, {"OFF", 0, 0},
-        {" 2 ", 2, 2}, {"two", 0, 0}, {"", 0, 0},
+        {"0", 0, 0},   {"1", 1, 1},   {"2", 2, 2},   {"3", 0, 3}, {"on", 1, 1},
+        {"OFF", 0, 0}, {" 2 ", 2, 2}, {"two", 0, 0}, {"", 0, 0},
     };
     for (const Case& c : cases) {
         useIni(std::string("[GLOBAL]\nMULTIUSER=") + c.text + "\nRELEASE_SYS_OBJECTS=" + c.text + "\n");
@@ -218,7 +214,7 @@ TEST_F(Environment, WithoutAProjectPathTheUsersDataFolderIsMadeAndUsed)
     useIni("[GLOBAL]\n");
     const vc_String path = vc_Environment::prjPath();
     EXPECT_EQ(path, w(dir.file("data/voskare")));
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::stat(dir.file("data/voskare").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode)) << "so that error and result files are not lost";
 }
@@ -264,7 +260,7 @@ TEST_F(Environment, PerUserValuesSurviveAReload)
     // The start-up selects the section the user worked in last.
     vc_Environment::setEnvSection(vc_Environment::getRegUserVar(L"", L"LAST_DOMAIN"));
     EXPECT_EQ(vc_Environment::getEnvironment(L"BOTH"), L"piping value");
-    struct stat st{};
+    struct stat st {};
     EXPECT_EQ(::stat(dir.file("config/voskare/registry.ini").c_str(), &st), 0);
 }
 
@@ -286,9 +282,9 @@ TEST_F(Environment, FavouriteTypesAreTheUsersOwnList)
         bool favourite;
     };
     const Case cases[] = {
-        {L"ZEL-PUMP", true}, {L"ZEL-VALV", true}, {L"ZEL-PIPE", false},
-        {L"zel-pump", false},  // type codes compare exactly
-        {L"ZEL-PUM", false},   // a whole word, not a part of one
+        {L"ZEL-PUMP", true},  {L"ZEL-VALV", true},
+        {L"ZEL-PIPE", false}, {L"zel-pump", false},  // type codes compare exactly
+        {L"ZEL-PUM", false},                         // a whole word, not a part of one
         {L"", false},
     };
     for (const Case& c : cases)
@@ -386,7 +382,7 @@ TEST_F(Environment, ManyThreadsReadWhileTheSectionChanges)
     EXPECT_FALSE(wrong.load());
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(Environment, AValueSetForAScopeComesFirstAndGoesWithIt)
 {

@@ -161,10 +161,10 @@ TEST(FileReaderComments, SemicolonOrHashAfterBlanksOnly)
         bool comment;
     } cases[] = {
         {L"; comment", true}, {L"# comment", true}, {L"   ;x", true}, {L"\t#", true},
-        {L"", false}, {L"   ", false}, {L"a;b", false}, {L"value # not a comment", false},
+        {L"", false},         {L"   ", false},      {L"a;b", false},  {L"value # not a comment", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(vc_FileReader::isCommentLine(c.line), c.comment) << '"' << vc_String(c.line).copyAsUTF8() << '"';
 }
 
-} // namespace
+}  // namespace

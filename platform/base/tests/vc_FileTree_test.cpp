@@ -38,9 +38,9 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(dir.path().empty());
-        for (const char* file : {"Pipes/PipeList/start.tpl", "Pipes/Summary/START.RTF", "Pipes/Summary/notes.txt",
-                                 "alpha/start.tpl", "alpha/start.rtf", "alpha/Zeta/start.tpl", "Empty/.keep",
-                                 "start.tpl", "readme.txt"}) {
+        for (const char* file :
+             {"Pipes/PipeList/start.tpl", "Pipes/Summary/START.RTF", "Pipes/Summary/notes.txt", "alpha/start.tpl",
+              "alpha/start.rtf", "alpha/Zeta/start.tpl", "Empty/.keep", "start.tpl", "readme.txt"}) {
             std::filesystem::create_directories(std::filesystem::path(dir.file(file)).parent_path());
             writeBytes(dir.file(file), "x");
         }
@@ -53,18 +53,16 @@ TEST_F(FileTree, HoldsFoldersAndMatchingFilesInListingOrder)
 {
     const vc_FileTree tree(root(), vc_String(L"start.tpl;start.rtf"));
     const std::vector<std::string> expected = {
-        "alpha/", "  start.rtf", "  start.tpl", "  Zeta/", "    start.tpl",
-        "Empty/",
-        "Pipes/", "  PipeList/", "    start.tpl", "  Summary/", "    START.RTF",
-        "start.tpl",
+        "alpha/", "  start.rtf", "  start.tpl",   "  Zeta/",    "    start.tpl", "Empty/",
+        "Pipes/", "  PipeList/", "    start.tpl", "  Summary/", "    START.RTF", "start.tpl",
     };
     EXPECT_EQ(lines(tree), expected);
 
     // One pattern: the other kind of file is not in the tree.
     const vc_FileTree single(root(), vc_String(L"start.tpl"));
     const std::vector<std::string> tplOnly = {
-        "alpha/", "  start.tpl", "  Zeta/", "    start.tpl", "Empty/",
-        "Pipes/", "  PipeList/", "    start.tpl", "  Summary/", "start.tpl",
+        "alpha/", "  start.tpl", "  Zeta/",       "    start.tpl", "Empty/",
+        "Pipes/", "  PipeList/", "    start.tpl", "  Summary/",    "start.tpl",
     };
     EXPECT_EQ(lines(single), tplOnly);
 }

@@ -43,7 +43,9 @@ TEST_F(FileWriter, LinesEndWithCrLfInBothModes)
         vc_FileWriter writer(path("wide.txt"), true);
         EXPECT_TRUE(writer.writeLine(L"abc"));
     }
-    EXPECT_EQ(readBytes(dir.file("wide.txt")), std::string("\xFF\xFE" "a\0b\0c\0\r\0\n\0", 12));
+    EXPECT_EQ(readBytes(dir.file("wide.txt")), std::string("\xFF\xFE"
+                                                           "a\0b\0c\0\r\0\n\0",
+                                                           12));
 }
 
 TEST_F(FileWriter, WriteStringAddsNoLineEnd)
@@ -160,9 +162,9 @@ TEST_F(FileWriter, TextIsConvertedToTheFilesEncoding)
 {
     {
         vc_FileWriter narrow(path("narrow.txt"), false);
-        narrow.writeLine(L"\u00C4rger \u20AC");    // wide text into a narrow (UTF-8) file
+        narrow.writeLine(L"\u00C4rger \u20AC");  // wide text into a narrow (UTF-8) file
         vc_FileWriter wide(path("wide.txt"), true);
-        wide.writeLine("\xC3\x84rger");             // narrow (UTF-8) text into a Unicode file
+        wide.writeLine("\xC3\x84rger");  // narrow (UTF-8) text into a Unicode file
     }
     EXPECT_EQ(readBytes(dir.file("narrow.txt")), "\xC3\x84rger \xE2\x82\xAC\r\n");
     EXPECT_EQ(readBytes(dir.file("wide.txt")), std::string("\xFF\xFE", 2) + win::wideToUtf16le(L"\u00C4rger\r\n"));
@@ -207,4 +209,4 @@ TEST_F(FileWriter, FailuresAreReportedNotHidden)
     EXPECT_FALSE(writer.close());
 }
 
-} // namespace
+}  // namespace

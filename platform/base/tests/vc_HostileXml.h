@@ -50,8 +50,8 @@ inline std::string billionLaughs()
 {
     std::string prolog = "<!DOCTYPE R [\n<!ENTITY lol0 \"lol\">\n";
     for (int level = 1; level <= 10; ++level)
-        prolog += "<!ENTITY lol" + std::to_string(level) + " \"" + repeated("&lol" + std::to_string(level - 1) + ";", 10)
-                  + "\">\n";
+        prolog += "<!ENTITY lol" + std::to_string(level) + " \"" +
+                  repeated("&lol" + std::to_string(level - 1) + ";", 10) + "\">\n";
     return prolog + "]>\n";
 }
 
@@ -71,8 +71,9 @@ inline const std::vector<Case>& cases()
         {"quadratic blowup in an attribute", quadraticProlog(), "plain", repeated("&big;", 1000), true, "", ""},
         {"outside entity in text", "<!DOCTYPE R [<!ENTITY out SYSTEM \"file://" + std::string(kOutsideFile) + "\">]>\n",
          "[&out;]", "plain", true, "", ""},
-        {"outside parameter entity", "<!DOCTYPE R [<!ENTITY % out SYSTEM \"" + std::string(kOutsideFile) + "\">%out;]>\n",
-         "plain", "plain", true, "", ""},
+        {"outside parameter entity",
+         "<!DOCTYPE R [<!ENTITY % out SYSTEM \"" + std::string(kOutsideFile) + "\">%out;]>\n", "plain", "plain", true,
+         "", ""},
         {"inner entity in text", "<!DOCTYPE R [<!ENTITY in \"inner\">]>\n", "[&in;]", "plain", true, "", ""},
         {"inner entity in an attribute", "<!DOCTYPE R [<!ENTITY in \"inner\">]>\n", "plain", "[&in;]", true, "", ""},
         {"entity declared and not used", "<!DOCTYPE R [<!ENTITY in \"inner\">]>\n", "plain", "plain", true, "", ""},

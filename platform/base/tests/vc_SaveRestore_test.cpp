@@ -29,8 +29,14 @@ private:
 };
 
 vc_String g_user(L"anna");
-vc_String user() { return g_user; }
-void setUser(const vc_String& name) { g_user = name; }
+vc_String user()
+{
+    return g_user;
+}
+void setUser(const vc_String& name)
+{
+    g_user = name;
+}
 
 // Leaves the scope by an exception half-way.
 template <class Body>

@@ -38,20 +38,13 @@ struct OnOffCase {
 // The one rule for switches reads "on", "ON", "1" and "yes" alike, whatever
 // the letter case and blanks; settings with a rule of their own keep it.
 const OnOffCase kOnOffCases[] = {
-    {L"ON", true, true, true, false, true},
-    {L"on", true, true, false, false, true},
-    {L"On", true, true, false, false, true},
-    {L" ON ", true, true, false, false, true},
-    {L"1", true, true, false, true, true},
-    {L"2", true, true, false, false, true},
-    {L"-1", true, true, false, false, true},
-    {L"yes", true, true, false, false, true},
-    {L"OFF", false, false, false, false, true},
-    {L"off", false, false, false, false, true},
-    {L"0", false, false, false, false, false},
-    {L"no", false, false, false, false, true},
-    {L"", false, true, false, false, true},
-    {L"maybe", false, true, false, false, true},
+    {L"ON", true, true, true, false, true},     {L"on", true, true, false, false, true},
+    {L"On", true, true, false, false, true},    {L" ON ", true, true, false, false, true},
+    {L"1", true, true, false, true, true},      {L"2", true, true, false, false, true},
+    {L"-1", true, true, false, false, true},    {L"yes", true, true, false, false, true},
+    {L"OFF", false, false, false, false, true}, {L"off", false, false, false, false, true},
+    {L"0", false, false, false, false, false},  {L"no", false, false, false, false, true},
+    {L"", false, true, false, false, true},     {L"maybe", false, true, false, false, true},
     {L"1x", false, true, false, false, true},
 };
 
@@ -103,9 +96,19 @@ TEST(SettingsNumber, ReadsWholeNumbersWithinTheRangeElseTheDefault)
         long plain;
         long capped;
     } cases[] = {
-        {L"", 3, 60},      {L"10", 10, 10},   {L" 10 ", 10, 10}, {L"0", 3, 60},       {L"-4", 3, 60},
-        {L"ten", 3, 60},   {L"10s", 3, 60},   {L"ON", 1, 1},     {L"off", 3, 60},     {L"3599", 3599, 3599},
-        {L"3600", 3, 3600}, {L"99999", 3, 3600}, {L"99999999999999999999", 3, 3600},
+        {L"", 3, 60},
+        {L"10", 10, 10},
+        {L" 10 ", 10, 10},
+        {L"0", 3, 60},
+        {L"-4", 3, 60},
+        {L"ten", 3, 60},
+        {L"10s", 3, 60},
+        {L"ON", 1, 1},
+        {L"off", 3, 60},
+        {L"3599", 3599, 3599},
+        {L"3600", 3, 3600},
+        {L"99999", 3, 3600},
+        {L"99999999999999999999", 3, 3600},
         {L"-99999999999999999999", 3, 60},
     };
     for (const auto& c : cases) {
@@ -238,7 +241,8 @@ TEST(SettingsTable, EveryEntryIsDocumentedWithItsSection)
     ASSERT_FALSE(page.empty());
     const Documented documented = documentedKeys(page);
     for (const auto& entry : tableKeys())
-        EXPECT_TRUE(documented.count(entry)) << where(entry) << " is in the settings table but not in docs/configuration.md";
+        EXPECT_TRUE(documented.count(entry))
+            << where(entry) << " is in the settings table but not in docs/configuration.md";
 }
 
 TEST(SettingsTable, EveryDocumentedKeyIsInTheTable)
@@ -258,8 +262,8 @@ TEST(SettingsTable, EachKeyIsDeclaredOnceAndListed)
     }
     const std::string header = readFile(VOSKARE_BASE_DIR "/vc_Settings.h");
     const std::regex declaration("\ninline constexpr \\w+ \\w+\\{");
-    const auto declared = std::distance(std::sregex_iterator(header.begin(), header.end(), declaration),
-                                        std::sregex_iterator());
+    const auto declared =
+        std::distance(std::sregex_iterator(header.begin(), header.end(), declaration), std::sregex_iterator());
     EXPECT_EQ(static_cast<std::size_t>(declared), settings::all().size());
 }
 

@@ -18,8 +18,8 @@ TEST(SortedStringDictionary, FindsKeysAddedInAnyOrderAndKeepsTheFirstValue)
         const wchar_t* value;
         int index;
     } cases[] = {
-        {L"", L"#4", 0},          {L"Valve", L"Valve#1", 1}, {L"flange", L"flange#2", 2},
-        {L"gasket", L"gasket#3", 3}, {L"pump", L"pump#0", 4},   {L"valve", L"", -1},
+        {L"", L"#4", 0},         {L"Valve", L"Valve#1", 1}, {L"flange", L"flange#2", 2}, {L"gasket", L"gasket#3", 3},
+        {L"pump", L"pump#0", 4}, {L"valve", L"", -1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(d.getValueAndIndex(vc_String(c.key), index).wstr(), c.value);

@@ -23,9 +23,12 @@ struct SplitCase {
 Pieces splitOf(const SplitCase& c)
 {
     switch (c.by) {
-    case By::Unit: return vc_split(c.text, c.separator[0], c.pieces);
-    case By::Text: return vc_split(std::wstring_view(c.text), std::wstring_view(c.separator), c.pieces);
-    case By::Any: return vc_splitAny(c.text, c.separator, c.pieces);
+    case By::Unit:
+        return vc_split(c.text, c.separator[0], c.pieces);
+    case By::Text:
+        return vc_split(std::wstring_view(c.text), std::wstring_view(c.separator), c.pieces);
+    case By::Any:
+        return vc_splitAny(c.text, c.separator, c.pieces);
     }
     return {};
 }
@@ -52,8 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"Plain", By::Unit, L"a;b;c", L";", vc_Pieces::all, {L"a", L"b", L"c"}},
         PieceCase{"NoSeparator", By::Unit, L"abc", L";", vc_Pieces::all, {L"abc"}},
         PieceCase{"EmptyTextIsOneEmptyPiece", By::Unit, L"", L";", vc_Pieces::all, {L""}},
-        PieceCase{"EmptyBetweenAndAtTheEnds", By::Unit, L";a;;b;", L";", vc_Pieces::all,
-                  {L"", L"a", L"", L"b", L""}},
+        PieceCase{"EmptyBetweenAndAtTheEnds", By::Unit, L";a;;b;", L";", vc_Pieces::all, {L"", L"a", L"", L"b", L""}},
         PieceCase{"OnlySeparators", By::Unit, L";;", L";", vc_Pieces::all, {L"", L"", L""}},
         PieceCase{"BlanksStay", By::Unit, L" a ; b", L";", vc_Pieces::all, {L" a ", L" b"}},
         // Every piece, none for the empty text.

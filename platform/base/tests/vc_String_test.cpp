@@ -114,31 +114,20 @@ TEST_P(vc_StringNumbers, ReadsAndClassifies)
     EXPECT_EQ(s.isNum(), c.isNum);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    vc_String, vc_StringNumbers,
-    ::testing::Values(NumberCase{L"", 0, 0.0, false},
-                      NumberCase{L"42", 42, 42.0, true},
-                      NumberCase{L"-7", -7, -7.0, true},
-                      NumberCase{L"+3", 3, 3.0, true},
-                      NumberCase{L"  12", 12, 12.0, true},
-                      NumberCase{L"12 ", 12, 12.0, true},
-                      NumberCase{L"12abc", 12, 12.0, false},
-                      NumberCase{L"abc", 0, 0.0, false},
-                      NumberCase{L"2.5", 2, 2.5, true},
-                      NumberCase{L".5", 0, 0.5, true},
-                      NumberCase{L"5.", 5, 5.0, true},
-                      NumberCase{L"1.5e3", 1, 1500.0, true},
-                      NumberCase{L"1e", 1, 1.0, false},
-                      NumberCase{L"1.2.3", 1, 1.2, false},
-                      NumberCase{L"1,5", 1, 1.0, false},
-                      NumberCase{L"-", 0, 0.0, false},
-                      NumberCase{L".", 0, 0.0, false},
-                      NumberCase{L"--1", 0, 0.0, false},
-                      NumberCase{L"1 2", 1, 1.0, false},
-                      NumberCase{L"\t-0.25\n", 0, -0.25, true},
-                      NumberCase{L"99999999999", INT_MAX, 99999999999.0, true},
-                      NumberCase{L"-99999999999", INT_MIN, -99999999999.0, true},
-                      NumberCase{L"\u0663", 0, 0.0, false}));  // Arabic-Indic three
+INSTANTIATE_TEST_SUITE_P(vc_String, vc_StringNumbers,
+                         ::testing::Values(NumberCase{L"", 0, 0.0, false}, NumberCase{L"42", 42, 42.0, true},
+                                           NumberCase{L"-7", -7, -7.0, true}, NumberCase{L"+3", 3, 3.0, true},
+                                           NumberCase{L"  12", 12, 12.0, true}, NumberCase{L"12 ", 12, 12.0, true},
+                                           NumberCase{L"12abc", 12, 12.0, false}, NumberCase{L"abc", 0, 0.0, false},
+                                           NumberCase{L"2.5", 2, 2.5, true}, NumberCase{L".5", 0, 0.5, true},
+                                           NumberCase{L"5.", 5, 5.0, true}, NumberCase{L"1.5e3", 1, 1500.0, true},
+                                           NumberCase{L"1e", 1, 1.0, false}, NumberCase{L"1.2.3", 1, 1.2, false},
+                                           NumberCase{L"1,5", 1, 1.0, false}, NumberCase{L"-", 0, 0.0, false},
+                                           NumberCase{L".", 0, 0.0, false}, NumberCase{L"--1", 0, 0.0, false},
+                                           NumberCase{L"1 2", 1, 1.0, false}, NumberCase{L"\t-0.25\n", 0, -0.25, true},
+                                           NumberCase{L"99999999999", INT_MAX, 99999999999.0, true},
+                                           NumberCase{L"-99999999999", INT_MIN, -99999999999.0, true},
+                                           NumberCase{L"\u0663", 0, 0.0, false}));  // Arabic-Indic three
 
 TEST(vc_String, AsDoubleSaturatesOnHugeExponents)
 {
@@ -221,7 +210,7 @@ TEST(vc_String, CompareNLooksAtTheFirstUnitsOnly)
 TEST(vc_String, OperatorsUseCodeUnitOrder)
 {
     const vc_String upperB(L"B"), lowerA(L"a");
-    EXPECT_TRUE(upperB < lowerA);   // 'B' (0x42) before 'a' (0x61)
+    EXPECT_TRUE(upperB < lowerA);  // 'B' (0x42) before 'a' (0x61)
     EXPECT_TRUE(lowerA > upperB);
     EXPECT_TRUE(vc_String(L"file10") < vc_String(L"file9"));
     EXPECT_TRUE(vc_String(L"ab") < vc_String(L"abc"));
@@ -286,37 +275,22 @@ TEST_P(vc_StringWildCard, Matches)
 
 INSTANTIATE_TEST_SUITE_P(
     vc_String, vc_StringWildCard,
-    ::testing::Values(WildCase{L"abbc", L"a*c", true, true},
-                      WildCase{L"abbd", L"a*c", true, false},
-                      WildCase{L"aba", L"*a", true, false},      // first 'a' taken, no backtracking
-                      WildCase{L"xa", L"*a", true, true},
-                      WildCase{L"ab", L"a*?", true, true},
-                      WildCase{L"abc", L"a*?", true, false},
-                      WildCase{L"a", L"a*?", true, false},
-                      WildCase{L"a", L"a?", true, false},
-                      WildCase{L"ab", L"a?", true, true},
-                      WildCase{L"7x", L"#%", true, true},
-                      WildCase{L"x7", L"#%", true, false},
+    ::testing::Values(WildCase{L"abbc", L"a*c", true, true}, WildCase{L"abbd", L"a*c", true, false},
+                      WildCase{L"aba", L"*a", true, false},  // first 'a' taken, no backtracking
+                      WildCase{L"xa", L"*a", true, true}, WildCase{L"ab", L"a*?", true, true},
+                      WildCase{L"abc", L"a*?", true, false}, WildCase{L"a", L"a*?", true, false},
+                      WildCase{L"a", L"a?", true, false}, WildCase{L"ab", L"a?", true, true},
+                      WildCase{L"7x", L"#%", true, true}, WildCase{L"x7", L"#%", true, false},
                       WildCase{L"7\u00E4", L"#%", true, true},  // a letter beyond ASCII
-                      WildCase{L"ab", L"a|b", true, true},
-                      WildCase{L"a|b", L"a|b", true, false},
-                      WildCase{L"", L"", true, true},
-                      WildCase{L"a", L"", true, false},
-                      WildCase{L"", L"*", true, true},
-                      WildCase{L"anything", L"*", true, true},
-                      WildCase{L"ABC", L"a?c", false, true},
-                      WildCase{L"ABC", L"a?c", true, false},
-                      WildCase{L"\u00C4RGER", L"\u00E4*", false, true},
-                      WildCase{L"PROJ.prj", L"*.prj", true, true},
-                      WildCase{L"PROJ.PRJ", L"*.prj", true, false},
-                      WildCase{L"PROJ.PRJ", L"*.prj", false, true},
-                      WildCase{L"a.prj@host", L"*.prj@*", true, true},
-                      WildCase{L"ZEL-PUMP", L"ZEL-*", true, true},
-                      WildCase{L"abc", L"abc*", true, true},
-                      WildCase{L"abcd", L"abc", true, false},
-                      WildCase{L"ab", L"abc", true, false},
-                      WildCase{L"", L"?", true, false},
-                      WildCase{L"", L"#", true, false}));
+                      WildCase{L"ab", L"a|b", true, true}, WildCase{L"a|b", L"a|b", true, false},
+                      WildCase{L"", L"", true, true}, WildCase{L"a", L"", true, false}, WildCase{L"", L"*", true, true},
+                      WildCase{L"anything", L"*", true, true}, WildCase{L"ABC", L"a?c", false, true},
+                      WildCase{L"ABC", L"a?c", true, false}, WildCase{L"\u00C4RGER", L"\u00E4*", false, true},
+                      WildCase{L"PROJ.prj", L"*.prj", true, true}, WildCase{L"PROJ.PRJ", L"*.prj", true, false},
+                      WildCase{L"PROJ.PRJ", L"*.prj", false, true}, WildCase{L"a.prj@host", L"*.prj@*", true, true},
+                      WildCase{L"ZEL-PUMP", L"ZEL-*", true, true}, WildCase{L"abc", L"abc*", true, true},
+                      WildCase{L"abcd", L"abc", true, false}, WildCase{L"ab", L"abc", true, false},
+                      WildCase{L"", L"?", true, false}, WildCase{L"", L"#", true, false}));
 
 // ---- formatting ---------------------------------------------------------------------------
 
@@ -365,10 +339,9 @@ TEST(vc_StringFormat, NumbersAndWindowsLengthModifiers)
 TEST(vc_StringFormat, WidthAndPrecisionOfTexts)
 {
     vc_String s;
-    s.format(L"[%5s][%-5s][%.2s][%*s][%-*s][%.*s]", L"ab", L"ab", L"abcdef", 4, L"x", 3, L"y", 1,
-             L"zz");
+    s.format(L"[%5s][%-5s][%.2s][%*s][%-*s][%.*s]", L"ab", L"ab", L"abcdef", 4, L"x", 3, L"y", 1, L"zz");
     EXPECT_EQ(s, L"[   ab][ab   ][ab][   x][y  ][z]");
-    s.format(L"[%*d]", -4, 7);   // a negative width aligns left
+    s.format(L"[%*d]", -4, 7);  // a negative width aligns left
     EXPECT_EQ(s, L"[7   ]");
 }
 
@@ -381,12 +354,12 @@ TEST(vc_StringFormat, PercentSignsAndOddConversions)
     EXPECT_EQ(s, L"(null)");
     s.format(L"50%");
     EXPECT_EQ(s, L"50");
-    s.format(L"%k%d", 3);   // not a conversion: stands as written, takes no argument
+    s.format(L"%k%d", 3);  // not a conversion: stands as written, takes no argument
     EXPECT_EQ(s, L"%k3");
     int written = -1;
     s.format(L"ab%ncd", &written);
     EXPECT_EQ(s, L"abcd");
-    EXPECT_EQ(written, -1);   // a format never writes into memory
+    EXPECT_EQ(written, -1);  // a format never writes into memory
 }
 
 TEST(vc_StringFormat, LongOutputsAreNeverCut)
@@ -410,7 +383,7 @@ TEST(vc_StringFormat, StringArgumentsTravelAsTheirText)
     s.format(L"%s|%s|%.4s|%s", name, vc_String(L"tmp"), name, buffer);
     EXPECT_EQ(s, L"Pumpe 1|tmp|Pump|buf");
     const vc_String question(L"Delete %s?");
-    s.format(question, name);   // a language text used as the format
+    s.format(question, name);  // a language text used as the format
     EXPECT_EQ(s, L"Delete Pumpe 1?");
 }
 

@@ -43,31 +43,30 @@ TEST_P(vc_TokenStringSplit, Words)
     vc_TokenString t = list(c.text, c.separator);
     t.multiToken(c.multiToken);
     if (c.emptyWord)
-        t.addWord(L"");   // on an empty list: one empty word
+        t.addWord(L"");  // on an empty list: one empty word
     EXPECT_EQ(t.wordNumber(), static_cast<int>(c.words.size()));
     EXPECT_EQ(wordsOf(t), c.words);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     vc_TokenString, vc_TokenStringSplit,
-    ::testing::Values(
-        SplitCase{"Plain", L"a;b;c", L";", false, false, {L"a", L"b", L"c"}},
-        SplitCase{"EmptyWordBetween", L"a;;b", L";", false, false, {L"a", L"", L"b"}},
-        SplitCase{"LeadingSeparator", L";a", L";", false, false, {L"", L"a"}},
-        SplitCase{"TrailingSeparator", L"a;", L";", false, false, {L"a", L""}},
-        SplitCase{"OnlySeparators", L";;", L";", false, false, {L"", L"", L""}},
-        SplitCase{"EmptyText", L"", L";", false, false, {}},
-        SplitCase{"EmptyTextWithEmptyWordFlag", L"", L";", false, true, {L""}},
-        SplitCase{"EmptySeparator", L"abc", L"", false, false, {}},
-        SplitCase{"OtherSeparatorInsideWords", L"a,b;c,d", L";", false, false, {L"a,b", L"c,d"}},
-        SplitCase{"SeparatorNotPresent", L"a;b", L"@", false, false, {L"a;b"}},
-        SplitCase{"MultiCharacterSeparatorIsOne", L"a;;b", L";;", false, false, {L"a", L"b"}},
-        SplitCase{"NoOverlapLeftToRight", L"a;;;b", L";;", false, false, {L"a", L";b"}},
-        SplitCase{"MultiToken", L"a,b;c", L",;", true, false, {L"a", L"b", L"c"}},
-        SplitCase{"MultiTokenAdjacent", L"a,;b", L",;", true, false, {L"a", L"", L"b"}},
-        SplitCase{"NonAsciiSeparator", L"x#\u00A7#y#\u00A7#", L"#\u00A7#", false, false,
-                  {L"x", L"y", L""}},
-        SplitCase{"LineEndSeparator", L"one\r\ntwo", L"\r\n", false, false, {L"one", L"two"}}),
+    ::testing::Values(SplitCase{"Plain", L"a;b;c", L";", false, false, {L"a", L"b", L"c"}},
+                      SplitCase{"EmptyWordBetween", L"a;;b", L";", false, false, {L"a", L"", L"b"}},
+                      SplitCase{"LeadingSeparator", L";a", L";", false, false, {L"", L"a"}},
+                      SplitCase{"TrailingSeparator", L"a;", L";", false, false, {L"a", L""}},
+                      SplitCase{"OnlySeparators", L";;", L";", false, false, {L"", L"", L""}},
+                      SplitCase{"EmptyText", L"", L";", false, false, {}},
+                      SplitCase{"EmptyTextWithEmptyWordFlag", L"", L";", false, true, {L""}},
+                      SplitCase{"EmptySeparator", L"abc", L"", false, false, {}},
+                      SplitCase{"OtherSeparatorInsideWords", L"a,b;c,d", L";", false, false, {L"a,b", L"c,d"}},
+                      SplitCase{"SeparatorNotPresent", L"a;b", L"@", false, false, {L"a;b"}},
+                      SplitCase{"MultiCharacterSeparatorIsOne", L"a;;b", L";;", false, false, {L"a", L"b"}},
+                      SplitCase{"NoOverlapLeftToRight", L"a;;;b", L";;", false, false, {L"a", L";b"}},
+                      SplitCase{"MultiToken", L"a,b;c", L",;", true, false, {L"a", L"b", L"c"}},
+                      SplitCase{"MultiTokenAdjacent", L"a,;b", L",;", true, false, {L"a", L"", L"b"}},
+                      SplitCase{
+                          "NonAsciiSeparator", L"x#\u00A7#y#\u00A7#", L"#\u00A7#", false, false, {L"x", L"y", L""}},
+                      SplitCase{"LineEndSeparator", L"one\r\ntwo", L"\r\n", false, false, {L"one", L"two"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(vc_TokenString, DefaultSeparatorIsSemicolon)
@@ -103,15 +102,12 @@ TEST_P(vc_TokenStringFind, Index)
 }
 
 INSTANTIATE_TEST_SUITE_P(vc_TokenString, vc_TokenStringFind,
-                         ::testing::Values(FindCase{L"ab;b", L"b", false, 1},
-                                           FindCase{L"ab;b", L"x", false, -1},
-                                           FindCase{L"ab;b", L"a", false, -1},   // part of a word only
+                         ::testing::Values(FindCase{L"ab;b", L"b", false, 1}, FindCase{L"ab;b", L"x", false, -1},
+                                           FindCase{L"ab;b", L"a", false, -1},  // part of a word only
                                            FindCase{L"xa;ab", L"a*", true, 1},
                                            FindCase{L"xa;AB", L"a*", true, -1},  // wildcard is case-sensitive
-                                           FindCase{L"a;;b", L"", false, 1},
-                                           FindCase{L"a;b", L"", false, -1},
-                                           FindCase{L"b;a;b", L"b", false, 0},
-                                           FindCase{L"", L"a", false, -1}));
+                                           FindCase{L"a;;b", L"", false, 1}, FindCase{L"a;b", L"", false, -1},
+                                           FindCase{L"b;a;b", L"b", false, 0}, FindCase{L"", L"a", false, -1}));
 
 TEST(vc_TokenString, HasWord)
 {
@@ -134,7 +130,7 @@ TEST(vc_TokenString, AddWordOnAnEmptyList)
     vc_TokenString u;
     u.addWord(L"first");
     u.addWord(L"");
-    u.addWord(L"a;b");   // words are added unquoted
+    u.addWord(L"a;b");  // words are added unquoted
     EXPECT_EQ(u, L"first;;a;b");
     EXPECT_EQ(u.wordNumber(), 4);
 }
@@ -150,8 +146,9 @@ TEST(vc_TokenString, AddWordWithMultiTokenUsesTheFirstSeparatorCharacter)
 TEST(vc_TokenString, ResultLineWithAnEmptyFieldKeepsElevenFields)
 {
     vc_TokenString line;
-    const wchar_t* fields[] = {L"'2024-03-05 09:07:02", L"", L"db@node", L"My project", L"12000",
-                               L"1500", L"8000", L"1875", L"1250", L"'9.77", L"'2024-03-05 09:07:04"};
+    const wchar_t* fields[] = {
+        L"'2024-03-05 09:07:02", L"", L"db@node", L"My project", L"12000", L"1500", L"8000", L"1875", L"1250", L"'9.77",
+        L"'2024-03-05 09:07:04"};
     for (const wchar_t* f : fields)
         line.addWord(f);
     EXPECT_EQ(line.wordNumber(), 11);
@@ -178,14 +175,10 @@ TEST_P(vc_TokenStringInsert, Text)
 }
 
 INSTANTIATE_TEST_SUITE_P(vc_TokenString, vc_TokenStringInsert,
-                         ::testing::Values(InsertCase{L"a;b", 0, L"x", L"x;a;b"},
-                                           InsertCase{L"a;b", 1, L"x", L"a;x;b"},
-                                           InsertCase{L"a;b", 2, L"x", L"a;b;x"},
-                                           InsertCase{L"a;b", 5, L"x", L"a;b;x"},
-                                           InsertCase{L"a;", 1, L"x", L"a;;x"},
-                                           InsertCase{L";a", 0, L"x", L"x;;a"},
-                                           InsertCase{L"", 0, L"x", L"x"},
-                                           InsertCase{L"a;b", 0, L"", L";a;b"}));
+                         ::testing::Values(InsertCase{L"a;b", 0, L"x", L"x;a;b"}, InsertCase{L"a;b", 1, L"x", L"a;x;b"},
+                                           InsertCase{L"a;b", 2, L"x", L"a;b;x"}, InsertCase{L"a;b", 5, L"x", L"a;b;x"},
+                                           InsertCase{L"a;", 1, L"x", L"a;;x"}, InsertCase{L";a", 0, L"x", L"x;;a"},
+                                           InsertCase{L"", 0, L"x", L"x"}, InsertCase{L"a;b", 0, L"", L";a;b"}));
 
 TEST(vc_TokenString, InsertSpecialCases)
 {
@@ -196,7 +189,7 @@ TEST(vc_TokenString, InsertSpecialCases)
     vc_TokenString empty;
     EXPECT_TRUE(empty.insWord(0, L""));
     EXPECT_EQ(empty.wordNumber(), 1);
-    EXPECT_TRUE(empty.insWord(0, L"x"));   // after the one empty word, wherever asked
+    EXPECT_TRUE(empty.insWord(0, L"x"));  // after the one empty word, wherever asked
     EXPECT_EQ(empty, L";x");
 }
 
@@ -216,21 +209,17 @@ TEST_P(vc_TokenStringWithout, Text)
     const WithoutCase& c = GetParam();
     const vc_TokenString t = list(c.text, c.separator);
     EXPECT_EQ(t.withoutWord(c.index), c.expected);
-    EXPECT_EQ(t, c.text);   // the list itself is unchanged
+    EXPECT_EQ(t, c.text);  // the list itself is unchanged
 }
 
-INSTANTIATE_TEST_SUITE_P(vc_TokenString, vc_TokenStringWithout,
-                         ::testing::Values(WithoutCase{L"a;b;c", L";", 0, L"b;c"},
-                                           WithoutCase{L"a;b;c", L";", 1, L"a;c"},
-                                           WithoutCase{L"a;b;c", L";", 2, L"a;b"},
-                                           WithoutCase{L"a;b;c", L";", 3, L"a;b;c"},
-                                           WithoutCase{L"a;b;c", L";", -1, L"a;b;c"},
-                                           WithoutCase{L"a", L";", 0, L""},
-                                           WithoutCase{L"a;;b", L";", 1, L"a;b"},
-                                           WithoutCase{L"a;", L";", 1, L"a"},
-                                           WithoutCase{L"loid;h1;h2", L";", 0, L"h1;h2"},
-                                           WithoutCase{L"a::b::c", L"::", 2, L"a::b"},
-                                           WithoutCase{L"a::b::c", L"::", 0, L"b::c"}));
+INSTANTIATE_TEST_SUITE_P(
+    vc_TokenString, vc_TokenStringWithout,
+    ::testing::Values(WithoutCase{L"a;b;c", L";", 0, L"b;c"}, WithoutCase{L"a;b;c", L";", 1, L"a;c"},
+                      WithoutCase{L"a;b;c", L";", 2, L"a;b"}, WithoutCase{L"a;b;c", L";", 3, L"a;b;c"},
+                      WithoutCase{L"a;b;c", L";", -1, L"a;b;c"}, WithoutCase{L"a", L";", 0, L""},
+                      WithoutCase{L"a;;b", L";", 1, L"a;b"}, WithoutCase{L"a;", L";", 1, L"a"},
+                      WithoutCase{L"loid;h1;h2", L";", 0, L"h1;h2"}, WithoutCase{L"a::b::c", L"::", 2, L"a::b"},
+                      WithoutCase{L"a::b::c", L"::", 0, L"b::c"}));
 
 TEST(vc_TokenString, DelWord)
 {
@@ -263,7 +252,7 @@ TEST(vc_TokenString, ReplaceWord)
 
     vc_TokenString one = list(L"x");
     EXPECT_TRUE(one.replaceWord(0, L""));
-    EXPECT_EQ(one.wordNumber(), 1);   // still one word, now empty
+    EXPECT_EQ(one.wordNumber(), 1);  // still one word, now empty
     EXPECT_FALSE(vc_TokenString().replaceWord(0, L"x"));
 }
 
@@ -280,7 +269,7 @@ TEST(vc_TokenString, ReplaceTokenJoinsTheWords)
     rtf.replaceToken(L"\u00FC");
     EXPECT_EQ(rtf, L"M\u00FCller \u00FC");
     rtf.token(L"\\'e4");
-    rtf.replaceToken(L"\u00E4");   // no occurrence: the text stays
+    rtf.replaceToken(L"\u00E4");  // no occurrence: the text stays
     EXPECT_EQ(rtf, L"M\u00FCller \u00FC");
 
     vc_TokenString noSeparator = list(L"keep", L"");
@@ -307,14 +296,11 @@ TEST_P(vc_TokenStringSort, Text)
 }
 
 INSTANTIATE_TEST_SUITE_P(vc_TokenString, vc_TokenStringSort,
-                         ::testing::Values(SortCase{L"b;a;b", true, L"a;b"},
-                                           SortCase{L"b;a;b", false, L"a;b;b"},
+                         ::testing::Values(SortCase{L"b;a;b", true, L"a;b"}, SortCase{L"b;a;b", false, L"a;b;b"},
                                            SortCase{L"ab;a;abc", false, L"a;ab;abc"},
                                            SortCase{L"ab;a;abc", true, L"a;ab;abc"},
-                                           SortCase{L"b;B;a", false, L"B;a;b"},
-                                           SortCase{L"x10;x9", false, L"x10;x9"},
-                                           SortCase{L"b;;a", false, L";a;b"},
-                                           SortCase{L"", true, L""}));
+                                           SortCase{L"b;B;a", false, L"B;a;b"}, SortCase{L"x10;x9", false, L"x10;x9"},
+                                           SortCase{L"b;;a", false, L";a;b"}, SortCase{L"", true, L""}));
 
 TEST(vc_TokenString, SortKeepsALoneEmptyWordAndLeavesMultiTokenLists)
 {
@@ -348,7 +334,7 @@ TEST(vc_TokenString, CopyKeepsSeparatorAndFlagsAssignKeepsTheSeparator)
     EXPECT_EQ(target.token(), L"@");
     EXPECT_TRUE(target.emptyWord());
 
-    target.assign(L"");   // text only: the empty-word flag goes
+    target.assign(L"");  // text only: the empty-word flag goes
     EXPECT_EQ(target.wordNumber(), 0);
     target = vc_String(L"x@y");
     EXPECT_EQ(target.token(), L"@");

@@ -62,13 +62,14 @@ struct Encoding {
 };
 
 const Encoding kEncodings[] = {
-    {"UTF-8", [](const std::string& prolog) {
+    {"UTF-8",
+     [](const std::string& prolog) {
          return latin1ToUtf8(exportText("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", prolog));
      }},
-    {"ISO-8859-1", [](const std::string& prolog) {
-         return exportText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", prolog);
-     }},
-    {"UTF-16", [](const std::string& prolog) {
+    {"ISO-8859-1",
+     [](const std::string& prolog) { return exportText("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>", prolog); }},
+    {"UTF-16",
+     [](const std::string& prolog) {
          return latin1ToUtf16le(exportText("<?xml version=\"1.0\" encoding=\"UTF-16\"?>", prolog));
      }},
 };
@@ -119,8 +120,8 @@ TEST(XmlParserLarge, WhatOneElementMayHoldStaysBounded)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         for (const bool latin1 : {false, true}) {
-            const std::string declaration = latin1 ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n"
-                                                   : "<?xml version=\"1.0\"?>\n";
+            const std::string declaration =
+                latin1 ? "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n" : "<?xml version=\"1.0\"?>\n";
             std::wstring error;
             EXPECT_EQ(vc_XmlParser::parse(declaration + c.document, L"big.xml", error), nullptr);
             EXPECT_EQ(error.rfind(L"big.xml is over the XML reader's limits (", 0), 0u)

@@ -59,7 +59,7 @@ TEST(XmlParser, HostileDocumentsAreRefusedAndPredefinedEntitiesRead)
 TEST(XmlParser, DamagedDocumentsAreRefusedWithTheParsersReason)
 {
     for (const std::string& bytes : {std::string("<A><B></A>"), std::string("text"), std::string(),
-                                    std::string("<?xml version=\"1.0\"?>"), std::string("<A>&nobody;</A>")}) {
+                                     std::string("<?xml version=\"1.0\"?>"), std::string("<A>&nobody;</A>")}) {
         SCOPED_TRACE(bytes);
         std::wstring error;
         EXPECT_EQ(vc_XmlParser::parse(bytes, L"part.xml", error), nullptr);

@@ -59,7 +59,7 @@ TEST_F(zel_LangInterfaceTest, UnknownKeyComesBackUnchanged)
 TEST_F(zel_LangInterfaceTest, ReadsTheFileFormat)
 {
     write("ENGLISH.lng",
-          "\xEF\xBB\xBF"                                  // byte-order mark
+          "\xEF\xBB\xBF"  // byte-order mark
           "# comment\r\n"
           "; another comment\r\n"
           "\r\n"
@@ -69,9 +69,10 @@ TEST_F(zel_LangInterfaceTest, ReadsTheFileFormat)
           "PATH=C:\\temp\\x and \\\\n\n"
           "EQUALS=a=b\n"
           "EMPTY=\n"
-          "UMLAUT=Gr\xC3\xB6\xC3\x9F" "e\n"
+          "UMLAUT=Gr\xC3\xB6\xC3\x9F"
+          "e\n"
           "DUP=old\n"
-          "DUP=new");                                     // no line end at the end
+          "DUP=new");  // no line end at the end
     vc_String error;
     ASSERT_TRUE(zel_LangInterface::loadLanguage(folder(), L"ENGLISH", &error));
     EXPECT_EQ(error, L"");

@@ -164,7 +164,8 @@ TEST(DrawingFile, RefusesWhatIsNoDrawingAndNamesThePlace)
          "line 1 (markers[0].type): unknown key"},
         {drawingText("[]", "[{\"handle\": \"2\", \"origin\": [0, 0], \"direction\": [0, 0]}]"),
          "line 1 (markers[0]): a marker needs a direction"},
-        {drawingText("[]", "[]", "[{\"name\": \"A\"}, {\"name\": \"A\"}]"), "line 1 (layers[1]): layer A is given twice"},
+        {drawingText("[]", "[]", "[{\"name\": \"A\"}, {\"name\": \"A\"}]"),
+         "line 1 (layers[1]): layer A is given twice"},
         {drawingText("[]", "[]", "[{\"name\": \"A\", \"colour\": 0}]"),
          "line 1 (layers[0].colour): a layer colour is 1 to 255"},
         {drawingText("[]", "[]", "[{\"colour\": 2}]"), "line 1 (layers[0].name): missing"},
@@ -190,9 +191,9 @@ TEST(DrawingFile, RefusesWhatIsNoDrawingAndNamesThePlace)
 
 TEST(DrawingFile, OptionalValuesTakeTheirDefaults)
 {
-    Drawing d = cadtest::drawingFrom(drawingText(
-        "[{\"handle\": \"1\", \"type\": \"block\", \"block\": \"B\", \"insertion\": [1, 2]}]",
-        "[{\"handle\": \"2\", \"origin\": [0, 0], \"direction\": [1, 0]}]"));
+    Drawing d = cadtest::drawingFrom(
+        drawingText("[{\"handle\": \"1\", \"type\": \"block\", \"block\": \"B\", \"insertion\": [1, 2]}]",
+                    "[{\"handle\": \"2\", \"origin\": [0, 0], \"direction\": [1, 0]}]"));
     const cad::Entity* block = d.entity(L"1");
     ASSERT_NE(block, nullptr);
     EXPECT_EQ(block->layer, L"0");

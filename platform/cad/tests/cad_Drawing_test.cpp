@@ -17,11 +17,13 @@ using cad::Point;
 using cadtest::changes;
 using cadtest::narrow;
 
-const char* const kLine1Attributes =
-    "    attribute \"DN\" = \"50\"\n"
-    "    attribute \"LINE_NO\" = \"P-100\"\n";
+const char* const kLine1Attributes = "    attribute \"DN\" = \"50\"\n"
+                                     "    attribute \"LINE_NO\" = \"P-100\"\n";
 
-std::string line1(const char* vertices) { return std::string("~ 1 line layer \"PIPE\"\n") + vertices + kLine1Attributes; }
+std::string line1(const char* vertices)
+{
+    return std::string("~ 1 line layer \"PIPE\"\n") + vertices + kLine1Attributes;
+}
 
 struct EditCase {
     const char* name;
@@ -42,11 +44,17 @@ std::string joined(const std::vector<std::wstring>& handles)
 const std::vector<EditCase>& editCases()
 {
     static const std::vector<EditCase> cases = {
-        {"move a line with its marker", [](Drawing& d) { return d.move(L"1", {1, 2, 0}); },
+        {"move a line with its marker",
+         [](Drawing& d) {
+             return d.move(L"1", {1, 2, 0});
+         },
          line1("    vertex (1.0000, 2.0000, 0.0000)\n    vertex (11.0000, 2.0000, 0.0000)\n") +
              "~ B marker \"CONNECT\" 1 of 1 layer \"PIPE\" at (9.0000, 2.0000, 0.0000) direction (1.0000, 0.0000, "
              "0.0000)\n"},
-        {"move a group moves its members and their markers", [](Drawing& d) { return d.move(L"9", {0, 1, 0}); },
+        {"move a group moves its members and their markers",
+         [](Drawing& d) {
+             return d.move(L"9", {0, 1, 0});
+         },
          line1("    vertex (0.0000, 1.0000, 0.0000)\n    vertex (10.0000, 1.0000, 0.0000)\n") +
              "~ 3 block \"VALVE\" layer \"0\" at (5.0000, 6.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
              "0.0000\n"
@@ -60,7 +68,10 @@ const std::vector<EditCase>& editCases()
          "- 3\n- 4\n- 5\n~ 9 group \"G\" layer \"0\" members 1\n"},
         {"erase a group erases its members", [](Drawing& d) { return d.erase(L"9"); },
          "- 1\n- 3\n- 4\n- 5\n- 9\n- B\n"},
-        {"copy a block copies its markers under new handles", [](Drawing& d) { return d.copy(L"3", {10, 0, 0}); },
+        {"copy a block copies its markers under new handles",
+         [](Drawing& d) {
+             return d.copy(L"3", {10, 0, 0});
+         },
          "+ D block \"VALVE\" layer \"0\" at (15.0000, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
          "0.0000\n"
          "+ E marker \"CONNECT\" 1 of D layer \"0\" at (14.0000, 5.0000, 0.0000) direction (-1.0000, 0.0000, "
@@ -68,7 +79,10 @@ const std::vector<EditCase>& editCases()
          "+ F marker \"CONNECT\" 2 of D layer \"0\" at (16.0000, 5.0000, 0.0000) direction (1.0000, 0.0000, "
          "0.0000)\n",
          "D E F"},
-        {"copy a group groups the copies", [](Drawing& d) { return d.copy(L"9", {0, -10, 0}); },
+        {"copy a group groups the copies",
+         [](Drawing& d) {
+             return d.copy(L"9", {0, -10, 0});
+         },
          std::string("+ D line layer \"PIPE\"\n    vertex (0.0000, -10.0000, 0.0000)\n    vertex (10.0000, -10.0000, "
                      "0.0000)\n") +
              kLine1Attributes +
@@ -82,43 +96,67 @@ const std::vector<EditCase>& editCases()
              "0.0000)\n"
              "+ 12 group \"G\" layer \"0\" members D F\n",
          "D E F 10 11 12"},
-        {"rotate a block turns its markers", [](Drawing& d) { return d.rotate(L"3", {5, 5, 0}, 90); },
+        {"rotate a block turns its markers",
+         [](Drawing& d) {
+             return d.rotate(L"3", {5, 5, 0}, 90);
+         },
          "~ 3 block \"VALVE\" layer \"0\" at (5.0000, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
          "90.0000\n"
          "~ 4 marker \"CONNECT\" 1 of 3 layer \"0\" at (5.0000, 4.0000, 0.0000) direction (0.0000, -1.0000, "
          "0.0000)\n"
          "~ 5 marker \"CONNECT\" 2 of 3 layer \"0\" at (5.0000, 6.0000, 0.0000) direction (0.0000, 1.0000, "
          "0.0000)\n"},
-        {"scale a line about its start", [](Drawing& d) { return d.scale(L"1", {0, 0, 0}, 2); },
+        {"scale a line about its start",
+         [](Drawing& d) {
+             return d.scale(L"1", {0, 0, 0}, 2);
+         },
          line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n") +
              "~ B marker \"CONNECT\" 1 of 1 layer \"PIPE\" at (16.0000, 0.0000, 0.0000) direction (1.0000, 0.0000, "
              "0.0000)\n"},
-        {"scale a text and an arc", [](Drawing& d) { return d.scale(L"7", {50, 0, 0}, 0.5); },
+        {"scale a text and an arc",
+         [](Drawing& d) {
+             return d.scale(L"7", {50, 0, 0}, 0.5);
+         },
          "~ 7 arc layer \"0\" centre (50.0000, 0.0000, 0.0000) radius 2.5000 from 0.0000 to 90.0000\n"},
-        {"break a line: the marker goes to the piece it lies on", [](Drawing& d) { return d.breakAt(L"1", {5, 0, 0}); },
+        {"break a line: the marker goes to the piece it lies on",
+         [](Drawing& d) {
+             return d.breakAt(L"1", {5, 0, 0});
+         },
          line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (5.0000, 0.0000, 0.0000)\n") +
              "~ B marker \"CONNECT\" 1 of D layer \"PIPE\" at (8.0000, 0.0000, 0.0000) direction (1.0000, 0.0000, "
              "0.0000)\n"
              "+ D line layer \"PIPE\"\n    vertex (5.0000, 0.0000, 0.0000)\n    vertex (10.0000, 0.0000, 0.0000)\n" +
              kLine1Attributes,
          "1 D"},
-        {"break a polyline inside a segment", [](Drawing& d) { return d.breakAt(L"2", {20, 5, 0}); },
+        {"break a polyline inside a segment",
+         [](Drawing& d) {
+             return d.breakAt(L"2", {20, 5, 0});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n"
          "    vertex (20.0000, 5.0000, 0.0000)\n"
          "+ D polyline layer \"PIPE\"\n    vertex (20.0000, 5.0000, 0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n",
          "2 D"},
-        {"break a polyline at an inner vertex", [](Drawing& d) { return d.breakAt(L"2", {20, 0, 0}); },
+        {"break a polyline at an inner vertex",
+         [](Drawing& d) {
+             return d.breakAt(L"2", {20, 0, 0});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n"
          "+ D polyline layer \"PIPE\"\n    vertex (20.0000, 0.0000, 0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n",
          "2 D"},
-        {"cut a line, points given backwards", [](Drawing& d) { return d.cut(L"1", {6, 0, 0}, {4, 0, 0}); },
+        {"cut a line, points given backwards",
+         [](Drawing& d) {
+             return d.cut(L"1", {6, 0, 0}, {4, 0, 0});
+         },
          line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (4.0000, 0.0000, 0.0000)\n") +
              "~ B marker \"CONNECT\" 1 of D layer \"PIPE\" at (8.0000, 0.0000, 0.0000) direction (1.0000, 0.0000, "
              "0.0000)\n"
              "+ D line layer \"PIPE\"\n    vertex (6.0000, 0.0000, 0.0000)\n    vertex (10.0000, 0.0000, 0.0000)\n" +
              kLine1Attributes,
          "1 D"},
-        {"cut a polyline across a vertex", [](Drawing& d) { return d.cut(L"2", {15, 0, 0}, {20, 5, 0}); },
+        {"cut a polyline across a vertex",
+         [](Drawing& d) {
+             return d.cut(L"2", {15, 0, 0}, {20, 5, 0});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (15.0000, 0.0000, 0.0000)\n"
          "+ D polyline layer \"PIPE\"\n    vertex (20.0000, 5.0000, 0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n",
          "2 D"},
@@ -146,21 +184,37 @@ const std::vector<EditCase>& editCases()
          "+ D block \"VALVE\" layer \"0\" at (5.0000, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
          "0.0000\n",
          "D"},
-        {"move the last vertex of a line", [](Drawing& d) { return d.moveLineEnd(L"1", LineEnd::Last, {10, 5, 0}); },
+        {"move the last vertex of a line",
+         [](Drawing& d) {
+             return d.moveLineEnd(L"1", LineEnd::Last, {10, 5, 0});
+         },
          line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (10.0000, 5.0000, 0.0000)\n")},
         {"move the first vertex of a polyline",
-         [](Drawing& d) { return d.moveLineEnd(L"2", LineEnd::First, {10, -5, 0}); },
+         [](Drawing& d) {
+             return d.moveLineEnd(L"2", LineEnd::First, {10, -5, 0});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, -5.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n"
          "    vertex (20.0000, 10.0000, 0.0000)\n"},
-        {"trim a polyline at its first end", [](Drawing& d) { return d.trim(L"2", LineEnd::First, {15, 0, 0}); },
+        {"trim a polyline at its first end",
+         [](Drawing& d) {
+             return d.trim(L"2", LineEnd::First, {15, 0, 0});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (15.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n"
          "    vertex (20.0000, 10.0000, 0.0000)\n"},
         {"trim a polyline at its last end across a vertex",
-         [](Drawing& d) { return d.trim(L"2", LineEnd::Last, {15, 0, 0}); },
+         [](Drawing& d) {
+             return d.trim(L"2", LineEnd::Last, {15, 0, 0});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (15.0000, 0.0000, 0.0000)\n"},
-        {"trim a line keeps its marker", [](Drawing& d) { return d.trim(L"1", LineEnd::Last, {6, 0, 0}); },
+        {"trim a line keeps its marker",
+         [](Drawing& d) {
+             return d.trim(L"1", LineEnd::Last, {6, 0, 0});
+         },
          line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (6.0000, 0.0000, 0.0000)\n")},
-        {"new vertices for a polyline", [](Drawing& d) { return d.setVertices(L"2", {{10, 0, 0}, {10, 10, 0}}); },
+        {"new vertices for a polyline",
+         [](Drawing& d) {
+             return d.setVertices(L"2", {{10, 0, 0}, {10, 10, 0}});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (10.0000, 10.0000, 0.0000)\n"},
         {"close a polyline", [](Drawing& d) { return d.setClosed(L"2", true); },
          "~ 2 polyline layer \"PIPE\" closed\n    vertex (10.0000, 0.0000, 0.0000)\n    vertex (20.0000, 0.0000, "
@@ -168,18 +222,29 @@ const std::vector<EditCase>& editCases()
         {"remove an attribute", [](Drawing& d) { return d.removeAttribute(L"1", L"DN"); },
          "~ 1 line layer \"PIPE\"\n    vertex (0.0000, 0.0000, 0.0000)\n    vertex (10.0000, 0.0000, 0.0000)\n"
          "    attribute \"LINE_NO\" = \"P-100\"\n"},
-        {"remove an attribute the entity does not have", [](Drawing& d) { return d.removeAttribute(L"1", L"X"); },
-         ""},
-        {"set a marker's direction", [](Drawing& d) { return d.setDirection(L"4", {0, 1, 0}); },
+        {"remove an attribute the entity does not have", [](Drawing& d) { return d.removeAttribute(L"1", L"X"); }, ""},
+        {"set a marker's direction",
+         [](Drawing& d) {
+             return d.setDirection(L"4", {0, 1, 0});
+         },
          "~ 4 marker \"CONNECT\" 1 of 3 layer \"0\" at (4.0000, 5.0000, 0.0000) direction (0.0000, 1.0000, "
          "0.0000)\n"},
-        {"orient to flow from the last vertex reverses", [](Drawing& d) { return d.orientToFlow(L"2", {20, 10, 0}); },
+        {"orient to flow from the last vertex reverses",
+         [](Drawing& d) {
+             return d.orientToFlow(L"2", {20, 10, 0});
+         },
          "~ 2 polyline layer \"PIPE\"\n    vertex (20.0000, 10.0000, 0.0000)\n    vertex (20.0000, 0.0000, 0.0000)\n"
          "    vertex (10.0000, 0.0000, 0.0000)\n",
          "2"},
-        {"orient to flow from the first vertex keeps it", [](Drawing& d) { return d.orientToFlow(L"2", {10, 0, 0}); },
+        {"orient to flow from the first vertex keeps it",
+         [](Drawing& d) {
+             return d.orientToFlow(L"2", {10, 0, 0});
+         },
          ""},
-        {"group entities", [](Drawing& d) { return d.group({L"1", L"2"}, L"H"); },
+        {"group entities",
+         [](Drawing& d) {
+             return d.group({L"1", L"2"}, L"H");
+         },
          "+ D group \"H\" layer \"0\" members 1 2\n", "D"},
         {"ungroup leaves the members", [](Drawing& d) { return d.ungroup(L"9"); }, "- 9\n"},
         {"set an attribute", [](Drawing& d) { return d.setAttribute(L"3", L"TAG", L"V-1"); },
@@ -188,14 +253,16 @@ const std::vector<EditCase>& editCases()
         {"set a colour", [](Drawing& d) { return d.setColour(L"8", 2); },
          "~ 8 text \"P-101 \\\"Ventil\\\" ö\" layer \"0\" at (0.0000, 30.0000, 0.0000) height 2.5000 rotation "
          "0.0000 colour 2\n"},
-        {"stretch moves the vertices in the box", [](Drawing& d) {
+        {"stretch moves the vertices in the box",
+         [](Drawing& d) {
              return d.stretch(cad::boxOf({9, -1, -1}, {11, 1, 1}), {0, 2, 0});
          },
          line1("    vertex (0.0000, 0.0000, 0.0000)\n    vertex (10.0000, 2.0000, 0.0000)\n") +
              "~ 2 polyline layer \"PIPE\"\n    vertex (10.0000, 2.0000, 0.0000)\n    vertex (20.0000, 0.0000, "
              "0.0000)\n    vertex (20.0000, 10.0000, 0.0000)\n",
          "1 2"},
-        {"stretch moves a block whose insertion is in the box", [](Drawing& d) {
+        {"stretch moves a block whose insertion is in the box",
+         [](Drawing& d) {
              return d.stretch(cad::boxOf({3, 3, -1}, {7, 7, 1}), {1, 0, 0});
          },
          "~ 3 block \"VALVE\" layer \"0\" at (6.0000, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
@@ -205,7 +272,8 @@ const std::vector<EditCase>& editCases()
          "~ 5 marker \"CONNECT\" 2 of 3 layer \"0\" at (7.0000, 5.0000, 0.0000) direction (1.0000, 0.0000, "
          "0.0000)\n",
          "3 4 5"},
-        {"transform from frame to frame", [](Drawing& d) {
+        {"transform from frame to frame",
+         [](Drawing& d) {
              return d.transformFrames(L"3", {5, 5, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, {-1, 0, 0});
          },
          "~ 3 block \"VALVE\" layer \"0\" at (0.0000, 0.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
@@ -233,10 +301,16 @@ const std::vector<EditCase>& editCases()
         {"highlight", [](Drawing& d) { return d.highlight(L"3"); },
          "~ 3 block \"VALVE\" layer \"0\" at (5.0000, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
          "0.0000 highlighted\n"},
-        {"select keeps the order given", [](Drawing& d) { return d.select({L"3", L"1", L"3"}); }, "selection 3 1\n",
-         "3 1"},
-        {"select at a point", [](Drawing& d) { return d.selectAtPoint({8, 0, 0}, 0.01); }, "selection 1 B\n",
-         "1 B"},
+        {"select keeps the order given",
+         [](Drawing& d) {
+             return d.select({L"3", L"1", L"3"});
+         },
+         "selection 3 1\n", "3 1"},
+        {"select at a point",
+         [](Drawing& d) {
+             return d.selectAtPoint({8, 0, 0}, 0.01);
+         },
+         "selection 1 B\n", "1 B"},
         {"hide an entity", [](Drawing& d) { return d.setVisible(L"7", false); },
          "~ 7 arc layer \"0\" centre (50.0000, 0.0000, 0.0000) radius 5.0000 from 0.0000 to 90.0000 hidden\n"},
     };
@@ -280,26 +354,87 @@ const std::vector<BadEdit>& badEdits()
 {
     static const std::vector<BadEdit> cases = {
         {"erase an unknown handle", [](Drawing& d) { return d.erase(L"FF"); }, "no entity FF"},
-        {"move on a locked layer", [](Drawing& d) { return d.move(L"6", {1, 0, 0}); }, "locked layer LOCKED"},
-        {"move by not a number", [](Drawing& d) { return d.move(L"1", {kNaN, 0, 0}); }, "not a valid"},
-        {"rotate by not a number", [](Drawing& d) { return d.rotate(L"1", {0, 0, 0}, kNaN); }, "not a valid"},
-        {"scale by zero", [](Drawing& d) { return d.scale(L"1", {0, 0, 0}, 0); }, "must be positive"},
-        {"scale by a negative factor", [](Drawing& d) { return d.scale(L"1", {0, 0, 0}, -1); }, "must be positive"},
+        {"move on a locked layer",
+         [](Drawing& d) {
+             return d.move(L"6", {1, 0, 0});
+         },
+         "locked layer LOCKED"},
+        {"move by not a number",
+         [](Drawing& d) {
+             return d.move(L"1", {kNaN, 0, 0});
+         },
+         "not a valid"},
+        {"rotate by not a number",
+         [](Drawing& d) {
+             return d.rotate(L"1", {0, 0, 0}, kNaN);
+         },
+         "not a valid"},
+        {"scale by zero",
+         [](Drawing& d) {
+             return d.scale(L"1", {0, 0, 0}, 0);
+         },
+         "must be positive"},
+        {"scale by a negative factor",
+         [](Drawing& d) {
+             return d.scale(L"1", {0, 0, 0}, -1);
+         },
+         "must be positive"},
         {"copy from a locked layer", [](Drawing& d) { return d.copy(L"6"); }, "locked"},
-        {"break off the line", [](Drawing& d) { return d.breakAt(L"1", {5, 1, 0}); }, "not on the entity"},
-        {"break at not a number", [](Drawing& d) { return d.breakAt(L"1", {kNaN, 0, 0}); }, "not on the entity"},
-        {"cut at not a number", [](Drawing& d) { return d.cut(L"1", {4, 0, 0}, {kNaN, 0, 0}); }, "not on the entity"},
-        {"transform to not a number", [](Drawing& d) {
+        {"break off the line",
+         [](Drawing& d) {
+             return d.breakAt(L"1", {5, 1, 0});
+         },
+         "not on the entity"},
+        {"break at not a number",
+         [](Drawing& d) {
+             return d.breakAt(L"1", {kNaN, 0, 0});
+         },
+         "not on the entity"},
+        {"cut at not a number",
+         [](Drawing& d) {
+             return d.cut(L"1", {4, 0, 0}, {kNaN, 0, 0});
+         },
+         "not on the entity"},
+        {"transform to not a number",
+         [](Drawing& d) {
              return d.transformFrames(L"3", {}, {1, 0, 0}, {0, 1, 0}, {}, {kNaN, 0, 0}, {0, 1, 0});
          },
          "not a valid transformation"},
-        {"break at an end", [](Drawing& d) { return d.breakAt(L"1", {0, 0, 0}); }, "at an end"},
-        {"break a block", [](Drawing& d) { return d.breakAt(L"3", {5, 5, 0}); }, "no line or polyline"},
-        {"break a closed polyline", [](Drawing& d) { return d.breakAt(L"A", {45, 20, 0}); }, "closed"},
-        {"break on a locked layer", [](Drawing& d) { return d.breakAt(L"6", {5, 20, 0}); }, "locked"},
-        {"cut at one point", [](Drawing& d) { return d.cut(L"1", {5, 0, 0}, {5, 0, 0}); }, "the same"},
-        {"cut from an end", [](Drawing& d) { return d.cut(L"1", {0, 0, 0}, {4, 0, 0}); }, "at an end"},
-        {"cut off the line", [](Drawing& d) { return d.cut(L"1", {4, 0, 0}, {4, 3, 0}); }, "not on the entity"},
+        {"break at an end",
+         [](Drawing& d) {
+             return d.breakAt(L"1", {0, 0, 0});
+         },
+         "at an end"},
+        {"break a block",
+         [](Drawing& d) {
+             return d.breakAt(L"3", {5, 5, 0});
+         },
+         "no line or polyline"},
+        {"break a closed polyline",
+         [](Drawing& d) {
+             return d.breakAt(L"A", {45, 20, 0});
+         },
+         "closed"},
+        {"break on a locked layer",
+         [](Drawing& d) {
+             return d.breakAt(L"6", {5, 20, 0});
+         },
+         "locked"},
+        {"cut at one point",
+         [](Drawing& d) {
+             return d.cut(L"1", {5, 0, 0}, {5, 0, 0});
+         },
+         "the same"},
+        {"cut from an end",
+         [](Drawing& d) {
+             return d.cut(L"1", {0, 0, 0}, {4, 0, 0});
+         },
+         "at an end"},
+        {"cut off the line",
+         [](Drawing& d) {
+             return d.cut(L"1", {4, 0, 0}, {4, 3, 0});
+         },
+         "not on the entity"},
         {"join with a line it does not meet", [](Drawing& d) { return d.join(L"1", L"6"); }, "do not meet"},
         {"join given ends on a locked layer",
          [](Drawing& d) { return d.join(L"1", LineEnd::First, L"6", LineEnd::First); }, "locked"},
@@ -313,30 +448,76 @@ const std::vector<BadEdit>& badEdits()
          "no length"},
         {"move the end of a block", [](Drawing& d) { return d.moveLineEnd(L"3", LineEnd::Last, {}); },
          "no line or polyline"},
-        {"trim at the other end", [](Drawing& d) { return d.trim(L"1", LineEnd::First, {10, 0, 0}); }, "at an end"},
-        {"trim at its own end", [](Drawing& d) { return d.trim(L"1", LineEnd::First, {0, 0, 0}); }, "at an end"},
-        {"trim off the line", [](Drawing& d) { return d.trim(L"1", LineEnd::First, {5, 2, 0}); }, "not on the entity"},
-        {"trim a closed polyline", [](Drawing& d) { return d.trim(L"A", LineEnd::First, {45, 20, 0}); }, "closed"},
-        {"trim a block", [](Drawing& d) { return d.trim(L"3", LineEnd::First, {5, 5, 0}); }, "no line or polyline"},
+        {"trim at the other end",
+         [](Drawing& d) {
+             return d.trim(L"1", LineEnd::First, {10, 0, 0});
+         },
+         "at an end"},
+        {"trim at its own end",
+         [](Drawing& d) {
+             return d.trim(L"1", LineEnd::First, {0, 0, 0});
+         },
+         "at an end"},
+        {"trim off the line",
+         [](Drawing& d) {
+             return d.trim(L"1", LineEnd::First, {5, 2, 0});
+         },
+         "not on the entity"},
+        {"trim a closed polyline",
+         [](Drawing& d) {
+             return d.trim(L"A", LineEnd::First, {45, 20, 0});
+         },
+         "closed"},
+        {"trim a block",
+         [](Drawing& d) {
+             return d.trim(L"3", LineEnd::First, {5, 5, 0});
+         },
+         "no line or polyline"},
         {"close a line", [](Drawing& d) { return d.setClosed(L"1", true); }, "no polyline"},
-        {"three vertices for a line", [](Drawing& d) { return d.setVertices(L"1", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}); },
+        {"three vertices for a line",
+         [](Drawing& d) {
+             return d.setVertices(L"1", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+         },
          "two vertices"},
-        {"vertices for a block", [](Drawing& d) { return d.setVertices(L"3", {{0, 0, 0}, {1, 0, 0}}); },
+        {"vertices for a block",
+         [](Drawing& d) {
+             return d.setVertices(L"3", {{0, 0, 0}, {1, 0, 0}});
+         },
          "no line or polyline"},
         {"remove an attribute on a locked layer", [](Drawing& d) { return d.removeAttribute(L"6", L"X"); }, "locked"},
-        {"zero direction", [](Drawing& d) { return d.setDirection(L"4", {0, 0, 0}); }, "needs a direction"},
-        {"direction of a line", [](Drawing& d) { return d.setDirection(L"1", {0, 1, 0}); }, "no marker"},
-        {"orient to flow from neither end", [](Drawing& d) { return d.orientToFlow(L"1", {5, 0, 0}); },
+        {"zero direction",
+         [](Drawing& d) {
+             return d.setDirection(L"4", {0, 0, 0});
+         },
+         "needs a direction"},
+        {"direction of a line",
+         [](Drawing& d) {
+             return d.setDirection(L"1", {0, 1, 0});
+         },
+         "no marker"},
+        {"orient to flow from neither end",
+         [](Drawing& d) {
+             return d.orientToFlow(L"1", {5, 0, 0});
+         },
          "neither end"},
         {"group of nothing", [](Drawing& d) { return d.group({}, L"E"); }, "needs members"},
-        {"group of an unknown handle", [](Drawing& d) { return d.group({L"1", L"FF"}, L"E"); }, "no entity FF"},
+        {"group of an unknown handle",
+         [](Drawing& d) {
+             return d.group({L"1", L"FF"}, L"E");
+         },
+         "no entity FF"},
         {"group of a group", [](Drawing& d) { return d.group({L"9"}, L"E"); }, "cannot hold a group"},
-        {"group with a member twice", [](Drawing& d) { return d.group({L"1", L"1"}, L"E"); }, "twice"},
+        {"group with a member twice",
+         [](Drawing& d) {
+             return d.group({L"1", L"1"}, L"E");
+         },
+         "twice"},
         {"ungroup what is no group", [](Drawing& d) { return d.ungroup(L"1"); }, "no group"},
         {"dock at a marker that is not there", [](Drawing& d) { return d.dockAtMarkers(L"3", L"1", 7, 1); },
          "has no marker 7"},
         {"dock onto itself", [](Drawing& d) { return d.dockAtMarkers(L"3", L"3", 1, 2); }, "itself"},
-        {"transform with parallel directions", [](Drawing& d) {
+        {"transform with parallel directions",
+         [](Drawing& d) {
              return d.transformFrames(L"3", {}, {1, 0, 0}, {2, 0, 0}, {}, {1, 0, 0}, {0, 1, 0});
          },
          "parallel"},
@@ -347,9 +528,20 @@ const std::vector<BadEdit>& badEdits()
         {"colour out of range", [](Drawing& d) { return d.setColour(L"1", 300); }, "no colour 300"},
         {"text of a line", [](Drawing& d) { return d.setText(L"1", L"x"); }, "no text"},
         {"highlight an unknown handle", [](Drawing& d) { return d.highlight(L"FF"); }, "no entity FF"},
-        {"select an unknown handle", [](Drawing& d) { return d.select({L"1", L"FF"}); }, "no entity FF"},
-        {"select where nothing is", [](Drawing& d) { return d.selectAtPoint({100, 100, 0}, 0.01); }, "nothing"},
-        {"select where only a hidden entity is", [](Drawing& d) { return d.selectAtPoint({5, 40, 0}, 0.01); },
+        {"select an unknown handle",
+         [](Drawing& d) {
+             return d.select({L"1", L"FF"});
+         },
+         "no entity FF"},
+        {"select where nothing is",
+         [](Drawing& d) {
+             return d.selectAtPoint({100, 100, 0}, 0.01);
+         },
+         "nothing"},
+        {"select where only a hidden entity is",
+         [](Drawing& d) {
+             return d.selectAtPoint({5, 40, 0}, 0.01);
+         },
          "nothing"},
     };
     return cases;
@@ -401,7 +593,12 @@ TEST(DrawingInsert, ChecksEveryKindOfEntity)
     const std::vector<InsertCase> cases = {
         {"line", cad::line({0, 0, 0}, {1, 0, 0}), ""},
         {"line of one point", cad::line({1, 1, 0}, {1, 1, 0}), "no length"},
-        {"line of three vertices", [] { auto e = cad::line({}, {1, 0, 0}); e.vertices.push_back({2, 0, 0}); return e; }(),
+        {"line of three vertices",
+         [] {
+             auto e = cad::line({}, {1, 0, 0});
+             e.vertices.push_back({2, 0, 0});
+             return e;
+         }(),
          "two vertices"},
         {"polyline", cad::polyline({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}), ""},
         {"polyline of one vertex", cad::polyline({{0, 0, 0}}), "too few vertices"},
@@ -449,7 +646,7 @@ TEST(DrawingHandles, IncreaseInHexadecimalAndAreNeverGivenTwice)
     std::vector<std::wstring> handles;
     for (const cad::Entity* e : d.entities())
         handles.push_back(e->handle);
-    const std::vector<std::wstring> expected = {L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9",
+    const std::vector<std::wstring> expected = {L"1", L"2", L"3", L"4", L"5", L"6", L"7",  L"8", L"9",
                                                 L"A", L"B", L"C", L"D", L"E", L"F", L"10", L"11"};
     EXPECT_EQ(handles, expected) << "in the order of their values, not of their texts";
     ASSERT_TRUE(d.erase(L"11"));
@@ -618,53 +815,137 @@ TEST(DrawingRange, EditsThatOverflowAreRefusedAndChangeNothing)
         std::function<EditResult(Drawing&)> edit;
         const char* error;
     } cases[] = {
-        {"move a far line further", [&](Drawing& d) { return d.move(L"1", {kHuge, 0, 0}); }, "beyond the range"},
-        {"move a far block and its marker", [&](Drawing& d) { return d.move(L"2", {0, kHuge, 0}); }, "beyond the range"},
-        {"move a group with a far member", [&](Drawing& d) { return d.move(L"9", {kHuge, 0, 0}); }, "beyond the range"},
-        {"move by the largest double twice over", [&](Drawing& d) { return d.move(L"7", {kHuge * 10, 0, 0}); },
+        {"move a far line further",
+         [&](Drawing& d) {
+             return d.move(L"1", {kHuge, 0, 0});
+         },
+         "beyond the range"},
+        {"move a far block and its marker",
+         [&](Drawing& d) {
+             return d.move(L"2", {0, kHuge, 0});
+         },
+         "beyond the range"},
+        {"move a group with a far member",
+         [&](Drawing& d) {
+             return d.move(L"9", {kHuge, 0, 0});
+         },
+         "beyond the range"},
+        {"move by the largest double twice over",
+         [&](Drawing& d) {
+             return d.move(L"7", {kHuge * 10, 0, 0});
+         },
          "not a valid"},
-        {"copy a far line further", [&](Drawing& d) { return d.copy(L"1", {kHuge, 0, 0}); }, "beyond the range"},
-        {"copy by infinity", [&](Drawing& d) { return d.copy(L"7", {kInf, 0, 0}); }, "not a valid offset"},
-        {"scale a far line", [&](Drawing& d) { return d.scale(L"1", {0, 0, 0}, 10); }, "beyond the range"},
-        {"scale a huge arc", [&](Drawing& d) { return d.scale(L"4", {0, 0, 0}, 10); }, "beyond the range"},
-        {"scale a tall text", [&](Drawing& d) { return d.scale(L"5", {0, 0, 0}, 10); }, "beyond the range"},
-        {"scale a wide block", [&](Drawing& d) { return d.scale(L"8", {0, 0, 0}, 10); }, "beyond the range"},
-        {"scale by infinity", [&](Drawing& d) { return d.scale(L"7", {0, 0, 0}, kInf); }, "must be positive"},
-        {"scale about a point at infinity", [&](Drawing& d) { return d.scale(L"7", {kInf, 0, 0}, 2); },
+        {"copy a far line further",
+         [&](Drawing& d) {
+             return d.copy(L"1", {kHuge, 0, 0});
+         },
+         "beyond the range"},
+        {"copy by infinity",
+         [&](Drawing& d) {
+             return d.copy(L"7", {kInf, 0, 0});
+         },
+         "not a valid offset"},
+        {"scale a far line",
+         [&](Drawing& d) {
+             return d.scale(L"1", {0, 0, 0}, 10);
+         },
+         "beyond the range"},
+        {"scale a huge arc",
+         [&](Drawing& d) {
+             return d.scale(L"4", {0, 0, 0}, 10);
+         },
+         "beyond the range"},
+        {"scale a tall text",
+         [&](Drawing& d) {
+             return d.scale(L"5", {0, 0, 0}, 10);
+         },
+         "beyond the range"},
+        {"scale a wide block",
+         [&](Drawing& d) {
+             return d.scale(L"8", {0, 0, 0}, 10);
+         },
+         "beyond the range"},
+        {"scale by infinity",
+         [&](Drawing& d) {
+             return d.scale(L"7", {0, 0, 0}, kInf);
+         },
          "must be positive"},
-        {"turn a far block", [&](Drawing& d) { return d.rotate(L"2", {0, 0, 0}, 45); }, "beyond the range"},
-        {"turn by infinity", [&](Drawing& d) { return d.rotate(L"7", {0, 0, 0}, kInf); }, "not a valid rotation"},
-        {"transform a far line", [&](Drawing& d) {
+        {"scale about a point at infinity",
+         [&](Drawing& d) {
+             return d.scale(L"7", {kInf, 0, 0}, 2);
+         },
+         "must be positive"},
+        {"turn a far block",
+         [&](Drawing& d) {
+             return d.rotate(L"2", {0, 0, 0}, 45);
+         },
+         "beyond the range"},
+        {"turn by infinity",
+         [&](Drawing& d) {
+             return d.rotate(L"7", {0, 0, 0}, kInf);
+         },
+         "not a valid rotation"},
+        {"transform a far line",
+         [&](Drawing& d) {
              return d.transformFrames(L"1", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {kHuge, 0, 0}, {1, 0, 0}, {0, 1, 0});
          },
          "beyond the range"},
-        {"transform by a factor that overflows", [&](Drawing& d) {
+        {"transform by a factor that overflows",
+         [&](Drawing& d) {
              cad::Transform t;
              t.factor = 10;
              return d.transform(L"4", t);
          },
          "beyond the range"},
-        {"stretch a far end further", [&](Drawing& d) {
+        {"stretch a far end further",
+         [&](Drawing& d) {
              return d.stretch(cad::boxOf({1.4e308, -1, -1}, {1.6e308, 1, 1}), {kHuge, 0, 0});
          },
          "beyond the range"},
-        {"stretch by NaN", [&](Drawing& d) { return d.stretch(cad::boxOf({-1, -1, -1}, {2, 2, 1}), {kNaN, 0, 0}); },
+        {"stretch by NaN",
+         [&](Drawing& d) {
+             return d.stretch(cad::boxOf({-1, -1, -1}, {2, 2, 1}), {kNaN, 0, 0});
+         },
          "no valid displacement"},
-        {"break a line too long to measure", [&](Drawing& d) { return d.breakAt(L"6", {0, 0, 0}); },
+        {"break a line too long to measure",
+         [&](Drawing& d) {
+             return d.breakAt(L"6", {0, 0, 0});
+         },
          "beyond the range"},
-        {"cut a line too long to measure", [&](Drawing& d) { return d.cut(L"6", {0, 0, 0}, {1, 0, 0}); },
+        {"cut a line too long to measure",
+         [&](Drawing& d) {
+             return d.cut(L"6", {0, 0, 0}, {1, 0, 0});
+         },
          "beyond the range"},
-        {"trim a line too long to measure", [&](Drawing& d) { return d.trim(L"6", LineEnd::First, {0, 0, 0}); },
+        {"trim a line too long to measure",
+         [&](Drawing& d) {
+             return d.trim(L"6", LineEnd::First, {0, 0, 0});
+         },
          "beyond the range"},
-        {"a line end at infinity", [&](Drawing& d) { return d.moveLineEnd(L"7", LineEnd::Last, {kInf, 0, 0}); },
+        {"a line end at infinity",
+         [&](Drawing& d) {
+             return d.moveLineEnd(L"7", LineEnd::Last, {kInf, 0, 0});
+         },
          "not a number"},
-        {"vertices with NaN", [&](Drawing& d) { return d.setVertices(L"7", {{0, 0, 0}, {kNaN, 1, 0}}); },
+        {"vertices with NaN",
+         [&](Drawing& d) {
+             return d.setVertices(L"7", {{0, 0, 0}, {kNaN, 1, 0}});
+         },
          "not a number"},
-        {"a marker pointing to infinity", [&](Drawing& d) { return d.setDirection(L"3", {kInf, 0, 0}); },
+        {"a marker pointing to infinity",
+         [&](Drawing& d) {
+             return d.setDirection(L"3", {kInf, 0, 0});
+         },
          "needs a direction"},
-        {"insert at infinity", [&](Drawing& d) { return d.insert(cad::line({0, 0, 0}, {kInf, 0, 0})); },
+        {"insert at infinity",
+         [&](Drawing& d) {
+             return d.insert(cad::line({0, 0, 0}, {kInf, 0, 0}));
+         },
          "not a number"},
-        {"insert an arc of infinite radius", [&](Drawing& d) { return d.insert(cad::arc({0, 0, 0}, kInf, 0, 90)); },
+        {"insert an arc of infinite radius",
+         [&](Drawing& d) {
+             return d.insert(cad::arc({0, 0, 0}, kInf, 0, 90));
+         },
          "not a number"},
     };
     const Drawing before = cadtest::drawingFrom(cadtest::readFile(cadtest::fixturePath("far.json")));
@@ -777,8 +1058,7 @@ TEST(DrawingQueries, LayersAndBoxes)
     EXPECT_EQ(cad::pointText(groupBox.min) + cad::pointText(groupBox.max),
               "(0.0000, 0.0000, 0.0000)(10.0000, 5.0000, 0.0000)");
     const cad::Box all = d.boundingBox();
-    EXPECT_EQ(cad::pointText(all.min) + cad::pointText(all.max),
-              "(0.0000, 0.0000, 0.0000)(55.0000, 40.0000, 0.0000)");
+    EXPECT_EQ(cad::pointText(all.min) + cad::pointText(all.max), "(0.0000, 0.0000, 0.0000)(55.0000, 40.0000, 0.0000)");
     EXPECT_TRUE(d.boundingBox(L"FF").empty);
 }
 
@@ -836,18 +1116,16 @@ TEST(DrawingChanges, NameVariablesLayersAndVectorsThatChanged)
     ASSERT_TRUE(after.setLayer(pipe));
     ASSERT_TRUE(after.addLayer({L"EXTRA", 2}));
     after.drawVector({0, 0, 0}, {0, 1, 0}, 71);
-    EXPECT_EQ(changes(before, after),
-              "variable \"NEW\" = \"1\"\n"
-              "variable \"UNITS\" = \"INCH\"\n"
-              "layer \"EXTRA\" colour 2\n"
-              "layer \"PIPE\" colour 5\n"
-              "vectors\n  (0.0000, 0.0000, 0.0000) -> (0.0000, 1.0000, 0.0000) colour 71\n");
-    EXPECT_EQ(changes(after, before),
-              "- variable \"NEW\"\n"
-              "variable \"UNITS\" = \"MM\"\n"
-              "- layer \"EXTRA\"\n"
-              "layer \"PIPE\" colour 3\n"
-              "vectors\n");
+    EXPECT_EQ(changes(before, after), "variable \"NEW\" = \"1\"\n"
+                                      "variable \"UNITS\" = \"INCH\"\n"
+                                      "layer \"EXTRA\" colour 2\n"
+                                      "layer \"PIPE\" colour 5\n"
+                                      "vectors\n  (0.0000, 0.0000, 0.0000) -> (0.0000, 1.0000, 0.0000) colour 71\n");
+    EXPECT_EQ(changes(after, before), "- variable \"NEW\"\n"
+                                      "variable \"UNITS\" = \"MM\"\n"
+                                      "- layer \"EXTRA\"\n"
+                                      "layer \"PIPE\" colour 3\n"
+                                      "vectors\n");
 }
 
 TEST(DrawingLayers, LayerZeroAlwaysExistsAndLayersAreUnique)

@@ -48,8 +48,8 @@ TEST(Geometry, NearestPointOnASegmentStaysOnIt)
 TEST(Geometry, RotationBetweenDirections)
 {
     const std::pair<Vector, Vector> cases[] = {
-        {{1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}}, {{1, 2, 3}, {-3, 1, 0.5}},
-        {{2, 0, 0}, {5, 0, 0}}, {{1, 1, 0}, {-1, -1, 0}},
+        {{1, 0, 0}, {0, 1, 0}},    {{1, 0, 0}, {-1, 0, 0}}, {{0, 0, 1}, {0, 0, -1}},
+        {{1, 2, 3}, {-3, 1, 0.5}}, {{2, 0, 0}, {5, 0, 0}},  {{1, 1, 0}, {-1, -1, 0}},
     };
     for (const auto& [from, to] : cases) {
         const cad::Transform t = cad::rotationBetween(from, to);

@@ -18,22 +18,21 @@ std::string roundTrip(const std::string& text)
 
 TEST(Json, WritesInItsOwnLayoutAndReadsItBackToTheSameBytes)
 {
-    const std::string text =
-        "{\n"
-        "  \"name\": \"a\",\n"
-        "  \"point\": [1, -2.5, 0.1],\n"
-        "  \"points\": [\n"
-        "    [0, 0],\n"
-        "    [1e+21, 1e-07]\n"
-        "  ],\n"
-        "  \"empty\": [],\n"
-        "  \"nothing\": {},\n"
-        "  \"flags\": [true, false, null],\n"
-        "  \"nested\": {\n"
-        "    \"z\": 1,\n"
-        "    \"a\": 2\n"
-        "  }\n"
-        "}\n";
+    const std::string text = "{\n"
+                             "  \"name\": \"a\",\n"
+                             "  \"point\": [1, -2.5, 0.1],\n"
+                             "  \"points\": [\n"
+                             "    [0, 0],\n"
+                             "    [1e+21, 1e-07]\n"
+                             "  ],\n"
+                             "  \"empty\": [],\n"
+                             "  \"nothing\": {},\n"
+                             "  \"flags\": [true, false, null],\n"
+                             "  \"nested\": {\n"
+                             "    \"z\": 1,\n"
+                             "    \"a\": 2\n"
+                             "  }\n"
+                             "}\n";
     EXPECT_EQ(roundTrip(text), text) << "keys keep their order; numbers their shortest form";
 }
 

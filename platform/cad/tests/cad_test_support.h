@@ -23,7 +23,10 @@ inline std::string readFile(const std::string& path)
     return content.str();
 }
 
-inline std::string fixturePath(const std::string& name) { return std::string(CAD_TEST_FIXTURES) + "/" + name; }
+inline std::string fixturePath(const std::string& name)
+{
+    return std::string(CAD_TEST_FIXTURES) + "/" + name;
+}
 
 // The drawing of the text; fails the test when it does not read.
 inline cad::Drawing drawingFrom(const std::string& json)
@@ -34,7 +37,10 @@ inline cad::Drawing drawingFrom(const std::string& json)
     return drawing;
 }
 
-inline cad::Drawing sampleDrawing() { return drawingFrom(readFile(fixturePath("sample.json"))); }
+inline cad::Drawing sampleDrawing()
+{
+    return drawingFrom(readFile(fixturePath("sample.json")));
+}
 
 // What differs between the drawings as dump lines (cad::dumpChanges).
 inline std::string changes(const cad::Drawing& before, const cad::Drawing& after)
@@ -42,6 +48,9 @@ inline std::string changes(const cad::Drawing& before, const cad::Drawing& after
     return cad::dumpChanges(before, after);
 }
 
-inline std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+inline std::string narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
 
 }  // namespace cadtest

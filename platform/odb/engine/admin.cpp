@@ -31,7 +31,10 @@
 namespace odb {
 
 namespace admin_detail {
-std::string adminDbText(const std::string& name) { return "database " + name; }
+std::string adminDbText(const std::string& name)
+{
+    return "database " + name;
+}
 
 std::string stateOf(Store& store)
 {
@@ -157,7 +160,10 @@ DatabaseInfo peekDatabase(const std::string& root, const std::string& name)
 
 // --- stored users ---------------------------------------------------------------------
 
-std::vector<StoredUser> readUsers(Store& store) { return store.users(); }
+std::vector<StoredUser> readUsers(Store& store)
+{
+    return store.users();
+}
 
 void insertUser(Store& store, const std::string& user, int32_t role, const std::string& credential)
 {
@@ -212,10 +218,20 @@ bool parseVolume(const char* value, VolumeInfo& out)
     }
     uint64_t unitKb = 1024;  // a bare number counts in MB
     switch (std::toupper(static_cast<unsigned char>(*p))) {
-    case 'K': unitKb = 1; ++p; break;
-    case 'M': unitKb = 1024; ++p; break;
-    case 'G': unitKb = 1024 * 1024; ++p; break;
-    default: break;
+    case 'K':
+        unitKb = 1;
+        ++p;
+        break;
+    case 'M':
+        unitKb = 1024;
+        ++p;
+        break;
+    case 'G':
+        unitKb = 1024 * 1024;
+        ++p;
+        break;
+    default:
+        break;
     }
     if (*p && *p != ' ' && *p != '\t')
         return false;
@@ -273,7 +289,10 @@ UserCommand::~UserCommand()
         wipeSecret(*password);
 }
 
-std::string versionText(int32_t release) { return std::to_string(release) + ".0.0"; }
+std::string versionText(int32_t release)
+{
+    return std::to_string(release) + ".0.0";
+}
 
 // --- places and names ---------------------------------------------------------------------------
 
@@ -440,14 +459,14 @@ public:
         const std::string path = registryFolder + "/" + DbidRegistry::kFileName + ".make";
         m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (m_fd < 0)
-            throw PError(PError::CommitFailed, "the lock " + path + " of making databases cannot be opened: " +
-                                                   std::strerror(errno));
+            throw PError(PError::CommitFailed,
+                         "the lock " + path + " of making databases cannot be opened: " + std::strerror(errno));
         while (::flock(m_fd, LOCK_EX) != 0) {
             if (errno != EINTR) {
                 const int err = errno;
                 ::close(m_fd);
-                throw PError(PError::CommitFailed, "the lock " + path + " of making databases cannot be taken: " +
-                                                       std::strerror(err));
+                throw PError(PError::CommitFailed,
+                             "the lock " + path + " of making databases cannot be taken: " + std::strerror(err));
             }
         }
     }
@@ -659,7 +678,10 @@ std::string runUtility(int32_t kind, const std::string& options, const std::stri
     case O_UTIL_ADDVOL: {
         std::optional<std::string> volume, path, size;
         for (std::size_t i = 0; i < w.size(); ++i) {
-            std::optional<std::string>* slot = w[i] == "-n" ? &volume : w[i] == "-p" ? &path : w[i] == "-s" ? &size : nullptr;
+            std::optional<std::string>* slot = w[i] == "-n"   ? &volume
+                                               : w[i] == "-p" ? &path
+                                               : w[i] == "-s" ? &size
+                                                              : nullptr;
             if (!slot || *slot || i + 1 >= w.size())
                 throw refuse("it takes -n <volume> -p <path> -s <size>, once each");
             *slot = w[++i];

@@ -188,7 +188,7 @@ struct DatabaseStatistics {
     std::vector<ClassCount> classes;  // every stored class, by name
     uint64_t fileBytes = 0;           // the database's files
     std::vector<VolumeInfo> volumes;
-    bool writeInProgress = false;     // another connection holds a write transaction
+    bool writeInProgress = false;  // another connection holds a write transaction
 };
 DatabaseStatistics databaseStatistics(const std::string& database, bool transactions);
 

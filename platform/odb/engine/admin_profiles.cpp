@@ -96,8 +96,8 @@ int64_t freeSpaceKb(const std::string& database)
     const std::string folder = databaseFolder(requireDbRoot(), store->name());
     struct statvfs vfs;
     if (::statvfs(folder.c_str(), &vfs) != 0)
-        throw PError(PError::CorruptDatabase, "cannot read the free space of " + adminDbText(store->name()) + ": " +
-                                                  std::strerror(errno));
+        throw PError(PError::CorruptDatabase,
+                     "cannot read the free space of " + adminDbText(store->name()) + ": " + std::strerror(errno));
     const int64_t fsFree = int64_t(uint64_t(vfs.f_bavail) * uint64_t(vfs.f_frsize) / 1024);
     const bool hasSystemVolume = profile.find("sysvol") != nullptr && !volumes.empty();
     if (!hasSystemVolume)
@@ -152,8 +152,8 @@ void writeFrontEndProfile(const std::string& database, const o_fe_profile& profi
     // over or could hold a file the user may not replace. A folder the user's
     // own group may write into stays usable, as umask 002 makes them.
     if (st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) != 0)
-        throw PError(PError::ProfileNotWritten, "the front-end profile cannot be written: the folder " + folder
-                                                    + " belongs to another user or others may write into it");
+        throw PError(PError::ProfileNotWritten, "the front-end profile cannot be written: the folder " + folder +
+                                                    " belongs to another user or others may write into it");
     FileReplacement out(path, "the front-end profile", PError::ProfileNotWritten);
     out.write(encodeFeProfile(profile));
     out.commit();

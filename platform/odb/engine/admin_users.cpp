@@ -121,8 +121,10 @@ UserCommand userCommandOf(const NameValueList& options)
             c.action = action;
             continue;
         }
-        std::optional<std::string>* slot = name == "-n" ? &c.user : name == "-passwd" ? &c.password
-                                         : name == "-role" ? &c.role : nullptr;
+        std::optional<std::string>* slot = name == "-n"        ? &c.user
+                                           : name == "-passwd" ? &c.password
+                                           : name == "-role"   ? &c.role
+                                                               : nullptr;
         if (name == "-P" && !c.owner) {
             c.owner = true;
         } else if (slot && !*slot) {
@@ -159,7 +161,8 @@ std::vector<UserInfo> runUserCommand(const std::string& database, const UserComm
         if (!c.user || c.owner || c.password || c.role)
             throw bad("deletes a user with -n <user>");
         if (!removeUser(database, *c.user))
-            throw PError(PError::BadArgument, adminDbText(checkDatabaseName(database)) + " has no user \"" + *c.user + "\"");
+            throw PError(PError::BadArgument,
+                         adminDbText(checkDatabaseName(database)) + " has no user \"" + *c.user + "\"");
         return {};
     case UserCommand::Action::None:
         break;

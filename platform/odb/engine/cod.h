@@ -109,8 +109,8 @@ struct Cod {
     Loid loid = 0;
     PClass* cls = nullptr;
     uint32_t state = 0;
-    uint32_t stamp = 0;       // fingerprint of the stored state last read or written (stateStamp)
-    uint32_t selfOffset = 0;  // of the object's own PObject part in obj
+    uint32_t stamp = 0;         // fingerprint of the stored state last read or written (stateStamp)
+    uint32_t selfOffset = 0;    // of the object's own PObject part in obj
     uint32_t mark[2] = {0, 0};  // walk marks (odb::WalkMarks)
     uint8_t lock = 0;
     CodObject obj;
@@ -132,8 +132,7 @@ inline uint32_t stateStamp(const void* data, std::size_t n) noexcept
     // takes one, and a single chain of multiplies over the whole row would
     // wait on itself at every word.
     const auto* p = static_cast<const unsigned char*>(data);
-    uint64_t lane[4] = {0x9E3779B97F4A7C15ull ^ n, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                        0x27D4EB2F165667C5ull};
+    uint64_t lane[4] = {0x9E3779B97F4A7C15ull ^ n, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull, 0x27D4EB2F165667C5ull};
     auto mix = [](uint64_t h, uint64_t w) noexcept {
         h = (h ^ w) * 0xBF58476D1CE4E5B9ull;
         return h ^ (h >> 31);
@@ -210,9 +209,18 @@ constexpr uintptr_t kHeaderEmbedded = 1;
 constexpr uintptr_t kHeaderTransientClass = 2;
 constexpr uintptr_t kHeaderTagMask = 3;
 
-inline bool headerIsCod(uintptr_t h) noexcept { return h != 0 && (h & kHeaderTagMask) == 0; }
-inline Cod* headerCod(uintptr_t h) noexcept { return reinterpret_cast<Cod*>(h); }
-inline bool headerIsEmbedded(uintptr_t h) noexcept { return (h & kHeaderTagMask) == kHeaderEmbedded; }
+inline bool headerIsCod(uintptr_t h) noexcept
+{
+    return h != 0 && (h & kHeaderTagMask) == 0;
+}
+inline Cod* headerCod(uintptr_t h) noexcept
+{
+    return reinterpret_cast<Cod*>(h);
+}
+inline bool headerIsEmbedded(uintptr_t h) noexcept
+{
+    return (h & kHeaderTagMask) == kHeaderEmbedded;
+}
 inline PObject* headerOwner(uintptr_t h) noexcept
 {
     return reinterpret_cast<PObject*>(h & ~kHeaderTagMask);

@@ -390,8 +390,7 @@ StepFigures* ThreadSharing::of(const ClassInfo& info)
     return it->second.data();
 }
 
-bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index,
-                   AttrValue& out)
+bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index, AttrValue& out)
 {
     if (index >= info.attrs.size())
         throw PError(PError::BadArgument, "class " + info.name + " has no attribute " + std::to_string(index));

@@ -88,9 +88,8 @@ std::size_t decodeExtent(const ClassInfo& info, const unsigned char* blob, std::
 // step's vectors are taken and learnt on them instead of on the class's own
 // figures: threads that decode objects of the same classes at once keep
 // figures of their own (ThreadSharing).
-void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n,
-            char* inlineArea, VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr,
-            StepFigures* figures = nullptr);
+void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::size_t n, char* inlineArea,
+            VectorPool* pool = nullptr, const PooledHashes* hashes = nullptr, StepFigures* figures = nullptr);
 
 // One attribute's value, pointing into the blob or the object.
 struct AttrValue {
@@ -106,8 +105,7 @@ struct AttrValue {
 
 // The attribute at index (in info.attrs) of a blob, without decoding the
 // others; false for an o_ptr (not stored).
-bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index,
-                   AttrValue& out);
+bool readAttribute(const ClassInfo& info, const unsigned char* blob, std::size_t n, std::size_t index, AttrValue& out);
 // Several attributes of a blob in one pass: indexes rising, out one value per index (an o_ptr gives an empty
 // value).
 void readAttributes(const ClassInfo& info, const unsigned char* blob, std::size_t n, const std::size_t* indexes,

@@ -22,7 +22,10 @@ namespace odb {
 namespace {
 
 // The registry's connection behind its opaque handle.
-inline sqlite3* registryDb(void* handle) { return static_cast<sqlite3*>(handle); }
+inline sqlite3* registryDb(void* handle)
+{
+    return static_cast<sqlite3*>(handle);
+}
 
 // "VKID" in the file header.
 constexpr int32_t kRegistryApplicationId = 0x564B4944;
@@ -45,10 +48,7 @@ public:
     Query& operator=(const Query&) = delete;
     bool ok() const { return m_rc == SQLITE_OK; }
     sqlite3_stmt* get() const { return m_stmt; }
-    void bind(int i, const std::string& s)
-    {
-        sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT);
-    }
+    void bind(int i, const std::string& s) { sqlite3_bind_text(m_stmt, i, s.data(), int(s.size()), SQLITE_TRANSIENT); }
     void bind(int i, int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
     int step() { return sqlite3_step(m_stmt); }
     int64_t integer(int col) const { return sqlite3_column_int64(m_stmt, col); }
@@ -175,11 +175,15 @@ DbidRegistry::DbidRegistry(const std::string& folder)
     }
 }
 
-DbidRegistry::~DbidRegistry() { sqlite3_close_v2(registryDb(m_handle)); }
+DbidRegistry::~DbidRegistry()
+{
+    sqlite3_close_v2(registryDb(m_handle));
+}
 
 void DbidRegistry::fail(int number, const std::string& what)
 {
-    const std::string text = "the database-id registry " + m_path + ": " + what + ": " + sqlite3_errmsg(registryDb(m_handle));
+    const std::string text =
+        "the database-id registry " + m_path + ": " + what + ": " + sqlite3_errmsg(registryDb(m_handle));
     if (!sqlite3_get_autocommit(registryDb(m_handle)))
         sqlite3_exec(registryDb(m_handle), "ROLLBACK", nullptr, nullptr, nullptr);
     throw PError(number, text);
@@ -222,7 +226,8 @@ void DbidRegistry::setUp()
         }
         commit();
     }
-    Query check(registryDb(m_handle), "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('dbid','meta')");
+    Query check(registryDb(m_handle),
+                "SELECT count(*) FROM sqlite_schema WHERE type='table' AND name IN ('dbid','meta')");
     if (!check.ok() || check.step() != SQLITE_ROW)
         fail(PError::CorruptDatabase, "cannot be read");
     if (check.integer(0) != 2)
@@ -238,8 +243,8 @@ void DbidRegistry::setUp()
         if (!again.ok() || again.step() != SQLITE_ROW)
             fail(PError::CorruptDatabase, "cannot be read");
         if (again.integer(0) == 0 &&
-            sqlite3_exec(registryDb(m_handle), "ALTER TABLE dbid ADD COLUMN location TEXT NOT NULL DEFAULT ''", nullptr, nullptr,
-                         nullptr) != SQLITE_OK)
+            sqlite3_exec(registryDb(m_handle), "ALTER TABLE dbid ADD COLUMN location TEXT NOT NULL DEFAULT ''", nullptr,
+                         nullptr, nullptr) != SQLITE_OK)
             fail(PError::CommitFailed, "cannot be upgraded");
         commit();
     }
@@ -379,7 +384,7 @@ uint16_t DbidRegistry::insert(const std::string& name, const std::string& kind, 
             throw PError(PError::CommitFailed, "no database id is free: all 65535 are registered");
 
         Query ins(registryDb(m_handle), "INSERT INTO dbid(id, name, created, owner, kind, version, location, making) "
-                        "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)");
+                                        "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)");
         ins.bind(1, int64_t(id));
         ins.bind(2, base);
         ins.bind(3, int64_t(std::time(nullptr)));

@@ -15,10 +15,10 @@ namespace odb {
 
 struct DbidRecord {
     uint16_t dbid = 0;
-    std::string name;    // the database's name (without "@node")
-    int64_t created = 0; // seconds since 1970
-    std::string owner;   // the user who made it
-    std::string kind;    // "group", "personal", ...
+    std::string name;     // the database's name (without "@node")
+    int64_t created = 0;  // seconds since 1970
+    std::string owner;    // the user who made it
+    std::string kind;     // "group", "personal", ...
     int32_t version = 0;
     // Where the database lives: empty for the embedded file under the
     // database root, else its server's location (engine/pg_store.h).

@@ -100,8 +100,8 @@ std::string readRegularFile(const std::string& path, uint64_t maxBytes, const st
     const int fd = openRegularFile(path, what, errorNumber, size);
     auto tooLarge = [&] {
         ::close(fd);
-        return PError(errorNumber, what + " " + path + " is larger than " + std::to_string(maxBytes) +
-                                       " bytes; it is not read");
+        return PError(errorNumber,
+                      what + " " + path + " is larger than " + std::to_string(maxBytes) + " bytes; it is not read");
     };
     if (size > maxBytes)
         throw tooLarge();
@@ -163,8 +163,7 @@ std::string replaceableTarget(const std::string& path, const std::string& what, 
     return target;
 }
 
-FileReplacement::FileReplacement(const std::string& path, const std::string& what, int errorNumber,
-                                 mode_t newFileMode)
+FileReplacement::FileReplacement(const std::string& path, const std::string& what, int errorNumber, mode_t newFileMode)
     : m_what(what + " " + path), m_error(errorNumber)
 {
     bool existing = false;

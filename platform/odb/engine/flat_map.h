@@ -127,10 +127,7 @@ private:
         V* value = nullptr;
     };
 
-    std::size_t indexOf(uint64_t key) const noexcept
-    {
-        return std::size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift);
-    }
+    std::size_t indexOf(uint64_t key) const noexcept { return std::size_t((key * 0x9E3779B97F4A7C15ull) >> m_shift); }
 
     void grow(std::size_t capacity)
     {

@@ -8,9 +8,9 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace odb {
 
@@ -108,9 +108,15 @@ bool declareLinkMark(const char* className, const std::vector<std::string>& deci
     return true;
 }
 
-bool linkMarkDeclared() { return !declaration().className.empty(); }
+bool linkMarkDeclared()
+{
+    return !declaration().className.empty();
+}
 
-const std::string& linkMarkSignature() { return declaration().signature; }
+const std::string& linkMarkSignature()
+{
+    return declaration().signature;
+}
 
 const LinkMarkPlan* linkMarkPlan(PClass* cls)
 {
@@ -129,8 +135,8 @@ const LinkMarkPlan* linkMarkPlan(PClass* cls)
         plan = std::make_unique<LinkMarkPlan>();
         plan->info = info;
         plan->marked = isSubclass(cls, base);
-        if (plan->marked && (!indexesOf(*info, d.decisive, plan->decisive) ||
-                             !indexesOf(*info, d.doubtful, plan->doubtful)))
+        if (plan->marked &&
+            (!indexesOf(*info, d.decisive, plan->decisive) || !indexesOf(*info, d.doubtful, plan->doubtful)))
             plan.reset();  // a class of the kind without the links: its marks are not known
     }
     if (plan) {
@@ -166,9 +172,8 @@ int linkMarkOfRow(const LinkMarkPlan& plan, const void* data, std::size_t size) 
         const std::size_t count = plan.all.size();
         if (count > kMost) {
             const auto* blob = static_cast<const unsigned char*>(data);
-            return markOf(plan, [&](std::size_t index, AttrValue& v) {
-                return readAttribute(*plan.info, blob, size, index, v);
-            });
+            return markOf(
+                plan, [&](std::size_t index, AttrValue& v) { return readAttribute(*plan.info, blob, size, index, v); });
         }
         readAttributes(*plan.info, static_cast<const unsigned char*>(data), size, plan.all.data(), count, values);
         bool doubtful = false;
@@ -186,9 +191,8 @@ int linkMarkOfRow(const LinkMarkPlan& plan, const void* data, std::size_t size) 
 
 int linkMarkOfObject(const LinkMarkPlan& plan, const char* obj) noexcept
 {
-    return markOf(plan, [&](std::size_t index, AttrValue& v) {
-        return readAttributeInPlace(plan.info->attrs[index], obj, v);
-    });
+    return markOf(
+        plan, [&](std::size_t index, AttrValue& v) { return readAttributeInPlace(plan.info->attrs[index], obj, v); });
 }
 
 }  // namespace odb

@@ -103,12 +103,12 @@ private:
     sqlite3_stmt* m_begin = nullptr;
     sqlite3_stmt* m_commit = nullptr;
     sqlite3_stmt* m_rollback = nullptr;
-    sqlite3_stmt* m_holders = nullptr;   // other connections' locks of a LOID
-    sqlite3_stmt* m_upsert = nullptr;    // raise our lock of a LOID
-    sqlite3_stmt* m_upsertRun = nullptr; // the same for kUpsertRun LOIDs at once; made on first use
-    sqlite3_stmt* m_lower = nullptr;     // lower our lock of a LOID
-    sqlite3_stmt* m_remove = nullptr;    // remove our lock of a LOID
-    sqlite3_stmt* m_connById = nullptr;  // one connection row
+    sqlite3_stmt* m_holders = nullptr;    // other connections' locks of a LOID
+    sqlite3_stmt* m_upsert = nullptr;     // raise our lock of a LOID
+    sqlite3_stmt* m_upsertRun = nullptr;  // the same for kUpsertRun LOIDs at once; made on first use
+    sqlite3_stmt* m_lower = nullptr;      // lower our lock of a LOID
+    sqlite3_stmt* m_remove = nullptr;     // remove our lock of a LOID
+    sqlite3_stmt* m_connById = nullptr;   // one connection row
 };
 
 // A statement in use: reset and unbound when the scope ends.
@@ -374,8 +374,8 @@ std::string SqliteLockTable::holderText(Loid loid, int64_t holder, int heldMode,
     sqlite3_bind_int64(q.get(), 1, holder);
     if (sqlite3_step(q.get()) == SQLITE_ROW) {
         const ConnectionRecord r = readConnection(q.get());
-        who = "client " + r.client + " (PID " + std::to_string(r.pid) + ", " + r.program + ", user " + r.user +
-              " on " + r.host + ")";
+        who = "client " + r.client + " (PID " + std::to_string(r.pid) + ", " + r.program + ", user " + r.user + " on " +
+              r.host + ")";
     }
     return "object " + loidText(loid) + " in database \"" + m_dbName + "\" is locked by " + who + " with a " +
            lockModeName(heldMode) + " lock; a " + lockModeName(wanted) + " lock cannot be granted";
@@ -595,8 +595,8 @@ bool SqliteLockTable::removeAllOwnAtOnce()
         sqlite3_bind_int64(st, 1, m_id);
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            kept.push_back({uint64_t(sqlite3_column_int64(st, 0)), sqlite3_column_int64(st, 1),
-                            sqlite3_column_int(st, 2)});
+            kept.push_back(
+                {uint64_t(sqlite3_column_int64(st, 0)), sqlite3_column_int64(st, 1), sqlite3_column_int(st, 2)});
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             fail("cannot read its lock table", rc);
@@ -631,8 +631,8 @@ void SqliteLockTable::activity(std::vector<LockRecord>* locks, std::vector<Conne
         sqlite3_stmt* st = prepare("SELECT loid, conn, mode FROM odb_lock ORDER BY loid, conn");
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-            locks->push_back({uint64_t(sqlite3_column_int64(st, 0)), sqlite3_column_int64(st, 1),
-                              sqlite3_column_int(st, 2)});
+            locks->push_back(
+                {uint64_t(sqlite3_column_int64(st, 0)), sqlite3_column_int64(st, 1), sqlite3_column_int(st, 2)});
         sqlite3_finalize(st);
         if (rc != SQLITE_DONE)
             fail("cannot read its lock table", rc);

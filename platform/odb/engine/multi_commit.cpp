@@ -106,10 +106,10 @@ void Store::settleInterrupted(const std::string& root)
             // A coordinator that no longer exists decided nothing: its own
             // part of the commit is gone with it.
             if (e.get_error_number() != PError::NoSuchDatabase)
-                throw PError(e.get_error_number(),
-                             "database \"" + m_name + "\" holds a commit over several databases that was cut short (" +
-                                 intent.id + "); its decision cannot be read from database \"" + intent.coordinator +
-                                 "\": " + e.description());
+                throw PError(e.get_error_number(), "database \"" + m_name +
+                                                       "\" holds a commit over several databases that was cut short (" +
+                                                       intent.id + "); its decision cannot be read from database \"" +
+                                                       intent.coordinator + "\": " + e.description());
         }
         if (!done) {
             dropIntent(intent.id);

@@ -40,8 +40,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <ctime>
+#include <future>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -50,7 +50,10 @@ namespace odb {
 
 namespace pg_store_detail {
 
-std::string pgDbText(const std::string& name) { return "database \"" + name + "\""; }
+std::string pgDbText(const std::string& name)
+{
+    return "database \"" + name + "\"";
+}
 
 std::string withSchema(const std::string& sql, const std::string& schema)
 {
@@ -78,7 +81,10 @@ int32_t lockSpaceOf(const std::string& name)
     return int32_t(h & 0x7fffffff);
 }
 
-std::string bigText(int64_t v) { return std::to_string(v); }
+std::string bigText(int64_t v)
+{
+    return std::to_string(v);
+}
 int64_t stripeKeyOf(int32_t space, Loid loid)
 {
     uint64_t h = uint64_t(loid) * 0x9E3779B97F4A7C15ull;  // spreads neighbouring LOIDs
@@ -190,9 +196,18 @@ std::vector<std::pair<std::string, std::string>> parseServerLocation(const std::
 }
 namespace pg {
 
-Param text(std::string v) { return Param{std::move(v), false, false}; }
-Param binary(std::string v) { return Param{std::move(v), true, false}; }
-Param null() { return Param{std::string(), false, true}; }
+Param text(std::string v)
+{
+    return Param{std::move(v), false, false};
+}
+Param binary(std::string v)
+{
+    return Param{std::move(v), true, false};
+}
+Param null()
+{
+    return Param{std::string(), false, true};
+}
 
 }  // namespace pg
 
@@ -250,11 +265,11 @@ void PgStore::create(const std::string& location, const std::string& name, uint1
     Result t = c.exec(kPgSchemaSql);
     if (!t.ok())
         fail(c.error());
-    Result m = c.once("INSERT INTO @.meta(key, value) VALUES('format', $1), ('dbid', $2), ('name', $3), "
-                      "('created', $4), ('tables', $5)",
-                      {pg::text(std::to_string(kFormatVersion)), pg::text(std::to_string(dbid)), pg::text(name),
-                       pg::text(std::to_string(int64_t(std::time(nullptr)))),
-                       pg::text(std::to_string(kPgTablesVersion))});
+    Result m =
+        c.once("INSERT INTO @.meta(key, value) VALUES('format', $1), ('dbid', $2), ('name', $3), "
+               "('created', $4), ('tables', $5)",
+               {pg::text(std::to_string(kFormatVersion)), pg::text(std::to_string(dbid)), pg::text(name),
+                pg::text(std::to_string(int64_t(std::time(nullptr)))), pg::text(std::to_string(kPgTablesVersion))});
     if (!m.ok())
         fail(c.error());
     Result e = c.exec("COMMIT");
@@ -297,8 +312,7 @@ void PgStore::remove(const std::string& location, const std::string& name)
 
 PgStore::PgStore(std::unique_ptr<pg::Connection> conn, std::string name, std::string location)
     : Store(std::move(name), std::move(location)), m_conn(std::move(conn))
-{
-}
+{}
 
 PgStore::~PgStore()
 {
@@ -354,7 +368,10 @@ void PgStore::loadMeta()
     (void)jit;
 }
 
-int32_t PgStore::advisorySpace(const std::string& name) { return lockSpaceOf(name); }
+int32_t PgStore::advisorySpace(const std::string& name)
+{
+    return lockSpaceOf(name);
+}
 
 namespace {
 // How often a client waiting for another's upgrade looks again, and how often
@@ -660,9 +677,9 @@ void PgStore::writeProfile(int32_t type, const std::vector<ProfileRow>& rows)
         if (!d.ok())
             failWrite("cannot write its profile");
         for (const ProfileRow& row : rows) {
-            Result r = m_conn->once("INSERT INTO @.adm_profile(type, name, value) VALUES($1, $2, $3)",
-                                    {pg::text(std::to_string(type)), pg::text(row.first),
-                                     row.second ? pg::text(*row.second) : pg::null()});
+            Result r = m_conn->once(
+                "INSERT INTO @.adm_profile(type, name, value) VALUES($1, $2, $3)",
+                {pg::text(std::to_string(type)), pg::text(row.first), row.second ? pg::text(*row.second) : pg::null()});
             if (!r.ok())
                 failWrite("cannot write its profile");
         }

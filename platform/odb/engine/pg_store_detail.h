@@ -52,8 +52,8 @@ constexpr int kPgDrainRows = 256;
 constexpr size_t kPgAnalyzeAfter = 20000;
 
 // The keywords a location may name. No password: see the header.
-const char* const kPgLocationKeys[] = {"host",        "hostaddr", "port",    "dbname",           "user",
-                                     "service",     "sslmode",  "sslrootcert", "connect_timeout", "target_session_attrs"};
+const char* const kPgLocationKeys[] = {"host",    "hostaddr", "port",        "dbname",          "user",
+                                       "service", "sslmode",  "sslrootcert", "connect_timeout", "target_session_attrs"};
 
 // The tables of one database, in its schema ("@" stands for the schema).
 const char* const kPgSchemaSql =
@@ -231,8 +231,8 @@ public:
             const std::string why = m_conn ? PQerrorMessage(m_conn) : "out of memory";
             PQfinish(m_conn);
             m_conn = nullptr;
-            throw PError(PError::NotConnected, pgDbText(dbName) + ": its server (" + location +
-                                                   ") cannot be reached: " + trimmed(why));
+            throw PError(PError::NotConnected,
+                         pgDbText(dbName) + ": its server (" + location + ") cannot be reached: " + trimmed(why));
         }
         if (!connected())
             throw PError(PError::BadArgument, pgDbText(dbName) + " cannot name a schema on the server");
@@ -272,9 +272,11 @@ private:
         m_schema = quoted;
         PQfreemem(quoted);
         // Notices (a table that exists already, ...) are not ours to print.
-        PQsetNoticeProcessor(m_conn, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_conn, [](void*, const char*) {}, nullptr);
         return true;
     }
+
 public:
     Connection& operator=(const Connection&) = delete;
 
@@ -306,8 +308,8 @@ public:
             lengths[i] = int(params[i].value.size());
             formats[i] = params[i].binary ? 1 : 0;
         }
-        if (!PQsendQueryParams(m_conn, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr,
-                               values.data(), lengths.data(), formats.data(), 1))
+        if (!PQsendQueryParams(m_conn, withSchema(sql, m_schema).c_str(), int(params.size()), nullptr, values.data(),
+                               lengths.data(), formats.data(), 1))
             return false;
         m_inflight = true;
         return true;
@@ -354,8 +356,8 @@ public:
             lengths[i] = int(params[i].value.size());
             formats[i] = params[i].binary ? 1 : 0;
         }
-        return Result(PQexecPrepared(m_conn, name, int(params.size()), values.data(), lengths.data(),
-                                     formats.data(), binaryResult ? 1 : 0));
+        return Result(PQexecPrepared(m_conn, name, int(params.size()), values.data(), lengths.data(), formats.data(),
+                                     binaryResult ? 1 : 0));
     }
 
     // Runs a statement once (not prepared: planned for its parameters, what
@@ -381,13 +383,13 @@ public:
     // meanwhile, by the sink of the read for one, stay correct.
     struct CopyRead {
         Connection* conn = nullptr;
-        bool streaming = false;           // its data still comes from the socket
-        std::vector<std::string> kept;    // data taken off the socket for another statement
+        bool streaming = false;         // its data still comes from the socket
+        std::vector<std::string> kept;  // data taken off the socket for another statement
         size_t nextKept = 0;
-        std::string current;              // the piece given last, when kept
-        char* piece = nullptr;            // the piece given last, libpq's
-        Result end;                       // how it ended
-        bool failed = false;              // it could not be sent or read through
+        std::string current;    // the piece given last, when kept
+        char* piece = nullptr;  // the piece given last, libpq's
+        Result end;             // how it ended
+        bool failed = false;    // it could not be sent or read through
 
         CopyRead() = default;
         CopyRead(const CopyRead&) = delete;

@@ -16,8 +16,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <ctime>
+#include <future>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -195,8 +195,9 @@ bool PgStore::settleDecision(const std::string& id)
     bool done = false;
     runOwnWrite([&] {
         makeCommitTables("odb_decision", kPgDecisionTable);
-        Result u = m_conn->run("undecide", "INSERT INTO @.odb_decision(id, done) VALUES($1, false) "
-                                           "ON CONFLICT (id) DO NOTHING",
+        Result u = m_conn->run("undecide",
+                               "INSERT INTO @.odb_decision(id, done) VALUES($1, false) "
+                               "ON CONFLICT (id) DO NOTHING",
                                {pg::text(id)});
         if (!u.ok())
             failWrite("cannot settle the commit over several databases " + id);
@@ -236,9 +237,9 @@ void PgStore::holdIntent(const std::string& id)
 void PgStore::releaseIntent(const std::string& id) noexcept
 {
     try {
-        Result r = m_conn->once("SELECT pg_advisory_unlock_shared($1, $2::int4)",
-                                {pg::text(std::to_string(lockSpaceOf(m_name))),
-                                 pg::text(std::to_string(intentKeyOf(id)))});
+        Result r =
+            m_conn->once("SELECT pg_advisory_unlock_shared($1, $2::int4)",
+                         {pg::text(std::to_string(lockSpaceOf(m_name))), pg::text(std::to_string(intentKeyOf(id)))});
         (void)r;
     } catch (...) {
     }

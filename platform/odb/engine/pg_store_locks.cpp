@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <ctime>
+#include <future>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -88,15 +88,15 @@ public:
             {pg::text(std::to_string(me.pid)), pg::text(std::to_string(me.started)), pg::text(me.boot),
              pg::text(me.host)},
             "cannot clean its lock table");
-        Result ins = run("INSERT INTO @.odb_conn(pid, started, boot, host, \"user\", program, client, session, "
-                         "label, trans, connected, server_pid) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
-                         "pg_backend_pid()) RETURNING id",
-                         {pg::text(std::to_string(me.pid)), pg::text(std::to_string(me.started)), pg::text(me.boot),
-                          pg::text(me.host), pg::text(me.user), pg::text(me.program), pg::text(names.client),
-                          pg::text(names.session), pg::text(names.label),
-                          pg::text(std::to_string(int64_t(names.transaction))),
-                          pg::text(std::to_string(int64_t(std::time(nullptr))))},
-                         "cannot record the connection");
+        Result ins =
+            run("INSERT INTO @.odb_conn(pid, started, boot, host, \"user\", program, client, session, "
+                "label, trans, connected, server_pid) VALUES($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, "
+                "pg_backend_pid()) RETURNING id",
+                {pg::text(std::to_string(me.pid)), pg::text(std::to_string(me.started)), pg::text(me.boot),
+                 pg::text(me.host), pg::text(me.user), pg::text(me.program), pg::text(names.client),
+                 pg::text(names.session), pg::text(names.label), pg::text(std::to_string(int64_t(names.transaction))),
+                 pg::text(std::to_string(int64_t(std::time(nullptr))))},
+                "cannot record the connection");
         const int64_t id = ins.integer(0, 0);
         // The session-level lock outlives the transaction: it is the row's life.
         run("SELECT pg_advisory_lock($1, $2::int4)", {pg::text(m_space), pg::text(std::to_string(id))},
@@ -129,8 +129,7 @@ public:
         if (n == 0 || mode <= NOLOCK)
             return;
         if (m_id == 0)
-            throw PError(PError::NotConnected,
-                         "database \"" + m_conn.dbName() + "\": no connection holds its locks");
+            throw PError(PError::NotConnected, "database \"" + m_conn.dbName() + "\": no connection holds its locks");
         std::vector<Loid> sorted(loids, loids + n);
         std::sort(sorted.begin(), sorted.end());
         sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
@@ -251,8 +250,8 @@ public:
                 connections->push_back(connectionOf(r, i));
         }
         if (locks) {
-            Result r = run("SELECT loid, conn, mode FROM @.odb_lock ORDER BY loid, conn", {},
-                           "cannot read its lock table");
+            Result r =
+                run("SELECT loid, conn, mode FROM @.odb_lock ORDER BY loid, conn", {}, "cannot read its lock table");
             for (int i = 0; i < r.rows(); ++i)
                 locks->push_back({uint64_t(r.integer(i, 0)), r.integer(i, 1), int(r.integer(i, 2))});
         }
@@ -342,6 +341,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<LockTable> PgStore::openLockTable() { return std::make_unique<PgLockTable>(m_path, m_name); }
+std::unique_ptr<LockTable> PgStore::openLockTable()
+{
+    return std::make_unique<PgLockTable>(m_path, m_name);
+}
 
 }  // namespace odb

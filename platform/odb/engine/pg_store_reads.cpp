@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <ctime>
+#include <future>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -30,8 +30,8 @@ namespace odb {
 bool PgStore::read(Loid loid, int32_t& cls, std::string& blob)
 {
     enterRead();
-    Result r = m_conn->run("read", "SELECT cls, data FROM @.obj WHERE loid = $1", {pg::text(bigText(int64_t(loid)))},
-                           true);
+    Result r =
+        m_conn->run("read", "SELECT cls, data FROM @.obj WHERE loid = $1", {pg::text(bigText(int64_t(loid)))}, true);
     if (!r.ok())
         failReadOn(*m_conn, "cannot read object " + loidText(loid));
     if (r.rows() == 0)
@@ -180,7 +180,10 @@ size_t PgCopyRows::parse(const char* p, size_t n, const RowSink& sink)
     return at;
 }
 
-void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink) { readRows(loids, n, sink, false); }
+void PgStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
+{
+    readRows(loids, n, sink, false);
+}
 
 void PgStore::readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink)
 {
@@ -203,7 +206,7 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
     const Loid gap = neighbours ? kPgNeighbourGap : kPgRunGap;
     const size_t minRun = neighbours ? kPgMinNeighbourRun : kPgMinRun;
     std::vector<RangePage> pages(1);
-    uint64_t span = 0;  // of the last page
+    uint64_t span = 0;                     // of the last page
     uint64_t pageSpan = kPgFirstPageSpan;  // the last page's most
     auto add = [&](Loid lo, Loid hi) {
         // A range wider than a page goes in pieces of a page each.
@@ -267,7 +270,7 @@ void PgStore::readRows(const Loid* loids, size_t n, const RowSink& sink, bool ne
                "}'::int8[]) AS r(lo, hi) CROSS JOIN LATERAL (SELECT loid, cls, data FROM @.obj "
                "WHERE loid BETWEEN r.lo AND r.hi ORDER BY loid) AS o) TO STDOUT (FORMAT binary)";
     };
-    size_t next = 0;  // the next LOID asked for, as the rows come in LOID order
+    size_t next = 0;          // the next LOID asked for, as the rows come in LOID order
     size_t found = SIZE_MAX;  // the index of the last LOID asked for whose row came
     const RowSink onRow = [&](Loid loid, int32_t cls, const void* data, size_t size) {
         if (next > 0 && loid < loids[next - 1])
@@ -405,8 +408,7 @@ void PgStore::startSide()
     m_sideComing = std::async(std::launch::async, [location, name]() -> std::unique_ptr<pg::Connection> {
         try {
             // With the settings of this connection that its reads need.
-            return std::make_unique<pg::Connection>(location, name, "-c jit=off -c work_mem=64MB",
-                                                    "voskare-odb-reads");
+            return std::make_unique<pg::Connection>(location, name, "-c jit=off -c work_mem=64MB", "voskare-odb-reads");
         } catch (...) {
             return nullptr;  // the reads go on one connection
         }
@@ -492,7 +494,8 @@ void PgStore::scanClasses(const std::vector<int32_t>& classIds, const RowSink& s
     list += "}";
     // Evaluated on the server: the rows of those classes, in LOID order, a
     // page at a time.
-    pageRows("scanClasses", "SELECT loid, cls, data FROM @.obj WHERE cls = ANY($1::int4[]) AND loid > $2 ORDER BY loid LIMIT $3",
+    pageRows("scanClasses",
+             "SELECT loid, cls, data FROM @.obj WHERE cls = ANY($1::int4[]) AND loid > $2 ORDER BY loid LIMIT $3",
              {list}, true, sink);
 }
 
@@ -516,7 +519,8 @@ size_t PgStore::count()
 size_t PgStore::countClass(int32_t classId)
 {
     enterRead();
-    Result r = m_conn->run("countClass", "SELECT count(*) FROM @.obj WHERE cls = $1", {pg::text(std::to_string(classId))});
+    Result r =
+        m_conn->run("countClass", "SELECT count(*) FROM @.obj WHERE cls = $1", {pg::text(std::to_string(classId))});
     expectOk(*m_conn, r, "cannot count the objects of a class");
     return size_t(r.integer(0, 0));
 }

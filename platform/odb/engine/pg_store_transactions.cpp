@@ -17,8 +17,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <future>
 #include <ctime>
+#include <future>
 #include <set>
 #include <thread>
 #include <unordered_map>
@@ -45,7 +45,10 @@ void PgStore::leaveSnapshot() noexcept
     m_conn->rollbackQuietly();  // a read transaction: nothing to keep
 }
 
-void PgStore::failWrite(const std::string& what) { failWrite(what, PError::CommitFailed); }
+void PgStore::failWrite(const std::string& what)
+{
+    failWrite(what, PError::CommitFailed);
+}
 
 void PgStore::failWrite(const std::string& what, int errorNumber)
 {
@@ -153,14 +156,14 @@ void PgStore::flushPuts()
     const Loid first = rows.front().loid, last = rows.back().loid;
     const size_t count = rows.size();
     dropPuts();
-    Result r = m_conn->run("putMany",
-                           "INSERT INTO @.obj(loid, cls, data, pos) "
-                           "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[], $4::int8[]) "
-                           "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data, "
-                           "pos = CASE WHEN excluded.pos > 281474976710655 OR @.obj.pos IS NULL THEN excluded.pos "
-                               "ELSE @.obj.pos END",
-                           {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data),
-                            pg::binary(arrays.positions)});
+    Result r = m_conn->run(
+        "putMany",
+        "INSERT INTO @.obj(loid, cls, data, pos) "
+        "SELECT * FROM unnest($1::int8[], $2::int4[], $3::bytea[], $4::int8[]) "
+        "ON CONFLICT (loid) DO UPDATE SET cls = excluded.cls, data = excluded.data, "
+        "pos = CASE WHEN excluded.pos > 281474976710655 OR @.obj.pos IS NULL THEN excluded.pos "
+        "ELSE @.obj.pos END",
+        {pg::binary(arrays.loids), pg::binary(arrays.classes), pg::binary(arrays.data), pg::binary(arrays.positions)});
     if (!r.ok())
         failWrite(count == 1 ? "cannot write object " + loidText(first)
                              : "cannot write objects " + loidText(first) + " to " + loidText(last));

@@ -57,7 +57,10 @@ private:
     const unsigned char* m_end;
 };
 
-const char* onOff(uint16_t v) { return v ? "on" : "off"; }
+const char* onOff(uint16_t v)
+{
+    return v ? "on" : "off";
+}
 
 bool decodeV2(Reader& r, NameValueList& out)
 {
@@ -149,12 +152,14 @@ struct FeField {
     std::size_t offset;
     int width;  // 1, 4 or 8 bytes
 };
-#define FE_FIELD(f) {#f, offsetof(o_fe_profile, f), int(sizeof(o_fe_profile::f))}
+#define FE_FIELD(f)                                                                                                    \
+    {                                                                                                                  \
+#f, offsetof(o_fe_profile, f), int(sizeof(o_fe_profile::f))                                                    \
+    }
 const FeField kFeFields[] = {
-    FE_FIELD(trace),          FE_FIELD(statistics),    FE_FIELD(debug_mode),
-    FE_FIELD(heap_growable),  FE_FIELD(cache_percent), FE_FIELD(user_number),
-    FE_FIELD(page_buffer_bytes), FE_FIELD(heap_size),  FE_FIELD(heap_size_max),
-    FE_FIELD(heap_size_increment), FE_FIELD(swap_threshold),
+    FE_FIELD(trace),         FE_FIELD(statistics),          FE_FIELD(debug_mode),        FE_FIELD(heap_growable),
+    FE_FIELD(cache_percent), FE_FIELD(user_number),         FE_FIELD(page_buffer_bytes), FE_FIELD(heap_size),
+    FE_FIELD(heap_size_max), FE_FIELD(heap_size_increment), FE_FIELD(swap_threshold),
 };
 #undef FE_FIELD
 

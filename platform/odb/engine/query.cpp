@@ -20,12 +20,12 @@
 // from one object with the same plans.
 
 #include "engine/query.h"
-#include "engine/query_detail.h"
+#include "PClass.h"
 #include "engine/flat_map.h"
+#include "engine/query_detail.h"
 #include "engine/thread_own.h"
 #include "engine/vblock.h"
 #include "engine/work_pool.h"
-#include "PClass.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -101,9 +101,8 @@ bool elemOf(const std::string& type, Elem& e)
         const char* name;
         Elem elem;
     } kTypes[] = {
-        {"char", Elem::I8},   {"o_1b", Elem::I8},   {"o_u1b", Elem::U8},  {"o_2b", Elem::I16},
-        {"o_u2b", Elem::U16}, {"o_4b", Elem::I32},  {"o_u4b", Elem::U32}, {"o_8b", Elem::I64},
-        {"o_u8b", Elem::U64}, {"o_double", Elem::F64},
+        {"char", Elem::I8},  {"o_1b", Elem::I8},   {"o_u1b", Elem::U8}, {"o_2b", Elem::I16},  {"o_u2b", Elem::U16},
+        {"o_4b", Elem::I32}, {"o_u4b", Elem::U32}, {"o_8b", Elem::I64}, {"o_u8b", Elem::U64}, {"o_double", Elem::F64},
     };
     for (const auto& t : kTypes)
         if (type == t.name) {
@@ -117,12 +116,16 @@ std::size_t elemSize(Elem e)
 {
     switch (e) {
     case Elem::I8:
-    case Elem::U8: return 1;
+    case Elem::U8:
+        return 1;
     case Elem::I16:
-    case Elem::U16: return 2;
+    case Elem::U16:
+        return 2;
     case Elem::I32:
-    case Elem::U32: return 4;
-    default: return 8;
+    case Elem::U32:
+        return 4;
+    default:
+        return 8;
     }
 }
 
@@ -131,8 +134,10 @@ std::size_t elemSize(Elem e)
 long double readNumber(const unsigned char* p, Elem e)
 {
     switch (e) {
-    case Elem::I8: return static_cast<signed char>(p[0]);
-    case Elem::U8: return p[0];
+    case Elem::I8:
+        return static_cast<signed char>(p[0]);
+    case Elem::U8:
+        return p[0];
     case Elem::I16: {
         int16_t v;
         std::memcpy(&v, p, 2);
@@ -176,13 +181,20 @@ long double readNumber(const unsigned char* p, Elem e)
 bool compareNumbers(long double x, long double y, o_opertype op)
 {
     switch (op) {
-    case O_EQ: return x == y;
-    case O_NE: return !(x == y);
-    case O_LT: return x < y;
-    case O_LE: return x <= y;
-    case O_GT: return x > y;
-    case O_GE: return x >= y;
-    default: return false;
+    case O_EQ:
+        return x == y;
+    case O_NE:
+        return !(x == y);
+    case O_LT:
+        return x < y;
+    case O_LE:
+        return x <= y;
+    case O_GT:
+        return x > y;
+    case O_GE:
+        return x >= y;
+    default:
+        return false;
     }
 }
 
@@ -198,19 +210,29 @@ int threeWay(std::string_view a, std::string_view b)
 bool compareTexts(std::string_view stored, std::string_view given, o_opertype op)
 {
     switch (op) {
-    case O_MATCH: return matchPattern(given, stored);
-    case O_NOT_MATCH: return !matchPattern(given, stored);
-    default: break;
+    case O_MATCH:
+        return matchPattern(given, stored);
+    case O_NOT_MATCH:
+        return !matchPattern(given, stored);
+    default:
+        break;
     }
     const int c = threeWay(stored, given);
     switch (op) {
-    case O_EQ: return c == 0;
-    case O_NE: return c != 0;
-    case O_LT: return c < 0;
-    case O_LE: return c <= 0;
-    case O_GT: return c > 0;
-    case O_GE: return c >= 0;
-    default: return false;
+    case O_EQ:
+        return c == 0;
+    case O_NE:
+        return c != 0;
+    case O_LT:
+        return c < 0;
+    case O_LE:
+        return c <= 0;
+    case O_GT:
+        return c > 0;
+    case O_GE:
+        return c >= 0;
+    default:
+        return false;
     }
 }
 
@@ -404,8 +426,8 @@ bool TargetReader::access(Loid loid, ObjectAccess& out)
                 return access(c->loid, out);
             if (error == PError::NoSuchObject)
                 return false;
-            throw PError(PError::NotConnected, "a query reaches object " + std::to_string(loidDbid(loid)) +
-                                                   "." + std::to_string(loidNumber(loid)) +
+            throw PError(PError::NotConnected, "a query reaches object " + std::to_string(loidDbid(loid)) + "." +
+                                                   std::to_string(loidNumber(loid)) +
                                                    ", whose database is not connected");
         }
         Entry e;
@@ -568,8 +590,10 @@ bool QueryPlan::collectListSets(int index)
 {
     const Node& n = m_nodes[std::size_t(index)];
     switch (n.kind) {
-    case PredNode::Kind::False: return true;
-    case PredNode::Kind::Not: return collectListSets(n.a);
+    case PredNode::Kind::False:
+        return true;
+    case PredNode::Kind::Not:
+        return collectListSets(n.a);
     case PredNode::Kind::And:
     case PredNode::Kind::Or:
         for (int operand : n.operands)
@@ -622,8 +646,8 @@ int QueryPlan::compile(const PredNode* n)
                 badPath(path, std::string("cannot compare \"") + leaf.qname + "\" (" + leaf.typeName + ") with " +
                                   opName(t->op) + ": " + why);
             };
-            const bool numeric = b.kind() == PBuffer::Kind::Int || b.kind() == PBuffer::Kind::UInt ||
-                                 b.kind() == PBuffer::Kind::Double;
+            const bool numeric =
+                b.kind() == PBuffer::Kind::Int || b.kind() == PBuffer::Kind::UInt || b.kind() == PBuffer::Kind::Double;
             switch (leaf.kind) {
             case AttrKind::Scalar:
             case AttrKind::Vector: {
@@ -631,13 +655,13 @@ int QueryPlan::compile(const PredNode* n)
                     refuse("the type is not a number type");
                 const bool narrow = t->elem == Elem::I8 && (leaf.typeName == "char" || leaf.typeName == "o_1b");
                 if (leaf.kind == AttrKind::Vector)
-                    t->leaf = narrow ? Term::Leaf::NarrowText
+                    t->leaf = narrow                     ? Term::Leaf::NarrowText
                               : leaf.typeName == "o_u2b" ? Term::Leaf::WideText
-                                                          : Term::Leaf::Numbers;
+                                                         : Term::Leaf::Numbers;
                 else
                     t->leaf = narrow ? Term::Leaf::Char : Term::Leaf::Number;
-                const bool text = t->leaf == Term::Leaf::NarrowText || t->leaf == Term::Leaf::WideText ||
-                                  t->leaf == Term::Leaf::Char;
+                const bool text =
+                    t->leaf == Term::Leaf::NarrowText || t->leaf == Term::Leaf::WideText || t->leaf == Term::Leaf::Char;
                 if (b.kind() == PBuffer::Kind::Text) {
                     if (!text)
                         refuse("the value is a text");
@@ -726,7 +750,8 @@ void QueryPlan::groupLiterals(Node& chain)
             kept.push_back(operand);
             continue;
         }
-        auto it = std::find_if(setOfGroup.begin(), setOfGroup.end(), [&](const auto& g) { return g.first == t->group; });
+        auto it =
+            std::find_if(setOfGroup.begin(), setOfGroup.end(), [&](const auto& g) { return g.first == t->group; });
         if (it == setOfGroup.end()) {
             Node set;
             set.kind = PredNode::Kind::Term;

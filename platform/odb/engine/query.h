@@ -213,13 +213,13 @@ private:
     // The chunk's objects found from the objects a caller holds.
     void prepareChunk(PObject* const* objects, uint16_t dbid, char* passes, ListChunk& chunk) const;
     // The chunks judged on the work pool, the objects they miss read between the passes.
-    void judgeChunks(Session& s, PObject* const* objects, uint16_t dbid, std::vector<ListChunk>& chunks,
-                     char* passes, bool readTargets) const;
+    void judgeChunks(Session& s, PObject* const* objects, uint16_t dbid, std::vector<ListChunk>& chunks, char* passes,
+                     bool readTargets) const;
     // For each of the m objects objects[at[k]], whether some text reached
     // through the set test's path is in its set (some[k]); as judgeChunk
     // tells, the chunk's state when it cannot say.
-    void someInSet(Session& s, const Node& test, const ObjectAccess* objects, const uint32_t* at,
-                   std::size_t m, std::vector<char>& some, ListChunk& chunk, bool readTargets) const;
+    void someInSet(Session& s, const Node& test, const ObjectAccess* objects, const uint32_t* at, std::size_t m,
+                   std::vector<char>& some, ListChunk& chunk, bool readTargets) const;
     // The predicate's tree from node down, each term answered by term(node).
     template <class TermAnswer>
     bool evalTree(int node, const TermAnswer& term) const;

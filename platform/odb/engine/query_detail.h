@@ -39,13 +39,10 @@ struct QueryPlan::Term {
     long double number = 0;
     std::string text;
     Loid loid = 0;
-    int group = -1;  // the path group of an any-quantified text term
+    int group = -1;        // the path group of an any-quantified text term
     bool literal = false;  // a pattern without "*", "?" and "[": the text itself
 
-    bool compareNumber(const unsigned char* p) const
-    {
-        return compareNumbers(readNumber(p, elem), number, op);
-    }
+    bool compareNumber(const unsigned char* p) const { return compareNumbers(readNumber(p, elem), number, op); }
     bool compareLoid(Loid l) const { return op == O_EQ ? l == loid : l != loid; }
     // Any element satisfies the term, or every one does (flag 1).
     template <class F>
@@ -64,8 +61,10 @@ bool QueryPlan::evalTree(int index, const TermAnswer& term) const
 {
     const Node& n = m_nodes[std::size_t(index)];
     switch (n.kind) {
-    case PredNode::Kind::False: return false;
-    case PredNode::Kind::Not: return !evalTree(n.a, term);
+    case PredNode::Kind::False:
+        return false;
+    case PredNode::Kind::Not:
+        return !evalTree(n.a, term);
     case PredNode::Kind::And:
         for (int operand : n.operands)
             if (!evalTree(operand, term))
@@ -76,7 +75,8 @@ bool QueryPlan::evalTree(int index, const TermAnswer& term) const
             if (evalTree(operand, term))
                 return true;
         return false;
-    case PredNode::Kind::Term: return term(n);
+    case PredNode::Kind::Term:
+        return term(n);
     }
     return false;
 }

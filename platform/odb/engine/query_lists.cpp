@@ -2,13 +2,13 @@
 // step of a path at a time, the set tests over a chunk, and the memory asked
 // for ahead.
 
+#include "PClass.h"
+#include "engine/flat_map.h"
 #include "engine/query.h"
 #include "engine/query_detail.h"
-#include "engine/flat_map.h"
 #include "engine/thread_own.h"
 #include "engine/vblock.h"
 #include "engine/work_pool.h"
-#include "PClass.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -67,7 +67,10 @@ struct TextAnswers {
     std::vector<std::unique_ptr<FlatMap<const char>>> bySet;
 };
 // Queries run at exit too (the session's end asks for its client records).
-TextAnswers& textAnswers() { return ThreadOwn<TextAnswers, TextAnswers>::get(); }
+TextAnswers& textAnswers()
+{
+    return ThreadOwn<TextAnswers, TextAnswers>::get();
+}
 std::atomic<uint64_t> s_listPasses{0};
 
 // The layout of a class as far as a chunk may know it: one already built (every class of an object in memory
@@ -83,8 +86,7 @@ const ClassInfo* builtInfo(PClass* cls) noexcept
 
 }  // namespace
 
-bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
-                           bool readTargets) const
+bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t n, char* passes, bool readTargets) const
 {
     if (m_root >= 0 && !m_listable)
         return false;
@@ -92,8 +94,7 @@ bool QueryPlan::matchesAll(Session& s, const ObjectAccess* objects, std::size_t 
     return std::find(passes, passes + n, kNotJudged) == passes + n;
 }
 
-void QueryPlan::judgeList(Session& s, const ObjectAccess* objects, std::size_t n, char* passes,
-                          bool readTargets) const
+void QueryPlan::judgeList(Session& s, const ObjectAccess* objects, std::size_t n, char* passes, bool readTargets) const
 {
     if (m_root < 0) {
         std::fill(passes, passes + n, char(1));
@@ -272,9 +273,10 @@ void QueryPlan::judgeChunk(Session& s, char* passes, ListChunk& chunk, bool read
             return;
     }
     for (std::size_t k = 0; k < count; ++k)
-        passes[chunk.position(k)] = evalTree(m_root, [&](const Node& term) {
-                                        return (chunk.some[std::size_t(term.set)][k] != 0) != term.none;
-                                    }) ? 1 : 0;
+        passes[chunk.position(k)] =
+            evalTree(m_root, [&](const Node& term) { return (chunk.some[std::size_t(term.set)][k] != 0) != term.none; })
+                ? 1
+                : 0;
     chunk.some.clear();
     chunk.state = ListChunk::State::Done;
 }
@@ -333,9 +335,8 @@ void stepAttributes(const AttributePath& path, std::size_t step, const std::vect
 
 // The last step: whether the text each object holds is in the set (some), a text block met before in this
 // pass answered from the memory of answers.
-void answerStepTexts(const std::vector<SetStepObject>& at, const std::vector<const AttrInfo*>& attrs,
-                     bool narrowText, const std::unordered_set<std::string>& set, FlatMap<const char>& answers,
-                     std::vector<char>& some)
+void answerStepTexts(const std::vector<SetStepObject>& at, const std::vector<const AttrInfo*>& attrs, bool narrowText,
+                     const std::unordered_set<std::string>& set, FlatMap<const char>& answers, std::vector<char>& some)
 {
     for (std::size_t k = 0; k < at.size(); ++k) {
         const AttrInfo* attr = attrs[k];

@@ -1,13 +1,13 @@
 // The selections of queries: a class's extent and the paths from one object
 // judged with the plans.
 
+#include "PClass.h"
+#include "engine/flat_map.h"
 #include "engine/query.h"
 #include "engine/query_detail.h"
-#include "engine/flat_map.h"
 #include "engine/thread_own.h"
 #include "engine/vblock.h"
 #include "engine/work_pool.h"
-#include "PClass.h"
 
 #include "PError.h"
 #include "PObject.h"
@@ -213,18 +213,17 @@ std::vector<Loid> selectThroughPath(Session& s, Database& db, const PObject* obj
         for (std::size_t k = 0; k < stored.size(); ++k)
             storedAt.insert(stored[k], &positions[k]);
         std::sort(stored.begin(), stored.end());
-        db.store->readMany(stored.data(), stored.size(),
-                           [&](Loid l, int32_t cls, const void* data, std::size_t size) {
-                               const std::size_t* at = storedAt.find(l);
-                               if (!at)
-                                   return;
-                               ObjectAccess a;
-                               a.loid = l;
-                               a.info = &classInfo(s.classForId(db, cls));
-                               a.blob = static_cast<const unsigned char*>(data);
-                               a.size = size;
-                               passes[*at] = plan.matches(reader, a) ? 1 : 0;
-                           });
+        db.store->readMany(stored.data(), stored.size(), [&](Loid l, int32_t cls, const void* data, std::size_t size) {
+            const std::size_t* at = storedAt.find(l);
+            if (!at)
+                return;
+            ObjectAccess a;
+            a.loid = l;
+            a.info = &classInfo(s.classForId(db, cls));
+            a.blob = static_cast<const unsigned char*>(data);
+            a.size = size;
+            passes[*at] = plan.matches(reader, a) ? 1 : 0;
+        });
     }
     std::vector<Loid> out;
     for (std::size_t i = 0; i < candidates.size(); ++i)

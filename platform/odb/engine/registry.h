@@ -9,8 +9,8 @@
 #include "odb_types.h"
 
 #include <cstdint>
-#include <mutex>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -53,16 +53,16 @@ struct BiLinkMember {
 // One step of a codec plan: a run of raw bytes (scalars and links adjacent
 // in memory), a vector or a link vector.
 struct CodecStep {
-    AttrKind kind;      // Scalar (a raw run), Vector or LinkVector
+    AttrKind kind;  // Scalar (a raw run), Vector or LinkVector
     uint32_t offset;
-    uint32_t size;      // raw run: its bytes; vector: its element's bytes (8 for LOIDs)
+    uint32_t size;  // raw run: its bytes; vector: its element's bytes (8 for LOIDs)
     // A vector step: whether its objects hold equal vectors often enough
     // for sharing them to pay (see engine/vector_pool.h and decode); kept
     // under the engine's lock.
-    mutable uint32_t shareSeen = 0;     // vectors lately
-    mutable uint32_t shareRepeats = 0;  // of them, bytes met before
-    mutable uint64_t shareRoom = 0;     // the room they take inside an object
-    mutable uint32_t shareTick = 0;     // vectors decoded inside objects, for sampling
+    mutable uint32_t shareSeen = 0;                     // vectors lately
+    mutable uint32_t shareRepeats = 0;                  // of them, bytes met before
+    mutable uint64_t shareRoom = 0;                     // the room they take inside an object
+    mutable uint32_t shareTick = 0;                     // vectors decoded inside objects, for sampling
     mutable std::shared_ptr<uint32_t[]> shareSketch{};  // fingerprints met lately
 };
 
@@ -70,8 +70,8 @@ struct ClassInfo {
     PClass* cls = nullptr;
     std::string name;
     uint32_t size = 0;
-    int attrCount = 0;             // what the descriptor stored
-    uint32_t ownPObject = 0;       // offset of the object's own PObject part
+    int attrCount = 0;        // what the descriptor stored
+    uint32_t ownPObject = 0;  // offset of the object's own PObject part
     bool hasOwnPObject = false;
     std::vector<SuperEntry> supers;      // root first, the direct base last
     std::vector<AttrInfo> attrs;         // the flattened layout, in order

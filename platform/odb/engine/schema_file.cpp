@@ -184,8 +184,8 @@ SchemaLoad loadSchema(const std::string& database, const std::vector<SchemaClass
     for (const Evolution& e : evolutions) {
         std::vector<std::pair<Loid, std::string>> objects;
         store->scanClasses({e.id}, [&](Loid l, int32_t, const void* data, size_t size) {
-            objects.emplace_back(l, convertBlob(e.from, e.to, std::string_view(static_cast<const char*>(data), size),
-                                                e.cls->name));
+            objects.emplace_back(
+                l, convertBlob(e.from, e.to, std::string_view(static_cast<const char*>(data), size), e.cls->name));
         });
         store->redefineClass(e.cls->name, e.cls->signature);
         for (const auto& [loid, blob] : objects)

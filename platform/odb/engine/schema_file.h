@@ -27,10 +27,10 @@ constexpr uint64_t kMaxSchemaFileBytes = 64ull << 20;
 std::vector<SchemaClass> readSchemaFile(const std::string& path);
 
 struct SchemaLoad {
-    std::vector<std::string> defined;    // classes new to the database
-    std::vector<std::string> evolved;    // classes given a new layout
+    std::vector<std::string> defined;  // classes new to the database
+    std::vector<std::string> evolved;  // classes given a new layout
     std::vector<std::string> unchanged;
-    uint64_t converted = 0;              // objects brought to a new layout
+    uint64_t converted = 0;  // objects brought to a new layout
 };
 
 // Loads the classes into a created database, in one transaction. A class the

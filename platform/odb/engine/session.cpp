@@ -161,8 +161,7 @@ void Session::end() noexcept
 }
 
 Session::Session(std::string name, std::string product, int options)
-    : m_name(std::move(name)), m_product(std::move(product)), m_options(options),
-      m_transaction(newTransactionId())
+    : m_name(std::move(name)), m_product(std::move(product)), m_options(options), m_transaction(newTransactionId())
 {
     static uint64_t sessions = 0;
     m_serial = ++sessions;
@@ -339,8 +338,8 @@ void Session::disconnect(const std::string& name)
     for (Loid l : m_touched) {
         Cod* c = find(l);
         if (c && c->db == &db && c->isTouched())
-            throw PError(PError::DatabaseInUse, "database " + db.name +
-                                                    " holds changes of this session; commit or roll back first");
+            throw PError(PError::DatabaseInUse,
+                         "database " + db.name + " holds changes of this session; commit or roll back first");
     }
     leaveUnapplied(&db);
     std::vector<Cod*> cods;
@@ -436,13 +435,13 @@ PClass* Session::storedClass(const Database& db, const Database::StoredClassEntr
     case Database::ClassState::Ok:
         return entry.cls;
     case Database::ClassState::Unknown:
-        throw PError(PError::UnknownClass,
-                     "database " + db.name + " holds objects of class " + entry.name + ", which this program does not know");
+        throw PError(PError::UnknownClass, "database " + db.name + " holds objects of class " + entry.name +
+                                               ", which this program does not know");
     case Database::ClassState::Mismatch:
         break;
     }
-    throw PError(PError::SchemaMismatch,
-                 "the stored layout of class " + entry.name + " in database " + db.name + " differs from the program's");
+    throw PError(PError::SchemaMismatch, "the stored layout of class " + entry.name + " in database " + db.name +
+                                             " differs from the program's");
 }
 
 // --- snapshots -------------------------------------------------------------------------------------
@@ -529,8 +528,8 @@ std::vector<Loid> Session::scanExtent(Database& db, PClass* cls, bool deep,
         if (!match)
             continue;
         if (e.state == Database::ClassState::Mismatch)
-            throw PError(PError::SchemaMismatch, "the stored layout of class " + e.name + " in database " +
-                                                     db.name + " differs from the program's");
+            throw PError(PError::SchemaMismatch, "the stored layout of class " + e.name + " in database " + db.name +
+                                                     " differs from the program's");
         ids.push_back(id);
         infos[id] = &classInfo(e.cls);
     }

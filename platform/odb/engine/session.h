@@ -10,12 +10,12 @@
 #include "engine/cod.h"
 #include "engine/codec.h"
 #include "engine/flat_map.h"
-#include "engine/loid_index.h"
 #include "engine/lock_manager.h"
+#include "engine/loid_index.h"
 #include "engine/object_arena.h"
-#include "engine/vector_pool.h"
 #include "engine/registry.h"
 #include "engine/store.h"
+#include "engine/vector_pool.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,13 +31,13 @@ namespace odb {
 // A connected database.
 struct Database {
     DatabaseSlot slot{this};  // first: the descriptors read it until the end
-    std::string name;  // the base name (without "@node")
+    std::string name;         // the base name (without "@node")
     uint16_t dbid = 0;
     int options = 0;
     bool lockFree = false;  // the session takes no locks in it
     std::unique_ptr<Store> store;
     std::unique_ptr<LockTable> locks;  // after store: closed before it
-    Loid nextLoid = 0;  // the reserved block not yet handed out
+    Loid nextLoid = 0;                 // the reserved block not yet handed out
     Loid endLoid = 0;
     std::unordered_map<PClass*, int32_t> classIds;  // program class -> stored id
 
@@ -83,8 +83,7 @@ public:
     FunctionRef(F&& f) noexcept
         : m_obj(const_cast<void*>(static_cast<const void*>(&f))),
           m_call([](void* o, A... a) -> R { return (*static_cast<std::remove_reference_t<F>*>(o))(a...); })
-    {
-    }
+    {}
     R operator()(A... a) const { return m_call(m_obj, a...); }
 
 private:
@@ -287,8 +286,7 @@ public:
     std::vector<Loid> cachedLoids(bool touchedOnly) const;
     // The objects of cls (and its subclasses when deep) in db that pass the
     // filter, in LOID order, as this session sees them.
-    std::vector<Loid> scanExtent(Database& db, PClass* cls, bool deep,
-                                 FunctionRef<bool(const ObjectAccess&)> filter);
+    std::vector<Loid> scanExtent(Database& db, PClass* cls, bool deep, FunctionRef<bool(const ObjectAccess&)> filter);
     // The number of stored objects of cls (and its subclasses when deep) in
     // db, as committed: the session's own new and deleted objects do not count.
     uint64_t storedCount(Database& db, PClass* cls, bool deep);
@@ -355,8 +353,8 @@ private:
     // codec decides which vectors to share on those figures, not on the
     // class's own (see decode): several threads may call it so at once, each
     // with an arena, a pool and figures of its own.
-    Cod* makeObject(Database& db, ObjectArena& arena, VectorPool& pool, ThreadSharing* sharing, Loid loid,
-                    PClass* cls, const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp);
+    Cod* makeObject(Database& db, ObjectArena& arena, VectorPool& pool, ThreadSharing* sharing, Loid loid, PClass* cls,
+                    const ClassInfo& info, const unsigned char* blob, std::size_t n, uint32_t stamp);
     // A large group read of todo[from, to) (sorted, of db) read by
     // readManyShared and activated on several threads, its first rows by
     // alone on the caller (the sink of a read on one thread, known its
@@ -441,18 +439,18 @@ private:
     Database* m_preferred = nullptr;
     int m_options = 0;
     int m_defaultLock = RLOCK;
-    uint32_t m_transid = 1;     // counts the commits and rollbacks
+    uint32_t m_transid = 1;  // counts the commits and rollbacks
     int m_snapshotDepth = 0;
     ReadCounts m_reads;
     std::vector<Loid>* m_faultLog = nullptr;
     uint64_t m_serial = 0;
-    uint64_t m_transaction = 0; // the session's id in the lock tables
+    uint64_t m_transaction = 0;  // the session's id in the lock tables
 
-    ObjectArena m_arena;                   // descriptors and their objects
-    VectorPool m_vectors;                  // vectors shared by objects read
-    mutable Database* m_lastDb = nullptr;  // the database of the last look-up
-    std::vector<uint32_t> m_pobjOffsets;   // distinct offsets of own PObject parts
-    std::map<uintptr_t, Cod*> m_newBlocks; // new objects' memory, for construction
+    ObjectArena m_arena;                    // descriptors and their objects
+    VectorPool m_vectors;                   // vectors shared by objects read
+    mutable Database* m_lastDb = nullptr;   // the database of the last look-up
+    std::vector<uint32_t> m_pobjOffsets;    // distinct offsets of own PObject parts
+    std::map<uintptr_t, Cod*> m_newBlocks;  // new objects' memory, for construction
     // The span of addresses the blocks of m_newBlocks lie in (a bound, not
     // narrowed as blocks go; reset when none is left). Every PObject made
     // anywhere is classified, most of them temporaries on the stack or the
@@ -463,7 +461,7 @@ private:
     // values embedded in an object are made right after its block, so most
     // look-ups end there.
     Cod* m_lastNew = nullptr;
-    std::vector<Loid> m_touched;           // new, changed or deleted
+    std::vector<Loid> m_touched;               // new, changed or deleted
     std::unordered_map<Loid, Loid> m_forward;  // migrated new objects
     std::unordered_map<Loid, Loid> m_placed;   // touched objects' anchors (place)
 

@@ -26,7 +26,10 @@ constexpr uint32_t kLoidBlock = 1024;
 constexpr std::size_t kBlockPrefix = sizeof(Cod) + sizeof(BlockHeader);
 static_assert(kBlockPrefix % ObjectArena::kAlign == 0, "objects keep 16-byte alignment");
 
-inline std::size_t align8(std::size_t n) noexcept { return (n + 7) & ~std::size_t(7); }
+inline std::size_t align8(std::size_t n) noexcept
+{
+    return (n + 7) & ~std::size_t(7);
+}
 
 inline VBlock* vectorAt(char* obj, uint32_t offset) noexcept
 {

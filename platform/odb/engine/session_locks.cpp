@@ -216,8 +216,8 @@ void Session::activityOfFile(const std::string& dbName, std::vector<LockRecord>*
 {
     const std::string root = dbPath();
     if (root.empty())
-        throw PError(PError::NoSuchDatabase,
-                     "database " + databaseBaseName(dbName) + ": no database folder is set (VERSANT_DB or PDOM::setdbpath)");
+        throw PError(PError::NoSuchDatabase, "database " + databaseBaseName(dbName) +
+                                                 ": no database folder is set (VERSANT_DB or PDOM::setdbpath)");
     std::unique_ptr<Store> store = Store::open(root, dbName);
     store->openLockTable()->activity(locks, connections);
 }

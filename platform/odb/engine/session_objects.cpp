@@ -195,8 +195,8 @@ void Session::rereadInPlace(Cod& cod, int32_t classId, const unsigned char* blob
 {
     PClass* cls = classForId(*cod.db, classId);
     if (cls != cod.cls)
-        throw PError(PError::SchemaMismatch, "object " + loidText(cod.loid) + " is stored as class " +
-                                                 cls->name() + ", not as " + cod.cls->name());
+        throw PError(PError::SchemaMismatch, "object " + loidText(cod.loid) + " is stored as class " + cls->name() +
+                                                 ", not as " + cod.cls->name());
     const ClassInfo& info = classInfo(cls);
     decodeExtent(info, blob, n);  // nothing changes when the blob is bad
     releaseVectors(info, cod.obj);
@@ -343,8 +343,7 @@ void Session::refresh(Cod& cod, int lockMode)
     if (!db.store->read(cod.loid, cls, blob)) {
         if (newLock)
             db.locks->lower(&cod.loid, 1, cod.lock);
-        throw PError(PError::NoSuchObject,
-                     "object " + loidText(cod.loid) + " no longer exists in database " + db.name);
+        throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " no longer exists in database " + db.name);
     }
     rereadInPlace(cod, cls, reinterpret_cast<const unsigned char*>(blob.data()), blob.size());
     if (newLock)

@@ -181,8 +181,8 @@ bool Session::readShared(Database& db, const std::vector<Loid>& todo, std::size_
         Cod* cod = nullptr;
         try {
             PClass* cls = storedClass(db, it->second);
-            cod = makeObject(db, p == 0 ? m_arena : part.arena, p == 0 ? m_vectors : part.vectors, &part.sharing,
-                             loid, cls, classInfo(cls), blob, size, stamp);
+            cod = makeObject(db, p == 0 ? m_arena : part.arena, p == 0 ? m_vectors : part.vectors, &part.sharing, loid,
+                             cls, classInfo(cls), blob, size, stamp);
         } catch (...) {
             if (!asked)
                 return;  // a neighbour that cannot be read is left out
@@ -338,8 +338,7 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
             const std::size_t wanted = (b - a) * kPreparedBytesPerObject;
             // Only for large reads (whose chunks are made ready in huge pages):
             // below that, waking the workers costs about what it saves.
-            const bool prepare =
-                alongside && b - a >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
+            const bool prepare = alongside && b - a >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
             const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };
             if (prepare)
                 m_arena.beginPreparing(wanted);
@@ -359,7 +358,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
                 }
                 if (next < b && todo[next] > loid && (next == a || todo[next - 1] < loid))
                     return false;
-                const auto at = std::lower_bound(todo.begin() + std::ptrdiff_t(a), todo.begin() + std::ptrdiff_t(b), loid);
+                const auto at =
+                    std::lower_bound(todo.begin() + std::ptrdiff_t(a), todo.begin() + std::ptrdiff_t(b), loid);
                 next = std::size_t(at - todo.begin());
                 if (next < b && *at == loid) {
                     ++next;
@@ -367,7 +367,8 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
                 }
                 return false;
             };
-            const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size, uint32_t stamp) {
+            const StampedRowSink take = [&](Loid loid, int32_t cls, const void* data, std::size_t size,
+                                            uint32_t stamp) {
                 if (find(loid))
                     return;
                 if (around && !asked(loid)) {
@@ -393,11 +394,11 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
             // are learnt from them.
             if (shared && readShared(db, todo, a, b, mode, around, found, take, known))
                 return;
-            db.store->readManyAlongside(todo.data() + a, b - a, take, known, prepare ? &prepareChunk : nullptr,
-                                        around);
+            db.store->readManyAlongside(todo.data() + a, b - a, take, known, prepare ? &prepareChunk : nullptr, around);
         };
-        readAlongside(i, j, j - i >= Store::largeReadMin() && j - i > learnRows() + Store::kAlongsideMin &&
-                                sharedReadParts() >= 2);
+        readAlongside(i, j,
+                      j - i >= Store::largeReadMin() && j - i > learnRows() + Store::kAlongsideMin &&
+                          sharedReadParts() >= 2);
         if (mode > NOLOCK && found.size() < j - i) {
             std::sort(found.begin(), found.end());
             std::vector<Loid> missing;

@@ -254,8 +254,8 @@ private:
         const LinkMarkPlan* plan = nullptr;
     };
     std::vector<MarkPlanEntry> m_markPlans;  // by stored class id; cleared with the classes' changes
-    bool m_marksValid = false;  // the marks were made under this program's declaration
-    bool m_gapsNoted = false;   // this write noted that its rows' marks are not known
+    bool m_marksValid = false;               // the marks were made under this program's declaration
+    bool m_gapsNoted = false;                // this write noted that its rows' marks are not known
     // Cluster numbers of anchors, as stored (0: the anchor got none). Cleared
     // when a write rolls back, which may take new numbers with it.
     std::unordered_map<Loid, int64_t> m_clusters;

@@ -24,10 +24,10 @@
 // session of this process has it open (openFiles), and no other process holds the shared lock that every
 // connection keeps in the -shm file.
 
-#include "engine/sqlite_store.h"
 #include "engine/file_io.h"
 #include "engine/link_mark.h"
 #include "engine/lock_manager.h"
+#include "engine/sqlite_store.h"
 
 #include "PError.h"
 #include "engine/node.h"
@@ -155,7 +155,10 @@ bool integerOf(sqlite3_stmt* st, int column, int64_t& value)
     }
 }
 
-std::string dbText(const std::string& name) { return "database \"" + name + "\""; }
+std::string dbText(const std::string& name)
+{
+    return "database \"" + name + "\"";
+}
 
 // The databases this process has open, by device and inode of their file, so
 // that remove() can refuse them (and never touches the -shm file of a
@@ -196,7 +199,10 @@ struct DbCloser {
 using DbHandle = std::unique_ptr<sqlite3, DbCloser>;
 
 // Runs a statement that yields no rows we need; returns SQLite's result code.
-int execSql(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execSql(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // --- odb_loids(pointer, count): the rows of a caller's array of LOIDs -------
 //
@@ -316,13 +322,30 @@ int loidsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
 }
 
 const sqlite3_module kLoidsModule = {
-    0,               // iVersion
-    nullptr,         // xCreate: eponymous only
-    loidsConnect,    loidsBestIndex, loidsDisconnect, nullptr,  // xDestroy
-    loidsOpen,       loidsClose,     loidsFilter,     loidsNext, loidsEof,
-    loidsColumn,     loidsRowid,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,  // xUpdate .. xRename
-    nullptr, nullptr, nullptr, nullptr,                             // xSavepoint .. xShadowName
+    0,        // iVersion
+    nullptr,  // xCreate: eponymous only
+    loidsConnect,
+    loidsBestIndex,
+    loidsDisconnect,
+    nullptr,  // xDestroy
+    loidsOpen,
+    loidsClose,
+    loidsFilter,
+    loidsNext,
+    loidsEof,
+    loidsColumn,
+    loidsRowid,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // xUpdate .. xRename
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,  // xSavepoint .. xShadowName
 };
 
 // Reads the application id from a database file's header without SQLite, so
@@ -337,8 +360,8 @@ bool fileHasOurHeader(const std::string& path)
     ::close(fd);
     if (n != ssize_t(sizeof(header)) || std::memcmp(header, "SQLite format 3", 16) != 0)
         return false;
-    const uint32_t appId = uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 |
-                           uint32_t(header[70]) << 8 | uint32_t(header[71]);
+    const uint32_t appId =
+        uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 | uint32_t(header[70]) << 8 | uint32_t(header[71]);
     return appId == uint32_t(kApplicationId);
 }
 
@@ -346,7 +369,10 @@ bool fileHasOurHeader(const std::string& path)
 
 // --- names and places ---------------------------------------------------------
 
-std::string databaseBaseName(const std::string& name) { return name.substr(0, name.find('@')); }
+std::string databaseBaseName(const std::string& name)
+{
+    return name.substr(0, name.find('@'));
+}
 
 std::string checkDatabaseName(const std::string& name)
 {
@@ -592,8 +618,8 @@ std::unique_ptr<Store> SqliteStore::open(const std::string& root, const std::str
     const int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     DbHandle db(raw);
     if (rc != SQLITE_OK)
-        throw PError(PError::CorruptDatabase, dbText(base) + " cannot be opened: " +
-                                                  (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
+        throw PError(PError::CorruptDatabase,
+                     dbText(base) + " cannot be opened: " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc)));
     sqlite3_extended_result_codes(raw, 1);
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
 
@@ -839,8 +865,7 @@ void SqliteStore::waitForLogCopy()
 
 SqliteStore::SqliteStore(sqlite3* db, std::string name, std::string path)
     : Store(std::move(name), std::move(path)), m_db(db)
-{
-}
+{}
 
 SqliteStore::~SqliteStore()
 {
@@ -852,10 +877,12 @@ SqliteStore::~SqliteStore()
     // The copier's connection closes first: the store's, closed last, then
     // copies the rest of the log into the file and removes the log.
     m_copier.reset();
-    for (Stmt* s : {&m_begin, &m_beginImmediate, &m_commit, &m_rollback, &m_read, &m_lookup, &m_exists,
-                    &m_count, &m_countClass, &m_countClassUpTo, &m_scanClass, &m_classLoids, &m_put, &m_insert, &m_remove, &m_metaGet,
-                    &m_metaSet, &m_maxLoid, &m_classGet, &m_classInsert, &m_classUpdate, &m_classList, &m_rawAll, &m_rawPoint, &m_range,
-                    &m_posOf, &m_posRange, &m_update, &m_updateClass, &m_updateAt, &m_clusterGet, &m_clusterAdd, &m_insertRun, &m_marked})
+    for (Stmt* s : {&m_begin,      &m_beginImmediate, &m_commit,      &m_rollback,       &m_read,        &m_lookup,
+                    &m_exists,     &m_count,          &m_countClass,  &m_countClassUpTo, &m_scanClass,   &m_classLoids,
+                    &m_put,        &m_insert,         &m_remove,      &m_metaGet,        &m_metaSet,     &m_maxLoid,
+                    &m_classGet,   &m_classInsert,    &m_classUpdate, &m_classList,      &m_rawAll,      &m_rawPoint,
+                    &m_range,      &m_posOf,          &m_posRange,    &m_update,         &m_updateClass, &m_updateAt,
+                    &m_clusterGet, &m_clusterAdd,     &m_insertRun,   &m_marked})
         sqlite3_finalize(s->stmt);
     sqlite3_finalize(m_classOf);
     sqlite3_close_v2(m_db);
@@ -934,8 +961,7 @@ void SqliteStore::loadMeta()
         notOurs("its meta data are missing or wrong");
     if (format > kFormatVersion)
         throw PError(PError::CorruptDatabase, dbText(m_name) + " was written in format " + std::to_string(format) +
-                                                  ", newer than this program's " +
-                                                  std::to_string(kFormatVersion));
+                                                  ", newer than this program's " + std::to_string(kFormatVersion));
     m_dbid = uint16_t(dbid);
     sqlite3_finalize(st);
     st = nullptr;
@@ -1118,7 +1144,10 @@ void SqliteStore::runOwnWrite(const std::function<void()>& body)
         failWrite("cannot commit", rc);
 }
 
-void SqliteStore::setBusyTimeout(int ms) { sqlite3_busy_timeout(m_db, ms); }
+void SqliteStore::setBusyTimeout(int ms)
+{
+    sqlite3_busy_timeout(m_db, ms);
+}
 
 // --- snapshots ----------------------------------------------------------------------
 
@@ -1225,8 +1254,8 @@ int32_t SqliteStore::defineClass(const std::string& name, const std::string& lay
                 const auto* stored = static_cast<const char*>(sqlite3_column_blob(get.get(), 1));
                 const size_t size = size_t(sqlite3_column_bytes(get.get(), 1));
                 if (std::string_view(stored ? stored : "", size) != layout)
-                    throw PError(PError::SchemaMismatch, dbText(m_name) + ": the stored layout of class " +
-                                                             name + " differs from the program's");
+                    throw PError(PError::SchemaMismatch, dbText(m_name) + ": the stored layout of class " + name +
+                                                             " differs from the program's");
                 id = sqlite3_column_int(get.get(), 0);
                 return;
             }
@@ -1401,7 +1430,10 @@ void splitRuns(const Key* keys, size_t n, uint64_t gap, Scan&& scan, Lookup&& lo
 }
 }  // namespace
 
-void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink) { readRows(loids, n, sink, false); }
+void SqliteStore::readMany(const Loid* loids, size_t n, const RowSink& sink)
+{
+    readRows(loids, n, sink, false);
+}
 
 void SqliteStore::readManyWithNeighbours(const Loid* loids, size_t n, const RowSink& sink)
 {
@@ -1552,8 +1584,7 @@ bool SqliteStore::Around::coveredEarlier(int64_t pos) const
     return after != earlier.begin() && std::prev(after)->second >= pos;
 }
 
-void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found,
-                                Around* around)
+void SqliteStore::lookUpGuesses(const std::vector<int64_t>& guessed, const RowSink& sink, char* found, Around* around)
 {
     // Many guesses are tried on a sample first: when most of it misses (the
     // objects moved since, or objects of several clusters share their
@@ -1706,8 +1737,8 @@ Loid SqliteStore::rowLoidAt(sqlite3_stmt* st, int column, int64_t pos) const
 {
     const Loid loid = rowLoid(st, column);
     if (loidNumber(loid) != (uint64_t(pos) & kLoidNumberMask))
-        throw PError(PError::CorruptDatabase, dbText(m_name) + " holds object " + loidText(loid) +
-                                                  " at a position of another number");
+        throw PError(PError::CorruptDatabase,
+                     dbText(m_name) + " holds object " + loidText(loid) + " at a position of another number");
     return loid;
 }
 
@@ -1746,8 +1777,8 @@ void SqliteStore::positionsInRun(const Loid* loids, size_t n, std::vector<int64_
         failRead("cannot read objects", rc);
 }
 
-void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found,
-                                Around* around, bool exact)
+void SqliteStore::readPositions(const int64_t* positions, size_t n, const RowSink& sink, char* found, Around* around,
+                                bool exact)
 {
     splitRuns(
         positions, n, kRowRunGap,
@@ -1914,8 +1945,8 @@ Loid SqliteStore::rowLoid(sqlite3_stmt* st, int column) const
     // another LOID is damage, which a caller must not take for an object.
     const Loid loid = Loid(sqlite3_column_int64(st, column));
     if (loidDbid(loid) != m_dbid || loidNumber(loid) == 0)
-        throw PError(PError::CorruptDatabase, dbText(m_name) + " holds an object under the impossible LOID " +
-                                                  loidText(loid));
+        throw PError(PError::CorruptDatabase,
+                     dbText(m_name) + " holds an object under the impossible LOID " + loidText(loid));
     return loid;
 }
 
@@ -2193,11 +2224,11 @@ void SqliteStore::insertRun(const NewRow* rows, const int64_t* pos, size_t n)
             std::string sql = "INSERT OR FAIL INTO obj(pos, loid, cls, data, mark) VALUES";
             for (size_t k = 0; k < kInsertRun; ++k) {
                 const std::string cls = "?" + std::to_string(4 * k + 3), data = "?" + std::to_string(4 * k + 4);
-                sql += (k == 0 ? "(?" : ",(?") + std::to_string(4 * k + 1) + ",?" + std::to_string(4 * k + 2) +
-                       "," + cls + "," + data + ",odb_mark(" + cls + "," + data + "))";
+                sql += (k == 0 ? "(?" : ",(?") + std::to_string(4 * k + 1) + ",?" + std::to_string(4 * k + 2) + "," +
+                       cls + "," + data + ",odb_mark(" + cls + "," + data + "))";
             }
-            const int rc = sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_insertRun.stmt,
-                                              nullptr);
+            const int rc =
+                sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_insertRun.stmt, nullptr);
             if (rc != SQLITE_OK) {
                 m_insertRun.stmt = nullptr;
                 failWrite("cannot prepare its statements", rc);
@@ -2497,7 +2528,10 @@ uint64_t SqliteStore::storedBytes()
     return total;
 }
 
-std::unique_ptr<LockTable> SqliteStore::openLockTable() { return openSqliteLockTable(m_path, m_name); }
+std::unique_ptr<LockTable> SqliteStore::openLockTable()
+{
+    return openSqliteLockTable(m_path, m_name);
+}
 
 std::string SqliteStore::journalMode()
 {
@@ -2515,7 +2549,8 @@ const char* const kIntentTables =
     " host TEXT NOT NULL, made INTEGER NOT NULL);"
     "CREATE TABLE IF NOT EXISTS odb_intent_row(id TEXT NOT NULL, seq INTEGER NOT NULL, loid INTEGER NOT NULL,"
     " cls INTEGER NOT NULL, near INTEGER NOT NULL, data BLOB, PRIMARY KEY(id, seq));";
-const char* const kDecisionTable = "CREATE TABLE IF NOT EXISTS odb_decision(id TEXT PRIMARY KEY, done INTEGER NOT NULL);";
+const char* const kDecisionTable =
+    "CREATE TABLE IF NOT EXISTS odb_decision(id TEXT PRIMARY KEY, done INTEGER NOT NULL);";
 }  // namespace
 
 void SqliteStore::writeIntent(const Intent& head, const IntentRow* rows, size_t n)
@@ -2600,7 +2635,8 @@ std::vector<Store::Intent> SqliteStore::intents()
     std::vector<Intent> out;
     if (!tableExists("odb_intent"))
         return out;
-    AdminStmt q(*this, "SELECT id, coordinator, location, pid, started, boot, host, made FROM odb_intent ORDER BY made, id");
+    AdminStmt q(*this,
+                "SELECT id, coordinator, location, pid, started, boot, host, made FROM odb_intent ORDER BY made, id");
     int rc;
     while ((rc = q.step()) == SQLITE_ROW) {
         Intent in;

@@ -203,14 +203,12 @@ public:
     // With `beside`, it is called over and over on the pool's other workers
     // while the rows are taken, when it has any (see odb::runAlongside).
     // With neighbours, the reads are readManyWithNeighbours.
-    bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink,
-                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr,
-                           bool neighbours = false);
+    bool readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, std::vector<int32_t>& ownClasses,
+                           const std::function<bool()>* beside = nullptr, bool neighbours = false);
     // The same with each row's stamp, worked out on the worker that reads
     // in a large read, else on the caller.
-    bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink,
-                           std::vector<int32_t>& ownClasses, const std::function<bool()>* beside = nullptr,
-                           bool neighbours = false);
+    bool readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& sink, std::vector<int32_t>& ownClasses,
+                           const std::function<bool()>* beside = nullptr, bool neighbours = false);
     // As readManyAlongside (the rows read on a worker, from one snapshot),
     // with the rows taken by `parts` threads at once: the caller (part 0)
     // alone until it has taken soloRows rows or a little more (whole

@@ -23,7 +23,10 @@
 namespace odb {
 
 namespace {
-std::string storeText(const std::string& name) { return "database \"" + name + "\""; }
+std::string storeText(const std::string& name)
+{
+    return "database \"" + name + "\"";
+}
 
 std::mutex& noticeLock()
 {
@@ -175,7 +178,10 @@ Store::Write Store::beginWrite()
     return Write(this);
 }
 
-Store::Write::Write(Store* store) : m_store(store) { store->m_write = this; }
+Store::Write::Write(Store* store) : m_store(store)
+{
+    store->m_write = this;
+}
 
 Store::Write::Write(Write&& other) noexcept : m_store(other.m_store)
 {
@@ -184,7 +190,10 @@ Store::Write::Write(Write&& other) noexcept : m_store(other.m_store)
         m_store->m_write = this;
 }
 
-Store::Write::~Write() { rollback(); }
+Store::Write::~Write()
+{
+    rollback();
+}
 
 Store& Store::Write::open() const
 {
@@ -219,7 +228,10 @@ void Store::Write::insertMany(const NewRow* rows, size_t n)
         s.checkOwnLoid(rows[own].loid);
 }
 
-bool Store::Write::remove(Loid loid) { return open().writeRemove(loid); }
+bool Store::Write::remove(Loid loid)
+{
+    return open().writeRemove(loid);
+}
 
 void Store::Write::prepare(const Intent& head, const IntentRow* rows, size_t n)
 {
@@ -229,7 +241,10 @@ void Store::Write::prepare(const Intent& head, const IntentRow* rows, size_t n)
     s.writeIntent(head, rows, n);
 }
 
-void Store::Write::decide(const std::string& id) { open().writeDecision(id); }
+void Store::Write::decide(const std::string& id)
+{
+    open().writeDecision(id);
+}
 
 void Store::Write::commit()
 {
@@ -453,8 +468,8 @@ private:
                 return;
             const uint64_t at = m_claimed.fetch_add(1, std::memory_order_relaxed);
             waitUntil([&] {
-                return m_published.load(std::memory_order_acquire) > at ||
-                       m_finished.load(std::memory_order_acquire) || stopped();
+                return m_published.load(std::memory_order_acquire) > at || m_finished.load(std::memory_order_acquire) ||
+                       stopped();
             });
             if (m_published.load(std::memory_order_acquire) <= at)
                 return;  // finished (or stopped) before this batch
@@ -533,14 +548,16 @@ private:
     {
         if (m_sleepers.load(std::memory_order_seq_cst) == 0)
             return;
-        { std::lock_guard<std::mutex> lock(m_mutex); }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+        }
         m_wake.notify_all();
     }
 
     Batch m_slots[kSlots];
-    const bool m_readerStamps;  // the reader works out the rows' stamps
+    const bool m_readerStamps;             // the reader works out the rows' stamps
     std::atomic<int> m_reads{0};           // kWorkerReads, kCallerReads, 0 undecided
-    Batch* m_open = nullptr;  // the reader's batch being filled
+    Batch* m_open = nullptr;               // the reader's batch being filled
     std::atomic<uint64_t> m_published{0};  // batches handed to the taker
     std::atomic<uint64_t> m_taken{0};      // batches the taker is done with
     std::atomic<bool> m_stop{false};       // the taker failed: read no further
@@ -552,9 +569,9 @@ private:
     // Several takers: the next batch to claim, and per slot the number of
     // the last batch done there, plus one.
     std::atomic<uint64_t> m_claimed{0};
-    uint64_t m_soloRows = 0;           // taken by part 0 alone first
+    uint64_t m_soloRows = 0;            // taken by part 0 alone first
     std::atomic<bool> m_forAll{false};  // every part takes batches now
-    uint64_t m_rowsAdded = 0;  // by the reader
+    uint64_t m_rowsAdded = 0;           // by the reader
     std::atomic<uint64_t> m_doneAt[kSlots] = {};
     std::exception_ptr m_takerError;  // the failure of the earliest batch (under m_mutex)
     uint64_t m_takerErrorAt = 0;
@@ -598,8 +615,7 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const RowSink& sink, 
 }
 
 bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink& stamped,
-                              std::vector<int32_t>& ownClasses, const std::function<bool()>* beside,
-                              bool neighbours)
+                              std::vector<int32_t>& ownClasses, const std::function<bool()>* beside, bool neighbours)
 {
     const auto readMany = [this, neighbours](const Loid* l, size_t k, const RowSink& to) {
         if (neighbours)
@@ -641,9 +657,9 @@ bool Store::readManyAlongside(const Loid* loids, size_t n, const StampedRowSink&
         // processor slowly), so a shorter wait left about half the reads of
         // ten thousand rows to the caller; a worker that never comes costs
         // at most a tenth.
-        const std::chrono::microseconds wait = std::max(
-            std::chrono::microseconds(g_alongsideWaitMicros.load(std::memory_order_relaxed)),
-            std::chrono::microseconds(std::int64_t(n / 10)));
+        const std::chrono::microseconds wait =
+            std::max(std::chrono::microseconds(g_alongsideWaitMicros.load(std::memory_order_relaxed)),
+                     std::chrono::microseconds(std::int64_t(n / 10)));
         while (!pipe.claimed()) {
             if (std::chrono::steady_clock::now() - since > wait) {
                 if (pipe.claim(RowPipe::kCallerReads)) {

@@ -17,8 +17,8 @@ struct Scalar {
     int size;
 };
 constexpr Scalar kScalars[] = {
-    {"char", 1}, {"o_1b", 1}, {"o_u1b", 1}, {"o_2b", 2},     {"o_u2b", 2},
-    {"o_4b", 4}, {"o_u4b", 4}, {"o_8b", 8}, {"o_u8b", 8}, {"o_double", 8},
+    {"char", 1}, {"o_1b", 1},  {"o_u1b", 1}, {"o_2b", 2},  {"o_u2b", 2},
+    {"o_4b", 4}, {"o_u4b", 4}, {"o_8b", 8},  {"o_u8b", 8}, {"o_double", 8},
 };
 
 const Scalar* scalarOf(const std::string& type)
@@ -244,8 +244,8 @@ std::string conversionConflict(const std::vector<StoredAttr>& from, const std::v
     return std::string();
 }
 
-std::string convertBlob(const std::vector<StoredAttr>& from, const std::vector<StoredAttr>& to,
-                        std::string_view blob, const std::string& className)
+std::string convertBlob(const std::vector<StoredAttr>& from, const std::vector<StoredAttr>& to, std::string_view blob,
+                        const std::string& className)
 {
     const std::vector<std::string_view> fields = splitBlob(from, blob, className);
     std::unordered_map<std::string, std::size_t> index;

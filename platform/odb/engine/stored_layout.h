@@ -50,7 +50,7 @@ void forEachBlobLink(const std::vector<StoredAttr>& layout, std::string_view blo
 std::string conversionConflict(const std::vector<StoredAttr>& from, const std::vector<StoredAttr>& to);
 // A blob of layout from in layout to: the attributes both have keep their
 // values, attributes new in to start zero or empty, the others are dropped.
-std::string convertBlob(const std::vector<StoredAttr>& from, const std::vector<StoredAttr>& to,
-                        std::string_view blob, const std::string& className);
+std::string convertBlob(const std::vector<StoredAttr>& from, const std::vector<StoredAttr>& to, std::string_view blob,
+                        const std::string& className);
 
 }  // namespace odb

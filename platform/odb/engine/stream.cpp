@@ -9,15 +9,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <functional>
-#include <set>
-#include <string_view>
 #include <map>
 #include <memory>
+#include <set>
+#include <string_view>
 #include <vector>
 
 namespace odb {
@@ -89,8 +89,8 @@ public:
     {
         m_written += n;
         if (m_max > 0 && m_written > m_max)
-            throw PError(PError::CommitFailed, "the stream of the database is larger than " +
-                                                   std::to_string(m_max / (1024 * 1024)) + " MB");
+            throw PError(PError::CommitFailed,
+                         "the stream of the database is larger than " + std::to_string(m_max / (1024 * 1024)) + " MB");
         m_buffer.append(static_cast<const char*>(p), n);
         if (m_buffer.size() >= kBufferBytes) {
             m_out.write(m_buffer);
@@ -468,8 +468,8 @@ StreamCount importDatabase(const std::string& database, const std::string& file)
             const std::string& wanted = holder.attrs[k.attr].type;
             if (!fitsLinkType(target, wanted))
                 in.bad("links object " + loidText(k.holder) + " (" + holder.name + ", attribute " +
-                       holder.attrs[k.attr].qname + ") to object " + loidText(k.target) + " of class " +
-                       target.name + ", which is no " + wanted);
+                       holder.attrs[k.attr].qname + ") to object " + loidText(k.target) + " of class " + target.name +
+                       ", which is no " + wanted);
         }
         checked = in.digest();
     }

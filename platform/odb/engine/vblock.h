@@ -17,10 +17,7 @@ struct VBlock {
     uint32_t size;
     uint32_t cap;  // bytes available for data, the terminating 0 not counted
     unsigned char* bytes() noexcept { return reinterpret_cast<unsigned char*>(this + 1); }
-    const unsigned char* bytes() const noexcept
-    {
-        return reinterpret_cast<const unsigned char*>(this + 1);
-    }
+    const unsigned char* bytes() const noexcept { return reinterpret_cast<const unsigned char*>(this + 1); }
 };
 static_assert(sizeof(VBlock) == 8, "vector data stays 8-byte aligned");
 
@@ -30,7 +27,10 @@ constexpr uint32_t kVBlockShared = 0x40000000u;
 // The largest vector in bytes.
 constexpr std::size_t kVBlockMaxSize = 0x7FFFFFF0u;
 
-inline bool vblockInline(const VBlock* b) noexcept { return b->cap & kVBlockInline; }
+inline bool vblockInline(const VBlock* b) noexcept
+{
+    return b->cap & kVBlockInline;
+}
 inline bool vblockShared(const VBlock* b) noexcept
 {
     return (b->cap & (kVBlockInline | kVBlockShared)) == (kVBlockInline | kVBlockShared);

@@ -247,8 +247,7 @@ std::shared_ptr<Pool> currentPool()
 
 }  // namespace
 
-void forEachChunk(std::size_t count, std::size_t minChunk,
-                  const std::function<void(std::size_t, std::size_t)>& fn)
+void forEachChunk(std::size_t count, std::size_t minChunk, const std::function<void(std::size_t, std::size_t)>& fn)
 {
     if (count == 0)
         return;

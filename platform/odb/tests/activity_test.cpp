@@ -20,7 +20,10 @@ namespace {
 
 using odbtest::errorOf;
 
-bool sameUid(const o_uid& a, const o_uid& b) { return a.word[0] == b.word[0] && a.word[1] == b.word[1]; }
+bool sameUid(const o_uid& a, const o_uid& b)
+{
+    return a.word[0] == b.word[0] && a.word[1] == b.word[1];
+}
 
 struct Activity {
     std::vector<o_lockinfo> locks;

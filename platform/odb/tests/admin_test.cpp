@@ -5,7 +5,6 @@
 #include "NameValueList.h"
 #include "PDOM.h"
 #include "PError.h"
-#include "odb_fixture.h"
 #include "VSession.h"
 #include "engine/admin.h"
 #include "engine/dbid_registry.h"
@@ -13,6 +12,7 @@
 #include "engine/schema_file.h"
 #include "engine/store.h"
 #include "odb_admin.h"
+#include "odb_fixture.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -350,20 +350,20 @@ TEST_F(AdminTest, ListAnswersEachOption)
     make("a.prj");
     make("b.def");
     m_dom->utility(O_UTIL_MAKEDB, "-p -nofeprofile", "c.prj");  // made only, personal
-    odb::Store::create(m_root, "legacy", 777);                   // a database the registry does not know
+    odb::Store::create(m_root, "legacy", 777);                  // a database the registry does not know
     const std::string host = odb::localHostName();
 
     // The names come back with the node the caller asked for.
     const std::vector<o_dblistdesc> all = list("sys@localhost", "-all");
-    EXPECT_EQ(names(all), (std::vector<std::string>{"a.prj@localhost", "b.def@localhost", "c.prj@localhost",
-                                                    "legacy@localhost"}));
+    EXPECT_EQ(names(all),
+              (std::vector<std::string>{"a.prj@localhost", "b.def@localhost", "c.prj@localhost", "legacy@localhost"}));
     EXPECT_EQ(all[2].dbtype, O_DB_PERSONAL);
     EXPECT_EQ(all[3].dbid, 777);
     for (const o_dblistdesc& r : all)
         EXPECT_GT(r.dbid, 0) << r.dbname;
 
-    EXPECT_EQ(names(list("sys", " -all ")), (std::vector<std::string>{"a.prj@" + host, "b.def@" + host,
-                                                                     "c.prj@" + host, "legacy@" + host}));
+    EXPECT_EQ(names(list("sys", " -all ")),
+              (std::vector<std::string>{"a.prj@" + host, "b.def@" + host, "c.prj@" + host, "legacy@" + host}));
     const std::vector<o_dblistdesc> dir = list(("@" + host).c_str(), "-dir");
     EXPECT_EQ(names(dir), names(list("sys", "-all")));
     for (const o_dblistdesc& r : dir)
@@ -383,7 +383,12 @@ TEST_F(AdminTest, ListAnswersEachOption)
     // The records come in one block from the caller's allocator.
     static int calls = 0;
     o_dblistdesc* records = nullptr;
-    ASSERT_EQ(m_dom->dblist("sys", "-all", &records, [](std::size_t n) { ++calls; return std::malloc(n); }), 4);
+    ASSERT_EQ(m_dom->dblist("sys", "-all", &records,
+                            [](std::size_t n) {
+                                ++calls;
+                                return std::malloc(n);
+                            }),
+              4);
     EXPECT_EQ(calls, 1);
     std::free(records);
 }
@@ -496,9 +501,9 @@ TEST_F(AdminTest, UserToolRefusesBadRequests)
         const char* options;
         int error;
     } cases[] = {
-        {"-add -n voskare -passwd again", PError::BadArgument},     // exists
-        {"-add -n other -passwd", PError::BadArgument},             // empty password
-        {"-add -n other", PError::BadArgument},                     // no password
+        {"-add -n voskare -passwd again", PError::BadArgument},                             // exists
+        {"-add -n other -passwd", PError::BadArgument},                                     // empty password
+        {"-add -n other", PError::BadArgument},                                             // no password
         {"-add -n other -passwd 0123456789012345678901234567890123", PError::BadArgument},  // too long
         {"-add -n 0123456789012345678901234567890123 -passwd x", PError::BadArgument},
         {"-add -n other -passwd x -role KING", PError::BadArgument},
@@ -665,9 +670,9 @@ TEST_F(AdminTest, FrontEndProfileIsWrittenOnlyIntoAFolderOfTheUsersOwn)
         bool foreign;  // the folder belongs to another user
         bool written;
     } cases[] = {
-        {"private", 0700, false, true},       {"readable", 0755, false, true},
+        {"private", 0700, false, true},        {"readable", 0755, false, true},
         {"group-writable", 0770, false, true}, {"other-writable", 0707, false, false},
-        {"shared-tmp", 01777, false, false},  {"foreign", 0755, true, false},
+        {"shared-tmp", 01777, false, false},   {"foreign", 0755, true, false},
     };
     o_fe_profile p = {};
     p.heap_size = 32LL * 0x100000;

@@ -4,8 +4,8 @@
 #include "sharing_record.h"
 
 #include "PError.h"
-#include "engine/codec.h"
 #include "engine/cod.h"
+#include "engine/codec.h"
 #include "engine/vblock.h"
 #include "engine/vector_pool.h"
 
@@ -210,8 +210,7 @@ TEST(CodecTest, FingerprintsWorkedOutWhileCheckingFindTheSameBlocksAsTheDecodeAl
         odb::PooledHashes hashes;
         const std::size_t extentA = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool, &hashes);
         Activated a(extentA);
-        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), extentA ? a.mem + a.base : nullptr, &pool,
-                    &hashes);
+        odb::decode(rootInfo(), a.mem, bytes(blob), blob.size(), extentA ? a.mem + a.base : nullptr, &pool, &hashes);
         const std::size_t extentB = odb::decodeExtent(rootInfo(), bytes(blob), blob.size(), &pool);
         Activated b(extentB);
         odb::decode(rootInfo(), b.mem, bytes(blob), blob.size(), extentB ? b.mem + b.base : nullptr, &pool);
@@ -335,10 +334,10 @@ TEST(CodecTest, InlineBlocksArePackedAndKeepTheirElementsAligned)
         ASSERT_TRUE(links && odb::vblockInline(links));
         EXPECT_EQ(reinterpret_cast<uintptr_t>(text) % 4, 0u);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(links->bytes()) % 8, 0u);
-        spans.push_back({reinterpret_cast<const char*>(text),
-                         reinterpret_cast<const char*>(text->bytes()) + k.textBytes + 1});
-        spans.push_back({reinterpret_cast<const char*>(links),
-                         reinterpret_cast<const char*>(links->bytes()) + k.links * 8});
+        spans.push_back(
+            {reinterpret_cast<const char*>(text), reinterpret_cast<const char*>(text->bytes()) + k.textBytes + 1});
+        spans.push_back(
+            {reinterpret_cast<const char*>(links), reinterpret_cast<const char*>(links->bytes()) + k.links * 8});
         if (k.numbers) {
             const odb::VBlock* numbers = blockOf(d.pNumbers);
             ASSERT_TRUE(numbers && odb::vblockInline(numbers));
@@ -428,9 +427,8 @@ TEST(CodecTest, MalformedBlobsRaiseCorruptDatabaseAndNeverReadPastTheEnd)
 
 TEST(CodecTest, SignatureListsEveryAttributeOnALine)
 {
-    EXPECT_EQ(odb::classInfo(PClassObject<tst_String>::Pointer()).signature,
-              "tst_Persistent::pMark\tchar\t1\t1\n"
-              "tst_String::pStr\tchar\t8\t-1\n");
+    EXPECT_EQ(odb::classInfo(PClassObject<tst_String>::Pointer()).signature, "tst_Persistent::pMark\tchar\t1\t1\n"
+                                                                             "tst_String::pStr\tchar\t8\t-1\n");
     const std::string& root = rootInfo().signature;
     EXPECT_NE(root.find("tst_Root::pPtr\to_ptr\t8\t1\n"), std::string::npos);
     EXPECT_NE(root.find("tst_Root::pParent.PBiLink::ulink\tPObject\t8\t1\n"), std::string::npos);

@@ -3,8 +3,8 @@
 // everything constructed elsewhere (on the stack, on the heap, in stored
 // objects) stays transient, wherever the new objects of the session lie.
 
-#include "odb_fixture.h"
 #include "PDOM.h"
+#include "odb_fixture.h"
 
 #include <gtest/gtest.h>
 

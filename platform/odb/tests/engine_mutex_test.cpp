@@ -1,11 +1,11 @@
 // The engine's lock: recursive for its holder, exclusive between threads,
 // and a waiting thread gets it when the holder lets go.
 
-#include "odb_fixture.h"
 #include "PQuery.h"
 #include "engine/engine_mutex.h"
 #include "engine/session.h"
 #include "engine/work_pool.h"
+#include "odb_fixture.h"
 
 #include <gmock/gmock.h>
 
@@ -13,8 +13,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 

@@ -72,8 +72,7 @@ TEST_F(LinkTest, LinkQueriesAndCasts)
     EXPECT_EQ(l.as<tst_Root>(), static_cast<tst_Root*>(d));
     EXPECT_EQ(l.as<tst_Node>(), nullptr);
     EXPECT_EQ(static_cast<PObject*>(d)->as(PClassObject<tst_Root>::Pointer()), static_cast<PObject*>(d));
-    EXPECT_EQ(errorOf([&] { static_cast<PObject*>(d)->as(PClassObject<tst_Node>::Pointer()); }),
-              PError::BadArgument);
+    EXPECT_EQ(errorOf([&] { static_cast<PObject*>(d)->as(PClassObject<tst_Node>::Pointer()); }), PError::BadArgument);
     EXPECT_EQ(l.get_loid().word[1] >> 16, 101u);
 
     PLink none;
@@ -238,8 +237,8 @@ TEST_F(LinkTest, FollowingALinkAnswersTheSameInEveryStateOfItsObject)
     m_dom->set_default_db("beta");
     const PLink lAway(newPersistent<tst_Root>());
     m_dom->set_default_db("alpha");
-    const PLink lStored(stored), lReleased(released), lDeleted(deleted), lDestroyed(destroyed),
-        lDerived(derived), lNode(node);
+    const PLink lStored(stored), lReleased(released), lDeleted(deleted), lDestroyed(destroyed), lDerived(derived),
+        lNode(node);
     // A LOID of alpha that no object has.
     const PLink lMissing = PLink::fromLoid(lReleased.loid() + 5000);
     m_dom->commit();
@@ -307,8 +306,8 @@ TEST_F(LinkTest, FollowingALinkAnswersTheSameInEveryStateOfItsObject)
     // A database not connected, and no session at all.
     m_dom->commit();
     m_dom->disconnectdb("beta");
-    for (const auto& [what, error] : {std::pair{"not connected", int(PError::NotConnected)},
-                                      std::pair{"no session", int(PError::NoSession)}}) {
+    for (const auto& [what, error] :
+         {std::pair{"not connected", int(PError::NotConnected)}, std::pair{"no session", int(PError::NoSession)}}) {
         SCOPED_TRACE(what);
         if (error == PError::NoSession)
             endSession();

@@ -326,8 +326,7 @@ TEST_F(LockTest, AReadOnlyConnectionWorksOnAFullDisk)
             return 3;
         // The disk is full for a session that takes locks.
         std::string refused;
-        const int writing = errorOf(
-            [&] { VSession s("DummyTr", "alpha", "VOSKARE", 0x800000, 0, nullptr); }, &refused);
+        const int writing = errorOf([&] { VSession s("DummyTr", "alpha", "VOSKARE", 0x800000, 0, nullptr); }, &refused);
         if (writing != PError::CommitFailed) {
             std::fprintf(stderr, "a locking session on the full disk: error %d %s\n", writing, refused.c_str());
             return 4;
@@ -397,11 +396,12 @@ TEST_F(LockTest, RowsOfEndedProcessesGiveWay)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sqlValueOn(file(), "INSERT INTO odb_conn(id, pid, started, boot, host, user, program, client, session, label,"
-                      " trans, connected) VALUES(900, " +
-                          std::to_string(c.pid) + ", " + std::to_string(c.started) + ", '" + c.boot + "', '" +
-                          c.host + "', 'someone', 'other', 'Other client', 'VOSKARE', 'VOSKARE', 77, 0);"
-                          "INSERT INTO odb_lock(loid, conn, mode) VALUES(" +
-                          std::to_string(a.loid()) + ", 900, 3)");
+                           " trans, connected) VALUES(900, " +
+                               std::to_string(c.pid) + ", " + std::to_string(c.started) + ", '" + c.boot + "', '" +
+                               c.host +
+                               "', 'someone', 'other', 'Other client', 'VOSKARE', 'VOSKARE', 77, 0);"
+                               "INSERT INTO odb_lock(loid, conn, mode) VALUES(" +
+                               std::to_string(a.loid()) + ", 900, 3)");
         const std::string text = errorText([&] { m_dom->upgradelock(a.get(), RLOCK); });
         if (c.alive) {
             EXPECT_THAT(text, HasSubstr("Other client"));
@@ -531,9 +531,9 @@ TEST_F(MultiClientTest, LockModesBetweenProcesses)
         int wanted;
         bool granted;
     } cases[] = {
-        {RLOCK, RLOCK, true},  {RLOCK, ULOCK, true},   {RLOCK, WLOCK, false},
-        {ULOCK, RLOCK, true},  {ULOCK, ULOCK, false},  {ULOCK, WLOCK, false},
-        {WLOCK, RLOCK, false}, {WLOCK, ULOCK, false},  {WLOCK, WLOCK, false},
+        {RLOCK, RLOCK, true},  {RLOCK, ULOCK, true},  {RLOCK, WLOCK, false},
+        {ULOCK, RLOCK, true},  {ULOCK, ULOCK, false}, {ULOCK, WLOCK, false},
+        {WLOCK, RLOCK, false}, {WLOCK, ULOCK, false}, {WLOCK, WLOCK, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("held " + std::to_string(c.held) + ", wanted " + std::to_string(c.wanted));

@@ -175,7 +175,8 @@ public:
     {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (m_pid > 0 && m_got.find(line + "\n") == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return false;
             pollfd p{m_out, POLLIN, 0};
@@ -236,9 +237,10 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
             // just after it: one commit takes about as long as the first.
             const auto start = std::chrono::steady_clock::now();
             ASSERT_TRUE(writer.saw("committed 1", 60000)) << "round " << round;
-            const auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
-            std::this_thread::sleep_for(std::chrono::microseconds(
-                std::uniform_int_distribution<int64_t>(0, took.count() * 5 / 4)(random)));
+            const auto took =
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, took.count() * 5 / 4)(random)));
             writer.kill();
         }
         if (GetParam() != Place::Servers && rowsIn(file("beta"), "odb_intent") > 0)
@@ -334,8 +336,8 @@ TEST_P(MultiCommit, AnOpenSettlesTheIntentsOfWritersThatAreGone)
         ASSERT_TRUE(sb->read(b[0], cls, orig));
         blob = orig;
         AttrValue v;
-        readAttribute(classInfo(PClassObject<tst_Root>::Pointer()),
-                      reinterpret_cast<const unsigned char*>(blob.data()), blob.size(), 5, v);
+        readAttribute(classInfo(PClassObject<tst_Root>::Pointer()), reinterpret_cast<const unsigned char*>(blob.data()),
+                      blob.size(), 5, v);
         ASSERT_EQ(std::memcmp(v.data, "\x05\0\0\0", 4), 0);
         blob[size_t(v.data - reinterpret_cast<const unsigned char*>(blob.data()))] = 6;
     }

@@ -117,7 +117,8 @@ TEST_F(ObjectMemoryTest, ALinkListDecodedInsideItsObjectChangesWithoutTouchingIt
         std::vector<int> expected;  // the list afterwards, as indexes into {b, c, extra}
     };
     const Case cases[] = {
-        {"resized to its own size", [](tst_Root& r, const PLink&) { r.pList.set_size_bytes(r.pList.get_size_bytes()); },
+        {"resized to its own size",
+         [](tst_Root& r, const PLink&) { r.pList.set_size_bytes(r.pList.get_size_bytes()); },
          {0, 1}},
         {"the last removed", [](tst_Root& r, const PLink&) { r.pList.remove_at(1); }, {0}},
         {"the first removed", [](tst_Root& r, const PLink&) { r.pList.remove_at(0); }, {1}},

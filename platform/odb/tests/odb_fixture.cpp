@@ -101,19 +101,29 @@ int tst_Root::_V_pclass_init(_V_Context* ctx, void* obj)
     tst_Root* s = p.self;
     setCount(ctx, PClassObject<tst_Root>::Pointer(), 19);
     int rc = describeBase(ctx, s, static_cast<tst_Persistent*>(s), "tst_Persistent", &tst_Persistent::_V_pclass_init);
-    if (rc == 0) rc = attribute(ctx, s, &s->pChar, "pChar", 1, 1, "char");
-    if (rc == 0) rc = attribute(ctx, s, &s->pU1, "pU1", 1, 1, "o_u1b");
-    if (rc == 0) rc = attribute(ctx, s, &s->p2, "p2", 2, 1, "o_2b");
-    if (rc == 0) rc = attribute(ctx, s, &s->pU2, "pU2", 2, 1, "o_u2b");
-    if (rc == 0) rc = attribute(ctx, s, &s->p4, "p4", 4, 1, "o_4b");
-    if (rc == 0) rc = attribute(ctx, s, &s->pD, "pD", 8, 1, "o_double");
-    if (rc == 0) rc = attribute(ctx, s, &s->pPtr, "pPtr", 8, 1, "o_ptr");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pChar, "pChar", 1, 1, "char");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pU1, "pU1", 1, 1, "o_u1b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->p2, "p2", 2, 1, "o_2b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pU2, "pU2", 2, 1, "o_u2b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->p4, "p4", 4, 1, "o_4b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pD, "pD", 8, 1, "o_double");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pPtr, "pPtr", 8, 1, "o_ptr");
     if (rc == 0)
         rc = describeEmbedded(ctx, s, &s->pName, "tst_String", "pName", PClassObject<tst_String>::Pointer(),
                               &tst_String::_V_pclass_init);
-    if (rc == 0) rc = attribute(ctx, s, &s->pOther, "pOther", 8, 1, "tst_Root");
-    if (rc == 0) rc = attribute(ctx, s, &s->pList, "pList", 8, -1, "tst_Root");
-    if (rc == 0) rc = attribute(ctx, s, &s->pNumbers, "pNumbers", 8, -1, "o_4b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pOther, "pOther", 8, 1, "tst_Root");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pList, "pList", 8, -1, "tst_Root");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pNumbers, "pNumbers", 8, -1, "o_4b");
     if (rc == 0)
         rc = describeEmbedded(ctx, s, &s->pParent, "BiLink<tst_Node>", "pParent",
                               PClassObject<BiLink<tst_Node>>::Pointer(), &BiLink<tst_Node>::_V_pclass_init);
@@ -143,7 +153,8 @@ int tst_Derived::_V_pclass_init(_V_Context* ctx, void* obj)
     tst_Derived* s = p.self;
     setCount(ctx, PClassObject<tst_Derived>::Pointer(), 23);
     int rc = describeBase(ctx, s, static_cast<tst_Root*>(s), "tst_Root", &tst_Root::_V_pclass_init);
-    if (rc == 0) rc = attribute(ctx, s, &s->pExtra, "pExtra", 4, 1, "o_4b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pExtra, "pExtra", 4, 1, "o_4b");
     if (rc == 0)
         rc = describeEmbedded(ctx, s, &s->pNote, "tst_String", "pNote", PClassObject<tst_String>::Pointer(),
                               &tst_String::_V_pclass_init);
@@ -206,7 +217,8 @@ int tst_Holder::_V_pclass_init(_V_Context* ctx, void* obj)
     tst_Holder* s = p.self;
     setCount(ctx, PClassObject<tst_Holder>::Pointer(), 6);
     int rc = describeBase(ctx, s, static_cast<tst_Persistent*>(s), "tst_Persistent", &tst_Persistent::_V_pclass_init);
-    if (rc == 0) rc = attribute(ctx, s, &s->pChild, "pChild", 8, 1, "tst_Root");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pChild, "pChild", 8, 1, "tst_Root");
     if (rc == 0)
         rc = describeEmbedded(ctx, s, &s->pTag, "tst_String", "pTag", PClassObject<tst_String>::Pointer(),
                               &tst_String::_V_pclass_init);

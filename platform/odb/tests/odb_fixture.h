@@ -81,10 +81,8 @@ class tst_Node;
 class tst_Root : public tst_Persistent {
 public:
     tst_Root();
-    explicit tst_Root(_V_ACT* a)
-        : tst_Persistent(a), pName(a), pOther(a), pList(a), pNumbers(a), pParent(a), pPeers(a)
-    {
-    }
+    explicit tst_Root(_V_ACT* a) : tst_Persistent(a), pName(a), pOther(a), pList(a), pNumbers(a), pParent(a), pPeers(a)
+    {}
     ~tst_Root() override { ++destroyed; }
 
     char pChar;

@@ -98,8 +98,7 @@ inline int describeBase(_V_Context* ctx, const void* self, void* part, const cha
 {
     const int pos = position(self, part);
     const _V_flag kind = (ctx->kind == _V_CLASS || ctx->kind == _V_BASE) ? _V_BASE : _V_EMBEDDED_BASE;
-    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a + pos, ctx->offset_b + pos,
-                    ctx);
+    _V_Context base(kind, baseName, nullptr, ctx->class_a, ctx->class_b, ctx->offset_a + pos, ctx->offset_b + pos, ctx);
     return describe(&base, part);
 }
 
@@ -107,8 +106,7 @@ inline int describeEmbedded(_V_Context* ctx, const void* self, void* member, con
                             PClass* valueClass, int (*describe)(_V_Context*, void*))
 {
     const int pos = position(self, member);
-    _V_Context e(_V_EMBEDDED, typeName, attr, ctx->class_a, valueClass, ctx->offset_a + pos, ctx->offset_b + pos,
-                 ctx);
+    _V_Context e(_V_EMBEDDED, typeName, attr, ctx->class_a, valueClass, ctx->offset_a + pos, ctx->offset_b + pos, ctx);
     return describe(&e, member);
 }
 

@@ -23,7 +23,10 @@ namespace odb::test {
 
 namespace {
 
-bool isExecutable(const std::string& path) { return ::access(path.c_str(), X_OK) == 0; }
+bool isExecutable(const std::string& path)
+{
+    return ::access(path.c_str(), X_OK) == 0;
+}
 
 std::string envText(const char* name)
 {
@@ -103,7 +106,10 @@ std::string userName(uid_t uid)
 
 }  // namespace
 
-bool PgTestServer::required() { return !envText("VOSKARE_REQUIRE_PG").empty(); }
+bool PgTestServer::required()
+{
+    return !envText("VOSKARE_REQUIRE_PG").empty();
+}
 
 PgTestServer& PgTestServer::shared()
 {
@@ -276,8 +282,7 @@ bool PgTestServer::run(const Options& options)
 bool PgTestServer::startServer()
 {
     const std::string log = m_folder + "/server.log";
-    if (runAs({m_bin + "/pg_ctl", "-D", m_data, "-l", log, "-w", "-t", "60", "start"}, m_folder + "/pg_ctl.log") !=
-        0) {
+    if (runAs({m_bin + "/pg_ctl", "-D", m_data, "-l", log, "-w", "-t", "60", "start"}, m_folder + "/pg_ctl.log") != 0) {
         std::ifstream in(log);
         std::stringstream text;
         text << in.rdbuf();
@@ -300,7 +305,7 @@ void PgTestServer::startWatch()
         return;
     const std::string script = "while [ -d /proc/\"$1\" ]; do sleep 1; done; "
                                "\"$2\" -D \"$3\" -m immediate -w stop >/dev/null 2>&1; rm -rf \"$4\"";
-    const std::vector<std::string> argv = {"/bin/sh", "-c", script, "odb-pg-watch", std::to_string(m_owner),
+    const std::vector<std::string> argv = {"/bin/sh",         "-c",   script,  "odb-pg-watch", std::to_string(m_owner),
                                            m_bin + "/pg_ctl", m_data, m_folder};
     std::vector<char*> args;
     for (const std::string& a : argv)
@@ -338,7 +343,10 @@ void PgTestServer::stop()
     m_running = false;
 }
 
-bool PgTestServer::restart() { return startServer(); }
+bool PgTestServer::restart()
+{
+    return startServer();
+}
 
 PgTestServer::~PgTestServer()
 {

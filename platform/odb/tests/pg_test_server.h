@@ -26,15 +26,14 @@
 
 // In a test or its SetUp: skips it when no server can be started, with the
 // reason, or fails it when a server is required (CI).
-#define ODB_NEED_PG_SERVER()                                                                        \
-    do {                                                                                            \
-        auto& pgServer_ = ::odb::test::PgTestServer::shared();                                      \
-        if (!pgServer_.available()) {                                                               \
-            if (::odb::test::PgTestServer::required())                                              \
-                FAIL() << "no PostgreSQL server could be started: " << pgServer_.why();             \
-            GTEST_SKIP() << "no PostgreSQL server could be started (server tests skipped): "        \
-                         << pgServer_.why();                                                        \
-        }                                                                                           \
+#define ODB_NEED_PG_SERVER()                                                                                           \
+    do {                                                                                                               \
+        auto& pgServer_ = ::odb::test::PgTestServer::shared();                                                         \
+        if (!pgServer_.available()) {                                                                                  \
+            if (::odb::test::PgTestServer::required())                                                                 \
+                FAIL() << "no PostgreSQL server could be started: " << pgServer_.why();                                \
+            GTEST_SKIP() << "no PostgreSQL server could be started (server tests skipped): " << pgServer_.why();       \
+        }                                                                                                              \
     } while (0)
 
 namespace odb::test {

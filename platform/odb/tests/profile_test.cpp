@@ -55,9 +55,15 @@ std::string le32(uint32_t v)
     return s;
 }
 
-std::string le16(uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; }
+std::string le16(uint16_t v)
+{
+    return std::string{char(v & 0xFF), char(v >> 8)};
+}
 
-std::string le64(uint64_t v) { return le32(uint32_t(v)) + le32(uint32_t(v >> 32)); }
+std::string le64(uint64_t v)
+{
+    return le32(uint32_t(v)) + le32(uint32_t(v >> 32));
+}
 
 // (logging, on), (transaction, 200) as version 2, byte for byte.
 const std::string kLoggingTransaction = std::string("\x02\x00\x00\x00", 4) + std::string("\x07\x00\x00\x00", 4) +
@@ -77,11 +83,11 @@ NameValueList listOf(std::initializer_list<std::pair<const char*, const char*>> 
 std::string version1(uint64_t sysvol, uint64_t plogvol, uint64_t llogvol)
 {
     std::string r = le32(1) + le64(sysvol) + le64(plogvol) + le64(llogvol) + le32(2);
-    r += le16(1) + le16(0) + le16(1) + le16(0);                        // logging, locking, commit flush, polling
-    r += le64(2 * 1048576) + le64(4 * 1048576);                        // log buffers
-    r += le64(uint64_t(-5));                                           // heap size (signed)
-    r += le64(99) + le64(99) + le16(7) + le16(7);                      // not used
-    r += le32(8192) + le32(200) + le32(5) + le32(uint32_t(-1));        // page buffers .. time-out
+    r += le16(1) + le16(0) + le16(1) + le16(0);                  // logging, locking, commit flush, polling
+    r += le64(2 * 1048576) + le64(4 * 1048576);                  // log buffers
+    r += le64(uint64_t(-5));                                     // heap size (signed)
+    r += le64(99) + le64(99) + le16(7) + le16(7);                // not used
+    r += le32(8192) + le32(200) + le32(5) + le32(uint32_t(-1));  // page buffers .. time-out
     return r;
 }
 
@@ -96,16 +102,21 @@ TEST_F(ProfileFileTest, WritesVersion2ByteForByte)
 
 TEST_F(ProfileFileTest, ReadsBackWhatItWroteSkippingEntriesWithoutValue)
 {
-    NameValueList written = listOf({{"sysvol", "2047M\tsystem"}, {"datavol", "1024M\tsystem2"},
-                                    {"datavol", "1024M\tsystem3"}, {"empty", ""}, {"unset", nullptr}});
+    NameValueList written = listOf({{"sysvol", "2047M\tsystem"},
+                                    {"datavol", "1024M\tsystem2"},
+                                    {"datavol", "1024M\tsystem3"},
+                                    {"empty", ""},
+                                    {"unset", nullptr}});
     ASSERT_TRUE(odb::saveBeProfileFile(path("plant.db"), written));
 
     NameValueList read;
     read.add("kept", "before");
     ASSERT_TRUE(odb::loadBeProfileFile(path("plant.db"), read));
 
-    const NameValueList expected = listOf({{"kept", "before"}, {"sysvol", "2047M\tsystem"},
-                                           {"datavol", "1024M\tsystem2"}, {"datavol", "1024M\tsystem3"},
+    const NameValueList expected = listOf({{"kept", "before"},
+                                           {"sysvol", "2047M\tsystem"},
+                                           {"datavol", "1024M\tsystem2"},
+                                           {"datavol", "1024M\tsystem3"},
                                            {"empty", ""}});
     EXPECT_EQ(read, expected);
 }
@@ -116,11 +127,15 @@ TEST_F(ProfileFileTest, FileNameReplacesTheExtensionAndRefusesBe)
         const char* given;
         const char* file;
     } cases[] = {
-        {"export.db", "export.be"},          {"export", "export.be"},
-        {"a.b/export", "a.b/export.be"},     {"dir\\x.tar.db", "dir\\x.tar.be"},
+        {"export.db", "export.be"},
+        {"export", "export.be"},
+        {"a.b/export", "a.b/export.be"},
+        {"dir\\x.tar.db", "dir\\x.tar.be"},
         {"/tmp/x/plant.prj.db", "/tmp/x/plant.prj.be"},
-        {"export.be", ""},                   {"export.BE", ""},
-        {"export.bE", ""},                   {"dir/", ""},
+        {"export.be", ""},
+        {"export.BE", ""},
+        {"export.bE", ""},
+        {"dir/", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(odb::beProfilePath(c.given), c.file) << c.given;
@@ -138,11 +153,18 @@ TEST_F(ProfileFileTest, ReadsTheVersion1Record)
 {
     ASSERT_EQ(version1(0, 0, 0).size(), odb::kBeProfileV1Size);
 
-    const NameValueList common = listOf({{"extent_size", "2"}, {"logging", "on"}, {"locking", "off"},
-                                         {"commit_flush", "on"}, {"polling_optimize", "off"},
-                                         {"llog_buf_size", "2048K"}, {"plog_buf_size", "4096K"},
-                                         {"heap_size", "-5"}, {"max_page_buffs", "8192"}, {"transaction", "200"},
-                                         {"lock_wait_timeout", "5"}, {"db_timeout", "-1"}});
+    const NameValueList common = listOf({{"extent_size", "2"},
+                                         {"logging", "on"},
+                                         {"locking", "off"},
+                                         {"commit_flush", "on"},
+                                         {"polling_optimize", "off"},
+                                         {"llog_buf_size", "2048K"},
+                                         {"plog_buf_size", "4096K"},
+                                         {"heap_size", "-5"},
+                                         {"max_page_buffs", "8192"},
+                                         {"transaction", "200"},
+                                         {"lock_wait_timeout", "5"},
+                                         {"db_timeout", "-1"}});
     // At the thresholds the volumes give no entry; one KB above, they do.
     NameValueList none;
     ASSERT_TRUE(odb::decodeBeProfile(version1(104857600, 1048576, 1048576).data(), 100, none));
@@ -151,8 +173,8 @@ TEST_F(ProfileFileTest, ReadsTheVersion1Record)
     const std::string r = version1(104858624, 1049600, 2 * 1048576);
     NameValueList some;
     ASSERT_TRUE(odb::decodeBeProfile(r.data(), r.size(), some));
-    NameValueList expected = listOf({{"sysvol", "\t102401K system"}, {"plogvol", "\t\t1025K physical.log"},
-                                     {"llogvol", "\t\t2048K logical.log"}});
+    NameValueList expected = listOf(
+        {{"sysvol", "\t102401K system"}, {"plogvol", "\t\t1025K physical.log"}, {"llogvol", "\t\t2048K logical.log"}});
     for (std::size_t i = 0; i < common.size(); ++i)
         expected.add(common.name_at(i).c_str(), common.value_at(i));
     EXPECT_EQ(some, expected);

@@ -38,11 +38,16 @@ int qry_Item::_V_pclass_init(_V_Context* ctx, void* obj)
     _V_Context base(kind, "tst_Persistent", nullptr, ctx->class_a, ctx->class_b, ctx->offset_a + bpos,
                     ctx->offset_b + bpos, ctx);
     int rc = tst_Persistent::_V_pclass_init(&base, basePart);
-    if (rc == 0) rc = attribute(ctx, s, &s->pBig, "pBig", 8, 1, "o_8b");
-    if (rc == 0) rc = attribute(ctx, s, &s->pWide, "pWide", 8, -1, "o_u2b");
-    if (rc == 0) rc = attribute(ctx, s, &s->pValues, "pValues", 8, -1, "o_double");
-    if (rc == 0) rc = attribute(ctx, s, &s->pRoot, "pRoot", 8, 1, "tst_Root");
-    if (rc == 0) rc = attribute(ctx, s, &s->pItems, "pItems", 8, -1, "qry_Item");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pBig, "pBig", 8, 1, "o_8b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pWide, "pWide", 8, -1, "o_u2b");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pValues, "pValues", 8, -1, "o_double");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pRoot, "pRoot", 8, 1, "tst_Root");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pItems, "pItems", 8, -1, "qry_Item");
     if (rc == 0)
         rc = describeEmbedded(ctx, s, &s->pLabel, "tst_String", "pLabel", PClassObject<tst_String>::Pointer(),
                               &tst_String::_V_pclass_init);
@@ -50,8 +55,8 @@ int qry_Item::_V_pclass_init(_V_Context* ctx, void* obj)
         rc = describeEmbedded(ctx, s, &s->pCodes, "VEList<o_2b>", "pCodes", PClassObject<VEList<o_2b>>::Pointer(),
                               &VEList<o_2b>::_V_pclass_init);
     if (rc == 0)
-        rc = describeEmbedded(ctx, s, &s->pRefs, "VEList<o_double>", "pRefs",
-                              PClassObject<VEList<o_double>>::Pointer(), &VEList<o_double>::_V_pclass_init);
+        rc = describeEmbedded(ctx, s, &s->pRefs, "VEList<o_double>", "pRefs", PClassObject<VEList<o_double>>::Pointer(),
+                              &VEList<o_double>::_V_pclass_init);
     if (rc == 0 && PClass::write_w_slots && ctx->kind == _V_CLASS) {
         PClass::insert_into_super_list(ctx, position(s, static_cast<PObject*>(s)), PClassObject<PObject>::Pointer());
         PClass::insert_into_super_list(ctx, 0, PClassObject<tst_Persistent>::Pointer());

@@ -25,8 +25,7 @@ public:
     qry_Item();
     explicit qry_Item(_V_ACT* a)
         : tst_Persistent(a), pWide(a), pValues(a), pRoot(a), pItems(a), pLabel(a), pCodes(a), pRefs(a)
-    {
-    }
+    {}
 
     // Sets the wide text, followed by the unit 0 the system keeps after it.
     void setWide(const std::u16string& text);

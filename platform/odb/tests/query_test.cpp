@@ -279,7 +279,9 @@ TEST_F(QueryDataTest, QueryManyTextTermsOnSharedPaths)
 {
     const std::string listNames = path({kList, kName});
     const std::string otherName = path({kOther, kName});
-    auto has = [](const std::string& p, const char* pattern) { return PPredicate(PPredTerm(p.c_str(), O_MATCH, pattern)); };
+    auto has = [](const std::string& p, const char* pattern) {
+        return PPredicate(PPredTerm(p.c_str(), O_MATCH, pattern));
+    };
     auto noneOf = [&](std::initializer_list<const char*> patterns, std::initializer_list<const std::string*> paths) {
         PPredicate p;
         for (const char* pattern : patterns)
@@ -301,18 +303,23 @@ TEST_F(QueryDataTest, QueryManyTextTermsOnSharedPaths)
         {"one path, two patterns", has(listNames, "Pump*") && !has(listNames, "Valve"), {3}},
         {"some list text other than one", PPredicate(PPredTerm(listNames.c_str(), O_NOT_MATCH, "Valve")), {1, 2, 3}},
         {"or-chain of codes", has(otherName, "Valve") || has(otherName, "X") || has(otherName, "Pump-1"), {2}},
-        {"every entry beside any entry", every(PPredTerm(listNames.c_str(), O_MATCH, "Pump*")) && has(listNames, "*"),
+        {"every entry beside any entry",
+         every(PPredTerm(listNames.c_str(), O_MATCH, "Pump*")) && has(listNames, "*"),
          {3}},
         // Chains of texts without wildcards are tested as one set per path.
         {"no list text among literals", noneOf({"Valve", "Pump-1", "X"}, {&listNames}), {0, 2}},
         {"no text among literals on either path", noneOf({"Pump-1", "pump-2"}, {&listNames, &otherName}), {}},
         {"literals and a pattern in one chain",
-         !has(listNames, "Valve") && !has(listNames, "P*") && !has(listNames, "Pump-1"), {0, 2}},
+         !has(listNames, "Valve") && !has(listNames, "P*") && !has(listNames, "Pump-1"),
+         {0, 2}},
         {"the empty text is a text", has(listNames, "") || has(otherName, ""), {2, 3}},
         {"equality in an or-chain",
-         PPredicate(PPredTerm(otherName.c_str(), O_EQ, "Pump-1")) || PPredicate(PPredTerm(otherName.c_str(), O_EQ, "pump-2")),
+         PPredicate(PPredTerm(otherName.c_str(), O_EQ, "Pump-1")) ||
+             PPredicate(PPredTerm(otherName.c_str(), O_EQ, "pump-2")),
          {0, 2}},
-        {"a set beside a number", noneOf({"Valve", "Pump-1"}, {&listNames}) && PPredicate(PPredTerm(kP4, O_GT, 0)), {2}},
+        {"a set beside a number",
+         noneOf({"Valve", "Pump-1"}, {&listNames}) && PPredicate(PPredTerm(kP4, O_GT, 0)),
+         {2}},
     };
     for (const Case& k : cases)
         EXPECT_EQ(found(k.predicate), k.expected) << k.what;
@@ -368,7 +375,10 @@ TEST_F(QueryTest, QueryWideTextsNumbersAndListsOfAnItem)
     };
     const char* wide = "qry_Item::pWide";
     const Case cases[] = {
-        {"wide == UTF-8", PAttribute(wide) == "Gr\xC3\xBC\xC3\x9F" "e", {la}},
+        {"wide == UTF-8",
+         PAttribute(wide) == "Gr\xC3\xBC\xC3\x9F"
+                             "e",
+         {la}},
         {"wide ~ one character for one code point", PPredTerm(wide, O_MATCH, "Gr?\xC3\x9F?"), {la}},
         {"wide ~ a surrogate pair is one character", PPredTerm(wide, O_MATCH, "x?y"), {lb}},
         {"wide < H", PAttribute(wide) < "H", {la}},
@@ -379,7 +389,8 @@ TEST_F(QueryTest, QueryWideTextsNumbersAndListsOfAnItem)
         {"every double > 0", every(PAttribute("qry_Item::pValues") > 0), {la}},
         {"embedded list elements == 3", PAttribute("qry_Item::pCodes.VEList<o_2b>::elements") == 3, {la}},
         {"every list element > 0 (empty list too)",
-         every(PAttribute("qry_Item::pCodes.VEList<o_2b>::elements") > 0), {la, lb}},
+         every(PAttribute("qry_Item::pCodes.VEList<o_2b>::elements") > 0),
+         {la, lb}},
         {"list of doubles", PAttribute("qry_Item::pRefs.VEList<o_double>::elements") == 0.5, {lb}},
         {"link to another class", PAttribute(path({"qry_Item::pRoot", kP4})) == 42, {la}},
         {"link vector to items", PAttribute(path({"qry_Item::pItems", "qry_Item::pBig"})) > 10, {lb}},
@@ -401,9 +412,16 @@ TEST_F(QueryTest, QueryUnknownPathsAndValuesThatDoNotFitRaise)
     const std::vector<Case> cases = {
         {"unknown attribute", [] { return PAttribute("tst_Root::pNope") == 1; }, "tst_Root::pNope"},
         {"unknown class", [] { return PAttribute("tst_Nope::pX") == 1; }, "tst_Nope::pX"},
-        {"unknown second step", [] { return PAttribute(path({kOther, "tst_Root::pNope"})) == 1; },
+        {"unknown second step",
+         [] {
+             return PAttribute(path({kOther, "tst_Root::pNope"})) == 1;
+         },
          "tst_Root::pOther\\ttst_Root::pNope"},
-        {"step after a number", [] { return PAttribute(path({kP4, "tst_Root::p2"})) == 1; }, "not a link"},
+        {"step after a number",
+         [] {
+             return PAttribute(path({kP4, "tst_Root::p2"})) == 1;
+         },
+         "not a link"},
         {"transient member", [] { return PAttribute("tst_Root::pPtr") == 0; }, "transient"},
         {"text against a number", [] { return PAttribute(kP4) == "42"; }, "tst_Root::p4"},
         {"number against a text", [] { return PAttribute(kName) == 42; }, "is a number"},
@@ -596,7 +614,8 @@ TEST_F(SelectPathTest, SelectWithVstrKeepsTheVectorsOrderAndTheSessionsChanges)
     fresh->p4 = 1;
     node->pChildren.add(fresh);
     EXPECT_THAT(loids(selectChildren(node, PAttribute(kP4) == 1)),
-                ElementsAre(loidOf(node->pChildren.relative(0)), loidOf(changed), loidOf(node->pChildren.relative(3)), loidOf(fresh)));
+                ElementsAre(loidOf(node->pChildren.relative(0)), loidOf(changed), loidOf(node->pChildren.relative(3)),
+                            loidOf(fresh)));
 }
 
 // One predicate asked of many lists, as the top-level selection asks it of
@@ -776,7 +795,8 @@ TEST_F(SelectPathTest, SelectWithVstrOverALongListAnswersAsEachObjectAlone)
     const PLink ownerLink(owner), aloneLink(alone);
 
     auto noneOf = [](const std::string& p) {
-        return !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Pump")) && !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Valve"));
+        return !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Pump")) &&
+               !PPredicate(PPredTerm(p.c_str(), O_MATCH, "Valve"));
     };
     const PPredicate predicate = noneOf(path({kOther, kName})) && noneOf(path({kList, kName})) &&
                                  noneOf(path({kOther, kOther, kName})) && (PAttribute(kP4) != 3);
@@ -876,8 +896,8 @@ TEST_F(SelectPathTest, SelectWithVstrJudgesTextSetsOverTheListAsEachObjectAlone)
         PPredicate predicate;
     };
     const Case cases[] = {
-        {"no major of two texts on three paths", noneOf(other, {"Pump", "Valve"}) && noneOf(listed, {"Pump", "Valve"}) &&
-                                                     noneOf(twoLinks, {"Pump", "Valve"})},
+        {"no major of two texts on three paths",
+         noneOf(other, {"Pump", "Valve"}) && noneOf(listed, {"Pump", "Valve"}) && noneOf(twoLinks, {"Pump", "Valve"})},
         {"some text among literals", is(listed, "Tank") || is(listed, "Pump") || is(twoLinks, "Valve")},
         {"a negated set", !noneOf(other, {"Valve", "Tank"})},
         {"the empty text", noneOf(other, {""}) && noneOf(listed, {"", "Tank"})},
@@ -892,8 +912,9 @@ TEST_F(SelectPathTest, SelectWithVstrJudgesTextSetsOverTheListAsEachObjectAlone)
                 if (std::find(alone.begin(), alone.end(), l) != alone.end() &&
                     std::find(expected.begin(), expected.end(), l) == expected.end())
                     expected.push_back(l);
-            EXPECT_EQ(loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, k.predicate, ownerLink.get(), kList)),
-                      expected)
+            EXPECT_EQ(
+                loids(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, k.predicate, ownerLink.get(), kList)),
+                expected)
                 << when << ": " << k.what;
         }
     };
@@ -1070,10 +1091,11 @@ TEST_F(SelectPathTest, SelectResidentOverALongListOnSeveralThreadsAnswersAsEachO
         PPredicate predicate;
     };
     const Case cases[] = {
-        {"a chain of sets on three paths", noneOf(other, {"Pump", "Valve"}) && noneOf(listed, {"Tank", ""}) &&
-                                               noneOf(twoLinks, {"Valve"})},
+        {"a chain of sets on three paths",
+         noneOf(other, {"Pump", "Valve"}) && noneOf(listed, {"Tank", ""}) && noneOf(twoLinks, {"Valve"})},
         {"an Or chain", is(listed, "Tank") || is(twoLinks, "Valve") || is(other, "Nozzle")},
-        {"a tree of sets", !noneOf(other, {"Valve", "Tank"}) || (noneOf(listed, {"Pump"}) && !noneOf(twoLinks, {"Pump", "Tank"}))},
+        {"a tree of sets",
+         !noneOf(other, {"Valve", "Tank"}) || (noneOf(listed, {"Pump"}) && !noneOf(twoLinks, {"Pump", "Tank"}))},
     };
     auto check = [&](const char* when, bool readTargets) {
         for (const Case& k : cases) {
@@ -1147,8 +1169,8 @@ TEST_F(SelectPathTest, SelectWithVstrOverATransientListOfLinks)
     const PLinkVstr got = m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PAttribute(kP4) == 1, &list,
                                                   "VEList<Link<PObject>>::elements");
     EXPECT_THAT(loids(got), ElementsAre(loidOf(r[0]), loidOf(r[2])));
-    const PLinkVstr all = m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), &list,
-                                                  "VEList<Link<PObject>>::elements");
+    const PLinkVstr all =
+        m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), &list, "VEList<Link<PObject>>::elements");
     EXPECT_THAT(loids(all), ElementsAre(loidOf(r[0]), loidOf(r[1]), loidOf(r[2])))
         << "the order of the \"elements\" vector itself";
 }
@@ -1174,9 +1196,7 @@ TEST_F(SelectPathTest, SelectWithVstrRefusesWhatItCannotDo)
                                                 "tst_Node::pChildren.PBiLinkVstr::uvstr");
               }),
               PError::BadArgument);
-    EXPECT_TRUE(m_dom
-                    ->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), node, "XXXX")
-                    .is_empty());
+    EXPECT_TRUE(m_dom->select_with_vstr("alpha", 0, noTypes, 64, 0, 0, PPredicate(), node, "XXXX").is_empty());
 }
 
 // --- patterns -------------------------------------------------------------------------------------------

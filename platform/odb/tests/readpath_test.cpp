@@ -103,7 +103,7 @@ protected:
     // leaves that object out; then() checks the session after each. The
     // objects each read left in memory, one thread's first.
     std::vector<std::vector<odb::Loid>> readPastDamagedRow(PLinkVstr& all, odb::Loid damaged,
-                                                          const std::function<void()>& then)
+                                                           const std::function<void()>& then)
     {
         std::vector<std::vector<odb::Loid>> left;
         for (std::size_t threads : {1u, 4u}) {
@@ -233,8 +233,8 @@ TEST_F(ReadPathTest, AnObjectNumberPastTheIndexPagesIsFoundAllTheSame)
     endSession();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((m_root + "/alpha/db.sqlite").c_str(), &db), SQLITE_OK);
-    const std::string sql = "UPDATE obj SET loid=" + std::to_string(int64_t(far)) + " WHERE loid=" +
-                            std::to_string(int64_t(loid));
+    const std::string sql =
+        "UPDATE obj SET loid=" + std::to_string(int64_t(far)) + " WHERE loid=" + std::to_string(int64_t(loid));
     ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     beginSession();
@@ -343,9 +343,9 @@ TEST_F(ReadPathTest, AListResolvedForAWalkFollowsReleasesRefreshesAndDeletes)
     EXPECT_EQ(missing, 4u);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(out[i], nullptr);
-    EXPECT_EQ(out[4], nullptr);  // the null link
+    EXPECT_EQ(out[4], nullptr);                         // the null link
     EXPECT_EQ(out[5], static_cast<PObject*>(derived));  // a subclass passes
-    EXPECT_EQ(out[6], nullptr);  // another class is the caller's to judge
+    EXPECT_EQ(out[6], nullptr);                         // another class is the caller's to judge
 
     // After a group read every root is there, as its link hands it out.
     m_dom->greadobjs(stored, "alpha", NOLOCK);
@@ -511,8 +511,7 @@ TEST_F(ReadPathTest, ALongListIsResolvedEntryByEntryAsItsLinksAlone)
                 PLinkVstr::resident_objects(longList.data(), longList.size(), cls, alone.data());
             ASSERT_GT(missing, 0u);
             std::vector<PObject*> pooled(longList.size(), reinterpret_cast<PObject*>(1));
-            EXPECT_EQ(PLinkVstr::resident_objects_pooled(longList.data(), longList.size(), cls, pooled.data()),
-                      missing)
+            EXPECT_EQ(PLinkVstr::resident_objects_pooled(longList.data(), longList.size(), cls, pooled.data()), missing)
                 << threads << " threads";
             EXPECT_EQ(pooled, alone) << threads << " threads";
         }
@@ -709,7 +708,8 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
     } restore;
     constexpr int kCount = 1500;
     PLinkVstr all;
-    const std::vector<odb::Loid> loids = storedMix(kCount, [](int i) { return i % 5 == 3; }, nullptr, all);
+    const std::vector<odb::Loid> loids = storedMix(
+        kCount, [](int i) { return i % 5 == 3; }, nullptr, all);
     const int damaged = 1001, changed = 501, deleted = 507;
     ASSERT_NO_FATAL_FAILURE(damageStoredRow(loids[std::size_t(damaged)]));
     auto object = [&](int i) { return PLink::fromLoid(loids[std::size_t(i)]); };
@@ -751,8 +751,8 @@ TEST_F(ReadPathTest, AGroupReadWithNeighboursReadsTheObjectsAmongThoseAskedFor)
             const bool among = i > c.from && i < c.to && (i - c.from) % 2 == 1;
             if (i == changed || i == deleted)
                 continue;
-            const bool expected = (i >= c.from && i <= c.to && (i - c.from) % 2 == 0) ||
-                                  (among && c.lock == NOLOCK && i != damaged);
+            const bool expected =
+                (i >= c.from && i <= c.to && (i - c.from) % 2 == 0) || (among && c.lock == NOLOCK && i != damaged);
             EXPECT_EQ(inMemory(i), expected) << i;
             neighbours += int(expected && among);
         }
@@ -859,8 +859,7 @@ TEST_F(ReadPathTest, ALargeGroupReadActivatedOnSeveralThreadsMakesWhatOneThreadM
     PLinkVstr all;
     const std::vector<odb::Loid> loids = storedMix(
         kCount, [](int i) { return i % 3 == 1; },
-        [](int i) { return i % 7 == 0 ? "root " + std::to_string(i) : "root of kind " + std::to_string(i % 40); },
-        all);
+        [](int i) { return i % 7 == 0 ? "root " + std::to_string(i) : "root of kind " + std::to_string(i % 40); }, all);
     struct Seen {
         std::vector<std::string> values;
         std::vector<odb::Loid> inMemory;
@@ -1034,7 +1033,8 @@ TEST_F(ReadPathTest, ThreadsOfALargeReadStopSharingVectorsThatStopRepeating)
     for (int i = 0; i < kCount; ++i) {
         tst_Root* r = newPersistent<tst_Root>();
         r->p4 = i;
-        const std::string name = i < kRepeating ? "root of kind " + std::to_string(i % 10) : "root " + std::to_string(i);
+        const std::string name =
+            i < kRepeating ? "root of kind " + std::to_string(i % 10) : "root " + std::to_string(i);
         r->pName.set(name.c_str());
         links.add(r);
     }

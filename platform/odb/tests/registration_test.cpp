@@ -114,8 +114,8 @@ template <>
 PClass* PClassObject<tst_Refused>::Pointer()
 {
     static int cells[5] = {-1, -1, -1, -1, 0};
-    static PClass cls("tst_Refused", "", "", sizeof(tst_Refused), &cells[0], &cells[1], &cells[2], &cells[3],
-                      &cells[4], 0, nullptr, &odbtest::schema::buildLayout<tst_Refused>, nullptr, nullptr);
+    static PClass cls("tst_Refused", "", "", sizeof(tst_Refused), &cells[0], &cells[1], &cells[2], &cells[3], &cells[4],
+                      0, nullptr, &odbtest::schema::buildLayout<tst_Refused>, nullptr, nullptr);
     return &cls;
 }
 
@@ -161,7 +161,9 @@ TEST(RegistrationTest, AttributeCountsAndSuperClassListsFollowTheDescriptors)
     // The super-class entry of PObject carries the position of the PObject
     // part (after the virtual table pointer); the others 0.
     const auto& supers = odb::classInfo(PClassObject<tst_Derived>::Pointer()).supers;
-    EXPECT_EQ(supers[0].position, int(reinterpret_cast<char*>(static_cast<PObject*>(reinterpret_cast<tst_Derived*>(64))) - reinterpret_cast<char*>(64)));
+    EXPECT_EQ(supers[0].position,
+              int(reinterpret_cast<char*>(static_cast<PObject*>(reinterpret_cast<tst_Derived*>(64))) -
+                  reinterpret_cast<char*>(64)));
     EXPECT_EQ(supers[2].position, 0);
 }
 
@@ -201,9 +203,10 @@ TEST(RegistrationTest, EmbeddedPObjectPartsAndTwoWayMembersAreRecorded)
     std::vector<std::pair<int, std::string>> parts;
     for (const odb::EmbeddedPart& e : info.embedded)
         parts.emplace_back(int(e.offset), e.cls ? e.cls->name() : "");
-    EXPECT_THAT(parts, ElementsAre(std::make_pair(memberOffset(&tst_Root::pName) + pobj, std::string("tst_String")),
-                                   std::make_pair(memberOffset(&tst_Root::pParent), std::string("BiLink<tst_Node>")),
-                                   std::make_pair(memberOffset(&tst_Root::pPeers), std::string("BiLinkVstr<tst_Root>"))));
+    EXPECT_THAT(parts,
+                ElementsAre(std::make_pair(memberOffset(&tst_Root::pName) + pobj, std::string("tst_String")),
+                            std::make_pair(memberOffset(&tst_Root::pParent), std::string("BiLink<tst_Node>")),
+                            std::make_pair(memberOffset(&tst_Root::pPeers), std::string("BiLinkVstr<tst_Root>"))));
 
     ASSERT_EQ(info.bilinks.size(), 2u);
     EXPECT_EQ(int(info.bilinks[0].offset), memberOffset(&tst_Root::pParent));
@@ -250,8 +253,8 @@ TEST(RegistrationTest, RefusedAttributeLeavesTheClassWithoutLayout)
     EXPECT_FALSE(vpp_o_during_scap_p());
 
     // Outside a description nothing is accepted.
-    _V_Context ctx(_V_CLASS, "tst_Root", nullptr, PClassObject<tst_Root>::Pointer(),
-                   PClassObject<tst_Root>::Pointer(), 0, 0, nullptr);
+    _V_Context ctx(_V_CLASS, "tst_Root", nullptr, PClassObject<tst_Root>::Pointer(), PClassObject<tst_Root>::Pointer(),
+                   0, 0, nullptr);
     EXPECT_NE(PClass::insert_into_alist("x", 0, &ctx, 4, 1, "o_4b"), 0);
 }
 
@@ -274,15 +277,12 @@ TEST(RegistrationTest, RelationTableServesBothDirectionsAndDerivedClasses)
         int expected;
     };
     const Case cases[] = {
-        {node, root, children, parent},
-        {root, node, parent, children},
-        {derived, node, parent, children},  // the holder derives from the pair's class
-        {node, derived, children, parent},  // so does the linked object
-        {root, derived, peers, peers},      // its own inverse
-        {node, node, partner, partner},
-        {root, node, peers, -1},            // not a pair of these classes
-        {str, root, parent, -1},
-        {node, root, children + 8, -1},
+        {node, root, children, parent},    {root, node, parent, children},
+        {derived, node, parent, children},                           // the holder derives from the pair's class
+        {node, derived, children, parent},                           // so does the linked object
+        {root, derived, peers, peers},                               // its own inverse
+        {node, node, partner, partner},    {root, node, peers, -1},  // not a pair of these classes
+        {str, root, parent, -1},           {node, root, children + 8, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.holder->name()) + " -> " + c.linked->name() + " @" + std::to_string(c.offset));

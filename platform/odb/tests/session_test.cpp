@@ -4,10 +4,10 @@
 #include "odb_fixture.h"
 
 #include "PError.h"
-#include "odb_c.h"
 #include "engine/node.h"
 #include "engine/session.h"
 #include "engine/store.h"
+#include "odb_c.h"
 
 #include <gmock/gmock.h>
 
@@ -41,7 +41,6 @@ std::string loidText(const PDOM& dom, const PLink& l)
 }
 
 }  // namespace
-
 
 class SessionTest : public OdbTest {};
 
@@ -419,14 +418,18 @@ TEST_F(SessionTest, DatabaseErrors)
         {"no such database", [&] { m_dom->connectdb("gamma"); }, PError::NoSuchDatabase},
         {"connected twice", [&] { m_dom->connectdb("alpha@localhost"); }, PError::AlreadyConnected},
         {"another machine's database", [&] { m_dom->connectdb("beta@nosuchhost.invalid"); }, PError::NoSuchDatabase},
-        {"another machine's database by address", [&] { m_dom->connectdb("beta@192.0.2.1"); },
-         PError::NoSuchDatabase},
+        {"another machine's database by address", [&] { m_dom->connectdb("beta@192.0.2.1"); }, PError::NoSuchDatabase},
         {"disconnect unknown", [&] { m_dom->disconnectdb("beta"); }, PError::NotConnected},
         {"default not connected", [&] { m_dom->set_default_db("beta"); }, PError::NotConnected},
-        {"link into a database not connected",
-         [&] { PLink::fromLoid(odb::makeLoid(102, 1)).get(); }, PError::NotConnected},
+        {"link into a database not connected", [&] { PLink::fromLoid(odb::makeLoid(102, 1)).get(); },
+         PError::NotConnected},
         {"link to a missing object", [&] { PLink::fromLoid(odb::makeLoid(101, 5555)).get(); }, PError::NoSuchObject},
-        {"link to a transient object", [&] { tst_Root t; PLink l(&t); }, PError::BadArgument},
+        {"link to a transient object",
+         [&] {
+             tst_Root t;
+             PLink l(&t);
+         },
+         PError::BadArgument},
         {"unknown transaction action", [&] { m_dom->xactwithvstr(PLinkVstr(), 3, 0); }, PError::NotSupported},
         {"second session", [&] { VSession s("other", "alpha", "VOSKARE", 0, 0, nullptr); }, PError::NotSupported},
     };
@@ -504,9 +507,9 @@ TEST_F(SessionTest, ScanExtentSeesTheSessionsOwnChanges)
         };
     };
     lb->dirty();
-    static_cast<tst_Root*>(lb.get())->p4 = 1;           // changed in memory
-    static_cast<tst_Root*>(la.get())->deleteobj();      // deleted
-    tst_Root* c = newPersistent<tst_Root>();             // new
+    static_cast<tst_Root*>(lb.get())->p4 = 1;       // changed in memory
+    static_cast<tst_Root*>(la.get())->deleteobj();  // deleted
+    tst_Root* c = newPersistent<tst_Root>();        // new
     c->p4 = 1;
     EXPECT_THAT(s.scanExtent(db, root, true, p4Is(1)), ElementsAre(lb.loid(), PLink(c).loid()));
     EXPECT_TRUE(s.scanExtent(db, PClassObject<tst_Holder>::Pointer(), true, all).empty());

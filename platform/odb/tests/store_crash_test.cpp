@@ -43,7 +43,10 @@ std::string batchData(uint32_t batch, uint64_t i)
     return d;
 }
 
-Loid batchLoid(uint32_t batch, uint64_t i) { return makeLoid(kCrashDbid, uint64_t(batch) * kRowsPerBatch + i + 1); }
+Loid batchLoid(uint32_t batch, uint64_t i)
+{
+    return makeLoid(kCrashDbid, uint64_t(batch) * kRowsPerBatch + i + 1);
+}
 
 // Reads 4-byte numbers from fd until end of file (or, with wantOne, one
 // number). A child that sends nothing for a minute counts as stuck: the read
@@ -198,12 +201,9 @@ TEST(StoreCrash, TheSeedOfAReplayComesFromTheEnvironment)
         unsigned seed;
     };
     const Case cases[] = {
-        {"42", true, 42},
-        {"4294967295", true, 4294967295u},
-        {"4294967296", false, 0},
-        {"-1", false, 0},
-        {"12ab", false, 0},
-        {" 7", false, 0},
+        {"42", true, 42},         {"4294967295", true, 4294967295u},
+        {"4294967296", false, 0}, {"-1", false, 0},
+        {"12ab", false, 0},       {" 7", false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

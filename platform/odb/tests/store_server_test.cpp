@@ -328,14 +328,16 @@ TEST(ServerClients, TheAdministrationWorksOnADatabaseOnTheServer)
     EXPECT_FALSE(PgStore::exists(location, "plant"));
 }
 
-
 // --- many rows at once on the server ---------------------------------------------------------------
 
 namespace {
 
 constexpr uint16_t kBulkDbid = 1201;
 
-Loid bulkLoid(uint64_t n) { return makeLoid(kBulkDbid, n); }
+Loid bulkLoid(uint64_t n)
+{
+    return makeLoid(kBulkDbid, n);
+}
 
 // The data of row n: size bytes naming the row.
 std::string bulkData(uint64_t n, size_t size)
@@ -347,7 +349,10 @@ std::string bulkData(uint64_t n, size_t size)
     return d;
 }
 
-size_t bulkSize(uint64_t n) { return 20 + n % 50; }
+size_t bulkSize(uint64_t n)
+{
+    return 20 + n % 50;
+}
 
 std::vector<uint64_t> bulkNumbers(uint64_t from, uint64_t to, uint64_t step = 1)
 {
@@ -357,8 +362,14 @@ std::vector<uint64_t> bulkNumbers(uint64_t from, uint64_t to, uint64_t step = 1)
     return v;
 }
 
-void appendNumbers(std::vector<uint64_t>& v, uint64_t n) { v.push_back(n); }
-void appendNumbers(std::vector<uint64_t>& v, const std::vector<uint64_t>& more) { v.insert(v.end(), more.begin(), more.end()); }
+void appendNumbers(std::vector<uint64_t>& v, uint64_t n)
+{
+    v.push_back(n);
+}
+void appendNumbers(std::vector<uint64_t>& v, const std::vector<uint64_t>& more)
+{
+    v.insert(v.end(), more.begin(), more.end());
+}
 
 // Numbers and lists of numbers, one after the other.
 template <class... Parts>
@@ -458,7 +469,9 @@ TEST_F(ServerBulkTest, ManyRowsAtOnceAreStoredAsGiven)
         {"a statement's rows", bulkNumbers(1, 4096), {}},
         {"a statement's rows and one", bulkNumbers(1, 4097), {}},
         {"two statements and some, numbers apart", bulkNumbers(5, 3 * 9000, 3), {}},
-        {"calls of 256 rows in one write, as a session's commit hands them over", bulkNumbers(1, 1500), {256, 256, 256}},
+        {"calls of 256 rows in one write, as a session's commit hands them over",
+         bulkNumbers(1, 1500),
+         {256, 256, 256}},
         {"rows larger than a statement's bytes together", bulkNumbers(1, 3), {}, 3 << 20},
     };
     // Each case's rows in a range of numbers of its own.
@@ -615,8 +628,9 @@ TEST_F(ServerBulkTest, ReadsOfManyRowsGiveEachStoredRowAskedForOnceInLoidOrder)
             if (wanted.count(n))
                 askedOnes.push_back(r);
         }
-        EXPECT_TRUE(std::is_sorted(around.begin(), around.end(),
-                                   [](const std::string& a, const std::string& b) { return std::stoull(a) < std::stoull(b); }));
+        EXPECT_TRUE(std::is_sorted(around.begin(), around.end(), [](const std::string& a, const std::string& b) {
+            return std::stoull(a) < std::stoull(b);
+        }));
         EXPECT_EQ(askedOnes, expected);
     }
     // A scan of classes pages through the same rows: each row of them once,
@@ -935,17 +949,18 @@ TEST(ServerCopyRows, ADamagedStreamIsAnErrorNeverAReadPastIt)
         {"not the COPY signature", CopyStream().raw("PGCOPY\n\377\r\n!").be32(0).be32(0).trailer().bytes, 0,
          "binary COPY form"},
         {"rows with OIDs", CopyStream().header(1u << 16).row(11, 1, "one").trailer().bytes, 0, "OIDs"},
-        {"a header extension longer than the stream", CopyStream().raw(CopyStream().header().bytes.substr(0, 15)).be32(4096).raw("abc").bytes,
-         0, "end"},
+        {"a header extension longer than the stream",
+         CopyStream().raw(CopyStream().header().bytes.substr(0, 15)).be32(4096).raw("abc").bytes, 0, "end"},
         {"a row of two fields", CopyStream().header().raw(good).be16(2).be32(8).bytes, 1, "2 fields"},
-        {"a LOID of 4 bytes", CopyStream().header().be16(3).be32(4).be32(11).be32(4).be32(1).be32(0).be32(0).trailer().bytes,
-         0, "LOID"},
+        {"a LOID of 4 bytes",
+         CopyStream().header().be16(3).be32(4).be32(11).be32(4).be32(1).be32(0).be32(0).trailer().bytes, 0, "LOID"},
         {"a class of 8 bytes",
          CopyStream().header().raw(good.substr(0, 14)).be32(8).be32(0).be32(1).be32(0).trailer().bytes, 0, "class"},
         {"an object whose data is NULL",
          CopyStream().header().raw(good).raw(good.substr(0, 22)).be32(0xFFFFFFFFu).trailer().bytes, 1, "without data"},
-        {"data longer than the stream", CopyStream().header().raw(good).raw(good.substr(0, 22)).be32(0x7FFFFFFF).raw("ab").bytes,
-         1, "middle of a row"},
+        {"data longer than the stream",
+         CopyStream().header().raw(good).raw(good.substr(0, 22)).be32(0x7FFFFFFF).raw("ab").bytes, 1,
+         "middle of a row"},
         {"a row cut short", CopyStream().header().raw(good).raw(good.substr(0, 9)).bytes, 1, "middle of a row"},
         {"no end mark", CopyStream().header().raw(good).bytes, 1, "last mark"},
         {"more after the end mark", CopyStream().header().raw(good).trailer().raw(good).bytes, 1, "more after"},
@@ -1024,13 +1039,13 @@ TEST_F(ServerBulkTest, RowsPlacedNearAnAnchorKeepItsClusterInTheirPosition)
     const std::string d = "data";
     {
         auto w = store->beginWrite();
-        w.insert(bulkLoid(1), 1, d.data(), d.size());                  // nowhere
-        w.insert(bulkLoid(2), 1, d.data(), d.size(), anchorA);         // A, alone
+        w.insert(bulkLoid(1), 1, d.data(), d.size());           // nowhere
+        w.insert(bulkLoid(2), 1, d.data(), d.size(), anchorA);  // A, alone
         NewRows many(bulkNumbers(10, 13));
         many.rows[1].near = anchorA;
         many.rows[2].near = anchorB;
         many.rows[3].near = anchorA;
-        w.insertMany(many.rows.data(), many.rows.size());              // 10 nowhere, 11 A, 12 B, 13 A
+        w.insertMany(many.rows.data(), many.rows.size());  // 10 nowhere, 11 A, 12 B, 13 A
         w.commit();
     }
     const std::string a = clusterOf(location, anchorA), b = clusterOf(location, anchorB);
@@ -1043,19 +1058,19 @@ TEST_F(ServerBulkTest, RowsPlacedNearAnAnchorKeepItsClusterInTheirPosition)
     store = open("bulk");  // the clusters come from the server, not from what this client noted
     {
         auto w = store->beginWrite();
-        w.put(bulkLoid(1), 2, d.data(), d.size(), anchorB);  // the first put goes alone: moves to B
-        w.put(bulkLoid(2), 2, d.data(), d.size());           // the rest go together: stays in A
+        w.put(bulkLoid(1), 2, d.data(), d.size(), anchorB);   // the first put goes alone: moves to B
+        w.put(bulkLoid(2), 2, d.data(), d.size());            // the rest go together: stays in A
         w.put(bulkLoid(10), 2, d.data(), d.size(), anchorA);  // moves to A
         w.put(bulkLoid(12), 2, d.data(), d.size(), anchorA);  // moves from B to A
         w.put(bulkLoid(13), 2, d.data(), d.size());
         w.put(bulkLoid(13), 3, d.data(), d.size(), anchorB);  // put twice: the anchor of either put
         w.put(bulkLoid(11), 2, d.data(), d.size(), anchorB);
         w.put(bulkLoid(11), 3, d.data(), d.size());
-        w.put(bulkLoid(20), 2, d.data(), d.size());           // new, nowhere
+        w.put(bulkLoid(20), 2, d.data(), d.size());  // new, nowhere
         w.commit();
     }
-    EXPECT_EQ(placements(location), (std::vector<std::string>{"1 " + b, "2 " + a, "10 " + a, "11 " + b, "12 " + a,
-                                                              "13 " + b, "20 0"}));
+    EXPECT_EQ(placements(location),
+              (std::vector<std::string>{"1 " + b, "2 " + a, "10 " + a, "11 " + b, "12 " + a, "13 " + b, "20 0"}));
     EXPECT_EQ(storedRows(*store), (std::vector<std::string>{"1 2 data", "2 2 data", "10 2 data", "11 3 data",
                                                             "12 2 data", "13 3 data", "20 2 data"}));
 }
@@ -1088,8 +1103,8 @@ TEST_F(ServerBulkTest, AClusterTakenInAWriteRolledBackIsNotUsedAfterIt)
         }
         const std::string c = clusterOf(location, anchor + n);
         ASSERT_NE(c, "none");
-        const auto rows = sqlRows(location, "SELECT pos >> 48 FROM obj WHERE loid = " +
-                                                std::to_string(int64_t(bulkLoid(n))));
+        const auto rows =
+            sqlRows(location, "SELECT pos >> 48 FROM obj WHERE loid = " + std::to_string(int64_t(bulkLoid(n))));
         EXPECT_EQ(rows, std::vector<std::string>{c});
     }
 }
@@ -1125,8 +1140,8 @@ TEST_F(ServerBulkTest, TablesOfTheFirstVersionAreUpgradedInPlaceWithEveryRow)
     EXPECT_EQ(storedRows(*store), expected);
     const auto placed = placements(location);
     ASSERT_EQ(placed.size(), 301u);
-    EXPECT_TRUE(std::all_of(placed.begin(), placed.end(),
-                            [](const std::string& p) { return p.substr(p.find(' ')) == " 0"; }));
+    EXPECT_TRUE(
+        std::all_of(placed.begin(), placed.end(), [](const std::string& p) { return p.substr(p.find(' ')) == " 0"; }));
     std::vector<std::string> some;
     store->readMany(std::vector<Loid>{bulkLoid(300), bulkLoid(1), bulkLoid(400)}.data(), 3, collect(some));
     EXPECT_EQ(some, (std::vector<std::string>{rowText(1), rowText(300), "400 5 old"}));

@@ -17,22 +17,22 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
-#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -93,7 +93,10 @@ void sqlOn(const std::string& file, const std::string& sql)
     sqlite3_close(db);
 }
 
-std::string rowData(uint64_t n) { return "row-" + std::to_string(n) + std::string(n % 7, '.'); }
+std::string rowData(uint64_t n)
+{
+    return "row-" + std::to_string(n) + std::string(n % 7, '.');
+}
 
 // Where the database of a test lives: the embedded file, or a server.
 enum class Backend { File, Server };
@@ -220,8 +223,7 @@ TEST(StoreNames, ANodeMustBeThisMachine)
         EXPECT_EQ(errorOf([&] { checkDatabaseName(name); }), PError::NoSuchDatabase);
         EXPECT_EQ(errorOf([&] { Store::open(dir.path(), name); }), PError::NoSuchDatabase);
         EXPECT_EQ(errorOf([&] { Store::remove(dir.path(), name); }), PError::NoSuchDatabase);
-        EXPECT_EQ(errorOf([&] { Store::create(dir.path(), std::string("other@") + node, 8); }),
-                  PError::NoSuchDatabase);
+        EXPECT_EQ(errorOf([&] { Store::create(dir.path(), std::string("other@") + node, 8); }), PError::NoSuchDatabase);
     }
     EXPECT_EQ(entries(dir.path()), std::vector<std::string>{"plant"});
     EXPECT_EQ(Store::open(dir.path(), "plant")->dbid(), 7);
@@ -296,12 +298,15 @@ struct Damage {
 
 TEST(StoreOpen, AFileThatIsNotADatabaseOfOursIsCorruptDatabase)
 {
-    auto truncateTo = [](off_t size) { return [size](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), size), 0); }; };
+    auto truncateTo = [](off_t size) {
+        return [size](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), size), 0); };
+    };
     const Damage damages[] = {
         {"zero-length file", truncateTo(0)},
         {"cut inside the header", truncateTo(50)},
         {"cut in half", [](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), off_t(fs::file_size(f) / 2)), 0); }},
-        {"one byte short", [](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), off_t(fs::file_size(f) - 1)), 0); }},
+        {"one byte short",
+         [](const std::string& f) { ASSERT_EQ(::truncate(f.c_str(), off_t(fs::file_size(f) - 1)), 0); }},
         {"garbage",
          [](const std::string& f) {
              const auto size = fs::file_size(f);
@@ -1031,8 +1036,17 @@ TEST_P(StoreFileTest, AFullDiskFailsTheCommitAndLosesNothing)
 TEST_P(StoreTest, ReadManyReportsEachExistingRowOnceInOrder)
 {
     putRows({1, 2, 3, 5, 6, 8, 9, 10}, [](uint64_t n) { return int32_t(n % 3); });
-    const std::vector<Loid> asked = {loid(1), loid(1), loid(2), loid(4), loid(5), loid(5), loid(5),
-                                     loid(7), loid(9), loid(12), makeLoid(kDbid + 1, 3)};
+    const std::vector<Loid> asked = {loid(1),
+                                     loid(1),
+                                     loid(2),
+                                     loid(4),
+                                     loid(5),
+                                     loid(5),
+                                     loid(5),
+                                     loid(7),
+                                     loid(9),
+                                     loid(12),
+                                     makeLoid(kDbid + 1, 3)};
     std::vector<Row> rows;
     store->readMany(asked.data(), asked.size(), collect(rows));
     EXPECT_EQ(rows, (std::vector<Row>{row(1, 1), row(2, 2), row(5, 2), row(9, 0)}));
@@ -1207,8 +1221,8 @@ TEST_P(StoreTest, ABoundedClassCountStopsAtItsLimit)
         size_t counted;
     };
     const Case cases[] = {
-        {20, 0, 0}, {20, 1, 1}, {20, 8, 8}, {20, 9, 9}, {20, 10, 9}, {20, SIZE_MAX, 9},
-        {21, 2, 2}, {21, 4, 3}, {99, 5, 0},
+        {20, 0, 0},        {20, 1, 1}, {20, 8, 8}, {20, 9, 9}, {20, 10, 9},
+        {20, SIZE_MAX, 9}, {21, 2, 2}, {21, 4, 3}, {99, 5, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("class " + std::to_string(c.cls) + " limit " + std::to_string(c.limit));
@@ -1343,8 +1357,8 @@ TEST_P(StoreTest, AReadWithNeighboursAlsoGivesTheRowsAmongThoseAskedFor)
     // The file reads the first LOIDs of a large read first: what they bring
     // along is not read again for the LOIDs after them, which come out of order.
     if (!onServer())
-        cases.push_back({"out of order after the first LOIDs", joined({numbersFrom(2, 512, 2), numbersFrom(1, 1500, 1)}),
-                         Whole});
+        cases.push_back(
+            {"out of order after the first LOIDs", joined({numbersFrom(2, 512, 2), numbersFrom(1, 1500, 1)}), Whole});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<Loid> asked;
@@ -1694,7 +1708,8 @@ TEST_P(StoreFileTest, AnOlderFileIsUpgradedWithEveryRowKept)
     }
     got.clear();
     store->rawReadAll(collect(got));
-    EXPECT_EQ(got, (std::vector<Row>{row(5, 11), row(7, 11), row(12, 10), {loid(3), 11, "moved"}, {loid(20), 10, "near"}}));
+    EXPECT_EQ(got,
+              (std::vector<Row>{row(5, 11), row(7, 11), row(12, 10), {loid(3), 11, "moved"}, {loid(20), 10, "near"}}));
     store->checkIntegrity();
 }
 
@@ -1706,8 +1721,8 @@ TEST_P(StoreFileTest, ScanningADamagedLoidIsAnError)
     putRows({1, 2, 3}, [](uint64_t) { return 10; });
     putRows({4}, [](uint64_t) { return 11; });
     const std::string file = store->path();
-    for (const std::string& damaged :
-         {std::string("0"), std::to_string(int64_t(makeLoid(kDbid + 1, 2))), std::to_string(int64_t(makeLoid(kDbid, 0)))}) {
+    for (const std::string& damaged : {std::string("0"), std::to_string(int64_t(makeLoid(kDbid + 1, 2))),
+                                       std::to_string(int64_t(makeLoid(kDbid, 0)))}) {
         SCOPED_TRACE(damaged);
         store.reset();
         sqlOn(file, "UPDATE obj SET loid=" + damaged + " WHERE loid=" + std::to_string(int64_t(loid(2))));
@@ -1740,8 +1755,8 @@ TEST_P(StoreFileTest, ARowAtThePositionOfAnotherNumberIsAnError)
         return rows;
     };
     EXPECT_EQ(read({loid(1), loid(3)}), (std::vector<Row>{row(1, 10), row(3, 10)}));
-    for (const std::vector<Loid>& loids : {std::vector<Loid>{loid(50)}, std::vector<Loid>{loid(2)},
-                                           std::vector<Loid>{loid(1), loid(2), loid(3)}}) {
+    for (const std::vector<Loid>& loids :
+         {std::vector<Loid>{loid(50)}, std::vector<Loid>{loid(2)}, std::vector<Loid>{loid(1), loid(2), loid(3)}}) {
         SCOPED_TRACE(loidNumber(loids.back()));
         EXPECT_EQ(errorOf([&] { read(loids); }), PError::CorruptDatabase);
     }
@@ -1858,7 +1873,10 @@ TEST_P(StoreTest, MultiRowReadsSeeOneSnapshot)
     using Read = std::function<void(const RowSink&)>;
     const std::pair<const char*, Read> reads[] = {
         {"readMany", [&](const RowSink& s) { store->readMany(all.data(), all.size(), s); }},
-        {"scanClasses", [&](const RowSink& s) { store->scanClasses({0, 1}, s); }},
+        {"scanClasses",
+         [&](const RowSink& s) {
+             store->scanClasses({0, 1}, s);
+         }},
         {"scanClasses of one class", [&](const RowSink& s) { store->scanClasses({0}, s); }},
     };
     for (const auto& [what, read] : reads) {
@@ -1969,8 +1987,7 @@ protected:
         return v;
     }
 };
-INSTANTIATE_TEST_SUITE_P(Backends, StoreAlongsideTest, ::testing::Values(Backend::File, Backend::Server),
-                         backendName);
+INSTANTIATE_TEST_SUITE_P(Backends, StoreAlongsideTest, ::testing::Values(Backend::File, Backend::Server), backendName);
 
 // The sink sees readMany's rows in readMany's order, on the caller's thread,
 // with the pool or without it.
@@ -2023,7 +2040,8 @@ TEST_P(StoreAlongsideTest, TheSinkMayUseTheStoreForRowsOfClassesItDoesNotOwn)
     WorkerThreads pool(4);
     const std::vector<Loid> all = numbers(1, kRows, 1);
     const std::vector<Row> expected = readAll(all);
-    const size_t class3 = size_t(std::count_if(expected.begin(), expected.end(), [](const Row& r) { return r.cls == 3; }));
+    const size_t class3 =
+        size_t(std::count_if(expected.begin(), expected.end(), [](const Row& r) { return r.cls == 3; }));
     const bool onWorker = tryOnWorker([&] {
         std::vector<int32_t> own = {0, 1, 2};
         std::vector<Row> rows;
@@ -2063,19 +2081,20 @@ TEST_P(StoreAlongsideTest, ASinkThatThrowsStopsTheReadAndLeavesTheStoreReady)
     const std::vector<Loid> all = numbers(1, kRows, 1);
     const std::vector<Row> expected = readAll(all);
     // Each case a few times: a worker slow to start leaves a try to the caller.
-    for (size_t failAt : {size_t(0), size_t(0), size_t(1), size_t(1), size_t(700), size_t(700),
-                          expected.size() - 1, expected.size() - 1}) {
+    for (size_t failAt : {size_t(0), size_t(0), size_t(1), size_t(1), size_t(700), size_t(700), expected.size() - 1,
+                          expected.size() - 1}) {
         SCOPED_TRACE(failAt);
         std::vector<Row> rows;
         std::vector<int32_t> own = {0, 1, 2, 3, 4};
         const int error = errorOf([&] {
-            store->readManyAlongside(all.data(), all.size(),
-                                     [&](Loid l, int32_t cls, const void* data, size_t size) {
-                                         rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
-                                         if (rows.size() == failAt + 1)
-                                             throw PError(PError::NoMemory, "sink failed");
-                                     },
-                                     own);
+            store->readManyAlongside(
+                all.data(), all.size(),
+                [&](Loid l, int32_t cls, const void* data, size_t size) {
+                    rows.push_back({l, cls, std::string(static_cast<const char*>(data), size)});
+                    if (rows.size() == failAt + 1)
+                        throw PError(PError::NoMemory, "sink failed");
+                },
+                own);
         });
         EXPECT_EQ(error, PError::NoMemory);
         ASSERT_EQ(rows.size(), failAt + 1);
@@ -2130,7 +2149,10 @@ TEST_P(StoreAlongsideTest, ASharedReadGivesEachRowOnceWithItsPlaceAndStopsAtAFai
                     EXPECT_EQ(stamp, stateStamp(data, size));
                     {
                         std::lock_guard<std::mutex> lock(mutex);
-                        taken.push_back({row, part, alone, std::this_thread::get_id() == caller,
+                        taken.push_back({row,
+                                         part,
+                                         alone,
+                                         std::this_thread::get_id() == caller,
                                          {l, cls, std::string(static_cast<const char*>(data), size)}});
                     }
                     if (row == failAt)
@@ -2164,7 +2186,8 @@ TEST_P(StoreAlongsideTest, ASharedReadGivesEachRowOnceWithItsPlaceAndStopsAtAFai
         if (failAt == SIZE_MAX) {
             EXPECT_TRUE(shared);
             ASSERT_EQ(taken.size(), expected.size());
-            const size_t alone = size_t(std::count_if(taken.begin(), taken.end(), [](const Taken& t) { return t.alone; }));
+            const size_t alone =
+                size_t(std::count_if(taken.begin(), taken.end(), [](const Taken& t) { return t.alone; }));
             EXPECT_GE(alone, kAlone);
             EXPECT_LT(alone, kAlone + 200);  // whole batches of at most 96 rows
         }
@@ -2186,24 +2209,24 @@ TEST_P(StoreAlongsideTest, ASharedReadsOtherPartsWaitForTheCallersFirstRowsEvenW
     std::mutex mutex;
     uint64_t sequence = 0, lastAlone = 0, firstOther = UINT64_MAX;
     size_t rows = 0, aloneRows = 0;
-    const bool shared = store->readManyShared(
-        all.data(), all.size(),
-        [&](size_t part, bool alone, uint64_t, Loid, int32_t, const void*, size_t, uint32_t) {
-            // Slow on its first rows: the reader has long put every row in the ring.
-            if (alone)
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            std::lock_guard<std::mutex> lock(mutex);
-            ++sequence;
-            ++rows;
-            if (alone) {
-                ++aloneRows;
-                lastAlone = sequence;
-                EXPECT_EQ(part, 0u);
-            } else if (part != 0) {
-                firstOther = std::min(firstOther, sequence);
-            }
-        },
-        kParts, kAlone, {0, 1, 2, 3, 4});
+    const bool shared =
+        store->readManyShared(all.data(), all.size(),
+                              [&](size_t part, bool alone, uint64_t, Loid, int32_t, const void*, size_t, uint32_t) {
+                                  // Slow on its first rows: the reader has long put every row in the ring.
+                                  if (alone)
+                                      std::this_thread::sleep_for(std::chrono::microseconds(50));
+                                  std::lock_guard<std::mutex> lock(mutex);
+                                  ++sequence;
+                                  ++rows;
+                                  if (alone) {
+                                      ++aloneRows;
+                                      lastAlone = sequence;
+                                      EXPECT_EQ(part, 0u);
+                                  } else if (part != 0) {
+                                      firstOther = std::min(firstOther, sequence);
+                                  }
+                              },
+                              kParts, kAlone, {0, 1, 2, 3, 4});
     EXPECT_TRUE(shared);
     EXPECT_EQ(rows, readAll(all).size());
     EXPECT_GE(aloneRows, kAlone);
@@ -2296,7 +2319,10 @@ TEST(StoreRead, ADamagedPageRaisesCorruptDatabase)
         {"read", [&] { s->read(makeLoid(kDbid, 1500), cls, data); }},
         {"exists", [&] { s->exists(makeLoid(kDbid, 1500)); }},
         {"readMany", [&] { s->readMany(all.data(), all.size(), check); }},
-        {"scanClasses", [&] { s->scanClasses({0, 1, 2, 3, 4}, check); }},
+        {"scanClasses",
+         [&] {
+             s->scanClasses({0, 1, 2, 3, 4}, check);
+         }},
         {"rawReadAll", [&] { s->rawReadAll(check); }},
         {"checkIntegrity", [&] { s->checkIntegrity(); }},
     };
@@ -2484,8 +2510,7 @@ TEST_P(StoreTest, AClientThatEndsMidWriteLeavesNothing)
         // A program of its own: a child forked from this process, whose
         // workers run, may start with the allocator's lock held.
         ClientProcess client(dir.path());
-        ASSERT_EQ(client.ask("halfwrite plant " + std::to_string(loid(2)) + " 498 " + std::to_string(loid(1))),
-                  "ok");
+        ASSERT_EQ(client.ask("halfwrite plant " + std::to_string(loid(2)) + " 498 " + std::to_string(loid(1))), "ok");
         client.kill();  // no commit, no rollback: the process is gone
     }
     reopen();
@@ -2587,8 +2612,11 @@ TEST_P(StoreTest, GivingBackEveryLockLeavesTheOtherClientsLocksAsTheyWere)
         uint64_t others;
     };
     const Case cases[] = {
-        {"ours alone", 600, 1}, {"others a quarter of ours", 600, 150}, {"others above a quarter", 600, 151},
-        {"few of ours", 500, 3}, {"many of ours", 3000, 40},
+        {"ours alone", 600, 1},
+        {"others a quarter of ours", 600, 150},
+        {"others above a quarter", 600, 151},
+        {"few of ours", 500, 3},
+        {"many of ours", 3000, 40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -2810,7 +2838,9 @@ TEST_P(StoreTest, ReadsSeeAnotherClientsWritesAfterTheFileGrew)
     ASSERT_EQ(before.size(), kOld);
     EXPECT_EQ(before.back(), row(kOld, int32_t(kOld % 3)));
 
-    auto newData = [](uint64_t n) { return "new-" + std::to_string(n) + std::string(200 + n % 50, char('a' + n % 26)); };
+    auto newData = [](uint64_t n) {
+        return "new-" + std::to_string(n) + std::string(200 + n % 50, char('a' + n % 26));
+    };
     {
         auto other = Store::open(dir.path(), "plant");
         for (uint64_t from = 1; from <= kAll; from += 4000) {

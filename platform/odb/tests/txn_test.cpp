@@ -4,9 +4,9 @@
 #include "odb_fixture.h"
 
 #include "PError.h"
-#include "odb_c.h"
 #include "engine/session.h"
 #include "engine/store.h"
+#include "odb_c.h"
 
 #include <gmock/gmock.h>
 
@@ -128,8 +128,8 @@ TEST_F(TxnTest, UndoSavepointRestoresTheStateAtTheSavepoint)
     m_dom->commit();
 
     a->dirty();
-    a->p4 = 2;                                    // dirty at the savepoint
-    tst_Root* f = newPersistent<tst_Root>();      // new at the savepoint
+    a->p4 = 2;                                // dirty at the savepoint
+    tst_Root* f = newPersistent<tst_Root>();  // new at the savepoint
     f->p4 = 5;
     tst_Root* g = newPersistent<tst_Root>();
     g->p4 = 6;
@@ -138,10 +138,10 @@ TEST_F(TxnTest, UndoSavepointRestoresTheStateAtTheSavepoint)
 
     a->p4 = 3;
     f->p4 = 55;
-    delete g;                                     // new, deleted after
-    tst_Root* b = newPersistent<tst_Root>();      // made after
+    delete g;                                 // new, deleted after
+    tst_Root* b = newPersistent<tst_Root>();  // made after
     const PLink lb(b);
-    c->dirty();                                   // clean at the savepoint
+    c->dirty();  // clean at the savepoint
     c->p4 = 31;
     d->deleteobj();
     delete e;

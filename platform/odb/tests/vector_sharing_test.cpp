@@ -104,39 +104,40 @@ TEST(VectorPoolTest, VectorsAlikeInTheirFirstBytesOrPaddedWithZerosAreToldApart)
         {"eight bytes and nine with the same start", {"ZEL-PLNT"s, "ZEL-PLNT\0"s, "ZEL-PLNTS"s}},
         {"long vectors that differ after their eighth byte",
          {std::string(40, 'x'), std::string(40, 'x') + "y", std::string(8, 'x') + std::string(32, 'y')}},
-        {"long vectors that differ in their first bytes only", {"a" + std::string(39, 'x'), "b" + std::string(39, 'x')}},
+        {"long vectors that differ in their first bytes only",
+         {"a" + std::string(39, 'x'), "b" + std::string(39, 'x')}},
         {"a single zero byte and one zero byte more", {"\0"s, "\0\0"s}},
     };
     for (const bool collide : {false, true})
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what + std::string(collide ? ", one fingerprint" : ""));
-        auto take = [&](odb::VectorPool& pool, const std::string& v, bool& found) {
-            const auto* p = reinterpret_cast<const unsigned char*>(v.data());
-            const uint32_t n = uint32_t(v.size());
-            return pool.share(p, n, collide ? 0x5EEDu : odb::VectorPool::hash(p, n), found);
-        };
-        odb::VectorPool pool;
-        std::vector<odb::VBlock*> first;
-        bool found = true;
-        for (const std::string& v : c.vectors) {
-            first.push_back(take(pool, v, found));
-            EXPECT_FALSE(found) << "a vector of " << v.size() << " bytes was taken for another";
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what + std::string(collide ? ", one fingerprint" : ""));
+            auto take = [&](odb::VectorPool& pool, const std::string& v, bool& found) {
+                const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+                const uint32_t n = uint32_t(v.size());
+                return pool.share(p, n, collide ? 0x5EEDu : odb::VectorPool::hash(p, n), found);
+            };
+            odb::VectorPool pool;
+            std::vector<odb::VBlock*> first;
+            bool found = true;
+            for (const std::string& v : c.vectors) {
+                first.push_back(take(pool, v, found));
+                EXPECT_FALSE(found) << "a vector of " << v.size() << " bytes was taken for another";
+            }
+            for (std::size_t i = 0; i < c.vectors.size(); ++i) {
+                const std::string& v = c.vectors[i];
+                odb::VBlock* again = take(pool, v, found);
+                EXPECT_TRUE(found);
+                EXPECT_EQ(again, first[i]);
+                ASSERT_EQ(again->size, v.size());
+                EXPECT_EQ(std::memcmp(again->bytes(), v.data(), v.size()), 0);
+                EXPECT_EQ(again->bytes()[v.size()], 0);
+            }
+            EXPECT_EQ(pool.blocks(), c.vectors.size());
+            for (odb::VBlock* b : first) {
+                odb::vblockFree(b);
+                odb::vblockFree(b);
+            }
         }
-        for (std::size_t i = 0; i < c.vectors.size(); ++i) {
-            const std::string& v = c.vectors[i];
-            odb::VBlock* again = take(pool, v, found);
-            EXPECT_TRUE(found);
-            EXPECT_EQ(again, first[i]);
-            ASSERT_EQ(again->size, v.size());
-            EXPECT_EQ(std::memcmp(again->bytes(), v.data(), v.size()), 0);
-            EXPECT_EQ(again->bytes()[v.size()], 0);
-        }
-        EXPECT_EQ(pool.blocks(), c.vectors.size());
-        for (odb::VBlock* b : first) {
-            odb::vblockFree(b);
-            odb::vblockFree(b);
-        }
-    }
 }
 
 // Holds are let go of on any thread (objects dropped outside the engine's
@@ -253,7 +254,8 @@ TEST(VectorPoolTest, FingerprintsOfVectorsAlikeButForAFewBytesSpreadOverTheTable
         std::function<std::string(int)> bytes;
     };
     const Case cases[] = {
-        {"names of 8 characters", [](int i) { return "D-" + std::string(6 - std::to_string(i).size(), '0') + std::to_string(i); }},
+        {"names of 8 characters",
+         [](int i) { return "D-" + std::string(6 - std::to_string(i).size(), '0') + std::to_string(i); }},
         {"long texts that differ at the end", [](int i) { return std::string(40, 'x') + std::to_string(i); }},
         {"LOID lists that differ in their last link",
          [](int i) {
@@ -263,7 +265,8 @@ TEST(VectorPoolTest, FingerprintsOfVectorsAlikeButForAFewBytesSpreadOverTheTable
                  s.append(reinterpret_cast<const char*>(&l), sizeof l);
              return s;
          }},
-        {"LOID lists that differ in their first link's database", [](int i) {
+        {"LOID lists that differ in their first link's database",
+         [](int i) {
              std::string s;
              for (uint64_t l : {(uint64_t(i) << 48) | 5u, uint64_t(0x0421000000000200ull)})
                  s.append(reinterpret_cast<const char*>(&l), sizeof l);
@@ -277,7 +280,8 @@ TEST(VectorPoolTest, FingerprintsOfVectorsAlikeButForAFewBytesSpreadOverTheTable
         int distinct = 0;
         for (int i = 0; i < kInputs; ++i) {
             const std::string b = c.bytes(i);
-            const uint32_t h = odb::VectorPool::hash(reinterpret_cast<const unsigned char*>(b.data()), uint32_t(b.size()));
+            const uint32_t h =
+                odb::VectorPool::hash(reinterpret_cast<const unsigned char*>(b.data()), uint32_t(b.size()));
             if (!used[h % kInputs]) {
                 used[h % kInputs] = true;
                 ++distinct;
@@ -379,9 +383,13 @@ TEST_F(VectorSharingTest, EveryWriteChangesTheWritersVectorOnlyAndIsStored)
     };
     const Case cases[] = {
         {"an element written through []", [](tst_Derived& o, const PLink&) { o.pNumbers[1] = 9; },
-         [&](tst_Derived& o, const PLink&) { numbersAre(o, {42, 9}); }},
+         [&](tst_Derived& o, const PLink&) {
+             numbersAre(o, {42, 9});
+         }},
         {"an element written through data()", [](tst_Derived& o, const PLink&) { o.pNumbers.data()[0] = 5; },
-         [&](tst_Derived& o, const PLink&) { numbersAre(o, {5, -7}); }},
+         [&](tst_Derived& o, const PLink&) {
+             numbersAre(o, {5, -7});
+         }},
         {"a text written through buffer()", [](tst_Derived& o, const PLink&) { o.pName.pStr.buffer()[0] = 'S'; },
          [](tst_Derived& o, const PLink&) { EXPECT_STREQ(o.pName.text(), "Same name"); }},
         {"a text set", [](tst_Derived& o, const PLink&) { o.pName.set("other"); },
@@ -389,15 +397,21 @@ TEST_F(VectorSharingTest, EveryWriteChangesTheWritersVectorOnlyAndIsStored)
         {"a text appended to", [](tst_Derived& o, const PLink&) { o.pName.pStr.append("!"); },
          [](tst_Derived& o, const PLink&) { EXPECT_STREQ(o.pName.text(), "same name!"); }},
         {"resized to its own size", [](tst_Derived& o, const PLink&) { o.pNumbers.set_size(2); },
-         [&](tst_Derived& o, const PLink&) { numbersAre(o, {42, -7}); }},
+         [&](tst_Derived& o, const PLink&) {
+             numbersAre(o, {42, -7});
+         }},
         {"cut", [](tst_Derived& o, const PLink&) { o.pNumbers.set_size(1); },
          [&](tst_Derived& o, const PLink&) { numbersAre(o, {42}); }},
         {"grown", [](tst_Derived& o, const PLink&) { o.pNumbers.set_size(3); },
-         [&](tst_Derived& o, const PLink&) { numbersAre(o, {42, -7, 0}); }},
+         [&](tst_Derived& o, const PLink&) {
+             numbersAre(o, {42, -7, 0});
+         }},
         {"an element removed", [](tst_Derived& o, const PLink&) { o.pNumbers.remove_at(0); },
          [&](tst_Derived& o, const PLink&) { numbersAre(o, {-7}); }},
         {"an element inserted", [](tst_Derived& o, const PLink&) { o.pNumbers.insert(1, 3); },
-         [&](tst_Derived& o, const PLink&) { numbersAre(o, {42, 3, -7}); }},
+         [&](tst_Derived& o, const PLink&) {
+             numbersAre(o, {42, 3, -7});
+         }},
         {"emptied", [](tst_Derived& o, const PLink&) { o.pNumbers.set_size(0); },
          [&](tst_Derived& o, const PLink&) { numbersAre(o, {}); }},
         {"assigned from another object's equal vector",
@@ -405,7 +419,9 @@ TEST_F(VectorSharingTest, EveryWriteChangesTheWritersVectorOnlyAndIsStored)
              o.pNumbers = static_cast<tst_Derived*>(extra.get())->pNumbers;
              o.pNumbers[0] = 1;
          },
-         [&](tst_Derived& o, const PLink&) { numbersAre(o, {1, -7}); }},
+         [&](tst_Derived& o, const PLink&) {
+             numbersAre(o, {1, -7});
+         }},
         {"moved from a vector of its own",
          [](tst_Derived& o, const PLink&) {
              Vstr<o_4b> mine;
@@ -414,7 +430,9 @@ TEST_F(VectorSharingTest, EveryWriteChangesTheWritersVectorOnlyAndIsStored)
          },
          [&](tst_Derived& o, const PLink&) { numbersAre(o, {8}); }},
         {"a link replaced through []", [](tst_Derived& o, const PLink& extra) { o.pList[0] = Link<tst_Root>(extra); },
-         [&](tst_Derived& o, const PLink& extra) { listIs(o, {extra.loid(), m_targets[1].loid()}); }},
+         [&](tst_Derived& o, const PLink& extra) {
+             listIs(o, {extra.loid(), m_targets[1].loid()});
+         }},
         {"a link removed", [](tst_Derived& o, const PLink&) { o.pList.remove_at(0); },
          [&](tst_Derived& o, const PLink&) { listIs(o, {m_targets[1].loid()}); }},
         {"a link added", [](tst_Derived& o, const PLink& extra) { o.pList.add(extra); },

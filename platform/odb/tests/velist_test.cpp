@@ -266,13 +266,21 @@ TEST(VEListRegistration, ListTypesRegisterTheirTwoVectorsAndAncestors)
         std::vector<std::string> supers;
     };
     const Case cases[] = {
-        {PClassObject<VEList<o_2b>>::Pointer(), "VEList<o_2b>::elements", "o_2b",
+        {PClassObject<VEList<o_2b>>::Pointer(),
+         "VEList<o_2b>::elements",
+         "o_2b",
          {"PObject", "PVirtual", "VCollection"}},
-        {PClassObject<VEList<o_double>>::Pointer(), "VEList<o_double>::elements", "o_double",
+        {PClassObject<VEList<o_double>>::Pointer(),
+         "VEList<o_double>::elements",
+         "o_double",
          {"PObject", "PVirtual", "VCollection"}},
-        {PClassObject<VEList<Link<PObject>>>::Pointer(), "VEList<Link<PObject>>::elements", "PObject",
+        {PClassObject<VEList<Link<PObject>>>::Pointer(),
+         "VEList<Link<PObject>>::elements",
+         "PObject",
          {"PObject", "PVirtual", "VCollection"}},
-        {PClassObject<VIList<tst_Root>>::Pointer(), "VEList<Link<PObject>>::elements", "PObject",
+        {PClassObject<VIList<tst_Root>>::Pointer(),
+         "VEList<Link<PObject>>::elements",
+         "PObject",
          {"PObject", "PVirtual", "VCollection", "VEList<Link<PObject>>"}},
     };
     for (const Case& c : cases) {

@@ -28,7 +28,7 @@ TEST_F(WorkPoolTest, EveryIndexIsVisitedOnceInChunksOfAtLeastTheMinimum)
         std::size_t threads, count, minChunk;
     };
     const Case cases[] = {
-        {1, 1000, 10}, {4, 0, 10}, {4, 1, 1},    {4, 7, 100},  {4, 1000, 1},
+        {1, 1000, 10}, {4, 0, 10},      {4, 1, 1},   {4, 7, 100},  {4, 1000, 1},
         {4, 1001, 64}, {3, 99999, 512}, {8, 65, 16}, {2, 5000, 0},
     };
     for (const Case& c : cases) {
@@ -294,17 +294,16 @@ TEST_F(WorkPoolTest, StepsRunOnTheOtherWorkersUntilTheyEndOrMainReturns)
         // What a step throws comes out after main; no step starts after it.
         steps = 0;
         bool mainDone = false;
-        EXPECT_THROW(odb::runAlongside(
-                         [] {},
-                         [&] {
-                             waitFor([&] { return steps.load() > 0; });
-                             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                             mainDone = true;
-                         },
-                         [&]() -> bool {
-                             steps.fetch_add(1);
-                             throw std::logic_error("step failed");
-                         }),
+        EXPECT_THROW(odb::runAlongside([] {},
+                                       [&] {
+                                           waitFor([&] { return steps.load() > 0; });
+                                           std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                                           mainDone = true;
+                                       },
+                                       [&]() -> bool {
+                                           steps.fetch_add(1);
+                                           throw std::logic_error("step failed");
+                                       }),
                      std::logic_error);
         EXPECT_TRUE(mainDone);
         EXPECT_GE(steps.load(), 1);

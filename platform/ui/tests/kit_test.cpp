@@ -76,10 +76,10 @@ TEST_F(KitTest, ClassTableKnowsTheKitsClassesAndTheirBases)
         bool kind;
     };
     const Case cases[] = {
-        {"VPushButton", VButton::classRecord(), true},   {"VPushButton", VControl::classRecord(), true},
-        {"VEditBox", VEditLine::classRecord(), true},    {"VDialog", VView::classRecord(), true},
-        {"VDialog", VControl::classRecord(), false},     {"VMultiListBox", VListBox::classRecord(), true},
-        {"VStdMdiAppView", VView::classRecord(), true},  {"VCheckBox", VPushButton::classRecord(), false},
+        {"VPushButton", VButton::classRecord(), true},  {"VPushButton", VControl::classRecord(), true},
+        {"VEditBox", VEditLine::classRecord(), true},   {"VDialog", VView::classRecord(), true},
+        {"VDialog", VControl::classRecord(), false},    {"VMultiListBox", VListBox::classRecord(), true},
+        {"VStdMdiAppView", VView::classRecord(), true}, {"VCheckBox", VPushButton::classRecord(), false},
     };
     for (const Case& c : cases) {
         const VClass* record = table.find(c.name);
@@ -184,8 +184,7 @@ class FocusPane : public VWindow {
 public:
     FocusPane(const VFrame& frame, VWindow* parent, const char* name, std::vector<std::string>& log)
         : VWindow(frame, parent), m_name(name), m_log(log)
-    {
-    }
+    {}
     int focusGained() override
     {
         m_log.push_back(m_name + " gained");
@@ -383,9 +382,11 @@ TEST_F(KitTest, PopupMenusQuestionsAndFileChoicesAreScripted)
     RecordingDialog dialog;
     VPopupMenu menu;
     std::vector<int> chosen;
-    VMenuItem* first = menu.addItem(L"First", [&](VMenuItem& item) { chosen.push_back(item.itemData()); }, 11);
+    VMenuItem* first = menu.addItem(
+        L"First", [&](VMenuItem& item) { chosen.push_back(item.itemData()); }, 11);
     menu.addSeparator();
-    VMenuItem* off = menu.addItem(L"Off", [&](VMenuItem& item) { chosen.push_back(item.itemData()); }, 22);
+    VMenuItem* off = menu.addItem(
+        L"Off", [&](VMenuItem& item) { chosen.push_back(item.itemData()); }, 22);
     off->enable(false);
 
     core.script().answer(first->id()).answer(off->id()).answer(0);

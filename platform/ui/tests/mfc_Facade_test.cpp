@@ -90,9 +90,9 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(CTestDlg, CDialogEx)
-    ON_WM_SYSCOMMAND()
-    ON_BN_CLICKED(kStart, &CTestDlg::onStart)
-    ON_WM_TIMER()
+ON_WM_SYSCOMMAND()
+ON_BN_CLICKED(kStart, &CTestDlg::onStart)
+ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 class FacadeTest : public ::testing::Test {

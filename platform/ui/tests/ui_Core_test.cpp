@@ -198,8 +198,8 @@ TEST_F(CoreTest, TimersFireOncePerPeriodOnTheVirtualClock)
     core.advance(99ms);
     EXPECT_TRUE(ticks.empty());
     core.advance(451ms);  // t = 550
-    const std::vector<std::pair<std::uint64_t, std::uintptr_t>> expected = {
-        {100, 7}, {200, 7}, {250, 8}, {300, 7}, {400, 7}, {500, 7}, {500, 8}};
+    const std::vector<std::pair<std::uint64_t, std::uintptr_t>> expected = {{100, 7}, {200, 7}, {250, 8}, {300, 7},
+                                                                            {400, 7}, {500, 7}, {500, 8}};
     EXPECT_EQ(ticks, expected);
 
     // Setting a timer again starts its period anew; killing it stops it.

@@ -11,8 +11,8 @@
 #include "ui_QtPresenter.h"
 #include "ui_Tree.h"
 
-#include <QAction>
 #include "ui_qt_application.h"
+#include <QAction>
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -131,7 +131,8 @@ TEST_F(QtMenusTest, AMenuOfTheBarShowsWhatItsOpeningHandlerAnswersEachTimeItOpen
 
     openAndClose(shown);
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(textsOf(shown), (QStringList{QStringLiteral("Assign owner"), QStringLiteral("-"), QStringLiteral("Reports")}));
+    EXPECT_EQ(textsOf(shown),
+              (QStringList{QStringLiteral("Assign owner"), QStringLiteral("-"), QStringLiteral("Reports")}));
     EXPECT_FALSE(shown->actions().at(0)->isEnabled()) << "greyed as the handler said";
     QMenu* reports = submenuOf(shown, QStringLiteral("Reports"));
     ASSERT_NE(reports, nullptr) << "a submenu with an opening handler is a submenu even while empty";

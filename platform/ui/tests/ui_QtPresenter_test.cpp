@@ -10,8 +10,8 @@
 #include "ui_QtMenuBar.h"
 #include "ui_QtPresenter.h"
 
-#include <QAction>
 #include "ui_qt_application.h"
+#include <QAction>
 
 #include <QApplication>
 #include <QImage>

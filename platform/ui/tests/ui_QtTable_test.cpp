@@ -78,10 +78,7 @@ protected:
     {
         core.setRows(table->handle(), {L"Name", L"Medium", L"Size"}, {90, 70, 60}, std::move(rows));
     }
-    QString text(int row, int column) const
-    {
-        return grid()->model()->index(row, column).data().toString();
-    }
+    QString text(int row, int column) const { return grid()->model()->index(row, column).data().toString(); }
 
     ui::Core& core = ui::Core::instance();
     std::unique_ptr<ui::QtPresenter> presenter;
@@ -110,7 +107,7 @@ TEST_F(QtTableTest, APaintAsksOnlyForTheCellsInView)
     struct Step {
         const char* what;
         std::function<void()> publish;
-        int topRow;  // the first row in view afterwards
+        int topRow;     // the first row in view afterwards
         QString shown;  // its name
     };
     const Step steps[] = {
@@ -182,7 +179,7 @@ TEST_F(QtTableTest, CellsAndHeadsAreTheTables)
         {0, 1, QStringLiteral("Oil"), QColor(110, 110, 110), QColor(215, 215, 215)},
         {0, 2, QStringLiteral("DN50"), QColor(255, 0, 0), QColor()},
         {1, 0, QStringLiteral("P-2"), QColor(0, 255, 0), QColor(0, 0, 255)},
-        {1, 2, QString(), QColor(), QColor()},  // a row shorter than the columns
+        {1, 2, QString(), QColor(), QColor()},                // a row shorter than the columns
         {2, 1, QStringLiteral("Water"), QColor(), QColor()},  // past the paint's rows
     };
     for (const Cell& c : expected) {

@@ -180,8 +180,8 @@ TEST_F(TreeNodesTest, ExpandingAsksFirstAndANodeWithoutChildrenStaysCollapsed)
     recorder.log.clear();
     store.collapse(a);
     EXPECT_EQ(store.selected(), a);
-    EXPECT_EQ(recorder.log, (std::vector<std::string>{"selected " + std::to_string(store.firstChild(a)) + ">" +
-                                                      std::to_string(a)}));
+    EXPECT_EQ(recorder.log,
+              (std::vector<std::string>{"selected " + std::to_string(store.firstChild(a)) + ">" + std::to_string(a)}));
 }
 
 TEST_F(TreeNodesTest, RowsInViewFollowExpansionAndScrollingAndHitTestsNameTheSpot)
@@ -212,14 +212,9 @@ TEST_F(TreeNodesTest, RowsInViewFollowExpansionAndScrollingAndHitTestsNameTheSpo
         TreeNode node;
         std::uint32_t flags;
     } hits[] = {
-        {2, 5, a, ui::treehit::OnIndent},
-        {25, 5, a, ui::treehit::OnIcon},
-        {40, 5, a, ui::treehit::OnLabel},
-        {200, 5, a, ui::treehit::OnRight},
-        {50, 20, b, ui::treehit::OnIcon},
-        {70, 20, b, ui::treehit::OnLabel},
-        {40, 18 * 4 + 3, 0, ui::treehit::Nowhere},
-        {40, -3, 0, ui::treehit::Above},
+        {2, 5, a, ui::treehit::OnIndent},          {25, 5, a, ui::treehit::OnIcon},  {40, 5, a, ui::treehit::OnLabel},
+        {200, 5, a, ui::treehit::OnRight},         {50, 20, b, ui::treehit::OnIcon}, {70, 20, b, ui::treehit::OnLabel},
+        {40, 18 * 4 + 3, 0, ui::treehit::Nowhere}, {40, -3, 0, ui::treehit::Above},
     };
     for (const Hit& h : hits) {
         std::uint32_t flags = 0;

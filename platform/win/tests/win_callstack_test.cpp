@@ -10,7 +10,7 @@ namespace {
 __attribute__((noinline)) std::vector<win::StackFrame> captureHere()
 {
     auto frames = win::CaptureStackFrames(0, 64);
-    asm volatile("" ::: "memory");   // keeps the call from becoming a jump
+    asm volatile("" ::: "memory");  // keeps the call from becoming a jump
     return frames;
 }
 
@@ -53,4 +53,4 @@ TEST(CallStack, LookupsFindNothingAfterCleanup)
     EXPECT_TRUE(win::SymInitialize());
 }
 
-} // namespace
+}  // namespace

@@ -43,10 +43,17 @@ TEST_F(CodePage, AnsiConversionFollowsTheChosenCodePage)
 {
     const std::wstring text = L"Stra\u00DFe \u20AC5";
     win::setAnsiCodePage(win::CP_UTF8);
-    EXPECT_EQ(win::wideToAnsi(text), "Stra\xC3\x9F" "e \xE2\x82\xAC" "5");
+    EXPECT_EQ(win::wideToAnsi(text), "Stra\xC3\x9F"
+                                     "e \xE2\x82\xAC"
+                                     "5");
     win::setAnsiCodePage(win::CP_1252);
-    EXPECT_EQ(win::wideToAnsi(text), "Stra\xDF" "e \x80" "5");
-    EXPECT_EQ(win::ansiToWide("Stra\xDF" "e \x80" "5"), text);
+    EXPECT_EQ(win::wideToAnsi(text), "Stra\xDF"
+                                     "e \x80"
+                                     "5");
+    EXPECT_EQ(win::ansiToWide("Stra\xDF"
+                              "e \x80"
+                              "5"),
+              text);
 }
 
 TEST_F(CodePage, ExplicitCodePageOverridesTheAnsiOne)
@@ -65,7 +72,7 @@ TEST(CodePageDeathTest, EnvironmentChoosesTheCodePageAtStart)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* value;
-        int expected;   // exit code: 0 for 65001, 1 for 1252
+        int expected;  // exit code: 0 for 65001, 1 for 1252
     };
     for (const Case c : {Case{"1252", 1}, Case{"65001", 0}, Case{"437", 0}, Case{"", 0}}) {
         setenv("VOSKARE_ANSI_CODEPAGE", c.value, 1);
@@ -100,17 +107,16 @@ TEST_P(CodePageInvalidUtf8, DecodesToReplacementCharacters)
 
 INSTANTIATE_TEST_SUITE_P(
     CodePage, CodePageInvalidUtf8,
-    ::testing::Values(
-        InvalidUtf8Case{"LoneContinuation", bytes({'a', 0x80, 'b'}), L"a\uFFFDb"},
-        InvalidUtf8Case{"TruncatedAtEnd", bytes({'a', 0xE2, 0x82}), L"a\uFFFD"},
-        InvalidUtf8Case{"TruncatedBeforeAscii", bytes({0xE2, 0x82, 'x'}), L"\uFFFDx"},
-        InvalidUtf8Case{"OverlongSlash", bytes({0xC0, 0xAF}), L"\uFFFD\uFFFD"},
-        InvalidUtf8Case{"OverlongThreeBytes", bytes({0xE0, 0x80, 0xAF}), L"\uFFFD\uFFFD\uFFFD"},
-        InvalidUtf8Case{"EncodedSurrogate", bytes({0xED, 0xA0, 0x80}), L"\uFFFD\uFFFD\uFFFD"},
-        InvalidUtf8Case{"AboveUnicode", bytes({0xF4, 0x90, 0x80, 0x80}), L"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        InvalidUtf8Case{"ByteFF", bytes({0xFF, 'z'}), L"\uFFFDz"},
-        InvalidUtf8Case{"Latin1Text", bytes({'M', 0xFC, 'n'}), L"M\uFFFDn"},
-        InvalidUtf8Case{"EmbeddedZeroKept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)}),
+    ::testing::Values(InvalidUtf8Case{"LoneContinuation", bytes({'a', 0x80, 'b'}), L"a\uFFFDb"},
+                      InvalidUtf8Case{"TruncatedAtEnd", bytes({'a', 0xE2, 0x82}), L"a\uFFFD"},
+                      InvalidUtf8Case{"TruncatedBeforeAscii", bytes({0xE2, 0x82, 'x'}), L"\uFFFDx"},
+                      InvalidUtf8Case{"OverlongSlash", bytes({0xC0, 0xAF}), L"\uFFFD\uFFFD"},
+                      InvalidUtf8Case{"OverlongThreeBytes", bytes({0xE0, 0x80, 0xAF}), L"\uFFFD\uFFFD\uFFFD"},
+                      InvalidUtf8Case{"EncodedSurrogate", bytes({0xED, 0xA0, 0x80}), L"\uFFFD\uFFFD\uFFFD"},
+                      InvalidUtf8Case{"AboveUnicode", bytes({0xF4, 0x90, 0x80, 0x80}), L"\uFFFD\uFFFD\uFFFD\uFFFD"},
+                      InvalidUtf8Case{"ByteFF", bytes({0xFF, 'z'}), L"\uFFFDz"},
+                      InvalidUtf8Case{"Latin1Text", bytes({'M', 0xFC, 'n'}), L"M\uFFFDn"},
+                      InvalidUtf8Case{"EmbeddedZeroKept", std::string("a\0b", 3), std::wstring(L"a\0b", 3)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Plain ASCII runs take a short way in both directions: the text around
@@ -126,7 +132,9 @@ TEST(CodePageUtf8, AsciiRunsAndTheCharactersAfterThemConvertBothWays)
         {"P_viewstring", L"P_viewstring"},
         {"\xC3\xA4", L"\u00E4"},
         {"Line 7 \xE2\x82\xAC", L"Line 7 \u20AC"},
-        {"ab\xF0\x9F\x98\x80" "cd", L"ab\U0001F600cd"},
+        {"ab\xF0\x9F\x98\x80"
+         "cd",
+         L"ab\U0001F600cd"},
         {std::string("x\0\xC3\xA4y", 5), std::wstring(L"x\0\u00E4y", 4)},
     };
     for (const Case& c : cases) {
@@ -140,8 +148,8 @@ TEST(CodePageUtf8, AsciiRunsAndTheCharactersAfterThemConvertBothWays)
 TEST(CodePageUtf8, UnencodableWideValuesBecomeReplacementAndAreReported)
 {
     std::wstring text = L"a";
-    text.push_back(static_cast<wchar_t>(0xD800));      // lone surrogate
-    text.push_back(static_cast<wchar_t>(0x110000));    // beyond Unicode
+    text.push_back(static_cast<wchar_t>(0xD800));    // lone surrogate
+    text.push_back(static_cast<wchar_t>(0x110000));  // beyond Unicode
     bool usedDefault = false;
     EXPECT_EQ(win::fromWide(text, win::CP_UTF8, &usedDefault), "a\xEF\xBF\xBD\xEF\xBF\xBD");
     EXPECT_TRUE(usedDefault);
@@ -160,7 +168,7 @@ TEST(CodePage1252, EveryByteRoundTrips)
     ASSERT_EQ(wide.size(), all.size());
     EXPECT_EQ(wide[0x80 - 1], L'\u20AC');
     EXPECT_EQ(wide[0x9F - 1], L'\u0178');
-    EXPECT_EQ(wide[0x81 - 1], L'\u0081');   // undefined byte keeps its value
+    EXPECT_EQ(wide[0x81 - 1], L'\u0081');  // undefined byte keeps its value
     EXPECT_EQ(wide[0xFF - 1], L'\u00FF');
     bool usedDefault = true;
     EXPECT_EQ(win::fromWide(wide, win::CP_1252, &usedDefault), all);

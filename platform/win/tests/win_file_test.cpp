@@ -6,21 +6,21 @@
 
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <filesystem>
 #include <optional>
-#include <random>
-#include <string>
-#include <thread>
-#include <utility>
-#include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <random>
+#include <signal.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
-#include <vector>
+#include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -230,7 +230,7 @@ TEST_F(FileTest, AFolderIsTheUsersOwnOnlyWhenNoOneElseMayWriteIntoIt)
         mode_t mode;
         bool own;
     } modes[] = {
-        {"private", 0700, true},  {"readable", 0755, true},      {"group-writable", 0770, false},
+        {"private", 0700, true},         {"readable", 0755, true},     {"group-writable", 0770, false},
         {"other-writable", 0703, false}, {"shared-tmp", 01777, false},
     };
     for (const auto& m : modes) {
@@ -256,7 +256,7 @@ TEST_F(FileTest, CreatePrivateDirectoryIsForTheOwnerWhateverTheUmask)
     const bool made = win::CreatePrivateDirectory(w("private"));
     ::umask(kept);
     ASSERT_TRUE(made);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(dir.file("private").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     EXPECT_FALSE(win::CreatePrivateDirectory(w("private"))) << "it exists already";
@@ -310,7 +310,7 @@ TEST_F(FileTest, UserTempPathIsNeverAFolderOthersShare)
     // Every folder made on the way to the cache's temporary folder is the
     // owner's alone, whatever the umask.
     for (const char* made : {"h6/.cache", "h6/.cache/voskare", "h6/.cache/voskare/tmp", "c5", "c5/voskare/tmp"}) {
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::stat(dir.file(made).c_str(), &st), 0) << made;
         EXPECT_EQ(st.st_mode & 07777, 0700u) << made;
     }
@@ -343,7 +343,7 @@ TEST_F(FileTest, UserTempPathRefusesACacheFolderThatIsNotTheUsersOwn)
         EXPECT_FALSE(std::filesystem::exists("relative-home"));
     }
     // Refused, not repaired: the folder is left as it was found.
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(dir.file("loose/voskare/tmp").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0777u);
 }
@@ -365,7 +365,7 @@ TEST_F(FileTest, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile)
     ::chmod(dir.file("cfg.ini").c_str(), 0640);
     ASSERT_TRUE(win::WriteFileAtomically(w("cfg.ini"), "new content"));
     EXPECT_EQ(readBytes(dir.file("cfg.ini")), "new content");
-    struct stat st{};
+    struct stat st {};
     ::stat(dir.file("cfg.ini").c_str(), &st);
     EXPECT_EQ(st.st_mode & 0777, 0640u) << "an existing file keeps its permissions";
 
@@ -385,7 +385,7 @@ TEST_F(FileTest, AtomicWriteFollowsASymbolicLink)
     ASSERT_EQ(::symlink("real.ini", dir.file("link.ini").c_str()), 0);
     ASSERT_TRUE(win::WriteFileAtomically(w("link.ini"), "through the link"));
     EXPECT_EQ(readBytes(dir.file("real.ini")), "through the link");
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat(dir.file("link.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link itself stays";
 }
@@ -412,7 +412,8 @@ TEST_F(FileTest, AtomicWriteReplacesOnlyRegularFilesItMayWrite)
         refused.push_back("null");  // a device node, where we may make one
     for (const std::string& name : refused) {
         SCOPED_TRACE(name);
-        struct stat before{}, after{};
+        struct stat before {
+        }, after{};
         ::lstat(dir.file(name).c_str(), &before);
         EXPECT_FALSE(win::WriteFileAtomically(w(name), "x"));
         ::lstat(dir.file(name).c_str(), &after);
@@ -491,15 +492,17 @@ TEST_F(FileTest, ReplaceOptionsDecideWhatHappensToWhatIsThere)
         There there;
         win::ReplaceOptions options;
         bool written;
-        unsigned mode;        // of the file at the path afterwards (when written)
-        bool linkKept;        // the link is still there and its target got the bytes
+        unsigned mode;  // of the file at the path afterwards (when written)
+        bool linkKept;  // the link is still there and its target got the bytes
     } cases[] = {
-        {"new file, mode less the umask", There::Nothing, options(Link::Follow, true, 0666, false, true), true, 0644, false},
+        {"new file, mode less the umask", There::Nothing, options(Link::Follow, true, 0666, false, true), true, 0644,
+         false},
         {"new file, exact mode", There::Nothing, options(Link::Replace, false, 0600, true, false), true, 0600, false},
         {"old bits kept", There::File0640, options(Link::Replace, true, 0666, false, false), true, 0640, false},
         {"given bits", There::File0640, options(Link::Refuse, false, 0644, true, false), true, 0644, false},
         {"write-protected refused", There::ReadOnly, options(Link::Follow, true, 0666, false, true), false, 0, false},
-        {"write-protected replaced", There::ReadOnly, options(Link::Replace, true, 0666, false, false), true, 0444, false},
+        {"write-protected replaced", There::ReadOnly, options(Link::Replace, true, 0666, false, false), true, 0444,
+         false},
         {"link followed", There::Link, options(Link::Follow, true, 0666, false, true), true, 0640, true},
         {"link replaced", There::Link, options(Link::Replace, true, 0666, false, false), true, 0644, false},
         {"link refused", There::Link, options(Link::Refuse, true, 0666, false, false), false, 0, true},
@@ -514,25 +517,36 @@ TEST_F(FileTest, ReplaceOptionsDecideWhatHappensToWhatIsThere)
         const std::string path = dir.file(name);
         const std::string target = dir.file(name + ".target");
         switch (c.there) {
-        case There::Nothing: break;
-        case There::File0640: writeBytes(path, "old"); ::chmod(path.c_str(), 0640); break;
-        case There::ReadOnly: writeBytes(path, "old"); ::chmod(path.c_str(), 0444); break;
+        case There::Nothing:
+            break;
+        case There::File0640:
+            writeBytes(path, "old");
+            ::chmod(path.c_str(), 0640);
+            break;
+        case There::ReadOnly:
+            writeBytes(path, "old");
+            ::chmod(path.c_str(), 0444);
+            break;
         case There::Link:
             writeBytes(target, "old");
             ::chmod(target.c_str(), 0640);
             ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
             break;
-        case There::Folder: ASSERT_EQ(::mkdir(path.c_str(), 0755), 0); break;
-        case There::Fifo: ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); break;
+        case There::Folder:
+            ASSERT_EQ(::mkdir(path.c_str(), 0755), 0);
+            break;
+        case There::Fifo:
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+            break;
         }
-        struct stat before{};
+        struct stat before {};
         const bool existed = ::lstat(path.c_str(), &before) == 0;
         EXPECT_EQ(win::WriteFileAtomically(w(name), "new", c.options), c.written);
-        struct stat after{};
+        struct stat after {};
         const bool exists = ::lstat(path.c_str(), &after) == 0;
         if (c.written) {
             const std::string& holder = c.linkKept ? target : path;
-            struct stat st{};
+            struct stat st {};
             ASSERT_EQ(::stat(holder.c_str(), &st), 0);
             EXPECT_EQ(readBytes(holder), "new");
             EXPECT_EQ(st.st_mode & 07777, c.mode);
@@ -563,10 +577,8 @@ TEST_F(FileTest, ReadFileBytesTakesRegularFilesUpToItsLimit)
         uint64_t limit;
         const wchar_t* why;
     } cases[] = {
-        {w("fifo"), win::kReadFileLimit, L"is a pipe"},
-        {L"/dev/zero", win::kReadFileLimit, L"is a device"},
-        {dir.wpath(), win::kReadFileLimit, L"is a folder"},
-        {w("ten"), 9, L"is larger than 9 bytes"},
+        {w("fifo"), win::kReadFileLimit, L"is a pipe"},           {L"/dev/zero", win::kReadFileLimit, L"is a device"},
+        {dir.wpath(), win::kReadFileLimit, L"is a folder"},       {w("ten"), 9, L"is larger than 9 bytes"},
         {w("missing"), win::kReadFileLimit, L"cannot be opened"},
     };
     for (const auto& c : cases) {
@@ -772,8 +784,8 @@ TEST_F(FileTest, TheSweepRemovesOnlyDeadWritersTemporaryFiles)
         ".settings.ini.~tmp" + self + ".AbC123",   // this process's own
         "settings.ini.AbC123",                     // an older writer's, or the user's
         "settings.ini.tmpAbC123",
-        "settings.ini.~tmp" + dead + ".AbC123",    // not hidden
-        ".~tmp" + dead + ".AbC123",                // no target name
+        "settings.ini.~tmp" + dead + ".AbC123",  // not hidden
+        ".~tmp" + dead + ".AbC123",              // no target name
         ".settings.ini.~tmp" + dead + ".AbC12",
         ".settings.ini.~tmp" + dead + ".AbC1234",
         ".settings.ini.~tmp" + dead + ".AbC-12",
@@ -886,4 +898,4 @@ TEST_F(FileTest, AnExclusiveLockWaitsAndFollowsAFileRenamedOverThePath)
     EXPECT_EQ(seen, "new");
 }
 
-} // namespace
+}  // namespace

@@ -44,4 +44,4 @@ TEST(Guid, NewOnesAreWellFormedVersion4AndDistinct)
     EXPECT_EQ(seen.size(), 1000u);
 }
 
-} // namespace
+}  // namespace

@@ -24,20 +24,13 @@ TEST(HostProbe, OnlyHostNamesAndAddressesAreValid)
         bool valid;
     };
     const Case cases[] = {
-        {"srv1", true},
-        {"db-host.plant.example", true},
-        {"192.168.10.4", true},
-        {"::1", true},
-        {"fe80::1:2", true},
-        {"", false},
-        {"-c9", false},
-        {"host name", false},
-        {"host;reboot", false},
-        {"$(id)", false},
-        {"host-", false},
-        {"a..b", false},
-        {".host", false},
-        {"h\xc3\xb6st", false},
+        {"srv1", true},         {"db-host.plant.example", true},
+        {"192.168.10.4", true}, {"::1", true},
+        {"fe80::1:2", true},    {"", false},
+        {"-c9", false},         {"host name", false},
+        {"host;reboot", false}, {"$(id)", false},
+        {"host-", false},       {"a..b", false},
+        {".host", false},       {"h\xc3\xb6st", false},
         {"x\n", false},
     };
     for (const Case& c : cases)
@@ -56,7 +49,8 @@ protected:
                                      "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >> '" +
                                          dir.file("calls.log") +
                                          "'\n"
-                                         "echo -- >> '" + dir.file("calls.log") +
+                                         "echo -- >> '" +
+                                         dir.file("calls.log") +
                                          "'\n"
                                          "case \"$5\" in up*) exit 0;; slow*) sleep 30;; *) exit 1;; esac\n");
         ::chmod(dir.file("ping").c_str(), 0755);

@@ -75,7 +75,10 @@ TEST(MailText, HeadersStayOnTheirLines)
     EXPECT_NE(text.find("To: anna@example.com, bert@example.com\r\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("\r\nBcc:"), std::string::npos) << text;
     EXPECT_NE(text.find("Date: Thu, 01 Jan 1970 00:00:00 +0000\r\n"), std::string::npos);
-    EXPECT_NE(text.find("\r\n\r\nline 1\r\nline 2\r\nStra\xc3\x9f" "e\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\n\r\nline 1\r\nline 2\r\nStra\xc3\x9f"
+                        "e\r\n"),
+              std::string::npos)
+        << text;
 
     message.subject = L"\u00c4nderung";
     EXPECT_NE(win::FormatMail(message, 0).find("Subject: =?UTF-8?B?w4RuZGVydW5n?=\r\n"), std::string::npos);

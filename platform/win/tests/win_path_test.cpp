@@ -29,8 +29,8 @@ TEST(ToNativePath, TurnsBackslashesAndDropsTheDrive)
         {L"/home/anna/prj\\Bench.csv", L"/home/anna/prj/Bench.csv"},
         {L"relative\\dir\\file.txt", L"relative/dir/file.txt"},
         {L"\\\\server\\share\\x", L"//server/share/x"},
-        {L"ab:c\\d", L"ab:c/d"},   // not a drive
-        {L"c:rel", L"c:rel"},      // drive-relative forms are left alone
+        {L"ab:c\\d", L"ab:c/d"},  // not a drive
+        {L"c:rel", L"c:rel"},     // drive-relative forms are left alone
         {L"", L""},
     };
     for (const Conversion& c : cases)
@@ -39,8 +39,11 @@ TEST(ToNativePath, TurnsBackslashesAndDropsTheDrive)
 
 TEST(ToOsPath, GivesUtf8Bytes)
 {
-    EXPECT_EQ(win::ToOsPath(L"c:\\Pr\u00FCfung\\\u20AC.txt"), "/Pr\xC3\xBC" "fung/\xE2\x82\xAC.txt");
-    EXPECT_EQ(win::FromOsPath("/Pr\xC3\xBC" "fung"), L"/Pr\u00FCfung");
+    EXPECT_EQ(win::ToOsPath(L"c:\\Pr\u00FCfung\\\u20AC.txt"), "/Pr\xC3\xBC"
+                                                              "fung/\xE2\x82\xAC.txt");
+    EXPECT_EQ(win::FromOsPath("/Pr\xC3\xBC"
+                              "fung"),
+              L"/Pr\u00FCfung");
 }
 
 TEST(JoinPath, PutsOneSeparatorBetween)
@@ -141,10 +144,8 @@ TEST_F(FindPathNoCase, AnExactPathComesBackUnchanged)
 TEST_F(FindPathNoCase, PrefersTheExactNameWhereSeveralMatch)
 {
     wintest::writeBytes(dir.file("Config/UNITSMAPPING.CFG"), "y");
-    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/config/UNITSMAPPING.CFG"),
-              dir.wfile("Config/UNITSMAPPING.CFG"));
-    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/config/UnitsMapping.cfg"),
-              dir.wfile("Config/UnitsMapping.cfg"));
+    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/config/UNITSMAPPING.CFG"), dir.wfile("Config/UNITSMAPPING.CFG"));
+    EXPECT_EQ(win::FindPathNoCase(dir.wpath() + L"/config/UnitsMapping.cfg"), dir.wfile("Config/UnitsMapping.cfg"));
 }
 
 TEST_F(FindPathNoCase, GivesNothingWhenNoNameMatches)
@@ -154,7 +155,7 @@ TEST_F(FindPathNoCase, GivesNothingWhenNoNameMatches)
     EXPECT_EQ(win::FindPathNoCase(L""), L"");
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include <memory>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sched.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -22,8 +22,8 @@ TEST(Process, ArgumentsArriveLiterally)
 {
     // Every one of these would be changed or split by a shell.
     const std::vector<std::wstring> tricky = {
-        L"two words", L"$HOME", L"a;b|c&d", L"`id`", L"$(id)", L"'single' \"double\"",
-        L"*", L"back\\slash", L"> out.txt", L"", L"\u00C4rger \u20AC",
+        L"two words", L"$HOME", L"a;b|c&d",           L"`id`", L"$(id)", L"'single' \"double\"", L"*", L"back\\slash",
+        L"> out.txt", L"",      L"\u00C4rger \u20AC",
     };
     std::vector<std::wstring> args = {L"printf", L"[%s]\\n"};
     args.insert(args.end(), tricky.begin(), tricky.end());
@@ -80,12 +80,8 @@ TEST(Process, EnvironmentsKeepNamedPrefixesAndTheDesktopSession)
         bool minimal;  // kept by MinimalEnvironment({L"VOSKARE_DRIVE_*"})
         bool desktop;  // kept by DesktopEnvironment()
     } cases[] = {
-        {"VOSKARE_DRIVE_P", true, false},
-        {"VOSKARE_DRIVE_", true, false},
-        {"VOSKARE_DRIVE", false, false},
-        {"XVOSKARE_DRIVE_P", false, false},
-        {"XDG_TEST_FOLDER", false, true},
-        {"DISPLAY", false, true},
+        {"VOSKARE_DRIVE_P", true, false},   {"VOSKARE_DRIVE_", true, false},  {"VOSKARE_DRIVE", false, false},
+        {"XVOSKARE_DRIVE_P", false, false}, {"XDG_TEST_FOLDER", false, true}, {"DISPLAY", false, true},
         {"DBA_PASSWORD", false, false},
     };
     std::vector<std::unique_ptr<wintest::ScopedEnv>> set;
@@ -344,8 +340,8 @@ TEST(Process, KillEndsTheGroupOfAProgramThatLeadsOne)
         win::ProcessOptions options;
         options.newProcessGroup = c.ownGroup;
         win::Process process;
-        ASSERT_TRUE(process.Start({L"/bin/sh", L"-c", L"(sleep 0.3; touch '" + win::utf8ToWide(mark) + L"') & sleep 20"},
-                                  options));
+        ASSERT_TRUE(process.Start(
+            {L"/bin/sh", L"-c", L"(sleep 0.3; touch '" + win::utf8ToWide(mark) + L"') & sleep 20"}, options));
         EXPECT_FALSE(process.Wait(100));
         EXPECT_TRUE(process.Kill());
         ASSERT_TRUE(process.Wait(10000));
@@ -398,8 +394,8 @@ TEST(Process, ABareNameIsNeverFoundInTheCurrentFolder)
         const char* path;
         bool runs;
     } cases[] = {
-        {":/usr/bin:/bin", false}, {".:/usr/bin:/bin", false}, {"/usr/bin:/bin:", false},
-        {"bin:/usr/bin:/bin", false}, {"./bin:/usr/bin", false}, {nullptr, true},
+        {":/usr/bin:/bin", false},    {".:/usr/bin:/bin", false}, {"/usr/bin:/bin:", false},
+        {"bin:/usr/bin:/bin", false}, {"./bin:/usr/bin", false},  {nullptr, true},
     };
     const std::string absolute = dir.file("bin") + ":/usr/bin:/bin";
     for (const Case& c : cases) {
@@ -419,4 +415,4 @@ TEST(Process, ABareNameIsNeverFoundInTheCurrentFolder)
     std::filesystem::current_path(before);
 }
 
-} // namespace
+}  // namespace

@@ -10,12 +10,12 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <string>
 
 namespace {
 
@@ -36,27 +36,26 @@ std::string withLineEnds(const std::string& lfText, bool crlf)
     return out;
 }
 
-const char* const kSample =
-    "; suite settings\n"
-    "top=before any section\n"
-    "[Database]\n"
-    "# the definition database\n"
-    "DEFAULTDB = plant.def@server \n"
-    "Path=\"C:\\Program Files\\voskare\"\n"
-    "List=a;b;c\n"
-    "  ; indented comment\n"
-    "Empty=\n"
-    "Dup=first\n"
-    "Dup=second\n"
-    "\n"
-    "[  Paths  ]\n"
-    "ROOT='/opt/voskare'\n"
-    "this line is malformed\n"
-    "=no key\n"
-    "[Broken\n"
-    "Hidden=not in any section\n"
-    "[database]\n"
-    "Later=from the second block\n";
+const char* const kSample = "; suite settings\n"
+                            "top=before any section\n"
+                            "[Database]\n"
+                            "# the definition database\n"
+                            "DEFAULTDB = plant.def@server \n"
+                            "Path=\"C:\\Program Files\\voskare\"\n"
+                            "List=a;b;c\n"
+                            "  ; indented comment\n"
+                            "Empty=\n"
+                            "Dup=first\n"
+                            "Dup=second\n"
+                            "\n"
+                            "[  Paths  ]\n"
+                            "ROOT='/opt/voskare'\n"
+                            "this line is malformed\n"
+                            "=no key\n"
+                            "[Broken\n"
+                            "Hidden=not in any section\n"
+                            "[database]\n"
+                            "Later=from the second block\n";
 
 class ProfileLineEnds : public ::testing::TestWithParam<bool> {
 protected:
@@ -140,8 +139,8 @@ TEST(Profile, UnnamedSectionEntriesGoBeforeTheFirstHeader)
 
 TEST(Profile, ValuesSurviveAWriteAndReadBack)
 {
-    const wchar_t* values[] = {L"plain", L"  padded  ", L"\"quoted\"", L"'single'", L"a;b;c",
-                               L"", L"x = y", L"\u00C4rger \u20AC", L"\"", L"#not a comment"};
+    const wchar_t* values[] = {L"plain", L"  padded  ", L"\"quoted\"",        L"'single'", L"a;b;c",
+                               L"",      L"x = y",      L"\u00C4rger \u20AC", L"\"",       L"#not a comment"};
     win::Profile profile;
     for (const wchar_t* value : values)
         ASSERT_TRUE(profile.SetString(L"S", L"k", value));
@@ -221,8 +220,12 @@ TEST(Profile, LinesNotWrittenKeepTheirBytes)
         const wchar_t* key;
         std::string after;
     } cases[] = {
-        {"Windows-1252 bytes in a file read as UTF-8", "[a]\r\nname=Gr\xFC\xDF" "e\r\nkey=1\r\n", L"key",
-         "[a]\r\nname=Gr\xFC\xDF" "e\r\nkey=2\r\n"},
+        {"Windows-1252 bytes in a file read as UTF-8",
+         "[a]\r\nname=Gr\xFC\xDF"
+         "e\r\nkey=1\r\n",
+         L"key",
+         "[a]\r\nname=Gr\xFC\xDF"
+         "e\r\nkey=2\r\n"},
         {"mixed line ends, the last line without one", "[a]\nx=1\r\nkey=1\r\nz=3", L"key", "[a]\nx=1\r\nkey=2\r\nz=3"},
         {"a new key after a last line without line end", "[a]\nx=1\r\nz=3", L"new", "[a]\nx=1\r\nz=3\nnew=2\n"},
         {"bytes that are no UTF-8 in a marked file", "\xEF\xBB\xBF[a]\nbad=\xC3\x28\xFF\nkey=1\n", L"key",
@@ -283,10 +286,14 @@ TEST_F(ProfileFile, AWindowsFileKeepsItsCommentsAndCrLf)
 TEST_F(ProfileFile, OneKeyWrittenLeavesTheOtherLinesAsTheyWere)
 {
     // A Windows file in Windows-1252, read where the ANSI code page is UTF-8.
-    const std::string before = "; M\xFC" "ller's settings\r\n[S]\r\npath=C:\\Gr\xFC\xDF" "e\r\nk=1\r\n";
+    const std::string before = "; M\xFC"
+                               "ller's settings\r\n[S]\r\npath=C:\\Gr\xFC\xDF"
+                               "e\r\nk=1\r\n";
     writeBytes(dir.file("voskare.ini"), before);
     ASSERT_TRUE(win::WritePrivateProfileString(L"S", L"k", L"2", dir.wfile("voskare.ini")));
-    EXPECT_EQ(readBytes(dir.file("voskare.ini")), "; M\xFC" "ller's settings\r\n[S]\r\npath=C:\\Gr\xFC\xDF" "e\r\nk=2\r\n");
+    EXPECT_EQ(readBytes(dir.file("voskare.ini")), "; M\xFC"
+                                                  "ller's settings\r\n[S]\r\npath=C:\\Gr\xFC\xDF"
+                                                  "e\r\nk=2\r\n");
 }
 
 TEST_F(ProfileFile, SpecialAndOversizedFilesAreNotRead)
@@ -294,9 +301,9 @@ TEST_F(ProfileFile, SpecialAndOversizedFilesAreNotRead)
     ASSERT_EQ(::mkfifo(dir.file("fifo.ini").c_str(), 0600), 0);
     writeBytes(dir.file("huge.ini"), "[S]\nk=v\n");
     ASSERT_EQ(::truncate(dir.file("huge.ini").c_str(), off_t(win::kMaxProfileFileBytes + 1)), 0);
-    for (const auto& [path, why] : {std::pair{dir.wfile("fifo.ini"), L"is a pipe"},
-                                     std::pair{std::wstring(L"/dev/zero"), L"is a device"},
-                                     std::pair{dir.wfile("huge.ini"), L"is larger than"}}) {
+    for (const auto& [path, why] :
+         {std::pair{dir.wfile("fifo.ini"), L"is a pipe"}, std::pair{std::wstring(L"/dev/zero"), L"is a device"},
+          std::pair{dir.wfile("huge.ini"), L"is larger than"}}) {
         SCOPED_TRACE(std::string(path.begin(), path.end()));
         win::Profile profile;
         std::wstring reason;
@@ -306,7 +313,7 @@ TEST_F(ProfileFile, SpecialAndOversizedFilesAreNotRead)
         // Never replaced by what could not be read.
         EXPECT_FALSE(win::WritePrivateProfileString(L"S", L"k", L"v", path));
     }
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::lstat(dir.file("fifo.ini").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
     // Nor is a lock file made beside what is no profile file.
@@ -373,8 +380,8 @@ TEST_F(ProfileFile, WritersInTwoProcessesLoseNoChange)
         std::function<bool(int)> other;
         int second;  // the other key's value at the end (-1: none)
     } cases[] = {
-        {"another key written", [&](int i) { return win::WritePrivateProfileString(L"S", L"second", std::to_wstring(i), path); },
-         kRounds},
+        {"another key written",
+         [&](int i) { return win::WritePrivateProfileString(L"S", L"second", std::to_wstring(i), path); }, kRounds},
         {"a key written and deleted",
          [&](int) {
              return win::WritePrivateProfileString(L"S", L"gone", L"x", path) &&
@@ -520,4 +527,4 @@ TEST_F(ProfileFile, TheBufferFormsReadTheFile)
     EXPECT_TRUE(out.empty());
 }
 
-} // namespace
+}  // namespace

@@ -100,7 +100,7 @@ TEST_F(Registry, DeletedValuesAreGone)
 TEST_F(Registry, TheFileIsPrivateToTheUser)
 {
     ASSERT_TRUE(win::RegSetString(L"S", L"k", L"v"));
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(registryFile().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
@@ -139,4 +139,4 @@ TEST_F(Registry, ConcurrentWritersLoseNothing)
         }
 }
 
-} // namespace
+}  // namespace

@@ -73,4 +73,4 @@ TEST(SharedMemory, NamesAndRefusals)
     EXPECT_EQ(block.map(), nullptr);
 }
 
-} // namespace
+}  // namespace

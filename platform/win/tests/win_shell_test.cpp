@@ -18,8 +18,8 @@ class FileAssociation : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* folder : {"data", "data/mime", "data/applications", "sys", "sys/mime",
-                                   "sys/applications", "config", "etc", "bin"})
+        for (const char* folder :
+             {"data", "data/mime", "data/applications", "sys", "sys/mime", "sys/applications", "config", "etc", "bin"})
             ::mkdir(dir.file(folder).c_str(), 0755);
         writeBytes(dir.file("plan.dwg"), "drawing");
         writeBytes(dir.file("data/mime/globs2"), "# weight:type:glob\n"
@@ -63,7 +63,8 @@ TEST_F(FileAssociation, TheDefaultApplicationOfTheDocumentsTypeOpensIt)
 
     // The user's own choice comes before what the installed programs offer.
     writeBytes(dir.file("data/applications/editor.desktop"), "[Desktop Entry]\n"
-                                                             "Exec=\"" + dir.file("bin/editor") + "\" %U\n");
+                                                             "Exec=\"" +
+                                                                 dir.file("bin/editor") + "\" %U\n");
     writeBytes(dir.file("config/mimeapps.list"), "[Default Applications]\n"
                                                  "image/vnd.dwg=editor.desktop\n");
     EXPECT_EQ(find("plan.dwg", result), TempDir::widen(dir.file("bin/editor")));

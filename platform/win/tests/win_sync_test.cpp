@@ -93,4 +93,4 @@ TEST(Event, SetFromAnotherThreadWakesTheWaiter)
     setter.Join();
 }
 
-} // namespace
+}  // namespace

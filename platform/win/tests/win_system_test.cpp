@@ -21,7 +21,9 @@ TEST(EnvironmentVariables, SetGetAndDelete)
     ASSERT_TRUE(win::SetEnvironmentVariable(L"VOSKARE_TEST_VAR", L"C:\\Pr\u00FCfung; x=y"));
     EXPECT_TRUE(win::GetEnvironmentVariable(L"VOSKARE_TEST_VAR", value));
     EXPECT_EQ(value, L"C:\\Pr\u00FCfung; x=y");
-    EXPECT_STREQ(std::getenv("VOSKARE_TEST_VAR"), "C:\\Pr\xC3\xBC" "fung; x=y") << "programs we start see UTF-8";
+    EXPECT_STREQ(std::getenv("VOSKARE_TEST_VAR"), "C:\\Pr\xC3\xBC"
+                                                  "fung; x=y")
+        << "programs we start see UTF-8";
 
     ASSERT_TRUE(win::SetEnvironmentVariable(L"VOSKARE_TEST_VAR", L""));
     EXPECT_TRUE(win::GetEnvironmentVariable(L"VOSKARE_TEST_VAR", value)) << "set but empty is still set";
@@ -76,4 +78,4 @@ TEST(UserAndProcess, HomeFollowsTheVariable)
     EXPECT_EQ(win::GetHomeDirectory(), L"/some/home");
 }
 
-} // namespace
+}  // namespace

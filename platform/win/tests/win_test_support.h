@@ -116,4 +116,4 @@ inline std::string seedTrace(unsigned seed)
     return "seed " + std::to_string(seed) + " (replay with VOSKARE_TEST_SEED=" + std::to_string(seed) + ")";
 }
 
-} // namespace wintest
+}  // namespace wintest

@@ -103,4 +103,4 @@ TEST(Thread, IdlePriorityCanBeSet)
     thread.Join();
 }
 
-} // namespace
+}  // namespace

@@ -20,10 +20,7 @@ struct TickCase {
 TEST(TickDiff, IsRightAcrossTheWrap)
 {
     const TickCase cases[] = {
-        {100, 250, 150},
-        {0xFFFFFFF0u, 0x10u, 0x20u},
-        {0xFFFFFFFFu, 0u, 1u},
-        {0u, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {100, 250, 150}, {0xFFFFFFF0u, 0x10u, 0x20u}, {0xFFFFFFFFu, 0u, 1u}, {0u, 0xFFFFFFFFu, 0xFFFFFFFFu},
         {5000, 5000, 0},
     };
     for (const TickCase& c : cases)
@@ -89,4 +86,4 @@ TEST(LocalTime, AgreesWithTheCalendar)
     EXPECT_EQ(t.dayOfWeek, date.tm_wday);
 }
 
-} // namespace
+}  // namespace

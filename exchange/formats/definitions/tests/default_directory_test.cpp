@@ -3,8 +3,8 @@
 
 #include "defobj_test_world.h"
 
-#include "owu_DefaultObjectUtil.h"
 #include "ow_PropertyDefinition.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_DefaultDirectoryReadCmd.h"
@@ -83,14 +83,16 @@ TEST_F(DefaultDirectory, TheWaitDisplayCountsFilesInFifteenSteps)
     EXPECT_EQ(thirty[2], 1);
     EXPECT_EQ(thirty.back(), 14);
     EXPECT_TRUE(std::is_sorted(thirty.begin(), thirty.end()));
-    const std::vector<int> three{zel_DefaultDirectoryReadCmd::stepNumber(0, 3), zel_DefaultDirectoryReadCmd::stepNumber(1, 3),
+    const std::vector<int> three{zel_DefaultDirectoryReadCmd::stepNumber(0, 3),
+                                 zel_DefaultDirectoryReadCmd::stepNumber(1, 3),
                                  zel_DefaultDirectoryReadCmd::stepNumber(2, 3)};
     EXPECT_EQ(three, (std::vector<int>{0, 5, 10}));
 }
 
 TEST_F(DefaultDirectory, ADefaultObjectTakesWhatItsTemplateGained)
 {
-    readRegistering(libraryFile("PUMP.def", "OBJECT;ZEL-PIPE;pump;;\nATTRIBUTE;DESCRIPTION;own;\nATTRIBUTE;WEIGHT;99;\n"));
+    readRegistering(
+        libraryFile("PUMP.def", "OBJECT;ZEL-PIPE;pump;;\nATTRIBUTE;DESCRIPTION;own;\nATTRIBUTE;WEIGHT;99;\n"));
     zel_WorldObject* object = onlyDefault();
     ASSERT_NE(object, nullptr);
     zel_WorldObject* templateObject = manager->definitionObject("ZEL-PIPE");
@@ -116,7 +118,8 @@ TEST_F(DefaultDirectory, ASurplusValueThatItsRuleHidesForTheObjectGoes)
     ow_PropertyDefinition* flow = define("FLOW", "ZEL-PIPE", 0);
     define("KIND", "ZEL-PIPE", 0);
     readRegistering(libraryFile("P1.def", "OBJECT;ZEL-PIPE;piston;;\nATTRIBUTE;KIND;piston;\nATTRIBUTE;FLOW;12;\n"));
-    readRegistering(libraryFile("P2.def", "OBJECT;ZEL-PIPE;centrifugal;;\nATTRIBUTE;KIND;centrifugal;\nATTRIBUTE;FLOW;7;\n"));
+    readRegistering(
+        libraryFile("P2.def", "OBJECT;ZEL-PIPE;centrifugal;;\nATTRIBUTE;KIND;centrifugal;\nATTRIBUTE;FLOW;7;\n"));
     flow->setRule(zel_String("KIND"));
     flow->setRuleControlled(true);
     zel_WorldObject* templateObject = manager->definitionObject("ZEL-PIPE");
@@ -138,7 +141,7 @@ TEST_F(DefaultDirectory, ASurplusValueThatItsRuleHidesForTheObjectGoes)
         const char* piston;       // FLOW stored on the piston pump afterwards
         const char* centrifugal;  // on the centrifugal one
     } cases[] = {
-        {false, "12", "7"},  // nothing surplus is looked at
+        {false, "12", "7"},   // nothing surplus is looked at
         {true, "none", "7"},  // hidden: goes; shown, without standard value: stays
     };
     for (const Case& c : cases) {

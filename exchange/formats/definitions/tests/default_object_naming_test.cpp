@@ -26,9 +26,8 @@ protected:
     // (DESCRIPTION holds the "DN" text: the world defines no DN).
     zel_WorldObject* readPump()
     {
-        const std::string path = libraryFile("PUMP.def",
-                                             "OBJECT;ZEL-PIPE;Valve;;Insertcmd;1.0.1\n"
-                                             "ATTRIBUTE;DESCRIPTION;5/0;\n");
+        const std::string path = libraryFile("PUMP.def", "OBJECT;ZEL-PIPE;Valve;;Insertcmd;1.0.1\n"
+                                                         "ATTRIBUTE;DESCRIPTION;5/0;\n");
         readRegistering(path);
         vc_Collection<zel_WorldObject> objects;
         manager->defaultObjects(objects);
@@ -127,8 +126,9 @@ TEST_F(DefaultObjectNaming, AUniqueNameIsTheWantedPathUntilItIsTaken)
     zel_WorldObject* object = readPump();
     ASSERT_NE(object, nullptr);
     const std::string outside = dir.file("elsewhere/A.def");
-    EXPECT_EQ(text(owu_DefaultObjectUtil::uniqueDefFileName(object, zel_UcString(vc_String(outside.c_str()).asWChar()))),
-              outside);
+    EXPECT_EQ(
+        text(owu_DefaultObjectUtil::uniqueDefFileName(object, zel_UcString(vc_String(outside.c_str()).asWChar()))),
+        outside);
     const std::string taken = libraryFile("export/A.def", "x");
     EXPECT_EQ(text(owu_DefaultObjectUtil::uniqueDefFileName(object, zel_UcString(vc_String(taken.c_str()).asWChar()))),
               library() + "/export/USER001.def");

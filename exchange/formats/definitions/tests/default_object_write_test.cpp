@@ -161,8 +161,8 @@ TEST_F(DefaultObjectWrite, StepNumbersSpreadTheObjectsOverFourteenSteps)
     struct Case {
         int index, count, step;
     };
-    const Case cases[] = {{0, 5, -1}, {4, 5, -1}, {0, 28, 0}, {1, 28, 0}, {2, 28, 1}, {27, 28, 13},
-                          {26, 27, 26}, {0, 0, -1}, {13, 14, 13}};
+    const Case cases[] = {{0, 5, -1},   {4, 5, -1},   {0, 28, 0}, {1, 28, 0},  {2, 28, 1},
+                          {27, 28, 13}, {26, 27, 26}, {0, 0, -1}, {13, 14, 13}};
     for (const Case& c : cases)
         EXPECT_EQ(zel_DefaultObjectWriteCmd::stepNumber(c.index, c.count), c.step) << c.index << " of " << c.count;
 }
@@ -205,7 +205,8 @@ TEST_F(DefaultObjectWrite, PathsGetTheirExtensionAndLinksAreReplacedNotFollowed)
         const char* given;
         const char* written;
     };
-    const Case cases[] = {{"x.txt", "x.txt.def"}, {"x", "x.def"}, {"X.DEF", "X.DEF"}, {"deep/er/y.def", "deep/er/y.def"}};
+    const Case cases[] = {
+        {"x.txt", "x.txt.def"}, {"x", "x.def"}, {"X.DEF", "X.DEF"}, {"deep/er/y.def", "deep/er/y.def"}};
     for (const Case& c : cases) {
         zel_DefaultObjectWriteCmd command(true);
         const zel_UcString path(vc_String(dir.file(std::string("out/") + c.given).c_str()).asWChar());

@@ -57,9 +57,21 @@ TEST(DefObjFormat, ValuesTurnBackslashNIntoLineBreaks)
 TEST(DefObjFormat, EncodedTextsReadBackUnchanged)
 {
     const std::wstring texts[] = {
-        L"plain",         L"a;b;c",        L"two\nlines",       L"C:\\new\\dir",     L"ends with \\",
-        L"\\\\SERVER\\X", L"\\;",          L"back\\\\\\nslash", L"semi;\\;\\\\;",    L"",
-        L"\\n literal",   L"\n",           L";",                L"x\\",              L"\\",
+        L"plain",
+        L"a;b;c",
+        L"two\nlines",
+        L"C:\\new\\dir",
+        L"ends with \\",
+        L"\\\\SERVER\\X",
+        L"\\;",
+        L"back\\\\\\nslash",
+        L"semi;\\;\\\\;",
+        L"",
+        L"\\n literal",
+        L"\n",
+        L";",
+        L"x\\",
+        L"\\",
     };
     for (const std::wstring& text : texts) {
         const std::wstring written = zel_DefaultObjectFormat::encodeWord(text, true);
@@ -70,7 +82,8 @@ TEST(DefObjFormat, EncodedTextsReadBackUnchanged)
         EXPECT_EQ(written.find(L'\n'), std::wstring::npos);
     }
     // Names and paths (no line breaks) round-trip too.
-    for (const std::wstring& text : {std::wstring(L"\\PIPES\\NAME.DWG"), std::wstring(L"a;b\\"), std::wstring(L"\\n")}) {
+    for (const std::wstring& text :
+         {std::wstring(L"\\PIPES\\NAME.DWG"), std::wstring(L"a;b\\"), std::wstring(L"\\n")}) {
         const zel_DefaultObjectLine line(L"GRAPHIC;" + zel_DefaultObjectFormat::encodeWord(text, false) + L";3D");
         EXPECT_EQ(line.word(1), text);
         EXPECT_EQ(line.word(2), L"3D");
@@ -149,7 +162,10 @@ TEST(DefObjFileLines, TheLastLineCountsWithOrWithoutLineEnd)
     EXPECT_EQ(linesOf("A\r\n\r\nB\r\n"), (std::vector<std::wstring>{L"A", L"", L"B"}));
     EXPECT_EQ(linesOf(""), std::vector<std::wstring>{});
     // UTF-16 with its mark, the same lines.
-    EXPECT_EQ(linesOf(std::string("\xFF\xFE" "A\0\r\0\n\0\xE4\0", 10)), (std::vector<std::wstring>{L"A", L"\u00E4"}));
+    EXPECT_EQ(linesOf(std::string("\xFF\xFE"
+                                  "A\0\r\0\n\0\xE4\0",
+                                  10)),
+              (std::vector<std::wstring>{L"A", L"\u00E4"}));
 }
 
 TEST(DefObjFileLines, ALineLongerThanALineMayBeIsOneBlankLineAndReadingGoesOn)
@@ -199,7 +215,8 @@ TEST(DefObjFileLines, EscapesHoldOnlyInFilesThatTheWriterMarked)
          "#ESCAPES=1\r\nOBJECT;ZEL-PLNT;;\r\nATTRIBUTE;FOLDER;C:\\PLANT\\\\;0;\r\nATTRIBUTE;NOTE;a\\nb\\;c;\r\n",
          {2, 3, 4},
          {{1, 2, true, L"C:\\PLANT\\"}, {1, 3, false, L"0"}, {2, 2, true, L"a\nb;c"}, {2, 3, false, L""}}},
-        {"the mark further down is a comment", "OBJECT;ZEL-PLNT;;\r\n#ESCAPES=1\r\nATTRIBUTE;N;a\\;b\r\n",
+        {"the mark further down is a comment",
+         "OBJECT;ZEL-PLNT;;\r\n#ESCAPES=1\r\nATTRIBUTE;N;a\\;b\r\n",
          {1, 2, 3},
          {{2, 2, true, L"a\\"}, {2, 3, true, L"b"}}},
     };

@@ -10,16 +10,16 @@
 
 #include "ow_Database.h"
 #include "owu_DefaultObjectUtil.h"
+#include "vc_Collection.h"
 #include "vc_DateTime.h"
 #include "vc_String.h"
 #include "zel_DefaultObjectReadCmd.h"
 #include "zel_ObjectManager.h"
-#include "zel_PropertyObject.h"
 #include "zel_Property.h"
+#include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
-#include "vc_Collection.h"
 
 #include <gtest/gtest.h>
 
@@ -47,12 +47,12 @@ protected:
     // The stored world objects of the definition database with that name, not deleted.
     int storedNamed(const wchar_t* name)
     {
-        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select(db->definitionDbName().asAsciiChar(), 1,
-                                                                          PPredicate());
+        PLinkVstr all =
+            PClassObject<zel_WorldObject>::Pointer()->select(db->definitionDbName().asAsciiChar(), 1, PPredicate());
         int n = 0;
         for (size_t i = 0; i < all.size(); ++i)
-            if (auto* object = all[i].as<zel_WorldObject>(); object && !object->isDeleted() &&
-                                                              std::wstring(object->name().asWChar()) == name)
+            if (auto* object = all[i].as<zel_WorldObject>();
+                object && !object->isDeleted() && std::wstring(object->name().asWChar()) == name)
                 ++n;
         all.release();
         return n;
@@ -63,7 +63,8 @@ protected:
     {
         const std::string dumped = dumpDefaultObjects();
         if (std::getenv("DEFOBJ_UPDATE_GOLDEN")) {
-            std::ofstream(std::filesystem::path(__FILE__).parent_path() / "fixtures" / name, std::ios::binary) << dumped;
+            std::ofstream(std::filesystem::path(__FILE__).parent_path() / "fixtures" / name, std::ios::binary)
+                << dumped;
             return;
         }
         EXPECT_EQ(dumped, defFixture(name));
@@ -101,12 +102,11 @@ namespace defobj_read_test {
 
 TEST_F(DefObjRead, ADamagedAttributeLineIsRefusedByFileAndLineAndLeavesTheValue)
 {
-    const std::string path = libraryFile("P.DEF",
-                                         "OBJECT;ZEL-PIPE;P;;Insertcmd;1.0.1\n"
-                                         "ATTRIBUTE;LENGTH;1500;0\n"
-                                         "ATTRIBUTE;LENGTH;abc;m\n"
-                                         "ATTRIBUTE;;5;\n"
-                                         "ATTRIBUTE;COUNT;4;\n");
+    const std::string path = libraryFile("P.DEF", "OBJECT;ZEL-PIPE;P;;Insertcmd;1.0.1\n"
+                                                  "ATTRIBUTE;LENGTH;1500;0\n"
+                                                  "ATTRIBUTE;LENGTH;abc;m\n"
+                                                  "ATTRIBUTE;;5;\n"
+                                                  "ATTRIBUTE;COUNT;4;\n");
     const std::string messages = readRegistering(path);
     EXPECT_NE(messages.find("INFO_DEFFILE_NONUMBER '" + path + "', INFO_DEFFILE_LINE 3"), std::string::npos)
         << messages;
@@ -141,8 +141,7 @@ TEST_F(DefObjRead, AttributeValuesFollowUnitsAndDataTypes)
     };
     for (const Case& c : cases) {
         // A file of the writer, whose words use the escapes.
-        const std::string path =
-            libraryFile("A.DEF", std::string("#ESCAPES=1\nOBJECT;ZEL-PIPE;A;\n") + c.line + "\n");
+        const std::string path = libraryFile("A.DEF", std::string("#ESCAPES=1\nOBJECT;ZEL-PIPE;A;\n") + c.line + "\n");
         zel_PropertyObject* object = zel_DefaultObjectReadCmd::readDefaultObject(vc_String(path.c_str()), true);
         ASSERT_NE(object, nullptr) << c.line;
         zel_Property* value = object->getProperty(zel_UcString(vc_String(c.property).asWChar()));
@@ -173,32 +172,30 @@ TEST_F(DefObjRead, ReadingOnlyHandsBackTheFirstObjectWithoutRegistering)
 TEST_F(DefObjRead, EqualKeysGiveOneObjectWhoseBodiesAddUp)
 {
     manager->addLinkType(zel_TokenString("ZEL-PLNT;ZEL-PLNT;1:n;STRUCTURE;", ";"));
-    const std::string path = libraryFile("K.DEF",
-                                         "OBJECT;ZEL-PLNT;TOP;\n"
-                                         "STRUCTURE;ZEL-PLNT;LEFT;;Insertcmd;7.0.1\n"
-                                         "STRUCTURE;ZEL-PIPE;SHARED;;Insertcmd;7.0.99\n"
-                                         "ATTRIBUTE;COUNT;1;\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "STRUCTURE;ZEL-PLNT;RIGHT;;Insertcmd;7.0.2\n"
-                                         "STRUCTURE;ZEL-PIPE;;;Insertcmd;7.0.99\n"
-                                         "ATTRIBUTE;WEIGHT;2;\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "ATTRIBUTE;DESCRIPTION;ignored after a re-used head;\n"
-                                         "ENDSTRUCTURE;\n");
+    const std::string path = libraryFile("K.DEF", "OBJECT;ZEL-PLNT;TOP;\n"
+                                                  "STRUCTURE;ZEL-PLNT;LEFT;;Insertcmd;7.0.1\n"
+                                                  "STRUCTURE;ZEL-PIPE;SHARED;;Insertcmd;7.0.99\n"
+                                                  "ATTRIBUTE;COUNT;1;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "STRUCTURE;ZEL-PLNT;RIGHT;;Insertcmd;7.0.2\n"
+                                                  "STRUCTURE;ZEL-PIPE;;;Insertcmd;7.0.99\n"
+                                                  "ATTRIBUTE;WEIGHT;2;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "ATTRIBUTE;DESCRIPTION;ignored after a re-used head;\n"
+                                                  "ENDSTRUCTURE;\n");
     EXPECT_EQ(readRegistering(path), "");
     expectGolden("defobj_keys.txt");
 }
 
 TEST_F(DefObjRead, ARefusedStructureLinkDeletesTheSubObjectAndMarksTheFile)
 {
-    const std::string path = libraryFile("L.DEF",
-                                         "OBJECT;ZEL-PIPE;OUTER;\n"
-                                         "STRUCTURE;ZEL-PIPE;INNER;;Insertcmd;1.0.5\n"
-                                         "COMPOSITE;ZEL-PLNT;DEEPER;\n"
-                                         "ENDCOMPOSITE;\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "ATTRIBUTE;COUNT;3;\n");
+    const std::string path = libraryFile("L.DEF", "OBJECT;ZEL-PIPE;OUTER;\n"
+                                                  "STRUCTURE;ZEL-PIPE;INNER;;Insertcmd;1.0.5\n"
+                                                  "COMPOSITE;ZEL-PLNT;DEEPER;\n"
+                                                  "ENDCOMPOSITE;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "ATTRIBUTE;COUNT;3;\n");
     zel_DefaultObjectReadCmd command(vc_String(path.c_str()), true, true);
     command.run();
     EXPECT_TRUE(command.defectFound());
@@ -230,14 +227,13 @@ TEST_F(DefObjRead, FilesWithoutHeadsGiveNoObjectAndNoMessage)
 
 TEST_F(DefObjRead, AHeadWithoutTemplateIsReportedAndItsBlockSkipped)
 {
-    const std::string path = libraryFile("T.DEF",
-                                         "OBJECT;ZEL-PLNT;P;\n"
-                                         "STRUCTURE;ZEL-NONE;X;\n"
-                                         "ATTRIBUTE;COUNT;9;\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "STRUCTURE;ZEL-PIPE;Y;\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "ATTRIBUTE;COUNT;2;\n");
+    const std::string path = libraryFile("T.DEF", "OBJECT;ZEL-PLNT;P;\n"
+                                                  "STRUCTURE;ZEL-NONE;X;\n"
+                                                  "ATTRIBUTE;COUNT;9;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "STRUCTURE;ZEL-PIPE;Y;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "ATTRIBUTE;COUNT;2;\n");
     const std::string messages = readRegistering(path);
     EXPECT_NE(messages.find("W2005 '" + path + "', INFO_DEFFILE_LINE 2"), std::string::npos) << messages;
     zel_WorldObject* plant = manager->defaultObjectAt(0);
@@ -272,9 +268,9 @@ TEST_F(DefObjRead, NestingDeeperThanTheLimitIsRefusedWithoutRecursingOn)
 #include "PClass.h"
 #include "PLink.h"
 #include "PQuery.h"
-#include "win_file.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
+#include "win_file.h"
 #include "zel_PropertyFormat.h"
 
 namespace defobj_read_test {
@@ -335,18 +331,17 @@ TEST_F(DefObjSkip, SkippedTypesAndKnownNamesAreNoDefects)
 {
     define("DN3_OBJECTPROPDEF", "VCS-CP03", 2);
     define("DN0012_OBJECTPROPDEF", "VCS-CP0012", 1);
-    const std::string path = libraryFile("OK.DEF",
-                                         "OBJECT;ZEL-PLNT;TOP;\n"
-                                         "ATTRIBUTE;P_custom;A;\n"
-                                         "ATTRIBUTE;CONNECTION_3;x;\n"
-                                         "ATTRIBUTE;COUNTER_POS;0;\n"
-                                         "ATTRIBUTE;DN3;100;\n"
-                                         "ATTRIBUTE;DN0012;5;\n"
-                                         "STRUCTURE;QBR-TREC;T;\n"
-                                         "ATTRIBUTE;XY3;1;\n"
-                                         "ENDSTRUCTURE;\n"
-                                         // After a skipped head the body's content lines are not read.
-                                         "ATTRIBUTE;XY4;1;\n");
+    const std::string path = libraryFile("OK.DEF", "OBJECT;ZEL-PLNT;TOP;\n"
+                                                   "ATTRIBUTE;P_custom;A;\n"
+                                                   "ATTRIBUTE;CONNECTION_3;x;\n"
+                                                   "ATTRIBUTE;COUNTER_POS;0;\n"
+                                                   "ATTRIBUTE;DN3;100;\n"
+                                                   "ATTRIBUTE;DN0012;5;\n"
+                                                   "STRUCTURE;QBR-TREC;T;\n"
+                                                   "ATTRIBUTE;XY3;1;\n"
+                                                   "ENDSTRUCTURE;\n"
+                                                   // After a skipped head the body's content lines are not read.
+                                                   "ATTRIBUTE;XY4;1;\n");
     zel_DefaultObjectReadCmd command(vc_String(path.c_str()), true, true);
     command.run();
     EXPECT_FALSE(command.defectFound()) << std::string(vc_String(command.defects()).asAsciiChar());
@@ -484,14 +479,13 @@ namespace defobj_read_test {
 
 TEST_F(DefObjRead, ARefusedLinkOfAReusedObjectKeepsItUnderItsFirstParent)
 {
-    const std::string path = libraryFile("R.DEF",
-                                         "OBJECT;ZEL-PLNT;P;\n"
-                                         "STRUCTURE;ZEL-PIPE;A;;Insertcmd;1.0.1\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "STRUCTURE;ZEL-PIPE;B;;Insertcmd;1.0.2\n"
-                                         "STRUCTURE;ZEL-PIPE;;;Insertcmd;1.0.1\n"
-                                         "ENDSTRUCTURE;\n"
-                                         "ENDSTRUCTURE;\n");
+    const std::string path = libraryFile("R.DEF", "OBJECT;ZEL-PLNT;P;\n"
+                                                  "STRUCTURE;ZEL-PIPE;A;;Insertcmd;1.0.1\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "STRUCTURE;ZEL-PIPE;B;;Insertcmd;1.0.2\n"
+                                                  "STRUCTURE;ZEL-PIPE;;;Insertcmd;1.0.1\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "ENDSTRUCTURE;\n");
     zel_DefaultObjectReadCmd command(vc_String(path.c_str()), true, true);
     const std::string before = errorFile();
     command.run();
@@ -521,19 +515,18 @@ TEST_F(DefObjRead, ConnectionPointGroupsTakeTheAttributeLinesRightAfterThem)
     db->setDefaultDatabase(previous);
     define("DN", "VCS-CP01", 1);
 
-    const std::string path = libraryFile("CP.DEF",
-                                         "OBJECT;ZEL-PIPE;CP;\n"
-                                         "CONNECTIONPOINT;VCS-CP01;P1\n"
-                                         "ATTRIBUTE;DN;100;\n"
-                                         "CONNECTIONPOINT;VCS-CP01;P2\n"
-                                         "ATTRIBUTE;DN;200;\n"
-                                         "; a comment ends the group\n"
-                                         "ATTRIBUTE;COUNT;2;\n"
-                                         "CONNECTIONPOINT;VCS-CP01;P3\n"
-                                         "ATTRIBUTE;DN;300;\n"
-                                         "ATTRIBUTE;WEIGHT;4;\n"
-                                         "GRAPHICLINK;\\NONE.EGD\n"
-                                         "ATTRIBUTE;ZERO;7;\n");
+    const std::string path = libraryFile("CP.DEF", "OBJECT;ZEL-PIPE;CP;\n"
+                                                   "CONNECTIONPOINT;VCS-CP01;P1\n"
+                                                   "ATTRIBUTE;DN;100;\n"
+                                                   "CONNECTIONPOINT;VCS-CP01;P2\n"
+                                                   "ATTRIBUTE;DN;200;\n"
+                                                   "; a comment ends the group\n"
+                                                   "ATTRIBUTE;COUNT;2;\n"
+                                                   "CONNECTIONPOINT;VCS-CP01;P3\n"
+                                                   "ATTRIBUTE;DN;300;\n"
+                                                   "ATTRIBUTE;WEIGHT;4;\n"
+                                                   "GRAPHICLINK;\\NONE.EGD\n"
+                                                   "ATTRIBUTE;ZERO;7;\n");
     readRegistering(path);
     expectGolden("defobj_points.txt");
 }

@@ -35,7 +35,10 @@ namespace fs = std::filesystem;
 
 namespace defobj_test_world_detail {
 
-std::string narrowOf(const std::wstring& text) { return vc_String(text).asAsciiChar(); }
+std::string narrowOf(const std::wstring& text)
+{
+    return vc_String(text).asAsciiChar();
+}
 
 // Values that change from run to run or only mirror the object's identity.
 bool volatileValue(const std::string& name)

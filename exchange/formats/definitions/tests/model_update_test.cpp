@@ -124,7 +124,8 @@ TEST_F(ModelUpdateTest, DefinitionsFromFilesAndAnUpdateWithoutObjectsChangeNoObj
 
 TEST_F(ModelUpdateTest, TheRootProjectsModelsGoToTheInitialisationWithTheirFoldersAndFlags)
 {
-    ListTest::writeFile(cfgFolder() + "/ext_models/extmodels.ini", "[Pumps]\r\nPATH=\\Pumps\\\r\n[Valves]\r\nOTHER=x\r\n");
+    ListTest::writeFile(cfgFolder() + "/ext_models/extmodels.ini",
+                        "[Pumps]\r\nPATH=\\Pumps\\\r\n[Valves]\r\nOTHER=x\r\n");
     const vc_String previousDefault = db->defaultDatabaseName();
     db->setDefaultDatabase(db->definitionDbName());
     auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
@@ -134,9 +135,9 @@ TEST_F(ModelUpdateTest, TheRootProjectsModelsGoToTheInitialisationWithTheirFolde
     EXPECT_TRUE(update(false));
     const std::string database = db->definitionDbName().copyAsUTF8();
     const std::string models = cfgFolder() + "/ext_models";
-    EXPECT_EQ(commands.calls, (std::vector<std::string>{database + " " + models + "/Pumps 1",
-                                                        database + " " + models + " 0",
-                                                        database + " " + models + " 0"}));
+    EXPECT_EQ(commands.calls,
+              (std::vector<std::string>{database + " " + models + "/Pumps 1", database + " " + models + " 0",
+                                        database + " " + models + " 0"}));
     EXPECT_EQ(value(P1, L"DESCRIPTION"), "Feed line");
     EXPECT_EQ(waits->closed, 1);
 }

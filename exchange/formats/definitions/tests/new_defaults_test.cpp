@@ -4,8 +4,8 @@
 // leaving the database as it was, the guards, the dialog's options, the
 // module list "P_objm", the reader list and the articles.
 
-#include "propdef_test_world.h"
 #include "admin_test_support.h"
+#include "propdef_test_world.h"
 
 #include "zel_DefinitionDialogs.h"
 #include "zel_ModuleFiles.h"
@@ -20,10 +20,10 @@
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
 #include "ow_DirtyHelper.h"
-#include "ow_LockObject.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
+#include "ow_LockObject.h"
 #include "ow_UserManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
@@ -58,7 +58,10 @@ struct RuleLists : zel_ObjectManager {
     static constexpr auto connections = &RuleLists::pConnectionTypes;
 };
 
-std::string utf8(const zel_UcString& text) { return vc_String(text.asWChar()).copyAsUTF8(); }
+std::string utf8(const zel_UcString& text)
+{
+    return vc_String(text.asWChar()).copyAsUTF8();
+}
 
 std::string sorted(std::vector<std::string> lines)
 {
@@ -196,7 +199,8 @@ protected:
     std::string rules() const
     {
         std::vector<std::string> lines;
-        for (auto [list, name] : {std::pair{RuleLists::links, "link"}, std::pair{RuleLists::connections, "connection"}}) {
+        for (auto [list, name] :
+             {std::pair{RuleLists::links, "link"}, std::pair{RuleLists::connections, "connection"}}) {
             auto& entries = current()->*list;
             for (std::size_t i = 0; i < entries.size(); ++i)
                 lines.push_back(std::string(name) + " " + entries[i].get()->asChar());
@@ -270,7 +274,7 @@ TEST_F(NewDefaultsTest, ARunThatFailsMidwayLeavesTheDatabaseAsItWas)
     module("flanges.otb", "TABLENAME;FLANGES\nDN;PN\n80;40\n");
     steps->failAt = L"views.vtp";
     EXPECT_EQ(run(), 1);
-    EXPECT_EQ(recorder->count(L"report: "), 1);  // the database error
+    EXPECT_EQ(recorder->count(L"report: "), 1);              // the database error
     EXPECT_EQ(recorder->count(L"INFO_INITIALIZEREADY"), 1);  // only the first run's
 
     EXPECT_EQ(all(), before);
@@ -328,7 +332,7 @@ public:
     {
         ow_DirtyHelper keepChanges;
         return PClassObject<ow_LockObject>::Pointer()->select(std::string(database.asAsciiChar()).c_str(), 0,
-                                                               PPredicate());
+                                                              PPredicate());
     }
     zel_PersistentObject* newClientRecord() override
     {
@@ -408,11 +412,10 @@ TEST_F(NewDefaultsTest, TheOptionWordsChooseTheWork)
         bool moduleFiles;
         bool question;  // "YESNO_WRITEDEFFILES"
     } cases[] = {
-        {L"0;0;0", false, false},
-        {L"1", true, false},           // missing words are not "1"
-        {L"1;1;0", true, false},       // word 2 not "1": never asked
-        {L"1;1;1", true, true},        // default objects exist by now
-        {L"01;1;1", false, true},      // only "1" is on
+        {L"0;0;0", false, false}, {L"1", true, false},  // missing words are not "1"
+        {L"1;1;0", true, false},                        // word 2 not "1": never asked
+        {L"1;1;1", true, true},                         // default objects exist by now
+        {L"01;1;1", false, true},                       // only "1" is on
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vc_String(c.options).copyAsUTF8());
@@ -468,15 +471,14 @@ TEST_F(NewDefaultsTest, AReaderListRunsItsLinesAndSaysWhatItCannotRead)
     module("x.txt", "");
     // Next to the folder, not in it: a list line may not reach it.
     writeAnsi("outside.tab", "NAME;COLUMNS\nOUTSIDE;P_name\n");
-    const std::string list = writeAnsi("readers.txt",
-                                       "# TABLELABELREADER;labels.tab\n"
-                                       "\n"
-                                       "unitreader;units.uni\n"
-                                       "tablelabelreader;labels.tab;ignored\n"
-                                       "LINKREADER;missing.rel\n"
-                                       "NOSUCHREADER;x.txt\n"
-                                       "LAYERREADER;labels.tab\n"
-                                       "TABLELABELREADER;../outside.tab\n");
+    const std::string list = writeAnsi("readers.txt", "# TABLELABELREADER;labels.tab\n"
+                                                      "\n"
+                                                      "unitreader;units.uni\n"
+                                                      "tablelabelreader;labels.tab;ignored\n"
+                                                      "LINKREADER;missing.rel\n"
+                                                      "NOSUCHREADER;x.txt\n"
+                                                      "LAYERREADER;labels.tab\n"
+                                                      "TABLELABELREADER;../outside.tab\n");
     zel_NewDefaultsCmd command;
     command.initialiseFromReaderList(vc_String(list.c_str()));
     EXPECT_EQ(labels(), "label PIPES P_name\n");

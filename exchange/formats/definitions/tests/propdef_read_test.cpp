@@ -89,9 +89,9 @@ TEST(PropertyDefinitionGrammar, OnlyTwoWordsVersionR11AreAVersionLine)
         const wchar_t* line;
         bool accepted;
     } cases[] = {
-        {L"VERSION;R11", true}, {L"version;r11", true}, {L"Version;R11", true},  {L"VERSION;R11;", false},
-        {L"VERSION;R12", false}, {L"VERSION", false},   {L"VERSION;R11;X", false}, {L" VERSION;R11", false},
-        {L"", false},
+        {L"VERSION;R11", true},    {L"version;r11", true},   {L"Version;R11", true},
+        {L"VERSION;R11;", false},  {L"VERSION;R12", false},  {L"VERSION", false},
+        {L"VERSION;R11;X", false}, {L" VERSION;R11", false}, {L"", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(File::isVersionLine(File::splitWords(c.line)), c.accepted) << std::wstring(c.line).size();
@@ -179,7 +179,8 @@ TEST_F(DefinitionReadTest, ARefusedVersionLineAppliesNothingAndSkipsTheCompanion
     for (const char* first : {"VERSION;R11;", "VERSION;R10", "OBJECT;ADD;zel_Component;ZEL-X;;X"}) {
         SCOPED_TRACE(first);
         recorder->said.clear();
-        const std::string path = writeAnsi("old.obj", std::string(first) + "\r\nOBJECT;ADD;zel_Component;ZEL-OLD;;Old\r\n");
+        const std::string path =
+            writeAnsi("old.obj", std::string(first) + "\r\nOBJECT;ADD;zel_Component;ZEL-OLD;;Old\r\n");
         writeObj("old.csobj", {"OBJECT;ADD;zel_Component;ZEL-CS;;Cs"});
         EXPECT_EQ(read(path), 2);
         EXPECT_EQ(manager->definitionObject("ZEL-OLD"), nullptr);
@@ -242,9 +243,8 @@ TEST_F(DefinitionReadTest, ASecondTypeLineReusesTheTemplateAndAppendsAPlaceComma
 
 TEST_F(DefinitionReadTest, AnUnknownClassWordLeavesTheBlockWithoutCurrentObject)
 {
-    const std::string path =
-        writeObj("class.obj", {"OBJECT;ADD;zel_Nothing;ZEL-N;;N", "ATTRIBUTE;;P_a;1;0;0",
-                               "ATTRIBUTEFORMAT;;P_f;;0;mm;;;;0;@;;;;Sheet;ZEL-F"});
+    const std::string path = writeObj("class.obj", {"OBJECT;ADD;zel_Nothing;ZEL-N;;N", "ATTRIBUTE;;P_a;1;0;0",
+                                                    "ATTRIBUTEFORMAT;;P_f;;0;mm;;;;0;@;;;;Sheet;ZEL-F"});
     EXPECT_EQ(read(path), 1);
     EXPECT_EQ(recorder->count(L"E2001"), 1);
     EXPECT_EQ(manager->definitionObject("ZEL-N"), nullptr);
@@ -266,25 +266,24 @@ TEST_F(DefinitionReadTest, WithoutObjectManagerTypeLinesAreReportedAndIgnored)
 TEST_F(DefinitionReadTest, TheColumnsOfAPropertyLineCountOnlyWhenTheLineIsLongEnough)
 {
     const std::string path = writeObj(
-        "columns.obj",
-        {"OBJECT;ADD;zel_Component;ZEL-C;;C",
-         // Revision only on a line of more than 16 words: 18 words set it, 17 clear it.
-         "ATTRIBUTE;;P_rev;;0;0;;;;0;0;;;TEXT;;;;;YES",
-         "ATTRIBUTE;;P_rev2;;0;0;;;;0;0;;;TEXT;;;;;YES", "ATTRIBUTE;;P_rev2;;0;0;;;;0;0;;;TEXT;;;",
-         "ATTRIBUTE;;P_rev3;;0;0;;;;0;0;;;TEXT;;;;;YES", "ATTRIBUTE;;P_rev3;;0;0;;;;0;0;;;TEXT;;",
-         // MIN "0" is a limit, an empty MIN keeps the one there.
-         "ATTRIBUTE;;P_lim;;0;0;0;7.5", "ATTRIBUTE;;P_lim;;0;0;;",
-         // FORMULA "0" keeps the formula, an empty one removes it.
-         "ATTRIBUTE;;P_f1;;0;0;;;;0;0;;=1+1", "ATTRIBUTE;;P_f1;;0;0;;;;0;0;;0",
-         "ATTRIBUTE;;P_f2;;0;0;;;;0;0;;=1+1", "ATTRIBUTE;;P_f2;;0;0;;;;0;0;;",
-         // A unit in UNIT makes a MAGNITUDE whatever DATATYPE says; feet and inches in the limits.
-         "ATTRIBUTE;;P_len;;0;ft;1'6\";2 1/2;;0;0;;;INTEGER",
-         // Another word beginning with ONLYDEF is a plain update.
-         "ATTRIBUTE;ONLYDEFX;P_plain;v;0;0", "ATTRIBUTE;ONLYDEF_HIDE;P_onlyhidden;v;0;0",
-         // The access type is the first word of PROPTYPE.
-         "ATTRIBUTE;;P_acc;;0;0;;;;0;0;readonly,x", "ATTRIBUTE;;P_acc2;;0;0;;;;0;0;NOSUCH",
-         // Three words: visibility, an empty unit, no formula, an empty default.
-         "ATTRIBUTE;HIDE;P_three"});
+        "columns.obj", {"OBJECT;ADD;zel_Component;ZEL-C;;C",
+                        // Revision only on a line of more than 16 words: 18 words set it, 17 clear it.
+                        "ATTRIBUTE;;P_rev;;0;0;;;;0;0;;;TEXT;;;;;YES", "ATTRIBUTE;;P_rev2;;0;0;;;;0;0;;;TEXT;;;;;YES",
+                        "ATTRIBUTE;;P_rev2;;0;0;;;;0;0;;;TEXT;;;", "ATTRIBUTE;;P_rev3;;0;0;;;;0;0;;;TEXT;;;;;YES",
+                        "ATTRIBUTE;;P_rev3;;0;0;;;;0;0;;;TEXT;;",
+                        // MIN "0" is a limit, an empty MIN keeps the one there.
+                        "ATTRIBUTE;;P_lim;;0;0;0;7.5", "ATTRIBUTE;;P_lim;;0;0;;",
+                        // FORMULA "0" keeps the formula, an empty one removes it.
+                        "ATTRIBUTE;;P_f1;;0;0;;;;0;0;;=1+1", "ATTRIBUTE;;P_f1;;0;0;;;;0;0;;0",
+                        "ATTRIBUTE;;P_f2;;0;0;;;;0;0;;=1+1", "ATTRIBUTE;;P_f2;;0;0;;;;0;0;;",
+                        // A unit in UNIT makes a MAGNITUDE whatever DATATYPE says; feet and inches in the limits.
+                        "ATTRIBUTE;;P_len;;0;ft;1'6\";2 1/2;;0;0;;;INTEGER",
+                        // Another word beginning with ONLYDEF is a plain update.
+                        "ATTRIBUTE;ONLYDEFX;P_plain;v;0;0", "ATTRIBUTE;ONLYDEF_HIDE;P_onlyhidden;v;0;0",
+                        // The access type is the first word of PROPTYPE.
+                        "ATTRIBUTE;;P_acc;;0;0;;;;0;0;readonly,x", "ATTRIBUTE;;P_acc2;;0;0;;;;0;0;NOSUCH",
+                        // Three words: visibility, an empty unit, no formula, an empty default.
+                        "ATTRIBUTE;HIDE;P_three"});
     EXPECT_EQ(read(path), 1);
     struct Expect {
         const char* name;
@@ -330,10 +329,9 @@ TEST_F(DefinitionReadTest, TwoLinesWithOneRuleLeaveOnePendingEntryAndMarkTheCont
 
 TEST_F(DefinitionReadTest, SheetPositionsCountOnFromTheTemplatesPropertiesAndRestartAtAConnectionPoint)
 {
-    const std::string path =
-        writeObj("sheets.obj", {"OBJECT;ADD;zel_Component;ZEL-S;;S", "ATTRIBUTE;;P_a;;0;0;;;;0;0;;;;G1,G2",
-                                "ATTRIBUTE;;P_b;;0;0;;;;0;0;;;;", "CONNECTIONPOINT;;;PT;;Pt",
-                                "ATTRIBUTE;;Q;;0;0;;;;0;0;;;;G3"});
+    const std::string path = writeObj(
+        "sheets.obj", {"OBJECT;ADD;zel_Component;ZEL-S;;S", "ATTRIBUTE;;P_a;;0;0;;;;0;0;;;;G1,G2",
+                       "ATTRIBUTE;;P_b;;0;0;;;;0;0;;;;", "CONNECTIONPOINT;;;PT;;Pt", "ATTRIBUTE;;Q;;0;0;;;;0;0;;;;G3"});
     zel_DefinitionObjectReadCmd command{vc_String(path.c_str())};
     command.run();
     const std::string dump = dumpLines("format ");
@@ -345,8 +343,10 @@ TEST_F(DefinitionReadTest, SheetPositionsCountOnFromTheTemplatesPropertiesAndRes
     const int first = std::stoi(line.substr(colon + 10));
     EXPECT_GT(first, 0) << "the template lists its built-in properties";
     EXPECT_NE(line.find(",G2:" + std::to_string(first + 1)), std::string::npos) << line;
-    EXPECT_NE(dump.find("format P_b_ZEL-S unit= imperialunit= format=@.@@ imperialformat= sheets=\n"), std::string::npos);
-    EXPECT_NE(dump.find("format Q_PT unit= imperialunit= format=@.@@ imperialformat= sheets=G3:0\n"), std::string::npos);
+    EXPECT_NE(dump.find("format P_b_ZEL-S unit= imperialunit= format=@.@@ imperialformat= sheets=\n"),
+              std::string::npos);
+    EXPECT_NE(dump.find("format Q_PT unit= imperialunit= format=@.@@ imperialformat= sheets=G3:0\n"),
+              std::string::npos);
 }
 
 TEST_F(DefinitionReadTest, APropertyOfAConnectionPointIsLinkableAndKeepsItsColumnsInItsObjectDefinition)
@@ -405,9 +405,9 @@ TEST_F(ProjectLikeReadTest, ExistingObjectsAreTheTemplatesAndATypeWithoutObjects
     zel_WorldObject* first = existing("ZEL-EX", L"First");
     zel_WorldObject* second = existing("ZEL-EX", L"Second");
     first->setPropertyText(vc_String(L"P_own"), vc_String(L"kept"), false);
-    const std::string path = writeObj(
-        "project.obj", {"OBJECT;ADD;zel_Component;ZEL-EX;;Ex", "ATTRIBUTE;;P_new;fresh;0;0", "ATTRIBUTE;;P_own;file;0;0",
-                        "OBJECT;ADD;zel_Component;ZEL-TMP;;Tmp", "ATTRIBUTE;;P_t;1;0;0"});
+    const std::string path = writeObj("project.obj", {"OBJECT;ADD;zel_Component;ZEL-EX;;Ex",
+                                                      "ATTRIBUTE;;P_new;fresh;0;0", "ATTRIBUTE;;P_own;file;0;0",
+                                                      "OBJECT;ADD;zel_Component;ZEL-TMP;;Tmp", "ATTRIBUTE;;P_t;1;0;0"});
     {
         zel_DefinitionObjectReadCmd command{vc_String(path.c_str()), db->definitionDbName(), nullptr, true, true};
         EXPECT_EQ(command.run(), 1);

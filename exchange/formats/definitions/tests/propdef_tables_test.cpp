@@ -118,13 +118,12 @@ protected:
     std::string articles() const
     {
         std::vector<std::string> lines;
-        const PLinkVstr found =
-            PClassObject<ow_Article>::Pointer()->select(std::string(db->articleDbName().asAsciiChar()).c_str(), 0,
-                                                        PPredicate());
+        const PLinkVstr found = PClassObject<ow_Article>::Pointer()->select(
+            std::string(db->articleDbName().asAsciiChar()).c_str(), 0, PPredicate());
         for (std::size_t i = 0; i < found.size(); ++i) {
             auto* a = static_cast<ow_Article*>(found[i].get());
-            std::string line = std::string("article ") + a->type().asChar() + " state=" +
-                               std::to_string(a->objectState());
+            std::string line =
+                std::string("article ") + a->type().asChar() + " state=" + std::to_string(a->objectState());
             for (const wchar_t* name : {L"P_SHEET", L"P_FAVOR", L"P_weight", L"P_colour", L"P_len"})
                 line += " " + vc_String(name).copyAsUTF8() + "='" + a->getPropertyValue(name).copyAsUTF8() + "'";
             lines.push_back(line);
@@ -137,8 +136,9 @@ protected:
     std::string rules() const
     {
         std::string text;
-        for (auto [list, name] : {std::pair{RuleLists::links, "link"}, std::pair{RuleLists::graphicLinks, "graphiclink"},
-                                  std::pair{RuleLists::connections, "connection"}}) {
+        for (auto [list, name] :
+             {std::pair{RuleLists::links, "link"}, std::pair{RuleLists::graphicLinks, "graphiclink"},
+              std::pair{RuleLists::connections, "connection"}}) {
             auto& entries = manager->*list;
             for (std::size_t i = 0; i < entries.size(); ++i)
                 text += std::string(name) + " " + entries[i].get()->asChar() + "\n";
@@ -246,8 +246,8 @@ TEST_F(TableReadTest, HeaderOnlyAndMissingFilesMakeNothing)
 TEST_F(TableReadTest, ArticleFieldsFollowTheHeaderAndAUnitColumnBelongsToTheFieldBeforeIt)
 {
     readArticles(writeAnsi("cases.art", "TYPE;P_len;P_len_UNIT;P_weight;P_colour\r\n"
-                                        "A1;2;m;5\r\n"        // fewer fields than the header
-                                        "A2;;m;;green\r\n"    // an empty value with its unit stays empty
+                                        "A1;2;m;5\r\n"      // fewer fields than the header
+                                        "A2;;m;;green\r\n"  // an empty value with its unit stays empty
                                         "A3;4\r\n"));
     const std::string dump = articles();
     for (const char* wanted : {"article A1 state=0 P_SHEET='cases' P_FAVOR='' P_weight='5' P_colour='' "

@@ -8,13 +8,13 @@
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
+#include "win_test_support.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectManager.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
-#include "win_test_support.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -183,19 +183,17 @@ std::string PropdefTest::dumpDefinitions() const
             line += " standard='" + utf8(value.storedUcValue()) + "'";
         }
         lines.push_back(line);
-        lines.push_back(std::string("format ") + utf8(format->name()) + " unit=" + utf8(format->ucUnit()) +
-                            " imperialunit=" + utf8(format->ucUnitImperial()) +
-                            " format=" + format->metricFormat().asChar() +
-                            " imperialformat=" + format->imperialFormat().asChar() +
-                            " sheets=" + format->sheets().asChar());
+        lines.push_back(
+            std::string("format ") + utf8(format->name()) + " unit=" + utf8(format->ucUnit()) +
+            " imperialunit=" + utf8(format->ucUnitImperial()) + " format=" + format->metricFormat().asChar() +
+            " imperialformat=" + format->imperialFormat().asChar() + " sheets=" + format->sheets().asChar());
     }
     vc_Collection<zel_WorldObject> templates;
     manager->definitionObjects(templates);
     for (std::uint32_t i = 0; i < templates.count(); ++i) {
         zel_WorldObject* t = templates.at(i);
         std::string line = std::string("template ") + t->type().asChar() + " name=" + utf8(t->name()) +
-                           " state=" + std::to_string(t->objectState()) +
-                           " gewerk=" + std::to_string(t->getGewerk());
+                           " state=" + std::to_string(t->objectState()) + " gewerk=" + std::to_string(t->getGewerk());
         lines.push_back(line);
         // The template's values of the definitions dumped above.
         for (std::uint32_t k = 0; k < definitions.count(); ++k) {

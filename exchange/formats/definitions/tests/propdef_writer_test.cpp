@@ -48,8 +48,14 @@ TEST(PropertyDefinitionLimits, WholeNumbersAsIntegersOthersAsPercentF)
         double value;
         const wchar_t* text;
     } cases[] = {
-        {3.0, L"3"}, {2.5, L"2.500000"}, {0.0, L"0"}, {-1.0, L"-1"}, {-0.25, L"-0.250000"},
-        {1e12, L"1000000000000"}, {-3e10, L"-30000000000"}, {0.0000001, L"0.000000"},
+        {3.0, L"3"},
+        {2.5, L"2.500000"},
+        {0.0, L"0"},
+        {-1.0, L"-1"},
+        {-0.25, L"-0.250000"},
+        {1e12, L"1000000000000"},
+        {-3e10, L"-30000000000"},
+        {0.0000001, L"0.000000"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zel_PropertyDefinitionWriter::limitText(c.value), c.text) << c.value;

@@ -12,12 +12,12 @@
 #include "win_codepage.h"
 #include "win_test_support.h"
 
-#include "QBRDatabaseMgr.h"
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "schema_fixture.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "schema_fixture.h"
 #include "vc_Collection.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
@@ -53,8 +53,8 @@ public:
                                        const vc_String& extension, const vc_String& templatePath,
                                        const char* applicationId) override
     {
-        calls.push_back(std::string("create ") + type + " [" + fileName.asChar() + "] [" + extension.asChar() + "] ["
-                        + templatePath.asChar() + "] [" + applicationId + "]");
+        calls.push_back(std::string("create ") + type + " [" + fileName.asChar() + "] [" + extension.asChar() + "] [" +
+                        templatePath.asChar() + "] [" + applicationId + "]");
         return owu_DbXmlDocuments::createDocument(parent, type, fileName, extension, templatePath, applicationId);
     }
     bool readInDocument(ow_Document* document) override
@@ -180,8 +180,8 @@ TEST_F(DbXmlImport, FilesWithEntitiesOfTheirOwnOrNoRegularFileAreRefused)
     const std::string path = outFolder() + "/hostile.xml";
     for (const hostilexml::Case& c : hostilexml::cases()) {
         SCOPED_TRACE(c.name);
-        wintest::writeBytes(path, "<?xml version=\"1.0\"?>\n" + c.prolog + "<DATABASE name=\"" + c.value
-                                      + "\"><PROJECT name=\"P\" mainpath=\"/p\">" + c.text + "</PROJECT></DATABASE>");
+        wintest::writeBytes(path, "<?xml version=\"1.0\"?>\n" + c.prolog + "<DATABASE name=\"" + c.value +
+                                      "\"><PROJECT name=\"P\" mainpath=\"/p\">" + c.text + "</PROJECT></DATABASE>");
         owu_DbXmlImport import;
         const bool loaded = import.load(vc_String(path.c_str()));
         if (c.refused) {
@@ -213,9 +213,9 @@ TEST_F(DbXmlImport, ImportsProjectsObjectsPropertiesAndDocuments)
     ASSERT_TRUE(import.run(databaseName()));
     EXPECT_TRUE(db->isConnected(databaseName()));
     EXPECT_EQ(dumpStore(), readFile(fixturePath("plant.dump")));
-    EXPECT_EQ(documents.calls, (std::vector<std::string>{
-                                   "create Document [pipe.sheet] [doc] [" + templates() + "\\sheet.doc] [WORD]",
-                                   "read in pipe.sheet.doc"}));
+    EXPECT_EQ(documents.calls,
+              (std::vector<std::string>{"create Document [pipe.sheet] [doc] [" + templates() + "\\sheet.doc] [WORD]",
+                                        "read in pipe.sheet.doc"}));
 }
 
 TEST_F(DbXmlImport, FailuresEndTheRunAndKeepWhatWasMade)
@@ -226,21 +226,30 @@ TEST_F(DbXmlImport, FailuresEndTheRunAndKeepWhatWasMade)
         int projects;  // made before the failure
     };
     const std::vector<Case> cases{
-        {"no mainpath", "<DATABASE name='d'><PROJECT name='A' mainpath='a'/><PROJECT name='B'/>"
-                        "<PROJECT name='C' mainpath='c'/></DATABASE>", 1},
+        {"no mainpath",
+         "<DATABASE name='d'><PROJECT name='A' mainpath='a'/><PROJECT name='B'/>"
+         "<PROJECT name='C' mainpath='c'/></DATABASE>",
+         1},
         {"no name", "<DATABASE name='d'><PROJECT mainpath='a'/></DATABASE>", 0},
-        {"file without template", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><FILE type='Document'>x.doc"
-                                  "</FILE></PROJECT><PROJECT name='B' mainpath='b'/></DATABASE>", 1},
+        {"file without template",
+         "<DATABASE name='d'><PROJECT name='A' mainpath='a'><FILE type='Document'>x.doc"
+         "</FILE></PROJECT><PROJECT name='B' mainpath='b'/></DATABASE>",
+         1},
         // A failure below an object is that object's own affair.
-        {"file without template deeper", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='ZEL-PLNT'>"
-                                         "<FILE type='Document'>x.doc</FILE></OBJECT></PROJECT>"
-                                         "<PROJECT name='B' mainpath='b'/><PROJECT name='C'/></DATABASE>", 2},
+        {"file without template deeper",
+         "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='ZEL-PLNT'>"
+         "<FILE type='Document'>x.doc</FILE></OBJECT></PROJECT>"
+         "<PROJECT name='B' mainpath='b'/><PROJECT name='C'/></DATABASE>",
+         2},
         {"template outside the template folder",
          "<DATABASE name='d'><PROJECT name='A' mainpath='a'><FILE type='Document' template='\\..\\..\\etc\\passwd'>"
-         "x.doc</FILE></PROJECT><PROJECT name='B' mainpath='b'/></DATABASE>", 1},
+         "x.doc</FILE></PROJECT><PROJECT name='B' mainpath='b'/></DATABASE>",
+         1},
         {"object without type", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT/></PROJECT></DATABASE>", 1},
-        {"unknown type", "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='NONE'/></PROJECT>"
-                         "</DATABASE>", 1},
+        {"unknown type",
+         "<DATABASE name='d'><PROJECT name='A' mainpath='a'><OBJECT type='NONE'/></PROJECT>"
+         "</DATABASE>",
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +259,8 @@ TEST_F(DbXmlImport, FailuresEndTheRunAndKeepWhatWasMade)
         EXPECT_FALSE(import.run(databaseName()));
         const std::string after = dumpStore().substr(before);
         int projects = 0;
-        for (std::size_t at = after.find("\n  S Project"); at != std::string::npos; at = after.find("\n  S Project", at + 1))
+        for (std::size_t at = after.find("\n  S Project"); at != std::string::npos;
+             at = after.find("\n  S Project", at + 1))
             ++projects;
         if (after.rfind("  S Project", 0) == 0)
             ++projects;
@@ -271,8 +281,9 @@ TEST_F(DbXmlImport, ObjectIdIsAlternativeTypeAndChildrenApplyToAnObject)
     EXPECT_TRUE(import.importChildren(plant, data.root()));
     std::string out;
     dump(plant, 0, out);
-    EXPECT_EQ(out, "ZEL-PLNT DESCRIPTION=retitled\n  C ZEL-PIPE DESCRIPTION=- COUNT=9\n  C ZEL-PIPE DESCRIPTION=- COUNT=10\n");
-
+    EXPECT_EQ(
+        out,
+        "ZEL-PLNT DESCRIPTION=retitled\n  C ZEL-PIPE DESCRIPTION=- COUNT=9\n  C ZEL-PIPE DESCRIPTION=- COUNT=10\n");
 }
 
 TEST_F(DbXmlImport, DatabaseConnectedByTheRunIsDisconnectedAgain)

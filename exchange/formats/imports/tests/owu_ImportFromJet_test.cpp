@@ -161,8 +161,8 @@ TEST_F(ImportFromJet, OpensByExtension)
         const wchar_t* extension;
         bool throughProvider;
     };
-    for (const Case& c : {Case{"a.xls", L"XLS", false}, Case{"b.XlS", L"XLS", false},
-                          Case{"c.xlsx", L"XLSX", true}, Case{"d.v1.mdb", L"MDB", true}}) {
+    for (const Case& c : {Case{"a.xls", L"XLS", false}, Case{"b.XlS", L"XLS", false}, Case{"c.xlsx", L"XLSX", true},
+                          Case{"d.v1.mdb", L"MDB", true}}) {
         SCOPED_TRACE(c.file);
         const std::string path = writeTable(c.file, L"Pipes", header, {{loid(P1), L"Opened", L"", L"", L""}});
         zel_JetInterface::setDriver(nullptr);
@@ -206,8 +206,8 @@ TEST_F(ImportFromJet, PassesOverObjectsOfAnotherProject)
 
 TEST_F(ImportFromJet, ReadsAllRecordsAsPropertyValuePairs)
 {
-    const std::string path = writeTable("all.xls", L"Pipes", header,
-                                        {{L"1.2.3", L"First", L"", L"", L"7"}, {L"4.5.6", L"", L"", L"", L""}});
+    const std::string path =
+        writeTable("all.xls", L"Pipes", header, {{L"1.2.3", L"First", L"", L"", L"7"}, {L"4.5.6", L"", L"", L"", L""}});
     owu_ImportFromJet import(vc_String(path.c_str()), vc_String(L"Pipes"));
     ASSERT_TRUE(import.openDatabase());
     ASSERT_TRUE(import.openTable());

@@ -24,7 +24,8 @@ TEST(XmlDataLarge, AnExportOfMoreThanTenMegabytesOfLongElementsIsRead)
     constexpr int kObjects = 1800;
     {
         std::ofstream out(file, std::ios::binary);
-        out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE name=\"Gr\xF6\xDF" "e\">\n";
+        out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<DATABASE name=\"Gr\xF6\xDF"
+               "e\">\n";
         for (int i = 0; i < kObjects; ++i)
             out << "<OBJECT xmlid=\"" << i << "\" NAME=\"" << value << "\">" << text << "</OBJECT>\n";
         out << "</DATABASE>\n";

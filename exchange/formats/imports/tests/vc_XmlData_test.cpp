@@ -45,13 +45,15 @@ TEST(XmlData, DocumentsWithEntitiesOfTheirOwnAreRefusedNamingTheFile)
     for (const hostilexml::Case& c : hostilexml::cases()) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file("case.xml");
-        wintest::writeBytes(path, "<?xml version=\"1.0\"?>\n" + c.prolog + "<R v=\"" + c.value + "\">" + c.text + "</R>");
+        wintest::writeBytes(path,
+                            "<?xml version=\"1.0\"?>\n" + c.prolog + "<R v=\"" + c.value + "\">" + c.text + "</R>");
         vc_XmlData xml;
         const bool read = xml.read(vc_String(path.c_str()));
         if (c.refused) {
             EXPECT_FALSE(read);
             EXPECT_EQ(xml.root(), nullptr);
-            EXPECT_NE(xml.error().wstr().find(vc_String(path.c_str()).wstr()), std::wstring::npos) << xml.error().asChar();
+            EXPECT_NE(xml.error().wstr().find(vc_String(path.c_str()).wstr()), std::wstring::npos)
+                << xml.error().asChar();
             EXPECT_NE(xml.error().wstr().find(L"entity"), std::wstring::npos) << xml.error().asChar();
             continue;
         }

@@ -96,8 +96,9 @@ TEST_F(CFileCompTest, EmptyFileReportsNoEndBeforeTheFirstRead)
 
 TEST_F(CFileCompTest, CompressedLinesRoundTripAfterAPlainHeader)
 {
-    std::vector<std::wstring> lines = {L"first", L"", L"\u00e4\u20ac and \U0001F600 beyond 16 bits",
-                                       std::wstring(700, L'w'), L"\nleading LF", L"tab\there"};
+    std::vector<std::wstring> lines = {
+        L"first",        L"",         L"\u00e4\u20ac and \U0001F600 beyond 16 bits", std::wstring(700, L'w'),
+        L"\nleading LF", L"tab\there"};
     // Pseudo-random text, so that inflate hands its output over in chunks of
     // every length, odd ones among them.
     unsigned seed = 12345;

@@ -94,9 +94,16 @@ std::vector<Record> sampleRecords()
 {
     return {
         kExample,
-        {4294967295u, 4294967295u, 4294967295u, L"ZEL-PIPE", L"zel_Pipe",
-         {{L"P_text;first line\r\nsecond line", L";"}, {L"P_formula;a=b=c", L";"}, {L"P_unit|mm", L"|"},
-          {L"P_empty;", L";"}, {L"P_umlaut;\u00c4\u00d6\u00dc \u20ac", L";"}},
+        {4294967295u,
+         4294967295u,
+         4294967295u,
+         L"ZEL-PIPE",
+         L"zel_Pipe",
+         {{L"P_text;first line\r\nsecond line", L";"},
+          {L"P_formula;a=b=c", L";"},
+          {L"P_unit|mm", L"|"},
+          {L"P_empty;", L";"},
+          {L"P_umlaut;\u00c4\u00d6\u00dc \u20ac", L";"}},
          {{L"MAJLNK;3;1.0.7;4294967295.0.1", L";"}, {L"SUBLNK;2;1.0.7;2.0.9", L";"}}},
         {0, 0, 0, L"", L"", {}, {}},
         {7, 1, 2, L"T", L"C", {}, {{L"SUBLNK;1;7.1.2;7.1.3", L";"}}},
@@ -165,9 +172,8 @@ TEST_F(NeutralFileTest, CompressedDumpInflatesInAnIndependentZlib)
     const std::string file = path("packed.dmp");
     const std::string inflated = path("inflated.bin");
     write(file, 1, {kExample});
-    const std::wstring script =
-        L"import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
-        L"open(sys.argv[2], 'wb').write(zlib.decompress(d[int(d.split(b'\\r\\n')[1]):]))";
+    const std::wstring script = L"import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
+                                L"open(sys.argv[2], 'wb').write(zlib.decompress(d[int(d.split(b'\\r\\n')[1]):]))";
     const std::vector<std::wstring> args = {std::filesystem::path(python).wstring(), L"-c", script,
                                             std::filesystem::path(file).wstring(),
                                             std::filesystem::path(inflated).wstring()};
@@ -195,7 +201,11 @@ TEST_F(NeutralFileTest, ManyRecordsRoundTripAcrossChunks)
 {
     std::vector<Record> records;
     for (std::uint32_t i = 0; i < 300; ++i)
-        records.push_back({i, i % 7, 1000u * i, L"ZEL-" + std::to_wstring(i), L"zel_Object",
+        records.push_back({i,
+                           i % 7,
+                           1000u * i,
+                           L"ZEL-" + std::to_wstring(i),
+                           L"zel_Object",
                            {{L"P_name;" + std::wstring(i % 37, L'n'), L";"}, {L"P_note;x\r\nyy", L";"}},
                            {{L"SUBLNK;1;" + std::to_wstring(i) + L".0.1;2.0.2", L";"}}});
     for (int encoding : {0, 1}) {
@@ -226,8 +236,8 @@ TEST_F(NeutralFileTest, CompressedEightBitVariantIsRead)
 struct ReadCase {
     const char* name;
     std::string bytes;
-    int result;            // of the first readObject
-    Record record;         // what it read, when it answered 2
+    int result;     // of the first readObject
+    Record record;  // what it read, when it answered 2
 };
 
 TEST_F(NeutralFileTest, ReadersAnswerEveryKindOfFile)
@@ -236,8 +246,9 @@ TEST_F(NeutralFileTest, ReadersAnswerEveryKindOfFile)
     const Record plain{1, 2, 3, L"T", L"C", {}, {}};
     const std::vector<ReadCase> cases = {
         {"plain", "VCDBCONVERT-A\r\n00000025\r\n" + body, 2, plain},
-        {"keys and header in other letter case", "vcdbconvert-a\r\n00000025\r\nloid=1.2.3\r\ntype1=T\r\ntype2=C\r\n"
-                                                 "propsdefinition=0\r\nlinksdefinition=0\r\n",
+        {"keys and header in other letter case",
+         "vcdbconvert-a\r\n00000025\r\nloid=1.2.3\r\ntype1=T\r\ntype2=C\r\n"
+         "propsdefinition=0\r\nlinksdefinition=0\r\n",
          2, plain},
         {"unknown variant", "VCDBCONVERT-X\r\n00000025\r\n" + body, 3, {}},
         {"header without dash", "VCDBCONVERTA\r\n00000024\r\n" + body, 3, {}},
@@ -252,16 +263,25 @@ TEST_F(NeutralFileTest, ReadersAnswerEveryKindOfFile)
         {"key line without =", "VCDBCONVERT-A\r\n00000025\r\nLOID\r\n" + body.substr(12), 3, {}},
         {"value keeps every further =",
          "VCDBCONVERT-A\r\n00000025\r\nLOID=1.2.3\r\nTYPE1=T=U\r\nTYPE2==\r\nPropsDefinition=0\r\nLinksDefinition=0\r\n",
-         2, {1, 2, 3, L"T=U", L"=", {}, {}}},
+         2,
+         {1, 2, 3, L"T=U", L"=", {}, {}}},
         {"short loid", "VCDBCONVERT-A\r\n00000025\r\nLOID=12\r\n" + body.substr(12), 2, {12, 0, 0, L"T", L"C", {}, {}}},
-        {"part beyond 32 bits", "VCDBCONVERT-A\r\n00000025\r\nLOID=99999999999.4294967295.x\r\n" + body.substr(12), 2,
+        {"part beyond 32 bits",
+         "VCDBCONVERT-A\r\n00000025\r\nLOID=99999999999.4294967295.x\r\n" + body.substr(12),
+         2,
          {4294967295u, 4294967295u, 0, L"T", L"C", {}, {}}},
         {"more entries announced than present",
          "VCDBCONVERT-A\r\n00000025\r\nLOID=1.2.3\r\nTYPE1=T\r\nTYPE2=C\r\nPropsDefinition=2147483647\r\nP;1\r\n;\r\n",
-         3, {}},
+         3,
+         {}},
         {"data ends inside a text over several lines",
-         "VCDBCONVERT-A\r\n00000025\r\nLOID=1.2.3\r\nTYPE1=T\r\nTYPE2=C\r\nPropsDefinition=1\r\na\r\nbb\r\ncc\r\n", 3, {}},
-        {"links missing", "VCDBCONVERT-A\r\n00000025\r\nLOID=1.2.3\r\nTYPE1=T\r\nTYPE2=C\r\nPropsDefinition=0\r\n", 3, {}},
+         "VCDBCONVERT-A\r\n00000025\r\nLOID=1.2.3\r\nTYPE1=T\r\nTYPE2=C\r\nPropsDefinition=1\r\na\r\nbb\r\ncc\r\n",
+         3,
+         {}},
+        {"links missing",
+         "VCDBCONVERT-A\r\n00000025\r\nLOID=1.2.3\r\nTYPE1=T\r\nTYPE2=C\r\nPropsDefinition=0\r\n",
+         3,
+         {}},
         {"compressed variant with plain text", "VCDBCONVERT-CU\r\n00000026\r\n" + body, 3, {}},
     };
     for (const ReadCase& c : cases) {

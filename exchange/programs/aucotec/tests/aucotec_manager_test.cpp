@@ -52,8 +52,8 @@ protected:
     std::string lineOf(zel_PropertyObject* object, const char* attributes, bool forExport)
     {
         vc_String line;
-        EXPECT_TRUE(qbr_AucotecInterfaceManager::instance()->formatObjectLine(line, object, vc_String(attributes),
-                                                                              forExport));
+        EXPECT_TRUE(
+            qbr_AucotecInterfaceManager::instance()->formatObjectLine(line, object, vc_String(attributes), forExport));
         return withNames(narrow(line.wstr()));
     }
 };
@@ -72,13 +72,12 @@ TEST_F(AucotecManager, DefinitionLinesAreTakenByTheirKeyWord)
         {"export line, fields behind the file name ignored",
          "AUCOEXPOZEL-PIPE;DESCRIPTION:P_loid.160:LENGTH;pipes.txt;more\n", "ZEL-PIPE", "",
          "E ZEL-PIPE|DESCRIPTION:P_loid.160:LENGTH|pipes.txt\n", ""},
-        {"text before the key word is ignored", "xxAUCOIMPOZEL-PLNT;P_loid.160:NAME;plants.txt\n", "",
-         "ZEL-PLNT", "I ZEL-PLNT|P_loid.160:NAME|plants.txt\n", ""},
+        {"text before the key word is ignored", "xxAUCOIMPOZEL-PLNT;P_loid.160:NAME;plants.txt\n", "", "ZEL-PLNT",
+         "I ZEL-PLNT|P_loid.160:NAME|plants.txt\n", ""},
         {"export wins over import", "AUCOIMPOAUCOEXPOZEL-X;A;x.txt\n", "ZEL-X", "", "E ZEL-X|A|x.txt\n", ""},
-        {"import wins over configuration", "AUCO_CFGAUCOIMPOZEL-Y;A;y.txt\n", "", "ZEL-Y", "I ZEL-Y|A|y.txt\n",
-         ""},
-        {"a comment only with # first; elsewhere it is data",
-         "#AUCOEXPOZEL-PIPE;A;a.txt\n #AUCOEXPOZEL-PIPE;B;b.txt\n", "ZEL-PIPE", "", "E ZEL-PIPE|B|b.txt\n", ""},
+        {"import wins over configuration", "AUCO_CFGAUCOIMPOZEL-Y;A;y.txt\n", "", "ZEL-Y", "I ZEL-Y|A|y.txt\n", ""},
+        {"a comment only with # first; elsewhere it is data", "#AUCOEXPOZEL-PIPE;A;a.txt\n #AUCOEXPOZEL-PIPE;B;b.txt\n",
+         "ZEL-PIPE", "", "E ZEL-PIPE|B|b.txt\n", ""},
         {"key words are matched exactly", "aucoexpoZEL-PIPE;A;a.txt\nAUCOEXP ZEL-PIPE;A;a.txt\nZEL-PIPE;A\n", "", "",
          "", ""},
         {"the last configuration line counts",
@@ -123,9 +122,9 @@ TEST_F(AucotecManager, AttributeNamesAreTheEntriesUpToTheirDot)
         bool found;
         const char* names;
     };
-    for (const Case& c : {Case{L"ZEL-PIPE", true, true, "DESCRIPTION;P_loid;LENGTH"},
-                          Case{L"ZEL-PIPE", false, true, "P_loid;;COUNT"}, Case{L"ZEL-PLNT", true, false, ""},
-                          Case{L"ZEL-PLNT", false, false, ""}, Case{L"ZEL-PIP", true, false, ""}}) {
+    for (const Case& c :
+         {Case{L"ZEL-PIPE", true, true, "DESCRIPTION;P_loid;LENGTH"}, Case{L"ZEL-PIPE", false, true, "P_loid;;COUNT"},
+          Case{L"ZEL-PLNT", true, false, ""}, Case{L"ZEL-PLNT", false, false, ""}, Case{L"ZEL-PIP", true, false, ""}}) {
         SCOPED_TRACE(narrow(c.type) + (c.forExport ? " export" : " import"));
         vc_TokenString names;
         EXPECT_EQ(manager.attributeNames(vc_String(c.type), names, c.forExport), c.found);
@@ -208,12 +207,12 @@ TEST_F(AucotecManager, CharacterRulesCleanValuesOfTheConfiguredTypeOnly)
     writeDefinitions("AUCO_CFGZEL-PIPE;.\":DESCRIPTION.x:COUNT.:WEIGHT.ab\n");
     qbr_AucotecInterfaceManager& manager = newManager();
     const Case cases[] = {
-        {"DESCRIPTION", L"\"axbx\"", L"ZEL-PIPE", L"ab"},    // the rule for every property and its own
-        {"P_loid", L"\"1.0.5\"", L"ZEL-PIPE", L"1.0.5"},     // the LOID too
-        {"OTHER", L"x\"x\"", L"ZEL-PIPE", L"xx"},            // only the rule without a name
-        {"DESCRIPTION", L"\"x\"", L"ZEL-PLNT", L"\"x\""},    // other types pass unchanged
-        {"COUNT", L"5\"", L"ZEL-PIPE", L"5"},                // a rule without a character removes nothing
-        {"WEIGHT", L"abba", L"ZEL-PIPE", L"bb"},             // the first character after "." only
+        {"DESCRIPTION", L"\"axbx\"", L"ZEL-PIPE", L"ab"},  // the rule for every property and its own
+        {"P_loid", L"\"1.0.5\"", L"ZEL-PIPE", L"1.0.5"},   // the LOID too
+        {"OTHER", L"x\"x\"", L"ZEL-PIPE", L"xx"},          // only the rule without a name
+        {"DESCRIPTION", L"\"x\"", L"ZEL-PLNT", L"\"x\""},  // other types pass unchanged
+        {"COUNT", L"5\"", L"ZEL-PIPE", L"5"},              // a rule without a character removes nothing
+        {"WEIGHT", L"abba", L"ZEL-PIPE", L"bb"},           // the first character after "." only
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.property);
@@ -234,11 +233,11 @@ TEST_F(AucotecManager, ImportLineSetsTheNamedPropertiesUpToItsLastField)
         const wchar_t* count;
     };
     const Case cases[] = {
-        {"<P1>;New text;ignored;7", L"New text", L"7"},       // the last field is applied too
-        {"<P1>;New text", L"New text", L"3"},                  // a short line leaves the rest
+        {"<P1>;New text;ignored;7", L"New text", L"7"},  // the last field is applied too
+        {"<P1>;New text", L"New text", L"3"},            // a short line leaves the rest
         {"<P1>;New text;x;8;behind;the list", L"New text", L"8"},
-        {"<P1>;\"Quoted\";;9;", L"Quoted", L"9"},             // cleaned by the rules; a closing ";" changes nothing
-        {"<P2>;Other;;4", L"Other", L"4"},                     // the line's LOID does not choose the object
+        {"<P1>;\"Quoted\";;9;", L"Quoted", L"9"},  // cleaned by the rules; a closing ";" changes nothing
+        {"<P2>;Other;;4", L"Other", L"4"},         // the line's LOID does not choose the object
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);

@@ -257,9 +257,8 @@ TEST_F(AucotecImport, OnlyTheConfirmedObjectsAreTouched)
     // Changed: P2 only of the two preselected; new: the first one only;
     // deletion: declined. The plants' tables: no change preselected, nothing
     // new, nothing to delete.
-    dialogs.answers = {acceptOnly({P2}), aucotectest::TableAnswer{true, [](const ShownTable& t) {
-                                             return List{t.rows.at(0)};
-                                         }},
+    dialogs.answers = {acceptOnly({P2}),
+                       aucotectest::TableAnswer{true, [](const ShownTable& t) { return List{t.rows.at(0)}; }},
                        decline()};
     const List before = projectObjectsOf("ZEL-PIPE");
     runImport();

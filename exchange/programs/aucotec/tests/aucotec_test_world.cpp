@@ -18,7 +18,6 @@
 
 namespace aucotectest {
 
-
 int ScriptedDialogs::getDirectory(const vc_String& /*title*/, const vc_String& /*startFolder*/, vc_String& chosen)
 {
     ++folderAsked;
@@ -29,8 +28,7 @@ int ScriptedDialogs::getDirectory(const vc_String& /*title*/, const vc_String& /
 }
 
 bool ScriptedDialogs::runSelection(const vc_String& title, Objects& rows, const zel_UcTokenString& titles,
-                                   const zel_TokenString& columns, int /*mode*/, Objects& preselected,
-                                   Objects& chosen)
+                                   const zel_TokenString& columns, int /*mode*/, Objects& preselected, Objects& chosen)
 {
     ShownTable table;
     table.title = title.wstr();
@@ -117,8 +115,8 @@ std::string AucotecTest::loid(zel_PropertyObject* object)
 
 std::string AucotecTest::withLoids(std::string text) const
 {
-    for (auto [name, object] : {std::pair{"<PL>", PL}, std::pair{"<P1>", P1}, std::pair{"<P2>", P2},
-                                std::pair{"<E>", E}}) {
+    for (auto [name, object] :
+         {std::pair{"<PL>", PL}, std::pair{"<P1>", P1}, std::pair{"<P2>", P2}, std::pair{"<E>", E}}) {
         const std::string key = name;
         for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key))
             text.replace(at, key.size(), loid(object));
@@ -128,8 +126,8 @@ std::string AucotecTest::withLoids(std::string text) const
 
 std::string AucotecTest::withNames(std::string text) const
 {
-    for (auto [name, object] : {std::pair{"<PL>", PL}, std::pair{"<P1>", P1}, std::pair{"<P2>", P2},
-                                std::pair{"<E>", E}}) {
+    for (auto [name, object] :
+         {std::pair{"<PL>", PL}, std::pair{"<P1>", P1}, std::pair{"<P2>", P2}, std::pair{"<E>", E}}) {
         const std::string key = loid(object);
         // LOIDs are whole fields: replace them at field bounds only.
         for (std::size_t at = 0; (at = text.find(key, at)) != std::string::npos;) {

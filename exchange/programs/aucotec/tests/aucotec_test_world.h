@@ -51,8 +51,16 @@ public:
                       const zel_TokenString& columns, int mode, Objects& preselected, Objects& chosen) override;
     void processPendingChanges() override { ++flushes; }
     // Installs both kinds of dialogs; uninstall takes them back.
-    void installAll() { qbr_AucotecDialogs::install(this); owu_FileDialogs::install(this); }
-    static void uninstallAll() { qbr_AucotecDialogs::install(nullptr); owu_FileDialogs::install(nullptr); }
+    void installAll()
+    {
+        qbr_AucotecDialogs::install(this);
+        owu_FileDialogs::install(this);
+    }
+    static void uninstallAll()
+    {
+        qbr_AucotecDialogs::install(nullptr);
+        owu_FileDialogs::install(nullptr);
+    }
 
     // The folder the dialog answers; empty: cancelled.
     std::string folder;
@@ -65,9 +73,9 @@ public:
 };
 
 // Answers.
-TableAnswer accept();                                   // OK with the preselection
-TableAnswer acceptNone();                               // OK, nothing chosen
-TableAnswer decline();                                  // cancelled
+TableAnswer accept();      // OK with the preselection
+TableAnswer acceptNone();  // OK, nothing chosen
+TableAnswer decline();     // cancelled
 TableAnswer acceptOnly(std::vector<zel_PropertyObject*> objects);
 
 class AucotecTest : public listtest::ListTest {

@@ -74,14 +74,14 @@ TEST_F(BitmapList, BitmapsAreLookedUpByPrefixAndNameInTheFoldersInOrder)
         int width;
     };
     const std::vector<Case> cases = {
-        {L"SMALL", L"LEAF", 1},      // the first folder wins
-        {L"small", L"leaf", 1},      // names are upper-cased
-        {L"", L"ok", 2},             // no prefix: the name alone
-        {L"OM", L"ZEL-PIPE", 4},     // only the second folder has it
-        {L"SMALL", L"RO", 5},        // a file that is no picture is passed over
+        {L"SMALL", L"LEAF", 1},   // the first folder wins
+        {L"small", L"leaf", 1},   // names are upper-cased
+        {L"", L"ok", 2},          // no prefix: the name alone
+        {L"OM", L"ZEL-PIPE", 4},  // only the second folder has it
+        {L"SMALL", L"RO", 5},     // a file that is no picture is passed over
         {L"SMALL", L"MISSING", 0},
         {L"", L"", 0},
-        {L"..", L"first/OK", 0},     // never into another folder
+        {L"..", L"first/OK", 0},  // never into another folder
         {L"", L"..\\first\\OK", 0},
     };
     for (const Case& c : cases)
@@ -150,7 +150,6 @@ TEST_F(BitmapList, NewFoldersAreAddedOnceAndFreeingForgetsThem)
     EXPECT_EQ(found(list, L"", L"B"), 0);
 }
 
-
 // A PNG picture of the bit depth and colour type, with the chunks given
 // (type and data) after its header; check sums are not read.
 std::string pngWith(int depth, int colourType, const std::vector<std::pair<std::string, std::string>>& chunks)
@@ -193,7 +192,9 @@ TEST_F(BitmapList, PaletteBitmapsBringTheirColourTable)
         {"grey with alpha", pngWith(8, 4, {}), {}},
         {"palette after the pixels", pngWith(8, 3, {{"IDAT", "x"}, {"PLTE", rgb}}), {}},
         {"palette of a broken length", pngWith(8, 3, {{"PLTE", rgb.substr(0, 8)}}), {}},
-        {"chunk longer than the file", pngWith(8, 3, {}).substr(0, 33) + std::string("\x7f\xff\xff\xffPLTE", 8) + rgb, {}},
+        {"chunk longer than the file",
+         pngWith(8, 3, {}).substr(0, 33) + std::string("\x7f\xff\xff\xffPLTE", 8) + rgb,
+         {}},
     };
     const std::string pictures = folder("palettes");
     configure({pictures});

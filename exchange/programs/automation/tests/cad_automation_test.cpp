@@ -40,13 +40,21 @@ using Member = std::function<bool(int kind, const Args&, owu_Variant&)>;
 std::wstring describe(const owu_Variant& value)
 {
     switch (value.type) {
-    case owu_Variant::Empty: return L"empty";
-    case owu_Variant::Text: return L"'" + value.textValue + L"'";
-    case owu_Variant::Bool: return value.integerValue ? L"true" : L"false";
-    case owu_Variant::R4: case owu_Variant::R8: case owu_Variant::Date:
+    case owu_Variant::Empty:
+        return L"empty";
+    case owu_Variant::Text:
+        return L"'" + value.textValue + L"'";
+    case owu_Variant::Bool:
+        return value.integerValue ? L"true" : L"false";
+    case owu_Variant::R4:
+    case owu_Variant::R8:
+    case owu_Variant::Date:
         return std::to_wstring(value.type) + L":" + std::to_wstring(value.realValue);
-    case owu_Variant::Dispatch: case owu_Variant::Unknown: return L"object";
-    default: return std::to_wstring(value.type) + L":" + std::to_wstring(value.integerValue);
+    case owu_Variant::Dispatch:
+    case owu_Variant::Unknown:
+        return L"object";
+    default:
+        return std::to_wstring(value.type) + L":" + std::to_wstring(value.integerValue);
     }
 }
 
@@ -156,10 +164,7 @@ protected:
             return true;
         };
     }
-    std::wstring loidOf(zel_PropertyObject* object) const
-    {
-        return vc_String(db->loidText(object).asChar()).wstr();
-    }
+    std::wstring loidOf(zel_PropertyObject* object) const { return vc_String(db->loidText(object).asChar()).wstr(); }
     static std::wstring lastDrawing()
     {
         return vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD")).wstr();
@@ -224,8 +229,8 @@ TEST_F(CadAutomation, InvokeHelperPassesEveryArgumentCodeInOrder)
     ASSERT_TRUE(owu_CadAutomation::getDispatchId(&target, L"M", id));
     const owu_Variant given = owu_Variant::text(L"in a variant");
     const char types[] = {2, 3, 5, 8, 9, 11, 11, 12, 20, 19, 99, 0};
-    EXPECT_TRUE(owu_CadAutomation::invokeHelper(&target, id, 1, 0, nullptr, types, -7, 70000, 2.5, L"text", &other,
-                                                5, 0, &given, 1LL << 40, 4000000000u));
+    EXPECT_TRUE(owu_CadAutomation::invokeHelper(&target, id, 1, 0, nullptr, types, -7, 70000, 2.5, L"text", &other, 5,
+                                                0, &given, 1LL << 40, 4000000000u));
     ASSERT_EQ(log.size(), 1u);
     EXPECT_EQ(log[0], L"t.M 1 2:-7 3:70000 5:2.500000 'text' object true false 'in a variant' 20:1099511627776 "
                       L"19:4000000000 empty");

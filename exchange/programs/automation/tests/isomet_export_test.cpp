@@ -113,42 +113,67 @@ protected:
             set(project, "PROJECT_NO", L"PRJ-2026-0042");
         L1 = pipeline(L"L1", L"L1-100", L"CS150");
         component(L1, "ZEL-PIPE", L"C1",
-                  {{"ISOMET_ACTION", L"N"}, {"NENNCODE", L"12"}, {"AUSWAHLCODE", L"AB"}, {"DN1WOP", L"100"},
-                   {"DN2WOP", L"80"}, {"LENGTH", L"1500.6"}, {"PIPE_SPEC", L"SS316L-EXTRALONGSPEC"},
+                  {{"ISOMET_ACTION", L"N"},
+                   {"NENNCODE", L"12"},
+                   {"AUSWAHLCODE", L"AB"},
+                   {"DN1WOP", L"100"},
+                   {"DN2WOP", L"80"},
+                   {"LENGTH", L"1500.6"},
+                   {"PIPE_SPEC", L"SS316L-EXTRALONGSPEC"},
                    {"ISOMET_ADD_MATERIAL", L"M1"}});
         // Diameters from DNWOP; the pipeline's pipe class.
         component(L1, "ZEL-VALV", L"C2",
-                  {{"ISOMET_ACTION", L"A"}, {"NENNCODE", L"7"}, {"AUSWAHLCODE", L"3"}, {"DNWOP", L"50"},
-                   {"QUANTITY", L"2"}, {"ISOMET_ADD_MATERIAL", L"GSKT"}});
+                  {{"ISOMET_ACTION", L"A"},
+                   {"NENNCODE", L"7"},
+                   {"AUSWAHLCODE", L"3"},
+                   {"DNWOP", L"50"},
+                   {"QUANTITY", L"2"},
+                   {"ISOMET_ADD_MATERIAL", L"GSKT"}});
         // No action: no record.
         component(L1, "ZEL-VALV", L"C4",
                   {{"NENNCODE", L"7"}, {"AUSWAHLCODE", L"3"}, {"QUANTITY", L"1"}, {"ISOMET_ADD_MATERIAL", L"X"}});
         // A quantity that is no number counts 0.
         component(L1, "ZEL-FITT", L"C5",
-                  {{"ISOMET_ACTION", L"R"}, {"NENNCODE", L"1"}, {"AUSWAHLCODE", L"2"}, {"DN1WOP", L"25"},
-                   {"DN2WOP", L"25"}, {"QUANTITY", L"abc"}, {"ISOMET_ADD_MATERIAL", L"B"}});
+                  {{"ISOMET_ACTION", L"R"},
+                   {"NENNCODE", L"1"},
+                   {"AUSWAHLCODE", L"2"},
+                   {"DN1WOP", L"25"},
+                   {"DN2WOP", L"25"},
+                   {"QUANTITY", L"abc"},
+                   {"ISOMET_ADD_MATERIAL", L"B"}});
         // No additional material: no record.
         component(L1, "ZEL-FITT", L"C6",
                   {{"ISOMET_ACTION", L"R"}, {"NENNCODE", L"1"}, {"AUSWAHLCODE", L"2"}, {"QUANTITY", L"4"}});
         // A pipe without its length: no record.
         component(L1, "ZEL-PIPE", L"C7",
-                  {{"ISOMET_ACTION", L"N"}, {"NENNCODE", L"1"}, {"AUSWAHLCODE", L"2"},
-                   {"ISOMET_ADD_MATERIAL", L"B"}});
+                  {{"ISOMET_ACTION", L"N"}, {"NENNCODE", L"1"}, {"AUSWAHLCODE", L"2"}, {"ISOMET_ADD_MATERIAL", L"B"}});
         // A hose measured in metres, no diameters at all, a composite part.
         component(L1, "ZEL-PHOS", L"C3",
-                  {{"ISOMET_ACTION", L"D"}, {"NENNCODE", L"99"}, {"AUSWAHLCODE", L"01"}, {"LENGTH", L"1.25"},
-                   {"PIPE_SPEC", L"\u00D8-SPEC"}, {"ISOMET_ADD_MATERIAL", L"X"}},
+                  {{"ISOMET_ACTION", L"D"},
+                   {"NENNCODE", L"99"},
+                   {"AUSWAHLCODE", L"01"},
+                   {"LENGTH", L"1.25"},
+                   {"PIPE_SPEC", L"\u00D8-SPEC"},
+                   {"ISOMET_ADD_MATERIAL", L"X"}},
                   4);
 
         L2 = pipeline(L"L2", secondMark ? L"\u00DCBERLEITUNG-LANG-2" : nullptr, nullptr);
         // No pipe class here nor on the pipeline: no record.
         component(L2, "ZEL-VALV", L"D1",
-                  {{"ISOMET_ACTION", L"A"}, {"NENNCODE", L"7"}, {"AUSWAHLCODE", L"3"}, {"QUANTITY", L"1"},
+                  {{"ISOMET_ACTION", L"A"},
+                   {"NENNCODE", L"7"},
+                   {"AUSWAHLCODE", L"3"},
+                   {"QUANTITY", L"1"},
                    {"ISOMET_ADD_MATERIAL", L"X"}});
         // A length just below a whole millimetre rounds up at the tenth decimal.
         component(L2, "ZEL-PIPE", L"D2",
-                  {{"ISOMET_ACTION", L"N"}, {"NENNCODE", L"12"}, {"AUSWAHLCODE", L"AB"}, {"DN1WOP", L"200"},
-                   {"DN2WOP", L"200"}, {"LENGTH", L"999.99999999999"}, {"PIPE_SPEC", L"P2"},
+                  {{"ISOMET_ACTION", L"N"},
+                   {"NENNCODE", L"12"},
+                   {"AUSWAHLCODE", L"AB"},
+                   {"DN1WOP", L"200"},
+                   {"DN2WOP", L"200"},
+                   {"LENGTH", L"999.99999999999"},
+                   {"PIPE_SPEC", L"P2"},
                    {"ISOMET_ADD_MATERIAL", L"M2"}});
 
         L3 = pipeline(L"L3", L"L3", L"CS150");
@@ -350,9 +375,8 @@ TEST_F(IsometExport, TheSwitchIsRaisedByAnEntryOfOneAndStaysRaised)
         bool on;
     };
     const std::vector<Case> cases = {
-        {"VAZ=1\n", true},  {"VAZ=01\n", true}, {"VAZ=1.0\n", true}, {"VAZ= 1\n", true},
-        {"VAZ=0\n", false}, {"VAZ=\n", false},  {"", false},         {"VAZ=2\n", false},
-        {"VAZ=x1\n", false}, {"VAZ=11\n", false},
+        {"VAZ=1\n", true}, {"VAZ=01\n", true}, {"VAZ=1.0\n", true}, {"VAZ= 1\n", true},  {"VAZ=0\n", false},
+        {"VAZ=\n", false}, {"", false},        {"VAZ=2\n", false},  {"VAZ=x1\n", false}, {"VAZ=11\n", false},
     };
     for (const Case& c : cases) {
         owu_IsometExport::forgetVazSwitch();
@@ -365,7 +389,9 @@ TEST_F(IsometExport, TheSwitchIsRaisedByAnEntryOfOneAndStaysRaised)
     // Once seen at 1, a later entry of 0 leaves the menu offered.
     isomet = "[ISOMET]\nVAZ=1\n";
     rewriteIni("");
-    { owu_IsometExport first; }
+    {
+        owu_IsometExport first;
+    }
     isomet = "[ISOMET]\nVAZ=0\n";
     rewriteIni("");
     owu_IsometExport later;

@@ -144,8 +144,7 @@ TEST_F(PdfConvertTest, AFailedConversionLeavesTheEarlierTargetAndNoFileBehind)
     EXPECT_FALSE(converter.psToPdf(wide(dir.file("Missing.ps")), wide(pdf)));
     EXPECT_EQ(readFile(pdf), "the earlier PDF");
     // Too long a paper text is refused before anything runs.
-    EXPECT_FALSE(converter.psToPdf(wide(copy("Pump.ps", "Pump.ps")), wide(pdf), nullptr,
-                                   std::string(38, 'a').c_str()));
+    EXPECT_FALSE(converter.psToPdf(wide(copy("Pump.ps", "Pump.ps")), wide(pdf), nullptr, std::string(38, 'a').c_str()));
     EXPECT_EQ(readFile(pdf), "the earlier PDF");
     // Every private work folder is gone again.
     EXPECT_EQ(entries(dir.file("tmp")), before);

@@ -16,12 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
 #include <csignal>
 #include <fcntl.h>
-#include <sys/wait.h>
+#include <filesystem>
+#include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace pdftest {
@@ -127,8 +127,8 @@ TEST_F(PdfExportTest, FailuresAreReportedWithTheirFiles)
     office.writesFiles = false;
     pdf.documentToPdf(blank, nullptr);
     ASSERT_EQ(errors.events.size(), 1u);
-    EXPECT_EQ(errors.events[0], L"error " + text(L"ERROR_OWUPDF_PS2PDF", blank->filePath().asWChar(),
-                                                  pdfName(blank, L"Blank.pdf")));
+    EXPECT_EQ(errors.events[0],
+              L"error " + text(L"ERROR_OWUPDF_PS2PDF", blank->filePath().asWChar(), pdfName(blank, L"Blank.pdf")));
     EXPECT_EQ(osPath(pdf.resultPath.wstr()), pdfOf(blank, L"Blank.pdf"));
 
     // Without an error manager nothing is reported, and nothing breaks.
@@ -171,8 +171,8 @@ TEST_F(PdfExportTest, VisioDrawingsAreSavedAsPdfByVisio)
     const std::string made = pdfOf(plan, L"Layout.pdf");
     ASSERT_EQ(office.calls.size(), 2u);
     const std::wstring path = plan->filePath().asWChar();
-    EXPECT_EQ(office.calls[1], L"export 2 " + path + L" to " + owu_Pdf::outputPath.wstr() + win::SplitPath(path).dir +
-                                   L"Layout.pdf");
+    EXPECT_EQ(office.calls[1],
+              L"export 2 " + path + L" to " + owu_Pdf::outputPath.wstr() + win::SplitPath(path).dir + L"Layout.pdf");
     EXPECT_EQ(pageCount(made), 1);
     EXPECT_TRUE(pdf.resultPath.wstr().empty());
 
@@ -195,7 +195,7 @@ TEST_F(PdfExportTest, VisioDrawingsAreSavedAsPdfByVisio)
     other.documentToPdf(plan, nullptr);
     ASSERT_EQ(errors.events.size(), 1u);
     EXPECT_EQ(errors.events[0], L"error " + text(L"ERROR_OWUPDF_FILE2PDF", path,
-                                                  owu_Pdf::outputPath.wstr() + win::SplitPath(path).dir + L"Plan.pdf"));
+                                                 owu_Pdf::outputPath.wstr() + win::SplitPath(path).dir + L"Plan.pdf"));
 }
 
 TEST_F(PdfExportTest, AVisioFileInUseIsLeftAlone)

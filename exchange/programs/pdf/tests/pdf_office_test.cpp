@@ -27,8 +27,8 @@ TEST_F(PdfOfficeTest, VisioPaperCodesComeFromTheFirstKnownPaperNamed)
     struct Case {
         const wchar_t* paper;
         int code;
-    } cases[] = {{L"Letter Small", 1}, {L"LEGAL", 5}, {L"iso A3", 8}, {L"A4", 9},   {L"a5", 11},
-                 {L"B4 (JIS)", 12},    {L"b5", 13},    {L"A0", 0},     {L"", 0},    {L"legal a4", 5}};
+    } cases[] = {{L"Letter Small", 1}, {L"LEGAL", 5}, {L"iso A3", 8}, {L"A4", 9}, {L"a5", 11},
+                 {L"B4 (JIS)", 12},    {L"b5", 13},   {L"A0", 0},     {L"", 0},   {L"legal a4", 5}};
     for (const Case& c : cases)
         EXPECT_EQ(owu_Pdf::visioPaperCode(vc_String(c.paper)), c.code) << c.paper;
 }
@@ -88,7 +88,8 @@ protected:
         script = dir.file("soffice");
         writeFile(script, "#!/bin/sh\nprintf '[%s]\\n' \"$@\" > '" + dir.file("args.txt") +
                               "'\nwhile [ $# -gt 1 ]; do [ \"$1\" = --outdir ] && out=$2; shift; done\n"
-                              "name=$(basename \"$1\")\ncp '" + fixturePath("Two.pdf") + "' \"$out/${name%.*}.pdf\"\n");
+                              "name=$(basename \"$1\")\ncp '" +
+                              fixturePath("Two.pdf") + "' \"$out/${name%.*}.pdf\"\n");
         ::chmod(script.c_str(), 0700);
         pdfSection += "OFFICE_PROGRAM=" + script + "\n";
         rewriteIni("");
@@ -144,7 +145,6 @@ TEST_F(LibreOfficeTest, WithoutAConfiguredProgramNothingStarts)
     EXPECT_FALSE(fs::exists(dir.file("Pump.ps")));
 }
 
-
 // How a conversion ends decides what reaches the target: only the PDF of a
 // program that ended well within the time limit replaces it; a failure, a
 // missing or empty PDF and a program past OFFICE_TIMEOUT (ended, together
@@ -169,8 +169,8 @@ TEST_F(LibreOfficeTest, OnlyAConversionThatEndedWellReplacesItsTarget)
         {"leaves no PDF", "exit 0\n", false, "made no PDF file"},
         {"leaves an empty PDF", ": > \"$pdf\"\n", false, "made no PDF file"},
         {"leaves a folder", "mkdir \"$pdf\"\n", false, "made no PDF file"},
-        {"runs past the limit", "(sleep 1.5; touch '" + late + "') &\ncp '" + fixture + "' \"$pdf\"\nsleep 30\n",
-         false, "did not finish within 1 s (OFFICE_TIMEOUT"},
+        {"runs past the limit", "(sleep 1.5; touch '" + late + "') &\ncp '" + fixture + "' \"$pdf\"\nsleep 30\n", false,
+         "did not finish within 1 s (OFFICE_TIMEOUT"},
     };
     pdfSection += "OFFICE_TIMEOUT=1\n";
     rewriteIni("");
@@ -183,8 +183,9 @@ TEST_F(LibreOfficeTest, OnlyAConversionThatEndedWellReplacesItsTarget)
         writeFile(script, prologue + c.body);
         writeFile(target, "old");
         const auto begun = std::chrono::steady_clock::now();
-        EXPECT_EQ(OfficeConverter::libreOffice().exportPdf(OfficeConverter::Word, wide(document).wstr(), wide(target).wstr()),
-                  c.converted);
+        EXPECT_EQ(
+            OfficeConverter::libreOffice().exportPdf(OfficeConverter::Word, wide(document).wstr(), wide(target).wstr()),
+            c.converted);
         EXPECT_LT(std::chrono::steady_clock::now() - begun, std::chrono::seconds(10)) << "the program was not ended";
         const std::string failure = win::wideToUtf8(OfficeConverter::lastFailure());
         if (c.converted)

@@ -111,16 +111,26 @@ TEST_F(PdfPlotTest, APlottedDrawingBecomesItsPdf)
         const wchar_t* paper;
         const wchar_t* target;
         bool beside;
-        const char* made;             // below the test folder
-        const wchar_t* result;        // resultPath
-        std::pair<int, int> box;      // of a converted page; {0, 0}: a copy of the plot's PDF
+        const char* made;         // below the test folder
+        const wchar_t* result;    // resultPath
+        std::pair<int, int> box;  // of a converted page; {0, 0}: a copy of the plot's PDF
     } cases[] = {
         {L".ps", nullptr, nullptr, false, "d/PDF/Plant/Dwg/P-101.pdf", L"D:\\PDF\\Plant\\Dwg\\P-101.pdf", {612, 792}},
         {L".PS", L"a3", nullptr, false, "d/PDF/Plant/Dwg/P-101.pdf", L"D:\\PDF\\Plant\\Dwg\\P-101.pdf", {842, 1191}},
-        {L".ps", nullptr, L"E:\\Deliver\\Sheet1.dwg", true, "e/Deliver/Sheet1.pdf", L"E:\\Deliver\\Sheet1.pdf",
+        {L".ps",
+         nullptr,
+         L"E:\\Deliver\\Sheet1.dwg",
+         true,
+         "e/Deliver/Sheet1.pdf",
+         L"E:\\Deliver\\Sheet1.pdf",
          {612, 792}},
-        {L".ps", nullptr, L"E:\\Deliver\\Sheet1.dwg", false, "d/PDF/Plant/Dwg/Sheet1.pdf",
-         L"D:\\PDF\\Plant\\Dwg\\Sheet1.pdf", {612, 792}},
+        {L".ps",
+         nullptr,
+         L"E:\\Deliver\\Sheet1.dwg",
+         false,
+         "d/PDF/Plant/Dwg/Sheet1.pdf",
+         L"D:\\PDF\\Plant\\Dwg\\Sheet1.pdf",
+         {612, 792}},
         {L".ps", nullptr, nullptr, true, "c/Plant/Dwg/P-101.pdf", L"C:\\Plant\\Dwg\\P-101.pdf", {612, 792}},
         {L".pdf", nullptr, nullptr, false, "d/PDF/Plant/Dwg/P-101.pdf", L"D:\\PDF\\Plant\\Dwg\\P-101.pdf", {0, 0}},
     };

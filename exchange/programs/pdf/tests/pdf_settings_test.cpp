@@ -60,9 +60,15 @@ TEST_F(PdfSettingsTest, TheGhostscriptAndOfficeTimeLimitsAreReadAtEachUse)
         const char* entry;
         uint32_t milliseconds;
     } cases[] = {
-        {"", 120000},       {"GS_TIMEOUT=\n", 120000},   {"GS_TIMEOUT=0\n", 120000},
-        {"GS_TIMEOUT=-5\n", 120000}, {"GS_TIMEOUT=soon\n", 120000}, {"GS_TIMEOUT=2\n", 2000},
-        {"GS_TIMEOUT=300\n", 300000}, {"GS_TIMEOUT=86400\n", 86400000}, {"GS_TIMEOUT=9999999999\n", 86400000},
+        {"", 120000},
+        {"GS_TIMEOUT=\n", 120000},
+        {"GS_TIMEOUT=0\n", 120000},
+        {"GS_TIMEOUT=-5\n", 120000},
+        {"GS_TIMEOUT=soon\n", 120000},
+        {"GS_TIMEOUT=2\n", 2000},
+        {"GS_TIMEOUT=300\n", 300000},
+        {"GS_TIMEOUT=86400\n", 86400000},
+        {"GS_TIMEOUT=9999999999\n", 86400000},
     };
     for (const Case& c : cases) {
         // Changed after the other settings were read: the limit follows.
@@ -72,8 +78,12 @@ TEST_F(PdfSettingsTest, TheGhostscriptAndOfficeTimeLimitsAreReadAtEachUse)
     }
     // The office conversion's limit is read the same way, with its own key.
     const Case office[] = {
-        {"", 120000}, {"OFFICE_TIMEOUT=0\n", 120000}, {"OFFICE_TIMEOUT=soon\n", 120000},
-        {"GS_TIMEOUT=2\n", 120000}, {"OFFICE_TIMEOUT=7\n", 7000}, {"OFFICE_TIMEOUT=9999999999\n", 86400000},
+        {"", 120000},
+        {"OFFICE_TIMEOUT=0\n", 120000},
+        {"OFFICE_TIMEOUT=soon\n", 120000},
+        {"GS_TIMEOUT=2\n", 120000},
+        {"OFFICE_TIMEOUT=7\n", 7000},
+        {"OFFICE_TIMEOUT=9999999999\n", 86400000},
     };
     for (const Case& c : office) {
         load("", "PDF_CONVERTER=GHOSTSCRIPT\n");
@@ -114,7 +124,9 @@ TEST_F(PdfSettingsTest, TheSettingsAreReadOncePerProcess)
     owu_Pdf::settingsLoaded = false;
     pdfSection = "PDF_PS_PRINTER=First\n";
     rewriteIni("");
-    { owu_Pdf first; }
+    {
+        owu_Pdf first;
+    }
     EXPECT_EQ(owu_Pdf::psPrinter.wstr(), L"First");
     pdfSection = "PDF_PS_PRINTER=Second\n";
     rewriteIni("");
@@ -130,11 +142,10 @@ TEST_F(PdfSettingsTest, PlotPaperIsLookedUpByTheBeginningOfItsName)
         bool found;
         int16_t code;
     } cases[] = {
-        {L"A4", true, 53},        // A4 Extra comes first in the driver's order
-        {L"letter", true, 2},     // Letter Small before Letter
-        {L"Letters", false, 0},   // nothing begins so
-        {L"A3", true, 8},
-        {L"B5", false, 0},
+        {L"A4", true, 53},       // A4 Extra comes first in the driver's order
+        {L"letter", true, 2},    // Letter Small before Letter
+        {L"Letters", false, 0},  // nothing begins so
+        {L"A3", true, 8},       {L"B5", false, 0},
     };
     for (const Case& c : cases) {
         owu_Pdf pdf;

@@ -1,8 +1,8 @@
 #include "pdf_test_world.h"
 
 #include "win_file.h"
-#include "zel_LangInterface.h"
 #include "win_path.h"
+#include "zel_LangInterface.h"
 
 #include "pdf_qpdf_probe.h"
 
@@ -13,9 +13,8 @@ namespace pdftest {
 
 namespace fs = std::filesystem;
 
-
-bool FakeOffice::printToPs(Program program, const std::wstring& document, const std::wstring& printer,
-                           const Page& page, const std::wstring& psFile)
+bool FakeOffice::printToPs(Program program, const std::wstring& document, const std::wstring& printer, const Page& page,
+                           const std::wstring& psFile)
 {
     calls.push_back(L"print " + std::to_wstring(program) + L" " + document + L" on " + printer);
     lastPage = page;

@@ -9,9 +9,9 @@
 
 #include "ow_GlobalContext.h"
 #include "vc_String.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
-#include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -76,8 +76,8 @@ protected:
             return text;
         }
         for (const vc_String& column : report.rowColumns(row->type(), tableNumber))
-            text += std::string(text.empty() ? "" : "|") + column.asChar() + "=" +
-                    narrow(valueOf(row, column.asChar()));
+            text +=
+                std::string(text.empty() ? "" : "|") + column.asChar() + "=" + narrow(valueOf(row, column.asChar()));
         return text;
     }
 
@@ -115,31 +115,37 @@ protected:
 TEST_F(ReportDefinitions, AStartTemplateGivesEachTableItsSettingsAndRows)
 {
     const std::string children = listtest::kChildren;
-    const std::string file = writeTemplate(
-        "[REPORT]\r\n"
-        "APP_EXTENTION=xlsx\r\n"
-        "query=" + children + "\r\n"
-        "TABLE=Pipes\r\n"
-        "SORT=DESCRIPTION;DSC\r\n"
-        "PROPERTYFILTER=P_type;=;ZEL-PIPE&COUNT;>;2,P_name;=;PIPE-3\r\n"
-        "HEADER=Description;Weight;Count\r\n"
-        "SUM=1\r\n"
-        "ADD=WEIGHT,COUNT\r\n"
-        "ZEL-PIPE=DESCRIPTION;WEIGHT;COUNT\r\n"
-        "STANDARD=P_name;P_type\r\n"
-        "TITLE=First\r\n"
-        "TITLE=Pipe list\r\n"
-        "QUERY_1=" + children + "\r\n"
-        "TABLE_1=All pipes\r\n"
-        "STANDARD_1=P_name;DESCRIPTION\r\n"
-        "ZEL-PIPE_1=P_name;LENGTH\r\n"
-        "QUERY_2=" + children + "\r\n"
-        "PROPERTYFILTER_2=P_name;<>;PIPE-2\r\n"
-        "SUM_2=1\r\n"
-        "HEADER_2=Pipe;Count\r\n"
-        "NOHEADER_2=1\r\n"
-        "ZEL-PIPE_2=DESCRIPTION;COUNT\r\n"
-        "QUERY_4=" + children + "\r\n");
+    const std::string file = writeTemplate("[REPORT]\r\n"
+                                           "APP_EXTENTION=xlsx\r\n"
+                                           "query=" +
+                                           children +
+                                           "\r\n"
+                                           "TABLE=Pipes\r\n"
+                                           "SORT=DESCRIPTION;DSC\r\n"
+                                           "PROPERTYFILTER=P_type;=;ZEL-PIPE&COUNT;>;2,P_name;=;PIPE-3\r\n"
+                                           "HEADER=Description;Weight;Count\r\n"
+                                           "SUM=1\r\n"
+                                           "ADD=WEIGHT,COUNT\r\n"
+                                           "ZEL-PIPE=DESCRIPTION;WEIGHT;COUNT\r\n"
+                                           "STANDARD=P_name;P_type\r\n"
+                                           "TITLE=First\r\n"
+                                           "TITLE=Pipe list\r\n"
+                                           "QUERY_1=" +
+                                           children +
+                                           "\r\n"
+                                           "TABLE_1=All pipes\r\n"
+                                           "STANDARD_1=P_name;DESCRIPTION\r\n"
+                                           "ZEL-PIPE_1=P_name;LENGTH\r\n"
+                                           "QUERY_2=" +
+                                           children +
+                                           "\r\n"
+                                           "PROPERTYFILTER_2=P_name;<>;PIPE-2\r\n"
+                                           "SUM_2=1\r\n"
+                                           "HEADER_2=Pipe;Count\r\n"
+                                           "NOHEADER_2=1\r\n"
+                                           "ZEL-PIPE_2=DESCRIPTION;COUNT\r\n"
+                                           "QUERY_4=" +
+                                           children + "\r\n");
 
     owu_ObjectExport report;
     ASSERT_TRUE(report.readStartTemplateForObject(vc_String(L"Menu name"), vc_String(file.c_str()),
@@ -150,61 +156,64 @@ TEST_F(ReportDefinitions, AStartTemplateGivesEachTableItsSettingsAndRows)
     std::string seen;
     int table = 1;
     do {
-        seen += "table " + std::to_string(table) + ": " + settingsOf(report) + "  header=" + headerOf(report) +
-                "\n" + rowsOf(report, table);
+        seen += "table " + std::to_string(table) + ": " + settingsOf(report) + "  header=" + headerOf(report) + "\n" +
+                rowsOf(report, table);
         ++table;
     } while (report.loadTableDefinition(table - 1));
 
-    EXPECT_EQ(seen,
-              "table 1: query=" + children + " table=Pipes sum=1 add=WEIGHT,COUNT noheader=0\n"
-              "  sort=DESCRIPTION;DSC\n"
-              "  filter=P_type;=;ZEL-PIPE&COUNT;>;2,P_name;=;PIPE-3\n"
-              "  title=Pipe list\n"
-              // NOHEADER_n is no table key: it is also taken as a column set.
-              "  sets=ZEL-PIPE[DESCRIPTION;WEIGHT;COUNT] STANDARD[P_name;P_type] ZEL-PIPE_1[P_name;LENGTH]"
-              " NOHEADER_2[1] ZEL-PIPE_2[DESCRIPTION;COUNT]\n"
-              "  header=Description | Weight | Count\n"
-              "DESCRIPTION=Return line|WEIGHT=7.25|COUNT=5|SUM=1\n"
-              "DESCRIPTION=Feed line|WEIGHT=14.00000000000000000000|COUNT=7|SUM=2\n"
-              // Table 2 takes no merge from table 1, but its sort, filter,
-              // header and title. The re-cut keeps table 1's ZEL-PIPE set in
-              // front of the copy of ZEL-PIPE_1, so the pipes keep its columns.
-              "table 2: query=" + children + " table=All pipes sum=0 add= noheader=0\n"
-              "  sort=DESCRIPTION;DSC\n"
-              "  filter=P_type;=;ZEL-PIPE&COUNT;>;2,P_name;=;PIPE-3\n"
-              "  title=Pipe list\n"
-              "  sets=ZEL-PIPE[DESCRIPTION;WEIGHT;COUNT] ZEL-PIPE_1[P_name;LENGTH] NOHEADER_2[1]"
-              " ZEL-PIPE_2[DESCRIPTION;COUNT] STANDARD[P_name;DESCRIPTION] ZEL-PIPE[P_name;LENGTH]\n"
-              "  header=Description | Weight | Count\n"
-              "DESCRIPTION=Return line|WEIGHT=7.25|COUNT=5\n"
-              "DESCRIPTION=Feed line|WEIGHT=1.5|COUNT=4\n"
-              "DESCRIPTION=Feed line|WEIGHT=12.5|COUNT=3\n"
-              // Table 3: no STANDARD_2, so the sets are not re-cut; the first
-              // set of the pipes' name (or with "_2") stands first.
-              "table 3: query=" + children + " table=All pipes sum=1 add= noheader=1\n"
-              "  sort=DESCRIPTION;DSC\n"
-              "  filter=P_name;<>;PIPE-2\n"
-              "  title=Pipe list\n"
-              "  sets=ZEL-PIPE[DESCRIPTION;WEIGHT;COUNT] ZEL-PIPE_1[P_name;LENGTH] NOHEADER_2[1]"
-              " ZEL-PIPE_2[DESCRIPTION;COUNT] STANDARD[P_name;DESCRIPTION] ZEL-PIPE[P_name;LENGTH]\n"
-              "  header=Pipe | Count\n"
-              "DESCRIPTION=Feed line|WEIGHT=1.5|COUNT=4|SUM=1\n"
-              "DESCRIPTION=Feed line|WEIGHT=12.5|COUNT=3|SUM=1\n");
+    EXPECT_EQ(seen, "table 1: query=" + children +
+                        " table=Pipes sum=1 add=WEIGHT,COUNT noheader=0\n"
+                        "  sort=DESCRIPTION;DSC\n"
+                        "  filter=P_type;=;ZEL-PIPE&COUNT;>;2,P_name;=;PIPE-3\n"
+                        "  title=Pipe list\n"
+                        // NOHEADER_n is no table key: it is also taken as a column set.
+                        "  sets=ZEL-PIPE[DESCRIPTION;WEIGHT;COUNT] STANDARD[P_name;P_type] ZEL-PIPE_1[P_name;LENGTH]"
+                        " NOHEADER_2[1] ZEL-PIPE_2[DESCRIPTION;COUNT]\n"
+                        "  header=Description | Weight | Count\n"
+                        "DESCRIPTION=Return line|WEIGHT=7.25|COUNT=5|SUM=1\n"
+                        "DESCRIPTION=Feed line|WEIGHT=14.00000000000000000000|COUNT=7|SUM=2\n"
+                        // Table 2 takes no merge from table 1, but its sort, filter,
+                        // header and title. The re-cut keeps table 1's ZEL-PIPE set in
+                        // front of the copy of ZEL-PIPE_1, so the pipes keep its columns.
+                        "table 2: query=" +
+                        children +
+                        " table=All pipes sum=0 add= noheader=0\n"
+                        "  sort=DESCRIPTION;DSC\n"
+                        "  filter=P_type;=;ZEL-PIPE&COUNT;>;2,P_name;=;PIPE-3\n"
+                        "  title=Pipe list\n"
+                        "  sets=ZEL-PIPE[DESCRIPTION;WEIGHT;COUNT] ZEL-PIPE_1[P_name;LENGTH] NOHEADER_2[1]"
+                        " ZEL-PIPE_2[DESCRIPTION;COUNT] STANDARD[P_name;DESCRIPTION] ZEL-PIPE[P_name;LENGTH]\n"
+                        "  header=Description | Weight | Count\n"
+                        "DESCRIPTION=Return line|WEIGHT=7.25|COUNT=5\n"
+                        "DESCRIPTION=Feed line|WEIGHT=1.5|COUNT=4\n"
+                        "DESCRIPTION=Feed line|WEIGHT=12.5|COUNT=3\n"
+                        // Table 3: no STANDARD_2, so the sets are not re-cut; the first
+                        // set of the pipes' name (or with "_2") stands first.
+                        "table 3: query=" +
+                        children +
+                        " table=All pipes sum=1 add= noheader=1\n"
+                        "  sort=DESCRIPTION;DSC\n"
+                        "  filter=P_name;<>;PIPE-2\n"
+                        "  title=Pipe list\n"
+                        "  sets=ZEL-PIPE[DESCRIPTION;WEIGHT;COUNT] ZEL-PIPE_1[P_name;LENGTH] NOHEADER_2[1]"
+                        " ZEL-PIPE_2[DESCRIPTION;COUNT] STANDARD[P_name;DESCRIPTION] ZEL-PIPE[P_name;LENGTH]\n"
+                        "  header=Pipe | Count\n"
+                        "DESCRIPTION=Feed line|WEIGHT=1.5|COUNT=4|SUM=1\n"
+                        "DESCRIPTION=Feed line|WEIGHT=12.5|COUNT=3|SUM=1\n");
     EXPECT_EQ(table, 4) << "the tables end at the first missing QUERY_n";
 }
 
 TEST_F(ReportDefinitions, KeysAreReadInCapitalsAndValuesAsWritten)
 {
-    const std::string file = writeTemplate(
-        "title=a=b\r\n"
-        "PROPERTYFILTER=DN;>=;50\r\n"
-        "[EXTRA] QUERY=P_x\r\n"
-        "APP_PROPERTY=STATUS:open\r\n"
-        "APP_PROPERTY=KIND:list\r\n"
-        "OUTPUT=pdf\r\n"
-        "APP_DOCUMENTGROUP=A\\B;C\r\n"
-        "no value line\r\n"
-        ";ZEL-TANK=NAME\r\n");
+    const std::string file = writeTemplate("title=a=b\r\n"
+                                           "PROPERTYFILTER=DN;>=;50\r\n"
+                                           "[EXTRA] QUERY=P_x\r\n"
+                                           "APP_PROPERTY=STATUS:open\r\n"
+                                           "APP_PROPERTY=KIND:list\r\n"
+                                           "OUTPUT=pdf\r\n"
+                                           "APP_DOCUMENTGROUP=A\\B;C\r\n"
+                                           "no value line\r\n"
+                                           ";ZEL-TANK=NAME\r\n");
     owu_ObjectExport report;
     report.readStartTemplate(vc_String(), vc_String(file.c_str()), vc_String());
     EXPECT_EQ(std::wstring(report.title.asWChar()), L"a=b");

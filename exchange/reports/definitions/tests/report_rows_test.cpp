@@ -13,10 +13,10 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableLine.h"
-#include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -103,8 +103,7 @@ public:
 class ReportRows : public listtest::ListTest {
 protected:
     // A pipe with the values given (null: the pipe lacks the property).
-    zel_WorldObject* pipe(const wchar_t* name, const wchar_t* description, const wchar_t* count,
-                          const wchar_t* weight)
+    zel_WorldObject* pipe(const wchar_t* name, const wchar_t* description, const wchar_t* count, const wchar_t* weight)
     {
         zel_WorldObject* object = make("ZEL-PIPE", name);
         if (description)
@@ -258,7 +257,7 @@ TEST_F(ReportRows, FiltersKeepTheObjectsOfAnAlternative)
         {L"COUNT;>;4", "PIPE-2 PIPE-3"},  // PIPE-3 lacks COUNT: the condition holds
         {L"COUNT;>;4&P_name;<>;PIPE-3,P_name;=;PIPE-1", "PIPE-1 PIPE-2"},
         {L"COUNT;<;ZERO", "PIPE-3"},  // another property of the same object
-        {L"COUNT;~;4", "PIPE-3"},      // an unknown operator fails, unless the property is missing
+        {L"COUNT;~;4", "PIPE-3"},     // an unknown operator fails, unless the property is missing
     };
     for (const Case& c : cases) {
         owu_ObjectExport report;
@@ -266,8 +265,8 @@ TEST_F(ReportRows, FiltersKeepTheObjectsOfAnAlternative)
         objects.append(P1);
         objects.append(P2);
         objects.append(E);
-        report.prepareTableObjects(nullptr, vc_TokenString(vc_String(c.filter), vc_String(L",")),
-                                   vc_TokenString(), 1, objects);
+        report.prepareTableObjects(nullptr, vc_TokenString(vc_String(c.filter), vc_String(L",")), vc_TokenString(), 1,
+                                   objects);
         std::string kept;
         for (std::uint32_t i = 0; i < objects.count(); ++i)
             kept += std::string(i ? " " : "") + narrow(valueOf(objects.at(i), "P_name"));
@@ -365,8 +364,7 @@ TEST_F(ReportRows, RecalculationRunsOnlyWhenAskedForOrDecided)
         EXPECT_EQ(!P2->hasOptionBits(0x04), c.recalculated) << c.name;
         EXPECT_EQ(manager.questions, c.questions) << c.name;
         EXPECT_EQ(manager.rememberedQuestions, c.rememberedQuestions) << c.name;
-        EXPECT_EQ(vc_Environment::getRegUserVar(vc_String(), vc_String(L"MULTIREV_RECALC")).wstr(),
-                  c.rememberedAfter)
+        EXPECT_EQ(vc_Environment::getRegUserVar(vc_String(), vc_String(L"MULTIREV_RECALC")).wstr(), c.rememberedAfter)
             << c.name;
         if (c.recalculated) {
             EXPECT_EQ(answer, 0) << c.name << ": a second call does not recalculate again";

@@ -26,7 +26,10 @@ protected:
         std::filesystem::create_directories(dir.file("cfg"));
         ProjectTest::SetUp();
     }
-    void writeCfg(const std::string& name, const std::string& text) { dbtest::writeBytes(dir.file("cfg/" + name), text); }
+    void writeCfg(const std::string& name, const std::string& text)
+    {
+        dbtest::writeBytes(dir.file("cfg/" + name), text);
+    }
     static void setExchange(zel_PropertyObject* object, const wchar_t* value)
     {
         object->setPropertyText(vc_String(L"ATTEXCHANGE"), vc_String(value), false);

@@ -16,7 +16,10 @@
 
 namespace report_word_test {
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 class ReportWord : public listtest::ListTest {
 protected:
@@ -55,8 +58,7 @@ TEST_F(ReportWord, TheDocumentDriverIsSetOnlyForTheDocumentFormats)
         std::string extension;
         for (const wchar_t* e = c.extension; *e; ++e)
             extension += static_cast<char>(std::tolower(static_cast<unsigned char>(*e)));
-        prepare(report, "main." + extension, "{\\rtf1\\ansi Plant $P_name$\\par}", "word." + extension,
-                c.extension);
+        prepare(report, "main." + extension, "{\\rtf1\\ansi Plant $P_name$\\par}", "word." + extension, c.extension);
         report.writeWordReport(PL, PL, 0);
         EXPECT_EQ(!engine.calls(L"openRtfFile").empty(), c.documents) << c.extension;
         EXPECT_EQ(rtfInterface::getDriver(), nullptr) << c.extension;

@@ -11,9 +11,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <fstream>
-#include <cwchar>
 #include <functional>
 #include <random>
 #include <string>
@@ -59,9 +59,8 @@ const char* const kHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}"
 
 TEST_F(RtfEngine, FieldsPropertiesAndWordFormats)
 {
-    const std::wstring doc = write("t.rtf", std::string(kHeader) +
-                                                "{\\header $HEAD$\\par}\\pard Name: $P_name$\\par "
-                                                "Esc \\{ $DESCRIPTION$ \\par}");
+    const std::wstring doc = write("t.rtf", std::string(kHeader) + "{\\header $HEAD$\\par}\\pard Name: $P_name$\\par "
+                                                                   "Esc \\{ $DESCRIPTION$ \\par}");
     ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
     EXPECT_EQ(engine.getActivDocName(), doc);
     EXPECT_EQ(engine.getAllKeywords(false), L"HEAD$P_name$DESCRIPTION$");
@@ -90,11 +89,11 @@ TEST_F(RtfEngine, ReplacedTextIsEscapedAndReadsBack)
 
 TEST_F(RtfEngine, PropertyTableRowsAreRepeatedAndFilledByRepetition)
 {
-    const std::wstring doc = write("t.rtf", std::string(kHeader) +
-                                                "\\pard Head\\par\n"
-                                                "\\trowd\\cellx1000\\cellx2000\\intbl Pipe\\cell Len\\cell\\row\n"
-                                                "\\trowd\\cellx1000\\cellx2000\\intbl $P_name$\\cell $LENGTH$\\cell\\row\n"
-                                                "\\pard End\\par}");
+    const std::wstring doc = write(
+        "t.rtf", std::string(kHeader) + "\\pard Head\\par\n"
+                                        "\\trowd\\cellx1000\\cellx2000\\intbl Pipe\\cell Len\\cell\\row\n"
+                                        "\\trowd\\cellx1000\\cellx2000\\intbl $P_name$\\cell $LENGTH$\\cell\\row\n"
+                                        "\\pard End\\par}");
     ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
     ASSERT_EQ(engine.initPropertyTable(2), 0);
     // Filled out of order and with texts of different lengths: each
@@ -260,8 +259,8 @@ TEST_F(RtfEngine, PatternReplaceFindsWhatTheBacktrackingSearchFound)
         int count = 0;
         EXPECT_EQ(reference::replaced(c.body, c.pattern, c.by, c.all, count), c.expected) << "the table itself";
         EXPECT_EQ(count, c.count);
-        const auto [body, replaced] = patternReplaced(engine, path("p" + std::to_string(n++) + ".rtf"), c.body,
-                                                     c.pattern, c.by, c.all);
+        const auto [body, replaced] =
+            patternReplaced(engine, path("p" + std::to_string(n++) + ".rtf"), c.body, c.pattern, c.by, c.all);
         EXPECT_EQ(body, c.expected);
         EXPECT_EQ(replaced, c.count);
     }
@@ -333,9 +332,8 @@ TEST_F(RtfEngine, AReplacementThatNamesAFileIsText)
 {
     const std::string secret = "{\\rtf1 \\pard SECRET\\par}";
     const std::wstring file = write("secret.rtf", secret);
-    const std::wstring doc = write("t.rtf", std::string(kHeader) +
-                                                "\\pard $A$\\par\n"
-                                                "\\trowd\\cellx1000\\intbl $B$\\cell\\row\n}");
+    const std::wstring doc = write("t.rtf", std::string(kHeader) + "\\pard $A$\\par\n"
+                                                                   "\\trowd\\cellx1000\\intbl $B$\\cell\\row\n}");
     ASSERT_EQ(engine.openRtfFile(doc, false, true), 0);
     const std::wstring value = L"<INSERTFILE>" + file;
     EXPECT_EQ(engine.replace(L"$A$", value, false, false), 1);

@@ -8,8 +8,8 @@
 #include "wordDocumentEngine.h"
 
 #include "../../lists/tests/list_test_world.h"
-#include "rtf_recording_engine.h"
 #include "../../spreadsheets/tests/zip_parts.h"
+#include "rtf_recording_engine.h"
 
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
@@ -39,39 +39,48 @@ using Parts = zipparts::Parts;
 
 std::string run(const std::string& text, bool bold = false)
 {
-    return std::string("<w:r>") + (bold ? "<w:rPr><w:b/></w:rPr>" : "") + "<w:t xml:space=\"preserve\">" + text
-           + "</w:t></w:r>";
+    return std::string("<w:r>") + (bold ? "<w:rPr><w:b/></w:rPr>" : "") + "<w:t xml:space=\"preserve\">" + text +
+           "</w:t></w:r>";
 }
-std::string paragraph(const std::string& runs) { return "<w:p>" + runs + "</w:p>"; }
-std::string cell(const std::string& text) { return "<w:tc>" + paragraph(run(text)) + "</w:tc>"; }
+std::string paragraph(const std::string& runs)
+{
+    return "<w:p>" + runs + "</w:p>";
+}
+std::string cell(const std::string& text)
+{
+    return "<w:tc>" + paragraph(run(text)) + "</w:tc>";
+}
 
 // A package with the body; a DOCM one carries a macro part.
 Parts package(const std::string& body, bool macros = false, const char* kind = "hasTableOnly")
 {
-    const std::string main = macros ? "application/vnd.ms-word.document.macroEnabled.main+xml"
-                                    : "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+    const std::string main = macros
+                                 ? "application/vnd.ms-word.document.macroEnabled.main+xml"
+                                 : "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
     Parts parts;
     parts["[Content_Types].xml"] =
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
         "ContentType=\"application/xml\"/><Default Extension=\"bin\" ContentType=\"application/vnd.ms-office.vbaProject\"/>"
-        "<Override PartName=\"/word/document.xml\" ContentType=\"" + main + "\"/></Types>";
+        "<Override PartName=\"/word/document.xml\" ContentType=\"" +
+        main + "\"/></Types>";
     parts["_rels/.rels"] =
         "<?xml version=\"1.0\"?>\n<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
         "officeDocument\" Target=\"word/document.xml\"/><Relationship Id=\"rId2\" "
         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/custom-properties\" "
         "Target=\"docProps/custom.xml\"/></Relationships>";
-    parts["word/document.xml"] = std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"")
-                                 + kW + "\"><w:body>" + body + "<w:sectPr/></w:body></w:document>";
+    parts["word/document.xml"] =
+        std::string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:document xmlns:w=\"") + kW +
+        "\"><w:body>" + body + "<w:sectPr/></w:body></w:document>";
     parts["word/styles.xml"] = std::string("<?xml version=\"1.0\"?>\n<w:styles xmlns:w=\"") + kW + "\"/>";
     parts["docProps/custom.xml"] =
         "<?xml version=\"1.0\"?>\n<Properties "
         "xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/custom-properties\" "
         "xmlns:vt=\"http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes\"><property "
-        "fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"reportProp_1\"><vt:lpwstr>"
-        + std::string(kind) + "</vt:lpwstr></property></Properties>";
+        "fmtid=\"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}\" pid=\"2\" name=\"reportProp_1\"><vt:lpwstr>" +
+        std::string(kind) + "</vt:lpwstr></property></Properties>";
     if (macros) {
         parts["word/vbaProject.bin"] = kMacros;
         parts["word/_rels/document.xml.rels"] =
@@ -115,8 +124,8 @@ protected:
 // uses and reads the saved file back.
 TEST_F(WordEngine, OperationsOnWordDocumentsReadBackFromTheSavedFile)
 {
-    const std::string table = "<w:tbl><w:tr>" + cell("Name") + cell("DN") + "</w:tr><w:tr>" + cell("$NAME$")
-                              + cell("$DN$") + "</w:tr></w:tbl>";
+    const std::string table = "<w:tbl><w:tr>" + cell("Name") + cell("DN") + "</w:tr><w:tr>" + cell("$NAME$") +
+                              cell("$DN$") + "</w:tr></w:tbl>";
     struct Case {
         const char* what;
         std::string body;
@@ -124,14 +133,11 @@ TEST_F(WordEngine, OperationsOnWordDocumentsReadBackFromTheSavedFile)
         std::wstring text;  // the saved document as a reader sees it
     };
     const Case cases[] = {
-        {"a marker is replaced, the text escaped",
-         paragraph(run("Name: $P_name$; again $P_name$")),
+        {"a marker is replaced, the text escaped", paragraph(run("Name: $P_name$; again $P_name$")),
          [](rtfInterface& e) { EXPECT_EQ(e.replace(L"$P_name$", L"A<B> & \"C\"", false, false), 1); },
          L"Name: A<B> & \"C\"; again $P_name$\n"},
-        {"every marker is replaced, and what came in is not searched again",
-         paragraph(run("$X$-$X$")),
-         [](rtfInterface& e) { EXPECT_EQ(e.replace(L"$X$", L"$X$$X$", true, false), 2); },
-         L"$X$$X$-$X$$X$\n"},
+        {"every marker is replaced, and what came in is not searched again", paragraph(run("$X$-$X$")),
+         [](rtfInterface& e) { EXPECT_EQ(e.replace(L"$X$", L"$X$$X$", true, false), 2); }, L"$X$$X$-$X$$X$\n"},
         {"a marker split over runs is found whole",
          paragraph(run("Size ") + run("$P_", true) + run("na") + run("me$ mm")),
          [](rtfInterface& e) {
@@ -139,12 +145,10 @@ TEST_F(WordEngine, OperationsOnWordDocumentsReadBackFromTheSavedFile)
              EXPECT_EQ(e.replace(L"$P_name$", L"DN50", false, false), 1);
          },
          L"Size DN50 mm\n"},
-        {"line feeds and tabs of a value become breaks and tabs",
-         paragraph(run("[$D$]")),
+        {"line feeds and tabs of a value become breaks and tabs", paragraph(run("[$D$]")),
          [](rtfInterface& e) { EXPECT_EQ(e.replace(L"$D$", L"one\ntwo\tthree", false, false), 1); },
          L"[one\ntwo\tthree]\n"},
-        {"the property table row is repeated and each repetition filled",
-         table,
+        {"the property table row is repeated and each repetition filled", table,
          [](rtfInterface& e) {
              EXPECT_EQ(e.initPropertyTable(2), 0);
              const wchar_t* names[] = {L"P-1", L"P-2", L"P-3"};
@@ -158,18 +162,15 @@ TEST_F(WordEngine, OperationsOnWordDocumentsReadBackFromTheSavedFile)
          L"Name\tDN\tP-1\t25\tP-2\t50\tP-3\t75\t"},
         {"the pattern clean-up takes fields with a reference, never joining two fields",
          paragraph(run("keep $X&lt;a&gt;$ and $Y$ $Z&lt;") + run("b&gt;$.")) + paragraph(run("$W&lt;c&gt;$")),
-         [](rtfInterface& e) { EXPECT_EQ(e.replace(L"$*[<]*[>]$", L"", true, true), 3); },
-         L"keep  and $Y$ .\n\n"},
-        {"the content is repeated",
-         paragraph(run("[$A$]")),
+         [](rtfInterface& e) { EXPECT_EQ(e.replace(L"$*[<]*[>]$", L"", true, true), 3); }, L"keep  and $Y$ .\n\n"},
+        {"the content is repeated", paragraph(run("[$A$]")),
          [](rtfInterface& e) {
              EXPECT_EQ(e.initDocContent(2), 0);
              EXPECT_EQ(e.replace(L"$A$", L"1", false, false), 1);
              EXPECT_EQ(e.replace(L"$A$", L"2", false, false), 1);
          },
          L"[1]\n[2]\n[$A$]\n"},
-        {"a doubled line break at the end goes",
-         paragraph(run("text")) + paragraph("") + paragraph(""),
+        {"a doubled line break at the end goes", paragraph(run("text")) + paragraph("") + paragraph(""),
          [](rtfInterface& e) {
              EXPECT_EQ(e.delDoubleLineBreakAtEnd(), 1);
              EXPECT_EQ(e.delDoubleLineBreakAtEnd(), 0);
@@ -212,10 +213,10 @@ TEST_F(WordEngine, ADocmKeepsItsMacrosAndTheRunFormattingWhereTheMarkerBegins)
 TEST_F(WordEngine, HeadersAndFootersAreSearchedButAreNoContent)
 {
     Parts parts = package(paragraph(run("Body $P_name$")));
-    parts["word/header1.xml"] = std::string("<?xml version=\"1.0\"?>\n<w:hdr xmlns:w=\"") + kW + "\">"
-                                + paragraph(run("$TI") + run("TLE$")) + "</w:hdr>";
-    parts["word/footer2.xml"] = std::string("<?xml version=\"1.0\"?>\n<w:ftr xmlns:w=\"") + kW + "\">"
-                                + paragraph(run("page $TITLE$")) + "</w:ftr>";
+    parts["word/header1.xml"] = std::string("<?xml version=\"1.0\"?>\n<w:hdr xmlns:w=\"") + kW + "\">" +
+                                paragraph(run("$TI") + run("TLE$")) + "</w:hdr>";
+    parts["word/footer2.xml"] = std::string("<?xml version=\"1.0\"?>\n<w:ftr xmlns:w=\"") + kW + "\">" +
+                                paragraph(run("page $TITLE$")) + "</w:ftr>";
     const std::wstring file = write("margins.docx", parts);
     ASSERT_EQ(engine.openRtfFile(file, false, true), 0);
     EXPECT_EQ(engine.getAllKeywords(false), L"TITLE$TITLE$P_name$");
@@ -234,8 +235,8 @@ TEST_F(WordEngine, HeadersAndFootersAreSearchedButAreNoContent)
 TEST_F(WordEngine, ContentOfOtherDocumentsComesInAsItsBody)
 {
     const std::wstring row = write("row.docx", package(paragraph(run("row A")) + paragraph(run("row B"))));
-    const std::wstring main = write("main.docx", package(paragraph(run("head")) + paragraph(run("$LIST$")) +
-                                                         paragraph(run("foot [$INS$]"))));
+    const std::wstring main =
+        write("main.docx", package(paragraph(run("head")) + paragraph(run("$LIST$")) + paragraph(run("foot [$INS$]"))));
     const std::string text = dir.file("note.txt");
     wintest::writeBytes(text, "caf\xc3\xa9");
     const std::string rtf = dir.file("note.rtf");
@@ -309,7 +310,8 @@ TEST_F(WordEngine, WhatIsNoEditableWordDocumentIsRefusedWithItsReason)
         EXPECT_NE(win::wideToUtf8(console.lines[0]).find(c.reason), std::string::npos)
             << win::wideToUtf8(console.lines[0]);
         EXPECT_EQ(word.openRtfFile(dir.wfile(c.name), false, true), -1);
-        EXPECT_NE(win::wideToUtf8(word.lastError()).find(c.reason), std::string::npos) << win::wideToUtf8(word.lastError());
+        EXPECT_NE(win::wideToUtf8(word.lastError()).find(c.reason), std::string::npos)
+            << win::wideToUtf8(word.lastError());
     }
     // A Word document is not saved under another format's name, nor through a link.
     const std::wstring file = write("good.docx", package(paragraph(run("x"))));
@@ -331,10 +333,11 @@ TEST_F(WordEngine, ABinaryDocIsEditedThroughTheOfficeProgram)
     const std::string converted = dir.file("converted.docx");
     writeArchive(converted, package(paragraph(run("Pump $P_name$"))));
     const std::string script = dir.file("soffice");
-    wintest::writeBytes(script, "#!/bin/sh\nfor a; do [ \"$prev\" = --convert-to ] && to=$a; [ \"$prev\" = --outdir ] && "
-                                "out=$a; prev=$a; last=$a; done\nname=$(basename \"$last\")\necho \"$to\" >> '" +
-                                    dir.file("calls.txt") + "'\nif [ \"$to\" = docx ]; then cp '" + converted +
-                                    "' \"$out/${name%.*}.docx\"; else cp \"$last\" \"$out/${name%.*}.$to\"; fi\n");
+    wintest::writeBytes(script,
+                        "#!/bin/sh\nfor a; do [ \"$prev\" = --convert-to ] && to=$a; [ \"$prev\" = --outdir ] && "
+                        "out=$a; prev=$a; last=$a; done\nname=$(basename \"$last\")\necho \"$to\" >> '" +
+                            dir.file("calls.txt") + "'\nif [ \"$to\" = docx ]; then cp '" + converted +
+                            "' \"$out/${name%.*}.docx\"; else cp \"$last\" \"$out/${name%.*}.$to\"; fi\n");
     fs::permissions(script, fs::perms::owner_all);
     const std::string doc = dir.file("Pump.doc");
     const std::string binary = "\xd0\xcf\x11\xe0 binary";
@@ -394,8 +397,8 @@ TEST_F(WordList, AWordTemplateIsFilledWithItsRowTemplates)
         {"content-only rows", "hasContentOnly", paragraph(run("- $P_name$: $DESCRIPTION$")),
          L"Plant PLANT-1\n- PIPE-1: Feed line\n- PIPE-2: Return line\nEnd\n"},
         {"table-only rows", "hasTableOnly",
-         "<w:tbl><w:tr>" + cell("Pipe") + cell("Text") + "</w:tr><w:tr>" + cell("$P_name$") + cell("$DESCRIPTION$")
-             + "</w:tr></w:tbl>",
+         "<w:tbl><w:tr>" + cell("Pipe") + cell("Text") + "</w:tr><w:tr>" + cell("$P_name$") + cell("$DESCRIPTION$") +
+             "</w:tr></w:tbl>",
          L"Plant PLANT-1\nPipe\tText\tPIPE-1\tFeed line\tPIPE-2\tReturn line\tEnd\n"},
     };
     for (const Case& c : cases) {

@@ -112,8 +112,8 @@ TEST_F(ReportJobFile, AFileWithEntitiesOfItsOwnOrNoRegularFileIsKept)
     const std::string path = file("voskarereports.tdl");
     for (const hostilexml::Case& c : hostilexml::cases()) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = "<?xml version=\"1.0\"?>\n" + c.prolog + "<Root><Report LOID=\"" + c.value
-                                  + "\">" + c.text + "</Report></Root>\n";
+        const std::string bytes = "<?xml version=\"1.0\"?>\n" + c.prolog + "<Root><Report LOID=\"" + c.value + "\">" +
+                                  c.text + "</Report></Root>\n";
         writeBytes(path, bytes);
         utl_XMLHelper xml;
         EXPECT_EQ(xml.readFile(wide(path)), !c.refused);

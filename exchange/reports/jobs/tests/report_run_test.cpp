@@ -107,10 +107,7 @@ protected:
         SheetTest::TearDown();
     }
     // The INI file again, with the generator and these further entries.
-    void useSettings(const std::string& more)
-    {
-        rewriteIni("REPORT_GENERATOR=" + generator + "\n" + more);
-    }
+    void useSettings(const std::string& more) { rewriteIni("REPORT_GENERATOR=" + generator + "\n" + more); }
     std::string record() const { return dir.file("generator-arguments.txt"); }
     std::string jobFile() const { return dir.file("tmp/voskarereports.tdl"); }
     // The record of the generator's starts, once it has the lines expected
@@ -121,10 +118,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return readFile(record());
     }
-    static std::string loid(zel_PropertyObject* object)
-    {
-        return theDatabase().loidText(object).asChar();
-    }
+    static std::string loid(zel_PropertyObject* object) { return theDatabase().loidText(object).asChar(); }
     // The golden job file with the values of this world in place of its marks.
     std::string expectedJobFile(const std::string& name)
     {
@@ -162,10 +156,9 @@ protected:
         const std::wstring children = vc_String(listtest::kChildren).wstr();
         std::vector<std::pair<std::wstring, std::wstring>> keys = {{L"QUERY", children}, {L"TABLE", L"Pipes"}};
         if (withFurtherTables)
-            keys.insert(keys.end(), {{L"QUERY_1", children},
-                                     {L"TABLE_1", L"Weights"},
-                                     {L"QUERY_2", children},
-                                     {L"TABLE_2", L"Counts"}});
+            keys.insert(
+                keys.end(),
+                {{L"QUERY_1", children}, {L"TABLE_1", L"Weights"}, {L"QUERY_2", children}, {L"TABLE_2", L"Counts"}});
         for (const auto& [key, value] : keys) {
             report.definitionKeys.emplace_back(key.c_str());
             report.definitionValues.emplace_back(value.c_str());
@@ -330,8 +323,7 @@ TEST_F(ReportRun, ASpreadsheetIsFilledTableByTable)
         for (const wchar_t* sheet : {L"Pipes", L"Weights", L"Counts"}) {
             if (!furtherTables && std::wstring(sheet) != L"Pipes")
                 continue;
-            EXPECT_EQ(sheettest::sheetCsv(out("report.xlsx"), sheet), kPipeRows)
-                << narrow(sheet);
+            EXPECT_EQ(sheettest::sheetCsv(out("report.xlsx"), sheet), kPipeRows) << narrow(sheet);
         }
         EXPECT_FALSE(ow_KernelState::instance().isWritingReportJob()) << "the report is over";
         EXPECT_EQ(ow_GlobalContext::instance().reportContainer(), nullptr);
@@ -343,7 +335,7 @@ TEST_F(ReportRun, TheExtensionChoosesSpreadsheetOrWordOutput)
     const struct {
         const wchar_t* extension;
         bool spreadsheet;
-    } cases[] = {{L"xls", true},  {L"XLSX", true}, {L"Xlsm", true}, {L"rtf", false},
+    } cases[] = {{L"xls", true},   {L"XLSX", true}, {L"Xlsm", true}, {L"rtf", false},
                  {L"docx", false}, {L"txt", false}, {L"xl", false},  {L"", false}};
     for (const auto& c : cases) {
         const std::string what = narrow(c.extension);
@@ -360,8 +352,7 @@ TEST_F(ReportRun, TheExtensionChoosesSpreadsheetOrWordOutput)
             report.documentTemplate = vc_String();
         EXPECT_TRUE(report.runReport(PL, PL, 0)) << what;
         if (c.spreadsheet)
-            EXPECT_EQ(sheettest::sheetCsv(out("report.xlsx"), L"Pipes"), kPipeRows)
-                << what;
+            EXPECT_EQ(sheettest::sheetCsv(out("report.xlsx"), L"Pipes"), kPipeRows) << what;
         else
             EXPECT_EQ(readFile(out("list.txt")), "PLANT-1\n") << what;
     }

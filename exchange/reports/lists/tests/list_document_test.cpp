@@ -13,7 +13,10 @@
 
 namespace list_document_test {
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 const char* const kHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
 
@@ -28,8 +31,8 @@ protected:
     {
         ListTest::SetUp();
         rtfInterface::setDriver(L"RTF");
-        writeFile(reportFolder() + "/main.rtf",
-                  std::string(kHeader) + "\\pard Plant $P_name$\\par $" + listtest::kChildren + "<row.rtf>$\\pard End\\par}");
+        writeFile(reportFolder() + "/main.rtf", std::string(kHeader) + "\\pard Plant $P_name$\\par $" +
+                                                    listtest::kChildren + "<row.rtf>$\\pard End\\par}");
     }
     void TearDown() override
     {
@@ -54,9 +57,10 @@ TEST_F(ListDocument, ATableOnlyRowTemplateRepeatsItsTableRowPerObject)
     zel_WorldObject* third = make("ZEL-PIPE", L"PIPE-3");
     link(PL, third);
     set(third, "DESCRIPTION", L"Drain {line}");
-    writeFile(reportFolder() + "/row.rtf", std::string(kHeader) + userProps("hasTableOnly") +
-                                               "\\trowd\\cellx2000\\cellx4000\\intbl Pipe\\cell Text\\cell\\row\n"
-                                               "\\trowd\\cellx2000\\cellx4000\\intbl $P_name$\\cell $DESCRIPTION$\\cell\\row\n}");
+    writeFile(reportFolder() + "/row.rtf",
+              std::string(kHeader) + userProps("hasTableOnly") +
+                  "\\trowd\\cellx2000\\cellx4000\\intbl Pipe\\cell Text\\cell\\row\n"
+                  "\\trowd\\cellx2000\\cellx4000\\intbl $P_name$\\cell $DESCRIPTION$\\cell\\row\n}");
     run();
     // The row is there once and repeated twice more: three repetitions.
     EXPECT_EQ(engine.calls(L"initPropertyTable"), std::vector<std::wstring>{L"initPropertyTable(2)"});

@@ -12,14 +12,18 @@
 
 namespace list_end_to_end_test {
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 class ListEndToEnd : public listtest::ListTest {
 protected:
     void SetUp() override
     {
         ListTest::SetUp();
-        writeFile(reportFolder() + "/main.csv", std::string("Pipe;Description\n$") + listtest::kChildren + "<row.csv>$");
+        writeFile(reportFolder() + "/main.csv",
+                  std::string("Pipe;Description\n$") + listtest::kChildren + "<row.csv>$");
         writeFile(reportFolder() + "/row.csv", "$P_name$;$DESCRIPTION$\n");
     }
     std::string run(zel_ListToRtf& generator)

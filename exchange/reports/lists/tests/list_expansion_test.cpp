@@ -19,7 +19,10 @@ namespace list_expansion_test {
 
 namespace fs = std::filesystem;
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 class ListExpansion : public listtest::ListTest {
 protected:
@@ -167,7 +170,9 @@ TEST_F(ListExpansion, UnicodeOutputEndsTheLinesWithCrLf)
     generator.setUnicodeOutput(true);
     generator.generate(P1, zel_UcString(wide(path).c_str()), zel_UcString(L""),
                        zel_UcString(wide(outFolder() + "/list.txt").c_str()));
-    EXPECT_EQ(readFile(outFolder() + "/list.txt"), std::string("\xFF\xFE" "a\0\r\0\n\0b\0\r\0\n\0", 14));
+    EXPECT_EQ(readFile(outFolder() + "/list.txt"), std::string("\xFF\xFE"
+                                                               "a\0\r\0\n\0b\0\r\0\n\0",
+                                                               14));
 }
 
 TEST_F(ListExpansion, DocumentTemplateWithoutADriverRunsPlain)
@@ -206,7 +211,6 @@ TEST_F(ListExpansion, ExportFileFromTheObjectTemplateFolder)
     generator.writeExportFile(P1, zel_UcString(L"pipe"));
     EXPECT_EQ(readFile(outFolder() + "/export.txt"), "export Feed line\n");
 }
-
 
 // The list field of the plant, with the text attached to it.
 std::string listField(const std::string& attached)
@@ -283,9 +287,9 @@ TEST_F(ListExpansion, TableObjectsOfThePresetListAreMergedInTheMainTemplateOnly)
     presets.append(PL);
     presets.append(E);
     presets.append(other);  // option bit 2 clear: left out
-    const std::string path = writeFile(reportFolder() + "/main.rtf",
-                                       "$P_tableobjects.x;SUB;STRUCTURE;;;;;1<row.rtf>$|" + listField("<row.rtf>") +
-                                           "|" + listField("<table.rtf>") + "|");
+    const std::string path =
+        writeFile(reportFolder() + "/main.rtf", "$P_tableobjects.x;SUB;STRUCTURE;;;;;1<row.rtf>$|" +
+                                                    listField("<row.rtf>") + "|" + listField("<table.rtf>") + "|");
     zel_ListToRtf& generator = newLister();
     generator.setRecalcAnswer(0);
     generator.setObjects(nullptr, presets);

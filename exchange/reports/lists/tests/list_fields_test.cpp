@@ -5,14 +5,14 @@
 #include "PClass.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
-#include "schema_fixture.h"
-#include "win_file.h"
-#include "win_path.h"
-#include "zel_Project.h"
 #include "ow_User.h"
 #include "rtfInterface.h"
+#include "schema_fixture.h"
 #include "vc_Environment.h"
+#include "win_file.h"
+#include "win_path.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TableLine.h"
 #include "zel_WorldObject.h"
@@ -100,7 +100,7 @@ TEST_F(ListFields, KeywordsComputeTheirValues)
         {L"NOUNIT(UNITFORMAT(LENGTH;@.@@;m))", L"1.50"},
         {L"REFORMAT(WEIGHT;@.@@@)", L"12.500"},
         {L"REFORMAT(COUNT;@.@)", L"3.0"},
-        {L"REFORMAT(LENGTH;@.@)", L"1500.0"},  // no view unit: as a number
+        {L"REFORMAT(LENGTH;@.@)", L"1500.0"},      // no view unit: as a number
         {L"REFORMAT(DESCRIPTION;@.@@)", L"Feed"},  // no number: the first word, no pattern
         {L"REFORMAT(NOSUCH;@.@)", L"<null>"},
         {L"UNITFORMAT(LENGTH;@.@;m)", L"1.5 m"},
@@ -137,11 +137,11 @@ TEST_F(ListFields, NamesPassTheProjectsAttributeExchange)
         const wchar_t* expression;
         const wchar_t* value;
     } cases[] = {
-        {P1, L"WEIGHT", L"3"},                      // renamed for pipes
-        {P1, L"ZERO", L"<null>"},                   // hidden
-        {P1, L"NONULL(ZERO)", L"<null>"},           // hidden in a keyword call too
-        {P1, L"REPORT.DESCRIPTION", L"PLANT-1"},    // by the report object's type
-        {P1, L"DESCRIPTION", L"Feed line"},         // the plant's line is not the pipe's
+        {P1, L"WEIGHT", L"3"},                    // renamed for pipes
+        {P1, L"ZERO", L"<null>"},                 // hidden
+        {P1, L"NONULL(ZERO)", L"<null>"},         // hidden in a keyword call too
+        {P1, L"REPORT.DESCRIPTION", L"PLANT-1"},  // by the report object's type
+        {P1, L"DESCRIPTION", L"Feed line"},       // the plant's line is not the pipe's
         {PL, L"DESCRIPTION", L"PLANT-1"},
     };
     for (const Case& c : cases)
@@ -183,9 +183,10 @@ TEST_F(ListFields, AlternativesTakeTheFirstNonEmptyList)
     for (const Case& c : cases) {
         zel_UcString text;
         zel_Property* value = lister().evaluateField(c.object, zel_UcString(c.expression.c_str()), text);
-        const std::wstring names =
-            !value ? L"<null>" : value->valueList() ? (value->valueList()->count() ? namesOf(*value->valueList()) : L"-")
-                                                    : L"<no list>";
+        const std::wstring names = !value ? L"<null>"
+                                   : value->valueList()
+                                       ? (value->valueList()->count() ? namesOf(*value->valueList()) : L"-")
+                                       : L"<no list>";
         EXPECT_EQ(names, c.names) << c.expression;
         EXPECT_EQ(std::wstring(text.asWChar() ? text.asWChar() : L""), c.text) << c.expression;
         release(c.object, value);
@@ -454,7 +455,7 @@ TEST_F(ListFields, RecordsStaySortedForTheBinarySearch)
         const char* name;
         bool found;
         int position;
-    } cases[] = {{"A", true, 0}, {"C", true, 1}, {"E", true, 2}, {"0", false, 0},
+    } cases[] = {{"A", true, 0},  {"C", true, 1},  {"E", true, 2}, {"0", false, 0},
                  {"B", false, 1}, {"D", false, 2}, {"F", false, 3}};
     for (const Case& c : cases) {
         int position = -1;

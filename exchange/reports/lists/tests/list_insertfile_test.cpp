@@ -28,7 +28,10 @@ namespace list_insertfile_test {
 
 namespace fs = std::filesystem;
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 const char* const kHeader = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
 
@@ -88,8 +91,9 @@ protected:
     {
         rtftest::RecordingEngine engine;
         rtfInterface::setDriver(L"RTF");
-        writeFile(reportFolder() + "/main.rtf", std::string(kHeader) + "\\pard Plant $DESCRIPTION$/$INSERTFILE$\\par $"
-                                                    + listtest::kChildren + "<row.rtf>$\\pard End\\par}");
+        writeFile(reportFolder() + "/main.rtf", std::string(kHeader) +
+                                                    "\\pard Plant $DESCRIPTION$/$INSERTFILE$\\par $" +
+                                                    listtest::kChildren + "<row.rtf>$\\pard End\\par}");
         writeFile(reportFolder() + "/row.rtf", rowTemplate);
         zel_ListToRtf& generator = newLister();
         generator.setRecalcAnswer(0);

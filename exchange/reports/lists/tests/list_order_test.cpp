@@ -21,7 +21,10 @@
 
 namespace list_order_test {
 
-std::wstring wide(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+std::wstring wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
 
 // The CSV text with the lines of equal keys in name order, and the names
 // that a line of sums joins with "+" in name order too: what the rows hold,

@@ -110,7 +110,7 @@ protected:
     std::wstring folder() const { return vc_String(reportFolder().c_str()).wstr() + L"/"; }
 
     ResolvedReference resolve(const wchar_t* expression, const std::vector<zel_PropertyObject*>& objects,
-                     const wchar_t* attached = L"")
+                              const wchar_t* attached = L"")
     {
         vc_Collection<zel_PropertyObject> list;
         for (zel_PropertyObject* o : objects)
@@ -145,7 +145,7 @@ protected:
     std::vector<zel_PropertyObject*> lines;
 };
 
-} // namespace list_reference_test
+}  // namespace list_reference_test
 
 using namespace list_reference_test;
 

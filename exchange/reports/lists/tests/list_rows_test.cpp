@@ -79,7 +79,7 @@ vc_Collection<zel_PropertyObject> rowListOf(std::initializer_list<zel_PropertyOb
     return list;
 }
 
-} // namespace list_rows_test
+}  // namespace list_rows_test
 
 using namespace list_rows_test;
 
@@ -101,10 +101,10 @@ TEST_F(ListRowsTest, SameFieldValueCountsMissingAsEmptyAndEqualNumbersAsEqual)
         zel_Property* y;
         bool same;
     } cases[] = {
-        {nullptr, nullptr, true},     {nullptr, empty.get(), true},
-        {empty.get(), nullptr, true}, {nullptr, a.get(), false},
-        {a.get(), nullptr, false},    {a.get(), a2.get(), true},
-        {a.get(), b.get(), false},    {one.get(), onePointZero.get(), true},
+        {nullptr, nullptr, true},      {nullptr, empty.get(), true},
+        {empty.get(), nullptr, true},  {nullptr, a.get(), false},
+        {a.get(), nullptr, false},     {a.get(), a2.get(), true},
+        {a.get(), b.get(), false},     {one.get(), onePointZero.get(), true},
         {one.get(), two.get(), false}, {empty.get(), empty.get(), true},
     };
     for (const auto& c : cases)
@@ -301,7 +301,7 @@ std::vector<std::wstring> scannedGroups(zel_ListToRtf& lister, const vc_Collecti
     return groups;
 }
 
-} // namespace list_rows_test
+}  // namespace list_rows_test
 
 TEST_F(ListRowsTest, ManyObjectsGroupAsTheScanGroupsThem)
 {
@@ -315,9 +315,9 @@ TEST_F(ListRowsTest, ManyObjectsGroupAsTheScanGroupsThem)
     vc_Collection<zel_PropertyObject> objects;
     for (int i = 0; i < 240; ++i) {
         const std::wstring name = L"o" + std::to_wstring(i);
-        objects.append(pipe(name.c_str(), {{"KIND", kinds[(i * 7) % 8]},
-                                           {"NUM", numbers[(i * 5 + i / 8) % 8]},
-                                           {"LENGTH", lengths[(i / 3) % 4]}}));
+        objects.append(pipe(
+            name.c_str(),
+            {{"KIND", kinds[(i * 7) % 8]}, {"NUM", numbers[(i * 5 + i / 8) % 8]}, {"LENGTH", lengths[(i / 3) % 4]}}));
     }
     const struct {
         const wchar_t* text;

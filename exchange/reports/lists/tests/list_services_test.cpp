@@ -9,8 +9,8 @@
 #include "project_test_support.h"
 #include "rtfInterface.h"
 #include "zel_TableLine.h"
-#include "zel_WorldObject.h"
 #include "zel_UcTokenString.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ std::wstring markupEscaped(const zel_ListToRtf& generator, const std::wstring& t
     return value.asWChar();
 }
 
-} // namespace list_services_test
+}  // namespace list_services_test
 
 using namespace list_services_test;
 

@@ -3,8 +3,8 @@
 #include "PClass.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
-#include "ow_PropertyDefinition.h"
 #include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_String.h"
@@ -44,8 +44,9 @@ void ListTest::SetUp()
     const vc_String previous = db->defaultDatabaseName();
     db->setDefaultDatabase(definitions);
     for (auto [unit, factor] : {std::pair{L"mm", 0.001}, std::pair{L"m", 1.0}})
-        EXPECT_TRUE(db->accessData(definitions)->globalElements->addUnitElement(new (
-            PClassObject<zel_UnitElement>::Pointer()) zel_UnitElement(zel_UcString(L"m"), zel_UcString(unit), factor, 0.0)));
+        EXPECT_TRUE(db->accessData(definitions)
+                        ->globalElements->addUnitElement(new (PClassObject<zel_UnitElement>::Pointer()) zel_UnitElement(
+                            zel_UcString(L"m"), zel_UcString(unit), factor, 0.0)));
     db->setDefaultDatabase(previous);
 
     PL = make("ZEL-PLNT", L"PLANT-1");
@@ -76,8 +77,8 @@ void ListTest::TearDown()
 
 std::string ListTest::extraIni() const
 {
-    return "REPORT_PATH=" + reportFolder() + "\nOBJECTRTF_PATH=" + objectRtfFolder() + "\nGLOBAL_CFG_PATH=" + cfgFolder()
-           + "\nTEMP_PATH=" + dir.file("tmp") + "\n";
+    return "REPORT_PATH=" + reportFolder() + "\nOBJECTRTF_PATH=" + objectRtfFolder() +
+           "\nGLOBAL_CFG_PATH=" + cfgFolder() + "\nTEMP_PATH=" + dir.file("tmp") + "\n";
 }
 
 ow_PropertyDefinition* ListTest::define(const char* name, const char* type, int dataType, const wchar_t* unit)
@@ -85,8 +86,8 @@ ow_PropertyDefinition* ListTest::define(const char* name, const char* type, int 
     const vc_String database = db->definitionDbName();
     const vc_String previous = db->defaultDatabaseName();
     db->setDefaultDatabase(database);
-    auto* definition = new (PClassObject<ow_PropertyDefinition>::Pointer())
-        ow_PropertyDefinition(zel_String(name), zel_String(type));
+    auto* definition =
+        new (PClassObject<ow_PropertyDefinition>::Pointer()) ow_PropertyDefinition(zel_String(name), zel_String(type));
     db->setDefaultDatabase(previous);
     definition->setDataType(dataType);
     if (unit)

@@ -1,7 +1,7 @@
 #include "sheet_test_support.h"
 
-#include "zel_JetInterface.h"
 #include "win_codepage.h"
+#include "zel_JetInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -34,8 +34,8 @@ protected:
         exporter->unitMode = vc_String(L"EXPLICITLY");
         const std::pair<const wchar_t*, const wchar_t*> keys[] = {
             {L"DOCUMENT", L"report.xlsx"},  {L"QUERY", L"P_treeobjects"}, {L"TABLENAME", L"Pipes"},
-            {L"QUERY_1", L"P_treeobjects"}, {L"TABLENAME_1", L"Weights"},  {L"QUERY_2", L"P_treeobjects"},
-            {L"TABLENAME_2", L"Counts"},    {L"HEADER_2", L"Name|Count"},   {L"STANDARD", L"P_name;LENGTH"},
+            {L"QUERY_1", L"P_treeobjects"}, {L"TABLENAME_1", L"Weights"}, {L"QUERY_2", L"P_treeobjects"},
+            {L"TABLENAME_2", L"Counts"},    {L"HEADER_2", L"Name|Count"}, {L"STANDARD", L"P_name;LENGTH"},
         };
         for (auto [key, value] : keys) {
             exporter->definitionKeys.emplace_back(key);

@@ -42,8 +42,8 @@ protected:
                 const wchar_t* titleCells = nullptr, zel_PropertyObject* report = nullptr,
                 zel_PropertyObject* title = nullptr, bool firstIsHeader = false)
     {
-        w.setTarget(vc_String(fs::path(file).wstring().c_str()), vc_String(table), units, nullptr, nullptr,
-                    titleCells, report, title, false, false, firstIsHeader, vc_String());
+        w.setTarget(vc_String(fs::path(file).wstring().c_str()), vc_String(table), units, nullptr, nullptr, titleCells,
+                    report, title, false, false, firstIsHeader, vc_String());
     }
     std::wstring loidOf(zel_PropertyObject* object)
     {
@@ -113,8 +113,7 @@ TEST_F(XlsWriterTest, HeaderTitlesAreCleanedNumberedAndGetUnitColumns)
 
 TEST_F(XlsWriterTest, TheWrittenWorkbookOpensAndHoldsTheRows)
 {
-    auto w = writer({P1, P2, E}, L"Name;Description;Count;Weight;Length",
-                    L"P_name;DESCRIPTION;COUNT;WEIGHT;LENGTH");
+    auto w = writer({P1, P2, E}, L"Name;Description;Count;Weight;Length", L"P_name;DESCRIPTION;COUNT;WEIGHT;LENGTH");
     target(*w, out("pipes.xlsx"), L"Pipes");
     ASSERT_TRUE(w->write(true, nullptr)) << w->lastErrorText().copyAsUTF8();
     EXPECT_EQ(sheetCsv(out("pipes.xlsx"), L"Pipes"), sheettest::golden("pipes.csv"));
@@ -143,9 +142,9 @@ TEST_F(XlsWriterTest, AnExistingTableIsUpdatedByLoidAndKeepsItsOtherSheets)
     target(*again, out("update.xlsx"), L"Pipes");
     ASSERT_TRUE(again->write(false, nullptr)) << again->lastErrorText().copyAsUTF8();
 
-    const std::string expected = "Loid (P_loid),Name (P_name),Description (DESCRIPTION)\n"
-                                 + win::wideToUtf8(loidOf(P1)) + ",PIPE-1,\"Feed line, renewed\"\n"
-                                 + win::wideToUtf8(loidOf(P2)) + ",PIPE-2,Return line\n";
+    const std::string expected = "Loid (P_loid),Name (P_name),Description (DESCRIPTION)\n" +
+                                 win::wideToUtf8(loidOf(P1)) + ",PIPE-1,\"Feed line, renewed\"\n" +
+                                 win::wideToUtf8(loidOf(P2)) + ",PIPE-2,Return line\n";
     EXPECT_EQ(sheetCsv(out("update.xlsx"), L"Pipes"), expected);
     EXPECT_EQ(sheetCsv(out("update.xlsx"), L"Other"), "Name (P_name)\nPIPE-2\n");
 }
@@ -222,9 +221,9 @@ TEST_F(XlsWriterTest, AccessTypeFilesAreWrittenAsSqliteAndUpdatedInPlace)
     auto again = writer({P2}, L"Loid;Name;Weight", L"P_loid;P_name;WEIGHT");
     target(*again, out("pipes.mdb"), L"Pipes");
     ASSERT_TRUE(again->write(false, nullptr)) << again->lastErrorText().copyAsUTF8();
-    EXPECT_EQ(sheetCsv(out("pipes.mdb"), L"Pipes"), "Loid (P_loid),Name (P_name),Weight (WEIGHT)\n"
-                                                        + win::wideToUtf8(loidOf(P1)) + ",PIPE-1,12.5\n"
-                                                        + win::wideToUtf8(loidOf(P2)) + ",PIPE-2,8.5\n");
+    EXPECT_EQ(sheetCsv(out("pipes.mdb"), L"Pipes"), "Loid (P_loid),Name (P_name),Weight (WEIGHT)\n" +
+                                                        win::wideToUtf8(loidOf(P1)) + ",PIPE-1,12.5\n" +
+                                                        win::wideToUtf8(loidOf(P2)) + ",PIPE-2,8.5\n");
 }
 
 TEST_F(XlsWriterTest, WholeNumbersOfAnAccessTypeFileReadBackWithoutAFraction)

@@ -38,16 +38,15 @@ using Parts = std::vector<Part>;
 
 const char kMain[] = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 
-std::string workbookPart(const std::string& prolog = "", const std::string& firstName = "Pipes",
-                         int sheetCount = 1)
+std::string workbookPart(const std::string& prolog = "", const std::string& firstName = "Pipes", int sheetCount = 1)
 {
     std::string sheets;
     for (int i = 1; i <= sheetCount; ++i)
-        sheets += "<sheet name=\"" + (i == 1 ? firstName : "S" + std::to_string(i)) + "\" sheetId=\""
-                  + std::to_string(i) + "\" r:id=\"rId" + std::to_string(i) + "\"/>";
-    return "<?xml version=\"1.0\"?>\n" + prolog + "<workbook xmlns=\"" + kMain
-           + "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + sheets
-           + "</sheets></workbook>";
+        sheets += "<sheet name=\"" + (i == 1 ? firstName : "S" + std::to_string(i)) + "\" sheetId=\"" +
+                  std::to_string(i) + "\" r:id=\"rId" + std::to_string(i) + "\"/>";
+    return "<?xml version=\"1.0\"?>\n" + prolog + "<workbook xmlns=\"" + kMain +
+           "\" xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + sheets +
+           "</sheets></workbook>";
 }
 
 std::string relationsPart(int sheetCount = 1)
@@ -55,24 +54,24 @@ std::string relationsPart(int sheetCount = 1)
     std::string text = "<?xml version=\"1.0\"?>\n<Relationships "
                        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (int i = 1; i <= sheetCount; ++i)
-        text += "<Relationship Id=\"rId" + std::to_string(i) + "\" Target=\"worksheets/sheet" + std::to_string(i)
-                + ".xml\"/>";
+        text += "<Relationship Id=\"rId" + std::to_string(i) + "\" Target=\"worksheets/sheet" + std::to_string(i) +
+                ".xml\"/>";
     return text + "</Relationships>";
 }
 
 std::string sharedPart(const std::string& prolog = "", const std::string& text = "Feed line")
 {
-    return "<?xml version=\"1.0\"?>\n" + prolog + "<sst xmlns=\"" + kMain + "\"><si><t>" + text
-           + "</t></si><si><r><t>Re</t></r><r><t>turn</t></r></si></sst>";
+    return "<?xml version=\"1.0\"?>\n" + prolog + "<sst xmlns=\"" + kMain + "\"><si><t>" + text +
+           "</t></si><si><r><t>Re</t></r><r><t>turn</t></r></si></sst>";
 }
 
 // A sheet of two rows; rows of padding make it as large as asked.
 std::string sheetPart(const std::string& shared = "0", std::size_t padTo = 0)
 {
-    std::string text = "<?xml version=\"1.0\"?>\n<worksheet xmlns=\"" + std::string(kMain)
-                       + "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + shared
-                       + "</v></c><c r=\"B1\"><v>4.5</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c>"
-                         "<c r=\"B2\" t=\"inlineStr\"><is><t>in &amp; line</t></is></c></row>";
+    std::string text = "<?xml version=\"1.0\"?>\n<worksheet xmlns=\"" + std::string(kMain) +
+                       "\"><sheetData><row r=\"1\"><c r=\"A1\" t=\"s\"><v>" + shared +
+                       "</v></c><c r=\"B1\"><v>4.5</v></c></row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c>"
+                       "<c r=\"B2\" t=\"inlineStr\"><is><t>in &amp; line</t></is></c></row>";
     while (text.size() < padTo)
         text += "<row r=\"3\"/>";
     return text + "</sheetData></worksheet>";
@@ -223,34 +222,69 @@ TEST_F(XlsxReader, HostileOrDamagedWorkbooksAreErrorsInBoundedMemory)
     };
     const std::size_t large = 1536 * 1024;  // beyond a limit of 1 MB
     const std::vector<Case> cases{
-        {"declared size far above the real one", goodParts(),
-         declaring(shared, {nullptr, [](uint32_t) { return 0xF0000000u; }}), {}, L"xl/sharedStrings.xml declares"},
-        {"declared size above the real one within the limits", goodParts(),
-         declaring(shared, {nullptr, [](uint32_t size) { return size + 200000; }}), {}, L"xl/sharedStrings.xml"},
-        {"declared size below the real one", goodParts(1, large),
+        {"declared size far above the real one",
+         goodParts(),
+         declaring(shared, {nullptr, [](uint32_t) { return 0xF0000000u; }}),
+         {},
+         L"xl/sharedStrings.xml declares"},
+        {"declared size above the real one within the limits",
+         goodParts(),
+         declaring(shared, {nullptr, [](uint32_t size) { return size + 200000; }}),
+         {},
+         L"xl/sharedStrings.xml"},
+        {"declared size below the real one",
+         goodParts(1, large),
          declaring(sheet1, {nullptr, [](uint32_t) { return 100u; }}),
-         {{L"XLSX_MAX_ENTRY_MB", L"1"}, {L"XLSX_MAX_RATIO", L"100000"}}, L"xl/worksheets/sheet1.xml"},
-        {"entry cut short", goodParts(), declaring(sheet1, {[](uint32_t packed) { return packed / 2; }, nullptr}), {},
+         {{L"XLSX_MAX_ENTRY_MB", L"1"}, {L"XLSX_MAX_RATIO", L"100000"}},
+         L"xl/worksheets/sheet1.xml"},
+        {"entry cut short",
+         goodParts(),
+         declaring(sheet1, {[](uint32_t packed) { return packed / 2; }, nullptr}),
+         {},
          L"xl/worksheets/sheet1.xml"},
         {"missing shared strings", without(goodParts(), shared), nullptr, {}, L"names the shared string 0"},
-        {"shared string beyond the table", with(goodParts(), sheet1, sheetPart("7")), nullptr, {},
+        {"shared string beyond the table",
+         with(goodParts(), sheet1, sheetPart("7")),
+         nullptr,
+         {},
          L"names the shared string 7"},
-        {"damaged shared strings", with(goodParts(), shared, sharedPart().substr(0, 60)), nullptr, {},
+        {"damaged shared strings",
+         with(goodParts(), shared, sharedPart().substr(0, 60)),
+         nullptr,
+         {},
          L"xl/sharedStrings.xml is not well-formed"},
-        {"damaged sheet", with(goodParts(), sheet1, sheetPart().substr(0, 120)), nullptr, {},
+        {"damaged sheet",
+         with(goodParts(), sheet1, sheetPart().substr(0, 120)),
+         nullptr,
+         {},
          L"xl/worksheets/sheet1.xml is not well-formed"},
         {"sheet part missing", without(goodParts(), sheet1), nullptr, {}, L"xl/worksheets/sheet1.xml is missing"},
         {"no relations", without(goodParts(), "xl/_rels/workbook.xml.rels"), nullptr, {}, L"names no part"},
         {"no workbook part", without(goodParts(), "xl/workbook.xml"), nullptr, {}, L"xl/workbook.xml is missing"},
-        {"entities in cells", with(goodParts(), shared, sharedPart(hostilexml::billionLaughs(), "&lol10;")), nullptr,
-         {}, L"entity"},
-        {"part beyond XLSX_MAX_ENTRY_MB", goodParts(1, large), nullptr,
-         {{L"XLSX_MAX_ENTRY_MB", L"1"}, {L"XLSX_MAX_RATIO", L"100000"}}, L"XLSX_MAX_ENTRY_MB"},
-        {"parts beyond XLSX_MAX_TOTAL_MB", goodParts(2, 700 * 1024), nullptr,
-         {{L"XLSX_MAX_TOTAL_MB", L"1"}, {L"XLSX_MAX_RATIO", L"100000"}}, L"XLSX_MAX_TOTAL_MB"},
-        {"inflation beyond XLSX_MAX_RATIO", goodParts(1, large), nullptr, {{L"XLSX_MAX_RATIO", L"10"}},
+        {"entities in cells",
+         with(goodParts(), shared, sharedPart(hostilexml::billionLaughs(), "&lol10;")),
+         nullptr,
+         {},
+         L"entity"},
+        {"part beyond XLSX_MAX_ENTRY_MB",
+         goodParts(1, large),
+         nullptr,
+         {{L"XLSX_MAX_ENTRY_MB", L"1"}, {L"XLSX_MAX_RATIO", L"100000"}},
+         L"XLSX_MAX_ENTRY_MB"},
+        {"parts beyond XLSX_MAX_TOTAL_MB",
+         goodParts(2, 700 * 1024),
+         nullptr,
+         {{L"XLSX_MAX_TOTAL_MB", L"1"}, {L"XLSX_MAX_RATIO", L"100000"}},
+         L"XLSX_MAX_TOTAL_MB"},
+        {"inflation beyond XLSX_MAX_RATIO",
+         goodParts(1, large),
+         nullptr,
+         {{L"XLSX_MAX_RATIO", L"10"}},
          L"XLSX_MAX_RATIO"},
-        {"no ZIP archive", {}, [](const std::string& path) { wintest::writeBytes(path, "PK but no archive"); }, {},
+        {"no ZIP archive",
+         {},
+         [](const std::string& path) { wintest::writeBytes(path, "PK but no archive"); },
+         {},
          L"no ZIP archive"},
     };
     const long before = peakBytes();

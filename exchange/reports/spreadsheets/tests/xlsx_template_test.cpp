@@ -48,12 +48,13 @@ std::string png(uint32_t width, uint32_t height, char tag)
 
 std::string anchor(const std::string& name, int col, int row, const std::string& rel, int id)
 {
-    return "<xdr:twoCellAnchor><xdr:from><xdr:col>" + std::to_string(col) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>"
-           + std::to_string(row) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>"
-           + std::to_string(col + 2) + "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row + 3)
-           + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(id)
-           + "\" name=\"" + name + "\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip r:embed=\"" + rel
-           + "\"/></xdr:blipFill><xdr:spPr/></xdr:pic><xdr:clientData/></xdr:twoCellAnchor>";
+    return "<xdr:twoCellAnchor><xdr:from><xdr:col>" + std::to_string(col) +
+           "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row) +
+           "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>" + std::to_string(col + 2) +
+           "</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>" + std::to_string(row + 3) +
+           "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:pic><xdr:nvPicPr><xdr:cNvPr id=\"" + std::to_string(id) +
+           "\" name=\"" + name + "\"/><xdr:cNvPicPr/></xdr:nvPicPr><xdr:blipFill><a:blip r:embed=\"" + rel +
+           "\"/></xdr:blipFill><xdr:spPr/></xdr:pic><xdr:clientData/></xdr:twoCellAnchor>";
 }
 
 enum class Drawing { None, LogoOnly, LogoAndPlaceholder };
@@ -69,58 +70,61 @@ Parts templateParts(Drawing drawing)
         "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Types "
         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
         "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
-        "ContentType=\"application/xml\"/>"
-        + std::string(hasDrawing ? "<Default Extension=\"png\" ContentType=\"image/png\"/>" : "")
-        + "<Override PartName=\"/xl/workbook.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override "
-          "PartName=\"/xl/worksheets/sheet1.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/><Override "
-          "PartName=\"/xl/styles.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/><Override "
-          "PartName=\"/xl/sharedStrings.xml\" "
-          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>"
-        + std::string(hasDrawing ? "<Override PartName=\"/xl/drawings/drawing1.xml\" "
-                                   "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"
-                                 : "")
-        + "</Types>";
-    parts["_rels/.rels"] = std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"") + kPkg
-                           + "\"><Relationship Id=\"rId1\" "
-                             "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                             "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
-    parts["xl/workbook.xml"] = std::string("<?xml version=\"1.0\"?>\n<workbook xmlns=\"") + kMain + "\" xmlns:r=\""
-                               + kRel + "\"><sheets><sheet name=\"Pipes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+        "ContentType=\"application/xml\"/>" +
+        std::string(hasDrawing ? "<Default Extension=\"png\" ContentType=\"image/png\"/>" : "") +
+        "<Override PartName=\"/xl/workbook.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/><Override "
+        "PartName=\"/xl/worksheets/sheet1.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/><Override "
+        "PartName=\"/xl/styles.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/><Override "
+        "PartName=\"/xl/sharedStrings.xml\" "
+        "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml\"/>" +
+        std::string(hasDrawing ? "<Override PartName=\"/xl/drawings/drawing1.xml\" "
+                                 "ContentType=\"application/vnd.openxmlformats-officedocument.drawing+xml\"/>"
+                               : "") +
+        "</Types>";
+    parts["_rels/.rels"] = std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"") + kPkg +
+                           "\"><Relationship Id=\"rId1\" "
+                           "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                           "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>";
+    parts["xl/workbook.xml"] = std::string("<?xml version=\"1.0\"?>\n<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" +
+                               kRel +
+                               "\"><sheets><sheet name=\"Pipes\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
     parts["xl/_rels/workbook.xml.rels"] =
-        std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"") + kPkg
-        + "\"><Relationship Id=\"rId1\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-        + "<Relationship Id=\"rId2\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>"
-        + "<Relationship Id=\"rId3\" Type=\"" + kRel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
-    parts["xl/styles.xml"] = std::string("<?xml version=\"1.0\"?>\n<styleSheet xmlns=\"") + kMain
-                             + "\"><fonts count=\"2\"><font/><font><b/></font></fonts><fills count=\"1\"><fill/></fills>"
-                               "<borders count=\"1\"><border/></borders><cellXfs count=\"3\"><xf fontId=\"0\"/>"
-                               "<xf fontId=\"1\" applyFont=\"1\"/><xf fontId=\"0\" numFmtId=\"2\"/></cellXfs></styleSheet>";
+        std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"") + kPkg +
+        "\"><Relationship Id=\"rId1\" Type=\"" + kRel + "/worksheet\" Target=\"worksheets/sheet1.xml\"/>" +
+        "<Relationship Id=\"rId2\" Type=\"" + kRel + "/styles\" Target=\"styles.xml\"/>" +
+        "<Relationship Id=\"rId3\" Type=\"" + kRel + "/sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>";
+    parts["xl/styles.xml"] =
+        std::string("<?xml version=\"1.0\"?>\n<styleSheet xmlns=\"") + kMain +
+        "\"><fonts count=\"2\"><font/><font><b/></font></fonts><fills count=\"1\"><fill/></fills>"
+        "<borders count=\"1\"><border/></borders><cellXfs count=\"3\"><xf fontId=\"0\"/>"
+        "<xf fontId=\"1\" applyFont=\"1\"/><xf fontId=\"0\" numFmtId=\"2\"/></cellXfs></styleSheet>";
     parts["xl/sharedStrings.xml"] =
         std::string("<?xml version=\"1.0\"?>\n<sst xmlns=\"") + kMain + "\"><si><t>Pipe list</t></si></sst>";
     parts["xl/worksheets/sheet1.xml"] =
-        std::string("<?xml version=\"1.0\"?>\n<worksheet xmlns=\"") + kMain + "\" xmlns:r=\"" + kRel
-        + "\"><dimension ref=\"A1:D5\"/><cols><col min=\"1\" max=\"1\" width=\"30\" customWidth=\"1\"/></cols>"
-          "<sheetData><row r=\"1\" spans=\"1:3\"><c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c></row>"
-          "<row r=\"2\"><c r=\"D2\"><f>1+1</f><v>2</v></c></row><row r=\"5\"><c r=\"B5\" s=\"2\"/></row></sheetData>"
-          "<mergeCells count=\"1\"><mergeCell ref=\"A1:C1\"/></mergeCells><pageMargins left=\"0.7\" right=\"0.7\" "
-          "top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
-        + std::string(hasDrawing ? "<drawing r:id=\"rId1\"/>" : "") + "</worksheet>";
+        std::string("<?xml version=\"1.0\"?>\n<worksheet xmlns=\"") + kMain + "\" xmlns:r=\"" + kRel +
+        "\"><dimension ref=\"A1:D5\"/><cols><col min=\"1\" max=\"1\" width=\"30\" customWidth=\"1\"/></cols>"
+        "<sheetData><row r=\"1\" spans=\"1:3\"><c r=\"A1\" s=\"1\" t=\"s\"><v>0</v></c></row>"
+        "<row r=\"2\"><c r=\"D2\"><f>1+1</f><v>2</v></c></row><row r=\"5\"><c r=\"B5\" s=\"2\"/></row></sheetData>"
+        "<mergeCells count=\"1\"><mergeCell ref=\"A1:C1\"/></mergeCells><pageMargins left=\"0.7\" right=\"0.7\" "
+        "top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>" +
+        std::string(hasDrawing ? "<drawing r:id=\"rId1\"/>" : "") + "</worksheet>";
     if (hasDrawing) {
-        parts["xl/worksheets/_rels/sheet1.xml.rels"] = std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"")
-                                                       + kPkg + "\"><Relationship Id=\"rId1\" Type=\"" + kRel
-                                                       + "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>";
+        parts["xl/worksheets/_rels/sheet1.xml.rels"] =
+            std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"") + kPkg +
+            "\"><Relationship Id=\"rId1\" Type=\"" + kRel +
+            "/drawing\" Target=\"../drawings/drawing1.xml\"/></Relationships>";
         std::string anchors = anchor("Logo", 4, 0, "rId1", 2);
         if (drawing == Drawing::LogoAndPlaceholder)
             anchors += anchor("Exchange_Image", 6, 9, "rId1", 3);
-        parts["xl/drawings/drawing1.xml"] = std::string("<?xml version=\"1.0\"?>\n<xdr:wsDr xmlns:xdr=\"") + kXdr
-                                            + "\" xmlns:a=\"" + kA + "\" xmlns:r=\"" + kRel + "\">" + anchors
-                                            + "</xdr:wsDr>";
-        parts["xl/drawings/_rels/drawing1.xml.rels"] =
-            std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"") + kPkg + "\"><Relationship Id=\"rId1\" Type=\""
-            + kRel + "/image\" Target=\"../media/image1.png\"/></Relationships>";
+        parts["xl/drawings/drawing1.xml"] = std::string("<?xml version=\"1.0\"?>\n<xdr:wsDr xmlns:xdr=\"") + kXdr +
+                                            "\" xmlns:a=\"" + kA + "\" xmlns:r=\"" + kRel + "\">" + anchors +
+                                            "</xdr:wsDr>";
+        parts["xl/drawings/_rels/drawing1.xml.rels"] = std::string("<?xml version=\"1.0\"?>\n<Relationships xmlns=\"") +
+                                                       kPkg + "\"><Relationship Id=\"rId1\" Type=\"" + kRel +
+                                                       "/image\" Target=\"../media/image1.png\"/></Relationships>";
         parts["xl/media/image1.png"] = png(10, 10, 'L');
     }
     return parts;
@@ -187,7 +191,8 @@ std::map<std::string, Placed> pictures(const Parts& parts)
         return placed;
     const std::string& drawing = parts.at(drawingName);
     const std::string rels = parts.at("xl/drawings/_rels/" + drawingName.substr(12) + ".rels");
-    const std::regex anchor("<(?:\\w+:)?(?:twoCellAnchor|oneCellAnchor)[\\s\\S]*?</(?:\\w+:)?(?:twoCellAnchor|oneCellAnchor)>");
+    const std::regex anchor(
+        "<(?:\\w+:)?(?:twoCellAnchor|oneCellAnchor)[\\s\\S]*?</(?:\\w+:)?(?:twoCellAnchor|oneCellAnchor)>");
     const std::regex from("<(?:\\w+:)?from><(?:\\w+:)?col>(\\d+)</(?:\\w+:)?col>.*?<(?:\\w+:)?row>(\\d+)</");
     for (auto it = std::sregex_iterator(drawing.begin(), drawing.end(), anchor); it != std::sregex_iterator(); ++it) {
         const std::string text = it->str();
@@ -316,8 +321,8 @@ TEST_F(XlsxTemplate, FilledSheetsKeepStylesMergesFormulasAndPictures)
 TEST_F(XlsxTemplate, OverwrittenFormulaGoesAndTheCalculationChainWithIt)
 {
     Parts parts = templateParts(Drawing::None);
-    parts["xl/calcChain.xml"] = std::string("<?xml version=\"1.0\"?>\n<calcChain xmlns=\"") + kMain
-                                + "\"><c r=\"D2\" i=\"1\"/></calcChain>";
+    parts["xl/calcChain.xml"] =
+        std::string("<?xml version=\"1.0\"?>\n<calcChain xmlns=\"") + kMain + "\"><c r=\"D2\" i=\"1\"/></calcChain>";
     writeArchive(book(), parts);
     zel_JetInterface* jet = zel_JetInterface::jetInter();
     ASSERT_EQ(jet->openDB(win::utf8ToWide(book()).c_str(), true, false, nullptr), 0);
@@ -360,7 +365,8 @@ TEST_F(XlsxTemplate, ThePdfOfATemplatesWorkbookKeepsItsLook)
     }
     vc_Environment::reload();
     const Parts converted = readArchive(dir.file("out.pdf"));
-    EXPECT_EQ(converted.at("xl/styles.xml"), parts.at("xl/styles.xml")) << "the template's styles reach the office program";
+    EXPECT_EQ(converted.at("xl/styles.xml"), parts.at("xl/styles.xml"))
+        << "the template's styles reach the office program";
     EXPECT_NE(element(converted.at("xl/worksheets/sheet1.xml"), "c", "r", "D2").find(">typed</t>"), std::string::npos);
 }
 
@@ -391,9 +397,9 @@ TEST_F(XlsxTemplate, ADamagedTemplateIsAnErrorAndLeavesTheFileAsItWas)
     struct Case {
         const char* what;
         Drawing drawing;
-        const char* part;       // replaced, or removed when bytes is null
+        const char* part;  // replaced, or removed when bytes is null
         const char* bytes;
-        bool pictureFile;       // the exchange image is a picture
+        bool pictureFile;  // the exchange image is a picture
         const char* inError;
     };
     const Case cases[] = {

@@ -59,9 +59,8 @@ protected:
 
     void useIni(const std::string& more, const std::string& temp = "")
     {
-        writeBytes(dir.file("voskare.ini"), "[GLOBAL]\nPRJ_PATH=" + dir.path() + "\nGLOBAL_CFG_PATH=" + cfg()
-                                                + "\nTEMP_PATH=" + (temp.empty() ? dir.file("tmp") : temp) + "\n"
-                                                + more);
+        writeBytes(dir.file("voskare.ini"), "[GLOBAL]\nPRJ_PATH=" + dir.path() + "\nGLOBAL_CFG_PATH=" + cfg() +
+                                                "\nTEMP_PATH=" + (temp.empty() ? dir.file("tmp") : temp) + "\n" + more);
         ini.reset();
         ini.emplace("VOSKARE_INI", dir.file("voskare.ini"));
         vc_Environment::reload();
@@ -119,7 +118,7 @@ TEST_F(Translator, LooksUpInEveryEncodingAndOrder)
         {L"\u00DCberdruck", L"", owu_ObjectTranslator::EmptyTranslation},
         {L"Tank", L"", owu_ObjectTranslator::AlreadyReported},
         {L"Kessel", L"", owu_ObjectTranslator::NotInDictionary},
-        {L"pumpe", L"", owu_ObjectTranslator::NotInDictionary},  // texts compare exactly
+        {L"pumpe", L"", owu_ObjectTranslator::NotInDictionary},                   // texts compare exactly
         {L"; Pumpen und Armaturen", L"", owu_ObjectTranslator::NotInDictionary},  // a comment is no entry
     };
     const std::vector<Case> unsorted = {
@@ -354,21 +353,29 @@ TEST_F(Translator, ATranslatedTableIsMergedIntoTheFirstDictionary)
     } cases[] = {
         {"a known text takes translation and comments, other cells stay",
          std::string(kHeader) + "Pumpe;;;;kept\nVentil;valve;;;\n",
-         {header, row(L"Pumpe", L"pump", L"Kreisel", L"centrifugal")}, true,
+         {header, row(L"Pumpe", L"pump", L"Kreisel", L"centrifugal")},
+         true,
          std::string(kHeader) + "Pumpe;pump;Kreisel;centrifugal;kept\nVentil;valve;;;\n"},
         {"new texts are sorted in behind the first line",
          std::string(kHeader) + "Zylinder;cylinder;;;\nAnker;anchor;;;\nVentil;valve;;;\n",
-         {header, row(L"Dichtung", L"seal", L"", L""), row(L"Bolzen", L"bolt", L"", L"")}, true,
+         {header, row(L"Dichtung", L"seal", L"", L""), row(L"Bolzen", L"bolt", L"", L"")},
+         true,
          std::string(kHeader) + "Zylinder;cylinder;;;\nAnker;anchor;;;\nBolzen;bolt;;;\nDichtung;seal;;;\n"
                                 "Ventil;valve;;;\n"},
         {"short lines are filled up and comment lines kept",
          std::string(kHeader) + "# pumps\nPumpe\n",
-         {header, row(L"Pumpe", L"pump", L"", L"")}, true,
+         {header, row(L"Pumpe", L"pump", L"", L"")},
+         true,
          std::string(kHeader) + "# pumps;;;;\nPumpe;pump;;;\n"},
         {"a table of its header alone rewrites the lines only",
-         std::string(kHeader) + "Pumpe;pump;;;\n", {header}, true, std::string(kHeader) + "Pumpe;pump;;;\n"},
+         std::string(kHeader) + "Pumpe;pump;;;\n",
+         {header},
+         true,
+         std::string(kHeader) + "Pumpe;pump;;;\n"},
         {"a dictionary without the comment columns is left alone",
-         "German;English\nPumpe;\n", {header, row(L"Pumpe", L"pump", L"", L"")}, false,
+         "German;English\nPumpe;\n",
+         {header, row(L"Pumpe", L"pump", L"", L"")},
+         false,
          "German;English\nPumpe;\n"},
     };
     for (const auto& c : cases) {
@@ -412,7 +419,7 @@ TEST_F(Translator, RowsAreFoundByTheirColumn)
         int position;  // -1: not found
     } cases[] = {
         {L"Anker", 0, 0}, {L"Dichtung", 0, 2}, {L"Ventil", 0, 3}, {L"Pumpe", 0, -1},
-        {L"c", 1, 1}, {L"e", 1, -1}, {L"Anker", 5, -1},
+        {L"c", 1, 1},     {L"e", 1, -1},       {L"Anker", 5, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(win::wideToUtf8(c.text));
@@ -455,7 +462,9 @@ TEST_F(Translator, ASecondRunKeepsWhatTheUserTypedIn)
     const std::string after = readBytes(path);
     EXPECT_NE(after.find("Dichtung;gasket;zwischen Flanschen;between flanges\n"), std::string::npos);
     EXPECT_NE(after.find("Ventil;valve\n"), std::string::npos);
-    EXPECT_NE(after.find("\xC3\x9C" "berdruck;#$#;;excess pressure\n"), std::string::npos);
+    EXPECT_NE(after.find("\xC3\x9C"
+                         "berdruck;#$#;;excess pressure\n"),
+              std::string::npos);
 }
 
 TEST_F(Translator, TwoTranslatorsMarkingInTurnKeepBothWords)
@@ -545,8 +554,7 @@ TEST_F(Translator, TheDictionaryStaysInTheConfigurationFolder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(win::wideToUtf8(c.path));
-        EXPECT_EQ(win::wideToUtf8(owu_ObjectTranslator::confinedDictionaryFile(vc_String(c.path)).wstr()),
-                  c.expected);
+        EXPECT_EQ(win::wideToUtf8(owu_ObjectTranslator::confinedDictionaryFile(vc_String(c.path)).wstr()), c.expected);
     }
     EXPECT_EQ(owu_ObjectTranslator::projectDictionaryFile(nullptr).wstr(), L"");
 }
@@ -590,7 +598,7 @@ TEST_F(Translator, ASharedTemporaryFolderGetsAFolderOfTheUsersOwn)
 
     t->translate(vc_String(L"Kessel"), true);
     t->writeLog();
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat(folder.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     const std::string expected = fixture("translation.log");

@@ -58,8 +58,7 @@ protected:
         writeBytes(cfgFile("rules.cts"), rules);
         auto made = std::make_unique<owu_ObjectTranslator>(object, withSubObjects, overwrite);
         made->initialise(vc_TokenString(vc_String(win::utf8ToWide(cfgFile("words.dic")))),
-                         vc_String(win::utf8ToWide(cfgFile("rules.cts"))), vc_String(L"German"),
-                         vc_String(L"English"));
+                         vc_String(win::utf8ToWide(cfgFile("rules.cts"))), vc_String(L"German"), vc_String(L"English"));
         return made;
     }
     static std::wstring texts(const vc_Collection<vc_String>& list)
@@ -195,7 +194,7 @@ TEST_F(PropertyTranslation, TheMultiLanguageModeWritesLanguageProperties)
     set(pump, "DESC", L"Pumpe");
     set(pump, "DESC@_english", L"");
     set(pump, "IGNORED", L"");
-    set(pump, "KIND", L"Haupt");  // its language property is missing
+    set(pump, "KIND", L"Haupt");   // its language property is missing
     set(pump, "PLAIN", L"Haupt");  // the same, but without a format
     auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
     format->setName(zel_UcString(L"KIND_ZEL-PUMP"));

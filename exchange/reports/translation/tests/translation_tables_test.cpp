@@ -44,8 +44,8 @@ protected:
         fs::create_directories(dir.file("cfg"));
         fs::create_directories(dir.file("tmp"));
         ::chmod(dir.file("tmp").c_str(), 0700);
-        writeBytes(dir.file("voskare.ini"), "[GLOBAL]\nPRJ_PATH=" + dir.path() + "\nGLOBAL_CFG_PATH="
-                                                + dir.file("cfg") + "\nTEMP_PATH=" + dir.file("tmp") + "\n");
+        writeBytes(dir.file("voskare.ini"), "[GLOBAL]\nPRJ_PATH=" + dir.path() + "\nGLOBAL_CFG_PATH=" +
+                                                dir.file("cfg") + "\nTEMP_PATH=" + dir.file("tmp") + "\n");
         ini.emplace("VOSKARE_INI", dir.file("voskare.ini"));
         vc_Environment::reload();
         vc_Environment::setUserName(vc_String(L"mayer"));
@@ -160,8 +160,8 @@ TEST_F(TranslationTables, TablesAreReadAsExcelSavesThem)
     const std::string header = "<Row><Cell><Data ss:Type=\"String\">GERMAN</Data></Cell>"
                                "<Cell><Data ss:Type=\"String\">ENGLISH</Data></Cell></Row>\n";
     auto sheet = [&](const std::string& counts, const std::string& rows) {
-        return head + "<Worksheet ss:Name=\"VOSKARE\"><Table " + counts + ">\n" + header + rows
-               + "</Table></Worksheet></Workbook>\n";
+        return head + "<Worksheet ss:Name=\"VOSKARE\"><Table " + counts + ">\n" + header + rows +
+               "</Table></Worksheet></Workbook>\n";
     };
     const std::string counts = "ss:ExpandedColumnCount=\"6\" ss:ExpandedRowCount=\"2\"";
     using Rows = std::vector<std::vector<std::wstring>>;
@@ -181,7 +181,8 @@ TEST_F(TranslationTables, TablesAreReadAsExcelSavesThem)
                        "<Cell><ss:Data ss:Type=\"String\">a &amp; b&#10;c</ss:Data></Cell></Row>\n"),
          {headerRow, {L"2024-03-01", L"a & b\nc", L"", L"", L"", L""}}},
         {"another program's file",
-         "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Word.Document\"?>\n<Workbook/>\n", {}},
+         "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Word.Document\"?>\n<Workbook/>\n",
+         {}},
         {"no processing instruction", "<?xml version=\"1.0\"?>\n<Workbook/>\n", {}},
         {"fewer than two rows counted", sheet("ss:ExpandedColumnCount=\"6\" ss:ExpandedRowCount=\"1\"", ""), {}},
         {"no counts", sheet("", ""), {}},
@@ -205,14 +206,16 @@ TEST_F(TranslationTables, ATableWithEntitiesOfItsOwnHoldsNoRows)
     const std::string path = dir.file("table.xml");
     for (const hostilexml::Case& c : hostilexml::cases()) {
         SCOPED_TRACE(c.name);
-        writeBytes(path, "<?xml version=\"1.0\"?>\n" + c.prolog
-                             + "<?mso-application progid=\"Excel.Sheet\"?>\n"
-                               "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
-                               "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
-                               "<Worksheet ss:Name=\"VOSKARE\"><Table ss:ExpandedColumnCount=\"6\" "
-                               "ss:ExpandedRowCount=\"2\"><Row><Cell><Data ss:Type=\"String\">GERMAN</Data></Cell></Row>\n"
-                               "<Row ss:StyleID=\"" + c.value + "\"><Cell><Data ss:Type=\"String\">" + c.text
-                             + "</Data></Cell></Row></Table></Worksheet></Workbook>\n");
+        writeBytes(path,
+                   "<?xml version=\"1.0\"?>\n" + c.prolog +
+                       "<?mso-application progid=\"Excel.Sheet\"?>\n"
+                       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                       "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+                       "<Worksheet ss:Name=\"VOSKARE\"><Table ss:ExpandedColumnCount=\"6\" "
+                       "ss:ExpandedRowCount=\"2\"><Row><Cell><Data ss:Type=\"String\">GERMAN</Data></Cell></Row>\n"
+                       "<Row ss:StyleID=\"" +
+                       c.value + "\"><Cell><Data ss:Type=\"String\">" + c.text +
+                       "</Data></Cell></Row></Table></Worksheet></Workbook>\n");
         const auto rows = rowsOf(path);
         if (c.refused) {
             EXPECT_TRUE(rows.empty());
