@@ -336,8 +336,10 @@ void zel_TableView::onEditSubObjects()
                     subs.append(found.at(f));
         }
     }
-    if (subs.count() == 0)
+    if (subs.count() == 0) {
+        itvo::tellKey(L"INFO_NOSUBOBJECTS");
         return;
+    }
     zel_TableDialog dialog(this);
     vc_Collection<zel_PropertyObject> result;
     dialog.runSelection(result, nullptr, subs, zel_UcTokenString(), zel_TokenString(), 1, 0, false, false);

@@ -253,6 +253,8 @@ void zel_TableView::onEditObjectProperty()
     ow_GlobalElements* elements = value->owner() != nullptr ? value->owner()->globalElements() : nullptr;
     zel_PropertyFormat* format = value->propertyFormat();
     if (elements == nullptr || format == nullptr) {
+        // A value without a format has no dialog of its own: it is edited in its cell.
+        giu_consoleNotice(L"INFO_NOVALUEDIALOG");
         return;
     }
     std::wstring units = value->viewUnit().asWChar();
@@ -373,12 +375,18 @@ void zel_TableView::onSetToDefaultValue()
 {
     vc_Collection<zel_PropertyObject> objects;
     selectedObjects(objects);
-    tvv::forEachColumnValue(objects, columnPropertyName(currentColumnIndex()),
-                            [](zel_PropertyObject* object, zel_Property* value, ow_PropertyDefinition* definition) {
-                                if (!value->isReadOnly() && definition != nullptr &&
-                                    definition->standardProperty() != nullptr)
-                                    object->resetProperty(value);
-                            });
+    int reset = 0;
+    tvv::forEachColumnValue(
+        objects, columnPropertyName(currentColumnIndex()),
+        [&reset](zel_PropertyObject* object, zel_Property* value, ow_PropertyDefinition* definition) {
+            if (!value->isReadOnly() && definition != nullptr && definition->standardProperty() != nullptr) {
+                object->resetProperty(value);
+                ++reset;
+            }
+        });
+    // A column whose values have no standard value (the name, say) changes nothing: the user is told.
+    if (reset == 0 && objects.count() != 0)
+        giu_consoleNotice(L"INFO_NOSTANDARDVALUE");
 }
 
 // ===== the title of a column =====

@@ -667,17 +667,6 @@ std::function<void(Case&)> tableTransfer(int mode)
         };
     };
 }
-std::string currentCellText(World& world)
-{
-    QTableView* grid = tableGrid(world);
-    return grid != nullptr ? utf8(grid->currentIndex().data().toString()) : std::string();
-}
-// The value of the current cell is set to the standard value: it changed.
-std::string currentCellChanged(World& world)
-{
-    const std::string now = currentCellText(world);
-    return now != world.inside ? "" : "the cell still shows '" + now + "'";
-}
 // The current column's texts, top down, in the order of the sort.
 std::function<std::string(World&)> firstColumnSorted(bool ascending)
 {
@@ -720,12 +709,6 @@ std::string columnsShowTheirTitles(World& world)
     return "";
 }
 
-const char kNoStandardValue[] =
-    "nothing opens and nothing is said, and the cell keeps its value: the current column (the name) has no "
-    "standard value, yet the entry is offered (cause not settled)";
-const char kEditOnlyHere[] =
-    "nothing opens and nothing is said: the current column of the table (the name) has no format, so the "
-    "value's dialog is not offered (cause not settled)";
 const char kBoxBack[] =
     "choosing the structure tree again in the box leaves the connection tree shown (cause not settled)";
 
@@ -930,17 +913,9 @@ const std::vector<Expect>& expectations()
         walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
         walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
         walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        leftOut(walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, nullptr,
-                       [](Case& c) {
-                           const auto run = c.run;
-                           c.run = [run](World& world) {
-                               run(world);
-                               world.inside = currentCellText(world);
-                           };
-                           c.effect = currentCellChanged;
-                       }),
-                kNoStandardValue),
-        leftOut(walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, seen("dialog:*")), kEditOnlyHere),
+        // The current column is the name, which has no standard value and no dialog of its own.
+        walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, boxOf(L"INFO_NOSTANDARDVALUE")),
+        walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, boxOf(L"INFO_NOVALUEDIALOG")),
         // ---- the menu of the table's titles
         walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
         walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
