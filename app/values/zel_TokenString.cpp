@@ -3,6 +3,7 @@
 #include "zel_TokenString.h"
 
 #include "zel_TokenWords.h"
+#include "zel_UcTokenString.h"
 #include "zel_ValuesDetail.h"
 
 #include <cstring>
@@ -85,6 +86,13 @@ zel_TokenString::zel_TokenString(const zel_String& text) : zel_String(text), pMu
 }
 
 zel_TokenString::zel_TokenString(const char* text) : zel_String(text), pMultiToken(0), pFirstNullPlaced(0)
+{
+    if (!vpp_o_during_scap_p())
+        PClassObject<zel_TokenString>::Pointer()->vppConstruct(this);
+}
+
+zel_TokenString::zel_TokenString(const zel_UcTokenString& wide)
+    : zel_String(wide.asWChar()), pToken(wide.separator().asWChar()), pMultiToken(0), pFirstNullPlaced(0)
 {
     if (!vpp_o_during_scap_p())
         PClassObject<zel_TokenString>::Pointer()->vppConstruct(this);

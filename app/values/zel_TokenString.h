@@ -15,6 +15,8 @@
 
 #include "zel_String.h"
 
+class zel_UcTokenString;
+
 class zel_TokenString : public zel_String {
 public:
     zel_TokenString();
@@ -25,6 +27,9 @@ public:
     // The separator is "".
     explicit zel_TokenString(const zel_String& text);
     explicit zel_TokenString(const char* text);
+    // The wide list's text and separator in the ANSI code page (as
+    // zel_String(const wchar_t*)); both flags start cleared.
+    explicit zel_TokenString(const zel_UcTokenString& wide);
     // Text, separator and both flags.
     zel_TokenString(const zel_TokenString& other);
     explicit zel_TokenString(_V_ACT* act) noexcept : zel_String(act), pToken(act) {}

@@ -70,7 +70,7 @@ vc_String storedValue(zel_PropertyObject* object, const vc_String& name)
 // Sets and stores the object's stored property; nothing when it has none.
 void setStored(zel_PropertyObject* object, const wchar_t* name, const wchar_t* value)
 {
-    zel_Property* property = object->getStoredProperty(zel_String(vc_String(name).asChar()));
+    zel_Property* property = object->getStoredProperty(zel_String(name));
     if (!property)
         return;
     property->setValue(value);

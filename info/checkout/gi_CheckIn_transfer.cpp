@@ -210,7 +210,7 @@ void gi_CheckIn::stampWorkCopy()
         if (!object || !stamped.insert(object).second || object->databaseName() != project->databaseName())
             return;
         for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
-            zel_Property* value = object->getStoredProperty(zel_String(vc_String(name).asChar()));
+            zel_Property* value = object->getStoredProperty(zel_String(name));
             if (!value)
                 continue;
             object->deleteProperty(value);
@@ -253,8 +253,8 @@ void gi_CheckIn::transferDocuments()
         auto* drawing = dynamic_cast<zel_CadDrawing*>(document);
         if (document->isReadOnly()) {
             // A document the work copy only read: its file there may be written again.
-            const vc_String path = drawing ? vc_String(document->filePath().asWChar())
-                                           : vc_String(document->getPropertyValue(L"P_filename").wstr().c_str());
+            const vc_String path =
+                drawing ? vc_String(document->filePath().asWChar()) : document->getPropertyValue(L"P_filename");
             if (!path.isEmpty())
                 ow_FileUtil::setReadOnly(path, false);
             // Kept checked out, the read-only drawing is refreshed with the server's file.

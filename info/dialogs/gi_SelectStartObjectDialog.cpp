@@ -279,7 +279,7 @@ bool gi_SelectStartObjectDialog::run(vc_String& databaseName, zel_String& loidTe
         }
         if (database != nullptr) {
             databaseName = vc_String(database->name().asWChar());
-            m_dbFilePath = zel_UcString(database->getPropertyValue(L"DBFILEPATH").wstr().c_str());
+            m_dbFilePath = zel_UcString(database->getPropertyValue(L"DBFILEPATH"));
             loidText = entry->loid();
             result = true;
         }

@@ -294,7 +294,7 @@ void zel_PropertyEditLine::quickLinkTypesOf(zel_Property& property, int accessTy
 
 bool zel_PropertyEditLine::commitQuickLink()
 {
-    zel_Property* property = m_object->getProperty(zel_UcString(m_propertyName.wstr().c_str()));
+    zel_Property* property = m_object->getProperty(zel_UcString(m_propertyName));
     if (property == nullptr)
         return false;
     zel_PropertyObject* owner = property->owner();
@@ -310,7 +310,7 @@ bool zel_PropertyEditLine::commitQuickLink()
         m_stored = true;
         return true;
     }
-    property = m_object->getProperty(zel_UcString(m_propertyName.wstr().c_str()));
+    property = m_object->getProperty(zel_UcString(m_propertyName));
     if (property == nullptr)
         return false;
     const bool linked = applyQuickLink(*property, m_accessType, chosen);

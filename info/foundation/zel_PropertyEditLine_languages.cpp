@@ -69,7 +69,7 @@ void zel_PropertyEditLine::installLanguageHooks()
         zel_PropertyObject* object = line.object();
         if (object == nullptr)
             return;
-        zel_Property* value = object->getProperty(zel_UcString(line.propertyName().wstr().c_str()));
+        zel_Property* value = object->getProperty(zel_UcString(line.propertyName()));
         if (value == nullptr)
             return;
         // The panel takes a copy of its own for an object that is no table

@@ -48,17 +48,6 @@ bool contains(const zel_UcString& text, const wchar_t* part)
     return *part != L'\0' && std::wcsstr(text.asWChar(), part) != nullptr;
 }
 
-zel_TokenString narrowList(const zel_UcString& words)
-{
-    return zel_TokenString(zel_String(words.asWChar()).asChar(), ",");
-}
-
-zel_TokenString narrowDefinition(const zel_UcTokenString& definition)
-{
-    return zel_TokenString(zel_String(definition.asWChar()).asChar(),
-                           zel_String(definition.separator().asWChar()).asChar());
-}
-
 std::wstring typeCodeOf(const zel_PropertyObject* object)
 {
     return zel_UcString(object->type().asChar()).asWChar();
@@ -319,8 +308,8 @@ void zel_NonplacedDialog::rebuildObjectList()
         if (m_subObjectMode == 1 && m_treeView != nullptr) {
             if (zel_PropertyObject* current = m_treeView->selectedObject()) {
                 candidates.append(current);
-                const zel_TokenString listA = narrowList(definition->word(4));
-                const zel_TokenString listB = narrowList(definition->word(5));
+                const zel_TokenString listA(zel_String(definition->word(4).asWChar()), ",");
+                const zel_TokenString listB(zel_String(definition->word(5).asWChar()), ",");
                 const zel_UcString kinds = definition->word(2);
                 const bool major = isMajor(*definition);
                 for (const LinkKind& kind : major ? kMajorOrder : kSubOrder) {
@@ -335,11 +324,11 @@ void zel_NonplacedDialog::rebuildObjectList()
         } else if (m_subObjectMode == 2 && m_treeView != nullptr) {
             if (zel_PropertyObject* current = m_treeView->selectedObject()) {
                 candidates.append(current);
-                current->collectObjectsBySpec(candidates, narrowDefinition(*definition), 0);
+                current->collectObjectsBySpec(candidates, zel_TokenString(*definition), 0);
             }
         } else {
             candidates.append(m_rootObject);
-            m_rootObject->collectObjectsBySpec(candidates, narrowDefinition(*definition), 0);
+            m_rootObject->collectObjectsBySpec(candidates, zel_TokenString(*definition), 0);
         }
         classifyObjects(candidates, m_notPlacedObjects, m_objectsWithoutEntry);
         refreshTable();
@@ -513,7 +502,7 @@ void zel_NonplacedDialog::collectObjectsOfDefinition(zel_PropertyObject* object)
     zel_UcTokenString walk(*m_treeDefinitions.at(static_cast<std::uint32_t>(m_treeDefinitionIndex)));
     walk.delWord(1);
     walk.insWord(1, zel_UcString(m_subTree ? L"SUB" : L"MAJOR"));
-    object->collectObjectsBySpec(m_notPlacedObjects, narrowDefinition(walk), 0);
+    object->collectObjectsBySpec(m_notPlacedObjects, zel_TokenString(walk), 0);
 }
 
 // ===== the definition editor =====================================================================

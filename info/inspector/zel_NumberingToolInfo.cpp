@@ -102,7 +102,7 @@ void zel_NumberingToolInfo::prepare(ITblInterface* table)
     VNotifier::instance().beginBusy();
     for (int i = 0; i < table->numberingObjectCount(); ++i) {
         zel_PropertyObject* object = table->numberingObject(i);
-        zel_Property* property = object != nullptr ? object->getProperty(zel_UcString(name.wstr().c_str())) : nullptr;
+        zel_Property* property = object != nullptr ? object->getProperty(zel_UcString(name)) : nullptr;
         if (property == nullptr)
             continue;
         if (!property->isReadOnly() || mayFill)

@@ -93,7 +93,7 @@ void zel_PropertyObjectInfo::fillTable(bool force)
         } else {
             const vc_TokenString& names = m_currentGroup->properties();
             for (int i = 0; i < names.wordNumber(); ++i)
-                if (zel_Property* p = shown->getProperty(zel_UcString(names.word(i).wstr().c_str())))
+                if (zel_Property* p = shown->getProperty(zel_UcString(names.word(i))))
                     listed.append(p);
         }
         const zel_String typeCode = shown->type();

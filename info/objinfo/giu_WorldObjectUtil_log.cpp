@@ -174,7 +174,7 @@ vc_String giu_WorldObjectUtil::usageLogLine(zel_PropertyObject* object) const
         else if (word == vc_String(L"DATE"))
             line += vc_DateTime::formatedActualDate().wstr();
         else
-            line += object->getPropertyValue(word.wstr().c_str()).wstr();
+            line += object->getPropertyValue(word).wstr();
     }
     return vc_String(line.c_str());
 }

@@ -19,7 +19,9 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "vc_ValueCollection.h"
+#include "win_path.h"
 #include "zel_DocuManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -107,20 +109,6 @@ bool isOpenableUrl(const std::wstring& url)
 std::wstring textWith(const wchar_t* key, const std::wstring& argument)
 {
     return placeArgument(zel_LangInterface::langStr(vc_String(key)), vc_String(argument.c_str())).wstr();
-}
-
-// The upper-cased extension with its dot, as the Windows path splitter gives
-// it: after the last dot of the last path segment.
-std::wstring upperExtension(const std::wstring& path)
-{
-    const std::size_t slash = path.find_last_of(L"\\/");
-    const std::size_t dot = path.find_last_of(L'.');
-    if (dot == std::wstring::npos || (slash != std::wstring::npos && dot < slash))
-        return std::wstring();
-    std::wstring extension = path.substr(dot);
-    for (wchar_t& c : extension)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return extension;
 }
 
 // A structure and composite walk of the whole sub tree, the object itself
@@ -319,7 +307,7 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
         path = document->filePath().asWChar();
         giu_DocumentUtil().readOutDocument(document, false, true);
     }
-    if (wdoc::upperExtension(path) == L".DWG") {
+    if (vc_equalsNoCase(win::SplitPath(path).ext, L".DWG")) {
         const vc_String viewer = vc_Environment::dwgViewer();
         if (viewer.isEmpty()) {
             giu_GuiContext::instance().endBusy();

@@ -124,7 +124,7 @@ bool giu_ReportUtil::attachFileToDocument(zel_PropertyObject* object)
         idProperty = vc_String(L"INT_DRAWINGNO");
     const win::PathParts picked = win::SplitPath(chosen.wstr());
     const vc_String question =
-        attachedQuestion(vc_String(picked.name + picked.ext), document->getPropertyValue(idProperty.wstr().c_str()));
+        attachedQuestion(vc_String(picked.name + picked.ext), document->getPropertyValue(idProperty));
     bool open = false;
     {
         zel_ReportScope errors;

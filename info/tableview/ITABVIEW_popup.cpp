@@ -170,7 +170,7 @@ std::string columnWord(zel_TableModel* model, int column)
 // The value's text; empty when the object has no value of the property.
 bool hasValueText(zel_PropertyObject* object, const std::string& property)
 {
-    zel_Property* value = object->getProperty(zel_UcString(vc_String(property.c_str()).wstr().c_str()));
+    zel_Property* value = object->getProperty(zel_UcString(property.c_str()));
     if (value == nullptr)
         return false;
     const bool filled = value->value().length() > 0;
@@ -470,7 +470,7 @@ void addColumnValueEntries(Build& b)
     zel_Property* value = nullptr;
     if (b.selection.count() == 1)
         value = access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP
-                    ? first->getProperty(zel_UcString(vc_String(property.c_str()).wstr().c_str()))
+                    ? first->getProperty(zel_UcString(property.c_str()))
                     : first->getStoredProperty(zel_String(property.c_str()));
     if (access == ow_PropertyAccessType::EDITABLEONETIME) {
         const bool locked = value != nullptr && value->isReadOnly() && valueOfArticle(value);

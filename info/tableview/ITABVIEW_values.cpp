@@ -181,7 +181,7 @@ void zel_TableView::chooseListFromFileValue(zel_PropertyObject* first, zel_Prope
         choice.rows.push_back(std::move(cells));
     }
     if (!formula.empty()) {
-        choice.keyValue = getPropertyValueOf(first, vc_String(zel_UcString(formula.c_str()).asWChar())).wstr();
+        choice.keyValue = getPropertyValueOf(first, vc_String(formula)).wstr();
         for (int c = 0; c < int(columns.size()) && choice.keyColumn < 0; ++c)
             if (std::wstring(columns[std::size_t(c)].asWChar()) == formula)
                 choice.keyColumn = c;

@@ -26,17 +26,6 @@
 
 namespace zel_MdiTreeDialog_cpp {
 
-zel_TokenString narrowList(const std::wstring& words)
-{
-    return zel_TokenString(vc_String(words).asChar(), ",");
-}
-
-zel_TokenString narrowDefinition(const zel_UcTokenString& definition)
-{
-    return zel_TokenString(vc_String(definition.asWChar()).asChar(),
-                           vc_String(definition.separator().asWChar()).asChar());
-}
-
 // The link-kind bits of the keywords in a definition's word 2.
 int linkKindBits(const std::wstring& kinds)
 {
@@ -88,10 +77,10 @@ void zel_MdiTreeDialog::fillTable(bool resetFilters)
         if (m_onlySub && m_treeView != nullptr) {
             zel_PropertyObject* o = treeSelected();
             if (o != nullptr) {
-                const zel_TokenString typesA = mtd::narrowList(mtd::word(m_currentDefinition, 4));
-                const zel_TokenString typesB = mtd::narrowList(mtd::word(m_currentDefinition, 5));
+                const zel_TokenString typesA(zel_String(mtd::word(m_currentDefinition, 4).c_str()), ",");
+                const zel_TokenString typesB(zel_String(mtd::word(m_currentDefinition, 5).c_str()), ",");
                 if (m_allLevels) {
-                    o->collectObjectsBySpec(m_tableObjects, mtd::narrowDefinition(m_currentDefinition), 0);
+                    o->collectObjectsBySpec(m_tableObjects, zel_TokenString(m_currentDefinition), 0);
                 } else {
                     const int bits = mtd::linkKindBits(mtd::word(m_currentDefinition, 2));
                     if (mtd::word(m_currentDefinition, 1) == L"MAJOR")
@@ -104,7 +93,7 @@ void zel_MdiTreeDialog::fillTable(bool resetFilters)
                     m_tableObjects.append(o);
             }
         } else if (!m_onlySub || m_treeView == nullptr) {
-            m_rootObject->collectObjectsBySpec(m_tableObjects, mtd::narrowDefinition(m_currentDefinition), 0);
+            m_rootObject->collectObjectsBySpec(m_tableObjects, zel_TokenString(m_currentDefinition), 0);
             treeHideModificationTypes(m_tableObjects);
         }
         if (ow_UserManager* users = ow_UserManager::instance())

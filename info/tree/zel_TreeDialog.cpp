@@ -79,11 +79,6 @@ bool containsKind(const zel_UcString& kinds, const wchar_t* kind)
     return listHoldsCode(kinds.asWChar(), kind);
 }
 
-zel_TokenString narrowList(const zel_UcString& words)
-{
-    return zel_TokenString(zel_String(words.asWChar()).asChar(), ",");
-}
-
 void setButton(VButton* button, bool pressed)
 {
     if (button == nullptr)
@@ -594,9 +589,7 @@ void zel_TreeDialog::collectTreeObjects(zel_PropertyObject* start)
     zel_UcTokenString spec(*current);
     spec.delWord(1);
     spec.insWord(1, zel_UcString(m_subTree ? L"SUB" : L"MAJOR"));
-    start->collectObjectsBySpec(
-        m_objects,
-        zel_TokenString(zel_String(spec.asWChar()).asChar(), zel_String(spec.separator().asWChar()).asChar()), 0);
+    start->collectObjectsBySpec(m_objects, zel_TokenString(spec), 0);
 }
 
 void zel_TreeDialog::fillList(bool refresh, bool relayout)
@@ -608,15 +601,12 @@ void zel_TreeDialog::fillList(bool refresh, bool relayout)
     const bool wasEditing = m_listView->isEditing();
     const bool wasHidden = m_listView->isHidden();
     if (!m_onlySub || m_treeView == nullptr) {
-        m_rootObject->collectObjectsBySpec(m_objects,
-                                           zel_TokenString(zel_String(current->asWChar()).asChar(),
-                                                           zel_String(current->separator().asWChar()).asChar()),
-                                           0);
+        m_rootObject->collectObjectsBySpec(m_objects, zel_TokenString(*current), 0);
         if (m_treeView != nullptr)
             m_treeView->hideModificationTypes(m_objects);
     } else if (zel_PropertyObject* selected = m_treeView->selectedObject()) {
-        const zel_TokenString listA = narrowList(current->word(4));
-        const zel_TokenString listB = narrowList(current->word(5));
+        const zel_TokenString listA(zel_String(current->word(4).asWChar()), ",");
+        const zel_TokenString listB(zel_String(current->word(5).asWChar()), ",");
         const zel_UcString kinds = current->word(2);
         struct Kind {
             const wchar_t* word;

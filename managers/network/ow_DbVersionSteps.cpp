@@ -345,7 +345,7 @@ public:
     // set and committed: the caller answers -1 so the schema is updated first.
     bool hasSchemaMarker()
     {
-        zel_Property* marker = m_record.getProperty(zel_UcString(vc_String(kSchemaMarker).asWChar()));
+        zel_Property* marker = m_record.getProperty(zel_UcString(kSchemaMarker));
         if (marker != nullptr) {
             m_record.deleteProperty(marker);
             return true;

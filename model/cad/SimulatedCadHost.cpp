@@ -91,7 +91,7 @@ namespace {
 
 std::string drawingText(zel_CadDrawing* drawing)
 {
-    return narrow(drawing->name());
+    return vc_toAscii(drawing->name());
 }
 
 }  // namespace
@@ -232,8 +232,8 @@ std::wstring SimulatedCadHost::insertBlockReference(const std::wstring& name, co
 
 void SimulatedCadHost::message(const zel_UcString& text)
 {
-    if (call("message", narrow(text)))
-        m_drawing.message(wide(text));
+    if (call("message", vc_toAscii(text)))
+        m_drawing.message(vc_wide(text));
 }
 
 void SimulatedCadHost::activeDrawingPath(zel_UcString& path)
@@ -250,8 +250,8 @@ void SimulatedCadHost::undoCommand()
 
 void SimulatedCadHost::progressStart(const zel_UcString& text, int low, int high)
 {
-    m_events.push_back("progressStart " + narrow(text) + " " + std::to_string(low) + " " + std::to_string(high));
-    m_drawing.progressStart(wide(text), low, high);
+    m_events.push_back("progressStart " + vc_toAscii(text) + " " + std::to_string(low) + " " + std::to_string(high));
+    m_drawing.progressStart(vc_wide(text), low, high);
 }
 
 void SimulatedCadHost::progressSet(int position)
@@ -305,22 +305,22 @@ void SimulatedCadHost::rasterPositionTexts(const zel_Point& origin, zel_UcString
 int SimulatedCadHost::insertBlock(const zel_UcString& blockName, const zel_UcString& filePath, const zel_Point& point,
                                   double scale, double rotation, zel_UcString& handle)
 {
-    if (!call("insertBlock", narrow(blockName) + " " + narrow(filePath) + " " + logPoint(point) + " " + number(scale) +
-                                 " " + number(rotation)))
+    if (!call("insertBlock", vc_toAscii(blockName) + " " + vc_toAscii(filePath) + " " + logPoint(point) + " " +
+                                 number(scale) + " " + number(rotation)))
         return 0;
-    std::wstring name = wide(blockName);
+    std::wstring name = vc_wide(blockName);
     if (name.empty())
-        name = blockNameOfFile(wide(filePath));
+        name = blockNameOfFile(vc_wide(filePath));
     if (name.empty() || !std::isfinite(scale) || scale == 0)
         return 0;
     // A block of a name of its own (a graphic's) brings what its file defines.
-    if (!m_blocks.count(name) && m_blocks.count(blockNameOfFile(wide(filePath))))
-        m_blocks[name] = m_blocks.at(blockNameOfFile(wide(filePath)));
+    if (!m_blocks.count(name) && m_blocks.count(blockNameOfFile(vc_wide(filePath))))
+        m_blocks[name] = m_blocks.at(blockNameOfFile(vc_wide(filePath)));
     const std::wstring made =
         insertBlockReference(name, toCad(point), {scale, scale, scale}, cad::radiansToDegrees(rotation), L"0");
     if (made.empty())
         return 0;
-    putData(made, L"SYMBOL_FILE", wide(filePath));
+    putData(made, L"SYMBOL_FILE", vc_wide(filePath));
     handle = uc(made);
     return 1;
 }
@@ -329,21 +329,22 @@ zel_XObjectGraphic* SimulatedCadHost::insertBlock(zel_GraphicEntry* entry, const
                                                   zel_ObjectWithGraphic* object, const zel_Point& point, double scaleX,
                                                   double scaleY, const zel_Angle& rotation)
 {
-    if (!call("insertBlock", narrow(entry ? entry->graphicFileName() : zel_UcString()) + " " + narrow(filePath) + " " +
-                                 (object ? narrow(object->name()) : std::string("-")) + " " + logPoint(point) + " " +
-                                 number(scaleX) + " " + number(scaleY) + " " + number(double(rotation))))
+    if (!call("insertBlock", vc_toAscii(entry ? entry->graphicFileName() : zel_UcString()) + " " +
+                                 vc_toAscii(filePath) + " " + (object ? vc_toAscii(object->name()) : std::string("-")) +
+                                 " " + logPoint(point) + " " + number(scaleX) + " " + number(scaleY) + " " +
+                                 number(double(rotation))))
         return nullptr;
     if (!entry || !entry->entry() || !object || scaleX == 0 || scaleY == 0)
         return nullptr;
-    const std::wstring name = blockNameOfFile(wide(entry->graphicFileName()));
-    const std::wstring layer = wide(entry->defaultLayerName());
+    const std::wstring name = blockNameOfFile(vc_wide(entry->graphicFileName()));
+    const std::wstring layer = vc_wide(entry->defaultLayerName());
     const double scaleZ = entry->scaleZ() != 0 ? entry->scaleZ() : 1.0;
     const std::wstring handle =
         insertBlockReference(name.empty() ? L"SYMBOL" : name, toCad(point), {scaleX, scaleY, scaleZ},
                              cad::radiansToDegrees(double(rotation)), layer);
     if (handle.empty())
         return nullptr;
-    putData(handle, L"SYMBOL_FILE", wide(filePath));
+    putData(handle, L"SYMBOL_FILE", vc_wide(filePath));
 
     // The graphic is the object's, made in its database; it shows the new entity and has a connection
     // marker for each marker of the block, standing for the marker entity.
@@ -380,7 +381,7 @@ bool SimulatedCadHost::suppressesDrawingScale()
 
 void SimulatedCadHost::deselectEntity(const zel_UcString& handle)
 {
-    if (!call("deselectEntity", narrow(handle)))
+    if (!call("deselectEntity", vc_toAscii(handle)))
         return;
     std::vector<std::wstring> kept = m_drawing.selection();
     kept.erase(std::remove(kept.begin(), kept.end(), handleOf(handle)), kept.end());
@@ -389,23 +390,24 @@ void SimulatedCadHost::deselectEntity(const zel_UcString& handle)
 
 void SimulatedCadHost::selectEntity(const zel_UcString& handle)
 {
-    if (call("selectEntity", narrow(handle)))
+    if (call("selectEntity", vc_toAscii(handle)))
         m_drawing.addToSelection(handleOf(handle));
 }
 
 void SimulatedCadHost::getVariable(int scope, const zel_UcString& name, zel_UcString& value)
 {
-    if (!call("getVariable", std::to_string(scope) + " " + narrow(name)))
+    if (!call("getVariable", std::to_string(scope) + " " + vc_toAscii(name)))
         return;
-    if (const auto known = m_drawing.variable(wide(name)))
+    if (const auto known = m_drawing.variable(vc_wide(name)))
         value = uc(*known);
 }
 
 // The host's one drawing is always open; the context handed back is the host itself.
 void* SimulatedCadHost::openDrawing(zel_CadDrawing* /*drawing*/, const zel_UcString* handle, int mode)
 {
-    return call("openDrawing", (handle ? narrow(*handle) : std::string("-")) + " " + std::to_string(mode)) ? this
-                                                                                                           : nullptr;
+    return call("openDrawing", (handle ? vc_toAscii(*handle) : std::string("-")) + " " + std::to_string(mode))
+               ? this
+               : nullptr;
 }
 
 void SimulatedCadHost::closeDrawing(void* /*context*/, int mode)
@@ -415,18 +417,18 @@ void SimulatedCadHost::closeDrawing(void* /*context*/, int mode)
 
 void SimulatedCadHost::takeEntity(const zel_UcString& handle)
 {
-    record("takeEntity", narrow(handle));
+    record("takeEntity", vc_toAscii(handle));
     m_taken = handleOf(handle);
 }
 
 int SimulatedCadHost::runFunction(const zel_UcString& keyword)
 {
-    if (!call("runFunction", narrow(keyword)))
+    if (!call("runFunction", vc_toAscii(keyword)))
         return 0;
     const cad::Entity* line = m_drawing.entity(m_taken);
     if (!line || !line->isLinear())
         return 0;
-    const std::wstring function = wide(keyword);
+    const std::wstring function = vc_wide(keyword);
     const bool done = function == L"FLOWSYMOFF" ? bool(m_drawing.removeAttribute(m_taken, L"data:FLOW_SYMBOL"))
                                                 : putData(m_taken, L"FLOW_SYMBOL", function);
     return done ? 1 : 0;
@@ -447,26 +449,26 @@ void SimulatedCadHost::graphicChanged3d(zel_XObjectGraphic* /*graphic*/)
 void SimulatedCadHost::graphicChanged(zel_ObjectWithGraphic* /*object*/, zel_XObjectGraphic* /*graphic*/,
                                       const zel_UcString& oldHandle)
 {
-    record("graphicChanged", narrow(oldHandle));
+    record("graphicChanged", vc_toAscii(oldHandle));
 }
 
 // Messages about an object go to the message area, as every message of the host.
 void SimulatedCadHost::showInfo(const zel_UcString& text, zel_PropertyObject* /*object*/)
 {
-    if (call("showInfo", narrow(text)))
-        m_drawing.message(wide(text));
+    if (call("showInfo", vc_toAscii(text)))
+        m_drawing.message(vc_wide(text));
 }
 
 void SimulatedCadHost::showWarning(const zel_UcString& text, zel_PropertyObject* /*object*/)
 {
-    if (call("showWarning", narrow(text)))
-        m_drawing.message(wide(text));
+    if (call("showWarning", vc_toAscii(text)))
+        m_drawing.message(vc_wide(text));
 }
 
 void SimulatedCadHost::showError(const zel_UcString& text, zel_PropertyObject* /*object*/)
 {
-    if (call("showError", narrow(text)))
-        m_drawing.message(wide(text));
+    if (call("showError", vc_toAscii(text)))
+        m_drawing.message(vc_wide(text));
 }
 
 // The drawing keeps no undo steps: a command bracket is only logged.
@@ -503,8 +505,8 @@ int SimulatedCadHost::getStringArgument(zel_String& text, int index, int& next)
 
 void SimulatedCadHost::writeCommandLine(const zel_UcString& text)
 {
-    if (call("writeCommandLine", narrow(text)))
-        m_drawing.message(wide(text));
+    if (call("writeCommandLine", vc_toAscii(text)))
+        m_drawing.message(vc_wide(text));
 }
 
 int SimulatedCadHost::selectAtPoint(const zel_Point& point, int mode)
@@ -521,7 +523,7 @@ bool SimulatedCadHost::isDrawingEditable()
 
 int SimulatedCadHost::zoomToHandle(const zel_UcString& handle)
 {
-    if (!call("zoomToHandle", narrow(handle)) || !find(handle))
+    if (!call("zoomToHandle", vc_toAscii(handle)) || !find(handle))
         return 0;
     m_drawing.zoomToEntities({handleOf(handle)});
     return 1;
@@ -529,9 +531,9 @@ int SimulatedCadHost::zoomToHandle(const zel_UcString& handle)
 
 int SimulatedCadHost::zoomToHandleList(const zel_UcString& handles)
 {
-    if (!call("zoomToHandleList", narrow(handles)))
+    if (!call("zoomToHandleList", vc_toAscii(handles)))
         return 0;
-    const std::vector<std::wstring> list = vc_split(wide(handles), L';', vc_Pieces::nonEmpty);
+    const std::vector<std::wstring> list = vc_split(vc_wide(handles), L';', vc_Pieces::nonEmpty);
     for (const auto& h : list)
         if (!m_drawing.exists(h))
             return 0;
@@ -578,7 +580,7 @@ void SimulatedCadHost::selectedObjects(vc_Collection<zel_PersistentObject>& obje
         const std::optional<std::wstring> loid = data(handle, L"LOID");
         if (!loid || loid->empty())
             continue;
-        zel_PersistentObject* object = theDatabase().objectFromLoid(zel_String(narrow(*loid).c_str()));
+        zel_PersistentObject* object = theDatabase().objectFromLoid(zel_String(vc_toAscii(*loid).c_str()));
         if (object && objects.indexOf(object) < 0)
             objects.append(object);
     }
@@ -586,22 +588,22 @@ void SimulatedCadHost::selectedObjects(vc_Collection<zel_PersistentObject>& obje
 
 int SimulatedCadHost::selectObjects(const zel_UcString& prompt)
 {
-    m_events.push_back("selectObjects " + narrow(prompt));
+    m_events.push_back("selectObjects " + vc_toAscii(prompt));
     return selectAnswer;
 }
 
 int SimulatedCadHost::setDrawingValue(int drawing, const zel_UcString& name, const zel_UcString& value)
 {
-    m_events.push_back("setDrawingValue " + std::to_string(drawing) + " " + narrow(name) + " " + narrow(value));
+    m_events.push_back("setDrawingValue " + std::to_string(drawing) + " " + vc_toAscii(name) + " " + vc_toAscii(value));
     if (refuses("setDrawingValue"))
         return 0;
-    m_drawing.setVariable(L"VALUES1:" + wide(name), wide(value));
+    m_drawing.setVariable(L"VALUES1:" + vc_wide(name), vc_wide(value));
     return 1;
 }
 
 int SimulatedCadHost::getDrawingValue(int /*drawing*/, const zel_UcString& name, zel_UcString& value)
 {
-    const auto known = drawingValue(1, wide(name));
+    const auto known = drawingValue(1, vc_wide(name));
     if (!known)
         return 0;
     value = uc(*known);
@@ -610,16 +612,17 @@ int SimulatedCadHost::getDrawingValue(int /*drawing*/, const zel_UcString& name,
 
 int SimulatedCadHost::setDrawingValue2(int drawing, const zel_UcString& name, const zel_UcString& value)
 {
-    m_events.push_back("setDrawingValue2 " + std::to_string(drawing) + " " + narrow(name) + " " + narrow(value));
+    m_events.push_back("setDrawingValue2 " + std::to_string(drawing) + " " + vc_toAscii(name) + " " +
+                       vc_toAscii(value));
     if (refuses("setDrawingValue2"))
         return 0;
-    m_drawing.setVariable(L"VALUES2:" + wide(name), wide(value));
+    m_drawing.setVariable(L"VALUES2:" + vc_wide(name), vc_wide(value));
     return 1;
 }
 
 int SimulatedCadHost::getDrawingValue2(int /*drawing*/, const zel_UcString& name, zel_UcString& value)
 {
-    const auto known = drawingValue(2, wide(name));
+    const auto known = drawingValue(2, vc_wide(name));
     if (!known)
         return 0;
     value = uc(*known);
@@ -628,8 +631,8 @@ int SimulatedCadHost::getDrawingValue2(int /*drawing*/, const zel_UcString& name
 
 void SimulatedCadHost::setDrawingName(int drawing, const zel_UcString& name)
 {
-    m_events.push_back("setDrawingName " + std::to_string(drawing) + " " + narrow(name));
-    m_drawingName = wide(name);
+    m_events.push_back("setDrawingName " + std::to_string(drawing) + " " + vc_toAscii(name));
+    m_drawingName = vc_wide(name);
 }
 
 void SimulatedCadHost::hostDrawingName(zel_UcString& name)
@@ -642,17 +645,17 @@ void SimulatedCadHost::hostDrawingName(zel_UcString& name)
 
 void SimulatedCadHost::saveView(const zel_UcString& name)
 {
-    record("saveView", narrow(name));
+    record("saveView", vc_toAscii(name));
 }
 
 void SimulatedCadHost::restoreView(const zel_UcString& name, int flag)
 {
-    record("restoreView", narrow(name) + " " + std::to_string(flag));
+    record("restoreView", vc_toAscii(name) + " " + std::to_string(flag));
 }
 
 void SimulatedCadHost::setSystemVariable(const zel_UcString& name, int value)
 {
-    record("setSystemVariable", narrow(name) + " " + std::to_string(value));
+    record("setSystemVariable", vc_toAscii(name) + " " + std::to_string(value));
 }
 
 void SimulatedCadHost::beginHostAction()
@@ -680,8 +683,8 @@ int SimulatedCadHost::highlightAndWait(const zel_UcString* prompt, const vc_Coll
 {
     std::string list;
     for (uint32_t i = 0; i < handles.count(); ++i)
-        list += (i != 0 ? ";" : "") + narrow(*handles.at(i));
-    const std::string shown = prompt == nullptr ? "-" : "\"" + narrow(*prompt) + "\"";
+        list += (i != 0 ? ";" : "") + vc_toAscii(*handles.at(i));
+    const std::string shown = prompt == nullptr ? "-" : "\"" + vc_toAscii(*prompt) + "\"";
     if (!call("highlightAndWait", shown + " " + list + " " + (flag ? "1" : "0")))
         return 0;
     return keyAnswer;

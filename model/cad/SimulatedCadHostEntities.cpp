@@ -66,7 +66,7 @@ bool sameText(const std::wstring& a, const std::wstring& b)
 
 std::wstring propertyName(zel_Property& value)
 {
-    return wide(std::string(value.name().asChar()));
+    return vc_wide(value.name().asChar());
 }
 
 // A turn by degrees about an axis through base (right-handed). The simulated drawing is a plane: only an
@@ -87,7 +87,7 @@ std::optional<cad::Transform> turnAbout(const cad::Point& base, const cad::Vecto
 int SimulatedCadHost::getScaleFactors(const zel_UcString& handle, double& x, double& y, double& z)
 {
     x = y = z = 1;
-    const bool asked = call("getScaleFactors", narrow(handle));
+    const bool asked = call("getScaleFactors", vc_toAscii(handle));
     const cad::Entity* e = find(handle);
     if (!asked || !e)
         return 0;
@@ -102,7 +102,7 @@ int SimulatedCadHost::getScaleFactors(const zel_UcString& handle, double& x, dou
 int SimulatedCadHost::getRotation(const zel_UcString& handle, zel_Angle& angle)
 {
     angle = 0.0;
-    const bool asked = call("getRotation", narrow(handle));
+    const bool asked = call("getRotation", vc_toAscii(handle));
     const cad::Entity* e = find(handle);
     if (!asked || !e)
         return 0;
@@ -119,7 +119,7 @@ int SimulatedCadHost::getInsertionPoint(const zel_UcString& handle, zel_Point& p
         keepEndMarkers(vertex->owner);
     const cad::Entity* e = find(handle);
     const std::optional<cad::Point> at = e ? referencePoint(*e) : std::nullopt;
-    if (!call("getInsertionPoint", narrow(handle) + (at ? " " + logPoint(*at) : "")) || !at)
+    if (!call("getInsertionPoint", vc_toAscii(handle) + (at ? " " + logPoint(*at) : "")) || !at)
         return 0;
     point = toPoint(*at);
     return 1;
@@ -128,13 +128,13 @@ int SimulatedCadHost::getInsertionPoint(const zel_UcString& handle, zel_Point& p
 int SimulatedCadHost::getAssignAreas(const zel_UcString& handle, vc_Collection<zel_PolyLine>& /*boundaries*/,
                                      vc_Collection<zel_XAssignArea>& /*areas*/)
 {
-    record("getAssignAreas", narrow(handle));
+    record("getAssignAreas", vc_toAscii(handle));
     return 0;
 }
 
 int SimulatedCadHost::entityExists(const zel_UcString& handle)
 {
-    return call("entityExists", narrow(handle)) && find(handle) ? 1 : 0;
+    return call("entityExists", vc_toAscii(handle)) && find(handle) ? 1 : 0;
 }
 
 int SimulatedCadHost::finishUpdate()
@@ -144,7 +144,7 @@ int SimulatedCadHost::finishUpdate()
 
 int SimulatedCadHost::entityReferencePoint(const zel_UcString& handle, zel_Point& point)
 {
-    const bool asked = call("entityReferencePoint", narrow(handle));
+    const bool asked = call("entityReferencePoint", vc_toAscii(handle));
     const cad::Entity* e = find(handle);
     const std::optional<cad::Point> at = e ? referencePoint(*e) : std::nullopt;
     if (!asked || !at)
@@ -157,7 +157,7 @@ int SimulatedCadHost::entityReferencePoint(const zel_UcString& handle, zel_Point
 
 int SimulatedCadHost::findSubEntityByIndex(const zel_UcString& graphicHandle, int index, zel_UcString& handle)
 {
-    if (!call("findSubEntityByIndex", narrow(graphicHandle) + " " + std::to_string(index)))
+    if (!call("findSubEntityByIndex", vc_toAscii(graphicHandle) + " " + std::to_string(index)))
         return 0;
     for (const cad::Entity* m : m_drawing.markersOf(handleOf(graphicHandle)))
         if (m->markerKind != L"END" && m->markerNumber == index + 1) {
@@ -170,10 +170,10 @@ int SimulatedCadHost::findSubEntityByIndex(const zel_UcString& graphicHandle, in
 int SimulatedCadHost::findSubEntityByName(const zel_UcString& graphicHandle, const zel_UcString& name,
                                           zel_UcString& handle)
 {
-    if (!call("findSubEntityByName", narrow(graphicHandle) + " \"" + narrow(name) + "\""))
+    if (!call("findSubEntityByName", vc_toAscii(graphicHandle) + " \"" + vc_toAscii(name) + "\""))
         return 0;
     const std::wstring owner = handleOf(graphicHandle);
-    const std::wstring wanted = wide(name);
+    const std::wstring wanted = vc_wide(name);
     if (wanted.empty())
         return 0;
     // A marker of the graphic by its name or number, else a text made for the graphic's property.
@@ -194,10 +194,10 @@ int SimulatedCadHost::findSubEntityByName(const zel_UcString& graphicHandle, con
 void SimulatedCadHost::findSubEntityByMarkerName(const zel_UcString& graphicHandle, const zel_UcString& name,
                                                  zel_UcString& handle)
 {
-    if (!call("findSubEntityByMarkerName", narrow(graphicHandle) + " \"" + narrow(name) + "\""))
+    if (!call("findSubEntityByMarkerName", vc_toAscii(graphicHandle) + " \"" + vc_toAscii(name) + "\""))
         return;
     for (const cad::Entity* m : m_drawing.markersOf(handleOf(graphicHandle)))
-        if (!name.asWChar() || m->markerKind == wide(name)) {
+        if (!name.asWChar() || m->markerKind == vc_wide(name)) {
             handle = uc(m->handle);
             return;
         }
@@ -206,7 +206,7 @@ void SimulatedCadHost::findSubEntityByMarkerName(const zel_UcString& graphicHand
 int SimulatedCadHost::getConnectionPoints(const zel_UcString& qualifiedHandle, vc_Array<zel_Point>& points,
                                           vc_Array<zel_Vector>& directions)
 {
-    if (!call("getConnectionPoints", narrow(qualifiedHandle)))
+    if (!call("getConnectionPoints", vc_toAscii(qualifiedHandle)))
         return 0;
     std::vector<const cad::Entity*> markers;
     for (const cad::Entity* m : m_drawing.markersOf(handleOf(qualifiedHandle)))
@@ -223,7 +223,7 @@ int SimulatedCadHost::getConnectionPoints(const zel_UcString& qualifiedHandle, v
 
 void SimulatedCadHost::toEntityDirection(const zel_UcString& graphicHandle, zel_Vector& vector)
 {
-    if (!call("toEntityDirection", narrow(graphicHandle) + " " + logPoint(vector)))
+    if (!call("toEntityDirection", vc_toAscii(graphicHandle) + " " + logPoint(vector)))
         return;
     const cad::Entity* e = find(graphicHandle);
     if (e && e->kind == cad::EntityKind::BlockReference)
@@ -232,7 +232,7 @@ void SimulatedCadHost::toEntityDirection(const zel_UcString& graphicHandle, zel_
 
 void SimulatedCadHost::transformDirection(const zel_UcString& handle, zel_Vector& vector)
 {
-    if (!call("transformDirection", narrow(handle) + " " + logPoint(vector)))
+    if (!call("transformDirection", vc_toAscii(handle) + " " + logPoint(vector)))
         return;
     const cad::Entity* e = find(handle);
     if (e && e->kind == cad::EntityKind::BlockReference)
@@ -241,7 +241,7 @@ void SimulatedCadHost::transformDirection(const zel_UcString& handle, zel_Vector
 
 int SimulatedCadHost::toEntityCoordinates(const zel_UcString& graphicHandle, zel_Vector& offset)
 {
-    if (!call("toEntityCoordinates", narrow(graphicHandle) + " " + logPoint(offset)))
+    if (!call("toEntityCoordinates", vc_toAscii(graphicHandle) + " " + logPoint(offset)))
         return 0;
     const cad::Entity* e = find(graphicHandle);
     if (!e)
@@ -256,7 +256,7 @@ int SimulatedCadHost::toEntityCoordinates(const zel_UcString& graphicHandle, zel
 void SimulatedCadHost::placeConnectionMarker(const zel_UcString& markerHandle, const zel_Point& first,
                                              const zel_Point& second, double a, double b, double c)
 {
-    if (!call("placeConnectionMarker", narrow(markerHandle) + " " + logPoint(first) + " " + logPoint(second) + " " +
+    if (!call("placeConnectionMarker", vc_toAscii(markerHandle) + " " + logPoint(first) + " " + logPoint(second) + " " +
                                            number(a) + " " + number(b) + " " + number(c)))
         return;
     const cad::Entity* m = find(markerHandle);
@@ -269,7 +269,7 @@ void SimulatedCadHost::placeConnectionMarker(const zel_UcString& markerHandle, c
 
 void SimulatedCadHost::entityDirection(const zel_UcString& handle, zel_Vector& vector)
 {
-    if (!call("entityDirection", narrow(handle)))
+    if (!call("entityDirection", vc_toAscii(handle)))
         return;
     const cad::Entity* e = find(handle);
     if (!e)
@@ -323,7 +323,7 @@ void SimulatedCadHost::keepEndMarkers(const std::wstring& line)
 
 int SimulatedCadHost::findLineEndEntity(const zel_UcString& lineHandle, int end, zel_UcString& handle)
 {
-    if (!call("findLineEndEntity", narrow(lineHandle) + " " + std::to_string(end)))
+    if (!call("findLineEndEntity", vc_toAscii(lineHandle) + " " + std::to_string(end)))
         return 0;
     if (const cad::Entity* edited = find(lineHandle))
         keepEndMarkers(edited->handle);
@@ -349,7 +349,7 @@ int SimulatedCadHost::findLineEndEntity(const zel_UcString& lineHandle, int end,
 
 int SimulatedCadHost::entityColour(const zel_UcString& handle, int& colour)
 {
-    const bool asked = call("entityColour", narrow(handle));
+    const bool asked = call("entityColour", vc_toAscii(handle));
     const cad::Entity* e = find(handle);
     if (!asked || !e)
         return 0;
@@ -359,7 +359,7 @@ int SimulatedCadHost::entityColour(const zel_UcString& handle, int& colour)
 
 int SimulatedCadHost::setEntityColour(const zel_UcString& handle, int colour)
 {
-    if (!call("setEntityColour", narrow(handle) + " " + std::to_string(colour)))
+    if (!call("setEntityColour", vc_toAscii(handle) + " " + std::to_string(colour)))
         return 0;
     return m_drawing.setColour(handleOf(handle), colour) ? 1 : 0;
 }
@@ -368,21 +368,21 @@ void SimulatedCadHost::setEntityLayerData(const zel_UcString& handle, const zel_
                                           const zel_UcString& lineType)
 {
     if (!call("setEntityLayerData",
-              narrow(handle) + " " + narrow(layer) + " " + std::to_string(colour) + " " + narrow(lineType)))
+              vc_toAscii(handle) + " " + vc_toAscii(layer) + " " + std::to_string(colour) + " " + vc_toAscii(lineType)))
         return;
     const std::wstring h = handleOf(handle);
     if (!m_drawing.exists(h))
         return;
-    if (ensureLayer(wide(layer)))
-        m_drawing.setEntityLayer(h, wide(layer));
+    if (ensureLayer(vc_wide(layer)))
+        m_drawing.setEntityLayer(h, vc_wide(layer));
     m_drawing.setColour(h, colour);
     if (lineType.length() != 0)
-        putData(h, L"LINETYPE", wide(lineType));
+        putData(h, L"LINETYPE", vc_wide(lineType));
 }
 
 int SimulatedCadHost::entityLayer(const zel_UcString& handle, zel_UcString& layer)
 {
-    const bool asked = call("entityLayer", narrow(handle));
+    const bool asked = call("entityLayer", vc_toAscii(handle));
     const cad::Entity* e = find(handle);
     if (!asked || !e)
         return 0;
@@ -392,13 +392,13 @@ int SimulatedCadHost::entityLayer(const zel_UcString& handle, zel_UcString& laye
 
 void SimulatedCadHost::highlightEntity(const zel_UcString& handle)
 {
-    if (call("highlightEntity", narrow(handle)))
+    if (call("highlightEntity", vc_toAscii(handle)))
         m_drawing.highlight(handleOf(handle));
 }
 
 zel_UcString SimulatedCadHost::entityTypeName(const zel_UcString& handle)
 {
-    if (!call("entityTypeName", narrow(handle)))
+    if (!call("entityTypeName", vc_toAscii(handle)))
         return zel_UcString();
     const cad::Entity* e = find(handle);
     if (!e)
@@ -428,7 +428,7 @@ zel_UcString SimulatedCadHost::entityTypeName(const zel_UcString& handle)
 
 int SimulatedCadHost::updateEntity(const zel_UcString& handle, int mode)
 {
-    return call("updateEntity", narrow(handle) + " " + std::to_string(mode)) && find(handle) ? 1 : 0;
+    return call("updateEntity", vc_toAscii(handle) + " " + std::to_string(mode)) && find(handle) ? 1 : 0;
 }
 
 // The drawing shows what it holds: a refresh changes nothing in it.
@@ -439,13 +439,13 @@ void SimulatedCadHost::refreshGraphicEntities(zel_XObjectGraphic* /*graphic*/)
 
 void SimulatedCadHost::refreshEntity(const zel_UcString& qualifiedHandle)
 {
-    record("refreshEntity", narrow(qualifiedHandle));
+    record("refreshEntity", vc_toAscii(qualifiedHandle));
 }
 
 void SimulatedCadHost::setEntityObjectType(const zel_UcString& qualifiedHandle, const zel_String& typeCode)
 {
-    if (call("setEntityObjectType", narrow(qualifiedHandle) + " " + typeCode.asChar()))
-        putData(handleOf(qualifiedHandle), L"OBJECT_TYPE", wide(std::string(typeCode.asChar())));
+    if (call("setEntityObjectType", vc_toAscii(qualifiedHandle) + " " + typeCode.asChar()))
+        putData(handleOf(qualifiedHandle), L"OBJECT_TYPE", vc_wide(typeCode.asChar()));
 }
 
 void SimulatedCadHost::graphicChanged(zel_XObjectGraphic* /*graphic*/)
@@ -457,37 +457,37 @@ void SimulatedCadHost::graphicChanged(zel_XObjectGraphic* /*graphic*/)
 
 int SimulatedCadHost::forwardPairForEntity(const zel_UcString& qualifiedHandle, int64_t a, int64_t b)
 {
-    record("forwardPairForEntity", narrow(qualifiedHandle) + " " + std::to_string(a) + " " + std::to_string(b));
+    record("forwardPairForEntity", vc_toAscii(qualifiedHandle) + " " + std::to_string(a) + " " + std::to_string(b));
     return CadEntityInterface::forwardPairForEntity(qualifiedHandle, a, b);
 }
 
 int SimulatedCadHost::forwardPair(const zel_UcString& handle, int64_t a, int64_t b)
 {
-    record("forwardPair", narrow(handle) + " " + std::to_string(a) + " " + std::to_string(b));
+    record("forwardPair", vc_toAscii(handle) + " " + std::to_string(a) + " " + std::to_string(b));
     return CadEntityInterface::forwardPair(handle, a, b);
 }
 
 int SimulatedCadHost::forwardSecondPair(const zel_UcString& handle, int64_t a, int64_t b)
 {
-    record("forwardSecondPair", narrow(handle) + " " + std::to_string(a) + " " + std::to_string(b));
+    record("forwardSecondPair", vc_toAscii(handle) + " " + std::to_string(a) + " " + std::to_string(b));
     return CadEntityInterface::forwardSecondPair(handle, a, b);
 }
 
 int SimulatedCadHost::forwardPointAndValues(const zel_UcString& handle, int64_t a, double& x, double& y, double& z)
 {
-    record("forwardPointAndValues", narrow(handle) + " " + std::to_string(a) + " " + logPoint(x, y, z));
+    record("forwardPointAndValues", vc_toAscii(handle) + " " + std::to_string(a) + " " + logPoint(x, y, z));
     return CadEntityInterface::forwardPointAndValues(handle, a, x, y, z);
 }
 
 int SimulatedCadHost::forwardValueForEntity(const wchar_t* qualifiedHandle, int64_t a)
 {
-    record("forwardValueForEntity", narrow(zel_UcString(qualifiedHandle)) + " " + std::to_string(a));
+    record("forwardValueForEntity", vc_toAscii(zel_UcString(qualifiedHandle)) + " " + std::to_string(a));
     return CadEntityInterface::forwardValueForEntity(qualifiedHandle, a);
 }
 
 void SimulatedCadHost::forwardValue(const zel_UcString& handle, int64_t a)
 {
-    record("forwardValue", narrow(handle) + " " + std::to_string(a));
+    record("forwardValue", vc_toAscii(handle) + " " + std::to_string(a));
 }
 
 // --- entities and their objects ---------------------------------------------------------------------------
@@ -497,7 +497,7 @@ std::wstring SimulatedCadHost::linkedLoid(zel_XCadObject* object) const
     if (!object)
         return L"";
     try {
-        return wide(std::string(theDatabase().loidText(object).asChar()));
+        return vc_wide(theDatabase().loidText(object).asChar());
     } catch (...) {
         // A transient object has no identity a drawing could keep.
         return L"";
@@ -506,13 +506,13 @@ std::wstring SimulatedCadHost::linkedLoid(zel_XCadObject* object) const
 
 void SimulatedCadHost::linkEntity(const zel_UcString& handle, zel_XCadObject* object)
 {
-    if (call("linkEntity", narrow(handle)) && find(handle))
+    if (call("linkEntity", vc_toAscii(handle)) && find(handle))
         putData(handleOf(handle), L"LOID", linkedLoid(object));
 }
 
 void SimulatedCadHost::unlinkEntity(const zel_UcString& handle)
 {
-    if (call("unlinkEntity", narrow(handle)) && find(handle))
+    if (call("unlinkEntity", vc_toAscii(handle)) && find(handle))
         m_drawing.removeAttribute(handleOf(handle), kDataPrefix + std::wstring(L"LOID"));
 }
 
@@ -524,7 +524,7 @@ int SimulatedCadHost::isObjectEntityValid(zel_XCadObject* object)
     if (list.wordNumber() == 0)
         return 0;
     for (int i = 0; i < list.wordNumber(); ++i)
-        if (!m_drawing.exists(wide(std::string(list.word(i).asChar()))))
+        if (!m_drawing.exists(vc_wide(list.word(i).asChar())))
             return 0;
     return 1;
 }
@@ -533,7 +533,7 @@ int SimulatedCadHost::replaceObjectLoid(const wchar_t* savedLoid, const wchar_t*
 {
     const std::wstring saved = savedLoid ? savedLoid : L"";
     const std::wstring current = currentLoid ? currentLoid : L"";
-    if (!call("replaceObjectLoid", narrow(saved) + " " + narrow(current)))
+    if (!call("replaceObjectLoid", vc_toAscii(saved) + " " + vc_toAscii(current)))
         return 0;
     std::vector<std::wstring> carrying;
     for (const cad::Entity* e : m_drawing.entities())
@@ -547,7 +547,7 @@ int SimulatedCadHost::replaceObjectLoid(const wchar_t* savedLoid, const wchar_t*
 // The drawing shows what it holds: a redraw changes nothing in it.
 void SimulatedCadHost::redrawEntity(const zel_UcString& handle)
 {
-    record("redrawEntity", narrow(handle));
+    record("redrawEntity", vc_toAscii(handle));
 }
 
 void SimulatedCadHost::refreshObject(zel_XCadObject* /*object*/)

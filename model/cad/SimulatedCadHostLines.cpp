@@ -69,12 +69,13 @@ void SimulatedCadHost::remember(const std::wstring& line)
 int SimulatedCadHost::insertReferenceMarker(const zel_UcString& graphicHandle, const zel_Point& position,
                                             zel_UcString& handle, const zel_UcString& name)
 {
-    if (!call("insertReferenceMarker", narrow(graphicHandle) + " " + logPoint(position) + " '" + narrow(name) + "'"))
+    if (!call("insertReferenceMarker",
+              vc_toAscii(graphicHandle) + " " + logPoint(position) + " '" + vc_toAscii(name) + "'"))
         return 0;
     const cad::Entity* graphic = find(graphicHandle);
     if (!graphic)
         return 0;
-    const std::wstring made = newMarker(toCad(position), {1, 0, 0}, wide(name), 0, graphic->handle);
+    const std::wstring made = newMarker(toCad(position), {1, 0, 0}, vc_wide(name), 0, graphic->handle);
     if (made.empty())
         return 0;
     handle = uc(made);
@@ -95,7 +96,7 @@ int SimulatedCadHost::insertMarker(const zel_Point& position, zel_UcString& hand
 int SimulatedCadHost::insertNamedMarker(const zel_UcString& lineHandle, const zel_Point& position, zel_UcString& handle,
                                         const zel_UcString& name)
 {
-    if (!call("insertNamedMarker", narrow(lineHandle) + " " + logPoint(position) + " \"" + narrow(name) + "\""))
+    if (!call("insertNamedMarker", vc_toAscii(lineHandle) + " " + logPoint(position) + " \"" + vc_toAscii(name) + "\""))
         return 0;
     const cad::Entity* line = find(lineHandle);
     if (!line || !line->isLinear())
@@ -109,7 +110,7 @@ int SimulatedCadHost::insertNamedMarker(const zel_UcString& lineHandle, const ze
         if (cad::length(b - a) > 0)
             along = cad::normalized(b - a);
     }
-    const std::wstring made = newMarker(toCad(position), along, wide(name), 0, line->handle);
+    const std::wstring made = newMarker(toCad(position), along, vc_wide(name), 0, line->handle);
     if (made.empty())
         return 0;
     handle = uc(made);
@@ -151,7 +152,7 @@ int SimulatedCadHost::bindCopies(zel_XCadObject* source, zel_XCadObject* copy)
     const zel_TokenString& list = source->getHandles();
     std::vector<std::wstring> copies;
     for (int i = 0; i < list.wordNumber(); ++i) {
-        auto found = m_copies.find(wide(std::string(list.word(i).asChar())));
+        auto found = m_copies.find(vc_wide(list.word(i).asChar()));
         if (found == m_copies.end())
             continue;
         copies.push_back(found->second);
@@ -182,7 +183,7 @@ bool SimulatedCadHost::copyGraphicEntity(zel_XCadObject* object, zel_XCadObject*
     std::vector<std::wstring> originals;
     const zel_TokenString& list = object->getHandles();
     for (int i = 0; i < list.wordNumber(); ++i)
-        originals.push_back(wide(std::string(list.word(i).asChar())));
+        originals.push_back(vc_wide(list.word(i).asChar()));
     const std::vector<std::wstring> made = copyEntities(originals, {0, 0, 0});
     if (made.empty() || std::find(made.begin(), made.end(), std::wstring()) != made.end()) {
         for (const auto& h : made)
@@ -201,7 +202,7 @@ int SimulatedCadHost::bindCopy(zel_XCadObject* /*oldLine*/, zel_XCadObject* newL
 {
     std::string list;
     for (std::uint32_t i = 0; i < newHandles.count(); ++i)
-        list += (i ? "," : "") + (newHandles.at(i) ? narrow(*newHandles.at(i)) : std::string());
+        list += (i ? "," : "") + (newHandles.at(i) ? vc_toAscii(*newHandles.at(i)) : std::string());
     if (!call("bindCopy", list) || !newLine)
         return 0;
     for (std::uint32_t i = 0; i < newHandles.count(); ++i)
@@ -214,7 +215,7 @@ int SimulatedCadHost::bindCopy(zel_XCadObject* /*oldLine*/, zel_XCadObject* newL
     // From now on the copy stands for the new entities.
     for (std::uint32_t i = 0; i < newHandles.count(); ++i) {
         const zel_UcString& h = *newHandles.at(i);
-        if (newLine->getHandles().findWord(zel_String(narrow(h).c_str())) < 0)
+        if (newLine->getHandles().findWord(zel_String(vc_toAscii(h).c_str())) < 0)
             newLine->appendHandle(h);
     }
     return 1;
@@ -224,11 +225,11 @@ int SimulatedCadHost::bindCopy(zel_XCadObject* /*oldLine*/, zel_XCadObject* newL
 
 int SimulatedCadHost::drawPolyline(const zel_PolyLine& polyline, const zel_UcString& layer, zel_UcString& handle)
 {
-    if (!call("drawPolyline", std::to_string(polyline.segmentCount()) + " segments on \"" + narrow(layer) + "\""))
+    if (!call("drawPolyline", std::to_string(polyline.segmentCount()) + " segments on \"" + vc_toAscii(layer) + "\""))
         return 0;
     bool closed = false;
     cad::Entity line = cad::polyline(verticesOf(polyline, closed), closed);
-    line.layer = ensureLayer(wide(layer)) ? wide(layer) : L"0";
+    line.layer = ensureLayer(vc_wide(layer)) ? vc_wide(layer) : L"0";
     const cad::EditResult made = m_drawing.insert(line);
     if (!made)
         return 0;
@@ -239,7 +240,7 @@ int SimulatedCadHost::drawPolyline(const zel_PolyLine& polyline, const zel_UcStr
 
 int SimulatedCadHost::readPolyline(zel_PolyLine& polyline, const zel_UcString& lineHandle)
 {
-    if (!call("readPolyline", narrow(lineHandle)))
+    if (!call("readPolyline", vc_toAscii(lineHandle)))
         return 0;
     const cad::Entity* e = find(lineHandle);
     if (!e || !e->isLinear())
@@ -255,7 +256,7 @@ int SimulatedCadHost::readPolyline(zel_PolyLine& polyline, const zel_UcString& l
 
 void SimulatedCadHost::closePolyline(const zel_UcString& lineHandle)
 {
-    if (!call("closePolyline", narrow(lineHandle)))
+    if (!call("closePolyline", vc_toAscii(lineHandle)))
         return;
     const cad::Entity* e = find(lineHandle);
     if (e && e->kind == cad::EntityKind::Polyline && !e->closed)
@@ -285,7 +286,7 @@ int SimulatedCadHost::moveLineSection(const zel_UcString& lineHandle, zel_UcStri
                                       const zel_Point& from, const zel_Point& to, bool flag)
 {
     if (!call("moveLineSection",
-              narrow(lineHandle) + " " + logPoint(from) + " " + logPoint(to) + " " + (flag ? "1" : "0")))
+              vc_toAscii(lineHandle) + " " + logPoint(from) + " " + logPoint(to) + " " + (flag ? "1" : "0")))
         return 0;
     const cad::Entity* e = find(lineHandle);
     if (!e || !e->isLinear() || e->closed)
@@ -317,7 +318,7 @@ int SimulatedCadHost::moveLineSection(const zel_UcString& lineHandle, zel_UcStri
 
 int SimulatedCadHost::moveLineEnd(const zel_UcString& lineHandle, int end, const zel_Point& point)
 {
-    if (!call("moveLineEnd", narrow(lineHandle) + " " + std::to_string(end) + " " + logPoint(point)))
+    if (!call("moveLineEnd", vc_toAscii(lineHandle) + " " + std::to_string(end) + " " + logPoint(point)))
         return 0;
     const std::wstring h = handleOf(lineHandle);
     if ((end != 0 && end != 1) || !m_drawing.moveLineEnd(h, lineEnd(end), toCad(point)))
@@ -328,7 +329,7 @@ int SimulatedCadHost::moveLineEnd(const zel_UcString& lineHandle, int end, const
 
 int SimulatedCadHost::renewEntity(const zel_UcString& lineHandle, zel_UcString& newHandle)
 {
-    if (!call("renewEntity", narrow(lineHandle)))
+    if (!call("renewEntity", vc_toAscii(lineHandle)))
         return 0;
     const std::wstring h = handleOf(lineHandle);
     const cad::EditResult renewed = m_drawing.renew(h);
@@ -346,7 +347,7 @@ int SimulatedCadHost::renewEntity(const zel_UcString& lineHandle, zel_UcString& 
 int SimulatedCadHost::breakEntity(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
                                   const zel_Point& point, bool flag)
 {
-    if (!call("breakEntity", narrow(lineHandle) + " " + logPoint(point) + " " + (flag ? "1" : "0")))
+    if (!call("breakEntity", vc_toAscii(lineHandle) + " " + logPoint(point) + " " + (flag ? "1" : "0")))
         return 0;
     const cad::EditResult broken = m_drawing.breakAt(handleOf(lineHandle), toCad(point));
     if (!broken)
@@ -361,7 +362,8 @@ int SimulatedCadHost::breakEntity(const zel_UcString& lineHandle, zel_UcString& 
 int SimulatedCadHost::cutEntity(const zel_UcString& lineHandle, zel_UcString& first, zel_UcString& second,
                                 const zel_Point& from, const zel_Point& to, bool flag)
 {
-    if (!call("cutEntity", narrow(lineHandle) + " " + logPoint(from) + " " + logPoint(to) + " " + (flag ? "1" : "0")))
+    if (!call("cutEntity",
+              vc_toAscii(lineHandle) + " " + logPoint(from) + " " + logPoint(to) + " " + (flag ? "1" : "0")))
         return 0;
     const cad::EditResult cut = m_drawing.cut(handleOf(lineHandle), toCad(from), toCad(to));
     if (!cut)
@@ -376,7 +378,7 @@ int SimulatedCadHost::cutEntity(const zel_UcString& lineHandle, zel_UcString& fi
 int SimulatedCadHost::joinEntities(const zel_UcString& first, const zel_UcString& second, int firstEnd, int secondEnd,
                                    zel_UcString& handle, bool newLine)
 {
-    if (!call("joinEntities", narrow(first) + " " + narrow(second) + " " + std::to_string(firstEnd) + " " +
+    if (!call("joinEntities", vc_toAscii(first) + " " + vc_toAscii(second) + " " + std::to_string(firstEnd) + " " +
                                   std::to_string(secondEnd) + " " + (newLine ? "1" : "0")))
         return 0;
     if ((firstEnd != 0 && firstEnd != 1) || (secondEnd != 0 && secondEnd != 1))

@@ -1,9 +1,11 @@
 #pragma once
 // The simulated CAD host's conversions between the system's values and the
-// drawing's, and the texts of its call log. Used by the host's sources only.
+// drawing's, and the texts of its call log, which are ASCII (vc_toAscii) so that
+// a log line stays one narrow line. Used by the host's sources only.
 
 #include "cad_Geometry.h"
 
+#include "vc_Text.h"
 #include "zel_Point.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -14,34 +16,9 @@
 
 namespace simhost {
 
-inline std::wstring wide(const zel_UcString& text)
-{
-    const wchar_t* units = text.asWChar();
-    return units ? std::wstring(units) : std::wstring();
-}
-
-inline std::wstring wide(const std::string& ascii)
-{
-    return std::wstring(ascii.begin(), ascii.end());
-}
-
 inline zel_UcString uc(const std::wstring& text)
 {
     return zel_UcString(text.c_str());
-}
-
-// The log's form of a text: what is not ASCII becomes '?', so that a log line stays one narrow line.
-inline std::string narrow(const std::wstring& text)
-{
-    std::string out;
-    for (const wchar_t c : text)
-        out += c < 0x80 ? char(c) : '?';
-    return out;
-}
-
-inline std::string narrow(const zel_UcString& text)
-{
-    return narrow(wide(text));
 }
 
 inline std::string number(double value)
@@ -82,7 +59,7 @@ inline zel_Vector toVector(const cad::Vector& v)
 // reference, which the host's one drawing does not hold; it stays as it is and is found nowhere.
 inline std::wstring handleOf(const zel_UcString& handle)
 {
-    return wide(handle);
+    return vc_wide(handle);
 }
 
 }  // namespace simhost

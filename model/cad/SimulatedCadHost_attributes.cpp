@@ -28,7 +28,7 @@ using namespace simhost;
 
 void SimulatedCadHost::readAttributeValues(const zel_UcString& qualifiedHandle, vc_Collection<zel_Property>& values)
 {
-    if (!call("readAttributeValues", narrow(qualifiedHandle)))
+    if (!call("readAttributeValues", vc_toAscii(qualifiedHandle)))
         return;
     const cad::Entity* e = find(qualifiedHandle);
     if (!e)
@@ -50,8 +50,8 @@ void SimulatedCadHost::setPropertyTextValues(const vc_Collection<zel_UcString>& 
     std::string joined;
     std::vector<std::pair<std::wstring, std::wstring>> values;
     for (std::uint32_t i = 0; i < texts.count(); ++i) {
-        const std::wstring line = texts.at(i) ? wide(*texts.at(i)) : std::wstring(L"(null)");
-        joined += (i ? " | " : "") + narrow(line);
+        const std::wstring line = texts.at(i) ? vc_wide(*texts.at(i)) : std::wstring(L"(null)");
+        joined += (i ? " | " : "") + vc_toAscii(line);
         const std::size_t separator = line.find(L';');
         if (separator != std::wstring::npos)
             values.emplace_back(line.substr(0, separator), line.substr(separator + 1));
@@ -70,9 +70,9 @@ bool SimulatedCadHost::writeEntityAttributes(const zel_UcString& handle, vc_Coll
     std::string list;
     for (std::uint32_t i = 0; i < values.count(); ++i) {
         zel_Property* v = values.at(i);
-        list += (i ? "," : "") + std::string(v->name().asChar()) + "=" + narrow(v->value());
+        list += (i ? "," : "") + std::string(v->name().asChar()) + "=" + vc_toAscii(v->value());
     }
-    const bool asked = call("writeEntityAttributes", narrow(handle) + " " + list);
+    const bool asked = call("writeEntityAttributes", vc_toAscii(handle) + " " + list);
     const cad::Entity* e = find(handle);
     if (!e)
         return false;
@@ -82,7 +82,7 @@ bool SimulatedCadHost::writeEntityAttributes(const zel_UcString& handle, vc_Coll
         const std::wstring name = propertyName(*v);
         if (name.empty() || name.rfind(kDataPrefix, 0) == 0)
             continue;
-        all = m_drawing.setAttribute(e->handle, name, wide(v->value())) && all;
+        all = m_drawing.setAttribute(e->handle, name, vc_wide(v->value())) && all;
     }
     return asked && all;
 }
@@ -90,21 +90,21 @@ bool SimulatedCadHost::writeEntityAttributes(const zel_UcString& handle, vc_Coll
 void SimulatedCadHost::readEntityAttributes(const zel_UcString& handle, vc_Collection<zel_Property>& values,
                                             zel_XObjectGraphic* /*graphic*/)
 {
-    if (!call("readEntityAttributes", narrow(handle)))
+    if (!call("readEntityAttributes", vc_toAscii(handle)))
         return;
     for (const auto& [name, value] : attributes(handleOf(handle)))
-        values.append(new zel_Property(narrow(name).c_str(), uc(value), nullptr));
+        values.append(new zel_Property(vc_toAscii(name).c_str(), uc(value), nullptr));
 }
 
 void SimulatedCadHost::setEntityData(const zel_UcString& handle, const zel_UcString& key, const zel_UcString& value)
 {
-    if (call("setEntityData", narrow(handle) + " " + narrow(key) + "=" + narrow(value)))
-        putData(handleOf(handle), wide(key), wide(value));
+    if (call("setEntityData", vc_toAscii(handle) + " " + vc_toAscii(key) + "=" + vc_toAscii(value)))
+        putData(handleOf(handle), vc_wide(key), vc_wide(value));
 }
 
 bool SimulatedCadHost::getDrawingAttribute(const zel_UcString& handle, int& value)
 {
-    if (!call("getDrawingAttribute", narrow(handle)))
+    if (!call("getDrawingAttribute", vc_toAscii(handle)))
         return false;
     const auto text = data(handleOf(handle), L"DRAWING_ATTRIBUTE");
     if (!text)
@@ -119,27 +119,27 @@ bool SimulatedCadHost::getDrawingAttribute(const zel_UcString& handle, int& valu
 
 void SimulatedCadHost::setDrawingAttribute(const zel_UcString& handle, int value)
 {
-    if (call("setDrawingAttribute", narrow(handle) + " " + std::to_string(value)))
+    if (call("setDrawingAttribute", vc_toAscii(handle) + " " + std::to_string(value)))
         putData(handleOf(handle), L"DRAWING_ATTRIBUTE", std::to_wstring(value));
 }
 
 void SimulatedCadHost::setStartArrow(const zel_UcString& lineHandle, int on)
 {
-    if (call("setStartArrow", narrow(lineHandle) + " " + std::to_string(on)))
+    if (call("setStartArrow", vc_toAscii(lineHandle) + " " + std::to_string(on)))
         putData(handleOf(lineHandle), L"START_ARROW", std::to_wstring(on));
 }
 
 void SimulatedCadHost::setEndArrow(const zel_UcString& lineHandle, int on)
 {
-    if (call("setEndArrow", narrow(lineHandle) + " " + std::to_string(on)))
+    if (call("setEndArrow", vc_toAscii(lineHandle) + " " + std::to_string(on)))
         putData(handleOf(lineHandle), L"END_ARROW", std::to_wstring(on));
 }
 
 zel_UcString SimulatedCadHost::findSymbolEntity(const zel_UcString& text)
 {
-    if (!call("findSymbolEntity", narrow(text)))
+    if (!call("findSymbolEntity", vc_toAscii(text)))
         return zel_UcString();
-    const std::wstring wanted = wide(text);
+    const std::wstring wanted = vc_wide(text);
     if (wanted.empty())
         return zel_UcString();
     for (const cad::Entity* e : m_drawing.entities())
@@ -150,7 +150,7 @@ zel_UcString SimulatedCadHost::findSymbolEntity(const zel_UcString& text)
 
 bool SimulatedCadHost::getSymbolFile(const zel_UcString& markerHandle, zel_UcString& file)
 {
-    if (!call("getSymbolFile", narrow(markerHandle)))
+    if (!call("getSymbolFile", vc_toAscii(markerHandle)))
         return false;
     const auto known = data(handleOf(markerHandle), L"SYMBOL_FILE");
     if (!known || known->empty())
@@ -162,13 +162,13 @@ bool SimulatedCadHost::getSymbolFile(const zel_UcString& markerHandle, zel_UcStr
 bool SimulatedCadHost::insertPropertyText(const zel_UcString& graphicHandle, const zel_UcString& property,
                                           zel_UcString& handle)
 {
-    if (!call("insertPropertyText", narrow(graphicHandle) + " " + narrow(property)))
+    if (!call("insertPropertyText", vc_toAscii(graphicHandle) + " " + vc_toAscii(property)))
         return false;
     const cad::Entity* owner = find(graphicHandle);
     cad::Entity text = cad::text(owner ? referencePoint(*owner).value_or(cad::Point{}) : cad::Point{}, 2.5, L"");
     if (owner)
         text.layer = owner->layer;
-    text.attributes[kDataPrefix + std::wstring(L"PROPERTY")] = wide(property);
+    text.attributes[kDataPrefix + std::wstring(L"PROPERTY")] = vc_wide(property);
     if (owner)
         text.attributes[kDataPrefix + std::wstring(L"OWNER")] = owner->handle;
     const cad::EditResult made = m_drawing.insert(text);
@@ -180,7 +180,7 @@ bool SimulatedCadHost::insertPropertyText(const zel_UcString& graphicHandle, con
 
 bool SimulatedCadHost::readText(const zel_UcString& handle, zel_UcString& text)
 {
-    if (!call("readText", narrow(handle)))
+    if (!call("readText", vc_toAscii(handle)))
         return false;
     const cad::Entity* e = find(handle);
     if (!e || e->kind != cad::EntityKind::Text)
@@ -191,14 +191,14 @@ bool SimulatedCadHost::readText(const zel_UcString& handle, zel_UcString& text)
 
 int SimulatedCadHost::writeText(const zel_UcString& handle, const zel_UcString& text)
 {
-    if (!call("writeText", narrow(handle) + " \"" + narrow(text) + "\""))
+    if (!call("writeText", vc_toAscii(handle) + " \"" + vc_toAscii(text) + "\""))
         return 0;
-    return m_drawing.setText(handleOf(handle), wide(text)) ? 1 : 0;
+    return m_drawing.setText(handleOf(handle), vc_wide(text)) ? 1 : 0;
 }
 
 int SimulatedCadHost::queryXRef(const zel_UcString& handle, int& isXRef)
 {
-    if (!call("queryXRef", narrow(handle)) || !find(handle))
+    if (!call("queryXRef", vc_toAscii(handle)) || !find(handle))
         return 0;
     isXRef = data(handleOf(handle), L"XREF") == std::wstring(L"1") ? 1 : 0;
     return 1;

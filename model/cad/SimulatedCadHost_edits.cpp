@@ -30,7 +30,7 @@ using namespace simhost;
 int SimulatedCadHost::eraseEntity(const zel_UcString& handle)
 {
     const bool there = find(handle) != nullptr;
-    if (!call("eraseEntity", narrow(handle)) || !there)
+    if (!call("eraseEntity", vc_toAscii(handle)) || !there)
         return 0;
     const std::wstring h = handleOf(handle);
     if (!m_drawing.erase(h))
@@ -41,14 +41,14 @@ int SimulatedCadHost::eraseEntity(const zel_UcString& handle)
 
 void SimulatedCadHost::eraseDeletedGraphics(const zel_UcString& loidText, const zel_UcTokenString& handles)
 {
-    std::string line = "eraseDeletedGraphics " + narrow(loidText);
+    std::string line = "eraseDeletedGraphics " + vc_toAscii(loidText);
     for (int i = 0; i < handles.wordNumber(); ++i)
-        line += " " + narrow(handles.word(i));
+        line += " " + vc_toAscii(handles.word(i));
     m_events.push_back(line);
     if (refuses("eraseDeletedGraphics"))
         return;
     for (int i = 0; i < handles.wordNumber(); ++i) {
-        const std::wstring h = wide(handles.word(i));
+        const std::wstring h = vc_wide(handles.word(i));
         if (m_drawing.exists(h))
             m_drawing.erase(h);
     }
@@ -58,11 +58,11 @@ zel_UcString SimulatedCadHost::copyEntity(const zel_UcString& handle)
 {
     const cad::Entity* e = find(handle);
     if (!e || refuses("copyEntity")) {
-        record("copyEntity", narrow(handle) + " ->");
+        record("copyEntity", vc_toAscii(handle) + " ->");
         return zel_UcString();
     }
     const cad::EditResult copied = m_drawing.copy(e->handle);
-    record("copyEntity", narrow(handle) + " -> " + narrow(copied.handle()));
+    record("copyEntity", vc_toAscii(handle) + " -> " + vc_toAscii(copied.handle()));
     if (!copied)
         return zel_UcString();
     m_drawing.removeAttribute(copied.handle(), kDataPrefix + std::wstring(L"LOID"));
@@ -73,7 +73,7 @@ int SimulatedCadHost::saveEntitiesToBlock(const vc_Collection<zel_UcString>& han
 {
     std::string list;
     for (std::uint32_t i = 0; i < handles.count(); ++i)
-        list += (i ? "," : "") + narrow(*handles.at(i));
+        list += (i ? "," : "") + vc_toAscii(*handles.at(i));
     if (!call("saveEntitiesToBlock", list))
         return 0;
     // The block is a drawing of its own: the entities with their markers, on layers open for them.
@@ -163,7 +163,7 @@ int SimulatedCadHost::putBackEntitiesFromBlock(zel_BinData& block, const vc_Coll
 {
     std::string list;
     for (std::uint32_t i = 0; i < replacements.count(); ++i)
-        list += (i ? "," : "") + (replacements.at(i) ? narrow(*replacements.at(i)) : std::string());
+        list += (i ? "," : "") + (replacements.at(i) ? vc_toAscii(*replacements.at(i)) : std::string());
     if (!call("putBackEntitiesFromBlock", std::to_string(block.size()) + " bytes " + list))
         return 0;
     cad::Drawing saved;
@@ -206,7 +206,7 @@ int SimulatedCadHost::putBackEntitiesFromBlock(zel_BinData& block, const vc_Coll
 
 int SimulatedCadHost::setInsertionPoint(const zel_UcString& handle, const zel_Point& point)
 {
-    if (!call("setInsertionPoint", narrow(handle) + " " + logPoint(point)))
+    if (!call("setInsertionPoint", vc_toAscii(handle) + " " + logPoint(point)))
         return 0;
     const cad::Entity* e = find(handle);
     const std::optional<cad::Point> at = e ? referencePoint(*e) : std::nullopt;
@@ -221,7 +221,7 @@ int SimulatedCadHost::setInsertionPoint(const zel_UcString& handle, const zel_Po
 
 int SimulatedCadHost::moveEntity(const zel_UcString& handle, const zel_Vector& displacement)
 {
-    if (!call("moveEntity", narrow(handle) + " " + logPoint(displacement)) || !find(handle))
+    if (!call("moveEntity", vc_toAscii(handle) + " " + logPoint(displacement)) || !find(handle))
         return 0;
     return m_drawing.move(handleOf(handle), toCad(displacement)) ? 1 : 0;
 }
@@ -230,7 +230,7 @@ int SimulatedCadHost::moveEntity(const zel_UcString& handle, const zel_Vector& d
 
 void SimulatedCadHost::setDirection(const zel_UcString& markerHandle, const zel_Vector& direction)
 {
-    if (!call("setDirection", narrow(markerHandle) + " " + logPoint(direction.x(), direction.y(), direction.z())))
+    if (!call("setDirection", vc_toAscii(markerHandle) + " " + logPoint(direction.x(), direction.y(), direction.z())))
         return;
     const cad::Entity* e = find(markerHandle);
     if (!e)
@@ -246,7 +246,7 @@ void SimulatedCadHost::setDirection(const zel_UcString& markerHandle, const zel_
 
 void SimulatedCadHost::setScale(const zel_UcString& markerHandle, double factor)
 {
-    if (!call("setScale", narrow(markerHandle) + " " + number(factor)))
+    if (!call("setScale", vc_toAscii(markerHandle) + " " + number(factor)))
         return;
     const cad::Entity* e = find(markerHandle);
     if (e && e->kind == cad::EntityKind::BlockReference && factor > 0 && e->scale.x > 0 &&
@@ -258,7 +258,7 @@ void SimulatedCadHost::setScale(const zel_UcString& markerHandle, double factor)
 
 int SimulatedCadHost::entityLength(const zel_UcString& handle, double& length)
 {
-    if (!call("entityLength", narrow(handle)))
+    if (!call("entityLength", vc_toAscii(handle)))
         return 0;
     const auto measured = m_drawing.entityLength(handleOf(handle));
     if (!measured)
@@ -269,7 +269,7 @@ int SimulatedCadHost::entityLength(const zel_UcString& handle, double& length)
 
 int SimulatedCadHost::setLineEndDirection(const zel_UcString& handle, int end, const zel_Vector& direction)
 {
-    if (!call("setLineEndDirection", narrow(handle) + " " + std::to_string(end) + " " + logPoint(direction)))
+    if (!call("setLineEndDirection", vc_toAscii(handle) + " " + std::to_string(end) + " " + logPoint(direction)))
         return 0;
     const cad::Entity* e = find(handle);
     const cad::Vector d = cad::normalized(toCad(direction));
@@ -292,7 +292,7 @@ int SimulatedCadHost::setLineEndDirection(const zel_UcString& handle, int end, c
 int SimulatedCadHost::joinAtMarkers(const zel_UcString& moving, const zel_UcString& fixed, int movingIndex,
                                     int fixedIndex, int mode, bool flag)
 {
-    if (!call("joinAtMarkers", narrow(moving) + " " + narrow(fixed) + " " + std::to_string(movingIndex) + " " +
+    if (!call("joinAtMarkers", vc_toAscii(moving) + " " + vc_toAscii(fixed) + " " + std::to_string(movingIndex) + " " +
                                    std::to_string(fixedIndex) + " " + std::to_string(mode) + " " + (flag ? "1" : "0")))
         return 0;
     return m_drawing.dockAtMarkers(handleOf(moving), handleOf(fixed), movingIndex + 1, fixedIndex + 1) ? 1 : 0;
@@ -301,7 +301,7 @@ int SimulatedCadHost::joinAtMarkers(const zel_UcString& moving, const zel_UcStri
 int SimulatedCadHost::dockEntity(const zel_UcString& moving, const zel_UcString& fixed, int movingPoint, int fixedPoint,
                                  double angle, bool flag)
 {
-    if (!call("dockEntity", narrow(moving) + " " + narrow(fixed) + " " + std::to_string(movingPoint) + " " +
+    if (!call("dockEntity", vc_toAscii(moving) + " " + vc_toAscii(fixed) + " " + std::to_string(movingPoint) + " " +
                                 std::to_string(fixedPoint) + " " + number(angle) + " " + (flag ? "1" : "0")))
         return 0;
     const std::wstring m = handleOf(moving);
@@ -325,17 +325,17 @@ int SimulatedCadHost::groupEntities(const vc_Collection<zel_UcString>& handles, 
     for (std::uint32_t i = 0; i < handles.count(); ++i)
         if (const zel_UcString* h = handles.at(i)) {
             members.push_back(handleOf(*h));
-            list += (list.empty() ? "" : ",") + narrow(*h);
+            list += (list.empty() ? "" : ",") + vc_toAscii(*h);
         }
-    if (!call("groupEntities", list + " \"" + narrow(name) + "\" " + std::to_string(flag)))
+    if (!call("groupEntities", list + " \"" + vc_toAscii(name) + "\" " + std::to_string(flag)))
         return 0;
-    return m_drawing.group(members, wide(name)) ? 1 : 0;
+    return m_drawing.group(members, vc_wide(name)) ? 1 : 0;
 }
 
 int SimulatedCadHost::orient(const std::string& operation, const zel_UcString& handle, const zel_Point& first,
                              const zel_Point& second)
 {
-    if (!call(operation, narrow(handle) + " " + logPoint(first) + " " + logPoint(second)))
+    if (!call(operation, vc_toAscii(handle) + " " + logPoint(first) + " " + logPoint(second)))
         return 0;
     const cad::Entity* e = find(handle);
     if (!e)
@@ -387,7 +387,7 @@ int SimulatedCadHost::transformEntity(const zel_UcString& handle, const zel_Poin
                                       const zel_Point& targetPoint, const zel_Vector& targetX,
                                       const zel_Vector& targetY, double angle)
 {
-    if (!call("transformEntity", narrow(handle) + " " + logPoint(sourcePoint) + " " + logPoint(sourceX) + " " +
+    if (!call("transformEntity", vc_toAscii(handle) + " " + logPoint(sourcePoint) + " " + logPoint(sourceX) + " " +
                                      logPoint(sourceY) + " " + logPoint(targetPoint) + " " + logPoint(targetX) + " " +
                                      logPoint(targetY) + " " + number(angle)))
         return 0;
@@ -404,7 +404,7 @@ int SimulatedCadHost::transformEntity(const zel_UcString& handle, const zel_Poin
 
 int SimulatedCadHost::setStartPoint(const zel_UcString& handle, const zel_Point& point)
 {
-    if (!call("setStartPoint", narrow(handle) + " " + logPoint(point)))
+    if (!call("setStartPoint", vc_toAscii(handle) + " " + logPoint(point)))
         return 0;
     const std::wstring h = handleOf(handle);
     if (!m_drawing.moveLineEnd(h, cad::LineEnd::First, toCad(point)))
@@ -415,7 +415,7 @@ int SimulatedCadHost::setStartPoint(const zel_UcString& handle, const zel_Point&
 
 int SimulatedCadHost::setEndPoint(const zel_UcString& handle, const zel_Point& point)
 {
-    if (!call("setEndPoint", narrow(handle) + " " + logPoint(point)))
+    if (!call("setEndPoint", vc_toAscii(handle) + " " + logPoint(point)))
         return 0;
     const std::wstring h = handleOf(handle);
     if (!m_drawing.moveLineEnd(h, cad::LineEnd::Last, toCad(point)))
@@ -426,14 +426,14 @@ int SimulatedCadHost::setEndPoint(const zel_UcString& handle, const zel_Point& p
 
 int SimulatedCadHost::setEntityState(const zel_UcString& handle, int state)
 {
-    if (!call("setEntityState", narrow(handle) + " " + std::to_string(state)) || !find(handle))
+    if (!call("setEntityState", vc_toAscii(handle) + " " + std::to_string(state)) || !find(handle))
         return 0;
     return putData(handleOf(handle), L"STATE", std::to_wstring(state)) ? 1 : 0;
 }
 
 int SimulatedCadHost::setEntityVisible(const zel_UcString& handle, int visible)
 {
-    if (!call("setEntityVisible", narrow(handle) + " " + std::to_string(visible)))
+    if (!call("setEntityVisible", vc_toAscii(handle) + " " + std::to_string(visible)))
         return 0;
     return m_drawing.setVisible(handleOf(handle), visible != 0) ? 1 : 0;
 }

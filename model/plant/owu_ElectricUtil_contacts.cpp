@@ -29,7 +29,7 @@ void owu_ElectricUtil::contactDescriptor(zel_PropertyObject* object, zel_UcToken
     if (!object)
         return;
     descriptor.assign(L"");
-    descriptor.addWord(zel_UcString(getPropertyValueOf(object, L"P_name").wstr().c_str()));
+    descriptor.addWord(zel_UcString(getPropertyValueOf(object, L"P_name")));
     for (int n = 1; n <= kLastConnection; ++n) {
         std::wstring value;
         if (!propertyText(object, connectionName(n).c_str(), value))

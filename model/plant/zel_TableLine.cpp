@@ -105,7 +105,7 @@ zel_Property* zel_TableLine::getProperty(const zel_UcString& name)
 
 zel_Property* zel_TableLine::getStoredProperty(const zel_String& name)
 {
-    return getProperty(zel_UcString(vc_String(name.asChar()).asWChar()));
+    return getProperty(zel_UcString(name.asChar()));
 }
 
 void zel_TableLine::getProperties(vc_Collection<zel_Property>& list, int)

@@ -57,7 +57,7 @@ void zel_WorldObject::setArticle(const zel_Article& article, bool copyProperties
         vc_Collection<zel_Property> values;
         handle.getProperties(values, 255);
         for (std::uint32_t i = 0; i < values.count(); ++i) {
-            zel_Property* value = handle.getProperty(zel_UcString(vc_String(values.at(i)->name().asChar()).asWChar()));
+            zel_Property* value = handle.getProperty(zel_UcString(values.at(i)->name().asChar()));
             if (value)
                 setProperty(value, true);
             handle.deleteProperty(value);
@@ -141,8 +141,7 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
             vc_Collection<zel_Property> values;
             article->getProperties(values, 255);
             for (std::uint32_t i = 0; i < values.count(); ++i) {
-                zel_Property* value =
-                    article->getProperty(zel_UcString(vc_String(values.at(i)->name().asChar()).asWChar()));
+                zel_Property* value = article->getProperty(zel_UcString(values.at(i)->name().asChar()));
                 if (!value)
                     continue;
                 if (zel_OwnedProperty own{this, zel_UcString(vc_String(value->name().asChar()).asWChar())}) {

@@ -1,6 +1,7 @@
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "vc_Settings.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 
 #include "win_codepage.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -71,15 +73,8 @@ std::atomic<int> g_fastReleaseObjectCount{0};
 std::atomic<int> g_releaseSysObjects{0};
 std::atomic<bool> g_releaseObjectsDuringReport{false};
 
-std::wstring trimmed(std::wstring text)
-{
-    const wchar_t* blanks = L" \t\r\n";
-    size_t first = text.find_first_not_of(blanks);
-    if (first == std::wstring::npos)
-        return {};
-    size_t last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
+// What a setting's value is trimmed of: blanks, tabs and line ends.
+constexpr std::wstring_view kSettingBlanks = L" \t\r\n";
 
 std::wstring withoutTrailingSeparators(std::wstring path)
 {
@@ -131,9 +126,10 @@ std::wstring lookup(const State& s, const std::wstring& name)
 
 void chooseSection(State& s)
 {
-    std::wstring section = trimmed(s.requestedSection);
+    std::wstring section = vc_trimmed(s.requestedSection, kSettingBlanks);
     if (section.empty())
-        section = trimmed(s.ini.GetString(settings::DefaultDomain.section(), settings::DefaultDomain.key(), L""));
+        section = vc_trimmed(s.ini.GetString(settings::DefaultDomain.section(), settings::DefaultDomain.key(), L""),
+                             kSettingBlanks);
     s.section = section.empty() ? kDefaultSection : section;
 
     g_multiUser = static_cast<int>(settings::MultiUser.reads(lookup(s, settings::MultiUser.key())));
@@ -172,7 +168,7 @@ std::wstring setting(const vc_Setting& entry)
 
 std::wstring rootPathOf(const State& s)
 {
-    std::wstring root = trimmed(lookup(s, settings::RootPath.key()));
+    std::wstring root = vc_trimmed(lookup(s, settings::RootPath.key()), kSettingBlanks);
     if (root.empty() && !s.iniFile.empty())
         root = win::ToNativePath(win::SplitPath(s.iniFile).dir);  // the INI file's folder
     return withoutTrailingSeparators(root);
@@ -180,7 +176,7 @@ std::wstring rootPathOf(const State& s)
 
 std::wstring globalCfgPathOf(const State& s)
 {
-    std::wstring path = trimmed(lookup(s, settings::GlobalCfgPath.key()));
+    std::wstring path = vc_trimmed(lookup(s, settings::GlobalCfgPath.key()), kSettingBlanks);
     if (path.empty()) {
         std::wstring root = rootPathOf(s);
         if (!root.empty())
@@ -210,7 +206,7 @@ bool privateFile(const std::wstring& path)
 std::wstring dbaPasswordOf(const State& s)
 {
     // A password file must be readable by its owner alone; any other is ignored.
-    std::wstring file = trimmed(lookup(s, settings::DbaPasswordFile.key()));
+    std::wstring file = vc_trimmed(lookup(s, settings::DbaPasswordFile.key()), kSettingBlanks);
     if (!file.empty()) {
         std::string bytes;
         if (!privateFile(file) || !win::ReadFileBytes(file, bytes))
@@ -391,43 +387,43 @@ vc_String vc_Environment::configPath()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     const State& s = loaded();
-    std::wstring path = trimmed(lookup(s, settings::ConfigPath.key()));
+    std::wstring path = vc_trimmed(lookup(s, settings::ConfigPath.key()), kSettingBlanks);
     return path.empty() ? globalCfgPathOf(s) : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::prjPath()
 {
-    std::wstring path = trimmed(setting(settings::PrjPath));
+    std::wstring path = vc_trimmed(setting(settings::PrjPath), kSettingBlanks);
     return path.empty() ? defaultProjectPath() : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::tempPath()
 {
-    std::wstring path = trimmed(setting(settings::TempPath));
+    std::wstring path = vc_trimmed(setting(settings::TempPath), kSettingBlanks);
     return withoutTrailingSeparators(path.empty() ? win::GetTempPath() : path);
 }
 
 vc_String vc_Environment::catalogPath()
 {
-    std::wstring path = trimmed(setting(settings::CatalogPath));
+    std::wstring path = vc_trimmed(setting(settings::CatalogPath), kSettingBlanks);
     return path.empty() ? rootPath() : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::defaultPath()
 {
-    std::wstring path = trimmed(setting(settings::DefaultPath));
+    std::wstring path = vc_trimmed(setting(settings::DefaultPath), kSettingBlanks);
     return path.empty() ? globalCfgPath() : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::reportPath()
 {
-    std::wstring path = trimmed(setting(settings::ReportPath));
+    std::wstring path = vc_trimmed(setting(settings::ReportPath), kSettingBlanks);
     return path.empty() ? vc_String((rootPath().wstr() + L"\\report").c_str()) : withoutTrailingSeparators(path);
 }
 
 vc_String vc_Environment::objectRtfPath()
 {
-    std::wstring path = trimmed(setting(settings::ObjectRtfPath));
+    std::wstring path = vc_trimmed(setting(settings::ObjectRtfPath), kSettingBlanks);
     return path.empty() ? vc_String((globalCfgPath().wstr() + L"\\rtf").c_str()) : withoutTrailingSeparators(path);
 }
 
@@ -452,7 +448,7 @@ vc_String vc_Environment::tempRTFFile(const vc_String& extension)
 
 vc_String vc_Environment::bibPath()
 {
-    return withoutTrailingSeparators(trimmed(setting(settings::BibPath)));
+    return withoutTrailingSeparators(vc_trimmed(setting(settings::BibPath), kSettingBlanks));
 }
 
 vc_String vc_Environment::userName()
@@ -481,7 +477,7 @@ vc_String vc_Environment::computerName()
 
 vc_String vc_Environment::language()
 {
-    std::wstring language = trimmed(setting(settings::Language));
+    std::wstring language = vc_trimmed(setting(settings::Language), kSettingBlanks);
     return language.empty() ? std::wstring(settings::Language.defaultText()) : language;
 }
 
@@ -503,12 +499,12 @@ vc_MultiUserType vc_Environment::setMultiUser(vc_MultiUserType mode)
 
 int vc_Environment::getUnitSystem()
 {
-    return trimmed(setting(settings::UnitSystem)) == L"IMPERIAL" ? 1 : 0;
+    return vc_trimmed(setting(settings::UnitSystem), kSettingBlanks) == L"IMPERIAL" ? 1 : 0;
 }
 
 vc_String vc_Environment::sysdbName()
 {
-    return trimmed(setting(settings::SysDb));
+    return vc_trimmed(setting(settings::SysDb), kSettingBlanks);
 }
 
 int vc_Environment::useDatabase()
@@ -518,17 +514,17 @@ int vc_Environment::useDatabase()
 
 vc_String vc_Environment::articledbName()
 {
-    return trimmed(setting(settings::ArtDb));
+    return vc_trimmed(setting(settings::ArtDb), kSettingBlanks);
 }
 
 vc_String vc_Environment::defaultdbName()
 {
-    return trimmed(setting(settings::DefDb));
+    return vc_trimmed(setting(settings::DefDb), kSettingBlanks);
 }
 
 vc_String vc_Environment::defaultHost()
 {
-    std::wstring host = trimmed(setting(settings::DefaultHost));
+    std::wstring host = vc_trimmed(setting(settings::DefaultHost), kSettingBlanks);
     return host.empty() ? win::GetHostName() : host;
 }
 
@@ -536,7 +532,7 @@ vc_String vc_Environment::schemaFile()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     const State& s = loaded();
-    std::wstring file = trimmed(lookup(s, settings::SchemaFile.key()));
+    std::wstring file = vc_trimmed(lookup(s, settings::SchemaFile.key()), kSettingBlanks);
     if (file.empty()) {
         std::wstring root = rootPathOf(s);
         if (!root.empty())
@@ -626,7 +622,7 @@ bool vc_Environment::CvcActive(bool active)
 
 vc_String vc_Environment::dbaAccount()
 {
-    return trimmed(setting(settings::DbaAccount));
+    return vc_trimmed(setting(settings::DbaAccount), kSettingBlanks);
 }
 
 vc_String vc_Environment::dbaPassword()

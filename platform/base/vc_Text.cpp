@@ -246,3 +246,15 @@ std::string vc_toUtf8(std::wstring_view text)
 {
     return win::wideToUtf8(text);
 }
+std::string vc_toAscii(std::wstring_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const wchar_t c : text)
+        out += (c >= 0 && c < 0x80) ? static_cast<char>(c) : '?';
+    return out;
+}
+std::string vc_toAscii(const wchar_t* text)
+{
+    return text ? vc_toAscii(std::wstring_view(text)) : std::string();
+}

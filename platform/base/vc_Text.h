@@ -89,3 +89,8 @@ std::string vc_narrow(const char* text);
 // UTF-8 to wide text and back.
 std::wstring vc_fromUtf8(std::string_view text);
 std::string vc_toUtf8(std::wstring_view text);
+// ASCII, whatever the code page: every character that is not ASCII becomes
+// '?', one '?' for each. For texts that must stay one plain narrow line
+// (a call log); a null text gives "".
+std::string vc_toAscii(std::wstring_view text);
+std::string vc_toAscii(const wchar_t* text);

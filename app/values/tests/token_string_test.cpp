@@ -326,6 +326,19 @@ TEST(UcTokenString, ReplaceTokenWithNarrowAndNullJoiners)
     EXPECT_STREQ(list.asWChar(), L"a \u00e9 b");
 }
 
+TEST(TokenString, MadeFromAWideListKeepsTextAndSeparatorAndClearsTheFlags)
+{
+    zel_UcTokenString wide(L"PIPE;\u00d6L-LEITUNG;;VALVE", L";");
+    wide.multiToken(true);
+    const zel_TokenString narrow(wide);
+    EXPECT_EQ(std::string(narrow.asChar()), win::wideToAnsi(wide.asWChar()));
+    EXPECT_STREQ(narrow.separator().asChar(), ";");
+    EXPECT_FALSE(narrow.multiToken());
+    EXPECT_EQ(narrow.wordNumber(), 4);
+    EXPECT_EQ(std::string(narrow.word(1).asChar()), win::wideToAnsi(L"\u00d6L-LEITUNG"));
+    EXPECT_STREQ(zel_TokenString(zel_UcTokenString()).asChar(), "");
+}
+
 TEST(TokenString, ReplaceTokenWithNullJoinsWithNothing)
 {
     zel_TokenString list("a;b", ";");

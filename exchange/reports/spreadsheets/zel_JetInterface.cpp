@@ -52,13 +52,8 @@ bool& driverSet()
 
 bool isSpreadsheetName(const std::wstring& file)
 {
-    const std::wstring ext = win::UpperCase(fs::path(file).extension().wstring());
+    const std::wstring ext = win::UpperCase(win::SplitPath(file).ext);
     return ext.rfind(L".XLS", 0) == 0;
-}
-
-std::string narrowPath(const std::wstring& path)
-{
-    return fs::path(path).string();
 }
 
 // The file named by an open or create text.
@@ -162,7 +157,7 @@ int zel_JetInterface::openDB(const wchar_t* name, bool, bool, const wchar_t* con
     if (path.empty())
         return fail(1, L"No database is named.");
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(path, ec)))
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(win::ToOsPath(path), ec)))
         return fail(2, L"The database does not exist: " + path);
     std::vector<Sheet> sheets;
     std::wstring error;
@@ -187,12 +182,12 @@ int zel_JetInterface::createDB(const wchar_t* text)
     if (path.empty())
         return fail(1, L"No database is named.");
     std::error_code ec;
-    const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+    const std::filesystem::path osPath(win::ToOsPath(path));
+    const std::filesystem::file_status st = std::filesystem::symlink_status(osPath, ec);
     if (std::filesystem::exists(st) && !std::filesystem::is_regular_file(st))
         return fail(4, L"The database cannot be made in place of what is there: " + path);
-    if (!std::filesystem::is_directory(std::filesystem::path(path).parent_path().empty()
-                                           ? std::filesystem::path(".")
-                                           : std::filesystem::path(path).parent_path()))
+    if (!std::filesystem::is_directory(osPath.parent_path().empty() ? std::filesystem::path(".")
+                                                                    : osPath.parent_path()))
         return fail(5, L"The folder of the database does not exist: " + path);
     book.clear();
     readBook.clear();

@@ -32,7 +32,7 @@ std::string quoted(const std::wstring& name)
 bool readSqlite(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring& error)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(narrowPath(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(win::ToOsPath(file).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         error = L"The database cannot be opened: " + file;
         return false;
@@ -94,7 +94,7 @@ bool readSqlite(const std::wstring& file, std::vector<Sheet>& sheets, std::wstri
 
 bool readJet(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring& error)
 {
-    MdbHandle* mdb = mdb_open(narrowPath(file).c_str(), MDB_NOFLAGS);
+    MdbHandle* mdb = mdb_open(win::ToOsPath(file).c_str(), MDB_NOFLAGS);
     if (!mdb) {
         error = L"The Access file cannot be opened: " + file;
         return false;

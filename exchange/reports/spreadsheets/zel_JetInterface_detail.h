@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 using Cell = zel_JetInterface::Cell;
 using Sheet = zel_JetInterface::Sheet;
 
-std::string narrowPath(const std::wstring& path);
-
 // .xlsx workbooks (zel_JetInterface_xlsx.cpp).
 bool readXlsx(const std::wstring& file, std::vector<Sheet>& sheets, std::wstring& error);
 bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::wstring& error);

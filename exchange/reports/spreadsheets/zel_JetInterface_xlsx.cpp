@@ -402,9 +402,9 @@ bool writeXlsx(const std::string& path, const std::vector<Sheet>& sheets, std::w
                 worksheet_write_string(ws, at.first, static_cast<lxw_col_t>(at.second),
                                        win::wideToUtf8(cell.text).c_str(), nullptr);
         }
-        if (!sheet.image.empty() && fs::is_regular_file(sheet.image))
+        if (!sheet.image.empty() && fs::is_regular_file(win::ToOsPath(sheet.image)))
             worksheet_insert_image(ws, static_cast<lxw_row_t>(sheet.imageRow),
-                                   static_cast<lxw_col_t>(sheet.imageColumn), narrowPath(sheet.image).c_str());
+                                   static_cast<lxw_col_t>(sheet.imageColumn), win::ToOsPath(sheet.image).c_str());
     }
     if (workbook_close(book) != LXW_NO_ERROR)
         ok = false;

@@ -146,3 +146,13 @@ TEST_F(vc_TextCodePage, ConversionsGoThroughTheCodePages)
     EXPECT_EQ(vc_toUtf8(L"ä"), "\xC3\xA4");
     EXPECT_EQ(vc_fromUtf8("\xC3\xA4"), L"ä");
 }
+
+TEST_F(vc_TextCodePage, AsciiIsTheSameInEveryCodePage)
+{
+    for (const unsigned page : {win::CP_UTF8, win::CP_1252}) {
+        ASSERT_TRUE(win::setAnsiCodePage(page));
+        EXPECT_EQ(vc_toAscii(L"P-100 Öl\u20AC\U0001F600\t"), "P-100 ?l??\t");
+        EXPECT_EQ(vc_toAscii(static_cast<const wchar_t*>(nullptr)), "");
+        EXPECT_EQ(vc_toAscii(std::wstring_view()), "");
+    }
+}
