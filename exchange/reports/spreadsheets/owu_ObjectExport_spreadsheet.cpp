@@ -8,6 +8,7 @@
 #include "owu_XlsWriter.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
@@ -63,17 +64,20 @@ bool makeWorkCopy(const vc_String& outputFile, const vc_String& extension, vc_St
         return false;
     }
     std::error_code ec;
-    const fs::path source(outputFile.wstr());
+    // The names go to the file system as their UTF-8 bytes (a path made from wide text follows the
+    // locale, which in the C locale cannot take a name that is not ASCII).
+    const fs::path source(win::ToOsPath(outputFile.wstr()));
+    const fs::path copy(win::ToOsPath(made.wstr()));
     if (fs::exists(fs::symlink_status(source, ec))) {
         if (!fs::is_regular_file(source, ec) ||
-            !fs::copy_file(source, fs::path(made.wstr()), fs::copy_options::overwrite_existing, ec)) {
-            fs::remove(fs::path(made.wstr()), ec);
+            !fs::copy_file(source, copy, fs::copy_options::overwrite_existing, ec)) {
+            fs::remove(copy, ec);
             consoleMessage(L"ERROR_CANNOTCOPYREPORTFILE");
             return false;
         }
     } else {
         // No spreadsheet yet: the writer makes the work copy anew.
-        fs::remove(fs::path(made.wstr()), ec);
+        fs::remove(copy, ec);
     }
     workFile = made;
     return true;

@@ -162,7 +162,9 @@ void owu_XlsWriter::setTarget(const vc_String& file, const vc_String& table, boo
                               const vc_String& picture)
 {
     fileName = file;
-    std::wstring ext = std::filesystem::path(file.wstr()).extension().wstring();
+    // The extension as the path's text gives it: a conversion through std::filesystem follows the
+    // locale, which in the C locale cannot take a name that is not ASCII.
+    std::wstring ext = win::SplitPath(file.wstr()).ext;
     if (!ext.empty() && ext[0] == L'.')
         ext.erase(0, 1);
     fileType = vc_String(win::UpperCase(ext).c_str());

@@ -3,8 +3,10 @@
 // bytes, never through the locale's conversion (which, in the C locale of a
 // tool, cannot convert it at all).
 
+#include "owu_XlsWriter.h"
 #include "zel_JetInterface.h"
 
+#include "vc_String.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
 
@@ -47,6 +49,24 @@ TEST(JetNativePath, ADatabaseWithANonAsciiNameReadsInTheCLocale)
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].name, L"Pipes");
     EXPECT_EQ(sheets[0].cells[std::make_pair(1, 0)].text, L"P-100");
+}
+
+// The spreadsheet writer takes a file whose name is not ASCII in the C locale too (a conversion
+// through std::filesystem threw there).
+TEST(JetNativePath, TheWriterTakesAFileWithANonAsciiNameInTheCLocale)
+{
+    const std::string locale = std::setlocale(LC_ALL, nullptr);
+    std::setlocale(LC_ALL, "C");
+    owu_XlsWriter writer;
+    bool threw = false;
+    try {
+        writer.setTarget(vc_String(L"/tmp/Bericht-\u00d6l-\u4e2d.xlsx"), vc_String(L"Pipes"), false, nullptr, nullptr,
+                         nullptr, nullptr, nullptr, false, false, false, vc_String(L""));
+    } catch (const std::exception&) {
+        threw = true;
+    }
+    std::setlocale(LC_ALL, locale.c_str());
+    EXPECT_FALSE(threw);
 }
 
 }  // namespace jet_native_path_test
