@@ -170,12 +170,8 @@ std::string columnWord(zel_TableModel* model, int column)
 // The value's text; empty when the object has no value of the property.
 bool hasValueText(zel_PropertyObject* object, const std::string& property)
 {
-    zel_Property* value = object->getProperty(zel_UcString(vc_String(property.c_str()).wstr().c_str()));
-    if (value == nullptr)
-        return false;
-    const bool filled = value->value().length() > 0;
-    object->deleteProperty(value);
-    return filled;
+    const zel_OwnedProperty value(object, zel_UcString(vc_String(property.c_str()).wstr().c_str()));
+    return value && value->value().length() > 0;
 }
 
 // The state of one build, read once.
