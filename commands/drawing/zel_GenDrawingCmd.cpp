@@ -618,7 +618,7 @@ void zel_GenDrawingCmd::checkDrawing()
     HandleTexts reported;
     vc_Collection<zel_XCadObject> problems;
     std::wstring result = L"0";
-    zel_Property* property = nullptr;
+    zel_OwnedProperty property(drawing, nullptr);
     bool fetched = false;
 
     collectForeignObjects();
@@ -632,9 +632,9 @@ void zel_GenDrawingCmd::checkDrawing()
     }
     const bool found = reported.list.count() != 0 || problems.count() != 0;
     if (found) {
-        property = drawing != nullptr ? drawing->getProperty(zel_UcString(kCheckProperty)) : nullptr;
+        property.reset(drawing != nullptr ? drawing->getProperty(zel_UcString(kCheckProperty)) : nullptr);
         fetched = true;
-        if (m_markOnly && property != nullptr) {
+        if (m_markOnly && property) {
             result = L"1";
         } else {
             zel_InfoManager* view = giu_GuiContext::instance().mainView();
@@ -663,12 +663,11 @@ void zel_GenDrawingCmd::checkDrawing()
     if (drawing == nullptr)
         return;
     if (!fetched)
-        property = drawing->getProperty(zel_UcString(kCheckProperty));
-    if (property == nullptr)
+        property.reset(drawing->getProperty(zel_UcString(kCheckProperty)));
+    if (!property)
         return;
     property->setValue(zel_UcString(result.c_str()));
-    drawing->setProperty(property, true);
-    drawing->deleteProperty(property);
+    drawing->setProperty(property.get(), true);
 }
 
 void zel_GenDrawingCmd::collectForeignObjects()

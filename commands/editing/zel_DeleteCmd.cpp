@@ -600,10 +600,7 @@ void zel_DeleteCmd::cadPrePass()
         ow_model::guardAccess(object, kDeleteUnit, __LINE__, [&] {
             if (delCompositesElsewhere(object, current).empty())
                 return;
-            zel_Property* madeBy = object->getProperty(zel_UcString(L"MADE_BY"));
-            if (madeBy != nullptr)
-                object->deleteProperty(madeBy);
-            else
+            if (!zel_OwnedProperty(object, zel_UcString(L"MADE_BY")))
                 m_objects.removeAt(n - 1);
         });
     }

@@ -445,29 +445,28 @@ bool zel_CSVImport::applyFile()
                 if (j >= cells.size())
                     break;
                 const bool unitFollows = j + 1 < cols && j + 1 < names.size() && names[j + 1] == L"NAME_UNIT";
-                zel_Property* property = name.empty() ? nullptr : object->getProperty(zel_UcString(name.c_str()));
+                const zel_OwnedProperty property(
+                    object, name.empty() ? nullptr : object->getProperty(zel_UcString(name.c_str())));
                 std::wstring cell = cells[j];
-                if (property != nullptr && property->dataType() == kMemo) {
+                if (property && property->dataType() == kMemo) {
                     for (std::size_t at = cell.find(L"\\n"); at != std::wstring::npos;
                          at = cell.find(L"\\n", at + lineBreak.size()))
                         cell.replace(at, 2, lineBreak);
-                } else if (property != nullptr && property->dataType() == kMagnitude) {
+                } else if (property && property->dataType() == kMagnitude) {
                     if (!cell.empty() && cell.front() == L'"')
                         cell.front() = L' ';
                     cell.erase(0, cell.find_first_not_of(L' ') == std::wstring::npos ? cell.size()
                                                                                      : cell.find_first_not_of(L' '));
                 }
-                if (m_applyMode && property != nullptr) {
+                if (m_applyMode && property) {
                     const std::wstring unit =
                         unitFollows && j + 1 < cells.size() ? withoutApostrophe(cells[j + 1]) : std::wstring();
-                    writeCell(object, property, cell, unitFollows ? &unit : nullptr, name);
+                    writeCell(object, property.get(), cell, unitFollows ? &unit : nullptr, name);
                 }
                 if (collect) {
                     row.values.push_back(cell);
-                    row.magnitude.push_back(property != nullptr && property->dataType() == kMagnitude);
+                    row.magnitude.push_back(property && property->dataType() == kMagnitude);
                 }
-                if (property != nullptr)
-                    object->deleteProperty(property);
             }
             if (collect)
                 m_rows.emplace(cells.front(), std::move(row));

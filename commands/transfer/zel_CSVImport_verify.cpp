@@ -195,9 +195,9 @@ vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::v
         std::vector<std::wstring> cells;
         for (int c = 0; c < columns; ++c) {
             const std::wstring columnName = static_cast<std::size_t>(c) < names.size() ? names[c] : std::wstring();
-            zel_Property* property =
-                columnName.empty() ? nullptr : object->getProperty(zel_UcString(columnName.c_str()));
-            std::wstring text = property != nullptr ? std::wstring(property->displayText().asWChar()) : std::wstring();
+            const zel_OwnedProperty property(
+                object, columnName.empty() ? nullptr : object->getProperty(zel_UcString(columnName.c_str())));
+            std::wstring text = property ? std::wstring(property->displayText().asWChar()) : std::wstring();
             owu_VerificationCell* cell = grid.cell(static_cast<int32_t>(i), c);
             if (cell != nullptr && cell->state == vf::kAccepted) {
                 text = cell->value.wstr();
@@ -205,9 +205,9 @@ vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::v
             }
             // A line break inside a note would end the log's line and cut
             // the note short when the log is imported.
-            if (property != nullptr && property->dataType() == vf::kMemo)
+            if (property && property->dataType() == vf::kMemo)
                 text = cm_TableText::escapeLineBreaks(text, true);
-            if (property != nullptr && property->dataType() == vf::kMagnitude && c + 1 < columns) {
+            if (property && property->dataType() == vf::kMagnitude && c + 1 < columns) {
                 std::wstring unit = property->viewUnit().asWChar();
                 owu_VerificationCell* next = grid.cell(static_cast<int32_t>(i), c + 1);
                 if (next != nullptr && next->state == vf::kAccepted) {
@@ -220,8 +220,6 @@ vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::v
             } else {
                 cells.push_back(text.empty() ? text : L"'" + text);
             }
-            if (property != nullptr)
-                object->deleteProperty(property);
         }
         lines.push_back(vf::joined(cells));
     }

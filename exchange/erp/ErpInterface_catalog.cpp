@@ -132,16 +132,15 @@ void relinkObject(Object2Update& update, const vc_TokenString* newStamp)
         const vc_TokenString* row = update.rows.at(r);
         if (!row)
             continue;
-        zel_Property* property = stored->getProperty(zel_UcString(row->word(0).asWChar()));
+        const zel_OwnedProperty property(stored, zel_UcString(row->word(0).asWChar()));
         if (!property)
             continue;
         const vc_String value = row->word(1);
         if (value.wstr() != property->value().asWChar()) {
             property->setValue(value.asWChar());
-            copy.setProperty(property, false);
+            copy.setProperty(property.get(), false);
             changed = true;
         }
-        stored->deleteProperty(property);
     }
     if (!changed)
         return;

@@ -135,8 +135,7 @@ bool conditionReadable(zel_PropertyObject* object, const vc_String& condition)
                 for (const vc_String& name : {words.word(0), compared}) {
                     if (name.isEmpty())
                         continue;
-                    if (zel_Property* value = object->getProperty(zel_UcString(name.asWChar())))
-                        object->deleteProperty(value);
+                    const zel_OwnedProperty value(object, zel_UcString(name.asWChar()));
                 }
             }
         }

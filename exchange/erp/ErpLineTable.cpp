@@ -145,8 +145,8 @@ void writeLineBack(const ErpRecord& line, const std::function<bool(uint32_t inde
             if (!pair || !taken(e, *pair))
                 continue;
             const vc_String& name = pair->field;
-            zel_Property* property = storedOnly ? object->getStoredProperty(zel_String(name.asChar()))
-                                                : object->getProperty(zel_UcString(name.asWChar()));
+            zel_OwnedProperty property(object, storedOnly ? object->getStoredProperty(zel_String(name.asChar()))
+                                                          : object->getProperty(zel_UcString(name.asWChar())));
             if (!property)
                 continue;
             const vc_String& value = pair->value;
@@ -155,8 +155,7 @@ void writeLineBack(const ErpRecord& line, const std::function<bool(uint32_t inde
                     zel_Magnitude(zel_UcString(value.asWChar()), zel_UcString(pair->unit.asWChar())));
             else
                 property->setValue(zel_UcString(value.asWChar()));
-            object->setProperty(property, true);
-            object->deleteProperty(property);
+            object->setProperty(property.get(), true);
         }
     }
 }

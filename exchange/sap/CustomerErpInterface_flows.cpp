@@ -210,11 +210,11 @@ void handDown(zel_PropertyObject* function, const std::vector<vc_String>& names,
         return storedOnly ? object->getStoredProperty(zel_String(name.asChar())) : object->getProperty(key);
     };
     for (const vc_String& name : names) {
-        zel_Property* value = lookUp(function, name);
+        zel_OwnedProperty value(function, lookUp(function, name));
         if (!value)
             continue;
         const zel_UcString text = value->value();
-        function->deleteProperty(value);
+        value.reset();
         for (uint32_t s = 0; s < subs.count(); ++s) {
             zel_PropertyObject* sub = subs.at(s);
             if (!sub || (skipPositions && sub->type() == "ZEL-SAPD"))

@@ -39,10 +39,7 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
     if (object == nullptr)
         return false;
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    const bool found = value != nullptr;
-    object->deleteProperty(value);
-    return found;
+    return bool(zel_OwnedProperty(object, zel_UcString(name)));
 }
 
 // The access types whose values the program, not the user, sets: changing
@@ -205,9 +202,9 @@ void gi_ChangeManageInfo::setCurrentOrder(zel_PropertyObject* order)
     }
     context.setChangeOrderNumber(zel_UcString(m_orderNumber.wstr().c_str()));
     if (m_project != nullptr && hasProperty(m_project, L"SAP_DOC_ORDER")) {
-        zel_Property* number = m_project->getProperty(zel_UcString(L"ORDER_NO"));
-        const int access = number != nullptr ? number->accessType() : ow_PropertyAccessType::READONLY;
-        m_project->deleteProperty(number);
+        zel_OwnedProperty number(m_project, zel_UcString(L"ORDER_NO"));
+        const int access = number ? number->accessType() : ow_PropertyAccessType::READONLY;
+        number.reset();
         if (access == ow_PropertyAccessType::READONLY)
             m_project->setPropertyValue(vc_String(L"ORDER_NO"), m_orderNumber.wstr().c_str());
     }

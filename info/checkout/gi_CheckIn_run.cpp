@@ -483,12 +483,12 @@ void gi_CheckIn::findConflicts()
             line->setPropertyText(vc_String(L"CHECK_CONFLICT"), gi_CheckIn_run_cpp::lang(kind), false);
             if (conflict.kind == C::Kind::Value) {
                 line->setPropertyText(vc_String(L"P_name"), vc_String(object->name().asWChar()), false);
-                zel_Property* property = object->getProperty(zel_UcString(conflict.property.c_str()));
+                zel_OwnedProperty property(object, zel_UcString(conflict.property.c_str()));
                 line->setPropertyText(vc_String(L"Attribut"),
                                       property ? vc_String(property->label().asWChar())
                                                : gi_CheckIn_run_cpp::lang(conflict.property.c_str()),
                                       false);
-                object->deleteProperty(property);
+                property.reset();
             } else {
                 line->setPropertyText(vc_String(L"P_name"), vc_String(object->treeText().asWChar()), false);
                 line->setPropertyText(vc_String(L"Attribut"), vc_String(table.cell(row, C::WhatColumn).asWChar()),

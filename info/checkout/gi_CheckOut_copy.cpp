@@ -205,10 +205,8 @@ void gi_CheckOutCopy::unifyCopies(Lists& lists, int options, const StampedLine& 
             zel_PropertyObject* copy = lists.copies.at(i);
             try {
                 if (copy) {
-                    if (zel_Property* mark = copy->getProperty(zel_UcString(L"P_automerge"))) {
-                        copy->resetProperty(mark);
-                        copy->deleteProperty(mark);
-                    }
+                    if (zel_OwnedProperty mark{copy, zel_UcString(L"P_automerge")})
+                        copy->resetProperty(mark.get());
                 }
                 ++i;
             } catch (...) {

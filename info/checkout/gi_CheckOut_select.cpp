@@ -371,7 +371,7 @@ void gi_CheckOut::selectObjects()
         const Objects orders = subs(project, kStructure);
         for (uint32_t i = 0; i < orders.count(); ++i) {
             zel_PropertyObject* order = orders.at(i);
-            if (typeIs(order, "VCS-ORDR") && order->getProperty(zel_UcString(L"FINISHED")) != nullptr &&
+            if (typeIs(order, "VCS-ORDR") && zel_OwnedProperty(order, zel_UcString(L"FINISHED")) &&
                 order->getPropertyValue(L"FINISHED") == vc_String(L"NO"))
                 checkOutSet.insert(order);
         }

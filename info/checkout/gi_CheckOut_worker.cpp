@@ -113,12 +113,11 @@ gi_CheckOutWorker::gi_CheckOutWorker(Hooks hooks) : m_hooks(std::move(hooks)) {}
 
 void gi_CheckOutWorker::storeValue(zel_PropertyObject* object, const wchar_t* name, const vc_String& value)
 {
-    zel_Property* property = object->getProperty(zel_UcString(name));
+    const zel_OwnedProperty property(object, zel_UcString(name));
     if (!property)
         return;
     property->setValue(value.asWChar());
-    object->setProperty(property, true);
-    object->deleteProperty(property);
+    object->setProperty(property.get(), true);
 }
 
 void gi_CheckOutWorker::line(const vc_String& text)

@@ -73,11 +73,7 @@ void setRegFlag(const wchar_t* key, bool on)
 // Whether the object has the property (the value handed out is released).
 bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
 {
-    zel_Property* value = object->getProperty(zel_UcString(name));
-    if (value == nullptr)
-        return false;
-    object->deleteProperty(value);
-    return true;
+    return bool(zel_OwnedProperty(object, zel_UcString(name)));
 }
 
 zel_TokenString noCodes()

@@ -385,9 +385,9 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
             ow_Document* document = documents.at(i);
             if (!document)
                 continue;
-            zel_Property* none = document->zel_WorldObject::getProperty(zel_UcString(L"DOC_HASNOFILE"));
+            zel_OwnedProperty none(document, document->zel_WorldObject::getProperty(zel_UcString(L"DOC_HASNOFILE")));
             const bool hasNoFileAtAll = none && none->boolValue();
-            document->deleteProperty(none);
+            none.reset();
             if (hasNoFileAtAll || !document->hasNoFile())
                 continue;
             const std::wstring path = document->filePath().asWChar();

@@ -104,16 +104,16 @@ void fillColumn(zel_PropertyObject* object, const vc_String& column, const wchar
         if (languages.languages.findWord(language, false) < 0)
             return;
     }
-    zel_Property* value = object->getProperty(nameOf(target));
-    if (value == nullptr && languageColumn) {
+    zel_OwnedProperty value(object, nameOf(target));
+    if (!value && languageColumn) {
         owu_ObjectTranslator::addLanguageProperty(object, zel_TokenString(target.asChar(), "@"));
-        value = object->getProperty(nameOf(target));
+        value.reset(object->getProperty(nameOf(target)));
     }
-    if (value == nullptr)
+    if (!value)
         return;
     value->setValue(text);
-    object->setProperty(value, true);
-    object->deleteProperty(value);
+    object->setProperty(value.get(), true);
+    value.reset();
     if (!languageColumn)
         return;
     vc_String also;

@@ -294,11 +294,11 @@ void zel_PropertyEditLine::quickLinkTypesOf(zel_Property& property, int accessTy
 
 bool zel_PropertyEditLine::commitQuickLink()
 {
-    zel_Property* property = m_object->getProperty(zel_UcString(m_propertyName));
-    if (property == nullptr)
+    zel_OwnedProperty property(m_object, zel_UcString(m_propertyName));
+    if (!property)
         return false;
     zel_PropertyObject* owner = property->owner();
-    m_object->deleteProperty(property);
+    property.reset();
     if (owner == nullptr || m_noQuickLinkRoot)
         return false;
     zel_PropertyObject* chosen = m_quickLinkList->selectedObject();
@@ -310,11 +310,11 @@ bool zel_PropertyEditLine::commitQuickLink()
         m_stored = true;
         return true;
     }
-    property = m_object->getProperty(zel_UcString(m_propertyName));
-    if (property == nullptr)
+    property.reset(m_object->getProperty(zel_UcString(m_propertyName)));
+    if (!property)
         return false;
     const bool linked = applyQuickLink(*property, m_accessType, chosen);
-    m_object->deleteProperty(property);
+    property.reset();
     if (linked)
         m_stored = true;
     return linked;

@@ -44,14 +44,14 @@ bool zel_QuickEditLine::matchesFilter(zel_PropertyObject* object, const zel_Stri
     if (object == nullptr)
         return false;
     zel_OwnedProperty a(object, zel_UcString(property.asChar()));
-    zel_Property* b = reference != nullptr ? reference->getProperty(zel_UcString(value.asChar())) : nullptr;
+    zel_OwnedProperty b(reference, zel_UcString(value.asChar()));
     std::unique_ptr<zel_Property> literal;
-    if (a.get() != nullptr && b == nullptr) {
+    if (a && !b) {
         // The value is a literal, read in the type of the property.
         literal = std::make_unique<zel_Property>(*a);
         literal->setValueText(zel_UcString(value.asChar()).asWChar());
     }
-    zel_Property* other = b != nullptr ? b : literal.get();
+    zel_Property* other = b ? b.get() : literal.get();
     bool result = false;
     if (a.get() != nullptr && other != nullptr) {
         const std::string o = op.asChar();
@@ -69,8 +69,7 @@ bool zel_QuickEditLine::matchesFilter(zel_PropertyObject* object, const zel_Stri
             result = a->isEqual(*other) || a->isLess(*other);
     }
     a.reset();
-    if (b != nullptr)
-        reference->deleteProperty(b);
+    b.reset();
     return result;
 }
 

@@ -102,12 +102,11 @@ void zel_NumberingToolInfo::prepare(ITblInterface* table)
     VNotifier::instance().beginBusy();
     for (int i = 0; i < table->numberingObjectCount(); ++i) {
         zel_PropertyObject* object = table->numberingObject(i);
-        zel_Property* property = object != nullptr ? object->getProperty(zel_UcString(name)) : nullptr;
-        if (property == nullptr)
+        const zel_OwnedProperty property(object, zel_UcString(name));
+        if (!property)
             continue;
         if (!property->isReadOnly() || mayFill)
             ++m_objectCount;
-        object->deleteProperty(property);
     }
     VNotifier::instance().endBusy();
     loadDialog(znt::kLayoutFile, znt::kLayoutName);

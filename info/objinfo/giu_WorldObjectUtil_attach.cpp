@@ -119,10 +119,8 @@ void giu_WorldObjectUtil::fillFilterValues(vc_Collection<zel_PropertyObject>& ob
             zel_OwnedProperty value(first, name);
             bool keep = value.get() != nullptr;
             for (std::uint32_t i = 1; keep && i < objects.count(); ++i) {
-                zel_Property* other = objects.at(i) != nullptr ? objects.at(i)->getProperty(name) : nullptr;
-                keep = other != nullptr && value->isEqual(*other);
-                if (other != nullptr)
-                    objects.at(i)->deleteProperty(other);
+                const zel_OwnedProperty other(objects.at(i), name);
+                keep = other && value->isEqual(*other);
             }
             vc_String condition;
             if (keep) {

@@ -178,12 +178,10 @@ void zel_WorldObjectInfo::updateArticleDatabase(VMenuItem&)
         gui.beginBusy();
         ow_accessData* data = db.accessData(db.articleDbName());
         if (ow_ArticleManager* articles = data != nullptr ? data->articleManager : nullptr) {
-            zel_Property* type = m_worldObject->getProperty(zel_UcString(L"P_type"));
-            if (type != nullptr) {
+            if (const zel_OwnedProperty type{m_worldObject, zel_UcString(L"P_type")}) {
                 vc_Collection<zel_Property> values;
-                values.append(type);
+                values.append(type.get());
                 articles->removeArticles(values);
-                m_worldObject->deleteProperty(type);
             }
         }
         gui.endBusy();

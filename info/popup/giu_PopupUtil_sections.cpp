@@ -196,18 +196,17 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
                      [readOnlyValue, article] { return !gps::readOnlySession() && readOnlyValue && !article; });
         } else if (definition != nullptr) {
             const int access = definition->accessType();
-            zel_Property* own =
-                access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP
-                    ? owner->getProperty(zel_UcString(name.asWChar()))
-                    : owner->getStoredProperty(zel_String(name.asChar()));
-            if (own != nullptr) {
+            const zel_OwnedProperty own(owner, access == ow_PropertyAccessType::LINKSUBPROP ||
+                                                       access == ow_PropertyAccessType::LINKMAJPROP
+                                                   ? owner->getProperty(zel_UcString(name.asWChar()))
+                                                   : owner->getStoredProperty(zel_String(name.asChar())));
+            if (own) {
                 if (own->storedProperty() != definition->standardProperty()) {
                     const bool readOnlyValue = value->isReadOnly();
                     addEntry(
                         menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue,
                         [readOnlyValue, article] { return !gps::readOnlySession() && !readOnlyValue && !article; });
                 }
-                owner->deleteProperty(own);
             }
         }
     }

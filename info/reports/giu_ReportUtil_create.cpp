@@ -116,8 +116,8 @@ void applyDocumentProperties(zel_PropertyObject* document, const owu_ObjectExpor
 {
     for (const vc_TokenString& entry : report.documentProperties) {
         const vc_String name = entry.word(0);
-        zel_Property* value = document->getProperty(zel_UcString(name.asWChar()));
-        if (value == nullptr)
+        zel_OwnedProperty value(document, zel_UcString(name.asWChar()));
+        if (!value)
             continue;
         const std::wstring& whole = entry.wstr();
         const std::size_t cut = whole.find(entry.token().wstr());
@@ -127,17 +127,16 @@ void applyDocumentProperties(zel_PropertyObject* document, const owu_ObjectExpor
         if (onCreation)
             text = text.substr(11);
         value->setValue(text.c_str());
-        document->setProperty(value, true);
-        document->deleteProperty(value);
+        document->setProperty(value.get(), true);
+        value.reset();
         if (!onCreation)
             continue;
-        value = document->getProperty(zel_UcString(name.asWChar()));
-        if (value == nullptr)
+        value.reset(document->getProperty(zel_UcString(name.asWChar())));
+        if (!value)
             continue;
         const zel_UcString result = value->value();
         value->setValue(result);
-        document->setProperty(value, true);
-        document->deleteProperty(value);
+        document->setProperty(value.get(), true);
     }
 }
 

@@ -145,11 +145,8 @@ void zel_SelectListButton::reevaluate()
             if (m_view != nullptr && m_view->isRowExcluded(i))
                 continue;
             zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(i));
-            zel_Property* value =
-                object != nullptr ? object->getProperty(zel_UcString(m_propertyName.asChar())) : nullptr;
-            m_passes[static_cast<std::size_t>(i)] = judge(object, value, i);
-            if (value != nullptr)
-                object->deleteProperty(value);
+            const zel_OwnedProperty value(object, zel_UcString(m_propertyName.asChar()));
+            m_passes[static_cast<std::size_t>(i)] = judge(object, value.get(), i);
         }
     }
     m_needsReevaluation = 0;
@@ -165,11 +162,8 @@ void zel_SelectListButton::chooseValue(const zel_UcString& text)
         int passed = 1;
         if (m_filtering != 0) {
             zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(i));
-            zel_Property* value =
-                object != nullptr ? object->getProperty(zel_UcString(m_propertyName.asChar())) : nullptr;
-            passed = judge(object, value, i);
-            if (value != nullptr)
-                object->deleteProperty(value);
+            const zel_OwnedProperty value(object, zel_UcString(m_propertyName.asChar()));
+            passed = judge(object, value.get(), i);
         }
         m_passes[static_cast<std::size_t>(i)] = passed;
     }

@@ -52,11 +52,10 @@ std::vector<zel_TableLineView::Cell> zel_TableLineView::layoutCells() const
     int x = 0;
     for (int i = 0; i < m_model->columnCount(); ++i) {
         const int width = m_model->columnWidth(i);
-        zel_Property* value = m_object->getProperty(zel_UcString(columns.word(i).asChar()));
-        if (value != nullptr) {
+        if (zel_OwnedProperty value{m_object, zel_UcString(columns.word(i).asChar())}) {
             zel_UcString text;
             value->formattedValueTo(text);
-            m_object->deleteProperty(value);
+            value.reset();
             cells.push_back(
                 Cell{VFrame{x, 0, width, height}, VFrame{x + 2, 1, width - 4, height - 2}, text.asWChar(), x + width});
         }

@@ -211,14 +211,14 @@ void zel_TableSheetDlg::toggleFavourite()
     zel_PropertyObject* object = tableView()->currentObject();
     if (object == nullptr)
         return;
-    zel_Property* favour = object->getProperty(zel_UcString(L"P_FAVOR"));
-    if (favour == nullptr)
+    zel_OwnedProperty favour(object, zel_UcString(L"P_FAVOR"));
+    if (!favour)
         return;
     const bool marked = vc_String(favour->value().asWChar()) == vc_String(L"*");
     favour->setValue(marked ? L"" : L"*");
     // The value handed out is a copy: it goes back into the object's stored value.
-    object->setProperty(favour, false);
-    object->deleteProperty(favour);
+    object->setProperty(favour.get(), false);
+    favour.reset();
     if (m_paging.currentButton() != nullptr && m_paging.currentButton() == sheetButton(1)) {
         // The favourites sheet is formed again.
         m_paging.setCurrentButton(nullptr);

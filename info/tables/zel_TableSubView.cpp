@@ -300,10 +300,8 @@ void zel_TableSubView::altClick()
     const zel_UcString name(m_model->columnProperties().word(column).asChar());
     if (name.length() == 0)
         return;
-    zel_Property* value = object->getProperty(name);
-    if (value == nullptr)
+    if (!zel_OwnedProperty(object, name))
         return;
-    object->deleteProperty(value);
     host->showTableValue(object, name);
 }
 

@@ -444,12 +444,11 @@ void zel_TableView::copyCells()
     std::wstring text;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        zel_Property* value = object != nullptr ? object->getProperty(property) : nullptr;
-        if (value == nullptr)
+        const zel_OwnedProperty value(object, property);
+        if (!value)
             continue;
         text += value->formattedValue().asWChar();
         text += L"\r\n";
-        object->deleteProperty(value);
     }
     ui::Core& core = ui::Core::instance();
     core.clearClipboard();
@@ -473,8 +472,7 @@ void zel_TableView::pasteCells()
     std::size_t line = 0;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        zel_Property* value = object != nullptr ? object->getProperty(property) : nullptr;
-        if (value != nullptr) {
+        if (zel_OwnedProperty value{object, property}) {
             if (!value->isReadOnly()) {
                 zel_Property copy(*value);
                 if (copy.dataType() == ow_PropertyDataType::MAGNITUDE)
@@ -483,7 +481,7 @@ void zel_TableView::pasteCells()
                     copy.setValue(lines[line].c_str());
                 object->setProperty(&copy, true);
             }
-            object->deleteProperty(value);
+            value.reset();
         }
         line = (line + 1) % lines.size();
     }

@@ -156,12 +156,8 @@ zel_UcString zel_TableView::labelColumnTitle(const zel_String& property)
         zel_PropertyObject* object = m_model->rowObject(row);
         if (object == nullptr)
             continue;
-        zel_Property* value = object->getProperty(name);
-        if (value == nullptr)
-            continue;
-        const zel_UcString title = value->label();
-        object->deleteProperty(value);
-        return title;
+        if (const zel_OwnedProperty value{object, name})
+            return value->label();
     }
     return zel_UcString(zel_LangInterface::langStr(vc_String(name.asWChar())).wstr().c_str());
 }

@@ -170,12 +170,8 @@ std::string columnWord(zel_TableModel* model, int column)
 // The value's text; empty when the object has no value of the property.
 bool hasValueText(zel_PropertyObject* object, const std::string& property)
 {
-    zel_Property* value = object->getProperty(zel_UcString(property.c_str()));
-    if (value == nullptr)
-        return false;
-    const bool filled = value->value().length() > 0;
-    object->deleteProperty(value);
-    return filled;
+    const zel_OwnedProperty value(object, zel_UcString(property.c_str()));
+    return value && value->value().length() > 0;
 }
 
 // The state of one build, read once.
@@ -467,25 +463,22 @@ void addColumnValueEntries(Build& b)
     if (definition == nullptr)
         return;
     const int access = definition->accessType();
-    zel_Property* value = nullptr;
+    zel_OwnedProperty value(first, nullptr);
     if (b.selection.count() == 1)
-        value = access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP
-                    ? first->getProperty(zel_UcString(property.c_str()))
-                    : first->getStoredProperty(zel_String(property.c_str()));
+        value.reset(access == ow_PropertyAccessType::LINKSUBPROP || access == ow_PropertyAccessType::LINKMAJPROP
+                        ? first->getProperty(zel_UcString(property.c_str()))
+                        : first->getStoredProperty(zel_String(property.c_str())));
     if (access == ow_PropertyAccessType::EDITABLEONETIME) {
-        const bool locked = value != nullptr && value->isReadOnly() && valueOfArticle(value);
+        const bool locked = value && value->isReadOnly() && valueOfArticle(value.get());
         addKey(b.menu, L"MENU_CLEARANDUNLOCKPROPERTY", !b.readOnly && !locked,
                run(b.view, &zel_TableView::onClearAndUnlockProperty));
     }
-    const bool isStandard = value != nullptr && value->storedProperty() == definition->standardProperty();
+    const bool isStandard = value && value->storedProperty() == definition->standardProperty();
     if (!isStandard) {
-        const bool free =
-            value == nullptr || value->owner() == nullptr || (!value->isReadOnly() && !valueOfArticle(value));
+        const bool free = !value || value->owner() == nullptr || (!value->isReadOnly() && !valueOfArticle(value.get()));
         addKey(b.menu, L"MENU_SETTODEFAULTVALUE", !b.readOnly && free,
                run(b.view, &zel_TableView::onSetToDefaultValue));
     }
-    if (value != nullptr)
-        first->deleteProperty(value);
 }
 
 }  // namespace ITABVIEW_popup_cpp

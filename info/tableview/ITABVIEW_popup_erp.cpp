@@ -58,11 +58,7 @@ const Switches& switches()
 
 bool hasValue(zel_PropertyObject* object, const wchar_t* property)
 {
-    zel_Property* value = object->getProperty(zel_UcString(property));
-    if (value == nullptr)
-        return false;
-    object->deleteProperty(value);
-    return true;
+    return bool(zel_OwnedProperty(object, zel_UcString(property)));
 }
 
 bool anyHasValue(const vc_Collection<zel_PropertyObject>& objects, const wchar_t* property)

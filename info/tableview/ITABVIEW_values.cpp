@@ -205,22 +205,19 @@ void zel_TableView::chooseListFromFileValue(zel_PropertyObject* first, zel_Prope
         for (int c = 0; c < int(columns.size()); ++c) {
             if (c == choice.keyColumn)
                 continue;
-            zel_Property* value = object->getProperty(columns[std::size_t(c)]);
-            if (value == nullptr)
+            const zel_OwnedProperty value(object, columns[std::size_t(c)]);
+            if (!value)
                 continue;
-            if (c == 0 && value->accessType() != ow_PropertyAccessType::LISTFROMFILE) {
-                object->deleteProperty(value);
+            if (c == 0 && value->accessType() != ow_PropertyAccessType::LISTFROMFILE)
                 break;
-            }
             try {
                 value->setValue(cleared ? L"" : choice.rows[std::size_t(result)][std::size_t(c)].c_str());
-                object->setProperty(value, true);
+                object->setProperty(value.get(), true);
             } catch (const PError& error) {
                 reportCaughtDatabaseError(error, "ITABVIEW", __LINE__);
             } catch (...) {
                 tvv::reportFailure();
             }
-            object->deleteProperty(value);
         }
     }
 }
@@ -236,11 +233,10 @@ void zel_TableView::onEditObjectProperty()
         return;
     std::wstring unit;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        zel_Property* value = objects.at(i) != nullptr ? objects.at(i)->getProperty(name) : nullptr;
-        const bool has = value != nullptr;
+        zel_OwnedProperty value(objects.at(i), name);
+        const bool has = bool(value);
         const std::wstring own = has ? value->definitionUnit().asWChar() : L"";
-        if (has)
-            objects.at(i)->deleteProperty(value);
+        value.reset();
         if (!has || (i > 0 && own != unit)) {
             giu_consoleNotice(L"INFO_NOPROPORDIFFUNIT");
             return;
@@ -285,8 +281,8 @@ void zel_TableView::onEditObjectProperty()
         return;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        zel_Property* property = object->getProperty(name);
-        if (property == nullptr)
+        const zel_OwnedProperty property(object, name);
+        if (!property)
             continue;
         zel_PropertyObject* owner = property->owner();
         // An article's formulas are the catalogue's: only its unit and format change.
@@ -304,8 +300,7 @@ void zel_TableView::onEditObjectProperty()
         property->setValue(plain.c_str());
         if (encoded != plain)
             property->setValue((encoded + L"$").c_str());
-        (article ? owner : object)->setProperty(property, true);
-        object->deleteProperty(property);
+        (article ? owner : object)->setProperty(property.get(), true);
     }
 }
 
@@ -324,12 +319,12 @@ void forEachColumnValue(vc_Collection<zel_PropertyObject>& objects, const zel_St
         return;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        zel_Property* value = object != nullptr ? object->getProperty(zel_UcString(name)) : nullptr;
-        if (value == nullptr)
+        const zel_OwnedProperty value(object, zel_UcString(name));
+        if (!value)
             continue;
         ow_PropertyManager* properties = object->propertyManager();
-        visit(object, value, properties != nullptr ? properties->definition(name.asChar(), object->type()) : nullptr);
-        object->deleteProperty(value);
+        visit(object, value.get(),
+              properties != nullptr ? properties->definition(name.asChar(), object->type()) : nullptr);
     }
 }
 
@@ -341,34 +336,32 @@ void zel_TableView::onClearAndUnlockProperty()
     selectedObjects(objects);
     const zel_String name = columnPropertyName(currentColumnIndex());
     ow_UserManager* users = ow_UserManager::instance();
-    tvv::forEachColumnValue(objects, name,
-                            [&](zel_PropertyObject* object, zel_Property* value, ow_PropertyDefinition* definition) {
-                                if (!value->isReadOnly())
-                                    return;
-                                if (tvv::isArticle(value->owner())) {
-                                    giu_consoleNotice(L"INFO_NOPROPUNLOCK_ARTICLE");
-                                    return;
-                                }
-                                if (name == zel_String("SAP_MATNO")) {
-                                    zel_Property* reservation = object->getProperty(zel_UcString(L"SAP_RESNO"));
-                                    const bool reserved = reservation != nullptr && !reservation->isEmpty() &&
-                                                          reservation->value().length() > 0;
-                                    if (reservation != nullptr)
-                                        object->deleteProperty(reservation);
-                                    if (reserved) {
-                                        giu_consoleNotice(L"INFO_NOPROPUNLOCK_BANF");
-                                        return;
-                                    }
-                                }
-                                // A value that may be set once is unlocked only for a user who may
-                                // write the property.
-                                const bool mayWrite = users == nullptr || users->mayWriteProperty(value) != 0;
-                                if (definition != nullptr &&
-                                    definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME && mayWrite) {
-                                    value->setValue(tvv::kEmptyValue);
-                                    object->setProperty(value, true);
-                                }
-                            });
+    tvv::forEachColumnValue(
+        objects, name, [&](zel_PropertyObject* object, zel_Property* value, ow_PropertyDefinition* definition) {
+            if (!value->isReadOnly())
+                return;
+            if (tvv::isArticle(value->owner())) {
+                giu_consoleNotice(L"INFO_NOPROPUNLOCK_ARTICLE");
+                return;
+            }
+            if (name == zel_String("SAP_MATNO")) {
+                zel_OwnedProperty reservation(object, zel_UcString(L"SAP_RESNO"));
+                const bool reserved = reservation && !reservation->isEmpty() && reservation->value().length() > 0;
+                reservation.reset();
+                if (reserved) {
+                    giu_consoleNotice(L"INFO_NOPROPUNLOCK_BANF");
+                    return;
+                }
+            }
+            // A value that may be set once is unlocked only for a user who may
+            // write the property.
+            const bool mayWrite = users == nullptr || users->mayWriteProperty(value) != 0;
+            if (definition != nullptr && definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME &&
+                mayWrite) {
+                value->setValue(tvv::kEmptyValue);
+                object->setProperty(value, true);
+            }
+        });
 }
 
 void zel_TableView::onSetToDefaultValue()

@@ -342,9 +342,8 @@ void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
     }
     object->deletePropertyList(pseudo);
     setType(object->type().asChar());
-    zel_Property* view = getProperty(zel_UcString(L"P_viewstring"));
-    if (view != nullptr) {
-        deleteProperty(view);
+    if (zel_OwnedProperty view{this, zel_UcString(L"P_viewstring")}) {
+        view.reset();
         setPropertyValue(vc_String(L"P_viewstring"), L"$empty$");
     }
     const int state = object->objectState();

@@ -345,11 +345,8 @@ public:
     // set and committed: the caller answers -1 so the schema is updated first.
     bool hasSchemaMarker()
     {
-        zel_Property* marker = m_record.getProperty(zel_UcString(kSchemaMarker));
-        if (marker != nullptr) {
-            m_record.deleteProperty(marker);
+        if (const zel_OwnedProperty marker{&m_record, zel_UcString(kSchemaMarker)})
             return true;
-        }
         say(L"UPD_SCHEMA");
         if (m_report)
             m_report->phase(1, 1, text(L"UPD_SCHEMA"));

@@ -206,17 +206,15 @@ void ow_UndoManager::writeOldValues(vc_CommandAction& command)
         if (undorun::isNeverUndone(name))
             return;
         const zel_UcString oldValue(old.asWChar());
-        zel_Property* value = object->getProperty(zel_UcString(name.asWChar()));
-        if (value) {
+        if (zel_OwnedProperty value{object, zel_UcString(name.asWChar())}) {
             value->storeText(oldValue);
-            object->setProperty(value, true);
-            object->deleteProperty(value);
+            object->setProperty(value.get(), true);
             return;
         }
         // The object no longer has the property: it is made again with the
         // old value. setProperty only changes a value the object has, so the
         // new one is added as a stored value.
-        value = new zel_Property(zel_String(name.asWChar()), oldValue, object);
+        zel_Property* value = new zel_Property(zel_String(name.asWChar()), oldValue, object);
         const bool added = object->setPropertyFrom(value) == 1;
         object->deleteProperty(value);
         if (added) {

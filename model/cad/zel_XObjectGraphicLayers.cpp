@@ -90,18 +90,18 @@ int zel_XObjectGraphic::determineLayerProperties()
         return 0;
 
     bool is3D = false;
-    zel_Property* switchValue = nullptr;
+    zel_OwnedProperty switchValue(project, nullptr);
     ow_model::guardAccess(this, kLayersUnit, __LINE__, [&] {
         ow_GraphicEntry* entry = pGraEntry.get();
         if (!entry)
             return;
         is3D = entry->getGraphicKey().is3D();
-        switchValue = project->getProperty(zel_UcString(is3D ? L"3D_LAYER" : L"PID_LAYER"));
+        switchValue.reset(project->getProperty(zel_UcString(is3D ? L"3D_LAYER" : L"PID_LAYER")));
     });
     if (!switchValue)
         return 0;
     const bool switchedOn = sameLayerText(switchValue->value(), zel_UcString(L"ON"));
-    project->deleteProperty(switchValue);
+    switchValue.reset();
     if (!switchedOn)
         return 0;
 

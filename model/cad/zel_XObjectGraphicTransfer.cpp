@@ -95,21 +95,18 @@ void transferAssignment(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owne
         return;
     const zel_UcString graphicName(assignment.word(0).asChar());
     const zel_UcString objectName(assignment.word(1).asChar());
-    zel_Property* graphicValue = nullptr;
-    zel_Property* objectValue = nullptr;
+    zel_OwnedProperty graphicValue(graphic, nullptr);
+    zel_OwnedProperty objectValue(owner, nullptr);
     auto release = [&] {
-        if (graphicValue)
-            graphic->deleteProperty(graphicValue);
-        if (objectValue)
-            owner->deleteProperty(objectValue);
-        graphicValue = objectValue = nullptr;
+        graphicValue.reset();
+        objectValue.reset();
     };
     if (direction == Direction::Write) {
-        graphicValue = graphic->getProperty(graphicName);
-        objectValue = graphicValue ? owner->getProperty(objectName) : nullptr;
+        graphicValue.reset(graphic->getProperty(graphicName));
+        objectValue.reset(graphicValue ? owner->getProperty(objectName) : nullptr);
     } else {
-        objectValue = owner->getProperty(objectName);
-        graphicValue = objectValue ? graphic->getProperty(graphicName) : nullptr;
+        objectValue.reset(owner->getProperty(objectName));
+        graphicValue.reset(objectValue ? graphic->getProperty(graphicName) : nullptr);
     }
     if (!graphicValue || !objectValue || graphicValue->isEqual(*objectValue) ||
         !sameUnit(*graphicValue, *objectValue)) {
@@ -120,7 +117,7 @@ void transferAssignment(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owne
     if (!toDrawing) {
         objectValue->setValue(graphicValue->value());
         if (direction == Direction::Write || receivesReadBack(*objectValue))
-            owner->setProperty(objectValue, true);
+            owner->setProperty(objectValue.get(), true);
         release();
         return;
     }
@@ -141,9 +138,8 @@ void transferAssignment(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owne
     if (isExchange)
         graphic->setEntityUpdateNeeded(true);
     else
-        graphic->setProperty(graphicValue, true);
-    values.append(graphicValue);
-    graphicValue = nullptr;
+        graphic->setProperty(graphicValue.get(), true);
+    values.append(graphicValue.release());
     release();
 }
 

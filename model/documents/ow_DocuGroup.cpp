@@ -95,11 +95,11 @@ zel_UcString ow_DocuGroup::getFilePath()
     while (!path.empty() && win::IsPathSeparator(path.back()))
         path.pop_back();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        zel_Property* folder = (*it)->zel_WorldObject::getProperty(zel_UcString(L"FOLDER"));
+        zel_OwnedProperty folder(*it, (*it)->zel_WorldObject::getProperty(zel_UcString(L"FOLDER")));
         if (!folder)
             continue;
         const std::wstring name = folder->value().asWChar();
-        (*it)->deleteProperty(folder);
+        folder.reset();
         // A stored name that is no single folder (from older data) is not followed out of the project folder.
         if (isSingleFolderName(name))
             path += L"\\" + name;

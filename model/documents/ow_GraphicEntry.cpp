@@ -456,7 +456,7 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
         return r;
     const zel_UcString stampName(L"P_timestamp");
     zel_OwnedProperty mine(this, zel_PropertyObject::getProperty(stampName));
-    zel_Property* theirs = other->zel_PropertyObject::getProperty(stampName);
+    zel_OwnedProperty theirs(other, other->zel_PropertyObject::getProperty(stampName));
     int r = 0;
     if (mine && theirs)
         r = std::wcscmp(mine->value().asWChar(), theirs->value().asWChar());
@@ -465,7 +465,7 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
     else if (theirs)
         r = 1;
     mine.reset();
-    other->deleteProperty(theirs);
+    theirs.reset();
     return r;
 }
 

@@ -102,10 +102,8 @@ void zel_WorldObject::takeOverArticleOptions()
         uint32_t bit;
     } options[] = {{L"P_canarticle", 0x02}, {L"P_canlink", 0x01}, {L"P_nographic", 0x08}};
     for (const auto& option : options) {
-        if (zel_Property* value = article->getProperty(zel_UcString(option.name))) {
+        if (zel_OwnedProperty value{article, zel_UcString(option.name)})
             setOptionBits(option.bit, value->boolValue());
-            article->deleteProperty(value);
-        }
     }
 }
 
@@ -141,16 +139,15 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
             vc_Collection<zel_Property> values;
             article->getProperties(values, 255);
             for (std::uint32_t i = 0; i < values.count(); ++i) {
-                zel_Property* value = article->getProperty(zel_UcString(values.at(i)->name().asChar()));
+                zel_OwnedProperty value(article, zel_UcString(values.at(i)->name().asChar()));
                 if (!value)
                     continue;
                 if (zel_OwnedProperty own{this, zel_UcString(vc_String(value->name().asChar()).asWChar())}) {
                     own.reset();
-                    setProperty(value, true);
+                    setProperty(value.get(), true);
                 } else {
                     setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()), false);
                 }
-                article->deleteProperty(value);
             }
             article->deletePropertyList(values);
         }

@@ -262,23 +262,19 @@ void zel_WorldObject::copyValuesIntoRevision(zel_WorldObject* revision)
     for (std::uint32_t i = 0; i < values.count(); ++i) {
         const zel_String name = values.at(i)->name();
         const zel_UcString wideName(vc_String(name.asChar()).asWChar());
-        zel_Property* target = revision->getProperty(wideName);
+        zel_OwnedProperty target(revision, wideName);
         if (!target && (name == "P_lastobjrevisionuser" || name == "P_lastobjrevisiondate")) {
             auto* made = new zel_Property(name, L"", revision);
             revision->setPropertyFrom(made);
-            target = made;
+            target.reset(made);
         }
-        zel_Property* own = target ? getProperty(wideName) : nullptr;
+        zel_OwnedProperty own(this, target ? getProperty(wideName) : nullptr);
         if (target && own &&
             (copyAll || own->isRevisionProperty() || name == "REVISION" || name == "P_comment" ||
              name == "P_revisioncomment")) {
             target->setValue(own->value());
-            revision->setProperty(target, true);
+            revision->setProperty(target.get(), true);
         }
-        if (own)
-            deleteProperty(own);
-        if (target)
-            revision->deleteProperty(target);
     }
     deletePropertyList(values);
 }

@@ -233,9 +233,8 @@ zel_PropertyObject* zel_Project::createConfigSet(const wchar_t* module, const wc
                     const std::wstring property = names.at(std::uint32_t(i))->wstr();
                     if (property.compare(0, start.size(), start) != 0)
                         continue;
-                    zel_Property* existing = made->getProperty(zel_UcString(property.c_str()));
-                    if (existing)
-                        made->deleteProperty(existing);
+                    if (zel_OwnedProperty existing{made, zel_UcString(property.c_str())})
+                        existing.reset();
                     else
                         made->setPropertyText(vc_String(property), vc_String(L""), false);
                 }

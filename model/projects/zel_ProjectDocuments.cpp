@@ -184,13 +184,13 @@ vc_String zel_Project::newDocumentFileName(const vc_String& extension, const vc_
             return plain;
     }
     const vc_String counterName = vc_String(L"COUNTER_DOCUMENT_") + prefix;
-    zel_Property* counter = getProperty(zel_UcString(counterName.asWChar()));
+    zel_OwnedProperty counter(this, zel_UcString(counterName.asWChar()));
     int number = 1;
     if (counter) {
         number = std::max(1, counter->intValue());
     } else {
         setPropertyText(counterName, vc_String(L"1"), false);
-        counter = getProperty(zel_UcString(counterName.asWChar()));
+        counter.reset(getProperty(zel_UcString(counterName.asWChar())));
     }
     const std::wstring start = prefix.isEmpty() ? L"vskr" : prefix.wstr();
     std::wstring candidate = start + documentNumberPart(number, style) + L"." + extension.wstr();
@@ -198,8 +198,8 @@ vc_String zel_Project::newDocumentFileName(const vc_String& extension, const vc_
         candidate = start + documentNumberPart(++number, style) + L"." + extension.wstr();
     if (counter) {
         counter->setIntValue(number);
-        setProperty(counter, true);
-        deleteProperty(counter);
+        setProperty(counter.get(), true);
+        counter.reset();
     }
     return vc_String(candidate);
 }

@@ -137,30 +137,28 @@ void assignNewUid(zel_PropertyObject* object)
     if (!object)
         return;
     const std::wstring guid = win::NewGuidString();
-    zel_Property* uid = object->getProperty(zel_UcString(L"P_uid"));
+    zel_OwnedProperty uid(object, zel_UcString(L"P_uid"));
     if (uid) {
         uid->setValue(guid.c_str());
-        object->setProperty(uid, true);
+        object->setProperty(uid.get(), true);
     } else {
-        uid = new zel_Property("P_uid", guid.c_str(), object);
-        object->setPropertyFrom(uid);
-        ensurePropertyFormat(uid);
+        uid.reset(new zel_Property("P_uid", guid.c_str(), object));
+        object->setPropertyFrom(uid.get());
+        ensurePropertyFormat(uid.get());
     }
-    object->deleteProperty(uid);
 }
 
 void uidOf(zel_PropertyObject* object, vc_String& text)
 {
     if (!object)
         return;
-    zel_Property* uid = object->getProperty(zel_UcString(L"P_uid"));
+    zel_OwnedProperty uid(object, zel_UcString(L"P_uid"));
     if (!uid) {
-        uid = new zel_Property("P_uid", object->name().asWChar(), object);
-        object->setPropertyFrom(uid);
-        ensurePropertyFormat(uid);
+        uid.reset(new zel_Property("P_uid", object->name().asWChar(), object));
+        object->setPropertyFrom(uid.get());
+        ensurePropertyFormat(uid.get());
     }
     text = vc_String(uid->value().asWChar());
-    object->deleteProperty(uid);
 }
 
 bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name)

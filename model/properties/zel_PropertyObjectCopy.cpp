@@ -389,9 +389,9 @@ zel_PropertyObject& zel_PropertyObject::copyContents(const zel_PropertyObject& c
                                     source.is_instance_of(PClassObject<zel_XCadObject>::Pointer()) ||
                                     source.is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer()))) {
         try {
-            zel_Property* present = source.getProperty(zel_UcString(L"P_automerge"));
+            zel_OwnedProperty present(&source, zel_UcString(L"P_automerge"));
             if (present) {
-                source.deleteProperty(present);
+                present.reset();
             } else {
                 auto* mark = new zel_Property("P_automerge", win::NewGuidString().c_str(), &source);
                 if (ow_PropertyDefinition* definition = mark->definition()) {
@@ -469,12 +469,12 @@ bool zel_PropertyObject::takeOverValues(zel_PropertyObject* other, bool takeNoOv
         const zel_UcString name(listed->name().asChar());
         int access = 0;
         bool readOnly = false;
-        zel_Property* theirs = nullptr;
+        zel_OwnedProperty theirs(other, nullptr);
         if (zel_OwnedProperty own{this, name}) {
             access = own->accessType();
             readOnly = own->isReadOnly();
         } else {
-            theirs = other->getProperty(name);
+            theirs.reset(other->getProperty(name));
             if (!theirs)
                 continue;
             access = theirs->accessType();
@@ -490,11 +490,10 @@ bool zel_PropertyObject::takeOverValues(zel_PropertyObject* other, bool takeNoOv
                           (access != 11 || takeCountAndFill) && !readOnly && narrow != "P_viewstring";
         if (take) {
             if (!theirs)
-                theirs = other->getProperty(name);
+                theirs.reset(other->getProperty(name));
             if (theirs)
-                setProperty(theirs, true);
+                setProperty(theirs.get(), true);
         }
-        other->deleteProperty(theirs);
     }
     other->deletePropertyList(values);
     return true;

@@ -293,10 +293,10 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
     } else if (std::wcscmp(wide, L"P_activecheckout") == 0) {
         builtIn = new zel_Property("P_activecheckout", isActiveCheckOut() ? "1" : "0", this);
     } else if (std::wcscmp(wide, L"P_loid2") == 0) {
-        zel_Property* loid3 = getProperty(zel_UcString(L"P_loid3"));
+        zel_OwnedProperty loid3(this, zel_UcString(L"P_loid3"));
         if (loid3) {
             const std::wstring text = loid3->value().asWChar();
-            deleteProperty(loid3);
+            loid3.reset();
             builtIn = new zel_Property("P_loid2", text.c_str(), this);
         } else {
             // The first request stores the LOID digits as "P_loid3" (kept
@@ -307,10 +307,10 @@ zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
                 if (*c != '.' && *c != ' ')
                     digits += *c;
             setPropertyText(vc_String(L"P_loid3"), vc_String(digits.c_str()), false);
-            loid3 = getProperty(zel_UcString(L"P_loid3"));
+            loid3.reset(getProperty(zel_UcString(L"P_loid3")));
             if (loid3 && loid3->storedProperty() && loid3->definition())
                 loid3->definition()->setAccessType(kNoOverwrite);
-            deleteProperty(loid3);
+            loid3.reset();
         }
     } else if (std::wcscmp(wide, L"P_lockcounter") == 0) {
         builtIn = new zel_Property("P_lockcounter", zel_UcString(char(lockCounter())).asWChar(), this);

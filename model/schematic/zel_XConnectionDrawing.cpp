@@ -50,11 +50,10 @@ zel_XCadEvent* lineHost()
 // The text of a property the object has (also an empty one); false when it has none.
 bool linePropertyText(zel_PropertyObject* object, const wchar_t* name, zel_UcString& text)
 {
-    zel_Property* value = object->zel_PropertyObject::getProperty(zel_UcString(name));
+    const zel_OwnedProperty value(object, object->zel_PropertyObject::getProperty(zel_UcString(name)));
     if (!value)
         return false;
     text = value->value();
-    object->deleteProperty(value);
     return true;
 }
 

@@ -877,15 +877,16 @@ zel_Property* owu_Connection::segmentParameter(zel_XCadObject* object, const cha
         owner->setPropertyFrom(parameter);
         created = true;
     }
-    zel_Property* shown = graphic->getProperty(zel_UcString(graphicName.c_str()));
+    zel_OwnedProperty shown(graphic, zel_UcString(graphicName.c_str()));
     if (!shown) {
         // Lengths at the ends are millimetres, every other parameter an angle in degrees.
         const bool length = std::strcmp(name, "LA") == 0 || std::strcmp(name, "LE") == 0;
-        shown = new zel_Property(graphicName.c_str(), zel_Magnitude(0.0, zel_UcString(length ? L"mm" : L"°")), graphic);
-        graphic->setPropertyFrom(shown);
+        shown.reset(
+            new zel_Property(graphicName.c_str(), zel_Magnitude(0.0, zel_UcString(length ? L"mm" : L"°")), graphic));
+        graphic->setPropertyFrom(shown.get());
         created = true;
     }
-    graphic->deleteProperty(shown);
+    shown.reset();
     if (created) {
         zel_TokenString* assignment = nullptr;
         {

@@ -443,11 +443,12 @@ zel_Point owu_MLController::lengthenToRunEnd(zel_XObjectGraphic* graphic, zel_XC
     zel_Point u(0, 0, 0);
     const double rest = zel_Vector(b - p).length() * factor;
     zel_PropertyObject* object = graphic->getGraphicObject();
-    zel_Property* added = rest > 0 && isValid(object) ? object->getProperty(zel_UcString(L"ADD_LENGTH")) : nullptr;
+    zel_OwnedProperty added(object,
+                            rest > 0 && isValid(object) ? object->getProperty(zel_UcString(L"ADD_LENGTH")) : nullptr);
     if (added) {
         added->setMagnitudeValue(rest, zel_UcString(m_fixedLengthsInMm ? L"mm" : L"inch"));
-        object->setProperty(added, true);
-        object->deleteProperty(added);
+        object->setProperty(added.get(), true);
+        added.reset();
         m_placedGraphics.appendIfAbsent(graphic);
         flushPlacedGraphics();
         far->setOriginValid(false);

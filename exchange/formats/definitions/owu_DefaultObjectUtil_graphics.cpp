@@ -299,10 +299,8 @@ void owu_DefaultObjectUtil::readGraphicEntryFile(const vc_String& path, zel_Prop
         if (!open)
             return;
         vc_String current;
-        if (zel_Property* value = open->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp"))) {
+        if (const zel_OwnedProperty value{open, open->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp"))})
             current = vc_String(value->value().asWChar());
-            open->deleteProperty(value);
-        }
         if (current.wstr().empty())
             open->setPropertyText(vc_String("P_timestamp"), vc_DateTime().getTimeStampString(), false);
         closeGraphicEntry(open, object);

@@ -163,9 +163,10 @@ void handOverTemplateValues(zel_ObjectManager* manager, const std::string& datab
                     for (zel_Property* value : values) {
                         object->setPropertyFrom(value);
                         const int access = value->accessType();
-                        if (access == ow_PropertyAccessType::COUNTABLE || access == ow_PropertyAccessType::COUNTANDFILL)
-                            if (zel_Property* fetched = object->getProperty(zel_UcString(value->name().asChar())))
-                                object->deleteProperty(fetched);
+                        if (access == ow_PropertyAccessType::COUNTABLE ||
+                            access == ow_PropertyAccessType::COUNTANDFILL) {
+                            const zel_OwnedProperty fetched(object, zel_UcString(value->name().asChar()));
+                        }
                     }
                 }
             } catch (...) {

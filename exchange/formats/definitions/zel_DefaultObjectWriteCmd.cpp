@@ -321,10 +321,8 @@ void zel_DefaultObjectWriteCmd::writeGraphicEntries(zel_PropertyObject* object, 
         if (!exchangeName.empty())
             line += L";" + word(exchangeName + L"=" + textOf(entry->getExchangePropertyValue()));
         std::wstring stamp;
-        if (zel_Property* value = entry->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp"))) {
+        if (const zel_OwnedProperty value{entry, entry->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp"))})
             stamp = value->value().asWChar() ? value->value().asWChar() : L"";
-            entry->deleteProperty(value);
-        }
         if (!stamp.empty())
             line += (exchangeName.empty() ? L";;" : L";") + word(stamp);
         m_writeFailed |= !writer.writeLine(vc_String(line));
@@ -419,22 +417,20 @@ void zel_DefaultObjectWriteCmd::eachValue(zel_PropertyObject* object, Skip skip,
     object->getProperties(values, 255);
     for (std::uint32_t i = 0; i < values.count(); ++i) {
         zel_Property* listed = values.at(i);
-        zel_Property* fetched = nullptr;
+        zel_OwnedProperty fetched(object, nullptr);
         try {
             if (!listed || skip(listed))
                 continue;
             const std::string name = listed->name().asChar();
             if (name.compare(0, 2, "P_") == 0) {
-                fetched = object->getProperty(zel_UcString(name.c_str()));
+                fetched.reset(object->getProperty(zel_UcString(name.c_str())));
                 if (!fetched)
                     continue;
             }
-            write(fetched ? fetched : listed);
+            write(fetched ? fetched.get() : listed);
         } catch (const std::exception&) {
             zel_DefaultObjectFormat::message(errorKey, vc_String(L"CDEFWRT"), __LINE__);
         }
-        if (fetched)
-            object->deleteProperty(fetched);
     }
     object->deletePropertyList(values);
 }

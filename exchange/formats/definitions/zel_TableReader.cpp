@@ -154,10 +154,10 @@ void zel_ArticleFileReader::readDataLine(const std::wstring& line)
     while (i < words.size()) {
         const std::wstring& name = field(m_header, i);
         const zel_UcString ucName(name.c_str());
-        zel_Property* value = article->getProperty(ucName);
+        zel_OwnedProperty value(article, ucName);
         if (!value) {
             article->setPropertyText(vc_String(name), vc_String(L""), false);
-            value = article->getProperty(ucName);
+            value.reset(article->getProperty(ucName));
         }
         const std::wstring& text = words[i];
         ++i;
@@ -170,8 +170,8 @@ void zel_ArticleFileReader::readDataLine(const std::wstring& line)
                     zel_Magnitude(zel_UcString(text.c_str()), zel_UcString(field(words, i).c_str())));
             else
                 value->setValue(text.c_str());
-            article->setProperty(value, false);
-            article->deleteProperty(value);
+            article->setProperty(value.get(), false);
+            value.reset();
         }
         if (unitFollows)
             ++i;

@@ -151,14 +151,13 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
 
     // 1. The language property: the article's (seen through the object),
     // else the object's own. found: 0 the article's, 1 the object's, 2 none.
-    zel_Property* languageValue = nullptr;
+    zel_OwnedProperty languageValue(object, nullptr);
     int found = 0;
     if (m_articleFlag)
-        languageValue = object->getProperty(properties_cpp::nameOf(source + L"@" + language));
+        languageValue.reset(object->getProperty(properties_cpp::nameOf(source + L"@" + language)));
     if (!languageValue || languageValue->editState() != properties_cpp::kArticleValue) {
-        if (languageValue)
-            object->deleteProperty(languageValue);
-        languageValue = object->getProperty(properties_cpp::nameOf(source + L"@_" + language));
+        languageValue.reset();
+        languageValue.reset(object->getProperty(properties_cpp::nameOf(source + L"@_" + language)));
         found = languageValue ? 1 : 2;
     }
 
@@ -176,7 +175,7 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
     // 3. A translation the language property holds already.
     vc_String translation;
     if (languageValue) {
-        translation = properties_cpp::textOf(languageValue);
+        translation = properties_cpp::textOf(languageValue.get());
         if (languageValue->editState() == properties_cpp::kArticleValue) {
             // The value is the article's: the article receives the translation.
             if (zel_Article* article = world ? world->getArticle() : nullptr) {
@@ -197,14 +196,14 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
                     article->deleteProperty(articleValue);
                 zel_WorldObject::deleteArticle(article);
                 if (!properties_cpp::blank(translation)) {
-                    object->deleteProperty(languageValue);
+                    languageValue.reset();
                     return;
                 }
             }
         } else if (found == 1 && (m_overwrite || (m_refreshLanguageProperties && m_multiLanguage))) {
             translation.clear();  // the language property is translated again
         }
-        object->deleteProperty(languageValue);
+        languageValue.reset();
     }
 
     // 4. A target the object takes from its article: the article's value
