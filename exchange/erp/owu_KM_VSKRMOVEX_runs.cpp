@@ -23,6 +23,7 @@
 #include "ProcessRunner.h"
 #include "ow_GlobalContext.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -111,7 +112,7 @@ bool hasType(zel_PropertyObject& object, const char* code)
 // The bridge program the settings name: only an absolute path counts.
 std::wstring bridgeProgram(owu_KM_VSKRMOVEX& erp)
 {
-    const std::wstring program = win::ToNativePath(erp.sapEntry(vc_String(L"MOVEX_BRIDGE_PROGRAM")).wstr());
+    const std::wstring program = win::ToNativePath(settings::MovexBridgeProgram.read().wstr());
     if (program.empty() || !std::filesystem::path(win::wideToUtf8(program)).is_absolute())
         return std::wstring();
     return program;
@@ -239,9 +240,9 @@ bool runMovex(owu_KM_VSKRMOVEX& erp, const RunKind& kind, vc_Collection<zel_Prop
     // A bridge that does not end in time, or whose wait the user cancels,
     // is ended; what it may have written is not read.
     const ProcessRunner::WaitEnd ended =
-        program.empty() ? ProcessRunner::WaitEnd::NotStarted
-                        : ErpWaitDisplay::runBridge(
-                              args, ErpWaitDisplay::bridgeWaitLimit(erp.sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
+        program.empty()
+            ? ProcessRunner::WaitEnd::NotStarted
+            : ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(settings::BridgeWaitTime.text()));
     if (ended != ProcessRunner::WaitEnd::Ended) {
         ErpWaitDisplay::end(L"WAIT_READY");
         ErpWaitDisplay::message(ErpWaitDisplay::bridgeFailure(ended));

@@ -93,13 +93,12 @@ owu_YokArchiv::~owu_YokArchiv() = default;
 
 void owu_YokArchiv::readConfiguration()
 {
-    const vc_String standard(L"QBR_ARCHIVE");
-    m_customerNaming = vc_Environment::getEntry(standard, L"YOK_ENV").wstr() == L"1";
+    m_customerNaming = settings::YokEnv.on();
     if (m_customerNaming) {
-        m_archiveFolderName = vc_Environment::getEntry(standard, L"ArchivFolder");
-        m_recycleBinFolderName = vc_Environment::getEntry(standard, L"RecycleBinFolder");
-        m_archivePath = vc_Environment::getEntry(standard, L"ArchivPath");
-        m_lastChange.assign(vc_Environment::getEntry(standard, L"LastModelChange"));
+        m_archiveFolderName = settings::ArchivFolder.text();
+        m_recycleBinFolderName = settings::ArchiveRecycleBinFolder.text();
+        m_archivePath = settings::ArchivPath.text();
+        m_lastChange.assign(settings::LastModelChange.text());
         m_batchRequest = vc_String();
     } else {
         const vc_String section(L"ARCHIVIERUNG");

@@ -6,6 +6,7 @@
 
 #include "ErpLineTable.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 
 namespace SapMaterialExchange_tables_cpp {
 
@@ -105,11 +106,11 @@ vc_String SapMaterialExchange::sapAccessRights(const vc_String& sapField)
 vc_String SapMaterialExchange::sapLogin()
 {
     using namespace SapMaterialExchange_tables_cpp;
-    return sapSetting(L"SAP_LOGIN");
+    return settings::SapLogin.text();
 }
 
 bool SapMaterialExchange::isSapOn()
 {
     using namespace SapMaterialExchange_tables_cpp;
-    return sapSetting(L"SAP") == L"ON";
+    return settings::SapOn.on();
 }
