@@ -18,14 +18,9 @@ namespace {
 
 const wchar_t kSapSection[] = L"SAP-INITIALISIERUNG";
 
-// The entry is read from the named section directly, so the environment's
-// current section is never switched: no caller, and no other thread asking a
-// setting meanwhile, sees it changed.
-vc_String entry(const wchar_t* key)
-{
-    return vc_Environment::getEntry(vc_String(kSapSection), vc_String(key));
-}
-
+// An entry that a command or its parameter file names, read from the named
+// section directly, so the environment's current section is never switched:
+// no caller, and no other thread asking a setting meanwhile, sees it changed.
 vc_String entry(const vc_String& key)
 {
     return vc_Environment::getEntry(vc_String(kSapSection), key);

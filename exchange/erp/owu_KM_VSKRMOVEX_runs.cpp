@@ -110,7 +110,7 @@ bool hasType(zel_PropertyObject& object, const char* code)
 }
 
 // The bridge program the settings name: only an absolute path counts.
-std::wstring bridgeProgram(owu_KM_VSKRMOVEX& erp)
+std::wstring bridgeProgram()
 {
     const std::wstring program = win::ToNativePath(settings::MovexBridgeProgram.read().wstr());
     if (program.empty() || !std::filesystem::path(win::wideToUtf8(program)).is_absolute())
@@ -234,7 +234,7 @@ bool runMovex(owu_KM_VSKRMOVEX& erp, const RunKind& kind, vc_Collection<zel_Prop
         return false;
     }
 
-    const std::wstring program = bridgeProgram(erp);
+    const std::wstring program = bridgeProgram();
     const std::vector<std::wstring> args = {program, L"INIFILE=" + win::ToNativePath(parameterFile.wstr()),
                                             L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr())};
     // A bridge that does not end in time, or whose wait the user cancels,

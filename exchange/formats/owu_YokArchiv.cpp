@@ -101,12 +101,11 @@ void owu_YokArchiv::readConfiguration()
         m_lastChange.assign(settings::LastModelChange.text());
         m_batchRequest = vc_String();
     } else {
-        const vc_String section(L"ARCHIVIERUNG");
-        m_batchRequest = vc_Environment::getEntry(section, L"BatchAskForProject");
-        m_archiveFolderName = vc_Environment::getEntry(section, L"ArchivFolder");
-        m_recycleBinFolderName = vc_Environment::getEntry(section, L"RecycleBinFolder");
-        m_archivePath = vc_Environment::getEntry(section, L"Path");
-        m_lastChange.assign(vc_Environment::getEntry(section, L"LastChange"));
+        m_batchRequest = settings::ArchiveBatchAskForProject.text();
+        m_archiveFolderName = settings::OtherArchivFolder.text();
+        m_recycleBinFolderName = settings::OtherRecycleBinFolder.text();
+        m_archivePath = settings::OtherArchivePath.text();
+        m_lastChange.assign(settings::OtherLastChange.text());
     }
     if (m_archiveFolderName.isEmpty())
         m_archiveFolderName = owu_ArchiveSteps::kDefaultArchiveGroup;

@@ -39,6 +39,8 @@ enum class vc_OnOffRule {
     UnlessExactlyOff,
     // On only for "1" with blanks around it dropped.
     OneBlanksDropped,
+    // On only for the exact text "YES".
+    ExactlyYes,
 };
 
 class vc_Setting {

@@ -109,6 +109,14 @@ inline constexpr vc_TextSetting ArchiveRecycleBinFolder{L"RecycleBinFolder", nul
 // A date with its parts separated by ".".
 inline constexpr vc_TextSetting LastModelChange{L"LastModelChange", nullptr, vc_SettingKind::Text, L"QBR_ARCHIVE"};
 inline constexpr vc_OnOffSetting YokEnv{L"YOK_ENV", false, Rule::ExactlyOne, L"QBR_ARCHIVE"};
+// The other archive's settings, in [ARCHIVIERUNG] (without YOK_ENV).
+inline constexpr vc_TextSetting ArchiveBatchAskForProject{L"BatchAskForProject", nullptr, vc_SettingKind::Text,
+                                                          L"ARCHIVIERUNG"};
+inline constexpr vc_TextSetting OtherArchivFolder{L"ArchivFolder", nullptr, vc_SettingKind::Text, L"ARCHIVIERUNG"};
+inline constexpr vc_TextSetting OtherRecycleBinFolder{L"RecycleBinFolder", nullptr, vc_SettingKind::Text,
+                                                      L"ARCHIVIERUNG"};
+inline constexpr vc_PathSetting OtherArchivePath{L"Path", nullptr, L"ARCHIVIERUNG"};
+inline constexpr vc_TextSetting OtherLastChange{L"LastChange", nullptr, vc_SettingKind::Text, L"ARCHIVIERUNG"};
 
 // ===== The ERP exchange, in the INI section [SAP-INITIALISIERUNG] =====
 // The keys the ERP commands' parameter files name are read by those names.
@@ -133,6 +141,24 @@ inline constexpr N BridgeWaitTime{L"BRIDGE_WAIT_TIME",   600000, L"600000", 1, L
 inline constexpr N PdvaWaitTime{L"WAITTIME", 1000, L"1000", 1, LONG_MAX, N::DefaultAbove, L"SAP-INITIALISIERUNG"};
 inline constexpr vc_ProgramSetting PdvaInterpreter{L"PDVA_INTERPRETER", L"/bin/sh", L"SAP-INITIALISIERUNG"};
 inline constexpr vc_PathSetting PdvaCommandFile{L"PDVA_COMMAND_FILE", L"Voskare2Pdva.cmd", L"SAP-INITIALISIERUNG"};
+// The material-side runs' assignment, default and configuration tables, when
+// a run's parameter file names none.
+inline constexpr vc_PathSetting SapAssignFile{L"SAP_ASSIGN_FILE", nullptr, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_PathSetting SapDefaultFile{L"SAP_DEFAULT_FILE", nullptr, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_PathSetting SapConfigFile{L"SAP_KONFIG_FILE", nullptr, L"SAP-INITIALISIERUNG"};
+// The command after which cancelled objects are purged, and the condition
+// an object must meet to be purged.
+inline constexpr vc_TextSetting CancellationAutoPurge{L"CANCELLATION_AUTO_PURGE", nullptr, vc_SettingKind::Text,
+                                                      L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting CancellationConfirmed{L"CANCELLATION_CONFIRMED", nullptr, vc_SettingKind::Text,
+                                                      L"SAP-INITIALISIERUNG"};
+// Purchase requisitions: each is offered when its command is named (any text).
+inline constexpr vc_TextSetting SapBanfMatAnl{L"SAP_BANF_MAT_ANL", nullptr, vc_SettingKind::Text,
+                                              L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapBanfLoe{L"SAP_BANF_LOE", nullptr, vc_SettingKind::Text, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapBanfAnlCs{L"SAP_BANF_ANL_CS", nullptr, vc_SettingKind::Text, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapBanfAnlNcs{L"SAP_BANF_ANL_NCS", nullptr, vc_SettingKind::Text,
+                                              L"SAP-INITIALISIERUNG"};
 
 // ===== Login =====
 inline constexpr vc_TextSetting AdminInitialPasswordHash{L"ADMIN_INITIAL_PASSWORD_HASH"};
@@ -254,6 +280,31 @@ inline constexpr N OfficeTimeout{L"OFFICE_TIMEOUT", 120, L"120", 1, 86400, N::Ma
 inline constexpr vc_OnOffSetting ActivatePaperSize{L"ACTIVATE_PAPER_SIZE", false, Rule::ExactlyOne, L"QBR_PDF"};
 inline constexpr vc_TextSetting ExcelSheetException{L"EXCEL_SHEET_EXCEPTION", nullptr, vc_SettingKind::Text,
                                                     L"QBR_PDF"};
+
+// ===== The document-management hand-over, in the INI section [DOCUMENTUM] =====
+inline constexpr vc_PathSetting DmsImportDir{L"DCMTIMPDIR", nullptr, L"DOCUMENTUM"};
+inline constexpr vc_TextSetting DmsUrl{L"DCMTURL", nullptr, vc_SettingKind::Text, L"DOCUMENTUM"};
+// The transfer folder; none: "AsBuilt_Transfer" in the temporary folder.
+inline constexpr vc_PathSetting DmsTransferDir{L"TempTransferDir", nullptr, L"DOCUMENTUM"};
+// Below the global configuration folder.
+inline constexpr vc_PathSetting DmsMetaReport{L"METAREPORT", nullptr, L"DOCUMENTUM"};
+inline constexpr vc_TextSetting DmsMetaExtension{L"METADATA_EXT", L".meta", vc_SettingKind::Text, L"DOCUMENTUM"};
+inline constexpr vc_OnOffSetting DmsKeepTempFolderOnError{L"KEEP_TEMP_FOLDER_ON_ERROR", false, Rule::ExactlyYes,
+                                                          L"DOCUMENTUM"};
+// ";"-separated databases.
+inline constexpr vc_TextSetting ProjectAsBuiltDb{L"ProjektAsBuiltDB", nullptr, vc_SettingKind::Text, L"DOCUMENTUM"};
+
+// ===== The configuration export, in the INI section [REVISION_EXPORT] =====
+inline constexpr vc_PathSetting RevisionExportPath{L"EXPORTPATH", nullptr, L"REVISION_EXPORT"};
+inline constexpr vc_PathSetting RevisionPdfExportPath{L"PDFEXPORTPATH", nullptr, L"REVISION_EXPORT"};
+// Below the global configuration folder.
+inline constexpr vc_PathSetting MetaReportObject{L"METAREPORT_OBJECT", nullptr, L"REVISION_EXPORT"};
+inline constexpr vc_PathSetting MetaReportDrawing{L"METAREPORT_DRAWING", nullptr, L"REVISION_EXPORT"};
+
+// ===== The isometric export, in the INI section [ISOMET] =====
+// 1 offers the export; read by its leading number, as the C library reads one.
+inline constexpr N IsometVaz{L"VAZ", 0, L"0", LONG_MIN, LONG_MAX, N::DefaultAbove, L"ISOMET"};
+inline constexpr vc_PathSetting IsometOutputPath{L"VAZOutputPath", nullptr, L"ISOMET"};
 
 // ===== Documents and their programs =====
 inline constexpr vc_ProgramSetting VoskareOpenProgram{L"VOSKARE_OPEN_PROGRAM", L"xdg-open"};
