@@ -16,6 +16,7 @@
 #include "ow_TypeManager.h"
 #include "owu_Pdf.h"
 #include "vc_DateTime.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
 #include "zel_CadDrawing.h"
@@ -43,11 +44,6 @@
 namespace cm_AsBuildExportToDocmentum_cpp {
 
 constexpr const char* kUnit = "cm_AsBuildExportToDocmentum";
-
-std::wstring entry(const wchar_t* key)
-{
-    return vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(key)).wstr();
-}
 
 std::wstring lang(const wchar_t* key)
 {
@@ -183,9 +179,7 @@ void cm_AsBuildExportToDocmentum::init(zel_Project* exportedProject)
     project = exportedProject;
     exported = 0;
     savedMultiUser = vc_Environment::multiUser();
-    std::wstring extension = cab::entry(L"METADATA_EXT");
-    if (extension.empty())
-        extension = L".meta";
+    const std::wstring extension = settings::DmsMetaExtension.read().wstr();
     metaExtension = vc_String(win::LowerCase(extension).c_str());
 }
 
@@ -229,7 +223,7 @@ int cm_AsBuildExportToDocmentum::step()
 
 int cm_AsBuildExportToDocmentum::prepareTransferFolder()
 {
-    std::wstring folder = cab::entry(L"TempTransferDir");
+    std::wstring folder = settings::DmsTransferDir.text().wstr();
     if (folder.empty())
         folder = vc_Environment::tempPath().wstr() + L"\\AsBuilt_Transfer";
     transferFolder = vc_String(folder.c_str());
@@ -271,7 +265,7 @@ int cm_AsBuildExportToDocmentum::selectDatabases()
     }
     if (databaseNames.count() == 0) {
         auto* dialog = new zel_SelectDbInfo(giu_GuiContext::instance().dialogParent());
-        const vc_String offered = vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"ProjektAsBuiltDB"));
+        const vc_String offered = settings::ProjectAsBuiltDb.text();
         if (offered.isEmpty())
             dialog->selectDatabase(vc_String(), true);
         else
@@ -449,7 +443,7 @@ cm_AsBuildExportToDocmentum::ExportNames cm_AsBuildExportToDocmentum::exportName
     const std::wstring transfer = transferFolder.wstr() + parts.dir + parts.name + ext;
     vc_String mapped;
     mapFolder(mapped, vc_String(parts.dir.c_str()));
-    const std::wstring importRoot = cab::entry(L"DCMTIMPDIR");
+    const std::wstring importRoot = settings::DmsImportDir.text().wstr();
     const std::wstring targetFolder = importRoot + mapped.wstr();
     const std::wstring target = targetFolder + parts.name + ext;
     if (parts.name.empty() || cab::confined(transferFolder.wstr(), transfer).empty() ||
@@ -465,8 +459,8 @@ cm_AsBuildExportToDocmentum::ExportNames cm_AsBuildExportToDocmentum::exportName
 
 bool cm_AsBuildExportToDocmentum::transferFiles()
 {
-    const bool keepOnError = cab::entry(L"KEEP_TEMP_FOLDER_ON_ERROR") == L"YES";
-    const std::wstring url = cab::entry(L"DCMTURL");
+    const bool keepOnError = settings::DmsKeepTempFolderOnError.on();
+    const std::wstring url = settings::DmsUrl.text().wstr();
     if (project != nullptr) {
         if (zel_RootProject* root = project->getRootProject()) {
             rootPath = vc_String(root->getPath().asWChar());
@@ -714,7 +708,8 @@ bool cm_AsBuildExportToDocmentum::writeMetaReport(zel_PropertyObject* object)
 {
     if (object == nullptr)
         return false;
-    const vc_String templateFile((vc_Environment::globalCfgPath().wstr() + L"\\" + cab::entry(L"METAREPORT")).c_str());
+    const vc_String templateFile(
+        (vc_Environment::globalCfgPath().wstr() + L"\\" + settings::DmsMetaReport.text().wstr()).c_str());
     giu_ReportUtil reports;
     vc_String reportFile;
     // Without its template, or with an empty report, there is no meta file:
@@ -744,7 +739,7 @@ bool cm_AsBuildExportToDocmentum::writeMetaReport(zel_PropertyObject* object)
         return false;
     }
     const bool direct = transferFolder.isEmpty();
-    const std::wstring base = direct ? cab::entry(L"DCMTIMPDIR") : transferFolder.wstr();
+    const std::wstring base = direct ? settings::DmsImportDir.text().wstr() : transferFolder.wstr();
     std::wstring objectPath;
     if (object->type() == zel_String("QBR-FGRP"))
         objectPath = fileGroupPath(object).wstr() + L".pdf";
@@ -824,8 +819,8 @@ int cm_AsBuildExportToDocmentum::fileGroupStatus(zel_PropertyObject* document)
 
 void cm_AsBuildExportToDocmentum::exportFileGroups()
 {
-    const std::wstring importRoot = cab::entry(L"DCMTIMPDIR");
-    const std::wstring url = cab::entry(L"DCMTURL");
+    const std::wstring importRoot = settings::DmsImportDir.text().wstr();
+    const std::wstring url = settings::DmsUrl.text().wstr();
     for (auto& [key, record] : fileGroupTable) {
         (void)key;
         if (record.status() == 0 || record.group() == nullptr)

@@ -1,6 +1,6 @@
 #include "ErpInterface.h"
 
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 
 CustomSAPCommand::CustomSAPCommand() = default;
 
@@ -14,8 +14,7 @@ void ErpOwnedRecords::destroy()
 
 ErpInterface::ErpInterface()
 {
-    unicodeExchange =
-        vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"ERP_UNICODE_EXCHANGE")).wstr() == L"1";
+    unicodeExchange = settings::ErpUnicodeExchange.on();
 }
 
 ErpInterface::~ErpInterface()

@@ -19,8 +19,8 @@
 
 #include "SapBridge.h"
 #include "ow_GlobalContext.h"
-#include "vc_Environment.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_guid.h"
@@ -42,7 +42,6 @@
 
 namespace ErpInterface_run_cpp {
 
-const wchar_t kSection[] = L"SAP-INITIALISIERUNG";
 // How long the bridge may take to answer when the parameter file gives no
 // time: the longest time it can give.
 constexpr uint32_t kBridgeWaitMs = 60000;
@@ -268,11 +267,10 @@ bool awaitSapAnswer(ErpInterface& erp, const CustomSAPCommand& run, bool abap, c
 // names can all be read.
 void purgeCancelledObjects(ErpInterface& erp, const CustomSAPCommand& run, vc_Collection<zel_PropertyObject>& selected)
 {
-    const vc_String section(kSection);
-    const vc_String purgeCommand = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_AUTO_PURGE"));
+    const vc_String purgeCommand = settings::CancellationAutoPurge.text();
     if (purgeCommand.compare(run.key, 0) != 0)
         return;
-    const vc_String confirmed = vc_Environment::getEntry(section, vc_String(L"CANCELLATION_CONFIRMED"));
+    const vc_String confirmed = settings::CancellationConfirmed.text();
     vc_Collection<zel_PropertyObject> cancelled;
     for (uint32_t i = 0; i < selected.count(); ++i) {
         zel_PropertyObject* object = selected.at(i);

@@ -8,6 +8,8 @@
 #include "ow_Database.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
+#include "vc_Text.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -16,14 +18,9 @@ namespace {
 
 const wchar_t kSapSection[] = L"SAP-INITIALISIERUNG";
 
-// The entry is read from the named section directly, so the environment's
-// current section is never switched: no caller, and no other thread asking a
-// setting meanwhile, sees it changed.
-vc_String entry(const wchar_t* key)
-{
-    return vc_Environment::getEntry(vc_String(kSapSection), vc_String(key));
-}
-
+// An entry that a command or its parameter file names, read from the named
+// section directly, so the environment's current section is never switched:
+// no caller, and no other thread asking a setting meanwhile, sees it changed.
 vc_String entry(const vc_String& key)
 {
     return vc_Environment::getEntry(vc_String(kSapSection), key);
@@ -33,44 +30,44 @@ vc_String entry(const vc_String& key)
 
 bool ErpInterface::isSapOn()
 {
-    return entry(L"SAP") == L"ON";
+    return settings::SapOn.on();
 }
 
 vc_String ErpInterface::sapLogin()
 {
-    return entry(L"SAP_LOGIN");
+    return settings::SapLogin.text();
 }
 
 vc_String ErpInterface::sapPasswordEntry()
 {
-    return entry(L"SAP_PWD");
+    return settings::SapPwd.text();
 }
 
 vc_String ErpInterface::sapSystem()
 {
-    return entry(L"SAP_SYSTEM");
+    return settings::SapSystem.text();
 }
 
 vc_String ErpInterface::sapDefaultPath()
 {
-    return entry(L"SAP_DEFAULT_PATH");
+    return settings::SapDefaultPath.text();
 }
 
 bool ErpInterface::isSapUpdateOnOpen()
 {
-    return entry(L"SAP_UPDTATOPEN") == L"ON";
+    return settings::SapUpdateAtOpen.on();
 }
 
 bool ErpInterface::isSapFastUpdate()
 {
-    return entry(L"SAP_FASTUPDATE") != L"OFF";
+    return settings::SapFastUpdate.on();
 }
 
 bool ErpInterface::useChangeManager()
 {
-    const vc_String observation = entry(L"OBSERVATION");
-    vc_String use = entry(L"USE_CHANGE_MANAGER");
-    return use.trim() == L"1" && !observation.isEmpty();
+    // An observation file of blanks names no file (as the object deleter,
+    // which reads the two itself, has it).
+    return settings::UseChangeManager.on() && !vc_trimmed(settings::ErpObservation.text().wstr(), L" \t").empty();
 }
 
 vc_String ErpInterface::sapEntry(const vc_String& key)

@@ -23,6 +23,7 @@
 #include "ProcessRunner.h"
 #include "ow_GlobalContext.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
@@ -109,9 +110,9 @@ bool hasType(zel_PropertyObject& object, const char* code)
 }
 
 // The bridge program the settings name: only an absolute path counts.
-std::wstring bridgeProgram(owu_KM_VSKRMOVEX& erp)
+std::wstring bridgeProgram()
 {
-    const std::wstring program = win::ToNativePath(erp.sapEntry(vc_String(L"MOVEX_BRIDGE_PROGRAM")).wstr());
+    const std::wstring program = win::ToNativePath(settings::MovexBridgeProgram.read().wstr());
     if (program.empty() || !std::filesystem::path(win::wideToUtf8(program)).is_absolute())
         return std::wstring();
     return program;
@@ -233,15 +234,15 @@ bool runMovex(owu_KM_VSKRMOVEX& erp, const RunKind& kind, vc_Collection<zel_Prop
         return false;
     }
 
-    const std::wstring program = bridgeProgram(erp);
+    const std::wstring program = bridgeProgram();
     const std::vector<std::wstring> args = {program, L"INIFILE=" + win::ToNativePath(parameterFile.wstr()),
                                             L"DEFPATH=" + win::ToNativePath(erp.sapDefaultPath().wstr())};
     // A bridge that does not end in time, or whose wait the user cancels,
     // is ended; what it may have written is not read.
     const ProcessRunner::WaitEnd ended =
-        program.empty() ? ProcessRunner::WaitEnd::NotStarted
-                        : ErpWaitDisplay::runBridge(
-                              args, ErpWaitDisplay::bridgeWaitLimit(erp.sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
+        program.empty()
+            ? ProcessRunner::WaitEnd::NotStarted
+            : ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(settings::BridgeWaitTime.text()));
     if (ended != ProcessRunner::WaitEnd::Ended) {
         ErpWaitDisplay::end(L"WAIT_READY");
         ErpWaitDisplay::message(ErpWaitDisplay::bridgeFailure(ended));

@@ -15,6 +15,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "vc_Collection.h"
+#include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -238,12 +239,8 @@ ProcessRunner::WaitEnd owu_VSKRPDVA::startCommandFile(const vc_String& requestFi
                                                       vc_String& shown)
 {
     using namespace owu_VSKRPDVA_cpp;
-    vc_String interpreter = sapEntry(vc_String(L"PDVA_INTERPRETER"));
-    if (interpreter.isEmpty())
-        interpreter = vc_String(L"/bin/sh");
-    vc_String script = sapEntry(vc_String(L"PDVA_COMMAND_FILE"));
-    if (script.isEmpty())
-        script = vc_String(L"Voskare2Pdva.cmd");
+    const vc_String interpreter = settings::PdvaInterpreter.read();
+    const vc_String script = settings::PdvaCommandFile.read();
     std::wstring scriptPath = script.wstr();
     if (scriptPath.front() != L'/' && scriptPath.front() != L'\\')
         scriptPath = resolvePath(sapDefaultPath(), script).wstr();
@@ -259,7 +256,7 @@ ProcessRunner::WaitEnd owu_VSKRPDVA::startCommandFile(const vc_String& requestFi
     // settings say.
     if (args[0].empty() || args[0].front() != L'/' || !isRegularFile(args[0]) || !isRegularFile(args[1]))
         return ProcessRunner::WaitEnd::NotStarted;
-    return ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(sapEntry(vc_String(L"BRIDGE_WAIT_TIME"))));
+    return ErpWaitDisplay::runBridge(args, ErpWaitDisplay::bridgeWaitLimit(settings::BridgeWaitTime.text()));
 }
 
 namespace owu_VSKRPDVA_cpp {

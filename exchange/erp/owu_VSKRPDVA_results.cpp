@@ -18,6 +18,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "vc_FileReader.h"
+#include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -266,7 +267,7 @@ void owu_VSKRPDVA::markSentObjects(vc_Collection<zel_PropertyObject>& objects)
 bool owu_VSKRPDVA::waitForFileChange(const vc_String& path)
 {
     using namespace owu_VSKRPDVA_results_cpp;
-    uint32_t waitMs = leadingNumber(sapEntry(vc_String(L"WAITTIME")).wstr());
+    uint32_t waitMs = leadingNumber(settings::PdvaWaitTime.text().wstr());
     if (waitMs == 0)
         waitMs = kDefaultWaitMs;
     int64_t remembered = 0;

@@ -2,7 +2,6 @@
 
 #include "owu_ArchiveSteps.h"
 
-#include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Text.h"
 #include "win_file.h"
@@ -26,14 +25,13 @@ owu_QbrArchiv::owu_QbrArchiv() : m_lastModelChange(vc_String(), vc_String(L"."))
 
 void owu_QbrArchiv::readConfiguration()
 {
-    const vc_String section(L"QBR_ARCHIVE");
     m_archiveFolderName = settings::ArchivFolder.text();
     if (m_archiveFolderName.isEmpty())
         m_archiveFolderName = owu_ArchiveSteps::kDefaultArchiveGroup;
-    m_recycleBinFolderName = vc_Environment::getEntry(section, L"RecycleBinFolder");
+    m_recycleBinFolderName = settings::ArchiveRecycleBinFolder.text();
     m_archivePath = settings::ArchivPath.text();
-    m_lastModelChange.assign(vc_Environment::getEntry(section, L"LastModelChange"));
-    m_customerNaming = vc_Environment::getEntry(section, L"YOK_ENV").wstr() == L"1";
+    m_lastModelChange.assign(settings::LastModelChange.text());
+    m_customerNaming = settings::YokEnv.on();
 }
 
 bool owu_QbrArchiv::isDatabaseNameUsed(const vc_String& name, zel_PropertyObject* except)

@@ -93,21 +93,19 @@ owu_YokArchiv::~owu_YokArchiv() = default;
 
 void owu_YokArchiv::readConfiguration()
 {
-    const vc_String standard(L"QBR_ARCHIVE");
-    m_customerNaming = vc_Environment::getEntry(standard, L"YOK_ENV").wstr() == L"1";
+    m_customerNaming = settings::YokEnv.on();
     if (m_customerNaming) {
-        m_archiveFolderName = vc_Environment::getEntry(standard, L"ArchivFolder");
-        m_recycleBinFolderName = vc_Environment::getEntry(standard, L"RecycleBinFolder");
-        m_archivePath = vc_Environment::getEntry(standard, L"ArchivPath");
-        m_lastChange.assign(vc_Environment::getEntry(standard, L"LastModelChange"));
+        m_archiveFolderName = settings::ArchivFolder.text();
+        m_recycleBinFolderName = settings::ArchiveRecycleBinFolder.text();
+        m_archivePath = settings::ArchivPath.text();
+        m_lastChange.assign(settings::LastModelChange.text());
         m_batchRequest = vc_String();
     } else {
-        const vc_String section(L"ARCHIVIERUNG");
-        m_batchRequest = vc_Environment::getEntry(section, L"BatchAskForProject");
-        m_archiveFolderName = vc_Environment::getEntry(section, L"ArchivFolder");
-        m_recycleBinFolderName = vc_Environment::getEntry(section, L"RecycleBinFolder");
-        m_archivePath = vc_Environment::getEntry(section, L"Path");
-        m_lastChange.assign(vc_Environment::getEntry(section, L"LastChange"));
+        m_batchRequest = settings::ArchiveBatchAskForProject.text();
+        m_archiveFolderName = settings::OtherArchivFolder.text();
+        m_recycleBinFolderName = settings::OtherRecycleBinFolder.text();
+        m_archivePath = settings::OtherArchivePath.text();
+        m_lastChange.assign(settings::OtherLastChange.text());
     }
     if (m_archiveFolderName.isEmpty())
         m_archiveFolderName = owu_ArchiveSteps::kDefaultArchiveGroup;

@@ -390,7 +390,7 @@ ProcessRunner::Lookup ProcessRunner::findConfiguredProgram(const std::wstring& c
 
 std::wstring ProcessRunner::officeProgramSetting()
 {
-    return vc_Environment::getEntry(vc_String(L"QBR_PDF"), vc_String(L"OFFICE_PROGRAM")).wstr();
+    return settings::OfficeProgram.text().wstr();
 }
 
 ProcessRunner::Lookup ProcessRunner::findOfficeProgram(std::wstring& program)

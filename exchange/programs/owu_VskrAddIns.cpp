@@ -8,6 +8,7 @@
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "win_path.h"
 #include "win_process.h"
@@ -186,8 +187,7 @@ int owu_VskrAddIns::runAddIn(const VskrAddIn* addIn, vc_Collection<zel_PropertyO
     // ERP bridge may, and the wait display's cancel ends it as well; what an
     // add-in that was stopped left behind is not read back.
     const ProcessRunner::WaitEnd end = ErpWaitDisplay::runBridge(
-        win::CommandLineToArgv(commandLine), ErpWaitDisplay::bridgeWaitLimit(vc_Environment::getEntry(
-                                                 vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"BRIDGE_WAIT_TIME"))));
+        win::CommandLineToArgv(commandLine), ErpWaitDisplay::bridgeWaitLimit(settings::BridgeWaitTime.text()));
     if (end == ProcessRunner::WaitEnd::NotStarted)
         return 0;
     if (end != ProcessRunner::WaitEnd::Ended) {

@@ -7,6 +7,7 @@
 #include "ErpInterface.h"
 #include "ErpWaitDisplay.h"
 #include "SapBridge.h"
+#include "vc_Settings.h"
 
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ vc_String SapMaterialExchange::bridgePassword()
 {
     // The users' own passwords are kept only as salted hashes, so none can
     // be handed on: the bridge gets the SAP password of the settings.
-    return ErpInterface::unscrambleErpPassword(sapSetting(L"SAP_PWD"), sapLogin());
+    return ErpInterface::unscrambleErpPassword(settings::SapPwd.text(), sapLogin());
 }
 
 bool SapMaterialExchange::runBridge(const vc_String& parameterFile, const vc_String& runModeCode, bool showProgress)

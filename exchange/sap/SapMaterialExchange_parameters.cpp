@@ -6,6 +6,7 @@
 
 #include "vc_FileReader.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 
@@ -55,7 +56,7 @@ bool SapMaterialExchange::readSapParameterFile(int runMode, vc_String& parameter
     using namespace SapMaterialExchange_parameters_cpp;
     parameterFile.clear();
     // The folder ends with its separator: names are joined to it as they are.
-    const vc_String defaultPath = sapSetting(L"SAP_DEFAULT_PATH");
+    const vc_String defaultPath = settings::SapDefaultPath.text();
     if (const wchar_t* key = parameterFileSetting(runMode))
         parameterFile = sapSetting(key);
 

@@ -6,27 +6,24 @@
 
 #include "ErpLineTable.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 
 namespace SapMaterialExchange_tables_cpp {
 
 // A table is loaded from its setting only while it holds no line: a table
 // the run loaded from its parameter file is never replaced behind its back,
 // and an empty one is tried again by every look-up.
-vc_Collection<vc_TokenString>& loaded(vc_Collection<vc_TokenString>& table, const wchar_t* settingKey)
+vc_Collection<vc_TokenString>& loaded(vc_Collection<vc_TokenString>& table, const vc_PathSetting& setting)
 {
     if (table.count() == 0)
-        ErpLineTable::read(table, SapMaterialExchange::sapSetting(settingKey));
+        ErpLineTable::read(table, setting.text());
     return table;
 }
 
-void readTable(vc_Collection<vc_TokenString>& table, const vc_String& file, const wchar_t* settingKey)
+void readTable(vc_Collection<vc_TokenString>& table, const vc_String& file, const vc_PathSetting& setting)
 {
-    ErpLineTable::read(table, file.isEmpty() ? SapMaterialExchange::sapSetting(settingKey) : file);
+    ErpLineTable::read(table, file.isEmpty() ? setting.text() : file);
 }
-
-const wchar_t kAssignSetting[] = L"SAP_ASSIGN_FILE";
-const wchar_t kDefaultSetting[] = L"SAP_DEFAULT_FILE";
-const wchar_t kConfigSetting[] = L"SAP_KONFIG_FILE";
 
 }  // namespace SapMaterialExchange_tables_cpp
 
@@ -38,25 +35,25 @@ vc_String SapMaterialExchange::sapSetting(const wchar_t* key)
 void SapMaterialExchange::readAssignTable(const vc_String& file)
 {
     using namespace SapMaterialExchange_tables_cpp;
-    readTable(assignTable, file, kAssignSetting);
+    readTable(assignTable, file, settings::SapAssignFile);
 }
 
 void SapMaterialExchange::readDefaultTable(const vc_String& file)
 {
     using namespace SapMaterialExchange_tables_cpp;
-    readTable(defaultTable, file, kDefaultSetting);
+    readTable(defaultTable, file, settings::SapDefaultFile);
 }
 
 void SapMaterialExchange::readConfigTable(const vc_String& file)
 {
     using namespace SapMaterialExchange_tables_cpp;
-    readTable(configTable, file, kConfigSetting);
+    readTable(configTable, file, settings::SapConfigFile);
 }
 
 vc_String SapMaterialExchange::sapAssignmentLine(const vc_String& sapField)
 {
     using namespace SapMaterialExchange_tables_cpp;
-    const vc_TokenString* line = ErpLineTable::findLine(loaded(assignTable, kAssignSetting), 1, sapField);
+    const vc_TokenString* line = ErpLineTable::findLine(loaded(assignTable, settings::SapAssignFile), 1, sapField);
     if (line && line->wordNumber() >= 3)
         return vc_String(line->wstr());
     return vc_String();
@@ -73,7 +70,7 @@ vc_String SapMaterialExchange::sapPropertyName(const vc_String& sapField)
         if (parts.word(0) == L"INTERN")
             field = parts.word(1);
     }
-    if (const vc_TokenString* line = ErpLineTable::findLine(loaded(assignTable, kAssignSetting), 1, field))
+    if (const vc_TokenString* line = ErpLineTable::findLine(loaded(assignTable, settings::SapAssignFile), 1, field))
         return line->word(0);
     return field;
 }
@@ -81,7 +78,8 @@ vc_String SapMaterialExchange::sapPropertyName(const vc_String& sapField)
 vc_String SapMaterialExchange::sapFieldName(const vc_String& propertyName)
 {
     using namespace SapMaterialExchange_tables_cpp;
-    if (const vc_TokenString* line = ErpLineTable::findLine(loaded(assignTable, kAssignSetting), 0, propertyName))
+    if (const vc_TokenString* line =
+            ErpLineTable::findLine(loaded(assignTable, settings::SapAssignFile), 0, propertyName))
         return line->word(1);
     return propertyName;
 }
@@ -89,7 +87,8 @@ vc_String SapMaterialExchange::sapFieldName(const vc_String& propertyName)
 vc_String SapMaterialExchange::sapDefaultValue(const vc_String& sapField)
 {
     using namespace SapMaterialExchange_tables_cpp;
-    if (const vc_TokenString* line = ErpLineTable::findLine(loaded(defaultTable, kDefaultSetting), 0, sapField))
+    if (const vc_TokenString* line =
+            ErpLineTable::findLine(loaded(defaultTable, settings::SapDefaultFile), 0, sapField))
         return line->word(1);
     return vc_String();
 }
@@ -97,7 +96,7 @@ vc_String SapMaterialExchange::sapDefaultValue(const vc_String& sapField)
 vc_String SapMaterialExchange::sapAccessRights(const vc_String& sapField)
 {
     using namespace SapMaterialExchange_tables_cpp;
-    if (const vc_TokenString* line = ErpLineTable::findLine(loaded(configTable, kConfigSetting), 0, sapField))
+    if (const vc_TokenString* line = ErpLineTable::findLine(loaded(configTable, settings::SapConfigFile), 0, sapField))
         return line->word(1);
     return vc_String(L"RWD");
 }
@@ -105,11 +104,11 @@ vc_String SapMaterialExchange::sapAccessRights(const vc_String& sapField)
 vc_String SapMaterialExchange::sapLogin()
 {
     using namespace SapMaterialExchange_tables_cpp;
-    return sapSetting(L"SAP_LOGIN");
+    return settings::SapLogin.text();
 }
 
 bool SapMaterialExchange::isSapOn()
 {
     using namespace SapMaterialExchange_tables_cpp;
-    return sapSetting(L"SAP") == L"ON";
+    return settings::SapOn.on();
 }

@@ -14,7 +14,6 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_OutSession.h"
-#include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Text.h"
 #include "zel_ChangeNotices.h"
@@ -510,8 +509,7 @@ void gi_CheckIn::findConflicts()
     }
 
     // An as-built server keeps only some documents of a check-in.
-    const zel_TokenString asBuilt(
-        zel_String(vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(L"ProjektAsBuiltDB")).asChar()), ";");
+    const zel_TokenString asBuilt(zel_String(settings::ProjectAsBuiltDb.text().asChar()), ";");
     const std::string serverDb = std::string(clientDbName.asChar()).substr(0, clientDbName.wstr().find(L'@'));
     serverIsAsBuilt = !serverDb.empty() && asBuilt.findWord(zel_String(serverDb.c_str())) >= 0;
 }

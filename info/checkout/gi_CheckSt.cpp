@@ -696,8 +696,8 @@ bool gi_CheckSt::createRevisions()
         }
     }
 
-    const vc_String exportPath = vc_Environment::getEntry(vc_String(L"REVISION_EXPORT"), vc_String(L"EXPORTPATH"));
-    const vc_String pdfPath = vc_Environment::getEntry(vc_String(L"REVISION_EXPORT"), vc_String(L"PDFEXPORTPATH"));
+    const vc_String exportPath = settings::RevisionExportPath.text();
+    const vc_String pdfPath = settings::RevisionPdfExportPath.text();
     const bool pdfCopies = exportPath.isEmpty() && !pdfPath.isEmpty() && !background;
     const bool templateChange = templateChangeWanted();
 

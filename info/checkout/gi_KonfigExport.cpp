@@ -7,6 +7,7 @@
 #include "ow_TypeManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -26,13 +27,7 @@ V_CLASS_DEFINE(gi_KonfigExport, zel_InfoObject)
 
 namespace gi_KonfigExport_cpp {
 
-const wchar_t* const kSection = L"REVISION_EXPORT";
 const wchar_t* const kLineEnd = L"\r\n";
-
-vc_String entry(const wchar_t* key)
-{
-    return vc_Environment::getEntry(vc_String(kSection), vc_String(key));
-}
 
 vc_String langText(const wchar_t* key)
 {
@@ -120,7 +115,7 @@ void gi_KonfigExport::initMembers()
     objects = nullptr;
     firstShow = true;
     problem = forceRevision = drawingMode = noReportRevision = false;
-    exportPath = gke::entry(L"EXPORTPATH");
+    exportPath = settings::RevisionExportPath.text();
     if (!exportPath.isEmpty())
         ow_FileUtil::createDirectoryPath(exportPath);
     reportUtil.setOwner(this);
@@ -311,9 +306,10 @@ bool gi_KonfigExport::copyToExport(const vc_String& source, const wchar_t* suffi
 
 bool gi_KonfigExport::writeMetaReport(zel_PropertyObject* metaObject)
 {
-    const vc_String templateFile((vc_Environment::globalCfgPath().wstr() + L"\\" +
-                                  gke::entry(drawingMode ? L"METAREPORT_DRAWING" : L"METAREPORT_OBJECT").wstr())
-                                     .c_str());
+    const vc_String templateFile(
+        (vc_Environment::globalCfgPath().wstr() + L"\\" +
+         (drawingMode ? settings::MetaReportDrawing : settings::MetaReportObject).text().wstr())
+            .c_str());
     giu_ReportUtil metaUtil;
     vc_String written;
     zel_PropertyObject* report = nullptr;

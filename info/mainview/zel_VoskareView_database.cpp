@@ -23,7 +23,7 @@
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
 #include "zel_Exception.h"
@@ -193,10 +193,7 @@ void zel_VoskareView::openProjectDatabase()
     if (clean && !vv::kernel().isReadOnly() && theDatabase().hasChangedObjects())
         theDatabase().commit();
     // The SAP updates the configuration asks for at opening time.
-    auto sap = [](const wchar_t* key) {
-        return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(key)).wstr();
-    };
-    if (sap(L"SAP") == L"ON" && sap(L"SAP_UPDTATOPEN") == L"ON") {
+    if (settings::SapOn.on() && settings::SapUpdateAtOpen.on()) {
         // Each run gets the current project alone (all of its orders, notes
         // and revisions) in a collection of its own: a run may change the
         // collection it is given.
@@ -208,7 +205,7 @@ void zel_VoskareView::openProjectDatabase()
             CustomerErpInterface erp;
             (erp.*run)(vc_String(key), objects);
         };
-        const std::wstring system = sap(L"SAP_SYSTEM");
+        const std::wstring system = settings::SapSystem.text().wstr();
         if (system == L"YOK_TBS")
             update(&CustomerErpInterface::updateOrders, L"SAP_BEST_UPDT");
         else if (system == L"KQD-SAP") {

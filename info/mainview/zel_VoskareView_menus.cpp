@@ -23,7 +23,6 @@
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
@@ -102,7 +101,7 @@ namespace zel_VoskareView_cpp {
 
 bool sapOn()
 {
-    return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP")).wstr() == L"ON";
+    return settings::SapOn.on();
 }
 
 }  // namespace zel_VoskareView_cpp

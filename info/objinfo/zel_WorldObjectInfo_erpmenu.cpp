@@ -14,7 +14,7 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "owu_IsometExport.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -40,13 +40,11 @@ RequisitionSettings g_requisitions;
 const RequisitionSettings& requisitions()
 {
     if (g_requisitions.materialCreation == -1) {
-        const auto set = [](const wchar_t* key) {
-            return vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(key)).isEmpty() ? 0 : 1;
-        };
-        g_requisitions.materialCreation = set(L"SAP_BANF_MAT_ANL");
-        g_requisitions.requisitionDeletion = set(L"SAP_BANF_LOE");
-        g_requisitions.commercialSplit = set(L"SAP_BANF_ANL_CS");
-        g_requisitions.noCommercialSplit = set(L"SAP_BANF_ANL_NCS");
+        const auto set = [](const vc_TextSetting& setting) { return setting.text().isEmpty() ? 0 : 1; };
+        g_requisitions.materialCreation = set(settings::SapBanfMatAnl);
+        g_requisitions.requisitionDeletion = set(settings::SapBanfLoe);
+        g_requisitions.commercialSplit = set(settings::SapBanfAnlCs);
+        g_requisitions.noCommercialSplit = set(settings::SapBanfAnlNcs);
     }
     return g_requisitions;
 }

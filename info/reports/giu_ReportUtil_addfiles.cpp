@@ -15,7 +15,6 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
-#include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
@@ -459,11 +458,6 @@ bool giu_ReportUtil::addFilesToObject(zel_PropertyObject* target, vc_Collection<
 namespace {
 namespace dms {
 
-std::wstring entry(const wchar_t* key)
-{
-    return vc_Environment::getEntry(vc_String(L"DOCUMENTUM"), vc_String(key)).wstr();
-}
-
 // Sets the value of the name, adding it when the object has none.
 void setValue(zel_PropertyObject* object, const wchar_t* name, const std::wstring& text)
 {
@@ -481,7 +475,7 @@ bool endsInSeparator(const std::wstring& path)
 
 bool giu_ReportUtil::askHandOverToDms()
 {
-    if (dms::entry(L"DCMTIMPDIR").empty())
+    if (settings::DmsImportDir.text().isEmpty())
         return false;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     return view != nullptr &&
@@ -492,7 +486,7 @@ bool giu_ReportUtil::askHandOverToDms()
 
 bool giu_ReportUtil::handOverToDms(zel_PropertyObject* document, const std::wstring& file, bool drawing)
 {
-    const std::wstring importRoot = dms::entry(L"DCMTIMPDIR");
+    const std::wstring importRoot = settings::DmsImportDir.text().wstr();
     if (document == nullptr || importRoot.empty())
         return false;
     const win::PathParts parts = win::SplitPath(file);
@@ -521,7 +515,7 @@ bool giu_ReportUtil::handOverToDms(zel_PropertyObject* document, const std::wstr
     if (commands == nullptr || !commands->runCommand("cm_AsBuildExportToDocmentum", document, nullptr))
         return false;
     const std::wstring address =
-        dms::entry(L"DCMTURL") + zel_UcString(theDatabase().loidText(document).asChar()).asWChar();
+        settings::DmsUrl.text().wstr() + zel_UcString(theDatabase().loidText(document).asChar()).asWChar();
     dms::setValue(document, L"HYPERLINK", address);
     dms::setValue(document, L"DMS_SYNC", L"1");
     dms::setValue(document, L"DOC_HASNOFILE", L"1");

@@ -13,7 +13,7 @@
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "zel_PropertyObject.h"
 
@@ -44,13 +44,11 @@ Switches g_switches;
 const Switches& switches()
 {
     if (!g_switches.read) {
-        const auto on = [](const wchar_t* key) {
-            return !vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(key)).isEmpty();
-        };
-        g_switches.materialRequest = on(L"SAP_BANF_MAT_ANL");
-        g_switches.deleteRequest = on(L"SAP_BANF_LOE");
-        g_switches.commercialSplit = on(L"SAP_BANF_ANL_CS");
-        g_switches.noCommercialSplit = on(L"SAP_BANF_ANL_NCS");
+        const auto on = [](const vc_TextSetting& setting) { return !setting.text().isEmpty(); };
+        g_switches.materialRequest = on(settings::SapBanfMatAnl);
+        g_switches.deleteRequest = on(settings::SapBanfLoe);
+        g_switches.commercialSplit = on(settings::SapBanfAnlCs);
+        g_switches.noCommercialSplit = on(settings::SapBanfAnlNcs);
         g_switches.read = true;
     }
     return g_switches;

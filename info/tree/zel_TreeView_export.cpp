@@ -19,6 +19,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -305,7 +306,7 @@ void zel_TreeView::createPdf()
     vc_Collection<zel_PropertyObject> documents;
     vc_Collection<zel_PropertyObject> drawings;
     pdfDocuments(selected, documents, drawings);
-    vc_String nameProperty = vc_Environment::getEntry(vc_String(L"QBR_PDF"), vc_String(L"PDF_OUTPUT_FNAME"));
+    vc_String nameProperty = settings::PdfOutputFileName.text();
     nameProperty.trim();
     const vc_String title = tve::text(L"TITLE_PDF_EXPORTER");
     for (std::uint32_t i = 0; i < documents.count(); ++i) {

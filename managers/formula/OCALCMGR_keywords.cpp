@@ -7,7 +7,6 @@
 #include "vc_Text.h"
 
 #include "ow_GlobalContext.h"
-#include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
@@ -730,8 +729,7 @@ zel_Property* keywordGroupS(zel_PropertyObject* object, const std::wstring& keyw
         if (alternative.empty()) {
             // The entry is read from its section directly: the environment's
             // current section is left alone.
-            const bool tbs = vc_Environment::getEntry(vc_String(L"SAP-INITIALISIERUNG"), vc_String(L"SAP_SYSTEM")) ==
-                             vc_String(L"YOK_TBS");
+            const bool tbs = settings::SapSystem.is(L"YOK_TBS");
             text = object->getPropertyValue(L"ORDER_TEXT1").wstr() + (tbs ? L"\n" : L"\n\t\t\t") + second;
         } else {
             text = alternative + L"\n" + second;

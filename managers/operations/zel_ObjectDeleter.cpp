@@ -10,7 +10,7 @@
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
@@ -224,9 +224,7 @@ bool reportingFailure(Step&& step)
 // below that layer and reads the two entries itself.
 bool erpUsesChangeManager()
 {
-    const vc_String section(L"SAP-INITIALISIERUNG");
-    return vc_trimmed((vc_Environment::getEntry(section, vc_String(L"USE_CHANGE_MANAGER"))).wstr(), L" \t") == L"1" &&
-           !vc_trimmed((vc_Environment::getEntry(section, vc_String(L"OBSERVATION"))).wstr(), L" \t").empty();
+    return settings::UseChangeManager.on() && !vc_trimmed(settings::ErpObservation.text().wstr(), L" \t").empty();
 }
 
 }  // namespace

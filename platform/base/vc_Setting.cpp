@@ -44,6 +44,12 @@ bool vc_OnOffSetting::reads(const vc_String& text) const
         return text.wstr() == L"1";
     case vc_OnOffRule::UnlessExactlyZero:
         return text.wstr() != L"0";
+    case vc_OnOffRule::UnlessExactlyOff:
+        return text.wstr() != L"OFF";
+    case vc_OnOffRule::ExactlyYes:
+        return text.wstr() == L"YES";
+    case vc_OnOffRule::OneBlanksDropped:
+        return vc_trimmed(text.wstr(), L" \t\r\n") == L"1";
     case vc_OnOffRule::Switch:
         break;
     }

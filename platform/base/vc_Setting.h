@@ -35,6 +35,12 @@ enum class vc_OnOffRule {
     ExactlyOne,
     // On unless the text is exactly "0" (an unset setting is on).
     UnlessExactlyZero,
+    // On unless the text is exactly "OFF" (an unset setting is on).
+    UnlessExactlyOff,
+    // On only for "1" with blanks around it dropped.
+    OneBlanksDropped,
+    // On only for the exact text "YES".
+    ExactlyYes,
 };
 
 class vc_Setting {

@@ -104,6 +104,61 @@ inline constexpr vc_PathSetting ArchivPath{L"ArchivPath", nullptr, L"QBR_ARCHIVE
 inline constexpr vc_TextSetting ArchivFolder{L"ArchivFolder", L"Zum Archivieren", vc_SettingKind::Text, L"QBR_ARCHIVE"};
 inline constexpr N UnzipMaxSizeMb{L"UnzipMaxSizeMB", 4096, L"4096", 1, 1L << 24, N::MaximumAbove, L"QBR_ARCHIVE"};
 inline constexpr N UnzipMaxRatio{L"UnzipMaxRatio", 100, L"100", 1, 1L << 20, N::MaximumAbove, L"QBR_ARCHIVE"};
+inline constexpr vc_TextSetting ArchiveRecycleBinFolder{L"RecycleBinFolder", nullptr, vc_SettingKind::Text,
+                                                        L"QBR_ARCHIVE"};
+// A date with its parts separated by ".".
+inline constexpr vc_TextSetting LastModelChange{L"LastModelChange", nullptr, vc_SettingKind::Text, L"QBR_ARCHIVE"};
+inline constexpr vc_OnOffSetting YokEnv{L"YOK_ENV", false, Rule::ExactlyOne, L"QBR_ARCHIVE"};
+// The other archive's settings, in [ARCHIVIERUNG] (without YOK_ENV).
+inline constexpr vc_TextSetting ArchiveBatchAskForProject{L"BatchAskForProject", nullptr, vc_SettingKind::Text,
+                                                          L"ARCHIVIERUNG"};
+inline constexpr vc_TextSetting OtherArchivFolder{L"ArchivFolder", nullptr, vc_SettingKind::Text, L"ARCHIVIERUNG"};
+inline constexpr vc_TextSetting OtherRecycleBinFolder{L"RecycleBinFolder", nullptr, vc_SettingKind::Text,
+                                                      L"ARCHIVIERUNG"};
+inline constexpr vc_PathSetting OtherArchivePath{L"Path", nullptr, L"ARCHIVIERUNG"};
+inline constexpr vc_TextSetting OtherLastChange{L"LastChange", nullptr, vc_SettingKind::Text, L"ARCHIVIERUNG"};
+
+// ===== The ERP exchange, in the INI section [SAP-INITIALISIERUNG] =====
+// The keys the ERP commands' parameter files name are read by those names.
+inline constexpr vc_OnOffSetting SapOn{L"SAP", false, Rule::ExactlyOn, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapLogin{L"SAP_LOGIN", nullptr, vc_SettingKind::Text, L"SAP-INITIALISIERUNG"};
+// Scrambled; read only through the ERP interface, which unscrambles it.
+inline constexpr vc_TextSetting SapPwd{L"SAP_PWD", nullptr, vc_SettingKind::Text, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapSystem{L"SAP_SYSTEM", nullptr, vc_SettingKind::Text, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_PathSetting SapDefaultPath{L"SAP_DEFAULT_PATH", nullptr, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_OnOffSetting SapUpdateAtOpen{L"SAP_UPDTATOPEN", false, Rule::ExactlyOn, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_OnOffSetting SapFastUpdate{L"SAP_FASTUPDATE", true, Rule::UnlessExactlyOff, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_PathSetting ErpObservation{L"OBSERVATION", nullptr, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_OnOffSetting UseChangeManager{L"USE_CHANGE_MANAGER", false, Rule::OneBlanksDropped,
+                                                  L"SAP-INITIALISIERUNG"};
+inline constexpr vc_OnOffSetting ErpUnicodeExchange{L"ERP_UNICODE_EXCHANGE", false, Rule::ExactlyOne,
+                                                    L"SAP-INITIALISIERUNG"};
+inline constexpr vc_ProgramSetting MovexBridgeProgram{L"MOVEX_BRIDGE_PROGRAM", nullptr, L"SAP-INITIALISIERUNG"};
+// Milliseconds; read by their leading digits (ErpWaitDisplay::bridgeWaitLimit,
+// the PDV-A wait), none or 0 giving the default.
+inline constexpr N BridgeWaitTime{L"BRIDGE_WAIT_TIME",   600000, L"600000", 1, LONG_MAX, N::DefaultAbove,
+                                  L"SAP-INITIALISIERUNG"};
+inline constexpr N PdvaWaitTime{L"WAITTIME", 1000, L"1000", 1, LONG_MAX, N::DefaultAbove, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_ProgramSetting PdvaInterpreter{L"PDVA_INTERPRETER", L"/bin/sh", L"SAP-INITIALISIERUNG"};
+inline constexpr vc_PathSetting PdvaCommandFile{L"PDVA_COMMAND_FILE", L"Voskare2Pdva.cmd", L"SAP-INITIALISIERUNG"};
+// The material-side runs' assignment, default and configuration tables, when
+// a run's parameter file names none.
+inline constexpr vc_PathSetting SapAssignFile{L"SAP_ASSIGN_FILE", nullptr, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_PathSetting SapDefaultFile{L"SAP_DEFAULT_FILE", nullptr, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_PathSetting SapConfigFile{L"SAP_KONFIG_FILE", nullptr, L"SAP-INITIALISIERUNG"};
+// The command after which cancelled objects are purged, and the condition
+// an object must meet to be purged.
+inline constexpr vc_TextSetting CancellationAutoPurge{L"CANCELLATION_AUTO_PURGE", nullptr, vc_SettingKind::Text,
+                                                      L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting CancellationConfirmed{L"CANCELLATION_CONFIRMED", nullptr, vc_SettingKind::Text,
+                                                      L"SAP-INITIALISIERUNG"};
+// Purchase requisitions: each is offered when its command is named (any text).
+inline constexpr vc_TextSetting SapBanfMatAnl{L"SAP_BANF_MAT_ANL", nullptr, vc_SettingKind::Text,
+                                              L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapBanfLoe{L"SAP_BANF_LOE", nullptr, vc_SettingKind::Text, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapBanfAnlCs{L"SAP_BANF_ANL_CS", nullptr, vc_SettingKind::Text, L"SAP-INITIALISIERUNG"};
+inline constexpr vc_TextSetting SapBanfAnlNcs{L"SAP_BANF_ANL_NCS", nullptr, vc_SettingKind::Text,
+                                              L"SAP-INITIALISIERUNG"};
 
 // ===== Login =====
 inline constexpr vc_TextSetting AdminInitialPasswordHash{L"ADMIN_INITIAL_PASSWORD_HASH"};
@@ -206,6 +261,50 @@ inline constexpr vc_ProgramSetting CsvViewer{L"CSV_VIEWER", L"xdg-open"};
 inline constexpr N PrintTimeout{L"PRINT_TIMEOUT", 60, L"60", 1, 3600, N::MaximumAbove};
 inline constexpr vc_OnOffSetting HideDeleted{L"HIDE_DELETED"};
 inline constexpr vc_OnOffSetting RgAllowXlsBackground{L"RG_ALLOW_XLS_BACKGROUND"};
+
+// ===== PDF output, in the INI section [QBR_PDF] =====
+inline constexpr vc_TextSetting PdfPsPrinter{L"PDF_PS_PRINTER", nullptr, vc_SettingKind::Text, L"QBR_PDF"};
+// "GHOSTSCRIPT" or "GHOSTWRITER", any letter case, select Ghostscript.
+inline constexpr vc_TextSetting PdfConverter{L"PDF_CONVERTER", nullptr, vc_SettingKind::Text, L"QBR_PDF"};
+// Read first from the chosen environment section (alone), then from here.
+inline constexpr vc_PathSetting PdfOutputPath{L"PDF_OUTPUT_PATH", nullptr, L"QBR_PDF"};
+inline constexpr vc_TextSetting PdfAcadPrinter{L"PDF_ACAD_PRINTER", nullptr, vc_SettingKind::Text, L"QBR_PDF"};
+inline constexpr vc_TextSetting SinglePdfSort{L"SINGLE_PDF_SORT", L"SHEET", vc_SettingKind::Text, L"QBR_PDF"};
+inline constexpr vc_TextSetting PdfOutputFileName{L"PDF_OUTPUT_FNAME", nullptr, vc_SettingKind::Text, L"QBR_PDF"};
+inline constexpr vc_PathSetting GsDllRoot{L"GS_DLL_ROOT", nullptr, L"QBR_PDF"};
+inline constexpr vc_ProgramSetting OfficeProgram{L"OFFICE_PROGRAM", nullptr, L"QBR_PDF"};
+// Seconds, at most a day; read by their leading number (owu_Pdf's time
+// limits), none, 0 or less giving the default.
+inline constexpr N GsTimeout{L"GS_TIMEOUT", 120, L"120", 1, 86400, N::MaximumAbove, L"QBR_PDF"};
+inline constexpr N OfficeTimeout{L"OFFICE_TIMEOUT", 120, L"120", 1, 86400, N::MaximumAbove, L"QBR_PDF"};
+inline constexpr vc_OnOffSetting ActivatePaperSize{L"ACTIVATE_PAPER_SIZE", false, Rule::ExactlyOne, L"QBR_PDF"};
+inline constexpr vc_TextSetting ExcelSheetException{L"EXCEL_SHEET_EXCEPTION", nullptr, vc_SettingKind::Text,
+                                                    L"QBR_PDF"};
+
+// ===== The document-management hand-over, in the INI section [DOCUMENTUM] =====
+inline constexpr vc_PathSetting DmsImportDir{L"DCMTIMPDIR", nullptr, L"DOCUMENTUM"};
+inline constexpr vc_TextSetting DmsUrl{L"DCMTURL", nullptr, vc_SettingKind::Text, L"DOCUMENTUM"};
+// The transfer folder; none: "AsBuilt_Transfer" in the temporary folder.
+inline constexpr vc_PathSetting DmsTransferDir{L"TempTransferDir", nullptr, L"DOCUMENTUM"};
+// Below the global configuration folder.
+inline constexpr vc_PathSetting DmsMetaReport{L"METAREPORT", nullptr, L"DOCUMENTUM"};
+inline constexpr vc_TextSetting DmsMetaExtension{L"METADATA_EXT", L".meta", vc_SettingKind::Text, L"DOCUMENTUM"};
+inline constexpr vc_OnOffSetting DmsKeepTempFolderOnError{L"KEEP_TEMP_FOLDER_ON_ERROR", false, Rule::ExactlyYes,
+                                                          L"DOCUMENTUM"};
+// ";"-separated databases.
+inline constexpr vc_TextSetting ProjectAsBuiltDb{L"ProjektAsBuiltDB", nullptr, vc_SettingKind::Text, L"DOCUMENTUM"};
+
+// ===== The configuration export, in the INI section [REVISION_EXPORT] =====
+inline constexpr vc_PathSetting RevisionExportPath{L"EXPORTPATH", nullptr, L"REVISION_EXPORT"};
+inline constexpr vc_PathSetting RevisionPdfExportPath{L"PDFEXPORTPATH", nullptr, L"REVISION_EXPORT"};
+// Below the global configuration folder.
+inline constexpr vc_PathSetting MetaReportObject{L"METAREPORT_OBJECT", nullptr, L"REVISION_EXPORT"};
+inline constexpr vc_PathSetting MetaReportDrawing{L"METAREPORT_DRAWING", nullptr, L"REVISION_EXPORT"};
+
+// ===== The isometric export, in the INI section [ISOMET] =====
+// 1 offers the export; read by its leading number, as the C library reads one.
+inline constexpr N IsometVaz{L"VAZ", 0, L"0", LONG_MIN, LONG_MAX, N::DefaultAbove, L"ISOMET"};
+inline constexpr vc_PathSetting IsometOutputPath{L"VAZOutputPath", nullptr, L"ISOMET"};
 
 // ===== Documents and their programs =====
 inline constexpr vc_ProgramSetting VoskareOpenProgram{L"VOSKARE_OPEN_PROGRAM", L"xdg-open"};

@@ -61,6 +61,7 @@ TEST_F(ErpSettings, ChangeManagerNeedsOneAndAnObservationFile)
         {"USE_CHANGE_MANAGER=\" 1 \"\nOBSERVATION=obs.txt\n", true},
         {"USE_CHANGE_MANAGER=\" 1 \"\n", false},
         {"USE_CHANGE_MANAGER=1\nOBSERVATION=\n", false},
+        {"USE_CHANGE_MANAGER=1\nOBSERVATION=\" \t \"\n", false},
         {"USE_CHANGE_MANAGER=11\nOBSERVATION=obs.txt\n", false},
         {"USE_CHANGE_MANAGER=0\nOBSERVATION=obs.txt\n", false},
         {"OBSERVATION=obs.txt\n", false},

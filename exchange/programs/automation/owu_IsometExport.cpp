@@ -4,8 +4,8 @@
 
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
 #include "vc_FileWriter.h"
+#include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "vc_ValueCollection.h"
 #include "win_codepage.h"
@@ -34,8 +34,6 @@ namespace owu_IsometExport_cpp {
 // while the program runs: the popup menus ask it.
 std::atomic<bool> g_vazExportOn{false};
 
-const wchar_t kSection[] = L"ISOMET";
-
 std::wstring textOf(const zel_UcString& text)
 {
     return text.asWChar() ? text.asWChar() : L"";
@@ -63,7 +61,7 @@ void showFailure()
 
 owu_IsometExport::owu_IsometExport()
 {
-    const vc_String entry = vc_Environment::getEntry(owu_IsometExport_cpp::kSection, L"VAZ");
+    const vc_String entry = settings::IsometVaz.text();
     if (!entry.wstr().empty() && owu_IsometExport_cpp::leadingInteger(entry.wstr()) == 1)
         owu_IsometExport_cpp::g_vazExportOn = true;
 }
@@ -89,7 +87,7 @@ int owu_IsometExport::padToWidth(vc_String& text, int width)
 
 vc_String owu_IsometExport::outputFolder()
 {
-    std::wstring folder = vc_Environment::getEntry(owu_IsometExport_cpp::kSection, L"VAZOutputPath").wstr();
+    std::wstring folder = settings::IsometOutputPath.text().wstr();
     if (folder.empty() || folder.back() != L'\\')
         folder += L'\\';
     return vc_String(folder.c_str());

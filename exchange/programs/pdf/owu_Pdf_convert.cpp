@@ -21,7 +21,7 @@
 
 #include "ow_FileUtil.h"
 #include "vc_Collection.h"
-#include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_module.h"
@@ -59,7 +59,7 @@ void chooseInterpreter(Interpreter& gs, const wchar_t* libraryPath)
         gs.version = 10.0;
         return;
     }
-    const vc_String root = vc_Environment::getEntry(vc_String(L"QBR_PDF"), vc_String(L"GS_DLL_ROOT"));
+    const vc_String root = settings::GsDllRoot.text();
     if (!root.wstr().empty()) {
         std::wstring found;
         const double version = owu_Pdf::findGhostscriptLibrary(root, found);

@@ -9,6 +9,7 @@
 #include "ProcessRunner.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "vc_Text.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace owu_Pdf_office_cpp {
-
-const vc_String kSection(L"QBR_PDF");
 
 // LibreOffice knows no printing of one sheet and no print job settings from
 // outside: a workbook is printed whole, as one sheet named after its file.
@@ -203,7 +202,7 @@ bool owu_Pdf::printWordToPs(const vc_String& documentFile, const vc_String& prin
 {
     if (documentFile.wstr().empty() || psFile.wstr().empty() || !startOffice(OfficeConverter::Word))
         return false;
-    if (vc_Environment::getEntry(owu_Pdf_office_cpp::kSection, vc_String(L"ACTIVATE_PAPER_SIZE")).wstr() == L"1")
+    if (settings::ActivatePaperSize.on())
         activatePaperSize();
     OfficeConverter::Page page;
     page.job = m_job;
@@ -214,7 +213,7 @@ bool owu_Pdf::printWordToPs(const vc_String& documentFile, const vc_String& prin
 bool owu_Pdf::printExcelToPs(const vc_String& workbookFile, const vc_String& printerName, const vc_String& targetFile)
 {
     vc_TokenString exceptions(vc_String(L"VOSKARE_SYS"));
-    exceptions.addWord(vc_Environment::getEntry(owu_Pdf_office_cpp::kSection, vc_String(L"EXCEL_SHEET_EXCEPTION")));
+    exceptions.addWord(settings::ExcelSheetException.text());
     if (!startOffice(OfficeConverter::Excel))
         return false;
     OfficeConverter& office = OfficeConverter::installed();

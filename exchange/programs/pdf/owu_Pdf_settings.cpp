@@ -4,6 +4,7 @@
 #include "owu_Pdf.h"
 
 #include "vc_Environment.h"
+#include "vc_Settings.h"
 #include "win_path.h"
 
 #include <algorithm>
@@ -18,13 +19,6 @@ vc_TokenString owu_Pdf::sortKeys;
 bool owu_Pdf::settingsLoaded = false;
 
 namespace owu_Pdf_settings_cpp {
-
-const vc_String kSection(L"QBR_PDF");
-
-vc_String entry(const wchar_t* key)
-{
-    return vc_Environment::getEntry(kSection, vc_String(key));
-}
 
 // A CAD plotter configuration instead of a printer: its defaults are the CAD
 // program's business.
@@ -50,17 +44,13 @@ void Printer::install(Printer* printer)
 
 void owu_Pdf::loadSettings()
 {
-    using owu_Pdf_settings_cpp::entry;
-    psPrinter = entry(L"PDF_PS_PRINTER");
-    converter = entry(L"PDF_CONVERTER");
-    outputPath = vc_Environment::getEntry(vc_Environment::actualSection(), vc_String(L"PDF_OUTPUT_PATH"));
+    psPrinter = settings::PdfPsPrinter.text();
+    converter = settings::PdfConverter.text();
+    outputPath = vc_Environment::getEntry(vc_Environment::actualSection(), vc_String(settings::PdfOutputPath.key()));
     if (outputPath.wstr().empty())
-        outputPath = entry(L"PDF_OUTPUT_PATH");
-    cadPrinter = entry(L"PDF_ACAD_PRINTER");
-    vc_String keys = entry(L"SINGLE_PDF_SORT");
-    if (keys.wstr().empty())
-        keys = vc_String(L"SHEET");
-    sortKeys.assign(keys);
+        outputPath = settings::PdfOutputPath.text();
+    cadPrinter = settings::PdfAcadPrinter.text();
+    sortKeys.assign(settings::SinglePdfSort.read());
     sortKeys.token(vc_String(L";"));
 }
 
@@ -83,17 +73,17 @@ namespace owu_Pdf_settings_cpp {
 
 // A time limit in seconds from the settings, in milliseconds: empty, 0, a
 // negative number or no number give the default; at most a day.
-uint32_t timeLimit(const wchar_t* key, long defaultSeconds)
+uint32_t timeLimit(const vc_NumberSetting& setting)
 {
     constexpr long kMostSeconds = 24L * 60 * 60;
     long seconds = 0;
     try {
-        seconds = std::stol(entry(key).wstr());
+        seconds = std::stol(setting.text().wstr());
     } catch (...) {
         seconds = 0;
     }
     if (seconds <= 0)
-        seconds = defaultSeconds;
+        seconds = setting.defaultValue();
     return uint32_t(std::min(seconds, kMostSeconds)) * 1000;
 }
 
@@ -101,12 +91,12 @@ uint32_t timeLimit(const wchar_t* key, long defaultSeconds)
 
 uint32_t owu_Pdf::ghostscriptTimeLimit()
 {
-    return owu_Pdf_settings_cpp::timeLimit(L"GS_TIMEOUT", 120);
+    return owu_Pdf_settings_cpp::timeLimit(settings::GsTimeout);
 }
 
 uint32_t owu_Pdf::officeTimeLimit()
 {
-    return owu_Pdf_settings_cpp::timeLimit(L"OFFICE_TIMEOUT", 120);
+    return owu_Pdf_settings_cpp::timeLimit(settings::OfficeTimeout);
 }
 
 owu_Pdf::owu_Pdf()

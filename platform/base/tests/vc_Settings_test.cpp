@@ -33,19 +33,21 @@ struct OnOffCase {
     bool exactlyOn;
     bool exactlyOne;
     bool unlessZero;
+    bool unlessOff;
+    bool oneBlanksDropped;
 };
 
 // The one rule for switches reads "on", "ON", "1" and "yes" alike, whatever
 // the letter case and blanks; settings with a rule of their own keep it.
 const OnOffCase kOnOffCases[] = {
-    {L"ON", true, true, true, false, true},     {L"on", true, true, false, false, true},
-    {L"On", true, true, false, false, true},    {L" ON ", true, true, false, false, true},
-    {L"1", true, true, false, true, true},      {L"2", true, true, false, false, true},
-    {L"-1", true, true, false, false, true},    {L"yes", true, true, false, false, true},
-    {L"OFF", false, false, false, false, true}, {L"off", false, false, false, false, true},
-    {L"0", false, false, false, false, false},  {L"no", false, false, false, false, true},
-    {L"", false, true, false, false, true},     {L"maybe", false, true, false, false, true},
-    {L"1x", false, true, false, false, true},
+    {L"ON", true, true, true, false, true, true, false},      {L"on", true, true, false, false, true, true, false},
+    {L"On", true, true, false, false, true, true, false},     {L" ON ", true, true, false, false, true, true, false},
+    {L"1", true, true, false, true, true, true, true},        {L"2", true, true, false, false, true, true, false},
+    {L"-1", true, true, false, false, true, true, false},     {L"yes", true, true, false, false, true, true, false},
+    {L"OFF", false, false, false, false, true, false, false}, {L"off", false, false, false, false, true, true, false},
+    {L"0", false, false, false, false, false, true, false},   {L"no", false, false, false, false, true, true, false},
+    {L"", false, true, false, false, true, true, false},      {L"maybe", false, true, false, false, true, true, false},
+    {L"1x", false, true, false, false, true, true, false},    {L" 1 ", true, true, false, false, true, true, true},
 };
 
 TEST(SettingsOnOff, EachRuleReadsTheTextsAsDeclared)
@@ -55,6 +57,8 @@ TEST(SettingsOnOff, EachRuleReadsTheTextsAsDeclared)
     constexpr vc_OnOffSetting exactlyOn{L"T_SWITCH", false, vc_OnOffRule::ExactlyOn};
     constexpr vc_OnOffSetting exactlyOne{L"T_SWITCH", false, vc_OnOffRule::ExactlyOne};
     constexpr vc_OnOffSetting unlessZero{L"T_SWITCH", true, vc_OnOffRule::UnlessExactlyZero};
+    constexpr vc_OnOffSetting unlessOff{L"T_SWITCH", true, vc_OnOffRule::UnlessExactlyOff};
+    constexpr vc_OnOffSetting oneBlanksDropped{L"T_SWITCH", false, vc_OnOffRule::OneBlanksDropped};
     for (const OnOffCase& c : kOnOffCases) {
         const vc_String text(c.text);
         SCOPED_TRACE(narrow(c.text));
@@ -63,6 +67,8 @@ TEST(SettingsOnOff, EachRuleReadsTheTextsAsDeclared)
         EXPECT_EQ(exactlyOn.reads(text), c.exactlyOn);
         EXPECT_EQ(exactlyOne.reads(text), c.exactlyOne);
         EXPECT_EQ(unlessZero.reads(text), c.unlessZero);
+        EXPECT_EQ(unlessOff.reads(text), c.unlessOff);
+        EXPECT_EQ(oneBlanksDropped.reads(text), c.oneBlanksDropped);
     }
 }
 
