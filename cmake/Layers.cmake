@@ -112,7 +112,7 @@ function(voskare_layer_tests name)
   if(NOT VOSKARE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "SHARDS" "SOURCES;DEPS;STARTUP" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;DEPS;STARTUP;SHARD_FILTERS" ${ARGN})
   voskare_manifest_add(${name} tests)
   if(T_STARTUP)
     set(VOSKARE_STARTUP_DECLARATIONS "")
@@ -153,12 +153,39 @@ function(voskare_layer_tests name)
   if(VOSKARE_SANITIZE AND T_DEPS MATCHES "Qt6::|platform_ui_qt")
     set(leak_options "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
   endif()
-  foreach(shard RANGE ${last})
-    add_test(NAME ${name}/${shard} COMMAND ${name})
-    set_tests_properties(${name}/${shard} PROPERTIES
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${leak_options}"
-      TIMEOUT 900)
-  endforeach()
+  if(T_SHARD_FILTERS)
+    # Shards by test filter, for a program whose tests share what they made
+    # within a group (a walk made once for all its cases): each filter is a
+    # shard of its own, and a last shard runs every test that no filter
+    # names, so that no test is left out.
+    set(shard 0)
+    set(named "")
+    foreach(filter ${T_SHARD_FILTERS})
+      add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_filter=${filter})
+      set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${leak_options}" TIMEOUT 900)
+      list(APPEND named ${filter})
+      math(EXPR shard "${shard} + 1")
+    endforeach()
+    list(JOIN named ":" negative)
+    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_filter=*-${negative})
+    set_tests_properties(${name}/${shard} PROPERTIES ENVIRONMENT "${leak_options}" TIMEOUT 900)
+    set(last ${shard})
+  else()
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}/${shard} COMMAND ${name})
+      set_tests_properties(${name}/${shard} PROPERTIES
+        ENVIRONMENT "GTEST_TOTAL_SHARDS=${T_SHARDS};GTEST_SHARD_INDEX=${shard};${leak_options}"
+        TIMEOUT 900)
+    endforeach()
+  endif()
+  # A program whose shards take long starts before the short ones (CTest
+  # starts the costlier tests first): the short ones fill the cores at the
+  # end instead of waiting for a long one to finish alone.
+  if(T_COST)
+    foreach(shard RANGE ${last})
+      set_tests_properties(${name}/${shard} PROPERTIES COST ${T_COST})
+    endforeach()
+  endif()
 endfunction()
 
 # A library of test helpers shared by several test programs, built once; an

@@ -192,10 +192,11 @@ void emptyOut(const std::string& folder)
 void DbTest::SetUp()
 {
     ASSERT_FALSE(dir.path().empty());
-    for (const char* folder : {"prj", "db", "home", "config", "data", "tmp"})
+    for (const char* folder : {"prj", "db", "home", "config", "data", "tmp", "runtime"})
         ::mkdir(dir.file(folder).c_str(), 0755);
-    // TMPDIR is the user's own temporary folder, whatever the umask.
+    // TMPDIR and the runtime folder are the user's own, whatever the umask.
     ::chmod(dir.file("tmp").c_str(), 0700);
+    ::chmod(dir.file("runtime").c_str(), 0700);
     rewriteIni("");
     writeBytes(dir.file("texts.lng"), kTexts);
     zel_LangInterface::clear();

@@ -54,6 +54,7 @@ protected:
     ScopedEnv config{"XDG_CONFIG_HOME", dir.file("config")};
     ScopedEnv data{"XDG_DATA_HOME", dir.file("data")};
     ScopedEnv tmp{"TMPDIR", dir.file("tmp")};
+    ScopedEnv runtime{"XDG_RUNTIME_DIR", dir.file("runtime")};
     ScopedEnv versantDb{"VERSANT_DB", dir.file("db")};
     ScopedEnv versantDbid{"VERSANT_DBID", dir.file("db")};
     ScopedEnv dbidNode{"VERSANT_DBID_NODE", std::nullopt};

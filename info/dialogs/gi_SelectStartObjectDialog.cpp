@@ -76,6 +76,19 @@ bool budgetSpent()
     return std::chrono::steady_clock::now() >= g_checkDeadline;
 }
 
+// The check of one host: asked before the check starts, before its host and
+// before the next one, where it stops.
+int g_stopQuestions = 0;
+
+bool oneHostChecked()
+{
+    return ++g_stopQuestions > 2;
+}
+
+// The pause between two hosts checked while the dialog shows: the user's
+// input is taken between them.
+constexpr int kNextHostMs = 10;
+
 vc_String userValue(const wchar_t* name)
 {
     return vc_Environment::getRegUserVar(vc_String(), vc_String(name));
@@ -255,6 +268,7 @@ bool gi_SelectStartObjectDialog::run(vc_String& databaseName, zel_String& loidTe
     checkHostsOnce();
     gui.endBusy();
     showModal();
+    m_hostCheck.reset();
     gui.setAppMode(appMode);
     global.setApplicationName(applicationName);
 
@@ -325,9 +339,40 @@ void gi_SelectStartObjectDialog::checkHostsOnce()
     win::PingHostProbe ping;
     sso::BoundedProbe bounded(sso::g_probe != nullptr ? *sso::g_probe : static_cast<win::HostProbe&>(ping));
     sso::g_checkDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCheckBudgetMs);
-    std::vector<std::string> unresolved;
-    ow_DbNetwork::checkHosts(bounded, &sso::budgetSpent, &unresolved);
-    sso::showUnresolvedHosts(unresolved);
+    m_nextHost = 0;
+    m_unresolvedHosts.clear();
+    if (!ow_DbNetwork::checkHosts(bounded, &sso::budgetSpent, &m_unresolvedHosts, &m_nextHost)) {
+        endHostCheck();
+        return;
+    }
+    m_hostCheck = std::make_unique<VTimer>([this] { checkNextHost(); });
+    m_hostCheck->start(sso::kNextHostMs);
+}
+
+bool gi_SelectStartObjectDialog::hostCheckRunning() const
+{
+    return m_hostCheck != nullptr && m_hostCheck->isRunning();
+}
+
+void gi_SelectStartObjectDialog::checkNextHost()
+{
+    win::PingHostProbe ping;
+    sso::BoundedProbe bounded(sso::g_probe != nullptr ? *sso::g_probe : static_cast<win::HostProbe&>(ping));
+    sso::g_stopQuestions = 0;
+    const bool more = ow_DbNetwork::checkHosts(bounded, &sso::oneHostChecked, &m_unresolvedHosts, &m_nextHost);
+    // The host's databases show (or go) with its new state.
+    if (m_tree != nullptr && m_domainEntry != nullptr)
+        m_tree->refreshChildren(m_domainEntry);
+    if (!more)
+        endHostCheck();
+}
+
+void gi_SelectStartObjectDialog::endHostCheck()
+{
+    if (m_hostCheck != nullptr)
+        m_hostCheck->stop();
+    sso::showUnresolvedHosts(m_unresolvedHosts);
+    m_unresolvedHosts.clear();
 }
 
 // ===== the domain entry and the system database =====

@@ -9,9 +9,12 @@
 //
 // The hosts of the network are tested once before the dialog shows, with a
 // short wait per host and a bound on the whole check, so that unreachable
-// hosts cannot hold the user-interface thread for seconds each. This machine
-// counts as reachable without a test; a host whose name the name service
-// does not resolve in that wait is named in a warning box.
+// hosts cannot hold the user-interface thread for seconds each. Hosts the
+// bound left unchecked (a slow machine, many hosts) are checked one at a
+// time once the dialog shows, and the tree fills in each host's databases
+// as its check ends. This machine counts as reachable without a test; a
+// host whose name the name service does not resolve in that wait is named
+// in a warning box once the check has ended.
 
 #include "zel_InfoObject.h"
 
@@ -20,8 +23,12 @@
 #include "zel_String.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 class ow_DbNetwork;
+class VTimer;
 class zel_PropertyObject;
 class zel_TreeView;
 class zel_XCadEvent;
@@ -71,6 +78,9 @@ public:
     const vc_Collection<vc_String>& historyNames() const { return m_historyNames; }
     const vc_Collection<vc_String>& historyLoids() const { return m_historyLoids; }
 
+    // Whether hosts the first check left unchecked are still being checked.
+    bool hostCheckRunning() const;
+
     // The probe of the host check (null: the system's ping); not owned.
     static void setHostProbe(win::HostProbe* probe);
     // The longest wait for one host and for the whole check, in ms.
@@ -82,6 +92,9 @@ public:
 private:
     void construct();
     void checkHostsOnce();
+    // One host more of a check the bound stopped; the last one ends the check.
+    void checkNextHost();
+    void endHostCheck();
     void closeMainViewDialogs();
     void deleteTree();
     void deleteHistoryList();
@@ -101,4 +114,8 @@ private:
     ow_DbNetwork* m_domainEntry = nullptr;
     bool m_systemDbConnectedHere = false;
     zel_XCadEvent* m_cad = nullptr;
+    // The host check carried on after the dialog shows.
+    std::unique_ptr<VTimer> m_hostCheck;
+    std::size_t m_nextHost = 0;
+    std::vector<std::string> m_unresolvedHosts;
 };

@@ -4,7 +4,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
-#include "vc_Settings.h"
+#include "vc_Help.h"
 #include "vc_Text.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -16,32 +16,6 @@
 #include <unistd.h>
 
 namespace zel_HelpFile_cpp {
-
-// The program's own help, shipped with it.
-constexpr wchar_t kOwnHelp[] = L"voskare.html";
-
-// The folder of the help files: HELP_PATH, else "help" below the
-// installation's root when it holds the help, else the help shipped beside
-// the programs (share/voskare/help one folder above the program, in the
-// build tree and in an installation).
-std::wstring helpPath()
-{
-    const vc_String configured = settings::HelpPath.text();
-    if (!configured.isEmpty())
-        return configured.wstr();
-    std::error_code error;
-    const std::wstring root = vc_Environment::rootPath().wstr() + L"/help";
-    if (!vc_Environment::rootPath().isEmpty() &&
-        std::filesystem::is_regular_file(std::filesystem::path(root + L"/" + kOwnHelp), error))
-        return root;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path shipped = self.parent_path().parent_path() / "share" / "voskare" / "help";
-        if (std::filesystem::is_directory(shipped, error))
-            return shipped.wstring();
-    }
-    return root;
-}
 
 std::wstring ownProgramPath()
 {
@@ -57,9 +31,8 @@ using namespace zel_HelpFile_cpp;
 std::wstring zel_HelpFile::fileFor(const std::wstring& topic)
 {
     if (topic.find(L"Voduzu") != std::wstring::npos)
-        return helpPath() + L"/" + vc_Environment::language().wstr() + L"/voduzu.chm";
-    const vc_String configured = settings::HelpFile.text();
-    return configured.isEmpty() ? helpPath() + L"/" + kOwnHelp : configured.wstr();
+        return vc_helpFolder() + L"/" + vc_Environment::language().wstr() + L"/voduzu.chm";
+    return vc_programHelpFile();
 }
 
 int zel_HelpFile::contextFor(const std::wstring& topic, const std::wstring& programPath)

@@ -136,8 +136,11 @@ void zel_StepLine::layout()
     const VFrame own = frame();
     const int w = own.width;
     const int h = own.height;
+    // The field holds a whole line of the font the screen draws it in: the
+    // desktop's font may be taller than the size in points suggests.
     const int fontPixels = (m_font->size() * 96 + 36) / 72;
-    const int textHeight = fontPixels + 4;
+    const int lineHeight = core().textExtent(L"Xg", m_font->face(), m_font->size(), m_font->bold()).height;
+    const int textHeight = std::max(fontPixels, lineHeight) + 4;
     const int top = std::max(0, (h - textHeight) / 2);
     m_topBand->setBackground(m_backgroundBrush.get());
     m_bottomBand->setBackground(m_backgroundBrush.get());

@@ -55,12 +55,12 @@ zel_SelectListButton::zel_SelectListButton(const VFrame& frame, VWindow* parent,
 {
     create(parent, frame, ui::style::Visible);
     if (parent != nullptr) {
-        m_list = new VListBox();
-        m_list->create(parent, VFrame{frame.x, frame.y, 100, kLineHeight * kFixedEntries + 10}, 0);
-        m_list->hide();
-        m_list->uponRowChosen([this] { listSelected(); });
         // The table font is the UI font here.
         m_font = std::make_unique<VFont>(L"Helv", 8);
+        m_list = new VListBox();
+        m_list->create(parent, VFrame{frame.x, frame.y, 100, lineHeight() * kFixedEntries + 10}, 0);
+        m_list->hide();
+        m_list->uponRowChosen([this] { listSelected(); });
     }
     chooseBitmap();
 }
@@ -228,6 +228,11 @@ void zel_SelectListButton::fillList()
     m_list->setRows({}, {m_list->frame().width}, std::move(rows));
 }
 
+int zel_SelectListButton::lineHeight() const
+{
+    return m_font != nullptr ? core().listLineHeight(m_font->face(), m_font->size(), m_font->bold()) : kLineHeight;
+}
+
 int zel_SelectListButton::listHeightFor(int lines, int lineHeight, int windowHeight)
 {
     const int total = lines * lineHeight;
@@ -245,7 +250,7 @@ void zel_SelectListButton::resizeList()
     VWindow* holder = parentWindow();
     const int height = holder != nullptr ? holder->clientSize().second : 0;
     VFrame frame = m_list->frame();
-    frame.height = listHeightFor(static_cast<int>(m_entries.size()), kLineHeight, height);
+    frame.height = listHeightFor(static_cast<int>(m_entries.size()), lineHeight(), height);
     m_list->move(frame);
 }
 
@@ -367,7 +372,7 @@ void zel_SelectListButton::placeInHeader(const VFrame& cell, bool redraw)
     VWindow* holder = parentWindow();
     const int height = holder != nullptr ? holder->clientSize().second : 0;
     m_list->move(VFrame{cell.x, cell.y + cell.height, std::max(cell.width, 100) + 1,
-                        listHeightFor(static_cast<int>(m_entries.size()), kLineHeight, height)});
+                        listHeightFor(static_cast<int>(m_entries.size()), lineHeight(), height)});
     const int x = m_typeFilterMode != 0 ? cell.x : cell.x + cell.width - 16;
     move(VFrame{x, cell.y, 16, cell.height});
     if (redraw)

@@ -110,7 +110,10 @@ public:
     int focusLost() override { return 1; }
     int paint() override;
 
-    // The line height of the drop-down list.
+    // The line height of the drop-down list in its font as the screen draws
+    // it (a desktop's font may be taller); kLineHeight before the list has
+    // a font.
+    int lineHeight() const;
     static constexpr int kLineHeight = 16;
 
 private:

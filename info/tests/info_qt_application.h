@@ -5,6 +5,8 @@
 // the tests have run, before the program's exit, when Qt's thread storage
 // that its destructor needs is still there.
 
+#include "ui_QtPresenter.h"
+
 #include <QApplication>
 #include <QObject>
 #include <QTimer>
@@ -37,6 +39,7 @@ inline QApplication& qtApplication()
     static QApplication* application = nullptr;
     if (!application) {
         application = new QApplication(argc, argv);
+        ui::prepareQtApplication();
         ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
     }
     return *application;

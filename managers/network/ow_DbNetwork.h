@@ -137,9 +137,12 @@ public:
     // probe gets an answer, each within "PING_TIMEOUT" seconds (3 without);
     // else status 2. Host names are checked before anything is started.
     // The names the name service gave no address go to unresolved, when
-    // given. True when it stopped on a request.
+    // given. True when it stopped on a request. With next, the check starts
+    // at that host of the list and leaves there the first host it did not
+    // check (the number of hosts once every one was checked), so that a check
+    // stopped on a request can be carried on where it stopped.
     static bool checkHosts(win::HostProbe& probe, StopRequest stopRequested,
-                           std::vector<std::string>* unresolved = nullptr);
+                           std::vector<std::string>* unresolved = nullptr, std::size_t* next = nullptr);
     // Compares the project databases the client knows with the database
     // entries: the entries above an entry whose database went away, and the
     // host (or domain) of a database without an entry, are marked to be

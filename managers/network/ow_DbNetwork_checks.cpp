@@ -18,6 +18,7 @@
 #include "win_hostprobe.h"
 #include "zel_ErrorReport.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -63,21 +64,28 @@ std::string nameOf(ow_DbNetwork* entry)
 
 }  // namespace
 
-bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested, std::vector<std::string>* unresolved)
+bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested, std::vector<std::string>* unresolved,
+                              std::size_t* next)
 {
     if (!ready())
         return false;
     const std::vector<ow_DbNetwork*> hosts = entriesOfType("VCS-NODE");
-    if (hosts.empty())
+    std::size_t at = next != nullptr ? std::min(*next, hosts.size()) : 0;
+    if (next != nullptr)
+        *next = at;
+    if (hosts.size() <= at)
         return false;
     if (stopRequested != nullptr && stopRequested())
         return true;
     ow_Database& db = theDatabase();
     const uint32_t timeout = pingTimeoutMs();
     ow_background::trace("THREAD_CheckHosts: pDefList.size(): %d", long(hosts.size()));
-    for (ow_DbNetwork* host : hosts) {
+    for (; at < hosts.size(); ++at) {
+        if (next != nullptr)
+            *next = at;
         if (stopRequested != nullptr && stopRequested())
             return true;
+        ow_DbNetwork* host = hosts[at];
         try {
             const std::string name = nameOf(host);
             bool reachable = false;
@@ -106,6 +114,8 @@ bool ow_DbNetwork::checkHosts(win::HostProbe& probe, StopRequest stopRequested, 
             reportCaughtDatabaseError(e, kChecksUnit, __LINE__);
         }
     }
+    if (next != nullptr)
+        *next = hosts.size();
     return false;
 }
 

@@ -118,10 +118,18 @@ int SimulatedCadHost::getInsertionPoint(const zel_UcString& handle, zel_Point& p
         vertex && vertex->kind == cad::EntityKind::Marker && vertex->markerKind == L"END")
         keepEndMarkers(vertex->owner);
     const cad::Entity* e = find(handle);
-    const std::optional<cad::Point> at = e ? referencePoint(*e) : std::nullopt;
-    if (!call("getInsertionPoint", vc_toAscii(handle) + (at ? " " + logPoint(*at) : "")) || !at)
+    // A point with a value whatever the entity: GCC's flow analysis cannot
+    // follow an optional through the call log below and warns of its fields.
+    cad::Point at{};
+    bool placed = false;
+    if (e != nullptr)
+        if (const std::optional<cad::Point> found = referencePoint(*e)) {
+            at = *found;
+            placed = true;
+        }
+    if (!call("getInsertionPoint", vc_toAscii(handle) + (placed ? " " + logPoint(at) : "")) || !placed)
         return 0;
-    point = toPoint(*at);
+    point = toPoint(at);
     return 1;
 }
 

@@ -1,8 +1,14 @@
 #include "mfc_App.h"
 
 #include "ui_Resources.h"
+#include "vc_Help.h"
+#include "vc_Settings.h"
+#include "win_process.h"
+#include "zel_LangInterface.h"
 
 #include <atomic>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -48,6 +54,28 @@ HICON CWinApp::LoadIcon(UINT id) const
     if (module == nullptr || !module->hasIcon(static_cast<int>(id)))
         return ui::IconId::None;
     return static_cast<ui::IconId>(id);
+}
+
+void CWinApp::OnHelp()
+{
+    const std::wstring file = vc_programHelpFile();
+    std::error_code error;
+    vc_String told;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(file), error)) {
+        told.format(zel_LangInterface::langStr(vc_String(L"HELPFILE_NOT_FOUND")).asWChar(), vc_String(file));
+        AfxMessageBox(told.asWChar());
+        return;
+    }
+    const std::wstring viewer = settings::VoskareOpenProgram.text().wstr();
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    options.environment = win::DesktopEnvironment({L"VOSKARE_INI"});
+    win::Process process;
+    if (!process.Start({viewer, file}, options)) {
+        told.format(zel_LangInterface::langStr(vc_String(L"HELPVIEWER_NOT_STARTED")).asWChar(), vc_String(viewer),
+                    vc_String(file));
+        AfxMessageBox(told.asWChar());
+    }
 }
 
 void CWinApp::SetRegistryKey(LPCTSTR key)

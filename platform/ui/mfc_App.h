@@ -21,8 +21,11 @@ public:
     void SetRegistryKey(LPCTSTR key);
     const std::wstring& registryKey() const { return m_registryKey; }
 
-    // There is no help file on this platform: the Help command does nothing.
-    afx_msg void OnHelp() {}
+    // The Help command (F1): the program's own help (vc_programHelpFile) in
+    // the desktop's viewer (VOSKARE_OPEN_PROGRAM, else xdg-open), started by
+    // argument vector; a missing file or a viewer that does not start is
+    // told in a box.
+    afx_msg void OnHelp();
 
     CWnd* m_pMainWnd = nullptr;
     DWORD m_dwRestartManagerSupportFlags = 0;

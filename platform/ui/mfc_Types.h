@@ -43,8 +43,8 @@ constexpr int SM_CXICON = 11;
 constexpr int SM_CYICON = 12;
 int GetSystemMetrics(int index);
 
-// The framework's Help command.
-constexpr UINT ID_HELP = 0xE146;
+// The framework's Help command (F1 in a dialog).
+constexpr UINT ID_HELP = ui::kIdHelp;
 
 // The restart manager's support flags.
 constexpr DWORD AFX_RESTART_MANAGER_SUPPORT_RESTART = 0x01;

@@ -348,6 +348,9 @@ public:
     bool chooseSystemMenuItem(Handle dialog, int commandId);
     bool pressEnter(Handle dialog);
     bool pressEscape(Handle dialog);
+    // F1: a kit window takes it as a key; another dialog gets the Help
+    // command (kIdHelp), which its application handles.
+    bool pressHelp(Handle dialog);
     // A key pressed in a kit window (the focused one of its dialog, when
     // there is one): a Key message to that window with the key and the flags
     // of the modifiers held (setKeyDown). False when the window cannot take
@@ -396,6 +399,9 @@ public:
     // The size in pixels of a line of text in a font; without a presenter
     // every character is points * 3 / 4 wide and the line points * 13 / 8 high.
     Size textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold = false) const;
+    // The height in pixels of a row of a list box in a font; without a
+    // presenter the font's line (as textExtent gives it) and 3 pixels.
+    int listLineHeight(const std::wstring& face, int points, bool bold = false) const;
     // A cell of a table window in the window's client pixels as the screen
     // draws it; false without a presenter that shows the table, or for a
     // cell it does not have.

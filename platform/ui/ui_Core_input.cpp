@@ -135,6 +135,17 @@ bool Core::pressEscape(Handle dialog)
     return true;
 }
 
+bool Core::pressHelp(Handle dialog)
+{
+    const WindowInfo* target = find(dialog);
+    if (!canTakeInput(target))
+        return false;
+    if (target->kit)
+        return pressKey(dialog, kKeyF1);
+    send(dialog, Message{MsgKind::Command, kIdHelp, kNotifyClicked, 0});
+    return true;
+}
+
 bool Core::pressKey(Handle window, int key)
 {
     const WindowInfo* target = find(window);
@@ -503,6 +514,14 @@ Size Core::textExtent(const std::wstring& text, const std::wstring& face, int po
     const int height = std::max(1, points) * 13 / 8;
     const int width = std::max(1, points * 3 / 4);
     return Size{static_cast<int>(text.size()) * width, height};
+}
+
+int Core::listLineHeight(const std::wstring& face, int points, bool bold) const
+{
+    int height = 0;
+    if (m_presenter != nullptr && m_presenter->listLineHeight(face, points, bold, height) && height > 0)
+        return height;
+    return textExtent(L"Xg", face, points, bold).height + 3;
 }
 
 void Core::setScreens(const std::vector<Rect>& screens)

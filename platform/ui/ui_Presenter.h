@@ -50,6 +50,12 @@ public:
     {
         return false;
     }
+    // The height in pixels of a row of a list box whose font is given, as the
+    // screen draws it (the font's line with the row's margins).
+    virtual bool listLineHeight(const std::wstring& /*face*/, int /*points*/, bool /*bold*/, int& /*height*/)
+    {
+        return false;
+    }
     // A cell of a table window as the screen draws it, in the window's client
     // pixels (its column head may be taller than the core's model of it).
     virtual bool tableCellRect(Handle /*table*/, int /*row*/, int /*column*/, Rect& /*rect*/) { return false; }

@@ -54,6 +54,7 @@
 #include <QPolygon>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
@@ -825,6 +826,9 @@ protected:
         case Qt::Key_Escape:
             m_presenter.core.pressEscape(m_dialog);
             return;
+        case Qt::Key_F1:
+            m_presenter.core.pressHelp(m_dialog);
+            return;
         case Qt::Key_Space:
             if (event->modifiers() & Qt::AltModifier) {
                 m_presenter.showSystemMenu(m_dialog, this, mapToGlobal(QPoint(0, 0)));
@@ -1373,9 +1377,38 @@ void QtPresenter::busyChanged(bool busy)
         QApplication::restoreOverrideCursor();
 }
 
+namespace {
+
+QtMessageHandler g_passedOn = nullptr;
+
+void withoutScreenlessNotices(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QStringLiteral("This plugin does not support ")))
+        return;
+    if (g_passedOn != nullptr)
+        g_passedOn(type, context, message);
+}
+
+}  // namespace
+
+void prepareQtApplication()
+{
+    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    const QString folder = !config.isEmpty() ? QString::fromLocal8Bit(config)
+                                             : QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/.config");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder);
+    static bool filtering = false;
+    if (!filtering && QGuiApplication::platformName() == QStringLiteral("offscreen")) {
+        filtering = true;
+        g_passedOn = qInstallMessageHandler(&withoutScreenlessNotices);
+    }
+}
+
 int runWithQtPresenter(int& argc, char** argv, const std::function<int()>& body)
 {
     QApplication application(argc, argv);
+    prepareQtApplication();
     // Qt takes the user's locale for the C run time; the system formats its
     // numbers with the C run time's point, whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");

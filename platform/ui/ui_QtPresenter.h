@@ -51,6 +51,7 @@ public:
     bool clientToScreen(Handle window, int& x, int& y) override;
     bool windowAt(int x, int y, Handle& window) override;
     bool textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold, Size& size) override;
+    bool listLineHeight(const std::wstring& face, int points, bool bold, int& height) override;
     // The grid's own cell (ui_QtTable.cpp).
     bool tableCellRect(Handle table, int row, int column, Rect& rect) override;
 
@@ -63,5 +64,13 @@ private:
 // Makes the Qt application, puts a presenter in front of the process's core
 // (which switches to real time) and runs body; answers body's result.
 int runWithQtPresenter(int& argc, char** argv, const std::function<int()>& body);
+
+// What every Qt application of the system sets up once it is made: Qt's own
+// settings (the file dialog's history) go to the user's configuration
+// folder of this moment (XDG_CONFIG_HOME, else ~/.config), not the one Qt
+// looked up when a first application of the process was made; and on the
+// screenless platform its notices that it cannot raise a window, grab the
+// keyboard or pass size hints on are dropped (no screen, nothing to tell).
+void prepareQtApplication();
 
 }  // namespace ui

@@ -1,5 +1,9 @@
 #include "ui_QtRows.h"
 
+#include "ui_QtPresenter.h"
+
+#include <QApplication>
+#include <QFont>
 #include <QHeaderView>
 #include <QSignalBlocker>
 #include <QString>
@@ -7,12 +11,23 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace ui_QtRows_cpp {
 
 QString toQt(const std::wstring& text)
 {
     return QString::fromStdWString(text);
+}
+
+// A list's view as every list box of the core is made.
+void setUp(QTreeWidget* view)
+{
+    view->setRootIsDecorated(false);
+    view->setUniformRowHeights(true);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setAllColumnsShowFocus(true);
 }
 
 }  // namespace ui_QtRows_cpp
@@ -22,10 +37,7 @@ namespace ui {
 QWidget* makeRowList(Core& core, Handle list, QWidget* parent)
 {
     auto* view = new QTreeWidget(parent);
-    view->setRootIsDecorated(false);
-    view->setUniformRowHeights(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setAllColumnsShowFocus(true);
+    ui_QtRows_cpp::setUp(view);
     QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [&core, list, view] {
         const QList<QTreeWidgetItem*> picked = view->selectedItems();
         if (!picked.isEmpty())
@@ -71,8 +83,15 @@ void showRows(const WindowInfo& info, QWidget* shown)
         titles << QString();
     view->setHeaderLabels(titles);
     view->setHeaderHidden(info.columnTitles.empty());
-    for (std::size_t c = 0; c < info.columnWidths.size() && c < columns; ++c)
-        view->setColumnWidth(int(c), info.columnWidths[c]);
+    // A list of texts without heads is one column as wide as the list shows
+    // it: a width given for it (the list's own, frame included) would only
+    // add a scroll bar that takes a line's room.
+    if (info.columnTitles.empty() && columns == 1) {
+        view->header()->setStretchLastSection(true);
+    } else {
+        for (std::size_t c = 0; c < info.columnWidths.size() && c < columns; ++c)
+            view->setColumnWidth(int(c), info.columnWidths[c]);
+    }
     view->clearSelection();
     if (info.chosenRow >= 0 && info.chosenRow < view->topLevelItemCount()) {
         QTreeWidgetItem* chosen = view->topLevelItem(info.chosenRow);
@@ -80,6 +99,32 @@ void showRows(const WindowInfo& info, QWidget* shown)
         view->setCurrentItem(chosen);
         view->scrollToItem(chosen);
     }
+}
+
+bool QtPresenter::listLineHeight(const std::wstring& face, int points, bool bold, int& height)
+{
+    // Measured once per font on a list made as the core's lists are.
+    static std::map<std::tuple<std::wstring, int, bool>, int> measured;
+    const auto key = std::make_tuple(face, points, bold);
+    if (auto found = measured.find(key); found != measured.end()) {
+        height = found->second;
+        return true;
+    }
+    QTreeWidget probe;
+    ui_QtRows_cpp::setUp(&probe);
+    QFont font = QApplication::font();
+    if (!face.empty())
+        font.setFamily(ui_QtRows_cpp::toQt(face));
+    if (points > 0)
+        font.setPointSize(points);
+    font.setBold(bold);
+    probe.setFont(font);
+    probe.setHeaderHidden(true);
+    probe.addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Xg")}));
+    probe.ensurePolished();
+    height = std::max(1, probe.sizeHintForRow(0));
+    measured.emplace(key, height);
+    return true;
 }
 
 }  // namespace ui

@@ -113,6 +113,8 @@ struct DialogTemplate {
 // Command ids of the dialog world.
 constexpr int kIdOk = 1;
 constexpr int kIdCancel = 2;
+// The Help command F1 gives a dialog that is not a kit window.
+constexpr int kIdHelp = 0xE146;
 
 // Notification codes of Command messages.
 constexpr std::uint32_t kNotifyClicked = 0;         // a push button was clicked
@@ -148,6 +150,7 @@ constexpr int kKeyShift = 0x10;
 constexpr int kKeyControl = 0x11;
 constexpr int kKeyMenu = 0x12;  // Alt
 constexpr int kKeyEscape = 0x1B;
+constexpr int kKeyF1 = 0x70;
 constexpr int kKeyF2 = 0x71;
 constexpr int kKeyFlagShift = 0x4000;
 constexpr int kKeyFlagControl = 0x2000;

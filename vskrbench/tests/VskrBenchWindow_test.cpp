@@ -23,13 +23,17 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <string>
 #include <sys/stat.h>
@@ -304,6 +308,64 @@ TEST_F(BenchWindowTest, UnknownDatabaseShowsTheFailureAndItsReason)
     EXPECT_FALSE(benchCsvExists());
     EXPECT_FALSE(after.statusShown);
     EXPECT_FALSE(after.waitCursor);
+}
+
+// F1 in the window: the program's own help in the desktop's viewer, or a
+// box that says why it cannot show.
+TEST_F(BenchWindowTest, F1ShowsTheProgramsHelpOrSaysWhyNot)
+{
+    makeDefinitionDatabases();
+    storeNames(L"demo", L"Demo");
+    const std::string given = dir.file("viewer.given");
+    const std::string viewer = dir.file("viewer");
+    dbtest::writeBytes(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > '" + given + "'\n");
+    ::chmod(viewer.c_str(), 0755);
+    dbtest::ScopedEnv program{"VOSKARE_OPEN_PROGRAM", viewer};
+
+    struct Case {
+        const char* what;
+        std::optional<std::string> helpFile;  // HELP_FILE
+        bool viewerStarts;
+    };
+    const Case cases[] = {
+        {"the shipped help", std::nullopt, true},
+        {"a help file that is not there", dir.file("nowhere/voskare.html"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::unlink(given.c_str());
+        dbtest::ScopedEnv helpFile{"HELP_FILE", c.helpFile};
+        bool pressed = false;
+        std::string boxText;
+        const int result = runProgram([&](bool) {
+            if (!pressed) {
+                QPushButton* start = button("Start single Benchmark");
+                if (start == nullptr || !start->isVisible())
+                    return false;
+                QTest::keyClick(start, Qt::Key_F1);
+                pressed = true;
+                return false;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxText = box->text().toStdString();
+                box->accept();
+                return true;
+            }
+            struct stat info;
+            return ::stat(given.c_str(), &info) == 0 && info.st_size > 0;
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(pressed);
+        if (c.viewerStarts) {
+            const std::string opened = dbtest::readBytes(given);
+            EXPECT_EQ(std::filesystem::path(opened).filename(), "voskare.html") << opened;
+            EXPECT_TRUE(std::filesystem::is_regular_file(opened)) << opened;
+            EXPECT_EQ(boxText, "");
+        } else {
+            EXPECT_EQ(boxText, "The help file " + *c.helpFile + " was not found.");
+            EXPECT_FALSE(std::filesystem::exists(given)) << "no viewer for a file that is not there";
+        }
+    }
 }
 
 }  // namespace

@@ -609,6 +609,10 @@ std::vector<Case> cases()
     network.inside = [](zel_InfoObject& dialog) {
         // A right click on the database's row of the network.
         auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        // On a slow machine the hosts' check goes on once the dialog shows,
+        // and the tree shows a host's databases when its check ends.
+        if (start != nullptr && !QTest::qWaitFor([start] { return !start->hostCheckRunning(); }, 60000))
+            return std::string("the hosts' check did not end");
         QTreeView* view = start != nullptr ? vskrinfo_test::treeViewOf(start->tree()) : nullptr;
         if (view == nullptr)
             return std::string("the start dialog shows no network");

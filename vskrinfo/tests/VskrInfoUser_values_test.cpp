@@ -18,10 +18,12 @@
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
+#include <cstdlib>
 #include <string>
 
 namespace vskrinfo_user_values_test {
@@ -140,6 +142,7 @@ protected:
         int textEditorHeight = -1;    // the field over a text's value
         int numberEditorHeight = -1;  // the field over the number's value
         int numberTextHeight = -1;    // a line of text in the number's field
+        std::string numberFont;       // the family the number's field is drawn in
     };
 
     // Tree > Edit object..., 12.5 typed over DEMO_FLOW, Enter, then F5 in
@@ -184,6 +187,7 @@ protected:
                     if (QLineEdit* field = typingField(*table)) {
                         seen.numberEditorHeight = field->height();
                         seen.numberTextHeight = field->fontMetrics().height();
+                        seen.numberFont = QFontInfo(field->font()).family().toStdString();
                     }
                 table->endCellEdit(false);
                 QApplication::processEvents();
@@ -221,6 +225,10 @@ TEST_F(InfoValuesTest, ANumberTypedInTheObjectDialogShowsAsANumberAndItsChangeNa
     EXPECT_GE(seen.textEditorHeight, seen.numberTextHeight);
     EXPECT_GT(seen.numberTextHeight, 0);
     EXPECT_GE(seen.numberEditorHeight, seen.numberTextHeight) << "a line of text fits in the number's field";
+    // Run under another font than the one the program is designed for, the
+    // field is drawn in that font.
+    if (const char* family = std::getenv("VOSKARE_TEST_FONT_FAMILY"))
+        EXPECT_EQ(seen.numberFont.rfind(family, 0), 0u) << seen.numberFont;  // "Nimbus Sans [urw]"
     EXPECT_EQ(seen.userBefore, kOtherUser);
     EXPECT_EQ(seen.userAfter, vc_Environment::userName().wstr()) << "the dialog reads its other lines again";
 }

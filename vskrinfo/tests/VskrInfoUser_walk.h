@@ -479,6 +479,23 @@ private:
         }
     }
 
+    // The click of an entry or a button, on the next turn of the loop: while
+    // its bar is made anew (a window activated by the case before) the entry
+    // is not there, and the click comes again a little later, as a user
+    // clicks again once the bar shows. A click that never found its entry is
+    // noted, for the case's report.
+    void clickOnceThere(QWidget* frame, std::function<bool()> click, int tries = 250)
+    {
+        QTimer::singleShot(tries == 250 ? 0 : 20, frame, [this, frame, click, tries] {
+            if (click())
+                return;
+            if (tries > 1)
+                clickOnceThere(frame, click, tries - 1);
+            else
+                note("the entry was never there to click");
+        });
+    }
+
     // Takes the case's action after this step, as a user's event comes:
     // a dialog it opens runs a loop of its own.
     std::string act(const Case& c)
@@ -508,9 +525,12 @@ private:
             // by the case before may have the frame's menu bar made anew in
             // between (its old entries deleted, which would drop the click).
             const std::vector<const wchar_t*> path = c.path;
-            QTimer::singleShot(0, frame, [frame, path] {
-                if (QAction* now = menuAction(frame, path); now != nullptr && now->isEnabled())
-                    now->trigger();
+            clickOnceThere(frame, [frame, path] {
+                QAction* now = menuAction(frame, path);
+                if (now == nullptr || !now->isEnabled())
+                    return false;
+                now->trigger();
+                return true;
             });
             return "";
         }
@@ -525,10 +545,13 @@ private:
             // Found again when the click comes, as a menu entry is.
             zel_VoskareView* view = m_world.view;
             const wchar_t* key = c.path.front();
-            QTimer::singleShot(0, frame, [frame, view, key] {
+            clickOnceThere(frame, [frame, view, key] {
                 QWidget* now = vskrinfo_test::widgetOf(view->installedToolBar());
-                if (QAbstractButton* b = toolButton(now != nullptr ? now : frame, key); b != nullptr && b->isEnabled())
-                    b->click();
+                QAbstractButton* b = toolButton(now != nullptr ? now : frame, key);
+                if (b == nullptr || !b->isEnabled())
+                    return false;
+                b->click();
+                return true;
             });
             return "";
         }
@@ -566,6 +589,9 @@ private:
                 return "no table rows";
             const QModelIndex first = table->model()->index(0, 0);
             table->setCurrentIndex(first);
+            // The row in sight first: a case before may have left the table
+            // scrolled, and a click above the rows reaches none.
+            table->scrollTo(first);
             const QPoint at = table->visualRect(first).center();
             // A right click as the window system gives it: the button's press
             // and release, then the context-menu event.

@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace start_dialog_test {
@@ -131,6 +133,64 @@ TEST_F(StartDialogTest, TheHostCheckWaitsBrieflyForEachHostAndNamesTheUnresolved
     EXPECT_EQ(shown.texts[0],
               L"The name service gave no address for the host nowhere (no line in /etc/hosts, no answer from a "
               L"name server in time): the host shows as not reachable and its databases are not listed.");
+}
+
+// A host that answers slowly: the check the bound stopped before the
+// dialog showed goes on while it shows, one host at a time, and the host
+// not resolved is named once the whole check has ended.
+class SlowProbe : public win::HostProbe {
+public:
+    bool reachable(const std::string& host, uint32_t) override
+    {
+        asked.push_back(host);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        return true;
+    }
+    std::vector<std::string> asked;
+};
+
+TEST_F(StartDialogTest, HostsTheBoundLeftAreCheckedOnceTheDialogShows)
+{
+    wintest::FakeResolver names;
+    names.add("srv2", {10, 0, 0, 2});
+    names.add("srv3", {10, 0, 0, 3});
+    ow_DbNetwork* second = entry("VCS-NODE", L"srv2", domain);
+    ow_DbNetwork* third = entry("VCS-NODE", L"srv3", domain);
+    ow_DbNetwork* unknown = entry("VCS-NODE", L"nowhere", domain);
+    for (ow_DbNetwork* host : {hostEntry, second, third, unknown})
+        host->setStatus(2);
+    theDatabase().commit();
+    SlowProbe slow;
+    gi_SelectStartObjectDialog::setHostProbe(&slow);
+    ShownMessages shown;
+    gi_SelectStartObjectDialog dialog;
+    bool seenWhileRunning = false;
+    core.script()
+        .then([&] {
+            // The slow hosts took the bound: the last one is not checked yet.
+            EXPECT_TRUE(dialog.hostCheckRunning());
+            EXPECT_EQ(unknown->status(), 2);
+            EXPECT_TRUE(shown.texts.empty()) << "the check has not ended";
+            seenWhileRunning = true;
+        });
+    // A host a turn.
+    for (int turn = 0; turn < 4; ++turn)
+        core.script().advance(std::chrono::milliseconds(50));
+    core.script().then([&] {
+            EXPECT_FALSE(dialog.hostCheckRunning());
+            ASSERT_EQ(shown.texts.size(), 1u);
+            EXPECT_NE(shown.texts[0].find(L"nowhere"), std::wstring::npos);
+            dialog.close();
+        });
+    vc_String name;
+    zel_String loid;
+    dialog.run(name, loid);
+    gi_SelectStartObjectDialog::setHostProbe(&probe);
+    EXPECT_TRUE(seenWhileRunning);
+    for (ow_DbNetwork* host : {hostEntry, second, third})
+        EXPECT_EQ(host->status(), 0) << vc_String(host->name().asWChar()).copyAsUTF8();
+    EXPECT_EQ(unknown->status(), 2);
+    EXPECT_EQ(slow.asked, (std::vector<std::string>{"srv2", "srv3"})) << "a name without an address is not probed";
 }
 
 }  // namespace start_dialog_test

@@ -222,7 +222,10 @@ TEST_F(StepLineTest, ReadOnlyHidesTheArrowsAndLaysTheFieldOut)
     EXPECT_FALSE(line->arrowsHidden());
     EXPECT_FALSE(line->editField()->isReadOnly());
     EXPECT_EQ(line->editField()->frame().width, 120 - 15);
-    EXPECT_EQ(line->editField()->frame().y, (24 - 15) / 2);
+    // The field holds a line of its font, centred in the step line.
+    const VFrame field = line->editField()->frame();
+    EXPECT_GE(field.height, ui::Core::instance().textExtent(L"Xg", L"Segoe UI", 8).height);
+    EXPECT_EQ(field.y, (24 - field.height) / 2);
 }
 
 }  // namespace

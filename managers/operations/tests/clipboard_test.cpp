@@ -286,8 +286,9 @@ TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
         EXPECT_TRUE(answers->said(c.warning));
         EXPECT_EQ(answers->messages.size(), 1u);
         EXPECT_TRUE(zel_ClipBoard::failureTold());
-        if (c.target)
+        if (c.target) {
             EXPECT_TRUE(below(c.target, ow_LinkKind::STRUCTURE).empty());
+        }
     }
     EXPECT_EQ(answers->yesNo, 0);
     EXPECT_EQ(stored(), before + 1);

@@ -642,6 +642,7 @@ void SqliteLockTable::activity(std::vector<LockRecord>* locks, std::vector<Conne
 
 std::unique_ptr<LockTable> openSqliteLockTable(const std::string& path, const std::string& dbName)
 {
+    useOwnTempFolder();
     return std::make_unique<SqliteLockTable>(path, dbName);
 }
 

@@ -18,6 +18,11 @@ namespace odb {
 class LockTable;
 struct LinkMarkPlan;
 
+// SQLite's temporary files (statement journals, sorts that spill over) go to
+// this user's own temporary folder of the moment (win::GetUserTempPath),
+// never to the machine's shared one; called before a connection opens.
+void useOwnTempFolder();
+
 // The lock table in the file at path, on a connection of its own.
 std::unique_ptr<LockTable> openSqliteLockTable(const std::string& path, const std::string& dbName);
 

@@ -31,6 +31,8 @@
 
 #include "PError.h"
 #include "engine/node.h"
+#include "win_file.h"
+#include "win_path.h"
 
 #include <sqlite3.h>
 
@@ -508,6 +510,7 @@ private:
 
 void SqliteStore::create(const std::string& root, const std::string& name, uint16_t dbid)
 {
+    useOwnTempFolder();
     const std::string base = checkDatabaseName(name);
     const std::string folder = databaseFolder(root, base);
     if (dbid == 0)
@@ -606,6 +609,7 @@ void SqliteStore::create(const std::string& root, const std::string& name, uint1
 
 std::unique_ptr<Store> SqliteStore::open(const std::string& root, const std::string& name)
 {
+    useOwnTempFolder();
     const std::string base = checkDatabaseName(name);
     const std::string path = databaseFile(root, base);
     struct stat st;
@@ -2846,6 +2850,26 @@ bool SqliteStore::linkMarkedRows(std::vector<std::pair<Loid, int>>& out)
     if (rc != SQLITE_DONE)
         failRead("cannot read its link marks", rc);
     return true;
+}
+
+void useOwnTempFolder()
+{
+    std::string dir = win::ToOsPath(win::GetUserTempPath());
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    static std::mutex lock;
+    // Every folder named so far stays allocated: SQLite reads the name
+    // without a lock, and a connection of another thread may be reading the
+    // one before (kept for the process, never destroyed).
+    static auto* named = new std::vector<char*>();
+    const std::lock_guard<std::mutex> guard(lock);
+    if (dir.empty() || (!named->empty() && dir == named->back()))
+        return;
+    char* copy = sqlite3_mprintf("%s", dir.c_str());
+    if (copy == nullptr)
+        return;
+    named->push_back(copy);
+    sqlite3_temp_directory = copy;
 }
 
 }  // namespace odb

@@ -262,6 +262,51 @@ TEST(StoreCreate, MakesAnEmptyDatabaseInItsOwnFolder)
     s->checkIntegrity();
 }
 
+// SQLite keeps statement journals and sorts that spill over in temporary
+// files: they go to the user's own temporary folder of the moment (TMPDIR
+// when it is the user's own, else XDG_RUNTIME_DIR), also when the folder
+// changes while the process runs, never to the machine's shared one.
+TEST(StoreCreate, SqlitesTemporaryFilesGoToTheUsersOwnFolderOfTheMoment)
+{
+    TempDir dir;
+    const std::string first = dir.path() + "/first";
+    const std::string second = dir.path() + "/second";
+    for (const std::string& own : {first, second})
+        ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
+    const auto kept = [](const char* name) -> std::optional<std::string> {
+        const char* value = std::getenv(name);
+        return value ? std::optional<std::string>(value) : std::nullopt;
+    };
+    const std::optional<std::string> tmpdir = kept("TMPDIR");
+    const std::optional<std::string> runtime = kept("XDG_RUNTIME_DIR");
+    struct Case {
+        const char* what;
+        std::string tmpdir;
+        std::string runtime;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"TMPDIR", first, second, first},
+        {"TMPDIR changed", second, first, second},
+        {"a shared TMPDIR", "/tmp", first, first},
+    };
+    Store::create(dir.path(), "plant", 7);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+        auto s = Store::open(dir.path(), "plant");
+        ASSERT_NE(sqlite3_temp_directory, nullptr);
+        EXPECT_EQ(std::string(sqlite3_temp_directory), c.expected);
+    }
+    for (const auto& [name, value] : {std::pair{"TMPDIR", tmpdir}, std::pair{"XDG_RUNTIME_DIR", runtime}}) {
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+}
+
 TEST(StoreCreate, RefusesAnExistingDatabaseABadIdAndAMissingRoot)
 {
     TempDir dir;

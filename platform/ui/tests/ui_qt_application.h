@@ -5,6 +5,8 @@
 // run, before the program's exit, when Qt's thread storage that its
 // destructor needs is still there.
 
+#include "ui_QtPresenter.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -35,6 +37,7 @@ inline QApplication& qtApplication(const char* programName)
     if (!application) {
         std::snprintf(name, sizeof name, "%s", programName);
         application = new QApplication(argc, argv);
+        ui::prepareQtApplication();
         ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
     }
     return *application;
