@@ -6,10 +6,12 @@ programs are stand-ins that record what they were given."""
 
 import os
 import shutil
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -67,7 +69,8 @@ class InstallDeps(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertTrue(result.stderr.startswith("install-deps: installing g++ clang "), result.stderr)
         self.assertEqual(calls[0], "-q update")
-        self.assertIn("xvfb", calls[1].split(), "run-info offers xvfb-run")
+        self.assertIn("xvfb", calls[1].split(), "run-info makes a virtual display with Xvfb")
+        self.assertIn("fonts-dejavu-core", calls[1].split(), "the font the program is designed for")
 
 
 class DemoScripts(unittest.TestCase):
@@ -78,10 +81,13 @@ class DemoScripts(unittest.TestCase):
         self.tmp = tempfile.TemporaryDirectory()
         self.root = os.path.join(self.tmp.name, "tree")
         self.log = os.path.join(self.tmp.name, "log")
-        for script in ("run-info", "run-benchmark"):
+        for script in ("run-info", "run-benchmark", "demo-environment"):
             os.makedirs(os.path.join(self.root, "scripts"), exist_ok=True)
             shutil.copy(os.path.join(SCRIPTS, script), os.path.join(self.root, "scripts", script))
-        record = 'echo "$(basename "$0") XDG_CACHE_HOME=${XDG_CACHE_HOME:-}" >> "%s"\n' % self.log
+        record = (
+            'echo "$(basename "$0") XDG_CACHE_HOME=${XDG_CACHE_HOME:-} TMPDIR=${TMPDIR:-}'
+            ' XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-}" >> "%s"\n' % self.log
+        )
         write_program(os.path.join(self.root, "scripts", "install-deps"), record)
         for program in ("tools/vskr_demodb", "tools/vskr_infodemo", "app/vskr_info", "app/vskr_bench"):
             write_program(os.path.join(self.root, "build", program), record)
@@ -105,14 +111,85 @@ class DemoScripts(unittest.TestCase):
         )
         return result, lines_of(self.log)
 
-    def test_run_info_installs_the_packages_before_it_asks_for_a_display(self):
-        result, calls = self.run_script(["run-info"], display=False)
-        self.assertEqual(result.returncode, 2, result.stderr)
-        self.assertIn("xvfb-run scripts/run-info", result.stderr)
-        self.assertEqual([c.split()[0] for c in calls], ["install-deps"], "xvfb-run comes with the packages")
+    def virtual_display_stand_ins(self, program_waits):
+        """An Xvfb that tells its display on the descriptor it is given and
+        runs until it is ended, an xauth, and a program that notes the
+        display it was given (and, when it waits, runs until it is ended);
+        each notes its end."""
+        write_program(
+            os.path.join(self.bin, "Xvfb"),
+            'echo "Xvfb $1 $*" >> "%s"\n'
+            "fd=$(echo \"$*\" | sed -n 's/.*-displayfd \\([0-9]*\\).*/\\1/p')\n"
+            'eval "echo ${1#:} >&$fd"\n'
+            "trap 'echo \"Xvfb ended\" >> \"%s\"; exit 0' TERM\n"
+            "while :; do sleep 0.05; done\n" % (self.log, self.log),
+        )
+        write_program(os.path.join(self.bin, "xauth"), 'echo "xauth $*" >> "%s"\n' % self.log)
+        wait = (
+            "trap 'echo \"vskr_info ended\" >> \"%s\"; exit 0' TERM\nwhile :; do sleep 0.05; done\n" % self.log
+            if program_waits
+            else ""
+        )
+        write_program(
+            os.path.join(self.root, "build", "app", "vskr_info"),
+            'echo "vskr_info DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY" >> "%s"\n' % self.log
+            + 'echo "auth there=$(test -f \"$XAUTHORITY\" && echo yes)" >> "%s"\n' % self.log
+            + wait,
+        )
 
-    def test_the_demo_programs_keep_their_cache_in_the_demo(self):
-        cache = os.path.join(self.root, "build", "demo", "cache")
+    def test_run_info_without_a_display_opens_the_program_on_a_virtual_one_and_ends_both(self):
+        self.virtual_display_stand_ins(program_waits=False)
+        result, calls = self.run_script(["run-info"], display=False)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("virtual X server", result.stderr)
+        self.assertEqual(calls[0].split()[0], "install-deps", "Xvfb comes with the packages")
+        started = [c for c in calls if c.startswith("vskr_info DISPLAY=")]
+        self.assertEqual(len(started), 1, calls)
+        display = started[0].split()[1][len("DISPLAY="):]
+        self.assertRegex(display, r"^:[0-9]+$")
+        auth = started[0].split()[2][len("XAUTHORITY="):]
+        self.assertTrue(auth.startswith(os.path.join(self.root, "build", "demo", "display.")), auth)
+        self.assertIn("auth there=yes", calls)
+        self.assertIn("Xvfb %s" % display, [" ".join(c.split()[:2]) for c in calls])
+        self.assertTrue(any(c.startswith("xauth -q -f %s add %s ." % (auth, display)) for c in calls), calls)
+        self.assertEqual(calls[-1], "Xvfb ended", "the server ends with the program")
+        self.assertFalse(os.path.exists(os.path.dirname(auth)), "the authority file goes with the server")
+
+    def test_run_info_stopped_ends_the_program_and_its_virtual_display(self):
+        self.virtual_display_stand_ins(program_waits=True)
+        env = {"PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name}
+        script = subprocess.Popen(
+            [os.path.join(self.root, "scripts", "run-info")],
+            env=env,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
+        try:
+            for _ in range(600):
+                if any(c.startswith("vskr_info DISPLAY=") for c in lines_of(self.log)):
+                    break
+                time.sleep(0.05)
+            script.send_signal(signal.SIGTERM)
+            script.wait(timeout=30)
+        finally:
+            if script.poll() is None:
+                script.kill()
+        calls = lines_of(self.log)
+        said = script.stderr.read()
+        script.stderr.close()
+        self.assertEqual(script.returncode, 143, said)
+        self.assertIn("vskr_info ended", calls)
+        self.assertIn("Xvfb ended", calls)
+        self.assertEqual(calls.index("vskr_info ended") < calls.index("Xvfb ended"), True, "the program first")
+        demo = os.path.join(self.root, "build", "demo")
+        self.assertEqual([n for n in os.listdir(demo) if n.startswith("display.")], [], "no authority file is left")
+
+    def test_the_demo_programs_keep_their_cache_and_temporary_files_in_the_demo(self):
+        demo = os.path.join(self.root, "build", "demo")
+        cache = os.path.join(demo, "cache")
+        kept = " TMPDIR=%s XDG_RUNTIME_DIR=%s" % (os.path.join(demo, "tmp"), os.path.join(demo, "runtime"))
         for args, program in ((["run-info"], "vskr_info"), (["run-benchmark", "--no-window"], "vskr_bench")):
             with self.subTest(script=args[0]):
                 if os.path.exists(self.log):
@@ -120,8 +197,10 @@ class DemoScripts(unittest.TestCase):
                 result, calls = self.run_script(args, display=True)
                 self.assertEqual(result.returncode, 0, result.stderr)
                 run = [c for c in calls if c.startswith(program + " ")]
-                self.assertEqual(run, [program + " XDG_CACHE_HOME=" + cache], calls)
+                self.assertEqual(run, [program + " XDG_CACHE_HOME=" + cache + kept], calls)
                 self.assertTrue(os.path.isdir(cache))
+                for folder in ("tmp", "runtime"):
+                    self.assertEqual(os.stat(os.path.join(demo, folder)).st_mode & 0o777, 0o700, folder)
 
 
 if __name__ == "__main__":

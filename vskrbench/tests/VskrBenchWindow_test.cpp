@@ -21,9 +21,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -342,7 +342,10 @@ TEST_F(BenchWindowTest, F1ShowsTheProgramsHelpOrSaysWhyNot)
                 QPushButton* start = button("Start single Benchmark");
                 if (start == nullptr || !start->isVisible())
                     return false;
-                QTest::keyClick(start, Qt::Key_F1);
+                // On the next turn of the loop, as the window system hands
+                // a key over: a box it opens runs a loop of its own, in
+                // which this step goes on.
+                QTimer::singleShot(0, start, [start] { QTest::keyClick(start, Qt::Key_F1); });
                 pressed = true;
                 return false;
             }

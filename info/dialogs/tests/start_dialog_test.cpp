@@ -165,23 +165,22 @@ TEST_F(StartDialogTest, HostsTheBoundLeftAreCheckedOnceTheDialogShows)
     ShownMessages shown;
     gi_SelectStartObjectDialog dialog;
     bool seenWhileRunning = false;
-    core.script()
-        .then([&] {
-            // The slow hosts took the bound: the last one is not checked yet.
-            EXPECT_TRUE(dialog.hostCheckRunning());
-            EXPECT_EQ(unknown->status(), 2);
-            EXPECT_TRUE(shown.texts.empty()) << "the check has not ended";
-            seenWhileRunning = true;
-        });
+    core.script().then([&] {
+        // The slow hosts took the bound: the last one is not checked yet.
+        EXPECT_TRUE(dialog.hostCheckRunning());
+        EXPECT_EQ(unknown->status(), 2);
+        EXPECT_TRUE(shown.texts.empty()) << "the check has not ended";
+        seenWhileRunning = true;
+    });
     // A host a turn.
     for (int turn = 0; turn < 4; ++turn)
         core.script().advance(std::chrono::milliseconds(50));
     core.script().then([&] {
-            EXPECT_FALSE(dialog.hostCheckRunning());
-            ASSERT_EQ(shown.texts.size(), 1u);
-            EXPECT_NE(shown.texts[0].find(L"nowhere"), std::wstring::npos);
-            dialog.close();
-        });
+        EXPECT_FALSE(dialog.hostCheckRunning());
+        ASSERT_EQ(shown.texts.size(), 1u);
+        EXPECT_NE(shown.texts[0].find(L"nowhere"), std::wstring::npos);
+        dialog.close();
+    });
     vc_String name;
     zel_String loid;
     dialog.run(name, loid);
