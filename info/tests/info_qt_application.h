@@ -6,6 +6,7 @@
 // that its destructor needs is still there.
 
 #include "ui_QtPresenter.h"
+#include "ui_qt_application.h"
 
 #include <QApplication>
 #include <QObject>
@@ -38,6 +39,7 @@ inline QApplication& qtApplication()
     static char* argv[] = {name, nullptr};
     static QApplication* application = nullptr;
     if (!application) {
+        uitest::giveQtARuntimeFolder();
         application = new QApplication(argc, argv);
         ui::prepareQtApplication();
         ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));

@@ -6,10 +6,12 @@
 // destructor needs is still there.
 
 #include "ui_QtPresenter.h"
+#include "win_test_support.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +30,17 @@ private:
     QApplication*& m_application;
 };
 
+// Qt keeps the files of a desktop session in XDG_RUNTIME_DIR, and makes a
+// folder of its own under /tmp (with a warning) when none is named: a test
+// program without one names a folder of its own, removed when it ends.
+inline void giveQtARuntimeFolder()
+{
+    if (std::getenv("XDG_RUNTIME_DIR") != nullptr)
+        return;
+    static wintest::TempDir runtime;  // made for its owner alone
+    ::setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+}
+
 inline QApplication& qtApplication(const char* programName)
 {
     static int argc = 1;
@@ -36,6 +49,7 @@ inline QApplication& qtApplication(const char* programName)
     static QApplication* application = nullptr;
     if (!application) {
         std::snprintf(name, sizeof name, "%s", programName);
+        giveQtARuntimeFolder();
         application = new QApplication(argc, argv);
         ui::prepareQtApplication();
         ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(application));
