@@ -112,7 +112,7 @@ function(voskare_layer_tests name)
   if(NOT VOSKARE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "WAITING" "SHARDS;COST" "SOURCES;DEPS;STARTUP;SHARD_FILTERS" ${ARGN})
+  cmake_parse_arguments(T "" "SHARDS;COST" "SOURCES;DEPS;STARTUP;SHARD_FILTERS" ${ARGN})
   voskare_manifest_add(${name} tests)
   if(T_STARTUP)
     set(VOSKARE_STARTUP_DECLARATIONS "")
@@ -184,29 +184,6 @@ function(voskare_layer_tests name)
   if(T_COST)
     foreach(shard RANGE ${last})
       set_tests_properties(${name}/${shard} PROPERTIES COST ${T_COST})
-    endforeach()
-  endif()
-  # The share of a core each shard takes (scripts/run-tests counts in half
-  # cores): a whole one, or half for a program that spends most of its time
-  # waiting for what it started to show (the user walk).
-  voskare_test_cpu_share(${name} ${last} ${T_WAITING})
-endfunction()
-
-# The cores a test takes, as CTest's resource "cpu" in half cores: 2 for a
-# test that computes, 1 for one that mostly waits. scripts/run-tests hands
-# CTest two half cores per core; a run without that resource file ignores
-# the shares.
-function(voskare_test_cpu_share name last waiting)
-  if(waiting)
-    set(share "cpu:1")
-  else()
-    set(share "cpu:2")
-  endif()
-  if("${last}" STREQUAL "")
-    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS ${share})
-  else()
-    foreach(shard RANGE ${last})
-      set_tests_properties(${name}/${shard} PROPERTIES RESOURCE_GROUPS ${share})
     endforeach()
   endif()
 endfunction()

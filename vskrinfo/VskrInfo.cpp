@@ -49,6 +49,7 @@
 #include <filesystem>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace VskrInfo_cpp {
@@ -128,7 +129,10 @@ public:
     }
 
 private:
-    std::vector<ui::MenuNode> nodesOf(const VMenu& menu)
+    // The labels from the bar down to an entry.
+    using Path = std::vector<std::wstring>;
+
+    std::vector<ui::MenuNode> nodesOf(const VMenu& menu, const Path& above)
     {
         std::vector<ui::MenuNode> nodes;
         for (std::size_t i = 0; i < menu.count(); ++i) {
@@ -138,14 +142,24 @@ private:
             node.separator = item->isSeparator();
             node.enabled = item->isEnabled();
             node.checked = item->isChecked();
+            Path path = above;
+            path.push_back(item->label());
             if (item->submenu() != nullptr)
-                showsMenu(node, *item->submenu());
+                showsMenu(node, *item->submenu(), path);
             else if (!node.separator)
-                node.chosen = [this, item, generation = m_generation] {
+                node.chosen = [this, item, path, generation = m_generation] {
                     // After the signal: the entry may rebuild the bar that holds it.
-                    QTimer::singleShot(0, qApp, [this, item, generation] {
-                        if (generation == m_generation)
+                    QTimer::singleShot(0, qApp, [this, item, path, generation] {
+                        if (generation == m_generation) {
                             choose(*item);
+                            return;
+                        }
+                        // The bar was made anew between the click and now (a
+                        // window became the active one, say): the entry of the
+                        // same labels in the bar shown now is the one the user
+                        // chose; the item of the old bar may be gone.
+                        if (VMenuItem* now = entryAt(path); now != nullptr && now->isEnabled())
+                            choose(*now);
                     });
                 };
             nodes.push_back(std::move(node));
@@ -155,16 +169,56 @@ private:
 
     // The menu's entries, refilled from the kit's menu when it opens, after
     // its opening handler brought them up to date.
-    void showsMenu(ui::MenuNode& node, VMenu& menu)
+    void showsMenu(ui::MenuNode& node, VMenu& menu, const Path& path)
     {
         node.chosen = nullptr;
-        node.children = nodesOf(menu);
-        node.opening = [this, &menu, generation = m_generation] {
+        node.children = nodesOf(menu, path);
+        node.opening = [this, &menu, path, generation = m_generation] {
             if (generation != m_generation)
                 return std::vector<ui::MenuNode>();
             menu.open();
-            return nodesOf(menu);
+            return nodesOf(menu, path);
         };
+    }
+
+    // The kit's menu that the bar shows as its entry of that position: a
+    // tree window's bar ends with the main view's shared Window and Help
+    // menus.
+    VMenu* shownSubmenu(VMenu& installed, std::size_t at)
+    {
+        if (&installed != m_view.mainMenuBar() && installed.count() >= 2) {
+            if (at == installed.count() - 2)
+                return m_view.windowMenu();
+            if (at == installed.count() - 1)
+                return m_view.helpMenu();
+        }
+        VMenuItem* item = installed.itemAt(at);
+        return item != nullptr ? item->submenu() : nullptr;
+    }
+
+    // The plain entry of the bar shown now reached through the labels, else
+    // null.
+    VMenuItem* entryAt(const Path& path)
+    {
+        VMenu* installed = m_view.installedMenu();
+        if (installed == nullptr || path.empty())
+            return nullptr;
+        VMenu* menu = nullptr;
+        for (std::size_t i = 0; i < installed->count() && menu == nullptr; ++i)
+            if (VMenuItem* item = installed->itemAt(i); item != nullptr && item->label() == path.front())
+                menu = shownSubmenu(*installed, i);
+        for (std::size_t depth = 1; menu != nullptr && depth < path.size(); ++depth) {
+            VMenuItem* found = nullptr;
+            for (std::size_t i = 0; i < menu->count() && found == nullptr; ++i)
+                if (VMenuItem* item = menu->itemAt(i); item != nullptr && item->label() == path[depth])
+                    found = item;
+            if (found == nullptr)
+                return nullptr;
+            if (depth + 1 == path.size())
+                return found->submenu() == nullptr && !found->isSeparator() ? found : nullptr;
+            menu = found->submenu();
+        }
+        return nullptr;
     }
 
     void showMenuBar()
@@ -174,12 +228,12 @@ private:
         if (frame == nullptr || installed == nullptr)
             return;
         ++m_generation;
-        std::vector<ui::MenuNode> bar = nodesOf(*installed);
+        std::vector<ui::MenuNode> bar = nodesOf(*installed, Path());
         // A tree window's bar ends with the entries that stand for the main
         // view's shared Window and Help menus.
         if (installed != m_view.mainMenuBar() && bar.size() >= 2) {
-            showsMenu(bar[bar.size() - 2], *m_view.windowMenu());
-            showsMenu(bar[bar.size() - 1], *m_view.helpMenu());
+            showsMenu(bar[bar.size() - 2], *m_view.windowMenu(), Path{bar[bar.size() - 2].text});
+            showsMenu(bar[bar.size() - 1], *m_view.helpMenu(), Path{bar[bar.size() - 1].text});
         }
         m_bar = ui::showMenuBar(frame, bar);
         m_shownMenu = installed;

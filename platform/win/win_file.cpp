@@ -314,11 +314,19 @@ bool ownFolderFromVariable(const wchar_t* name, std::wstring& dir)
 }
 }  // namespace
 
-std::wstring GetUserTempPath()
+std::wstring GetNamedUserTempPath()
 {
     std::wstring dir;
     if (ownFolderFromVariable(L"TMPDIR", dir) || ownFolderFromVariable(L"XDG_RUNTIME_DIR", dir))
         return withSeparator(dir);
+    return std::wstring();
+}
+
+std::wstring GetUserTempPath()
+{
+    std::wstring dir = GetNamedUserTempPath();
+    if (!dir.empty())
+        return dir;
     std::wstring cache;
     if (!GetEnvironmentVariable(L"XDG_CACHE_HOME", cache) || cache.empty() || cache.front() != L'/') {
         // Without a home there is no cache folder: never one below "/".

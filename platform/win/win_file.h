@@ -183,6 +183,10 @@ std::wstring GetTempPath();
 // that last folder cannot be made or exists but is not the user's own: a
 // folder another user could write into is never handed out.
 std::wstring GetUserTempPath();
+// The same when the environment names the folder: $TMPDIR, else
+// $XDG_RUNTIME_DIR, each only when it is the user's own; else empty, and no
+// folder is made.
+std::wstring GetNamedUserTempPath();
 
 // The lock that writers of one file take in turn while they read, change
 // and write it whole: an advisory lock (flock) of the lock file beside it,

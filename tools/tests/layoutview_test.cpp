@@ -30,6 +30,10 @@ struct RunResult {
 RunResult view(const std::vector<std::string>& args)
 {
     wintest::ScopedEnv platform("QT_QPA_PLATFORM", "offscreen");
+    // Qt keeps a session's runtime files there, and makes a folder of its
+    // own under /tmp when none is named: the viewer gets the tests' own.
+    static wintest::TempDir runtime;
+    wintest::ScopedEnv runtimeFolder("XDG_RUNTIME_DIR", runtime.path());
     std::vector<std::wstring> argv{win::utf8ToWide(VSKR_LAYOUTVIEW)};
     for (const std::string& a : args)
         argv.push_back(win::utf8ToWide(a));

@@ -610,16 +610,23 @@ std::vector<Case> cases()
         // A right click on the database's row of the network.
         auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
         // On a slow machine the hosts' check goes on once the dialog shows,
-        // and the tree shows a host's databases when its check ends.
+        // the tree shows a host's databases when its check ends, and the
+        // rows' texts come a moment after the rows.
         if (start != nullptr && !QTest::qWaitFor([start] { return !start->hostCheckRunning(); }, 60000))
             return std::string("the hosts' check did not end");
         QTreeView* view = start != nullptr ? vskrinfo_test::treeViewOf(start->tree()) : nullptr;
         if (view == nullptr)
             return std::string("the start dialog shows no network");
-        for (const QModelIndex& index : vskrinfo_test::rowsOf(view)) {
-            if (index.data().toString() != QStringLiteral("Demo") || !index.parent().isValid())
-                continue;
-            const QModelIndex database = index.parent();
+        QModelIndex database;
+        const auto demoShown = [view, &database] {
+            for (const QModelIndex& index : vskrinfo_test::rowsOf(view))
+                if (index.data().toString() == QStringLiteral("Demo") && index.parent().isValid()) {
+                    database = index.parent();
+                    return true;
+                }
+            return false;
+        };
+        if (QTest::qWaitFor(demoShown, 20000)) {
             view->setCurrentIndex(database);
             const QPoint at = view->visualRect(database).center();
             // The menu runs its own loop: it is closed once it is shown (its

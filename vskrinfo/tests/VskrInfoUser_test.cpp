@@ -110,16 +110,24 @@ std::string cascaded(World& world)
 {
     QWidget* frame = world.frame();
     std::vector<QRect> shown;
+    std::string where;  // the windows as the user sees them, for the message
     for (zel_MdiTreeDialog* window : world.view->treeWindows())
-        if (QWidget* widget = vskrinfo_test::widgetOf(window); widget != nullptr && widget->isVisible())
+        if (QWidget* widget = vskrinfo_test::widgetOf(window); widget != nullptr && widget->isVisible()) {
             shown.push_back(QRect(widget->mapTo(frame, QPoint(0, 0)), widget->size()));
+            const QRect& r = shown.back();
+            const VFrame kit = window->frame();
+            where += " [" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) +
+                     "x" + std::to_string(r.height()) + "; kit " + std::to_string(kit.x) + "," + std::to_string(kit.y) +
+                     " " + std::to_string(kit.width) + "x" + std::to_string(kit.height) + "]";
+        }
     if (shown.size() < 2)
         return "fewer than two tree windows shown";
     std::sort(shown.begin(), shown.end(), [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
     for (std::size_t i = 1; i < shown.size(); ++i)
         if (shown[i].top() <= shown[i - 1].top() || shown[i].left() <= shown[i - 1].left() ||
             !shown[i].intersects(shown[i - 1]))
-            return "the tree windows are not cascaded";
+            return "the tree windows are not cascaded:" + where + " in a frame of " + std::to_string(frame->width()) +
+                   "x" + std::to_string(frame->height());
     return "";
 }
 // The tree windows after tiling, as the user sees them: side by side (or

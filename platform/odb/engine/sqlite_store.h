@@ -19,8 +19,9 @@ class LockTable;
 struct LinkMarkPlan;
 
 // SQLite's temporary files (statement journals, sorts that spill over) go to
-// this user's own temporary folder of the moment (win::GetUserTempPath),
-// never to the machine's shared one; called before a connection opens.
+// the user's own temporary folder the environment names at the moment
+// (win::GetNamedUserTempPath: an own TMPDIR, else XDG_RUNTIME_DIR), not to
+// the machine's shared one; called before a connection opens.
 void useOwnTempFolder();
 
 // The lock table in the file at path, on a connection of its own.

@@ -2854,7 +2854,9 @@ bool SqliteStore::linkMarkedRows(std::vector<std::pair<Loid, int>>& out)
 
 void useOwnTempFolder()
 {
-    std::string dir = win::ToOsPath(win::GetUserTempPath());
+    // Only a folder the environment names: without one SQLite's own choice
+    // stands, and no folder is made on the user's behalf.
+    std::string dir = win::ToOsPath(win::GetNamedUserTempPath());
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     static std::mutex lock;

@@ -265,7 +265,8 @@ TEST(StoreCreate, MakesAnEmptyDatabaseInItsOwnFolder)
 // SQLite keeps statement journals and sorts that spill over in temporary
 // files: they go to the user's own temporary folder of the moment (TMPDIR
 // when it is the user's own, else XDG_RUNTIME_DIR), also when the folder
-// changes while the process runs, never to the machine's shared one.
+// changes while the process runs, never to a shared one the environment
+// names.
 TEST(StoreCreate, SqlitesTemporaryFilesGoToTheUsersOwnFolderOfTheMoment)
 {
     TempDir dir;
@@ -289,6 +290,9 @@ TEST(StoreCreate, SqlitesTemporaryFilesGoToTheUsersOwnFolderOfTheMoment)
         {"TMPDIR", first, second, first},
         {"TMPDIR changed", second, first, second},
         {"a shared TMPDIR", "/tmp", first, first},
+        // Nothing of the user's own named: no folder is made for it, and the
+        // one named last stays.
+        {"no folder of the user's own", "/tmp", "/tmp", first},
     };
     Store::create(dir.path(), "plant", 7);
     for (const Case& c : cases) {
