@@ -227,8 +227,9 @@ TEST_F(InfoValuesTest, ANumberTypedInTheObjectDialogShowsAsANumberAndItsChangeNa
     EXPECT_GE(seen.numberEditorHeight, seen.numberTextHeight) << "a line of text fits in the number's field";
     // Run under another font than the one the program is designed for, the
     // field is drawn in that font.
-    if (const char* family = std::getenv("VOSKARE_TEST_FONT_FAMILY"))
+    if (const char* family = std::getenv("VOSKARE_TEST_FONT_FAMILY")) {
         EXPECT_EQ(seen.numberFont.rfind(family, 0), 0u) << seen.numberFont;  // "Nimbus Sans [urw]"
+    }
     EXPECT_EQ(seen.userBefore, kOtherUser);
     EXPECT_EQ(seen.userAfter, vc_Environment::userName().wstr()) << "the dialog reads its other lines again";
 }
