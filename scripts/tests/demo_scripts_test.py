@@ -116,23 +116,23 @@ class DemoScripts(unittest.TestCase):
         runs until it is ended, an xauth, and a program that notes the
         display it was given (and, when it waits, runs until it is ended);
         each notes its end."""
+        # Each sets its trap before it notes its start: the test ends them as
+        # soon as it sees that note.
         write_program(
             os.path.join(self.bin, "Xvfb"),
+            "trap 'echo \"Xvfb ended\" >> \"%s\"; exit 0' TERM\n"
             'echo "Xvfb $1 $*" >> "%s"\n'
             "fd=$(echo \"$*\" | sed -n 's/.*-displayfd \\([0-9]*\\).*/\\1/p')\n"
             'eval "echo ${1#:} >&$fd"\n'
-            "trap 'echo \"Xvfb ended\" >> \"%s\"; exit 0' TERM\n"
             "while :; do sleep 0.05; done\n" % (self.log, self.log),
         )
         write_program(os.path.join(self.bin, "xauth"), 'echo "xauth $*" >> "%s"\n' % self.log)
-        wait = (
-            "trap 'echo \"vskr_info ended\" >> \"%s\"; exit 0' TERM\nwhile :; do sleep 0.05; done\n" % self.log
-            if program_waits
-            else ""
-        )
+        trap = "trap 'echo \"vskr_info ended\" >> \"%s\"; exit 0' TERM\n" % self.log if program_waits else ""
+        wait = "while :; do sleep 0.05; done\n" if program_waits else ""
         write_program(
             os.path.join(self.root, "build", "app", "vskr_info"),
-            'echo "vskr_info DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY" >> "%s"\n' % self.log
+            trap
+            + 'echo "vskr_info DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY" >> "%s"\n' % self.log
             + 'echo "auth there=$(test -f \"$XAUTHORITY\" && echo yes)" >> "%s"\n' % self.log
             + wait,
         )
