@@ -8,6 +8,7 @@
 
 #include "VskrInfoUser_run.h"
 #include "VskrInfoUser_walk.h"
+#include "VskrInfo_cells.h"
 
 #include "PClass.h"
 #include "PQuery.h"
@@ -39,6 +40,10 @@
 #include <vector>
 
 namespace vskrinfo_user_data_test {
+
+using vskrinfo_test::openCell;
+using vskrinfo_test::propertyRow;
+using vskrinfo_test::typeIntoCell;
 
 using namespace vskrinfo_user;
 using vskrinfo_test::widgetOf;
@@ -79,38 +84,6 @@ QModelIndex rowNamed(World& world, const QString& name)
         if (row.data().toString() == name)
             return row;
     return QModelIndex();
-}
-
-// The row of the object dialog's property table that stands for a
-// property; -1 when there is none.
-int propertyRow(zel_TableView& table, const wchar_t* property)
-{
-    for (int row = 0; row < table.rowCount(); ++row) {
-        zel_PropertyObject* line = table.rowObject(row);
-        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
-        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
-        if (help != nullptr)
-            line->deleteProperty(help);
-        if (named)
-            return row;
-    }
-    return -1;
-}
-
-// The user double-clicks a cell of a table view: the edit line opens over
-// it. False when none opened there.
-bool openCell(zel_TableView& table, int row, int column)
-{
-    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
-    if (grid == nullptr || !grid->model()->index(row, column).isValid())
-        return false;
-    grid->scrollTo(grid->model()->index(row, column));
-    QApplication::processEvents();
-    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
 }
 
 // In the object dialog: a double click on the value of DEMO_PLANT, the
@@ -350,17 +323,9 @@ void typeACommentWithoutEnter(World& world)
 {
     zel_MdiTreeDialog* tree = world.tree();
     zel_TableView* table = tree != nullptr ? tree->tableView() : nullptr;
-    world.numberBefore = 0;
-    if (table == nullptr || table->rowCount() == 0 || !openCell(*table, 0, 1))
-        return;
-    zel_PropertyEditLine* line = table->editLine();
-    auto* field = line != nullptr ? qobject_cast<QLineEdit*>(widgetOf(line)) : nullptr;
-    if (field == nullptr || !field->isVisible())
-        return;
-    field->selectAll();
-    QTest::keyClicks(field, QStringLiteral("typed, not entered"));
-    QApplication::processEvents();
-    world.numberBefore = 1;
+    const bool typed = table != nullptr && table->rowCount() > 0 &&
+                       typeIntoCell(*table, 0, 1, QStringLiteral("typed, not entered"), false);
+    world.numberBefore = typed ? 1 : 0;
 }
 
 // Whether an object of the demo has the comment typed above.

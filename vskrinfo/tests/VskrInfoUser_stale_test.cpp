@@ -4,6 +4,7 @@
 // object's "Last changed by" and "Last changed" follow the change.
 
 #include "VskrInfoUser_walk.h"
+#include "VskrInfo_cells.h"
 
 #include "PClass.h"
 #include "ow_GlobalElements.h"
@@ -29,6 +30,9 @@
 #include <vector>
 
 namespace vskrinfo_user_stale_test {
+
+using vskrinfo_test::propertyRow;
+using vskrinfo_test::typeIntoCell;
 
 using vskrinfo_test::InfoProgramTest;
 using vskrinfo_test::RoadWalker;
@@ -67,72 +71,6 @@ std::wstring shownText(zel_TableView& table, int row, int column)
     const QModelIndex cell =
         grid != nullptr && row >= 0 && column >= 0 ? grid->model()->index(row, column) : QModelIndex();
     return cell.isValid() ? cell.data().toString().toStdWString() : L"?";
-}
-
-// The row of the object dialog's property table that stands for a
-// property; -1 when there is none.
-int propertyRow(zel_TableView& table, const wchar_t* property)
-{
-    for (int row = 0; row < table.rowCount(); ++row) {
-        zel_PropertyObject* line = table.rowObject(row);
-        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
-        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
-        if (help != nullptr)
-            line->deleteProperty(help);
-        if (named)
-            return row;
-    }
-    return -1;
-}
-
-// The user opens the edit line over a cell: the grid scrolled to it, a
-// click, then a double click on it. False when no edit line opened there.
-bool openCell(zel_TableView& table, int row, int column)
-{
-    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
-    if (grid == nullptr || !grid->model()->index(row, column).isValid())
-        return false;
-    grid->scrollTo(grid->model()->index(row, column));
-    QApplication::processEvents();
-    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
-}
-
-// The field the user types into over the current cell.
-QLineEdit* typingField(zel_TableView& table)
-{
-    zel_PropertyEditLine* line = table.editLine();
-    if (line == nullptr)
-        return nullptr;
-    VWindow* field = line;
-    if (line->textPanel() != nullptr && line->textPanel()->editField() != nullptr)
-        field = line->textPanel()->editField();
-    else if (line->stepLine() != nullptr && line->stepLine()->editField() != nullptr)
-        field = line->stepLine()->editField();
-    QWidget* shown = widgetOf(field);
-    if (shown == nullptr)
-        return nullptr;
-    if (auto* edit = qobject_cast<QLineEdit*>(shown))
-        return edit;
-    return shown->findChild<QLineEdit*>();
-}
-
-// Over a cell: the text typed over its value, then Enter.
-bool typeIntoCell(zel_TableView& table, int row, int column, const QString& text)
-{
-    if (row < 0 || !openCell(table, row, column))
-        return false;
-    QLineEdit* field = typingField(table);
-    if (field == nullptr || !field->isEnabled() || !field->isVisible() || field->isReadOnly())
-        return false;
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-    QApplication::processEvents();
-    return true;
 }
 
 class InfoStaleTest : public InfoProgramTest {

@@ -3,6 +3,7 @@
 // screenless platform, over the demo with its kinds of values): what the
 // table shows of the value and of the object's other lines afterwards.
 
+#include "VskrInfo_cells.h"
 #include "VskrInfo_road.h"
 
 #include "PClass.h"
@@ -28,85 +29,17 @@
 
 namespace vskrinfo_user_values_test {
 
+using vskrinfo_test::cellText;
+using vskrinfo_test::openCell;
+using vskrinfo_test::propertyRow;
+using vskrinfo_test::typeIntoCell;
+using vskrinfo_test::typingField;
+
 using vskrinfo_test::InfoProgramTest;
 using vskrinfo_test::RoadWalker;
 using vskrinfo_test::widgetOf;
 
 constexpr const wchar_t* kOtherUser = L"someone.else";
-
-// The row of the object dialog's property table that stands for a
-// property; -1 when there is none.
-int propertyRow(zel_TableView& table, const wchar_t* property)
-{
-    for (int row = 0; row < table.rowCount(); ++row) {
-        zel_PropertyObject* line = table.rowObject(row);
-        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
-        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
-        if (help != nullptr)
-            line->deleteProperty(help);
-        if (named)
-            return row;
-    }
-    return -1;
-}
-
-// The text the screen's grid shows in a cell of a table view.
-std::wstring shownText(zel_TableView& table, int row, int column)
-{
-    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
-    const QModelIndex cell = grid != nullptr ? grid->model()->index(row, column) : QModelIndex();
-    return cell.isValid() ? cell.data().toString().toStdWString() : L"?";
-}
-
-// The user opens the edit line over a cell: the grid scrolled to it, a
-// click, then a double click on it. False when no edit line opened there.
-bool openCell(zel_TableView& table, int row, int column)
-{
-    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
-    if (grid == nullptr || !grid->model()->index(row, column).isValid())
-        return false;
-    grid->scrollTo(grid->model()->index(row, column));
-    QApplication::processEvents();
-    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
-}
-
-// The field the user types into over the current cell.
-QLineEdit* typingField(zel_TableView& table)
-{
-    zel_PropertyEditLine* line = table.editLine();
-    if (line == nullptr)
-        return nullptr;
-    VWindow* field = line;
-    if (line->textPanel() != nullptr && line->textPanel()->editField() != nullptr)
-        field = line->textPanel()->editField();
-    else if (line->stepLine() != nullptr && line->stepLine()->editField() != nullptr)
-        field = line->stepLine()->editField();
-    QWidget* shown = widgetOf(field);
-    if (shown == nullptr)
-        return nullptr;
-    if (auto* edit = qobject_cast<QLineEdit*>(shown))
-        return edit;
-    return shown->findChild<QLineEdit*>();
-}
-
-// Over the value of a row: the text typed over the value, then Enter.
-bool typeIntoValue(zel_TableView& table, int row, const QString& text)
-{
-    if (row < 0 || !openCell(table, row, 1))
-        return false;
-    QLineEdit* field = typingField(table);
-    if (field == nullptr || !field->isEnabled() || !field->isVisible() || field->isReadOnly())
-        return false;
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-    QApplication::processEvents();
-    return true;
-}
 
 class InfoValuesTest : public InfoProgramTest {
 protected:
@@ -177,7 +110,7 @@ protected:
                 if (table == nullptr || info->worldObject() == nullptr || widgetOf(table->table()) == nullptr ||
                     !widgetOf(table->table())->isVisible())
                     return true;
-                seen.userBefore = shownText(*table, propertyRow(*table, L"P_updateuser"), 1);
+                seen.userBefore = cellText(*table, propertyRow(*table, L"P_updateuser"), 1);
                 if (openCell(*table, propertyRow(*table, L"P_DESCRIPTION"), 1))
                     if (QLineEdit* field = typingField(*table))
                         seen.textEditorHeight = field->height();
@@ -191,13 +124,13 @@ protected:
                     }
                 table->endCellEdit(false);
                 QApplication::processEvents();
-                seen.typed = typeIntoValue(*table, propertyRow(*table, L"DEMO_FLOW"), QStringLiteral("12.5"));
+                seen.typed = typeIntoCell(*table, propertyRow(*table, L"DEMO_FLOW"), 1, QStringLiteral("12.5"));
                 table->endCellEdit(true);
                 QApplication::processEvents();
-                seen.flow = shownText(*table, propertyRow(*table, L"DEMO_FLOW"), 1);
+                seen.flow = cellText(*table, propertyRow(*table, L"DEMO_FLOW"), 1);
                 QTest::keyClick(widgetOf(table->table()), Qt::Key_F5);
                 QApplication::processEvents();
-                seen.userAfter = shownText(*table, propertyRow(*table, L"P_updateuser"), 1);
+                seen.userAfter = cellText(*table, propertyRow(*table, L"P_updateuser"), 1);
                 state = 2;
                 ui::Core::instance().click(info->cancelButton()->handle());
                 return true;

@@ -4,6 +4,7 @@
 // table, then Enter. The table's "Last changed by" column shows the user who
 // changed the object, and a session of its own finds the values stored.
 
+#include "VskrInfo_cells.h"
 #include "VskrInfo_road.h"
 
 #include "PClass.h"
@@ -43,6 +44,11 @@
 #include <vector>
 
 namespace vskrinfo_edit_test {
+
+using vskrinfo_test::cellText;
+using vskrinfo_test::openCell;
+using vskrinfo_test::propertyRow;
+using vskrinfo_test::typeIntoCell;
 
 using vskrinfo_test::InfoProgramTest;
 using vskrinfo_test::RoadWalker;
@@ -130,65 +136,6 @@ int rowOf(zel_TableView& table, odb::Loid loid)
     return -1;
 }
 
-// The text the screen's grid shows in a cell of a table view.
-std::wstring shownText(zel_TableView& table, int row, int column)
-{
-    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
-    const QModelIndex cell = grid != nullptr ? grid->model()->index(row, column) : QModelIndex();
-    return cell.isValid() ? cell.data().toString().toStdWString() : L"?";
-}
-
-// The field the user types into over the current cell: the edit line, or
-// the partner it laid over itself.
-QLineEdit* typingField(zel_TableView& table)
-{
-    zel_PropertyEditLine* line = table.editLine();
-    if (line == nullptr)
-        return nullptr;
-    VWindow* field = line;
-    if (line->textPanel() != nullptr && line->textPanel()->editField() != nullptr)
-        field = line->textPanel()->editField();
-    else if (line->stepLine() != nullptr && line->stepLine()->editField() != nullptr)
-        field = line->stepLine()->editField();
-    QWidget* shown = widgetOf(field);
-    return shown != nullptr   ? qobject_cast<QLineEdit*>(shown)
-           : shown != nullptr ? shown->findChild<QLineEdit*>()
-                              : nullptr;
-}
-
-// The user opens the edit line over a cell: the grid scrolled to it (as
-// its scroll bar does), then a double click on it. False when no edit line
-// opened there.
-bool openCell(zel_TableView& table, int row, int column)
-{
-    auto* grid = qobject_cast<QTableView*>(widgetOf(table.table()));
-    if (grid == nullptr || !grid->model()->index(row, column).isValid())
-        return false;
-    grid->scrollTo(grid->model()->index(row, column));
-    QApplication::processEvents();
-    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QApplication::processEvents();
-    return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
-}
-
-// The user opens the edit line over the cell, types the text over the value
-// and presses Enter; false when no field took the keys.
-bool typeIntoCell(zel_TableView& table, int row, int column, const QString& text)
-{
-    if (!openCell(table, row, column))
-        return false;
-    QLineEdit* field = typingField(table);
-    if (field == nullptr || !field->isEnabled() || !field->isVisible() || field->isReadOnly())
-        return false;
-    field->selectAll();
-    QTest::keyClicks(field, text);
-    QTest::keyClick(field, Qt::Key_Return);
-    QApplication::processEvents();
-    return true;
-}
-
 // The table beside the tree: the user changes an object's comment in place;
 // the table's "Last changed by" column then names the user, and the change
 // is stored.
@@ -220,11 +167,11 @@ TEST_F(InfoEditTest, AValueChangedInTheTableBesideTheTreeNamesItsUserAndIsStored
             return false;
         }
         loid = table->rowObject(row)->getloid();
-        before = shownText(*table, row, user);
+        before = cellText(*table, row, user);
         typed = typeIntoCell(*table, row, comment, QStringLiteral("changed in the table"));
         table->endCellEdit(true);
         QApplication::processEvents();
-        after = shownText(*table, rowOf(*table, loid), user);
+        after = cellText(*table, rowOf(*table, loid), user);
         return false;
     };
     const int result = runOn("offscreen", walker);
@@ -316,7 +263,7 @@ TEST_F(InfoEditTest, AValueChangedInTheObjectDialogNamesItsUserInTheTableAndIsSt
         const int row = rowOf(*beside, loid);
         if (row < 0)
             return true;
-        after = shownText(*beside, row, columnOf(*beside, "P_updateuser"));
+        after = cellText(*beside, row, columnOf(*beside, "P_updateuser"));
         return false;
     };
     const int result = runOn("offscreen", walker);
@@ -330,22 +277,6 @@ TEST_F(InfoEditTest, AValueChangedInTheObjectDialogNamesItsUserInTheTableAndIsSt
     const Stored stored = storedOf(loid, L"P_DESCRIPTION");
     EXPECT_EQ(stored.value, L"changed in the dialog");
     EXPECT_EQ(stored.updateUser, user);
-}
-
-// The row of the object dialog's property table that stands for a
-// property; -1 when there is none.
-int propertyRow(zel_TableView& table, const wchar_t* property)
-{
-    for (int row = 0; row < table.rowCount(); ++row) {
-        zel_PropertyObject* line = table.rowObject(row);
-        zel_Property* help = line != nullptr ? line->getProperty(zel_UcString("P_helpname")) : nullptr;
-        const bool named = help != nullptr && vc_String(help->value().asWChar()).wstr() == property;
-        if (help != nullptr)
-            line->deleteProperty(help);
-        if (named)
-            return row;
-    }
-    return -1;
 }
 
 // The user opens the edit line over the value of a row and picks an entry
