@@ -27,7 +27,7 @@ VMenu* zel_PersistentObjectInfo::showPopupMenu(int x, int y, VMenu* menu, int sh
     return menu;
 }
 
-bool zel_PersistentObjectInfo::isSeveralPopup() const
+bool zel_PersistentObjectInfo::popupHasSelection() const
 {
     return m_popupUtil != nullptr && m_popupUtil->isSeveralObjects();
 }

@@ -34,8 +34,7 @@ public:
     giu_PopupUtil* popupUtil() const { return m_popupUtil; }
     // Whether that popup utility was opened on several objects; false
     // without one.
-    bool isSeveralPopup() const;
-    bool popupHasSelection() const { return isSeveralPopup(); }
+    bool popupHasSelection() const;
 
     // ===== the shown object and its menus =====
     // Sets the shown object when the object is a property object.

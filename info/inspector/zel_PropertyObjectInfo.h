@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class vc_Action;
@@ -74,6 +75,17 @@ public:
     void cancelPressed() override;
     // F5 stores, recalculates and refills: 1; other keys 0.
     int keyPress(int key) override;
+    // Enter: OK, unless OK is refused (then nothing).
+    int defaultAction() override;
+    // Below the set-up's size the window is enlarged again; the first
+    // resize fills the table once more.
+    int sizeChanged(int width, int height) override;
+    // The size the set-up found; 100 by 100 before the set-up.
+    std::pair<int, int> minimumSize() const;
+    // OK is refused for a default object (state 0) when the user lacks the
+    // right to create objects: nothing is stored then.
+    bool isStoreRefused() const { return m_storeRefused; }
+    bool isTableFilled() const { return m_tableFilled; }
     void showFlags();
     void updateArticleButtons();
     static bool notifyObjectsChanged(void* context, const vc_Collection<vc_LinkAction>& links,
@@ -133,6 +145,9 @@ private:
     bool m_closedByDeletion = false;
     int m_minimumWidth = -1;
     int m_minimumHeight = -1;
+    bool m_tableFilled = false;
+    bool m_storeRefused = false;
+    static bool mayCreateObjects();
 
     // ===== trees and sheets =====
 public:

@@ -7,6 +7,7 @@
 #include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_KernelState.h"
+#include "ow_UserManager.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -14,6 +15,8 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_UpdateManagerInfo.h"
+
+#include <algorithm>
 
 namespace zel_PropertyObjectInfo_dialog_cpp {
 
@@ -118,24 +121,38 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     }
     showFlags();
     chooseFirstTreeSheet(object);
-    m_minimumWidth = loadedDialog() != nullptr ? loadedDialog()->frame().width : 100;
-    m_minimumHeight = loadedDialog() != nullptr ? loadedDialog()->frame().height : 100;
-    setPlacementName(L"EDIT");
+    // A default object (state 0) is the pattern of every new object of its
+    // type: only a user with the right to create objects may change it.
+    m_storeRefused = false;
+    if (okButton() != nullptr && object->objectState() == 0 && !mayCreateObjects()) {
+        okButton()->disable();
+        m_storeRefused = true;
+    }
+    if (loadedDialog() != nullptr) {
+        const VFrame present = loadedDialog()->frame();
+        m_minimumWidth = present.width;
+        m_minimumHeight = present.height;
+    }
     setResizable(true);
+    setPlacementName(L"EDIT");
     const struct {
         const wchar_t* names;
         int x, y, w, h;
     } rules[] = {
-        {L"changepresheets;changenextsheets;changeallsheets;cutoffsheetbutton;quickid;textloid", 100, 0, 0, 0},
+        {L"changepresheets;changenextsheets;changeallsheets;cutoffsheetbutton;quickid;textloid;sheetbutton14;"
+         L"sheetbutton6;sheetbutton5",
+         100, 0, 0, 0},
         {L"sheetline", 40, 0, 60, 0},
         {L"treeview;treeshade;maintreeshade", 0, 0, 40, 100},
         {L"noarticle;canlink", 40, 100, 0, 0},
         {L"allgraphics;sldView;zoomsld;slideshade;outerslideshade", 20, 100, 0, 0},
-        {L"maintableview;tableshade;maintablesheet", 40, 0, 60, 100},
+        {L"maintableview;shade1;shade2;shade3;shade4;shade5;tableshade;maintablesheet", 40, 0, 60, 100},
         {L"opentreebutton;closetreebutton;openalltreebutton;callsingleobjectmanager;callmultiobjectmanager;"
-         L"treedownviewbutton;treeupviewbutton;iconsizebutton",
+         L"treedownviewbutton;treeupviewbutton;iconsizebutton;revisionshade;textcreator;textlastchange",
          40, 0, 0, 0},
         {L"openwithviewer;viewobjectindrawing;panobject;highlightobjects", 100, 100, 0, 0},
+        {L"exporttocsv", 0, 0, 0, 0},
+        {L"mainsheetshade", 0, 0, 100, 100},
         {L"objectlabel", 0, 0, 100, 0},
     };
     for (const auto& rule : rules) {
@@ -143,6 +160,47 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         for (int i = 0; i < names.wordNumber(); ++i)
             addResizeRuleByName(names.word(i), rule.x, rule.y, rule.w, rule.h);
     }
+}
+
+bool zel_PropertyObjectInfo::mayCreateObjects()
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    return users != nullptr && users->mayCreateAccount() != 0;
+}
+
+std::pair<int, int> zel_PropertyObjectInfo::minimumSize() const
+{
+    if (m_minimumWidth == -1 || m_minimumHeight == -1)
+        return {100, 100};
+    return {m_minimumWidth, m_minimumHeight};
+}
+
+int zel_PropertyObjectInfo::sizeChanged(int width, int height)
+{
+    // The window does not become smaller than the layout it was set up
+    // with, where the controls would overlap: the enlarged frame comes back
+    // as a size change of its own.
+    if (isResizable() && loadedDialog() != nullptr) {
+        const auto [minimumWidth, minimumHeight] = minimumSize();
+        VFrame outer = frame();
+        if (outer.width < minimumWidth || outer.height < minimumHeight) {
+            outer.width = std::max(outer.width, minimumWidth);
+            outer.height = std::max(outer.height, minimumHeight);
+            move(outer);
+            return 1;
+        }
+    }
+    if (zel_PersistentObjectInfo::sizeChanged(width, height) == 0)
+        return 0;
+    // The first resize fills the table once more; later ones keep its rows.
+    // Here the first resize may come after the user edited rows: they are
+    // written back first, so that no edit is lost.
+    if (m_tableView != nullptr && !m_tableFilled) {
+        m_tableFilled = true;
+        writeBackTable();
+        fillTable(true);
+    }
+    return 1;
 }
 
 void zel_PropertyObjectInfo::bindObject(zel_PropertyObject* object)
@@ -220,6 +278,10 @@ void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
 
 void zel_PropertyObjectInfo::storeValues()
 {
+    // Nothing the user typed reaches a default object he may not change
+    // (the Enter key, F5 and the sheet line store too, not only OK).
+    if (m_storeRefused)
+        return;
     // This class's own steps write the switches, the table and the quick id
     // back: a derived dialog's setObject may only choose the object its
     // popup acts on, and the edited values would be lost.
@@ -239,6 +301,14 @@ void zel_PropertyObjectInfo::okPressed()
 {
     saveSortState(true);
     zel_PersistentObjectInfo::okPressed();
+}
+
+int zel_PropertyObjectInfo::defaultAction()
+{
+    // Enter is the OK button's key: nothing while OK is refused.
+    if (m_storeRefused)
+        return 1;
+    return zel_PersistentObjectInfo::defaultAction();
 }
 
 void zel_PropertyObjectInfo::cancelPressed()

@@ -19,6 +19,8 @@
 #include <vector>
 
 class NameValueList;
+class PLink;
+class ow_Document;
 class owu_QbrArchiv;
 class zel_Project;
 class giu_ReportUtil;
@@ -177,6 +179,9 @@ private:
     void showToolFailure(const wchar_t* failureKey, const vc_String& line);
     // Whether a document of a project keeps its file outside the database.
     bool hasDocumentOutsideDatabase(const vc_String& database);
+    // The document a database link of a document selection leads to; a
+    // link that leads nowhere raises PError::LinkTargetMissing.
+    static ow_Document* documentFromLink(const PLink& link);
     // The database entry of that name among the shown entry's sub-entries.
     ow_DbNetwork* databaseEntryBelow(ow_DbNetwork* parent, const vc_String& name);
     // Fits a streamed or copied database to its name: its root project's

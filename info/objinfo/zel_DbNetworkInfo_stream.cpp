@@ -124,13 +124,21 @@ void zel_DbNetworkInfo::showToolFailure(const wchar_t* failureKey, const vc_Stri
     mfc_infoDialog(1, ntxStream::text(L"TEXT_CHECKERROR").asWChar(), L"", message.c_str(), L"", L"", L"", 5);
 }
 
+ow_Document* zel_DbNetworkInfo::documentFromLink(const PLink& link)
+{
+    auto* document = static_cast<ow_Document*>(link.get());
+    if (document == nullptr)
+        throw PError(PError::LinkTargetMissing, "the linked document cannot be had");
+    return document;
+}
+
 bool zel_DbNetworkInfo::hasDocumentOutsideDatabase(const vc_String& database)
 {
     try {
         const PLinkVstr documents = PClassObject<ow_Document>::Pointer()->select(database.asChar(), 1, PPredicate());
         for (std::size_t i = 0; i < documents.size(); ++i) {
-            auto* document = static_cast<ow_Document*>(documents[i].get());
-            if (document != nullptr && !document->hasNoFile() && document->project() != nullptr)
+            ow_Document* document = documentFromLink(documents[i]);
+            if (!document->hasNoFile() && document->project() != nullptr)
                 return true;
         }
     } catch (const PError&) {
@@ -201,8 +209,7 @@ void zel_DbNetworkInfo::adjustImportedDatabase(const vc_String& name, ow_DbNetwo
     try {
         const PLinkVstr documents = PClassObject<ow_Document>::Pointer()->select(name.asChar(), 1, PPredicate());
         for (std::size_t i = 0; i < documents.size(); ++i)
-            if (auto* document = static_cast<ow_Document*>(documents[i].get()))
-                document->moveInlineContents();
+            documentFromLink(documents[i])->moveInlineContents();
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, ntxStream::kTransferUnit, __LINE__);
     }

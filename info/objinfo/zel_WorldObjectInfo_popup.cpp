@@ -260,7 +260,7 @@ void zel_WorldObjectInfo::addParentEntries(VMenu* menu)
     if (m_selected.count() > 0) {
         if (count != 0)
             sub->addSeparator();
-        if (isSeveralPopup() && kit_cast<CDummyContextMenu>(owner()) != nullptr) {
+        if (popupHasSelection() && kit_cast<CDummyContextMenu>(owner()) != nullptr) {
             addParentTypes(sub, typeNumbers, count);
         } else {
             for (std::uint32_t i = 1; i < m_selected.count(); ++i) {

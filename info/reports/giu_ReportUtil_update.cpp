@@ -173,7 +173,9 @@ bool giu_ReportUtil::updateReport(zel_PropertyObject* object, bool view, bool wi
         inBackground = check.inBackground();
         onServer = check.onServer();
         bool languageRefused = false;
-        if (!withRevisionCheck || check.wasAccepted() != 0)
+        // "No revision" asks for the report as it is now, without a new
+        // revision of the document.
+        if (!withRevisionCheck || check.wasAccepted() != 0 || check.noRevisionChosen())
             ok = recreateReport(report, recalcAnswer, true, fileName, languageRefused);
         else
             ok = true;

@@ -730,6 +730,7 @@ void zel_TreeView::copyDatabaseEntry(zel_PropertyObject* entry, zel_PropertyObje
     if (source == nullptr || where == nullptr)
         return;
     zel_DbNetworkInfo info(this);
+    info.setTreeEntry(source);
     info.copyDroppedDatabase(source, where);
 }
 

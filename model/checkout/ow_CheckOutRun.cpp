@@ -302,6 +302,20 @@ void handOverObjects(ow_OutSession* from, ow_OutSession* to)
     from->removeCheckObjects(held);
 }
 
+// A document or drawing copied to the source while the work copy stays
+// checked out is edited in the work copy only: its source copy is
+// write-protected and marked as checked out. Revision records are never
+// edited in a work copy and stay free.
+void protectCheckedOutDocument(zel_PropertyObject* copy)
+{
+    const int kind = copy->kindCode();
+    if (kind != 8 && kind != 5)
+        return;
+    const bool revision = std::string(copy->type().asChar()) == "VCS-REVI";
+    copy->setWriteProtected(!revision);
+    copy->setCheckOutMark(!revision);
+}
+
 // The new objects stay checked out with their copies, and the session is
 // handed over: new records on both sides begin at the current ends of the
 // lists and take the objects, the old records go (the server keeps a closed
@@ -316,7 +330,7 @@ bool keepSessionsCheckedOut(CheckInRun& run, const MadeCopies& made, bool keepCo
             continue;
         created->setLoidFromObject(copy);
         run.origin->addCheckObject(copy);
-        copy->setCheckOutMark(true);
+        protectCheckedOutDocument(copy);
         run.target->addCheckObject(created);
     }
     zel_ChangeNotices::current()->flush(false);

@@ -57,7 +57,9 @@ public:
     // ow_CheckPrjManager's apply steps), and whether the objects stay
     // checked out. In keep mode the source's changes since the check-out
     // come into the work copy as well, the new objects of the work copy join
-    // the session with their source-side copies (marked), and the session is
+    // the session with their source-side copies (those of documents and
+    // drawings write-protected and marked, revision records "VCS-REVI"
+    // neither), and the session is
     // handed over: new session records on both sides, beginning at the
     // current ends of the lists, take the objects, the old records go and
     // both managers clean their lists up to what the sessions still need;

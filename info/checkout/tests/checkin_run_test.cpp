@@ -17,6 +17,7 @@
 #include "ow_OutSession.h"
 #include "vc_Environment.h"
 #include "zel_Article.h"
+#include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
 #include "zel_TableView.h"
 
@@ -234,6 +235,79 @@ INSTANTIATE_TEST_SUITE_P(Modes, CheckInDialogModeTest,
                          ::testing::Values(ModeCase{"plain", false, false, 0, true},
                                            ModeCase{"keep", true, true, 1, false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The work copy's new objects reach the server in either mode. Kept checked
+// out, the server copies of its new documents and drawings are edited in the
+// work copy only: write-protected and marked; a revision record and a plant
+// object are neither. A plain check-in leaves every copy free.
+struct NewCopyCase {
+    const wchar_t* name;
+    bool protectedWhenKept;
+};
+
+class CheckInNewCopiesTest : public CheckInRunTest, public ::testing::WithParamInterface<bool> {
+protected:
+    // The document of that name in a database; a drawing, named by its
+    // file's path, by the path's last part.
+    static ow_Document* documentIn(const char* database, const wchar_t* name)
+    {
+        const std::wstring wanted(name);
+        PLinkVstr links = PClassObject<ow_Document>::Pointer()->select(database, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            ow_Document* document = Link<ow_Document>(links[i]).get();
+            const std::wstring shown = citest::nameOf(document);
+            const std::size_t part = shown.find_last_of(L"\\/");
+            if ((part == std::wstring::npos ? shown : shown.substr(part + 1)) == wanted)
+                return document;
+        }
+        return nullptr;
+    }
+};
+
+TEST_P(CheckInNewCopiesTest, OnlyDocumentsAndDrawingsStayProtectedWhenKept)
+{
+    const bool keep = GetParam();
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    inProject(work, [&] {
+        copyOfOrNew(L"Z-1");
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        zel_WorldObject* under = copyOf(L"P-1");
+        document<ow_Document>("ZEL-DOCU", L"DOC-NEW", under)->setInDatabase(true);
+        document<zel_CadDrawing>(nullptr, L"DRW-NEW", under)->setInDatabase(true);
+        document<ow_Document>("VCS-REVI", L"REV-NEW", under)->setInDatabase(true);
+        db->setDefaultDatabase(previous);
+    });
+    db->commit();
+    gi_CheckIn& checkIn = openDialog(keep);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
+
+    const NewCopyCase cases[] = {{L"DOC-NEW", true}, {L"DRW-NEW", true}, {L"REV-NEW", false}};
+    for (const NewCopyCase& c : cases) {
+        SCOPED_TRACE(citest::narrow(c.name));
+        ow_Document* copy = documentIn(kServerDb, c.name);
+        ASSERT_NE(copy, nullptr) << dump(kServerDb);
+        EXPECT_EQ(copy->isReadOnly(), keep && c.protectedWhenKept);
+        EXPECT_EQ(copy->hasCheckOutMark(), keep && c.protectedWhenKept);
+        ow_Document* original = documentIn(kWorkDb, c.name);
+        ASSERT_NE(original, nullptr);
+        EXPECT_FALSE(original->isReadOnly()) << "the work copy's own document stays editable";
+    }
+    zel_WorldObject* pump = server(L"Z-1");
+    ASSERT_NE(pump, nullptr);
+    EXPECT_FALSE(pump->isReadOnly());
+    EXPECT_FALSE(pump->hasCheckOutMark());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CheckInNewCopiesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "keep" : "plain"); });
 
 // Keeping the work copy checked out: with "copyservernew" the server's new
 // objects since the check-out come into the work copy, checked out in the

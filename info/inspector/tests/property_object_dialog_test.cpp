@@ -9,6 +9,7 @@
 #include "kit_Window.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
+#include "ow_UserManager.h"
 #include "ui_Core.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
@@ -113,6 +114,104 @@ TEST_F(PropertyObjectDialogTest, DeletingTheRootObjectClosesTheDialogAndWritesNo
     zel_PropertyObjectInfo none;
     EXPECT_EQ(none.open(nullptr), nullptr);
     EXPECT_EQ(none.loadedDialog(), nullptr);
+}
+
+// A default object (state 0) is the pattern of new objects: without the
+// right to create objects its dialog refuses OK, and neither the Enter key
+// nor F5 stores what the user typed. Other objects and other users store.
+struct RightCase {
+    const char* name;
+    int state;
+    bool mayCreate;
+    bool stores;
+};
+
+class PropertyObjectDialogRightTest : public PropertyObjectDialogTest,
+                                      public ::testing::WithParamInterface<RightCase> {};
+
+TEST_P(PropertyObjectDialogRightTest, OkNeedsTheCreateRightOnADefaultObject)
+{
+    const RightCase& c = GetParam();
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setName(zel_UcString(L"P-1"));
+    pump->setObjectState(c.state);
+    if (!c.mayCreate)
+        ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                                   false, false, false);
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    bool okEnabled = !c.stores;
+    bool typed = false;
+    std::wstring afterF5;
+    core.script()
+        .then([&] {
+            okEnabled = info.okButton()->isEnabled();
+            typed = core.type(info.findControl(L"name")->handle(), L"P-2");
+            core.pressKey(info.findControl(L"name")->handle(), 116);
+            afterF5 = pump->name().asWChar();
+            core.pressEnter(info.handle());
+        })
+        .then([&] { core.click(info.cancelButton()->handle()); });
+    info.open(pump);
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(okEnabled, c.stores);
+    EXPECT_EQ(info.isStoreRefused(), !c.stores);
+    EXPECT_EQ(afterF5, c.stores ? L"P-2" : L"P-1") << "F5 stores first";
+    EXPECT_EQ(info.wasAccepted(), c.stores ? 1 : 0) << "Enter is OK";
+    EXPECT_EQ(std::wstring(pump->name().asWChar()), c.stores ? L"P-2" : L"P-1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rights, PropertyObjectDialogRightTest,
+                         ::testing::Values(RightCase{"defaultObjectWithoutRight", 0, false, false},
+                                           RightCase{"defaultObjectWithRight", 0, true, true},
+                                           RightCase{"projectObjectWithoutRight", 2, false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The dialog never becomes smaller than the layout it was set up with; the
+// first resize fills the table again, keeping the user's edit, and later
+// resizes keep the rows as they are.
+TEST_F(PropertyObjectDialogTest, TheDialogKeepsItsSizeAndTheFirstResizeRefills)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setPropertyText(vc_String(L"PUMP_TAG"), vc_String(L"T1"), false);
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    VFrame setUp{};
+    VFrame shrunk{};
+    VFrame grown{};
+    bool filledBefore = true;
+    bool refilled = false;
+    bool keptRows = false;
+    core.script().then([&] {
+        setUp = info.frame();
+        filledBefore = info.isTableFilled();
+        zel_TableLine* row = rowOf(info, "PUMP_TAG");
+        ASSERT_NE(row, nullptr);
+        zel_Property edited("P_value", L"T2", nullptr);
+        row->setProperty(&edited, false);
+        core.setClientSize(info.handle(), ui::Size{setUp.width / 2, setUp.height / 2});
+        shrunk = info.frame();
+        zel_TableLine* again = rowOf(info, "PUMP_TAG");
+        refilled = again != nullptr && again != row && info.isTableFilled();
+        const auto [w, h] = info.clientSize();
+        core.setClientSize(info.handle(), ui::Size{w + 40, h + 30});
+        grown = info.frame();
+        keptRows = rowOf(info, "PUMP_TAG") == again;
+        core.click(info.cancelButton()->handle());
+    });
+    info.open(pump);
+    EXPECT_EQ(info.minimumSize(), std::make_pair(setUp.width, setUp.height));
+    EXPECT_FALSE(filledBefore);
+    EXPECT_EQ(shrunk.width, setUp.width) << "not narrower than the layout";
+    EXPECT_EQ(shrunk.height, setUp.height) << "not lower than the layout";
+    EXPECT_TRUE(refilled) << "the first resize fills the table";
+    EXPECT_EQ(pump->getPropertyValue(L"PUMP_TAG"), vc_String(L"T2")) << "the edit made before is not lost";
+    EXPECT_EQ(grown.width, setUp.width + 40);
+    EXPECT_EQ(grown.height, setUp.height + 30);
+    EXPECT_TRUE(keptRows) << "a later resize keeps the rows";
+
+    zel_PropertyObjectInfo unset;
+    EXPECT_EQ(unset.minimumSize(), std::make_pair(100, 100));
 }
 
 TEST_F(PropertyObjectDialogTest, TheSortStateIsKeptPerUserAcrossDialogs)

@@ -7,12 +7,16 @@
 #include "info_test_support.h"
 
 #include "PClass.h"
+#include "kit.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "schema_fixture.h"
+#include "ui_Core.h"
 #include "vc_String.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "win_test_support.h"
+#include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_UcString.h"
@@ -93,6 +97,38 @@ TEST_F(ReportUpdate, AReportIsMadeAgainInPlaceOrAsACopy)
     // Not a report document: nothing.
     EXPECT_FALSE(util.updateReport(plant, false, false, 0));
     EXPECT_FALSE(util.recreateReportCopy(plant, false, 0));
+}
+
+// With the revision check the dialog decides: "No revision" makes the
+// report without a revision, cancel makes none.
+TEST_F(ReportUpdate, TheRevisionCheckDecidesWhetherTheReportIsMade)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    const struct {
+        const wchar_t* button;
+        bool made;
+        const char* after;
+    } cases[] = {{L"norevbutton", true, "Report of PLANT-7\n"}, {L"cancelbutton", false, "the old report"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(vc_String(c.button).asChar());
+        dbtest::writeBytes(file(), "the old report");
+        bool clicked = false;
+        ui::Core::instance().script().then([&] {
+            auto* dialog = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+            ASSERT_NE(dialog, nullptr);
+            // Made here, not by the report generator in the background.
+            for (const wchar_t* name : {L"backround", L"onServer"})
+                if (auto* box = kit_cast<VCheckBox>(dialog->findControl(vc_String(name))))
+                    box->setChecked(false);
+            VWindow* button = dialog->findControl(vc_String(c.button));
+            ASSERT_NE(button, nullptr);
+            clicked = ui::Core::instance().click(button->handle());
+        });
+        EXPECT_EQ(util.updateReport(report, false, true, 0), c.made);
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(dbtest::readBytes(file()), c.after);
+        ui::Core::instance().script().clear();
+    }
 }
 
 TEST_F(ReportUpdate, TheOutputLanguageMustBeOneOfTheProjects)
