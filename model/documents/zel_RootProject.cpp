@@ -109,7 +109,7 @@ void zel_RootProject::setDBName(const zel_String& name)
     }
 }
 
-void zel_RootProject::adoptProject(zel_Project* project)
+void zel_RootProject::addProject(zel_Project* project)
 {
     if (!project || !prepareChange() || !project->prepareChange())
         return;
@@ -120,6 +120,8 @@ void zel_RootProject::adoptProject(zel_Project* project)
     getDatabaseMgr()->getDatabase()->rememberObject(this, true);
     noteChangeDone();
     project->noteChangeDone();
+    // The project's folder lies below the root path: it exists from here on.
+    getPath();
     project->linkCurrentUser();
 }
 
