@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class zel_ConnectionPoint;
 class zel_Point;
@@ -34,6 +35,10 @@ class zel_XCadObject;
 class vc_String;
 template <class T>
 class vc_Collection;
+namespace zel_Formula {
+struct Comparison;
+struct Formula;
+}  // namespace zel_Formula
 
 class zel_CalculationManager {
 public:
@@ -151,8 +156,19 @@ public:
 
     // The IF chains: the condition of "&&" groups of "||" comparisons, and
     // one comparison, against the object; the property types the literals.
+    // The text forms parse and hand on to the parsed ones, which the formula
+    // evaluator's chains use with their parsed (and cached) conditions.
     bool evaluateCondition(zel_PropertyObject* object, zel_Property* value, const zel_UcString& condition);
+    bool evaluateCondition(zel_PropertyObject* object, zel_Property* value,
+                           const std::vector<std::vector<zel_Formula::Comparison>>& condition);
     bool evaluateComparison(zel_PropertyObject* object, zel_Property* value, const zel_UcString& comparison);
+    bool evaluateComparison(zel_PropertyObject* object, zel_Property* value, const zel_Formula::Comparison& comparison);
+    // One step of a parsed IF chain, at the word position of its keyword:
+    // writes the chosen value and sets done when this step decided it.
+    // Null, done false, while calculation is off, without object or value,
+    // and for an IF that does not open the chain.
+    zel_Property* evaluateIf(zel_PropertyObject* object, zel_Property* value, const zel_Formula::Formula& chain,
+                             std::size_t position, bool& done);
 
     // The letter index after index (A ... Z, AA ...), and a size text (metric,
     // or inches with a fraction) in millimetres.
