@@ -120,6 +120,13 @@ public:
     void registerLinkedValueText(zel_PropertyObject* object, zel_PropertyObject* linked, zel_Property* linkedValue,
                                  zel_Property* value);
     void sortByNumericName(vc_Collection<zel_PropertyObject>& objects);
+    // The owner of a COUNTABLE value's counter, found as a number would be
+    // drawn but without drawing one ("NOINCREMENT" counts as a name word);
+    // step takes the definition's step when the value has a display format,
+    // counterName the counter's name when the owner has it already. Null
+    // while the clipboard pastes and for other values.
+    zel_PropertyObject* findCounterOwner(zel_PropertyObject* object, zel_Property* value, int& step,
+                                         vc_String& counterName);
     // The view type of the first graphic key of the drawing the CAD-side
     // object lies in; empty without drawing or keys.
     zel_String drawingViewType(zel_XCadObject* object);
