@@ -285,9 +285,9 @@ void DatabaseManagers::removeStaleUpdateManagers()
     if (!own)
         return;
 
-    auto isActive = [&](uint64_t id) {
+    auto isActive = [&](const ow_AppUpdateManager& manager) {
         for (const o_transinfo& t : transactions)
-            if (odb::fromUid(t.id) == id)
+            if (manager.hasTransactionId(odb::fromUid(t.id)))
                 return true;
         return false;
     };
@@ -310,15 +310,12 @@ void DatabaseManagers::removeStaleUpdateManagers()
         const PLinkVstr links = databaseManager->applicationManagers().links();
         for (std::size_t a = 0; a < links.size(); ++a) {
             ow_AppUpdateManager* manager = nullptr;
-            uint64_t id = 0;
+            bool active = false;
             try {
                 manager = static_cast<ow_AppUpdateManager*>(links[a].get());
                 if (!manager || manager == own)
                     continue;
-                uint32_t low = 0;
-                uint32_t high = 0;
-                manager->transactionId(low, high);
-                id = (uint64_t(high) << 32) | low;
+                active = isActive(*manager);
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, kUnit, __LINE__);
                 continue;
@@ -326,7 +323,7 @@ void DatabaseManagers::removeStaleUpdateManagers()
                 reportCaughtException(kUnit, __LINE__);
                 continue;
             }
-            if (isActive(id))
+            if (active)
                 continue;
             if (std::find(stale.begin(), stale.end(), manager) == stale.end())
                 stale.push_back(manager);
@@ -527,6 +524,8 @@ public:
         return ow_UserManager::instance()->mayWriteProperty(value) != 0;
     }
     bool mayCreateAccounts() override { return ow_UserManager::instance()->mayCreateAccount() != 0; }
+    bool mayCreate(const char* type) override { return ow_UserManager::instance()->mayCreate(zel_String(type)) != 0; }
+    void setCreateRight(const char* type, bool on) override { ow_UserManager::instance()->setCreateRight(type, on); }
     zel_PropertyObject* createObject(const char* type) override
     {
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();

@@ -49,7 +49,7 @@ int fileProjectsBelowRoot(const vc_String& database)
             auto* project = static_cast<zel_Project*>(projects[i].get());
             if (project == nullptr || project->rootProject() == root)
                 continue;
-            root->adoptProject(project);
+            root->addProject(project);
             ++filed;
         }
         db.commit();

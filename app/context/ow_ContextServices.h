@@ -87,6 +87,12 @@ public:
     virtual bool mayEditProperty(zel_Property* /*value*/) { return true; }
     // The logged-in user's CREATEACCOUNT right; none without the user manager.
     virtual bool mayCreateAccounts() { return false; }
+    // Whether the logged-in user may create objects of the type; without the
+    // user manager no right restricts it.
+    virtual bool mayCreate(const char* /*type*/) { return true; }
+    // Gives (true) or takes (false) the create right of the type's account; a
+    // type without an account is left alone. Nothing without the user manager.
+    virtual void setCreateRight(const char* /*type*/, bool /*on*/) {}
     // A new object of the type from the object manager, in the session's
     // default database; null without the object manager or when it makes none.
     virtual zel_PropertyObject* createObject(const char* /*type*/) { return nullptr; }

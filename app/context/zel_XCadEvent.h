@@ -626,10 +626,6 @@ public:
     };
     // The 3D generation of the selected objects has finished.
     virtual void generationFinished() {}
-    // Appends the owners of the graphics of the host's current selection,
-    // each once, in the order the selection lists them (selectedPlantObjects
-    // does this over selectedObjects); a host without one appends nothing.
-    virtual void collectSelectedGraphicOwners(vc_Collection<zel_PropertyObject>& /*owners*/) {}
     // The point the host takes as the current one (the cursor's); scratch
     // is the host's and means nothing to the caller.
     virtual void currentPoint(zel_Point& /*point*/, int& /*scratch*/) {}

@@ -9,6 +9,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UndoManager.h"
 #include "ow_UtilityContext.h"
+#include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -29,8 +30,10 @@ int zel_CloseVoskareCmd::step()
     giu_GuiContext& gui = giu_GuiContext::instance();
 
     releaseSymbols();
-    // The piping connection manager keeps no work state between commands
-    // here, so only the centre-line controller has something to forget.
+    // The piping connection manager's catalogue prototypes lie in the waste
+    // basket of the closing databases: its clone cache must not outlive them.
+    // The centre-line controller forgets its line records and templates.
+    owu_ConnectionManager::instance().clearCloneCache();
     if (owu_MLController* controller = utilities.centreLineController())
         controller->reset();
 

@@ -839,7 +839,7 @@ void zel_GenDrawingCmd::updateGeometry()
         zel_XCadObject* object = objects.at(i);
         if (auto* area = dynamic_cast<zel_XAssignArea*>(object)) {
             if (entities && area->readOutlineFromDrawing() == 2)
-                manipulator.graphicChanged(area);
+                manipulator.objectModified(area);
             continue;
         }
         auto* connection = dynamic_cast<zel_XConnection*>(object);
@@ -851,7 +851,7 @@ void zel_GenDrawingCmd::updateGeometry()
             current->removeXCadObject(connection);
             connection->deleteObject();
         } else if (changed) {
-            manipulator.graphicChanged(connection);
+            manipulator.objectModified(connection);
         }
     }
     objects.clear();
@@ -863,19 +863,19 @@ void zel_GenDrawingCmd::updateGeometry()
         if (auto* marker = dynamic_cast<zel_XConnectionMarker*>(object)) {
             try {
                 if (zel_XObjectGraphic* graphic = marker->objectGraphic())
-                    manipulator.graphicChanged(graphic);
+                    manipulator.objectModified(graphic);
             } catch (const std::exception&) {
                 reportFailure(1051, L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
             }
         } else if (auto* text = dynamic_cast<zel_XPropertyText*>(object)) {
             try {
                 if (zel_XObjectGraphic* graphic = text->objectGraphic())
-                    manipulator.graphicChanged(graphic);
+                    manipulator.objectModified(graphic);
             } catch (const std::exception&) {
                 reportFailure(1060, L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
             }
         } else {
-            manipulator.graphicChanged(object);
+            manipulator.objectModified(object);
         }
     }
     manipulator.processEvents(true);

@@ -57,7 +57,7 @@ void zel_UpdtGrCmd::refresh()
     const bool all = refreshAll();
 
     vc_Collection<zel_PropertyObject> owners;
-    cad->collectSelectedGraphicOwners(owners);
+    cad->selectedPlantObjects(owners);
     vc_Collection<zel_PropertyObject>* updated = utility.updatedObjects();
     for (uint32_t i = 0; i < owners.count(); ++i) {
         auto* object = dynamic_cast<zel_ObjectWithGraphic*>(owners.at(i));

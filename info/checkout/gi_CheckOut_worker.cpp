@@ -396,7 +396,7 @@ void gi_CheckOutWorker::findWorkProject(Run& run, const vc_String& target)
         run.serverProject->setLoids(work->loid1(), work->loid2());
         work->createProjectFolder(true);
         if (run.root->prepareChange()) {
-            run.root->adoptProject(work);
+            run.root->addProject(work);
             run.db.rememberObject(run.root, true);
         }
         run.created = true;

@@ -23,6 +23,7 @@
 #include "zel_UcTokenString.h"
 #include "zel_UpdateManagerInfo.h"
 
+#include <memory>
 #include <string>
 
 namespace zel_InspectorInfo_lines_cpp {
@@ -32,16 +33,13 @@ constexpr const wchar_t* kSortKey = L"DLG_EDITTBLSORT";
 constexpr int kCountable = 9;
 constexpr int kCountAndFill = 11;
 
-// The words of names that are members of the group, in the order of names.
+// The words of names that are members of the group, in the order of names
+// (the sheet's own selection, over the label's narrow list).
 zel_TokenString membersOf(const zel_PropertySheet& group, const zel_TokenString& names)
 {
-    zel_TokenString common("", ";");
-    for (int i = 0; i < names.wordNumber(); ++i) {
-        const zel_String word = names.word(i);
-        if (group.properties().findWord(vc_String(word.asChar())) != -1)
-            common.addWord(word);
-    }
-    return common;
+    const vc_TokenString wide(vc_String(names.asChar()), vc_String(names.separator().asChar()));
+    const std::unique_ptr<vc_TokenString> common(group.commonProperties(wide));
+    return zel_TokenString(zel_String(common->wstr().c_str()), names.separator());
 }
 
 zel_TokenString allMembers(const zel_PropertySheet& group)

@@ -121,7 +121,7 @@ void zel_DbNetworkInfo::newProject(VMenuItem&)
         kept = view != nullptr && view->editObject(project, 0, 0);
     }
     if (kept) {
-        root->adoptProject(project);
+        root->addProject(project);
     } else {
         zel_ObjectDeleter deleter;
         deleter.deleteObject(project, 0, true, false, true);

@@ -149,7 +149,7 @@ void giu_PopupUtil::onAddProject(VMenuItem&)
         kept = view != nullptr && view->editObject(made, 0, 0);
     }
     if (kept) {
-        root->adoptProject(made);
+        root->addProject(made);
         return;
     }
     try {

@@ -271,6 +271,16 @@ double rollCentre(zel_PropertyObject* roll, zel_PropertyObject* neighbour, bool 
     return 0.0;
 }
 
+double calcRollCentreX(zel_PropertyObject* roll, zel_PropertyObject* neighbour)
+{
+    return rollCentre(roll, neighbour, true);
+}
+
+double calcRollCentreY(zel_PropertyObject* roll, zel_PropertyObject* neighbour)
+{
+    return rollCentre(roll, neighbour, false);
+}
+
 void setReal(zel_Property* value, double number)
 {
     char text[400];
@@ -331,7 +341,9 @@ zel_Property* calculateRollProperty(zel_PropertyObject* object, zel_Property* va
     const std::wstring name = ws(value->name());
     const bool roll = typeIs(object, "WUB-ROLL");
     if (roll && (name == L"CALCPOSITION_X" || name == L"CALCPOSITION_Y")) {
-        setReal(value, rollCentre(object, findNeighbourRoll(object), name == L"CALCPOSITION_X"));
+        zel_PropertyObject* neighbour = findNeighbourRoll(object);
+        setReal(value,
+                name == L"CALCPOSITION_X" ? calcRollCentreX(object, neighbour) : calcRollCentreY(object, neighbour));
     } else if (roll && name == L"ROLLNR") {
         const Containers at = locateRollContainers(object);
         value->setIntValue(rollRankInSegment(object, at.segment) + countRollsBeforeSegment(object, at));

@@ -106,6 +106,16 @@ zel_PropertyObject* counterOwner(zel_PropertyObject* object, const std::wstring&
     return project;
 }
 
+// The counter's name: word 1, then the values of the object's properties
+// the words from the last one down to word 2 name.
+std::wstring counterNameOf(zel_PropertyObject* object, const zel_Formula::Words& words)
+{
+    std::wstring name = zel_Formula::word(words, 1);
+    for (std::size_t i = words.size(); i-- > 2;)
+        name += object->getPropertyValue(words[i].c_str()).wstr();
+    return name;
+}
+
 // A new counter shows on the sheet "PGR_COUNTER": it gets a display format
 // of its own, named after the counter and the owner's type, when it has
 // none and the project database is the default one.
@@ -149,9 +159,7 @@ zel_Property* zel_CalculationManager::calcCountable(zel_PropertyObject* object, 
     zel_PropertyObject* owner = counterOwner(object, zel_Formula::word(words, 0));
     if (!owner)
         return nullptr;
-    std::wstring name = zel_Formula::word(words, 1);
-    for (std::size_t i = words.size(); i-- > 2;)
-        name += object->getPropertyValue(words[i].c_str()).wstr();
+    const std::wstring name = counterNameOf(object, words);
     // Two clients must not draw the same number: the counter is read and
     // advanced under the owner's update lock, re-read once locked.
     if (advance) {
@@ -200,6 +208,31 @@ zel_Property* zel_CalculationManager::calcCountable(zel_PropertyObject* object, 
     value->setValue(uc(text));
     object->setProperty(value, false);
     return value;
+}
+
+zel_PropertyObject* zel_CalculationManager::findCounterOwner(zel_PropertyObject* object, zel_Property* value, int& step,
+                                                             vc_String& counterName)
+{
+    counterName = vc_String();
+    if (ow_KernelState::instance().isCountersFrozen() || !object || !value)
+        return nullptr;
+    if (value->accessType() != ow_PropertyAccessType::COUNTABLE)
+        return nullptr;
+    // Here "NOINCREMENT" is no switch: it counts as a word of the name.
+    const zel_Formula::Words words = vc_split(ws(value->resolvedFormula()), L',', vc_Pieces::allOrNone);
+    if (words.empty() || (words.size() == 1 && words[0].empty()))
+        return nullptr;
+    if (value->propertyFormat())
+        step = limitsOf(value).step;
+    zel_PropertyObject* owner = counterOwner(object, zel_Formula::word(words, 0));
+    if (!owner)
+        return nullptr;
+    const std::wstring name = counterNameOf(object, words);
+    if (zel_Property* counter = fetch(owner, name)) {
+        counterName = vc_String(counter->name().asChar());
+        release(owner, counter);
+    }
+    return owner;
 }
 
 zel_Property* zel_CalculationManager::calcCountAndFill(zel_PropertyObject* object, const zel_String& name,

@@ -108,7 +108,4 @@ int swapNesting(int nesting);
 
 extern const wchar_t* const kWrongFormula;
 
-// The steps of an IF chain, until one decides the value.
-void evaluateIfChain(zel_PropertyObject* object, zel_Property* value, const zel_Formula::Formula& formula);
-
 }  // namespace calcmgr

@@ -250,7 +250,7 @@ zel_PropertyObject* createLinkedSub(zel_PropertyObject* owner, const std::wstrin
     zel_WorldObject* created = nullptr;
     try {
         ow_model::DefaultDatabaseSwitch here(owner);
-        created = manager->createObject(type.c_str());
+        created = manager->createObjectFromDefault(vc_String(type.c_str()).asChar());
         if (created) {
             created->setName(zel_UcString(zel_LangInterface::langStr(vc_String(type)).asWChar()));
             const vc_String definitions = getDatabaseMgr()->getDatabase()->definitionDbName();
@@ -560,9 +560,14 @@ zel_Property* zel_CalculationManager::evaluateFormula(zel_PropertyObject* object
     const std::shared_ptr<const Formula> parsed = zel_Formula::parseFormula(wide);
     const Formula& formula = *parsed;
     switch (formula.form) {
-    case Form::IfChain:
-        evaluateIfChain(object, value, formula);
+    case Form::IfChain: {
+        // The steps at 0, 4, 8 ... until one decides; when none does the
+        // value stays as it was.
+        bool done = false;
+        for (std::size_t p = 0; p < formula.pieces.size() && !done; p += 4)
+            evaluateIf(object, value, formula, p, done);
         return value;
+    }
     case Form::Sum:
         return sums(this, object, formula, value);
     case Form::SumOption:

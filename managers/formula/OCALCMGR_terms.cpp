@@ -157,68 +157,6 @@ bool relationHolds(Comparison::Op op, bool less, bool equal, bool greater)
     }
 }
 
-bool compare(zel_PropertyObject* object, zel_Property* value, const Comparison& c)
-{
-    if (c.op == Comparison::None)
-        return false;
-    const bool existence = c.op == Comparison::Exists || c.op == Comparison::NotExists;
-    zel_PropertyObject* leftOwner = object;
-    zel_PropertyObject* rightOwner = object;
-    zel_Property* left = fetch(object, c.left);
-    zel_Property* right = existence || c.right.empty() ? nullptr : fetch(object, c.right);
-    bool literalLeft = false;
-    if (!left) {
-        if (c.left.find(L'.') != std::wstring::npos) {
-            left = dottedProperty(object, c.left, leftOwner);
-        } else if (!existence) {
-            left = new zel_Property(*value);
-            left->setValueText(c.left.c_str());
-            literalLeft = true;
-        }
-    }
-    bool holds = false;
-    if (existence) {
-        holds = c.op == Comparison::Exists ? left != nullptr : left == nullptr;
-    } else if (left && !right && c.right.find(L'.') == std::wstring::npos) {
-        std::wstring literal = c.right;
-        if (literal.find(L'"') != std::wstring::npos)
-            literal = zel_Formula::word(vc_split(literal, L'\"', vc_Pieces::allOrNone), 1);
-        const zel_UcString text = uc(literal);
-        const bool less = left->isLessThanText(text);
-        const bool equal = left->isEqualToText(text);
-        holds = relationHolds(c.op, less, equal, !less && !equal);
-    } else {
-        if (left && !right)
-            right = dottedProperty(object, c.right, rightOwner);
-        if (left && right) {
-            const bool less = left->isLess(*right);
-            const bool equal = left->isEqual(*right);
-            holds = relationHolds(c.op, less, equal, !less && !equal);
-        }
-    }
-    if (literalLeft)
-        delete left;
-    else
-        release(leftOwner, left);
-    release(rightOwner, right);
-    return holds;
-}
-
-bool conditionHolds(zel_PropertyObject* object, zel_Property* value, const zel_Formula::Condition& condition)
-{
-    bool result = true;
-    for (const auto& group : condition) {
-        for (const Comparison& comparison : group) {
-            result = compare(object, value, comparison);
-            if (result)
-                break;
-        }
-        if (!result)
-            return false;
-    }
-    return result;
-}
-
 // The value word of a chosen step: a property of the object, a dotted
 // reference, or the word itself.
 void assignValueWord(zel_PropertyObject* object, zel_Property* value, const std::wstring& word)
@@ -266,7 +204,71 @@ bool zel_CalculationManager::evaluateCondition(zel_PropertyObject* object, zel_P
 {
     if (!condition.asWChar())
         return false;
-    return conditionHolds(object, value, zel_Formula::parseCondition(ws(condition)));
+    return evaluateCondition(object, value, zel_Formula::parseCondition(ws(condition)));
+}
+
+bool zel_CalculationManager::evaluateCondition(zel_PropertyObject* object, zel_Property* value,
+                                               const zel_Formula::Condition& condition)
+{
+    bool result = true;
+    for (const auto& group : condition) {
+        for (const Comparison& comparison : group) {
+            result = evaluateComparison(object, value, comparison);
+            if (result)
+                break;
+        }
+        if (!result)
+            return false;
+    }
+    return result;
+}
+
+bool zel_CalculationManager::evaluateComparison(zel_PropertyObject* object, zel_Property* value,
+                                                const zel_Formula::Comparison& c)
+{
+    if (c.op == Comparison::None)
+        return false;
+    const bool existence = c.op == Comparison::Exists || c.op == Comparison::NotExists;
+    zel_PropertyObject* leftOwner = object;
+    zel_PropertyObject* rightOwner = object;
+    zel_Property* left = fetch(object, c.left);
+    zel_Property* right = existence || c.right.empty() ? nullptr : fetch(object, c.right);
+    bool literalLeft = false;
+    if (!left) {
+        if (c.left.find(L'.') != std::wstring::npos) {
+            left = dottedProperty(object, c.left, leftOwner);
+        } else if (!existence) {
+            left = new zel_Property(*value);
+            left->setValueText(c.left.c_str());
+            literalLeft = true;
+        }
+    }
+    bool holds = false;
+    if (existence) {
+        holds = c.op == Comparison::Exists ? left != nullptr : left == nullptr;
+    } else if (left && !right && c.right.find(L'.') == std::wstring::npos) {
+        std::wstring literal = c.right;
+        if (literal.find(L'"') != std::wstring::npos)
+            literal = zel_Formula::word(vc_split(literal, L'\"', vc_Pieces::allOrNone), 1);
+        const zel_UcString text = uc(literal);
+        const bool less = left->isLessThanText(text);
+        const bool equal = left->isEqualToText(text);
+        holds = relationHolds(c.op, less, equal, !less && !equal);
+    } else {
+        if (left && !right)
+            right = dottedProperty(object, c.right, rightOwner);
+        if (left && right) {
+            const bool less = left->isLess(*right);
+            const bool equal = left->isEqual(*right);
+            holds = relationHolds(c.op, less, equal, !less && !equal);
+        }
+    }
+    if (literalLeft)
+        delete left;
+    else
+        release(leftOwner, left);
+    release(rightOwner, right);
+    return holds;
 }
 
 bool zel_CalculationManager::evaluateComparison(zel_PropertyObject* object, zel_Property* value,
@@ -274,28 +276,28 @@ bool zel_CalculationManager::evaluateComparison(zel_PropertyObject* object, zel_
 {
     if (!comparison.asWChar())
         return false;
-    return compare(object, value, zel_Formula::parseComparison(ws(comparison)));
+    return evaluateComparison(object, value, zel_Formula::parseComparison(ws(comparison)));
 }
 
-namespace calcmgr {
-
-void evaluateIfChain(zel_PropertyObject* object, zel_Property* value, const zel_Formula::Formula& formula)
+zel_Property* zel_CalculationManager::evaluateIf(zel_PropertyObject* object, zel_Property* value,
+                                                 const zel_Formula::Formula& chain, std::size_t position, bool& done)
 {
-    const zel_Formula::Words& pieces = formula.pieces;
-    for (std::size_t p = 0; p < pieces.size(); p += 4) {
-        const std::wstring& keyword = pieces[p];
-        if (keyword == L"IF" && p != 0)
-            continue;  // an IF may only open the chain
-        if ((keyword == L"IF" || keyword == L"ELSEIF") && zel_Formula::word(pieces, p + 2) == L"THEN") {
-            if (conditionHolds(object, value, formula.conditions[(p + 1) / 2])) {
-                assignValueWord(object, value, zel_Formula::word(pieces, p + 3));
-                return;
-            }
-        } else if (keyword == L"ELSE") {
-            assignValueWord(object, value, zel_Formula::word(pieces, p + 1));
-            return;
+    done = false;
+    if (ow_KernelState::instance().isCalculationOff() || !object || !value)
+        return nullptr;
+    const zel_Formula::Words& pieces = chain.pieces;
+    const std::wstring keyword = zel_Formula::word(pieces, position);
+    if (keyword == L"IF" && position != 0)
+        return nullptr;  // an IF may only open the chain
+    if ((keyword == L"IF" || keyword == L"ELSEIF") && zel_Formula::word(pieces, position + 2) == L"THEN") {
+        const std::size_t condition = (position + 1) / 2;
+        if (condition < chain.conditions.size() && evaluateCondition(object, value, chain.conditions[condition])) {
+            assignValueWord(object, value, zel_Formula::word(pieces, position + 3));
+            done = true;
         }
+    } else if (keyword == L"ELSE") {
+        assignValueWord(object, value, zel_Formula::word(pieces, position + 1));
+        done = true;
     }
+    return value;
 }
-
-}  // namespace calcmgr

@@ -2,12 +2,14 @@
 
 #include "zel_Formula.h"
 #include "vc_Split.h"
+#include "zel_CalculationManager.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
 #include <unordered_map>
+#include <vector>
 
 namespace zel_Formula {
 
@@ -66,18 +68,6 @@ bool leadingInteger(const std::wstring& text, long long& number)
     return end != begin;
 }
 
-std::size_t findOperator(const std::wstring& text, wchar_t c)
-{
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'`')
-            quoted = !quoted;
-        else if (!quoted && text[i] == c)
-            return i;
-    }
-    return std::wstring::npos;
-}
-
 std::wstring replaceEscapes(const std::wstring& text)
 {
     std::wstring out;
@@ -104,21 +94,22 @@ std::wstring normaliseTerm(const std::wstring& text)
 
 namespace {
 
-// The parts of text split at every c outside backticks.
+// The parts of text split at every c outside backticks: term after term,
+// each copied into a buffer that holds the whole text, so that every term
+// fits.
 Words splitOutsideQuotes(const std::wstring& text, wchar_t c)
 {
     Words parts;
-    std::size_t start = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'`') {
-            quoted = !quoted;
-        } else if (!quoted && text[i] == c) {
-            parts.push_back(text.substr(start, i - start));
-            start = i + 1;
-        }
+    std::vector<wchar_t> buffer(text.size() + 1);
+    const wchar_t* at = text.c_str();
+    for (;;) {
+        zel_CalculationManager::copyTerm(at, c, buffer.data(), int(buffer.size()));
+        parts.emplace_back(buffer.data());
+        const wchar_t* next = zel_CalculationManager::findOutsideBackquotes(at, c);
+        if (!next)
+            break;
+        at = next + 1;
     }
-    parts.push_back(text.substr(start));
     return parts;
 }
 
@@ -162,7 +153,7 @@ std::shared_ptr<const Term> buildTerm(const std::wstring& t)
         return term;
     }
     for (const wchar_t op : {L'+', L'-', L'*', L'/'}) {
-        if (findOperator(t, op) == std::wstring::npos)
+        if (!zel_CalculationManager::findOutsideBackquotes(t.c_str(), op))
             continue;
         term->kind = Term::Operation;
         term->op = op;

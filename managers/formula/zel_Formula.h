@@ -32,9 +32,6 @@ int readInt(const std::wstring& text);
 // Whether the text begins with an integer (after blanks), and its value.
 bool leadingInteger(const std::wstring& text, long long& number);
 
-// Position of the first character c outside backticks (each backtick
-// switches between inside and outside), or npos.
-std::size_t findOperator(const std::wstring& text, wchar_t c);
 // The text with the acute accent, the apostrophe and the double quote
 // turned into backticks, and the two-character sequences "\n" and "\t" into
 // a line feed and a tab.

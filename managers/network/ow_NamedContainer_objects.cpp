@@ -338,20 +338,10 @@ std::wstring ow_NamedContainer::ownerName() const
 {
     const std::wstring own = name().asWChar();
     ow_UserManager* users = ow_UserManager::instance();
-    if (own.rfind(L"U:", 0) == 0) {
-        const vc_String uid(ownerId());
-        const vc_TokenString& uids = users->allUserUids();
-        for (int i = 0; i < uids.wordNumber(); ++i)
-            if (uids.word(i) == uid)
-                return users->allUserNames().word(i).wstr();
-        return std::wstring();
-    }
-    if (own.rfind(L"G:", 0) == 0) {
-        const std::wstring id = ownerId();
-        vc_TokenString entry;
-        users->groupEntryByUid(vc_String(id), entry);
-        return entry.wordNumber() > 0 ? entry.word(0).wstr() : id;
-    }
+    if (own.rfind(L"U:", 0) == 0)
+        return users->userNameOfUid(vc_String(ownerId())).wstr();
+    if (own.rfind(L"G:", 0) == 0)
+        return users->groupNameOfUid(vc_String(ownerId())).wstr();
     if (own.rfind(L"R:", 0) == 0)
         return own.substr(2);
     return own;

@@ -623,7 +623,7 @@ void mergeQueuedActions(vc_Collection<vc_DeleteAction>& deletes, vc_Collection<v
             if (d.kind == kDelete && !d.dropped) {
                 std::vector<const QueuedEntry*> earlier;
                 for (size_t k = i + 1; k < end; ++k) {
-                    if (!items[k].dropped && d.record->time().compare(items[k].record->time()) >= 0) {
+                    if (!items[k].dropped && d.record->isSameObjectNotOlder(*items[k].record)) {
                         items[k].dropped = true;
                         if (items[k].kind != kCreated)
                             earlier.push_back(&items[k]);
@@ -721,33 +721,38 @@ void mergeLinks(vc_Collection<vc_LinkAction>& links)
 }
 
 // A link record of an object deleted at or after the link's time loses that
-// object (its kept key stays). The newest deletion of each object decides.
+// object (its kept key stays). The deletions are looked up by object, so each
+// link record is compared only with the deletions of its own two objects.
 void forgetLinksOfDeletedObjects(const vc_Collection<vc_DeleteAction>& deletes, vc_Collection<vc_LinkAction>& links)
 {
     if (deletes.count() == 0 || links.count() == 0)
         return;
-    std::unordered_map<const zel_PropertyObject*, vc_ActionTime> deletedAt;
+    std::unordered_map<const zel_PropertyObject*, std::vector<const vc_DeleteAction*>> deletionsOf;
     for (uint32_t i = 0; i < deletes.count(); ++i) {
         const vc_DeleteAction* d = deletes.at(i);
-        const zel_PropertyObject* object = d->object();
-        if (!object)
-            continue;
-        auto [it, inserted] = deletedAt.emplace(object, d->time());
-        if (!inserted && it->second.compare(d->time()) < 0)
-            it->second = d->time();
+        if (d->object())
+            deletionsOf[d->object()].push_back(d);
     }
-    if (deletedAt.empty())
+    if (deletionsOf.empty())
         return;
-    const auto deletedSince = [&](const zel_PropertyObject* object, const vc_ActionTime& time) {
-        const auto found = object ? deletedAt.find(object) : deletedAt.end();
-        return found != deletedAt.end() && found->second.compare(time) >= 0;
+    const auto deletionsOfObject = [&](const zel_PropertyObject* object) -> const std::vector<const vc_DeleteAction*>* {
+        const auto found = object ? deletionsOf.find(object) : deletionsOf.end();
+        return found != deletionsOf.end() ? &found->second : nullptr;
     };
     for (uint32_t i = 0; i < links.count(); ++i) {
         vc_LinkAction* k = links.at(i);
+        bool objectDeleted = false;
+        bool linkedDeleted = false;
+        if (const auto* ds = deletionsOfObject(k->object()))
+            objectDeleted = std::any_of(ds->begin(), ds->end(),
+                                        [k](const vc_DeleteAction* d) { return d->isSameObjectNotOlder(*k); });
+        if (const auto* ds = deletionsOfObject(k->linkedObject()))
+            linkedDeleted = std::any_of(ds->begin(), ds->end(),
+                                        [k](const vc_DeleteAction* d) { return d->isLinkedObjectNotOlder(*k); });
         // Setting none keeps the kept keys: the undo reaches the objects through them.
-        if (deletedSince(k->object(), k->time()))
+        if (objectDeleted)
             k->setObject(nullptr);
-        if (deletedSince(k->linkedObject(), k->time()))
+        if (linkedDeleted)
             k->setLinkedObject(nullptr);
     }
 }

@@ -776,6 +776,28 @@ int ow_ObjectManipulator::blockLength(const vc_Collection<zel_PersistentObject>&
     return length;
 }
 
+bool ow_ObjectManipulator::chooseCopies(bool flag, vc_Collection<zel_PropertyObject>& objectsToCopy, vc_String& options,
+                                        vc_SSPCollection<zel_PersistentObject>& skipSet)
+{
+    // The plant objects behind the copied entities are offered; texts and
+    // text or layout graphics never bring their object along.
+    vc_Collection<zel_PropertyObject> owners;
+    for (std::uint32_t i = 0; i < m_sources.count(); ++i) {
+        auto* source = dynamic_cast<zel_PropertyObject*>(m_sources.at(i));
+        if (!source || dynamic_cast<zel_XPropertyText*>(source))
+            continue;
+        ow_model::guardAccess(source, kManipulatorUnit, __LINE__, [&] {
+            if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(source); graphic && isTextOrLayout(graphic))
+                return;
+            zel_ObjectWithGraphic* owner = ownerOf(source);
+            if (owner && !dynamic_cast<zel_CadDrawing*>(owner))
+                owners.appendIfAbsent(owner);
+        });
+    }
+    zel_ReportScope scope;
+    return scope && scope->chooseCopyObjects(owners, objectsToCopy, options, flag, skipSet);
+}
+
 bool ow_ObjectManipulator::copyStep(bool flag)
 {
     const int pairs = static_cast<int>(m_sources.count());
@@ -786,21 +808,7 @@ bool ow_ObjectManipulator::copyStep(bool flag)
     vc_String options;
     vc_SSPCollection<zel_PersistentObject> skipSet;
     if (!m_resetCreator) {
-        vc_Collection<zel_PropertyObject> owners;
-        for (std::uint32_t i = 0; i < m_sources.count(); ++i) {
-            auto* source = dynamic_cast<zel_PropertyObject*>(m_sources.at(i));
-            if (!source || dynamic_cast<zel_XPropertyText*>(source))
-                continue;
-            zel_ObjectWithGraphic* owner = ownerOf(source);
-            if (owner && !dynamic_cast<zel_CadDrawing*>(owner))
-                owners.appendIfAbsent(owner);
-        }
-        bool chosen = false;
-        {
-            zel_ReportScope scope;
-            chosen = scope && scope->chooseCopyObjects(owners, objectsToCopy, options, flag, skipSet);
-        }
-        if (!chosen) {
+        if (!chooseCopies(flag, objectsToCopy, options, skipSet)) {
             // The copy is refused: the CAD-side copies go, the host takes its command back.
             for (std::uint32_t i = m_copies.count(); i-- > 0;)
                 if (isValidPersistent(m_copies.at(i)))

@@ -97,6 +97,11 @@ public:
 private:
     bool processErased();
     bool copyStep(bool flag);
+    // Asks the error manager's copy hook which plant objects go with the
+    // copied entities, with which options and which objects stay shared;
+    // the hook's answer (false cancels the copy).
+    bool chooseCopies(bool flag, vc_Collection<zel_PropertyObject>& objectsToCopy, vc_String& options,
+                      vc_SSPCollection<zel_PersistentObject>& skipSet);
     void copyBlock(int block, int length, double share, vc_Collection<zel_PropertyObject>& objectsToCopy,
                    const vc_String& options, vc_SSPCollection<zel_PersistentObject>& skipSet);
     // The self pairs of the reset-creator mode: the copies stay with the

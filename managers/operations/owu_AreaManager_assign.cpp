@@ -262,9 +262,9 @@ int owu_AreaManager::collectCrossingAreas(zel_XAssignArea* area, vc_Collection<z
     result.clear();
     if (!area)
         return 0;
-    const zel_PolyLine& own = area->outline();
+    const zel_PolyLine& own = area->getPolyline();
     zel_Point ownLower, ownUpper;
-    areaassign::extentsOf(own, ownLower, ownUpper);
+    area->getBoundingBox(ownLower, ownUpper);
     for (std::int32_t a = 0; a < m_areaCount; ++a) {
         const vskr_XRefArea& other = m_areas[a];
         if (other.m_area == area || !other.m_boundary)
@@ -501,7 +501,7 @@ void owu_AreaManager::restrictToChangedAreas(const vc_Collection<zel_XAssignArea
         if (!area)
             continue;
         zel_Point lower, upper;
-        areaassign::extentsOf(area->outline(), lower, upper);
+        area->getBoundingBox(lower, upper);
         markPointsInBox(lower, upper, counts);
         if (areaassign::parseRectangle(area->getPropertyValue(areaassign::kStoredRectangle), lower, upper))
             markPointsInBox(lower, upper, counts);

@@ -467,6 +467,13 @@ void zel_ClipBoard::detachCopies(vc_Collection<zel_PropertyObject>& copies)
     }
 }
 
+void zel_ClipBoard::removeAutoMergeKeys()
+{
+    vc_Collection<zel_PropertyObject> held;
+    heldObjects(held);
+    removeAutoMergeKeysFrom(held);
+}
+
 void zel_ClipBoard::removeAutoMergeKeysFrom(vc_Collection<zel_PropertyObject>& objects)
 {
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
@@ -526,7 +533,7 @@ bool zel_ClipBoard::copyIn(const vc_Collection<zel_PropertyObject>& objects, con
                     pClipList.add(copies.at(i));
                 storeResetCreator(options);
                 if (!hasWord(options, L"enableAutoMerge"))
-                    removeAutoMergeKeysFrom(copies);
+                    removeAutoMergeKeys();
             }
         }
     });

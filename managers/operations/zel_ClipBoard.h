@@ -77,6 +77,9 @@ public:
     // The CAD-side copies give up the entity handles they took over from the
     // copied objects (with a CAD host; the last first).
     static void detachCadEntities(vc_Collection<zel_PropertyObject>& copies);
+    // Without "enableAutoMerge" the copies must not merge with their sources
+    // later: their merge keys go. The first takes the held objects.
+    void removeAutoMergeKeys();
     void removeAutoMergeKeysFrom(vc_Collection<zel_PropertyObject>& objects);
 
     // --- main operations ---------------------------------------------------------------------------------------

@@ -122,6 +122,11 @@ public:
     // A copy of the template when the user may create its type; null otherwise.
     zel_WorldObject* createObjectFrom(zel_WorldObject* source);
     zel_WorldObject* createObjectFromDefinition(const char* type);
+    // A copy of the default object of the type code, named after the type
+    // (a project is set up as a new one); null without such a default object,
+    // and with the message "SYSWARNING_NO_CREATE_RIGHT" and the type's text
+    // when the user may not create the type.
+    zel_WorldObject* createObjectFromDefault(const char* type);
     // A copy of the first default object of the type code, in the session's
     // default database; null without one or without the create right (then
     // "SYSWARNING_NO_CREATE_RIGHT" is shown).

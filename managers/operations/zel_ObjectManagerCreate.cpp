@@ -178,6 +178,21 @@ zel_WorldObject* zel_ObjectManager::createObjectFromDefinition(const char* type)
     return createCopyOf(definition, true);
 }
 
+zel_WorldObject* zel_ObjectManager::createObjectFromDefault(const char* type)
+{
+    zel_WorldObject* source = type && *type ? defaultObjectOfType(type) : nullptr;
+    if (!source)
+        return nullptr;
+    if (!mayCreate(source->type())) {
+        vc_String text = zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT"));
+        text += L"\n";
+        text += zel_LangInterface::langStr(vc_String(type));
+        objmgr::message(text);
+        return nullptr;
+    }
+    return createCopyOf(source, true);
+}
+
 zel_CadDrawing* zel_ObjectManager::createDrawing(const wchar_t* name)
 {
     if (!mayCreate(zel_String("CadDrawing")))

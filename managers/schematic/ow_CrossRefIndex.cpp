@@ -690,7 +690,7 @@ bool ow_CrossRefIndex::updateDrawingCrossReferences()
     }
     reconnectKeys(left);
     left.clearAndDestroy();
-    reconnectMarkers(markers);
+    reconnectDrawing();
     // Their graphics show the partners as they are now.
     for (std::uint32_t i = 0; i < markers.count(); ++i)
         if (isReadable(markers.at(i)))

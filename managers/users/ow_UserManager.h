@@ -269,7 +269,8 @@ public:
     int mayCreate(const zel_String& type) const;
     int mayDelete(const zel_String& type) const;
     int mayLink(const zel_String& type) const;
-    void setMayCreate(const char* type, bool on);
+    // Sets or clears the create bit of the type's first account row; a type without a row is left alone.
+    void setCreateRight(const char* type, bool on);
     int mayReadGroup(const zel_String& type, const zel_String& group) const;
     int mayWriteGroup(const zel_String& type, const zel_String& group) const;
     int mayReadProperty(zel_Property* value) const;

@@ -201,6 +201,9 @@ public:
     // The text joins this graphic for the property name (leaving a former graphic) and takes its layer; nothing
     // when this graphic may not change.
     void addPropertyText(zel_XPropertyText* text, const zel_String& name);
+    // Takes the text out of the list (its link back cleared, this graphic marked dirty); nothing when it is
+    // not listed.
+    void removePropertyText(zel_XPropertyText* text);
     // Markers whose direction lies within a right angle of +X / -X / +Y / -Y go into the list of that axis. 1.
     int sortMarkersByDirection(vc_Collection<zel_XConnectionMarker>& minusX,
                                vc_Collection<zel_XConnectionMarker>& plusX, vc_Collection<zel_XConnectionMarker>& plusY,

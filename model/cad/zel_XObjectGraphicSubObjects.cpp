@@ -251,6 +251,15 @@ void zel_XObjectGraphic::addPropertyText(zel_XPropertyText* text, const zel_Stri
     noteChangeDone();
 }
 
+void zel_XObjectGraphic::removePropertyText(zel_XPropertyText* text)
+{
+    if (!text)
+        return;
+    dirty();
+    if (pPropertyTexts.contains(text))
+        pPropertyTexts.remove(text);  // also clears the text's link back
+}
+
 int zel_XObjectGraphic::sortMarkersByDirection(vc_Collection<zel_XConnectionMarker>& minusX,
                                                vc_Collection<zel_XConnectionMarker>& plusX,
                                                vc_Collection<zel_XConnectionMarker>& plusY,

@@ -410,8 +410,11 @@ void ow_GraphicEntry::copyFrom(const ow_GraphicEntry& other)
     pDefaultScaleZ = other.pDefaultScaleZ;
     pUcUserLayer = other.pUcUserLayer;
     pGraphicElementName = other.pGraphicElementName;
-    deleteTokens(Tokens::Variants);
-    copyTokensFrom(Tokens::Variants, other);
+    // The variant definition goes over as its text: the other entry's lines, read back without their header.
+    vc_Collection<vc_TokenString> variant;
+    const_cast<ow_GraphicEntry&>(other).getVariantDefinition(variant);
+    setVariantDefinition(variant);
+    variant.clearAndDestroy();
     deleteTokens(Tokens::Assignments);
     copyTokensFrom(Tokens::Assignments, other);
     m_sAutoGraphicExchangePropName = other.m_sAutoGraphicExchangePropName;

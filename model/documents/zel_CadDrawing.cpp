@@ -362,11 +362,8 @@ void zel_CadDrawing::saveIdentity(bool withObjects)
     readXCadObjects();
     for (std::size_t i = 0; i < pXCadObjects.size(); ++i) {
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
-            zel_XCadObject* object = pXCadObjects.relative(i);
-            if (!object || !object->prepareChange())
-                return;
-            object->setPropertyText(vc_String(L"SAVED_LOID"), vc_String(drawingDatabase().loidText(object).asChar()),
-                                    false);
+            if (zel_XCadObject* object = pXCadObjects.relative(i))
+                object->saveLoid();
         });
     }
 }
@@ -422,9 +419,8 @@ void zel_CadDrawing::setGraphicKeys(const vc_Collection<zel_GraphicKey>& keys)
             if (!given)
                 continue;
             ow_model::guardAccess(this, kUnit, __LINE__, [&] {
-                auto* copy = new (PClassObject<zel_GraphicKey>::Pointer()) zel_GraphicKey;
-                copy->assign(*given);
-                pGraKeys.add(copy);
+                if (zel_GraphicKey* copy = zel_GraphicKey::createPersistentCopy(*given))
+                    pGraKeys.add(copy);
             });
         }
     }

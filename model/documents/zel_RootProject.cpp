@@ -4,6 +4,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
 #include "ow_Document.h"
@@ -23,10 +24,37 @@
 #include <atomic>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 using namespace zel_schema;
 
 namespace {
+
+// The create rights of the project's user and role link types, given for the set-up of a project alone: only
+// the rights that were missing are given, and they are taken back when the scope ends, also when the set-up
+// fails.
+class LinkCreateRights {
+public:
+    LinkCreateRights()
+    {
+        for (const char* type : {"VCS-ULNK", "VCS-RLNK"})
+            if (!services().mayCreate(type)) {
+                services().setCreateRight(type, true);
+                m_granted.push_back(type);
+            }
+    }
+    ~LinkCreateRights()
+    {
+        for (const char* type : m_granted)
+            services().setCreateRight(type, false);
+    }
+    LinkCreateRights(const LinkCreateRights&) = delete;
+    LinkCreateRights& operator=(const LinkCreateRights&) = delete;
+
+private:
+    static ow_ManagerServices& services() { return ow_ManagerServices::current(); }
+    std::vector<const char*> m_granted;
+};
 
 constexpr const char* kRootProjectUnit = "OROOTPRJ";
 
@@ -109,7 +137,7 @@ void zel_RootProject::setDBName(const zel_String& name)
     }
 }
 
-void zel_RootProject::adoptProject(zel_Project* project)
+void zel_RootProject::addProject(zel_Project* project)
 {
     if (!project || !prepareChange() || !project->prepareChange())
         return;
@@ -120,6 +148,10 @@ void zel_RootProject::adoptProject(zel_Project* project)
     getDatabaseMgr()->getDatabase()->rememberObject(this, true);
     noteChangeDone();
     project->noteChangeDone();
+    // The project's folder lies below the root path: it exists from here on.
+    getPath();
+    // The user and role links are the project's own bookkeeping, made whatever the user may create.
+    const LinkCreateRights rights;
     project->linkCurrentUser();
 }
 

@@ -46,8 +46,9 @@ public:
     // "rootprj1".
     void initFromDatabase();
     // Takes the project under this root project as a structure sub object, out of its previous root project,
-    // when both can be changed; the database object remembers this root project.
-    void adoptProject(zel_Project* project);
+    // when both can be changed; the database object remembers this root project. The root path is made then
+    // (getPath) and the project links the current user.
+    void addProject(zel_Project* project);
     // The root path; made from the database's name (letters and digits kept, others "_"), unique over the
     // network, and stored on first use.
     zel_UcString getPath();

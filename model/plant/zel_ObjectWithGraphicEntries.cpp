@@ -31,8 +31,6 @@ constexpr const char* kUnit = "OBJWGRA";
 bool g_relinkGuard = false;
 
 struct EntryFields : ow_GraphicEntry {
-    using ow_GraphicEntry::m_sAutoGraphicExchangePropName;
-    using ow_GraphicEntry::m_sAutoGraphicExchangePropValue;
     using ow_GraphicEntry::pGraphicKey;
     using ow_GraphicEntry::pIsDefaultEntry;
 };
@@ -54,23 +52,25 @@ std::wstring fileNameOf(ow_GraphicEntry* entry)
     return entry->getGraphicFileName().asWChar();
 }
 
-// 1 when the object's value of the entry's condition property is the condition value, 2 when the condition
-// value is "*", else 0 (also without condition or property).
-int matchLevel(ow_GraphicEntry* entry, zel_PropertyObject* object)
-{
-    const std::wstring name = (entry->*(&EntryFields::m_sAutoGraphicExchangePropName)).asWChar();
-    if (name.empty())
-        return 0;
-    zel_OwnedProperty value(object, zel_UcString(name.c_str()));
-    if (!value)
-        return 0;
-    const std::wstring text = value->value().asWChar();
-    value.reset();
-    const std::wstring wanted = (entry->*(&EntryFields::m_sAutoGraphicExchangePropValue)).asWChar();
-    if (text == wanted)
-        return 1;
-    return wanted == L"*" ? 2 : 0;
-}
+// The entries' exchange rules share one cache of the object's value. A look-up asks them through this and
+// clears the cache once its walk is over, so that the next look-up reads the object's value anew.
+class ExchangeRules {
+public:
+    int match(ow_GraphicEntry* entry, zel_PropertyObject* object)
+    {
+        m_asked = entry;
+        return entry->matchesExchangeRule(object);
+    }
+    void forget()
+    {
+        if (m_asked)
+            m_asked->matchesExchangeRule(nullptr);
+        m_asked = nullptr;
+    }
+
+private:
+    ow_GraphicEntry* m_asked = nullptr;
+};
 
 // The block file a graphic shows ("P_blockfilename"); empty when it has none.
 std::wstring blockFileOf(zel_XObjectGraphic* graphic)
@@ -204,13 +204,14 @@ zel_GraphicEntry* zel_ObjectWithGraphic::findGraphicEntry(const zel_GraphicKey& 
     zel_XObjectGraphic* graphic = nullptr;
     ow_GraphicEntry* graphicEntry = nullptr;
     std::wstring blockFile;
+    ExchangeRules rules;
 
     for (std::size_t i = 0; !exact && i < pGraphicEntry.size(); ++i)
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             ow_GraphicEntry* entry = pGraphicEntry[i].as<ow_GraphicEntry>();
             if (!entry || keyOf(entry).compare(key) != 0)
                 return;
-            const int level = matchLevel(entry, this);
+            const int level = rules.match(entry, this);
             if (level == 1) {
                 exact = entry;
             } else if (level == 2) {
@@ -237,6 +238,7 @@ zel_GraphicEntry* zel_ObjectWithGraphic::findGraphicEntry(const zel_GraphicKey& 
                 }
             }
         });
+    rules.forget();
 
     ow_GraphicEntryManager* manager = graphicEntryManager();
     ow_GraphicEntry* result = exact ? exact : wildcard;
@@ -299,12 +301,13 @@ zel_GraphicEntry* zel_ObjectWithGraphic::findGraphicEntryOfType(const zel_Graphi
     ow_GraphicEntry* wildcard = nullptr;
     ow_GraphicEntry* marked = nullptr;
     ow_GraphicEntry* plain = nullptr;
+    ExchangeRules rules;
     for (std::size_t i = 0; !exact && i < pGraphicEntry.size(); ++i)
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             ow_GraphicEntry* entry = pGraphicEntry[i].as<ow_GraphicEntry>();
             if (!entry || entry->getGraphicType() != graphicType || keyOf(entry).compare(key) != 0)
                 return;
-            const int level = matchLevel(entry, this);
+            const int level = rules.match(entry, this);
             if (level == 1)
                 exact = entry;
             else if (level == 2)
@@ -314,6 +317,7 @@ zel_GraphicEntry* zel_ObjectWithGraphic::findGraphicEntryOfType(const zel_Graphi
             else
                 plain = entry;
         });
+    rules.forget();
     ow_GraphicEntry* result = exact ? exact : wildcard ? wildcard : marked ? marked : plain;
     return result ? new zel_GraphicEntry(result, graphicEntryManager(), this) : nullptr;
 }

@@ -91,8 +91,9 @@ void writeRevisionIntoFile(zel_WorldObject& document, const std::wstring& file, 
             values.append(new vc_String(revision->getPropertyValue(name.c_str())));
         }
     } else if (zel_OwnedProperty sign{revision, zel_UcString(L"REVISION")}) {
-        names.append(new vc_String(L"REVISION"));
-        values.append(new vc_String(sign->value().asWChar()));
+        const std::wstring value = sign->value().asWChar();
+        sign.reset();
+        ow_FileUtil().writeCustomProperty(win::ToNativePath(file).c_str(), L"REVISION", value.c_str());
     }
     if (names.count() != 0)
         ow_FileUtil().writeCustomProperties(win::ToNativePath(file).c_str(), names, values);

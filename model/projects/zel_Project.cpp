@@ -223,7 +223,7 @@ void zel_Project::construct(zel_RootProject* root)
     PClassObject<zel_Project>::Pointer()->vppConstruct(this);
     m_selectionDecided = false;
     if (root)
-        root->adoptProject(this);
+        root->addProject(this);
     pInDB = 0;
     setFixed(0);
     pAutoNumber = 0;

@@ -22,6 +22,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class zel_ConnectionPoint;
 class zel_Point;
@@ -34,6 +35,10 @@ class zel_XCadObject;
 class vc_String;
 template <class T>
 class vc_Collection;
+namespace zel_Formula {
+struct Comparison;
+struct Formula;
+}  // namespace zel_Formula
 
 class zel_CalculationManager {
 public:
@@ -115,6 +120,13 @@ public:
     void registerLinkedValueText(zel_PropertyObject* object, zel_PropertyObject* linked, zel_Property* linkedValue,
                                  zel_Property* value);
     void sortByNumericName(vc_Collection<zel_PropertyObject>& objects);
+    // The owner of a COUNTABLE value's counter, found as a number would be
+    // drawn but without drawing one ("NOINCREMENT" counts as a name word);
+    // step takes the definition's step when the value has a display format,
+    // counterName the counter's name when the owner has it already. Null
+    // while the clipboard pastes and for other values.
+    zel_PropertyObject* findCounterOwner(zel_PropertyObject* object, zel_Property* value, int& step,
+                                         vc_String& counterName);
     // The view type of the first graphic key of the drawing the CAD-side
     // object lies in; empty without drawing or keys.
     zel_String drawingViewType(zel_XCadObject* object);
@@ -151,8 +163,19 @@ public:
 
     // The IF chains: the condition of "&&" groups of "||" comparisons, and
     // one comparison, against the object; the property types the literals.
+    // The text forms parse and hand on to the parsed ones, which the formula
+    // evaluator's chains use with their parsed (and cached) conditions.
     bool evaluateCondition(zel_PropertyObject* object, zel_Property* value, const zel_UcString& condition);
+    bool evaluateCondition(zel_PropertyObject* object, zel_Property* value,
+                           const std::vector<std::vector<zel_Formula::Comparison>>& condition);
     bool evaluateComparison(zel_PropertyObject* object, zel_Property* value, const zel_UcString& comparison);
+    bool evaluateComparison(zel_PropertyObject* object, zel_Property* value, const zel_Formula::Comparison& comparison);
+    // One step of a parsed IF chain, at the word position of its keyword:
+    // writes the chosen value and sets done when this step decided it.
+    // Null, done false, while calculation is off, without object or value,
+    // and for an IF that does not open the chain.
+    zel_Property* evaluateIf(zel_PropertyObject* object, zel_Property* value, const zel_Formula::Formula& chain,
+                             std::size_t position, bool& done);
 
     // The letter index after index (A ... Z, AA ...), and a size text (metric,
     // or inches with a fraction) in millimetres.

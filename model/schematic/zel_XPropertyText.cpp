@@ -108,19 +108,9 @@ zel_XPropertyText::~zel_XPropertyText() noexcept(false)
         if (!graphic || !graphic->prepareChange())
             return;
         zel_ChangeNotices::current()->linkRemoved(graphic, this, kTextTextLink);
-        removeFromGraphic(graphic, this);
+        graphic->removePropertyText(this);
         graphic->noteChangeDone();
     });
-}
-
-void zel_XPropertyText::removeFromGraphic(zel_XObjectGraphic* graphic, zel_XPropertyText* text)
-{
-    if (!graphic || !text)
-        return;
-    graphic->dirty();
-    BiLinkVstr<zel_XPropertyText>& texts = textTextsOf(graphic);
-    if (texts.contains(text))
-        texts.remove(text);  // also clears the text's link back
 }
 
 // --- overrides ---------------------------------------------------------------------------------------------
@@ -335,7 +325,7 @@ void zel_XPropertyText::attachTo(zel_XObjectGraphic* graphic, const zel_String& 
         if (previous && previous != graphic) {
             if (previous->prepareChange()) {
                 zel_ChangeNotices::current()->linkRemoved(previous, this, kTextTextLink);
-                removeFromGraphic(previous, this);
+                previous->removePropertyText(this);
                 previous->noteChangeDone();
                 textTextsOf(graphic).add(this);
                 zel_ChangeNotices::current()->linkAdded(graphic, this, kTextTextLink);

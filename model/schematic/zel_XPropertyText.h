@@ -97,9 +97,6 @@ public:
     // False when the text may not change.
     bool convertPropertyName();
 
-    // Takes the text out of the graphic's list (the graphic marked dirty); nothing when it is not listed.
-    static void removeFromGraphic(zel_XObjectGraphic* graphic, zel_XPropertyText* text);
-
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:

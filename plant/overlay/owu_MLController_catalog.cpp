@@ -376,7 +376,7 @@ void owu_MLController::flushPlacedGraphics()
             if (CadEntityInterface* cad = owu_overlay::entities())
                 if (dynamic_cast<zel_XObjectGraphic*>(graphic))
                     cad->updateEntity(handleOf(graphic), 0);
-            manipulator->graphicChanged(graphic);
+            manipulator->objectModified(graphic);
         }
         manipulator->processEvents(false);
     });

@@ -233,7 +233,10 @@ bool owu_ConnectionManager::isPrototypeUsable(uint32_t position)
     } catch (...) {
         return false;
     }
-    if (!prototype || found != prototype)
+    // The LOID may lead to another kind of object at the prototype's old
+    // address (a database of another session numbers its objects afresh):
+    // only a property object can still be the prototype.
+    if (!prototype || found != prototype || dynamic_cast<zel_PropertyObject*>(found) == nullptr)
         return false;
     // A prototype lies in a delete pool, so it is valid without its deleted mark counting against it.
     if (!db.isValidObject(prototype, false))

@@ -88,7 +88,7 @@ int owu_ConnectionManager::joinNodes(ConnectionChainNode* left, ConnectionChainN
 
 int owu_ConnectionManager::generateJointParts(ConnectionChainNode* left, ConnectionChainNode* right)
 {
-    if (!left || !right || !left->end2 || !right->end1)
+    if (!canJoinNodes(left, right))
         return 0;
     if (jointTypesFit(left->jointType2, right->jointType1))
         return 1;
@@ -121,8 +121,10 @@ int owu_ConnectionManager::generateJointPart(const vc_String& typeCode, Connecti
     node = nullptr;
     if (!left || !right || typeCode.isEmpty())
         return 0;
+    // Gaskets, welds and bolts have passes of their own after the joining:
+    // here they are accepted without a part.
     if (isComponentType(typeCode))
-        return 1;
+        return acceptJointPart(typeCode, left, right, node);
 
     if (typeCode == L"ZEL-PFLG" || typeCode == L"ZEL-PBRD" || typeCode == L"ZEL-PBND") {
         zel_PropertyObject* line = pipeLineAbove(left->part);

@@ -204,9 +204,11 @@ private:
     int64_t m_mailDate = 0;
     // Fills the address cache from the users of the system database.
     void loadMailAddresses();
-    // One message; a recipient that is no plain address is refused and every
-    // failure reported. False when nothing was sent.
-    bool sendNotice(const win::MailSettings& settings, const std::wstring& recipient, const std::wstring& subject,
-                    const std::wstring& text);
+    // One message through the system's mail interface, sent on the calling
+    // thread: recipient, subject and text stay apart (never one packed text
+    // to split again), a recipient that is no plain address is refused, and
+    // every failure is reported. False when nothing was sent.
+    bool sendNotificationMail(const win::MailSettings& settings, const std::wstring& recipient,
+                              const std::wstring& subject, const std::wstring& text);
     std::map<zel_CadDrawing*, std::unique_ptr<owu_DrawingEditTime>> m_drawingEdits;
 };

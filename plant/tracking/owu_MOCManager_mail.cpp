@@ -265,7 +265,7 @@ void owu_MOCManager::sendNotifications()
         std::vector<std::wstring> recipients;
         projectRecipients(recipients);
         for (const std::wstring& recipient : recipients)
-            sendNotice(settings, recipient, subject, m_mailText.asWChar());
+            sendNotificationMail(settings, recipient, subject, m_mailText.asWChar());
         m_mailText = vc_String();
         return;
     }
@@ -273,13 +273,13 @@ void owu_MOCManager::sendNotifications()
         std::wstring text;
         for (const auto& entry : texts)
             text += entry.second;
-        sendNotice(settings, recipient, subject, text);
+        sendNotificationMail(settings, recipient, subject, text);
     }
     m_pendingMail.clear();
 }
 
-bool owu_MOCManager::sendNotice(const win::MailSettings& settings, const std::wstring& recipient,
-                                const std::wstring& subject, const std::wstring& text)
+bool owu_MOCManager::sendNotificationMail(const win::MailSettings& settings, const std::wstring& recipient,
+                                          const std::wstring& subject, const std::wstring& text)
 {
     // An address from user data that is no plain address is never handed on.
     if (!win::IsValidMailAddress(recipient)) {

@@ -195,12 +195,11 @@ public:
         call("selectAtPoint", pointText(point) + " " + std::to_string(mode));
         return selectAtPointAnswer;
     }
-    void collectSelectedGraphicOwners(vc_Collection<zel_PropertyObject>& owners) override
+    void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override
     {
-        call("collectSelectedGraphicOwners");
         if (failCollecting)
             throw std::runtime_error("the host lost its selection");
-        selectedPlantObjects(owners);
+        SimulatedCadHost::selectedObjects(objects);
     }
     void currentPoint(zel_Point& point, int& scratch) override
     {

@@ -9,6 +9,7 @@
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_DependencyTable.h"
+#include "owu_ConnectionManager.h"
 #include "zel_CloseVoskareCmd.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -75,6 +76,17 @@ protected:
         ow_GlobalContext::instance().setConnectDependencies(new ow_DependencyTable);
         ow_GlobalContext::instance().setLinkDependencies(new ow_DependencyTable);
         current(drawing);
+        // A catalogue prototype cached by an earlier piping run; it lies in
+        // the session's databases and must not be offered after the close.
+        owu_ConnectionManager& pipes = owu_ConnectionManager::instance();
+        pipes.cloneKeys.append(new vc_String(L"8:ZEL-PFLG@2:P1#5:0;1;X"));
+        pipes.clonePrototypes.append(drawing);
+        pipes.pipeSpec = drawing;
+    }
+    static bool pipingCacheEmpty()
+    {
+        const owu_ConnectionManager& pipes = owu_ConnectionManager::instance();
+        return pipes.cloneKeys.count() == 0 && pipes.clonePrototypes.count() == 0 && pipes.pipeSpec == nullptr;
     }
 
     RecordingTreeWindow* tree = nullptr;
@@ -96,6 +108,7 @@ TEST_F(CloseTest, TheTeardownRunsInItsFixedOrder)
                          "main view closed: definitions drawing",
                      }));
     EXPECT_EQ(state(), "") << "the definitions go with a full close, the drawing last";
+    EXPECT_TRUE(pipingCacheEmpty());
     EXPECT_EQ(ow_GlobalContext::instance().linkDependencies(), nullptr);
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
     EXPECT_EQ(theDatabase().isSessionOpen(), vc_Environment::useDatabase() == 0);
@@ -111,6 +124,7 @@ TEST_F(CloseTest, APartialCloseWithoutMainViewOrHostKeepsTheDefinitions)
     EXPECT_EQ(trace, Lines({"tree deleted: keys definitions drawing"}));
     EXPECT_EQ(state(), " definitions");
     EXPECT_TRUE(host.only({"sessionClosing"}).empty());
+    EXPECT_TRUE(pipingCacheEmpty());
 }
 
 TEST_F(CloseTest, WithoutAnOpenSessionOnlyTheFirstPartRuns)
@@ -121,6 +135,7 @@ TEST_F(CloseTest, WithoutAnOpenSessionOnlyTheFirstPartRuns)
     EXPECT_EQ(zel_CloseVoskareCmd().run(), 1);
     EXPECT_TRUE(trace.empty()) << trace.front();
     EXPECT_EQ(state(), " tables errors tree keys definitions drawing");
+    EXPECT_TRUE(pipingCacheEmpty()) << "the cache goes whether or not a session is open";
     ow_GlobalContext::instance().setCurrentDrawing(nullptr);
 }
 

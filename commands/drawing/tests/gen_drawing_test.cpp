@@ -626,9 +626,20 @@ TEST_F(GenDrawingTest, GeometryUpdateReadsLinesAreasAndReferencesFromTheHostOrKe
 
     reports.events.clear();
     refHost.attach();
+    refHost.clearCalls();
     zel_GenDrawingCmd command(false, false);
     command.updateGeometry();
     EXPECT_DOUBLE_EQ(line->getLength(), 2500.0);
+    // The changed line and area are recorded as modified: the manipulator's processing brings their
+    // entities up to date in the drawing.
+    const auto refreshed = [&](const std::string& handle) {
+        for (const std::string& call : refHost.calls())
+            if (call.rfind("refreshEntity", 0) == 0 && call.find(handle) != std::string::npos)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(refreshed(lineHandle));
+    EXPECT_TRUE(refreshed(std::string(area->getHandles().asChar())));
     EXPECT_NEAR(squareMetres(), 4.0, 1e-9);
     ASSERT_EQ(records->count(), 1u);
     EXPECT_TRUE(records->containsDrawing(other));

@@ -169,7 +169,7 @@ TEST_F(AsBuiltExport, WithoutThePrinterNothingIsCreatedAndTheTransferFails)
 TEST_F(AsBuiltExport, TheNamesOfTheExportAndTheFolderMapping)
 {
     auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
-    root->adoptProject(project);
+    root->addProject(project);
     ASSERT_TRUE(root->setPath(zel_UcString(L"P1_prj_2")));
     ow_GlobalContext::instance().setCurrentProject(project, false);
     cm_AsBuildExportToDocmentum command;

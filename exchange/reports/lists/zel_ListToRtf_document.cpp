@@ -5,6 +5,7 @@
 #include "zel_ListToRtf.h"
 
 #include "PError.h"
+#include "ow_FileUtil.h"
 #include "ow_UserManager.h"
 #include "rtfInterface.h"
 #include "vc_Split.h"
@@ -366,9 +367,9 @@ std::wstring zel_ListToRtf::referencedRowTemplate(zel_PropertyObject* row, const
                                                   const std::wstring& folder)
 {
     using namespace zel_ListToRtf_document;
-    std::wstring value = getPropertyValueOf(row, vc_String(referenceProperty)).wstr();
-    if (!vc_endsWithNoCase(value, outputExtension.wstr()))
-        value += outputExtension.wstr();
+    vc_String named = getPropertyValueOf(row, vc_String(referenceProperty));
+    ow_FileUtil().appendSuffix(named, outputExtension);
+    const std::wstring value = named.wstr();
     // The name comes from object data: it must stay inside the
     // folder of the templates.
     std::wstring rowName = value.empty() ? std::wstring() : win::ConfinePath(win::ToNativePath(folder), value);

@@ -2,6 +2,7 @@
 
 #include "zel_ListToRtf.h"
 
+#include "ow_FileUtil.h"
 #include "rtfInterface.h"
 #include "vc_Text.h"
 #include "vc_TokenString.h"
@@ -129,8 +130,7 @@ void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, con
             vc_String name = folder;
             if (object)
                 name += getPropertyValueOf(object, referenceProperty);
-            if (!vc_endsWithNoCase(name.wstr(), outputExtension.wstr()))
-                name += outputExtension;
+            ow_FileUtil().appendSuffix(name, outputExtension);
             const auto entry = known.emplace(vc_String(name).toUpper().wstr(), names.count());
             if (entry.second) {
                 names.append(new vc_String(name));

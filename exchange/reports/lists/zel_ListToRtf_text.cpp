@@ -8,6 +8,7 @@
 #include "zel_ListToRtf.h"
 
 #include "PError.h"
+#include "ow_FileUtil.h"
 #include "ow_UserManager.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
@@ -396,10 +397,10 @@ void zel_ListToRtf::expandField(zel_PropertyObject* object, const zel_UcString& 
                 std::wstring rowName = rowTemplate;
                 if (fileReference) {
                     rowName.clear();
-                    std::wstring value = getPropertyValueOf(row, vc_String(referenceProperty.asWChar())).wstr();
-                    if (!value.empty()) {
-                        if (!vc_endsWithNoCase(value, outputExtension.wstr()))
-                            value += outputExtension.wstr();
+                    vc_String named = getPropertyValueOf(row, vc_String(referenceProperty.asWChar()));
+                    if (!named.isEmpty()) {
+                        ow_FileUtil().appendSuffix(named, outputExtension);
+                        const std::wstring value = named.wstr();
                         // The name comes from object data: it must stay inside
                         // the folder of the templates.
                         rowName = confinedRowTemplate(nameFolder, joinFolder(nameFolder, value));

@@ -9,6 +9,7 @@
 #include "ow_PropertyDefinition.h"
 #include "vc_String.h"
 #include "vc_ValueCollection.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
@@ -96,34 +97,42 @@ TEST_F(LinkedWriteTest, LinkedPropertiesThatNameEachOtherEndTheirWrite)
 }
 
 // Writing a value whose sub object is missing makes the sub objects from the
-// definition object of their type, as many as the index asks, and writes the
-// value into the last; without an object manager nothing is made.
-TEST_F(LinkedWriteTest, AWriteWithoutItsSubObjectMakesItFromTheDefinition)
+// default object of their type, as many as the index asks, and writes the
+// value into the last; without an object manager, or with only a definition
+// object of the type, nothing is made.
+TEST_F(LinkedWriteTest, AWriteWithoutItsSubObjectMakesItFromTheDefaultObject)
 {
     m_dom->set_default_db("plant.def");
     auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
     manager->addLinkType(zel_TokenString("ZEL-MUNIT;ZEL-MPIPE;1:n;STRUCTURE", ";"));
+    auto* definition = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MPIPE"), 2);
+    set(definition, "LENGTH", L"0");
+    manager->addDefinitionObject(definition);
     auto* prototype = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MPIPE"), 2);
+    prototype->setName(zel_UcString(L"Standard pipe"));
     set(prototype, "LENGTH", L"0");
     set(prototype, "POS", L"A");
-    manager->addDefinitionObject(prototype);
     m_dom->set_default_db("plant.prj");
 
     struct Case {
         const char* what;
         bool withManager;
+        bool withDefault;
         const wchar_t* formula;
         std::size_t pipes;        // sub objects afterwards
         const wchar_t* position;  // POS of the last one
     };
     const Case cases[] = {
-        {"no object manager", false, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 0, nullptr},
-        {"the third by index", true, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 3, L"C"},
-        {"the one with the key", true, L"SUBPROPERTY(ZEL-MPIPE,-1:POS:B,LENGTH)", 1, L"B"},
+        {"no object manager", false, false, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 0, nullptr},
+        {"a definition object only", true, false, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 0, nullptr},
+        {"the third by index", true, true, L"SUBPROPERTY(ZEL-MPIPE,2:POS:C,LENGTH)", 3, L"C"},
+        {"the one with the key", true, true, L"SUBPROPERTY(ZEL-MPIPE,-1:POS:B,LENGTH)", 1, L"B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ow_GlobalContext::instance().setObjectManager(c.withManager ? manager : nullptr);
+        if (c.withDefault)
+            ASSERT_EQ(manager->addDefaultObject(prototype), prototype);
         zel_WorldObject* unit = make("ZEL-MUNIT", L"U");
         set(unit, "PIPELEN", L"old");
         define(unit, "PIPELEN", -1, ow_PropertyAccessType::LINKSUBPROP, c.formula);
@@ -142,7 +151,9 @@ TEST_F(LinkedWriteTest, AWriteWithoutItsSubObjectMakesItFromTheDefinition)
         EXPECT_EQ(stored(last, "POS"), c.position);
         EXPECT_EQ(stored(last, "LENGTH"), L"7");
         EXPECT_EQ(property(unit, L"PIPELEN"), L"7") << "read back from the new sub object";
-        EXPECT_EQ(stored(prototype, "LENGTH"), L"0") << "the definition object keeps its values";
+        EXPECT_EQ(stored(prototype, "LENGTH"), L"0") << "the default object keeps its values";
+        EXPECT_EQ(std::wstring(last->name().asWChar()),
+                  std::wstring(zel_LangInterface::langStr(vc_String(L"ZEL-MPIPE")).asWChar()));
     }
 
     // The owner's other linked values reach the new sub object too.

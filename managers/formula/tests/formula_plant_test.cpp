@@ -910,6 +910,45 @@ TEST_F(CounterTest, CountablePropertiesDrawTheNextNumberOfTheirOwnersCounter)
     EXPECT_EQ(property(project, L"PCNT"), L"1");
 }
 
+// The counter's owner is found without drawing a number; the counter's name
+// only once the owner has the counter.
+TEST_F(CounterTest, TheCounterOwnerIsFoundWithoutDrawingANumber)
+{
+    counted(t1, "NUMBER", ow_PropertyAccessType::COUNTABLE, L"ZEL-CABI,CNT");
+    counted(plant, "PLANTNO", ow_PropertyAccessType::COUNTABLE, L"ZEL-NONE,PCNT,NOINCREMENT");
+    define(t1, "PLAIN", INTEGER, ow_PropertyAccessType::EDITABLE, L"");
+    struct Case {
+        const char* what;
+        zel_WorldObject* object;
+        const char* name;
+        zel_PropertyObject* owner;
+        const char* counterName;
+    };
+    const Case cases[] = {
+        {"before the first number", t1, "NUMBER", cabinet, ""},
+        {"no countable value", t1, "PLAIN", nullptr, ""},
+        {"the project, the switch a name word", plant, "PLANTNO", project, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* value = new zel_Property(c.name, L"", c.object);
+        int step = -7;
+        vc_String counterName(L"stale");
+        EXPECT_EQ(engine().findCounterOwner(c.object, value, step, counterName), c.owner);
+        EXPECT_STREQ(counterName.asChar(), c.counterName);
+        c.object->deleteProperty(value);
+    }
+    EXPECT_EQ(property(cabinet, L"CNT"), L"<none>") << "no number was drawn";
+    EXPECT_EQ(property(project, L"PCNT"), L"<none>");
+    EXPECT_EQ(property(t1, L"NUMBER"), L"1");
+    auto* value = new zel_Property("NUMBER", L"", t2);
+    int step = 0;
+    vc_String counterName;
+    EXPECT_EQ(engine().findCounterOwner(t2, value, step, counterName), cabinet);
+    EXPECT_STREQ(counterName.asChar(), "CNT");
+    t2->deleteProperty(value);
+}
+
 TEST_F(CounterTest, StepsAndLimitsAndNoNumberTwiceOutOfRange)
 {
     ow_PropertyDefinition* definition = counted(t1, "TAG", ow_PropertyAccessType::COUNTABLE, L"ZEL-CABI,TAGS");

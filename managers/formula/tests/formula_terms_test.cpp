@@ -72,6 +72,7 @@ TEST_F(FormulaTermsTest, TermsAndArithmetic)
     const Case cases[] = {
         {L"`a+b`", TEXT, L"a+b"},
         {L"`a`+`b`", TEXT, L"ab"},
+        {L"`a+b`+`c-d`+`e`", TEXT, L"a+bc-de"},  // an operator between backquotes splits nothing
         {L"\"quoted text\"", TEXT, L"quoted text"},
         {L"'apostrophes'", TEXT, L"apostrophes"},
         {L"\u00B4acute\u00B4", TEXT, L"acute"},

@@ -34,6 +34,7 @@
 #include "zel_XCadObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -476,6 +477,36 @@ TEST_F(ClipBoardTest, TheCopyOptionsActOnThePastedCopiesOnly)
     EXPECT_TRUE(pumps[0]->getPropertyValue(L"REVISION").isEmpty());
     EXPECT_EQ(pump->getPropertyValue(L"REVISION"), vc_String(L"B"));
     EXPECT_EQ(shape(pasted[0]), shape(unitA)) << "the motor part came along";
+}
+
+TEST_F(ClipBoardTest, HeldCopiesKeepTheirMergeKeysOnlyWithAutoMerge)
+{
+    pump->setPropertyText(vc_String(L"P_automerge"), vc_String(L"{pump}"), false);
+    commit();
+    struct Case {
+        const wchar_t* options;
+        bool keyKept;
+    };
+    const Case cases[] = {{L"", false}, {L"resetObjectRevision", false}, {L"enableAutoMerge", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(vc_String(c.options).asChar()));
+        ASSERT_TRUE(manager->copy(anna, list({pump}), vc_String(c.options), nullptr));
+        vc_Collection<zel_PropertyObject> held;
+        manager->clipBoardFor(anna)->heldObjects(held);
+        ASSERT_EQ(held.count(), 2u) << "the pump and its motor part";
+        for (std::uint32_t i = 0; i < held.count(); ++i) {
+            zel_PropertyObject* copy = held.at(i);
+            EXPECT_NE(copy, pump);
+            const vc_String key = copy->getPropertyValue(L"P_automerge");
+            if (!c.keyKept)
+                EXPECT_TRUE(key.isEmpty()) << copy->type().asChar();
+            else if (std::strcmp(copy->type().asChar(), "ZEL-PUMP") == 0)
+                EXPECT_EQ(key, vc_String(L"{pump}"));
+        }
+        // The source keeps its key whatever the copy did.
+        EXPECT_EQ(pump->getPropertyValue(L"P_automerge"), vc_String(L"{pump}"));
+        manager->clear(anna);
+    }
 }
 
 // A CAD host that records what it is asked; here it only needs to exist.

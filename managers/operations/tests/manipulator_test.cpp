@@ -10,11 +10,13 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
 #include "ow_ObjectManipulator.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "zel_ErrorManager.h"
+#include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
@@ -293,6 +295,37 @@ TEST_F(ManipulatorTest, ChosenPlantObjectsAreCopiedOncePerBlock)
     manipulator.reset();
     ASSERT_TRUE(manipulator.addCopyPair(first, copyOf(first)));
     EXPECT_TRUE(manipulator.processEvents(false));
+}
+
+// Copied text and layout graphics, and property texts, never offer their
+// plant object to the copy hook; the other graphics offer theirs once.
+TEST_F(ManipulatorTest, OnlyRealGraphicsOfferTheirPlantObjectsForCopying)
+{
+    DrawingHooks hooks;
+    struct Case {
+        const char* what;
+        int reality;
+        std::uint32_t offered;  // the pump, and the valve unless its graphic is text or layout
+    };
+    const Case cases[] = {
+        {"text", zel_GraphicKey::Text, 1}, {"layout", zel_GraphicKey::Layout, 1}, {"2D", zel_GraphicKey::Real2D, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_GraphicKey key;
+        key.setReality(c.reality);
+        const vc_Collection<zel_TokenString> none;
+        auto* entry = new (PClassObject<ow_GraphicEntry>::Pointer())
+            ow_GraphicEntry(key, zel_UcString(L"valve.dwg"), zel_String("ZEL-VALV"), 0, zel_UcString(L""), 1.0, 1.0,
+                            1.0, none, zel_String(""));
+        only->setGraphicEntry(entry);
+        ASSERT_EQ(only->reality(), c.reality);
+        manipulator.reset();
+        hooks.offered = 0;
+        ASSERT_TRUE(manipulator.addCopyPair(first, copyOf(first)));
+        ASSERT_TRUE(manipulator.addCopyPair(only, copyOf(only)));
+        EXPECT_TRUE(manipulator.processEvents(false));
+        EXPECT_EQ(hooks.offered, c.offered);
+    }
 }
 
 TEST_F(ManipulatorTest, TheChosenCopyOptionsActOnTheCopiesAndLeaveRevisionObjectsOut)

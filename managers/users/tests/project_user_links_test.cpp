@@ -11,6 +11,7 @@
 #include "vc_ValueCollection.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_RootProject.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,41 @@ TEST_F(ProjectUserLinksTest, NoUserOfThatNameNoLinks)
     zel_Project* project = newProject();
     project->linkCurrentUser();
     EXPECT_TRUE(linksOf(project, "VCS-ULNK").empty());
+}
+
+// A project added to a root project links the user and the role even when the user may not create link
+// objects: the create rights of the link types hold for the set-up alone, and a right the user had stays.
+TEST_F(ProjectUserLinksTest, AddingAProjectLinksTheUserWhateverTheCreateRightsAndLeavesThemAsTheyWere)
+{
+    ow_User* me = user(vc_Environment::userName().asWChar(), L"uid-1");
+    hold(role(L"Engineers"), me);
+    zel_WorldObject* accounts = world("VCS-ACON", L"accounts");
+    for (const wchar_t* type : {L"VCS-ULNK", L"VCS-RLNK"}) {
+        zel_WorldObject* account = world("VCS-CACC", L"class");
+        set(account, "OBJECTTYPE", type);
+        set(account, "GACCOUNT", L"1");
+        hold(accounts, account);
+    }
+    um().loadClassAccounts(accounts);
+    um().setCreateRight("VCS-ULNK", false);
+    um().setCreateRight("VCS-RLNK", true);
+    ASSERT_EQ(um().mayCreate(zel_String("VCS-ULNK")), 0);
+    // Without the set-up's rights the user cannot make the link.
+    EXPECT_EQ(objects->createObject(zel_UcString(L"VCS-ULNK")), nullptr);
+
+    m_dom->set_default_db("plant.prj");
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+    m_dom->set_default_db("plant.sys");
+    zel_Project* project = newProject();
+    root->addProject(project);
+
+    EXPECT_EQ(project->rootProject(), root);
+    const auto roles = linksOf(project, "VCS-RLNK");
+    ASSERT_EQ(roles.size(), 1u);
+    EXPECT_EQ(linksOf(roles[0], "VCS-ULNK").size(), 1u);
+    EXPECT_EQ(um().mayCreate(zel_String("VCS-ULNK")), 0) << "the right given for the set-up is taken back";
+    EXPECT_NE(um().mayCreate(zel_String("VCS-RLNK")), 0) << "a right the user had stays";
+    EXPECT_FALSE(root->getPropertyValue(L"P_path").isEmpty()) << "the root path is made with the first project";
 }
 
 }  // namespace

@@ -454,7 +454,7 @@ TEST_F(DocumentFoldersTest, RootPathChangesAreCheckedAndBlockedByDocumentsOnDisk
     auto* renamed = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject(zel_String("copy@host"));
     EXPECT_EQ(std::string(renamed->getDBName().asChar()), "copy@host");
     EXPECT_EQ(renamed->name().asWChar(), root->databaseName().wstr());
-    root->adoptProject(project);
+    root->addProject(project);
     ow_GlobalContext::instance().setCurrentProject(project, false);
     ASSERT_EQ(project->getRootProject(), root);
     EXPECT_TRUE(root->setPath(zel_UcString(L"PLANT")));

@@ -396,6 +396,37 @@ TEST_F(GraphicEntryTest, CopiesOwnTheirTokenStringsStoredOrTransient)
     EXPECT_STREQ(after.at(1)->asChar(), "TAG;P_name");
 }
 
+// A copy, transient or stored, takes the variant definition's lines with their own separators and texts,
+// letters beyond ASCII included, and takes nothing of the header as a line.
+TEST_F(GraphicEntryTest, ACopyTakesTheVariantLinesAsTheyAre)
+{
+    std::unique_ptr<ow_GraphicEntry> source(pump(L"L1", {"TAG;P_name"}));
+    source->addVariantDefinitionLine(new zel_TokenString("D=100|L=\xc3\x98"
+                                                         "200",
+                                                         "|"));
+    source->addVariantDefinitionLine(new zel_TokenString("K;V", ";"));
+    const auto variantLines = [](ow_GraphicEntry& entry) {
+        vc_Collection<vc_TokenString> lines;
+        entry.getVariantDefinition(lines);
+        std::vector<std::wstring> out;
+        for (std::uint32_t i = 1; i < lines.count(); ++i)
+            out.push_back(std::wstring(lines.at(i)->asWChar()) + L" by " + lines.at(i)->token().asWChar());
+        lines.clearAndDestroy();
+        return out;
+    };
+    const std::vector<std::wstring> expected{L"D=100|L=\u00d8200 by |", L"K;V by ;"};
+    ASSERT_EQ(variantLines(*source), expected);
+    {
+        ow_GraphicEntry working(*source);
+        EXPECT_EQ(variantLines(working), expected);
+    }
+    auto* stored = new (PClassObject<ow_GraphicEntry>::Pointer()) ow_GraphicEntry(*source);
+    EXPECT_EQ(variantLines(*stored), expected);
+    ASSERT_EQ((stored->*kVariants).size(), 2u);
+    EXPECT_TRUE((stored->*kVariants)[0].get()->checkPersistent());
+    delete stored;
+}
+
 TEST_F(GraphicEntryTest, CleanReportsUnreachableTokenStringsAndTakesThemOutOnlyWithRepair)
 {
     ow_GraphicEntry* entry = shared(pump(L"L1", {"TAG;P_name", "DN;P_dn"}));

@@ -799,6 +799,27 @@ TEST_F(GraphicEntriesTest, TheEntryForAKeyWithoutRepair)
     }
 }
 
+// The entries' conditions read the object's value once per look-up: a value changed between two look-ups
+// chooses anew, by key alone and by key and graphic type.
+TEST_F(GraphicEntriesTest, EachLookUpReadsTheConditionsValueAnew)
+{
+    zel_ObjectWithGraphic* o = object();
+    struct Links : zel_ObjectWithGraphic {
+        using zel_ObjectWithGraphic::pGraphicEntry;
+    };
+    for (const Entry& e : {Entry{L"x", false, L"KIND=x"}, Entry{L"y", false, L"KIND=y"},
+                           Entry{L"line-x", false, L"KIND=x", 2, 3}, Entry{L"line-y", false, L"KIND=y", 2, 3}})
+        (o->*(&Links::pGraphicEntry)).add(shared(e));
+    zel_GraphicKey key;
+    setKey(key, 2);
+    for (const wchar_t* kind : {L"x", L"y", L"x"}) {
+        SCOPED_TRACE(std::string(kind, kind + 1));
+        o->setPropertyText(vc_String(L"KIND"), vc_String(kind), false);
+        EXPECT_EQ(chosenFile(o->findGraphicEntry(key, false)), kind);
+        EXPECT_EQ(chosenFile(o->findGraphicEntryOfType(key, 3)), std::wstring(L"line-") + kind);
+    }
+}
+
 TEST_F(GraphicEntriesTest, RepairKeepsTheDefaultThatTheGraphicShows)
 {
     struct Links : zel_ObjectWithGraphic {

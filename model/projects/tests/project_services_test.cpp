@@ -100,7 +100,7 @@ protected:
         if (!root)
             root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
         zel_Project* other = newProject();
-        root->adoptProject(other);
+        root->addProject(other);
         other->*kWholePathMember = zel_UcString(folder);
         return other;
     }
@@ -142,7 +142,7 @@ TEST_F(ProjectServicesTest, ProjectPathFolderAndParent)
 
     auto* rootProject = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
     rootProject->setPropertyText(vc_String(L"P_path"), vc_String(L"PLANT_A"), false);
-    rootProject->adoptProject(project);
+    rootProject->addProject(project);
     EXPECT_EQ(project->getRootProject(), rootProject);
     EXPECT_EQ(text(project->getProjectPath()), base() + L"PLANT_A\\Unit_100");
 
@@ -681,7 +681,7 @@ TEST_F(ProjectServicesTest, TheDeletionSetTakesTheTypeMastersAndCutsTheRootProje
     world("ZEL-PUMP");
     world("ZEL-PIPE");
     auto* rootProject = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
-    rootProject->adoptProject(project);
+    rootProject->addProject(project);
     for (bool rootGoesToo : {true, false}) {
         vc_Collection<zel_PersistentObject> objects;
         vc_Collection<vc_LinkAction> actions;

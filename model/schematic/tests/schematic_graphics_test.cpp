@@ -356,7 +356,7 @@ TEST_F(SchematicGraphicsTest, MovingATextReportsBothLinksAndTheRecordNamesItsGra
     EXPECT_EQ(unattached.count("ZEL-CONSET-LOID"), 0u);
 
     // Taken out of its graphic's list, the text is no longer attached.
-    zel_XPropertyText::removeFromGraphic(second, text);
+    second->removePropertyText(text);
     EXPECT_EQ(text->objectGraphic(), nullptr);
     EXPECT_FALSE(text->clean(false, 0));
 }

@@ -410,6 +410,11 @@ TEST_F(PlacedParts, FlushHandsEveryStillReadableGraphicToTheManipulatorOnce)
         zel_UcString handle;
         g->getHandle(handle);
         EXPECT_EQ(callsStartingWith("updateEntity " + cadtest::narrow(handle) + " 0").size(), 1u);
+        // Recorded as modified, each is brought up to date in the drawing when the manipulator runs.
+        std::size_t refreshed = 0;
+        for (const std::string& call : callsStartingWith("refreshEntity "))
+            refreshed += call.find(cadtest::narrow(handle)) != std::string::npos ? 1 : 0;
+        EXPECT_GE(refreshed, 1u);
     }
 }
 
