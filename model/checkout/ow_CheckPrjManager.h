@@ -392,7 +392,12 @@ private:
     void recordDeletions(const vc_Collection<vc_DeleteAction>& deletes, const std::string& own,
                          std::vector<int64_t>& deleted);
     void dropDeletedObjects(const std::vector<int64_t>& deleted);
+    // Every session position of the kind beyond the removed position moves
+    // down by one: the out sessions' and the closed sessions' stretches.
     void shiftSessionPositions(int which, int position);
+    // Step one of compressChangeLists: link entries without a readable kind
+    // get one from linkState, each reported as "INVALID_PLINKTYP".
+    void repairLinkKinds();
     void
     forEachLinkEntry(int from, const SkipSet& skip,
                      const std::function<void(bool removed, int kind, ow_check_Ref major, ow_check_Ref sub)>& apply);

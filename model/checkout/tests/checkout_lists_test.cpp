@@ -12,6 +12,7 @@
 #include "ow_OutSession.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -361,6 +362,113 @@ TEST_F(CheckOutCompressTest, LinkRunsCancel)
     ASSERT_EQ(manager->linkCount(), 1);
     EXPECT_EQ(manager->subAt(0), 0x0000041200000302ull);
     EXPECT_FALSE(isRemoval(manager->linkValueAt(0)));
+}
+
+// Link entries whose kinds were lost (the kinds' list ends early) get them
+// from the objects: linked now is an addition, not linked a removal, and an
+// entry whose objects are gone is emptied; each is reported.
+TEST_F(CheckOutCompressTest, LostLinkKindsAreTakenFromTheObjects)
+{
+    zel_WorldObject* upper = world("ZEL-PUMP");
+    zel_WorldObject* lower = world("ZEL-VALVE");
+    zel_WorldObject* loose = world("ZEL-VALVE");
+    upper->addSubObject(lower, ow_LinkKind::STRUCTURE);
+    change(fromSource(0x0000041200000350ull), "SIZE", "1");
+    change(fromSource(0x0000041200000351ull), "SIZE", "2");
+    const Ref gone = 0x00000412000003ffull;
+    auto& majors = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pMajObj);
+    auto& subs = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pSubObj);
+    auto& kinds = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pLinkTyp);
+    const struct {
+        Ref major, sub;
+        bool withSub;
+    } entries[] = {
+        {upper->databaseLoid(), lower->databaseLoid(), true},
+        {upper->databaseLoid(), loose->databaseLoid(), true},
+        {upper->databaseLoid(), gone, true},
+        {upper->databaseLoid(), lower->databaseLoid(), false},
+    };
+    for (const auto& entry : entries) {
+        majors.add(fieldFromRef(entry.major));
+        if (entry.withSub)
+            subs.add(fieldFromRef(entry.sub));
+    }
+    kinds.add(o_2b(ow_LinkKind::STRUCTURE));  // only the first kind was kept
+    manager->compressChangeLists();
+
+    // The two emptied entries are one link now: the older goes.
+    ASSERT_EQ(manager->linkCount(), 3);
+    const struct {
+        o_2b kind;
+        Ref major, sub;
+    } want[] = {
+        {o_2b(ow_LinkKind::STRUCTURE), upper->databaseLoid(), lower->databaseLoid()},
+        {-1, upper->databaseLoid(), loose->databaseLoid()},
+        {1, 0, 0},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(manager->linkValueAt(i), want[i].kind);
+        EXPECT_EQ(manager->majorAt(i), want[i].major);
+        EXPECT_EQ(manager->subAt(i), want[i].sub);
+    }
+    const std::string errors = errorFile();
+    const std::string key = zel_LangInterface::langStr(vc_String(L"INVALID_PLINKTYP")).copyAsUTF8();
+    std::size_t reports = 0;
+    for (std::size_t at = errors.find(key); at != std::string::npos; at = errors.find(key, at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 3u) << errors;
+}
+
+// An object listed as new twice (new again after a check-in dropped its
+// copy) keeps its most recent entry: the link entries written with it, and
+// the sessions begun between the two, name that one.
+TEST_F(CheckOutCompressTest, ANewObjectListedTwiceKeepsItsLatestEntry)
+{
+    zel_WorldObject* twice = world("ZEL-PUMP");
+    zel_WorldObject* between = world("ZEL-PUMP");
+    manager->recordNewObject(twice);
+    manager->recordNewObject(between);
+    manager->recordNewObject(twice);
+    ASSERT_EQ(manager->newObjectCount(), 4u);
+    ow_OutSession* session = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
+    session->setPositions(2, 0, 0, 0);
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->newObjectCount(), 4u) << "new-object entries keep their places";
+    EXPECT_EQ(manager->newObjectAt(1), nullptr);
+    EXPECT_EQ(manager->newObjectAt(2), between);
+    EXPECT_EQ(manager->newObjectAt(3), twice);
+    EXPECT_EQ(manager->newObjectPosition(twice), 3);
+}
+
+// A closed session's stretch moves with the compaction, so that the entries
+// left are still told as made by whom made them.
+TEST_F(CheckOutCompressTest, ClosedSessionStretchesMoveWithTheCompaction)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000460ull);
+    ow_OutSession* first = manager->createOutSession(zel_String("first"), zel_UcString(L"alice"), zel_String("w"));
+    ASSERT_NE(first, nullptr);
+    change(a, "SIZE", "1");
+    change(a, "NAME", "n");
+    ASSERT_NE(manager->createClosedSession(first, 1, 0, 0, 0), nullptr);
+    ow_OutSession* next = manager->createOutSession(zel_String("next"), zel_UcString(L"bob"), zel_String("w"));
+    ASSERT_NE(next, nullptr);
+    change(a, "SIZE", "2");
+    change(a, "MEDIUM", "m");
+    ASSERT_TRUE(manager->removeSourceSession(first, true));
+    manager->compressChangeLists();
+
+    ASSERT_EQ(texts(), (std::vector<std::wstring>{L"NAME|old|n", L"SIZE|old|2", L"MEDIUM|old|m"}));
+    const struct {
+        int position;
+        const wchar_t* user;
+    } authors[] = {{0, L"alice"}, {1, L"bob"}, {2, L"bob"}};
+    for (const auto& want : authors) {
+        SCOPED_TRACE(want.position);
+        std::wstring user, host;
+        ASSERT_TRUE(manager->entryAuthor(1, want.position, user, host));
+        EXPECT_EQ(user, want.user);
+    }
 }
 
 // Trimming removes what every session has passed and rebases positions.
