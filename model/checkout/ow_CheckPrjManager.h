@@ -87,10 +87,12 @@ public:
     // recordChange appends a change of an object that came from the source
     // project (pLoid1 not 0); recordLink appends a link entry (mode 1: the
     // link was removed) and answers whether it did. Nothing when the manager
-    // cannot be prepared for change.
+    // cannot be prepared for change. The recording of update notices writes
+    // its change entries through recordChange; the texts are wide, as the
+    // notices carry them, so that no value loses a character on the way.
     void recordNewObject(zel_PropertyObject* object);
-    void recordChange(zel_PropertyObject* object, const zel_String& name, const zel_String& oldValue,
-                      const zel_String& newValue);
+    void recordChange(zel_PropertyObject* object, const vc_String& name, const vc_String& oldValue,
+                      const vc_String& newValue);
     bool recordLink(zel_PropertyObject* major, zel_PropertyObject* sub, int kind, int mode);
     // Position of the object in pNewObj (highest first), -1 when absent or
     // null; through the process-wide cache.

@@ -198,6 +198,12 @@ TEST_F(CheckOutListsTest, ChangesOfBookkeepingPropertiesAreNotRecorded)
         record(noLinks, changes, noneCreated, noDeletes);
         EXPECT_EQ(manager->changeCount() - before, c.recorded ? 1 : 0) << c.name;
     }
+    // The text keeps the wide values whole, characters outside any code page too.
+    vc_ObjectCollection<vc_ChangeAction> wide;
+    wide.append(new vc_ChangeAction(object, "MEDIUM", L"\u6cb9", L"\u0398|\u00d6l", 0));
+    record(noLinks, wide, noneCreated, noDeletes);
+    EXPECT_EQ(manager->changeTextAt(std::size_t(manager->changeCount() - 1)),
+              composeChange(L"MEDIUM", L"\u6cb9", L"\u0398|\u00d6l"));
     // An object made in this database has no source: nothing to record.
     vc_ObjectCollection<vc_ChangeAction> own;
     own.append(new vc_ChangeAction(world("ZEL-PUMP"), "SIZE", L"1", L"2", 0));
@@ -211,7 +217,7 @@ TEST_F(CheckOutListsTest, ChangesOfBookkeepingPropertiesAreNotRecorded)
 TEST_F(CheckOutListsTest, ManagerWithoutSessionClearsItsLists)
 {
     zel_WorldObject* object = fromSource(0x0000041200000011ull);
-    manager->recordChange(object, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    manager->recordChange(object, vc_String("SIZE"), vc_String("1"), vc_String("2"));
     ASSERT_EQ(manager->changeCount(), 1);
     EXPECT_TRUE(record(noLinks, noChanges, noneCreated, noDeletes));
     EXPECT_EQ(manager->changeCount(), 1);
@@ -263,7 +269,7 @@ TEST_F(CheckOutListsTest, SessionPositionsAndRemoval)
     EXPECT_EQ(n, 1);
     EXPECT_EQ(d + l + c, 0);
     EXPECT_EQ(session->getPropertyValue(L"STATE"), vc_String(L"ACTIV"));
-    manager->recordChange(fromSource(0x0000041200000030ull), zel_String("A"), zel_String("1"), zel_String("2"));
+    manager->recordChange(fromSource(0x0000041200000030ull), vc_String("A"), vc_String("1"), vc_String("2"));
     EXPECT_TRUE(manager->removeSourceSession(session, true));
     EXPECT_EQ(manager->changeCount(), 1);
     ow_OutSession* stranger = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
@@ -283,7 +289,7 @@ class CheckOutCompressTest : public CheckOutListsTest {
 protected:
     void change(zel_WorldObject* object, const char* name, const char* value)
     {
-        manager->recordChange(object, zel_String(name), zel_String("old"), zel_String(value));
+        manager->recordChange(object, vc_String(name), vc_String("old"), vc_String(value));
     }
     std::vector<std::wstring> texts()
     {
@@ -499,7 +505,7 @@ TEST_F(CheckOutCompressTest, KeptSessionCopyOutlivesTheCleaning)
     ow_OutSession* old = manager->createOutSession(zel_String("first"), zel_UcString(L"alice"), zel_String("w"));
     ASSERT_NE(old, nullptr);
     change(a, "SIZE", "DN50");
-    manager->recordChange(a, zel_String("MEDIUM"), zel_String("old"), zel_String(L"\u00d6l|hot"));
+    manager->recordChange(a, vc_String("MEDIUM"), vc_String("old"), vc_String(L"\u00d6l|hot"));
     ASSERT_TRUE(manager->recordLink(a, sub, ow_LinkKind::STRUCTURE, 0));
     ow_CheckSession* kept = manager->keepSessionCopy(old, 0, 0, 0, 0);
     ASSERT_NE(kept, nullptr);
@@ -558,7 +564,7 @@ namespace {
 TEST_F(CheckOutListsTest, CleanCutsChangeListsToEqualLength)
 {
     zel_WorldObject* a = fromSource(0x0000041200000600ull);
-    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    manager->recordChange(a, vc_String("SIZE"), vc_String("1"), vc_String("2"));
     EXPECT_FALSE(manager->clean(true, 1));
     auto& objects = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pChgObj);
     objects.add(fieldFromRef(0x0000041200000601ull));
@@ -610,9 +616,9 @@ TEST_F(CheckOutListsTest, LinkStateByReferences)
 TEST_F(CheckOutListsTest, FindChange)
 {
     zel_WorldObject* a = fromSource(0x0000041200000700ull);
-    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
-    manager->recordChange(a, zel_String("NAME"), zel_String("x"), zel_String("y"));
-    manager->recordChange(a, zel_String("SIZE"), zel_String("2"), zel_String("3"));
+    manager->recordChange(a, vc_String("SIZE"), vc_String("1"), vc_String("2"));
+    manager->recordChange(a, vc_String("NAME"), vc_String("x"), vc_String("y"));
+    manager->recordChange(a, vc_String("SIZE"), vc_String("2"), vc_String("3"));
     std::wstring text;
     EXPECT_EQ(manager->findChange(0, 0x0000041200000700ull, L"SIZE", text), 2);
     EXPECT_EQ(text, L"SIZE|2|3");
