@@ -397,7 +397,7 @@ private:
     // Every session position of the kind beyond the removed position moves
     // down by one: the out sessions' and the closed sessions' stretches.
     void shiftSessionPositions(int which, int position);
-    // Step one of compressChangeLists: link entries without a readable kind
+    // What compressChangeLists does first: link entries without a readable kind
     // get one from linkState, each reported as "INVALID_PLINKTYP".
     void repairLinkKinds();
     void
