@@ -158,7 +158,7 @@ public:
     ow_accessData* accessDataOf(const zel_PersistentObject* object);
     // The registration flag of the database: true when this client registered
     // there without a conflicting client, so that it works there alone.
-    bool isExclusive(const vc_String& name);
+    bool isShared(const vc_String& name);
     // True when every registration carries the flag "1" (also with none).
     bool isWritable() const;
     // The records, oldest first (for the validity test of kept objects).

@@ -44,7 +44,7 @@ ow_accessData* ow_Database::accessData(const vc_String& name)
     if (!name.isEmpty() && isConnected(name)) {
         auto* record = new ow_accessData;
         record->name = name;
-        record->registered = isExclusive(name);
+        record->registered = isShared(name);
         record->multiUserDatabase = vc_Environment::multiUser() == vc_MultiUser &&
                                     (sameDatabase(name, m_definitionDbName) || sameDatabase(name, m_systemDbName) ||
                                      sameDatabase(name, m_articleDbName));
@@ -75,7 +75,7 @@ ow_accessData* ow_Database::accessDataOf(const zel_PersistentObject* object)
     return accessData(databaseNameOf(object));
 }
 
-bool ow_Database::isExclusive(const vc_String& name)
+bool ow_Database::isShared(const vc_String& name)
 {
     for (uint32_t i = 0; i < registrationList.count(); ++i) {
         const vc_TokenString entry(*registrationList.at(i), vc_String(L";"));

@@ -324,7 +324,7 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
     const std::string narrow = odbase::ascii(database);
     bool result = false;
 
-    if (isExclusive(database) || force) {
+    if (isShared(database) || force) {
         VSession* temporary = nullptr;
         bool proceed = true;
         try {

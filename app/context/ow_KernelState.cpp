@@ -94,17 +94,20 @@ bool ow_KernelState::setOnDemandCalc(bool on)
 
 void ow_KernelState::addHandledFile(const vc_String& path)
 {
+    std::lock_guard<std::mutex> lock(m_handledMutex);
     m_handledFiles += path;
     m_handledFiles += m_handledFiles.token();
 }
 
 bool ow_KernelState::isHandledFile(const vc_String& path) const
 {
+    std::lock_guard<std::mutex> lock(m_handledMutex);
     return m_handledFiles.findWord(path) >= 0;
 }
 
 void ow_KernelState::resetHandledFiles()
 {
+    std::lock_guard<std::mutex> lock(m_handledMutex);
     m_handledFiles.assign(vc_String());
     m_handledFiles.token(kHandledFileSeparator);
 }

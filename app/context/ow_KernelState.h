@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <mutex>
 
 #include "vc_TokenString.h"
 
@@ -192,7 +193,9 @@ public:
     int32_t copyOptions() const { return m_copyOptions.load(); }
     void setCopyOptions(int32_t options) { m_copyOptions.store(options); }
 
-    // File paths already handled by the current document operation.
+    // File paths already handled by the current document operation (the
+    // folders that got their access rights); the operations that start such
+    // a run reset the list. Guarded: the rights may be set from a worker.
     void addHandledFile(const vc_String& path);
     bool isHandledFile(const vc_String& path) const;
     void resetHandledFiles();
@@ -237,6 +240,7 @@ private:
     std::atomic<bool> m_checkRunOverride{false};
     std::atomic<int32_t> m_copyOptions{0};
     std::atomic<int32_t> m_skipMadeByMode{0};
+    mutable std::mutex m_handledMutex;
     vc_TokenString m_handledFiles;
     std::map<const zel_WorldObject*, vc_SortCollection<vc_String>*> m_evaluating;
 };

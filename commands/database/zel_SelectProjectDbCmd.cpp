@@ -97,7 +97,7 @@ void zel_SelectProjectDbCmd::openChosen(const vc_String& filePath)
     if (!database.connectDatabase(named)) {
         cm_reportKeyed(L"ERROR_PDBNOTCONNECT", "CSELPDB", __LINE__, named);
         database.setProjectDbName(vc_String());
-    } else if (database.isExclusive(named) || ow_KernelState::instance().isLockFree()) {
+    } else if (database.isShared(named) || ow_KernelState::instance().isLockFree()) {
         database.setDefaultDatabase(named);
     } else {
         // Another client has the database open: this session, which takes

@@ -385,7 +385,7 @@ bool zel_GenDrawingCmd::attachDrawing()
         return false;
     }
     db->connectDatabase(dbName);
-    if (!db->isExclusive(dbName)) {
+    if (!db->isShared(dbName)) {
         // Another client holds the database: the host is closed, but only
         // once the drawing is saved, so that no edit of the user is lost.
         if (!closeHostForHeldDatabase(cad)) {

@@ -123,8 +123,8 @@ int zel_SelectProjectCmd::step()
             if (zel_ObjectManager* objects = context.objectManager())
                 drawing = objects->createDrawing(L"CadDrawing");
             context.setCurrentDrawing(drawing);
-            if (drawing != nullptr)
-                context.currentProject()->addSubObject(drawing, ow_LinkKind::STRUCTURE);
+            if (auto* project = dynamic_cast<zel_Project*>(context.currentProject()); project && drawing)
+                project->addStructureObject(drawing);
             return 1;
         }
         if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication()) {

@@ -141,7 +141,7 @@ TEST_F(PrepareTest, AttachingOpensTheSessionOnThePreparedDatabase)
     ASSERT_TRUE(db->attachDatabase(name(local("own.prj"))));
     EXPECT_TRUE(db->isSessionOpen());
     EXPECT_TRUE(db->isConnected(name(local("own.prj"))));
-    EXPECT_TRUE(db->isExclusive(name(local("own.prj"))));
+    EXPECT_TRUE(db->isShared(name(local("own.prj"))));
 }
 
 TEST_F(PrepareTest, ConnectingAndRegisteringNeedsAnOpenSession)
@@ -155,7 +155,7 @@ TEST_F(PrepareTest, ConnectingAndRegisteringNeedsAnOpenSession)
     ASSERT_TRUE(db->attachDatabase(name(local("first.prj"))));
     EXPECT_TRUE(db->connectAndRegister(name(local("second.prj"))));
     EXPECT_TRUE(db->isConnected(name(local("second.prj"))));
-    EXPECT_TRUE(db->isExclusive(name(local("second.prj"))));
+    EXPECT_TRUE(db->isShared(name(local("second.prj"))));
     // Connected already: nothing more to do.
     EXPECT_TRUE(db->connectAndRegister(name(local("second.prj"))));
     EXPECT_EQ(db->registrationList.count(), 2u);

@@ -162,6 +162,11 @@ bool gi_CheckIn::step()
         ++stepCounter;
         return true;
     case 4:
+        // The work copy's lists condensed first: a property changed several
+        // times, or a link made and taken back, is compared and applied
+        // once, as it stands now.
+        if (checkManager)
+            checkManager->compressChangeLists();
         analyse();
         ++stepCounter;
         return false;

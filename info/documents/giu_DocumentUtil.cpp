@@ -378,7 +378,7 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
     bool overwriteAll = false;
     bool someEmpty = false;
     bool allWritten = true;
-    ow_FileUtil::clearFoldersWithRights();
+    ow_KernelState::instance().resetHandledFiles();
     {
         Busy busy;
         for (uint32_t i = 0; i < documents.count(); ++i) {
@@ -442,7 +442,7 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
                 allWritten = false;
             appendRedLines(document, documents);
         }
-        ow_FileUtil::clearFoldersWithRights();
+        ow_KernelState::instance().resetHandledFiles();
     }
     commit();
     ow_KernelState::instance().setDataChanged(true);
@@ -815,7 +815,7 @@ zel_PropertyObject* giu_DocumentUtil::createDocumentFromTemplate(
                              made->loidText());
     if (auto* document = dynamic_cast<ow_Document*>(made)) {
         document->createFoldersWithRights();
-        ow_FileUtil::clearFoldersWithRights();
+        ow_KernelState::instance().resetHandledFiles();
     }
     fileName = zel_UcString(name.c_str());
     folder = zel_UcString(where.c_str());

@@ -266,8 +266,7 @@ void zel_ProjectInfo::showValues()
         m_projectName->setText(p->name().asWChar());
     if (m_wholePath != nullptr)
         m_wholePath->setText(p->getProjectPath().asWChar());
-    // The project's folder is never fixed here.
-    zpc::enableIf(m_newPath, !readOnly);
+    zpc::enableIf(m_newPath, !readOnly && !p->isFolderLocked());
     const bool automatic = p->*zpc::ProjectFields::autoNumber != 0;
     if (auto* box = kit_cast<VCheckBox>(m_autoNum))
         box->setChecked(automatic);
@@ -302,7 +301,7 @@ void zel_ProjectInfo::storeValues()
             p->noteChangeDone();
         }
     }
-    if (m_wholePath != nullptr && !m_wholePath->text().empty())
+    if (m_wholePath != nullptr && !m_wholePath->text().empty() && !p->isFolderLocked())
         p->setFolderName(zel_UcString(m_wholePath->text().c_str()));
     if (m_number != nullptr) {
         zel_Property number("P_prjnumber", zpc::numberOf(m_number), p);
@@ -346,7 +345,8 @@ void zel_ProjectInfo::onAutoNumber()
 
 void zel_ProjectInfo::onProjectNameChanged()
 {
-    if (zpc::readOnly() || m_project == nullptr || m_wholePath == nullptr || m_projectName == nullptr)
+    if (zpc::readOnly() || m_project == nullptr || m_project->isFolderLocked() || m_wholePath == nullptr ||
+        m_projectName == nullptr)
         return;
     const std::wstring shortName = shortFolderName(m_projectName->text());
     const std::wstring path = m_project->getProjectPath().asWChar();

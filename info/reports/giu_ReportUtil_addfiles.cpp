@@ -15,6 +15,7 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "vc_FileReader.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
@@ -246,8 +247,8 @@ struct AddingScope {
 };
 
 struct FolderRightsRun {
-    FolderRightsRun() { ow_FileUtil::clearFoldersWithRights(); }
-    ~FolderRightsRun() { ow_FileUtil::clearFoldersWithRights(); }
+    FolderRightsRun() { ow_KernelState::instance().resetHandledFiles(); }
+    ~FolderRightsRun() { ow_KernelState::instance().resetHandledFiles(); }
 };
 
 enum class Transfer { Keep, Copy, Move };

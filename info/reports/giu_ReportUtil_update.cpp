@@ -10,6 +10,7 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "owu_ObjectExport.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
@@ -95,7 +96,7 @@ bool giu_ReportUtil::recreateReport(zel_PropertyObject* report, int recalcAnswer
         file = folder + separator + L"VV_" + (cut == std::wstring::npos ? file : file.substr(cut + 1));
         win::CreateDirectories(win::ToNativePath(folder));
         document->createFoldersWithRights();
-        ow_FileUtil::clearFoldersWithRights();
+        ow_KernelState::instance().resetHandledFiles();
     }
     fileName = vc_String(file.c_str());
 

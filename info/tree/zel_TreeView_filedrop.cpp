@@ -17,6 +17,7 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
@@ -193,7 +194,7 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
         zel_UpdateManager* updates = zel_UpdateManager::instance();
         updates->holdUpdates(true);
         // Each folder gets its rights once in this drop.
-        ow_FileUtil::clearFoldersWithRights();
+        ow_KernelState::instance().resetHandledFiles();
         zel_PropertyObject* parent = nullptr;
         std::wstring folder;
         ow_FileUtil files;
@@ -293,7 +294,7 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
         } catch (...) {
             reportCaughtException(ztd::kUnit, __LINE__);
         }
-        ow_FileUtil::clearFoldersWithRights();
+        ow_KernelState::instance().resetHandledFiles();
         updates->holdUpdates(false);
     }
     if (network != nullptr)

@@ -473,7 +473,7 @@ bool ow_DbNetwork::expandMirror(int linkKinds, const zel_TypeNumberList& listA, 
             return true;
         connectedHere = true;
     }
-    if (db.isExclusive(database)) {
+    if (db.isShared(database)) {
         pSearched = 1;
         zel_PersistentObject* found = db.objectFromLoid(pLoid);
         if (found != nullptr && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)) {
@@ -655,7 +655,7 @@ bool ow_DbNetwork::updateEntry(ow_DbNetwork* entry, const vc_String& database,
             name = vc_String(databaseNameOfEntry(entry).asWChar());
         if (name.isEmpty() || !db.isConnected(name))
             return false;
-        if (!db.isExclusive(name) || !entry->prepareChange())
+        if (!db.isShared(name) || !entry->prepareChange())
             return true;
         entry->pSearched = 1;
         if (object == nullptr) {

@@ -215,7 +215,7 @@ zel_PropertyObject* ow_DbNetwork::openProject(ow_DbNetwork* entry)
     if (found == nullptr || !found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1))
         return failOpen(entry);
     auto* object = static_cast<zel_PropertyObject*>(found);
-    if (!db.isExclusive(connectName) && !context.kernelState().isLockFree())
+    if (!db.isShared(connectName) && !context.kernelState().isLockFree())
         return failOpen(entry);
 
     if (zel_PropertyObject* project = object->project()) {

@@ -754,7 +754,7 @@ TEST_F(CheckOutEngineTest, ClosingASessionMovesRestoredReferences)
     ow_CheckPrjManager* source = project->getCheckPrjManager();
     ow_OutSession* origin = source->sourceSessionAt(0);
     const uint64_t old = pump->loidWords();
-    source->recordChange(pump, zel_String("SIZE"), zel_String("a"), zel_String("b"));
+    source->recordChange(pump, vc_String("SIZE"), vc_String("a"), vc_String("b"));
     pump->setPropertyText(vc_String(L"SAVE_LOID1"), vc_String(L"7"), false);
     pump->setPropertyText(vc_String(L"SAVE_LOID2"), vc_String(L"9"), false);
     ow_CheckSession* closed = source->createClosedSession(origin, 0, 0, 0, 0);

@@ -87,10 +87,12 @@ public:
     // recordChange appends a change of an object that came from the source
     // project (pLoid1 not 0); recordLink appends a link entry (mode 1: the
     // link was removed) and answers whether it did. Nothing when the manager
-    // cannot be prepared for change.
+    // cannot be prepared for change. The recording of update notices writes
+    // its change entries through recordChange; the texts are wide, as the
+    // notices carry them, so that no value loses a character on the way.
     void recordNewObject(zel_PropertyObject* object);
-    void recordChange(zel_PropertyObject* object, const zel_String& name, const zel_String& oldValue,
-                      const zel_String& newValue);
+    void recordChange(zel_PropertyObject* object, const vc_String& name, const vc_String& oldValue,
+                      const vc_String& newValue);
     bool recordLink(zel_PropertyObject* major, zel_PropertyObject* sub, int kind, int mode);
     // Position of the object in pNewObj (highest first), -1 when absent or
     // null; through the process-wide cache.
@@ -392,7 +394,12 @@ private:
     void recordDeletions(const vc_Collection<vc_DeleteAction>& deletes, const std::string& own,
                          std::vector<int64_t>& deleted);
     void dropDeletedObjects(const std::vector<int64_t>& deleted);
+    // Every session position of the kind beyond the removed position moves
+    // down by one: the out sessions' and the closed sessions' stretches.
     void shiftSessionPositions(int which, int position);
+    // What compressChangeLists does first: link entries without a readable kind
+    // get one from linkState, each reported as "INVALID_PLINKTYP".
+    void repairLinkKinds();
     void
     forEachLinkEntry(int from, const SkipSet& skip,
                      const std::function<void(bool removed, int kind, ow_check_Ref major, ow_check_Ref sub)>& apply);

@@ -23,6 +23,8 @@ using namespace ow_check;
 
 namespace {
 
+constexpr const char* kListsUnit = "owcheckprjmgr";
+
 // Which position of a session: new objects, deletions, links, changes.
 enum Which { NEW_POSITION = 0, DELETION_POSITION = 1, LINK_POSITION = 2, CHANGE_POSITION = 3 };
 
@@ -41,8 +43,10 @@ struct Entry {
     int group = 0;
 };
 
-// Object entries: by reference, then group, then (changes) by name with the
-// most recent entry of a name first. References compare as their bits.
+// Object entries: by reference, then group, then (changes) by name, and of
+// equal entries the most recent first. References compare as their bits.
+// An object listed as new twice keeps its later entry: the link entries
+// written with it and the sessions begun after the first one name that.
 int compareObjectEntries(const Entry& a, const Entry& b)
 {
     if (!a.record)
@@ -55,11 +59,13 @@ int compareObjectEntries(const Entry& a, const Entry& b)
         return ra < rb ? -1 : 1;
     if (a.group != b.group)
         return a.group < b.group ? -1 : 1;
-    if (a.group != 3)
+    if (a.group == 3) {
+        const int names = std::strcmp(a.record->nameRef().asChar(), b.record->nameRef().asChar());
+        if (names != 0)
+            return names < 0 ? -1 : 1;
+    }
+    if (a.position == b.position)
         return 0;
-    const int names = std::strcmp(a.record->nameRef().asChar(), b.record->nameRef().asChar());
-    if (names != 0)
-        return names < 0 ? -1 : 1;
     return a.position > b.position ? -1 : 1;
 }
 
@@ -107,6 +113,48 @@ void ow_CheckPrjManager::shiftSessionPositions(int which, int position)
         --p[which];
         session->setPositions(p[0], p[1], p[2], p[3]);
     });
+    // A closed session's stretch keeps naming its own entries, so that who
+    // made an entry is still told right.
+    for (std::size_t i = 0; i < pClosedSessions.size(); ++i)
+        ow_model::guardAccess(this, kListsUnit, __LINE__, [&] {
+            ow_CheckSession* session = pClosedSessions.relative(i);
+            if (!session)
+                return;
+            int32_t from[4] = {session->pNewIndFrom, session->pDelIndFrom, session->pLinkIndFrom, session->pChgIndFrom};
+            int32_t to[4] = {session->pNewIndTo, session->pDelIndTo, session->pLinkIndTo, session->pChgIndTo};
+            if (from[which] <= position && to[which] <= position)
+                return;
+            if (from[which] > position)
+                --from[which];
+            if (to[which] > position)
+                --to[which];
+            session->setFromIndexes(from[0], from[1], from[2], from[3]);
+            session->setToIndexes(to[0], to[1], to[2], to[3]);
+        });
+}
+
+void ow_CheckPrjManager::repairLinkKinds()
+{
+    // A link entry whose kind cannot be read (the kinds end before the
+    // majors do) gets one from the objects as they are linked now: linked
+    // reads as an addition, not linked as a removal. When either object is
+    // gone the entry is emptied, so that it applies to nothing.
+    for (std::size_t p = pLinkTyp.size(); p < pMajObj.size(); ++p) {
+        const Ref major = refFromField(pMajObj[p]);
+        const Ref sub = p < pSubObj.size() ? refFromField(pSubObj[p]) : 0;
+        const int state = linkState(major, sub);
+        if (state < 0) {
+            pMajObj.set(p, fieldFromRef(0));
+            if (p < pSubObj.size())
+                pSubObj.set(p, fieldFromRef(0));
+        }
+        pLinkTyp.add(o_2b(state == 0 ? -1 : 1));
+        reportKey("INVALID_PLINKTYP", kListsUnit, __LINE__);
+    }
+    // A sub that cannot be read names no object; the three lists keep one
+    // length, so that dropping an entry drops it from all of them.
+    while (pSubObj.size() < pMajObj.size())
+        pSubObj.add(fieldFromRef(0));
 }
 
 void ow_CheckPrjManager::compressChangeLists()
@@ -114,6 +162,7 @@ void ow_CheckPrjManager::compressChangeLists()
     if (pNewObj.size() + pDelObj.size() + pChgObj.size() <= 1 || !prepareChange())
         return;
     dirty();
+    repairLinkKinds();
 
     // --- object entries ---------------------------------------------------------------------------
     {

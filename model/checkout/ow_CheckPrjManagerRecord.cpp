@@ -155,19 +155,28 @@ void ow_CheckPrjManager::recordNewObject(zel_PropertyObject* object)
     noteChangeDone();
 }
 
-void ow_CheckPrjManager::recordChange(zel_PropertyObject* object, const zel_String& name, const zel_String& oldValue,
-                                      const zel_String& newValue)
+void ow_CheckPrjManager::recordChange(zel_PropertyObject* object, const vc_String& name, const vc_String& oldValue,
+                                      const vc_String& newValue)
 {
     if (!object || !prepareChange())
         return;
     dirty();
     if (object->loid1() == 0)
         return;
-    const std::wstring text = composeChange(vc_String(name.asChar()).asWChar(), vc_String(oldValue.asChar()).asWChar(),
-                                            vc_String(newValue.asChar()).asWChar());
+    const std::wstring text = composeChange(name.asWChar(), oldValue.asWChar(), newValue.asWChar());
     appendRef(pChgObj, sourceRefOf(*object));
     ow_model::DefaultDatabaseSwitch here(this);
-    pUcChgStr.add(new (PClassObject<zel_UcString>::Pointer()) zel_UcString(text.c_str()));
+    zel_UcString* stored = nullptr;
+    try {
+        stored = new (PClassObject<zel_UcString>::Pointer()) zel_UcString(text.c_str());
+    } catch (...) {
+        stored = nullptr;
+    }
+    // An empty link keeps the two lists the same length.
+    if (stored)
+        pUcChgStr.add(stored);
+    else
+        pUcChgStr.add(PLink());
     noteChangeDone();
 }
 
@@ -371,24 +380,7 @@ void ow_CheckPrjManager::recordChanges(const vc_Collection<vc_ChangeAction>& cha
             const vc_String& name = action->propertyName();
             if (skippedAccess(accessTypeOf(object, name)) || skippedName(object, name))
                 continue;
-            if (!prepareChange())
-                continue;
-            dirty();
-            const std::wstring text =
-                composeChange(name.asWChar(), action->oldValue().asWChar(), action->newValue().asWChar());
-            appendRef(pChgObj, sourceRefOf(*object));
-            zel_UcString* stored = nullptr;
-            try {
-                stored = new (PClassObject<zel_UcString>::Pointer()) zel_UcString(text.c_str());
-            } catch (...) {
-                stored = nullptr;
-            }
-            // An empty link keeps the two lists the same length.
-            if (stored)
-                pUcChgStr.add(stored);
-            else
-                pUcChgStr.add(PLink());
-            noteChangeDone();
+            recordChange(object, name, action->oldValue(), action->newValue());
         } catch (...) {
             reportKey("CHECKPRJMANAGER CHANGEACTION DOUPDATEERROR", kRecordUnit, __LINE__);
         }

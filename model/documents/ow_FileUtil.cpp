@@ -2,6 +2,7 @@
 
 #include "ow_FileUtil.h"
 
+#include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Split.h"
@@ -25,13 +26,6 @@ std::mutex& rightsMutex()
     static std::mutex m;
     return m;
 }
-// The folders (lower case) whose rights were set in this run of the program.
-std::set<std::wstring>& foldersWithRights()
-{
-    static std::set<std::wstring> folders;
-    return folders;
-}
-
 ow_FolderRightsClient*& accessClient()
 {
     static ow_FolderRightsClient* client = nullptr;
@@ -321,22 +315,15 @@ bool ow_FileUtil::createFoldersWithRights(const vc_TokenString& folders, const v
             continue;
         // The list of folders that have their rights compares without letter case; the rights go to the
         // folder under its own name, which is the only one the disk knows.
-        const std::wstring key = vc_lower(path);
-        {
-            std::lock_guard<std::mutex> lock(rightsMutex());
-            if (!foldersWithRights().insert(key).second)
-                continue;
-        }
+        ow_KernelState& state = ow_KernelState::instance();
+        const vc_String key(vc_lower(path));
+        if (state.isHandledFile(key))
+            continue;
+        state.addHandledFile(key);
         client->changeVisibility(path, vc_split(visibility.word(i).wstr(), L';', vc_Pieces::nonEmpty));
         client->changeReadOnly(path, vc_split(readOnly.word(i).wstr(), L';', vc_Pieces::nonEmpty));
     }
     return all;
-}
-
-void ow_FileUtil::clearFoldersWithRights()
-{
-    std::lock_guard<std::mutex> lock(rightsMutex());
-    foldersWithRights().clear();
 }
 
 bool ow_FileUtil::moveFolderContents(const vc_String& source, const vc_String& target, bool descend)

@@ -99,16 +99,15 @@ public:
     // written (a path ending in "\" is created but answers false).
     static bool createDirectoryPath(const vc_String& path);
     // For each folder of the "|"-separated list, by position: a trailing "\"
-    // dropped; a missing folder created with its parents; then, once per run
-    // of the program, its visibility and read-only rights (the ";"-separated
+    // dropped; a missing folder created with its parents; then, once per
+    // operation (the kernel state's handled files, which the operation
+    // resets at its start), its visibility and read-only rights (the ";"-separated
     // words at the same position of the other two lists) given through the
     // access-control client. A path where a file stands, or a folder that
     // could not be made, gets no rights. True when every folder exists
     // afterwards.
     static bool createFoldersWithRights(const vc_TokenString& folders, const vc_TokenString& visibility,
                                         const vc_TokenString& readOnly);
-    // Forgets which folders got their rights, so the next call sets them again.
-    static void clearFoldersWithRights();
     // Moves every entry of source into target (created first); folders by the
     // same operation when descending. True when every move succeeded. The
     // source folder stays. An existing entry in target is never replaced.

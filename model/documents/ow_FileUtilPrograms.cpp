@@ -298,7 +298,7 @@ bool ow_FileUtil::databaseCheck(const vc_String& database, bool flag)
     ow_Database& db = theDatabase();
     if (db.isConnected(database)) {
         // The registration flag: this client met no other one when it registered.
-        if (db.isExclusive(database) && !flag && vc_Environment::multiUser() != vc_MultiUserUpdate) {
+        if (db.isShared(database) && !flag && vc_Environment::multiUser() != vc_MultiUserUpdate) {
             report(L"INFO_DBLOCKED");
             return false;
         }
@@ -306,7 +306,7 @@ bool ow_FileUtil::databaseCheck(const vc_String& database, bool flag)
     }
     // Connecting registers this client and names the others (reported there).
     db.connectDatabase(database);
-    const bool alone = db.isExclusive(database);
+    const bool alone = db.isShared(database);
     db.disconnectDatabase(database);
     return alone;
 }

@@ -55,7 +55,7 @@ Cod* fetchIfThere(Session& s, Loid loid)
 
 uint32_t inverseOf(const Cod& holder, uint32_t offset, const Cod& target)
 {
-    const int inv = odb::inverseOffset(holder.cls, target.cls, int(offset));
+    const int inv = bilink_rel_tab ? bilink_rel_tab->get_offset(holder.cls, target.cls, int(offset)) : -1;
     if (inv < 0)
         throw PError(PError::BadArgument, std::string("no inverse is registered for the two-way link at offset ") +
                                               std::to_string(offset) + " of class " + holder.cls->name() +

@@ -120,11 +120,11 @@ TEST_F(AccessTest, RegistrationsDecideSharedAndWritable)
 {
     db->registrationList.clearAndDestroy();
     EXPECT_TRUE(db->isWritable());
-    EXPECT_FALSE(db->isExclusive(vc_String(L"work.prj")));
+    EXPECT_FALSE(db->isShared(vc_String(L"work.prj")));
     db->registrationList.append(new vc_TokenString(vc_String(L"work.prj;1"), vc_String(L";")));
     db->registrationList.append(new vc_TokenString(vc_String(L"other.prj;0"), vc_String(L";")));
-    EXPECT_TRUE(db->isExclusive(vc_String(L"work.prj")));
-    EXPECT_FALSE(db->isExclusive(vc_String(L"other.prj")));
+    EXPECT_TRUE(db->isShared(vc_String(L"work.prj")));
+    EXPECT_FALSE(db->isShared(vc_String(L"other.prj")));
     EXPECT_FALSE(db->isWritable());
 }
 

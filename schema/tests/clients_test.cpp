@@ -124,7 +124,7 @@ TEST_F(ClientRecordTest, ADatabaseWithoutRecordsTakesTheRecordOfThisClient)
 {
     const std::string database = local("shared.prj");
     EXPECT_TRUE(db->registerClient(name(database)));
-    EXPECT_TRUE(db->isExclusive(name(database)));
+    EXPECT_TRUE(db->isShared(name(database)));
     ASSERT_EQ(db->registrationList.count(), 1u);
     EXPECT_EQ(std::string(db->registrationList.at(0)->asChar()), database + ";1");
 
@@ -169,7 +169,7 @@ TEST_F(ClientRecordTest, CompatibilityOfTheMultiUserModesWithAnotherClient)
 
         const std::string errorsBefore = errorFile();
         EXPECT_EQ(db->registerClient(name(database)), c.shares);
-        EXPECT_EQ(db->isExclusive(name(database)), c.shares);
+        EXPECT_EQ(db->isShared(name(database)), c.shares);
         // A client that does not share the database keeps no record there.
         EXPECT_EQ(records(database).size(), c.shares ? 2u : 1u);
         const std::string reported = errorFile().substr(errorsBefore.size());
@@ -302,7 +302,7 @@ TEST_F(ClientRecordTest, DeregisteringADatabaseTheOpenSessionHasNotConnectedKeep
     ASSERT_TRUE(db->registerClient(name(database)));
     TestSession session(db, local("plant.def"));
     EXPECT_TRUE(db->unregisterClient(name(database), false));
-    EXPECT_TRUE(db->isExclusive(name(database)));
+    EXPECT_TRUE(db->isShared(name(database)));
     EXPECT_EQ(db->registrationList.count(), 1u);
 }
 

@@ -117,6 +117,57 @@ TEST_F(CheckInRunTest, BothSidesChangesBecomeConflictLines)
     EXPECT_FALSE(enabled(L"cancelbutton"));
 }
 
+// The run condenses the work copy's lists before it compares them: of a
+// value changed three times only the last is compared and checked in, and
+// the motor moved away and back again is no change at all, neither a
+// conflict with the server's move nor a link applied to the server.
+TEST_F(CheckInRunTest, TheWorkCopysListsAreCondensedBeforeTheComparison)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    inProject(project, [&] {
+        set(server(L"V-1"), L"SIZE", L"DN60");
+        moveMotor(server(L"M-1"), pump, other);
+    });
+    // One notice each: a notice carries a value once, as it stands at its end.
+    for (const wchar_t* size : {L"DN30", L"DN31", L"DN32"})
+        inProject(work, [&] { set(copyOf(L"V-1"), L"SIZE", size); });
+    inProject(work, [&] { moveMotor(copyOf(L"M-1"), copyOf(L"P-1"), copyOf(L"X-1")); });
+    inProject(work, [&] { moveMotor(copyOf(L"M-1"), copyOf(L"X-1"), copyOf(L"P-1")); });
+    db->commit();
+    ow_CheckPrjManager* workManager = work->getCheckPrjManager();
+    const int changes = workManager->changeCount();
+    const int links = workManager->linkCount();
+    ASSERT_GE(changes, 3);
+    ASSERT_GE(links, 4);
+
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    tick();
+    ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
+    EXPECT_EQ(workManager->changeCount(), changes - 2);
+    EXPECT_EQ(workManager->linkCount(), links - 4);
+    int n = 0, d = 0, l = 0, c = 0;
+    workManager->targetSessionAt(0)->getPositions(n, d, l, c);
+    EXPECT_LE(c, workManager->changeCount());
+    EXPECT_LE(l, workManager->linkCount());
+    ASSERT_EQ(checkIn.lines().count(), 1u);
+    zel_TableLine* size = lineOf(L"Attribut", L"SIZE");
+    ASSERT_NE(size, nullptr);
+    EXPECT_EQ(cell(size, L"CHECK_CLIENT"), L"[X] DN32");
+    EXPECT_EQ(cell(size, L"CHECK_SERVER"), L"[ ] DN60");
+
+    checkIn.onApplyChoice();
+    tick();
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    EXPECT_NE(protocol().find(lang(L"CHECK_CHEK_INOK")), std::wstring::npos) << citest::narrow(protocol());
+    EXPECT_EQ(std::wstring(server(L"V-1")->getPropertyValue(L"SIZE").asWChar()), L"DN32");
+    vc_Collection<zel_PropertyObject> majors;
+    server(L"M-1")->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(majors.count(), 1u) << dump(kServerDb);
+    EXPECT_EQ(citest::nameOf(majors.at(0)), L"Y-1") << "the server's move stands";
+}
+
 // The user's choice decides every line; the work copy's one-sided change
 // and its new pump arrive either way.
 struct ChoiceCase {

@@ -109,6 +109,35 @@ TEST_F(CheckoutRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsThe
     EXPECT_TRUE(copied);
 }
 
+// A document checked out before into the same work copy and checked out
+// again for editing leaves the older session for the new one; what the
+// older session holds besides stays with it.
+TEST_F(CheckoutRunTest, ADocumentCheckedOutAgainLeavesItsOlderSession)
+{
+    auto* doc = document<ow_Document>("ZEL-DOCU", L"DOC-A", pump);
+    doc->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+    zel_WorldObject* other = named("ZEL-PUMP", L"P-9");
+    ow_OutSession* earlier =
+        manager()->createOutSession(zel_String("earlier"), zel_UcString(L"tester"), zel_String(kWorkDb));
+    ASSERT_NE(earlier, nullptr);
+    earlier->addCheckObject(doc);
+    earlier->addCheckObject(other);
+    db->commit();
+    for (const wchar_t* name : {L"subobj", L"docuedit"})
+        if (auto* box = dynamic_cast<VCheckBox*>(dialog.findControl(vc_String(name))))
+            box->setChecked(true);
+    runTicks();
+    ASSERT_EQ(dialog.stepCounter, 0);
+    ASSERT_FALSE(dialog.abortRequested) << vc_String(protocol()).asAsciiChar();
+    ASSERT_EQ(names(dialog.recheckObjects()), std::set<std::string>{"DOC-A"});
+    ASSERT_EQ(manager()->sourceSessionCount(), 2u);
+    ow_OutSession* fresh = manager()->sourceSessionAt(1);
+    ASSERT_NE(fresh, earlier);
+    EXPECT_TRUE(fresh->holdsCheckObject(doc));
+    EXPECT_FALSE(earlier->holdsCheckObject(doc));
+    EXPECT_TRUE(earlier->holdsCheckObject(other));
+}
+
 // The objects the run was started for carry the check-run mark from the first step until the run has stamped
 // them; the objects the selection adds (the motor) never do.
 TEST_F(CheckoutRunTest, TheObjectsOfTheRunCarryTheCheckRunMarkWhileItWorks)

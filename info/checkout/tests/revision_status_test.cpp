@@ -71,8 +71,8 @@ TEST_F(StatusTest, AttributeAndLinkChangesShowAndGoOutAsAMailDraft)
     zel_WorldObject* removed = pipe(L"VALVE-2", L"VALVE-2");
     ow_CheckPrjManager* manager = project->getCheckPrjManager();
     ASSERT_NE(manager, nullptr);
-    manager->recordChange(line, zel_String("SIZE"), zel_String("DN50"), zel_String("DN80"));
-    manager->recordChange(line, zel_String("P_name"), zel_String("PIPE-0"), zel_String("PIPE-1"));
+    manager->recordChange(line, vc_String("SIZE"), vc_String("DN50"), vc_String("DN80"));
+    manager->recordChange(line, vc_String("P_name"), vc_String("PIPE-0"), vc_String("PIPE-1"));
     // Objects made in the work copy are recorded as new ones.
     manager->recordNewObject(added);
     manager->recordNewObject(removed);

@@ -79,14 +79,14 @@ protected:
         zel_WorldObject* y = original("ZEL-PUMP", L"Y-1");
         zel_WorldObject* motor = original("ZEL-MOTOR", L"M-1");
         pump->setPropertyText(vc_String(L"SIZE"), vc_String(L"DN60"), false);
-        source->recordChange(pump, zel_String("SIZE"), zel_String("DN50"), zel_String("DN60"));
+        source->recordChange(pump, vc_String("SIZE"), vc_String("DN50"), vc_String("DN60"));
         source->recordLink(pump, motor, ow_LinkKind::STRUCTURE, 1);
         source->recordLink(y, motor, ow_LinkKind::STRUCTURE, 0);
 
         zel_WorldObject* pumpCopy = copyOf(pump);
-        work->recordChange(pumpCopy, zel_String("SIZE"), zel_String("DN50"), zel_String("DN70"));
-        work->recordChange(pumpCopy, zel_String("SIZE"), zel_String("DN70"), zel_String("DN|80"));
-        work->recordChange(pumpCopy, zel_String("COLOR"), zel_String(""), zel_String("red"));
+        work->recordChange(pumpCopy, vc_String("SIZE"), vc_String("DN50"), vc_String("DN70"));
+        work->recordChange(pumpCopy, vc_String("SIZE"), vc_String("DN70"), vc_String("DN|80"));
+        work->recordChange(pumpCopy, vc_String("COLOR"), vc_String(""), vc_String("red"));
         zel_WorldObject* motorCopy = copyOf(motor);
         work->recordLink(pumpCopy, motorCopy, ow_LinkKind::STRUCTURE, 1);
         work->recordLink(copyOf(x), motorCopy, ow_LinkKind::STRUCTURE, 0);
@@ -179,8 +179,8 @@ INSTANTIATE_TEST_SUITE_P(Sides, CheckInChoiceTest,
 TEST_F(CheckInConflictsTest, OneSidedChangesGiveNoLines)
 {
     zel_WorldObject* valve = original("ZEL-VALVE", L"V-1");
-    work->recordChange(copyOf(valve), zel_String("SIZE"), zel_String("DN25"), zel_String("DN30"));
-    source->recordChange(valve, zel_String("COLOR"), zel_String(""), zel_String("blue"));
+    work->recordChange(copyOf(valve), vc_String("SIZE"), vc_String("DN25"), vc_String("DN30"));
+    source->recordChange(valve, vc_String("COLOR"), vc_String(""), vc_String("blue"));
     zel_CheckInConflicts table;
     table.collect(work, source, target, {valve->databaseLoid()});
     EXPECT_EQ(table.lineCount(), 0);

@@ -12,6 +12,7 @@
 #include "ow_OutSession.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
@@ -197,6 +198,12 @@ TEST_F(CheckOutListsTest, ChangesOfBookkeepingPropertiesAreNotRecorded)
         record(noLinks, changes, noneCreated, noDeletes);
         EXPECT_EQ(manager->changeCount() - before, c.recorded ? 1 : 0) << c.name;
     }
+    // The text keeps the wide values whole, characters outside any code page too.
+    vc_ObjectCollection<vc_ChangeAction> wide;
+    wide.append(new vc_ChangeAction(object, "MEDIUM", L"\u6cb9", L"\u0398|\u00d6l", 0));
+    record(noLinks, wide, noneCreated, noDeletes);
+    EXPECT_EQ(manager->changeTextAt(std::size_t(manager->changeCount() - 1)),
+              composeChange(L"MEDIUM", L"\u6cb9", L"\u0398|\u00d6l"));
     // An object made in this database has no source: nothing to record.
     vc_ObjectCollection<vc_ChangeAction> own;
     own.append(new vc_ChangeAction(world("ZEL-PUMP"), "SIZE", L"1", L"2", 0));
@@ -210,7 +217,7 @@ TEST_F(CheckOutListsTest, ChangesOfBookkeepingPropertiesAreNotRecorded)
 TEST_F(CheckOutListsTest, ManagerWithoutSessionClearsItsLists)
 {
     zel_WorldObject* object = fromSource(0x0000041200000011ull);
-    manager->recordChange(object, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    manager->recordChange(object, vc_String("SIZE"), vc_String("1"), vc_String("2"));
     ASSERT_EQ(manager->changeCount(), 1);
     EXPECT_TRUE(record(noLinks, noChanges, noneCreated, noDeletes));
     EXPECT_EQ(manager->changeCount(), 1);
@@ -262,7 +269,7 @@ TEST_F(CheckOutListsTest, SessionPositionsAndRemoval)
     EXPECT_EQ(n, 1);
     EXPECT_EQ(d + l + c, 0);
     EXPECT_EQ(session->getPropertyValue(L"STATE"), vc_String(L"ACTIV"));
-    manager->recordChange(fromSource(0x0000041200000030ull), zel_String("A"), zel_String("1"), zel_String("2"));
+    manager->recordChange(fromSource(0x0000041200000030ull), vc_String("A"), vc_String("1"), vc_String("2"));
     EXPECT_TRUE(manager->removeSourceSession(session, true));
     EXPECT_EQ(manager->changeCount(), 1);
     ow_OutSession* stranger = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
@@ -282,7 +289,7 @@ class CheckOutCompressTest : public CheckOutListsTest {
 protected:
     void change(zel_WorldObject* object, const char* name, const char* value)
     {
-        manager->recordChange(object, zel_String(name), zel_String("old"), zel_String(value));
+        manager->recordChange(object, vc_String(name), vc_String("old"), vc_String(value));
     }
     std::vector<std::wstring> texts()
     {
@@ -363,6 +370,113 @@ TEST_F(CheckOutCompressTest, LinkRunsCancel)
     EXPECT_FALSE(isRemoval(manager->linkValueAt(0)));
 }
 
+// Link entries whose kinds were lost (the kinds' list ends early) get them
+// from the objects: linked now is an addition, not linked a removal, and an
+// entry whose objects are gone is emptied; each is reported.
+TEST_F(CheckOutCompressTest, LostLinkKindsAreTakenFromTheObjects)
+{
+    zel_WorldObject* upper = world("ZEL-PUMP");
+    zel_WorldObject* lower = world("ZEL-VALVE");
+    zel_WorldObject* loose = world("ZEL-VALVE");
+    upper->addSubObject(lower, ow_LinkKind::STRUCTURE);
+    change(fromSource(0x0000041200000350ull), "SIZE", "1");
+    change(fromSource(0x0000041200000351ull), "SIZE", "2");
+    const Ref gone = 0x00000412000003ffull;
+    auto& majors = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pMajObj);
+    auto& subs = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pSubObj);
+    auto& kinds = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pLinkTyp);
+    const struct {
+        Ref major, sub;
+        bool withSub;
+    } entries[] = {
+        {upper->databaseLoid(), lower->databaseLoid(), true},
+        {upper->databaseLoid(), loose->databaseLoid(), true},
+        {upper->databaseLoid(), gone, true},
+        {upper->databaseLoid(), lower->databaseLoid(), false},
+    };
+    for (const auto& entry : entries) {
+        majors.add(fieldFromRef(entry.major));
+        if (entry.withSub)
+            subs.add(fieldFromRef(entry.sub));
+    }
+    kinds.add(o_2b(ow_LinkKind::STRUCTURE));  // only the first kind was kept
+    manager->compressChangeLists();
+
+    // The two emptied entries are one link now: the older goes.
+    ASSERT_EQ(manager->linkCount(), 3);
+    const struct {
+        o_2b kind;
+        Ref major, sub;
+    } want[] = {
+        {o_2b(ow_LinkKind::STRUCTURE), upper->databaseLoid(), lower->databaseLoid()},
+        {-1, upper->databaseLoid(), loose->databaseLoid()},
+        {1, 0, 0},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(manager->linkValueAt(i), want[i].kind);
+        EXPECT_EQ(manager->majorAt(i), want[i].major);
+        EXPECT_EQ(manager->subAt(i), want[i].sub);
+    }
+    const std::string errors = errorFile();
+    const std::string key = zel_LangInterface::langStr(vc_String(L"INVALID_PLINKTYP")).copyAsUTF8();
+    std::size_t reports = 0;
+    for (std::size_t at = errors.find(key); at != std::string::npos; at = errors.find(key, at + 1))
+        ++reports;
+    EXPECT_EQ(reports, 3u) << errors;
+}
+
+// An object listed as new twice (new again after a check-in dropped its
+// copy) keeps its most recent entry: the link entries written with it, and
+// the sessions begun between the two, name that one.
+TEST_F(CheckOutCompressTest, ANewObjectListedTwiceKeepsItsLatestEntry)
+{
+    zel_WorldObject* twice = world("ZEL-PUMP");
+    zel_WorldObject* between = world("ZEL-PUMP");
+    manager->recordNewObject(twice);
+    manager->recordNewObject(between);
+    manager->recordNewObject(twice);
+    ASSERT_EQ(manager->newObjectCount(), 4u);
+    ow_OutSession* session = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
+    session->setPositions(2, 0, 0, 0);
+    manager->compressChangeLists();
+    ASSERT_EQ(manager->newObjectCount(), 4u) << "new-object entries keep their places";
+    EXPECT_EQ(manager->newObjectAt(1), nullptr);
+    EXPECT_EQ(manager->newObjectAt(2), between);
+    EXPECT_EQ(manager->newObjectAt(3), twice);
+    EXPECT_EQ(manager->newObjectPosition(twice), 3);
+}
+
+// A closed session's stretch moves with the compaction, so that the entries
+// left are still told as made by whom made them.
+TEST_F(CheckOutCompressTest, ClosedSessionStretchesMoveWithTheCompaction)
+{
+    zel_WorldObject* a = fromSource(0x0000041200000460ull);
+    ow_OutSession* first = manager->createOutSession(zel_String("first"), zel_UcString(L"alice"), zel_String("w"));
+    ASSERT_NE(first, nullptr);
+    change(a, "SIZE", "1");
+    change(a, "NAME", "n");
+    ASSERT_NE(manager->createClosedSession(first, 1, 0, 0, 0), nullptr);
+    ow_OutSession* next = manager->createOutSession(zel_String("next"), zel_UcString(L"bob"), zel_String("w"));
+    ASSERT_NE(next, nullptr);
+    change(a, "SIZE", "2");
+    change(a, "MEDIUM", "m");
+    ASSERT_TRUE(manager->removeSourceSession(first, true));
+    manager->compressChangeLists();
+
+    ASSERT_EQ(texts(), (std::vector<std::wstring>{L"NAME|old|n", L"SIZE|old|2", L"MEDIUM|old|m"}));
+    const struct {
+        int position;
+        const wchar_t* user;
+    } authors[] = {{0, L"alice"}, {1, L"bob"}, {2, L"bob"}};
+    for (const auto& want : authors) {
+        SCOPED_TRACE(want.position);
+        std::wstring user, host;
+        ASSERT_TRUE(manager->entryAuthor(1, want.position, user, host));
+        EXPECT_EQ(user, want.user);
+    }
+}
+
 // Trimming removes what every session has passed and rebases positions.
 TEST_F(CheckOutCompressTest, TrimToTheLowestSession)
 {
@@ -391,7 +505,7 @@ TEST_F(CheckOutCompressTest, KeptSessionCopyOutlivesTheCleaning)
     ow_OutSession* old = manager->createOutSession(zel_String("first"), zel_UcString(L"alice"), zel_String("w"));
     ASSERT_NE(old, nullptr);
     change(a, "SIZE", "DN50");
-    manager->recordChange(a, zel_String("MEDIUM"), zel_String("old"), zel_String(L"\u00d6l|hot"));
+    manager->recordChange(a, vc_String("MEDIUM"), vc_String("old"), vc_String(L"\u00d6l|hot"));
     ASSERT_TRUE(manager->recordLink(a, sub, ow_LinkKind::STRUCTURE, 0));
     ow_CheckSession* kept = manager->keepSessionCopy(old, 0, 0, 0, 0);
     ASSERT_NE(kept, nullptr);
@@ -450,7 +564,7 @@ namespace {
 TEST_F(CheckOutListsTest, CleanCutsChangeListsToEqualLength)
 {
     zel_WorldObject* a = fromSource(0x0000041200000600ull);
-    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
+    manager->recordChange(a, vc_String("SIZE"), vc_String("1"), vc_String("2"));
     EXPECT_FALSE(manager->clean(true, 1));
     auto& objects = manager->*SCHEMA_MEMBER(ow_CheckPrjManager, pChgObj);
     objects.add(fieldFromRef(0x0000041200000601ull));
@@ -502,9 +616,9 @@ TEST_F(CheckOutListsTest, LinkStateByReferences)
 TEST_F(CheckOutListsTest, FindChange)
 {
     zel_WorldObject* a = fromSource(0x0000041200000700ull);
-    manager->recordChange(a, zel_String("SIZE"), zel_String("1"), zel_String("2"));
-    manager->recordChange(a, zel_String("NAME"), zel_String("x"), zel_String("y"));
-    manager->recordChange(a, zel_String("SIZE"), zel_String("2"), zel_String("3"));
+    manager->recordChange(a, vc_String("SIZE"), vc_String("1"), vc_String("2"));
+    manager->recordChange(a, vc_String("NAME"), vc_String("x"), vc_String("y"));
+    manager->recordChange(a, vc_String("SIZE"), vc_String("2"), vc_String("3"));
     std::wstring text;
     EXPECT_EQ(manager->findChange(0, 0x0000041200000700ull, L"SIZE", text), 2);
     EXPECT_EQ(text, L"SIZE|2|3");

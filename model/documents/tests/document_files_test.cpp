@@ -801,7 +801,7 @@ TEST_F(DocumentFilesTest, DocumentsOpenOnlyInDatabasesTheirProgramCanHave)
 
     const vc_String held = project->databaseName();
     ASSERT_TRUE(db->isConnected(held));
-    ASSERT_TRUE(db->isExclusive(held));
+    ASSERT_TRUE(db->isShared(held));
     makeDatabase("other.prj");
     const struct {
         const wchar_t* database;

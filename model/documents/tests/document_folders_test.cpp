@@ -13,6 +13,7 @@
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_Text.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
 #include "win_path.h"
@@ -94,7 +95,7 @@ protected:
         win::CreateDirectories(folder);
         ow_GlobalContext::instance().setCurrentProject(project, false);
         ow_GlobalContext::instance().setErrorManager(&errors);
-        ow_FileUtil::clearFoldersWithRights();
+        ow_KernelState::instance().resetHandledFiles();
     }
     void TearDown() override
     {
@@ -337,6 +338,12 @@ TEST_F(DocumentFoldersTest, FoldersAreCreatedWithTheirRightsOnce)
     const size_t calls = rights.calls.size();
     EXPECT_TRUE(outer->createFolder(true, true));
     EXPECT_EQ(rights.calls.size(), calls);  // once per folder in a run
+    // The run's folders are the kernel state's handled files: the next operation, which resets them, gives
+    // the rights again.
+    EXPECT_TRUE(ow_KernelState::instance().isHandledFile(vc_String(vc_lower(folder + L"\\Outer"))));
+    ow_KernelState::instance().resetHandledFiles();
+    EXPECT_TRUE(outer->createFolder(true, true));
+    EXPECT_EQ(rights.calls.size(), 2 * calls);
     // The rights go to the folders that were made, under their own names.
     const std::wstring innerRights = L"readonly " + folder + L"\\Outer\\Inner S-7,S-8";
     const std::wstring projectRights = L"visible " + folder + L" S-1-5-21-1";
