@@ -70,7 +70,7 @@ zel_TableView::~zel_TableView() noexcept
     m_editFont.reset();
     m_editBrush.reset();
     if (m_model != nullptr)
-        m_model->deleteFilterButtons();
+        m_model->releaseHeadControls();
     if (m_partner != nullptr) {
         if (m_ownsModel && m_partner->m_table != nullptr && m_table != nullptr) {
             // The partner outlives this view: its table window takes the model over.

@@ -15,7 +15,6 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "zel_InfoManager.h"
-#include "zel_LabelDialog.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_SelectListButton.h"
@@ -349,16 +348,9 @@ void zel_TableView::onConfigure()
 {
     if (m_model == nullptr)
         return;
-    zel_UcTokenString titles(L"", L";");
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        titles.addWord(m_model->columnTitle(c));
-    zel_TokenString names = m_model->columnProperties();
-    zel_LabelDialog dialog(this);
-    dialog.editForTable(titles, names, this);
-    if (dialog.wasAccepted()) {
-        m_model->setColumnProperties(names);
-        m_model->setColumnTitles(titles, m_model->fixedColumnCount());
-    }
+    // The model runs the label dialog over the columns after the fixed
+    // ones and makes the filter buttons anew for the columns chosen.
+    m_model->configureColumns(m_table);
     m_model->leaveSumMode();
     m_model->setRowOrder(nullptr);
     if (editLine() != nullptr)
