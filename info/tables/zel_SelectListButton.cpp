@@ -196,7 +196,7 @@ void zel_SelectListButton::fillList()
     m_entries.clear();
     if (m_view != nullptr && m_rows != nullptr) {
         const int shown = m_view->rowCount();
-        const std::vector<int>& order = m_view->rowOrder();
+        const std::vector<int>& order = m_view->shownRows();
         const zel_UcString name(m_propertyName.asChar());
         m_cells.reserve(static_cast<std::size_t>(std::max(shown, 0)));
         for (int position = 0; position < shown; ++position) {

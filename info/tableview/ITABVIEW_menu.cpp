@@ -352,7 +352,7 @@ void zel_TableView::onConfigure()
     // ones and makes the filter buttons anew for the columns chosen.
     m_model->configureColumns(m_table);
     m_model->leaveSumMode();
-    m_model->setRowOrder(nullptr);
+    m_model->setShownRows(nullptr);
     if (editLine() != nullptr)
         endCellEdit(true);
     bool filtering = false;
@@ -390,10 +390,19 @@ void zel_TableView::optimizeColumnWidths()
         return core.textExtent(text, m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0).width;
     };
     const bool titlesCount = !settings::Quintar.on();
+    const VFont font(m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0);
+    const bool sums = m_model->isSumMode();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int width = titlesCount ? measure(m_model->columnTitle(c).asWChar()) + 40 : 10;
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            width = std::max(width, measure(m_model->cellText(r, c).asWChar()) + 10);
+        // A column with a filter button is as wide as the button's list of
+        // values; the cells are measured only without one.
+        zel_SelectListButton* button = buttonOfColumn(filterButtons(), c);
+        if (button != nullptr && !(sums && c == 0)) {
+            width = std::max(width, button->listWidth(font) + 10);
+        } else {
+            for (int r = 0; r < m_model->rowCount(); ++r)
+                width = std::max(width, measure(m_model->cellText(r, c).asWChar()) + 10);
+        }
         m_model->setColumnWidth(c, width);
     }
     m_table->recomputeLayout();
