@@ -42,9 +42,10 @@ std::wstring notEmptyText()
     return fixedText(L"TEXT_NOTEMPTY");
 }
 
+// The order of the ordered list box (its findPosition): the locale's.
 bool textLess(const std::wstring& a, const std::wstring& b)
 {
-    return std::wcscmp(a.c_str(), b.c_str()) < 0;
+    return std::wcscoll(a.c_str(), b.c_str()) < 0;
 }
 
 }  // namespace zel_SelectListButton_cpp
