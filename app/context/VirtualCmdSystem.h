@@ -76,6 +76,11 @@ public:
         return false;
     }
 
+    // The object and every object below it, each checked against the rules
+    // of its own type in the rule table at rulePath; the number of findings,
+    // -1 when the command system cannot run the check.
+    virtual int checkObjectTree(zel_PropertyObject* /*object*/, const vc_String& /*rulePath*/) { return -1; }
+
     // Initialises the (connected) database from the definition files of the
     // folder of an external model; flag is the model's flag of its
     // "P_objectmodel" entry, whose meaning is the initialisation's own.

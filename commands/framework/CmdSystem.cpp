@@ -89,6 +89,14 @@ bool CmdSystem::checkProperties(zel_PropertyObject* object, const vc_String& tab
     return command.checkWithFile(object, tablePath, lines, lineObjects, columns, severalObjects);
 }
 
+int CmdSystem::checkObjectTree(zel_PropertyObject* object, const vc_String& rulePath)
+{
+    zel_CheckPropertyCmd command(object);
+    command.readRuleFile(zel_UcString(rulePath.asWChar()));
+    command.checkObjectTree();
+    return command.findingCount();
+}
+
 zel_PropertyObject* CmdSystem::readDefaultObject(const vc_String& path, bool persistent)
 {
     // The reader switches to the current project's database only for a

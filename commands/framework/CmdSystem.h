@@ -31,6 +31,7 @@ public:
     bool checkProperties(zel_PropertyObject* object, const vc_String& tablePath, vc_Collection<zel_TableLine>& lines,
                          vc_Collection<zel_PropertyObject>& lineObjects, vc_Collection<vc_String>& columns,
                          bool severalObjects) override;
+    int checkObjectTree(zel_PropertyObject* object, const vc_String& rulePath) override;
     zel_PropertyObject* readDefaultObject(const vc_String& path, bool persistent) override;
     void searchConnectionPath(zel_PropertyObject* start, zel_PropertyObject* end, const vc_TokenString& types,
                               vc_Collection<vc_Collection<zel_PropertyObject>>& paths) override;

@@ -31,12 +31,15 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
+#include "zel_UpdateManagerInfo.h"
+#include "zel_WaitDialog.h"
 
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sys/stat.h>
 #include <system_error>
 #include <vector>
@@ -53,6 +56,26 @@ std::wstring lang(const wchar_t* key)
 zel_ErrorManager* errors()
 {
     return ow_GlobalContext::instance().errorManager();
+}
+
+// The progress of a long part of the export, placed where the user left it;
+// none without a window to stand on.
+std::unique_ptr<zel_WaitDialog> openWaitDialog()
+{
+    VWindow* parent = giu_GuiContext::instance().dialogParent();
+    if (parent == nullptr)
+        return nullptr;
+    auto wait = std::make_unique<zel_WaitDialog>(parent);
+    wait->open();
+    wait->restorePlacement(true);
+    return wait;
+}
+
+void endWaitDialog(std::unique_ptr<zel_WaitDialog>& wait)
+{
+    if (wait)
+        wait->setProgress(100, zel_LangInterface::langStr(vc_String(L"TEXT_READY")));
+    wait.reset();
 }
 
 std::string disk(const std::wstring& path)
@@ -321,11 +344,14 @@ int cm_AsBuildExportToDocmentum::exportDatabases()
 
 void cm_AsBuildExportToDocmentum::collectDocuments(const vc_String& database)
 {
+    std::unique_ptr<zel_WaitDialog> wait = cab::openWaitDialog();
     try {
         ow_DirtyHelper guard;
         PLinkVstr found = PClassObject<zel_Project>::Pointer()->select(database.asAsciiChar(), 1, PPredicate());
-        if (found.size() == 0)
+        if (found.size() == 0) {
+            cab::endWaitDialog(wait);
             return;
+        }
         project = static_cast<zel_Project*>(found[0].get());
         project->getDocuments(copyList);
         const bool types = project->typeManager() != nullptr;
@@ -364,6 +390,7 @@ void cm_AsBuildExportToDocmentum::collectDocuments(const vc_String& database)
     } catch (...) {
         cab::reportCaught(425, nullptr);
     }
+    cab::endWaitDialog(wait);
 }
 
 void cm_AsBuildExportToDocmentum::createPdfFiles()
@@ -821,6 +848,19 @@ void cm_AsBuildExportToDocmentum::exportFileGroups()
 {
     const std::wstring importRoot = settings::DmsImportDir.text().wstr();
     const std::wstring url = settings::DmsUrl.text().wstr();
+    std::unique_ptr<zel_WaitDialog> wait = cab::openWaitDialog();
+    if (wait)
+        wait->setProgress(1, zel_LangInterface::langStr(vc_String(L"TEXT_UMA_DOCUMENTEXPORT_FILEGRP")));
+    const int groupStep = fileGroupTable.empty() ? 0 : 100 / int(fileGroupTable.size());
+    int finished = 0;
+    // A group without missing files: its end shown at the step of the
+    // groups before it.
+    const auto groupEnded = [&] {
+        if (wait)
+            wait->setProgress(groupStep * finished,
+                              zel_LangInterface::langStr(vc_String(L"TEXT_UMA_DOCUMENTEXPORT_FILEGRP_END")));
+        ++finished;
+    };
     for (auto& [key, record] : fileGroupTable) {
         (void)key;
         if (record.status() == 0 || record.group() == nullptr)
@@ -843,16 +883,31 @@ void cm_AsBuildExportToDocmentum::exportFileGroups()
             vc_String message;
             message.format(cab::lang(L"TEXT_UMA_DOCUMENTEXPORT_FGRP_FILE_MISSING").c_str(), record.name().asWChar());
             const std::wstring text = message.wstr() + L"\r\n" + missing;
+            // The box stands alone: the progress goes out of its way, and
+            // the windows show the changes made so far behind it.
+            if (wait)
+                wait->hide();
+            // The layer's manager when it runs (never made here: the export
+            // holds the current one).
+            if (auto* updates = dynamic_cast<zel_UpdateManagerInfo*>(zel_UpdateManager::instance()))
+                updates->flushPending();
             if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
                 view->messageBox(text.c_str(), cab::lang(L"TEXT_CHECKERROR").c_str(), 0);
             else if (zel_ErrorManager* manager = cab::errors())
                 manager->showText(text.c_str());
+            if (wait) {
+                wait->restorePlacement(true);
+                wait->show();
+            }
             record.setGroupProperty(L"DMS_SYNC", L"0");
             files.clearAndDestroy();
+            ++finished;
             continue;
         }
-        if (files.count() == 0)
+        if (files.count() == 0) {
+            groupEnded();
             continue;
+        }
         const win::PathParts parts = win::SplitPath(fileGroupPath(record.group()).wstr());
         vc_String mapped;
         mapFolder(mapped, vc_String(parts.dir.c_str()));
@@ -870,5 +925,7 @@ void cm_AsBuildExportToDocmentum::exportFileGroups()
         record.setGroupProperty(
             L"HYPERLINK", (url + zel_UcString(theDatabase().loidText(record.group()).asChar()).asWChar()).c_str());
         record.setGroupProperty(L"DMS_SYNC", L"1");
+        groupEnded();
     }
+    cab::endWaitDialog(wait);
 }

@@ -151,22 +151,24 @@ int zel_ExportToXls::step()
     return 1;
 }
 
-vc_String zel_ExportToXls::withXlsExtension(const vc_String& path)
+vc_String zel_ExportToXls::withWorkbookExtension(const vc_String& path)
 {
+    // The writer makes an Office Open XML workbook: the name says so, so
+    // that the spreadsheet program opens it without a warning.
     const win::PathParts parts = win::SplitPath(path.wstr());
-    return vc_String((parts.drive + parts.dir + parts.name + L".xls").c_str());
+    return vc_String((parts.drive + parts.dir + parts.name + L".xlsx").c_str());
 }
 
 void zel_ExportToXls::exportSheet()
 {
     m_done = true;
     const std::wstring chosen =
-        atc::chooseFile(L"Q1009_EXCELTABELLE", L"*.xls|*.xls||", L"Voskare.xls", giu_FileDialogUtil::kSave);
+        atc::chooseFile(L"Q1009_EXCELTABELLE", L"*.xlsx|*.xlsx||", L"Voskare.xlsx", giu_FileDialogUtil::kSave);
     if (chosen.empty()) {
         m_done = false;
         return;
     }
-    m_file = withXlsExtension(vc_String(chosen.c_str()));
+    m_file = withWorkbookExtension(vc_String(chosen.c_str()));
     bool confirmed = false;
     const std::wstring sheet = atc::askName(L"Q1008_TITLE_EXCELTABELLE", L"Q1009_EXCELTABELLE", confirmed);
     if (!confirmed || sheet.empty()) {

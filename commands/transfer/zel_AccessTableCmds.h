@@ -52,8 +52,9 @@ public:
     const vc_String& file() const { return m_file; }
     const vc_String& sheet() const { return m_sheet; }
 
-    // The path with its extension replaced by ".xls" (or ".xls" added).
-    static vc_String withXlsExtension(const vc_String& path);
+    // The path with its extension replaced by ".xlsx" (or ".xlsx" added):
+    // the extension of the workbook the writer makes.
+    static vc_String withWorkbookExtension(const vc_String& path);
 
 protected:
     bool m_done = true;

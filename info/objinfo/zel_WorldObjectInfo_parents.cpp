@@ -229,16 +229,10 @@ void zel_WorldObjectInfo::exportMk(VMenuItem&)
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
     if (m_worldObject == nullptr || commands == nullptr)
         return;
-    vc_Collection<zel_TableLine> lines;
-    vc_Collection<zel_PropertyObject> lineObjects;
-    vc_Collection<vc_String> columns;
-    const bool checked =
-        commands->checkProperties(m_worldObject, wpar::mkFile(L"etchk30.chk"), lines, lineObjects, columns, true);
-    const bool failed = lines.count() > 0;
-    lines.clearAndDestroy();
-    columns.clearAndDestroy();
-    // An object whose check could not run is not exported either.
-    if (!checked || failed) {
+    // The object and its subtree, each against the rules of its own type;
+    // an object whose check could not run is not exported either.
+    const int failures = commands->checkObjectTree(m_worldObject, wpar::mkFile(L"etchk30.chk"));
+    if (failures != 0) {
         giu_consoleNotice(L"SYSWARNING_NO_MKL_EXPORT");
         return;
     }

@@ -63,7 +63,7 @@ void giu_PopupUtil::onSelectShowProperties(VMenuItem& item)
     const int index = item.itemData();
     if (index >= 0 && static_cast<std::size_t>(index) < files.size()) {
         const vc_String& path = files[static_cast<std::size_t>(index)];
-        if (path.wstr() != giu_activeShowPropertiesFile.wstr() && owu_PropertyObjectUtils::readShowProperties(path))
+        if (path.wstr() != giu_activeShowPropertiesFile.wstr() && owu_PropertyObjectUtils::loadShowProperties(path))
             giu_activeShowPropertiesFile = path;
     }
     gui.endBusy();
@@ -92,7 +92,7 @@ void giu_PopupUtil::onSaveShowProperties(VMenuItem&)
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
     // A set that was not written does not become the one in use.
-    if (owu_PropertyObjectUtils::writeShowProperties(vc_String(path)))
+    if (owu_PropertyObjectUtils::saveShowProperties(vc_String(path)))
         giu_activeShowPropertiesFile = vc_String(path);
     gui.endBusy();
 }

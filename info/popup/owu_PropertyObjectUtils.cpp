@@ -19,7 +19,7 @@ ow_PropertyManager* owu_PropertyObjectUtils::showPropertiesManager()
     return access != nullptr ? access->propertyManager : nullptr;
 }
 
-bool owu_PropertyObjectUtils::writeShowProperties(const vc_String& path)
+bool owu_PropertyObjectUtils::saveShowProperties(const vc_String& path)
 {
     ow_PropertyManager* manager = showPropertiesManager();
     if (manager == nullptr)
@@ -41,7 +41,7 @@ bool owu_PropertyObjectUtils::writeShowProperties(const vc_String& path)
     return writer.close() && written;
 }
 
-bool owu_PropertyObjectUtils::readShowProperties(const vc_String& path)
+bool owu_PropertyObjectUtils::loadShowProperties(const vc_String& path)
 {
     ow_PropertyManager* manager = showPropertiesManager();
     if (manager == nullptr)

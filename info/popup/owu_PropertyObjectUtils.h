@@ -17,8 +17,8 @@ public:
     static ow_PropertyManager* showPropertiesManager();
     // Writes the hidden definitions to path (a failed write leaves the old
     // file); false when there is no manager or the file was not written.
-    static bool writeShowProperties(const vc_String& path);
+    static bool saveShowProperties(const vc_String& path);
     // Shows every definition, then hides those the file names; false, with
     // nothing changed, when there is no manager or the file cannot be read.
-    static bool readShowProperties(const vc_String& path);
+    static bool loadShowProperties(const vc_String& path);
 };

@@ -42,9 +42,10 @@ std::wstring notEmptyText()
     return fixedText(L"TEXT_NOTEMPTY");
 }
 
+// The order of the ordered list box (its findPosition): the locale's.
 bool textLess(const std::wstring& a, const std::wstring& b)
 {
-    return std::wcscmp(a.c_str(), b.c_str()) < 0;
+    return std::wcscoll(a.c_str(), b.c_str()) < 0;
 }
 
 }  // namespace zel_SelectListButton_cpp
@@ -196,7 +197,7 @@ void zel_SelectListButton::fillList()
     m_entries.clear();
     if (m_view != nullptr && m_rows != nullptr) {
         const int shown = m_view->rowCount();
-        const std::vector<int>& order = m_view->rowOrder();
+        const std::vector<int>& order = m_view->shownRows();
         const zel_UcString name(m_propertyName.asChar());
         m_cells.reserve(static_cast<std::size_t>(std::max(shown, 0)));
         for (int position = 0; position < shown; ++position) {

@@ -1,6 +1,7 @@
 #include "zel_Table.h"
 
 #include "ui_Core.h"
+#include "zel_SelectListButton.h"
 #include "zel_TableDialog.h"
 #include "zel_TableModel.h"
 #include "zel_TableSubView.h"
@@ -228,6 +229,30 @@ void zel_Table::publishRowTexts(std::vector<std::wstring> titles, std::vector<in
                                          std::move(source));
 }
 
+void zel_Table::paintHeads(ui::TableCells& cells)
+{
+    cells.sortMarks.clear();
+    cells.filterTexts.clear();
+    if (m_model == nullptr)
+        return;
+    const int columns = m_model->columnCount();
+    if (cells.filterRow)
+        cells.filterTexts.assign(static_cast<std::size_t>(std::max(columns, 0)), std::wstring());
+    for (int c = 0; c < columns; ++c) {
+        const zel_TableModel::HeadPaint head = m_model->paintColumnHead(this, c);
+        cells.sortMarks.push_back(head.arrow == nullptr ? 0 : (head.arrow->ascending ? 1 : 2));
+        if (!cells.filterRow)
+            continue;
+        // The choice of the button in the head; the type button's over its
+        // column when that column's own button does not filter.
+        std::wstring& text = cells.filterTexts[static_cast<std::size_t>(c)];
+        if (head.button != nullptr && head.button->isFiltering() != 0)
+            text = head.button->choice().asWChar();
+        if (text.empty() && head.typeButton != nullptr && head.typeButton->isFiltering() != 0)
+            text = head.typeButton->choice().asWChar();
+    }
+}
+
 void zel_Table::publishPaint()
 {
     ui::Core& core = ui::Core::instance();
@@ -237,7 +262,6 @@ void zel_Table::publishPaint()
     ui::TableCells cells = info->table;
     cells.textColours.clear();
     cells.fills.clear();
-    cells.sortMarks.clear();
     const int rows = m_model->rowCount();
     const int columns = m_model->columnCount();
     // The colours made with the rows just published, when they are there
@@ -268,10 +292,6 @@ void zel_Table::publishPaint()
         }
         cells.textColours.push_back(std::move(colours));
         cells.fills.push_back(std::move(fills));
-    }
-    for (int c = 0; c < columns; ++c) {
-        const int position = m_model->sortPosition(c);
-        cells.sortMarks.push_back(position < 0 ? 0 : (m_model->isSortAscending(c) ? 1 : 2));
     }
     core.setTableCells(handle(), std::move(cells));
 }

@@ -13,6 +13,10 @@
 #include <functional>
 #include <vector>
 
+namespace ui {
+struct TableCells;
+}
+
 class zel_TableModel;
 class zel_TableSubView;
 class zel_TableView;
@@ -133,9 +137,13 @@ public:
     int selectAll();
     bool isRowVisible(int row) const;
     int scrollToTop() { return onVerticalScroll(0); }
-    // Hands the model's cell colours, fills and sort marks to the core
-    // beside the rows the owner handed over.
+    // Hands the model's cell colours and fills to the core beside the rows
+    // and heads the owner handed over.
     void publishPaint();
+    // The heads as the model paints them (its filter buttons and sort
+    // arrows placed): each column's sort mark and, while the table has
+    // filters, the choice of the button in its head.
+    void paintHeads(ui::TableCells& cells);
     // The text colours of every shown cell (row by row), made with the
     // cells' texts while this window publishes its rows and paint (taken by
     // that paint, dropped otherwise).

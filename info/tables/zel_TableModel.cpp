@@ -267,7 +267,7 @@ zel_PropertyObject* zel_TableModel::rowObject(int row) const
     return object;
 }
 
-void zel_TableModel::setRowOrder(const std::vector<int>* order)
+void zel_TableModel::setShownRows(const std::vector<int>* order)
 {
     if (order == nullptr)
         resetRowOrder();

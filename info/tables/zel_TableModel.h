@@ -85,9 +85,9 @@ public:
     int objectIndex(int row) const;
     // The object positions of the rows shown, in row order (at least
     // row-count entries).
-    const std::vector<int>& rowOrder() const { return m_rowOrder; }
+    const std::vector<int>& shownRows() const { return m_rowOrder; }
     // null: the natural order.
-    void setRowOrder(const std::vector<int>* order);
+    void setShownRows(const std::vector<int>* order);
     // Leaves sum mode; removes the row's object from the collection and the
     // row order; every other row keeps its object.
     void removeRow(int row);

@@ -70,7 +70,7 @@ zel_TableView::~zel_TableView() noexcept
     m_editFont.reset();
     m_editBrush.reset();
     if (m_model != nullptr)
-        m_model->deleteFilterButtons();
+        m_model->releaseHeadControls();
     if (m_partner != nullptr) {
         if (m_ownsModel && m_partner->m_table != nullptr && m_table != nullptr) {
             // The partner outlives this view: its table window takes the model over.
@@ -474,7 +474,7 @@ void zel_TableView::shownObjects(vc_Collection<zel_PropertyObject>& objects)
     if (m_model == nullptr || m_model->objects() == nullptr)
         return;
     const vc_Collection<zel_PropertyObject>& all = *m_model->objects();
-    for (int position : m_model->rowOrder())
+    for (int position : m_model->shownRows())
         if (position >= 0 && position < static_cast<int>(all.count()))
             objects.append(all.at(static_cast<std::uint32_t>(position)));
 }
@@ -488,7 +488,7 @@ int zel_TableView::visibleRows(int*& rows)
     if (count <= 0 || m_model == nullptr)
         return count;
     rows = new int[static_cast<std::size_t>(count)];
-    const std::vector<int>& order = m_model->rowOrder();
+    const std::vector<int>& order = m_model->shownRows();
     for (int i = 0; i < count; ++i) {
         // Rows past the last one shown have no object position.
         const std::size_t row = static_cast<std::size_t>(m_table->firstVisibleRow() + i);

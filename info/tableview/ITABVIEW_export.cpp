@@ -421,7 +421,7 @@ void zel_TableView::exportData(zel_UcTokenString& titles, vc_Collection<zel_Prop
     for (int c = 0; c < m_model->columnCount(); ++c)
         titles.addWord(m_model->columnTitle(c));
     const vc_Collection<zel_PropertyObject>& all = *m_model->objects();
-    const std::vector<int>& order = m_model->rowOrder();
+    const std::vector<int>& order = m_model->shownRows();
     for (int r = 0; r < m_model->rowCount(); ++r) {
         const int index = r < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(r)] : r;
         if (index >= 0 && index < static_cast<int>(all.count()) && all.at(static_cast<std::uint32_t>(index)) != nullptr)

@@ -258,7 +258,7 @@ void zel_TableView::applyFilters(bool redraw)
         for (int position = 0; position < count; ++position)
             if (passesAll(list, position) && passesAll(other, position))
                 order.push_back(position);
-        m_model->setRowOrder(&order);
+        m_model->setShownRows(&order);
         markForRefill(list);
         markForRefill(other);
         forBothTables([](zel_Table& table) { table.recomputeLayout(); });
@@ -270,7 +270,7 @@ void zel_TableView::applyFilters(bool redraw)
     }
     // No filter in force: a sort order of all rows stays.
     if (shown != count)
-        m_model->setRowOrder(nullptr);
+        m_model->setShownRows(nullptr);
     m_model->setRowCount(count);
     forBothTables([](zel_Table& table) { table.recomputeLayout(); });
     if (redraw)
@@ -283,7 +283,7 @@ void zel_TableView::typeSelected(int position)
     if (m_model == nullptr || (m_flags & 1) == 0 || objectCount(*m_model) == 0)
         return;
     const int count = objectCount(*m_model);
-    m_model->setRowOrder(nullptr);
+    m_model->setShownRows(nullptr);
     copyFilterSelections();
     FilterButtons& list = filterButtons();
     FilterButtons* other = otherFilterButtons();
@@ -328,7 +328,7 @@ void zel_TableView::typeSelected(int position)
     for (int at = 0; at < count; ++at)
         if (typeButton == nullptr || typeButton->passes(at) != 0)
             order.push_back(at);
-    m_model->setRowOrder(&order);
+    m_model->setShownRows(&order);
     markForRefill(&list);
     markForRefill(other);
     forBothTables([](zel_Table& table) { table.recomputeLayout(); });
@@ -368,7 +368,7 @@ void zel_TableView::reloadRows(bool sums, bool alsoPartner)
     if (m_model == nullptr)
         return;
     m_model->leaveSumMode();
-    m_model->setRowOrder(nullptr);
+    m_model->setShownRows(nullptr);
     if (anyFiltering(&filterButtons()) || anyFiltering(otherFilterButtons())) {
         applyFilters(false);
     } else if (objectCount(*m_model) > 0) {
@@ -406,10 +406,10 @@ void zel_TableView::sortDescending(int column)
     m_model->sort();
 }
 
-const std::vector<int>& zel_TableView::rowOrder()
+const std::vector<int>& zel_TableView::shownRows()
 {
     static const std::vector<int> none;
-    return m_model != nullptr ? m_model->rowOrder() : none;
+    return m_model != nullptr ? m_model->shownRows() : none;
 }
 
 int zel_TableView::exclusionMark(int position)

@@ -15,7 +15,6 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "zel_InfoManager.h"
-#include "zel_LabelDialog.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_SelectListButton.h"
@@ -349,18 +348,11 @@ void zel_TableView::onConfigure()
 {
     if (m_model == nullptr)
         return;
-    zel_UcTokenString titles(L"", L";");
-    for (int c = 0; c < m_model->columnCount(); ++c)
-        titles.addWord(m_model->columnTitle(c));
-    zel_TokenString names = m_model->columnProperties();
-    zel_LabelDialog dialog(this);
-    dialog.editForTable(titles, names, this);
-    if (dialog.wasAccepted()) {
-        m_model->setColumnProperties(names);
-        m_model->setColumnTitles(titles, m_model->fixedColumnCount());
-    }
+    // The model runs the label dialog over the columns after the fixed
+    // ones and makes the filter buttons anew for the columns chosen.
+    m_model->configureColumns(m_table);
     m_model->leaveSumMode();
-    m_model->setRowOrder(nullptr);
+    m_model->setShownRows(nullptr);
     if (editLine() != nullptr)
         endCellEdit(true);
     bool filtering = false;
@@ -398,10 +390,19 @@ void zel_TableView::optimizeColumnWidths()
         return core.textExtent(text, m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0).width;
     };
     const bool titlesCount = !settings::Quintar.on();
+    const VFont font(m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0);
+    const bool sums = m_model->isSumMode();
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int width = titlesCount ? measure(m_model->columnTitle(c).asWChar()) + 40 : 10;
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            width = std::max(width, measure(m_model->cellText(r, c).asWChar()) + 10);
+        // A column with a filter button is as wide as the button's list of
+        // values; the cells are measured only without one.
+        zel_SelectListButton* button = buttonOfColumn(filterButtons(), c);
+        if (button != nullptr && !(sums && c == 0)) {
+            width = std::max(width, button->listWidth(font) + 10);
+        } else {
+            for (int r = 0; r < m_model->rowCount(); ++r)
+                width = std::max(width, measure(m_model->cellText(r, c).asWChar()) + 10);
+        }
         m_model->setColumnWidth(c, width);
     }
     m_table->recomputeLayout();

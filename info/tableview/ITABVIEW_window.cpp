@@ -35,25 +35,9 @@ void zel_TableView::publishRows()
     if (const int* selected = m_model->selectedRows())
         for (const int* row = selected; *row >= 0; ++row)
             cells.selectedRows.push_back(*row);
-    // The filter row: the choice of each column's button.
+    // The filter row: the heads show their buttons' choices.
     cells.filterRow = (m_flags & 1) != 0 && !filterButtons().empty();
-    if (cells.filterRow) {
-        const FilterButtons& buttons = filterButtons();
-        const std::size_t offset =
-            m_model->hasTypeFilter() != 0 && buttons.front() != nullptr && buttons.front()->typeFilterMode() != 0 ? 1
-                                                                                                                  : 0;
-        for (int c = 0; c < columns; ++c) {
-            const zel_SelectListButton* button = buttonOfColumn(buttons, c);
-            std::wstring text;
-            if (button != nullptr && button->isFiltering() != 0)
-                text = button->choice().asWChar();
-            cells.filterTexts.push_back(text);
-        }
-        // The type button's choice stands over the first column.
-        if (offset == 1 && buttons.front()->isFiltering() != 0 && !cells.filterTexts.empty() &&
-            cells.filterTexts.front().empty())
-            cells.filterTexts.front() = buttons.front()->choice().asWChar();
-    }
+    m_table->paintHeads(cells);
     cells.grid = m_table->grid() != 0;
     cells.shade = m_table->shade() != 0;
     cells.rowHeaderWidth = m_table->rowHeaderWidth();

@@ -303,7 +303,7 @@ public:
     void sortAscending(int column);
     void sortDescending(int column);
     // The object positions of the shown rows (the identity order when none).
-    const std::vector<int>& rowOrder();
+    const std::vector<int>& shownRows();
     // The exclusion mark of an object position; 0 out of range.
     int exclusionMark(int position);
     // Whether some filter excluded the object position.

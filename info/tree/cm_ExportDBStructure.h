@@ -17,6 +17,13 @@
 
 #include "vc_String.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
+struct vc_NeutralRecord;
+class zel_WorldObject;
+
 class cm_ExportDBStructure {
 public:
     // Writes the file; false when the system database is not connected or the
@@ -26,4 +33,13 @@ public:
     // when no object manager is open, the file cannot be read or an entry of
     // it cannot be made.
     static bool importStructure(const vc_String& fileName);
+
+private:
+    // The new entry of a record in the system database; null when the record
+    // is no network entry or the entry cannot be made.
+    static zel_WorldObject* createStructureObject(const vc_NeutralRecord& record);
+    // Links the entries made (by the old LOIDs of their records) as the
+    // records' SUBLNK lines say, each link once; database errors go up.
+    static void resolveLinks(const std::vector<vc_NeutralRecord>& records,
+                             const std::map<std::wstring, zel_WorldObject*>& byOldLoid);
 };

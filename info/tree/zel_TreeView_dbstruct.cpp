@@ -147,9 +147,24 @@ const std::wstring* valueOf(const ReadRecord& record, const wchar_t* name)
     return nullptr;
 }
 
-// A new entry of the record in the system database; null when it cannot be made.
-zel_WorldObject* makeEntry(const ReadRecord& record)
+void deleteEntries(const std::vector<zel_WorldObject*>& entries)
 {
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        try {
+            (*it)->deleteObject();
+        } catch (const PError& e) {
+            reportCaughtDatabaseError(e, kUnit, __LINE__);
+        }
+    }
+}
+
+}  // namespace zel_TreeView_dbstruct_cpp
+
+namespace zds = zel_TreeView_dbstruct_cpp;
+
+zel_WorldObject* cm_ExportDBStructure::createStructureObject(const vc_NeutralRecord& record)
+{
+    using namespace zel_TreeView_dbstruct_cpp;
     if (record.type2 != L"ow_DbNetwork" || !isNetworkType(zel_String(record.type1.c_str())))
         return nullptr;
     ow_Database& db = database();
@@ -175,20 +190,27 @@ zel_WorldObject* makeEntry(const ReadRecord& record)
     return entry;
 }
 
-void deleteEntries(const std::vector<zel_WorldObject*>& entries)
+void cm_ExportDBStructure::resolveLinks(const std::vector<vc_NeutralRecord>& records,
+                                        const std::map<std::wstring, zel_WorldObject*>& byOldLoid)
 {
-    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-        try {
-            (*it)->deleteObject();
-        } catch (const PError& e) {
-            reportCaughtDatabaseError(e, kUnit, __LINE__);
+    // The links, each once: from the side that holds the sub-object.
+    std::set<std::tuple<zel_WorldObject*, zel_WorldObject*, int>> linked;
+    for (const vc_NeutralRecord& record : records) {
+        for (const std::wstring& line : record.links) {
+            vc_TokenString words(vc_String(line.c_str()), vc_String(L";"));
+            if (words.word(0).wstr() != L"SUBLNK")
+                continue;
+            const int kind = zds::linkKindOf(words.word(1).wstr());
+            auto owner = byOldLoid.find(words.word(2).wstr());
+            auto sub = byOldLoid.find(words.word(3).wstr());
+            if (kind == 0 || owner == byOldLoid.end() || sub == byOldLoid.end())
+                continue;
+            // Every link is new: the entries made here had none before.
+            if (linked.insert({owner->second, sub->second, kind}).second)
+                owner->second->addSubObject(sub->second, kind);
         }
     }
 }
-
-}  // namespace zel_TreeView_dbstruct_cpp
-
-namespace zds = zel_TreeView_dbstruct_cpp;
 
 bool cm_ExportDBStructure::exportStructure(const vc_String& fileName)
 {
@@ -251,7 +273,7 @@ bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
                 continue;
             }
         }
-        zel_WorldObject* entry = zds::makeEntry(record);
+        zel_WorldObject* entry = createStructureObject(record);
         if (entry == nullptr) {
             zds::console(L"Can't create the object from type " + record.type1 + L"!");
             zds::deleteEntries(made);
@@ -261,24 +283,8 @@ bool cm_ExportDBStructure::importStructure(const vc_String& fileName)
         byOldLoid[record.loid] = entry;
     }
 
-    // The links, each once: from the side that holds the sub-object.
-    std::set<std::tuple<zel_WorldObject*, zel_WorldObject*, int>> linked;
     try {
-        for (const zds::ReadRecord& record : records) {
-            for (const std::wstring& line : record.links) {
-                vc_TokenString words(vc_String(line.c_str()), vc_String(L";"));
-                if (words.word(0).wstr() != L"SUBLNK")
-                    continue;
-                const int kind = zds::linkKindOf(words.word(1).wstr());
-                auto owner = byOldLoid.find(words.word(2).wstr());
-                auto sub = byOldLoid.find(words.word(3).wstr());
-                if (kind == 0 || owner == byOldLoid.end() || sub == byOldLoid.end())
-                    continue;
-                // Every link is new: the entries made here had none before.
-                if (linked.insert({owner->second, sub->second, kind}).second)
-                    owner->second->addSubObject(sub->second, kind);
-            }
-        }
+        resolveLinks(records, byOldLoid);
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, zds::kUnit, __LINE__);
         zds::deleteEntries(made);

@@ -20,6 +20,8 @@
 #include "ow_Database.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
+#include "zel_SelectListButton.h"
+#include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
@@ -1301,6 +1303,83 @@ int lateness(const std::string& entry)
     if (entry.rfind("tree popup ", 0) == 0 && endsWith(": " + utf8(plain(shown(L"MENU_CUT")))))
         return 1;
     return 0;
+}
+
+// The title menu's Columns... entry: the label dialog offers the columns
+// after the fixed ones; reversed and accepted, the fixed ones stay in front,
+// each moved column keeps its width, and the heads' filter buttons are made
+// anew for the new order (the grid's heads show the new titles).
+TEST_F(InfoUserEveryEntryTest, ColumnsEntryReordersTheColumnsWithTheirWidthsAndButtons)
+{
+    struct Before {
+        std::vector<std::string> names;
+        std::vector<int> widths;
+        int fixed = 0;
+    };
+    auto before = std::make_shared<Before>();
+    const auto tableOf = [](World& world) { return world.tree() != nullptr ? world.tree()->tableView() : nullptr; };
+    Case c;
+    c.name = "title menu: Columns..., reversed and accepted";
+    c.via = Via::Run;
+    c.popupPath = {L"MENU_CONFIG"};
+    c.run = rightClickTableTitle;
+    c.expected = dialog("Tabellenlabel");
+    c.dialogButtons = {L"reverse"};
+    c.confirm = true;
+    c.before = [before, tableOf](World& world) {
+        zel_TableView* table = tableOf(world);
+        if (table == nullptr || table->tableModel() == nullptr)
+            return;
+        zel_TableModel* model = table->tableModel();
+        before->fixed = model->fixedColumnCount();
+        for (int column = 0; column < model->columnCount(); ++column) {
+            before->names.emplace_back(model->columnProperties().word(column).asChar());
+            before->widths.push_back(model->columnWidth(column));
+        }
+    };
+    c.effect = [before, tableOf](World& world) -> std::string {
+        zel_TableView* table = tableOf(world);
+        if (table == nullptr || table->tableModel() == nullptr)
+            return "no table";
+        zel_TableModel* model = table->tableModel();
+        const int fixed = std::min<int>(before->fixed, int(before->names.size()));
+        if (int(before->names.size()) - fixed < 2)
+            return "the demo's label has fewer than two free columns";
+        std::vector<std::string> names(before->names.begin(), before->names.begin() + fixed);
+        std::vector<int> widths(before->widths.begin(), before->widths.begin() + fixed);
+        names.insert(names.end(), before->names.rbegin(), before->names.rend() - fixed);
+        widths.insert(widths.end(), before->widths.rbegin(), before->widths.rend() - fixed);
+        std::string shownNames;
+        std::vector<int> shownWidths;
+        for (int column = 0; column < model->columnCount(); ++column) {
+            shownNames += std::string(column == 0 ? "" : ";") + model->columnProperties().word(column).asChar();
+            shownWidths.push_back(model->columnWidth(column));
+        }
+        std::string wanted;
+        for (const std::string& name : names)
+            wanted += (wanted.empty() ? "" : ";") + name;
+        if (shownNames != wanted)
+            return "columns " + shownNames + ", wanted " + wanted;
+        if (shownWidths != widths)
+            return "the widths did not go with their columns";
+        const std::vector<zel_SelectListButton*>& buttons = model->filterButtons(false);
+        const std::size_t offset = model->hasTypeFilter() != 0 ? 1 : 0;
+        if (buttons.size() != offset + names.size())
+            return std::to_string(buttons.size()) + " filter buttons for " + std::to_string(names.size()) + " columns";
+        for (std::size_t at = offset; at < buttons.size(); ++at)
+            if (buttons[at] == nullptr || names[at - offset] != buttons[at]->propertyName().asChar())
+                return "the filter button at " + std::to_string(at) + " is not its column's";
+        QTableView* grid = tableGrid(world);
+        if (grid == nullptr || grid->model() == nullptr)
+            return "no grid";
+        const QString last = grid->model()->headerData(grid->model()->columnCount() - 1, Qt::Horizontal).toString();
+        const QString wantedTitle = QString::fromStdWString(model->columnTitle(model->columnCount() - 1).asWChar());
+        if (!last.startsWith(wantedTitle))
+            return "the last head shows '" + utf8(last) + "', not '" + utf8(wantedTitle) + "'";
+        return "";
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
 }
 
 class InfoUserEveryEntryWalk : public InfoUserEveryEntryTest, public testing::WithParamInterface<std::size_t> {};

@@ -94,15 +94,15 @@ TEST_F(ShowPropertiesFileTest, OnlyTheHideLinesOfKnownDefinitionsAreRead)
     manager->definition("FLOW", zel_String("ZQ-PUMP"))->setHidden(true);
     const std::string file = dir.file("mixed.shp");
     fs::copy_file(kFixtures + "show_properties_mixed.shp", file);
-    ASSERT_TRUE(owu_PropertyObjectUtils::readShowProperties(vc_String(file.c_str())));
+    ASSERT_TRUE(owu_PropertyObjectUtils::loadShowProperties(vc_String(file.c_str())));
     EXPECT_EQ(hidden(), (std::vector<std::string>{"ZQ-PIPE;DIAMETER", "ZQ-PUMP;HEAD"}));
 
     // An empty file shows every definition; a missing one changes nothing.
     wintest::writeBytes(dir.file("none.shp"), "");
-    ASSERT_TRUE(owu_PropertyObjectUtils::readShowProperties(vc_String(dir.file("none.shp").c_str())));
+    ASSERT_TRUE(owu_PropertyObjectUtils::loadShowProperties(vc_String(dir.file("none.shp").c_str())));
     EXPECT_TRUE(hidden().empty());
     manager->definition("LENGTH", zel_String("ZQ-PIPE"))->setHidden(true);
-    EXPECT_FALSE(owu_PropertyObjectUtils::readShowProperties(vc_String(dir.file("missing.shp").c_str())));
+    EXPECT_FALSE(owu_PropertyObjectUtils::loadShowProperties(vc_String(dir.file("missing.shp").c_str())));
     EXPECT_EQ(hidden(), std::vector<std::string>{"ZQ-PIPE;LENGTH"});
 }
 
@@ -112,7 +112,7 @@ TEST_F(ShowPropertiesFileTest, ADefinitionWithoutObjectTypeIsNeverWritten)
          {std::pair<const char*, const char*>{"ZQ-PIPE", "LENGTH"}, {"ZQ-PUMP", "HEAD"}, {"", "LOOSE"}})
         manager->definition(name, zel_String(type))->setHidden(true);
     const std::string file = dir.file("saved.shp");
-    ASSERT_TRUE(owu_PropertyObjectUtils::writeShowProperties(vc_String(file.c_str())));
+    ASSERT_TRUE(owu_PropertyObjectUtils::saveShowProperties(vc_String(file.c_str())));
     EXPECT_EQ(wintest::readBytes(file), "ZQ-PIPE;LENGTH;HIDE\r\nZQ-PUMP;HEAD;HIDE\r\n");
 }
 

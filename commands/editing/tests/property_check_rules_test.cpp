@@ -261,6 +261,17 @@ TEST_F(RuleTest, TheSameObjectAppearsOncePerViolatedRule)
     EXPECT_EQ(command.findingObjects().at(1), pump);
 }
 
+// The check the MK export asks for: the object's tree, each object against
+// the rules of its own type only, counted.
+TEST_F(RuleTest, TheCommandSystemChecksAnObjectTreeByTheRulesOfEachType)
+{
+    const std::string path = writeRules("tree.chk", "ZEL-PUMP;;DN;=;100;ERROR;one\n"
+                                                    "*;;DN;=;100;ERROR;every type\n");
+    EXPECT_EQ(CmdSystem::instance().checkObjectTree(area, vc_String(path.c_str())), 1)
+        << "the pump below the area, by its own rule; the rule for every type is left aside";
+    EXPECT_EQ(CmdSystem::instance().checkObjectTree(area, vc_String(dir.file("missing.chk").c_str())), 0);
+}
+
 TEST_F(RuleTest, TheCommandSystemRunsOneRuleFileOnAnObject)
 {
     const std::string path = writeRules("sys.chk", "ZEL-PUMP;;DN;=;100;ERROR;standard;STATE\n");

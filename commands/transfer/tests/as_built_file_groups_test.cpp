@@ -4,6 +4,8 @@
 #include "as_built_world.h"
 
 #include "cm_AsBuildExportToDocmentum.h"
+#include "giu_GuiContext.h"
+#include "ui_Core.h"
 
 namespace asbuilttest {
 namespace {
@@ -88,11 +90,47 @@ TEST_F(AsBuiltFileGroups, AMissingMemberPdfIsReportedForItsGroupOnlyAndAnEarlier
     (void)earlier;
     zel_WorldObject* empty = fileGroup(L"Empty");
 
+    // A main view made in this test's kit, so that the merge's progress has
+    // a window to stand on. What the user sees of the progress while the
+    // box is up: out of the box's way, at the end of the group merged
+    // before. The kit's windows are numbered from 1 on; the progress is the layout
+    // "Waitsmallsize" with its text line.
+    const auto waitDialogs = [] {
+        std::vector<const ui::WindowInfo*> found;
+        ui::Core& core = ui::Core::instance();
+        for (ui::Handle handle = 1; handle < 20000; ++handle)
+            if (const ui::WindowInfo* info = core.info(handle); info != nullptr && info->name == L"Waitsmallsize")
+                found.push_back(info);
+        return found;
+    };
+    const auto textLines = [](const ui::WindowInfo& dialog) {
+        std::string texts;
+        for (ui::Handle child : dialog.children)
+            if (const ui::WindowInfo* info = ui::Core::instance().info(child); info != nullptr && !info->text.empty())
+                texts += "[" + narrow(info->text) + "]";
+        return texts;
+    };
+    ScriptedView shown;
+    giu_GuiContext::instance().setMainView(&shown);
+    std::string progressAtTheBox = "no box";
+    shown.onMessage = [&] {
+        const std::vector<const ui::WindowInfo*> open = waitDialogs();
+        progressAtTheBox = open.size() != 1   ? std::to_string(open.size()) + " wait dialogs"
+                           : open[0]->visible ? "shown"
+                                              : textLines(*open[0]);
+    };
     EXPECT_EQ(runExport(), 1);
-    ASSERT_EQ(view.messages.size(), 1u) << errors.all();
-    EXPECT_NE(view.messages[0].find("Broken"), std::string::npos);
-    EXPECT_NE(view.messages[0].find("Gone.pdf"), std::string::npos);
-    EXPECT_EQ(view.messages[0].find("Fine.pdf"), std::string::npos);
+    giu_GuiContext::instance().setMainView(&view);
+    EXPECT_NE(
+        progressAtTheBox.find(
+            "[" + narrow(zel_LangInterface::langStr(vc_String(L"TEXT_UMA_DOCUMENTEXPORT_FILEGRP_END")).wstr()) + "]"),
+        std::string::npos)
+        << progressAtTheBox;
+    EXPECT_TRUE(waitDialogs().empty()) << "the progress goes when the merge has ended";
+    ASSERT_EQ(shown.messages.size(), 1u) << errors.all();
+    EXPECT_NE(shown.messages[0].find("Broken"), std::string::npos);
+    EXPECT_NE(shown.messages[0].find("Gone.pdf"), std::string::npos);
+    EXPECT_EQ(shown.messages[0].find("Fine.pdf"), std::string::npos);
     EXPECT_FALSE(fs::exists(mergedFile(broken)));
     EXPECT_EQ(valueOf(broken, L"DMS_SYNC"), "0");
     ASSERT_TRUE(fs::exists(mergedFile(good)));

@@ -36,6 +36,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -139,8 +140,12 @@ public:
     int messageBox(const wchar_t* text, const wchar_t* caption, int) override
     {
         messages.push_back(narrow(caption) + "|" + narrow(text));
+        if (onMessage)
+            onMessage();
         return 1;
     }
+    // What else the user sees while a box is up.
+    std::function<void()> onMessage;
     std::deque<bool> yes;
     std::deque<int> buttons;
     std::vector<std::string> questions;

@@ -63,7 +63,7 @@ std::vector<std::string> pageSizes(const std::string& pdf)
 std::string AsBuiltTest::extraIni() const
 {
     return "GLOBAL_CFG_PATH=" + dir.file("cfg") + "\nREPORT_PATH=" + dir.file("cfg") +
-           "\nTEMP_PATH=" + dir.file("tmp") + "\n" + globalEntries +
+           "\nTEMP_PATH=" + dir.file("tmp") + "\nVRF_PATH=" + infotest::layerLayouts() + "\n" + globalEntries +
            "[QBR_PDF]\nPDF_PS_PRINTER=PS Out\nPDF_CONVERTER=Ghostscript\nPDF_OUTPUT_PATH=" + dir.file("pdf") +
            "\n[DOCUMENTUM]\nDCMTIMPDIR=" + dir.file("import") +
            "\nDCMTURL=dms://item/\nTempTransferDir=" + dir.file("transfer") + "\nMETAREPORT=meta/start.tpl\n" +

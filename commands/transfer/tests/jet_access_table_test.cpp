@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -101,16 +102,21 @@ TEST_F(AccessTables, TheAccessExportWritesTheObjectsIntoTheNamedTable)
     EXPECT_FALSE(std::filesystem::exists(file("other.mdb")));
 }
 
-TEST_F(AccessTables, TheWorkbookExportWritesAnXlsFileAndTellsWhetherItRan)
+TEST_F(AccessTables, TheWorkbookExportWritesAnXlsxFileAndTellsWhetherItRan)
 {
     zel_ExportToXls command(plants(), labels, names);
     chooseFile(file("list.txt"));
     view->answers = {L"Sheet"};
     EXPECT_EQ(command.run(), 1);
     EXPECT_TRUE(command.done());
-    EXPECT_EQ(command.file().wstr(), widen(file("list.xls")));
+    EXPECT_EQ(command.file().wstr(), widen(file("list.xlsx")));
+    // An Office Open XML workbook is a ZIP archive: its name says what it holds.
+    std::ifstream written(file("list.xlsx"), std::ios::binary);
+    char magic[2] = {};
+    written.read(magic, 2);
+    EXPECT_EQ(std::string(magic, 2), "PK");
     EXPECT_EQ(view->asked, std::vector<std::wstring>{question(L"Q1008_TITLE_EXCELTABELLE", L"Q1009_EXCELTABELLE")});
-    std::map<std::wstring, Rows> sheets = readDatabase(file("list.xls"));
+    std::map<std::wstring, Rows> sheets = readDatabase(file("list.xlsx"));
     ASSERT_EQ(sheets[L"Sheet"].size(), 3u);
     EXPECT_EQ(sheets[L"Sheet"][2][0], L"Return");
     EXPECT_TRUE(console.lines.empty());
@@ -122,8 +128,8 @@ TEST_F(AccessTables, TheWorkbookExportWritesAnXlsFileAndTellsWhetherItRan)
     };
     const Case cancelled[] = {
         {"no file", "", {}},
-        {"no sheet name", file("second.xls"), {}},
-        {"an empty sheet name", file("second.xls"), {L""}},
+        {"no sheet name", file("second.xlsx"), {}},
+        {"an empty sheet name", file("second.xlsx"), {L""}},
     };
     for (const Case& c : cancelled) {
         chooseFile(c.chosen);
@@ -131,7 +137,7 @@ TEST_F(AccessTables, TheWorkbookExportWritesAnXlsFileAndTellsWhetherItRan)
         EXPECT_EQ(command.run(), 1);
         EXPECT_FALSE(command.done()) << c.what << ": the table view opens no viewer";
     }
-    EXPECT_FALSE(std::filesystem::exists(file("second.xls")));
+    EXPECT_FALSE(std::filesystem::exists(file("second.xlsx")));
 }
 
 TEST_F(AccessTables, AnExportOfNoObjectsAsksNothingAndAFailedOneSaysWhy)
@@ -145,16 +151,16 @@ TEST_F(AccessTables, AnExportOfNoObjectsAsksNothingAndAFailedOneSaysWhy)
 
     // A folder in place of the file: the export fails with the reason, and
     // the workbook export's done flag stays set.
-    std::filesystem::create_directories(file("taken.xls"));
+    std::filesystem::create_directories(file("taken.xlsx"));
     zel_ExportToXls command(plants(), labels, names);
-    chooseFile(file("taken.xls"));
+    chooseFile(file("taken.xlsx"));
     view->answers = {L"Sheet"};
     EXPECT_EQ(command.run(), 1);
     EXPECT_TRUE(command.done());
     // The writer tells its own part first; the command's message ends it.
     ASSERT_FALSE(console.lines.empty());
     EXPECT_EQ(console.lines.back().rfind(textOf(L"INFO_ERROR_ON_OBJECTEXPORT") + L" ", 0), 0u);
-    EXPECT_NE(console.lines.back().find(widen(file("taken.xls"))), std::wstring::npos) << "with the reason";
+    EXPECT_NE(console.lines.back().find(widen(file("taken.xlsx"))), std::wstring::npos) << "with the reason";
 }
 
 TEST_F(AccessTables, TheObjectTableReachesTheExportsThroughTheCommandSystem)
@@ -165,8 +171,8 @@ TEST_F(AccessTables, TheObjectTableReachesTheExportsThroughTheCommandSystem)
     chooseFile(file("table"));
     view->answers = {L"Sheet"};
     EXPECT_TRUE(commands->exportTable(true, plants(), labels, names, written));
-    EXPECT_EQ(written.wstr(), widen(file("table.xls")));
-    EXPECT_TRUE(std::filesystem::exists(file("table.xls")));
+    EXPECT_EQ(written.wstr(), widen(file("table.xlsx")));
+    EXPECT_TRUE(std::filesystem::exists(file("table.xlsx")));
 
     // No rows: nothing asked, no file to show.
     vc_String none;
@@ -178,16 +184,15 @@ TEST_F(AccessTables, TheObjectTableReachesTheExportsThroughTheCommandSystem)
     EXPECT_TRUE(ui::Core::instance().script().empty());
 }
 
-TEST(AccessTableNames, TheWorkbookPathTakesTheXlsExtension)
+TEST(AccessTableNames, TheWorkbookPathTakesTheExtensionOfItsContents)
 {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"C:\\out\\list.txt", L"C:\\out\\list.xls"},
-        {L"/out/list", L"/out/list.xls"},
-        {L"/out/list.XLS", L"/out/list.xls"},
-        {L"/out.d/list.a.b", L"/out.d/list.a.xls"},
+        {L"C:\\out\\list.txt", L"C:\\out\\list.xlsx"}, {L"/out/list", L"/out/list.xlsx"},
+        {L"/out/list.XLS", L"/out/list.xlsx"},         {L"/out/list.xlsx", L"/out/list.xlsx"},
+        {L"/out.d/list.a.b", L"/out.d/list.a.xlsx"},
     };
     for (const auto& [chosen, expected] : cases)
-        EXPECT_EQ(zel_ExportToXls::withXlsExtension(vc_String(chosen)).wstr(), expected) << chosen;
+        EXPECT_EQ(zel_ExportToXls::withWorkbookExtension(vc_String(chosen)).wstr(), expected) << chosen;
 }
 
 }  // namespace jet_access_table_test

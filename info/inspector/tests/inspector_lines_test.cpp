@@ -153,7 +153,7 @@ TEST_F(InspectorLinesTest, TheTablesSortStateOrdersASheetButNotTheFavourites)
     label("INSPECTORZEL-PUMP", "PUMP_HEAD");
     auto shownValues = [](zel_InspectorInfo& inspector) {
         Names values;
-        for (int position : inspector.table()->rowOrder()) {
+        for (int position : inspector.table()->shownRows()) {
             zel_Property* value =
                 inspector.lines().at(static_cast<std::uint32_t>(position))->getProperty(zel_UcString("P_value"));
             values.push_back(vc_String(value->value().asWChar()).copyAsUTF8());

@@ -41,15 +41,11 @@ public:
 // which records the commands it is asked to run.
 class RecordingCommands : public VirtualCmdSystem {
 public:
-    bool checkProperties(zel_PropertyObject* object, const vc_String& tablePath, vc_Collection<zel_TableLine>& lines,
-                         vc_Collection<zel_PropertyObject>& lineObjects, vc_Collection<vc_String>&, bool) override
+    int checkObjectTree(zel_PropertyObject* object, const vc_String& rulePath) override
     {
-        checkedPath = tablePath.wstr();
-        for (int i = 0; i < failures; ++i) {
-            lines.append(new zel_TableLine());
-            lineObjects.append(object);
-        }
-        return checks;
+        checkedPath = rulePath.wstr();
+        checkedObject = object;
+        return checks ? failures : -1;
     }
     bool runCommand(const char* className, zel_PropertyObject* object, vc_Collection<zel_PropertyObject>*) override
     {
@@ -60,6 +56,7 @@ public:
     int failures = 0;
     bool checks = true;
     std::wstring checkedPath;
+    zel_PropertyObject* checkedObject = nullptr;
     std::vector<std::string> ran;
     std::vector<zel_PropertyObject*> ranOn;
 };
@@ -213,6 +210,7 @@ TEST_F(ObjectParentCommandsTest, MkExchangeGuards)
         commands.checks = c.checks;
         info.exportMk(item);
         EXPECT_NE(commands.checkedPath.find(L"zel-et"), std::wstring::npos) << c.what;
+        EXPECT_EQ(commands.checkedObject, shown) << "the shown object and its subtree are checked";
         EXPECT_EQ(commands.ran, c.exported ? std::vector<std::string>{"zel_MKExportCmd"} : std::vector<std::string>{})
             << c.what;
         EXPECT_EQ(console.messages,

@@ -56,7 +56,7 @@ protected:
             ASSERT_NE(manager->makeProperty(name, type, zel_UcString(L"")), nullptr);
         // Start with every definition shown.
         writeBytes(dir.file("cfg/none.shp"), "");
-        ASSERT_TRUE(owu_PropertyObjectUtils::readShowProperties(vc_String(dir.file("cfg/none.shp").c_str())));
+        ASSERT_TRUE(owu_PropertyObjectUtils::loadShowProperties(vc_String(dir.file("cfg/none.shp").c_str())));
         fs::remove(dir.file("cfg/none.shp"));
         giu_activeShowPropertiesFile = vc_String();
         pipe = world("ZQ-HOLD");
@@ -154,11 +154,11 @@ TEST_F(ShowPropertiesTest, ReadingTakesExactlyTheLinesOfTheKeyword)
                                "ZQ-NONE;HEAD;HIDE\r\n"
                                "ZQ-PUMP;HEAD;HIDE\n");
     hide({{"ZQ-PIPE", "DIAMETER"}, {"ZQ-PUMP", "FLOW"}});
-    ASSERT_TRUE(owu_PropertyObjectUtils::readShowProperties(vc_String(cfg("set.shp").c_str())));
+    ASSERT_TRUE(owu_PropertyObjectUtils::loadShowProperties(vc_String(cfg("set.shp").c_str())));
     EXPECT_EQ(hidden(), (std::vector<std::string>{"ZQ-PIPE;LENGTH", "ZQ-PUMP;HEAD"}));
 
     // A file that cannot be read changes nothing, also through the menu.
-    EXPECT_FALSE(owu_PropertyObjectUtils::readShowProperties(vc_String(cfg("missing.shp").c_str())));
+    EXPECT_FALSE(owu_PropertyObjectUtils::loadShowProperties(vc_String(cfg("missing.shp").c_str())));
     EXPECT_EQ(hidden(), (std::vector<std::string>{"ZQ-PIPE;LENGTH", "ZQ-PUMP;HEAD"}));
     // A link to nowhere is listed first and cannot be read.
     fs::create_symlink(cfg("nowhere"), cfg("dangling.shp"));

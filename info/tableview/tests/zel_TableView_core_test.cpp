@@ -36,7 +36,7 @@ protected:
     }
     static std::vector<int> positions(zel_TableView& view)
     {
-        return std::vector<int>(view.rowOrder().begin(), view.rowOrder().begin() + view.rowCount());
+        return std::vector<int>(view.shownRows().begin(), view.shownRows().begin() + view.rowCount());
     }
     // The positions 0..29 whose medium (position % 3) is m.
     static std::vector<int> withMedium(int m)
@@ -252,7 +252,7 @@ TEST_F(TableViewCore, WithoutAFilterASortOfAllRowsStaysAndAShortOrderGoes)
     EXPECT_EQ(view->rowObject(0), all[29]) << "all rows shown: the order stays";
 
     std::vector<int> some{5, 6, 7};
-    view->tableModel()->setRowOrder(&some);
+    view->tableModel()->setShownRows(&some);
     view->applyFilters(false);
     EXPECT_EQ(view->rowCount(), 30);
     EXPECT_EQ(positions(*view)[0], 0) << "fewer rows were shown: the natural order";
@@ -297,7 +297,7 @@ TEST_F(TableViewCore, AllTypesOnAViewWithoutLabelOnlyShowsAllRows)
     bare->setObjects(&rows, 1, true);
     ASSERT_EQ(bare->label(), nullptr);
     std::vector<int> one{1};
-    bare->tableModel()->setRowOrder(&one);
+    bare->tableModel()->setShownRows(&one);
     bare->typeSelected(-1);
     EXPECT_EQ(bare->rowCount(), 3);
     EXPECT_EQ(columnsOf(*bare), "P_name:TV_SIZE") << "the columns stay";

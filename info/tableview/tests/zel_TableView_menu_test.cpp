@@ -6,16 +6,20 @@
 
 #include "table_view_test_world.h"
 
+#include "giu_Environment.h"
 #include "giu_GuiContext.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
+#include "zel_SelectListButton.h"
+#include "zel_TableModel.h"
 #include "zel_TreeDialog.h"
 #include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -222,6 +226,34 @@ TEST_F(TableMenuTest, NoMenuOverAnEmptyTableOrWhileTheLeftButtonIsHeld)
     core.script().answer(0);
     view->showContextMenu(0);
     EXPECT_EQ(view->contextMenu()->itemAt(0)->label(), text(L"MENU_SORTUP"));
+}
+
+// Optimal widths: a filtered column is as wide as its button's list needs
+// (here only the fixed entries, as no row has a value), whatever its cells
+// hold; a column is never narrower than its title.
+TEST_F(TableMenuTest, OptimalWidthsMakeAFilteredColumnAsWideAsItsList)
+{
+    pick(rows, {0, 1});
+    zel_TableView* view = newView();
+    view->setObjects(&rows, 1, true);
+    view->setColumnProperties(zel_TokenString("P_name;TV_NOWHERE", ";"));
+    view->setColumnTitles(zel_UcTokenString(L"N;X", L";"));
+    zel_TableModel* model = view->tableModel();
+    const std::vector<zel_SelectListButton*>& buttons = model->filterButtons(false);
+    const std::size_t offset = model->hasTypeFilter() != 0 ? 1 : 0;
+    ASSERT_EQ(buttons.size(), offset + 2);
+    const VFont font(giu_tableFont().wstr(), giu_tableFontSize(), giu_tableFontIsBold() != 0);
+    const auto measure = [&](const std::wstring& text) {
+        return core.textExtent(text, font.face(), font.size(), font.bold()).width;
+    };
+    view->optimizeColumnWidths();
+    for (int column = 0; column < 2; ++column) {
+        const int list = buttons[offset + std::size_t(column)]->listWidth(font);
+        EXPECT_GT(list, 0) << column;
+        EXPECT_EQ(model->columnWidth(column), std::max(measure(model->columnTitle(column).asWChar()) + 40, list + 10))
+            << column;
+    }
+    EXPECT_GT(model->columnWidth(1), measure(L"X") + 40) << "the list's fixed entries are wider than the title";
 }
 
 TEST_F(TableMenuTest, SortingTwiceTakesTheColumnOutOfTheKeysAgain)
