@@ -11,7 +11,6 @@
 
 #include "ErpInterface.h"
 #include "giu_GuiContext.h"
-#include "giu_MenuDescription.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_PopupCommands_showprops.h"
 #include "giu_PopupRules.h"
@@ -581,7 +580,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
         tvm::addKeyEntry(menu, L"MENU_IMPORT_DBSTRUCT", object, rights, tvm::both(editableView, networkAdministration),
                          [this](VMenuItem&) { importDatabaseStructure(); });
     }
-    giu_applyMenuDescription(menu, 0, object);
+    giu_PopupUtil::applyMenuDescription(menu, object, 0);
 }
 
 // ===== commands built here ==============================================================================
