@@ -193,6 +193,9 @@ public:
     void onSetAccess(VMenuItem& item);
     void onSetTransparency(VMenuItem& item);
     void onHighlightTarget(VMenuItem& item);
+    // The tree view's show-properties submenu for the object, its commands
+    // on this util: the files of the environment, the one in use checked.
+    void addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentObject* object);
     void onSelectShowProperties(VMenuItem& item);
     void onEditShowProperties(VMenuItem& item);
     void onSaveShowProperties(VMenuItem& item);

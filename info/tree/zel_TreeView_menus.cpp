@@ -12,10 +12,8 @@
 #include "ErpInterface.h"
 #include "giu_GuiContext.h"
 #include "giu_MenuDescriptionSteps.h"
-#include "giu_PopupCommands_showprops.h"
 #include "giu_PopupRules.h"
 #include "giu_PopupUtil.h"
-#include "giu_ShowPropertiesMenu.h"
 #include "giu_UserManagement.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
@@ -206,8 +204,7 @@ void addExtraGroup(zel_TreeView* view, VMenu* target, zel_PropertyObject* object
     // The submenu's commands run on the process's popup util: the menu
     // outlives this call, so a util made here would be gone when an entry
     // is chosen.
-    giu_addShowPropertiesMenu(view, target, object, giu_activeShowPropertiesFile,
-                              giu_showPropertiesCommands(giu_PopupUtil::shared(), object));
+    giu_PopupUtil::shared().addShowPropertiesMenu(view, target, object);
 }
 
 // The type codes of the user management whose objects have no reports.
