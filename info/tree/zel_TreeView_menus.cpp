@@ -402,9 +402,9 @@ bool zel_TreeView::showPopupMenu(int x, int y)
     endConnectMode();
     if (dragStateOfViews != Idle) {
         // The press only ends the running drag, insert or data mode.
-        endDataTransfer();
+        clearDataMarks();
         setDragState(Idle);
-        clearInsertList();
+        clearInsertObjects();
         m_cursorName = vc_String();
         return true;
     }
@@ -551,7 +551,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
                              L"MENUHELP_CREATEPDF");
         if (isExactly<zel_CadDrawing>(object))
             tvm::addKeyEntry(menu, L"MENU_NEUTRALDWGEXPORT", object, rights, {},
-                             tvm::run(this, &zel_TreeView::exportNeutralDrawing), L"MENUHELP_NEUTRALDWGEXPORT");
+                             tvm::run(this, &zel_TreeView::exportNeutralDwg), L"MENUHELP_NEUTRALDWGEXPORT");
         addRemoveFromMajorMenu(this, menu, object, rights);
         tvm::addKeyEntry(
             menu, inProjectTreeWindow() ? L"MENU_RELOAD" : L"MENU_ACTUAL", object, rights, {},
