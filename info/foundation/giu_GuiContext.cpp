@@ -220,8 +220,10 @@ void giu_collectLinkableTypes(const vc_String& type, vc_Collection<vc_String>& r
     ow_DependencyTable* table = context.linkDependencies();
     if (table == nullptr)
         return;
+    // The templates, one per type: default objects may be missing for a
+    // type or stand several times for one.
     vc_Collection<zel_WorldObject> templates;
-    manager->defaultObjects(templates);
+    manager->definitionObjects(templates);
     const zel_String partner(type.asChar());
     for (std::uint32_t i = 0; i < templates.count(); ++i) {
         zel_WorldObject* object = templates.at(i);

@@ -109,6 +109,9 @@ void zel_StepLine::build()
     m_arrows->create(this, VFrame{arrowsAt, 0, own.width - arrowsAt, 0}, ui::style::Visible);
     m_editField = new zel_EditLine();
     m_editField->create(this, VFrame{0, int(own.height * 0.4), arrowsAt, int(own.height * 0.5)}, ui::style::Visible);
+    // The user types into the field, so it is the field that loses the
+    // focus when the user leaves the line.
+    m_editField->setFocusLostHandler(this, [](void* client) { static_cast<zel_StepLine*>(client)->focusLost(); });
 
     m_font = std::make_unique<VFont>(L"Segoe UI", 8);
     m_editField->setFont(m_font.get());

@@ -1,4 +1,4 @@
-#include "giu_MenuDescription.h"
+#include "giu_PopupUtil.h"
 
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_MenuFile.h"
@@ -253,12 +253,14 @@ void giu_MenuDescriptionSteps::apply(VMenu& menu, const vc_String& typeCode, int
         menu.addItem(text.wstr(), nullptr);
 }
 
-void giu_applyMenuDescription(VPopupMenu* menu, int mode, zel_PropertyObject* object, const wchar_t* applicationName)
+void giu_PopupUtil::applyMenuDescription(VMenu* menu, zel_PropertyObject* object, int positionMode,
+                                         const wchar_t* applicationName)
 {
     if (menu == nullptr || menu->count() == 0)
         return;
     const vc_String typeCode = object != nullptr ? vc_String(object->type().asChar()) : vc_String(L"NULL");
     const bool design = settings::MenuDesign.on();
-    giu_MenuDescriptionSteps::apply(*menu, typeCode, mode, giu_MenuDescriptionSteps::applicationKey(applicationName),
-                                    design, vc_Environment::getMnuFiles());
+    giu_MenuDescriptionSteps::apply(*menu, typeCode, positionMode,
+                                    giu_MenuDescriptionSteps::applicationKey(applicationName), design,
+                                    vc_Environment::getMnuFiles());
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The steps of reshaping a finished popup menu by the menu description files
-// (giu_applyMenuDescription runs them in order): the labels entries are found
+// (giu_PopupUtil::applyMenuDescription runs them in order): the labels entries are found
 // by, the hiding, the gathering into submenus and the sorting.
 
 #include "vc_String.h"

@@ -15,6 +15,7 @@
 
 #include "PClass.h"
 #include "ow_Article.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -149,9 +150,14 @@ LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
     auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
     format->setName(zel_UcString(formatName.asChar()));
     format->setMetricFormat(zel_String("@"));
-    if (found.definition != nullptr)
-        format->setUcUnit(found.definition->ucUnit());
     format->setImperialFormat(zel_String("A8"));
+    if (found.definition != nullptr) {
+        format->setUcUnit(found.definition->ucUnit());
+        // The imperial unit is the one the site's unit mapping gives for it.
+        zel_UcString imperial;
+        ow_GlobalContext::instance().mapUnit(found.definition->ucUnit(), imperial);
+        format->setUcUnitImperial(imperial);
+    }
     if (withSheets) {
         const char* sheets = "PGR_GENERAL";
         const char* separator = ":";

@@ -192,3 +192,12 @@ giu_ShowPropertiesHandlers giu_showPropertiesCommands(giu_PopupUtil& util, zel_P
     handlers.remove = command(L"MENU_DELETESHOWPROPS", &giu_PopupUtil::onDeleteShowProperties);
     return handlers;
 }
+
+void giu_PopupUtil::addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentObject* object)
+{
+    auto* propertyObject = dynamic_cast<zel_PropertyObject*>(object);
+    if (view == nullptr || menu == nullptr || propertyObject == nullptr)
+        return;
+    giu_addShowPropertiesMenu(view, menu, object, giu_activeShowPropertiesFile,
+                              giu_showPropertiesCommands(*this, propertyObject), vc_Environment::getShpFiles());
+}

@@ -3,7 +3,6 @@
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
-#include "giu_MenuDescription.h"
 #include "giu_PopupRules.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
@@ -102,7 +101,7 @@ void giu_PopupUtil::buildMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObj
     giu_PopupUtil& util = shared();
     util.setSourceTreeView(nullptr);
     util.fillPopupMenu(window, 0, 0, menu, object);
-    giu_applyMenuDescription(menu, mode, object);
+    applyMenuDescription(menu, object, mode);
 }
 
 void giu_PopupUtil::fillPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object)

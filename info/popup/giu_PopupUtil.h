@@ -97,6 +97,15 @@ public:
     static void buildMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object, int mode);
     // The process's util, as the information manager keeps one.
     static giu_PopupUtil& shared();
+    // The reshaping step of the object popups: after a window has built a
+    // popup in full, the site's menu description files hide, show, gather
+    // and sort its entries. object is the object the menu is for (null for
+    // the empty-space menu); positionMode that of the caller: 0 the tree
+    // view's right-button menu, 1 the tree view's tree menu and the table
+    // view's popup, 2 the popup dialog; applicationName the application the
+    // lines are looked up for (null: the running application).
+    static void applyMenuDescription(VMenu* menu, zel_PropertyObject* object, int positionMode,
+                                     const wchar_t* applicationName = nullptr);
 
     // One object (null: the empty space of the window).
     void fillPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object);
@@ -184,6 +193,9 @@ public:
     void onSetAccess(VMenuItem& item);
     void onSetTransparency(VMenuItem& item);
     void onHighlightTarget(VMenuItem& item);
+    // The tree view's show-properties submenu for the object, its commands
+    // on this util: the files of the environment, the one in use checked.
+    void addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentObject* object);
     void onSelectShowProperties(VMenuItem& item);
     void onEditShowProperties(VMenuItem& item);
     void onSaveShowProperties(VMenuItem& item);

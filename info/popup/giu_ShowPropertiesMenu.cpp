@@ -2,7 +2,6 @@
 
 #include "giu_UserManagement.h"
 #include "kit_Menu.h"
-#include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_TreeView.h"
@@ -22,14 +21,6 @@ vc_String giu_showPropertiesLabel(const vc_String& path)
     if (dot != std::wstring::npos)
         name.erase(dot);
     return vc_String(std::move(name));
-}
-
-void giu_addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentObject* object,
-                               const vc_String& activeFile, const giu_ShowPropertiesHandlers& handlers)
-{
-    if (view == nullptr || menu == nullptr || object == nullptr)
-        return;
-    giu_addShowPropertiesMenu(view, menu, object, activeFile, handlers, vc_Environment::getShpFiles());
 }
 
 void giu_addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentObject* object,

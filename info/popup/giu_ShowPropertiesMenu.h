@@ -26,11 +26,9 @@ struct giu_ShowPropertiesHandlers {
 vc_String giu_showPropertiesLabel(const vc_String& path);
 
 // Appends "MENU_SHOWPROPERTIES" to menu for the object of a tree view's
-// popup, with the files of vc_Environment::getShpFiles; activeFile is the
-// path of the file in use. Nothing without view, menu or a property object.
-void giu_addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentObject* object,
-                               const vc_String& activeFile, const giu_ShowPropertiesHandlers& handlers);
-// The same with the list of files given.
+// popup, with the files given (the popup util's addShowPropertiesMenu gives
+// those of vc_Environment::getShpFiles); activeFile is the path of the file
+// in use. Nothing without view, menu or a property object.
 void giu_addShowPropertiesMenu(zel_TreeView* view, VMenu* menu, zel_PersistentObject* object,
                                const vc_String& activeFile, const giu_ShowPropertiesHandlers& handlers,
                                const std::vector<vc_String>& files);

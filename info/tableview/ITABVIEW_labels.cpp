@@ -149,19 +149,6 @@ zel_TableLabel* zel_TableView::createDefaultLabel(ow_GlobalElements* elements, b
 
 // ===== a label's columns =====
 
-zel_UcString zel_TableView::labelColumnTitle(const zel_String& property)
-{
-    const zel_UcString name = zel_UcString(property);
-    for (int row = 0; m_model != nullptr && row < m_model->rowCount(); ++row) {
-        zel_PropertyObject* object = m_model->rowObject(row);
-        if (object == nullptr)
-            continue;
-        if (const zel_OwnedProperty value{object, name})
-            return value->label();
-    }
-    return zel_UcString(zel_LangInterface::langStr(vc_String(name.asWChar())).wstr().c_str());
-}
-
 void zel_TableView::applyLabel(zel_TableLabel* label, bool buildLabelColumns)
 {
     using namespace ITABVIEW_labels_cpp;
@@ -187,7 +174,7 @@ void zel_TableView::applyLabel(zel_TableLabel* label, bool buildLabelColumns)
 
     zel_UcTokenString titles(L"", L":");
     for (int i = 0; i < columns.wordNumber(); ++i)
-        titles.addWord(labelColumnTitle(columns.word(i)));
+        titles.addWord(propertyColumnTitle(columns.word(i)));
     m_model->setColumnProperties(columns);
     m_model->setColumnTitles(titles, m_fixedColumns.wordNumber());
 

@@ -6,9 +6,9 @@
 
 #include "cmd_DataFromTo.h"
 #include "giu_GuiContext.h"
-#include "giu_MenuDescription.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_PopupRules.h"
+#include "giu_PopupUtil.h"
 #include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
 #include "kit_Menu.h"
@@ -539,7 +539,7 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
     selectedObjects(b.selection);
 
     if (isExactly<ow_WasteBasket>(rowObject) || isExactly<ow_DbNetwork>(rowObject)) {
-        giu_applyMenuDescription(menu, 1, rowObject);
+        giu_PopupUtil::applyMenuDescription(menu, rowObject, 1);
         return menu;
     }
     if (inspector() != nullptr || (rowObject != nullptr && rowObject->isDeleted()) ||
@@ -564,6 +564,6 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
     itvp::addReports(b, state.reportUtil);
     itvp::addPropertyCommands(b);
     itvp::addColumnValueEntries(b);
-    giu_applyMenuDescription(menu, 1, rowObject);
+    giu_PopupUtil::applyMenuDescription(menu, rowObject, 1);
     return menu;
 }

@@ -387,14 +387,14 @@ void zel_TableView::onSetToDefaultValue()
 zel_UcString zel_TableView::propertyColumnTitle(const zel_String& property)
 {
     const zel_UcString name = zel_UcString(property);
-    for (int row = 0;; ++row) {
-        zel_PropertyObject* object = rowObject(row);
+    for (int row = 0; m_model != nullptr && row < m_model->rowCount(); ++row) {
+        zel_PropertyObject* object = m_model->rowObject(row);
         if (object == nullptr)
             break;
-        if (zel_OwnedProperty value{object, name}) {
-            zel_UcString title = value->label();
-            return title;
-        }
+        if (const zel_OwnedProperty value{object, name})
+            return value->label();
     }
-    return zel_UcString(zel_LangInterface::langStr(vc_String(name.asWChar())).asWChar());
+    const vc_String key(name.asWChar());
+    const vc_String text = zel_LangInterface::langStr(key);
+    return zel_UcString((text == key ? zel_LangInterface::similarStr(key) : text).asWChar());
 }

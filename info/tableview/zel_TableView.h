@@ -332,9 +332,6 @@ private:
     void replaceColumnButtons();
     // Both table windows (this view's and the partner's).
     void forBothTables(const std::function<void(zel_Table&)>& call);
-    // The title of a label column: the property's display label from the
-    // first row that has it, else the language text of the name.
-    zel_UcString labelColumnTitle(const zel_String& property);
     // Makes the label "Default" (one column "P_name") in the database of the
     // global elements; null after a database error, which is reported.
     // listed: the global elements took it; otherwise it is the caller's.
@@ -610,6 +607,10 @@ public:
     void onEditObjectProperty();
     void onClearAndUnlockProperty();
     void onSetToDefaultValue();
+    // The title of a column that shows the property: its display label from
+    // the first row whose object has it (the walk ends at the first row
+    // without object), else the language text of the name, else the text
+    // of a key like it.
     zel_UcString propertyColumnTitle(const zel_String& property);
 
     // ===== terminal commands (ITABVIEW_terminals) =====

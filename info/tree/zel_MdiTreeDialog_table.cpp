@@ -278,7 +278,7 @@ void zel_MdiTreeDialog::endDataTransfer(VWindow* pane)
         return;
     mtd::g_inEndTransfer = true;
     if (m_treeView != nullptr && static_cast<VWindow*>(m_treeView) != pane)
-        m_treeView->endDataTransfer();
+        m_treeView->clearDataMarks();
     if (m_tableView != nullptr && static_cast<VWindow*>(m_tableView) != pane)
         m_tableView->cancelTransfer();
     mtd::g_inEndTransfer = false;

@@ -749,7 +749,7 @@ bool zel_TreeDialog::onDataTargetMarked(const void* fromView)
 
 bool zel_TreeDialog::onDataMarksCleared(const void* fromView)
 {
-    return relayMark(clearMarksGuard, fromView, [](zel_TreeView& view) { view.endDataTransfer(); });
+    return relayMark(clearMarksGuard, fromView, [](zel_TreeView& view) { view.clearDataMarks(); });
 }
 
 // ===== update notices ============================================================================

@@ -137,7 +137,7 @@ zel_TreeView::~zel_TreeView() noexcept
 {
     try {
         if (m_pickedObject != nullptr)
-            clearInsertList();
+            clearInsertObjects();
         delete m_popupMenu;
         m_popupMenu = nullptr;
         delete m_menuObject;
@@ -150,7 +150,7 @@ zel_TreeView::~zel_TreeView() noexcept
         delete m_treeFont;
         m_treeFont = nullptr;
         setDragState(Idle);
-        clearIcons();
+        releaseIcons();
         auto& lists = searchLists();
         if (auto found = lists.find(this); found != lists.end()) {
             delete found->second;
@@ -269,7 +269,7 @@ zel_TreeView* zel_TreeView::buildTree(int depth)
     VNotifier& notifier = VNotifier::instance();
     notifier.beginBusy();
     try {
-        clearIcons();
+        releaseIcons();
         vc_Collection<zel_PropertyObject> work;
         insertSubtree(work, m_rootObject, 0, m_quintarMode ? 1 : depth, false);
         m_treeControl->selectObject(m_rootObject);
@@ -302,7 +302,7 @@ void zel_TreeView::insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_Pr
     const bool below =
         noDescend || typeIs(object, "CadDrawing") || typeIs(object, "VCS-CISS") || typeIs(object, "VCS-COSS");
     if (!typeIs(object, "ZEL-NDSW"))
-        sortChildren(work, start, end);
+        sortSiblings(work, start, end);
     bool inserted = false;
     for (std::uint32_t i = start; i < end; ++i) {
         insertSubtree(work, work.at(i), handle, std::max(depth - 1, 0), below);
@@ -312,7 +312,7 @@ void zel_TreeView::insertSubtree(vc_Collection<zel_PropertyObject>& work, zel_Pr
         m_treeControl->expandOnUpdate(handle);
 }
 
-void zel_TreeView::sortChildren(vc_Collection<zel_PropertyObject>& list, std::uint32_t start, std::uint32_t end)
+void zel_TreeView::sortSiblings(vc_Collection<zel_PropertyObject>& list, std::uint32_t start, std::uint32_t end)
 {
     if (m_sorted == 0 || end <= start)
         return;
@@ -413,7 +413,7 @@ void zel_TreeView::expandItem(zel_PropertyObject* object, zel_TreeHandle handle)
         return;
     }
     if (!belowSwitch)
-        sortChildren(children, 0, children.count());
+        sortSiblings(children, 0, children.count());
     if (belowSwitch || m_treeControl->sortedInsert() != 0 || !m_treeControl->nodes().children(handle).empty()) {
         for (std::uint32_t i = 0; i < children.count(); ++i) {
             vc_Collection<zel_PropertyObject> work;
@@ -490,7 +490,7 @@ void zel_TreeView::syncChildrenGuarded(vc_Collection<zel_PropertyObject>& found,
             const int state = dragState();
             if (gone != nullptr && gone == giu_GuiContext::instance().transferSource() &&
                 (state == DataFrom || state == DataTo))
-                endDataTransfer();
+                clearDataMarks();
         }
         for (zel_PropertyObject* added : wanted) {
             found.append(added);
@@ -711,7 +711,7 @@ int zel_TreeView::typeIconIndex(const char* typeCode) const
     return 0;
 }
 
-void zel_TreeView::clearIcons()
+void zel_TreeView::releaseIcons()
 {
     for (std::uint32_t i = 0; i < m_typeIconNames.count(); ++i)
         delete m_typeIconNames.at(i);
@@ -783,7 +783,7 @@ zel_TreeHandle& zel_TreeView::keptSelection()
     return kept;
 }
 
-void zel_TreeView::endDataTransfer()
+void zel_TreeView::clearDataMarks()
 {
     const int state = dragState();
     if (state != DataFrom && state != DataTo)
@@ -797,7 +797,7 @@ void zel_TreeView::endDataTransfer()
         m_transferEnded(this);
 }
 
-void zel_TreeView::clearInsertList()
+void zel_TreeView::clearInsertObjects()
 {
     m_insertIndex = 0;
     m_insertList.clear();

@@ -133,7 +133,7 @@ public:
     // 0 when the type's icon is not loaded.
     int typeIconIndex(const char* typeCode) const;
     // Drops every loaded icon.
-    void clearIcons();
+    void releaseIcons();
     const vc_Collection<VBitMap>& typeBitmaps() const { return m_typeBitmaps; }
     const vc_Collection<vc_String>& typeIconNames() const { return m_typeIconNames; }
     vc_ValueCollection<long>& typeIconIndexes() { return m_typeIconIndexes; }
@@ -182,13 +182,13 @@ public:
     static zel_TreeHandle& keptSelection();
     // Ends a data transfer (only in data-from or data-to mode): no transfer
     // object, the drag state idle, the arrow cursor, and the holder told.
-    void endDataTransfer();
+    void clearDataMarks();
     // What the holder does when a data transfer ends (its other panes); set
     // by the tree dialog and the project tree window.
     void uponDataTransferEnded(std::function<void(zel_TreeView*)> hook) { m_transferEnded = std::move(hook); }
     // The objects picked for insertion: the list emptied, the position 0,
     // the picked object deleted (and the dragged object cleared when it was that).
-    void clearInsertList();
+    void clearInsertObjects();
     // The status line of the dialog that holds the view.
     void showStatusText(const zel_UcString& text);
 
@@ -202,7 +202,7 @@ protected:
                        int depth, bool noDescend, bool append = false);
     // In sorted mode: the range [start, end) ascending by "P_viewstring",
     // then reversed; the control's sorted insertion off.
-    void sortChildren(vc_Collection<zel_PropertyObject>& list, std::uint32_t start, std::uint32_t end);
+    void sortSiblings(vc_Collection<zel_PropertyObject>& list, std::uint32_t start, std::uint32_t end);
     // Numbers the type lists in the root's database (again when the root
     // lies in another database than the one that numbered them).
     void numberTypeLists();
@@ -477,7 +477,7 @@ public:
     void changeCable();
     void disconnectCable();
     void createPdf();
-    void exportNeutralDrawing();
+    void exportNeutralDwg();
     void calculateLight();
     void importRolls();
     // Does nothing: the rolls are updated by their import.

@@ -403,7 +403,7 @@ void zel_TreeView::pickObjectsToInsert(const vc_String& choice, int mode)
     zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
     if (mainView == nullptr)
         return;  // no object manager to choose from
-    clearInsertList();
+    clearInsertObjects();
     mainView->objectManager(&m_insertList, choice, zel_UcTokenString(), mode != 0, nullptr, false);
     if (m_insertList.count() > 0) {
         m_insertIndex = 0;
@@ -423,7 +423,7 @@ void zel_TreeView::insertNewObject()
     }
     if (giu_GuiContext::instance().mainView() == nullptr)
         return;
-    clearInsertList();
+    clearInsertObjects();
     // The new object is the view's own until the insert list is cleared:
     // the clicks of insert mode place copies of it.
     zel_WorldObject* made = zel_CatalogueSelector::newObjectFromCatalogue(this);

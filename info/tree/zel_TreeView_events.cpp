@@ -404,7 +404,7 @@ bool zel_TreeView::drop(int x, int y)
             cmd_DataFromTo().transfer(transfer, target);
         } else {
             cmd_DataFromTo().transfer(target, transfer);
-            endDataTransfer();
+            clearDataMarks();
             state = static_cast<DragState>(dragStateOfViews);
         }
     }
@@ -651,9 +651,9 @@ bool zel_TreeView::onCharacter(int key)
             return false;
         return passKeyToParent(key, m_passingShiftTab);
     case ui::kKeyEscape:
-        endDataTransfer();
+        clearDataMarks();
         dragStateOfViews = Idle;
-        clearInsertList();
+        clearInsertObjects();
         setDragCursor(vc_String());
         return true;
     case zte::kKeyDelete:

@@ -126,7 +126,7 @@ void zel_TreeView::collectDrawings(vc_Collection<zel_PropertyObject>& list, zel_
     }
 }
 
-void zel_TreeView::exportNeutralDrawing()
+void zel_TreeView::exportNeutralDwg()
 {
     giu_DocumentUtil documents;
     zel_PropertyObject* selected = selectedObject();

@@ -11,12 +11,9 @@
 
 #include "ErpInterface.h"
 #include "giu_GuiContext.h"
-#include "giu_MenuDescription.h"
 #include "giu_MenuDescriptionSteps.h"
-#include "giu_PopupCommands_showprops.h"
 #include "giu_PopupRules.h"
 #include "giu_PopupUtil.h"
-#include "giu_ShowPropertiesMenu.h"
 #include "giu_UserManagement.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
@@ -207,8 +204,7 @@ void addExtraGroup(zel_TreeView* view, VMenu* target, zel_PropertyObject* object
     // The submenu's commands run on the process's popup util: the menu
     // outlives this call, so a util made here would be gone when an entry
     // is chosen.
-    giu_addShowPropertiesMenu(view, target, object, giu_activeShowPropertiesFile,
-                              giu_showPropertiesCommands(giu_PopupUtil::shared(), object));
+    giu_PopupUtil::shared().addShowPropertiesMenu(view, target, object);
 }
 
 // The type codes of the user management whose objects have no reports.
@@ -406,9 +402,9 @@ bool zel_TreeView::showPopupMenu(int x, int y)
     endConnectMode();
     if (dragStateOfViews != Idle) {
         // The press only ends the running drag, insert or data mode.
-        endDataTransfer();
+        clearDataMarks();
         setDragState(Idle);
-        clearInsertList();
+        clearInsertObjects();
         m_cursorName = vc_String();
         return true;
     }
@@ -555,7 +551,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
                              L"MENUHELP_CREATEPDF");
         if (isExactly<zel_CadDrawing>(object))
             tvm::addKeyEntry(menu, L"MENU_NEUTRALDWGEXPORT", object, rights, {},
-                             tvm::run(this, &zel_TreeView::exportNeutralDrawing), L"MENUHELP_NEUTRALDWGEXPORT");
+                             tvm::run(this, &zel_TreeView::exportNeutralDwg), L"MENUHELP_NEUTRALDWGEXPORT");
         addRemoveFromMajorMenu(this, menu, object, rights);
         tvm::addKeyEntry(
             menu, inProjectTreeWindow() ? L"MENU_RELOAD" : L"MENU_ACTUAL", object, rights, {},
@@ -581,7 +577,7 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
         tvm::addKeyEntry(menu, L"MENU_IMPORT_DBSTRUCT", object, rights, tvm::both(editableView, networkAdministration),
                          [this](VMenuItem&) { importDatabaseStructure(); });
     }
-    giu_applyMenuDescription(menu, 0, object);
+    giu_PopupUtil::applyMenuDescription(menu, object, 0);
 }
 
 // ===== commands built here ==============================================================================

@@ -7,7 +7,7 @@
 #include "PError.h"
 
 #include "giu_GuiContext.h"
-#include "giu_MenuDescription.h"
+#include "giu_PopupUtil.h"
 #include "kit.h"
 #include "kit_Menu.h"
 #include "ow_UtilityContext.h"
@@ -97,7 +97,7 @@ void zel_TreeView::fillSpaceMenu(VPopupMenu* menu)
         menu->append(std::move(item));
     }
     // The empty space: the description files' lines for no object.
-    giu_applyMenuDescription(menu, 1, nullptr);
+    giu_PopupUtil::applyMenuDescription(menu, nullptr, 1);
 }
 
 void zel_TreeView::showBackgroundMenu(int x, int y)

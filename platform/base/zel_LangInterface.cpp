@@ -151,6 +151,32 @@ vc_String zel_LangInterface::langStr(const vc_String& key)
     return vc_String(it != s.texts.end() ? it->second : k);
 }
 
+vc_String zel_LangInterface::similarStr(const vc_String& key)
+{
+    Texts& s = store();
+    std::shared_lock guard(s.lock);
+    const std::wstring& own = key.wstr();
+    const std::wstring& linked = resolve(s, own);
+    if (const auto it = s.texts.find(linked); it != s.texts.end())
+        return vc_String(it->second);
+    if (linked != own)
+        return vc_String(linked);  // as langStr: the key it is linked to
+    // Rarely asked (a name without a text of its own), so a walk over the
+    // keys beats keeping a second index of every text.
+    const std::wstring wanted = vc_upper(own);
+    const std::wstring* nearest = nullptr;
+    const auto consider = [&](const std::wstring& candidate) {
+        if ((nearest == nullptr || candidate < *nearest) && vc_upper(candidate) == wanted &&
+            s.texts.count(resolve(s, candidate)) != 0)
+            nearest = &candidate;
+    };
+    for (const auto& [candidate, text] : s.texts)
+        consider(candidate);
+    for (const auto& [candidate, first] : s.links)
+        consider(candidate);
+    return vc_String(nearest != nullptr ? s.texts.find(resolve(s, *nearest))->second : own);
+}
+
 void zel_LangInterface::addStr(const vc_String& firstKey, const vc_String& secondKey)
 {
     Texts& s = store();

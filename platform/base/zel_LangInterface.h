@@ -24,6 +24,12 @@ public:
     // The user text of key; the key itself when it has none. The text is data:
     // a '%' in it is returned as it is, never read as a format here.
     static vc_String langStr(const vc_String& key);
+    // The text of the key nearest to key, for names that are no key of their
+    // own (a property name written in another letter case than its language
+    // key): the text of key itself when it has one, else the text of a key
+    // that differs from it only in letter case (the first such key in key
+    // order), else the key itself.
+    static vc_String similarStr(const vc_String& key);
 
     // Afterwards the second key yields the text of the first key (whatever the
     // first key yields at the time of asking, also after another language was

@@ -1,6 +1,8 @@
 // The types that may be linked under a type: the object manager's template
 // objects that the session's link table pairs with it, the table built on
-// first use; nothing without an object manager.
+// first use; nothing without an object manager. Default objects do not count:
+// a type with only default objects is not offered, one with several default
+// objects is offered once.
 
 #include "slides_world.h"
 
@@ -32,6 +34,13 @@ protected:
         found.clearAndDestroy();
         return types;
     }
+    // The template object of the type, from which its new objects are made.
+    void templateObject(const char* type)
+    {
+        auto* made = makeIn<zel_WorldObject>(definitions(), zel_String(type), 2);
+        manager->addDefinitionObject(made);
+        ASSERT_EQ(manager->definitionObject(type), made);
+    }
 };
 
 TEST_F(LinkableTypesTest, TheTemplatesTheLinkTablePairsWithTheTypeInTheirOrder)
@@ -39,9 +48,14 @@ TEST_F(LinkableTypesTest, TheTemplatesTheLinkTablePairsWithTheTypeInTheirOrder)
     manager->addLinkType(zel_TokenString("ZEL-UNIT;ZEL-PUMP;1:n;STRUCTURE;", ";"));
     manager->addLinkType(zel_TokenString("ZEL-UNIT;ZEL-MOTR;1:n;STRUCTURE;", ";"));
     manager->addLinkType(zel_TokenString("ZEL-PLNT;ZEL-VALV;1:n;STRUCTURE;", ";"));
-    defaultObject("ZEL-MOTR", L"Motor", L"bib");
-    defaultObject("ZEL-VALV", L"Valve", L"bib");
-    defaultObject("ZEL-PUMP", L"Pump", L"bib");
+    manager->addLinkType(zel_TokenString("ZEL-UNIT;ZEL-AGIT;1:n;STRUCTURE;", ";"));
+    templateObject("ZEL-MOTR");
+    templateObject("ZEL-VALV");
+    templateObject("ZEL-PUMP");
+    // Two default objects of one type and one of a type without a template.
+    defaultObject("ZEL-PUMP", L"Pump A", L"bib");
+    defaultObject("ZEL-PUMP", L"Pump B", L"bib");
+    defaultObject("ZEL-AGIT", L"Agitator", L"bib");
     zel_ObjectManager::discardSessionTables();
     ASSERT_EQ(ow_GlobalContext::instance().linkDependencies(), nullptr);
 

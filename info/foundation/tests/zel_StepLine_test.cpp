@@ -4,6 +4,7 @@
 
 #include "info_test_support.h"
 
+#include "ui_Core.h"
 #include "win_registry.h"
 #include "zel_StepLine.h"
 
@@ -176,6 +177,21 @@ TEST_F(StepLineTest, ValuesAsNumbersIntegersAndMagnitudes)
     line->setText(L"3.5");
     EXPECT_DOUBLE_EQ(double(line->getMagnitude().value()), 3.5);
     EXPECT_NE(errorFile().find("keine Einheit"), std::string::npos);
+}
+
+TEST_F(StepLineTest, TheFieldLosingTheFocusNotifiesWhenAskedTo)
+{
+    ui::Core& core = ui::Core::instance();
+    auto* other = new VEditLine(VFrame{10, 50, 120, 24}, dialog.get());
+    for (int onFocusLoss : {0, 1}) {
+        SCOPED_TRACE(onFocusLoss);
+        int notified = 0;
+        line->setNotify([&] { ++notified; }, onFocusLoss);
+        line->setText(L"7");
+        ASSERT_TRUE(core.setFocus(line->editField()->handle()));
+        ASSERT_TRUE(core.setFocus(other->handle()));
+        EXPECT_EQ(notified, onFocusLoss) << "the user left the field";
+    }
 }
 
 TEST_F(StepLineTest, KeysStepAndConfirmationNotifies)

@@ -2,10 +2,10 @@
 // SHOW, ADD and SORT do to the entries and separators in the three position
 // modes (as golden menu dumps), the design listing and the damaged lines.
 
-#include "giu_MenuDescription.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_MenuDump.h"
 #include "giu_MenuFile.h"
+#include "giu_PopupUtil.h"
 
 #include "info_test_support.h"
 #include "kit_Menu.h"
@@ -344,7 +344,7 @@ TEST_F(MenuDescriptionTest, DamagedLinesAreRefusedWithFileAndLine)
     file("site/bad.mnu", "Default;Default;HIDE;MENU_COPY\nDefault;HIDE\n");
     VPopupMenu menu;
     fill(menu, 3);
-    giu_applyMenuDescription(&menu, 1, nullptr);
+    giu_PopupUtil::applyMenuDescription(&menu, nullptr, 1);
     EXPECT_EQ(giu_menuDump(menu), "Open\nPaste (checked)\n");
     std::ifstream log(dir.file("prj/voskare.log"));
     std::ostringstream logged;
@@ -370,9 +370,9 @@ TEST_F(MenuDescriptionTest, TheSiteFilesComeAfterTheGlobalOnesAndDecide)
 
     VPopupMenu menu;
     fill(menu, 4);
-    giu_applyMenuDescription(&menu, 1, nullptr);
+    giu_PopupUtil::applyMenuDescription(&menu, nullptr, 1);
     EXPECT_EQ(giu_menuDump(menu), "Paste (checked)\nCopy (greyed)\nCut\n");
-    giu_applyMenuDescription(nullptr, 1, nullptr);
+    giu_PopupUtil::applyMenuDescription(nullptr, nullptr, 1);
 }
 
 TEST_F(MenuDescriptionTest, DesignModeIsSwitchedByTheConfiguration)
@@ -385,7 +385,7 @@ TEST_F(MenuDescriptionTest, DesignModeIsSwitchedByTheConfiguration)
         vc_EnvironmentScope design(vc_String(L"MENU_DESIGN"), vc_String(value));
         VPopupMenu menu;
         fill(menu, 2);
-        giu_applyMenuDescription(&menu, 1, nullptr);
+        giu_PopupUtil::applyMenuDescription(&menu, nullptr, 1);
         const bool on = std::wstring(value) == L"ON" || std::wstring(value) == L"on";
         EXPECT_EQ(menu.count(), on ? 2u + 4u : 2u);
     }

@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -145,6 +146,37 @@ TEST_F(DefinitionEditorTest, AMissingFormatIsMadeEvenWhenOnlyViewed)
         EXPECT_EQ(std::string(format->imperialFormat().asChar()), "A8");
         EXPECT_EQ(std::wstring(format->ucUnit().asWChar()), L"mm");
         EXPECT_EQ(std::string(format->sheets().asChar()), c.sheets);
+    }
+}
+
+// The site's unit mapping is read once for the process, so the units here
+// are ones no other test of the program maps.
+TEST_F(DefinitionEditorTest, ANewFormatsImperialUnitIsTheMappedUnitOfTheDefinition)
+{
+    std::filesystem::create_directories(dir.file("cfg"));
+    wintest::writeBytes(dir.file("cfg/UnitsMapping.cfg"), "dm;ft\r\nkm;mi\r\n");
+    rewriteIni("GLOBAL_CFG_PATH=" + dir.file("cfg") + "\n");
+    const struct {
+        const char* property;
+        const wchar_t* unit;  // null: no definition
+        const wchar_t* imperial;
+    } cases[] = {
+        {"HEIGHT", L"dm", L"ft"},
+        {"ROUTE", L"km", L"mi"},
+        {"MASS", L"kg", L"kg"},
+        {"REMARK", nullptr, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.property);
+        if (c.unit != nullptr)
+            define(c.property, ow_PropertyDataType::REAL)->setUcUnit(zel_UcString(c.unit));
+        std::unique_ptr<zel_TableLine> line = lineOf(vc_String(c.property).wstr().c_str());
+        dialogs.answer = 0;
+        ASSERT_TRUE(choose(line.get(), L"MENU_VIEWPROPERTY"));
+        zel_PropertyFormat* format = formatOf((std::string(c.property) + "_ZEL-PIPE").c_str());
+        ASSERT_NE(format, nullptr);
+        EXPECT_EQ(std::wstring(format->ucUnitImperial().asWChar()), c.imperial);
+        EXPECT_EQ(std::wstring(format->ucUnit().asWChar()), c.unit != nullptr ? c.unit : L"");
     }
 }
 

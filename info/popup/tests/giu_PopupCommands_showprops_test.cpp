@@ -309,8 +309,7 @@ TEST_F(ShowPropertiesTest, TheSubmenuRunsTheCommandsAndGreysThemWhenReadOnly)
     for (bool readOnly : {true, false}) {
         ow_KernelState::instance().setReadOnly(readOnly);
         VPopupMenu menu;
-        giu_addShowPropertiesMenu(&view, &menu, pipe, giu_activeShowPropertiesFile,
-                                  giu_showPropertiesCommands(util, pipe));
+        util.addShowPropertiesMenu(&view, &menu, pipe);
         VMenuItem* show = menu.itemLabelled(L"MENU_SHOWPROPERTIES");
         ASSERT_NE(show, nullptr);
         VMenuItem* select = show->submenu()->itemLabelled(L"MENU_SELECTSHOWPROPERTIES");

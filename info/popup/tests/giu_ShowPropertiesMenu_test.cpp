@@ -1,6 +1,7 @@
 // The show-properties submenu of the tree view's popup and the exploding of
 // sum objects into copies of their default object.
 
+#include "giu_PopupUtil.h"
 #include "giu_ShowPropertiesMenu.h"
 #include "giu_SumObject.h"
 
@@ -99,7 +100,11 @@ TEST_F(ShowPropertiesMenuTest, NothingIsAddedWithoutViewMenuOrObject)
     VPopupMenu menu;
     giu_addShowPropertiesMenu(nullptr, &menu, pipe, vc_String(), recording(), {vc_String(L"a.shp")});
     giu_addShowPropertiesMenu(&view, &menu, nullptr, vc_String(), recording(), {vc_String(L"a.shp")});
-    giu_addShowPropertiesMenu(&view, nullptr, pipe, vc_String(), recording());
+    giu_addShowPropertiesMenu(&view, nullptr, pipe, vc_String(), recording(), {vc_String(L"a.shp")});
+    giu_PopupUtil util;
+    util.addShowPropertiesMenu(&view, nullptr, pipe);
+    util.addShowPropertiesMenu(&view, &menu, nullptr);
+    util.addShowPropertiesMenu(nullptr, &menu, pipe);
     EXPECT_EQ(menu.count(), 0u);
 }
 

@@ -136,6 +136,26 @@ TEST_F(TableViewCore, ALabelsWidthsAreAppliedAndMissingOnesAre160)
     EXPECT_EQ(view->columnTitle(0).length() > 0, true);
 }
 
+TEST_F(TableViewCore, ALabelsColumnTitlesAreTheRowsLabelsElseTheLanguageTexts)
+{
+    const vc_String translated = zel_LangInterface::langStr(vc_String(L"COL_NAME"));
+    ASSERT_NE(translated, vc_String(L"COL_NAME")) << "the world's language file has the key";
+    zel_Property* medium = objects.at(0)->getProperty(zel_UcString(L"TV_MEDIUM"));
+    ASSERT_NE(medium, nullptr);
+    const std::string label = narrow(medium->label());
+    objects.at(0)->deleteProperty(medium);
+    addLabel("TITLES", "TV_MEDIUM:COL_NAME:col_name:NO_KEY_AT_ALL", "");
+    zel_TableView* view = shown();
+    view->applyLabel(storedLabel("TITLES"), false);
+    ASSERT_EQ(view->columnCount(), 4);
+    const std::vector<std::string> expected = {label, narrow(zel_UcString(translated.wstr().c_str())),
+                                               narrow(zel_UcString(translated.wstr().c_str())), "NO_KEY_AT_ALL"};
+    std::vector<std::string> titles;
+    for (int c = 0; c < view->columnCount(); ++c)
+        titles.push_back(narrow(view->columnTitle(c)));
+    EXPECT_EQ(titles, expected) << "a row's label; the text of the name; of the key like it; the name";
+}
+
 TEST_F(TableViewCore, FixedColumnsStandInFrontOfEveryLabel)
 {
     zel_TableView* view = shown();

@@ -8,7 +8,10 @@
 #include "giu_PropertyDialogs.h"
 #include "info_test_support.h"
 #include "kit.h"
+#include "mfc_editListFromFile.h"
 #include "ow_GlobalContext.h"
+#include "ow_ListFromFile.h"
+#include "ow_PropertyDefinition.h"
 #include "ui_Core.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
@@ -20,6 +23,9 @@
 #include "zel_SheetButton.h"
 #include "zel_StepLine.h"
 
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -151,6 +157,107 @@ TEST_F(TableViewValues, NumberingOpensTheToolOnTheRowsAndLetsThemGoAfterwards)
     EXPECT_EQ(shownCount, 3);
     EXPECT_EQ(view->numberingColumn(), 2) << "the selected rows keep the column of the last click";
     EXPECT_EQ(view->numberingObjectCount(), 0);
+}
+
+// A value-list column: the numbering command lets the user choose a line of
+// the list in its dialog and writes the line's columns into the rows.
+class TableViewValueList : public TableViewValues {
+protected:
+    void SetUp() override
+    {
+        TableViewValues::SetUp();
+        previousLists = ow_GlobalContext::instance().listFromFile();
+        ow_GlobalContext::instance().setListFromFile(&lists);
+        const std::filesystem::path file = dir.file("cfg/ENGLISH/ListFromFile/TV_GRADE_ZEL-PUMP.lff");
+        std::filesystem::create_directories(file.parent_path());
+        wintest::writeBytes(file.string(), "TV_GRADE;TV_MAT;TV_KEY;TV_NOTE\n"
+                                           "A;steel;k1;first\n"
+                                           "B;brass;k2;second\n");
+        // The key column, named by the definition's formula, is shown but
+        // never written.
+        define(all[kPump], "TV_GRADE", ow_PropertyAccessType::LISTFROMFILE)->setUcFormula(zel_UcString(L"TV_KEY"));
+        define(all[kValve], "TV_GRADE", ow_PropertyAccessType::EDITABLE);
+        view->setColumnProperties(zel_TokenString("P_name;TV_GRADE", ";"));
+        layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+    }
+    void TearDown() override
+    {
+        layouts.reset();
+        ow_GlobalContext::instance().setListFromFile(previousLists);
+        lists.reset();
+        delete &lists;
+        TableViewValues::TearDown();
+    }
+    std::string extraIni() const override { return "GLOBAL_CFG_PATH=" + dir.file("cfg") + "\n"; }
+    // The four list columns of the object, joined by "|".
+    std::string columnsOf(int position)
+    {
+        std::string joined = value(position, L"TV_GRADE");
+        for (const wchar_t* name : {L"TV_MAT", L"TV_KEY", L"TV_NOTE"})
+            joined += "|" + value(position, name);
+        return joined;
+    }
+
+    static constexpr int kPump = 10;
+    static constexpr int kValve = 20;
+    ow_ListFromFile& lists = *new ow_ListFromFile();
+    ow_ListFromFile* previousLists = nullptr;
+    std::unique_ptr<wintest::ScopedEnv> layouts;
+};
+
+TEST_F(TableViewValueList, TheChosenLineFillsTheListColumnsOfTheRowsWithAListValue)
+{
+    ui::Core& core = ui::Core::instance();
+    struct Case {
+        const char* what;
+        std::function<void(mfc_ListFromFileDialog&)> answer;
+        std::string pumps;  // both pumps' columns afterwards
+    };
+    const Case cases[] = {
+        {"a line chosen",
+         [&](mfc_ListFromFileDialog& dialog) {
+             ASSERT_TRUE(core.chooseRow(dialog.rowList()->handle(), 1));
+             ASSERT_TRUE(core.click(dialog.okButton()->handle()));
+         },
+         "B|brass|old|second"},
+        {"all cleared",
+         [&](mfc_ListFromFileDialog& dialog) {
+             auto* clear = kit_cast<VPushButton>(dialog.findControl(vc_String(L"clearbutton")));
+             ASSERT_NE(clear, nullptr);
+             ASSERT_TRUE(core.click(clear->handle()));
+         },
+         "||old|"},
+        {"cancelled", [&](mfc_ListFromFileDialog& dialog) { ASSERT_TRUE(core.click(dialog.cancelButton()->handle())); },
+         "old|old|old|old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int position : {kPump, kPump + 1, kValve})
+            for (const wchar_t* name : {L"TV_GRADE", L"TV_MAT", L"TV_KEY", L"TV_NOTE"})
+                set(position, name, L"old");
+        int rows = -1;
+        core.script().then([&] {
+            auto* dialog = dynamic_cast<mfc_ListFromFileDialog*>(VNotifier::instance().modalTop());
+            ASSERT_NE(dialog, nullptr) << "the value list runs modally";
+            rows = dialog->rowList()->rowCount();
+            c.answer(*dialog);
+        });
+        // The valve's row comes last, so the first row's pump decides the
+        // list; the click's column is the one numbered.
+        selectRows({kValve, kPump + 1, kPump}, 0);
+        VPopupMenu* menu = view->buildObjectMenu(kPump, 1);
+        ASSERT_NE(menu, nullptr);
+        VMenuItem* numbering = menu->itemLabelled(zel_LangInterface::langStr(vc_String(L"MENU_NUMBERING")).wstr());
+        ASSERT_NE(numbering, nullptr);
+        numbering->choose();
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_EQ(rows, 2);
+        EXPECT_EQ(columnsOf(kPump), c.pumps);
+        EXPECT_EQ(columnsOf(kPump + 1), c.pumps);
+        EXPECT_EQ(columnsOf(kValve), "old|old|old|old") << "its value is no list value: no column is written";
+        EXPECT_EQ(columnsOf(kPump + 2), "(none)|(none)|(none)|(none)") << "not selected";
+        EXPECT_EQ(view->numberingObjectCount(), 0);
+    }
 }
 
 TEST_F(TableViewValues, ClearAndUnlockEmptiesOnlyLockedSetOnceValues)

@@ -26,9 +26,13 @@ protected:
         files = std::make_unique<infotest::TreeFormatFolder>();
         manager->addLinkType(zel_TokenString("ZEL-UNIT;ZEL-PUMP;1:n;STRUCTURE;", ";"));
         manager->addLinkType(zel_TokenString("ZEL-UNIT;ZEL-MOTR;1:n;STRUCTURE;", ";"));
-        defaultObject("ZEL-MOTR", L"Motor", L"bib");
-        defaultObject("ZEL-VALV", L"Valve", L"bib");
+        manager->addLinkType(zel_TokenString("ZEL-UNIT;ZEL-AGIT;1:n;STRUCTURE;", ";"));
+        // The editor offers the types of the template objects; a default
+        // object of a type without one (the agitator) is not offered.
+        for (const char* type : {"ZEL-MOTR", "ZEL-VALV", "ZEL-PUMP"})
+            manager->addDefinitionObject(makeIn<zel_WorldObject>(definitions(), zel_String(type), 2));
         defaultObject("ZEL-PUMP", L"Pump", L"bib");
+        defaultObject("ZEL-AGIT", L"Agitator", L"bib");
         zel_ObjectManager::discardSessionTables();
     }
     void TearDown() override

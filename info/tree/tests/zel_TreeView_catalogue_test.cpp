@@ -110,7 +110,7 @@ TEST_F(TreeCatalogue, WhatCannotWorkIsTold)
     EXPECT_NE(ow_GlobalContext::instance().objectManager(), nullptr) << "the definition database's object manager";
     EXPECT_FALSE(shown(L"INFO_CATALOGUE_NOOBJECTMANAGER"));
     ow_GlobalContext::instance().setObjectManager(rules);
-    view->clearInsertList();
+    view->clearInsertObjects();
 
     // An article of a type the object manager cannot make.
     answerSelector(L"pump", true);

@@ -108,7 +108,7 @@ TEST_F(NeutralExport, TheDrawingFilesAreCopiedOnceAndListedForTheCadHost)
     fs::create_directories(target);
     chooseFolder(target + "/");
     zel_TreeView* view = selecting(top);
-    view->exportNeutralDrawing();
+    view->exportNeutralDwg();
     EXPECT_TRUE(ui::Core::instance().script().empty()) << "the folder dialog was not shown";
 
     ASSERT_EQ(titles.size(), 1u);
@@ -126,7 +126,7 @@ TEST_F(NeutralExport, TheDrawingFilesAreCopiedOnceAndListedForTheCadHost)
 
     // The kept folder is where the next choice starts.
     chooseFolder(target);
-    view->exportNeutralDrawing();
+    view->exportNeutralDwg();
     ASSERT_EQ(starts.size(), 2u);
     EXPECT_EQ(starts[1], vc_String(target.c_str()).wstr());
 }
@@ -136,7 +136,7 @@ TEST_F(NeutralExport, ACancelledChoiceOrNoCopyLeavesNoListAndOpensNothing)
     zel_CadDrawing* top = drawing(L"top", L"top.dwg", unit1);
     zel_TreeView* view = selecting(top);
     chooseFolder(dir.file("out"), false);
-    view->exportNeutralDrawing();
+    view->exportNeutralDwg();
     EXPECT_EQ(titles.size(), 1u) << "the folder dialog was not shown";
     EXPECT_FALSE(fs::exists(listFile()));
     EXPECT_FALSE(fs::exists(dir.file("out/top.dwg")));
@@ -146,7 +146,7 @@ TEST_F(NeutralExport, ACancelledChoiceOrNoCopyLeavesNoListAndOpensNothing)
     // list would name a missing drawing; with no copy there is no list.
     fs::create_directories(dir.file("out/top.dwg"));
     chooseFolder(dir.file("out"));
-    view->exportNeutralDrawing();
+    view->exportNeutralDwg();
     EXPECT_FALSE(fs::exists(listFile()));
     EXPECT_TRUE(opened.empty());
 }

@@ -191,6 +191,29 @@ TEST_F(zel_LangInterfaceTest, AddStrNeverMakesACycle)
     EXPECT_EQ(zel_LangInterface::langStr(L"C"), L"C");
 }
 
+TEST_F(zel_LangInterfaceTest, ASimilarTextIsThatOfTheKeyDifferingOnlyInLetterCase)
+{
+    write("E.lng", "P_NAME=Name\nP_Name=Name (mixed)\nDIAMETER=Diameter\nSHORT=short text\n");
+    ASSERT_TRUE(zel_LangInterface::loadFile(folder() + L"/E.lng"));
+    zel_LangInterface::addStr(L"DIAMETER", L"NENNWEITE");
+    zel_LangInterface::addStr(L"NO_TEXT", L"TARGET");
+    const struct {
+        const wchar_t* key;
+        const wchar_t* expected;
+    } cases[] = {
+        {L"DIAMETER", L"Diameter"},    // a text of its own
+        {L"diameter", L"Diameter"},    // another letter case
+        {L"nennweite", L"Diameter"},   // a linked key in another case
+        {L"p_name", L"Name"},          // of two candidates the first in key order
+        {L"P_Name", L"Name (mixed)"},  // its own text before any other
+        {L"TARGET", L"NO_TEXT"},       // linked to a key without text, as langStr
+        {L"SHORT_", L"SHORT_"},        // only letter case counts
+        {L"UNKNOWN", L"UNKNOWN"},     {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zel_LangInterface::similarStr(c.key), c.expected) << vc_String(c.key).asChar();
+}
+
 TEST_F(zel_LangInterfaceTest, ReadersAndWritersOnSeveralThreads)
 {
     write("E.lng", "KEY=one\n");
