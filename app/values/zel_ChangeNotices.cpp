@@ -12,6 +12,8 @@ zel_ChangeNotices* droppingNotices()
 
 std::atomic<zel_ChangeNotices::Provider> g_provider{&droppingNotices};
 
+thread_local int t_readRecords = 0;
+
 }  // namespace
 
 zel_ChangeNotices* zel_ChangeNotices::current()
@@ -22,4 +24,19 @@ zel_ChangeNotices* zel_ChangeNotices::current()
 void zel_ChangeNotices::setProvider(Provider provider)
 {
     g_provider.store(provider ? provider : &droppingNotices);
+}
+
+zel_ChangeNotices::ReadRecords::ReadRecords()
+{
+    ++t_readRecords;
+}
+
+zel_ChangeNotices::ReadRecords::~ReadRecords()
+{
+    --t_readRecords;
+}
+
+bool zel_ChangeNotices::makingReadRecords()
+{
+    return t_readRecords > 0;
 }

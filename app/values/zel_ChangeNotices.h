@@ -47,6 +47,21 @@ public:
     // Asked before an object is marked dirty; true lets the change go on
     // without the write lock.
     virtual bool changeStarting() { return false; }
+
+    // While one lives on this thread, the changes that begin are records
+    // that reading makes on its way: a property's definition at the first
+    // read of the property, a pooled value, a type's number. They are
+    // written and locked as any change, but they are no change of the
+    // user's: the receiver does not take them for one that is waiting to be
+    // committed.
+    class ReadRecords {
+    public:
+        ReadRecords();
+        ~ReadRecords();
+        ReadRecords(const ReadRecords&) = delete;
+        ReadRecords& operator=(const ReadRecords&) = delete;
+    };
+    static bool makingReadRecords();
     virtual void lockWaitStarting() {}
     virtual void lockWaitEnded() {}
 

@@ -175,6 +175,12 @@ bool zel_UpdateManagerInfo::changeStarting()
         return false;
     if (isSuspended())
         return true;
+    // What reading makes (definitions, pooled values) is stored with the
+    // user's next commit or at the end, never by a flush of its own: it
+    // must not carry the user's changes into the database without the
+    // question on exit.
+    if (makingReadRecords())
+        return false;
     m_pendingTimer.startOnce(kPendingDelayMs);
     if (zel_XCadEvent* cad = host())
         cad->startTimer(kPendingDelayMs);

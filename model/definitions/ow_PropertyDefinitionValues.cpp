@@ -16,6 +16,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_SaveRestore.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -193,6 +194,7 @@ ow_Property* ow_PropertyDefinition::valueFor(const zel_UcString& text)
         return met;
     if (position < 0)
         return nullptr;
+    const zel_ChangeNotices::ReadRecords pooling;
     if (!is_dirty()) {
         if (!prepareChange()) {
             vc_String message = zel_LangInterface::langStr(vc_String(L"WARNING_CANNOT_LOCK_PROPERTYDEFINITION"));

@@ -15,6 +15,7 @@
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
+#include "zel_ChangeNotices.h"
 #include "zel_CreationBatch.h"
 #include "zel_ErrorManager.h"
 #include "zel_SchemaSupport.h"
@@ -358,6 +359,7 @@ ow_Property* ow_PropertyManager::makeProperty(const char* name, const char* obje
     // objects outside any database) makes none.
     if (!checkPersistent())
         return nullptr;
+    const zel_ChangeNotices::ReadRecords reading;
     if (pPropDefs.size() == 0)
         updateFromDefinitionDatabase(false);
     int32_t index = 0;

@@ -9,6 +9,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "vc_ValueCollection.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_SchemaListTypes.h"
 #include "zel_SchemaSupport.h"
@@ -133,6 +134,7 @@ o_2b ow_TypeManager::typeNumber(const zel_String& code)
     int32_t position = 0;
     if (findTypeName(code, position))
         return pTypeNrList.at(std::size_t(position));
+    const zel_ChangeNotices::ReadRecords numbering;
     if (!prepareChange())
         return 0;
     // Another client may have stored the code while we waited for the lock:

@@ -9,6 +9,7 @@
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "zel_ChangeNotices.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
@@ -220,6 +221,25 @@ TEST_F(UpdateManagerInfoTest, AChangeMarksItPendingUntilTheCommittingFlush)
     EXPECT_TRUE(manager->changeStarting());
     EXPECT_FALSE(manager->isPending());
     manager->suspend(false);
+}
+
+// What reading makes on its way (a definition, a pooled value) takes its
+// lock but waits for the user's commit: no flush of its own may carry the
+// user's changes into the database past the question on exit.
+TEST_F(UpdateManagerInfoTest, RecordsThatReadingMakesLeaveNothingPending)
+{
+    {
+        const zel_ChangeNotices::ReadRecords reading;
+        EXPECT_FALSE(manager->changeStarting()) << "the record takes its lock";
+        manager->lockWaitEnded();
+        EXPECT_FALSE(manager->isPending());
+        EXPECT_FALSE(manager->isPendingTimerRunning());
+        core.advance(500ms);
+        EXPECT_FALSE(manager->isPending());
+    }
+    EXPECT_FALSE(zel_ChangeNotices::makingReadRecords());
+    EXPECT_FALSE(manager->changeStarting());
+    EXPECT_TRUE(manager->isPending()) << "a change after the reading is the user's";
 }
 
 TEST_F(UpdateManagerInfoTest, AnEventAfterTheManagerIsGoneReachesNobody)
