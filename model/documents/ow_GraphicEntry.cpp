@@ -427,7 +427,7 @@ void ow_GraphicEntry::copyFrom(const ow_GraphicEntry& other)
 
 vc_String ow_GraphicEntry::definitionStamp()
 {
-    if (m_transient)
+    if (m_transient && !m_transient->stamp.empty())
         return vc_String(m_transient->stamp.c_str());
     const zel_OwnedProperty stamp(this, zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp")));
     return stamp ? vc_String(stamp->value().asWChar()) : vc_String();
@@ -475,11 +475,11 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
         return r;
     if (int r = compareExchangeText(m_sAutoGraphicExchangePropValue, other->m_sAutoGraphicExchangePropValue))
         return r;
-    // A stored entry has a stamp when it has the value; a transient one when
-    // its kept stamp is not empty.
+    // An entry has a stamp when it has the value, or (transient) a kept
+    // stamp that is not empty.
     const auto stampOf = [](ow_GraphicEntry* entry, bool& has) {
-        if (entry->m_transient) {
-            has = !entry->m_transient->stamp.empty();
+        if (entry->m_transient && !entry->m_transient->stamp.empty()) {
+            has = true;
             return entry->m_transient->stamp;
         }
         const zel_OwnedProperty stamp(entry, entry->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp")));
