@@ -270,15 +270,17 @@ void collectStructureGroups(Groups& groups, vc_Collection<zel_PropertyObject>& o
                             const std::wstring& projectLoid, Passes passes)
 {
     ow_Database* database = getDatabaseMgr()->getDatabase();
-    ChainWalk walk(typeList);
     for (uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
         size_t group = 0;
         if (!object || !groups.groupOf(typeOf(object), group) || !passes(object))
             continue;
-        std::vector<std::pair<std::wstring, std::wstring>> chain{{loidOf(object), typeOf(object)}};
-        const auto& above = walk.above(object, 0);
-        chain.insert(chain.end(), above.begin(), above.end());
+        vc_TokenString loids(vc_String(loidOf(object)), vc_String(L";"));
+        vc_TokenString types(vc_String(typeOf(object)), vc_String(L";"));
+        owu_VSKRPDVA::collectMajorChain(object, typeList, loids, types);
+        std::vector<std::pair<std::wstring, std::wstring>> chain;
+        for (int w = 0; w < loids.wordNumber(); ++w)
+            chain.emplace_back(loids.word(w).wstr(), types.word(w).wstr());
         for (size_t m = 0; m < chain.size(); ++m) {
             const bool last = m + 1 == chain.size();
             const std::wstring parentLoid = last ? projectLoid : chain[m + 1].first;

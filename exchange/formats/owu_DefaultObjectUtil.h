@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+class GraphicDefinitionFiles;
 class ow_GraphicEntry;
 class zel_UcString;
 class vc_String;
@@ -54,6 +55,9 @@ public:
     static void readGraphicEntryFile(const vc_String& path, zel_PropertyObject* object, const vc_String& fileName);
     // Word 1 of the first "TIMESTAMP" line of the file; empty without.
     static vc_String graphicEntryFileTimeStamp(const vc_String& path);
+    // The two above as the copy of an object with graphics asks for them
+    // (GraphicDefinitionFiles); the exchange's start-up installs them.
+    static GraphicDefinitionFiles& graphicDefinitionFiles();
 
     // How a path given in a file was found below the library path.
     enum class LibraryFileFound { Nowhere, NextToFile, InWalk };

@@ -49,6 +49,9 @@ void appendLineEnd(vc_String& text);
 vc_String protocolStamp();
 // The same for a given moment (seconds since the epoch, local time).
 vc_String protocolStamp(long long secondsSinceEpoch);
+// A time-stamped protocol line: the language text of the key, a blank, the
+// stamp of now and CR LF.
+vc_String stampedProtocolLine(const wchar_t* key);
 
 // The option bits of a run (`options`; DIALOG_STATUS of the parameter file).
 namespace gi_CheckOutOption {
@@ -172,7 +175,7 @@ public:
     // A new row of the protocol control: CR LF, then the line.
     void appendProtocol(const vc_String& line);
     // The language text of the key, a blank, the stamp and CR LF.
-    void appendStampedProtocol(const char* key);
+    void appendStampedProtocol(const wchar_t* key);
     // Writes the text over the start of the existing status file.
     void writeStatusFile(const vc_String& text);
     // Creates the status file ("OK" and a zero byte) and the message file

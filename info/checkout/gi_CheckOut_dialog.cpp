@@ -23,6 +23,7 @@
 #include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "win_hostprobe.h"
+#include "zel_CmdInfoManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -449,7 +450,9 @@ void gi_CheckOut::onChangeWork()
     giu_GuiContext& gui = giu_GuiContext::instance();
     if (gui.appMode() != 1) {
         if (zel_InfoManager* view = gui.mainView()) {
-            view->close();
+            // Asked, not made: the frame closes through its own close
+            // handling once this dialog has gone.
+            zel_CmdInfoManager::postClose(view);
         } else {
             db.closeSession(true);
             std::exit(0);

@@ -68,6 +68,15 @@ vc_String protocolStamp()
     return protocolStamp(static_cast<long long>(std::time(nullptr)));
 }
 
+vc_String stampedProtocolLine(const wchar_t* key)
+{
+    vc_String line = zel_LangInterface::langStr(vc_String(key));
+    line += L" ";
+    line += protocolStamp();
+    appendLineEnd(line);
+    return line;
+}
+
 // ----- the parameter file ----------------------------------------------------
 
 bool gi_CheckOutParameters::copyMode() const
@@ -291,12 +300,9 @@ void gi_CheckOut::appendProtocol(const vc_String& line)
     restorePlacement(true);
 }
 
-void gi_CheckOut::appendStampedProtocol(const char* key)
+void gi_CheckOut::appendStampedProtocol(const wchar_t* key)
 {
-    stepText = zel_LangInterface::langStr(vc_String(key));
-    stepText += L" ";
-    stepText += protocolStamp();
-    appendLineEnd(stepText);
+    stepText = stampedProtocolLine(key);
     appendProtocol(stepText);
     stepText = vc_String();
 }

@@ -139,11 +139,12 @@ void gi_CheckOutWorker::stampedLine(const wchar_t* key)
 {
     if (!m_details)
         return;
-    vc_String stamped = gi_CheckOut_worker_cpp::text(key);
-    stamped += L" ";
-    stamped += protocolStamp();
-    appendLineEnd(stamped);
-    line(stamped);
+    // The dialog that runs the worker in its own process writes the line
+    // itself; the worker program hands it on as any other line.
+    if (m_hooks.stampedProtocol)
+        m_hooks.stampedProtocol(key);
+    else
+        line(stampedProtocolLine(key));
 }
 
 // What the steps of one run share: the databases, the mode, the object lists
@@ -585,6 +586,7 @@ int gi_CheckOut::runWorker(const vc_String& parameterFile)
         return gi_CheckOutWorker::Failed;
     gi_CheckOutWorker::Hooks hooks;
     hooks.protocol = [this](const vc_String& text) { appendProtocol(text); };
+    hooks.stampedProtocol = [this](const wchar_t* key) { appendStampedProtocol(key); };
     hooks.writeStatus = [this](const vc_String& text) { writeStatusFile(text); };
     hooks.parent = this;
     gi_CheckOutWorker worker(std::move(hooks));

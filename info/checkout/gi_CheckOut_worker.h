@@ -32,6 +32,9 @@ public:
     struct Hooks {
         // One protocol line.
         std::function<void(const vc_String& line)> protocol;
+        // One time-stamped line of the language key; without it the line
+        // goes to protocol.
+        std::function<void(const wchar_t* key)> stampedProtocol;
         // The exit text into the status file.
         std::function<void(const vc_String& text)> writeStatus;
         // The parent window of the merge of the copies; may be null.

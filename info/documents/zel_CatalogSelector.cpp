@@ -4,8 +4,10 @@
 #include "SqliteCatalog.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
+#include "ow_GlobalContext.h"
 #include "vc_KelvornObject.h"
 #include "zel_CatalogueSelector.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 
 #include <algorithm>
@@ -204,8 +206,15 @@ int zel_CatalogSelector::showSelektor(vc_String&, vc_String&, Values&, int)
 int zel_CatalogSelector::mfc_showSelektor(Request& request, vc_KelvornObject& item, int, bool)
 {
     SqliteCatalog* catalog = InstallationCatalogue::instance().catalogue();
-    if (catalog == nullptr)
+    if (catalog == nullptr) {
+        // The user asked for the selector: a catalogue that is not there is
+        // told, not only written into the error file.
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+            errors->showMessage((zel_LangInterface::langStr(vc_String(L"CATALOG_FILE_NOT_OPENED")).wstr() + L" " +
+                                 zel_CatalogueSelector::catalogueFile().wstr())
+                                    .c_str());
         return 0;
+    }
     zel_CatalogueSelectorDialog dialog(giu_GuiContext::instance().dialogParent());
     const long long entry = dialog.choose(*catalog, zel_CatalogueSelector::listLimit());
     if (entry == 0)

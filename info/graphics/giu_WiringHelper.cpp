@@ -4,11 +4,13 @@
 
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "owu_CableChangeTracker.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -222,8 +224,11 @@ bool giu_WiringHelper::clearModificationMarks(zel_PropertyObject* object)
     // The marks show what changed since the last revision: clearing them is
     // revision work.
     ow_UserManager* users = ow_UserManager::instance();
-    if (users->mayReviseObjects() == 0 && users->isAdministrator() == 0)
+    if (users->mayReviseObjects() == 0 && users->isAdministrator() == 0) {
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+            errors->showMessage(zel_LangInterface::langStr(vc_String(L"INFO_NORIGHT_CLEARMODIFY")).asWChar());
         return false;
+    }
     giu_BusyPhase busy;
     // A project's objects are those below it over project links; any other
     // object's are its structure and composite sub objects.

@@ -37,7 +37,8 @@ public:
                         zel_ConnectionPoint* targetPoint);
     // The marks of the object and its structure and composite sub objects at
     // any depth, or of every object of a project (type code "Project").
-    // False (nothing cleared) without an object or without the right.
+    // False (nothing cleared) without an object, or without the right to
+    // revise objects, which the user is told in a box.
     bool clearModificationMarks(zel_PropertyObject* object);
 
     // The context under which the cable change tracking is registered with

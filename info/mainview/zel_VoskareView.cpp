@@ -513,8 +513,12 @@ int zel_VoskareView::closeAllWindows()
 {
     destroyChildWindows();
     installToolBar(mainToolBar());
-    if (giu_GuiContext::instance().appMode() == 1)
+    if (giu_GuiContext::instance().appMode() == 1) {
+        // The project-manager program ends with its windows: the frame is
+        // asked to close until its own close handling lets it go.
         closeView();
+        postClose(this);
+    }
     return 1;
 }
 

@@ -173,6 +173,13 @@ public:
     void showMainMenuBar();
     VToolBar* mainToolBar();
     VToolBar* projectToolBar();
+    // A button of a tool bar: a bitmap button labelled text with the tool
+    // tip, named by its picture. Without the bitmaps here the text shows: the
+    // button is as wide as its text. A gap (empty prefix and picture) is an
+    // unseen button 2 pixels wide. Null without a tool bar. The tree windows
+    // make their buttons with it too.
+    static VButton* addToolButton(zel_VoskareView* view, VToolBar* toolBar, const std::wstring& prefix,
+                                  const std::wstring& picture, const std::wstring& text, const std::wstring& toolTip);
     // The File popup of the main menu bar (null before it is built).
     VPopupMenu* fileMenu() const { return m_fileMenu; }
     void updateProjectDatabases();
@@ -246,12 +253,6 @@ private:
     bool m_projectDatabaseOpen = true;
 };
 
-// A button of a tool bar: a bitmap button labelled label with the tooltip,
-// named by its bitmap. Without the bitmaps here the label shows: the button
-// is as wide as its label. A gap (empty module and bitmap) is an unseen
-// button 2 pixels wide. Null without a tool bar.
-VButton* addToolBarButton(zel_VoskareView* view, VToolBar* toolBar, const std::wstring& module,
-                          const std::wstring& bitmap, const std::wstring& label, const std::wstring& tooltip);
 // Lays the buttons of a tool bar out again: left to right, 1 pixel apart,
 // each centred in the bar's height.
 void layoutToolBarButtons(VToolBar* toolBar);

@@ -177,12 +177,12 @@ VToolBar* zel_VoskareView::makeToolBar(bool project)
     bar->create(this, VFrame{0, 0, std::max(1, clientSize().first), 40}, ui::style::Visible);
     auto blanks = [this, bar](int count) {
         for (int i = 0; i < count; ++i)
-            addToolBarButton(this, bar, L"", L"", L"", L"");
+            addToolButton(this, bar, L"", L"", L"", L"");
     };
     auto button = [this, bar](const wchar_t* name, std::function<void()> handler) {
         const std::wstring key(name);
-        VButton* made = addToolBarButton(this, bar, L"MDI", key, vv::text((L"MDI_BUTTON_" + key).c_str()),
-                                         vv::text((L"MDI_TOOLTIP_" + key).c_str()));
+        VButton* made = addToolButton(this, bar, L"MDI", key, vv::text((L"MDI_BUTTON_" + key).c_str()),
+                                      vv::text((L"MDI_TOOLTIP_" + key).c_str()));
         if (made != nullptr)
             made->uponClick(std::move(handler));
         return made;
@@ -278,20 +278,21 @@ int zel_VoskareView::insertDefaultObjects(const std::wstring& objectId, unsigned
     return 1;
 }
 
-VButton* addToolBarButton(zel_VoskareView*, VToolBar* toolBar, const std::wstring& module, const std::wstring& bitmap,
-                          const std::wstring& label, const std::wstring& tooltip)
+VButton* zel_VoskareView::addToolButton(zel_VoskareView*, VToolBar* toolBar, const std::wstring& prefix,
+                                        const std::wstring& picture, const std::wstring& text,
+                                        const std::wstring& toolTip)
 {
     if (toolBar == nullptr)
         return nullptr;
-    const bool gap = module.empty() && bitmap.empty();
-    // Without the bitmaps the label is shown: the button is as wide as it.
-    const int width = gap ? 2 : std::max(24, static_cast<int>(label.size()) * 6 + 8);
+    const bool gap = prefix.empty() && picture.empty();
+    // Without the bitmaps the text is shown: the button is as wide as it.
+    const int width = gap ? 2 : std::max(24, static_cast<int>(text.size()) * 6 + 8);
     // A gap only keeps the groups apart: it takes its place unseen.
     auto* button = new VButton(VFrame{0, 0, width, 24}, toolBar, gap ? 0u : ui::style::Visible);
     if (!gap) {
-        button->setName(bitmap);
-        button->setText(label);
-        button->setTipText(tooltip);
+        button->setName(picture);
+        button->setText(text);
+        button->setTipText(toolTip);
     }
     return button;
 }

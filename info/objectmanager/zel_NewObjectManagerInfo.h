@@ -217,7 +217,9 @@ private:
     // On the table sheet: the label of the first row's type, when the type
     // changed since the last choice.
     void chooseTableLabel();
-    std::wstring defaultFilePath(zel_PropertyObject* object) const;
+    // Where the object's default-object file goes: the folder of its first
+    // graphic entry or the library, with its file name or a new free one.
+    static std::wstring defaultFilePath(zel_PropertyObject* object);
 
     gi_SheetLine* m_sheetLine = nullptr;
     std::vector<zel_String> m_typeCodes;

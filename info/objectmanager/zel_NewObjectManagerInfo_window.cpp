@@ -11,6 +11,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "zel_DefaultDirectoryReadCmd.h"
@@ -629,13 +630,10 @@ std::wstring zel_NewObjectManagerInfo::confinedToLibrary(const std::wstring& pat
     return win::ConfinePath(root, path);
 }
 
-std::wstring zel_NewObjectManagerInfo::defaultFilePath(zel_PropertyObject* object) const
+std::wstring zel_NewObjectManagerInfo::defaultFilePath(zel_PropertyObject* object)
 {
-    zel_ObjectManager* objects = manager();
-    auto* world = dynamic_cast<zel_WorldObject*>(object);
-    if (objects == nullptr || world == nullptr)
-        return std::wstring();
-    return objects->defaultObjectFilePath(world).wstr();
+    return object != nullptr ? std::wstring(owu_DefaultObjectUtil::defaultDefFilePath(object).asWChar())
+                             : std::wstring();
 }
 
 void zel_NewObjectManagerInfo::writeDefaultObjectFile(zel_PropertyObject* object, const vc_String& path)
@@ -686,22 +684,15 @@ void zel_NewObjectManagerInfo::exportLibrary()
         return;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_WorldObject* object = objects.at(i);
-        std::wstring name = std::filesystem::path(defaultFilePath(object)).filename().wstring();
+        const std::wstring name = std::filesystem::path(defaultFilePath(object)).filename().wstring();
         if (name.empty())
-            name = L"USER001.def";
-        std::wstring target = folder + L"/" + name;
-        std::error_code ignored;
-        if (std::filesystem::exists(std::filesystem::path(win::ToOsPath(target)), ignored)) {
-            // Never over a file that is there: the next free "USERnnn.def".
-            for (int n = 1; n <= 999; ++n) {
-                wchar_t free[16];
-                std::swprintf(free, 16, L"USER%03d.def", n);
-                target = folder + L"/" + free;
-                if (!std::filesystem::exists(std::filesystem::path(win::ToOsPath(target)), ignored))
-                    break;
-            }
-        }
-        writeDefaultObjectFile(object, vc_String(target));
+            continue;
+        // Never over a file that is there: a free name of the naming rule in
+        // the chosen folder instead; none free, the object is not written.
+        const std::wstring target =
+            owu_DefaultObjectUtil::uniqueDefFileName(object, zel_UcString((folder + L"/" + name).c_str())).asWChar();
+        if (!target.empty())
+            writeDefaultObjectFile(object, vc_String(target));
     }
 }
 
@@ -760,7 +751,8 @@ void zel_NewObjectManagerInfo::deleteDefaultObjects()
         if (withFiles) {
             // Only a file inside the library folder is deleted, whatever
             // the stored file name says.
-            const std::wstring path = confinedToLibrary(defaultFilePath(object));
+            const std::wstring path =
+                confinedToLibrary(std::wstring(owu_DefaultObjectUtil::existingDefFilePath(object).asWChar()));
             if (!path.empty()) {
                 std::error_code ignored;
                 std::filesystem::remove(std::filesystem::path(win::ToOsPath(path)), ignored);

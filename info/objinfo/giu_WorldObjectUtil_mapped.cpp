@@ -9,6 +9,8 @@
 #include "vc_KelvornObject.h"
 #include "vc_SaveRestore.h"
 #include "zel_CatalogSelector.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
@@ -137,10 +139,21 @@ zel_WorldObject* giu_WorldObjectUtil::createObjectFromCatalog()
     {
         ow_KernelState& state = ow_GlobalContext::instance().kernelState();
         const vc_SaveRestoreBy checking(state, &ow_KernelState::checkMode, &ow_KernelState::setCheckMode, 1);
-        created = manager->createObject(typeCode.wstr().c_str());
+        // The type's default object is the template; without one, the
+        // object manager's definition of the type.
+        created = manager->defaultObjectOfType(typeCode.asChar()) != nullptr
+                      ? manager->createObjectOfType(typeCode.wstr().c_str())
+                      : manager->createObject(typeCode.wstr().c_str());
     }
-    if (created == nullptr)
+    if (created == nullptr) {
+        // The user chose an article: that no object of its type can be made
+        // is told.
+        if (zel_ErrorManager* errors = context.errorManager())
+            errors->showMessage(
+                (zel_LangInterface::langStr(vc_String(L"INFO_CATALOGUE_NOOBJECT")).wstr() + L" " + typeCode.wstr())
+                    .c_str());
         return nullptr;
+    }
     // The answer does not stop the call: there is no cancel button.
     askRemoveComponents(created, false, offerStoreAnswer);
     attachEntry(created, item, typeCode, false, false);

@@ -4,17 +4,10 @@
 #include "win_codepage.h"
 
 #include "kit.h"
-#include "ow_GlobalContext.h"
-#include "owu_DefaultObjectUtil.h"
 #include "vc_Settings.h"
-#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectManager.h"
-#include "zel_WorldObject.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 V_CLASS_DEFINE(zel_CatalogueSelectorDialog, zel_InfoObject)
 
@@ -23,12 +16,6 @@ namespace zel_CatalogueSelector_cpp {
 std::wstring text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
-}
-
-void tell(const std::wstring& message)
-{
-    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-        errors->showMessage(message.c_str());
 }
 
 }  // namespace zel_CatalogueSelector_cpp
@@ -103,49 +90,6 @@ vc_String catalogueFile()
 std::size_t listLimit()
 {
     return static_cast<std::size_t>(settings::CatalogSelectorRows.read());
-}
-
-zel_WorldObject* newObjectFromCatalogue(VWindow* owner)
-{
-    const vc_String file = catalogueFile();
-    const std::string path = file.copyAsUTF8();
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        zcs::tell(zcs::text(L"CATALOG_FILE_NOT_OPENED") + L" " + file.wstr());
-        return nullptr;
-    }
-    SqliteCatalog catalog(path, SqliteCatalog::Mode::Read);
-    if (!catalog.isOpen()) {
-        zcs::tell(zcs::text(L"CATALOG_FILE_NOT_OPENED") + L" " + file.wstr());
-        return nullptr;
-    }
-    zel_CatalogueSelectorDialog dialog(owner);
-    const long long entry = dialog.choose(catalog, listLimit());
-    if (entry == 0)
-        return nullptr;
-    std::wstring type;
-    for (const SqliteCatalog::Article& article : dialog.listed())
-        if (article.id == entry)
-            type = article.typeCode;
-    // The session's object manager, the definition database's when none is
-    // registered yet (as the object manager window takes it).
-    zel_ObjectManager* objects =
-        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
-    if (objects == nullptr) {
-        zcs::tell(zcs::text(L"INFO_CATALOGUE_NOOBJECTMANAGER"));
-        return nullptr;
-    }
-    // The type's default object is the template; without one, the object
-    // manager's definition of the type.
-    zel_WorldObject* made = objects->defaultObjectOfType(vc_String(type.c_str()).asChar()) != nullptr
-                                ? objects->createObjectOfType(type.c_str())
-                                : objects->createObject(type.c_str());
-    if (made == nullptr) {
-        zcs::tell(zcs::text(L"INFO_CATALOGUE_NOOBJECT") + L" " + type);
-        return nullptr;
-    }
-    catalog.fillFrom(*made, entry);
-    return made;
 }
 
 }  // namespace zel_CatalogueSelector

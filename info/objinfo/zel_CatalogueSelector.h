@@ -1,7 +1,6 @@
 #pragma once
 // zel_CatalogueSelector: our catalogue selector over the SQLite catalogue
-// (SqliteCatalog), and the new plant object made from the article the user
-// chooses in it.
+// (SqliteCatalog), the dialog of the built-in catalogue selector.
 //
 // The dialog ("CatalogueSelector" of "igselect.vrf") lists the catalogue's
 // articles (type, piping class, description); what the user types in its
@@ -23,7 +22,6 @@
 class VEditLine;
 class VListBox;
 class VWindow;
-class zel_WorldObject;
 
 class zel_CatalogueSelectorDialog : public zel_InfoObject {
     V_CLASS(zel_CatalogueSelectorDialog)
@@ -64,12 +62,5 @@ vc_String catalogueFile();
 // The most articles the selector lists at once (CATALOG_SELECTOR_ROWS, 500
 // unless set to a positive number).
 std::size_t listLimit();
-
-// Shows the selector (owned by owner) and makes a new plant object of the
-// chosen article's type through the session's object manager, with the
-// article's values and points. Null when nothing was chosen; the user is
-// told why when the catalogue cannot be opened, when the session has no
-// object manager, or when no object of the type can be made.
-zel_WorldObject* newObjectFromCatalogue(VWindow* owner);
 
 }  // namespace zel_CatalogueSelector

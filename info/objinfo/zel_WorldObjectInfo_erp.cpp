@@ -152,8 +152,12 @@ void zel_WorldObjectInfo::runCustomErpCommand(VMenuItem& item)
             command = commands.at(i);
     if (command == nullptr)
         return;
+    // A customer command runs the order flow its parameter file names; the
+    // dispatcher falls back to the general exchange for any other file.
     if (command->interfaceType.wstr() == L"PDV-A")
         owu_VSKRPDVA().runCommand(objects, command->number);
+    else if (command->interfaceType.wstr() == L"KQD-SAP")
+        CustomerErpInterface().runFlow(objects, command->number);
     else
         erp.runSapExchange(objects, command->number, nullptr);
 }

@@ -8,6 +8,7 @@
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_WiringHelper.h"
 #include "kit_Menu.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -68,15 +69,6 @@ vc_Collection<zel_PropertyObject> withSubTree(zel_PropertyObject* object, const 
     list.append(object);
     object->collectObjectsByKeywords(list, "SUB", kinds, zel_TypeNumberList(), zel_TypeNumberList(), 0);
     return list;
-}
-
-void clearMarks(zel_PropertyObject* object)
-{
-    object->setPropertyValue(vc_String(L"OJM_MODIFY"), L"");
-    if (object->type() == zel_String("ZEL-TERM")) {
-        object->setPropertyValue(vc_String(L"OJM_MODIFY_A"), L"");
-        object->setPropertyValue(vc_String(L"OJM_MODIFY_E"), L"");
-    }
 }
 
 // The MK list files below the default folder.
@@ -213,15 +205,8 @@ void zel_WorldObjectInfo::recalculateAll(VMenuItem&)
 
 void zel_WorldObjectInfo::clearModifyMarks(VMenuItem&)
 {
-    if (m_worldObject == nullptr)
-        return;
-    giu_BusyPhase busy;
-    // A project's objects hang below it by project links too.
-    const bool project = dynamic_cast<zel_Project*>(m_worldObject) != nullptr;
-    const vc_Collection<zel_PropertyObject> list =
-        wpar::withSubTree(m_worldObject, project ? "STRUCTURE,PROJECT,COMPOSITE" : "STRUCTURE,COMPOSITE");
-    for (std::uint32_t i = 0; i < list.count(); ++i)
-        wpar::clearMarks(list.at(i));
+    if (m_worldObject != nullptr)
+        giu_WiringHelper().clearModificationMarks(m_worldObject);
 }
 
 void zel_WorldObjectInfo::exportMk(VMenuItem&)

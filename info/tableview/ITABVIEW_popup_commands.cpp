@@ -14,6 +14,7 @@
 #include "giu_ReportUtil.h"
 #include "giu_SumObject.h"
 #include "giu_UserCopy.h"
+#include "giu_WiringHelper.h"
 #include "kit_Menu.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
@@ -90,33 +91,6 @@ void withDocuments(zel_TableView& view, Call call)
         return;
     giu_DocumentUtil util;
     call(util, documents);
-}
-
-const char* const kModifyMarks[] = {"OJM_MODIFY", "OJM_MODIFY_A", "OJM_MODIFY_E"};
-
-void clearMarksOf(zel_PropertyObject* object)
-{
-    for (const char* mark : kModifyMarks) {
-        long position = 0;
-        if (object->findPropertyIndex(mark, position))
-            object->removePropertyValue(mark);
-    }
-}
-
-// Clears an object's modification marks; for a project those of all its
-// objects.
-void clearModifyMarks(zel_PropertyObject* object)
-{
-    if (!gps::isKind<zel_Project>(object)) {
-        clearMarksOf(object);
-        return;
-    }
-    vc_Collection<zel_PropertyObject> objects;
-    object->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                  zel_TypeNumberList(), zel_TypeNumberList(), 0);
-    objects.append(object);
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        clearMarksOf(objects.at(i));
 }
 
 void removeLinks(zel_PropertyObject* major, zel_PropertyObject* sub, int kind)
@@ -267,10 +241,11 @@ void zel_TableView::onClearModify()
     if (itvc::tvp::readOnly())
         return;
     vc_Collection<zel_PropertyObject> plant = ITABVIEW_popup_h::plantObjects(*this);
-    giu_GuiContext::instance().beginBusy();
+    giu_WiringHelper wiring;
+    // A refusal (the user may not revise) is told once, not per object.
     for (std::uint32_t i = 0; i < plant.count(); ++i)
-        itvc::clearModifyMarks(plant.at(i));
-    giu_GuiContext::instance().endBusy();
+        if (!wiring.clearModificationMarks(plant.at(i)))
+            break;
 }
 
 void zel_TableView::onPropagateConnectionPoints()

@@ -542,6 +542,7 @@ int zel_MdiTreeDialog::close()
         // session is closed by the main view's close.
         if (m_mainView != nullptr) {
             m_mainView->closeView();
+            zel_CmdInfoManager::postClose(m_mainView);
             return 0;
         }
         // No main view to close: the session and the program end here.

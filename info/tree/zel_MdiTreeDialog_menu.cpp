@@ -360,12 +360,13 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
     m_objectManagerSingleButton = m_objectManagerMultiButton = nullptr;
     auto gap = [this, view](int count) {
         for (int i = 0; i < count; ++i)
-            addToolBarButton(view, m_toolBar, L"", L"", L"", L"");
+            zel_VoskareView::addToolButton(view, m_toolBar, L"", L"", L"", L"");
     };
     auto button = [this, view](const wchar_t* bitmap, const wchar_t* suffix, std::function<void()> handler) {
         const std::wstring key(suffix);
-        VButton* made = addToolBarButton(view, m_toolBar, L"MDI", bitmap, mtdm::text((L"MDI_BUTTON_" + key).c_str()),
-                                         mtdm::text((L"MDI_TOOLTIP_" + key).c_str()));
+        VButton* made =
+            zel_VoskareView::addToolButton(view, m_toolBar, L"MDI", bitmap, mtdm::text((L"MDI_BUTTON_" + key).c_str()),
+                                           mtdm::text((L"MDI_TOOLTIP_" + key).c_str()));
         if (made != nullptr) {
             made->uponClick(std::move(handler));
             m_buttons.emplace_back(bitmap, made);

@@ -12,6 +12,7 @@
 #include "cm_ExportDBStructure.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_WorldObjectUtil.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
@@ -20,7 +21,6 @@
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
-#include "zel_CatalogueSelector.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
@@ -426,7 +426,13 @@ void zel_TreeView::insertNewObject()
     clearInsertObjects();
     // The new object is the view's own until the insert list is cleared:
     // the clicks of insert mode place copies of it.
-    zel_WorldObject* made = zel_CatalogueSelector::newObjectFromCatalogue(this);
+    // The session's object manager, the definition database's when none is
+    // registered yet (as the object manager window takes it).
+    if (!owu_DefaultObjectUtil::ensureObjectManager() || ow_GlobalContext::instance().objectManager() == nullptr) {
+        ztc::printKey(L"INFO_CATALOGUE_NOOBJECTMANAGER");
+        return;
+    }
+    zel_WorldObject* made = giu_WorldObjectUtil().createObjectFromCatalog();
     if (made == nullptr)
         return;
     m_pickedObject = made;

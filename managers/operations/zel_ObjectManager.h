@@ -173,9 +173,21 @@ public:
     zel_WorldObject* createDefaultObjectInLibrary(const vc_String& library, const char* type, zel_WorldObject* source);
     // A default object in "Standard" for every definition type without one.
     void createDefaultObjectsFromDefinitions();
-    // The full path of the default object's file; empty without a file name,
-    // and empty for a name that would lead out of its folder.
-    vc_String defaultObjectFilePath(zel_WorldObject* object);
+    // The full path of the file the default object was read from: the folder
+    // of its first graphic entry's drawing, else the library folder; a
+    // "USER" file (letter case aside) lies in the user library. Empty
+    // without a file name, and empty for a name that would lead out of its
+    // folder.
+    vc_String defaultFilePath(zel_WorldObject* object);
+    // The folder of the drawing of the object's first graphic entry (the
+    // library folder joined with its symbol file); the library folder for an
+    // entry without symbol file when anyEntry, else empty; empty without
+    // entries.
+    static std::wstring graphicEntryFolder(zel_PropertyObject* object, bool anyEntry);
+    // The folder below the user library that stands for a folder below the
+    // library; a folder in the user library already, or outside the
+    // library, stays as it is. Folders are compared without letter case.
+    static std::wstring inUserLibrary(const std::wstring& folder);
     void defaultObjectByFileName(const char* type, const vc_String& beginning, vc_Collection<zel_WorldObject>& result);
     // One use of a default object: pending in multi-user mode, stored at once otherwise.
     void countUse(zel_WorldObject* object);

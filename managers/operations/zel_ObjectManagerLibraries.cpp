@@ -5,6 +5,7 @@
 
 #include "PError.h"
 #include "ow_GlobalContext.h"
+#include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -15,6 +16,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManagerDetail.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
@@ -203,7 +205,7 @@ void zel_ObjectManager::deleteLibraryObjects(const vc_String& library, const cha
             libraryOf(object).wstr() != library.wstr())
             continue;
         if (deleteFiles) {
-            const vc_String path = defaultObjectFilePath(object);
+            const vc_String path = defaultFilePath(object);
             if (!path.isEmpty()) {
                 std::error_code ignored;
                 std::filesystem::remove(std::filesystem::path(path.copyAsUTF8()), ignored);
@@ -218,7 +220,69 @@ void zel_ObjectManager::deleteLibraryObjects(const vc_String& library, const cha
     }
 }
 
-vc_String zel_ObjectManager::defaultObjectFilePath(zel_WorldObject* object)
+namespace {
+
+bool isSeparator(wchar_t c)
+{
+    return c == L'/' || c == L'\\';
+}
+
+// Whether the path begins with the folder, as a path: letter case and the
+// kind of separator aside, and /lib is no prefix of /library.
+bool isFolderPrefix(const std::wstring& path, const std::wstring& folder)
+{
+    if (folder.empty() || path.size() < folder.size())
+        return false;
+    for (size_t i = 0; i < folder.size(); ++i) {
+        const wchar_t a = isSeparator(path[i]) ? L'/' : wchar_t(std::towupper(path[i]));
+        const wchar_t b = isSeparator(folder[i]) ? L'/' : wchar_t(std::towupper(folder[i]));
+        if (a != b)
+            return false;
+    }
+    return path.size() == folder.size() || isSeparator(path[folder.size()]);
+}
+
+}  // namespace
+
+std::wstring zel_ObjectManager::graphicEntryFolder(zel_PropertyObject* object, bool anyEntry)
+{
+    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (!graphic)
+        return std::wstring();
+    vc_Collection<zel_GraphicEntry> handles;
+    graphic->getGraphicEntries(&handles);
+    std::wstring symbol;
+    bool found = false;
+    if (handles.count() > 0 && handles.at(0)->entry()) {
+        found = true;
+        symbol = handles.at(0)->entry()->getGraphicFileName().asWChar();
+    }
+    zel_GraphicEntry::deleteAll(handles);
+    if (!found || (symbol.empty() && !anyEntry))
+        return std::wstring();
+    const std::wstring library = libraryFolder().wstr();
+    if (symbol.empty())
+        return library;
+    // The symbol file is stored below the library with "\".
+    for (wchar_t& c : symbol)
+        if (c == L'\\')
+            c = L'/';
+    if (symbol[0] != L'/')
+        symbol.insert(symbol.begin(), L'/');
+    const std::wstring drawing = library + symbol;
+    return drawing.substr(0, drawing.rfind(L'/'));
+}
+
+std::wstring zel_ObjectManager::inUserLibrary(const std::wstring& folder)
+{
+    const std::wstring library = libraryFolder().wstr();
+    const std::wstring user = userLibraryFolder().wstr();
+    if (isFolderPrefix(folder, user) || !isFolderPrefix(folder, library))
+        return folder;
+    return user + folder.substr(library.size());
+}
+
+vc_String zel_ObjectManager::defaultFilePath(zel_WorldObject* object)
 {
     if (!object)
         return vc_String();
@@ -229,14 +293,11 @@ vc_String zel_ObjectManager::defaultObjectFilePath(zel_WorldObject* object)
     // path (and the deletion of library files) out of the library folder.
     if (!isPlainFileName(name))
         return vc_String();
-    // Graphic entries with their own folders are not kept by the model yet:
-    // the folder is the library folder, or for "USER" files the user library.
-    std::wstring folder = libraryFolder().wstr();
-    if (name.compare(0, 4, L"USER") == 0) {
-        const std::wstring user = userLibraryFolder().wstr();
-        if (vc_upper(folder.substr(0, user.size())) != vc_upper(user))
-            folder = user;
-    }
+    std::wstring folder = graphicEntryFolder(object, true);
+    if (folder.empty())
+        folder = libraryFolder().wstr();
+    if (name.size() >= 4 && vc_upper(name.substr(0, 4)) == L"USER")
+        folder = inUserLibrary(folder);
     return vc_String(folder + L"/" + name);
 }
 

@@ -32,6 +32,7 @@ using namespace zel_schema;
 struct ow_GraphicEntry::TransientTokens {
     std::vector<zel_TokenString*> assignments;
     std::vector<zel_TokenString*> variants;
+    std::wstring stamp;
 };
 
 namespace {
@@ -420,7 +421,27 @@ void ow_GraphicEntry::copyFrom(const ow_GraphicEntry& other)
     m_sAutoGraphicExchangePropName = other.m_sAutoGraphicExchangePropName;
     m_sAutoGraphicExchangePropValue = other.m_sAutoGraphicExchangePropValue;
     copyContents(other);
+    // A transient side's stamp is not among the values copyContents copies.
+    if (other.m_transient || m_transient)
+        if (const vc_String stamp = const_cast<ow_GraphicEntry&>(other).definitionStamp(); !stamp.isEmpty())
+            setDefinitionStamp(stamp);
     noteChangeDone();
+}
+
+vc_String ow_GraphicEntry::definitionStamp()
+{
+    if (m_transient && !m_transient->stamp.empty())
+        return vc_String(m_transient->stamp.c_str());
+    const zel_OwnedProperty stamp(this, zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp")));
+    return stamp ? vc_String(stamp->value().asWChar()) : vc_String();
+}
+
+void ow_GraphicEntry::setDefinitionStamp(const vc_String& stamp)
+{
+    if (m_transient)
+        m_transient->stamp = stamp.wstr();
+    else
+        setPropertyText(vc_String("P_timestamp"), stamp, false);
 }
 
 int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
@@ -457,19 +478,24 @@ int ow_GraphicEntry::compare(ow_GraphicEntry* other, bool withDefaultMark)
         return r;
     if (int r = compareExchangeText(m_sAutoGraphicExchangePropValue, other->m_sAutoGraphicExchangePropValue))
         return r;
-    const zel_UcString stampName(L"P_timestamp");
-    zel_OwnedProperty mine(this, zel_PropertyObject::getProperty(stampName));
-    zel_OwnedProperty theirs(other, other->zel_PropertyObject::getProperty(stampName));
-    int r = 0;
-    if (mine && theirs)
-        r = std::wcscmp(mine->value().asWChar(), theirs->value().asWChar());
-    else if (mine)
-        r = -1;
-    else if (theirs)
-        r = 1;
-    mine.reset();
-    theirs.reset();
-    return r;
+    // An entry has a stamp when it has the value, or (transient) a kept
+    // stamp that is not empty.
+    const auto stampOf = [](ow_GraphicEntry* entry, bool& has) {
+        if (entry->m_transient && !entry->m_transient->stamp.empty()) {
+            has = true;
+            return entry->m_transient->stamp;
+        }
+        const zel_OwnedProperty stamp(entry, entry->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp")));
+        has = bool(stamp);
+        return stamp ? std::wstring(stamp->value().asWChar()) : std::wstring();
+    };
+    bool mineHas = false;
+    bool theirsHas = false;
+    const std::wstring mine = stampOf(this, mineHas);
+    const std::wstring theirs = stampOf(other, theirsHas);
+    if (mineHas && theirsHas)
+        return std::wcscmp(mine.c_str(), theirs.c_str());
+    return mineHas ? -1 : theirsHas ? 1 : 0;
 }
 
 // --- single attributes -----------------------------------------------------------------------------------------

@@ -76,6 +76,12 @@ public:
     // mark, entries that differ only in it compare equal.
     int compare(ow_GraphicEntry* other, bool withDefaultMark = true);
 
+    // The version of the definition the entry came from, its "P_timestamp";
+    // empty without. A transient entry holds no stored values, so it keeps
+    // the stamp beside its token strings until a stored copy takes it.
+    vc_String definitionStamp();
+    void setDefinitionStamp(const vc_String& stamp);
+
     // --- attributes ------------------------------------------------------------------------------------
 
     const zel_GraphicKey& getGraphicKey() const { return pGraphicKey; }

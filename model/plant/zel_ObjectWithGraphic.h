@@ -298,6 +298,10 @@ protected:
     // Copies name, type, options, property values, graphic entries and the no-graphic mark of source (a
     // copy's start); nothing for itself or when this object may not change.
     void copyContents(const zel_ObjectWithGraphic& source);
+    // A source whose graphic entries came from a graphic-entry definition
+    // file that is newer now reads the file again before it is copied; the
+    // copy takes the file's new record in "P_egdinfo".
+    void refreshDefinitionFileEntries(zel_ObjectWithGraphic& source);
     // One group read of a link vector of this object before it is walked link by link.
     void readLinkVector(const PLinkVstr& links);
 

@@ -5,6 +5,7 @@
 #include "zel_ObjectWithGraphic.h"
 
 #include "CadEntityInterface.h"
+#include "GraphicDefinitionFiles.h"
 #include "ObjectEvalUtil.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
@@ -26,6 +27,7 @@
 #include "zel_LangInterface.h"
 #include "zel_PlantLinkAccess.h"
 #include "zel_Point.h"
+#include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_XCadEvent.h"
 #include "zel_XConnectionMarker.h"
@@ -500,6 +502,44 @@ void zel_ObjectWithGraphic::sendGraphicHandles()
 
 // --- graphic entries and the copy of contents --------------------------------------------------------------
 
+namespace zel_ObjectWithGraphicGraphics_cpp {
+
+// The value text of the object's property; empty without one.
+std::wstring propertyText(zel_PropertyObject* object, const wchar_t* name)
+{
+    const zel_OwnedProperty value{object, object->zel_PropertyObject::getProperty(zel_UcString(name))};
+    return value ? std::wstring(value->value().asWChar()) : std::wstring();
+}
+
+}  // namespace zel_ObjectWithGraphicGraphics_cpp
+
+void zel_ObjectWithGraphic::refreshDefinitionFileEntries(zel_ObjectWithGraphic& source)
+{
+    namespace here = zel_ObjectWithGraphicGraphics_cpp;
+    GraphicDefinitionFiles* files = GraphicDefinitionFiles::installed();
+    const std::wstring info = here::propertyText(&source, L"P_egdinfo");
+    if (!files || info.empty())
+        return;
+    // "<path>;<time stamp>", or the path alone when the file had no stamp.
+    const size_t semicolon = info.find(L';');
+    const vc_String path(info.substr(0, semicolon).c_str());
+    const std::wstring stored = semicolon == std::wstring::npos ? std::wstring() : info.substr(semicolon + 1);
+    const std::wstring current = files->timeStamp(path).wstr();
+    if (current.empty() || current == stored)
+        return;
+    // The entries read from the file carry a stamp; those of the default
+    // object's own lines have none (unless their line gives one) and stay.
+    for (std::size_t i = 0; i < source.pGraphicEntry.size();) {
+        ow_GraphicEntry* entry = nullptr;
+        ow_model::guardAccess(&source, kUnit, __LINE__, [&] { entry = source.pGraphicEntry[i].as<ow_GraphicEntry>(); });
+        if (entry && !entry->definitionStamp().isEmpty() && source.unlinkGraphicEntry(entry) >= 0)
+            continue;
+        ++i;
+    }
+    files->read(path, &source);
+    setPropertyText(vc_String("P_egdinfo"), vc_String(here::propertyText(&source, L"P_egdinfo").c_str()), false);
+}
+
 void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
 {
     if (&source == this || !prepareChange())
@@ -509,6 +549,8 @@ void zel_ObjectWithGraphic::copyContents(const zel_ObjectWithGraphic& source)
     if (std::strcmp(pType.asChar(), "ZEL-CSET") == 0)
         pWOptions = o_4b(uint32_t(pWOptions) & ~kNoGraphicBit);
     auto& from = const_cast<zel_ObjectWithGraphic&>(source);
+    if (from.objectState() == 0)
+        refreshDefinitionFileEntries(from);
     pGraphicEntry.set_size_bytes(0);
     if (from.databaseName() == databaseName()) {
         for (std::size_t i = 0; i < source.pGraphicEntry.size(); ++i)

@@ -3,6 +3,7 @@
 
 #include "owu_DefaultObjectUtil.h"
 
+#include "GraphicDefinitionFiles.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
@@ -213,7 +214,7 @@ void owu_DefaultObjectUtil::readGraphicLine(const zel_DefaultObjectLine& line, z
         while (!stamp.empty() && stamp.front() == L' ')
             stamp.erase(0, 1);
         if (!stamp.empty())
-            made->setPropertyText(vc_String("P_timestamp"), vc_String(stamp), false);
+            made->setDefinitionStamp(vc_String(stamp));
         g_lastPropEntry = nullptr;
         g_lastVariantEntry = nullptr;
         entry = made;
@@ -298,11 +299,10 @@ void owu_DefaultObjectUtil::readGraphicEntryFile(const vc_String& path, zel_Prop
     auto close = [&] {
         if (!open)
             return;
-        vc_String current;
-        if (const zel_OwnedProperty value{open, open->zel_PropertyObject::getProperty(zel_UcString(L"P_timestamp"))})
-            current = vc_String(value->value().asWChar());
-        if (current.wstr().empty())
-            open->setPropertyText(vc_String("P_timestamp"), vc_DateTime().getTimeStampString(), false);
+        // The stamp marks the entry as one of the file's, which a newer
+        // version of the file replaces.
+        if (open->definitionStamp().isEmpty())
+            open->setDefinitionStamp(vc_DateTime().getTimeStampString());
         closeGraphicEntry(open, object);
     };
     zel_DefaultObjectLine line;
@@ -396,4 +396,26 @@ vc_String owu_DefaultObjectUtil::graphicEntryFileTimeStamp(const vc_String& path
         if (line.word(0) == L"TIMESTAMP")
             return vc_String(line.word(1));
     return vc_String();
+}
+
+namespace owu_DefaultObjectUtil_graphics_cpp {
+
+class DefinitionFiles : public GraphicDefinitionFiles {
+public:
+    vc_String timeStamp(const vc_String& path) override
+    {
+        return owu_DefaultObjectUtil::graphicEntryFileTimeStamp(path);
+    }
+    void read(const vc_String& path, zel_PropertyObject* object) override
+    {
+        owu_DefaultObjectUtil::readGraphicEntryFile(path, object, vc_String());
+    }
+};
+
+}  // namespace owu_DefaultObjectUtil_graphics_cpp
+
+GraphicDefinitionFiles& owu_DefaultObjectUtil::graphicDefinitionFiles()
+{
+    static owu_DefaultObjectUtil_graphics_cpp::DefinitionFiles files;
+    return files;
 }

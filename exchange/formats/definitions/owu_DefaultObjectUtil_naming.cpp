@@ -4,6 +4,7 @@
 #include "owu_DefaultObjectUtil.h"
 
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -20,7 +21,6 @@
 #include "zel_WorldObject.h"
 
 #include <cstdio>
-#include <cwctype>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -44,79 +44,9 @@ std::wstring parentOf(const std::wstring& path)
     return path.substr(0, end - 1);
 }
 
-std::wstring lastWord(const std::wstring& path)
-{
-    size_t start = path.size();
-    while (start > 0 && !isSeparator(path[start - 1]))
-        --start;
-    return path.substr(start);
-}
-
-bool isPathPrefix(const std::wstring& text, const std::wstring& prefix)
-{
-    if (prefix.empty() || text.size() < prefix.size())
-        return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        const wchar_t a = isSeparator(text[i]) ? L'/' : vc_upperChar(text[i]);
-        const wchar_t b = isSeparator(prefix[i]) ? L'/' : vc_upperChar(prefix[i]);
-        if (a != b)
-            return false;
-    }
-    // A prefix ends at a separator: /lib is no prefix of /library.
-    return text.size() == prefix.size() || isSeparator(text[prefix.size()]);
-}
-
 std::wstring library()
 {
     return vc_Environment::bibPath().wstr();
-}
-std::wstring userLibrary()
-{
-    return zel_ObjectManager::userLibraryFolder().wstr();
-}
-
-// The folder of the drawing of the object's first graphic entry: the
-// library path joined with the entry's symbol file name (stored below the
-// library with "\"). Empty when the object has no entry, or (unless
-// anyEntry) when the first entry names no symbol file.
-std::wstring graphicFolder(zel_PropertyObject* object, bool anyEntry)
-{
-    auto* graphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
-    if (!graphic)
-        return std::wstring();
-    vc_Collection<zel_GraphicEntry> handles;
-    graphic->getGraphicEntries(&handles);
-    std::wstring symbol;
-    bool found = false;
-    if (handles.count() > 0 && handles.at(0)->entry()) {
-        found = true;
-        symbol = handles.at(0)->entry()->getGraphicFileName().asWChar();
-    }
-    zel_GraphicEntry::deleteAll(handles);
-    if (!found || (symbol.empty() && !anyEntry))
-        return std::wstring();
-    // An entry without symbol file keeps the object in the library folder.
-    if (symbol.empty())
-        return library();
-    std::wstring relative = symbol;
-    for (wchar_t& c : relative)
-        if (c == L'\\')
-            c = L'/';
-    if (relative.empty() || relative[0] != L'/')
-        relative.insert(relative.begin(), L'/');
-    return parentOf(library() + relative);
-}
-
-// The folder below the user library that corresponds to a folder below
-// the library; a folder in the user library already, or outside the
-// library, stays.
-std::wstring intoUserLibrary(const std::wstring& folder)
-{
-    const std::wstring lib = library();
-    const std::wstring user = userLibrary();
-    if (isPathPrefix(folder, user) || !isPathPrefix(folder, lib))
-        return folder;
-    return user + folder.substr(lib.size());
 }
 
 std::wstring numbered(int n)
@@ -211,12 +141,12 @@ std::wstring owu_DefaultObjectUtil::fileNamePattern(zel_PropertyObject* object)
 zel_UcString owu_DefaultObjectUtil::defaultDefFilePath(zel_PropertyObject* object)
 {
     using namespace owu_DefaultObjectUtil_naming_cpp;
-    std::wstring folder = graphicFolder(object, false);
+    std::wstring folder = zel_ObjectManager::graphicEntryFolder(object, false);
     if (folder.empty())
         folder = library();
     const std::wstring name = defaultFileNameOf(object);
     if (name.empty() || isUserFileName(name))
-        folder = intoUserLibrary(folder);
+        folder = zel_ObjectManager::inUserLibrary(folder);
     if (!name.empty())
         return zel_UcString((folder + L"/" + safeFileName(name)).c_str());
     return zel_UcString(generatedName(object, folder).c_str());
@@ -233,17 +163,9 @@ zel_UcString owu_DefaultObjectUtil::uniqueDefFileName(zel_PropertyObject* object
 
 zel_UcString owu_DefaultObjectUtil::existingDefFilePath(zel_PropertyObject* object)
 {
-    using namespace owu_DefaultObjectUtil_naming_cpp;
-    const std::wstring name = defaultFileNameOf(object);
-    if (name.empty())
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    auto* world = dynamic_cast<zel_WorldObject*>(object);
+    if (!manager || !world)
         return zel_UcString(L"");
-    std::wstring folder = graphicFolder(object, true);
-    if (folder.empty())
-        folder = library();
-    std::wstring upper = name.substr(0, 4);
-    for (wchar_t& c : upper)
-        c = wchar_t(std::towupper(c));
-    if (name.size() >= 4 && upper == L"USER")
-        folder = intoUserLibrary(folder);
-    return zel_UcString((folder + L"/" + safeFileName(name)).c_str());
+    return zel_UcString(manager->defaultFilePath(world).asWChar());
 }

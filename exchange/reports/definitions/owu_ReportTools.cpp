@@ -1,7 +1,9 @@
 #include "owu_ReportTools.h"
 
+#include "GraphicDefinitionFiles.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "owu_DefaultObjectUtil.h"
 
 #include "rtfDocumentEngine.h"
 #include "vc_Environment.h"
@@ -138,4 +140,5 @@ void zel_startUpExchange()
 {
     ReportAttributeExchange::install(&owu_ReportTools_cpp::g_exchange);
     rtfInterface::install(&owu_ReportTools_cpp::g_documents);
+    GraphicDefinitionFiles::install(&owu_DefaultObjectUtil::graphicDefinitionFiles());
 }

@@ -56,11 +56,9 @@ zel_ListToRtf::zel_ListToRtf(const zel_ListToRtf& other) : zel_Object(other)
 zel_ListToRtf::zel_ListToRtf(const wchar_t* templateName, const wchar_t* outputName)
 {
     setDefaults();
-    if (!templateReader.open(vc_String(templateName)) && !templateReader.open(vc_String(L"rtf\\default.rtf"))) {
-        status = CannotOpenTemplate;
-        reportConsoleMessage(L"INFO_CANNOTOPENINFILE");
+    openTemplate(templateName);
+    if (status == CannotOpenTemplate)
         return;
-    }
     const vc_String output(outputName);
     const bool opened =
         (zel_ListToRtf_object::mayWriteOutput(output.wstr()) && writer.openReplacing(output, true)) ||

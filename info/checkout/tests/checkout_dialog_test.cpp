@@ -15,11 +15,13 @@
 #include "ow_Database.h"
 #include "ow_UserManager.h"
 #include "win_hostprobe.h"
+#include "zel_CmdInfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyValueBox.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -403,6 +405,32 @@ TEST_F(CheckOutDialogTest, TheWorkCopyOpensWithoutTheUserOnTheCommandLine)
     struct stat info {};
     ASSERT_EQ(::stat(userFile.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// Outside the project-manager program the work copy takes the place of this
+// program: the main view's frame is asked to close, again and again until it
+// has gone.
+TEST_F(CheckOutDialogTest, ChangingToTheWorkCopyAsksTheFrameToClose)
+{
+    const std::string log = dir.file("kovel.log");
+    wintest::ScopedEnv program("KOVEL_PROGRAM", script("kovel", log));
+    zel_CmdInfoManager frame;
+    zel_InfoManager* previous = giu_GuiContext::instance().mainView();
+    giu_GuiContext::instance().setMainView(&frame);
+    gi_CheckOut dialog;
+    load(dialog, false);
+    dialog.clientDbName = vc_String(L"work.prj@host");
+    dialog.exitValue = vc_String(L"1.2.3");
+    dialog.onChangeWork();
+    waitForFile(log);
+    EXPECT_TRUE(zel_CmdInfoManager::isClosePending(frame.handle()));
+    EXPECT_FALSE(frame.isHidden()) << "asked, not closed at once";
+    core.processMessages();
+    EXPECT_TRUE(frame.isHidden());
+    core.advance(std::chrono::milliseconds(zel_CmdInfoManager::kClosePeriodMs));
+    core.processMessages();
+    EXPECT_FALSE(zel_CmdInfoManager::isClosePending(frame.handle()));
+    giu_GuiContext::instance().setMainView(previous);
 }
 
 // The popup's copy entry opens the copy dialog, also when the configuration

@@ -219,7 +219,7 @@ TEST_F(CheckOutFilesTest, ProtocolRowsAreAppendedToTheControl)
     dialog.appendProtocol(vc_String(L"w"));
     EXPECT_EQ(dialog.protocol(), vc_String(L"\r\nx\r\ny\r\nz\r\n\r\nw"));
 
-    dialog.appendStampedProtocol("BUTTON_CHECKOUT_START");
+    dialog.appendStampedProtocol(L"BUTTON_CHECKOUT_START");
     const std::wstring text = dialog.protocol().wstr();
     const std::wstring row = L"\r\n" + zel_LangInterface::langStr(vc_String(L"BUTTON_CHECKOUT_START")).wstr() + L" ";
     const auto at = text.rfind(row);

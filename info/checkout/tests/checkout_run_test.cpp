@@ -138,6 +138,23 @@ TEST_F(CheckoutRunTest, ADocumentCheckedOutAgainLeavesItsOlderSession)
     EXPECT_TRUE(earlier->holdsCheckObject(other));
 }
 
+// With the work-copy details on, the worker in this thread writes its time-stamped lines through the dialog:
+// each on a row of its own, the language text, a blank, the 24 characters of the stamp and CR LF.
+TEST_F(CheckoutRunTest, TheWorkersStampedLinesReachTheDialogsProtocol)
+{
+    wintest::ScopedEnv details("WORKCOPY_DETAILS", "ON");
+    runTicks();
+    ASSERT_EQ(dialog.stepCounter, 0);
+    ASSERT_FALSE(dialog.abortRequested) << vc_String(protocol()).asAsciiChar();
+    const std::wstring text = protocol();
+    for (const wchar_t* key : {L"CHECKEXT_UPDDATEPROPDEFS", L"CHECKEXT_CHECKDOCSANDDRAWINGS"}) {
+        const std::wstring row = L"\r\n" + zel_LangInterface::langStr(vc_String(key)).wstr() + L" ";
+        const auto at = text.find(row);
+        ASSERT_NE(at, std::wstring::npos) << vc_String(key).asAsciiChar();
+        EXPECT_EQ(text.substr(at + row.size() + 24, 4), L"\r\n\r\n") << "the stamp, CR LF, then the next row";
+    }
+}
+
 // The objects the run was started for carry the check-run mark from the first step until the run has stamped
 // them; the objects the selection adds (the motor) never do.
 TEST_F(CheckoutRunTest, TheObjectsOfTheRunCarryTheCheckRunMarkWhileItWorks)

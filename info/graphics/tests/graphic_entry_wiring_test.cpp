@@ -8,9 +8,12 @@
 #include "PClass.h"
 #include "giu_WiringHelper.h"
 #include "kit_Window.h"
+#include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "owu_CableChangeTracker.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
 #include "zel_UpdateManager.h"
@@ -165,16 +168,36 @@ TEST_F(WiringHelperTest, ClearingTheMarksEmptiesThemBelowTheObjectAtAnyDepth)
     EXPECT_FALSE(helper.clearModificationMarks(nullptr));
 }
 
+// Keeps what the error manager shows (the program's shows a box).
+class ShownMessages : public zel_ErrorManager {
+public:
+    ShownMessages() : m_previous(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
+    ~ShownMessages() override { ow_GlobalContext::instance().setErrorManager(m_previous); }
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text); }
+    std::vector<std::wstring> shown;
+
+private:
+    zel_ErrorManager* m_previous;
+};
+
 TEST_F(WiringHelperTest, OnlyAUserWhoMayReviseClearsTheMarks)
 {
+    ShownMessages messages;
     zel_WorldObject* unit = named("ZEL-UNIT", L"U1");
     set(unit, "OJM_MODIFY", L"A");
     withoutRights();
     EXPECT_FALSE(helper.clearModificationMarks(unit));
     EXPECT_EQ(value(unit, L"OJM_MODIFY"), L"A");
+    EXPECT_EQ(messages.shown,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_NORIGHT_CLEARMODIFY")).wstr()})
+        << "the user is told why nothing changed";
     asAdministrator();
     EXPECT_TRUE(helper.clearModificationMarks(unit));
     EXPECT_EQ(value(unit, L"OJM_MODIFY"), L"");
+    EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 // The tracker is taken off the update manager while the marks are cleared

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <sstream>
@@ -384,6 +385,23 @@ TEST_F(MainViewFrameTest, InApplicationModeOneClosingAllWindowsClosesTheFrame)
     EXPECT_EQ(view->closeAllWindows(), 1);
     EXPECT_TRUE(view->treeWindows().empty());
     EXPECT_TRUE(view->isClosing());
+    // The frame is asked to close, and asked again until it has gone.
+    EXPECT_TRUE(zel_CmdInfoManager::isClosePending(view->handle()));
+    EXPECT_FALSE(view->isHidden()) << "the close request is posted, not sent";
+    core.processMessages();
+    EXPECT_TRUE(view->isHidden());
+    core.advance(std::chrono::milliseconds(zel_CmdInfoManager::kClosePeriodMs));
+    core.processMessages();
+    EXPECT_FALSE(zel_CmdInfoManager::isClosePending(view->handle()));
+}
+
+TEST_F(MainViewFrameTest, OutsideApplicationModeOneClosingAllWindowsLeavesTheFrame)
+{
+    view->openTreeWindow(project);
+    EXPECT_EQ(view->closeAllWindows(), 1);
+    core.processMessages();
+    EXPECT_FALSE(view->isHidden());
+    EXPECT_FALSE(zel_CmdInfoManager::isClosePending(view->handle()));
 }
 
 // ===== quitting and the stored placement ===========================================================

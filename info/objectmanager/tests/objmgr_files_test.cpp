@@ -6,6 +6,9 @@
 
 #include "objmgr_world.h"
 
+#include "vc_EnvironmentScope.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
 #include "zel_WorldObject.h"
 
@@ -144,6 +147,50 @@ TEST_F(ObjectManagerFilesTest, ALibraryExportNeverWritesOverAFileThatIsThere)
     fs::create_directories(dir.file("elsewhere"));
     dialog().exportLibrary();
     EXPECT_TRUE(fs::is_empty(dir.file("elsewhere"))) << "a folder outside the library gets nothing";
+}
+
+// The names of a library export follow the naming rule of the
+// configuration: a taken name gives way to the "DEFFILE_NAME" pattern made
+// of the object's values.
+TEST_F(ObjectManagerFilesTest, ALibraryExportNamesTakenFilesByTheConfiguredPattern)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-A", L"Lib");
+    pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pa.def"), false);
+    fs::create_directories(bib + "/out");
+    touch(bib + "/out/pa.def", "kept");
+    touch(bib + "/out/PN_P-A.def", "kept too");
+    vc_EnvironmentScope pattern(vc_String("DEFFILE_NAME"), vc_String("PN_$P_name$"));
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    dialog().paths = {wide(bib + "/out")};
+    dialog().exportLibrary();
+    EXPECT_EQ(read(bib + "/out/pa.def"), "kept");
+    EXPECT_EQ(read(bib + "/out/PN_P-A.def"), "kept too");
+    EXPECT_NE(read(bib + "/out/PN_P-A002.def").find("P-A"), std::string::npos);
+}
+
+// The file a default object was read from lies in the folder of its first
+// graphic entry's drawing: deleting with files removes that one, not a
+// file of the same name in the library folder.
+TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesTheFileBesideTheObjectsDrawing)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-G", L"Lib");
+    pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pg.def"), false);
+    zel_GraphicKey twoD;
+    twoD.setRealityName(zel_UcString(L"2D"));
+    zel_GraphicEntry entry(pump->graphicEntryManager(), twoD, zel_UcString(L"\\PUMPS\\P.DWG"), pump->type(), 0,
+                           zel_UcString(L""), 1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(), zel_String(""));
+    pump->addGraphicEntry(&entry);
+    fs::create_directories(bib + "/PUMPS");
+    touch(bib + "/PUMPS/pg.def", "x");
+    touch(bib + "/pg.def", "x");
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    dialog().yesNo = {true, true};
+    dialog().deleteDefaultObjects();
+    EXPECT_FALSE(fs::exists(bib + "/PUMPS/pg.def"));
+    EXPECT_TRUE(fs::exists(bib + "/pg.def"));
+    EXPECT_EQ(defaultsNamed(L"P-G"), 0);
 }
 
 TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesOnlyFilesOfTheLibraryFolder)

@@ -12,7 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -246,6 +249,67 @@ TEST_F(ErpPopupTest, IsometricSubmenuForPipelinesAndProjects)
     EXPECT_EQ(rows(stored<zel_Project>("Project")).size(), 3u) << "a project";
     rewriteIni("[ISOMET]\nVAZ=0\n");
     EXPECT_EQ(rows(pipeline).size(), 3u) << "once set, the switch stays set";
+}
+
+// A command of the customer interface, chosen in the popup, runs the flow
+// its parameter file names; a bridge that notes the parameter file it was
+// started for stands for SAP. The customer flows send sum lines, the
+// general exchange one line per object: the request file's header tells
+// which of them ran. A parameter file that is none of the customer flows'
+// runs the general exchange, with or without the customer interface type.
+TEST_F(ErpPopupTest, ACustomerCommandRunsTheFlowItsParameterFileNames)
+{
+    fromTree();
+    const std::string sap = dir.file("sap");
+    std::filesystem::create_directories(sap);
+    std::filesystem::create_directories(dir.file("calls"));
+    commandFile("bridge.sh", "#!/bin/sh\n"
+                             "for a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; esac; done\n"
+                             "touch \"" +
+                                 dir.file("calls") + "/$(basename \"$ini\" .ini)\"\n");
+    std::filesystem::permissions(dir.file("bridge.sh"), std::filesystem::perms::owner_all);
+    commandFile("sap/assign.txt", "P_loid;LOID\r\nP_name;NAME\r\n");
+    for (const char* run : {"kqd_banf_crea", "general", "other"})
+        commandFile(std::string("sap/") + run + ".ini",
+                    std::string(std::strcmp(run, "other") == 0 ? "" : "INTERFACETYPE=KQD-SAP\r\n") +
+                        "FIELDS=LOID;NAME\r\nCAEFILE=" + run + "-request.txt\r\nSAPFILE=" + run +
+                        "-result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\nDEFAULTFILE=default.txt\r\n");
+    zel_WorldObjectInfo::forgetRequisitionSettings();
+    ErpInterface::forgetCustomCommands();
+    rewriteIni("SAP_BRIDGE_PROGRAM=" + dir.file("bridge.sh") +
+               "\n[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=KQD-SAP\nSAP_DEFAULT_PATH=" + sap +
+               "\nSAP_LOGIN=!!!\nSAP_PWD=QRSTUV\nMENU_SAP_CMD_KQD_BANF=kqd_banf_crea.ini\n"
+               "MENU_SAP_CMD_KQD_OTHER=general.ini\nMENU_SAP_CMD_PLAIN=other.ini\n");
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    stored<zel_Project>("Project")->addSubObject(pump, ow_LinkKind::STRUCTURE);
+    ASSERT_NE(pump->project(), nullptr);
+    const struct {
+        const wchar_t* entry;
+        const char* run;
+        const char* header;
+        bool bridge;  // the general exchange leaves its request to a program that looks for it
+    } cases[] = {
+        {L"MENU_SAP_CMD_KQD_BANF", "kqd_banf_crea", "SUMLOIDS;SUM;LOID;NAME\r\n", true},
+        {L"MENU_SAP_CMD_KQD_OTHER", "general", "LOID;NAME\r\n", false},
+        {L"MENU_SAP_CMD_PLAIN", "other", "LOID;NAME\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.run);
+        zel_WorldObjectInfo info;
+        info.setPopupObject(pump);
+        VPopupMenu menu;
+        info.showPopupMenu(0, 0, &menu, 0);
+        VMenuItem* submenu = menu.itemLabelled(L"KQD-SAP Interface");
+        ASSERT_NE(submenu, nullptr);
+        VMenuItem* entry = submenu->submenu()->itemLabelled(zel_LangInterface::langStr(vc_String(c.entry)).wstr());
+        ASSERT_NE(entry, nullptr);
+        entry->choose();
+
+        std::ifstream in(sap + "/" + c.run + "-request.txt", std::ios::binary);
+        const std::string request((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(request.substr(0, std::strlen(c.header)), c.header);
+        EXPECT_EQ(std::filesystem::exists(dir.file(std::string("calls/") + c.run)), c.bridge);
+    }
 }
 
 }  // namespace plant_object_erp_menu_test_cpp

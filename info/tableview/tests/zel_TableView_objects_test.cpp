@@ -406,6 +406,28 @@ TEST_F(TableViewObjectsTest, SheetsAndPropagationTakeThePlantObjectsOutsideARead
     EXPECT_EQ(services.calls, (std::vector<std::string>{"sheet pipe 1 tank 1", "propagate pipe 1 tank 1"}));
 }
 
+// Clear modification marks: the marks of every plant object chosen in the
+// table, with what hangs below it; the others and a read-only session keep
+// theirs.
+TEST_F(TableViewObjectsTest, ClearModifyEmptiesTheMarksOfTheChosenPlantObjects)
+{
+    zel_WorldObject* part = named(world("ZEL-MOTR"), L"part");
+    hold(pipe, part);
+    for (zel_PropertyObject* o : {static_cast<zel_PropertyObject*>(pipe), static_cast<zel_PropertyObject*>(part),
+                                  static_cast<zel_PropertyObject*>(tank)})
+        o->setPropertyText(vc_String(L"OJM_MODIFY"), vc_String(L"A"), false);
+    auto mark = [](zel_PropertyObject* o) { return o->getPropertyValue(L"OJM_MODIFY").wstr(); };
+    show({pipe, tank}, {0});
+    ow_KernelState::instance().setReadOnly(true);
+    view->onClearModify();
+    ow_KernelState::instance().setReadOnly(false);
+    EXPECT_EQ(mark(pipe), L"A") << "nothing in a read-only session";
+    view->onClearModify();
+    EXPECT_EQ(mark(pipe), L"");
+    EXPECT_EQ(mark(part), L"") << "below the chosen object";
+    EXPECT_EQ(mark(tank), L"A") << "not chosen";
+}
+
 TEST_F(TableViewObjectsTest, WithoutInstalledServicesTheArticleUtilityAsksBeforeRemoving)
 {
     // The services the program runs: the article utility asks whether the

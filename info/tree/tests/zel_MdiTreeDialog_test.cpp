@@ -43,6 +43,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -336,6 +337,13 @@ TEST_F(MdiTreeDialogTest, ProjectManagerModeEndsThroughTheMainView)
     EXPECT_EQ(window->close(), 0);
     EXPECT_TRUE(main->isClosing());
     EXPECT_TRUE(core.messageBoxes().empty());
+    // The main view's frame is asked to close until it has gone.
+    EXPECT_TRUE(zel_CmdInfoManager::isClosePending(main->handle()));
+    core.processMessages();
+    EXPECT_TRUE(main->isHidden());
+    core.advance(std::chrono::milliseconds(zel_CmdInfoManager::kClosePeriodMs));
+    core.processMessages();
+    EXPECT_FALSE(zel_CmdInfoManager::isClosePending(main->handle()));
 }
 
 // ===== update notices ==============================================================================

@@ -36,10 +36,16 @@ protected:
         zel_WorldObject* valveTemplate = world("ZEL-VALV");
         valveTemplate->setName(zel_UcString(L"Valve template"));
         ASSERT_NE(ow_GlobalContext::instance().objectManager()->addDefaultObject(valveTemplate), nullptr);
+        // The selector's dialog belongs to the program's main view, as in
+        // the program.
+        frame = std::make_unique<zel_InfoSystemManager>(false);
+        giu_GuiContext::instance().setMainView(frame.get());
     }
     void TearDown() override
     {
         ui::Core::instance().script().clear();
+        giu_GuiContext::instance().setMainView(&mainView);
+        frame.reset();
         file.reset();
         TreeCommandWorld::TearDown();
     }
@@ -64,6 +70,7 @@ protected:
     }
     std::string path;
     std::unique_ptr<wintest::ScopedEnv> file;
+    std::unique_ptr<zel_InfoSystemManager> frame;
     std::vector<std::wstring> listed;
 };
 
@@ -127,9 +134,6 @@ TEST_F(TreeCatalogue, TheDialogSelectorHandsOutTheArticleTheUserChooses)
 {
     InstallationCatalogue::instance().close();
     ASSERT_NE(InstallationCatalogue::instance().catalogue(), nullptr) << InstallationCatalogue::file();
-    // The dialog belongs to the program's main view, as in the program.
-    zel_InfoSystemManager mainView(false);
-    giu_GuiContext::instance().setMainView(&mainView);
     zel_CatalogSelector::Request request;
     vc_KelvornObject item;
     answerSelector(L"valve", true);

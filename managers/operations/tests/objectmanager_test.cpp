@@ -924,7 +924,8 @@ TEST_F(ObjectManagerTest, FilesOfDefaultObjectsStayInTheLibraryFolder)
         {L"pump.dwg", folder + "/pump.dwg"},
         // The user library keeps the case of its folder and of the name.
         {L"USERpump.dwg", folder + "/USER/USERpump.dwg"},
-        {L"user.dwg", folder + "/user.dwg"},
+        // The file it was read from: "USER" whatever the letter case.
+        {L"user.dwg", folder + "/USER/user.dwg"},
         {L"../outside.dwg", ""},
         {L"sub/../../outside.dwg", ""},
         {L"..\\outside.dwg", ""},
@@ -934,7 +935,7 @@ TEST_F(ObjectManagerTest, FilesOfDefaultObjectsStayInTheLibraryFolder)
         SCOPED_TRACE(vc_String(c.file).copyAsUTF8());
         zel_WorldObject* object = world("ZEL-PUMP", L"p");
         set(object, L"P_defaultFileName", c.file);
-        EXPECT_EQ(narrow(manager->defaultObjectFilePath(object)), c.path);
+        EXPECT_EQ(narrow(manager->defaultFilePath(object)), c.path);
     }
 
     zel_WorldObject* inside = defaultObject("ZEL-PUMP", L"inside", L"Gone");

@@ -380,9 +380,9 @@ protected:
         path = libraryFile("PIPES/G.DEF", "OBJECT;ZEL-PIPE;G;\n" + lines);
         return readRegistering(path);
     }
-    std::string graphics()
+    std::string graphics() { return graphicLines(dumpDefaultObjects()); }
+    static std::string graphicLines(const std::string& text)
     {
-        std::string text = dumpDefaultObjects();
         std::string kept;
         size_t at = 0;
         while (at < text.size()) {
@@ -423,12 +423,55 @@ TEST_F(DefObjGraphics, ALinkedDefinitionFileRecordsItsLastStampWhileTheFirstIsIt
                                "GRAPHIC;\\PIPES\\F.DWG;TEXT;DIN;1:1;N;L;1;1;1;BLOCK;\n"
                                "TIMESTAMP;2024-02-02 00:00:00\n");
     EXPECT_EQ(readPipe("GRAPHICLINK;\\EGD\\TWO.EGD\n"), "");
+    // An entry's own stamp stays; one without gets the time of the reading.
     EXPECT_EQ(graphics(), "  P_egdinfo=\\EGD\\TWO.EGD;2024-02-02 00:00:00\n"
-                          "  GRAPHIC 2D/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n"
-                          "  GRAPHIC TEXT/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n");
+                          "  GRAPHIC 2D/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=L scales=1,1,1 default=1 "
+                          "stamp=2023-12-31 10:00:00\n"
+                          "  GRAPHIC TEXT/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=L scales=1,1,1 default=1 "
+                          "stamp=2023-11-14 22:13:20\n");
     EXPECT_EQ(owu_DefaultObjectUtil::graphicEntryFileTimeStamp(vc_String(L"\\EGD\\TWO.EGD")).wstr(),
               L"2024-01-01 00:00:00");
     EXPECT_EQ(owu_DefaultObjectUtil::graphicEntryFileTimeStamp(vc_String(L"\\EGD\\NONE.EGD")).wstr(), L"");
+}
+
+// An object made from a default object whose linked definition file has a
+// newer version since it was read gets the file's entries of now: the
+// default object reads the file again, the entries of its own lines stay.
+TEST_F(DefObjGraphics, ACopyOfADefaultObjectReadsANewerDefinitionFileAgain)
+{
+    const std::string own =
+        "  GRAPHIC 3D/DIN/ file=\\PIPES\\OWN.DWG type=BLOCK layer=L scales=1,1,1 default=1 stamp=\n";
+    // The entries of the file carry the time they were read as their stamp.
+    const std::string first = "  GRAPHIC 2D/DIN/ file=\\PIPES\\F.DWG type=BLOCK layer=FIRST scales=1,1,1 default=1 "
+                              "stamp=2023-11-14 22:13:20\n";
+    const struct {
+        const char* name;
+        const char* stampNow;  // the file's first stamp when the copy is made
+        std::string copied;    // the copy's record and graphic entries
+    } cases[] = {
+        {"the same version: the entries as they were read", "1", "  P_egdinfo=\\EGD\\ONE.EGD;1\n" + first + own},
+        // Read again on its own, the file's graphic files are looked for next to it.
+        {"a newer version: read again", "2",
+         "  P_egdinfo=\\EGD\\ONE.EGD;2\n" + own +
+             "  GRAPHIC 2D/DIN/ file=\\EGD\\F.DWG type=BLOCK layer=NOW scales=1,1,1 default=1 "
+             "stamp=2023-11-14 22:13:20\n"},
+        {"a file without a version now: kept", "", "  P_egdinfo=\\EGD\\ONE.EGD;1\n" + first + own},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        libraryFile("EGD/ONE.EGD", "TIMESTAMP;1\nGRAPHIC;\\PIPES\\F.DWG;2D;DIN;1:1;N;FIRST;1;1;1;BLOCK;\n");
+        const std::string name = std::string("G") + c.stampNow;
+        path = libraryFile("PIPES/" + name + ".DEF", "OBJECT;ZEL-PIPE;" + name +
+                                                         ";\nGRAPHIC;\\PIPES\\OWN.DWG;3D;DIN;1:1;N;L;1;1;1;BLOCK;\n"
+                                                         "GRAPHICLINK;\\EGD\\ONE.EGD\n");
+        ASSERT_EQ(readRegistering(path), "");
+        libraryFile("EGD/ONE.EGD", (*c.stampNow ? "TIMESTAMP;" + std::string(c.stampNow) + "\n" : std::string()) +
+                                       "GRAPHIC;\\PIPES\\F.DWG;2D;DIN;1:1;N;NOW;1;1;1;BLOCK;\n");
+
+        zel_WorldObject* copy = manager->createObject(std::wstring(name.begin(), name.end()).c_str());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(graphicLines(dump(copy)), c.copied);
+    }
 }
 
 TEST_F(DefObjGraphics, ADefinitionFileNextToTheDefaultObjectFileIsFoundFirst)
