@@ -173,12 +173,13 @@ public:
     zel_WorldObject* createDefaultObjectInLibrary(const vc_String& library, const char* type, zel_WorldObject* source);
     // A default object in "Standard" for every definition type without one.
     void createDefaultObjectsFromDefinitions();
-    // The full path of the file the default object was read from: the folder
-    // of its first graphic entry's drawing, else the library folder; a
-    // "USER" file (letter case aside) lies in the user library. Empty
-    // without a file name, and empty for a name that would lead out of its
-    // folder.
-    vc_String defaultFilePath(zel_WorldObject* object);
+    // The full path of the default object's file: the folder of its first
+    // graphic entry's drawing, else the library folder; a file whose name
+    // begins with "USER" lies in the user library (with anyCase, also
+    // "user" or "User": the test of the file an object was read from).
+    // Empty without a file name, and empty for a name that would lead out
+    // of its folder.
+    vc_String defaultObjectFilePath(zel_WorldObject* object, bool anyCase = false);
     // The folder of the drawing of the object's first graphic entry (the
     // library folder joined with its symbol file); the library folder for an
     // entry without symbol file when anyEntry, else empty; empty without

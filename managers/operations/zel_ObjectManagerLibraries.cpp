@@ -205,7 +205,7 @@ void zel_ObjectManager::deleteLibraryObjects(const vc_String& library, const cha
             libraryOf(object).wstr() != library.wstr())
             continue;
         if (deleteFiles) {
-            const vc_String path = defaultFilePath(object);
+            const vc_String path = defaultObjectFilePath(object);
             if (!path.isEmpty()) {
                 std::error_code ignored;
                 std::filesystem::remove(std::filesystem::path(path.copyAsUTF8()), ignored);
@@ -282,7 +282,7 @@ std::wstring zel_ObjectManager::inUserLibrary(const std::wstring& folder)
     return user + folder.substr(library.size());
 }
 
-vc_String zel_ObjectManager::defaultFilePath(zel_WorldObject* object)
+vc_String zel_ObjectManager::defaultObjectFilePath(zel_WorldObject* object, bool anyCase)
 {
     if (!object)
         return vc_String();
@@ -296,7 +296,8 @@ vc_String zel_ObjectManager::defaultFilePath(zel_WorldObject* object)
     std::wstring folder = graphicEntryFolder(object, true);
     if (folder.empty())
         folder = libraryFolder().wstr();
-    if (name.size() >= 4 && vc_upper(name.substr(0, 4)) == L"USER")
+    const std::wstring prefix = name.substr(0, 4);
+    if (prefix == L"USER" || (anyCase && vc_upper(prefix) == L"USER"))
         folder = inUserLibrary(folder);
     return vc_String(folder + L"/" + name);
 }

@@ -167,5 +167,5 @@ zel_UcString owu_DefaultObjectUtil::existingDefFilePath(zel_PropertyObject* obje
     auto* world = dynamic_cast<zel_WorldObject*>(object);
     if (!manager || !world)
         return zel_UcString(L"");
-    return zel_UcString(manager->defaultFilePath(world).asWChar());
+    return zel_UcString(manager->defaultObjectFilePath(world, true).asWChar());
 }

@@ -917,25 +917,28 @@ TEST_F(ObjectManagerTest, FilesOfDefaultObjectsStayInTheLibraryFolder)
 
     struct Case {
         const wchar_t* file;
+        bool anyCase;
         std::string path;
     };
     const Case cases[] = {
-        {L"", ""},
-        {L"pump.dwg", folder + "/pump.dwg"},
+        {L"", false, ""},
+        {L"pump.dwg", false, folder + "/pump.dwg"},
         // The user library keeps the case of its folder and of the name.
-        {L"USERpump.dwg", folder + "/USER/USERpump.dwg"},
-        // The file it was read from: "USER" whatever the letter case.
-        {L"user.dwg", folder + "/USER/user.dwg"},
-        {L"../outside.dwg", ""},
-        {L"sub/../../outside.dwg", ""},
-        {L"..\\outside.dwg", ""},
-        {L"/etc/passwd", ""},
+        {L"USERpump.dwg", false, folder + "/USER/USERpump.dwg"},
+        // "USER" with its letter case marks a user file; the test of the
+        // file an object was read from takes any case.
+        {L"user.dwg", false, folder + "/user.dwg"},
+        {L"user.dwg", true, folder + "/USER/user.dwg"},
+        {L"../outside.dwg", true, ""},
+        {L"sub/../../outside.dwg", false, ""},
+        {L"..\\outside.dwg", false, ""},
+        {L"/etc/passwd", true, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(vc_String(c.file).copyAsUTF8());
+        SCOPED_TRACE(vc_String(c.file).copyAsUTF8() + (c.anyCase ? " (any case)" : ""));
         zel_WorldObject* object = world("ZEL-PUMP", L"p");
         set(object, L"P_defaultFileName", c.file);
-        EXPECT_EQ(narrow(manager->defaultFilePath(object)), c.path);
+        EXPECT_EQ(narrow(manager->defaultObjectFilePath(object, c.anyCase)), c.path);
     }
 
     zel_WorldObject* inside = defaultObject("ZEL-PUMP", L"inside", L"Gone");
