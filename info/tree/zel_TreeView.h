@@ -494,7 +494,7 @@ public:
     // --- command frame, empty-space menu, items, refresh and file drops (zel_TreeView_frame.cpp and neighbours) ---
     // The menu of the empty space at the view point (the right button
     // where no item lies); replaces the view's earlier menu.
-    void showBackgroundMenu(int x, int y);
+    void showSpaceMenu(int x, int y);
     // The empty-space entries, in order, on menu.
     void fillSpaceMenu(VPopupMenu* menu);
     // The search window, whose find runs runTreeSearch on this view.

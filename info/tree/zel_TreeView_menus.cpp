@@ -409,7 +409,7 @@ bool zel_TreeView::showPopupMenu(int x, int y)
         return true;
     }
     if (clicked == nullptr) {
-        showBackgroundMenu(x, y);
+        showSpaceMenu(x, y);
         return true;
     }
     m_treeControl->selectHandle(handle);

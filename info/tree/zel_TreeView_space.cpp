@@ -100,7 +100,7 @@ void zel_TreeView::fillSpaceMenu(VPopupMenu* menu)
     giu_PopupUtil::applyMenuDescription(menu, nullptr, 1);
 }
 
-void zel_TreeView::showBackgroundMenu(int x, int y)
+void zel_TreeView::showSpaceMenu(int x, int y)
 {
     // Any earlier menu of this view (empty-space or object menu) goes.
     delete m_popupMenu;
