@@ -178,8 +178,9 @@ bool zel_UpdateManagerInfo::changeStarting()
     // What reading makes (definitions, pooled values) is stored with the
     // user's next commit or at the end, never by a flush of its own: it
     // must not carry the user's changes into the database without the
-    // question on exit.
-    if (makingReadRecords())
+    // question on exit. Where other clients share the databases the record
+    // is committed soon, as any change: its lock would keep them waiting.
+    if (makingReadRecords() && vc_Environment::multiUser() == vc_NoMultiUser)
         return false;
     m_pendingTimer.startOnce(kPendingDelayMs);
     if (zel_XCadEvent* cad = host())

@@ -240,6 +240,24 @@ TEST_F(UpdateManagerInfoTest, RecordsThatReadingMakesLeaveNothingPending)
     EXPECT_FALSE(zel_ChangeNotices::makingReadRecords());
     EXPECT_FALSE(manager->changeStarting());
     EXPECT_TRUE(manager->isPending()) << "a change after the reading is the user's";
+    core.advance(500ms);
+
+    // Shared with other clients, the record is committed soon: its lock
+    // would keep them waiting.
+    const char* before = std::getenv("MULTIUSER");
+    const std::string saved = before ? before : "";
+    ::setenv("MULTIUSER", "1", 1);
+    vc_Environment::reload();
+    {
+        const zel_ChangeNotices::ReadRecords reading;
+        EXPECT_FALSE(manager->changeStarting());
+        EXPECT_TRUE(manager->isPending());
+    }
+    if (before)
+        ::setenv("MULTIUSER", saved.c_str(), 1);
+    else
+        ::unsetenv("MULTIUSER");
+    vc_Environment::reload();
 }
 
 TEST_F(UpdateManagerInfoTest, AnEventAfterTheManagerIsGoneReachesNobody)
