@@ -34,8 +34,12 @@
 #include "zel_ErrorReport.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_TableLabel.h"
+#include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManagerInfo.h"
 
@@ -199,17 +203,26 @@ void giu_PopupUtil::onSelectActivity(VMenuItem& item)
     ow_GlobalElements* elements = gpa::elementsOf(db, db.defaultDatabaseName());
     if (elements == nullptr)
         return;
+    // The file's label choice (its "Default" line) is for the view the
+    // popup came from; choosing the active file again drops the activity
+    // and leaves the choice empty.
+    vc_String choice;
     if (path == giu_activeActivityFile) {
         giu_activeActivityFile = vc_String();
+        applyActivityLabel(choice);
         return;
     }
     giu_activeActivityFile = path;
+    readActivityFile(path, *elements, choice);
+    applyActivityLabel(choice);
+}
+
+void giu_PopupUtil::readActivityFile(const vc_String& path, ow_GlobalElements& elements, vc_String& choice)
+{
     vc_FileReader reader(path);
     if (reader.eof())
         return;
     reader.getLine();
-    // The label choice of the file ("Default" line) is for the source view;
-    // the tree and table views take no label choice yet.
     while (!reader.eof()) {
         const std::wstring line = reader.getLine().wstr();
         // The file's own lines are never empty; an empty one names no label.
@@ -219,8 +232,10 @@ void giu_PopupUtil::onSelectActivity(VMenuItem& item)
         const std::wstring name = line.substr(0, semicolon);
         std::wstring columns = semicolon == std::wstring::npos ? std::wstring() : line.substr(semicolon + 1);
         columns = columns.substr(0, columns.find(L';'));
+        if (name == L"Default")
+            choice = vc_String(columns);
         const zel_TokenString columnList(vc_String(columns).asChar(), ":");
-        if (zel_TableLabel* label = elements->tableLabel(zel_UcString(name.c_str()))) {
+        if (zel_TableLabel* label = elements.tableLabel(zel_UcString(name.c_str()))) {
             if (vc_String(label->getTableProperties().asChar()).wstr() != columns)
                 label->setTableProperties(columnList);
             continue;
@@ -229,7 +244,7 @@ void giu_PopupUtil::onSelectActivity(VMenuItem& item)
             auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel;
             label->setName(zel_UcString(name.c_str()));
             label->setTableProperties(columnList);
-            elements->addTableLabel(label);
+            elements.addTableLabel(label);
         } catch (const PError& error) {
             const std::wstring report = dateTimeText().wstr() + L"   " + L"giu_PopupUtil(" + std::to_wstring(__LINE__) +
                                         L")caught database exception: " +
@@ -238,5 +253,35 @@ void giu_PopupUtil::onSelectActivity(VMenuItem& item)
             if (scope)
                 scope->writeErrorFile(report.c_str());
         }
+    }
+}
+
+void giu_PopupUtil::applyActivityLabel(const vc_String& choice)
+{
+    if ((m_infoState != 2 && m_infoState != 3) || m_infoObject == nullptr)
+        return;
+    VWindow* window = m_infoObject->owner();
+    // A tree view hands the choice to the list beside it.
+    if (auto* tree = dynamic_cast<zel_TreeView*>(window)) {
+        tree->applyTableLabel(choice);
+        return;
+    }
+    // The table of the tree window or tree dialog the popup came from
+    // forgets the user's own label and takes the choice ("Default" when no
+    // label has that name).
+    for (; window != nullptr; window = window->parentWindow()) {
+        zel_TableView* table = nullptr;
+        if (auto* treeWindow = dynamic_cast<zel_MdiTreeDialog*>(window))
+            table = treeWindow->tableView();
+        else if (auto* dialog = dynamic_cast<zel_TreeDialog*>(window))
+            table = dialog->listView();
+        else
+            continue;
+        if (table != nullptr) {
+            table->resetUserLabel();
+            table->setLabelByName(zel_UcString(choice.wstr().c_str()), true);
+            table->refresh(true, false);
+        }
+        return;
     }
 }

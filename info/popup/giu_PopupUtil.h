@@ -33,6 +33,7 @@ class VWindow;
 class giu_PopupUtil;
 class ow_DbNetwork;
 class ow_Document;
+class ow_GlobalElements;
 class zel_InfoObject;
 class zel_PersistentObject;
 class zel_PropertyObject;
@@ -301,6 +302,11 @@ private:
     // set on the popup's documents.
     void setDocumentValue(VMenuItem& item, bool issued);
     void adoptInfoObject(std::unique_ptr<zel_InfoObject> info);
+    // An activity file's labels made or changed in the elements; choice
+    // becomes the file's label choice (its last "Default" line).
+    void readActivityFile(const vc_String& path, ow_GlobalElements& elements, vc_String& choice);
+    // The view the popup came from takes the label choice.
+    void applyActivityLabel(const vc_String& choice);
 
     zel_PropertyObject* m_currentObject = nullptr;
     int m_lockObjectsLooked = 0;

@@ -5,16 +5,23 @@
 
 #include "PLink.h"
 #include "forked_child.h"
+#include "giu_PopupUtil.h"
+#include "kit.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_StoredInstances.h"
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
+#include "win_test_support.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 namespace zel_TreeView_items_test_cpp {
 
@@ -66,6 +73,35 @@ TEST_F(SharedClipboardTest, TheTableLabelGoesToTheListBesideTheTree)
     view->setMenuContext(list);
     EXPECT_EQ(view->applyTableLabel(vc_String(L"PUMPLIST")), 1);
     EXPECT_EQ(treetest::narrow(list->labelName()), "PUMPLIST");
+}
+
+// An activity chosen in the empty-space popup of the tree: its "Default"
+// line's choice goes to the list beside the tree; the same activity chosen
+// again is dropped and leaves the choice empty.
+TEST_F(SharedClipboardTest, AnActivityChosenInTheTreesPopupGivesItsLabelChoiceToTheList)
+{
+    wintest::TempDir files;
+    std::filesystem::create_directories(files.file("cfg"));
+    const vc_String folder(wintest::TempDir::widen(files.file("cfg")));
+    vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), folder);
+    vc_EnvironmentScope site(vc_String(L"CONFIG_PATH"), folder);
+    std::ofstream(files.file("cfg/work.cac"), std::ios::binary)
+        << "#TABLELABELID;TABLELABELCONFIG\r\nDefault;P_name.120:P_type\r\n";
+    giu_activeActivityFile = vc_String();
+
+    zel_TreeView* view = buildView();
+    auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, host.get(), 0, nullptr);
+    view->setMenuContext(list);
+    giu_PopupUtil util;
+    VPopupMenu menu;
+    util.fillPopupMenu(view, 0, 0, &menu, nullptr);
+    ASSERT_EQ(util.infoState(), 2) << "the popup of a tree view";
+    VMenuItem chosen(L"work", {}, 0);
+    util.onSelectActivity(chosen);
+    EXPECT_EQ(treetest::narrow(list->labelName()), "P_name.120:P_type");
+    util.onSelectActivity(chosen);
+    EXPECT_TRUE(giu_activeActivityFile.isEmpty());
+    EXPECT_EQ(treetest::narrow(list->labelName()), "");
 }
 
 // Multi-user mode 2: another client moves an object away from its owner;
