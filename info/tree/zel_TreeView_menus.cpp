@@ -24,6 +24,7 @@
 #include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
 #include "owu_Pdf.h"
+#include "ui_Core.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
@@ -435,15 +436,11 @@ bool zel_TreeView::showPopupMenu(int x, int y)
 
 void zel_TreeView::trackMenuAt(VPopupMenu* menu, int x, int y)
 {
-    // The point on the screen: the view's and its windows' origins added.
-    int screenX = x;
-    int screenY = y;
-    for (VWindow* window = this; window != nullptr; window = window->parentWindow()) {
-        const VFrame frame = window->frame();
-        screenX += frame.x;
-        screenY += frame.y;
-    }
-    menu->track(this, screenX, screenY);
+    // The point on the screen as the screen has it: the origins of the view
+    // and its containers up to its top-level window, with that window's
+    // frame and title (a dialog's owner lies elsewhere on the screen).
+    const std::pair<int, int> screen = ui::Core::instance().clientToScreen(handle(), x, y);
+    menu->track(this, screen.first, screen.second);
 }
 
 vc_String zel_TreeView::deleteEntryLabel(zel_PropertyObject* object)

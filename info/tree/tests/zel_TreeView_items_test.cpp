@@ -10,6 +10,8 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_StoredInstances.h"
+#include "ui_Core.h"
+#include "ui_Presenter.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "win_test_support.h"
@@ -17,11 +19,14 @@
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 namespace zel_TreeView_items_test_cpp {
 
@@ -73,6 +78,46 @@ TEST_F(SharedClipboardTest, TheTableLabelGoesToTheListBesideTheTree)
     view->setMenuContext(list);
     EXPECT_EQ(view->applyTableLabel(vc_String(L"PUMPLIST")), 1);
     EXPECT_EQ(treetest::narrow(list->labelName()), "PUMPLIST");
+}
+
+// A screen that notes where the kit shows its popup menus and chooses
+// nothing.
+class PopupPlaces : public ui::Presenter {
+public:
+    void windowChanged(ui::Handle, ui::Change) override {}
+    void timersChanged() override {}
+    void wake() override {}
+    void runModalLoop(ui::Handle) override {}
+    void modalEnded(ui::Handle) override {}
+    int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 0; }
+    int trackPopupMenu(ui::Handle, const std::vector<ui::MenuItem>&, int x, int y) override
+    {
+        places.emplace_back(x, y);
+        return 0;
+    }
+    std::vector<std::pair<int, int>> places;
+};
+
+// A right click in the empty space of a tree inside a dialog opens the
+// popup at the pointer: the dialog's origin on the screen counts, its
+// owner's does not.
+TEST_F(SharedClipboardTest, ThePopupOfATreeInADialogOpensAtThePointer)
+{
+    ui::Core& core = ui::Core::instance();
+    PopupPlaces screen;
+    core.setPresenter(&screen);
+    VDialog owner(VFrame{300, 200, 800, 600}, nullptr, std::wstring(L"Owner"));
+    VDialog dialog(VFrame{120, 90, 400, 500}, &owner, std::wstring(L"Dialog"));
+    zel_UcTokenString text(treetest::kStructureTree, L";");
+    auto* view = new zel_TreeView(VFrame{10, 20, 300, 400}, &dialog, project, &text);
+    view->buildTree(1);
+    view->rightButtonDown(5, 390);
+    core.setPresenter(nullptr);
+    ASSERT_EQ(screen.places.size(), 1u) << "one popup";
+    EXPECT_EQ(screen.places[0], core.clientToScreen(view->handle(), 5, 390));
+    const std::pair<int, int> dialogOrigin = core.clientToScreen(dialog.handle(), 0, 0);
+    EXPECT_EQ(screen.places[0], std::make_pair(dialogOrigin.first + 10 + 5, dialogOrigin.second + 20 + 390));
+    EXPECT_LT(screen.places[0].first, 300) << "the owner's position is not added";
 }
 
 // An activity chosen in the empty-space popup of the tree: its "Default"
