@@ -54,6 +54,8 @@ public:
     int rightButtonDown(int x, int y) override;
     int bodyWidth() const;
     int rowHeaderWidth() const { return m_rowHeaderWidth; }
+    // The row numbers' column grows with the numbers it shows.
+    void setRowHeaderWidth(int width) { m_rowHeaderWidth = width; }
     int headerHeight() const { return m_headerHeight; }
     int shade() const { return m_shade; }
     void setShade(int on) { m_shade = on; }

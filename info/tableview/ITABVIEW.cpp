@@ -23,7 +23,6 @@ namespace {
 // Shared by all table views.
 int g_transferMode = 0;
 
-constexpr int kRowHeaderWidth = 40;
 constexpr int kHeaderHeight = 20;
 constexpr int kMinimumColumnWidth = 160;
 constexpr int kSumsColumnWidth = 50;
@@ -135,7 +134,7 @@ void zel_TableView::setUp()
     if (!exists() || m_table != nullptr)
         return;
     const VFrame own = frame();
-    m_table = new zel_Table(m_model, VFrame{0, 0, own.width, own.height}, this, kRowHeaderWidth, kHeaderHeight, 0);
+    m_table = new zel_Table(m_model, VFrame{0, 0, own.width, own.height}, this, kRowNumbersWidth, kHeaderHeight, 0);
     m_table->setOwnsModel(m_ownsModel);
     if (m_ownsModel)
         m_modelUnowned = false;

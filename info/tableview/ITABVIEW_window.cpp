@@ -27,6 +27,7 @@ void zel_TableView::publishRows()
         widths.push_back(columnWidth(c));
     }
     m_table->publishRowTexts(std::move(titles), std::move(widths));
+    m_table->setRowHeaderWidth(rowHeaderWidthFor(m_model->rowCount()));
     ui::Core& core = ui::Core::instance();
 
     ui::TableCells cells;
@@ -46,6 +47,16 @@ void zel_TableView::publishRows()
     cells.firstRow = m_table->firstVisibleRow();
     cells.firstColumn = m_table->firstVisibleColumn();
     core.setTableCells(m_table->handle(), std::move(cells));
+}
+
+int zel_TableView::rowHeaderWidthFor(int rows)
+{
+    // Eights are the widest digits of the usual fonts; a number has at
+    // least two digits' room.
+    const std::wstring widest(std::to_string(std::max(rows, 10)).size(), L'8');
+    const int text =
+        ui::Core::instance().textExtent(widest, m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0).width;
+    return std::max(kRowNumbersWidth, text + kRowNumbersMargin);
 }
 
 int zel_TableView::focusGained()

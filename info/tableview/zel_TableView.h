@@ -204,6 +204,13 @@ public:
     int rowCount() override;
     void setColumnWidth(int column, int width) override;
     int columnWidth(int column) override;
+    // The row numbers' column at the least, and the room beside its text.
+    static constexpr int kRowNumbersWidth = 40;
+    static constexpr int kRowNumbersMargin = 12;
+    // The width of the row numbers' column for so many rows: the largest
+    // number in the table's font with its margins, never less than the
+    // column's width as the table was made.
+    int rowHeaderWidthFor(int rows);
     zel_UcString& labelName() override { return m_labelName; }
     void setLabelName(const zel_String& name) override;
     zel_PropertyObject* rowObject(int row) override;

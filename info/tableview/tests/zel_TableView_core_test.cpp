@@ -3,6 +3,9 @@
 
 #include "table_view_test_world.h"
 
+#include "giu_Environment.h"
+#include "ui_Core.h"
+
 #include "ow_ObjectStamp.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
@@ -54,6 +57,20 @@ protected:
 };
 
 // ===== choosing a label =====
+
+// The row numbers' column is as wide as its largest number needs: the
+// table of thirty rows keeps the column as it was made, a table of a
+// million rows gets room for seven digits.
+TEST_F(TableViewCore, TheRowNumbersColumnGrowsWithTheNumbers)
+{
+    zel_TableView* view = shown();
+    EXPECT_EQ(view->table()->rowHeaderWidth(), zel_TableView::kRowNumbersWidth);
+    EXPECT_EQ(view->rowHeaderWidthFor(30), zel_TableView::kRowNumbersWidth);
+    const int sevenDigits = ui::Core::instance().textExtent(L"8888888", giu_tableFont().wstr(), 8).width;
+    const int wide = view->rowHeaderWidthFor(1234567);
+    EXPECT_GE(wide, sevenDigits + zel_TableView::kRowNumbersMargin) << "seven digits fit";
+    EXPECT_GT(wide, view->rowHeaderWidthFor(99999)) << "one digit more, a wider column";
+}
 
 TEST_F(TableViewCore, ALabelIsChosenFromTheFirstRowsTypeThenDefault)
 {
