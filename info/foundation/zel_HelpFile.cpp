@@ -67,11 +67,16 @@ zel_HelpFile::zel_HelpFile(const zel_UcString& topic)
     m_context = contextFor(text, ownProgramPath());
     std::error_code error;
     if (!std::filesystem::is_regular_file(std::filesystem::path(m_file), error)) {
+        // Noted in the error file and told in a box: the user asked for
+        // the help and would otherwise see nothing happen.
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
             std::wstring format = zel_LangInterface::langStr(vc_String(L"HELPFILE_NOT_FOUND")).wstr();
             if (format.size() > 511)
                 format.resize(511);
             errors->messageFormatted(0, 0, format.c_str(), m_file.c_str());
+            vc_String message;
+            message.format(format.c_str(), m_file.c_str());
+            errors->showMessage(message.asWChar());
         }
         return;
     }

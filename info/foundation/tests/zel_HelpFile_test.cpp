@@ -3,8 +3,11 @@
 
 #include "info_test_support.h"
 
+#include "ow_GlobalContext.h"
 #include "vc_Environment.h"
+#include "zel_ErrorManager.h"
 #include "zel_HelpFile.h"
+#include "zel_LangInterface.h"
 
 #include <filesystem>
 
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <fstream>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -76,13 +80,28 @@ TEST_F(HelpFileTest, TheViewerGetsTheFileAsOneArgument)
     EXPECT_EQ(recorded(), help + "/" + vc_Environment::language().asChar() + "/voduzu.chm\n");
 }
 
-TEST_F(HelpFileTest, AMissingFileIsReportedAndNothingStarts)
+// Notes what the user is shown in a box.
+class ShownMessages : public zel_ErrorManager {
+public:
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text != nullptr ? text : L""); }
+    std::vector<std::wstring> shown;
+};
+
+TEST_F(HelpFileTest, AMissingFileIsToldAndNothingStarts)
 {
     wintest::ScopedEnv path("HELP_PATH", dir.file("nowhere"));
     wintest::ScopedEnv file("HELP_FILE", std::nullopt);
+    ShownMessages errors;
+    zel_ErrorManager* before = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&errors);
     zel_HelpFile help(zel_UcString(L"12"));
+    ow_GlobalContext::instance().setErrorManager(before);
     EXPECT_FALSE(help.opened());
     EXPECT_EQ(help.file(), std::filesystem::path(dir.file("nowhere") + "/voskare.html").wstring());
+    ASSERT_EQ(errors.shown.size(), 1u) << "the user is told in a box";
+    vc_String expected;
+    expected.format(zel_LangInterface::langStr(vc_String(L"HELPFILE_NOT_FOUND")).asWChar(), help.file().c_str());
+    EXPECT_EQ(errors.shown[0], expected.wstr()) << "the box says which file was looked for";
 }
 
 }  // namespace
