@@ -221,12 +221,20 @@ void zel_DbNetworkInfo::startKovel(VMenuItem&)
     // The module is a program of the installation, named by the settings;
     // its arguments are words of their own.
     const vc_String program = settings::KovelProgram.text();
-    if (loid.length() > 0 && !database.isEmpty() && !program.isEmpty()) {
+    // Without a module, or when it cannot start, the user is told so: the
+    // entry would otherwise end without a word.
+    if (program.isEmpty()) {
+        informationBox(L"%ls", ntxProject::text(L"INFO_NO_ENGINEERING_PROGRAM").asWChar());
+    } else if (loid.length() > 0 && !database.isEmpty()) {
         const std::vector<std::wstring> args{
             program.wstr(), L"-UID:" + vc_String(ow_UserManager::instance()->currentUserLoid().asChar()).wstr(), L"MDI",
             database.wstr(), vc_String(loid.asChar()).wstr()};
         theDatabase().commit();
-        ProcessRunner().runExternalProgram(args);
+        if (!ProcessRunner().runExternalProgram(args)) {
+            const std::wstring text =
+                ntxProject::text(L"INFO_ENGINEERING_PROGRAM_NOT_STARTED").wstr() + L" " + program.wstr();
+            informationBox(L"%ls", text.c_str());
+        }
     }
     closeEntryObject();
 }

@@ -1063,11 +1063,12 @@ std::vector<Case> treeDialogButtons()
 
 // The start dialog from the main view's File menu: a right click on the
 // demo project's row, each entry of the popup in turn (those that take
-// the project away last). Walked, with what they show printed, but with
-// nothing asserted: Start engineering module, New document group, Paste
-// (an empty clipboard), Write file to disk, Write read-only copy to disk,
-// Read file into the database and Cut, which open nothing and say nothing
-// on the demo's project (their effect is not settled here).
+// the project away last). Start engineering module says that no module is
+// set up. Walked, with what they show printed, but with nothing asserted:
+// New document group, Paste (an empty clipboard), Write file to disk, Write
+// read-only copy to disk, Read file into the database and Cut, which open
+// nothing and say nothing on the demo's project (their effect is not
+// settled here).
 const std::vector<Case>& startDialogPopup()
 {
     static const std::vector<Case> cases = [] {
@@ -1125,6 +1126,7 @@ const std::vector<Case>& startDialogPopup()
         const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
         const StepShows shows = {
             {utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
+            {utf8(plain(shown(L"MENU_STARTKOVEL"))), "box:" + utf8(shown(L"INFO_NO_ENGINEERING_PROGRAM"))},
             {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "greyed"},
             {utf8(plain(shown(L"MENU_SEARCHOBJS"))), "dialog:SearchDialog"},
             {utf8(plain(shown(L"MENU_CREATEDRAWING"))) + " > " + utf8(plain(shown(L"MENU_SELECTFILE"))), "file:*"},

@@ -9,6 +9,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_InfoObject.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
@@ -162,12 +163,31 @@ TEST_F(ProjectCommandsTest, TheEngineeringModuleGetsUserDatabaseAndProject)
         EXPECT_EQ(waitForFile(log), "-UID:" + uid + "\nMDI\n" + std::string(full.asChar()) + "\n" + rootLoid + "\n")
             << "a task starts the module for its project";
     }
-    // Without the setting nothing is started.
-    setSettings("");
-    ::unlink(log.c_str());
-    run(projectEntry, &zel_DbNetworkInfo::startKovel);
-    ::usleep(200000);
-    EXPECT_TRUE(dbtest::readBytes(log).empty());
+    // Without the setting nothing is started, and the user is told why;
+    // a module that cannot start is told with its name.
+    struct Case {
+        std::string settings;
+        const wchar_t* key;
+    };
+    const Case cases[] = {
+        {"", L"INFO_NO_ENGINEERING_PROGRAM"},
+        {"KOVEL_PROGRAM=" + dir.file("no such module") + "\n", L"INFO_ENGINEERING_PROGRAM_NOT_STARTED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        setSettings(c.settings);
+        ::unlink(log.c_str());
+        const std::size_t before = core().messageBoxes().size();
+        core().script().answer(1);
+        run(projectEntry, &zel_DbNetworkInfo::startKovel);
+        EXPECT_TRUE(core().script().empty()) << "one box";
+        ASSERT_EQ(core().messageBoxes().size(), before + 1);
+        const std::wstring told = core().messageBoxes().back().text;
+        EXPECT_EQ(told.rfind(zel_LangInterface::langStr(vc_String(c.key)).wstr(), 0), 0u)
+            << vc_String(told).copyAsUTF8();
+        ::usleep(200000);
+        EXPECT_TRUE(dbtest::readBytes(log).empty());
+    }
 }
 
 }  // namespace network_projects_test
