@@ -464,6 +464,19 @@ protected:
         dialog->timer->stop();
         return ticks;
     }
+    // A whole run on the dialog: started, the conflict choice applied as it
+    // stands, run to its end without an abort.
+    void checkIn(bool keep)
+    {
+        gi_CheckIn& run = openDialog(keep);
+        run.onStart();
+        tick();
+        ASSERT_TRUE(run.isWaitingForChoice()) << narrow(protocol());
+        run.onApplyChoice();
+        tick();
+        ASSERT_EQ(run.stepCounter, 0);
+        ASSERT_FALSE(run.abortRequested) << narrow(protocol());
+    }
     // The cell of a conflict line.
     static std::wstring cell(zel_TableLine* line, const wchar_t* column)
     {

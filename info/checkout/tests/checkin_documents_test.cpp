@@ -126,18 +126,6 @@ protected:
         return nullptr;
     }
 
-    void checkIn(bool keep)
-    {
-        gi_CheckIn& checkIn = openDialog(keep);
-        checkIn.onStart();
-        tick();
-        ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
-        checkIn.onApplyChoice();
-        tick();
-        ASSERT_EQ(checkIn.stepCounter, 0);
-        ASSERT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
-    }
-
     // The server's database as the project database names it.
     std::string serverProjectDb()
     {

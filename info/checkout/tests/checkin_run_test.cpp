@@ -331,14 +331,8 @@ TEST_P(CheckInNewCopiesTest, OnlyDocumentsAndDrawingsStayProtectedWhenKept)
         db->setDefaultDatabase(previous);
     });
     db->commit();
-    gi_CheckIn& checkIn = openDialog(keep);
-    checkIn.onStart();
-    tick();
-    ASSERT_TRUE(checkIn.isWaitingForChoice()) << citest::narrow(protocol());
-    checkIn.onApplyChoice();
-    tick();
-    ASSERT_EQ(checkIn.stepCounter, 0);
-    EXPECT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
+    checkIn(keep);
+    ASSERT_FALSE(HasFatalFailure());
 
     const NewCopyCase cases[] = {{L"DOC-NEW", true}, {L"DRW-NEW", true}, {L"REV-NEW", false}};
     for (const NewCopyCase& c : cases) {
