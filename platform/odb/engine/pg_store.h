@@ -138,6 +138,7 @@ protected:
     std::vector<Intent> intents() override;
     void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) override;
     bool settleDecision(const std::string& id) override;
+    bool isDecided(const std::string& id) override;
     bool intentOwnerGone(const Intent& intent) override;
 
 private:

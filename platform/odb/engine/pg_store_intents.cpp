@@ -209,6 +209,15 @@ bool PgStore::settleDecision(const std::string& id)
     return done;
 }
 
+bool PgStore::isDecided(const std::string& id)
+{
+    if (!tableExistsIn(*m_conn, "odb_decision"))
+        return false;
+    Result q = m_conn->once("SELECT done FROM @.odb_decision WHERE id = $1", {pg::text(id)});
+    expectOk(*m_conn, q, "cannot read the decision of the commit over several databases " + id);
+    return q.rows() == 1 && q.text(0, 0) == "t";
+}
+
 void PgStore::forgetDecision(const std::string& id) noexcept
 {
     try {

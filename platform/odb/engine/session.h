@@ -397,15 +397,18 @@ private:
     void commitTogether(const std::vector<std::pair<Database*, std::vector<Cod*>>>& groups, bool releaseLocks);
     // Intents of decided commits that a database could not apply at once
     // (its disk full, its server gone): applied before the session writes
-    // to it again (applyUnapplied raises the failure then), tried once more
-    // when it is disconnected or the session ends (leaveUnapplied: then the
-    // next open of the database applies what still fails).
+    // to it again (applyUnapplied raises the failure then), tried again at
+    // each release of locks (their objects keep their locks until then) and
+    // once more when it is disconnected or the session ends (leaveUnapplied:
+    // then the next open or write of the database applies what still fails;
+    // another client's does so meanwhile too).
     struct Unapplied {
         Database* db = nullptr;
         std::string id;
         std::vector<Store::IntentRow> rows;  // their data in bytes, at spans
         std::string bytes;
         std::vector<std::pair<size_t, size_t>> spans;
+        std::vector<Loid> loids;  // its objects, locked until it is applied
         void aim()
         {
             for (size_t i = 0; i < rows.size(); ++i) {
@@ -415,6 +418,10 @@ private:
         }
     };
     void applyUnapplied(Database* only);
+    // Applies what it can of every intent not applied yet; the others stay.
+    void retryUnapplied() noexcept;
+    // The objects of the intents not applied yet in db, whose locks stay.
+    std::vector<Loid> unappliedLoids(const Database* db) const;
     void leaveUnapplied(Database* only) noexcept;
     // The objects are stored: clean now (locks are lowered by the caller).
     void finishCommitted(const std::vector<Cod*>& cods);

@@ -131,16 +131,27 @@ void lowerInMemory(Cod& c, int mode) noexcept
 }
 }  // namespace
 
+std::vector<Loid> Session::unappliedLoids(const Database* db) const
+{
+    std::vector<Loid> out;
+    for (const Unapplied& u : m_unapplied)
+        if (!db || u.db == db)
+            out.insert(out.end(), u.loids.begin(), u.loids.end());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<Loid> Session::downgradeLocks(const std::vector<Cod*>& cods, int mode)
 {
     if (mode < NOLOCK)
         mode = NOLOCK;
     std::vector<Loid> kept;
     std::vector<std::pair<Database*, std::vector<Loid>>> rows;
+    const std::vector<Loid> pending = unappliedLoids(nullptr);
     for (Cod* c : cods) {
         if (c->lock <= mode)
             continue;
-        if (c->isTouched()) {
+        if (c->isTouched() || std::binary_search(pending.begin(), pending.end(), c->loid)) {
             // Objects with changes keep their write locks until they are stored.
             kept.push_back(c->loid);
             continue;
@@ -173,10 +184,14 @@ std::vector<Loid> Session::downgradeAllLocks(int mode)
     for (Cod* c : touched)
         if (c->lock > mode)
             kept.push_back(c->loid);
+    // The objects of a decided commit that a database has not applied yet
+    // stay locked until it has: nobody may change what it will write.
+    const std::vector<Loid> pending = unappliedLoids(nullptr);
     forEachCod([&](Cod* c) {
-        if (!c->isTouched() && c->lock > mode)
+        if (!c->isTouched() && c->lock > mode && !std::binary_search(pending.begin(), pending.end(), c->loid))
             lowerInMemory(*c, mode);
     });
+    kept.insert(kept.end(), pending.begin(), pending.end());
     // Every database gets its turn; the first failure is raised after.
     std::exception_ptr failure;
     for (const auto& db : m_dbs) {
@@ -186,6 +201,8 @@ std::vector<Loid> Session::downgradeAllLocks(int mode)
         for (Cod* c : touched)
             if (c->db == db.get() && !c->isNew())
                 keep.push_back(c->loid);
+        const std::vector<Loid> mine = unappliedLoids(db.get());
+        keep.insert(keep.end(), mine.begin(), mine.end());
         try {
             db->locks->lowerAll(mode, keep);
         } catch (...) {

@@ -218,6 +218,19 @@ void Session::commitGroups(const std::vector<std::pair<Database*, std::vector<Co
     // applies that first: this one's rows must come after it.
     for (const auto& g : groups)
         applyUnapplied(g.first);
+    // Another writer's decided commit that is not applied yet (its process
+    // died between the decision and the application, say) is applied
+    // first: settled after this commit, its older rows would be put over
+    // this commit's.
+    const std::string root = dbPath();
+    for (const auto& g : groups) {
+        std::vector<Loid> loids;
+        loids.reserve(g.second.size());
+        for (const Cod* c : g.second)
+            loids.push_back(c->loid);
+        std::sort(loids.begin(), loids.end());
+        g.first->store->settleBefore(root, loids);
+    }
     if (groups.size() == 1) {
         commitDatabase(*groups.front().first, groups.front().second, releaseLocks);
         return;
@@ -349,29 +362,42 @@ void Session::commitTogether(const std::vector<std::pair<Database*, std::vector<
         for (const auto& [c, stamp] : p.stamps)
             c->stamp = stamp;
         bool applied = false;
+        std::string failure;
         try {
             p.db->store->applyIntent(head.id, p.rows.data(), p.rows.size());
             applied = true;
-        } catch (...) {
+        } catch (const PError& e) {
+            failure = e.description();
+            allApplied = false;
+        } catch (const std::exception& e) {
+            failure = e.what();
             allApplied = false;
         }
         if (!m_placed.empty())
             for (Cod* c : p.cods)
                 m_placed.erase(c->loid);
-        afterCommitted(*p.db, p.cods, releaseLocks);
         if (applied) {
+            afterCommitted(*p.db, p.cods, releaseLocks);
             p.db->store->releaseIntent(head.id);
         } else {
-            // Applied before the next write of this session to the database
-            // (or by its next open when this session ends first).
+            // Applied before the next write of this session to the database,
+            // at its next release of locks, or by the next open or write of
+            // another client (the decision stands). Until then every object
+            // of it stays locked: nobody may change what the intent will put
+            // over it.
             Unapplied u;
             u.db = p.db;
             u.id = head.id;
-            for (const Store::IntentRow& r : p.rows)
+            for (const Store::IntentRow& r : p.rows) {
                 u.spans.emplace_back(size_t(static_cast<const char*>(r.data) - p.bytes.data()), r.size);
+                u.loids.push_back(r.loid);
+            }
             u.rows = std::move(p.rows);
             u.bytes = std::move(p.bytes);
             m_unapplied.push_back(std::move(u));
+            finishCommitted(p.cods);
+            storeNotice("the commit is decided in database \"" + cdb.name + "\", but database \"" + p.db->name +
+                        "\" could not take its part yet (" + failure + "); its objects stay locked until it has");
         }
     }
     if (allApplied) {
@@ -418,8 +444,26 @@ void Session::leaveUnapplied(Database* only) noexcept
     }
 }
 
+void Session::retryUnapplied() noexcept
+{
+    for (size_t i = 0; i < m_unapplied.size();) {
+        Unapplied& u = m_unapplied[i];
+        try {
+            u.aim();
+            u.db->store->applyIntent(u.id, u.rows.data(), u.rows.size());
+        } catch (...) {
+            ++i;  // still kept, with its locks
+            continue;
+        }
+        u.db->store->releaseIntent(u.id);
+        Store::endOwnIntent(u.id);
+        m_unapplied.erase(m_unapplied.begin() + std::ptrdiff_t(i));
+    }
+}
+
 void Session::releaseAllLocks() noexcept
 {
+    retryUnapplied();
     // The work is done; a lock table that cannot be written now keeps rows
     // the next release removes (Cod::lock is lowered before the rows, so the
     // session never believes it holds a lock it has not).

@@ -102,6 +102,7 @@ protected:
     std::vector<Intent> intents() override;
     void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) override;
     bool settleDecision(const std::string& id) override;
+    bool isDecided(const std::string& id) override;
 
 private:
     // One prepared statement kept for the Store's life. When it is already

@@ -2697,6 +2697,20 @@ bool SqliteStore::settleDecision(const std::string& id)
     return done;
 }
 
+bool SqliteStore::isDecided(const std::string& id)
+{
+    if (!tableExists("odb_decision"))
+        return false;
+    AdminStmt q(*this, "SELECT done FROM odb_decision WHERE id = ?1");
+    q.bind(1, id);
+    const int rc = q.step();
+    if (rc == SQLITE_DONE)
+        return false;
+    if (rc != SQLITE_ROW)
+        q.failRead("read the decision of the commit over several databases " + id, rc);
+    return q.integer(0) != 0;
+}
+
 void SqliteStore::forgetDecision(const std::string& id) noexcept
 {
     try {

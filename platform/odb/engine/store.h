@@ -328,11 +328,41 @@ public:
     virtual bool settleDecision(const std::string& id) = 0;
     // Forgets the decision of a commit all of whose participants applied it.
     virtual void forgetDecision(const std::string& id) noexcept = 0;
-    // Settles the intents of commits whose processes are gone (see above);
-    // the coordinators are looked for under root. Store::open and openAt do
-    // it; a decision that cannot be had (its server cannot be reached) or
-    // written raises the failure, leaving the intent as it is.
-    void settleInterrupted(const std::string& root);
+    // On the coordinator, reading only: true when the commit was decided
+    // done (nothing is recorded when it was not).
+    virtual bool isDecided(const std::string& id) = 0;
+    // An intent settleInterrupted left as it is, and why (a sentence that
+    // names the database and the commit).
+    struct Unsettled {
+        std::string id;
+        std::string why;
+    };
+    // Settles the intents of commits whose processes are gone (see above),
+    // and applies those of living writers that their coordinators decided
+    // done (a writer that could not apply its part at once; whoever drops
+    // an intent applies it, once). The coordinators are looked for under
+    // root, where this installation keeps them: an intent whose coordinator
+    // is no database name, or whose place is not the one this installation
+    // keeps that database in, is never followed; nor is an intent applied
+    // whose rows are not objects of this database of its stored classes.
+    // Such an intent, and one whose decision cannot be had or written or
+    // whose rows cannot be written, stays as it is and is returned; none
+    // stops the others.
+    std::vector<Unsettled> settleInterrupted(const std::string& root);
+    // As settleInterrupted, telling what it leaves through storeNotice:
+    // Store::open and openAt do it.
+    void settleOpened(const std::string& root);
+    // Before a write of the objects (sorted): settles as settleInterrupted
+    // does, so that no intent settled later puts older rows over this
+    // write's. An intent left that holds a row of one of the objects raises
+    // LockConflict with the reason: the write would be undone when it is
+    // settled.
+    void settleBefore(const std::string& root, const std::vector<Loid>& loids);
+    // Where this installation keeps the database: empty for the file under
+    // root, else its server's registered location; nothing when it keeps
+    // no database of that name (a name that is no database name raises
+    // BadArgument).
+    static std::optional<std::string> placeOf(const std::string& root, const std::string& name);
     // Marks the intent as held for as long as this connection lives (on a
     // server, where the writer may be another machine: an advisory lock);
     // released by releaseIntent. Nothing on the embedded back end.
@@ -465,6 +495,13 @@ protected:
     // Whether the process that wrote the intent is gone (or is this one and
     // no longer writing it): then nobody else will finish it.
     virtual bool intentOwnerGone(const Intent& intent);
+    // Settles one intent of another writer (settleInterrupted): false, with
+    // why, when it is left as it is for a reason to be told.
+    bool settleOne(const std::string& root, const Intent& intent, std::string& why);
+    // Throws CorruptDatabase, saying which row and why, unless every row is
+    // an object of this database and, unless removed, of a class it stores
+    // and in that class's stored layout.
+    void checkIntentRows(const IntentRow* rows, size_t n);
     // Opens without settling (the coordinator of a settlement).
     static std::unique_ptr<Store> openUnsettled(const std::string& root, const std::string& name,
                                                 const std::string& location);

@@ -98,6 +98,17 @@ void Store::createAt(const std::string& root, const std::string& name, uint16_t 
         PgStore::create(location, checkDatabaseName(name), dbid);
 }
 
+std::optional<std::string> Store::placeOf(const std::string& root, const std::string& name)
+{
+    const std::string base = checkDatabaseName(name);
+    if (databaseExists(root, base))
+        return std::string();
+    const std::optional<DbidRecord> record = DbidRegistry::recordIn(registryFolderOf(root), base);
+    if (!record || record->location.empty())
+        return std::nullopt;
+    return record->location;
+}
+
 std::unique_ptr<Store> Store::open(const std::string& root, const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
@@ -105,7 +116,7 @@ std::unique_ptr<Store> Store::open(const std::string& root, const std::string& n
     // the registry asked.
     if (databaseExists(root, base)) {
         std::unique_ptr<Store> store = SqliteStore::open(root, base);
-        store->settleInterrupted(root);
+        store->settleOpened(root);
         return store;
     }
     const std::string folder = registryFolderOf(root);
@@ -118,7 +129,7 @@ std::unique_ptr<Store> Store::open(const std::string& root, const std::string& n
 std::unique_ptr<Store> Store::openAt(const std::string& root, const std::string& name, const std::string& location)
 {
     std::unique_ptr<Store> store = openUnsettled(root, name, location);
-    store->settleInterrupted(root);
+    store->settleOpened(root);
     return store;
 }
 

@@ -7,8 +7,10 @@
 
 #include "PError.h"
 #include "engine/dbid_registry.h"
+#include "engine/lock_manager.h"
 #include "engine/session.h"
 #include "engine/store.h"
+#include "store_test_support.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -25,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -206,6 +209,11 @@ private:
     std::string m_got;
 };
 
+tst_Root* rootAt(Loid loid)
+{
+    return static_cast<tst_Root*>(PLink::fromLoid(loid).get());
+}
+
 std::vector<Loid> loidsOfRound(const std::string& root, int round)
 {
     std::vector<Loid> out;
@@ -220,7 +228,10 @@ std::vector<Loid> loidsOfRound(const std::string& root, int round)
 
 // A writer changes every object of both databases in each commit and is
 // killed at a random moment; each open afterwards sees the same value in
-// both (the commit whole or not at all).
+// both (the commit whole or not at all). A client that has both databases
+// open across the kill then commits some of the objects (of beta, the one
+// that holds the intent; in every other round of alpha too): what it
+// committed is what every later open sees.
 TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
 {
     const unsigned seed = std::random_device{}();
@@ -228,8 +239,10 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
     std::mt19937 random(seed);
     const int rounds = GetParam() == Place::Files ? 20 : 10;
     const int objects = GetParam() == Place::Files ? 1000 : 300;
+    constexpr size_t kClientObjects = 10;
     int interrupted = 0, values = 0;
     for (int round = 1; round <= rounds; ++round) {
+        begin();
         {
             Writer writer(m_root, objects, round);
             ASSERT_TRUE(writer.saw("ready", 60000)) << "round " << round;
@@ -250,6 +263,21 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
         std::vector<Loid> inAlpha, inBeta;
         for (Loid l : loids)
             (loidDbid(l) == kAlpha ? inAlpha : inBeta).push_back(l);
+        std::sort(inAlpha.begin(), inAlpha.end());
+        std::sort(inBeta.begin(), inBeta.end());
+        // The client's commit: the first objects of beta, and of alpha in
+        // even rounds.
+        const size_t ofAlpha = round % 2 ? 0 : kClientObjects;
+        for (size_t i = 0; i < kClientObjects; ++i) {
+            rootAt(inBeta[i])->dirty();
+            rootAt(inBeta[i])->p4 = -round;
+        }
+        for (size_t i = 0; i < ofAlpha; ++i) {
+            rootAt(inAlpha[i])->dirty();
+            rootAt(inAlpha[i])->p4 = -round;
+        }
+        m_dom->commit();
+        m_session.reset();
         // Each database opened on its own, beta (the one holding the intent
         // when both are files) first as well as second.
         std::map<Loid, int> a, b;
@@ -262,11 +290,13 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
         }
         ASSERT_EQ(a.size(), inAlpha.size());
         ASSERT_EQ(b.size(), inBeta.size());
-        const int value = a.begin()->second;
-        for (const auto& [l, v] : a)
-            ASSERT_EQ(v, value) << "round " << round << ", alpha " << loidText(l);
-        for (const auto& [l, v] : b)
-            ASSERT_EQ(v, value) << "round " << round << ", beta " << loidText(l) << " (alpha holds " << value << ")";
+        const int value = a.rbegin()->second;
+        for (size_t i = 0; i < inAlpha.size(); ++i)
+            ASSERT_EQ(a[inAlpha[i]], i < ofAlpha ? -round : value)
+                << "round " << round << ", alpha " << loidText(inAlpha[i]);
+        for (size_t i = 0; i < inBeta.size(); ++i)
+            ASSERT_EQ(b[inBeta[i]], i < kClientObjects ? -round : value)
+                << "round " << round << ", beta " << loidText(inBeta[i]) << " (alpha holds " << value << ")";
         values += value;
         if (GetParam() != Place::Servers) {
             EXPECT_EQ(rowsIn(file("beta"), "odb_intent"), 0) << "round " << round;
@@ -393,6 +423,284 @@ TEST_P(MultiCommit, AnOpenSettlesTheIntentsOfWritersThatAreGone)
         }
         auto w = sb->beginWrite();
         w.put(b[0], cls, orig.data(), orig.size());
+        w.commit();
+    }
+}
+
+namespace {
+
+// A stored object's row: class id and bytes.
+struct StoredRow {
+    Loid loid = 0;
+    int32_t cls = 0;
+    std::string data;
+};
+
+StoredRow storedRow(Store& store, Loid loid)
+{
+    StoredRow row;
+    row.loid = loid;
+    EXPECT_TRUE(store.read(loid, row.cls, row.data));
+    return row;
+}
+
+// The row of a tst_Root with p4 set to value.
+StoredRow withP4(StoredRow row, int value)
+{
+    AttrValue v;
+    const auto* blob = reinterpret_cast<const unsigned char*>(row.data.data());
+    EXPECT_TRUE(readAttribute(classInfo(PClassObject<tst_Root>::Pointer()), blob, row.data.size(), 5, v));
+    const o_4b x = value;
+    std::memcpy(&row.data[size_t(v.data - blob)], &x, sizeof x);
+    return row;
+}
+
+// Writes the intent as its writer does.
+void noteIntent(Store& store, const Store::Intent& head, const std::vector<StoredRow>& rows)
+{
+    std::vector<Store::IntentRow> out;
+    for (const StoredRow& r : rows) {
+        Store::IntentRow x;
+        x.loid = r.loid;
+        x.cls = r.cls;
+        x.data = r.data.data();
+        x.size = r.data.size();
+        out.push_back(x);
+    }
+    auto w = store.beginWrite();
+    w.prepare(head, out.data(), out.size());
+    w.commit();
+}
+
+void decideOn(const std::string& root, const char* name, const std::string& id)
+{
+    auto store = Store::open(root, name);
+    auto w = store->beginWrite();
+    w.decide(id);
+    w.commit();
+}
+
+// Runs SQL on an embedded database file from a connection of its own.
+bool execInFile(const std::string& file, const std::string& sql)
+{
+    sqlite3* db = nullptr;
+    bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK;
+    ok = ok && sqlite3_busy_timeout(db, 10000) == SQLITE_OK &&
+         sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return ok;
+}
+
+// The store's notes for the user while it lives.
+class StoreNotices {
+public:
+    StoreNotices()
+    {
+        setStoreNotice([this](const std::string& text) {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_texts.push_back(text);
+        });
+    }
+    ~StoreNotices() { setStoreNotice(nullptr); }
+    bool any(const std::string& part) const
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        for (const std::string& t : m_texts)
+            if (t.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_texts;
+};
+
+}  // namespace
+
+// A client that had the databases open when a writer died between its
+// decision and the application commits: its commit is what every later
+// open sees, and the dead writer's decided rows are applied by that commit
+// first, not put over it later.
+TEST_P(MultiCommit, ACommitAfterAWriterDiedBeforeApplyingOutlivesTheSettling)
+{
+    struct Case {
+        const char* what;
+        bool intentObject;  // writes the object the intent holds (else another of beta)
+        bool alsoAlpha;     // a commit over both databases
+    };
+    const Case cases[] = {
+        {"the intent's object, in its database alone", true, false},
+        {"the intent's object, over both databases", true, true},
+        {"another object of the intent's database", false, false},
+    };
+    begin();
+    const std::vector<Loid> a = make("alpha", 1, 5), b = make("beta", 2, 5);
+    m_dom->commit();
+    const std::string alphaLocation = GetParam() == Place::Files ? std::string() : Store::open(m_root, "alpha")->path();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        const Store::Intent in = goneIntent("alpha", alphaLocation);
+        noteIntent(*Store::open(m_root, "beta"), in,
+                   {withP4(storedRow(*Store::open(m_root, "beta"), b[0]), 100 + round)});
+        decideOn(m_root, "alpha", in.id);
+        const Loid target = c.intentObject ? b[0] : b[1];
+        tst_Root* t = rootAt(target);
+        t->dirty();
+        t->p4 = 200 + round;
+        if (c.alsoAlpha) {
+            tst_Root* x = rootAt(a[0]);
+            x->dirty();
+            x->p4 = 200 + round;
+        }
+        m_dom->commit();
+        if (GetParam() != Place::Servers) {
+            EXPECT_EQ(rowsIn(file("beta"), "odb_intent"), 0);  // settled by the commit, not left to an open
+        }
+        auto sb = Store::open(m_root, "beta");
+        EXPECT_TRUE(sb->intents().empty());
+        std::map<Loid, int> stored = storedP4s(*sb, b);
+        EXPECT_EQ(stored[target], 200 + round);
+        if (!c.intentObject) {
+            EXPECT_EQ(stored[b[0]], 100 + round);
+        }
+        if (c.alsoAlpha) {
+            EXPECT_EQ(storedP4s(*Store::open(m_root, "alpha"), a)[a[0]], 200 + round);
+        }
+    }
+}
+
+// A participant that cannot apply its part of a decided commit (a trigger
+// refuses, as a full disk would): the commit stands, the writer says so and
+// keeps its objects there locked, another client's open applies the part
+// once it can, and the locks go with the writer's next release.
+TEST_P(MultiCommit, AParticipantThatCannotApplyItsPartKeepsItsObjectsLocked)
+{
+    if (GetParam() == Place::Servers)
+        GTEST_SKIP() << "the refusing trigger is made in beta's embedded file";
+    begin();
+    const std::vector<Loid> a = make("alpha", 1, 1), b = make("beta", 1, 1);
+    m_dom->commit();
+    ASSERT_TRUE(execInFile(file("beta"), "CREATE TRIGGER refuse BEFORE DELETE ON odb_intent "
+                                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    // Another process: what its open of beta sees, and whether it may lock
+    // beta's object.
+    const auto other = [&](int p4, bool locked) {
+        return odb::test::waitChild(odb::test::forkChild([&] {
+            auto sb = Store::open(m_root, "beta");
+            if (storedP4s(*sb, b)[b[0]] != p4)
+                return 2;
+            auto locks = sb->openLockTable();
+            ConnectionNames names;
+            names.client = "other";
+            locks->connect(names);
+            const int e = odbtest::errorOf([&] { locks->acquire(&b[0], 1, WLOCK); });
+            locks->disconnect();
+            return e == (locked ? PError::LockConflict : 0) ? 0 : 3;
+        }));
+    };
+    {
+        StoreNotices notices;
+        for (Loid l : {a[0], b[0]}) {
+            rootAt(l)->dirty();
+            rootAt(l)->p4 = 2;
+        }
+        m_dom->commit();
+        EXPECT_TRUE(notices.any("could not take its part yet"));
+    }
+    EXPECT_EQ(storedP4s(*Store::open(m_root, "alpha"), a)[a[0]], 2);
+    EXPECT_EQ(other(1, true), 0) << "while beta refuses, its object stays locked";
+    ASSERT_TRUE(execInFile(file("beta"), "DROP TRIGGER refuse"));
+    EXPECT_EQ(other(2, true), 0) << "another client's open applies the decided part";
+    m_dom->commit();  // the writer's next release finds its part applied
+    EXPECT_EQ(other(2, false), 0);
+    rootAt(b[0])->dirty();
+    rootAt(b[0])->p4 = 3;
+    m_dom->commit();
+    auto sb = Store::open(m_root, "beta");
+    EXPECT_EQ(storedP4s(*sb, b)[b[0]], 3);
+    EXPECT_TRUE(sb->intents().empty());
+}
+
+// Intents that are damaged or come from a hostile file: none keeps an open
+// out, none makes an open connect anywhere this installation keeps no
+// database, none is written as objects. Each stays as it is, with a notice,
+// while a sound intent beside it is settled; a commit of an object such an
+// intent holds is refused (settled later, it would be undone).
+TEST_P(MultiCommit, ADamagedOrHostileIntentNeitherStopsAnOpenNorIsWritten)
+{
+    enum class Row { Sound, OtherDatabase, Junk, UnknownClass };
+    struct Case {
+        const char* what;
+        const char* coordinator;
+        const char* location;  // null: where alpha lives
+        bool decided;
+        Row row;
+    };
+    const Case cases[] = {
+        {"a coordinator outside the root", "../alpha", nullptr, false, Row::Sound},
+        {"an empty coordinator", "", nullptr, false, Row::Sound},
+        {"a location that is not keyword=value pairs", "alpha", "not pairs", false, Row::Sound},
+        {"a server alpha does not live on", "alpha", "host=127.0.0.1 port=1", false, Row::Sound},
+        {"a row of another database's object", "alpha", nullptr, true, Row::OtherDatabase},
+        {"junk bytes for the object", "alpha", nullptr, true, Row::Junk},
+        {"an unknown class id", "alpha", nullptr, true, Row::UnknownClass},
+    };
+    begin();
+    const std::vector<Loid> a = make("alpha", 1, 5), b = make("beta", 2, 5);
+    m_dom->commit();
+    const std::string alphaLocation = GetParam() == Place::Files ? std::string() : Store::open(m_root, "alpha")->path();
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        if (c.row == Row::OtherDatabase && GetParam() == Place::Servers)
+            continue;  // the row is changed in beta's embedded file
+        const Store::Intent bad = goneIntent(c.coordinator, c.location ? c.location : alphaLocation);
+        const Store::Intent sound = goneIntent("alpha", alphaLocation);
+        {
+            auto sb = Store::open(m_root, "beta");
+            StoredRow row = withP4(storedRow(*sb, b[0]), 100 + round);
+            if (c.row == Row::Junk)
+                row.data = "\x07junk";
+            if (c.row == Row::UnknownClass)
+                row.cls = 9999;
+            noteIntent(*sb, bad, {row});
+            noteIntent(*sb, sound, {withP4(storedRow(*sb, b[1]), 100 + round)});
+        }
+        if (c.row == Row::OtherDatabase) {
+            ASSERT_TRUE(execInFile(file("beta"), "UPDATE odb_intent_row SET loid = " + std::to_string(a[0]) +
+                                                     " WHERE id = '" + bad.id + "'"));
+        }
+        if (c.decided)
+            decideOn(m_root, "alpha", bad.id);
+        decideOn(m_root, "alpha", sound.id);
+        StoreNotices notices;
+        std::unique_ptr<Store> sb;
+        std::string why;
+        EXPECT_EQ(odbtest::errorOf([&] { sb = Store::open(m_root, "beta"); }, &why), 0) << why;
+        ASSERT_TRUE(sb);
+        EXPECT_TRUE(notices.any(bad.id));
+        std::map<Loid, int> stored = storedP4s(*sb, b);
+        EXPECT_EQ(stored[b[0]], 5);
+        EXPECT_EQ(stored[b[1]], 100 + round);  // the sound one is settled all the same
+        const std::vector<Store::Intent> left = sb->intents();
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].id, bad.id);
+        int32_t cls = 0;
+        std::string blob;
+        EXPECT_FALSE(sb->read(a[0], cls, blob));
+        // A commit of the object the intent holds is refused; of another it is not.
+        rootAt(b[0])->dirty();
+        rootAt(b[0])->p4 = 9;
+        EXPECT_EQ(odbtest::errorOf([&] { m_dom->commit(); }), c.row == Row::OtherDatabase ? 0 : PError::LockConflict);
+        m_dom->rollback();
+        sb->dropIntent(bad.id);
+        auto w = sb->beginWrite();
+        const StoredRow five = withP4(storedRow(*sb, b[0]), 5);
+        w.put(b[0], five.cls, five.data.data(), five.data.size());
         w.commit();
     }
 }
