@@ -509,6 +509,9 @@ void Session::commitObjects(const std::vector<Loid>& loids)
 
 void Session::rollback()
 {
+    // A decided part still to be applied goes first: the objects read back
+    // below must be read as the decided commit left them.
+    retryUnapplied();
     std::vector<Loid> loids = std::move(m_touched);
     m_touched.clear();
     for (const auto& db : m_dbs)
