@@ -13,6 +13,7 @@
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <poll.h>
@@ -491,6 +492,22 @@ bool execInFile(const std::string& file, const std::string& sql)
     return ok;
 }
 
+// Runs SQL on the server database of location.
+bool execOnServer(const std::string& location, const std::string& sql)
+{
+    PGconn* c = PQconnectdb(location.c_str());
+    bool ok = PQstatus(c) == CONNECTION_OK;
+    if (ok) {
+        PGresult* r = PQexec(c, sql.c_str());
+        ok = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        if (!ok)
+            ADD_FAILURE() << sql << ": " << PQerrorMessage(c);
+        PQclear(r);
+    }
+    PQfinish(c);
+    return ok;
+}
+
 // The store's notes for the user while it lives.
 class StoreNotices {
 public:
@@ -573,18 +590,29 @@ TEST_P(MultiCommit, ACommitAfterAWriterDiedBeforeApplyingOutlivesTheSettling)
 }
 
 // A participant that cannot apply its part of a decided commit (a trigger
-// refuses, as a full disk would): the commit stands, the writer says so and
+// refuses, as a full disk would; beta a file or on a server): the commit stands, the writer says so and
 // keeps its objects there locked, another client's open applies the part
 // once it can, and the locks go with the writer's next release.
 TEST_P(MultiCommit, AParticipantThatCannotApplyItsPartKeepsItsObjectsLocked)
 {
-    if (GetParam() == Place::Servers)
-        GTEST_SKIP() << "the refusing trigger is made in beta's embedded file";
+    const std::string betaLocation = GetParam() == Place::Servers ? Store::open(m_root, "beta")->path() : std::string();
+    // Beta refuses to drop an intent, so to apply one, as a full disk would.
+    const auto refuse = [&](bool on) {
+        if (betaLocation.empty())
+            return execInFile(file("beta"), on ? "CREATE TRIGGER refuse BEFORE DELETE ON odb_intent "
+                                                 "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"
+                                               : "DROP TRIGGER refuse");
+        return execOnServer(betaLocation,
+                            on ? "CREATE FUNCTION beta.refuse() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$BEGIN RAISE EXCEPTION 'could not extend file: No space left on device'; END$$; "
+                                 "CREATE TRIGGER refuse BEFORE DELETE ON beta.odb_intent "
+                                 "FOR EACH ROW EXECUTE FUNCTION beta.refuse()"
+                               : "DROP TRIGGER refuse ON beta.odb_intent; DROP FUNCTION beta.refuse()");
+    };
     begin();
     const std::vector<Loid> a = make("alpha", 1, 1), b = make("beta", 1, 1);
     m_dom->commit();
-    ASSERT_TRUE(execInFile(file("beta"), "CREATE TRIGGER refuse BEFORE DELETE ON odb_intent "
-                                         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"));
+    ASSERT_TRUE(refuse(true));
     // Another process: what its open of beta sees, and whether it may lock
     // beta's object.
     const auto other = [&](int p4, bool locked) {
@@ -612,7 +640,7 @@ TEST_P(MultiCommit, AParticipantThatCannotApplyItsPartKeepsItsObjectsLocked)
     }
     EXPECT_EQ(storedP4s(*Store::open(m_root, "alpha"), a)[a[0]], 2);
     EXPECT_EQ(other(1, true), 0) << "while beta refuses, its object stays locked";
-    ASSERT_TRUE(execInFile(file("beta"), "DROP TRIGGER refuse"));
+    ASSERT_TRUE(refuse(false));
     EXPECT_EQ(other(2, true), 0) << "another client's open applies the decided part";
     m_dom->commit();  // the writer's next release finds its part applied
     EXPECT_EQ(other(2, false), 0);
@@ -652,12 +680,12 @@ TEST_P(MultiCommit, ADamagedOrHostileIntentNeitherStopsAnOpenNorIsWritten)
     const std::vector<Loid> a = make("alpha", 1, 5), b = make("beta", 2, 5);
     m_dom->commit();
     const std::string alphaLocation = GetParam() == Place::Files ? std::string() : Store::open(m_root, "alpha")->path();
+    // Read before the intents are written: an open settles them.
+    const std::string betaLocation = GetParam() == Place::Servers ? Store::open(m_root, "beta")->path() : std::string();
     int round = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ++round;
-        if (c.row == Row::OtherDatabase && GetParam() == Place::Servers)
-            continue;  // the row is changed in beta's embedded file
         const Store::Intent bad = goneIntent(c.coordinator, c.location ? c.location : alphaLocation);
         const Store::Intent sound = goneIntent("alpha", alphaLocation);
         {
@@ -671,8 +699,13 @@ TEST_P(MultiCommit, ADamagedOrHostileIntentNeitherStopsAnOpenNorIsWritten)
             noteIntent(*sb, sound, {withP4(storedRow(*sb, b[1]), 100 + round)});
         }
         if (c.row == Row::OtherDatabase) {
-            ASSERT_TRUE(execInFile(file("beta"), "UPDATE odb_intent_row SET loid = " + std::to_string(a[0]) +
-                                                     " WHERE id = '" + bad.id + "'"));
+            // Written straight into the database: its writer refuses such a row.
+            const std::string update =
+                "UPDATE odb_intent_row SET loid = " + std::to_string(a[0]) + " WHERE id = '" + bad.id + "'";
+            if (GetParam() == Place::Servers)
+                ASSERT_TRUE(execOnServer(betaLocation, "SET search_path = beta; " + update));
+            else
+                ASSERT_TRUE(execInFile(file("beta"), update));
         }
         if (c.decided)
             decideOn(m_root, "alpha", bad.id);
