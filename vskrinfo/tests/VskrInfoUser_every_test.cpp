@@ -166,6 +166,11 @@ void rightClickTableTitle(World& world)
 // Surface -> the entries found there, as paths of shown texts.
 using Found = std::map<std::string, std::vector<std::string>>;
 
+// The rows whose popups the finding reads (the demo's whole tree, all
+// depths expanded, and its whole table; checked below).
+constexpr int kTreeRowsRead = 24;
+constexpr int kTableRowsRead = 12;
+
 // The cases that find the entries, in one run of the program.
 std::vector<Case> finding(const std::shared_ptr<Found>& found)
 {
@@ -181,7 +186,7 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         cases.push_back(c);
     }
     // Each tree row in turn: the popup of the first row of each type.
-    for (int row = 0; row < 24; ++row) {
+    for (int row = 0; row < kTreeRowsRead; ++row) {
         Case c;
         c.name = "finds a tree row's popup";
         c.via = Via::TreeContext;
@@ -200,7 +205,7 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         };
         cases.push_back(c);
     }
-    for (int row = 0; row < 12; ++row) {
+    for (int row = 0; row < kTableRowsRead; ++row) {
         Case c;
         c.name = "finds a table row's popup";
         c.via = Via::Run;
@@ -208,6 +213,29 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         c.inspectPopup = [found, row](World& world, const std::vector<std::string>& entries) {
             zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
             found->emplace("table popup " + typeOf(table != nullptr ? table->rowObject(row) : nullptr), entries);
+        };
+        cases.push_back(c);
+    }
+    {
+        // Every row was read: a demo that grew past what the cases above
+        // read would leave the popups of its further rows unfound.
+        Case c;
+        c.name = "has read every tree row and table row";
+        c.via = Via::Run;
+        c.run = [](World&) {};
+        c.effect = [](World& world) -> std::string {
+            QTreeView* view = world.treeView();
+            zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+            const int treeRows = view != nullptr ? int(vskrinfo_test::rowsOf(view).size()) : 0;
+            const int tableRows =
+                table != nullptr && table->tableModel() != nullptr ? table->tableModel()->rowCount() : 0;
+            if (treeRows > kTreeRowsRead)
+                return "the tree has " + std::to_string(treeRows) + " rows, the walk reads " +
+                       std::to_string(kTreeRowsRead);
+            if (tableRows > kTableRowsRead)
+                return "the table has " + std::to_string(tableRows) + " rows, the walk reads " +
+                       std::to_string(kTableRowsRead);
+            return "";
         };
         cases.push_back(c);
     }
@@ -465,6 +493,22 @@ void chooseInTheTreeTypeBox(World& world, const std::string& text)
     for (int i = 0; i < box->count() && wanted >= 0 && box->currentIndex() != wanted; ++i)
         QTest::keyClick(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
 }
+// The Window menu's entry of an open tree window (its title) makes that
+// window the active one.
+std::function<std::string(World&)> windowOfTheEntryActive(const Case& c)
+{
+    const std::string entry = c.path.empty() ? std::string() : utf8(QString::fromWCharArray(c.path.back()));
+    return [entry](World& world) -> std::string {
+        for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
+            const std::string title = vc_String(window->title().c_str()).copyAsUTF8();
+            if (title.empty() || entry.size() < title.size() ||
+                entry.compare(entry.size() - title.size(), title.size(), title) != 0)
+                continue;
+            return world.view->activeTreeWindow() == window ? "" : "the window '" + title + "' is not the active one";
+        }
+        return "'" + entry + "' names no open tree window";
+    };
+}
 std::string programQuits(World& world)
 {
     return world.view->isQuitting() ? "" : "the program goes on";
@@ -506,12 +550,14 @@ Case allDepths(Case c)
 
 // ===== the rows ===============================================================================
 
-const char kTreeWindowMenus[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.TreeWindowMenus_*";
-const char kToolBarKeys[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.TreeWindowToolBarKeysAndRightClicks_*";
-const char kMainView[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.MainViewMenusAndToolBar_*";
-const char kEntries[] = "EntriesTest.*";
+// The tests that take an entry with a closer look at its effect (each
+// walks a table of cases, see walkedTables).
+const char kTreeWindowMenus[] = "EveryEntry/InfoUserAction.ShowsTheUserItsEffect/TreeWindowMenus";
+const char kToolBarKeys[] = "EveryEntry/InfoUserAction.ShowsTheUserItsEffect/TreeWindowToolBarKeysAndRightClicks";
+const char kMainView[] = "EveryEntry/InfoUserAction.ShowsTheUserItsEffect/MainViewMenusAndToolBar";
+const char kEntryDialogs[] = "EntriesTest.TheEntriesThatAskTheMainViewForADialogOpenOne";
+const char kEntriesSay[] = "EntriesTest.EntriesSayWhatTheyDidOrWhyNot";
 const char kClipboardWindows[] = "InfoUserClipboardTest.APasteTheClipboardRefusesSaysWhy";
-const char kPrint[] = "InfoUserAction...TreeWindowToolBarKeysAndRightClicks_Table_title_menu_Print";
 
 // What the user sees of an entry greyed for the demo's objects: it is
 // greyed (its rule asks what the demo does not give: a checked-out work
@@ -774,14 +820,14 @@ const std::vector<Expect>& expectations()
         elsewhere("menu", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_TREE", L"MENU_ACTUAL"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
         walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntryDialogs),
         walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntriesSay),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_EDITUNITS"}, nullptr)),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SELECTSHOWPROPERTIES"}, nullptr)),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"}, nullptr)),
@@ -790,17 +836,18 @@ const std::vector<Expect>& expectations()
         walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
         walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntries),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
         walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_ARRANGE"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kTreeWindowMenus),
-        // The open tree windows, one entry each: choosing one activates it.
-        walked("menu", {L"MENU_WINDOW", L"*"}, nullptr),
+        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kMainView),
+        // The open tree windows, one entry each: choosing one activates it
+        // (an entry that names no open window is none of them).
+        walked("menu", {L"MENU_WINDOW", L"*"}, nullptr, [](Case& c) { c.effect = windowOfTheEntryActive(c); }),
         elsewhere("menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kTreeWindowMenus),
         // ---- the tree window's tool bar
         elsewhere("tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kToolBarKeys),
@@ -905,7 +952,7 @@ const std::vector<Expect>& expectations()
         walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog"), tableRowsStay),
         walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
         walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
-        elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
+        elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
         walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
                [](Case& c) {
                    c.before = noteTheTableRows;
@@ -935,7 +982,7 @@ const std::vector<Expect>& expectations()
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOEXCELXML"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
-        elsewhere("title menu", {L"MENU_PRINT"}, kPrint),
+        elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
         // ---- the main view, no tree window open
         elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
         elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
@@ -1382,6 +1429,85 @@ TEST_F(InfoUserEveryEntryTest, ColumnsEntryReordersTheColumnsWithTheirWidthsAndB
     };
     const std::vector<Case> cases{c};
     expectWalked(run(cases), cases);
+}
+
+// ===== the entries left to other tests =======================================================
+
+// The case takes the row's entry: the same path of the menu bar, the same
+// tool button, or the same entry of the popup the case opens.
+bool takesTheEntry(const Case& c, const Expect& e)
+{
+    const std::string surface = e.surface;
+    std::vector<std::wstring> keys;
+    for (const wchar_t* key : e.keys)
+        keys.emplace_back(key);
+    std::vector<std::wstring> path;
+    for (const wchar_t* key : c.path)
+        path.emplace_back(key);
+    if (surface == "menu" || surface == "main menu")
+        return c.via == Via::Menu && path == keys;
+    if (surface == "tool" || surface == "main tool")
+        return c.via == Via::Tool && path == keys;
+    std::vector<std::wstring> chosen = c.popupPath;
+    if (c.popupChoice != nullptr)
+        chosen = {c.popupChoice};
+    if (chosen != keys)
+        return false;
+    if (surface.rfind("tree popup ", 0) == 0)
+        return c.via == Via::TreeContext;
+    if (surface.rfind("table popup ", 0) == 0)
+        return c.via == Via::TableContext || c.via == Via::Run;
+    return surface == "title menu" && c.via == Via::Run;
+}
+
+bool isATestOfThisProgram(const std::string& name)
+{
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j)
+            if (std::string(suite.name()) + "." + suite.GetTestInfo(j)->name() == name)
+                return true;
+    }
+    return false;
+}
+
+// Each entry the walk leaves to another test is taken there: the row names
+// the test, the test's table holds a case that takes the entry, and that
+// case's test is one of this program's. A row whose test is gone, or whose
+// test no longer takes the entry, fails here instead of leaving the entry
+// unwalked.
+TEST(InfoUserEveryEntryRows, EachEntryLeftToAnotherTestIsTakenThere)
+{
+    int rows = 0;
+    for (const Expect& e : expectations()) {
+        if (!*e.elsewhere)
+            continue;
+        ++rows;
+        std::string entry = std::string(e.surface) + ":";
+        for (const wchar_t* key : e.keys)
+            entry += " " + vc_String(key).copyAsUTF8();
+        const WalkedTable* table = nullptr;
+        for (const WalkedTable& t : walkedTables())
+            if (t.test == e.elsewhere)
+                table = &t;
+        if (table == nullptr) {
+            ADD_FAILURE() << entry << " is left to " << e.elsewhere << ", which walks no table of cases";
+            continue;
+        }
+        const std::vector<Case> cases = table->cases();
+        const Case* taking = nullptr;
+        for (const Case& c : cases)
+            if (taking == nullptr && takesTheEntry(c, e))
+                taking = &c;
+        if (taking == nullptr) {
+            ADD_FAILURE() << entry << " is left to " << e.elsewhere << ", but no case there takes it";
+            continue;
+        }
+        const std::string test = table->testOf(taking->name);
+        EXPECT_TRUE(isATestOfThisProgram(test)) << entry << " is taken by " << test << ", which is no test here";
+    }
+    EXPECT_GT(rows, 0);
 }
 
 class InfoUserEveryEntryWalk : public InfoUserEveryEntryTest, public testing::WithParamInterface<std::size_t> {};
