@@ -481,7 +481,10 @@ std::function<std::string(World&)> treeOfType(const wchar_t* type)
                    : "the tree window's title is '" + title + "'";
     };
 }
-// The user chooses the entry of the tree-type box with the arrow keys.
+// The user chooses the entry of the tree-type box: opens its list (Alt+Down),
+// moves to the entry with the arrow keys and takes it with Enter. (With the
+// list closed, each arrow key would choose the entry it reaches, and the box
+// puts each chosen entry among its recent ones at its top.)
 void chooseInTheTreeTypeBox(World& world, const std::string& text)
 {
     QWidget* bar = vskrinfo_test::widgetOf(world.view->installedToolBar());
@@ -489,9 +492,16 @@ void chooseInTheTreeTypeBox(World& world, const std::string& text)
     if (box == nullptr)
         return;
     const int wanted = box->findText(QString::fromStdString(text));
+    if (wanted < 0)
+        return;
     box->setFocus(Qt::MouseFocusReason);
-    for (int i = 0; i < box->count() && wanted >= 0 && box->currentIndex() != wanted; ++i)
-        QTest::keyClick(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box->view();
+    if (list == nullptr || !list->isVisible())
+        return;
+    for (int i = 0; i < box->count() && list->currentIndex().row() != wanted; ++i)
+        QTest::keyClick(list, list->currentIndex().row() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
 }
 // The Window menu's entry of an open tree window (its title) makes that
 // window the active one.
@@ -757,9 +767,6 @@ std::string columnsShowTheirTitles(World& world)
     return "";
 }
 
-const char kBoxBack[] =
-    "choosing the structure tree again in the box leaves the connection tree shown (cause not settled)";
-
 const std::vector<Expect>& expectations()
 {
     static const std::vector<Expect> rows = {
@@ -873,13 +880,13 @@ const std::vector<Expect>& expectations()
                    c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_CONNECTED"))); };
                    c.effect = treeOfType(L"TREE_CONNECTED");
                }),
-        leftOut(walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
-                       [](Case& c) {
-                           c.via = Via::Run;
-                           c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
-                           c.effect = treeOfType(L"TREE_STRUCTURE");
-                       }),
-                kBoxBack),
+        // Back to the structure tree, now below the recent entries at the box's top.
+        walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
+               [](Case& c) {
+                   c.via = Via::Run;
+                   c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
+                   c.effect = treeOfType(L"TREE_STRUCTURE");
+               }),
         // ---- the popup of a tree row (every type of the demo)
         walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
                [](Case& c) {
