@@ -2,7 +2,8 @@
 // running program: the menu bar and the tool bar of a tree window, the
 // popup of a tree row for each object type of the demo, the popup of a
 // table row for each type the table shows, the menu of the table's titles,
-// and the main view's menu bar and tool bar once no tree window is open.
+// the popup of a property row in the object dialog, and the main view's
+// menu bar and tool bar once no tree window is open.
 // Each entry must have a row in the table of expectations below (by its
 // surface and its path of language keys): an entry without a row fails, so
 // a new entry cannot go unwalked; a row without an entry fails too. The
@@ -163,6 +164,27 @@ void rightClickTableTitle(World& world)
     postMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
 }
 
+// A right click on a row of the object dialog's property table, as the
+// window system gives it; false while the table is not there yet.
+bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
+{
+    auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
+    QWidget* widget = vskrinfo_test::widgetOf(table);
+    auto* grid = qobject_cast<QTableView*>(widget);
+    if (grid == nullptr && widget != nullptr)
+        grid = widget->findChild<QTableView*>();
+    if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
+        return false;
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->setCurrentIndex(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::postEvent(grid->viewport(),
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
+    return true;
+}
+
 // Surface -> the entries found there, as paths of shown texts.
 using Found = std::map<std::string, std::vector<std::string>>;
 
@@ -182,6 +204,18 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         c.run = [found](World& world) {
             (*found)["menu"] = menuBarEntries(world.frame());
             (*found)["tool"] = toolBarEntries(world);
+        };
+        cases.push_back(c);
+    }
+    {
+        // The object dialog of the picked row: the popup of its first property row.
+        Case c;
+        c.name = "finds the object dialog's property-row popup";
+        c.via = Via::Menu;
+        c.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+        c.inDialog = [](World&, zel_InfoObject& dialog) { return rightClickPropertyRow(dialog, 0); };
+        c.inspectPopup = [found](World&, const std::vector<std::string>& entries) {
+            (*found)["object dialog popup"] = entries;
         };
         cases.push_back(c);
     }
@@ -990,6 +1024,12 @@ const std::vector<Expect>& expectations()
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
         elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
+        // ---- the popup of a property row in the object dialog (objectDialogPopup)
+        // The demo's user may not change the property's definition, only see it.
+        walked("object dialog popup", {L"MENU_EDITPROPERTY"}, seen("greyed")),
+        walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
+        walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
+        walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
         // ---- the main view, no tree window open
         elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
         elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
@@ -1113,6 +1153,34 @@ std::vector<Case> treeDialogButtons()
     end.expected = seen("pressed:endbutton");
     end.effect = eachStepShows("pressed:", "Treedialog", {{"endbutton", ""}});
     return {c, end};
+}
+
+// The object dialog of the picked row: a right click on its first
+// property row, each entry of the popup in turn (the rows of the table of
+// expectations for the "object dialog popup"), each with what it shows.
+std::vector<Case> objectDialogPopup()
+{
+    Case c;
+    c.name = "object dialog: the popup of a property row, each entry";
+    c.via = Via::Menu;
+    c.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) { return rightClickPropertyRow(dialog, 0); };
+    StepShows shows;
+    for (const Expect& e : expectations()) {
+        if (std::string(e.surface) != "object dialog popup")
+            continue;
+        std::vector<std::wstring> path;
+        std::string step;
+        for (const wchar_t* key : e.keys) {
+            path.emplace_back(key);
+            step += (step.empty() ? "" : " > ") + utf8(plain(shown(key)));
+        }
+        c.dialogPopupPaths.push_back(path);
+        shows.emplace_back(step, e.sees ? e.sees() : std::string());
+    }
+    c.expected = seen("step:*");
+    c.effect = eachStepShows("step:", "ZElHTObject", shows);
+    return {c};
 }
 
 // The start dialog from the main view's File menu: a right click on the
@@ -1261,7 +1329,7 @@ TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
 {
     const std::shared_ptr<Found> found = find();
     ASSERT_FALSE(found->empty());
-    for (const char* surface : {"menu", "tool", "title menu", "main menu", "main tool"})
+    for (const char* surface : {"menu", "tool", "title menu", "main menu", "main tool", "object dialog popup"})
         EXPECT_FALSE((*found)[surface].empty()) << "no entries found on the " << surface;
     std::set<const Expect*> used;
     for (const auto& [surface, entries] : *found) {
@@ -1338,6 +1406,8 @@ const Group kGroups[] = {
     {"TablePopupsAndTitleMenu",
      [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
     {"MainView", [](const std::string& s) { return s == "main menu" || s == "main tool"; }},
+    // Walked in one case that opens the dialog (objectDialogPopup).
+    {"ObjectDialogPopup", [](const std::string&) { return false; }},
 };
 
 // The place of an entry in its walk: those that end the program or close
@@ -1566,9 +1636,12 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
     if (std::string(group.name) == "TreeRowPopups")
         for (const Case& c : treeDialogButtons())
             cases.push_back(c);
+    if (std::string(group.name) == "ObjectDialogPopup")
+        for (const Case& c : objectDialogPopup())
+            cases.push_back(c);
     if (std::string(group.name) == "MainView")
         cases.insert(cases.end() - 1, startDialogPopup().begin(), startDialogPopup().end());
-    ASSERT_FALSE(walks.empty());
+    ASSERT_FALSE(walks.empty() && cases.empty());
     const Walked walked = run(cases);
     EXPECT_EQ(walked.exitCode, 0);
     EXPECT_TRUE(walked.reachedMainView);
