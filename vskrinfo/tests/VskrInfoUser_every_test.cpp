@@ -2,8 +2,8 @@
 // running program: the menu bar and the tool bar of a tree window, the
 // popup of a tree row for each object type of the demo, the popup of a
 // table row for each type the table shows, the menu of the table's titles,
-// the popup of a property row in the object dialog, and the main view's
-// menu bar and tool bar once no tree window is open.
+// the popups of a property row in the object dialog and in the inspector,
+// and the main view's menu bar and tool bar once no tree window is open.
 // Each entry must have a row in the table of expectations below (by its
 // surface and its path of language keys): an entry without a row fails, so
 // a new entry cannot go unwalked; a row without an entry fails too. The
@@ -19,6 +19,7 @@
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
@@ -164,15 +165,12 @@ void rightClickTableTitle(World& world)
     postMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
 }
 
-// A right click on a row of the object dialog's property table, as the
-// window system gives it; false while the table is not there yet.
-bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
+// A right click on a row of a property table (the object dialog's, the
+// inspector's), as the window system gives it; false while the table or the
+// row is not there yet.
+bool rightClickPropertyRow(zel_TableView* table, int row)
 {
-    auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
-    QWidget* widget = vskrinfo_test::widgetOf(table);
-    auto* grid = qobject_cast<QTableView*>(widget);
-    if (grid == nullptr && widget != nullptr)
-        grid = widget->findChild<QTableView*>();
+    auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
     if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
         return false;
     const QModelIndex cell = grid->model()->index(row, 0);
@@ -183,6 +181,15 @@ bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
     QCoreApplication::postEvent(grid->viewport(),
                                 new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
     return true;
+}
+bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
+{
+    return rightClickPropertyRow(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))), row);
+}
+zel_TableView* inspectorTable(World& world)
+{
+    zel_InspectorInfo* inspector = world.tree() != nullptr ? world.tree()->inspector() : nullptr;
+    return inspector != nullptr && !inspector->isHidden() ? inspector->table() : nullptr;
 }
 
 // Surface -> the entries found there, as paths of shown texts.
@@ -218,6 +225,28 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
             (*found)["object dialog popup"] = entries;
         };
         cases.push_back(c);
+    }
+    {
+        // The inspector on the picked row: the popup of its first property
+        // row; then the inspector is closed again.
+        Case open;
+        open.name = "opens the inspector";
+        open.via = Via::Menu;
+        open.path = {L"MENU_TREE", L"MENU_INSPECTOR"};
+        open.effect = [](World& world) { return inspectorTable(world) != nullptr ? "" : "no inspector"; };
+        cases.push_back(open);
+        Case c;
+        c.name = "finds the inspector's property-row popup";
+        c.via = Via::Run;
+        c.run = [](World& world) { rightClickPropertyRow(inspectorTable(world), 0); };
+        c.inspectPopup = [found](World&, const std::vector<std::string>& entries) {
+            (*found)["inspector popup"] = entries;
+        };
+        cases.push_back(c);
+        Case close = open;
+        close.name = "closes the inspector";
+        close.effect = [](World& world) { return inspectorTable(world) == nullptr ? "" : "the inspector stayed"; };
+        cases.push_back(close);
     }
     // Each tree row in turn: the popup of the first row of each type.
     for (int row = 0; row < kTreeRowsRead; ++row) {
@@ -480,6 +509,10 @@ Walk caseOf(const std::string& surface, const std::string& path, const Expect& r
         c.via = Via::Run;
         c.popupPath = steps;
         c.run = [type](World& world) { rightClickTableRow(world, tableRowOfType(world, type)); };
+    } else if (surface == "inspector popup") {
+        c.via = Via::Run;
+        c.popupPath = steps;
+        c.run = [](World& world) { rightClickPropertyRow(inspectorTable(world), 0); };
     } else if (surface == "title menu") {
         c.via = Via::Run;
         c.popupPath = steps;
@@ -1030,6 +1063,18 @@ const std::vector<Expect>& expectations()
         walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
         walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
         walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
+        // ---- the popup of a property row in the inspector
+        walked("inspector popup", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
+        // The article and its data sheets are chosen in the catalogue.
+        walked("inspector popup", {L"MENU_ADDARTICLE"}, dialog("CatalogueSelector")),
+        walked("inspector popup", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+        // The picked object has no article to remove.
+        greyedFor(walked("inspector popup", {L"MENU_REMOVEARTICLE"}, nullptr)),
+        // How the sheets show: all in one, each of its own (the properties
+        // of one sheet need a sheet row picked).
+        walked("inspector popup", {L"MENU_ALLINONE"}, nullptr),
+        walked("inspector popup", {L"MENU_ALLSHEETS"}, nullptr),
+        greyedFor(walked("inspector popup", {L"MENU_ALLINSHEET"}, nullptr)),
         // ---- the main view, no tree window open
         elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
         elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
@@ -1329,7 +1374,8 @@ TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
 {
     const std::shared_ptr<Found> found = find();
     ASSERT_FALSE(found->empty());
-    for (const char* surface : {"menu", "tool", "title menu", "main menu", "main tool", "object dialog popup"})
+    for (const char* surface :
+         {"menu", "tool", "title menu", "main menu", "main tool", "object dialog popup", "inspector popup"})
         EXPECT_FALSE((*found)[surface].empty()) << "no entries found on the " << surface;
     std::set<const Expect*> used;
     for (const auto& [surface, entries] : *found) {
@@ -1406,6 +1452,7 @@ const Group kGroups[] = {
     {"TablePopupsAndTitleMenu",
      [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
     {"MainView", [](const std::string& s) { return s == "main menu" || s == "main tool"; }},
+    {"InspectorPopup", [](const std::string& s) { return s == "inspector popup"; }},
     // Walked in one case that opens the dialog (objectDialogPopup).
     {"ObjectDialogPopup", [](const std::string&) { return false; }},
 };
@@ -1630,6 +1677,14 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
         close.otherAnswer = L"TEXT_QUIT";
         close.effect = [](World& world) { return world.treeWindows() == 0 ? "" : "a tree window stayed"; };
         cases.push_back(close);
+    }
+    if (std::string(group.name) == "InspectorPopup") {
+        Case open;
+        open.name = "Tree > Inspector (to reach the inspector's popup)";
+        open.via = Via::Menu;
+        open.path = {L"MENU_TREE", L"MENU_INSPECTOR"};
+        open.effect = [](World& world) { return inspectorTable(world) != nullptr ? "" : "no inspector"; };
+        cases.push_back(open);
     }
     for (const Walk& w : walks)
         cases.push_back(w.c);
