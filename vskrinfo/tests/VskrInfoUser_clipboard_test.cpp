@@ -79,9 +79,8 @@ protected:
 // a paste from the shared clipboard onto the clipboard there is refused,
 // and the box says why (the pasted object may not stand below it) instead
 // of only that nothing was added.
-TEST_F(InfoUserClipboardTest, APasteTheClipboardRefusesSaysWhy)
+std::vector<Case> pasteOntoTheClipboard()
 {
-    makeDemo(6);
     static zel_PropertyObject* copied = nullptr;
     static zel_PropertyObject* plant = nullptr;
     std::vector<Case> cases;
@@ -179,12 +178,21 @@ TEST_F(InfoUserClipboardTest, APasteTheClipboardRefusesSaysWhy)
         };
         cases.push_back(c);
     }
+    return cases;
+}
+
+TEST_F(InfoUserClipboardTest, APasteTheClipboardRefusesSaysWhy)
+{
+    makeDemo(6);
+    const std::vector<Case> cases = pasteOntoTheClipboard();
     const Walked walked = run(cases);
     expectWalked(walked, cases);
     ASSERT_EQ(walked.results.size(), cases.size());
     EXPECT_EQ(walked.results.back().seen.find(utf8(shown(L"ERROR_OBJNOTADDED"))), std::string::npos)
         << "the general text follows the reason: " << walked.results.back().seen;
 }
+const WalkedTableRegistration kPasteOntoTheClipboard({"InfoUserClipboardTest.APasteTheClipboardRefusesSaysWhy",
+                                                      pasteOntoTheClipboard});
 
 // Extra > Propagate connection point for the demo's objects, which have
 // no connection point, says so; Extra > Add the objects chosen in the

@@ -147,10 +147,9 @@ protected:
 
 // The entries whose dialog the main view gives: each opens the program's
 // own dialog, and cancelling it changes nothing.
-TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
+std::vector<Case> entriesThatAskTheMainViewForADialog()
 {
-    makeDemo(12);
-    expectAll({
+    return {
         keepsTheTree(
             menu("Extra > Add owner from tree", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog"))),
         keepsTheTree(popup("Tree popup > Add owner from tree", Via::TreeContext, L"MENU_ASSIGNOWNERBYTREE",
@@ -160,22 +159,37 @@ TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
         keepsTheGraphics(menu("Extra > Add graphic", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager"))),
         keepsTheGraphics(
             popup("Tree popup > Add graphic", Via::TreeContext, L"MENU_ADDGRAPHIC", dialog("Slide-Manager"))),
-    });
+    };
+}
+TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
+{
+    makeDemo(12);
+    expectAll(entriesThatAskTheMainViewForADialog());
 }
 
 // The entries that cannot do their work here, or did it without a trace,
 // say so in a box.
-TEST_F(EntriesTest, EntriesSayWhatTheyDidOrWhyNot)
+std::vector<Case> entriesThatSayWhatTheyDid()
 {
-    makeDemo(12);
-    expectAll({
+    return {
         menu("Extra > Reset copy flag", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, boxBeginningAs(L"INFO_COPYFLAG_RESET")),
         menu("Extra > Import documents, nothing refers to a document", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"},
              boxOf(L"INFO_NO_DOCUMENTS_TO_IMPORT")),
         menu("Extra > Settings > Context settings", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"},
              boxOf(L"INFO_NO_CONTEXT_DIALOG")),
-    });
+    };
 }
+TEST_F(EntriesTest, EntriesSayWhatTheyDidOrWhyNot)
+{
+    makeDemo(12);
+    expectAll(entriesThatSayWhatTheyDid());
+}
+
+const WalkedTableRegistration kWalkedTables[] = {
+    WalkedTableRegistration(
+        {"EntriesTest.TheEntriesThatAskTheMainViewForADialogOpenOne", entriesThatAskTheMainViewForADialog}),
+    WalkedTableRegistration({"EntriesTest.EntriesSayWhatTheyDidOrWhyNot", entriesThatSayWhatTheyDid}),
+};
 
 // The report files of this process in the temporary folder, and how many
 // of them are empty.

@@ -2,6 +2,7 @@
 // running program: the menu bar and the tool bar of a tree window, the
 // popup of a tree row for each object type of the demo, the popup of a
 // table row for each type the table shows, the menu of the table's titles,
+// the popups of a property row in the object dialog and in the inspector,
 // and the main view's menu bar and tool bar once no tree window is open.
 // Each entry must have a row in the table of expectations below (by its
 // surface and its path of language keys): an entry without a row fails, so
@@ -18,6 +19,7 @@
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
@@ -163,8 +165,40 @@ void rightClickTableTitle(World& world)
     postMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
 }
 
+// A right click on a row of a property table (the object dialog's, the
+// inspector's), as the window system gives it; false while the table or the
+// row is not there yet.
+bool rightClickPropertyRow(zel_TableView* table, int row)
+{
+    auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
+    if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
+        return false;
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->setCurrentIndex(cell);
+    const QPoint at = grid->visualRect(cell).center();
+    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::postEvent(grid->viewport(),
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
+    return true;
+}
+bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
+{
+    return rightClickPropertyRow(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))), row);
+}
+zel_TableView* inspectorTable(World& world)
+{
+    zel_InspectorInfo* inspector = world.tree() != nullptr ? world.tree()->inspector() : nullptr;
+    return inspector != nullptr && !inspector->isHidden() ? inspector->table() : nullptr;
+}
+
 // Surface -> the entries found there, as paths of shown texts.
 using Found = std::map<std::string, std::vector<std::string>>;
+
+// The rows whose popups the finding reads (the demo's whole tree, all
+// depths expanded, and its whole table; checked below).
+constexpr int kTreeRowsRead = 24;
+constexpr int kTableRowsRead = 12;
 
 // The cases that find the entries, in one run of the program.
 std::vector<Case> finding(const std::shared_ptr<Found>& found)
@@ -180,8 +214,42 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         };
         cases.push_back(c);
     }
+    {
+        // The object dialog of the picked row: the popup of its first property row.
+        Case c;
+        c.name = "finds the object dialog's property-row popup";
+        c.via = Via::Menu;
+        c.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+        c.inDialog = [](World&, zel_InfoObject& dialog) { return rightClickPropertyRow(dialog, 0); };
+        c.inspectPopup = [found](World&, const std::vector<std::string>& entries) {
+            (*found)["object dialog popup"] = entries;
+        };
+        cases.push_back(c);
+    }
+    {
+        // The inspector on the picked row: the popup of its first property
+        // row; then the inspector is closed again.
+        Case open;
+        open.name = "opens the inspector";
+        open.via = Via::Menu;
+        open.path = {L"MENU_TREE", L"MENU_INSPECTOR"};
+        open.effect = [](World& world) { return inspectorTable(world) != nullptr ? "" : "no inspector"; };
+        cases.push_back(open);
+        Case c;
+        c.name = "finds the inspector's property-row popup";
+        c.via = Via::Run;
+        c.run = [](World& world) { rightClickPropertyRow(inspectorTable(world), 0); };
+        c.inspectPopup = [found](World&, const std::vector<std::string>& entries) {
+            (*found)["inspector popup"] = entries;
+        };
+        cases.push_back(c);
+        Case close = open;
+        close.name = "closes the inspector";
+        close.effect = [](World& world) { return inspectorTable(world) == nullptr ? "" : "the inspector stayed"; };
+        cases.push_back(close);
+    }
     // Each tree row in turn: the popup of the first row of each type.
-    for (int row = 0; row < 24; ++row) {
+    for (int row = 0; row < kTreeRowsRead; ++row) {
         Case c;
         c.name = "finds a tree row's popup";
         c.via = Via::TreeContext;
@@ -200,7 +268,7 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         };
         cases.push_back(c);
     }
-    for (int row = 0; row < 12; ++row) {
+    for (int row = 0; row < kTableRowsRead; ++row) {
         Case c;
         c.name = "finds a table row's popup";
         c.via = Via::Run;
@@ -208,6 +276,29 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
         c.inspectPopup = [found, row](World& world, const std::vector<std::string>& entries) {
             zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
             found->emplace("table popup " + typeOf(table != nullptr ? table->rowObject(row) : nullptr), entries);
+        };
+        cases.push_back(c);
+    }
+    {
+        // Every row was read: a demo that grew past what the cases above
+        // read would leave the popups of its further rows unfound.
+        Case c;
+        c.name = "has read every tree row and table row";
+        c.via = Via::Run;
+        c.run = [](World&) {};
+        c.effect = [](World& world) -> std::string {
+            QTreeView* view = world.treeView();
+            zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+            const int treeRows = view != nullptr ? int(vskrinfo_test::rowsOf(view).size()) : 0;
+            const int tableRows =
+                table != nullptr && table->tableModel() != nullptr ? table->tableModel()->rowCount() : 0;
+            if (treeRows > kTreeRowsRead)
+                return "the tree has " + std::to_string(treeRows) + " rows, the walk reads " +
+                       std::to_string(kTreeRowsRead);
+            if (tableRows > kTableRowsRead)
+                return "the table has " + std::to_string(tableRows) + " rows, the walk reads " +
+                       std::to_string(kTableRowsRead);
+            return "";
         };
         cases.push_back(c);
     }
@@ -418,6 +509,10 @@ Walk caseOf(const std::string& surface, const std::string& path, const Expect& r
         c.via = Via::Run;
         c.popupPath = steps;
         c.run = [type](World& world) { rightClickTableRow(world, tableRowOfType(world, type)); };
+    } else if (surface == "inspector popup") {
+        c.via = Via::Run;
+        c.popupPath = steps;
+        c.run = [](World& world) { rightClickPropertyRow(inspectorTable(world), 0); };
     } else if (surface == "title menu") {
         c.via = Via::Run;
         c.popupPath = steps;
@@ -453,7 +548,10 @@ std::function<std::string(World&)> treeOfType(const wchar_t* type)
                    : "the tree window's title is '" + title + "'";
     };
 }
-// The user chooses the entry of the tree-type box with the arrow keys.
+// The user chooses the entry of the tree-type box: opens its list (Alt+Down),
+// moves to the entry with the arrow keys and takes it with Enter. (With the
+// list closed, each arrow key would choose the entry it reaches, and the box
+// puts each chosen entry among its recent ones at its top.)
 void chooseInTheTreeTypeBox(World& world, const std::string& text)
 {
     QWidget* bar = vskrinfo_test::widgetOf(world.view->installedToolBar());
@@ -461,9 +559,32 @@ void chooseInTheTreeTypeBox(World& world, const std::string& text)
     if (box == nullptr)
         return;
     const int wanted = box->findText(QString::fromStdString(text));
+    if (wanted < 0)
+        return;
     box->setFocus(Qt::MouseFocusReason);
-    for (int i = 0; i < box->count() && wanted >= 0 && box->currentIndex() != wanted; ++i)
-        QTest::keyClick(box, box->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box->view();
+    if (list == nullptr || !list->isVisible())
+        return;
+    for (int i = 0; i < box->count() && list->currentIndex().row() != wanted; ++i)
+        QTest::keyClick(list, list->currentIndex().row() < wanted ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
+}
+// The Window menu's entry of an open tree window (its title) makes that
+// window the active one.
+std::function<std::string(World&)> windowOfTheEntryActive(const Case& c)
+{
+    const std::string entry = c.path.empty() ? std::string() : utf8(QString::fromWCharArray(c.path.back()));
+    return [entry](World& world) -> std::string {
+        for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
+            const std::string title = vc_String(window->title().c_str()).copyAsUTF8();
+            if (title.empty() || entry.size() < title.size() ||
+                entry.compare(entry.size() - title.size(), title.size(), title) != 0)
+                continue;
+            return world.view->activeTreeWindow() == window ? "" : "the window '" + title + "' is not the active one";
+        }
+        return "'" + entry + "' names no open tree window";
+    };
 }
 std::string programQuits(World& world)
 {
@@ -506,12 +627,14 @@ Case allDepths(Case c)
 
 // ===== the rows ===============================================================================
 
-const char kTreeWindowMenus[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.TreeWindowMenus_*";
-const char kToolBarKeys[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.TreeWindowToolBarKeysAndRightClicks_*";
-const char kMainView[] = "InfoUserAction.ShowsTheUserItsEffect/EveryEntry.MainViewMenusAndToolBar_*";
-const char kEntries[] = "EntriesTest.*";
+// The tests that take an entry with a closer look at its effect (each
+// walks a table of cases, see walkedTables).
+const char kTreeWindowMenus[] = "EveryEntry/InfoUserAction.ShowsTheUserItsEffect/TreeWindowMenus";
+const char kToolBarKeys[] = "EveryEntry/InfoUserAction.ShowsTheUserItsEffect/TreeWindowToolBarKeysAndRightClicks";
+const char kMainView[] = "EveryEntry/InfoUserAction.ShowsTheUserItsEffect/MainViewMenusAndToolBar";
+const char kEntryDialogs[] = "EntriesTest.TheEntriesThatAskTheMainViewForADialogOpenOne";
+const char kEntriesSay[] = "EntriesTest.EntriesSayWhatTheyDidOrWhyNot";
 const char kClipboardWindows[] = "InfoUserClipboardTest.APasteTheClipboardRefusesSaysWhy";
-const char kPrint[] = "InfoUserAction...TreeWindowToolBarKeysAndRightClicks_Table_title_menu_Print";
 
 // What the user sees of an entry greyed for the demo's objects: it is
 // greyed (its rule asks what the demo does not give: a checked-out work
@@ -711,9 +834,6 @@ std::string columnsShowTheirTitles(World& world)
     return "";
 }
 
-const char kBoxBack[] =
-    "choosing the structure tree again in the box leaves the connection tree shown (cause not settled)";
-
 const std::vector<Expect>& expectations()
 {
     static const std::vector<Expect> rows = {
@@ -774,14 +894,14 @@ const std::vector<Expect>& expectations()
         elsewhere("menu", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_TREE", L"MENU_ACTUAL"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
         walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntryDialogs),
         walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntriesSay),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_EDITUNITS"}, nullptr)),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SELECTSHOWPROPERTIES"}, nullptr)),
         greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"}, nullptr)),
@@ -790,17 +910,18 @@ const std::vector<Expect>& expectations()
         walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
         walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
         walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntries),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntries),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
+        elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
         walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_ARRANGE"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kTreeWindowMenus),
-        // The open tree windows, one entry each: choosing one activates it.
-        walked("menu", {L"MENU_WINDOW", L"*"}, nullptr),
+        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kMainView),
+        // The open tree windows, one entry each: choosing one activates it
+        // (an entry that names no open window is none of them).
+        walked("menu", {L"MENU_WINDOW", L"*"}, nullptr, [](Case& c) { c.effect = windowOfTheEntryActive(c); }),
         elsewhere("menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kTreeWindowMenus),
         // ---- the tree window's tool bar
         elsewhere("tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kToolBarKeys),
@@ -826,13 +947,13 @@ const std::vector<Expect>& expectations()
                    c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_CONNECTED"))); };
                    c.effect = treeOfType(L"TREE_CONNECTED");
                }),
-        leftOut(walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
-                       [](Case& c) {
-                           c.via = Via::Run;
-                           c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
-                           c.effect = treeOfType(L"TREE_STRUCTURE");
-                       }),
-                kBoxBack),
+        // Back to the structure tree, now below the recent entries at the box's top.
+        walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
+               [](Case& c) {
+                   c.via = Via::Run;
+                   c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
+                   c.effect = treeOfType(L"TREE_STRUCTURE");
+               }),
         // ---- the popup of a tree row (every type of the demo)
         walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
                [](Case& c) {
@@ -905,7 +1026,7 @@ const std::vector<Expect>& expectations()
         walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog"), tableRowsStay),
         walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
         walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
-        elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntries),
+        elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
         walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
                [](Case& c) {
                    c.before = noteTheTableRows;
@@ -935,7 +1056,25 @@ const std::vector<Expect>& expectations()
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOEXCELXML"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
         walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
-        elsewhere("title menu", {L"MENU_PRINT"}, kPrint),
+        elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
+        // ---- the popup of a property row in the object dialog (objectDialogPopup)
+        // The demo's user may not change the property's definition, only see it.
+        walked("object dialog popup", {L"MENU_EDITPROPERTY"}, seen("greyed")),
+        walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
+        walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
+        walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
+        // ---- the popup of a property row in the inspector
+        walked("inspector popup", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
+        // The article and its data sheets are chosen in the catalogue.
+        walked("inspector popup", {L"MENU_ADDARTICLE"}, dialog("CatalogueSelector")),
+        walked("inspector popup", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+        // The picked object has no article to remove.
+        greyedFor(walked("inspector popup", {L"MENU_REMOVEARTICLE"}, nullptr)),
+        // How the sheets show: all in one, each of its own (the properties
+        // of one sheet need a sheet row picked).
+        walked("inspector popup", {L"MENU_ALLINONE"}, nullptr),
+        walked("inspector popup", {L"MENU_ALLSHEETS"}, nullptr),
+        greyedFor(walked("inspector popup", {L"MENU_ALLINSHEET"}, nullptr)),
         // ---- the main view, no tree window open
         elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
         elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
@@ -1059,6 +1198,34 @@ std::vector<Case> treeDialogButtons()
     end.expected = seen("pressed:endbutton");
     end.effect = eachStepShows("pressed:", "Treedialog", {{"endbutton", ""}});
     return {c, end};
+}
+
+// The object dialog of the picked row: a right click on its first
+// property row, each entry of the popup in turn (the rows of the table of
+// expectations for the "object dialog popup"), each with what it shows.
+std::vector<Case> objectDialogPopup()
+{
+    Case c;
+    c.name = "object dialog: the popup of a property row, each entry";
+    c.via = Via::Menu;
+    c.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) { return rightClickPropertyRow(dialog, 0); };
+    StepShows shows;
+    for (const Expect& e : expectations()) {
+        if (std::string(e.surface) != "object dialog popup")
+            continue;
+        std::vector<std::wstring> path;
+        std::string step;
+        for (const wchar_t* key : e.keys) {
+            path.emplace_back(key);
+            step += (step.empty() ? "" : " > ") + utf8(plain(shown(key)));
+        }
+        c.dialogPopupPaths.push_back(path);
+        shows.emplace_back(step, e.sees ? e.sees() : std::string());
+    }
+    c.expected = seen("step:*");
+    c.effect = eachStepShows("step:", "ZElHTObject", shows);
+    return {c};
 }
 
 // The start dialog from the main view's File menu: a right click on the
@@ -1207,7 +1374,8 @@ TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
 {
     const std::shared_ptr<Found> found = find();
     ASSERT_FALSE(found->empty());
-    for (const char* surface : {"menu", "tool", "title menu", "main menu", "main tool"})
+    for (const char* surface :
+         {"menu", "tool", "title menu", "main menu", "main tool", "object dialog popup", "inspector popup"})
         EXPECT_FALSE((*found)[surface].empty()) << "no entries found on the " << surface;
     std::set<const Expect*> used;
     for (const auto& [surface, entries] : *found) {
@@ -1284,6 +1452,9 @@ const Group kGroups[] = {
     {"TablePopupsAndTitleMenu",
      [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
     {"MainView", [](const std::string& s) { return s == "main menu" || s == "main tool"; }},
+    {"InspectorPopup", [](const std::string& s) { return s == "inspector popup"; }},
+    // Walked in one case that opens the dialog (objectDialogPopup).
+    {"ObjectDialogPopup", [](const std::string&) { return false; }},
 };
 
 // The place of an entry in its walk: those that end the program or close
@@ -1384,6 +1555,85 @@ TEST_F(InfoUserEveryEntryTest, ColumnsEntryReordersTheColumnsWithTheirWidthsAndB
     expectWalked(run(cases), cases);
 }
 
+// ===== the entries left to other tests =======================================================
+
+// The case takes the row's entry: the same path of the menu bar, the same
+// tool button, or the same entry of the popup the case opens.
+bool takesTheEntry(const Case& c, const Expect& e)
+{
+    const std::string surface = e.surface;
+    std::vector<std::wstring> keys;
+    for (const wchar_t* key : e.keys)
+        keys.emplace_back(key);
+    std::vector<std::wstring> path;
+    for (const wchar_t* key : c.path)
+        path.emplace_back(key);
+    if (surface == "menu" || surface == "main menu")
+        return c.via == Via::Menu && path == keys;
+    if (surface == "tool" || surface == "main tool")
+        return c.via == Via::Tool && path == keys;
+    std::vector<std::wstring> chosen = c.popupPath;
+    if (c.popupChoice != nullptr)
+        chosen = {c.popupChoice};
+    if (chosen != keys)
+        return false;
+    if (surface.rfind("tree popup ", 0) == 0)
+        return c.via == Via::TreeContext;
+    if (surface.rfind("table popup ", 0) == 0)
+        return c.via == Via::TableContext || c.via == Via::Run;
+    return surface == "title menu" && c.via == Via::Run;
+}
+
+bool isATestOfThisProgram(const std::string& name)
+{
+    const testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j)
+            if (std::string(suite.name()) + "." + suite.GetTestInfo(j)->name() == name)
+                return true;
+    }
+    return false;
+}
+
+// Each entry the walk leaves to another test is taken there: the row names
+// the test, the test's table holds a case that takes the entry, and that
+// case's test is one of this program's. A row whose test is gone, or whose
+// test no longer takes the entry, fails here instead of leaving the entry
+// unwalked.
+TEST(InfoUserEveryEntryRows, EachEntryLeftToAnotherTestIsTakenThere)
+{
+    int rows = 0;
+    for (const Expect& e : expectations()) {
+        if (!*e.elsewhere)
+            continue;
+        ++rows;
+        std::string entry = std::string(e.surface) + ":";
+        for (const wchar_t* key : e.keys)
+            entry += " " + vc_String(key).copyAsUTF8();
+        const WalkedTable* table = nullptr;
+        for (const WalkedTable& t : walkedTables())
+            if (t.test == e.elsewhere)
+                table = &t;
+        if (table == nullptr) {
+            ADD_FAILURE() << entry << " is left to " << e.elsewhere << ", which walks no table of cases";
+            continue;
+        }
+        const std::vector<Case> cases = table->cases();
+        const Case* taking = nullptr;
+        for (const Case& c : cases)
+            if (taking == nullptr && takesTheEntry(c, e))
+                taking = &c;
+        if (taking == nullptr) {
+            ADD_FAILURE() << entry << " is left to " << e.elsewhere << ", but no case there takes it";
+            continue;
+        }
+        const std::string test = table->testOf(taking->name);
+        EXPECT_TRUE(isATestOfThisProgram(test)) << entry << " is taken by " << test << ", which is no test here";
+    }
+    EXPECT_GT(rows, 0);
+}
+
 class InfoUserEveryEntryWalk : public InfoUserEveryEntryTest, public testing::WithParamInterface<std::size_t> {};
 
 TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
@@ -1428,14 +1678,25 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
         close.effect = [](World& world) { return world.treeWindows() == 0 ? "" : "a tree window stayed"; };
         cases.push_back(close);
     }
+    if (std::string(group.name) == "InspectorPopup") {
+        Case open;
+        open.name = "Tree > Inspector (to reach the inspector's popup)";
+        open.via = Via::Menu;
+        open.path = {L"MENU_TREE", L"MENU_INSPECTOR"};
+        open.effect = [](World& world) { return inspectorTable(world) != nullptr ? "" : "no inspector"; };
+        cases.push_back(open);
+    }
     for (const Walk& w : walks)
         cases.push_back(w.c);
     if (std::string(group.name) == "TreeRowPopups")
         for (const Case& c : treeDialogButtons())
             cases.push_back(c);
+    if (std::string(group.name) == "ObjectDialogPopup")
+        for (const Case& c : objectDialogPopup())
+            cases.push_back(c);
     if (std::string(group.name) == "MainView")
         cases.insert(cases.end() - 1, startDialogPopup().begin(), startDialogPopup().end());
-    ASSERT_FALSE(walks.empty());
+    ASSERT_FALSE(walks.empty() && cases.empty());
     const Walked walked = run(cases);
     EXPECT_EQ(walked.exitCode, 0);
     EXPECT_TRUE(walked.reachedMainView);

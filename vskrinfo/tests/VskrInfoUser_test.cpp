@@ -1016,6 +1016,7 @@ std::vector<Case> mainViewMenusAndToolBar()
         menu("Main: File > Change article database", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"},
              dialog("Databaseselection")),
         menu("Main: File > Save", {L"MENU_FILE", L"MENU_SAVE"}, nothing()),
+        tool("Main tool bar: save", L"MDI_TOOLTIP_SAVE", nothing()),
         help(menu("Main: Help > Contents", {L"MENU_HELP", L"MENU_CONTENTS"}, nothing())),
         help(tool("Main tool bar: help", L"MDI_TOOLTIP_HELP", nothing())),
         // The start dialog, cancelled: the database stays closed.
@@ -1083,18 +1084,19 @@ std::vector<Action> everyAction()
 
 std::string testNameOf(const testing::TestParamInfo<Action>& info)
 {
-    std::string name = std::string(kTables[info.param.table].name) + "_";
-    bool gap = false;
-    for (const char ch : std::string(kTables[info.param.table].cases()[info.param.index].name)) {
-        const bool word = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
-        if (word && gap && name.back() != '_')
-            name += '_';
-        if (word)
-            name += ch;
-        gap = !word;
-    }
-    return name;
+    return std::string(kTables[info.param.table].name) + "_" +
+           caseWords(kTables[info.param.table].cases()[info.param.index].name);
 }
+
+// The walk of every entry finds here the cases that take the entries it
+// leaves to these tables.
+const WalkedTableRegistration kWalkedTables[] = {
+    WalkedTableRegistration({"EveryEntry/InfoUserAction.ShowsTheUserItsEffect/TreeWindowMenus", treeWindowMenus, true}),
+    WalkedTableRegistration({"EveryEntry/InfoUserAction.ShowsTheUserItsEffect/TreeWindowToolBarKeysAndRightClicks",
+                             treeWindowToolBarKeysAndRightClicks, true}),
+    WalkedTableRegistration(
+        {"EveryEntry/InfoUserAction.ShowsTheUserItsEffect/MainViewMenusAndToolBar", mainViewMenusAndToolBar, true}),
+};
 
 class InfoUserAction : public InfoUserTest, public testing::WithParamInterface<Action> {
 protected:

@@ -162,6 +162,48 @@ struct Case {
     std::function<std::string(zel_InfoObject&)> inside;
 };
 
+// The tables of cases that tests walk, by the name of the test that walks
+// them (a table whose cases are tests of their own names each case's test
+// through `testOf`). The walk of every entry finds here the case that takes
+// an entry it leaves to another test, so that a row naming a test that is
+// gone, or a test that no longer takes the entry, fails.
+struct WalkedTable {
+    std::string test;
+    std::vector<Case> (*cases)() = nullptr;
+    // Each case is a test of its own, named `test` + "_" + the words of the
+    // case's name (see caseWords).
+    bool casePerTest = false;
+    std::string testOf(const char* caseName) const;
+};
+// The words of a case's name joined by '_', as a test's name may hold them.
+inline std::string caseWords(const char* caseName)
+{
+    std::string name;
+    bool gap = false;
+    for (const char* at = caseName; *at != 0; ++at) {
+        const char ch = *at;
+        const bool word = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+        if (word && gap && !name.empty())
+            name += '_';
+        if (word)
+            name += ch;
+        gap = !word;
+    }
+    return name;
+}
+inline std::string WalkedTable::testOf(const char* caseName) const
+{
+    return casePerTest ? test + "_" + caseWords(caseName) : test;
+}
+inline std::vector<WalkedTable>& walkedTables()
+{
+    static std::vector<WalkedTable> tables;
+    return tables;
+}
+struct WalkedTableRegistration {
+    explicit WalkedTableRegistration(WalkedTable table) { walkedTables().push_back(std::move(table)); }
+};
+
 // The running program as the walk sees it.
 struct World {
     zel_VoskareView* view = nullptr;

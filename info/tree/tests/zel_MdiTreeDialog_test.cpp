@@ -306,7 +306,8 @@ TEST_F(MdiTreeDialogTest, TheLastTreeClosesOnlyWhenTheUserSaysYes)
     EXPECT_EQ(window->close(), 1);
     EXPECT_FALSE(main->isClosing());
     ASSERT_EQ(core.messageBoxes().size(), 1u);
-    EXPECT_EQ(narrowText(core.messageBoxes()[0].text), "This is the last tree window. Close it and end the program?");
+    EXPECT_EQ(narrowText(core.messageBoxes()[0].text),
+              "This is the main tree window. Close it? The project database closes with the last tree window.");
     core.script().answer(ui::kAnswerYes);
     EXPECT_EQ(window->close(), 0);
     EXPECT_TRUE(main->isClosing());
