@@ -101,7 +101,10 @@ void ow_Database::initDatabaseEnvironment()
     if (vc_Environment::voskareInitFile().isEmpty()) {
         // The path it was looked for at, so that the user sees which
         // setting (VOSKARE_INI or the configuration folder) to mend.
-        const std::wstring text = L"File voskare.INI not found: " + vc_Environment::voskareInitFileLookedFor().wstr();
+        const std::wstring problem = vc_Environment::voskareInitFileProblem().wstr();
+        const std::wstring text =
+            problem.empty() ? L"File voskare.INI not found: " + vc_Environment::voskareInitFileLookedFor().wstr()
+                            : L"File voskare.INI cannot be read: " + problem;
         win::MessageBox(text.c_str(), nullptr, win::MB_OK);
         std::exit(1);
     }

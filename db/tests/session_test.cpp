@@ -62,6 +62,41 @@ TEST_F(EnvironmentTest, WithoutTheIniFileTheProgramEndsWithItsMessage)
     vc_Environment::reload();
 }
 
+// A file that is there but cannot be read is not reported as missing: the
+// message says what is wrong with it.
+TEST_F(EnvironmentTest, AnIniFileThatCannotBeReadIsSaidSoNotNotFound)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string large = dir.file("large.ini");
+    writeBytes(large, "[GLOBAL]\n");
+    ASSERT_EQ(::truncate(large.c_str(), (16 << 20) + 1), 0);
+    const std::string folder = dir.file("folder.ini");
+    ::mkdir(folder.c_str(), 0755);
+    const std::string closed = dir.file("closed.ini");
+    writeBytes(closed, "[GLOBAL]\n");
+    ::chmod(closed.c_str(), 0);
+    struct Case {
+        std::string file;
+        std::string said;
+    };
+    std::vector<Case> cases = {{large, "large\\.ini is larger than 16777216 bytes"},
+                               {folder, "folder\\.ini is a folder"}};
+    // The super-user reads any file: the case needs another user.
+    if (::geteuid() != 0)
+        cases.push_back({closed, "closed\\.ini cannot be opened: Permission denied"});
+    for (const Case& c : cases) {
+        ScopedEnv named("VOSKARE_INI", c.file);
+        vc_Environment::reload();
+        EXPECT_TRUE(vc_Environment::voskareInitFile().isEmpty());
+        EXPECT_FALSE(vc_Environment::voskareInitFileProblem().isEmpty());
+        EXPECT_EXIT(db->initDatabaseEnvironment(), ::testing::ExitedWithCode(1),
+                    "File voskare\\.INI cannot be read: /.*" + c.said)
+            << c.file;
+    }
+    vc_Environment::reload();
+    EXPECT_TRUE(vc_Environment::voskareInitFileProblem().isEmpty()) << "the test's own INI file is read";
+}
+
 TEST_F(EnvironmentTest, TheClientFindsItsDatabasesWhereTheVariablesPoint)
 {
     // Another root with a database of its own: after reading the

@@ -63,10 +63,22 @@ std::wstring folderOf(zel_PropertyObject* object)
     return folder;
 }
 
+// A dropped entry as the file system names it, and a name of it back:
+// names that are not UTF-8 keep their bytes (a wide conversion of the
+// library's would refuse them and end the drop).
+std::filesystem::path osPath(const std::wstring& path)
+{
+    return std::filesystem::path(win::ToOsPath(path));
+}
+std::wstring wideName(const std::filesystem::path& path)
+{
+    return win::FromOsPath(path.native());
+}
+
 // The key of a folder of the dropped entries: its path ending in "/".
 std::wstring folderKey(const std::filesystem::path& folder)
 {
-    std::wstring key = folder.wstring();
+    std::wstring key = wideName(folder);
     if (key.empty() || key.back() != L'/')
         key += L'/';
     return key;
@@ -97,7 +109,7 @@ public:
     bool copyFile(int index, const std::wstring& destination) override
     {
         return ow_FileUtil::copyRegularFile(m_entries.at(static_cast<std::size_t>(index)),
-                                            std::filesystem::path(win::ToOsPath(destination)).wstring());
+                                            win::ToNativePath(destination));
     }
 
 private:
@@ -188,7 +200,7 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
     const bool editNew = settings::ShowObjectEditorOnNew.on();
     std::map<std::wstring, zel_PropertyObject*> folders;
     if (count >= 1)
-        folders[ztd::folderKey(std::filesystem::path(source->filePath(0)).parent_path())] = target;
+        folders[ztd::folderKey(ztd::osPath(source->filePath(0)).parent_path())] = target;
     {
         zel_CommandActionScope scope(L"OBJECT_INSERT", target);
         zel_UpdateManager* updates = zel_UpdateManager::instance();
@@ -202,8 +214,8 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
         bool handOver = false;
         try {
             for (int i = 0; i < count; ++i) {
-                const std::filesystem::path dropped(source->filePath(i));
-                const std::wstring file = dropped.filename().wstring();
+                const std::filesystem::path dropped = ztd::osPath(source->filePath(i));
+                const std::wstring file = ztd::wideName(dropped.filename());
                 const auto mapped = folders.find(ztd::folderKey(dropped.parent_path()));
                 if (file.empty() || mapped == folders.end() || mapped->second == nullptr)
                     continue;
@@ -220,7 +232,7 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
                 if (isFolder) {
                     kind.type = vc_String(L"VCS-DGRP");
                 } else {
-                    std::wstring ext = dropped.extension().wstring();
+                    std::wstring ext = ztd::wideName(dropped.extension());
                     if (!ext.empty() && ext.front() == L'.')
                         ext.erase(0, 1);
                     kind.type = files.documentTypeForExtension(vc_String(ext.c_str()), kind.application, kind.pairs,

@@ -156,8 +156,10 @@ bool ow_FileUtil::isSymbolicLink(const vc_String& path)
 bool ow_FileUtil::copyRegularFile(const std::wstring& from, const std::wstring& to)
 {
     namespace fs = std::filesystem;
-    const fs::path source(from);
-    const fs::path target(to);
+    // By the names' bytes: the library's wide conversion refuses names that
+    // are not UTF-8 (it would throw instead of copying).
+    const fs::path source(win::ToOsPath(from));
+    const fs::path target(win::ToOsPath(to));
     std::error_code error;
     if (fs::is_symlink(source, error) || !fs::is_regular_file(source, error) || fs::is_symlink(target, error))
         return false;

@@ -183,6 +183,23 @@ sqlite3* SqliteCatalog::openChecked(int flags, bool create, std::string& why, bo
         !prepare(db, "SELECT rowid, entry_id, point_name, point_type FROM entry_points LIMIT 0") ||
         !prepare(db, "SELECT rowid, entry_id, point_name, name, value FROM point_values LIMIT 0"))
         return refuse(std::string("not a catalogue: ") + sqlite3_errmsg(db));
+    // A damaged file takes a change and answers it as stored, yet reads back another value (an index that
+    // no longer matches its table finds no row to update, and a second row is added): a file opened for
+    // writing is checked whole before its first change.
+    if ((flags & SQLITE_OPEN_READWRITE) && !recovering) {
+        Statement check = prepare(db, "PRAGMA integrity_check(1)");
+        if (!check)
+            return refuse(std::string("it cannot be checked: ") + sqlite3_errmsg(db));
+        const int step = sqlite3_step(check.get());
+        const unsigned char* answer = step == SQLITE_ROW ? sqlite3_column_text(check.get(), 0) : nullptr;
+        if (step == SQLITE_INTERRUPT)
+            return refuse("checking it took longer than " + std::to_string(m_limits.maxTime.count()) + " ms");
+        if (!answer)
+            return refuse(std::string("it is damaged: ") + sqlite3_errmsg(db));
+        const std::string result = reinterpret_cast<const char*>(answer);
+        if (result != "ok")
+            return refuse("it is damaged: " + result);
+    }
     return db;
 }
 
@@ -210,6 +227,17 @@ bool SqliteCatalog::writable()
     m_db = db;
     m_writable = true;
     return true;
+}
+
+void SqliteCatalog::failedChange()
+{
+    // Damage found on the way is a refusal of the file, not of this change alone: the file is no longer
+    // used and the user is told which file it is.
+    const int code = sqlite3_extended_errcode(m_db) & 0xFF;
+    const std::string why = sqlite3_errmsg(m_db);
+    sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB)
+        fault("it is damaged: " + why);
 }
 
 bool SqliteCatalog::row(sqlite3_stmt* statement)
@@ -275,7 +303,7 @@ long long SqliteCatalog::addEntry(const std::wstring& pipeSpec, const std::wstri
     if (sqlite3_exec(m_db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK)
         return 0;
     auto fail = [&] {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        failedChange();
         return 0LL;
     };
     Statement entry =
@@ -499,7 +527,7 @@ bool SqliteCatalog::setEntryValues(long long entry, const Values& values)
     if (!writable() || sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
         return false;
     auto fail = [&] {
-        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        failedChange();
         return false;
     };
     Statement update = prepare(m_db, "UPDATE entry_values SET value = ?3 WHERE entry_id = ?1 AND name = ?2");

@@ -48,7 +48,9 @@
 //   either: the update changes only the values it is asked to), and its
 //   schema may call no function that is not harmless (trusted_schema off);
 // - a file of Read or Update mode is opened read only; Update mode opens it
-//   for writing anew (and checks it again) at its first change; a file whose
+//   for writing anew (and checks it again, its pages and indexes whole) at its
+//   first change; a damaged file (or damage a change runs into) is no longer
+//   used and why is said once, naming the file; a file whose
 //   last change was cut short (its journal beside it) is first put back as
 //   it was before that change, as SQLite does when it opens it for writing;
 // - every operation is bounded (Limits): a value longer than maxValueBytes,
@@ -150,6 +152,8 @@ private:
     sqlite3* openChecked(int flags, bool create, std::string& why, bool recovering = false);
     // Update mode: the connection, opened for writing at the first change.
     bool writable();
+    // Rolls a change back that a statement failed; damage found on the way is a fault.
+    void failedChange();
     // The statement's next row; a failure other than the end is a fault.
     bool row(sqlite3_stmt* statement);
     // The file cannot be read further: no longer used, said once.

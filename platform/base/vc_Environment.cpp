@@ -45,6 +45,8 @@ struct State {
     std::wstring iniFile;
     // Where it was looked for, found or not.
     std::wstring iniFileLookedFor;
+    // Why the file there could not be read; empty when it was read or is missing.
+    std::wstring iniFileProblem;
     win::Profile ini;
     std::wstring requestedSection;
     std::wstring section;
@@ -144,10 +146,20 @@ void chooseSection(State& s)
 void load(State& s)
 {
     s.iniFileLookedFor = iniFileLookedFor();
-    s.iniFile = win::FileExists(s.iniFileLookedFor) ? s.iniFileLookedFor : std::wstring();
+    s.iniFile.clear();
+    s.iniFileProblem.clear();
     s.ini = win::Profile();
-    if (!s.iniFile.empty() && !s.ini.Load(s.iniFile))
-        s.iniFile.clear();  // there but unreadable counts as missing
+    // A file that is there but cannot be read (too large, not the user's to
+    // read, a folder of that name) is no INI file either, but the user must
+    // be told what is wrong with it, not that it is missing.
+    struct stat st {};
+    if (::stat(win::ToOsPath(s.iniFileLookedFor).c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR)) {
+        std::wstring why;
+        if (s.ini.Load(s.iniFileLookedFor, &why))
+            s.iniFile = s.iniFileLookedFor;
+        else
+            s.iniFileProblem = why.empty() ? s.iniFileLookedFor + L" cannot be read" : why;
+    }
     chooseSection(s);
     s.loaded = true;
     g_loaded = true;
@@ -236,6 +248,12 @@ vc_String vc_Environment::voskareInitFileLookedFor()
 {
     std::lock_guard<std::mutex> lock(g_lock);
     return vc_String(loaded().iniFileLookedFor);
+}
+
+vc_String vc_Environment::voskareInitFileProblem()
+{
+    std::lock_guard<std::mutex> lock(g_lock);
+    return vc_String(loaded().iniFileProblem);
 }
 
 void vc_Environment::setEnvSection(const vc_String& section)
@@ -434,7 +452,7 @@ vc_String vc_Environment::tempRTFFile(const vc_String& extension)
     for (int attempt = 0; attempt < 1000; ++attempt) {
         const std::wstring name = folder + L"\\vskr" + std::to_wstring(::getpid()) + L"_" +
                                   std::to_wstring(counter.fetch_add(1)) + extension.wstr();
-        const std::string native = win::wideToUtf8(win::ToNativePath(name));
+        const std::string native = win::ToOsPath(name);
         const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             ::close(fd);

@@ -36,6 +36,10 @@ public:
     // user's configuration folder), whether or not it is there: for the
     // message that it is missing.
     static vc_String voskareInitFileLookedFor();
+    // Why the file where it is looked for is there but cannot be read (the
+    // path and the reason: larger than an INI file may be, not readable by
+    // this user, a folder); empty when it was read or is missing.
+    static vc_String voskareInitFileProblem();
 
     // Chooses the INI section for configuration lookups (empty: the default section).
     static void setEnvSection(const vc_String& section);

@@ -48,6 +48,12 @@ bool vc_OnOffSetting::reads(const vc_String& text) const
         return text.wstr() != L"OFF";
     case vc_OnOffRule::ExactlyYes:
         return text.wstr() == L"YES";
+    case vc_OnOffRule::OnAnyCase:
+        return vc_upper(text.wstr()) == L"ON";
+    case vc_OnOffRule::UnlessOffAnyCase:
+        return vc_upper(text.wstr()) != L"OFF";
+    case vc_OnOffRule::UnlessExactlyNo:
+        return text.wstr() != L"NO";
     case vc_OnOffRule::OneBlanksDropped:
         return vc_trimmed(text.wstr(), L" \t\r\n") == L"1";
     case vc_OnOffRule::Switch:

@@ -41,6 +41,12 @@ enum class vc_OnOffRule {
     OneBlanksDropped,
     // On only for the exact text "YES".
     ExactlyYes,
+    // On only for "ON" in any letter case ("on", "On"); blanks are not dropped.
+    OnAnyCase,
+    // On unless the text is "OFF" in any letter case (an unset setting is on).
+    UnlessOffAnyCase,
+    // On unless the text is exactly "NO" (an unset setting is on).
+    UnlessExactlyNo,
 };
 
 class vc_Setting {

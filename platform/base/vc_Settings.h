@@ -77,7 +77,7 @@ inline constexpr vc_TextSetting VersantSyslog{L"VERSANT_SYSLOG"};
 inline constexpr vc_TextSetting VersantVstreamSize{L"VERSANT_VSTREAM_SIZE"};
 inline constexpr vc_OnOffSetting UseInternalIps{L"USE_INTERNAL_IPS", false, Rule::ExactlyOn};
 inline constexpr N PingTimeout{L"PING_TIMEOUT", 3, L"3", 1, 3599};
-inline constexpr vc_OnOffSetting ClipboardInArtDb{L"CLIPBOARD_IN_ARTDB", true};
+inline constexpr vc_OnOffSetting ClipboardInArtDb{L"CLIPBOARD_IN_ARTDB", true, Rule::UnlessExactlyOff};
 inline constexpr vc_OnOffSetting ThreadLog{L"THREAD_LOG", false, Rule::ExactlyOn};
 inline constexpr vc_OnOffSetting ThreadIdlePrioCheckContinuous{L"THREAD_IDLEPRIO_CHECKCONTINUOUS", false,
                                                                Rule::ExactlyOn};
@@ -88,13 +88,13 @@ inline constexpr vc_PathSetting WriteUpdateInfo{L"WRITE_UPDATE_INFO"};
 inline constexpr vc_TextSetting SystreeRefreshIterations{L"SYSTREE_REFRESH_ITERATIONS"};
 inline constexpr vc_OnOffSetting DefExtInitLikePrjDbInit{L"DEFEXTINITLIKEPRJDBINIT", false, Rule::ExactlyOne};
 inline constexpr vc_OnOffSetting GraphicPurgeSlow{L"GRAPHIC_PURGE_SLOW", false, Rule::ExactlyOne};
-inline constexpr vc_OnOffSetting UseVcopydb{L"USE_VCOPYDB"};
-inline constexpr vc_OnOffSetting AutoDbCreation{L"AUTO_DB_CREATION"};
+inline constexpr vc_OnOffSetting UseVcopydb{L"USE_VCOPYDB", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting AutoDbCreation{L"AUTO_DB_CREATION", false, Rule::ExactlyOne};
 inline constexpr vc_TextSetting RecycleBinFolder{L"RecycleBinFolder"};
 inline constexpr vc_PathSetting MainInitFolder{L"MAIN_INIT_FOLDER"};
 inline constexpr vc_TextSetting ErpClearOrderInfo{L"ERP_CLEAR_ORDERINFO"};
-inline constexpr vc_OnOffSetting ShowObjectEditorOnNew{L"SHOW_OBJECTEDITOR_ON_NEW"};
-inline constexpr vc_OnOffSetting LoadProjectDefaults{L"LoadProjectDefaults"};
+inline constexpr vc_OnOffSetting ShowObjectEditorOnNew{L"SHOW_OBJECTEDITOR_ON_NEW", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting LoadProjectDefaults{L"LoadProjectDefaults", false, Rule::ExactlyOne};
 inline constexpr vc_ProgramSetting KovelProgram{L"KOVEL_PROGRAM"};
 inline constexpr vc_ProgramSetting ProjectManagerProgram{L"PROJECT_MANAGER_PROGRAM"};
 inline constexpr vc_ProgramSetting PrjXmlBatchAfterImport{L"PRJ_XML_BATCH_AFTER_IMPORT"};
@@ -135,10 +135,11 @@ inline constexpr vc_OnOffSetting ErpUnicodeExchange{L"ERP_UNICODE_EXCHANGE", fal
                                                     L"SAP-INITIALISIERUNG"};
 inline constexpr vc_ProgramSetting MovexBridgeProgram{L"MOVEX_BRIDGE_PROGRAM", nullptr, L"SAP-INITIALISIERUNG"};
 // Milliseconds; read by their leading digits (ErpWaitDisplay::bridgeWaitLimit,
-// the PDV-A wait), none or 0 giving the default.
-inline constexpr N BridgeWaitTime{L"BRIDGE_WAIT_TIME",   600000, L"600000", 1, LONG_MAX, N::DefaultAbove,
+// the PDV-A wait), none or 0 giving the default, more than their 32-bit
+// waits hold counting as the longest.
+inline constexpr N BridgeWaitTime{L"BRIDGE_WAIT_TIME",   600000, L"600000", 1, 0xFFFFFFFEL, N::MaximumAbove,
                                   L"SAP-INITIALISIERUNG"};
-inline constexpr N PdvaWaitTime{L"WAITTIME", 1000, L"1000", 1, LONG_MAX, N::DefaultAbove, L"SAP-INITIALISIERUNG"};
+inline constexpr N PdvaWaitTime{L"WAITTIME", 1000, L"1000", 1, 0xFFFFFFFFL, N::MaximumAbove, L"SAP-INITIALISIERUNG"};
 inline constexpr vc_ProgramSetting PdvaInterpreter{L"PDVA_INTERPRETER", L"/bin/sh", L"SAP-INITIALISIERUNG"};
 inline constexpr vc_PathSetting PdvaCommandFile{L"PDVA_COMMAND_FILE", L"Voskare2Pdva.cmd", L"SAP-INITIALISIERUNG"};
 // The material-side runs' assignment, default and configuration tables, when
@@ -169,26 +170,30 @@ inline constexpr vc_TextSetting LockfreePasswordHash{L"LOCKFREE_PASSWORD_HASH"};
 inline constexpr vc_OnOffSetting Quintar{L"QUINTAR", false, Rule::ExactlyOn};
 // -1: never query; 0 counts as the default (the project's own rule).
 inline constexpr N SelectOnWoCount{L"SELECT_ON_WOCOUNT", 45000, L"45000"};
-inline constexpr vc_OnOffSetting SelectOnWoCountSkip{L"SELECT_ON_WOCOUNT_SKIP"};
-inline constexpr vc_OnOffSetting AvoidDbQuery{L"AVOID_DB_QUERY"};
-inline constexpr N ChgActionOptimizeCount{L"CHGACTION_OPTIMIZE_COUNT", 1000000, L"1000000"};
-inline constexpr vc_OnOffSetting CommitBeforeUpdate{L"COMMIT_BEFORE_UPDATE", true};
-inline constexpr vc_OnOffSetting UpdateAfterAddWorldObject{L"UPDATE_AFTER_ADDWORLDOBJECT"};
-inline constexpr vc_OnOffSetting MultiUserUpdate{L"MULTIUSER_UPDATE"};
-inline constexpr vc_OnOffSetting StackdumpKernelDestructors{L"STACKDUMP_KERNEL_DESTRUCTORS"};
+inline constexpr vc_OnOffSetting SelectOnWoCountSkip{L"SELECT_ON_WOCOUNT_SKIP", false, Rule::ExactlyYes};
+inline constexpr vc_OnOffSetting AvoidDbQuery{L"AVOID_DB_QUERY", false, Rule::ExactlyOn};
+// Read into an int: more counts as the most an int holds, as its number did.
+inline constexpr N ChgActionOptimizeCount{
+    L"CHGACTION_OPTIMIZE_COUNT", 1000000, L"1000000", LONG_MIN, INT_MAX, N::MaximumAbove};
+inline constexpr vc_OnOffSetting CommitBeforeUpdate{L"COMMIT_BEFORE_UPDATE", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting UpdateAfterAddWorldObject{L"UPDATE_AFTER_ADDWORLDOBJECT", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting MultiUserUpdate{L"MULTIUSER_UPDATE", false, Rule::OnAnyCase};
+inline constexpr vc_OnOffSetting StackdumpKernelDestructors{L"STACKDUMP_KERNEL_DESTRUCTORS", false, Rule::ExactlyOn};
 inline constexpr vc_OnOffSetting UseCalcMgrStackOverflowCheck{L"USE_CALCMGR_STACKOVERFLOW_CHECK", false,
                                                               Rule::ExactlyOn};
-inline constexpr vc_OnOffSetting PasteContainer{L"PASTECONTAINER"};
-inline constexpr vc_OnOffSetting ShowMultiLangProps{L"SHOW_MULTILANGPROPS"};
+inline constexpr vc_OnOffSetting PasteContainer{L"PASTECONTAINER", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting ShowMultiLangProps{L"SHOW_MULTILANGPROPS", false, Rule::ExactlyOne};
 inline constexpr vc_TextSetting MultiLangPgr{L"MULTILANG_PGR"};
 inline constexpr vc_TextSetting ListFromFileProp{L"LISTFROMFILEPROP", L"LISTFROMFILEDIR"};
-inline constexpr vc_OnOffSetting CopyAllDocPropsOnRevi{L"COPY_ALL_DOC_PROPS_ON_REVI"};
-inline constexpr vc_OnOffSetting CheckMajorPlntAttach{L"CHECK_MAJOR_PLNT_ATTACH"};
-inline constexpr vc_OnOffSetting AssemblyRuleWithoutStructureLinks{L"ASSEMBLY_RULE_WITHOUT_STRUCTURE_LINKS"};
-inline constexpr vc_OnOffSetting CheckIfAlreadyConnected{L"CHECK_IF_ALREADY_CONNECTED", true};
+inline constexpr vc_OnOffSetting CopyAllDocPropsOnRevi{L"COPY_ALL_DOC_PROPS_ON_REVI", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting CheckMajorPlntAttach{L"CHECK_MAJOR_PLNT_ATTACH", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting AssemblyRuleWithoutStructureLinks{L"ASSEMBLY_RULE_WITHOUT_STRUCTURE_LINKS", false,
+                                                                   Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting CheckIfAlreadyConnected{L"CHECK_IF_ALREADY_CONNECTED", true, Rule::UnlessExactlyOff};
 inline constexpr vc_OnOffSetting CpAutoLock{L"CP_AutoLock", false, Rule::ExactlyOne};
-inline constexpr vc_OnOffSetting PlFromToRecalc{L"PL_FROMTO_RECALC"};
-inline constexpr vc_OnOffSetting LmcResetCalcPropsOnGraphicChange{L"LMC_RESET_CALCPROPS_ON_GRAPHIC_CHANGE", true};
+inline constexpr vc_OnOffSetting PlFromToRecalc{L"PL_FROMTO_RECALC", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting LmcResetCalcPropsOnGraphicChange{L"LMC_RESET_CALCPROPS_ON_GRAPHIC_CHANGE", true,
+                                                                  Rule::UnlessExactlyOff};
 inline constexpr vc_TextSetting NomSizeMappingTargetObjects{L"NOMSIZEMAPPING_TARGET_OBJECTS"};
 inline constexpr vc_TextSetting WaySearchMaxIterations{L"WAYSEARCH_MAX_ITERATIONS"};
 inline constexpr N PathSearchMaxRoutes{L"PATHSEARCH_MAX_ROUTES", 1000, L"1000"};
@@ -205,12 +210,12 @@ inline constexpr vc_OnOffSetting IgnoreShapeOnPbnd{L"IGNORE_SHAPE_ON_PBND", fals
 inline constexpr vc_OnOffSetting ScrewToFlange{L"SCREW_TO_FLANGE", false, Rule::ExactlyOne};
 inline constexpr vc_TextSetting SelTypeProp{L"SELTYPE_PROP", L"TYPE"};
 inline constexpr vc_OnOffSetting OlSkipEndNodes{L"OL_SKIP_END_NODES", true, Rule::UnlessExactlyZero};
-inline constexpr vc_OnOffSetting PrefixWithDn{L"PREFIX_WITH_DN"};
+inline constexpr vc_OnOffSetting PrefixWithDn{L"PREFIX_WITH_DN", false, Rule::ExactlyOne};
 
 // ===== Exchange, reports and documents =====
-inline constexpr vc_OnOffSetting InitImperial{L"INIT_IMPERIAL"};
+inline constexpr vc_OnOffSetting InitImperial{L"INIT_IMPERIAL", false, Rule::ExactlyOne};
 inline constexpr vc_ProgramSetting SapBridgeProgram{L"SAP_BRIDGE_PROGRAM", L"ZeduZuvE.exe"};
-inline constexpr vc_OnOffSetting Ado64Com32{L"ADO64_COM32"};
+inline constexpr vc_OnOffSetting Ado64Com32{L"ADO64_COM32", false, Rule::ExactlyOn};
 inline constexpr vc_TextSetting AdoProvider{L"ADO_PROVIDER"};
 // Megabytes and a ratio, at most 1048576 (more counts as that).
 inline constexpr N XlsxMaxEntryMb{L"XLSX_MAX_ENTRY_MB", 256, L"256", 1, 1048576, N::MaximumAbove};
@@ -219,11 +224,12 @@ inline constexpr N XlsxMaxRatio{L"XLSX_MAX_RATIO", 100, L"100", 1, 1048576, N::M
 inline constexpr vc_PathSetting DaoAssignFile{L"DAO_ASSIGN_FILE"};
 inline constexpr vc_TextSetting CurrentVersion{L"CurrentVersion", L"8.6.0"};
 inline constexpr vc_TextSetting DefFileName{L"DEFFILE_NAME"};
-inline constexpr vc_OnOffSetting SkipDefectDefFiles{L"SKIP_DEFECT_DEFFILES"};
-inline constexpr vc_OnOffSetting UseExistingFilesInMainDefFiles{L"USE_EXISTING_FILES_IN_MAIN_DEF_FILES", true};
-inline constexpr vc_OnOffSetting DefFileCatalogs{L"DEFFILE_CATALOGS"};
-inline constexpr vc_OnOffSetting DefFileClean{L"DEFFILE_CLEAN"};
-inline constexpr vc_OnOffSetting RelOrderLikeObj{L"REL_ORDER_LIKE_OBJ"};
+inline constexpr vc_OnOffSetting SkipDefectDefFiles{L"SKIP_DEFECT_DEFFILES", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting UseExistingFilesInMainDefFiles{L"USE_EXISTING_FILES_IN_MAIN_DEF_FILES", true,
+                                                                Rule::UnlessExactlyNo};
+inline constexpr vc_OnOffSetting DefFileCatalogs{L"DEFFILE_CATALOGS", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting DefFileClean{L"DEFFILE_CLEAN", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting RelOrderLikeObj{L"REL_ORDER_LIKE_OBJ", false, Rule::ExactlyOne};
 inline constexpr vc_PathSetting ProgramPath{L"PROGRAM_PATH"};
 inline constexpr vc_TextSetting ExtensionBitmapFolders{L"EXTENSION_BITMAP_FOLDERS"};
 inline constexpr vc_PathSetting VrfPath{L"VRF_PATH"};
@@ -231,8 +237,8 @@ inline constexpr vc_TextSetting CadOleName{L"CAD_OLE_NAME", L"AutoCAD.Applicatio
 inline constexpr vc_TextSetting VisioOleName{L"VISIO_OLE_NAME", L"Visio.Application"};
 inline constexpr vc_TextSetting SarvikOleName{L"SARVIK_OLE_NAME", L"Sarvik.Application"};
 inline constexpr vc_TextSetting VisioAddinOleName{L"VISIO_ADDIN_OLE_NAME", L"Sarvik.VisioAddIn"};
-inline constexpr vc_OnOffSetting ReportContainer{L"REPORTCONTAINER"};
-inline constexpr vc_OnOffSetting LogReportUsage{L"LOG_REPORT_USAGE"};
+inline constexpr vc_OnOffSetting ReportContainer{L"REPORTCONTAINER", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting LogReportUsage{L"LOG_REPORT_USAGE", false, Rule::ExactlyOn};
 inline constexpr vc_TextSetting SfReportXlsDriver{L"SF_REPORTXLSDRIVER"};
 inline constexpr vc_TextSetting SfReportRtfDriver{L"SF_REPORTRTFDRIVER"};
 inline constexpr vc_ProgramSetting ReportGenerator{L"REPORT_GENERATOR", L"ReportGenerator.exe"};
@@ -241,26 +247,30 @@ inline constexpr N DocxMaxPartMb{L"DOCX_MAX_PART_MB", 256, L"256", 1, 999999999}
 inline constexpr vc_OnOffSetting UseFullPropNameInReportCache{L"USE_FULL_PROPNAME_IN_REPORTCACHE", true,
                                                               Rule::UnlessExactlyZero};
 inline constexpr N ReportInsertFileMaxKb{L"REPORT_INSERTFILE_MAX_KB", 16384, L"16384", 1, (1L << 40) - 1};
-inline constexpr vc_OnOffSetting WordReportDisableSpellCheck{L"WORD_REPORT_DISABLE_SPELL_CHECK"};
-inline constexpr vc_OnOffSetting WordReportUseClipboard{L"WORD_REPORT_USE_CLIPBOARD"};
+inline constexpr vc_OnOffSetting WordReportDisableSpellCheck{L"WORD_REPORT_DISABLE_SPELL_CHECK", false,
+                                                             Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting WordReportUseClipboard{L"WORD_REPORT_USE_CLIPBOARD", false, Rule::ExactlyOne};
 inline constexpr vc_PathSetting ZelExportFile{L"ZEL_EXPORTFILE"};
-inline constexpr vc_OnOffSetting ShowNullProperty{L"SHOWNULLPROPERTY"};
-inline constexpr vc_OnOffSetting XlsReportLocalisation{L"XLS_REPORT_LOCALISATION", true};
+inline constexpr vc_OnOffSetting ShowNullProperty{L"SHOWNULLPROPERTY", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting XlsReportLocalisation{L"XLS_REPORT_LOCALISATION", true, Rule::UnlessExactlyOff};
 inline constexpr vc_ProgramSetting TranslationLogViewer{L"TRANSLATION_LOG_VIEWER"};
-inline constexpr vc_OnOffSetting ConvertNewlineOnExport{L"CONVERT_NEWLINE_ON_EXPORT"};
-inline constexpr vc_OnOffSetting LmcXmlExportNumericSellistCheck{L"LMC_XML_EXPORT_NUMERIC_SELLIST_CHECK", true};
-inline constexpr vc_OnOffSetting ConvertNewlineOnImport{L"CONVERT_NEWLINE_ON_IMPORT"};
+inline constexpr vc_OnOffSetting ConvertNewlineOnExport{L"CONVERT_NEWLINE_ON_EXPORT", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting LmcXmlExportNumericSellistCheck{L"LMC_XML_EXPORT_NUMERIC_SELLIST_CHECK", true,
+                                                                 Rule::UnlessExactlyZero};
+inline constexpr vc_OnOffSetting ConvertNewlineOnImport{L"CONVERT_NEWLINE_ON_IMPORT", false, Rule::ExactlyOne};
 inline constexpr vc_PathSetting RadenoPath{L"RADENO_PATH"};
-inline constexpr N RadenoTimeout{L"RADENO_TIMEOUT", 3600, L"3600", 1};
+// Seconds; more than an int holds counts as that (a longer wait would run
+// the clock over and end the calculation at once).
+inline constexpr N RadenoTimeout{L"RADENO_TIMEOUT", 3600, L"3600", 1, INT_MAX, N::MaximumAbove};
 inline constexpr vc_TextSetting DocIdProp{L"DOC_ID_PROP", L"INT_DRAWINGNO"};
-inline constexpr vc_OnOffSetting CheckMustFields{L"CHECKMUSTFIELDS"};
+inline constexpr vc_OnOffSetting CheckMustFields{L"CHECKMUSTFIELDS", false, Rule::ExactlyOn};
 inline constexpr vc_PathSetting ZelPatPath{L"ZEL_PATPATH"};
 inline constexpr vc_ProgramSetting ReportPrintProgram{L"REPORT_PRINT_PROGRAM", L"lp"};
 inline constexpr vc_ProgramSetting RtfViewer{L"RTF_VIEWER"};
 inline constexpr vc_ProgramSetting CsvViewer{L"CSV_VIEWER", L"xdg-open"};
 inline constexpr N PrintTimeout{L"PRINT_TIMEOUT", 60, L"60", 1, 3600, N::MaximumAbove};
-inline constexpr vc_OnOffSetting HideDeleted{L"HIDE_DELETED"};
-inline constexpr vc_OnOffSetting RgAllowXlsBackground{L"RG_ALLOW_XLS_BACKGROUND"};
+inline constexpr vc_OnOffSetting HideDeleted{L"HIDE_DELETED", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting RgAllowXlsBackground{L"RG_ALLOW_XLS_BACKGROUND", false, Rule::ExactlyOn};
 
 // ===== PDF output, in the INI section [QBR_PDF] =====
 inline constexpr vc_TextSetting PdfPsPrinter{L"PDF_PS_PRINTER", nullptr, vc_SettingKind::Text, L"QBR_PDF"};
@@ -314,15 +324,15 @@ inline constexpr vc_TextSetting ZelPureDwgEditorArgument{L"ZEL_PUREDWGEDITORARGU
 inline constexpr vc_ProgramSetting VisioEditor{L"VISIO_EDITOR"};
 inline constexpr vc_TextSetting Applications{L"APPLICATIONS"};
 inline constexpr vc_TextSetting RedApplications{L"RED_APPLICATIONS"};
-inline constexpr vc_OnOffSetting SingleReadIn{L"SINGLE_READ_IN", true};
-inline constexpr vc_OnOffSetting AddNewVolOnReadIn{L"ADD_NEW_VOL_ON_READIN", true};
-inline constexpr vc_OnOffSetting OverwriteRoFile{L"OVERWRITE_RO_FILE", true};
-inline constexpr vc_OnOffSetting UniqueRootPath{L"UNIQUE_ROOT_PATH", true};
-inline constexpr vc_OnOffSetting RenameDocInCheckout{L"RENAME_DOC_IN_CHECKOUT"};
-inline constexpr vc_OnOffSetting PurgePorOnDwgLoad{L"PURGE_POR_ON_DWGLOAD", true};
-inline constexpr vc_OnOffSetting CadAsViewer{L"CAD_AS_VIEWER"};
+inline constexpr vc_OnOffSetting SingleReadIn{L"SINGLE_READ_IN", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting AddNewVolOnReadIn{L"ADD_NEW_VOL_ON_READIN", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting OverwriteRoFile{L"OVERWRITE_RO_FILE", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting UniqueRootPath{L"UNIQUE_ROOT_PATH", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting RenameDocInCheckout{L"RENAME_DOC_IN_CHECKOUT", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting PurgePorOnDwgLoad{L"PURGE_POR_ON_DWGLOAD", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting CadAsViewer{L"CAD_AS_VIEWER", false, Rule::ExactlyOne};
 inline constexpr vc_TextSetting SheetNameToCheck{L"SHEETNAME_TO_CHECK"};
-inline constexpr vc_OnOffSetting BuildOldGraphicPath{L"BUILD_OLD_GRAPHIC_PATH"};
+inline constexpr vc_OnOffSetting BuildOldGraphicPath{L"BUILD_OLD_GRAPHIC_PATH", false, Rule::ExactlyOne};
 
 // ===== Mail, check-out and the network =====
 inline constexpr vc_ProgramSetting MailProgram{L"MAIL_PROGRAM"};
@@ -333,17 +343,17 @@ inline constexpr vc_TextSetting CheckoutServer{L"CHECKOUT_SERVER"};
 inline constexpr vc_TextSetting CheckoutServerPort{L"CHECKOUT_SERVER_PORT", L"5019"};
 inline constexpr vc_ProgramSetting CheckoutProgram{L"CHECKOUT_PROGRAM"};
 inline constexpr vc_ProgramSetting ProtocolEditor{L"PROTOCOL_EDITOR"};
-inline constexpr vc_OnOffSetting WorkcopyDetails{L"WORKCOPY_DETAILS"};
+inline constexpr vc_OnOffSetting WorkcopyDetails{L"WORKCOPY_DETAILS", false, Rule::ExactlyOn};
 
 // ===== The user interface =====
-inline constexpr vc_OnOffSetting CloseTreeInCad{L"CLOSE_TREE_IN_CAD"};
-inline constexpr vc_OnOffSetting CadCopyAutoOptions{L"CADCOPY_AUTO_OPTIONS", true};
-inline constexpr vc_OnOffSetting CadDeleteAutoOptions{L"CADDELETE_AUTO_OPTIONS", true};
-inline constexpr vc_OnOffSetting InvokeOldLogicAnalyser{L"INVOKE_OLD_LOGIC_ANALYSER"};
-inline constexpr vc_OnOffSetting TblDlgModalCheck{L"TBLDLG_MODAL_CHECK"};
-inline constexpr vc_OnOffSetting UseLastDrawing{L"USE_LAST_DRAWING"};
-inline constexpr vc_OnOffSetting VisioF5{L"VISIO_F5", true};
-inline constexpr vc_OnOffSetting HlvHistory{L"HLV_HISTORY"};
+inline constexpr vc_OnOffSetting CloseTreeInCad{L"CLOSE_TREE_IN_CAD", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting CadCopyAutoOptions{L"CADCOPY_AUTO_OPTIONS", true, Rule::UnlessExactlyZero};
+inline constexpr vc_OnOffSetting CadDeleteAutoOptions{L"CADDELETE_AUTO_OPTIONS", true, Rule::UnlessExactlyZero};
+inline constexpr vc_OnOffSetting InvokeOldLogicAnalyser{L"INVOKE_OLD_LOGIC_ANALYSER", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting TblDlgModalCheck{L"TBLDLG_MODAL_CHECK", false, Rule::ExactlyOne};
+inline constexpr vc_OnOffSetting UseLastDrawing{L"USE_LAST_DRAWING", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting VisioF5{L"VISIO_F5", true, Rule::UnlessOffAnyCase};
+inline constexpr vc_OnOffSetting HlvHistory{L"HLV_HISTORY", false, Rule::ExactlyOn};
 inline constexpr vc_ProgramSetting TextFileEditor{L"TEXTFILE_EDITOR"};
 inline constexpr vc_TextSetting ViewerModules{L"VIEWER_MODULES"};
 inline constexpr vc_TextSetting TRow2TRow{L"TROW2TROW"};
@@ -351,25 +361,27 @@ inline constexpr vc_TextSetting OldCppDlgSize{L"OLD_CPPDLG_SIZE"};
 inline constexpr vc_TextSetting UiFont{L"UI_FONT"};
 inline constexpr vc_TextSetting UiBoldFont{L"UI_BOLD_FONT"};
 inline constexpr vc_TextSetting TableFont{L"TABLE_FONT"};
-inline constexpr N TableFontSize{L"TABLE_FONT_SIZE", 8, L"8", 1, LONG_MAX};
+// A point size beyond what an int holds is no size: the default.
+inline constexpr N TableFontSize{L"TABLE_FONT_SIZE", 8, L"8", 1, INT_MAX};
 inline constexpr vc_OnOffSetting TableFontBold{L"TABLE_FONT_BOLD"};
 inline constexpr vc_TextSetting SheetFont{L"SHEET_FONT"};
 inline constexpr vc_PathSetting HelpPath{L"HELP_PATH"};
 inline constexpr vc_PathSetting HelpFile{L"HELP_FILE"};
-inline constexpr vc_OnOffSetting DefObjPreviewCol{L"DEFOBJ_PREVIEW_COL", true};
-inline constexpr vc_OnOffSetting SysDebug{L"SYSDEBUG"};
-inline constexpr vc_OnOffSetting UsePartSolution{L"USE_PARTSOLUTION"};
-inline constexpr vc_OnOffSetting ThreeDWarningOnCatalog{L"3D_WARNING_ON_CATALOG", true};
+inline constexpr vc_OnOffSetting DefObjPreviewCol{L"DEFOBJ_PREVIEW_COL", true, Rule::UnlessExactlyZero};
+inline constexpr vc_OnOffSetting SysDebug{L"SYSDEBUG", false, Rule::OnAnyCase};
+inline constexpr vc_OnOffSetting UsePartSolution{L"USE_PARTSOLUTION", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting ThreeDWarningOnCatalog{L"3D_WARNING_ON_CATALOG", true, Rule::UnlessExactlyOff};
 inline constexpr vc_TextSetting LogAttachCatUsage{L"LOG_ATTACH_CAT_USAGE"};
-inline constexpr N MaxParentTypes{L"MAX_PARENT_TYPES", 10, L"10", 10, LONG_MAX};
-inline constexpr vc_OnOffSetting MenuDesign{L"MENU_DESIGN"};
-inline constexpr vc_OnOffSetting Mhlv{L"MHLV"};
-inline constexpr vc_OnOffSetting TankExport{L"TANKEXPORT"};
-inline constexpr vc_OnOffSetting Vor{L"VOR"};
-inline constexpr vc_OnOffSetting SfShowClipboard{L"SF_SHOWCLIPBOARD"};
-inline constexpr vc_OnOffSetting TreeExpandOnUpdate{L"TREE_EXPAND_ON_UPDATE", true};
-inline constexpr vc_OnOffSetting OptimizeTreeUpdate{L"OPTIMIZE_TREE_UPDATE", true};
-inline constexpr vc_OnOffSetting DtBackSearch{L"DT_BACKSEARCH", true};
+// More than an int holds counts as that, as its number did.
+inline constexpr N MaxParentTypes{L"MAX_PARENT_TYPES", 10, L"10", 10, INT_MAX, N::MaximumAbove};
+inline constexpr vc_OnOffSetting MenuDesign{L"MENU_DESIGN", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting Mhlv{L"MHLV", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting TankExport{L"TANKEXPORT", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting Vor{L"VOR", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting SfShowClipboard{L"SF_SHOWCLIPBOARD", false, Rule::ExactlyOn};
+inline constexpr vc_OnOffSetting TreeExpandOnUpdate{L"TREE_EXPAND_ON_UPDATE", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting OptimizeTreeUpdate{L"OPTIMIZE_TREE_UPDATE", true, Rule::UnlessExactlyOff};
+inline constexpr vc_OnOffSetting DtBackSearch{L"DT_BACKSEARCH", true, Rule::UnlessExactlyOff};
 inline constexpr vc_TextSetting Domain{L"DOMAIN"};
 
 // Every entry above, in the order declared.

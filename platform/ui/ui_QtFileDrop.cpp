@@ -1,6 +1,7 @@
 #include "ui_QtFileDrop.h"
 
 #include "ui_QtPresenter.h"
+#include "win_path.h"
 
 #include <QAbstractScrollArea>
 #include <QDragEnterEvent>
@@ -38,7 +39,9 @@ void addFolder(const fs::path& folder, std::vector<std::wstring>& out)
         children.push_back(it->path());
     std::sort(children.begin(), children.end());
     for (const fs::path& child : children) {
-        out.push_back(child.wstring());
+        // The name as its bytes: one that is not UTF-8 (a Latin-1 name from
+        // another system) must still name its file, and must not end the drop.
+        out.push_back(win::FromOsPath(child.native()));
         if (!fs::is_symlink(child, error) && fs::is_directory(child, error))
             addFolder(child, out);
     }

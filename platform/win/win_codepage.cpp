@@ -60,9 +60,14 @@ bool isScalarValue(std::uint32_t u)
     return u <= 0x10FFFF && (u < 0xD800 || u > 0xDFFF);
 }
 
+// The lone surrogates that stand for the bytes 0x80 to 0xFF of a file name
+// that are not UTF-8.
+constexpr std::uint32_t kEscapedByteBase = 0xDC00;
+
 // Decodes UTF-8. An ill-formed sequence yields one U+FFFD for its maximal
-// valid prefix (at least one byte), and decoding goes on after it.
-std::wstring decodeUtf8(std::string_view in)
+// valid prefix (at least one byte), and decoding goes on after it; with
+// escapeBytes, each byte of it becomes its escaped form instead.
+std::wstring decodeUtf8(std::string_view in, bool escapeBytes = false)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(in.data());
     const std::size_t n = in.size();
@@ -105,7 +110,7 @@ std::wstring decodeUtf8(std::string_view in)
             if (b == 0xF4)
                 hi = 0x8F;  // nothing above U+10FFFF
         } else {
-            out.push_back(ReplacementChar);
+            out.push_back(escapeBytes ? static_cast<wchar_t>(kEscapedByteBase + b) : ReplacementChar);
             ++i;
             continue;
         }
@@ -120,7 +125,13 @@ std::wstring decodeUtf8(std::string_view in)
             }
             cp = (cp << 6) | (p[j] & 0x3F);
         }
-        out.push_back(ok ? static_cast<wchar_t>(cp) : ReplacementChar);
+        if (ok)
+            out.push_back(static_cast<wchar_t>(cp));
+        else if (!escapeBytes)
+            out.push_back(ReplacementChar);
+        else
+            for (std::size_t k = i; k < j; ++k)
+                out.push_back(static_cast<wchar_t>(kEscapedByteBase + p[k]));
         i = j;
     }
     return out;
@@ -145,7 +156,7 @@ void appendUtf8(std::string& out, std::uint32_t u)
     }
 }
 
-std::string encodeUtf8(std::wstring_view in, bool* usedDefault)
+std::string encodeUtf8(std::wstring_view in, bool* usedDefault, bool escapedBytes = false)
 {
     // The leading ASCII run narrowed in one pass, as in decodeUtf8.
     std::size_t ascii = 0;
@@ -159,6 +170,10 @@ std::string encodeUtf8(std::wstring_view in, bool* usedDefault)
     out.reserve(in.size());
     for (wchar_t c : in.substr(ascii)) {
         auto u = static_cast<std::uint32_t>(c);
+        if (escapedBytes && u >= kEscapedByteBase + 0x80 && u <= kEscapedByteBase + 0xFF) {
+            out.push_back(static_cast<char>(u - kEscapedByteBase));
+            continue;
+        }
         if (!isScalarValue(u)) {
             // A lone surrogate or an out-of-range value has no UTF-8 form.
             u = ReplacementChar;
@@ -223,6 +238,16 @@ std::string fromWide(std::wstring_view text, unsigned codePage, bool* usedDefaul
         }
     }
     return out;
+}
+
+std::wstring osBytesToWide(std::string_view bytes)
+{
+    return decodeUtf8(bytes, true);
+}
+
+std::string wideToOsBytes(std::wstring_view text)
+{
+    return encodeUtf8(text, nullptr, true);
 }
 
 std::u16string wideToUtf16(std::wstring_view text)

@@ -53,6 +53,16 @@ inline std::string wideToUtf8(std::wstring_view text)
     return fromWide(text, CP_UTF8);
 }
 
+// File names as the file system holds them: bytes, UTF-8 as a rule but not
+// always (a name copied from another system may be Latin-1). Each byte that
+// is not part of valid UTF-8 becomes the lone surrogate U+DC80 + (byte -
+// 0x80), which no valid UTF-8 name decodes to, and turns back into that byte,
+// so that any name read from disk names the same file again and two names
+// never become one. Other lone surrogates and values above U+10FFFF have no
+// byte form and become U+FFFD.
+std::wstring osBytesToWide(std::string_view bytes);
+std::string wideToOsBytes(std::wstring_view text);
+
 // Wide text to UTF-16 code units and back. Characters above U+FFFF become
 // surrogate pairs. A lone surrogate unit is kept as it is in both directions,
 // so that any sequence of UTF-16 units survives the round trip; a value that

@@ -217,7 +217,7 @@ std::vector<FindData> FindFiles(std::wstring_view pattern)
         std::wstring other = FindPathNoCase(dir);
         if (other.empty())
             return found;
-        osDir = wideToUtf8(other);
+        osDir = wideToOsBytes(other);
     }
     DIR* handle = ::opendir(osDir.c_str());
     if (!handle)
@@ -227,7 +227,7 @@ std::vector<FindData> FindFiles(std::wstring_view pattern)
         std::string osName = entry->d_name;
         if (osName == "." || osName == "..")
             continue;
-        std::wstring name = utf8ToWide(osName);
+        std::wstring name = FromOsPath(osName);
         if (!MatchesFilePattern(name, namePattern))
             continue;
         FindData data;
@@ -664,8 +664,22 @@ void sweepFolderOnce(const std::string& dir)
 int makeLockedTempFile(const std::string& dir, const std::string& base, std::string& temp)
 {
     const std::string pid = std::to_string(::getpid());
+    const std::string tail = kTempMark + pid + "." + std::string(kTempLetters, 'X');
+    // Every name the folder takes must be writable, the longest too: the
+    // target's name is cut (between characters) so that the temporary name
+    // fits the folder's name length; the sweep reads only its tail.
+    std::size_t nameMax = NAME_MAX;
+    const long folderMax = ::pathconf(dir.empty() ? "/" : dir.c_str(), _PC_NAME_MAX);
+    if (folderMax > 0 && static_cast<std::size_t>(folderMax) < nameMax)
+        nameMax = static_cast<std::size_t>(folderMax);
+    std::size_t keep = base.size();
+    if (1 + keep + tail.size() > nameMax) {
+        keep = nameMax > 2 + tail.size() ? nameMax - 1 - tail.size() : 1;
+        while (keep > 1 && (static_cast<unsigned char>(base[keep]) & 0xC0) == 0x80)
+            --keep;
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = dir + "/." + base + kTempMark + pid + "." + std::string(kTempLetters, 'X');
+        temp = dir + "/." + base.substr(0, keep) + tail;
         const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
         if (fd < 0)
             return -1;

@@ -132,9 +132,9 @@ std::wstring ConfinePath(std::wstring_view root, std::wstring_view path)
     const std::wstring nativeRoot = ToNativePath(root);
     if (nativeRoot.empty() || nativeRoot.front() != L'/')
         return {};
-    const fs::path base = fs::path(wideToUtf8(nativeRoot)).lexically_normal();
+    const fs::path base = fs::path(wideToOsBytes(nativeRoot)).lexically_normal();
     const std::wstring nativePath = ToNativePath(path);
-    fs::path candidate(wideToUtf8(nativePath));
+    fs::path candidate(wideToOsBytes(nativePath));
     if (candidate.is_relative())
         candidate = base / candidate;
     candidate = candidate.lexically_normal();
@@ -156,17 +156,17 @@ std::wstring ConfinePath(std::wstring_view root, std::wstring_view path)
     std::string result = candidate.string();
     while (result.size() > 1 && result.back() == '/')
         result.pop_back();
-    return utf8ToWide(result);
+    return osBytesToWide(result);
 }
 
 std::string ToOsPath(std::wstring_view path)
 {
-    return wideToUtf8(ToNativePath(path));
+    return wideToOsBytes(ToNativePath(path));
 }
 
 std::wstring FromOsPath(std::string_view bytes)
 {
-    return utf8ToWide(bytes);
+    return osBytesToWide(bytes);
 }
 
 std::wstring JoinPath(std::wstring_view dir, std::wstring_view name)
@@ -229,7 +229,7 @@ std::wstring FindPathNoCase(std::wstring_view path)
     const std::wstring native = ToNativePath(path);
     if (native.empty())
         return {};
-    if (existsOs(wideToUtf8(native)))
+    if (existsOs(wideToOsBytes(native)))
         return native;
 
     // Walk the components from the root (or the working folder), taking the
@@ -251,14 +251,14 @@ std::wstring FindPathNoCase(std::wstring_view path)
             found = prefix + "..";
             continue;
         }
-        std::string exact = prefix + wideToUtf8(component);
+        std::string exact = prefix + wideToOsBytes(component);
         if (existsOs(exact)) {
             found = std::move(exact);
             continue;
         }
         std::string match;
         for (const std::string& name : listDirectory(found)) {
-            if (EqualsNoCase(utf8ToWide(name), component)) {
+            if (EqualsNoCase(osBytesToWide(name), component)) {
                 match = name;
                 break;
             }
@@ -267,7 +267,7 @@ std::wstring FindPathNoCase(std::wstring_view path)
             return {};
         found = prefix + match;
     }
-    return found.empty() ? std::wstring() : utf8ToWide(found);
+    return found.empty() ? std::wstring() : osBytesToWide(found);
 }
 
 std::wstring PathOnDiskNoCase(std::wstring_view path)

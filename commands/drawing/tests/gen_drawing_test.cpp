@@ -892,7 +892,7 @@ TEST_F(GenDrawingTest, TheInterpreterBuildsTheInteractiveCommandAndTheSheetCheck
     EXPECT_TRUE(command->interactive());
     EXPECT_FALSE(command->markOnly());
     EXPECT_TRUE(command->purge());
-    setVariable("PURGE_POR_ON_DWGLOAD", std::string("off"));
+    setVariable("PURGE_POR_ON_DWGLOAD", std::string("OFF"));
     zel_GenDrawingCmd copy(*command);
     EXPECT_FALSE(copy.interactive());
     EXPECT_FALSE(copy.purge());

@@ -28,7 +28,7 @@ class LightCalculation : public AsBuiltTest {
 protected:
     void SetUp() override
     {
-        globalEntries = "RADENO_PATH=" + dir.file("radeno") + "\nRADENO_TIMEOUT=1\n";
+        globalEntries = "RADENO_PATH=" + dir.file("radeno") + "\nRADENO_TIMEOUT=" + timeout + "\n";
         AsBuiltTest::SetUp();
         program(0);
         room = world("ZEL-ROOM");
@@ -57,7 +57,28 @@ protected:
         return found;
     }
     zel_WorldObject* room = nullptr;
+    std::string timeout = "1";
 };
+
+// A time limit beyond what the clock can add: the program is waited for, not
+// taken as run out at once.
+class LightCalculationWithoutLimit : public LightCalculation {
+protected:
+    void SetUp() override
+    {
+        timeout = "99999999999";
+        LightCalculation::SetUp();
+    }
+};
+
+TEST_F(LightCalculationWithoutLimit, AHugeTimeLimitWaitsForTheProgram)
+{
+    core.setClipboardText(win::FromOsPath(kResult));
+    view.buttons = {1};
+    ASSERT_TRUE(CmdSystem::instance().runCommand("zel_CalculateLightCmd", room, nullptr));
+    EXPECT_FALSE(errors.has("did not end within")) << errors.all();
+    EXPECT_EQ(luminaires().size(), 12u) << errors.all();
+}
 
 TEST_F(LightCalculation, TheResultOnTheClipboardBecomesLuminairesUnderTheRoom)
 {

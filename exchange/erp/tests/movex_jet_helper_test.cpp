@@ -70,8 +70,11 @@ TEST_F(JetHelperTest, AdoSwitchSetsTheVariableWhenOnAndNeverTakesItBack)
         {"", std::nullopt},
         {"ADO64_COM32=OFF\n", std::nullopt},
         {"ADO64_COM32=maybe\n", std::nullopt},
-        // A switch in any letter case.
-        {"ADO64_COM32=on\n", std::string("ON")},
+        // "ON" exactly: other letter case, "1" or "YES" leave it unset.
+        {"ADO64_COM32=on\n", std::nullopt},
+        {"ADO64_COM32=1\n", std::nullopt},
+        {"ADO64_COM32=YES\n", std::nullopt},
+        {"ADO64_COM32=ON\n", std::string("ON")},
         // Once set it stays for the life of the process.
         {"ADO64_COM32=OFF\n", std::string("ON")},
     };

@@ -261,6 +261,8 @@ TEST_F(PlantObjectPopupTest, ParentTypesFromTheDummySourceExamineAtLeastTenObjec
     };
     const Lines small = rowsFor("3");
     const Lines large = rowsFor("25");
+    // Beyond what an int holds (2^32 - 1 once became -1) is no limit at all.
+    const Lines huge = rowsFor("4294967295");
     // Below the separator: the types met, the shown object's parent's too.
     const auto typesBelow = [](const Lines& rows) {
         auto separator = std::find(rows.begin(), rows.end(), "--");
@@ -268,6 +270,7 @@ TEST_F(PlantObjectPopupTest, ParentTypesFromTheDummySourceExamineAtLeastTenObjec
     };
     EXPECT_EQ(typesBelow(small), Lines(parentTypes.begin(), parentTypes.begin() + 10));
     EXPECT_EQ(typesBelow(large), parentTypes);
+    EXPECT_EQ(typesBelow(huge), parentTypes);
 }
 
 TEST_F(PlantObjectPopupTest, RecalculationReportsAndCableSets)

@@ -198,7 +198,7 @@ TEST_F(NetworkTest, SettingsThatAddRows)
     }
     {
         wintest::ScopedEnv creation("AUTO_DB_CREATION", "yes");
-        EXPECT_TRUE(has(popup(group), "IMPORT_DB_FROM_XML")) << "a switch reads yes as on";
+        EXPECT_FALSE(has(popup(group), "IMPORT_DB_FROM_XML")) << "only \"1\" offers it";
     }
     {
         wintest::ScopedEnv bin("RecycleBinFolder", "bin");

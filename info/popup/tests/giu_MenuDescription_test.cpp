@@ -386,7 +386,8 @@ TEST_F(MenuDescriptionTest, DesignModeIsSwitchedByTheConfiguration)
         VPopupMenu menu;
         fill(menu, 2);
         giu_PopupUtil::applyMenuDescription(&menu, nullptr, 1);
-        const bool on = std::wstring(value) == L"ON" || std::wstring(value) == L"on";
+        // "ON" exactly: other letter case is no design mode.
+        const bool on = std::wstring(value) == L"ON";
         EXPECT_EQ(menu.count(), on ? 2u + 4u : 2u);
     }
 }

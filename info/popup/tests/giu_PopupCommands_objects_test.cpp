@@ -103,8 +103,10 @@ TEST_F(ObjectCommandsTest, AddProjectAsksTheEditorOnlyWithTheSwitch)
         bool asked;
         bool added;
     } cases[] = {
-        {"without the switch", nullptr, false, false, true}, {"no switch value", "maybe", false, false, true},
-        {"on in any letter case", "on", true, true, true},   {"editor left with OK", "ON", true, true, true},
+        {"without the switch", nullptr, false, false, true},
+        {"no switch value", "maybe", false, false, true},
+        {"on in another letter case is no switch", "on", true, false, true},
+        {"editor left with OK", "ON", true, true, true},
         {"editor cancelled", "ON", false, true, false},
     };
     for (const auto& c : cases) {

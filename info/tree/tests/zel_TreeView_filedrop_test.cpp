@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -183,6 +184,33 @@ TEST_F(FileDropTest, DroppedPathsAreCopiedButLinksAreNot)
     ASSERT_FALSE(file.empty());
     const fs::path copy = win::ToOsPath(file);
     EXPECT_TRUE(fs::is_regular_file(copy) && !fs::is_symlink(copy)) << copy.string();
+}
+
+// A file whose name is not UTF-8 (a Latin-1 name from another system) in a
+// dropped folder: it becomes a document of the group like any other, its
+// copy the same bytes under the same name, and the drop goes on after it.
+TEST_F(FileDropTest, AFileWhoseNameIsNotUtf8IsDroppedLikeAnyOther)
+{
+    const std::string latin1 = (drop / "Sheets").string() + "/caf\xE9.txt";
+    wintest::writeBytes(latin1, "menu");
+    const std::size_t groupsBefore = below(project, "VCS-DGRP").size();
+    zel_TreeView* view = buildView();
+    view->dropFilesAt(200, 590,
+                      {(drop / "Sheets").wstring(), win::FromOsPath(latin1), (drop / "Sheets" / "b.txt").wstring()});
+    ASSERT_EQ(below(project, "VCS-DGRP").size(), groupsBefore + 1);
+    const std::vector<zel_PropertyObject*> inGroup = below(below(project, "VCS-DGRP").back(), "ZEL-RDOC");
+    ASSERT_EQ(inGroup.size(), 2u) << "the drop goes on after the file";
+    std::vector<std::string> copies;
+    for (zel_PropertyObject* document : inGroup) {
+        const std::string copy = win::ToOsPath(value(document, L"P_filename"));
+        EXPECT_TRUE(fs::is_regular_file(copy)) << copy;
+        copies.push_back(fs::path(copy).filename().string());
+    }
+    std::sort(copies.begin(), copies.end());
+    EXPECT_EQ(copies, (std::vector<std::string>{"b.txt", "caf\xE9.txt"}));
+    EXPECT_EQ(wintest::readBytes(
+                  (fs::path(win::ToOsPath(value(inGroup[0], L"P_filename"))).parent_path() / "caf\xE9.txt").string()),
+              "menu");
 }
 
 TEST_F(FileDropTest, EachExtensionGivesTheDocumentTypeOfItsTemplate)

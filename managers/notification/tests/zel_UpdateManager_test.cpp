@@ -823,11 +823,17 @@ TEST_F(CommittingFlush, CommitsFirstUnlessSwitchedOff)
     manager->flush(true);
     EXPECT_FALSE(pending());
 
-    for (const char* value : {"OFF", "off"}) {
-        ScopedEnv setting("COMMIT_BEFORE_UPDATE", std::string(value));
+    {
+        ScopedEnv setting("COMMIT_BEFORE_UPDATE", std::string("OFF"));
         change();
         manager->flush(true);
-        EXPECT_TRUE(pending()) << value;
+        EXPECT_TRUE(pending()) << "OFF";
+    }
+    // "OFF" exactly: any other value, "off" among them, commits.
+    {
+        ScopedEnv setting("COMMIT_BEFORE_UPDATE", std::string("off"));
+        manager->flush(true);
+        EXPECT_FALSE(pending()) << "off";
     }
     ScopedEnv empty("COMMIT_BEFORE_UPDATE", std::string(""));
     manager->flush(true);

@@ -21,8 +21,8 @@ TEST_F(ConnectMarkersTest, TheCheckOfConnectedPointsIsOffOnlyWhenTheSettingSaysO
     const struct {
         const wchar_t* value;  // null: the setting is not set by the test
         bool on;
-    } cases[] = {{nullptr, true}, {L"OFF", false}, {L"ON", true}, {L"off", false},
-                 {L"", true},     {L"0", false},   {L"x", true}};
+    } cases[] = {{nullptr, true}, {L"OFF", false}, {L"ON", true}, {L"off", true},
+                 {L"", true},     {L"0", true},    {L"x", true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value ? cadtest::narrow(std::wstring(c.value)) : "unset");
         if (c.value) {

@@ -294,6 +294,48 @@ void cutShortChange(const std::string& file)
     ASSERT_TRUE(std::filesystem::exists(file + "-journal")) << "the journal stays";
 }
 
+// An index that no longer matches its table: the update finds no row of the name, adds a second one and
+// commits, so the change is answered as stored while the old value is what a reader may find. The file is
+// refused at the first change instead, named, and stays as it was.
+TEST_F(HostileCatalogueTest, ADamagedFileTakesNoChangeAndSaysItIsDamaged)
+{
+    const std::string file = catalogue("damaged.sqlite", 3);
+    execute(file, "PRAGMA writable_schema = ON; UPDATE sqlite_master SET sql = "
+                  "'CREATE INDEX entry_values_by_name ON entry_values(name, entry_id)' "
+                  "WHERE name = 'entry_values_by_name';");
+    const auto rows = [&] {
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT group_concat(entry_id || name || value, ',') FROM entry_values", -1, &st,
+                           nullptr);
+        std::string all = sqlite3_step(st) == SQLITE_ROW && sqlite3_column_text(st, 0)
+                              ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0))
+                              : "";
+        sqlite3_finalize(st);
+        sqlite3_close(db);
+        return all;
+    };
+    const std::string before = rows();
+
+    SqliteCatalog cat(file, SqliteCatalog::Mode::Update);
+    ASSERT_TRUE(cat.isOpen()) << "read as any catalogue until its first change";
+    // The second entry made (the damaged index finds it by no value).
+    const long long f2 = 2;
+    ASSERT_EQ(cat.pipeSpecOf(f2), L"P1");
+    EXPECT_FALSE(cat.setEntryValues(f2, {{L"NAME", L"F2b"}})) << "a change is never answered as stored";
+    EXPECT_FALSE(cat.isOpen());
+    EXPECT_NE(cat.openError().find("damaged"), std::string::npos) << cat.openError();
+    EXPECT_TRUE(saidOnce(file, "damaged"));
+    EXPECT_EQ(cat.addEntry(L"P1", L"ZEL-PFLG", {{L"NAME", L"F4"}}), 0);
+    EXPECT_EQ(log.said.size(), 1u) << "said once";
+    EXPECT_EQ(rows(), before) << "the file stays as it was";
+
+    SqliteCatalog made(file, SqliteCatalog::Mode::Create);
+    EXPECT_FALSE(made.isOpen()) << "nor is it written as a catalogue to fill";
+    EXPECT_NE(made.openError().find("damaged"), std::string::npos) << made.openError();
+}
+
 TEST_F(HostileCatalogueTest, AChangeCutShortIsPutBackWhenTheFileIsOpened)
 {
     for (const SqliteCatalog::Mode mode : {SqliteCatalog::Mode::Read, SqliteCatalog::Mode::Update}) {

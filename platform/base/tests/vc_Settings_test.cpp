@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -72,24 +73,60 @@ TEST(SettingsOnOff, EachRuleReadsTheTextsAsDeclared)
     }
 }
 
-// The settings that once read "ON" exactly and those the base library read as
-// numbers now agree: "on" turns both on.
-TEST(SettingsOnOff, LowerCaseOnReadsAlikeForEverySwitchAndNumber)
+// Each setting keeps the reading its own rule gives it, through the
+// configuration as the program reads it: one setting of each rule kind and
+// the texts that tell the rules apart ("1", "YES" and "on" set
+// VSKR_ADO64COM32 no more than they open the object editor).
+TEST(SettingsOnOff, EachSettingReadsByItsOwnRuleThroughTheConfiguration)
 {
+    const struct {
+        const vc_OnOffSetting& setting;
+        const wchar_t* written;
+        bool read;
+    } cases[] = {
+        {settings::Ado64Com32, L"ON", true},
+        {settings::Ado64Com32, L"on", false},
+        {settings::Ado64Com32, L"1", false},
+        {settings::Ado64Com32, L"YES", false},
+        {settings::ShowObjectEditorOnNew, L"on", false},
+        {settings::ShowObjectEditorOnNew, L"ON", true},
+        {settings::MultiUserUpdate, L"on", true},
+        {settings::MultiUserUpdate, L"1", false},
+        {settings::SysDebug, L"On", true},
+        {settings::LoadProjectDefaults, L"1", true},
+        {settings::LoadProjectDefaults, L"ON", false},
+        {settings::HideDeleted, L"YES", false},
+        {settings::SelectOnWoCountSkip, L"YES", true},
+        {settings::SelectOnWoCountSkip, L"yes", false},
+        {settings::SelectOnWoCountSkip, L"1", false},
+        {settings::CommitBeforeUpdate, L"OFF", false},
+        {settings::CommitBeforeUpdate, L"off", true},
+        {settings::CommitBeforeUpdate, L"0", true},
+        {settings::VisioF5, L"off", false},
+        {settings::VisioF5, L"0", true},
+        {settings::CadDeleteAutoOptions, L"0", false},
+        {settings::CadDeleteAutoOptions, L"OFF", true},
+        {settings::UseExistingFilesInMainDefFiles, L"NO", false},
+        {settings::UseExistingFilesInMainDefFiles, L"OFF", true},
+        {settings::UseExistingFilesInMainDefFiles, L"0", true},
+        // Settings no rule of their own was given for keep the suite's switch.
+        {settings::CalcAlways, L"on", true},
+        {settings::CalcAlways, L"1", true},
+        {settings::CalcAlways, L"no", false},
+    };
     vc_Environment::reload();
-    {
-        vc_EnvironmentScope editor(vc_String(settings::ShowObjectEditorOnNew.key()), vc_String(L"on"));
-        vc_EnvironmentScope release(vc_String(settings::FastReleaseObjectCount.key()), vc_String(L"on"));
-        vc_EnvironmentScope commit(vc_String(settings::CommitBeforeUpdate.key()), vc_String(L"off"));
-        vc_EnvironmentScope quintar(vc_String(settings::Quintar.key()), vc_String(L"on"));
-        EXPECT_TRUE(settings::ShowObjectEditorOnNew.on());
-        EXPECT_EQ(settings::FastReleaseObjectCount.read(), 1);
-        EXPECT_FALSE(settings::CommitBeforeUpdate.on());
-        // Its reading rule is "ON", exactly.
-        EXPECT_FALSE(settings::Quintar.on());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.setting.key()) + "=" + narrow(c.written));
+        vc_EnvironmentScope value(vc_String(c.setting.key()), vc_String(c.written));
+        EXPECT_EQ(c.setting.on(), c.read);
     }
-    EXPECT_FALSE(settings::ShowObjectEditorOnNew.on());
-    EXPECT_TRUE(settings::CommitBeforeUpdate.on());
+    for (const auto& c : cases)
+        EXPECT_EQ(c.setting.on(), c.setting.defaultOn()) << "unset again: " << narrow(c.setting.key());
+    // A number setting takes "on" as 1.
+    {
+        vc_EnvironmentScope release(vc_String(settings::FastReleaseObjectCount.key()), vc_String(L"on"));
+        EXPECT_EQ(settings::FastReleaseObjectCount.read(), 1);
+    }
     vc_Environment::reload();
 }
 
@@ -122,6 +159,61 @@ TEST(SettingsNumber, ReadsWholeNumbersWithinTheRangeElseTheDefault)
         EXPECT_EQ(plain.reads(vc_String(c.text)), c.plain);
         EXPECT_EQ(capped.reads(vc_String(c.text)), c.capped);
     }
+}
+
+// Every number setting of the table and what a number beyond an int reads
+// as: the readers keep ints and durations, so no setting hands out more than
+// its reader holds (4294967295 once became -1, 99999999999 ran the clock over).
+TEST(SettingsNumber, EveryNumberSettingKeepsWithinWhatItsReaderHolds)
+{
+    const std::wstring beyondInt = L"99999999999";
+    const struct {
+        const vc_NumberSetting& setting;
+        long read;
+    } cases[] = {
+        {settings::MultiUser, 0},
+        {settings::ReleaseSysObjects, 0},
+        {settings::FastReleaseObjectCount, 0},
+        {settings::SplitTypeMasters, 0},
+        {settings::VersantFeHeapSize, 10},
+        {settings::VersantFeHeapSizeMax, 1000},
+        {settings::VersantFeHeapSizeIncrement, 10},
+        {settings::PingTimeout, 3},
+        {settings::UnzipMaxSizeMb, 1L << 24},
+        {settings::UnzipMaxRatio, 1L << 20},
+        {settings::BridgeWaitTime, 0xFFFFFFFEL},
+        {settings::PdvaWaitTime, 0xFFFFFFFFL},
+        {settings::SelectOnWoCount, 99999999999L},
+        {settings::ChgActionOptimizeCount, INT_MAX},
+        {settings::PathSearchMaxRoutes, 99999999999L},
+        {settings::PathSearchMaxSteps, 99999999999L},
+        {settings::CatalogSelectorRows, 1000000},
+        {settings::XlsxMaxEntryMb, 1048576},
+        {settings::XlsxMaxTotalMb, 1048576},
+        {settings::XlsxMaxRatio, 1048576},
+        {settings::DocxMaxPartMb, 256},
+        {settings::ReportInsertFileMaxKb, 99999999999L},
+        {settings::RadenoTimeout, INT_MAX},
+        {settings::PrintTimeout, 3600},
+        {settings::GsTimeout, 86400},
+        {settings::OfficeTimeout, 86400},
+        {settings::IsometVaz, 99999999999L},
+        {settings::TableFontSize, 8},
+        {settings::MaxParentTypes, INT_MAX},
+    };
+    std::set<const vc_Setting*> listed;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(narrow(c.setting.key()));
+        listed.insert(&c.setting);
+        EXPECT_EQ(c.setting.reads(vc_String(beyondInt)), c.read);
+        // 2^32 - 1: the same wherever the reader holds an int.
+        if (c.read == INT_MAX || c.read == c.setting.defaultValue())
+            EXPECT_EQ(c.setting.reads(vc_String(L"4294967295")), c.read);
+    }
+    // A new number setting is added here, with what its reader can hold.
+    for (const vc_Setting* entry : settings::all())
+        if (entry->kind() == vc_SettingKind::Number)
+            EXPECT_TRUE(listed.count(entry)) << narrow(entry->key()) << " is not in this table";
 }
 
 TEST(SettingsText, ReadsTheTextOrItsDefault)

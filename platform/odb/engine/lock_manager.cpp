@@ -6,8 +6,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <set>
+#include <thread>
 #include <utility>
 
 namespace odb {
@@ -17,6 +19,18 @@ namespace {
 // How long a lock request waits for another process's write on the file
 // before it gives up with LockTimeout.
 constexpr int kLockBusyTimeoutMs = 5000;
+
+// How long a request waits for a conflicting lock to be given back before
+// it reports the conflict, and how often it looks meanwhile (as on a
+// database server).
+constexpr int kLockWaitMs = 300;
+constexpr int kLockPollMs = 5;
+
+// A place in an object's queue is a row of the lock table beside the locks,
+// of the connection's id negated, its mode the negated ticket times
+// kQueueTicket plus the mode waited for: no lock row is ever negative, and a
+// reader that knows no queue takes the row for no lock at all.
+constexpr int64_t kQueueTicket = 4;
 
 // Lock-table commits between two checkpoints of the log.
 constexpr unsigned kCheckpointEvery = 1000;
@@ -90,6 +104,10 @@ private:
     void removeConnection(int64_t id);
     ConnectionRecord readConnection(sqlite3_stmt* st) const;
     std::string holderText(Loid loid, int64_t holder, int heldMode, int wanted);
+    // Our place in the LOID's queue for the mode, and every place of ours
+    // given up; inside an open transaction.
+    void joinQueue(Loid loid, int mode, int64_t ticket);
+    void leaveQueue();
     // Our lock rows of the LOIDs at the mode, inside an open transaction.
     void writeOwnRows(const Loid* loids, std::size_t n, int mode);
     // Removes every lock row of ours, inside an open transaction, by emptying
@@ -109,6 +127,8 @@ private:
     sqlite3_stmt* m_lower = nullptr;      // lower our lock of a LOID
     sqlite3_stmt* m_remove = nullptr;     // remove our lock of a LOID
     sqlite3_stmt* m_connById = nullptr;   // one connection row
+    sqlite3_stmt* m_queue = nullptr;      // our place in a LOID's queue
+    sqlite3_stmt* m_leave = nullptr;      // every place of ours given up
 };
 
 // A statement in use: reset and unbound when the scope ends.
@@ -196,8 +216,12 @@ SqliteLockTable::SqliteLockTable(const std::string& path, const std::string& dbN
         m_lower = prepare("UPDATE odb_lock SET mode=?3 WHERE loid=?1 AND conn=?2 AND mode>?3");
         m_remove = prepare("DELETE FROM odb_lock WHERE loid=?1 AND conn=?2");
         m_connById = prepare((std::string("SELECT ") + kConnColumns + " FROM odb_conn WHERE id=?1").c_str());
+        m_queue = prepare("INSERT INTO odb_lock(loid, conn, mode) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(loid, conn) DO NOTHING");
+        m_leave = prepare("DELETE FROM odb_lock WHERE conn=?1");
     } catch (...) {
-        for (sqlite3_stmt* st : {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_lower, m_remove, m_connById})
+        for (sqlite3_stmt* st :
+             {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_lower, m_remove, m_connById, m_queue, m_leave})
             sqlite3_finalize(st);
         sqlite3_close_v2(m_db);
         throw;
@@ -206,8 +230,8 @@ SqliteLockTable::SqliteLockTable(const std::string& path, const std::string& dbN
 
 SqliteLockTable::~SqliteLockTable()
 {
-    for (sqlite3_stmt* st :
-         {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_upsertRun, m_lower, m_remove, m_connById})
+    for (sqlite3_stmt* st : {m_begin, m_commit, m_rollback, m_holders, m_upsert, m_upsertRun, m_lower, m_remove,
+                             m_connById, m_queue, m_leave})
         sqlite3_finalize(st);
     sqlite3_close_v2(m_db);
 }
@@ -263,7 +287,7 @@ ConnectionRecord SqliteLockTable::readConnection(sqlite3_stmt* st) const
 
 void SqliteLockTable::removeConnection(int64_t id)
 {
-    for (const char* sql : {"DELETE FROM odb_lock WHERE conn=?1", "DELETE FROM odb_conn WHERE id=?1"}) {
+    for (const char* sql : {"DELETE FROM odb_lock WHERE conn=?1 OR conn=-?1", "DELETE FROM odb_conn WHERE id=?1"}) {
         sqlite3_stmt* st = prepare(sql);
         sqlite3_bind_int64(st, 1, id);
         const int rc = sqlite3_step(st);
@@ -302,7 +326,8 @@ int SqliteLockTable::removeDeadConnections()
     }
     for (int64_t id : dead)
         removeConnection(id);
-    exec("DELETE FROM odb_lock WHERE conn NOT IN (SELECT id FROM odb_conn)");
+    // Places in a queue are of the connection whose id is negated.
+    exec("DELETE FROM odb_lock WHERE abs(conn) NOT IN (SELECT id FROM odb_conn)");
     return int(dead.size());
 }
 
@@ -392,58 +417,156 @@ void SqliteLockTable::acquire(const Loid* loids, std::size_t n, int mode)
         int64_t holder;
         int held;
     };
-    auto conflictOn = [&](Loid loid, Conflict& c) {
-        Use q(m_holders);
-        sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
-        sqlite3_bind_int64(q.get(), 2, m_id);
-        int rc;
-        while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
-            const int held = sqlite3_column_int(q.get(), 1);
-            if (!locksCompatible(held, mode)) {
-                c = Conflict{loid, sqlite3_column_int64(q.get(), 0), held};
-                return true;
+    // What stands in the way on one object: another live connection's lock
+    // that does not go with mode, or another's place in the object's queue
+    // ahead of ours for a mode that does not go with it.
+    struct Look {
+        bool held = false;
+        Conflict conflict{};
+        bool behind = false;
+        int64_t waiter = 0;
+        int64_t ticket = 0;  // ours on the object; 0 while we have none
+        int64_t last = 0;    // the highest ticket of the object's queue
+    };
+    auto look = [&](Loid loid, Look& out) {
+        out = Look{};
+        struct Waiting {
+            int64_t conn;
+            int wanted;
+            int64_t ticket;
+        };
+        std::vector<Waiting> queue;
+        {
+            Use q(m_holders);
+            sqlite3_bind_int64(q.get(), 1, sqlite3_int64(loid));
+            sqlite3_bind_int64(q.get(), 2, m_id);
+            int rc;
+            while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) {
+                const int64_t conn = sqlite3_column_int64(q.get(), 0);
+                const int64_t value = sqlite3_column_int64(q.get(), 1);
+                if (conn < 0 && value < 0) {
+                    const Waiting w{-conn, int((-value) % kQueueTicket), (-value) / kQueueTicket};
+                    out.last = std::max(out.last, w.ticket);
+                    if (w.conn == m_id)
+                        out.ticket = w.ticket;
+                    else
+                        queue.push_back(w);
+                } else if (!out.held && !locksCompatible(int(value), mode)) {
+                    out.held = true;
+                    out.conflict = Conflict{loid, conn, int(value)};
+                }
             }
+            if (rc != SQLITE_DONE)
+                fail("cannot read its lock table", rc);
         }
-        if (rc != SQLITE_DONE)
-            fail("cannot read its lock table", rc);
-        return false;
+        for (const Waiting& w : queue)
+            if (!locksCompatible(w.wanted, mode) && (out.ticket == 0 || w.ticket < out.ticket)) {
+                out.behind = true;
+                out.waiter = w.conn;
+                break;
+            }
     };
 
-    Transaction t(*this);
-    std::vector<Conflict> conflicts;
-    for (std::size_t i = 0; i < n; ++i) {
-        Conflict c;
-        if (conflictOn(loids[i], c))
-            conflicts.push_back(c);
-    }
-    if (!conflicts.empty()) {
-        // Holders that have ended give way; then look again.
-        std::set<int64_t> checked;
-        bool removed = false;
-        for (const Conflict& c : conflicts)
-            if (checked.insert(c.holder).second && connectionIsDead(c.holder)) {
-                removeConnection(c.holder);
-                removed = true;
+    // A request that meets another's lock, or others waiting for the object
+    // before it, takes a place in the object's queue and looks again every
+    // few milliseconds, for a short while, before it reports the conflict. A
+    // holder that commits in a loop would otherwise take the object up again
+    // before anyone else's retry; with the queue, the one waiting longest
+    // gets it when it is given back, and the holder's next request waits in
+    // turn. Between two looks the file is free for everyone, the holder's
+    // release included. A waiter that is no longer asked for (it stopped
+    // looking) is passed once the wait is over; a lock never is.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+    bool queued = false;
+    try {
+        for (;;) {
+            Transaction t(*this);
+            std::vector<Look> looks(n);
+            auto lookAll = [&] {
+                bool any = false;
+                for (std::size_t i = 0; i < n; ++i) {
+                    look(loids[i], looks[i]);
+                    any = any || looks[i].held || looks[i].behind;
+                }
+                return any;
+            };
+            if (lookAll()) {
+                // Holders and waiters that have ended give way; then look again.
+                std::set<int64_t> checked;
+                bool removed = false;
+                for (const Look& l : looks)
+                    for (const int64_t who : {l.held ? l.conflict.holder : 0, l.behind ? l.waiter : 0})
+                        if (who > 0 && checked.insert(who).second && connectionIsDead(who)) {
+                            removeConnection(who);
+                            removed = true;
+                        }
+                if (removed)
+                    lookAll();
             }
-        if (removed) {
-            std::vector<Conflict> remaining;
-            for (const Conflict& c : conflicts) {
-                Conflict again;
-                if (conflictOn(c.loid, again))
-                    remaining.push_back(again);
+            const Look* held = nullptr;
+            bool behind = false;
+            for (const Look& l : looks) {
+                if (l.held && !held)
+                    held = &l;
+                behind = behind || l.behind;
             }
-            conflicts = std::move(remaining);
+            const bool over = std::chrono::steady_clock::now() >= deadline;
+            if (!held && (!behind || over)) {
+                if (queued)
+                    leaveQueue();
+                writeOwnRows(loids, n, mode);
+                t.commit();
+                m_mayHold = true;
+                return;
+            }
+            if (over) {
+                const std::string text =
+                    holderText(held->conflict.loid, held->conflict.holder, held->conflict.held, mode);
+                if (queued)
+                    leaveQueue();
+                t.commit();  // keeps the clean-up
+                queued = false;
+                throw PError(PError::LockConflict, text);
+            }
+            for (std::size_t i = 0; i < n; ++i)
+                if ((looks[i].held || looks[i].behind) && looks[i].ticket == 0)
+                    joinQueue(loids[i], mode, looks[i].last + 1);
+            t.commit();
+            queued = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kLockPollMs));
         }
-        if (!conflicts.empty()) {
-            const Conflict& c = conflicts.front();
-            const std::string text = holderText(c.loid, c.holder, c.held, mode);
-            t.commit();  // keeps the clean-up
-            throw PError(PError::LockConflict, text);
+    } catch (...) {
+        if (queued) {
+            // Our places are given up even when the request failed on the way.
+            try {
+                Transaction t(*this);
+                leaveQueue();
+                t.commit();
+            } catch (...) {
+            }
         }
+        throw;
     }
-    writeOwnRows(loids, n, mode);
-    t.commit();
-    m_mayHold = true;
+}
+
+void SqliteLockTable::joinQueue(Loid loid, int mode, int64_t ticket)
+{
+    Use up(m_queue);
+    sqlite3_bind_int64(up.get(), 1, sqlite3_int64(loid));
+    sqlite3_bind_int64(up.get(), 2, -m_id);
+    sqlite3_bind_int64(up.get(), 3, -(ticket * kQueueTicket + mode));
+    const int rc = sqlite3_step(up.get());
+    if (rc != SQLITE_DONE)
+        fail("cannot write its lock table", rc);
+}
+
+void SqliteLockTable::leaveQueue()
+{
+    Use q(m_leave);
+    sqlite3_bind_int64(q.get(), 1, -m_id);
+    const int rc = sqlite3_step(q.get());
+    if (rc != SQLITE_DONE)
+        fail("cannot write its lock table", rc);
 }
 
 void SqliteLockTable::writeOwnRows(const Loid* loids, std::size_t n, int mode)
@@ -628,7 +751,8 @@ void SqliteLockTable::activity(std::vector<LockRecord>* locks, std::vector<Conne
             fail("cannot read its connections", rc);
     }
     if (locks) {
-        sqlite3_stmt* st = prepare("SELECT loid, conn, mode FROM odb_lock ORDER BY loid, conn");
+        // Locks only, not the places of requests waiting for one.
+        sqlite3_stmt* st = prepare("SELECT loid, conn, mode FROM odb_lock WHERE conn > 0 ORDER BY loid, conn");
         int rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW)
             locks->push_back(

@@ -5,11 +5,16 @@
 // Every session that connects a database writes a row into its connection
 // table (odb_conn) and holds its locks as rows of the lock table (odb_lock):
 // (LOID, connection, mode). Taking a lock is one short write transaction on
-// the file: look at the other connections' rows for the object, refuse with
-// LockConflict (2901) when one of them is incompatible, else write our own
-// row. Nothing waits for a lock; callers retry. A lock request that cannot
-// reach the tables because another process keeps the file's write lock
-// longer than the busy timeout fails with LockTimeout (2903).
+// the file: look at the other connections' rows for the object, else write
+// our own row. A request that meets an incompatible lock, or requests of
+// others already waiting for the object, takes a place in the object's queue
+// (a row of the lock table beside the locks) and looks again every few
+// milliseconds for up to 300 ms, the file free between two looks; it
+// refuses with LockConflict (2901) when the lock is still held then. So a
+// holder committing in a loop does not take the object up again first: the
+// request waiting longest gets it when it is given back. A lock request that
+// cannot reach the tables because another process keeps the file's write
+// lock longer than the busy timeout fails with LockTimeout (2903).
 //
 // Modes (odb_types.h): read is shared; update goes with reads but not with a
 // second update or a write; write goes with nothing. Rows of one connection
@@ -30,9 +35,8 @@
 // On a database server the same tables live on the server; a client's rows
 // are bound to its server session, and rows of sessions that have ended (a
 // client that crashed, a machine that went away) are removed the same way.
-// There a request that meets a conflicting lock waits a few hundred
-// milliseconds for its release before it reports the conflict, so that a
-// holder committing in a loop does not take the object up again first.
+// There too a request that meets a conflicting lock waits a few hundred
+// milliseconds for its release before it reports the conflict.
 
 #include "engine/activity.h"
 #include "odb_types.h"

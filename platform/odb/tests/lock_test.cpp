@@ -18,6 +18,7 @@
 #include <sched.h>
 #include <sys/mount.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -666,6 +667,72 @@ TEST_F(MultiClientTest, AKilledHolderLeavesNothingBehind)
         root(x)->dirty();
         m_dom->commit();
     }
+}
+
+// A lock given back while a request waits goes to that request; one that
+// stays held is reported after the wait, naming its holder. The request's
+// place in the queue is gone either way and no activity list shows it.
+TEST_F(MultiClientTest, ARequestWaitsAMomentForALockBeingGivenBack)
+{
+    const PLink x = stored(0);
+    auto other = client("other");
+    const std::string places = "SELECT count(*) FROM odb_lock WHERE conn < 0";
+
+    ASSERT_EQ(other->ask("lock " + id(x) + " 3"), "ok");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        EXPECT_EQ(other->ask("commit"), "ok");
+    });
+    EXPECT_EQ(errorOf([&] { m_dom->upgradelock(x.get(), WLOCK); }), 0) << "given back within the wait";
+    release.join();
+    EXPECT_EQ(sqlValueOn(file(), places), 0);
+    EXPECT_EQ(other->error("lock " + id(x) + " 1"), PError::LockConflict) << "ours now, for the other in turn";
+    EXPECT_EQ(sqlValueOn(file(), places), 0);
+    m_dom->commit();
+
+    ASSERT_EQ(other->ask("lock " + id(x) + " 3"), "ok");
+    EXPECT_THAT(errorText([&] { m_dom->upgradelock(x.get(), RLOCK); }),
+                HasSubstr("PID " + std::to_string(other->pid())));
+    EXPECT_EQ(sqlValueOn(file(), places), 0);
+    std::vector<o_lockinfo> locks;
+    m_dom->getactivityinfo(nullptr, nullptr, &locks, nullptr, nullptr);
+    EXPECT_EQ(locks.size(), 1u) << "the other's lock, no place in a queue";
+    ASSERT_EQ(other->ask("commit"), "ok");
+}
+
+// Four clients, two on each of two objects, each taking a write lock and
+// committing over and over: each one that asks while the other holds the
+// object waits for its release and gets it, instead of meeting the other's
+// next lock nearly every time.
+TEST_F(MultiClientTest, ClientsLockingOneObjectInALoopEachGetItInTurn)
+{
+    const PLink x = stored(0);
+    const PLink y = stored(0);
+    m_dom->commit();
+    std::vector<std::unique_ptr<ClientProcess>> clients;
+    for (const char* name : {"one", "two", "three", "four"})
+        clients.push_back(client(name));
+    constexpr int kRounds = 25;
+    std::vector<std::string> answers(clients.size());
+    std::vector<std::thread> runs;
+    for (std::size_t i = 0; i < clients.size(); ++i)
+        runs.emplace_back([&, i] {
+            answers[i] = clients[i]->ask("cycle " + id(i < 2 ? x : y) + " " + std::to_string(kRounds), 60000);
+        });
+    for (std::thread& t : runs)
+        t.join();
+    int total = 0;
+    std::string all;
+    for (const std::string& a : answers)
+        all += a + "; ";
+    for (const std::string& a : answers) {
+        ASSERT_EQ(a.rfind("ok ", 0), 0u) << a;
+        const int got = std::stoi(a.substr(3));
+        EXPECT_GE(got, kRounds / 2) << all;
+        total += got;
+    }
+    EXPECT_GE(total, int(clients.size()) * kRounds * 9 / 10) << all;
+    EXPECT_EQ(sqlValueOn(file(), "SELECT count(*) FROM odb_lock WHERE conn < 0"), 0);
 }
 
 TEST_F(MultiClientTest, ALockFreeClientNeitherTakesNorHonoursLocksAndTheLastCommitWins)

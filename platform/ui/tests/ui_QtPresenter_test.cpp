@@ -7,10 +7,14 @@
 
 #include "kit.h"
 #include "ui_Core.h"
+#include "ui_QtFileDrop.h"
 #include "ui_QtMenuBar.h"
 #include "ui_QtPresenter.h"
 
 #include "ui_qt_application.h"
+#include "win_file.h"
+#include "win_path.h"
+#include "win_test_support.h"
 #include <QAction>
 
 #include <QApplication>
@@ -22,11 +26,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -341,3 +347,18 @@ TEST(QtPresenter, AMenuEntryFindsTheModifiersHeldAsItIsChosen)
 }
 
 }  // namespace
+
+// A dropped folder holding a file whose name is not UTF-8: the entry names
+// that file (its bytes kept), and the drop goes on.
+TEST(FileDrop, ANameThatIsNotUtf8InADroppedFolderNamesItsFile)
+{
+    wintest::TempDir dir;
+    const std::string folder = dir.file("drop");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string latin1 = folder + "/caf\xE9.txt";
+    wintest::writeBytes(latin1, "x");
+    const std::vector<std::wstring> entries = ui::droppedEntries({QUrl::fromLocalFile(QString::fromStdString(folder))});
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(win::ToOsPath(entries[1]), latin1);
+    EXPECT_TRUE(win::FileExists(entries[1]));
+}

@@ -157,6 +157,38 @@ TEST(CodePageUtf8, UnencodableWideValuesBecomeReplacementAndAreReported)
     EXPECT_FALSE(usedDefault);
 }
 
+// File names keep every byte: what is not UTF-8 comes back as the same bytes,
+// so two such names never become one, and UTF-8 reads as its characters.
+TEST(CodePageOsBytes, NamesThatAreNotUtf8SurviveTheRoundTrip)
+{
+    const auto esc = [](unsigned b) { return static_cast<wchar_t>(0xDC00 + b); };
+    struct Case {
+        std::string bytes;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"plain.txt", L"plain.txt"},
+        {"caf\xC3\xA9.txt", L"caf\u00E9.txt"},
+        {bytes({'c', 'a', 'f', 0xE9}), std::wstring(L"caf") + esc(0xE9)},
+        {bytes({'c', 'a', 'f', 0xE8}), std::wstring(L"caf") + esc(0xE8)},
+        {bytes({0xE2, 0x82, 'x'}), std::wstring() + esc(0xE2) + esc(0x82) + L"x"},
+        {bytes({0xED, 0xB2, 0x80}), std::wstring() + esc(0xED) + esc(0xB2) + esc(0x80)},
+        {bytes({0xC0, 0xAF, 0xFF}), std::wstring() + esc(0xC0) + esc(0xAF) + esc(0xFF)},
+        {bytes({0xE4, 0xB8, 0xAD, 0xE4, 0xB8}), std::wstring(L"\u4E2D") + esc(0xE4) + esc(0xB8)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::osBytesToWide(c.bytes), c.text) << c.bytes;
+        EXPECT_EQ(win::wideToOsBytes(c.text), c.bytes) << c.bytes;
+    }
+    for (unsigned b = 0x80; b <= 0xFF; ++b)
+        EXPECT_EQ(win::wideToOsBytes(win::osBytesToWide(bytes({'n', b}))), bytes({'n', b})) << b;
+    // Only the escapes of bytes have a byte form; other lone surrogates do not.
+    EXPECT_EQ(win::wideToOsBytes(std::wstring(1, static_cast<wchar_t>(0xD800))), "\xEF\xBF\xBD");
+    EXPECT_EQ(win::wideToOsBytes(std::wstring(1, esc(0x7F))), "\xEF\xBF\xBD");
+    // Text in general still shows what it cannot read as U+FFFD.
+    EXPECT_EQ(win::utf8ToWide(bytes({'c', 'a', 'f', 0xE9})), L"caf\uFFFD");
+}
+
 // ---- Windows-1252 ---------------------------------------------------------------
 
 TEST(CodePage1252, EveryByteRoundTrips)

@@ -1,5 +1,6 @@
 #include "win_file.h"
 
+#include "win_path.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
@@ -842,20 +843,61 @@ TEST_F(FileTest, TheSweepRemovesOnlyDeadWritersTemporaryFiles)
     EXPECT_EQ(readBytes(dir.file("settings.ini")), "three");
 }
 
-// A target whose name leaves no room for its temporary file's (the file
-// system takes 255 bytes a name) is refused cleanly: the old file stays and
-// nothing is left beside it.
-TEST_F(FileTest, ANameTooLongForItsTemporaryFileFailsCleanly)
+// Every name the file system takes (255 bytes) can be written: the temporary
+// file's name is cut to fit, never the target's. Nothing is left beside it.
+TEST_F(FileTest, AtomicWriteTakesTheLongestNamesTheFileSystemTakes)
 {
-    const std::string name(250, 'n');
-    writeBytes(dir.file(name), "old");
-    win::FileReplacement file;
-    EXPECT_FALSE(file.Begin(w(name)));
-    EXPECT_FALSE(file.IsOpen());
-    EXPECT_FALSE(file.Commit());
-    EXPECT_FALSE(win::WriteFileAtomically(w(name), "new"));
-    EXPECT_EQ(readBytes(dir.file(name)), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    std::string cjk;
+    for (int i = 0; i < 85; ++i)
+        cjk += "\xE4\xB8\xAD";  // 85 characters of 3 bytes: 255 bytes
+    const std::string names[] = {
+        std::string(236, 'n'),    std::string(237, 'n'), std::string(250, 'n'), std::string(255, 'n'), cjk,
+        cjk.substr(0, 234) + "ab"};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name.size());
+        writeBytes(dir.file(name), "old");
+        EXPECT_TRUE(win::WriteFileAtomically(win::FromOsPath(dir.file(name)), "new"));
+        EXPECT_EQ(readBytes(dir.file(name)), "new");
+        EXPECT_TRUE(win::WriteFileAtomically(win::FromOsPath(dir.file(name)), "again"));
+        EXPECT_EQ(readBytes(dir.file(name)), "again");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+                  1);
+        std::filesystem::remove(dir.file(name));
+        EXPECT_TRUE(win::WriteFileAtomically(win::FromOsPath(dir.file(name)), "made"));
+        EXPECT_EQ(readBytes(dir.file(name)), "made");
+        std::filesystem::remove(dir.file(name));
+    }
+    EXPECT_FALSE(win::WriteFileAtomically(win::FromOsPath(dir.file(std::string(256, 'n'))), "x"))
+        << "a name the file system refuses is refused";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 0);
+}
+
+// Names that are not UTF-8 (a Latin-1 name from another system) keep their
+// bytes through the wide form: two such names are two files, a listing gives
+// names that open the same files again.
+TEST_F(FileTest, NamesThatAreNotUtf8StayTheirOwnFiles)
+{
+    const std::string e = "caf\xE9.txt";
+    const std::string g = "caf\xE8.txt";
+    ASSERT_TRUE(win::WriteFileAtomically(win::FromOsPath(dir.file(e)), "e"));
+    ASSERT_TRUE(win::WriteFileAtomically(win::FromOsPath(dir.file(g)), "g"));
+    EXPECT_EQ(readBytes(dir.file(e)), "e");
+    EXPECT_EQ(readBytes(dir.file(g)), "g");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 2);
+
+    const std::vector<win::FindData> found = win::FindFiles(backslashed("caf*.txt"));
+    ASSERT_EQ(found.size(), 2u);
+    for (const win::FindData& entry : found) {
+        const std::wstring path = win::JoinPath(dir.wpath(), entry.name);
+        EXPECT_TRUE(win::FileExists(path));
+        std::string content;
+        ASSERT_TRUE(win::ReadFileBytes(path, content));
+        EXPECT_EQ(content, win::ToOsPath(path) == dir.file(e) ? "e" : "g");
+    }
+    EXPECT_NE(found[0].name, found[1].name);
+    EXPECT_EQ(win::FindPathNoCase(win::FromOsPath(dir.file("CAF\xE9.TXT"))), win::FromOsPath(dir.file(e)));
+    EXPECT_TRUE(win::DeleteFile(win::FromOsPath(dir.file(g))));
+    EXPECT_EQ(readBytes(dir.file(e)), "e");
 }
 
 // --- advisory locks of whole files -----------------------------------------------------------------

@@ -150,11 +150,13 @@ TEST_F(ReportJobFile, TheFileIsNeverWrittenThroughALinkOrOverAFolder)
 
 TEST_F(ReportJobFile, AFailedWriteLeavesTheOldFile)
 {
-    // A name so long that the new file beside it cannot be named (the file
-    // system takes at most 255 bytes a name): the write fails whoever runs it.
-    const std::string path = file(std::string(247, 'j') + ".tdl");
+    // The new file stops growing half way (whoever runs the test).
+    const std::string path = file("jobs.tdl");
     writeBytes(path, golden("one_job.tdl"));
-    EXPECT_EQ(sampleJob().appendTo(wide(path)), owu_ReportJob::Result::NotWritten);
+    {
+        wintest::FileSizeLimit halfWay(golden("one_job.tdl").size());
+        EXPECT_EQ(sampleJob().appendTo(wide(path)), owu_ReportJob::Result::NotWritten);
+    }
     EXPECT_EQ(bytesOf(path), golden("one_job.tdl"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << "no leftover";
 }

@@ -10,6 +10,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "win_codepage.h"
+#include "win_test_support.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
 #include "zel_WorldObject.h"
@@ -256,16 +257,18 @@ TEST_F(XlsWriterTest, AFailedWriteLeavesTheOldFile)
     auto w = writer({P1}, L"Name", L"P_name");
     target(*w, out("keep.xlsx"), L"T");
     ASSERT_TRUE(w->write(true, nullptr));
-    // A name the file system takes, but too long for the temporary file that
-    // is made beside it: the replacement fails at its last step.
-    const std::string longName = std::string(240, 'k') + ".xlsx";
-    fs::rename(out("keep.xlsx"), out(longName));
-    const std::string before = sheetCsv(out(longName), L"T");
+    // The new file stops growing half way (whoever runs the test): the
+    // replacement fails and the old file stays whole.
+    const std::string before = sheetCsv(out("keep.xlsx"), L"T");
     auto again = writer({P2}, L"Name", L"P_name");
-    target(*again, out(longName), L"T");
-    const bool written = again->write(true, nullptr);
+    target(*again, out("keep.xlsx"), L"T");
+    bool written = true;
+    {
+        wintest::FileSizeLimit halfWay(64);
+        written = again->write(true, nullptr);
+    }
     EXPECT_FALSE(written);
-    EXPECT_EQ(sheetCsv(out(longName), L"T"), before);
+    EXPECT_EQ(sheetCsv(out("keep.xlsx"), L"T"), before);
 }
 
 TEST_F(XlsWriterTest, ANewFileInAMissingFolderIsACleanFailure)
