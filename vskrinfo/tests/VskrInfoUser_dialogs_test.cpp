@@ -76,8 +76,8 @@ std::string rawNameIn(const QString& text)
 }
 
 // The tree window's own modeless dialog lies in the main view's area,
-// below the menu bar, on the side: the tree's rows (its left half) stay in
-// sight.
+// below the menu bar, inside the tree window, on the side: the tree's rows
+// (its left half), the window's tool bar and its table stay in sight.
 std::string placedBesideTheTree(World& world, zel_InfoObject* dialog, const char* what)
 {
     if (dialog == nullptr || dialog->isHidden())
@@ -100,6 +100,21 @@ std::string placedBesideTheTree(World& world, zel_InfoObject* dialog, const char
     if (at.intersects(treeStart))
         return std::string("the ") + what + " covers the tree's rows at " + rectText(at) + " (tree " +
                rectText(globalRect(tree)) + ")";
+    // The tool bar holds the buttons that close the dialogs; the table and
+    // its scroll bar are the window's other pane.
+    QWidget* tools = world.tree()->toolBar() != nullptr ? widgetOf(world.tree()->toolBar()) : nullptr;
+    if (tools == nullptr || !tools->isVisible())
+        return "the tree window shows no tool bar";
+    if (at.intersects(globalRect(tools)))
+        return std::string("the ") + what + " covers the tree window's tool bar at " + rectText(at) + " (tool bar " +
+               rectText(globalRect(tools)) + ")";
+    for (QTableView* grid : widgetOf(world.tree())->findChildren<QTableView*>())
+        if (grid->isVisible() && grid->window() == widgetOf(world.tree())->window() && at.intersects(globalRect(grid)))
+            return std::string("the ") + what + " covers the table at " + rectText(at) + " (table " +
+                   rectText(globalRect(grid)) + ")";
+    if (!globalRect(widgetOf(world.tree())).contains(at))
+        return std::string("the ") + what + " reaches out of the tree window at " + rectText(at) + " (window " +
+               rectText(globalRect(widgetOf(world.tree()))) + ")";
     return "";
 }
 
@@ -160,9 +175,20 @@ std::string viewerSaysWhy(World& world)
     const std::string placed = placedBesideTheTree(world, viewer, "viewer");
     if (!placed.empty())
         return placed;
+    const QRect window = globalRect(widgetOf(viewer));
     for (QLabel* label : widgetOf(viewer)->findChildren<QLabel*>())
-        if (label->isVisible() && label->text().size() > 10)
+        if (label->isVisible() && label->text().size() > 10) {
+            // The sentence whole in sight: within the window, its wrapped
+            // lines within the line's height.
+            const QRect line = globalRect(label);
+            if (!window.contains(line))
+                return "the viewer's sentence runs past its edge: line " + rectText(line) + ", window " +
+                       rectText(window);
+            if (label->heightForWidth(line.width()) > line.height())
+                return "the viewer's sentence needs " + std::to_string(label->heightForWidth(line.width())) +
+                       " pixels of its line's " + std::to_string(line.height());
             return "";
+        }
     return "the viewer is empty and says nothing";
 }
 
