@@ -469,6 +469,11 @@ std::string objectDialogTexts(zel_InfoObject& dialog)
     QStringList texts;
     if (VWindow* type = dialog.findControl(vc_String(L"objectlabel")))
         texts << QString::fromStdWString(type->text());
+    // The sheets' tabs name the property groups.
+    if (VWindow* sheets = dialog.findControl(vc_String(L"sheetline")))
+        for (VWindow* tab : sheets->childWindows())
+            if (!tab->isHidden())
+                texts << QString::fromStdWString(tab->text());
     QTableView* grid = gridOf(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))));
     if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() == 0)
         return "the object dialog shows no property rows";
@@ -598,6 +603,13 @@ std::vector<Case> cases()
             list = widgetOf(selector->articleList()) != nullptr
                        ? widgetOf(selector->articleList())->findChild<QAbstractItemView*>()
                        : nullptr;
+        // The Type column names each article's type by its text.
+        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row) {
+            const QString type = list->model()->index(int(row), 0).data().toString();
+            if (type != shown(listed[row].typeCode.c_str()) || rawNameIn(type) != "")
+                return "the Type column shows '" + utf8(type) + "' for the type " +
+                       vc_String(listed[row].typeCode.c_str()).copyAsUTF8();
+        }
         for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
             if (listed[row].typeCode == L"ZEL-VALV") {
                 const QModelIndex at = list->model()->index(int(row), 0);

@@ -205,6 +205,27 @@ TEST_F(MdiTreeDialogTest, RecentDefinitionsGoInFrontOfTheSeparator)
     }
 }
 
+TEST_F(MdiTreeDialogTest, TheBoxNamesTheRecentEntriesByTheirTexts)
+{
+    wintest::TempDir texts;
+    std::ofstream(texts.file("ENGLISH.lng"), std::ios::binary) << "Delta=Delta structure\nEta=Eta connections\n";
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wfile("ENGLISH.lng").c_str())));
+    zel_MdiTreeDialog* window = open(pipe);
+    ASSERT_NE(window, nullptr);
+    window->onDefinitionChosen(rowOf(*window, "Delta"));
+    window->onDefinitionChosen(rowOf(*window, "Eta"));
+    // Chosen now or carried into a new window, a recent entry shows its text.
+    zel_MdiTreeDialog* second = open(project);
+    ASSERT_NE(second, nullptr);
+    for (const zel_MdiTreeDialog* shown : {window, second}) {
+        const auto list = rows(*shown);
+        ASSERT_GE(list.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 3),
+                  (std::vector<std::string>{">Eta connections", ">Delta structure", "--"}));
+    }
+    mditreetest::loadShippedTexts();
+}
+
 TEST_F(MdiTreeDialogTest, TheSeparatorRowAndTheCurrentRowChangeNothing)
 {
     zel_MdiTreeDialog* window = open(pipe);
