@@ -10,6 +10,7 @@
 #include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
 #include "zel_TableModel.h"
@@ -624,9 +625,20 @@ std::vector<Case> cases()
         if (zel_TreeView::dragState() != zel_TreeView::Insert)
             return std::string("insert mode did not start");
         zel_PropertyObject* picked = zel_TreeView::draggedObject;
-        return picked != nullptr && std::string(picked->type().asChar()) == "ZEL-VALV"
-                   ? std::string()
-                   : std::string("the object to insert is not the chosen valve");
+        if (picked == nullptr || std::string(picked->type().asChar()) != "ZEL-VALV")
+            return std::string("the object to insert is not the chosen valve");
+        // The values it took from the catalogue are named by their texts, as
+        // its dialog and the inspector will show them.
+        vc_Collection<zel_Property> values;
+        picked->getProperties(values, 255);
+        QStringList labels;
+        for (std::uint32_t i = 0; i < values.count(); ++i)
+            labels << QString::fromWCharArray(values.at(i)->label().asWChar());
+        picked->deletePropertyList(values);
+        for (const char* name : {"Catalogue article", "Catalogue date", "Description"})
+            if (!labels.contains(QString::fromUtf8(name)))
+                return "the valve has no value labelled " + std::string(name) + ": " + utf8(labels.join("|"));
+        return noRawNameIn(labels, "the valve's values");
     };
     Case escape;
     escape.name = "Tree: Esc ends insert mode";
