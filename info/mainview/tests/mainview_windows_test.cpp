@@ -466,6 +466,21 @@ TEST_F(MainViewWindowsTest, WithMhlvAFollowingWindowsInspectorLeavesItsToolBarAn
         << "inside the window";
 }
 
+// Where the user left the inspector last, it opens again, beside the
+// window or not.
+TEST_F(MainViewWindowsTest, WithMhlvAStoredInspectorPlacementReplacesTheSide)
+{
+    wintest::ScopedEnv mhlv("MHLV", std::string("ON"));
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_INSPECTOR_POS"), vc_String(L"100;120;300;200"));
+    zel_MdiTreeDialog* first = view->openTreeWindow(work);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->inspector(), nullptr);
+    const VFrame at = first->inspector()->frame();
+    EXPECT_EQ(std::vector<int>({at.x, at.y, at.width, at.height}), std::vector<int>({100, 120, 300, 200}));
+    view->closeAllWindows();
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_INSPECTOR_POS"), vc_String());
+}
+
 // The inspector beside the window shows what the window's tree selects.
 TEST_F(MainViewWindowsTest, TheInspectorBesideTheWindowShowsWhatTheTreeSelects)
 {
