@@ -241,17 +241,18 @@ VFrame zel_MdiTreeDialog::freeAreaOnScreen() const
     // A dialog over the tool bar would hide the buttons that close it, one
     // over the table its scroll bar and columns: the free part of the window
     // is the tree pane right of the tree's rows, which start at its left.
-    // The tree's own scroll bar keeps its room at the pane's right edge.
+    // The tree's own scroll bar keeps its room at the pane's right edge. A
+    // tree pane the user made too low for a dialog gives the height below
+    // the tool bar instead.
     constexpr int kScrollBarRoom = 20;
-    VFrame pane;
+    constexpr int kLowestPane = 150;
+    const auto size = clientSize();
+    const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
+    VFrame pane{0, top, size.first, std::max(1, size.second - top)};
     const VWindow* paneWindow = this;
-    if (m_treeView != nullptr) {
+    if (m_treeView != nullptr && m_treeView->frame().height >= kLowestPane) {
         pane = VFrame{0, 0, m_treeView->frame().width, m_treeView->frame().height};
         paneWindow = m_treeView;
-    } else {
-        const auto size = clientSize();
-        const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
-        pane = VFrame{0, top, size.first, std::max(1, size.second - top)};
     }
     const int left = pane.width * 6 / 10;
     const int right = std::max(left + 1, pane.width - kScrollBarRoom);
