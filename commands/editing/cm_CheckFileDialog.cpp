@@ -2,6 +2,7 @@
 
 #include "kit.h"
 #include "vc_String.h"
+#include "win_path.h"
 #include "zel_LangInterface.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
@@ -69,7 +70,9 @@ void cm_CheckFileDialog::showRows()
     const int chosen = m_list->chosenRow();
     std::vector<std::vector<std::wstring>> rows;
     for (std::size_t i = 0; i < m_paths.size(); ++i)
-        rows.push_back({m_marks[i] ? L"X" : L"", m_names[i], m_paths[i]});
+        // The path as the system writes it, with its own separators; the
+        // chosen paths go back as they were listed.
+        rows.push_back({m_marks[i] ? L"X" : L"", m_names[i], win::ToNativePath(m_paths[i])});
     m_list->setRows({lang(L"TEXT_CHECKFILE_USE"), lang(L"TEXT_CHECKFILE_NAME"), lang(L"TEXT_CHECKFILE_PATH")},
                     {40, 180, 340}, rows);
     if (chosen >= 0 && static_cast<std::size_t>(chosen) < rows.size())

@@ -18,7 +18,9 @@ std::vector<std::vector<std::wstring>> rowsOf(const cm_CopyDialog::Objects& obje
     std::vector<std::vector<std::wstring>> rows;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
-        rows.push_back({object->treeText().asWChar(), vc_String(object->type().asChar()).wstr()});
+        // The type by its text, as the user knows it.
+        rows.push_back(
+            {object->treeText().asWChar(), zel_LangInterface::langStr(vc_String(object->type().asChar())).wstr()});
     }
     return rows;
 }

@@ -71,6 +71,19 @@ std::wstring lang(const std::wstring& key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
+// A property of a rule named for the user: the text of the property for
+// the type (the key name "_" type), else the property's own text, each
+// whatever the letter case the rule file writes the name in; the name
+// itself only when the tables have neither.
+std::wstring propertyText(const std::wstring& name, const std::wstring& type)
+{
+    const std::wstring forType = name + L"_" + type;
+    const std::wstring text = zel_LangInterface::similarStr(vc_String(forType)).wstr();
+    if (text != forType)
+        return text;
+    return zel_LangInterface::similarStr(vc_String(name)).wstr();
+}
+
 // Progress texts shorter than 40 characters are language keys.
 std::wstring progressText(const std::wstring& text)
 {
@@ -675,10 +688,10 @@ void zel_CheckPropertyCmd::describeConditions(zel_PropertyObject* object, const 
                 pchk::W(substituteVariable(zel_UcString(vc_trimmed(pchk::W(words.word(0)), L" ").c_str())));
             const std::wstring right =
                 pchk::W(substituteVariable(zel_UcString(vc_trimmed(pchk::W(words.word(2)), L" ").c_str())));
-            out += pchk::lang(left + L"_" + typeWord) + L" " + pchk::W(words.word(1)) + L" ";
+            out += pchk::propertyText(left, typeWord) + L" " + pchk::W(words.word(1)) + L" ";
             zel_Property* named = right.empty() ? nullptr : object->getProperty(zel_UcString(right.c_str()));
             if (named != nullptr) {
-                out += pchk::lang(right + L"_" + typeWord);
+                out += pchk::propertyText(right, typeWord);
                 releaseValue(named);
             } else {
                 out += right;
@@ -744,18 +757,18 @@ void zel_CheckPropertyCmd::addFinding(zel_PropertyObject* object, const zel_UcTo
         describeConditions(object, rule, condition);
     } else {
         const std::wstring left = pchk::W(substituteVariable(rule.word(2)));
-        std::wstring text = pchk::lang(left + L"_" + typeCode) + L" " + pchk::W(rule.word(3)) + L" ";
+        std::wstring text = pchk::propertyText(left, typeCode) + L" " + pchk::W(rule.word(3)) + L" ";
         const std::wstring asWritten = pchk::W(rule.word(4));
         const std::wstring right = pchk::W(substituteVariable(rule.word(4)));
         zel_Property* named = nullptr;
         if (right.find(L'.') == std::wstring::npos && !right.empty())
             named = object->getProperty(zel_UcString(right.c_str()));
         if (named != nullptr) {
-            text += pchk::lang(asWritten + L"_" + typeCode);
+            text += pchk::propertyText(asWritten, typeCode);
             releaseValue(named);
         } else if (pchk::isReference(right) && right.front() != L'"' && right.back() != L'"') {
             const std::vector<std::wstring> words = vc_split(right, L".");
-            text += pchk::lang(words[0]) + L"." + pchk::lang(words[1] + L"_" + words[0]);
+            text += pchk::lang(words[0]) + L"." + pchk::propertyText(words[1], words[0]);
         } else {
             text += asWritten;
         }

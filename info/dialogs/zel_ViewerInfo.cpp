@@ -152,6 +152,8 @@ ViewerObject* zel_ViewerInfo::viewerFor(const vc_String& extension) const
 zel_PropertyObject* zel_ViewerInfo::open(zel_PropertyObject* object)
 {
     loadDialog(vc_String(L"igendlgc.vrf"), vc_String(L"HLV_Viewer"));
+    const auto client = clientSize();
+    fitNote(client.first, client.second);
     showObject(object);
     if (m_currentObject == nullptr)
         setText(m_title.wstr());
@@ -299,9 +301,22 @@ void zel_ViewerInfo::closeAndUnload()
     savePosition();
 }
 
+void zel_ViewerInfo::fitNote(int width, int height)
+{
+    // The layout's line is as wide as the layout: in a narrower window its
+    // sentence would run past the edge. The line takes the client area
+    // within the margins, so that the wrapped sentence stays whole in sight.
+    constexpr int kMargin = 16;
+    if (VWindow* shade = findControl(L"viewershade"))
+        shade->move(VFrame{0, 0, std::max(1, width), std::max(1, height)});
+    if (VWindow* note = findControl(L"viewernote"))
+        note->move(VFrame{kMargin, kMargin, std::max(1, width - 2 * kMargin), std::max(1, height - 2 * kMargin)});
+}
+
 int zel_ViewerInfo::sizeChanged(int width, int height)
 {
     const int handled = zel_InfoObject::sizeChanged(width, height);
+    fitNote(width, height);
     if (m_currentViewer != nullptr)
         m_currentViewer->windowResized(windowHandle());
     return handled;

@@ -85,6 +85,8 @@ private:
     void clearViewer();
     // The line that tells why no file is shown (empty: hidden).
     void say(const std::wstring& why);
+    // The note line and its shade fitted to a client area of that size.
+    void fitNote(int width, int height);
     ui::Handle windowHandle() const;
 
     zel_ViewerCloseListener* m_closeListener = nullptr;

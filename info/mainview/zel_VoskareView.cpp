@@ -339,8 +339,10 @@ zel_MdiTreeDialog* zel_VoskareView::openTreeWindow(zel_PropertyObject* object, b
         active->addFollower(window);
         window->setLeader(active);
     }
+    // A following window lies where the side is: its inspector goes into
+    // the window's free area, clear of its tool bar and table.
     if (settings::Mhlv.on())
-        placeInspector(window);
+        placeInspector(window, follow ? window->freeAreaOnScreen() : sideFrameOnScreen());
     return window;
 }
 
@@ -354,9 +356,8 @@ VFrame zel_VoskareView::sideFrameOnScreen() const
     return VFrame{origin.first, origin.second, std::max(1, area.width - left), std::max(1, area.height)};
 }
 
-void zel_VoskareView::placeInspector(zel_MdiTreeDialog* window)
+void zel_VoskareView::placeInspector(zel_MdiTreeDialog* window, const VFrame& side)
 {
-    const VFrame side = sideFrameOnScreen();
     window->showInspectorAt(side.x, side.y, side.width, side.height);
     window->setFocus();
 }
@@ -403,7 +404,7 @@ zel_MdiTreeDialog* zel_VoskareView::openLayoutWindows(zel_PropertyObject* root, 
         first = addTreeWindow(VFrame{area.x, area.y, std::max(1, width * 6 / 10), height}, root, false);
         first->setLastTree(true);
         first->update();
-        placeInspector(first);
+        placeInspector(first, sideFrameOnScreen());
         return first;
     }
     const bool maximized =

@@ -227,9 +227,9 @@ private:
     // The layout of the first windows on root ("QUINTAR", "MHLV", else one
     // window filling the client area); the main window.
     zel_MdiTreeDialog* openLayoutWindows(zel_PropertyObject* root, bool readMaximized);
-    // "MHLV": the window's inspector in the right 40 per cent of the client
-    // area (in screen pixels), the window focused.
-    void placeInspector(zel_MdiTreeDialog* window);
+    // "MHLV": the window's inspector in side (in screen pixels; the right 40
+    // per cent of the client area beside the window), the window focused.
+    void placeInspector(zel_MdiTreeDialog* window, const VFrame& side);
 
     zel_PropertyObject* m_storeObject = nullptr;
     std::unique_ptr<VMenu> m_mainMenuBar;

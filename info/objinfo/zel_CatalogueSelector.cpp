@@ -65,7 +65,8 @@ void zel_CatalogueSelectorDialog::refill()
     std::vector<std::vector<std::wstring>> rows;
     rows.reserve(m_listed.size());
     for (const SqliteCatalog::Article& article : m_listed)
-        rows.push_back({article.typeCode, article.pipeSpec, article.description});
+        // The type by its text; the list keeps the article's code for the choice.
+        rows.push_back({zcs::text(article.typeCode.c_str()), article.pipeSpec, article.description});
     m_list->setRows({zcs::text(L"TEXT_CATALOGUE_TYPE"), zcs::text(L"TEXT_CATALOGUE_CLASS"),
                      zcs::text(L"TEXT_CATALOGUE_DESCRIPTION")},
                     {110, 90, 260}, std::move(rows));

@@ -15,6 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "ui_Core.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoard.h"
@@ -217,8 +218,10 @@ void zel_MdiTreeDialog::showInspectorAt(int x, int y, int width, int height)
     m_inspector = std::make_unique<zel_InspectorInfo>(this);
     if (m_treeView == nullptr)
         return;
+    // A placement the user left replaces the rectangle.
     m_inspector->open(currentObject());
-    m_inspector->move(VFrame{x, y, width, height});
+    if (!m_inspector->placedFromStore())
+        m_inspector->move(VFrame{x, y, width, height});
     m_inspector->show();
     mtd::press(m_inspectorButton, true);
     if (m_inspectorMenuItem != nullptr)
@@ -233,13 +236,35 @@ void zel_MdiTreeDialog::deleteInspector()
         m_inspectorMenuItem->check(false);
 }
 
+VFrame zel_MdiTreeDialog::freeAreaOnScreen() const
+{
+    // A dialog over the tool bar would hide the buttons that close it, one
+    // over the table its scroll bar and columns: the free part of the window
+    // is the tree pane right of the tree's rows, which start at its left.
+    // The tree's own scroll bar keeps its room at the pane's right edge. A
+    // tree pane the user made too low for a dialog gives the height below
+    // the tool bar instead.
+    constexpr int kScrollBarRoom = 20;
+    constexpr int kLowestPane = 150;
+    const auto size = clientSize();
+    const int top = m_toolBar != nullptr && m_toolBar->parentWindow() == this ? m_toolBar->frame().height : 0;
+    VFrame pane{0, top, size.first, std::max(1, size.second - top)};
+    const VWindow* paneWindow = this;
+    if (m_treeView != nullptr && m_treeView->frame().height >= kLowestPane) {
+        pane = VFrame{0, 0, m_treeView->frame().width, m_treeView->frame().height};
+        paneWindow = m_treeView;
+    }
+    const int left = pane.width * 6 / 10;
+    const int right = std::max(left + 1, pane.width - kScrollBarRoom);
+    const auto origin = ui::Core::instance().clientToScreen(paneWindow->handle(), pane.x + left, pane.y);
+    return VFrame{origin.first, origin.second, right - left, std::max(1, pane.height)};
+}
+
 void zel_MdiTreeDialog::placeBesideTheTree(VWindow& dialog)
 {
-    auto* view = dynamic_cast<zel_VoskareView*>(parentWindow());
-    if (view == nullptr)
-        return;
-    const VFrame side = view->sideFrameOnScreen();
-    // The dialog keeps its layout's width where the side has room for it.
+    const VFrame side = freeAreaOnScreen();
+    // The dialog keeps its layout's width where the free area has room for
+    // it, at the area's right edge.
     const VFrame laidOut = dialog.frame();
     const int width = laidOut.width > 0 && laidOut.width < side.width ? laidOut.width : side.width;
     dialog.move(VFrame{side.x + side.width - width, side.y, width, side.height});

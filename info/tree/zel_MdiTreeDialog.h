@@ -99,9 +99,14 @@ public:
     const vc_Collection<zel_MdiTreeDialog>& followers() const { return m_followers; }
     // The window's inspector on its current object, made on first use and
     // shown in that area of the screen (the main view's "MHLV" layout puts
-    // it beside the window). Null until then.
+    // it beside the window), unless the user left it elsewhere. Null until
+    // then.
     void showInspectorAt(int x, int y, int width, int height);
-    // Places the inspector or the viewer beside the tree, in the main view.
+    // Where the window's inspector and viewer open when the user has not
+    // placed them yet, in screen pixels: the tree pane's part right of the
+    // tree's rows, clear of the window's tool bar and its table.
+    VFrame freeAreaOnScreen() const;
+    // Places the inspector or the viewer in that area.
     void placeBesideTheTree(VWindow& dialog);
     zel_InspectorInfo* inspector() const { return m_inspector.get(); }
     // The inspector on the tree's selection: shown when missing or hidden,

@@ -216,7 +216,8 @@ void zel_MdiTreeDialog::updateRecentEntries()
     }
     m_definitions.insertAt(0, new zel_UcTokenString(m_currentDefinition));
     if (m_definitionBox != nullptr)
-        m_definitionBox->insertRow(0, L">" + chosen);
+        // By its text, as the box lists every definition.
+        m_definitionBox->insertRow(0, L">" + mtd::lang(chosen.c_str()));
     if (p >= 0) {
         delete m_definitions.removeAt(static_cast<std::uint32_t>(p + 1));
         if (m_definitionBox != nullptr)

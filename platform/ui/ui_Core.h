@@ -44,6 +44,9 @@ namespace ui {
 
 class Presenter;
 
+// Whether a combo box's entry stands for a separator line (Core::setItems).
+bool isSeparatorItem(const std::wstring& item);
+
 // Receives a window's messages, on the user-interface thread.
 class WindowHandler {
 public:
@@ -300,6 +303,9 @@ public:
     // paint; null shows none. A picture equal to the one shown changes nothing.
     bool setPicture(Handle window, std::shared_ptr<const Picture> picture);
     bool setPaintOnExpose(Handle window, bool on);
+    // A combo box's entries. An entry of hyphens alone, ten or more, parts
+    // the entries: it is drawn as a separator line, which the user cannot
+    // choose (isSeparatorItem).
     bool setItems(Handle comboBox, std::vector<std::wstring> items);
     // Scroll bars: the range and steps, and the program's value (kept within
     // the range); no message is sent.

@@ -73,11 +73,18 @@ bool Core::type(Handle edit, const std::wstring& text)
     return true;
 }
 
+bool isSeparatorItem(const std::wstring& item)
+{
+    constexpr std::size_t kShortest = 10;
+    return item.size() >= kShortest && item.find_first_not_of(L'-') == std::wstring::npos;
+}
+
 bool Core::chooseItem(Handle comboBox, int index)
 {
     WindowInfo* target = find(comboBox);
     if (!canTakeInput(target) || target->kind != ControlKind::ComboBox || index < 0 ||
-        index >= static_cast<int>(target->items.size()))
+        index >= static_cast<int>(target->items.size()) ||
+        isSeparatorItem(target->items[static_cast<std::size_t>(index)]))
         return false;
     setFocus(comboBox);
     doSetText(*target, target->items[static_cast<std::size_t>(index)], true);

@@ -663,7 +663,10 @@ void QtPresenter::Impl::fillComboBox(const WindowInfo& info, QComboBox* box)
     const QSignalBlocker quiet(box);
     box->clear();
     for (const std::wstring& item : info.items)
-        box->addItem(toQt(item));
+        if (isSeparatorItem(item))
+            box->insertSeparator(box->count());
+        else
+            box->addItem(toQt(item));
     const bool editable = (info.style & style::Editable) != 0;
     const int current = box->findText(toQt(info.text));
     if (current >= 0) {

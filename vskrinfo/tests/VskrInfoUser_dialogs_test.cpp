@@ -10,6 +10,7 @@
 #include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
 #include "zel_TableModel.h"
@@ -76,8 +77,8 @@ std::string rawNameIn(const QString& text)
 }
 
 // The tree window's own modeless dialog lies in the main view's area,
-// below the menu bar, on the side: the tree's rows (its left half) stay in
-// sight.
+// below the menu bar, inside the tree window, on the side: the tree's rows
+// (its left half), the window's tool bar and its table stay in sight.
 std::string placedBesideTheTree(World& world, zel_InfoObject* dialog, const char* what)
 {
     if (dialog == nullptr || dialog->isHidden())
@@ -100,6 +101,21 @@ std::string placedBesideTheTree(World& world, zel_InfoObject* dialog, const char
     if (at.intersects(treeStart))
         return std::string("the ") + what + " covers the tree's rows at " + rectText(at) + " (tree " +
                rectText(globalRect(tree)) + ")";
+    // The tool bar holds the buttons that close the dialogs; the table and
+    // its scroll bar are the window's other pane.
+    QWidget* tools = world.tree()->toolBar() != nullptr ? widgetOf(world.tree()->toolBar()) : nullptr;
+    if (tools == nullptr || !tools->isVisible())
+        return "the tree window shows no tool bar";
+    if (at.intersects(globalRect(tools)))
+        return std::string("the ") + what + " covers the tree window's tool bar at " + rectText(at) + " (tool bar " +
+               rectText(globalRect(tools)) + ")";
+    for (QTableView* grid : widgetOf(world.tree())->findChildren<QTableView*>())
+        if (grid->isVisible() && grid->window() == widgetOf(world.tree())->window() && at.intersects(globalRect(grid)))
+            return std::string("the ") + what + " covers the table at " + rectText(at) + " (table " +
+                   rectText(globalRect(grid)) + ")";
+    if (!globalRect(widgetOf(world.tree())).contains(at))
+        return std::string("the ") + what + " reaches out of the tree window at " + rectText(at) + " (window " +
+               rectText(globalRect(widgetOf(world.tree()))) + ")";
     return "";
 }
 
@@ -160,9 +176,20 @@ std::string viewerSaysWhy(World& world)
     const std::string placed = placedBesideTheTree(world, viewer, "viewer");
     if (!placed.empty())
         return placed;
+    const QRect window = globalRect(widgetOf(viewer));
     for (QLabel* label : widgetOf(viewer)->findChildren<QLabel*>())
-        if (label->isVisible() && label->text().size() > 10)
+        if (label->isVisible() && label->text().size() > 10) {
+            // The sentence whole in sight: within the window, its wrapped
+            // lines within the line's height.
+            const QRect line = globalRect(label);
+            if (!window.contains(line))
+                return "the viewer's sentence runs past its edge: line " + rectText(line) + ", window " +
+                       rectText(window);
+            if (label->heightForWidth(line.width()) > line.height())
+                return "the viewer's sentence needs " + std::to_string(label->heightForWidth(line.width())) +
+                       " pixels of its line's " + std::to_string(line.height());
             return "";
+        }
     return "the viewer is empty and says nothing";
 }
 
@@ -443,6 +470,11 @@ std::string objectDialogTexts(zel_InfoObject& dialog)
     QStringList texts;
     if (VWindow* type = dialog.findControl(vc_String(L"objectlabel")))
         texts << QString::fromStdWString(type->text());
+    // The sheets' tabs name the property groups.
+    if (VWindow* sheets = dialog.findControl(vc_String(L"sheetline")))
+        for (VWindow* tab : sheets->childWindows())
+            if (!tab->isHidden())
+                texts << QString::fromStdWString(tab->text());
     QTableView* grid = gridOf(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))));
     if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() == 0)
         return "the object dialog shows no property rows";
@@ -572,6 +604,13 @@ std::vector<Case> cases()
             list = widgetOf(selector->articleList()) != nullptr
                        ? widgetOf(selector->articleList())->findChild<QAbstractItemView*>()
                        : nullptr;
+        // The Type column names each article's type by its text.
+        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row) {
+            const QString type = list->model()->index(int(row), 0).data().toString();
+            if (type != shown(listed[row].typeCode.c_str()) || rawNameIn(type) != "")
+                return "the Type column shows '" + utf8(type) + "' for the type " +
+                       vc_String(listed[row].typeCode.c_str()).copyAsUTF8();
+        }
         for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
             if (listed[row].typeCode == L"ZEL-VALV") {
                 const QModelIndex at = list->model()->index(int(row), 0);
@@ -586,9 +625,20 @@ std::vector<Case> cases()
         if (zel_TreeView::dragState() != zel_TreeView::Insert)
             return std::string("insert mode did not start");
         zel_PropertyObject* picked = zel_TreeView::draggedObject;
-        return picked != nullptr && std::string(picked->type().asChar()) == "ZEL-VALV"
-                   ? std::string()
-                   : std::string("the object to insert is not the chosen valve");
+        if (picked == nullptr || std::string(picked->type().asChar()) != "ZEL-VALV")
+            return std::string("the object to insert is not the chosen valve");
+        // The values it took from the catalogue are named by their texts, as
+        // its dialog and the inspector will show them.
+        vc_Collection<zel_Property> values;
+        picked->getProperties(values, 255);
+        QStringList labels;
+        for (std::uint32_t i = 0; i < values.count(); ++i)
+            labels << QString::fromWCharArray(values.at(i)->label().asWChar());
+        picked->deletePropertyList(values);
+        for (const char* name : {"Catalogue article", "Catalogue date", "Description"})
+            if (!labels.contains(QString::fromUtf8(name)))
+                return "the valve has no value labelled " + std::string(name) + ": " + utf8(labels.join("|"));
+        return noRawNameIn(labels, "the valve's values");
     };
     Case escape;
     escape.name = "Tree: Esc ends insert mode";

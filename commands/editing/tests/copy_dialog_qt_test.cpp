@@ -77,10 +77,16 @@ TEST_F(CopyDialogQtTest, TheUsersChoiceGoesBackToTheCommand)
     int ownerRows = -1;
     int subRows = -1;
     int boxes = 0;
+    Lines types;
     capture.whenShown("copy_dialog.png", [&](zel_InfoObject& shown) {
         auto& dialog = dynamic_cast<cm_CopyDialog&>(shown);
         ownerRows = dialog.ownerList()->rowCount();
         subRows = dialog.subObjectList()->rowCount();
+        // The Type columns name the types by their texts.
+        for (VListBox* list : {dialog.ownerList(), dialog.subObjectList()})
+            if (const ui::WindowInfo* info = core.info(list->handle()))
+                for (const std::vector<std::wstring>& row : info->rows)
+                    types.push_back(vc_String(row.at(1).c_str()).copyAsUTF8());
         if (QWidget* window = presenter.widget(dialog.loadedDialog()->handle()))
             for (QCheckBox* box : window->findChildren<QCheckBox*>())
                 boxes += box->isVisible() ? 1 : 0;
@@ -100,6 +106,7 @@ TEST_F(CopyDialogQtTest, TheUsersChoiceGoesBackToTheCommand)
     capture.expectPicture();
     EXPECT_EQ(ownerRows, 2) << "Area and Unit 1";
     EXPECT_EQ(subRows, 1) << "Gasket";
+    EXPECT_EQ(types, (Lines{"Unit", "Area", "Motor"}));
     EXPECT_EQ(boxes, 8);
     EXPECT_EQ(std::string(command.getOptionText().asChar()), "resetCreator;enableAutoMerge");
     Lines chosen = nptest::names(command.getChosenObjects());

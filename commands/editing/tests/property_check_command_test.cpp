@@ -278,6 +278,15 @@ TEST_F(CommandTest, OurDialogMarksFilesByDoubleClickAllAndNone)
         cm_CheckFileDialog dialog;
         core.script().then([&] {
             ASSERT_EQ(dialog.fileList()->rowCount(), 3);
+            // The files' paths as the system writes them, each that of its row.
+            const ui::WindowInfo* list = core.info(dialog.fileList()->handle());
+            ASSERT_NE(list, nullptr);
+            for (std::size_t row = 0; row < list->rows.size(); ++row) {
+                const std::wstring shownPath = list->rows[row].at(2);
+                EXPECT_EQ(shownPath.find(L'\\'), std::wstring::npos) << narrow(zel_UcString(shownPath.c_str()));
+                EXPECT_TRUE(std::filesystem::exists(narrow(zel_UcString(shownPath.c_str()))))
+                    << narrow(zel_UcString(shownPath.c_str()));
+            }
             for (int row : c.toggled) {
                 dialog.fileList()->setChosenRow(row);
                 core.leftButtonDoubleClick(dialog.fileList()->handle(), 0, 0);

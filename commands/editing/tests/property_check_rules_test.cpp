@@ -82,22 +82,22 @@ TEST_F(RuleTest, RulesForEveryTypeAreJudgedAsForTheObjectsOwnType)
     const std::string rules = "*;;TAG;SYNTAX;AANN;ERROR;syntax\n"
                               "*;;KIND;SAMEVALUE;ZEL-PUMP;ERROR;same\n"
                               "*;;STATE:open;CONSTRAINT;PN:10;ERROR;constraint\n";
-    EXPECT_EQ(check(area, rules), "Error | Area | STATE:open_ZEL-AREA CONSTRAINT PN:10 | constraint\n"
-                                  "Error | Unit 1 | STATE:open_ZEL-UNIT CONSTRAINT PN:10 | constraint\n"
-                                  "Error | Unit 2 | STATE:open_ZEL-UNIT CONSTRAINT PN:10 | constraint\n"
-                                  "Error | Motor | STATE:open_ZEL-MOTR CONSTRAINT PN:10 | constraint\n")
+    EXPECT_EQ(check(area, rules), "Error | Area | STATE:open CONSTRAINT PN:10 | constraint\n"
+                                  "Error | Unit 1 | STATE:open CONSTRAINT PN:10 | constraint\n"
+                                  "Error | Unit 2 | STATE:open CONSTRAINT PN:10 | constraint\n"
+                                  "Error | Motor | STATE:open CONSTRAINT PN:10 | constraint\n")
         << "only the objects without the constrained values";
     EXPECT_EQ(check(area, "*;;x;CONNECTEDOBJECT;ZEL-MOTR,ZEL-PUMP;ERROR;alone\n"),
-              "Error | Area | x_ZEL-AREA CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n"
-              "Error | Unit 1 | x_ZEL-UNIT CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n"
-              "Error | Unit 2 | x_ZEL-UNIT CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n"
-              "Error | Valve | x_ZEL-VALV CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n");
+              "Error | Area | x CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n"
+              "Error | Unit 1 | x CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n"
+              "Error | Unit 2 | x CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n"
+              "Error | Valve | x CONNECTEDOBJECT ZEL-MOTR,ZEL-PUMP | alone\n");
 }
 
 TEST_F(RuleTest, AReferenceComparesWithTheOnePipelineAbove)
 {
     const std::string rule = "ZEL-VALV;;PN;<;ZEL-PLIN.PN;ERROR;rating\n";
-    EXPECT_EQ(check(valve, rule), "Error | Valve | PN_ZEL-VALV < Pipeline.Pressure rating | rating\n");
+    EXPECT_EQ(check(valve, rule), "Error | Valve | PN < Pipeline.Pressure rating | rating\n");
     set(pipeline, "PN", L"6");
     EXPECT_EQ(check(valve, rule), "") << "the valve's rating is not below";
     set(pipeline, "PN", L"16");
@@ -108,8 +108,7 @@ TEST_F(RuleTest, AReferenceComparesWithTheOnePipelineAbove)
     ASSERT_NE(second->addSubObject(valve, ow_LinkKind::STRUCTURE), 0);
     EXPECT_EQ(check(valve, rule), "") << "two pipelines: no right value";
     EXPECT_EQ(check(pump, "ZEL-PUMP;;PN;<;ZEL-PLIN.PN;ERROR;rating\n"), "") << "no pipeline: no right value";
-    EXPECT_EQ(check(pump, "ZEL-PUMP;;LENGTH;=;1500.0;ERROR;decimal\n"),
-              "Error | Pump | LENGTH_ZEL-PUMP = 1500.0 | decimal\n")
+    EXPECT_EQ(check(pump, "ZEL-PUMP;;LENGTH;=;1500.0;ERROR;decimal\n"), "Error | Pump | LENGTH = 1500.0 | decimal\n")
         << "a dot between digits is a number";
 }
 
@@ -144,6 +143,26 @@ TEST_F(RuleTest, VariablesNamePropertiesButLiteralsStayTheirText)
               "Tip | Pump | Nominal size > Largest size && Nominal size = 100 | multi\n");
 }
 
+TEST_F(RuleTest, TheConditionNamesThePropertiesByTheirTexts)
+{
+    const struct {
+        const char* rule;
+        const char* finding;
+    } cases[] = {
+        // The type's own text of the property.
+        {"ZEL-PUMP;;DN;=;100;TIP;t\n", "Tip | Pump | Nominal size = 100 | t\n"},
+        // No text for the type: the property's own, in the rule's letter case.
+        {"ZEL-PUMP;;TAG;=;AB12;TIP;t\n", "Tip | Pump | Tag number = AB12 | t\n"},
+        {"ZEL-PUMP;;TAG;=;TAG;TIP;t\n", "Tip | Pump | Tag number = Tag number | t\n"},
+        {"ZEL-PUMP;;DN,=,100 && TAG,=,AB12;MULTI;;TIP;t\n",
+         "Tip | Pump | Nominal size = 100 && Tag number = AB12 | t\n"},
+        // No text at all: the name alone, never a key made of it.
+        {"ZEL-PUMP;;STATE;=;open;TIP;t\n", "Tip | Pump | STATE = open | t\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(check(pump, c.rule), c.finding) << c.rule;
+}
+
 TEST_F(RuleTest, UniqueReportsEveryObjectOfARunOfEqualValues)
 {
     zel_WorldObject* spare = object("ZEL-PUMP", unit2);
@@ -151,27 +170,27 @@ TEST_F(RuleTest, UniqueReportsEveryObjectOfARunOfEqualValues)
     plant->addWorldObject(spare);
     const std::string rule = "ZEL-PUMP;ZEL-PUMP,ZEL-MOTR,ZEL-VALV;KIND;UNIQUE;Project;ERROR;unique\n";
     // Pump and Motor share "A", Valve has "B", Spare has none.
-    EXPECT_EQ(check(area, rule), "Error | Pump | KIND_ZEL-PUMP UNIQUE Project | unique\n"
-                                 "Error | Motor | KIND_ZEL-MOTR UNIQUE Project | unique\n");
+    EXPECT_EQ(check(area, rule), "Error | Pump | KIND UNIQUE Project | unique\n"
+                                 "Error | Motor | KIND UNIQUE Project | unique\n");
     set(pump, "KIND", L"C");
     EXPECT_EQ(check(area, rule), "");
     zel_WorldObject* other = object("ZEL-VALV", unit2);
     other->setName(zel_UcString(L"Other"));
     plant->addWorldObject(other);
-    EXPECT_EQ(check(area, rule), "Error | Spare | KIND_ZEL-PUMP UNIQUE Project | unique\n"
-                                 "Error | Other | KIND_ZEL-VALV UNIQUE Project | unique\n")
+    EXPECT_EQ(check(area, rule), "Error | Spare | KIND UNIQUE Project | unique\n"
+                                 "Error | Other | KIND UNIQUE Project | unique\n")
         << "two objects without the value are duplicates of the empty value";
 
     // In a scope: the units below the area the checked unit belongs to.
     const std::string scoped = "ZEL-UNIT;ZEL-UNIT;CODE;UNIQUE;ZEL-AREA;ERROR;code\n";
     EXPECT_EQ(check(unit1, scoped), "");
     set(unit2, "CODE", L"U1");
-    EXPECT_EQ(check(unit1, scoped), "Error | Unit 1 | CODE_ZEL-UNIT UNIQUE ZEL-AREA | code\n"
-                                    "Error | Unit 2 | CODE_ZEL-UNIT UNIQUE ZEL-AREA | code\n");
+    EXPECT_EQ(check(unit1, scoped), "Error | Unit 1 | CODE UNIQUE ZEL-AREA | code\n"
+                                    "Error | Unit 2 | CODE UNIQUE ZEL-AREA | code\n");
     // Without a major object of the scope's types: the object's own sub objects.
     EXPECT_EQ(check(area, "ZEL-AREA;ZEL-UNIT;CODE;UNIQUE;ZEL-PLIN;ERROR;code\n"),
-              "Error | Unit 1 | CODE_ZEL-UNIT UNIQUE ZEL-PLIN | code\n"
-              "Error | Unit 2 | CODE_ZEL-UNIT UNIQUE ZEL-PLIN | code\n");
+              "Error | Unit 1 | CODE UNIQUE ZEL-PLIN | code\n"
+              "Error | Unit 2 | CODE UNIQUE ZEL-PLIN | code\n");
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
     EXPECT_EQ(check(unit1, scoped), "") << "nothing without a current project";
 }
@@ -190,9 +209,9 @@ TEST_F(RuleTest, SameValueSeesEveryLevelBelowAndOnlyTheListedTypes)
     set(low, "KIND", L"Z");
     const std::string out = check(area, "ZEL-UNIT;;KIND;SAMEVALUE;ZEL-PUMP,ZEL-VALV;ERROR;same\n");
     // Unit 2 holds Valve "B" and the low pump "Z"; the deep units hold only the low pump.
-    EXPECT_EQ(out, "Error | Unit 2 | KIND_ZEL-UNIT SAMEVALUE ZEL-PUMP,ZEL-VALV | same\n");
+    EXPECT_EQ(out, "Error | Unit 2 | KIND SAMEVALUE ZEL-PUMP,ZEL-VALV | same\n");
     EXPECT_EQ(check(area, "ZEL-AREA;;KIND;SAMEVALUE;ZEL-PUMP;ERROR;same\n"),
-              "Error | Area | KIND_ZEL-AREA SAMEVALUE ZEL-PUMP | same\n")
+              "Error | Area | KIND SAMEVALUE ZEL-PUMP | same\n")
         << "the pump \"A\" and the low pump \"Z\"";
     set(low, "KIND", L"A");
     EXPECT_EQ(check(area, "ZEL-AREA;;KIND;SAMEVALUE;ZEL-PUMP;ERROR;same\n"), "");
@@ -242,7 +261,7 @@ TEST_F(RuleTest, SameValueSummedUpOnceAgreesWithAWalkPerObject)
                 below.at(k)->deleteProperty(value);
             }
         if (values.size() > 1)
-            wanted += "Error | " + narrow(o->name()) + " | KIND_ZEL-UNIT SAMEVALUE ZEL-PUMP | same\n";
+            wanted += "Error | " + narrow(o->name()) + " | KIND SAMEVALUE ZEL-PUMP | same\n";
     }
     EXPECT_NE(wanted, "") << "the tree holds units with mixed kinds";
     EXPECT_EQ(check(area, "ZEL-UNIT;;KIND;SAMEVALUE;ZEL-PUMP;ERROR;same\n"), wanted);

@@ -437,6 +437,50 @@ TEST_F(MainViewWindowsTest, WithMhlvTheInspectorOpensBesideTheTreeWindow)
     EXPECT_EQ(view->treeWindowCount(), 2);
 }
 
+// A window that follows another lies where the side is: its inspector
+// opens inside it, clear of its tool bar and its table.
+TEST_F(MainViewWindowsTest, WithMhlvAFollowingWindowsInspectorLeavesItsToolBarAndTableInSight)
+{
+    wintest::ScopedEnv mhlv("MHLV", std::string("ON"));
+    ASSERT_NE(view->openTreeWindow(work), nullptr);
+    zel_MdiTreeDialog* follower = view->openTreeWindow(work, true);
+    ASSERT_NE(follower, nullptr);
+    zel_InspectorInfo* inspector = follower->inspector();
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_FALSE(inspector->isHidden());
+    const auto onScreen = [this](VWindow* window) {
+        const auto origin = core().clientToScreen(window->handle(), 0, 0);
+        const auto size = window->clientSize();
+        return VFrame{origin.first, origin.second, size.first, size.second};
+    };
+    const auto overlaps = [](const VFrame& a, const VFrame& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const VFrame at = inspector->frame();
+    ASSERT_NE(follower->toolBar(), nullptr);
+    EXPECT_FALSE(overlaps(at, onScreen(follower->toolBar()))) << "the tool bar";
+    EXPECT_FALSE(overlaps(at, onScreen(follower->tableView()))) << "the table";
+    const VFrame window = onScreen(follower);
+    EXPECT_TRUE(at.x >= window.x && at.y >= window.y && at.x + at.width <= window.x + window.width &&
+                at.y + at.height <= window.y + window.height)
+        << "inside the window";
+}
+
+// Where the user left the inspector last, it opens again, beside the
+// window or not.
+TEST_F(MainViewWindowsTest, WithMhlvAStoredInspectorPlacementReplacesTheSide)
+{
+    wintest::ScopedEnv mhlv("MHLV", std::string("ON"));
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_INSPECTOR_POS"), vc_String(L"100;120;300;200"));
+    zel_MdiTreeDialog* first = view->openTreeWindow(work);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->inspector(), nullptr);
+    const VFrame at = first->inspector()->frame();
+    EXPECT_EQ(std::vector<int>({at.x, at.y, at.width, at.height}), std::vector<int>({100, 120, 300, 200}));
+    view->closeAllWindows();
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_INSPECTOR_POS"), vc_String());
+}
+
 // The inspector beside the window shows what the window's tree selects.
 TEST_F(MainViewWindowsTest, TheInspectorBesideTheWindowShowsWhatTheTreeSelects)
 {

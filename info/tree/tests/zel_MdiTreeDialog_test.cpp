@@ -205,6 +205,62 @@ TEST_F(MdiTreeDialogTest, RecentDefinitionsGoInFrontOfTheSeparator)
     }
 }
 
+TEST_F(MdiTreeDialogTest, TheBoxNamesTheRecentEntriesByTheirTexts)
+{
+    wintest::TempDir texts;
+    std::ofstream(texts.file("ENGLISH.lng"), std::ios::binary) << "Delta=Delta structure\nEta=Eta connections\n";
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wfile("ENGLISH.lng").c_str())));
+    zel_MdiTreeDialog* window = open(pipe);
+    ASSERT_NE(window, nullptr);
+    window->onDefinitionChosen(rowOf(*window, "Delta"));
+    window->onDefinitionChosen(rowOf(*window, "Eta"));
+    // Chosen now or carried into a new window, a recent entry shows its text.
+    zel_MdiTreeDialog* second = open(project);
+    ASSERT_NE(second, nullptr);
+    for (const zel_MdiTreeDialog* shown : {window, second}) {
+        const auto list = rows(*shown);
+        ASSERT_GE(list.size(), 3u);
+        EXPECT_EQ(std::vector<std::string>(list.begin(), list.begin() + 3),
+                  (std::vector<std::string>{">Eta connections", ">Delta structure", "--"}));
+    }
+    mditreetest::loadShippedTexts();
+}
+
+// The inspector's and viewer's first place: right of the tree's rows,
+// below the tool bar, above the table; a tree pane the user made low gives
+// the height below the tool bar.
+TEST_F(MdiTreeDialogTest, TheFreeAreaLiesBesideTheTreeBelowTheToolBar)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->toolBar(), nullptr);
+    const auto screen = [this](VWindow* w) {
+        const auto origin = core.clientToScreen(w->handle(), 0, 0);
+        const VFrame f = w->frame();
+        return VFrame{origin.first, origin.second, f.width, f.height};
+    };
+    const struct {
+        const char* what;
+        int sashY;  // -1: as opened
+        bool besideTheTree;
+    } cases[] = {{"as opened", -1, true}, {"a low tree pane", 100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sashY >= 0)
+            window->dragHorizontalSash(c.sashY);
+        const VFrame area = window->freeAreaOnScreen();
+        const VFrame tools = screen(window->toolBar());
+        const VFrame tree = screen(window->treeView());
+        EXPECT_GE(area.y, tools.y + tools.height) << "below the tool bar";
+        EXPECT_GE(area.x, tree.x + tree.width / 2) << "right of the tree's rows";
+        EXPECT_LE(area.x + area.width, tree.x + tree.width) << "short of the window's edge";
+        if (c.besideTheTree)
+            EXPECT_LE(area.y + area.height, tree.y + tree.height) << "above the table";
+        else
+            EXPECT_GE(area.height, 150) << "high enough for a dialog";
+    }
+}
+
 TEST_F(MdiTreeDialogTest, TheSeparatorRowAndTheCurrentRowChangeNothing)
 {
     zel_MdiTreeDialog* window = open(pipe);

@@ -18,6 +18,7 @@
 #include <QAction>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -361,4 +362,62 @@ TEST(FileDrop, ANameThatIsNotUtf8InADroppedFolderNamesItsFile)
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(win::ToOsPath(entries[1]), latin1);
     EXPECT_TRUE(win::FileExists(entries[1]));
+}
+
+namespace {
+
+// A combo box that notes the user's choices, by their texts.
+class ChoiceBox : public VComboBox {
+public:
+    std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override
+    {
+        if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifySelChange && window == handle())
+            chosen.push_back(text());
+        return VComboBox::handleMessage(window, message);
+    }
+    std::vector<std::wstring> chosen;
+};
+
+}  // namespace
+
+// An entry of hyphens alone parts a combo box's entries: the user sees a
+// line, and the arrow keys and the program's choice pass over it.
+TEST(QtPresenter, AComboBoxShowsARowOfHyphensAsASeparatorLine)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        VDialog dialog(VFrame{0, 0, 300, 200}, nullptr, 0u);
+        auto* combo = new ChoiceBox();
+        combo->create(&dialog, VFrame{10, 10, 200, 24}, ui::style::Visible | ui::style::TabStop);
+        const std::wstring dashes(60, L'-');
+        ASSERT_TRUE(core.setItems(combo->handle(), {L">Recent", dashes, L"Other", L"-", L"a-b"}));
+        core.setText(combo->handle(), L">Recent");
+        dialog.show();
+        auto* box = qobject_cast<QComboBox*>(presenter.widget(combo->handle()));
+        ASSERT_NE(box, nullptr);
+        ASSERT_EQ(box->count(), 5) << "the rows keep their places";
+        const struct {
+            int row;
+            bool separator;
+            const char* text;
+        } rows[] = {{0, false, ">Recent"}, {1, true, ""}, {2, false, "Other"}, {3, false, "-"}, {4, false, "a-b"}};
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.row);
+            EXPECT_EQ(box->itemData(r.row, Qt::AccessibleDescriptionRole).toString() == QStringLiteral("separator"),
+                      r.separator);
+            EXPECT_EQ(box->itemText(r.row), QString::fromUtf8(r.text));
+        }
+        EXPECT_FALSE(core.chooseItem(combo->handle(), 1)) << "a separator is no choice";
+        box->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(box, Qt::Key_Down);
+        EXPECT_EQ(box->currentIndex(), 2);
+        EXPECT_EQ(combo->chosen, (std::vector<std::wstring>{L"Other"}));
+        core.setPresenter(nullptr);
+    }
+    core.reset();
 }
