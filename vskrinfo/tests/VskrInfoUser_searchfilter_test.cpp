@@ -5,7 +5,7 @@
 // list of a column keeps the user's sort and sums, closes on Esc, and the
 // user-defined condition keeps the text as typed.
 
-#include "VskrInfo_road.h"
+#include "VskrInfoUser_steps.h"
 
 #include "ITABVIEW_replace_dialog.h"
 #include "kit.h"
@@ -36,55 +36,7 @@ namespace vskrinfo_user_tablesearch_test {
 using vskrinfo_test::InfoProgramTest;
 using vskrinfo_test::RoadWalker;
 using vskrinfo_test::widgetOf;
-
-QString shown(const wchar_t* key)
-{
-    return QString::fromStdWString(zel_LangInterface::langStr(vc_String(key)).wstr());
-}
-
-QTableView* gridOf(zel_TableView& table)
-{
-    return qobject_cast<QTableView*>(widgetOf(table.table()));
-}
-
-// The right button on a column's head, as the window system gives it.
-void rightClickHead(QTableView& grid, int column)
-{
-    QWidget* head = grid.horizontalHeader()->viewport();
-    const int x =
-        grid.horizontalHeader()->sectionViewportPosition(column) + grid.horizontalHeader()->sectionSize(column) / 2;
-    const QPointF at(x, grid.horizontalHeader()->height() / 4);
-    const QPointF global(head->mapToGlobal(at.toPoint()));
-    QCoreApplication::postEvent(
-        head, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier));
-    QCoreApplication::postEvent(
-        head, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier));
-}
-
-// Picks the entry of the open popup menu with that text; false while no
-// menu is open, true once it was picked (or the menu closed without it:
-// `found` says which).
-bool pickPopupEntry(const QString& text, bool& found)
-{
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (menu == nullptr)
-        return false;
-    found = false;
-    for (QAction* action : menu->actions())
-        if (!found && action->text().remove(QLatin1Char('&')) == QString(text).remove(QLatin1Char('&'))) {
-            menu->setActiveAction(action);
-            QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
-            found = true;
-        }
-    if (!found)
-        menu->close();
-    return true;
-}
-
-QMessageBox* openBox()
-{
-    return vskrinfo_test::openQuestion();
-}
+using namespace vskrinfo_user_steps;
 
 // The texts the grid shows in a column, row by row.
 std::vector<QString> columnTexts(zel_TableView& table, int column)
@@ -345,62 +297,6 @@ bool clickEntry(QTreeWidget& list, const QString& text)
     }
     return false;
 }
-
-// One step of the user's walk: done (true) or to be tried again.
-struct Step {
-    const char* what;
-    std::function<bool(zel_TableView&, QTableView&)> run;
-};
-
-// Walks the steps one after the other on the program's loop; each is
-// given some seconds; a popup menu, a box or a dialog a step left open is
-// the next step's to answer.
-class StepWalk {
-public:
-    explicit StepWalk(std::vector<Step> steps) : m_steps(std::move(steps)) {}
-    std::string stoppedAt;
-    bool walk(zel_MdiTreeDialog& window)
-    {
-        zel_TableView* table = window.tableView();
-        QTableView* grid = table != nullptr ? gridOf(*table) : nullptr;
-        // The walk begins once the table shows its rows.
-        if (grid == nullptr || !grid->isVisible() || (m_index == 0 && table->rowCount() < 5)) {
-            if (!late(std::chrono::seconds(60)))
-                return true;
-            stoppedAt = "the table was never shown";
-            return false;
-        }
-        if (m_index >= m_steps.size())
-            return false;
-        if (m_index == 0 && !m_begun) {
-            m_begun = true;
-            m_stepBegun = std::chrono::steady_clock::now();
-        }
-        if (m_steps[m_index].run(*table, *grid)) {
-            ++m_index;
-            m_stepBegun = std::chrono::steady_clock::now();
-            return m_index < m_steps.size();
-        }
-        if (late(std::chrono::seconds(15))) {
-            stoppedAt = m_steps[m_index].what;
-            if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
-                menu->close();
-            if (QMessageBox* box = openBox())
-                box->reject();
-            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
-                modal->close();
-            return false;
-        }
-        return true;
-    }
-
-private:
-    bool late(std::chrono::seconds limit) const { return std::chrono::steady_clock::now() - m_stepBegun > limit; }
-    std::vector<Step> m_steps;
-    std::size_t m_index = 0;
-    bool m_begun = false;
-    std::chrono::steady_clock::time_point m_stepBegun = std::chrono::steady_clock::now();
-};
 
 // The order of the demo's names ("D-" and a number): by their numbers.
 bool namedBefore(const QString& a, const QString& b)
