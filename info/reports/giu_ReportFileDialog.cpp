@@ -1,7 +1,9 @@
 // The report options dialog (see the header).
 #include "giu_ReportFileDialog.h"
 
+#include "giu_GuiContext.h"
 #include "giu_ReportUtil.h"
+#include "kit.h"
 #include "ow_FileUtil.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -120,6 +122,11 @@ void giu_ReportFileDialog::run(vc_String& fileName, bool& createDocument, bool& 
         if (m_perObjectNoCounter)
             name->disable();
     }
+    if (auto* choose = kit_cast<VButton>(findControl(vc_String(L"choosefile")))) {
+        choose->uponClick([this] { chooseFile(); });
+        if (m_perObjectNoCounter)
+            choose->disable();
+    }
     setChecked(L"createdocument", createDocument);
     setChecked(L"attachtoobject", attachToObject);
     setChecked(L"wholeselection", m_wholeSelection);
@@ -163,12 +170,51 @@ void giu_ReportFileDialog::run(vc_String& fileName, bool& createDocument, bool& 
     }
 }
 
+bool giu_ReportFileDialog::hasFolder(const vc_String& fileName)
+{
+    const win::PathParts parts = win::SplitPath(fileName.wstr());
+    return !parts.drive.empty() || !parts.dir.empty();
+}
+
+bool giu_ReportFileDialog::isValidChoice(const vc_String& fileName, bool intoProject)
+{
+    if (!hasFolder(fileName))
+        return ow_FileUtil::isValidFileName(fileName);
+    // A report of the project lies in the project's folder: a name alone.
+    const std::wstring native = win::ToNativePath(fileName.wstr());
+    if (intoProject || native.empty() || native.front() != L'/')
+        return false;
+    const win::PathParts parts = win::SplitPath(fileName.wstr());
+    return ow_FileUtil::isValidFileName(vc_String(parts.name + parts.ext));
+}
+
+void giu_ReportFileDialog::chooseFile()
+{
+    VWindow* name = findControl(vc_String(L"filename"));
+    if (name == nullptr)
+        return;
+    const vc_String typed(name->text());
+    // The chooser opens where the report would go now.
+    const std::wstring folder = win::ToNativePath(vc_Environment::tempPath().wstr());
+    const std::wstring initial = hasFolder(typed) ? typed.wstr() : folder + L"/" + win::ToNativePath(typed.wstr());
+    std::wstring extension = m_extension.wstr();
+    const vc_String filter(extension.empty() ? std::wstring(L"*|*") : L"*." + extension + L"|*." + extension + L"|*|*");
+    vc_String chosen;
+    if (!giu_GuiContext::instance().chooseFile(false, zel_LangInterface::langStr(vc_String(L"HELP_REPORT_CHOOSEFILE")),
+                                               vc_String(initial), filter, chosen))
+        return;
+    name->setText(chosen.wstr());
+    // A file in a folder of the user's choice is no document of the project.
+    setChecked(L"createdocument", false);
+    setChecked(L"attachtoobject", false);
+}
+
 void giu_ReportFileDialog::okPressed()
 {
     VWindow* name = findControl(vc_String(L"filename"));
     const vc_String typed(name != nullptr ? name->text() : std::wstring());
     // One report per object names its files itself; the line is only shown.
-    if (!m_perObjectNoCounter && !ow_FileUtil::isValidFileName(typed)) {
+    if (!m_perObjectNoCounter && !isValidChoice(typed, isChecked(L"createdocument"))) {
         showProblem(placeArgument(zel_LangInterface::langStr(vc_String(L"WARNING_INVALID_FILENAME")), typed));
         return;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // giu_ReportFileDialog: the report options dialog. Before a report is made
 // it shows the proposed file name and the report's options and gives back
-// what the user chose: the file name (a name, no folder), whether the report
+// what the user chose: the file name (a name; for a report kept out of the
+// project also a full path, typed or chosen with "Choose..."), whether the report
 // becomes a document of the project, linked below the reported object or in
 // a document group, whether it is also exported for the configuration,
 // covers the whole selection, runs in the background or on the report
@@ -46,6 +47,12 @@ public:
     static vc_String proposedFileName(zel_PropertyObject* target, const vc_String& prefix, const vc_String& extension,
                                       bool noCounter, bool forceCounter);
 
+    // Whether a name (or path) in the file name line may be taken: a valid
+    // file name alone, or, for a report kept out of the project, a full
+    // path ending in one.
+    static bool isValidChoice(const vc_String& fileName, bool intoProject);
+    static bool hasFolder(const vc_String& fileName);
+
     void okPressed() override;
 
 private:
@@ -53,6 +60,9 @@ private:
     void setChecked(const wchar_t* name, bool checked);
     bool isChecked(const wchar_t* name);
     void showProblem(const vc_String& text);
+    // The system's file chooser for the report's folder and name; the
+    // chosen path goes into the file name line.
+    void chooseFile();
 
     zel_PropertyObject* m_target = nullptr;
     vc_String m_prefix;

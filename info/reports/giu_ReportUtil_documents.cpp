@@ -14,6 +14,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "win_file.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -62,6 +63,33 @@ void nameReportObject(zel_PropertyObject* made, const vc_String& path)
     }
 }
 
+// Where a report kept out of the project goes: where the user named it. A
+// path with a folder as it is (the folder made when missing); a name alone
+// into the temporary folder, made there anew so that no file of another
+// is taken over (a counter before the extension while the name is taken);
+// no name, a temporary file. Empty when none can be made.
+vc_String unstoredReportPath(const vc_String& fileName, const vc_String& extension)
+{
+    const std::wstring name = fileName.wstr();
+    if (name.find_first_not_of(L' ') == std::wstring::npos)
+        return vc_Environment::tempRTFFile(vc_String(L"." + extension.wstr()));
+    const win::PathParts parts = win::SplitPath(name);
+    if (!parts.drive.empty() || !parts.dir.empty())
+        return createDirectoryPath(vc_String(folderOf(name))) ? fileName : vc_String();
+    const std::wstring folder = withoutTrailingSeparators(vc_Environment::tempPath().wstr());
+    if (folder.empty())
+        return vc_String();
+    for (int counter = 0; counter < 1000; ++counter) {
+        const std::wstring candidate =
+            folder + L"\\" + parts.name + (counter == 0 ? L"" : L"_" + std::to_wstring(counter)) + parts.ext;
+        if (win::CreateNewFile(candidate, {}))
+            return vc_String(candidate);
+        if (!win::FileExists(candidate))
+            break;
+    }
+    return vc_String();
+}
+
 int linkKindBelow(zel_PropertyObject* parent)
 {
     return typeIs(parent, "Project") ? ow_LinkKind::STRUCTURE : ow_LinkKind::COMPOSITE;
@@ -91,7 +119,7 @@ bool giu_ReportUtil::askReportFile(zel_PropertyObject* target, const vc_String& 
         return false;
 
     if (!createDocument) {
-        path = vc_Environment::tempRTFFile(vc_String(L"." + extension.wstr()));
+        path = unstoredReportPath(fileName, extension);
         attachToObject = false;
         wholeSelection = false;
         targetFolder = nullptr;

@@ -36,13 +36,20 @@ bool isRtfFile(const vc_String& path)
 }
 
 // The file is named: it stays where it was written, for the user to open.
+// The report was made, so this is a notice, not an error; the text goes
+// whole (a box's arguments are shortened) and as it is (no arguments: a
+// "%" of the path is no directive).
 void reportNoViewer(const vc_String& filePath)
 {
-    zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    VReport::show(view, L"ERROR!",
-                  zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr() + L"\n" +
-                      zel_LangInterface::langStr(vc_String(L"TEXT_FILE_WRITTEN_TO")).wstr() + L" " +
-                      win::ToNativePath(filePath.wstr()));
+    const std::wstring text = zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr() + L"\n" +
+                              zel_LangInterface::langStr(vc_String(L"TEXT_FILE_WRITTEN_TO")).wstr() + L" " +
+                              win::ToNativePath(filePath.wstr());
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+        view->infoBox(nullptr, text.c_str(), zel_MessageArgs());
+        return;
+    }
+    VReport::show(nullptr, zel_LangInterface::langStr(vc_String(L"lt1431")).wstr(), text,
+                  ui::kMessageBoxOk | ui::kMessageBoxIconInformation);
 }
 
 }  // namespace

@@ -65,13 +65,30 @@ int zel_OrderdListBox::leftButtonDown(int, int)
     return 1;
 }
 
+void zel_OrderdListBox::chooseAndClose()
+{
+    const ui::Handle self = handle();
+    if (chosenRow() >= 0 && m_client != nullptr && m_select)
+        m_select(this);
+    // The handler may have ended the list's owner and the list with it.
+    if (fromHandle(self) == this)
+        hide();
+}
+
+void zel_OrderdListBox::closeUnchosen()
+{
+    hide();
+    if (auto* button = kit_cast<zel_SelectListButton>(m_clientWindow))
+        button->repaintNow();
+}
+
 int zel_OrderdListBox::leftButtonUp(int x, int y)
 {
     if (m_dropDownMode == 0)
         return VListBox::leftButtonUp(x, y);
-    if (chosenRow() >= 0 && m_client != nullptr && m_select)
-        m_select(this);
-    hide();
+    // A list the choice closed already takes no second one.
+    if (!isHidden())
+        chooseAndClose();
     return 1;
 }
 
@@ -84,15 +101,25 @@ int zel_OrderdListBox::focusLost()
 {
     if (m_dropDownMode == 0)
         return VListBox::focusLost();
-    hide();
-    if (auto* button = kit_cast<zel_SelectListButton>(m_clientWindow))
-        button->repaintNow();
+    closeUnchosen();
+    return 1;
+}
+
+int zel_OrderdListBox::keyPress(int key)
+{
+    const int plain = key & ~(ui::kKeyFlagShift | ui::kKeyFlagControl | ui::kKeyFlagAlt);
+    if (m_dropDownMode == 0 || plain != ui::kKeyEscape)
+        return VListBox::keyPress(key);
+    closeUnchosen();
     return 1;
 }
 
 std::intptr_t zel_OrderdListBox::handleMessage(ui::Handle window, const ui::Message& message)
 {
-    if (m_dropDownMode != 0 && message.kind == ui::MsgKind::Command && message.code == ui::kNotifyRowChosen)
+    if (m_dropDownMode != 0 && message.kind == ui::MsgKind::Command && message.code == ui::kNotifyRowChosen) {
+        if (!isHidden())
+            chooseAndClose();
         return 0;
+    }
     return VListBox::handleMessage(window, message);
 }

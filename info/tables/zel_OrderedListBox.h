@@ -2,8 +2,8 @@
 // zel_OrderdListBox: a list box that keeps a copy of its item texts in item
 // order, so that a caller finds the place of a text by binary search and
 // inserts it there; it can also serve as a drop-down list, shown under a
-// button and closed by choosing an item or by losing the focus. The column
-// filter button uses one as its drop-down list of values.
+// button and closed by choosing an item, by Esc or by losing the focus. The
+// column filter button uses one as its drop-down list of values.
 //
 // User-interface thread only.
 
@@ -53,17 +53,26 @@ public:
     // ===== the kit's operations =====
     // Takes the keyboard focus.
     int leftButtonDown(int x, int y) override;
-    // Drop-down mode: the select handler for a chosen item, then hidden.
+    // Drop-down mode, while shown: the select handler for a chosen item,
+    // then hidden.
     int leftButtonUp(int x, int y) override;
     // Swallowed.
     int rightButtonDown(int x, int y) override;
     // Drop-down mode: hidden, a select-list button client repainted.
     int focusLost() override;
-    // Drop-down mode: the list's notifications are ignored.
+    // Drop-down mode: Esc hides the list unchosen, as the loss of focus does.
+    int keyPress(int key) override;
+    // Drop-down mode: a row the user chose in the list on screen (a click
+    // or a key there) goes to the select handler, then the list hides.
     std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
 
 private:
     void showTexts();
+    // Hidden unchosen; a select-list button client repainted.
+    void closeUnchosen();
+    // The select handler for the chosen item, then hidden (when the list is
+    // still there).
+    void chooseAndClose();
 
     std::vector<std::wstring> m_texts;
     int m_dropDownMode = 0;

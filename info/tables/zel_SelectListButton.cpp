@@ -4,6 +4,7 @@
 
 #include "zel_AutoFilterDialog.h"
 #include "zel_LangInterface.h"
+#include "zel_OrderedListBox.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
@@ -58,10 +59,12 @@ zel_SelectListButton::zel_SelectListButton(const VFrame& frame, VWindow* parent,
     if (parent != nullptr) {
         // The table font is the UI font here.
         m_font = std::make_unique<VFont>(L"Helv", 8);
-        m_list = new VListBox();
-        m_list->create(parent, VFrame{frame.x, frame.y, 100, lineHeight() * kFixedEntries + 10}, 0);
+        // A drop-down list: a row the user chooses is the choice, Esc and
+        // the loss of the focus close it unchosen.
+        m_list = new zel_OrderdListBox(VFrame{frame.x, frame.y, 100, lineHeight() * kFixedEntries + 10}, parent, 0);
         m_list->hide();
-        m_list->uponRowChosen([this] { listSelected(); });
+        m_list->setDropDownMode(1);
+        m_list->setClient(this, &zel_SelectListButton::listChosen);
     }
     chooseBitmap();
 }
@@ -287,6 +290,11 @@ void zel_SelectListButton::chooseEntry(int index)
     listSelected();
 }
 
+void zel_SelectListButton::listChosen(zel_OrderdListBox*)
+{
+    listSelected();
+}
+
 void zel_SelectListButton::listSelected()
 {
     using namespace zel_SelectListButton_cpp;
@@ -296,6 +304,9 @@ void zel_SelectListButton::listSelected()
     if (row < 0 || row >= static_cast<int>(m_entries.size()))
         return;
     const std::wstring text = m_entries[static_cast<std::size_t>(row)];
+    // How the user has the rows shown (sorted, summed) is taken before the
+    // filters are applied, which leave both; the view puts them back.
+    const zel_TableView::RowsSetting before = m_view != nullptr ? m_view->rowsSetting() : zel_TableView::RowsSetting{};
     if (text == userText()) {
         // The condition in force stays until a new one is accepted.
         auto dialog = std::make_unique<zel_AutoFilterDialog>(topLevelWindow());
@@ -307,7 +318,7 @@ void zel_SelectListButton::listSelected()
         if (m_view != nullptr) {
             m_view->applyFilters(true);
             // The rows shown anew, as after a value's choice.
-            m_view->afterFilterChoice();
+            m_view->afterFilterChoice(before);
         }
         return;
     }
@@ -318,7 +329,7 @@ void zel_SelectListButton::listSelected()
         m_view->typeSelected(m_lastMatch);
     else
         m_view->applyFilters(true);
-    m_view->afterFilterChoice();
+    m_view->afterFilterChoice(before);
 }
 
 void zel_SelectListButton::evaluateChoice(const std::wstring& text)

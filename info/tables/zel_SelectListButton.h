@@ -17,6 +17,7 @@
 #include "IFilterInterface.h"
 #include "kit.h"
 #include "vc_Collection.h"
+#include "zel_OrderedListBox.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -124,6 +125,8 @@ private:
     };
     // The entry the user picked in the list.
     void listSelected();
+    // The list's select handler.
+    void listChosen(zel_OrderdListBox* list);
     // The choice becomes text and every shown row is judged by it.
     void evaluateChoice(const std::wstring& text);
     // Judges one value of the object at index by the choice.
@@ -144,7 +147,7 @@ private:
     zel_String m_propertyName;
     vc_Collection<zel_PropertyObject>* m_rows = nullptr;
     std::vector<int> m_passes;
-    VListBox* m_list = nullptr;
+    zel_OrderdListBox* m_list = nullptr;
     std::vector<std::wstring> m_entries;
     std::unique_ptr<VFont> m_font;
     int m_refillNeeded = 1;

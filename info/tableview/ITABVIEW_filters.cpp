@@ -350,16 +350,45 @@ void zel_TableView::sortKeysAscending()
         m_model->toggleSortColumn(column, true);
 }
 
-void zel_TableView::afterFilterChoice()
+zel_TableView::RowsSetting zel_TableView::rowsSetting()
+{
+    RowsSetting setting;
+    if (m_model == nullptr)
+        return setting;
+    setting.sortKeys = sortKeys();
+    setting.sums = m_model->isSumMode() || menuEntryChecked(L"MENU_SUM");
+    setting.columns = m_model->columnProperties().asChar();
+    return setting;
+}
+
+// Applying the filters leaves the sums and clears the sort list; a choice
+// in a filter narrows or widens the rows and leaves how the user had them
+// shown as it was: the sums again and the user's order again, with the
+// keys' own directions.
+void zel_TableView::afterFilterChoice(const RowsSetting& before)
 {
     if (m_model == nullptr)
         return;
-    sortKeysAscending();
+    reloadRows(before.sums, true);
+    // A type's label brings other columns: the keys counted in the old ones.
+    if (std::string(m_model->columnProperties().asChar()) == before.columns)
+        restoreSortKeys(before.sortKeys);
+}
+
+void zel_TableView::restoreSortKeys(const std::vector<std::pair<int, bool>>& keys)
+{
+    if (m_model == nullptr || keys.empty())
+        return;
+    m_model->clearSort();
+    for (const auto& [column, ascending] : keys)
+        if (column >= 0 && column < m_model->columnCount())
+            m_model->toggleSortColumn(column, ascending);
     {
         giu_BusyPhase busy;
         m_model->sort();
     }
-    reloadRows(menuEntryChecked(L"MENU_SUM"), true);
+    forBothTables([](zel_Table& table) { table.redraw(); });
+    notifyChanged();
 }
 
 void zel_TableView::reloadRows(bool sums, bool alsoPartner)

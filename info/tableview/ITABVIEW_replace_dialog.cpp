@@ -56,6 +56,12 @@ void giu_SearchReplaceDialog::call(const Target& target)
         target.handler(target.window);
 }
 
+int giu_SearchReplaceDialog::defaultAction()
+{
+    call(m_find);
+    return 1;
+}
+
 void giu_SearchReplaceDialog::run()
 {
     if (isLoaded())

@@ -3,8 +3,9 @@
 // (giu_SearchDialog), a dialog of its own ("igsearch.vrf", "SearchReplace").
 // It holds the text to find and, in replace mode, its replacement; its
 // buttons run the handlers the table or tree gave it, with that window as
-// target. Matching finds the text anywhere in a cell, letter case ignored
-// unless "match case" is ticked; a replacement replaces every occurrence.
+// target; Enter is its search button. Matching finds the text anywhere in
+// a cell, letter case ignored unless "match case" is ticked; a replacement
+// replaces every occurrence.
 // The program that shows the layer registers it
 // (giu_GuiContext::setSearchDialog).
 
@@ -35,6 +36,10 @@ public:
     bool replaceIn(vc_String& text) override;
     // Whether letter case counts.
     bool searchOption() override;
+
+    // Enter searches, as the search button does, and the window stays open
+    // for the next text; it never closes the window unsearched.
+    int defaultAction() override;
 
     VEditLine* findText() const { return m_findText; }
     VEditLine* replaceText() const { return m_replaceText; }

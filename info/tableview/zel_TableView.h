@@ -30,6 +30,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -299,9 +300,19 @@ public:
     // Narrows the rows to the type of the object at that position and applies
     // the type's label; -1 shows all rows again under the view's label.
     void typeSelected(int position);
-    // After the user chose in a filter button: the sort keys ascending, the
-    // rows sorted and reloaded.
-    void afterFilterChoice();
+    // How the user had the rows shown before choosing in a filter button:
+    // the sort keys (column and ascending, in their order), whether sums
+    // were shown, and the columns the keys count in.
+    struct RowsSetting {
+        std::vector<std::pair<int, bool>> sortKeys;
+        bool sums = false;
+        std::string columns;
+    };
+    RowsSetting rowsSetting();
+    // After the user chose in a filter button (the filters applied): the
+    // rows shown anew, sums again when they were shown before, and sorted
+    // by the user's keys again while the columns are the same.
+    void afterFilterChoice(const RowsSetting& before);
     // Drops sums and row order and shows the rows again (through the filters
     // when one is active); sums again when asked.
     void reloadRows(bool sums, bool alsoPartner);
@@ -345,6 +356,9 @@ private:
     zel_TableLabel* createDefaultLabel(ow_GlobalElements* elements, bool& listed);
     // Every column that is a sort key passed to the sort toggle ascending.
     void sortKeysAscending();
+    // The sort list becomes keys (columns outside the table left out) and
+    // the rows are sorted by it; nothing without keys.
+    void restoreSortKeys(const std::vector<std::pair<int, bool>>& keys);
     // The context menu's check marks (sort up, sort down, sums).
     void checkMenuEntry(const wchar_t* key, bool on);
     bool menuEntryChecked(const wchar_t* key);

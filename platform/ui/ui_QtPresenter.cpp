@@ -658,6 +658,18 @@ QComboBox* QtPresenter::Impl::comboBoxOf(const WindowInfo& info, QWidget* contai
     return box;
 }
 
+// What the user types into a box is the text: Qt's own completion would
+// put the first entry that begins so in its place ("D-4" becoming "D-4481")
+// and hand that on as typed.
+namespace {
+void makeEditable(QComboBox* box, bool editable)
+{
+    box->setEditable(editable);
+    if (editable && box->completer() != nullptr)
+        box->setCompleter(nullptr);
+}
+}  // namespace
+
 void QtPresenter::Impl::fillComboBox(const WindowInfo& info, QComboBox* box)
 {
     const QSignalBlocker quiet(box);
@@ -670,14 +682,14 @@ void QtPresenter::Impl::fillComboBox(const WindowInfo& info, QComboBox* box)
     const bool editable = (info.style & style::Editable) != 0;
     const int current = box->findText(toQt(info.text));
     if (current >= 0) {
-        box->setEditable(editable);
+        makeEditable(box, editable);
         box->setCurrentIndex(current);
     } else if (!info.text.empty()) {
         // A text that is no entry is shown as typed.
-        box->setEditable(true);
+        makeEditable(box, true);
         box->setEditText(toQt(info.text));
     } else if (editable) {
-        box->setEditable(true);
+        makeEditable(box, true);
         box->setCurrentIndex(-1);
         box->setEditText(QString());
     }

@@ -33,8 +33,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace vskrinfo_user_silent_entries_test {
 
 using namespace vskrinfo_user;
@@ -129,8 +127,8 @@ std::string temporaryFolder()
     return std::filesystem::path(win::ToNativePath(vc_Environment::tempPath().wstr())).string();
 }
 
-// The report files of this process in the temporary folder: how many, how
-// many of them empty, and the text of the last one read.
+// The report files in the test's temporary folder: how many, how many of
+// them empty, and the text of the last one read.
 struct ReportFiles {
     int all = 0;
     int empty = 0;
@@ -139,10 +137,9 @@ struct ReportFiles {
 ReportFiles reportFiles()
 {
     ReportFiles files;
-    const std::string stem = "vskr" + std::to_string(::getpid()) + "_";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(temporaryFolder(), error)) {
-        if (entry.path().filename().string().rfind(stem, 0) != 0 || entry.path().extension() != ".rtf")
+        if (entry.path().extension() != ".rtf")
             continue;
         ++files.all;
         std::ifstream in(entry.path(), std::ios::binary);
@@ -286,15 +283,16 @@ TEST_F(SilentEntriesTest, WithTheDemosFilesTheEntriesDoTheirWork)
         return files.all == 0 ? std::string() : std::to_string(files.all) + " report files after a cancel";
     };
     // Confirmed, the sheet is written for the window's object (the project)
-    // and handed to the viewer; one that cannot start is said in a box
-    // naming the file.
+    // under the name the options proposed (the report is not stored in the
+    // project: into the temporary folder) and handed to the viewer; one that
+    // cannot start is said in a box naming the file.
     static std::string pickedName;
     Case made = with(report, [](Case& c) {
         c.name = "File > Reports > Object sheet, confirmed";
         c.confirm = true;
         c.expected = [] {
             return "box:" + utf8(shown(L"ERROR_NOVIEWER")) + "\n" + utf8(shown(L"TEXT_FILE_WRITTEN_TO")) + " " +
-                   temporaryFolder() + "/vskr" + std::to_string(::getpid()) + "_*";
+                   temporaryFolder() + "/Sheet_*";
         };
         c.before = [](World& world) {
             zel_MdiTreeDialog* tree = world.tree();

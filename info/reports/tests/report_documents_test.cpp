@@ -258,6 +258,72 @@ TEST_F(ReportFileTest, ATemporaryReportHasATemporaryFileAndNoPlaceInTheProject)
     EXPECT_EQ(answer.targetFolder, nullptr);
 }
 
+// Kept out of the project, the report goes under the name the user gave:
+// a name alone into the temporary folder (made there anew: a name taken
+// gets a counter), a full path where it leads (its folder made).
+TEST_F(ReportFileTest, AReportKeptOutOfTheProjectGoesUnderTheChosenName)
+{
+    const std::string chosen = dir.file("chosen/sub/list.rtf");
+    struct Case {
+        const char* what;
+        std::wstring typed;
+        std::string expected;
+        bool madeAnew;  // in the temporary folder: made at once
+    } cases[] = {
+        {"a name alone", L"pump list.rtf", dir.file("tmp/pump list.rtf"), true},
+        {"the same name again", L"pump list.rtf", dir.file("tmp/pump list_1.rtf"), true},
+        {"a full path", vc_String(chosen.c_str()).wstr(), chosen, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer answer;
+        const std::wstring typed = c.typed;
+        ASSERT_TRUE(ask(project, answer, [typed] {
+            check(L"createdocument", false);
+            control(L"filename")->setText(typed);
+        }));
+        EXPECT_EQ(native(answer.path), c.expected);
+        if (c.madeAnew)
+            EXPECT_TRUE(std::filesystem::exists(c.expected)) << "made, so that no other file is taken over";
+        else
+            EXPECT_TRUE(std::filesystem::is_directory(std::filesystem::path(c.expected).parent_path()));
+        EXPECT_FALSE(answer.createDocument);
+    }
+
+    // A folder is the user's choice only for a report kept out of the
+    // project, and only a whole path: refused in the dialog, which stays open.
+    struct Refused {
+        const char* what;
+        std::wstring typed;
+        bool intoProject;
+    } refused[] = {
+        {"a full path for a document of the project", vc_String(chosen.c_str()).wstr(), true},
+        {"a folder without its root", L"sub\\list.rtf", false},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.what);
+        Answer answer;
+        answer.createDocument = r.intoProject;
+        const std::size_t boxes = core.messageBoxes().size();
+        core.script()
+            .then([&] {
+                control(L"filename")->setText(r.typed);
+                core.click(dialog()->okButton()->handle());
+            })
+            .answer(1)
+            .then([&] {
+                ASSERT_NE(dialog(), nullptr) << "still open";
+                core.click(dialog()->cancelButton()->handle());
+            });
+        giu_ReportUtil util;
+        EXPECT_FALSE(util.askReportFile(project, vc_String(L"P"), vc_String(L"rtf"), answer.path, answer.createDocument,
+                                        answer.exportForConfiguration, answer.attachToObject, answer.targetFolder,
+                                        answer.reportLanguage, answer.outputLanguage, answer.wholeSelection, false,
+                                        answer.inBackground, false, false, answer.onServer, vc_String()));
+        EXPECT_EQ(core.messageBoxes().size(), boxes + 1) << "the name is refused in a box";
+    }
+}
+
 TEST_F(ReportFileTest, AnObjectWithoutProjectReportsIntoTheConfiguredProjectPath)
 {
     Answer answer;

@@ -213,7 +213,8 @@ TEST_F(ViewTest, WithoutAProgramTheRtfViewerThenWinwordOpensTheFile)
     EXPECT_TRUE(core.messageBoxes().empty());
 }
 
-TEST_F(ViewTest, AProgramThatCannotStartIsReportedInAnErrorBox)
+// The file was written: the box is a notice naming it, not an error.
+TEST_F(ViewTest, AProgramThatCannotStartIsReportedInANoticeNamingTheFile)
 {
     const std::string file = dir.file("list.rtf");
     writeFile(file, "{\\rtf1}");
@@ -221,7 +222,7 @@ TEST_F(ViewTest, AProgramThatCannotStartIsReportedInAnErrorBox)
     core.script().answer(1);
     EXPECT_FALSE(giu_ReportUtil::viewFile(vc_String(file.c_str())));
     ASSERT_EQ(core.messageBoxes().size(), 1u);
-    EXPECT_EQ(core.messageBoxes().back().caption, L"ERROR!");
+    EXPECT_EQ(core.messageBoxes().back().caption, zel_LangInterface::langStr(vc_String(L"lt1431")).wstr());
     const std::wstring text = core.messageBoxes().back().text;
     EXPECT_EQ(text.rfind(zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).wstr(), 0), 0u) << text;
     EXPECT_NE(text.find(std::filesystem::path(file).wstring()), std::wstring::npos) << "the file is named: " << text;

@@ -1,6 +1,6 @@
 // The ordered list box on the headless core: where binary search places a
 // text, inserting keeps the items and the list in step, and the drop-down
-// mode's release and focus loss.
+// mode's release, focus loss, Esc and the row the user chooses.
 
 #include "info_test_support.h"
 
@@ -64,7 +64,7 @@ TEST_F(OrderedListBoxTest, BinarySearchFindsTheItemOrTheInsertionPlace)
     EXPECT_EQ(box->itemText(9), L"");
 }
 
-TEST_F(OrderedListBoxTest, TheDropDownListClosesOnReleaseAndOnFocusLoss)
+TEST_F(OrderedListBoxTest, TheDropDownListClosesOnAChoiceOnEscAndOnFocusLoss)
 {
     fill({L"Oil", L"Water"});
     box->setClient(&client, &Client::onSelect);
@@ -85,13 +85,34 @@ TEST_F(OrderedListBoxTest, TheDropDownListClosesOnReleaseAndOnFocusLoss)
     box->focusLost();
     EXPECT_TRUE(box->isHidden());
 
+    // Esc hides it unchosen; other keys leave it open (the keys and the
+    // choice below come as the user's, to a window on screen).
+    dialog->show();
+    box->show();
+    box->setFocus();
+    ui::Core::instance().pressKey(box->handle(), 'A');
+    EXPECT_FALSE(box->isHidden());
+    ui::Core::instance().pressKey(box->handle(), ui::kKeyEscape);
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(client.chosen, 1);
+
+    // A row the user chooses on screen is the choice, and the list hides; a
+    // release after it chooses nothing more.
+    box->show();
+    ASSERT_TRUE(ui::Core::instance().chooseRow(box->handle(), 0));
+    EXPECT_TRUE(box->isHidden());
+    EXPECT_EQ(client.chosen, 2);
+    box->leftButtonUp(5, 5);
+    EXPECT_EQ(client.chosen, 2);
+
     // Not in drop-down mode the list stays.
     box->setDropDownMode(0);
     box->show();
     box->leftButtonUp(5, 5);
     box->focusLost();
+    ui::Core::instance().pressKey(box->handle(), ui::kKeyEscape);
     EXPECT_FALSE(box->isHidden());
-    EXPECT_EQ(client.chosen, 1);
+    EXPECT_EQ(client.chosen, 2);
 }
 
 }  // namespace zel_OrderedListBox_test

@@ -342,18 +342,22 @@ TEST_F(TableViewCore, AllTypesOnAViewWithoutLabelOnlyShowsAllRows)
 
 // ===== sorting, reloading =====
 
-TEST_F(TableViewCore, TheSortToggleAndTheChoiceInAFilterSortAscending)
+TEST_F(TableViewCore, AChoiceInAFilterKeepsTheUsersSortAndTheToggleItsRules)
 {
     zel_TableView* view = shown();
     view->applyLabel(storedLabel("USER_A"), true);
     view->sortDescending(1);
     EXPECT_EQ(view->rowObject(0), all[29]);
-    // After a choice the keys turn ascending (a descending key flips).
-    view->afterFilterChoice();
-    EXPECT_TRUE(view->tableModel()->isSortAscending(1));
-    EXPECT_GE(view->tableModel()->sortPosition(1), 0);
+    // A choice in a filter keeps the key with its direction and the order.
+    view->afterFilterChoice(view->rowsSetting());
+    EXPECT_FALSE(view->tableModel()->isSortAscending(1));
+    EXPECT_EQ(view->tableModel()->sortPosition(1), 0);
     EXPECT_EQ(view->rowCount(), 30);
-    // Ascending again on an ascending key takes it out.
+    EXPECT_EQ(view->rowObject(0), all[29]) << "still sorted down";
+    // Ascending on a descending key turns it in place; ascending again takes it out.
+    view->sortAscending(1);
+    EXPECT_TRUE(view->tableModel()->isSortAscending(1));
+    EXPECT_EQ(view->tableModel()->sortPosition(1), 0);
     view->sortAscending(1);
     EXPECT_LT(view->tableModel()->sortPosition(1), 0);
 }
