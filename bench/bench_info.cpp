@@ -174,6 +174,18 @@ Reads minus(const Reads& now, const Reads& before)
     return {now.faults - before.faults, now.groups - before.groups, now.objects - before.objects};
 }
 
+// The process's resident memory, in MiB.
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // ===== the steps ================================================================================
 
 // The steps in their order: the key written between the processes, the
@@ -212,6 +224,7 @@ struct StepFigures {
     std::uint64_t refReads = 0;
     long refObjects = 0;
     double scanMs = 0;  // SQLite's full scan of as many rows of the same file (steps with a table)
+    double rssMiB = 0;  // the process's resident memory when the step ended
 };
 
 struct SizeFigures {
@@ -482,6 +495,7 @@ private:
         loids = distinct(std::move(loids));
         f.shown = long(loids.size());
         f.rows = rows;
+        f.rssMiB = residentMiB();
         f.done = true;
         shownObjects[m_stepKey] = std::move(loids);
         m_stepKey.clear();
@@ -1217,7 +1231,7 @@ int measure(const fs::path& data, long size, const fs::path& out)
         const StepFigures& f = steps[s.key];
         file << "step " << s.key << " " << int(f.done) << " " << f.ms << " " << f.reads.faults << " " << f.reads.groups
              << " " << f.reads.objects << " " << f.shown << " " << f.rows << " " << f.refMs << " " << f.refReads << " "
-             << f.refObjects << " " << f.scanMs << " " << (f.note.empty() ? "-" : f.note) << "\n";
+             << f.refObjects << " " << f.scanMs << " " << f.rssMiB << " " << (f.note.empty() ? "-" : f.note) << "\n";
     }
     return 0;
 }
@@ -1243,7 +1257,7 @@ bool readFigures(const fs::path& file, SizeFigures& figures)
             int done = 0;
             StepFigures f;
             words >> key >> done >> f.ms >> f.reads.faults >> f.reads.groups >> f.reads.objects >> f.shown >> f.rows >>
-                f.refMs >> f.refReads >> f.refObjects >> f.scanMs;
+                f.refMs >> f.refReads >> f.refObjects >> f.scanMs >> f.rssMiB;
             std::getline(words, f.note);
             if (!f.note.empty() && f.note[0] == ' ')
                 f.note.erase(0, 1);
@@ -1363,8 +1377,8 @@ int main(int argc, char** argv)
     for (const SizeFigures& figures : all) {
         std::printf("\ndemo of %ld objects (%ld world objects with the node Big), the program ended with %d\n",
                     figures.size, figures.worldObjects, figures.programResult);
-        std::printf("  %-32s %10s %9s %8s %7s %7s %10s %9s %8s %10s %8s %s\n", "step", "ms", "reads", "groups", "shown",
-                    "rows", "ref ms", "ref reads", "ratio", "scan ms", "x scan", "reads/shown");
+        std::printf("  %-32s %10s %9s %8s %7s %7s %10s %9s %8s %10s %8s %8s %s\n", "step", "ms", "reads", "groups",
+                    "shown", "rows", "ref ms", "ref reads", "ratio", "scan ms", "x scan", "RSS MiB", "reads/shown");
         for (const StepName& s : kSteps) {
             const auto found = figures.steps.find(s.key);
             const StepFigures f = found != figures.steps.end() ? found->second : StepFigures{};
@@ -1379,11 +1393,11 @@ int main(int argc, char** argv)
                 std::snprintf(scan[0], sizeof scan[0], "%.1f", f.scanMs);
                 std::snprintf(scan[1], sizeof scan[1], "%.1fx", f.ms / f.scanMs);
             }
-            std::printf("  %-32s %10.1f %9llu %8llu %7ld %7ld %10.1f %9llu %7.1fx %10s %8s %8.2f%s\n", s.title, f.ms,
-                        static_cast<unsigned long long>(f.reads.total()),
+            std::printf("  %-32s %10.1f %9llu %8llu %7ld %7ld %10.1f %9llu %7.1fx %10s %8s %8.0f %8.2f%s\n", s.title,
+                        f.ms, static_cast<unsigned long long>(f.reads.total()),
                         static_cast<unsigned long long>(f.reads.groups), f.shown, f.rows, f.refMs,
                         static_cast<unsigned long long>(f.refReads), f.ms / std::max(f.refMs, 1e-3), scan[0], scan[1],
-                        double(f.reads.total()) / double(std::max(1L, f.shown)),
+                        f.rssMiB, double(f.reads.total()) / double(std::max(1L, f.shown)),
                         ownReference ? "" : "  (ref: the table's rows)");
             if (!f.note.empty())
                 std::printf("      note: %s\n", f.note.c_str());

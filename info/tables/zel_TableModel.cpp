@@ -6,6 +6,7 @@
 #include "zel_SelectListButton.h"
 #include "zel_TableLineView.h"
 
+#include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "kit.h"
@@ -775,10 +776,30 @@ void zel_TableModel::siftDown(int at)
     }
 }
 
+namespace zel_TableModel_cpp {
+
+// Lines from which a sort or a sum counts as large: its working storage (the
+// keys, the lines' texts, the look-up), tens of megabytes at a million rows,
+// goes back to the system when the step is done instead of staying in the
+// heap beside the table.
+constexpr int kLargeStep = 1 << 16;
+
+struct GiveBackLarge {
+    bool large;
+    ~GiveBackLarge()
+    {
+        if (large && dom)
+            dom->freesegments();
+    }
+};
+
+}  // namespace zel_TableModel_cpp
+
 void zel_TableModel::sort()
 {
     if (m_objects == nullptr || m_sortColumns.empty() || m_rowCount == 0)
         return;
+    const zel_TableModel_cpp::GiveBackLarge giveBack{m_rowCount >= zel_TableModel_cpp::kLargeStep};
     const int first = m_sortColumns.front();
     const std::size_t width = m_sortColumns.size();
     const int n = m_rowCount;
@@ -850,6 +871,8 @@ void zel_TableModel::sumByColumn(int column)
 {
     if (m_sumMode || m_objects == nullptr || column < 0 || column >= m_columnCount)
         return;
+    // Declared first: it runs after every working list below is freed.
+    const zel_TableModel_cpp::GiveBackLarge giveBack{m_rowCount >= zel_TableModel_cpp::kLargeStep};
     clearSort();
     const zel_String summed = columnName(column);
 
