@@ -39,7 +39,9 @@
 // fresh session reading the same objects in one group read (by their LOIDs,
 // as the step recorded them), then the values of the table's columns
 // straight from their stored values. Sorting, filtering and summing work on the table's
-// rows: their reference is the read of those rows.
+// rows: their reference is the read of those rows. Each step with a table
+// has a second reference, SQLite's full scan of as many rows of the same
+// file (the LOID, class and stored bytes of each), in the same run.
 //
 // The demo: vskr_demodb makes the project "Demo" of <size> world objects in
 // "demo.prj", then this bench files the plant "Big" at the project's top
@@ -99,6 +101,8 @@
 #include "zel_UcString.h"
 #include "zel_VoskareView.h"
 #include "zel_WorldObject.h"
+
+#include <sqlite3.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -170,6 +174,18 @@ Reads minus(const Reads& now, const Reads& before)
     return {now.faults - before.faults, now.groups - before.groups, now.objects - before.objects};
 }
 
+// The process's resident memory, in MiB.
+double residentMiB()
+{
+    long pages = 0, resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // ===== the steps ================================================================================
 
 // The steps in their order: the key written between the processes, the
@@ -207,6 +223,8 @@ struct StepFigures {
     double refMs = 0;  // the reference's time
     std::uint64_t refReads = 0;
     long refObjects = 0;
+    double scanMs = 0;  // SQLite's full scan of as many rows of the same file (steps with a table)
+    double rssMiB = 0;  // the process's resident memory when the step ended
 };
 
 struct SizeFigures {
@@ -477,6 +495,7 @@ private:
         loids = distinct(std::move(loids));
         f.shown = long(loids.size());
         f.rows = rows;
+        f.rssMiB = residentMiB();
         f.done = true;
         shownObjects[m_stepKey] = std::move(loids);
         m_stepKey.clear();
@@ -1027,6 +1046,38 @@ void plainRead(const std::vector<std::uint64_t>& loids, StepFigures& f)
         f.note = "the reference read no names";
 }
 
+// SQLite's own full scan of the demo's file, as many rows as the step's
+// table shows, each row's LOID, class and stored bytes taken (the floor of
+// any reader of that many rows): open, scan and close are timed.
+void sqliteScan(long rows, StepFigures& f)
+{
+    const char* root = std::getenv("VERSANT_DB");
+    if (root == nullptr || rows <= 0)
+        return;
+    const std::string file = (fs::path(root) / kDatabase / "db.sqlite").string();
+    const auto start = Clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_stmt* st = nullptr;
+    std::uint64_t sum = 0;
+    long read = 0;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT loid, cls, data FROM obj LIMIT ?1", -1, &st, nullptr) == SQLITE_OK) {
+        sqlite3_bind_int64(st, 1, rows);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(st, 2));
+            const int size = sqlite3_column_bytes(st, 2);
+            sum += std::uint64_t(sqlite3_column_int64(st, 0)) + std::uint64_t(sqlite3_column_int(st, 1)) +
+                   std::uint64_t(size) + (size > 0 ? bytes[size - 1] : 0);
+            ++read;
+        }
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    f.scanMs = msSince(start);
+    if (read < rows || sum == 0)
+        f.note = "the full scan read " + std::to_string(read) + " rows of " + std::to_string(rows);
+}
+
 // ===== the demo =================================================================================
 
 fs::path folderFor(const fs::path& data, long size)
@@ -1168,6 +1219,8 @@ int measure(const fs::path& data, long size, const fs::path& out)
         const auto shown = walker.shownObjects.find(s.reference);
         if (shown != walker.shownObjects.end())
             plainRead(shown->second, f);
+        // The file as the program left it, in the same run.
+        sqliteScan(f.rows, f);
     }
     if (theDatabase().isSessionOpen())
         theDatabase().closeSession(false);
@@ -1178,7 +1231,7 @@ int measure(const fs::path& data, long size, const fs::path& out)
         const StepFigures& f = steps[s.key];
         file << "step " << s.key << " " << int(f.done) << " " << f.ms << " " << f.reads.faults << " " << f.reads.groups
              << " " << f.reads.objects << " " << f.shown << " " << f.rows << " " << f.refMs << " " << f.refReads << " "
-             << f.refObjects << " " << (f.note.empty() ? "-" : f.note) << "\n";
+             << f.refObjects << " " << f.scanMs << " " << f.rssMiB << " " << (f.note.empty() ? "-" : f.note) << "\n";
     }
     return 0;
 }
@@ -1204,7 +1257,7 @@ bool readFigures(const fs::path& file, SizeFigures& figures)
             int done = 0;
             StepFigures f;
             words >> key >> done >> f.ms >> f.reads.faults >> f.reads.groups >> f.reads.objects >> f.shown >> f.rows >>
-                f.refMs >> f.refReads >> f.refObjects;
+                f.refMs >> f.refReads >> f.refObjects >> f.scanMs >> f.rssMiB;
             std::getline(words, f.note);
             if (!f.note.empty() && f.note[0] == ' ')
                 f.note.erase(0, 1);
@@ -1324,8 +1377,8 @@ int main(int argc, char** argv)
     for (const SizeFigures& figures : all) {
         std::printf("\ndemo of %ld objects (%ld world objects with the node Big), the program ended with %d\n",
                     figures.size, figures.worldObjects, figures.programResult);
-        std::printf("  %-32s %10s %9s %8s %7s %7s %10s %9s %8s %s\n", "step", "ms", "reads", "groups", "shown", "rows",
-                    "ref ms", "ref reads", "ratio", "reads/shown");
+        std::printf("  %-32s %10s %9s %8s %7s %7s %10s %9s %8s %10s %8s %8s %s\n", "step", "ms", "reads", "groups",
+                    "shown", "rows", "ref ms", "ref reads", "ratio", "scan ms", "x scan", "RSS MiB", "reads/shown");
         for (const StepName& s : kSteps) {
             const auto found = figures.steps.find(s.key);
             const StepFigures f = found != figures.steps.end() ? found->second : StepFigures{};
@@ -1335,11 +1388,16 @@ int main(int argc, char** argv)
                 continue;
             }
             const bool ownReference = std::strcmp(s.key, s.reference) == 0;
-            std::printf("  %-32s %10.1f %9llu %8llu %7ld %7ld %10.1f %9llu %7.1fx %8.2f%s\n", s.title, f.ms,
-                        static_cast<unsigned long long>(f.reads.total()),
+            char scan[2][16] = {"-", "-"};
+            if (f.scanMs > 0) {
+                std::snprintf(scan[0], sizeof scan[0], "%.1f", f.scanMs);
+                std::snprintf(scan[1], sizeof scan[1], "%.1fx", f.ms / f.scanMs);
+            }
+            std::printf("  %-32s %10.1f %9llu %8llu %7ld %7ld %10.1f %9llu %7.1fx %10s %8s %8.0f %8.2f%s\n", s.title,
+                        f.ms, static_cast<unsigned long long>(f.reads.total()),
                         static_cast<unsigned long long>(f.reads.groups), f.shown, f.rows, f.refMs,
-                        static_cast<unsigned long long>(f.refReads), f.ms / std::max(f.refMs, 1e-3),
-                        double(f.reads.total()) / double(std::max(1L, f.shown)),
+                        static_cast<unsigned long long>(f.refReads), f.ms / std::max(f.refMs, 1e-3), scan[0], scan[1],
+                        f.rssMiB, double(f.reads.total()) / double(std::max(1L, f.shown)),
                         ownReference ? "" : "  (ref: the table's rows)");
             if (!f.note.empty())
                 std::printf("      note: %s\n", f.note.c_str());

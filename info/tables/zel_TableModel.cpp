@@ -6,6 +6,7 @@
 #include "zel_SelectListButton.h"
 #include "zel_TableLineView.h"
 
+#include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "kit.h"
@@ -265,6 +266,19 @@ zel_PropertyObject* zel_TableModel::rowObject(int row) const
     if (object == nullptr || !theDatabase().isValidObject(object, false))
         return nullptr;
     return object;
+}
+
+int zel_TableModel::lastRowOf(const zel_PropertyObject* object) const
+{
+    if (object == nullptr || m_objects == nullptr)
+        return -1;
+    const int objects = static_cast<int>(m_objects->count());
+    for (int row = m_rowCount; row-- > 0;) {
+        const int position = m_rowOrder[static_cast<std::size_t>(row)];
+        if (position >= 0 && position < objects && m_objects->at(static_cast<std::uint32_t>(position)) == object)
+            return rowObject(row) == object ? row : -1;
+    }
+    return -1;
 }
 
 void zel_TableModel::setShownRows(const std::vector<int>* order)
@@ -762,10 +776,30 @@ void zel_TableModel::siftDown(int at)
     }
 }
 
+namespace zel_TableModel_cpp {
+
+// Lines from which a sort or a sum counts as large: its working storage (the
+// keys, the lines' texts, the look-up), tens of megabytes at a million rows,
+// goes back to the system when the step is done instead of staying in the
+// heap beside the table.
+constexpr int kLargeStep = 1 << 16;
+
+struct GiveBackLarge {
+    bool large;
+    ~GiveBackLarge()
+    {
+        if (large && dom)
+            dom->freesegments();
+    }
+};
+
+}  // namespace zel_TableModel_cpp
+
 void zel_TableModel::sort()
 {
     if (m_objects == nullptr || m_sortColumns.empty() || m_rowCount == 0)
         return;
+    const zel_TableModel_cpp::GiveBackLarge giveBack{m_rowCount >= zel_TableModel_cpp::kLargeStep};
     const int first = m_sortColumns.front();
     const std::size_t width = m_sortColumns.size();
     const int n = m_rowCount;
@@ -837,6 +871,8 @@ void zel_TableModel::sumByColumn(int column)
 {
     if (m_sumMode || m_objects == nullptr || column < 0 || column >= m_columnCount)
         return;
+    // Declared first: it runs after every working list below is freed.
+    const zel_TableModel_cpp::GiveBackLarge giveBack{m_rowCount >= zel_TableModel_cpp::kLargeStep};
     clearSort();
     const zel_String summed = columnName(column);
 
@@ -856,96 +892,138 @@ void zel_TableModel::sumByColumn(int column)
     const bool numeric = type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL ||
                          type == ow_PropertyDataType::MAGNITUDE;
 
-    struct Line {
-        std::vector<std::wstring> texts;
-        std::vector<unsigned char> readOnly;
-        zel_UcString unit;
-    };
-    std::vector<Line> lines(static_cast<std::size_t>(m_rowCount));
+    // Every line's cells, read once: their texts one after another in one
+    // pool (cell c of line q from start[q * columns + c]), whether each is
+    // read-only, and the unit of a summed magnitude. A million lines would
+    // otherwise hold a vector and a string per cell.
+    const std::size_t rows = static_cast<std::size_t>(m_rowCount);
+    const std::size_t columns = static_cast<std::size_t>(m_columnCount);
+    std::wstring pool;
+    std::vector<std::size_t> start;
+    start.reserve(rows * columns + 1);
+    std::vector<unsigned char> lineReadOnly(rows * columns, 1);
+    std::vector<zel_UcString> units(type == ow_PropertyDataType::MAGNITUDE ? rows : 0);
     {
         // The lines' cells as a publication reads them: a plain stored text
         // straight from its object, every other cell through its value.
         const PlainCellsScope plainCells(*this);
-        for (int q = 0; q < m_rowCount; ++q) {
-            Line& line = lines[static_cast<std::size_t>(q)];
-            zel_PropertyObject* object = rowObject(q);
-            for (int k = 0; k < m_columnCount; ++k) {
-                std::wstring text;
-                unsigned char readOnly = 1;
+        std::wstring text;
+        for (std::size_t q = 0; q < rows; ++q) {
+            zel_PropertyObject* object = rowObject(static_cast<int>(q));
+            for (std::size_t k = 0; k < columns; ++k) {
+                text.clear();
+                unsigned char& readOnly = lineReadOnly[q * columns + k];
                 bool plainReadOnly = false;
-                if (object != nullptr && plainLineCell(k, object, text, plainReadOnly)) {
+                if (object != nullptr && plainLineCell(static_cast<int>(k), object, text, plainReadOnly)) {
                     readOnly = plainReadOnly ? 1 : 0;
                 } else if (object != nullptr) {
-                    HeldProperty value(object, columnName(k));
-                    notePlainCell(k, object, value.get());
+                    HeldProperty value(object, columnName(static_cast<int>(k)));
+                    notePlainCell(static_cast<int>(k), object, value.get());
                     if (value) {
                         text = value->displayText().asWChar();
                         readOnly = value->isReadOnly() ? 1 : 0;
-                        if (k == column && type == ow_PropertyDataType::MAGNITUDE) {
+                        if (static_cast<int>(k) == column && type == ow_PropertyDataType::MAGNITUDE) {
                             zel_UcString formatted;
-                            line.unit = lastWord(value->formattedValueTo(formatted));
+                            units[q] = lastWord(value->formattedValueTo(formatted));
                         }
                     }
                 }
-                line.texts.push_back(std::move(text));
-                line.readOnly.push_back(readOnly);
+                start.push_back(pool.size());
+                pool += text;
             }
         }
+        start.push_back(pool.size());
     }
+    const auto cell = [&](std::size_t q, std::size_t k) {
+        const std::size_t at = start[q * columns + k];
+        return std::wstring_view(pool.data() + at, start[q * columns + k + 1] - at);
+    };
+    const auto summedNumber = [&](std::size_t q) {
+        return zel_UcString(std::wstring(cell(q, static_cast<std::size_t>(column))).c_str()).asDouble();
+    };
 
     // Rows equal in every other column (and, for texts, in the summed one)
     // join the group of the first of them; one look-up per row keeps the
     // cost linear. A magnitude whose unit is unknown joins no group and
-    // stands alone.
+    // stands alone. The look-up is a table of the groups' first lines by
+    // the hash of their cells, compared cell by cell where hashes meet: no
+    // key is built for a line.
+    const auto sameKey = [&](std::size_t a, std::size_t b) {
+        for (std::size_t k = 0; k < columns; ++k)
+            if (!(static_cast<int>(k) == column && numeric) && cell(a, k) != cell(b, k))
+                return false;
+        return true;
+    };
+    const auto keyHash = [&](std::size_t q) {
+        std::size_t h = 0x9e3779b97f4a7c15ull;
+        for (std::size_t k = 0; k < columns; ++k) {
+            if (static_cast<int>(k) == column && numeric)
+                continue;
+            h ^= std::hash<std::wstring_view>()(cell(q, k)) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        }
+        return h;
+    };
+    std::size_t slots = 16;
+    while (slots < 2 * rows)
+        slots *= 2;
+    // Each slot: the group (index + 1; 0 empty) whose first line hashes there.
+    std::vector<std::size_t> slotGroup(slots, 0);
+    std::vector<std::size_t> firstLine;
     std::vector<Group> groups;
     std::vector<int> order;
-    std::unordered_map<std::wstring, std::size_t> groupOfKey;
-    groupOfKey.reserve(static_cast<std::size_t>(m_rowCount));
     std::vector<zel_UcString> heads;
-    for (int q = 0; q < m_rowCount; ++q) {
-        const Line& line = lines[static_cast<std::size_t>(q)];
-        std::wstring key;
-        for (int k = 0; k < m_columnCount; ++k) {
-            if (k == column && numeric)
-                continue;
-            const std::wstring& text = line.texts[static_cast<std::size_t>(k)];
-            key += std::to_wstring(text.size());
-            key += L':';
-            key += text;
+    for (std::size_t q = 0; q < rows; ++q) {
+        std::size_t slot = keyHash(q) & (slots - 1);
+        std::size_t found = 0;
+        while (slotGroup[slot] != 0) {
+            if (sameKey(firstLine[slotGroup[slot] - 1], q)) {
+                found = slotGroup[slot];
+                break;
+            }
+            slot = (slot + 1) & (slots - 1);
         }
-        const auto found = groupOfKey.find(key);
-        if (found != groupOfKey.end()) {
-            Group& group = groups[found->second];
+        const unsigned char* readOnly = lineReadOnly.data() + q * columns;
+        if (found != 0) {
+            Group& group = groups[found - 1];
             bool joins = true;
             if (numeric) {
-                const zel_UcString summedText(line.texts[static_cast<std::size_t>(column)].c_str());
-                double number = summedText.asDouble();
+                double number = summedNumber(q);
                 if (type == ow_PropertyDataType::MAGNITUDE) {
-                    zel_Magnitude value(summedText, line.unit);
-                    number = value.valueIn(heads[found->second]);
+                    zel_Magnitude value(zel_UcString(std::wstring(cell(q, static_cast<std::size_t>(column))).c_str()),
+                                        units[q]);
+                    number = value.valueIn(heads[found - 1]);
                     joins = value.isUnitKnown();
                 }
                 if (joins)
                     group.sum += number;
             }
             if (joins) {
-                group.members.push_back(m_rowOrder[static_cast<std::size_t>(q)]);
+                group.members.push_back(m_rowOrder[q]);
                 ++group.count;
                 for (std::size_t k = 0; k < group.readOnly.size(); ++k)
-                    group.readOnly[k] = static_cast<unsigned char>(group.readOnly[k] | line.readOnly[k]);
+                    group.readOnly[k] = static_cast<unsigned char>(group.readOnly[k] | readOnly[k]);
                 continue;
             }
         }
         Group group;
-        group.readOnly = line.readOnly;
+        group.readOnly.assign(readOnly, readOnly + columns);
         if (numeric)
-            group.sum = zel_UcString(line.texts[static_cast<std::size_t>(column)].c_str()).asDouble();
-        if (found == groupOfKey.end())
-            groupOfKey.emplace(std::move(key), groups.size());
+            group.sum = summedNumber(q);
+        // A line that stands alone with the key of a group keeps that
+        // group as the one later lines of the key join.
+        if (found == 0) {
+            slotGroup[slot] = groups.size() + 1;
+        }
+        firstLine.push_back(q);
         groups.push_back(std::move(group));
-        heads.push_back(line.unit);
-        order.push_back(m_rowOrder[static_cast<std::size_t>(q)]);
+        if (!units.empty())
+            heads.push_back(units[q]);
+        order.push_back(m_rowOrder[q]);
     }
+    // What only the grouping needed goes before the groups are taken over.
+    std::wstring().swap(pool);
+    std::vector<std::size_t>().swap(start);
+    std::vector<std::size_t>().swap(slotGroup);
 
     m_groups = std::move(groups);
     m_sumMode = true;

@@ -83,6 +83,10 @@ public:
     zel_PropertyObject* rowObject(int row) const;
     // The position in the rows collection of a shown row's object; -1 out of range.
     int objectIndex(int row) const;
+    // The last shown row whose object is object, a usable object of the
+    // session (as rowObject gives it); -1 when there is none. Only the row
+    // that holds it is checked, not every row passed on the way.
+    int lastRowOf(const zel_PropertyObject* object) const;
     // The object positions of the rows shown, in row order (at least
     // row-count entries).
     const std::vector<int>& shownRows() const { return m_rowOrder; }
@@ -306,6 +310,8 @@ private:
     struct PlainRead {
         bool wantReadOnly = false;
         bool wantDisplay = false;
+        // false: only the display text is wanted (text is left empty).
+        bool wantText = true;
         std::wstring text;
         std::wstring display;
         bool readOnly = false;

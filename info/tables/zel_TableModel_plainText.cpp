@@ -305,7 +305,8 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
             cells->pendingKey = std::move(key);
             return false;
         }
-        read.text = at->second.text;
+        if (read.wantText)
+            read.text = at->second.text;
         if (read.wantDisplay)
             read.display = at->second.display;
         marked = at->second.marked;
@@ -351,7 +352,7 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         // Without unit and format the shown and the display text are one.
         read.text = zel_Property::isEmptyMarker(wide.c_str()) ? std::wstring(L"---") : std::move(wide);
         if (read.wantDisplay)
-            read.display = read.text;
+            read.display = read.wantText ? read.text : std::move(read.text);
     }
     // Whether the value is read-only, as the value's own test finds it.
     read.readOnly = false;
@@ -387,6 +388,7 @@ bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::
     PlainRead read;
     read.wantReadOnly = true;
     read.wantDisplay = true;
+    read.wantText = false;
     if (!plainCellRead(column, object, read))
         return false;
     display = std::move(read.display);

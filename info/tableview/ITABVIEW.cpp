@@ -362,9 +362,17 @@ void zel_TableView::setCurrentObject(zel_PropertyObject* object)
     if (m_model->selectedRows() != nullptr)
         clearSelection(true);
     const int column = m_table->currentColumn() >= 0 ? m_table->currentColumn() : 0;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (m_model->rowObject(row) == object)
-            m_table->setCurrentCell(row, column);
+    if (object == nullptr) {
+        for (int row = 0; row < m_model->rowCount(); ++row)
+            if (m_model->rowObject(row) == nullptr)
+                m_table->setCurrentCell(row, column);
+        return;
+    }
+    // The object's row alone is checked: a table of a million rows is not
+    // validated row by row to find that the tree's object is not among them.
+    const int row = m_model->lastRowOf(object);
+    if (row >= 0)
+        m_table->setCurrentCell(row, column);
 }
 
 zel_PropertyObject* zel_TableView::currentObject()

@@ -358,8 +358,10 @@ private:
     double m_tableSplitRatio = 0.0;
     zel_DefinitionBox* m_definitionBox = nullptr;
     vc_Collection<zel_PropertyObject> m_tableObjects;
-    // The table objects for membership tests (the notices ask per action).
-    std::unordered_set<const zel_PropertyObject*> m_tableObjectSet;
+    // The table objects sorted by address, for membership tests (the notices
+    // ask per action): a table of a million rows has them in one array, not
+    // a node each.
+    std::vector<const zel_PropertyObject*> m_tableObjectSet;
     zel_PropertyObject* m_rootObject = nullptr;
     zel_VoskareView* m_mainView = nullptr;
     int m_currentDefinitionIndex = 0;

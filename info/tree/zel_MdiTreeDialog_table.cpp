@@ -52,15 +52,20 @@ bool isReadOnly()
 
 void zel_MdiTreeDialog::rememberTableObjects()
 {
-    m_tableObjectSet.clear();
-    m_tableObjectSet.reserve(m_tableObjects.count());
+    std::vector<const zel_PropertyObject*> objects;
+    objects.reserve(m_tableObjects.count());
     for (std::uint32_t i = 0; i < m_tableObjects.count(); ++i)
-        m_tableObjectSet.insert(m_tableObjects.at(i));
+        objects.push_back(m_tableObjects.at(i));
+    // A walk's objects come sorted by address already.
+    if (!std::is_sorted(objects.begin(), objects.end()))
+        std::sort(objects.begin(), objects.end());
+    m_tableObjectSet = std::move(objects);
 }
 
 bool zel_MdiTreeDialog::isTableObject(zel_PropertyObject* object) const
 {
-    return object != nullptr && m_tableObjectSet.count(object) != 0;
+    return object != nullptr && std::binary_search(m_tableObjectSet.begin(), m_tableObjectSet.end(),
+                                                   static_cast<const zel_PropertyObject*>(object));
 }
 
 void zel_MdiTreeDialog::fillTable(bool resetFilters)

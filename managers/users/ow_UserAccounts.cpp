@@ -3,6 +3,7 @@
 
 #include "ow_UserManager.h"
 
+#include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_PropertyManager.h"
@@ -347,6 +348,27 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
     // Per property manager and type: whether the type has a standard value
     // of "P_acl" (an object without a stored one shows it).
     std::map<std::pair<const void*, std::string>, bool> standardAcl;
+    // The manager of each database, by the database id in the objects'
+    // LOIDs: found by the database's name once, not once per row (a table
+    // of a million rows spent a tenth of its filling on those look-ups).
+    std::unordered_map<std::uint16_t, ow_PropertyManager*> managers;
+    // The last kind decided: the rows of a table come in runs of a type.
+    struct {
+        ow_PropertyManager* manager = nullptr;
+        const char* type = nullptr;
+        bool standard = false;
+    } last;
+    const auto managerOf = [&managers](zel_PropertyObject* object) {
+        const odb::Loid loid = object->checkPersistent() ? PLink(object).loid() : 0;
+        if (loid == 0)
+            return object->propertyManager();
+        const auto found = managers.find(odb::loidDbid(loid));
+        if (found != managers.end())
+            return found->second;
+        ow_PropertyManager* manager = object->propertyManager();
+        managers.emplace(odb::loidDbid(loid), manager);
+        return manager;
+    };
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
@@ -361,15 +383,19 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
             bool listless = false;
             if (object->answersFromValuesAlone(L"P_X") && object->storedValueInMemory("P_acl", none) == nullptr &&
                 none) {
-                ow_PropertyManager* manager = object->propertyManager();
-                const std::pair<const void*, std::string> kind(manager, object->type().asChar());
-                auto known = standardAcl.find(kind);
-                if (known == standardAcl.end())
-                    known = standardAcl
-                                .emplace(kind, manager != nullptr &&
-                                                   manager->standardProperty("P_acl", object->type()) != nullptr)
-                                .first;
-                listless = !known->second;
+                ow_PropertyManager* manager = managerOf(object);
+                const char* type = object->type().asChar();
+                if (last.type == nullptr || last.manager != manager || std::strcmp(last.type, type) != 0) {
+                    const std::pair<const void*, std::string> kind(manager, type);
+                    auto known = standardAcl.find(kind);
+                    if (known == standardAcl.end())
+                        known = standardAcl
+                                    .emplace(kind, manager != nullptr &&
+                                                       manager->standardProperty("P_acl", object->type()) != nullptr)
+                                    .first;
+                    last = {manager, known->first.second.c_str(), known->second};
+                }
+                listless = !last.standard;
             }
             if (!listless) {
                 // An object without a visibility list is shown; the filter is

@@ -24,7 +24,10 @@
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
+#include <algorithm>
+#include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 using namespace zel_schema;
@@ -160,6 +163,39 @@ void ow_TypeMaster::collectWorldObjects(vc_Collection<zel_PropertyObject>& resul
                 result.append(found ? static_cast<zel_WorldObject*>(found) : pWorldObjects.relative(i));
             });
     });
+}
+
+void ow_TypeMaster::readWorldObjectsOf(const std::vector<ow_TypeMaster*>& masters)
+{
+    if (!dom)
+        return;
+    // The LOIDs by the masters' databases in their order; those in memory
+    // the read itself passes over.
+    std::vector<std::pair<std::string, std::vector<odb::Loid>>> missing;
+    for (ow_TypeMaster* master : masters) {
+        if (master == nullptr || master->pWorldObjects.size() == 0)
+            continue;
+        const PLinkVstr& links = master->pWorldObjects.links();
+        const std::string database = master->databaseName().asChar();
+        auto into = std::find_if(missing.begin(), missing.end(), [&](const auto& d) { return d.first == database; });
+        if (into == missing.end())
+            into = missing.insert(missing.end(), {database, {}});
+        const odb::Loid* loids = links.loids();
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (loids[i] != 0)
+                into->second.push_back(loids[i]);
+    }
+    for (const auto& [database, loids] : missing) {
+        if (loids.empty())
+            continue;
+        PLinkVstr links;
+        links.set_bytes(loids.data(), loids.size() * sizeof(odb::Loid));
+        try {
+            dom->greadobjs(links, database.c_str(), dom->get_default_lock());
+        } catch (const PError&) {
+            // Each master's own read meets the failure again and reports it.
+        }
+    }
 }
 
 void ow_TypeMaster::updateCadHandles()

@@ -8,6 +8,7 @@
 // master deletes its world objects.
 
 #include <cstdint>
+#include <vector>
 
 #include "PBiLink.h"
 #include "zel_Project.h"
@@ -41,6 +42,12 @@ public:
     // Appends the world objects in list order (no duplicate check), reading
     // those not in memory in one request.
     void collectWorldObjects(vc_Collection<zel_PropertyObject>& result);
+    // Reads the world objects of the masters that are not in memory, one
+    // request per database for all of them (before collectWorldObjects of
+    // each): the objects of one type lie spread over the whole file, where a
+    // read per master looks each one up, and one read of them all runs
+    // through the file. A failure is left to each master's own read.
+    static void readWorldObjectsOf(const std::vector<ow_TypeMaster*>& masters);
     // The first world object whose source LOID words are the given ones
     // (never one whose second word is 0); null when none.
     zel_WorldObject* findWorldObjectByLoids(int32_t first, int32_t second);

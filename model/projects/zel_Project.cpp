@@ -951,9 +951,22 @@ void zel_Project::collectSubObjectSet(vc_SSPCollection<zel_PropertyObject>& set,
         set.insert(collected.at(i));
 }
 
+std::vector<ow_TypeMaster*> zel_Project::typeMastersOf(const zel_TypeNumberList* types)
+{
+    std::vector<ow_TypeMaster*> masters;
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i)
+        ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
+            ow_TypeMaster* master = pTypeMasters.relative(i);
+            if (master && (types == nullptr || listHolds(*types, master->typeNumber())))
+                masters.push_back(master);
+        });
+    return masters;
+}
+
 void zel_Project::collectObjectsOfTypeNumbers(vc_Collection<zel_PropertyObject>& result,
                                               const zel_TypeNumberList& types)
 {
+    ow_TypeMaster::readWorldObjectsOf(typeMastersOf(&types));
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             ow_TypeMaster* master = pTypeMasters.relative(i);
@@ -972,6 +985,7 @@ void zel_Project::getAllWorldObjects(vc_Collection<zel_PropertyObject>& result)
 
 void zel_Project::getWorldObjects(vc_Collection<zel_PropertyObject>& result)
 {
+    ow_TypeMaster::readWorldObjectsOf(typeMastersOf(nullptr));
     for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
             if (ow_TypeMaster* master = pTypeMasters.relative(i))

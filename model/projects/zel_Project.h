@@ -18,6 +18,8 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
+#include <vector>
+
 class ow_CheckPrjManager;
 class ow_Document;
 class ow_DocuGroup;
@@ -285,6 +287,8 @@ private:
     bool attachToRootProject(bool repair);
     // Reads every type master not yet in memory with one request.
     void readTypeMasters();
+    // The type masters in pTypeMasters order, those of the listed types only when a list is given.
+    std::vector<ow_TypeMaster*> typeMastersOf(const zel_TypeNumberList* types);
     // Not stored: whether selectWorldObjects has chosen for this project. Memory of an activated object starts
     // zeroed, so a project read from the database chooses on its first selection.
     bool m_selectionDecided = false;

@@ -102,6 +102,10 @@ TEST_F(TableViewTest, TheCurrentObjectAndTheSelection)
     EXPECT_EQ(view->currentObject(), pipes[1]);
     view->setCurrentObject(pipes[0]);
     EXPECT_EQ(view->table()->currentRow(), 3) << "the last row of the object ends current";
+    // An object the rows do not show (the tree's project, say) leaves the current row.
+    view->setCurrentObject(world("ZEL-PIPE"));
+    EXPECT_EQ(view->table()->currentRow(), 3);
+    EXPECT_EQ(view->currentObject(), pipes[0]);
 
     vc_Collection<zel_PropertyObject> selected;
     view->selectedObjects(selected);

@@ -741,6 +741,63 @@ TEST_F(ProjectCollectionTest, ShortcutAnswersAWholeProjectWalkFromTheTypeMasters
     EXPECT_THAT(objectsOf(result), ElementsAre(pipe, loosePipe, project));
 }
 
+// The whole project's walk from its type masters reads the objects of every master that are not in memory
+// with one request (the objects of one type lie spread over the file, among those of the others), and finds
+// the objects and order the masters give one by one; the objects of listed types read only their masters'.
+TEST_F(ProjectCollectionTest, TheShortcutReadsTheObjectsOfEveryTypeMasterWithOneRequest)
+{
+    // Types made in turn, so that each type's objects lie among the others' in the file.
+    const char* const kTypes[] = {"ZEL-PIPE", "ZEL-PUMP", "ZEL-NOTE", "ZEL-MOTR"};
+    for (int i = 0; i < 40; ++i)
+        world(kTypes[i % 4]);
+    db->commit();
+    vc_Collection<zel_PropertyObject> all;
+    project->collectSubObjectsDeep(all, kStructureKind | kCompositeKind, zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    const std::vector<zel_PropertyObject*> expected = objectsOf(all);
+    ASSERT_GE(expected.size(), 47u);
+    std::vector<odb::Loid> loids;
+    std::vector<std::string> typeOf;
+    for (zel_PropertyObject* object : expected) {
+        loids.push_back(PLink(object).loid());
+        typeOf.push_back(object->type().asChar());
+    }
+    struct Case {
+        const char* what;
+        std::vector<const char*> listA;
+    };
+    const Case cases[] = {
+        {"every type", {}},
+        {"listed types", {"ZEL-PUMP", "ZEL-MOTR"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_TypeNumberList listA;
+        for (const char* code : c.listA)
+            listA.append(project->typeManager()->typeNumber(zel_String(code)));
+        std::vector<odb::Loid> wanted;
+        for (std::size_t i = 0; i < loids.size(); ++i)
+            if (c.listA.empty() || std::find(c.listA.begin(), c.listA.end(), typeOf[i]) != c.listA.end())
+                wanted.push_back(loids[i]);
+        for (odb::Loid l : loids)
+            PLink::fromLoid(l).releaseobj();
+        odb::Session& session = odb::Session::require();
+        const odb::Session::ReadCounts before = session.readCounts();
+        vc_Collection<zel_PropertyObject> found;
+        if (c.listA.empty())
+            project->collectSubObjectsDeep(found, kStructureKind | kCompositeKind, listA, zel_TypeNumberList(), 0);
+        else
+            project->collectObjectsOfTypeNumbers(found, listA);
+        const odb::Session::ReadCounts after = session.readCounts();
+        std::vector<odb::Loid> foundLoids;
+        for (zel_PropertyObject* object : objectsOf(found))
+            foundLoids.push_back(PLink(object).loid());
+        EXPECT_EQ(foundLoids, wanted);
+        EXPECT_EQ(after.faults - before.faults, 0u);
+        EXPECT_EQ(after.groupReads - before.groupReads, 1u);
+        EXPECT_EQ(after.groupObjects - before.groupObjects, wanted.size());
+    }
+}
+
 struct ShortcutCase {
     const char* name;
     int kinds;

@@ -7,6 +7,7 @@
 
 #include "PDOM.h"
 #include "PLink.h"
+#include "engine/link_mark.h"
 #include "engine/session.h"
 #include "ow_Database.h"
 #include "ow_TypeMaster.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -371,6 +373,67 @@ TEST_P(ProjectTopMarksTest, MarksFollowTheRowsOfACommitOverTwoDatabases)
     const auto again = marksIn(there);
     EXPECT_NE(std::find(again.begin(), again.end(), std::pair<odb::Loid, int>(PLink(farPart).loid(), 1)), again.end());
     EXPECT_EQ(overAllTypes(), loidsOf({unit, pipe, note}));
+}
+
+// Many objects made and committed at once are written many rows to a statement, each with the mark of its own
+// bytes; changed afterwards, each row's mark follows its new bytes: free, filed (0) and only shown (doubtful).
+TEST_P(ProjectTopMarksTest, EachRowOfALargeCommitCarriesTheMarkOfItsOwnBytes)
+{
+    const std::string file = root() + "/plant.def/db.sqlite";
+    auto storedMarks = [&file] {
+        sqlite3* raw = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(raw, "SELECT loid, mark FROM obj", -1, &st, nullptr), SQLITE_OK);
+        std::map<odb::Loid, int> marks;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            marks[odb::Loid(sqlite3_column_int64(st, 0))] =
+                sqlite3_column_type(st, 1) == SQLITE_NULL ? -1 : sqlite3_column_int(st, 1);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+        return marks;
+    };
+    enum Kind { Free, Filed, Shown };
+    std::vector<std::pair<zel_WorldObject*, Kind>> made;
+    for (int k = 0; k < 100; ++k) {
+        const Kind kind = Kind(k % 3);
+        zel_WorldObject* object = world(k % 2 ? "ZEL-PIPE" : "ZEL-PUMP");
+        if (kind == Filed)
+            ASSERT_EQ(unit->addSubObject(object, k % 4 ? kStructureKind : kCompositeKind), 1);
+        if (kind == Shown)
+            showIn(object, nullptr);
+        made.emplace_back(object, kind);
+    }
+    db->commit();
+    const int expected[] = {odb::kMarkFree, odb::kMarkSet, odb::kMarkDoubtful};
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const std::map<odb::Loid, int> marks = storedMarks();
+        for (const auto& [object, kind] : made) {
+            const auto found = marks.find(PLink(object).loid());
+            ASSERT_NE(found, marks.end());
+            EXPECT_EQ(found->second, expected[kind]) << "object " << PLink(object).loid() << " of kind " << kind;
+        }
+    };
+    check("made");
+    // Each changed to the next kind: the free ones filed, the filed ones freed and shown, the shown ones left
+    // shown and filed under the note.
+    for (std::size_t k = 0; k < made.size(); ++k) {
+        auto& [object, kind] = made[k];
+        if (kind == Free) {
+            ASSERT_EQ(note->addSubObject(object, kStructureKind), 1);
+            kind = Filed;
+        } else if (kind == Filed) {
+            ASSERT_EQ(unit->removeSubObject(object, k % 4 ? kStructureKind : kCompositeKind), 1);
+            showIn(object, nullptr);
+            kind = Shown;
+        } else {
+            ASSERT_EQ(note->addSubObject(object, kStructureKind), 1);
+            kind = Filed;
+        }
+    }
+    db->commit();
+    check("changed");
 }
 
 INSTANTIATE_TEST_SUITE_P(WalkAndQuery, ProjectTopMarksTest, ::testing::Bool(),

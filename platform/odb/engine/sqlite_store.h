@@ -18,10 +18,10 @@ namespace odb {
 class LockTable;
 struct LinkMarkPlan;
 
-// SQLite's temporary files (statement journals, sorts that spill over) go to
-// the user's own temporary folder the environment names at the moment
-// (win::GetNamedUserTempPath: an own TMPDIR, else XDG_RUNTIME_DIR), not to
-// the machine's shared one; called before a connection opens.
+// SQLite's temporary files (sorts that spill over, statement journals) go to
+// the user's own temporary folder (win::GetUserTempPath), chosen once per
+// process before its first connection opens, not to the machine's shared
+// one; called before every open, it does the work once.
 void useOwnTempFolder();
 
 // The lock table in the file at path, on a connection of its own.
@@ -226,11 +226,19 @@ private:
     int64_t positionFor(Loid loid, Loid near);
     void insertAt(int64_t pos, Loid loid, int32_t cls, const void* data, size_t size, bool replace);
     int stepRow(sqlite3_stmt* st, int64_t pos, Loid loid, int32_t cls, const void* data, size_t size);
+    // The statements that write one row take its link mark as this parameter.
+    static constexpr int kMarkParam = 5;
+    // Binds the link mark of a row of class cls and those bytes (NULL when
+    // not known) as parameter at: the store works it out where the row's
+    // bytes are, so the statement calls no function of ours.
+    int bindMark(sqlite3_stmt* st, int at, int32_t cls, const void* data, size_t size) noexcept;
     // Inserts rows[0..n) at positions pos[0..n), as insertAt for each in turn.
     void insertRun(const NewRow* rows, const int64_t* pos, size_t n);
 
     // Link marks (engine/link_mark.h). odb_mark(cls, data), the SQL function
-    // every row write uses; the plan of a stored class (cached by id); the
+    // that marks the stored rows again (the upgrade, a declaration changed;
+    // a row's own write binds its mark, bindMark); the plan of a stored
+    // class (cached by id); the
     // marks made when the file's are not this program's (at open); a write of
     // a program without the declaration noted in meta.
     static void markFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);

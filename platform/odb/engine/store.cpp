@@ -1058,18 +1058,19 @@ void SqliteStore::prepareAll()
     prepare(m_countClassUpTo, "SELECT count(*) FROM (SELECT 1 FROM obj WHERE cls=?1 LIMIT ?2)");
     prepare(m_scanClass, "SELECT loid, cls, data FROM obj WHERE cls=?1 ORDER BY pos");
     prepare(m_classLoids, "SELECT pos FROM obj WHERE cls=?1 ORDER BY pos");
-    // Every statement that writes a row's data writes its link mark with it.
-    prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data, mark) VALUES(?1, ?2, ?3, ?4, odb_mark(?3, ?4))");
-    prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data, mark) VALUES(?1, ?2, ?3, ?4, odb_mark(?3, ?4))");
+    // Every statement that writes a row's data writes its link mark with it,
+    // worked out from the bytes bound (stepRow, parameter ?5).
+    prepare(m_put, "INSERT OR REPLACE INTO obj(pos, loid, cls, data, mark) VALUES(?1, ?2, ?3, ?4, ?5)");
+    prepare(m_insert, "INSERT INTO obj(pos, loid, cls, data, mark) VALUES(?1, ?2, ?3, ?4, ?5)");
     // stepRow's order. A stored object keeps its class: only the data
     // change, and the class index is left alone (rewriting its entry put a
     // random page of that index into every commit that changed an old
     // object). A row of another class takes the second statement.
-    prepare(m_update, "UPDATE obj SET data=?3, mark=odb_mark(?2, ?3) WHERE loid=?1 AND cls=?2");
-    prepare(m_updateClass, "UPDATE obj SET cls=?2, data=?3, mark=odb_mark(?2, ?3) WHERE loid=?1");
+    prepare(m_update, "UPDATE obj SET data=?3, mark=?5 WHERE loid=?1 AND cls=?2");
+    prepare(m_updateClass, "UPDATE obj SET cls=?2, data=?3, mark=?5 WHERE loid=?1");
     // The row at its guessed position when it is there: one seek in the
     // object table, none in the LOID index.
-    prepare(m_updateAt, "UPDATE obj SET data=?3, mark=odb_mark(?2, ?3) WHERE pos=?4 AND loid=?1 AND cls=?2");
+    prepare(m_updateAt, "UPDATE obj SET data=?3, mark=?5 WHERE pos=?4 AND loid=?1 AND cls=?2");
     prepare(m_clusterGet, "SELECT id FROM obj_cluster WHERE anchor=?1");
     prepare(m_clusterAdd, "INSERT INTO obj_cluster(anchor) VALUES(?1)");
     prepare(m_maxLoid, "SELECT max(loid) FROM obj WHERE loid BETWEEN ?1 AND ?2");
@@ -2154,8 +2155,17 @@ int64_t SqliteStore::positionFor(Loid loid, Loid near)
     return pos;
 }
 
+int SqliteStore::bindMark(sqlite3_stmt* st, int at, int32_t cls, const void* data, size_t size) noexcept
+{
+    static const char empty = 0;
+    const LinkMarkPlan* plan = markPlanOf(cls);
+    const int mark = plan ? linkMarkOfRow(*plan, data ? data : &empty, data ? size : 0) : kMarkUnknown;
+    return mark == kMarkUnknown ? sqlite3_bind_null(st, at) : sqlite3_bind_int(st, at, mark);
+}
+
 // Binds an object's row, with its position in parameter 1 when pos >= 0,
-// then LOID, class and data; steps the statement and returns its result.
+// then LOID, class and data, and its link mark in parameter kMarkParam;
+// steps the statement and returns its result.
 int SqliteStore::stepRow(sqlite3_stmt* st, int64_t pos, Loid loid, int32_t cls, const void* data, size_t size)
 {
     int at = 1;
@@ -2164,7 +2174,9 @@ int SqliteStore::stepRow(sqlite3_stmt* st, int64_t pos, Loid loid, int32_t cls, 
     sqlite3_bind_int64(st, at++, sqlite3_int64(loid));
     sqlite3_bind_int(st, at++, cls);
     static const char empty = 0;
-    const int rc = sqlite3_bind_blob64(st, at, data ? data : &empty, sqlite3_uint64(data ? size : 0), SQLITE_STATIC);
+    int rc = sqlite3_bind_blob64(st, at, data ? data : &empty, sqlite3_uint64(data ? size : 0), SQLITE_STATIC);
+    if (rc == SQLITE_OK)
+        rc = bindMark(st, kMarkParam, cls, data, size);
     if (rc != SQLITE_OK)
         failWrite("cannot write object " + loidText(loid), rc);
     return sqlite3_step(st);
@@ -2215,6 +2227,8 @@ namespace {
 // statement's own cost (its start, cursors and end) was a third of each
 // row's.
 constexpr size_t kInsertRun = 32;
+// Parameters of one row of that statement: position, LOID, class, data, mark.
+constexpr int kRunParams = 5;
 }  // namespace
 
 void SqliteStore::insertRun(const NewRow* rows, const int64_t* pos, size_t n)
@@ -2224,12 +2238,16 @@ void SqliteStore::insertRun(const NewRow* rows, const int64_t* pos, size_t n)
         if (!m_insertRun.stmt) {
             // OR FAIL: a row that clashes ends the statement with the rows
             // before it written (as one statement per row leaves them) and
-            // needs no statement journal.
+            // needs no statement journal. Only values are bound: a call of
+            // a function of ours (odb_mark) might fail half way, and SQLite
+            // then keeps a statement journal for every run, spilt to a
+            // temporary file, which cost a quarter of the commits' rate.
             std::string sql = "INSERT OR FAIL INTO obj(pos, loid, cls, data, mark) VALUES";
             for (size_t k = 0; k < kInsertRun; ++k) {
-                const std::string cls = "?" + std::to_string(4 * k + 3), data = "?" + std::to_string(4 * k + 4);
-                sql += (k == 0 ? "(?" : ",(?") + std::to_string(4 * k + 1) + ",?" + std::to_string(4 * k + 2) + "," +
-                       cls + "," + data + ",odb_mark(" + cls + "," + data + "))";
+                sql += k == 0 ? "(" : ",(";
+                for (int p = 1; p <= kRunParams; ++p)
+                    sql += (p == 1 ? "?" : ",?") + std::to_string(kRunParams * k + p);
+                sql += ")";
             }
             const int rc =
                 sqlite3_prepare_v3(m_db, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &m_insertRun.stmt, nullptr);
@@ -2243,12 +2261,14 @@ void SqliteStore::insertRun(const NewRow* rows, const int64_t* pos, size_t n)
             Lease q(*this, m_insertRun);
             static const char empty = 0;
             for (size_t k = 0; k < n && rc == SQLITE_OK; ++k) {
-                const int at = int(4 * k);
+                const int at = int(kRunParams * k);
                 sqlite3_bind_int64(q.get(), at + 1, pos[k]);
                 sqlite3_bind_int64(q.get(), at + 2, sqlite3_int64(rows[k].loid));
                 sqlite3_bind_int(q.get(), at + 3, rows[k].cls);
                 rc = sqlite3_bind_blob64(q.get(), at + 4, rows[k].data ? rows[k].data : &empty,
                                          sqlite3_uint64(rows[k].data ? rows[k].size : 0), SQLITE_STATIC);
+                if (rc == SQLITE_OK)
+                    rc = bindMark(q.get(), at + 5, rows[k].cls, rows[k].data, rows[k].size);
             }
             if (rc == SQLITE_OK) {
                 rc = sqlite3_step(q.get());
@@ -2868,24 +2888,23 @@ bool SqliteStore::linkMarkedRows(std::vector<std::pair<Loid, int>>& out)
 
 void useOwnTempFolder()
 {
-    // Only a folder the environment names: without one SQLite's own choice
-    // stands, and no folder is made on the user's behalf.
-    std::string dir = win::ToOsPath(win::GetNamedUserTempPath());
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    static std::mutex lock;
-    // Every folder named so far stays allocated: SQLite reads the name
-    // without a lock, and a connection of another thread may be reading the
-    // one before (kept for the process, never destroyed).
-    static auto* named = new std::vector<char*>();
-    const std::lock_guard<std::mutex> guard(lock);
-    if (dir.empty() || (!named->empty() && dir == named->back()))
-        return;
-    char* copy = sqlite3_mprintf("%s", dir.c_str());
-    if (copy == nullptr)
-        return;
-    named->push_back(copy);
-    sqlite3_temp_directory = copy;
+    // Once, before the process's first connection: SQLite reads the name
+    // without a lock, from any connection's thread, so it is never changed
+    // while connections may be working. The folder is the user's own
+    // (win::GetUserTempPath: an own TMPDIR, else XDG_RUNTIME_DIR, else the
+    // program's folder in the user's cache, made for the owner alone), never
+    // the machine's shared one SQLite would pick by itself.
+    static std::once_flag chosen;
+    std::call_once(chosen, [] {
+        std::string dir = win::ToOsPath(win::GetUserTempPath());
+        while (dir.size() > 1 && dir.back() == '/')
+            dir.pop_back();
+        if (dir.empty())
+            return;  // no folder of the user's own could be had: SQLite's choice stands
+        // Kept for the process: SQLite reads it until the last connection ends.
+        if (char* copy = sqlite3_mprintf("%s", dir.c_str()))
+            sqlite3_temp_directory = copy;
+    });
 }
 
 }  // namespace odb

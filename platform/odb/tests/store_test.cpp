@@ -13,6 +13,8 @@
 #include "odb_fixture.h"
 #include "pg_test_server.h"
 #include "store_test_support.h"
+#include "win_file.h"
+#include "win_path.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -262,53 +264,37 @@ TEST(StoreCreate, MakesAnEmptyDatabaseInItsOwnFolder)
     s->checkIntegrity();
 }
 
-// SQLite keeps statement journals and sorts that spill over in temporary
-// files: they go to the user's own temporary folder of the moment (TMPDIR
-// when it is the user's own, else XDG_RUNTIME_DIR), also when the folder
-// changes while the process runs, never to a shared one the environment
-// names.
-TEST(StoreCreate, SqlitesTemporaryFilesGoToTheUsersOwnFolderOfTheMoment)
+// SQLite keeps sorts that spill over (and statement journals) in temporary
+// files: they go to the user's own temporary folder, chosen once per process
+// before its first connection and never changed under the connections that
+// may be making such files, whatever the environment says later.
+TEST(StoreCreate, SqlitesTemporaryFilesGoToTheUsersOwnFolderChosenOnce)
 {
     TempDir dir;
-    const std::string first = dir.path() + "/first";
-    const std::string second = dir.path() + "/second";
-    for (const std::string& own : {first, second})
-        ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
-    const auto kept = [](const char* name) -> std::optional<std::string> {
-        const char* value = std::getenv(name);
-        return value ? std::optional<std::string>(value) : std::nullopt;
-    };
-    const std::optional<std::string> tmpdir = kept("TMPDIR");
-    const std::optional<std::string> runtime = kept("XDG_RUNTIME_DIR");
-    struct Case {
-        const char* what;
-        std::string tmpdir;
-        std::string runtime;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"TMPDIR", first, second, first},
-        {"TMPDIR changed", second, first, second},
-        {"a shared TMPDIR", "/tmp", first, first},
-        // Nothing of the user's own named: no folder is made for it, and the
-        // one named last stays.
-        {"no folder of the user's own", "/tmp", "/tmp", first},
-    };
     Store::create(dir.path(), "plant", 7);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ::setenv("TMPDIR", c.tmpdir.c_str(), 1);
-        ::setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
-        auto s = Store::open(dir.path(), "plant");
-        ASSERT_NE(sqlite3_temp_directory, nullptr);
-        EXPECT_EQ(std::string(sqlite3_temp_directory), c.expected);
-    }
-    for (const auto& [name, value] : {std::pair{"TMPDIR", tmpdir}, std::pair{"XDG_RUNTIME_DIR", runtime}}) {
-        if (value)
-            ::setenv(name, value->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
+    auto first = Store::open(dir.path(), "plant");
+    ASSERT_NE(sqlite3_temp_directory, nullptr);
+    const std::string chosen = sqlite3_temp_directory;
+    // Nothing in this program changes the environment it chose from.
+    std::string own = win::ToOsPath(win::GetUserTempPath());
+    ASSERT_FALSE(own.empty());
+    own.pop_back();
+    EXPECT_EQ(chosen, own);
+    EXPECT_TRUE(win::IsUsersOwnFolder(win::FromOsPath(chosen))) << chosen;
+    EXPECT_NE(chosen, "/tmp");
+
+    const std::string other = dir.path() + "/other";
+    ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+    const char* kept = std::getenv("TMPDIR");
+    const std::optional<std::string> tmpdir = kept ? std::optional<std::string>(kept) : std::nullopt;
+    ::setenv("TMPDIR", other.c_str(), 1);
+    Store::create(dir.path(), "second", 8);
+    auto second = Store::open(dir.path(), "second");
+    EXPECT_EQ(std::string(sqlite3_temp_directory), chosen);
+    if (tmpdir)
+        ::setenv("TMPDIR", tmpdir->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
 }
 
 TEST(StoreCreate, RefusesAnExistingDatabaseABadIdAndAMissingRoot)
@@ -930,6 +916,131 @@ TEST_P(StoreFileTest, ManyNewRowsAreStoredAsInsertedOneAfterTheOther)
             EXPECT_EQ(stored[0].size(), c.count + 2 + (c.newAnchorAt >= 0 ? 2 : 1));
         }
     }
+}
+
+namespace {
+
+// Counts SQLite's writes to the files it makes for itself (statement
+// journals, temporary tables and indexes, sorts spilt over): a shim over the
+// default file system that is the default while it lives, for connections
+// opened meanwhile.
+class TemporaryWrites {
+public:
+    TemporaryWrites()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        s_writes = 0;
+        s_vfs = *s_base;
+        s_vfs.zName = "odb-test-counting";
+        s_vfs.xOpen = &TemporaryWrites::open;
+        EXPECT_EQ(sqlite3_vfs_register(&s_vfs, 1), SQLITE_OK);
+    }
+    ~TemporaryWrites()
+    {
+        sqlite3_vfs_unregister(&s_vfs);
+        sqlite3_vfs_register(s_base, 1);
+    }
+    TemporaryWrites(const TemporaryWrites&) = delete;
+    TemporaryWrites& operator=(const TemporaryWrites&) = delete;
+
+    static long writes() { return s_writes; }
+
+private:
+    struct Methods {
+        const sqlite3_io_methods* real;
+        sqlite3_io_methods counted;
+    };
+    static int open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = s_base->xOpen(s_base, name, file, flags, outFlags);
+        constexpr int kTemporary =
+            SQLITE_OPEN_SUBJOURNAL | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TRANSIENT_DB;
+        if (rc != SQLITE_OK || file->pMethods == nullptr || ((flags & kTemporary) == 0 && name != nullptr))
+            return rc;
+        const std::lock_guard<std::mutex> guard(s_lock);
+        for (const auto& m : s_methods)
+            if (m->real == file->pMethods) {
+                file->pMethods = &m->counted;
+                return rc;
+            }
+        auto m = std::make_unique<Methods>(Methods{file->pMethods, *file->pMethods});
+        m->counted.xWrite = &TemporaryWrites::write;
+        file->pMethods = &m->counted;
+        s_methods.push_back(std::move(m));
+        return rc;
+    }
+    static int write(sqlite3_file* file, const void* bytes, int n, sqlite3_int64 at)
+    {
+        const sqlite3_io_methods* real = nullptr;
+        {
+            const std::lock_guard<std::mutex> guard(s_lock);
+            ++s_writes;
+            for (const auto& m : s_methods)
+                if (&m->counted == file->pMethods)
+                    real = m->real;
+        }
+        return real->xWrite(file, bytes, n, at);
+    }
+
+    // Static: a connection opened through it keeps using it after the shim
+    // is no longer the default.
+    static inline sqlite3_vfs s_vfs{};
+    static inline sqlite3_vfs* s_base = nullptr;
+    static inline long s_writes = 0;
+    static inline std::mutex s_lock;
+    // Kept for the process: a file opened through one may outlive the shim.
+    static inline std::vector<std::unique_ptr<Methods>> s_methods;
+};
+
+}  // namespace
+
+// Rows written many at a time, one by one, and changed in place go to the
+// file and its log alone: no statement of theirs keeps a statement journal,
+// which SQLite would spill to a temporary file for every run of rows.
+TEST_P(StoreFileTest, WritingRowsMakesNoTemporaryFile)
+{
+    store.reset();
+    const TemporaryWrites counted;
+    store = Store::open(dir.path(), "plant");
+    const std::string blob(3000, 'r');
+    std::vector<Store::NewRow> rows;
+    for (uint64_t n = 1; n <= 2000; ++n) {
+        Store::NewRow r;
+        r.loid = loid(n);
+        r.cls = int32_t(1 + n % 3);
+        r.data = blob.data();
+        r.size = blob.size();
+        r.near = n % 5 == 0 ? loid(1) : 0;
+        rows.push_back(r);
+    }
+    struct Step {
+        const char* what;
+        std::function<void(Store::Write&)> write;
+    };
+    const Step steps[] = {
+        {"many new rows at once", [&](Store::Write& w) { w.insertMany(rows.data(), rows.size()); }},
+        {"new rows one by one",
+         [&](Store::Write& w) {
+             for (uint64_t n = 3001; n <= 3200; ++n)
+                 w.insert(loid(n), 1, blob.data(), blob.size());
+         }},
+        {"rows changed in place and replaced",
+         [&](Store::Write& w) {
+             for (uint64_t n = 1; n <= 400; ++n)
+                 w.put(loid(n), n % 2 ? int32_t(1 + n % 3) : 7, blob.data(), blob.size() - n % 50,
+                       n % 7 == 0 ? loid(2) : 0);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const long before = TemporaryWrites::writes();
+        auto w = store->beginWrite();
+        step.write(w);
+        w.commit();
+        EXPECT_EQ(TemporaryWrites::writes() - before, 0);
+    }
+    EXPECT_EQ(store->count(), 2200u);
+    store.reset();
 }
 
 namespace {
