@@ -157,6 +157,11 @@ void zel_PropertyObjectInfo::fillTable(bool force)
 
 void zel_PropertyObjectInfo::writeBackTable()
 {
+    // What the user entered in a cell whose editor is still open (a link
+    // picked in its list and not left, say) belongs to the rows written
+    // back, as Enter would have put it there.
+    if (m_tableView != nullptr && m_tableView->isEditing())
+        m_tableView->endCellEdit(true);
     for (auto& line : m_ownedLines) {
         vc_Collection<zel_Property> values;
         line->getProperties(values, 0);
