@@ -28,6 +28,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <cwchar>
 #include <functional>
 #include <map>
 #include <string>
@@ -123,20 +124,23 @@ int walkSteps(const char* pictures, std::vector<Step>& steps, zel_VoskareView** 
 {
     RoadWalker walker(pictures);
     std::size_t index = 0;
-    const auto begun = std::chrono::steady_clock::now();
+    // Each step is bounded on its own: one that never comes ends the walk.
+    auto begun = std::chrono::steady_clock::now();
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
         *mainView = &main;
         *treeWindow = &window;
         if (index >= steps.size())
             return false;
-        if (vskrinfo_test::waitedTooLong(begun)) {
+        if (vskrinfo_test::waitedTooLong(begun, std::chrono::seconds(60))) {
             ADD_FAILURE() << "the walk stopped at: " << steps[index].name;
             if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
                 modal->close();
             return false;
         }
-        if (steps[index].act())
+        if (steps[index].act()) {
             ++index;
+            begun = std::chrono::steady_clock::now();
+        }
         return index < steps.size();
     };
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -188,31 +192,6 @@ bool clickLater(VWindow* button)
             QTest::mouseClick(target, Qt::LeftButton);
     });
     return true;
-}
-
-// The user picks the k-th object below the project in the tree window.
-bool pickTreeRow(zel_MdiTreeDialog& window, int k)
-{
-    QTreeView* view = vskrinfo_test::treeViewOf(window.treeView());
-    if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
-        return false;
-    const QModelIndex project = view->model()->index(0, 0);
-    if (view->model()->rowCount(project) <= k)
-        return false;
-    const QModelIndex row = view->model()->index(k, 0, project);
-    view->scrollTo(row);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(row).center());
-    QApplication::processEvents();
-    return window.currentObject() != nullptr;
-}
-
-// The row of an object in a table view of objects; -1 when it shows none.
-int rowOf(zel_TableView& table, zel_PropertyObject* object)
-{
-    for (int row = 0; row < table.rowCount(); ++row)
-        if (object != nullptr && table.rowObject(row) == object)
-            return row;
-    return -1;
 }
 
 int columnOf(zel_TableView& table, const char* property)
@@ -284,6 +263,130 @@ TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
     ASSERT_NE(loid, 0u);
     ASSERT_FALSE(picked.empty()) << "a plant was picked";
     EXPECT_EQ(storedOf(L"DEMO_PLANT")[loid].value, picked);
+}
+
+// The object's loid, 0 for none.
+odb::Loid loidOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? object->getloid() : 0;
+}
+
+// The first plant object the table shows that is not the one given; -1
+// when there is none.
+int otherPlantRow(zel_TableView& table, odb::Loid not_)
+{
+    for (int row = 0; row < table.rowCount(); ++row)
+        if (auto* object = dynamic_cast<zel_WorldObject*>(table.rowObject(row));
+            object != nullptr && object->getloid() != not_)
+            return row;
+    return -1;
+}
+
+// Where the user types into a cell at once, with no second click: the
+// object dialog's property table, the table below the tree and the
+// inspector. The keys reach the editor that has just opened, and the text
+// typed is stored.
+TEST_F(InfoEditorsTest, TypingRightAfterACellEditorOpensReachesIt)
+{
+    makeDemoWithValues(10);
+    enum class Where { Dialog, BelowTheTree, Inspector };
+    struct Place {
+        const char* name;
+        Where where;
+        const wchar_t* property;
+        QString typed;
+        odb::Loid loid = 0;
+        std::string keys = "not reached";  // "" when the keys reached the editor
+    };
+    // A line of text, a long text, a date and a number: the editor types
+    // into the cell's line itself, into a text panel or into a step line
+    // laid over it.
+    std::vector<Place> places = {
+        {"a text in the object dialog", Where::Dialog, L"P_DESCRIPTION", QStringLiteral("typed in the dialog")},
+        {"a long text in the object dialog", Where::Dialog, L"P_comment", QStringLiteral("comment in the dialog")},
+        {"a date in the object dialog", Where::Dialog, L"DEMO_SERVICE", QStringLiteral("2026-03-14")},
+        {"a long text below the tree", Where::BelowTheTree, L"P_comment", QStringLiteral("typed below the tree")},
+        {"a text in the inspector", Where::Inspector, L"P_TAG", QStringLiteral("typed in the inspector")},
+        {"a long text in the inspector", Where::Inspector, L"DEMO_NOTES", QStringLiteral("notes in the inspector")},
+        {"a number in the inspector", Where::Inspector, L"DEMO_FLOW", QStringLiteral("12.5")},
+    };
+    // Each place's cells: its table, and the row and column of the
+    // property on the object it edits.
+    const auto typeAt = [&places](Where where, zel_TableView& table, zel_PropertyObject* object,
+                                  const std::function<std::pair<int, int>(const Place&)>& cell) {
+        for (Place& p : places) {
+            if (p.where != where)
+                continue;
+            p.loid = loidOf(object);
+            const auto [row, column] = cell(p);
+            p.keys = openCell(table, row, column) ? typeWhereTheFocusIs(table, p.typed) : "no editor opened";
+        }
+    };
+    zel_VoskareView* main = nullptr;
+    zel_MdiTreeDialog* window = nullptr;
+    zel_WorldObjectInfo* dialog = nullptr;
+    zel_TableView* table = nullptr;
+    odb::Loid dialogLoid = 0;
+    std::vector<Step> steps = {
+        {"Tree > Edit object...", [&] { return chooseEditObject(*main); }},
+        {"the dialog with its table", [&] { return (dialog = shownDialog(&table)) != nullptr; }},
+        {"typed over the dialog's cells",
+         [&] {
+             dialogLoid = loidOf(dialog->worldObject());
+             typeAt(Where::Dialog, *table, dialog->worldObject(),
+                    [&](const Place& p) { return std::make_pair(propertyRow(*table, p.property), 1); });
+             return true;
+         }},
+        {"OK", [&] { return clickLater(dialog->okButton()); }},
+        {"the dialog closed", [&] { return VNotifier::instance().modalTop() == nullptr; }},
+        {"typed over the cells below the tree",
+         [&] {
+             zel_TableView* below = window->tableView();
+             if (below == nullptr || below->rowCount() == 0 || widgetOf(below->table()) == nullptr)
+                 return false;
+             const int row = otherPlantRow(*below, dialogLoid);
+             typeAt(Where::BelowTheTree, *below, row >= 0 ? below->rowObject(row) : nullptr, [&](const Place& p) {
+                 return std::make_pair(row, columnOf(*below, vc_String(p.property).asChar()));
+             });
+             return true;
+         }},
+        {"Tree > Inspector",
+         [&] {
+             QAction* entry = vskrinfo_user::menuAction(widgetOf(main), {L"MENU_TREE", L"MENU_INSPECTOR"});
+             if (entry == nullptr || !entry->isEnabled())
+                 return false;
+             entry->trigger();
+             return true;
+         }},
+        {"typed over the inspector's lines",
+         [&] {
+             zel_InspectorInfo* inspector = window->inspector();
+             zel_TableView* lines = inspector != nullptr ? inspector->table() : nullptr;
+             if (lines == nullptr || lines->rowCount() == 0 || widgetOf(lines->table()) == nullptr ||
+                 !widgetOf(lines->table())->isVisible())
+                 return false;
+             typeAt(Where::Inspector, *lines, inspector->shownObject(),
+                    [&](const Place& p) { return std::make_pair(propertyRow(*lines, p.property), 1); });
+             return true;
+         }},
+    };
+    const int result = walkSteps("editors_focus", steps, &main, &window);
+    EXPECT_EQ(result, 0);
+    std::map<std::wstring, std::map<odb::Loid, Stored>> stored;
+    for (const Place& p : places)
+        stored[p.property] = storedOf(p.property);
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name);
+        EXPECT_EQ(p.keys, "");
+        ASSERT_NE(p.loid, 0u);
+        const std::wstring value = stored[p.property][p.loid].value;
+        // A number is stored as its number in the definition's unit.
+        if (std::wstring(p.property) == L"DEMO_FLOW")
+            EXPECT_DOUBLE_EQ(std::wcstod(value.c_str(), nullptr), 12.5) << vc_String(value.c_str()).asChar();
+        else
+            EXPECT_EQ(value, p.typed.toStdWString());
+    }
+    EXPECT_NE(dialogLoid, places[3].loid) << "the table below the tree edits another object";
 }
 
 }  // namespace vskrinfo_user_editors_test
