@@ -180,11 +180,9 @@ void zel_PropertyObjectInfo::writeBackTable()
         // Rows of the plant object's article belong to the article.
         zel_PropertyObject* target =
             owner != nullptr && owner->is_instance_of(PClassObject<ow_Article>::Pointer(), 1) ? owner : m_currentObject;
-        // The change is announced first, as the edit line over a cell does:
-        // a plant object stores a value as its own internal write, which
-        // leaves the "last changed" stamps to the announcement.
-        if (target != nullptr && target->prepareChange())
-            target->setProperty(copy, true);
+        // Stored as a cell stores what the user entered: with the stamps.
+        if (target != nullptr)
+            zel_PropertyEditLine::storeEdited(*target, *copy);
         line->setChanged(false);
     }
 }

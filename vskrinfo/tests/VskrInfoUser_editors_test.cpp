@@ -31,6 +31,7 @@
 #include <cwchar>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,20 @@ struct Stored {
 class InfoEditorsTest : public InfoProgramTest {
 protected:
     // The demo with its kinds of values; every plant object last changed by
-    // another user, long ago.
+    // another user, long ago (again by stampEveryObjectAsAnotherUser).
     void makeDemoWithValues(int objects)
     {
         makeDemo(objects);
+        openDemo();
+        ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
+        closeDemo(true);
+        stampEveryObjectAsAnotherUser();
+    }
+    void stampEveryObjectAsAnotherUser()
+    {
         const vc_String own = vc_Environment::userName();
         vc_Environment::setUserName(vc_String(kOtherUser));
         openDemo();
-        ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
         PLinkVstr all = plantObjects();
         for (std::size_t i = 0; i < all.size(); ++i) {
             auto* object = static_cast<zel_WorldObject*>(all[i].get());
@@ -271,15 +278,55 @@ odb::Loid loidOf(zel_PropertyObject* object)
     return object != nullptr ? object->getloid() : 0;
 }
 
-// The first plant object the table shows that is not the one given; -1
-// when there is none.
-int otherPlantRow(zel_TableView& table, odb::Loid not_)
+// The first plant object the table shows; -1 when there is none.
+int firstPlantRow(zel_TableView& table)
 {
     for (int row = 0; row < table.rowCount(); ++row)
-        if (auto* object = dynamic_cast<zel_WorldObject*>(table.rowObject(row));
-            object != nullptr && object->getloid() != not_)
+        if (dynamic_cast<zel_WorldObject*>(table.rowObject(row)) != nullptr)
             return row;
     return -1;
+}
+
+// The table below the tree once it shows objects; null before.
+zel_TableView* tableBelowTheTree(zel_MdiTreeDialog& window)
+{
+    zel_TableView* below = window.tableView();
+    return below != nullptr && below->rowCount() > 0 && widgetOf(below->table()) != nullptr &&
+                   widgetOf(below->table())->isVisible()
+               ? below
+               : nullptr;
+}
+
+// Tree > Inspector, as the user chooses it.
+bool chooseInspector(zel_VoskareView& main)
+{
+    QAction* entry = vskrinfo_user::menuAction(widgetOf(&main), {L"MENU_TREE", L"MENU_INSPECTOR"});
+    if (entry == nullptr || !entry->isEnabled())
+        return false;
+    entry->trigger();
+    return true;
+}
+
+// The inspector's table once it shows lines; null before.
+zel_TableView* inspectorLines(zel_MdiTreeDialog& window)
+{
+    zel_InspectorInfo* inspector = window.inspector();
+    zel_TableView* lines = inspector != nullptr ? inspector->table() : nullptr;
+    return lines != nullptr && lines->rowCount() > 0 && widgetOf(lines->table()) != nullptr &&
+                   widgetOf(lines->table())->isVisible()
+               ? lines
+               : nullptr;
+}
+
+// The user opens the cell's editor and types at once where the keyboard
+// is; false while no editor opens there (a table just shown, say), so that
+// the step is taken again. wrong: "" when the text went into the editor.
+bool typeOnceOpen(zel_TableView& table, int row, int column, const QString& text, std::string& wrong)
+{
+    if (!openCell(table, row, column))
+        return false;
+    wrong = typeWhereTheFocusIs(table, text);
+    return true;
 }
 
 // Where the user types into a cell at once, with no second click: the
@@ -300,7 +347,8 @@ TEST_F(InfoEditorsTest, TypingRightAfterACellEditorOpensReachesIt)
     };
     // A line of text, a long text, a date and a number: the editor types
     // into the cell's line itself, into a text panel or into a step line
-    // laid over it.
+    // laid over it. The dialog and the inspector show the object picked in
+    // the tree, the table below the tree another one.
     std::vector<Place> places = {
         {"a text in the object dialog", Where::Dialog, L"P_DESCRIPTION", QStringLiteral("typed in the dialog")},
         {"a long text in the object dialog", Where::Dialog, L"P_comment", QStringLiteral("comment in the dialog")},
@@ -310,66 +358,53 @@ TEST_F(InfoEditorsTest, TypingRightAfterACellEditorOpensReachesIt)
         {"a long text in the inspector", Where::Inspector, L"DEMO_NOTES", QStringLiteral("notes in the inspector")},
         {"a number in the inspector", Where::Inspector, L"DEMO_FLOW", QStringLiteral("12.5")},
     };
-    // Each place's cells: its table, and the row and column of the
-    // property on the object it edits.
-    const auto typeAt = [&places](Where where, zel_TableView& table, zel_PropertyObject* object,
-                                  const std::function<std::pair<int, int>(const Place&)>& cell) {
-        for (Place& p : places) {
-            if (p.where != where)
-                continue;
-            p.loid = loidOf(object);
-            const auto [row, column] = cell(p);
-            p.keys = openCell(table, row, column) ? typeWhereTheFocusIs(table, p.typed) : "no editor opened";
-        }
-    };
     zel_VoskareView* main = nullptr;
     zel_MdiTreeDialog* window = nullptr;
     zel_WorldObjectInfo* dialog = nullptr;
     zel_TableView* table = nullptr;
-    odb::Loid dialogLoid = 0;
     std::vector<Step> steps = {
         {"Tree > Edit object...", [&] { return chooseEditObject(*main); }},
         {"the dialog with its table", [&] { return (dialog = shownDialog(&table)) != nullptr; }},
-        {"typed over the dialog's cells",
-         [&] {
-             dialogLoid = loidOf(dialog->worldObject());
-             typeAt(Where::Dialog, *table, dialog->worldObject(),
-                    [&](const Place& p) { return std::make_pair(propertyRow(*table, p.property), 1); });
-             return true;
-         }},
-        {"OK", [&] { return clickLater(dialog->okButton()); }},
-        {"the dialog closed", [&] { return VNotifier::instance().modalTop() == nullptr; }},
-        {"typed over the cells below the tree",
-         [&] {
-             zel_TableView* below = window->tableView();
-             if (below == nullptr || below->rowCount() == 0 || widgetOf(below->table()) == nullptr)
-                 return false;
-             const int row = otherPlantRow(*below, dialogLoid);
-             typeAt(Where::BelowTheTree, *below, row >= 0 ? below->rowObject(row) : nullptr, [&](const Place& p) {
-                 return std::make_pair(row, columnOf(*below, vc_String(p.property).asChar()));
-             });
-             return true;
-         }},
-        {"Tree > Inspector",
-         [&] {
-             QAction* entry = vskrinfo_user::menuAction(widgetOf(main), {L"MENU_TREE", L"MENU_INSPECTOR"});
-             if (entry == nullptr || !entry->isEnabled())
-                 return false;
-             entry->trigger();
-             return true;
-         }},
-        {"typed over the inspector's lines",
-         [&] {
-             zel_InspectorInfo* inspector = window->inspector();
-             zel_TableView* lines = inspector != nullptr ? inspector->table() : nullptr;
-             if (lines == nullptr || lines->rowCount() == 0 || widgetOf(lines->table()) == nullptr ||
-                 !widgetOf(lines->table())->isVisible())
-                 return false;
-             typeAt(Where::Inspector, *lines, inspector->shownObject(),
-                    [&](const Place& p) { return std::make_pair(propertyRow(*lines, p.property), 1); });
-             return true;
-         }},
     };
+    // One step for each cell of a place.
+    const auto typeAt = [&](Where where, std::function<zel_TableView*()> shown,
+                            std::function<std::pair<zel_PropertyObject*, int>(zel_TableView&, const Place&)> cell) {
+        for (Place& p : places)
+            if (p.where == where)
+                steps.push_back({std::string("typed: ") + p.name, [&p, shown, cell] {
+                                     zel_TableView* at = shown();
+                                     if (at == nullptr)
+                                         return false;
+                                     const auto [object, row] = cell(*at, p);
+                                     p.loid = loidOf(object);
+                                     const int column = p.where == Where::BelowTheTree
+                                                            ? columnOf(*at, vc_String(p.property).asChar())
+                                                            : 1;
+                                     return typeOnceOpen(*at, row, column, p.typed, p.keys);
+                                 }});
+    };
+    typeAt(
+        Where::Dialog, [&] { return table; },
+        [&](zel_TableView& at, const Place& p) {
+            return std::make_pair<zel_PropertyObject*, int>(dialog->worldObject(), propertyRow(at, p.property));
+        });
+    steps.push_back({"OK", [&] { return clickLater(dialog->okButton()); }});
+    steps.push_back({"the dialog closed", [&] { return VNotifier::instance().modalTop() == nullptr; }});
+    // Below the tree: the first plant that is not the dialog's object.
+    typeAt(
+        Where::BelowTheTree, [&] { return tableBelowTheTree(*window); },
+        [&](zel_TableView& at, const Place&) {
+            int row = firstPlantRow(at);
+            while (row >= 0 && row < at.rowCount() && loidOf(at.rowObject(row)) == places[0].loid)
+                ++row;
+            return std::make_pair(row < at.rowCount() ? at.rowObject(row) : nullptr, row);
+        });
+    steps.push_back({"Tree > Inspector", [&] { return chooseInspector(*main); }});
+    typeAt(
+        Where::Inspector, [&] { return inspectorLines(*window); },
+        [&](zel_TableView& at, const Place& p) {
+            return std::make_pair(window->inspector()->shownObject(), propertyRow(at, p.property));
+        });
     const int result = walkSteps("editors_focus", steps, &main, &window);
     EXPECT_EQ(result, 0);
     std::map<std::wstring, std::map<odb::Loid, Stored>> stored;
@@ -386,7 +421,115 @@ TEST_F(InfoEditorsTest, TypingRightAfterACellEditorOpensReachesIt)
         else
             EXPECT_EQ(value, p.typed.toStdWString());
     }
-    EXPECT_NE(dialogLoid, places[3].loid) << "the table below the tree edits another object";
+    EXPECT_NE(places[0].loid, places[3].loid) << "the table below the tree edits another object";
+}
+
+// After each kind of edit the object names the user as the one who changed
+// it last, and its time of the last change is now: a cell of the table
+// below the tree, a value in the object dialog's property table, the
+// comment in the object dialog, a value in the inspector. One run of the
+// program for each, every object last changed long ago by another user
+// before it.
+TEST_F(InfoEditorsTest, EveryKindOfEditStampsWhoChangedTheObjectLastAndWhen)
+{
+    makeDemoWithValues(10);
+    // What one run sees and does.
+    struct Run {
+        zel_VoskareView* main = nullptr;
+        zel_MdiTreeDialog* window = nullptr;
+        zel_WorldObjectInfo* dialog = nullptr;
+        zel_TableView* table = nullptr;
+        odb::Loid loid = 0;
+        std::string wrong = "not reached";  // "" when the edit went in
+    };
+    struct Edit {
+        const char* name;
+        const wchar_t* property;
+        QString typed;
+        std::function<std::vector<Step>(Run&, const QString&)> steps;
+    };
+    // In the object dialog of the object picked in the tree: the edit, then OK.
+    const auto inTheDialog = [](std::function<bool(Run&, const QString&)> edit) {
+        return [edit](Run& run, const QString& text) {
+            return std::vector<Step>{
+                {"Tree > Edit object...", [&run] { return chooseEditObject(*run.main); }},
+                {"the dialog with its table", [&run] { return (run.dialog = shownDialog(&run.table)) != nullptr; }},
+                {"the edit",
+                 [&run, edit, text] {
+                     run.loid = loidOf(run.dialog->worldObject());
+                     return edit(run, text);
+                 }},
+                {"OK", [&run] { return clickLater(run.dialog->okButton()); }},
+                {"the dialog closed", [] { return VNotifier::instance().modalTop() == nullptr; }},
+            };
+        };
+    };
+    const std::vector<Edit> edits = {
+        {"a cell of the table below the tree", L"P_comment", QStringLiteral("changed below the tree"),
+         [](Run& run, const QString& text) {
+             return std::vector<Step>{{"typed over a comment below the tree", [&run, text] {
+                                           zel_TableView* below = tableBelowTheTree(*run.window);
+                                           if (below == nullptr)
+                                               return false;
+                                           const int row = firstPlantRow(*below);
+                                           run.loid = row >= 0 ? loidOf(below->rowObject(row)) : 0;
+                                           return typeOnceOpen(*below, row, columnOf(*below, "P_comment"), text,
+                                                               run.wrong);
+                                       }}};
+         }},
+        {"a value in the object dialog's property table", L"P_DESCRIPTION", QStringLiteral("changed in the table"),
+         inTheDialog([](Run& run, const QString& text) {
+             return typeOnceOpen(*run.table, propertyRow(*run.table, L"P_DESCRIPTION"), 1, text, run.wrong);
+         })},
+        {"the comment in the object dialog", L"P_comment", QStringLiteral("changed in the dialog"),
+         inTheDialog([](Run& run, const QString& text) {
+             auto* field = qobject_cast<QPlainTextEdit*>(widgetOf(run.dialog->findControl(L"comment")));
+             if (field == nullptr || !field->isVisible() || !field->isEnabled()) {
+                 run.wrong = "no comment field to type into";
+                 return true;
+             }
+             QTest::mouseClick(field->viewport(), Qt::LeftButton);
+             if (QApplication::focusWidget() != field) {
+                 run.wrong = "the click did not reach the comment field";
+                 return true;
+             }
+             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(field, text);
+             QApplication::processEvents();
+             run.wrong.clear();
+             return true;
+         })},
+        {"a value in the inspector", L"P_TAG", QStringLiteral("changed in the inspector"),
+         [](Run& run, const QString& text) {
+             return std::vector<Step>{
+                 {"Tree > Inspector", [&run] { return chooseInspector(*run.main); }},
+                 {"typed over a line of the inspector",
+                  [&run, text] {
+                      zel_TableView* lines = inspectorLines(*run.window);
+                      if (lines == nullptr)
+                          return false;
+                      run.loid = loidOf(run.window->inspector()->shownObject());
+                      return typeOnceOpen(*lines, propertyRow(*lines, L"P_TAG"), 1, text, run.wrong);
+                  }},
+             };
+         }},
+    };
+    const std::wstring user = vc_Environment::userName().wstr();
+    ASSERT_NE(user, kOtherUser);
+    for (const Edit& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        stampEveryObjectAsAnotherUser();
+        Run run;
+        std::vector<Step> steps = edit.steps(run, edit.typed);
+        const int result = walkSteps("editors_stamps", steps, &run.main, &run.window);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(run.wrong, "");
+        ASSERT_NE(run.loid, 0u);
+        const Stored stored = storedOf(edit.property)[run.loid];
+        EXPECT_EQ(stored.value, edit.typed.toStdWString());
+        EXPECT_EQ(stored.updateUser, user) << "who changed the object last";
+        EXPECT_GT(stored.updateTime, kOldTime) << "when it was changed last";
+    }
 }
 
 }  // namespace vskrinfo_user_editors_test
