@@ -16,6 +16,7 @@
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_QuickEditLine.h"
+#include "zel_StepLine.h"
 #include "zel_TableView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -530,6 +532,68 @@ TEST_F(InfoEditorsTest, EveryKindOfEditStampsWhoChangedTheObjectLastAndWhen)
         EXPECT_EQ(stored.updateUser, user) << "who changed the object last";
         EXPECT_GT(stored.updateTime, kOldTime) << "when it was changed last";
     }
+}
+
+// A number's editor in the inspector is a step line: the user types a
+// number, steps it with Up and Down and with a click on its arrows, and
+// Enter stores what it shows.
+TEST_F(InfoEditorsTest, UpDownAndTheArrowsStepANumberInItsEditor)
+{
+    makeDemoWithValues(10);
+    zel_VoskareView* main = nullptr;
+    zel_MdiTreeDialog* window = nullptr;
+    odb::Loid loid = 0;
+    std::string wrong = "not reached";
+    std::vector<std::string> shown;  // the field's text after each of the user's steps
+    std::vector<Step> steps = {
+        {"Tree > Inspector", [&] { return chooseInspector(*main); }},
+        {"a number typed, stepped and entered",
+         [&] {
+             zel_TableView* lines = inspectorLines(*window);
+             if (lines == nullptr || !openCell(*lines, propertyRow(*lines, L"DEMO_FLOW"), 1))
+                 return false;
+             loid = loidOf(window->inspector()->shownObject());
+             zel_StepLine* step = lines->editLine()->stepLine();
+             QLineEdit* field = typingField(*lines);
+             auto* arrows = step != nullptr ? widgetOf(step)->findChild<QScrollBar*>() : nullptr;
+             if (field == nullptr || arrows == nullptr || !arrows->isVisible()) {
+                 wrong = "no step line with arrows over the number";
+                 return true;
+             }
+             if (QApplication::focusWidget() != field) {
+                 wrong = "the keys do not go to the number's field";
+                 return true;
+             }
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("12.5"));
+             const auto note = [&] {
+                 QApplication::processEvents();
+                 shown.push_back(field->text().toStdString());
+             };
+             QTest::keyClick(field, Qt::Key_Up);
+             note();
+             QTest::keyClick(field, Qt::Key_Down);
+             QTest::keyClick(field, Qt::Key_Down);
+             note();
+             QTest::mouseClick(arrows, Qt::LeftButton, Qt::NoModifier, QPoint(arrows->width() / 2, 2));
+             note();
+             QTest::mouseClick(arrows, Qt::LeftButton, Qt::NoModifier,
+                               QPoint(arrows->width() / 2, arrows->height() - 3));
+             note();
+             // Enter where the keyboard is: the field kept it.
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+             QApplication::processEvents();
+             wrong.clear();
+             return true;
+         }},
+    };
+    const int result = walkSteps("editors_step", steps, &main, &window);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(wrong, "");
+    EXPECT_EQ(shown, (std::vector<std::string>{"12.6", "12.4", "12.5", "12.4"}));
+    ASSERT_NE(loid, 0u);
+    const std::wstring stored = storedOf(L"DEMO_FLOW")[loid].value;
+    EXPECT_DOUBLE_EQ(std::wcstod(stored.c_str(), nullptr), 12.4) << vc_String(stored.c_str()).asChar();
 }
 
 }  // namespace vskrinfo_user_editors_test
