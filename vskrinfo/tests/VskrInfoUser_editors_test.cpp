@@ -443,6 +443,7 @@ TEST_F(InfoEditorsTest, EveryKindOfEditStampsWhoChangedTheObjectLastAndWhen)
         zel_TableView* table = nullptr;
         odb::Loid loid = 0;
         std::string wrong = "not reached";  // "" when the edit went in
+        std::chrono::steady_clock::time_point edited;
     };
     struct Edit {
         const char* name;
@@ -459,8 +460,15 @@ TEST_F(InfoEditorsTest, EveryKindOfEditStampsWhoChangedTheObjectLastAndWhen)
                 {"the edit",
                  [&run, edit, text] {
                      run.loid = loidOf(run.dialog->worldObject());
-                     return edit(run, text);
+                     if (!edit(run, text))
+                         return false;
+                     run.edited = std::chrono::steady_clock::now();
+                     return true;
                  }},
+                // The user looks the edit over before OK: the change notices
+                // the program hands on meanwhile leave what was typed.
+                {"a second before OK",
+                 [&run] { return std::chrono::steady_clock::now() - run.edited > std::chrono::seconds(1); }},
                 {"OK", [&run] { return clickLater(run.dialog->okButton()); }},
                 {"the dialog closed", [] { return VNotifier::instance().modalTop() == nullptr; }},
             };
