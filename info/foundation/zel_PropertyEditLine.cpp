@@ -177,7 +177,13 @@ void zel_PropertyEditLine::placePartner(VWindow* partner, bool takesFocus)
     raise();
     partner->show();
     partner->raise();
-    if (takesFocus)
+    if (!takesFocus)
+        return;
+    // The keys go where the user types: the text panel's own field, not the
+    // panel around it (whose frame takes no typing).
+    if (partner == m_textPanel && m_textPanel->editField() != nullptr)
+        m_textPanel->editField()->setFocus();
+    else
         partner->setFocus();
 }
 

@@ -86,6 +86,12 @@ public:
     // Stores the entry when it differs from the value first shown (for a
     // quick link: links or unlinks); true when something was handed over.
     bool commitValue();
+    // How a value the user edited reaches its object, wherever it was
+    // edited (a cell, a dialog's rows or fields, the inspector): the change
+    // is announced first, which stamps who changed the object last and
+    // when, then the value is stored. False when the object may not be
+    // changed now (nothing is stored then).
+    static bool storeEdited(zel_PropertyObject& object, zel_Property& value);
     // The language-variant texts of the property (F2).
     void chooseText();
 

@@ -244,9 +244,8 @@ bool zel_PropertyEditLine::commitTyped(std::wstring entry, const vc_String& reme
         default:
             return false;  // TIME and the others are not changed here
         }
-        if (!m_object->prepareChange())
+        if (!storeEdited(*m_object, copy))
             return false;
-        m_object->setProperty(&copy, true);
         m_stored = true;
         if (m_accessType == ow_PropertyAccessType::HYPERLINK &&
             std::wstring(copy.formattedValue().asWChar()) != getPropertyValueOf(m_object, m_propertyName).wstr()) {
@@ -258,6 +257,16 @@ bool zel_PropertyEditLine::commitTyped(std::wstring entry, const vc_String& reme
         reportError(__LINE__);
         return false;
     }
+}
+
+bool zel_PropertyEditLine::storeEdited(zel_PropertyObject& object, zel_Property& value)
+{
+    // A plant object stores a value as its own internal write, which leaves
+    // the stamps to the change announced before it.
+    if (!object.prepareChange())
+        return false;
+    object.setProperty(&value, true);
+    return true;
 }
 
 zel_Magnitude zel_PropertyEditLine::enteredMagnitude(const std::wstring& entry, const vc_String& rememberedViewUnit,

@@ -18,6 +18,7 @@ namespace zel_StepLine_cpp {
 // "No value" as the system writes it into number fields.
 constexpr double kNoValue = 999999999;
 constexpr int kArrowWidth = 15;
+constexpr int kArrowRange = 100000;
 
 std::function<void()>& beepHandler()
 {
@@ -103,10 +104,16 @@ void zel_StepLine::build()
 
     // Provisional frames until the first layout: the arrows at the right
     // 7.5 %, the edit field in the rest between 40 % and 90 % of the height.
+    // The arrows are made taller than wide: a bar that runs up and down.
     const VFrame own = frame();
     const int arrowsAt = int(own.width * 0.925);
     m_arrows = new VScrollBar();
-    m_arrows->create(this, VFrame{arrowsAt, 0, own.width - arrowsAt, 0}, ui::style::Visible);
+    m_arrows->create(this, VFrame{arrowsAt, 0, own.width - arrowsAt, std::max(own.height, 2 * kArrowWidth)},
+                     ui::style::Visible);
+    // The arrows tell their direction by the position they move to: a wide
+    // range, so that they never stop at an end in practice.
+    m_arrows->setRange(-kArrowRange, kArrowRange, 1, 1);
+    m_arrows->uponChange([this](int position) { arrowMoved(position); });
     m_editField = new zel_EditLine();
     m_editField->create(this, VFrame{0, int(own.height * 0.4), arrowsAt, int(own.height * 0.5)}, ui::style::Visible);
     // The user types into the field, so it is the field that loses the
@@ -152,9 +159,10 @@ void zel_StepLine::layout()
     m_topBand->move(VFrame{0, 0, width, top});
     m_bottomBand->move(VFrame{0, top + textHeight, width, top});
     m_editField->move(VFrame{1, top, width, textHeight});
-    if (hidden) {
-        m_arrows->move(VFrame{w - kArrowWidth, 0, kArrowWidth, h});
-    } else {
+    // The arrows take the line's whole height at its right edge, shown or
+    // not (made without a height, they would never be seen).
+    m_arrows->move(VFrame{w - kArrowWidth, 0, kArrowWidth, h});
+    if (!hidden) {
         m_arrows->raise();
         m_editField->setFont(m_font.get());
     }
@@ -359,7 +367,11 @@ void zel_StepLine::arrowMoved(int position)
         stepUp();
     else
         stepDown();
-    setFocus();
+    // The keyboard goes to the line's field, where the user types on.
+    if (m_editField != nullptr)
+        m_editField->setFocus();
+    else
+        setFocus();
     m_lastArrowPosition = position;
     if (m_notify)
         m_notify();

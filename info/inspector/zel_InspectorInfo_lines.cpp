@@ -12,6 +12,7 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_SheetTabLine.h"
@@ -276,8 +277,9 @@ void zel_InspectorInfo::writeBackTable()
                 continue;
             vc_Collection<zel_Property> values;
             line->getProperties(values, 0);
+            // Stored as a cell stores what the user entered: with the stamps.
             if (values.count() > 3)
-                m_object->setProperty(values.at(3), true);
+                zel_PropertyEditLine::storeEdited(*m_object, *values.at(3));
             line->deletePropertyList(values);
             // Stored once: a later commit stores only the lines edited since.
             line->setChanged(false);

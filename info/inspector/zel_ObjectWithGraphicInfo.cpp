@@ -14,6 +14,7 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Point.h"
 #include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_StepLine.h"
 #include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
@@ -38,16 +39,18 @@ bool readValue(zel_PropertyObject* object, const char* name, std::wstring& value
     return true;
 }
 
-// Writes text into the property; with skipReadOnly a read-only value is
-// left as it is. Nothing when the object has no such property.
+// Writes text into the property as the user's edit, stamped as a cell's
+// is; with skipReadOnly a read-only value is left as it is. Nothing when
+// the object has no such property or the text is its value already (the
+// object is not changed then).
 void writeValue(zel_PropertyObject* object, const char* name, const std::wstring& text, bool skipReadOnly)
 {
     zel_OwnedProperty p(object, zel_UcString(name));
-    if (!p)
+    if (!p || text == p->value().asWChar())
         return;
     if (!skipReadOnly || !p->isReadOnly()) {
         p->setValue(text.c_str());
-        object->setProperty(p.get(), true);
+        zel_PropertyEditLine::storeEdited(*object, *p);
     }
 }
 
@@ -123,7 +126,9 @@ void zel_ObjectWithGraphicInfo::fillControls()
     if (m_graphicObject == nullptr || loadedDialog() == nullptr)
         return;
     findTextControls();
-    showComments(m_graphicObject);
+    // Called again whenever the object changes elsewhere: what the user is
+    // typing into a comment field stays.
+    showComments(m_graphicObject, true);
 }
 
 void zel_ObjectWithGraphicInfo::okPressed()
@@ -149,24 +154,38 @@ void zel_ObjectWithGraphicInfo::storeComments(zel_ObjectWithGraphic* object)
 {
     // The revision comment is written whatever its value says; the comment
     // only where its value may change.
-    if (m_revisionField != nullptr)
-        zogi::writeValue(object, "P_revisioncomment", m_revisionField->text(), false);
-    if (m_commentField != nullptr)
-        zogi::writeValue(object, "P_comment", m_commentField->text(), true);
+    // What is stored counts as shown: the object's later changes show again.
+    if (m_revisionField != nullptr) {
+        m_shownRevision = m_revisionField->text();
+        zogi::writeValue(object, "P_revisioncomment", m_shownRevision, false);
+    }
+    if (m_commentField != nullptr) {
+        m_shownComment = m_commentField->text();
+        zogi::writeValue(object, "P_comment", m_shownComment, true);
+    }
 }
 
-void zel_ObjectWithGraphicInfo::showComments(zel_ObjectWithGraphic* object)
+void zel_ObjectWithGraphicInfo::showComment(VWindow* field, std::wstring& shown, const std::wstring& value,
+                                            bool keepTyping)
+{
+    if (field == nullptr || (keepTyping && field->text() != shown))
+        return;
+    field->setText(value);
+    shown = value;
+}
+
+void zel_ObjectWithGraphicInfo::showComments(zel_ObjectWithGraphic* object, bool keepTyping)
 {
     std::wstring value;
     if (m_commentField != nullptr && zogi::readValue(object, "P_comment", value))
-        m_commentField->setText(value);
+        showComment(m_commentField, m_shownComment, value, keepTyping);
     zel_String dateTime;
     if (m_creationLine != nullptr && zogi::readValue(object, "P_creationuser", value))
         m_creationLine->setText(zogi::stampLine(value, object->getCreationDateTimeText(dateTime)));
     if (m_updateLine != nullptr && zogi::readValue(object, "P_updateuser", value))
         m_updateLine->setText(zogi::stampLine(value, object->getUpdateDateTimeText(dateTime)));
     if (m_revisionField != nullptr && zogi::readValue(object, "P_revisioncomment", value))
-        m_revisionField->setText(value);
+        showComment(m_revisionField, m_shownRevision, value, keepTyping);
 }
 
 void zel_ObjectWithGraphicInfo::setObject(zel_PersistentObject* object)
@@ -179,9 +198,9 @@ void zel_ObjectWithGraphicInfo::setObject(zel_PersistentObject* object)
             m_graphicObject = static_cast<zel_ObjectWithGraphic*>(object);
         std::wstring value;
         if (m_commentField != nullptr && zogi::readValue(m_graphicObject, "P_comment", value))
-            m_commentField->setText(value);
+            showComment(m_commentField, m_shownComment, value, false);
         if (m_revisionField != nullptr && zogi::readValue(m_graphicObject, "P_revisioncomment", value))
-            m_revisionField->setText(value);
+            showComment(m_revisionField, m_shownRevision, value, false);
     }
     zel_PropertyObjectInfo::setObject(object);
 }
@@ -222,7 +241,7 @@ void zel_ObjectWithGraphicInfo::bindOwnControls(zel_ObjectWithGraphic* object)
     m_commentField = findControl(L"comment");
     bool readOnlyValue = false;
     if (m_commentField != nullptr && object != nullptr && zogi::readValue(object, "P_comment", value, &readOnlyValue)) {
-        m_commentField->setText(value);
+        showComment(m_commentField, m_shownComment, value, false);
         if (readOnlySession || readOnlyValue)
             m_commentField->disable();
     }
@@ -236,7 +255,7 @@ void zel_ObjectWithGraphicInfo::bindOwnControls(zel_ObjectWithGraphic* object)
         m_updateLine->setText(zogi::stampLine(value, object->getUpdateDateTimeText(dateTime)));
     m_revisionField = findControl(L"revision");
     if (m_revisionField != nullptr && object != nullptr && zogi::readValue(object, "P_revisioncomment", value)) {
-        m_revisionField->setText(value);
+        showComment(m_revisionField, m_shownRevision, value, false);
         if (readOnlySession)
             m_revisionField->disable();
     }

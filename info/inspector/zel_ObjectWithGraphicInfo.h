@@ -137,8 +137,12 @@ private:
     // The comment fields into the object (steps shared by storeValues and
     // setObject).
     void storeComments(zel_ObjectWithGraphic* object);
-    // The comment fields and stamp lines from the object.
-    void showComments(zel_ObjectWithGraphic* object);
+    // The comment fields and stamp lines from the object. With keepTyping
+    // (a change notification refreshing the dialog) a comment field whose
+    // text the user changed since it was last shown keeps what was typed.
+    void showComments(zel_ObjectWithGraphic* object, bool keepTyping = false);
+    // The value into a comment field, remembered as the text shown there.
+    void showComment(VWindow* field, std::wstring& shown, const std::wstring& value, bool keepTyping);
     // Steps of the set-up that prepareDialog shares.
     void bindOwnControls(zel_ObjectWithGraphic* object);
     void addOwnResizeRules();
@@ -155,6 +159,9 @@ private:
     VWindow* m_updateLine = nullptr;
     VWindow* m_creationLine = nullptr;
     VWindow* m_commentField = nullptr;
+    // What the comment fields showed of the object last.
+    std::wstring m_shownComment;
+    std::wstring m_shownRevision;
     VCheckBox* m_insertCorner = nullptr;
     VButton* m_copyDistanceButton = nullptr;
     zel_StepLine* m_copyDistanceLine = nullptr;

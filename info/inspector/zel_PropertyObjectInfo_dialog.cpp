@@ -12,6 +12,7 @@
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_UpdateManagerInfo.h"
@@ -251,16 +252,19 @@ void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
             if (box == nullptr)
                 continue;
             zel_OwnedProperty p(old, zel_UcString(flag.property));
-            if (!p)
+            // A switch the user left as it was changes nothing.
+            const int wanted = box->isChecked() ? 1 : 0;
+            if (!p || p->intValue() == wanted)
                 continue;
-            p->setIntValue(box->isChecked() ? 1 : 0);
-            old->setProperty(p.get(), true);
+            p->setIntValue(wanted);
+            zel_PropertyEditLine::storeEdited(*old, *p);
         }
         writeBackTable();
         if (m_quickId != nullptr) {
-            if (zel_OwnedProperty p{old, zel_UcString("P_shortname")}) {
+            zel_OwnedProperty p{old, zel_UcString("P_shortname")};
+            if (p && m_quickId->text() != p->value().asWChar()) {
                 p->setValue(m_quickId->text().c_str());
-                old->setProperty(p.get(), true);
+                zel_PropertyEditLine::storeEdited(*old, *p);
             }
         }
     }

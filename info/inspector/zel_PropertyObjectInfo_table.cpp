@@ -157,6 +157,11 @@ void zel_PropertyObjectInfo::fillTable(bool force)
 
 void zel_PropertyObjectInfo::writeBackTable()
 {
+    // What the user entered in a cell whose editor is still open (a link
+    // picked in its list and not left, say) belongs to the rows written
+    // back, as Enter would have put it there.
+    if (m_tableView != nullptr && m_tableView->isEditing())
+        m_tableView->endCellEdit(true);
     for (auto& line : m_ownedLines) {
         vc_Collection<zel_Property> values;
         line->getProperties(values, 0);
@@ -175,11 +180,9 @@ void zel_PropertyObjectInfo::writeBackTable()
         // Rows of the plant object's article belong to the article.
         zel_PropertyObject* target =
             owner != nullptr && owner->is_instance_of(PClassObject<ow_Article>::Pointer(), 1) ? owner : m_currentObject;
-        // The change is announced first, as the edit line over a cell does:
-        // a plant object stores a value as its own internal write, which
-        // leaves the "last changed" stamps to the announcement.
-        if (target != nullptr && target->prepareChange())
-            target->setProperty(copy, true);
+        // Stored as a cell stores what the user entered: with the stamps.
+        if (target != nullptr)
+            zel_PropertyEditLine::storeEdited(*target, *copy);
         line->setChanged(false);
     }
 }

@@ -54,6 +54,7 @@
 #include <QPolygon>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
@@ -164,7 +165,9 @@ QColor colourOf(std::int32_t rgb)
 // the kit's table window moves its current cell itself. A table's cell
 // editor (an edit line the table's view lays over the cell, beside the
 // table's grid) is a text field that hands the table the keys it moves
-// between cells with: Up and Down, and Ctrl with an arrow.
+// between cells with: Up and Down, and Ctrl with an arrow. So is the field
+// of a number control with up/down arrows (a field beside an up-and-down
+// scroll bar): Up and Down step its number.
 enum class KeyTaker { Text, CellEditor, Tree, Grid, Other };
 
 bool liesBesideAGrid(const QWidget* widget)
@@ -179,6 +182,17 @@ bool liesBesideAGrid(const QWidget* widget)
     return false;
 }
 
+bool liesBesideStepArrows(const QWidget* widget)
+{
+    const QWidget* container = widget->parentWidget();
+    if (container == nullptr)
+        return false;
+    for (const QObject* child : container->children())
+        if (auto* bar = qobject_cast<const QScrollBar*>(child); bar != nullptr && bar->orientation() == Qt::Vertical)
+            return true;
+    return false;
+}
+
 KeyTaker keyTakerOf(const QWidget* widget)
 {
     if (qobject_cast<const QTreeView*>(widget) != nullptr)
@@ -186,7 +200,7 @@ KeyTaker keyTakerOf(const QWidget* widget)
     if (isTableWidget(widget))
         return KeyTaker::Grid;
     if (qobject_cast<const QLineEdit*>(widget) != nullptr)
-        return liesBesideAGrid(widget) ? KeyTaker::CellEditor : KeyTaker::Text;
+        return liesBesideAGrid(widget) || liesBesideStepArrows(widget) ? KeyTaker::CellEditor : KeyTaker::Text;
     if (qobject_cast<const QPlainTextEdit*>(widget) != nullptr)
         return KeyTaker::Text;
     // A table's view with the focus (given to it by the tree window's Tab,

@@ -1,6 +1,7 @@
 // The step line, the file edit line and the quick filter line drawn by the
 // Qt presenter on Qt's screenless platform; the picture is kept under the
-// build folder.
+// build folder. The step line takes the user's Up and Down keys in its
+// field and clicks on its arrows.
 
 #include "info_test_support.h"
 
@@ -14,6 +15,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -54,7 +57,8 @@ void drawControls(ui::Core& core)
         auto* step = new zel_StepLine(VFrame{10, 10, 140, 24}, &dialog, 1);
         step->setReadOnly(0);
         step->setText(L"1.25");
-        step->stepUp();
+        int notified = 0;
+        step->setNotify([&notified] { ++notified; }, 0);
         auto* file = new zel_FileEditLine(VFrame{10, 50, 200, 22}, &dialog, 1);
         file->setText(L"/tmp/drawing.pdf");
         VFont font(L"Segoe UI", 8);
@@ -64,7 +68,35 @@ void drawControls(ui::Core& core)
         QApplication::processEvents();
 
         auto* stepField = qobject_cast<QLineEdit*>(presenter.widget(step->editField()->handle()));
-        check(stepField != nullptr && stepField->text() == QString("1.26"), "the stepped number");
+        check(stepField != nullptr, "the step line's field");
+        if (stepField == nullptr) {
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
+        // The keys the user presses in the field: Up twice, Down once.
+        stepField->setFocus();
+        QTest::keyClick(stepField, Qt::Key_Up);
+        QTest::keyClick(stepField, Qt::Key_Up);
+        QTest::keyClick(stepField, Qt::Key_Down);
+        QApplication::processEvents();
+        check(stepField->text() == QString("1.26"), "Up and Down step the number by its last decimal");
+        check(notified == 0, "keys notify no one");
+        // A click on the upper arrow, then two on the lower one.
+        auto* arrows = qobject_cast<QScrollBar*>(presenter.widget(step->handle())->findChild<QScrollBar*>());
+        check(arrows != nullptr && arrows->isVisible() && arrows->orientation() == Qt::Vertical,
+              "the arrows shown up and down");
+        if (arrows != nullptr) {
+            check(arrows->height() == 24 && arrows->width() == 15, "the arrows at the line's right edge");
+            QTest::mouseClick(arrows, Qt::LeftButton, Qt::NoModifier, QPoint(arrows->width() / 2, 2));
+            check(stepField->text() == QString("1.27"), "the upper arrow steps up");
+            for (int i = 0; i < 2; ++i)
+                QTest::mouseClick(arrows, Qt::LeftButton, Qt::NoModifier,
+                                  QPoint(arrows->width() / 2, arrows->height() - 3));
+            check(stepField->text() == QString("1.25"), "the lower arrow steps down");
+            check(notified == 3, "each arrow click notifies");
+            check(QApplication::focusWidget() == stepField, "the field keeps the keyboard after a click");
+        }
+        step->setText(L"1.26");
         auto* fileField = qobject_cast<QLineEdit*>(presenter.widget(file->editField()->handle()));
         check(fileField != nullptr && fileField->text() == QString("/tmp/drawing.pdf"), "the file path");
         auto* browse = qobject_cast<QPushButton*>(presenter.widget(file->browseButton()->handle()));
