@@ -36,11 +36,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vskrinfo_user_data_test {
 
+using vskrinfo_test::cellText;
 using vskrinfo_test::openCell;
 using vskrinfo_test::propertyRow;
 using vskrinfo_test::typeIntoCell;
@@ -316,6 +318,239 @@ INSTANTIATE_TEST_SUITE_P(QuitOrSave, InfoDataExitTest, testing::Values(L"TEXT_QU
                              return std::wstring(info.param) == L"TEXT_SAVE" ? std::string("Save")
                                                                              : std::string("Quit");
                          });
+
+// ===== what the user changed, Exit or Close, and what the next start shows =====
+
+// A value of the demo's object of that name as the open database holds it;
+// "?" when there is no such object.
+std::wstring storedValue(const wchar_t* object, const wchar_t* property)
+{
+    zel_WorldObject* found = objectNamed(object);
+    return found != nullptr ? found->getPropertyValue(property).wstr() : L"?";
+}
+
+// The first result, kept over the later sights of the same dialog.
+using Kept = std::shared_ptr<std::optional<std::string>>;
+
+// Tree > Edit object on the object named: the value typed over the
+// property's cell in the dialog's table, Enter; then OK or Cancel. Without a
+// value the dialog is only looked at and closed.
+Case editInTheDialog(const char* name, const wchar_t* object, const wchar_t* property, const wchar_t* value, bool ok)
+{
+    Case c = menu(name, {L"MENU_TREE", L"MENU_OBJECTEDIT"}, "dialog:ZElHTObject");
+    c.confirm = ok;
+    c.before = [object](World& world) {
+        const QModelIndex row = rowNamed(world, QString::fromWCharArray(object));
+        if (row.isValid())
+            world.treeView()->setCurrentIndex(row);
+    };
+    c.inside = [kept = Kept(std::make_shared<std::optional<std::string>>()), property,
+                value](zel_InfoObject& dialog) -> std::string {
+        if (kept->has_value())
+            return **kept;
+        std::string wrong;
+        auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
+        const int row = table != nullptr && property != nullptr ? propertyRow(*table, property) : -1;
+        if (value == nullptr)
+            // The user reads the dialog for a while: longer than the update
+            // manager waits before it commits what is pending.
+            QTest::qWait(700);
+        else if (table == nullptr)
+            wrong = "no property table";
+        else if (row < 0)
+            wrong = "no row " + vc_String(property).copyAsUTF8();
+        else if (!typeIntoCell(*table, row, 1, QString::fromWCharArray(value)))
+            wrong = "no field over " + vc_String(property).copyAsUTF8() + " took the keys";
+        *kept = wrong;
+        return wrong;
+    };
+    c.effect = [](World& world) { return world.inside; };
+    return c;
+}
+
+// The table beside the tree: the value typed over the cell of the
+// object's row in the property's column, Enter.
+Case editInTheTable(const char* name, const wchar_t* object, const wchar_t* property, const wchar_t* value)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.run = [object, property, value](World& world) {
+        zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+        std::string rows;
+        for (int row = 0; table != nullptr && row < table->rowCount(); ++row)
+            if (zel_PropertyObject* shown = table->rowObject(row))
+                rows += " '" + vc_String(shown->name().asWChar()).copyAsUTF8() + "'";
+        world.inside = "no row of the table shows the object (rows:" + rows + ")";
+        if (table == nullptr)
+            return;
+        int column = -1;
+        const zel_TokenString& columns = table->columnProperties();
+        for (int i = 0; i < int(columns.wordNumber()); ++i)
+            if (std::wstring(zel_UcString(columns.word(i).asChar()).asWChar()) == property)
+                column = i;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            zel_PropertyObject* shown = table->rowObject(row);
+            if (shown == nullptr || std::wstring(shown->name().asWChar()) != object)
+                continue;
+            world.inside = column < 0 ? "the table has no column " + vc_String(property).copyAsUTF8()
+                           : typeIntoCell(*table, row, column, QString::fromWCharArray(value))
+                               ? ""
+                               : "no field over the cell took the keys";
+            return;
+        }
+    };
+    c.effect = [](World& world) { return world.inside; };
+    return c;
+}
+
+// The tree: the first row below the project that has rows of its own not
+// shown yet is picked and opened with the Right key; the user then looks at
+// it for a while (the update manager's timers run meanwhile).
+Case openARowOfTheTree(const char* name)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Key;
+    c.key = Qt::Key_Right;
+    auto since = std::make_shared<Clock::time_point>();
+    c.before = [since](World& world) {
+        *since = Clock::now();
+        world.numberBefore = 0;
+        QTreeView* view = world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = view->model()->index(0, 0);
+        for (int row = 0; row < view->model()->rowCount(project); ++row) {
+            const QModelIndex at = view->model()->index(row, 0, project);
+            if (view->model()->hasChildren(at) && !view->isExpanded(at)) {
+                view->setCurrentIndex(at);
+                world.numberBefore = 1;
+                return;
+            }
+        }
+    };
+    c.effect = [since](World& world) {
+        if (world.numberBefore != 1)
+            return std::string("no row below the project has rows of its own to open");
+        QTreeView* view = world.treeView();
+        if (view == nullptr || !view->isExpanded(view->currentIndex()))
+            return std::string("the picked row did not open");
+        // Longer than the update manager waits before it commits what is
+        // pending.
+        return Clock::now() - *since > std::chrono::milliseconds(900) ? std::string() : std::string("looking");
+    };
+    return c;
+}
+
+// What the next start shows: each object's value as expected.
+struct Stored {
+    const wchar_t* object;
+    const wchar_t* property;
+    const wchar_t* value;
+};
+Case storedAfterARestart(std::vector<Stored> values)
+{
+    Case c;
+    c.name = "after a restart: the values as stored";
+    c.via = Via::Run;
+    c.effect = [values](World&) {
+        std::string wrong;
+        for (const Stored& v : values)
+            if (const std::wstring now = storedValue(v.object, v.property); now != v.value)
+                wrong += (wrong.empty() ? "" : "; ") + vc_String(v.property).copyAsUTF8() + " of " +
+                         vc_String(v.object).copyAsUTF8() + " is '" + vc_String(now.c_str()).copyAsUTF8() + "', not '" +
+                         vc_String(v.value).copyAsUTF8() + "'";
+        return wrong;
+    };
+    return c;
+}
+
+// One user's session: the edits, then File > Exit with the question
+// answered (or none expected), then the next start's values.
+struct SaveQuestionCase {
+    const char* name;
+    std::function<std::vector<Case>()> edits;
+    // The answer to the question about unsaved changes; null: none may come.
+    const wchar_t* answer;
+    std::vector<Stored> afterwards;
+};
+
+class InfoSaveQuestionTest : public InfoDataTest, public testing::WithParamInterface<SaveQuestionCase> {};
+
+TEST_P(InfoSaveQuestionTest, ExitAsksAboutWhatIsUnsavedAndKeepsWhatWasStored)
+{
+    const SaveQuestionCase& param = GetParam();
+    makeDemoWithPlants();
+    std::vector<Case> cases = param.edits();
+    const ExitChosen exit = exitAnswered("File > Exit", param.answer);
+    cases.push_back(exit.action);
+    expectWalked(cases, run(cases), true);
+    EXPECT_EQ(exitAsExpected(exit, param.answer != nullptr), "");
+    const std::vector<Case> again = {storedAfterARestart(param.afterwards)};
+    expectWalked(again, run(again));
+}
+
+const SaveQuestionCase kSaveQuestionCases[] = {
+    {"OneEditWithOkQuit",
+     [] { return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true)}; },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+    {"OneEditWithOkSave",
+     [] { return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true)}; },
+     L"TEXT_SAVE",
+     {{L"D-0", L"P_comment", L"first"}}},
+    {"EditThenTheDialogAgainWithCancel",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheDialog("dialog again: Cancel", L"D-0", nullptr, nullptr, false)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+    {"EditThenTheDialogAgainWithOk",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheDialog("dialog again: OK", L"D-0", nullptr, nullptr, true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+    {"TwoEditsOfOneObjectQuit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheDialog("dialog: a number, OK", L"D-0", L"DEMO_FLOW", L"12.5", true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}, {L"D-0", L"DEMO_FLOW", L"0"}}},
+    {"ANumberThenALinkQuit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a number, OK", L"D-0", L"DEMO_FLOW", L"12.5", true),
+                                  linkD0BelowD1("dialog: DEMO_PLANT of D-0 set to D-1, OK", true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"DEMO_FLOW", L"0"}}},
+    {"EditsOfTwoObjectsQuit",
+     [] {
+         return std::vector<Case>{
+             editInTheDialog("dialog of D-0: a comment, OK", L"D-0", L"P_comment", L"first", true),
+             editInTheDialog("dialog of D-1: a comment, OK", L"D-1", L"P_comment", L"second", true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}, {L"D-1", L"P_comment", L""}}},
+    {"ACommentInTheTable",
+     [] { return std::vector<Case>{editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled")}; },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}}},
+    {"AnEditWithOkThenARowOfTheTreeOpened",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  openARowOfTheTree("tree: a row opened, its rows shown for the first time")};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, InfoSaveQuestionTest, testing::ValuesIn(kSaveQuestionCases),
+                         [](const testing::TestParamInfo<SaveQuestionCase>& info) { return info.param.name; });
 
 // The table beside the tree: the user double-clicks the comment of its
 // first row and types over it, without Enter.
