@@ -22,6 +22,7 @@
 #include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
 #include <QComboBox>
@@ -369,7 +370,8 @@ Case editInTheDialog(const char* name, const wchar_t* object, const wchar_t* pro
 }
 
 // The table beside the tree: the value typed over the cell of the
-// object's row in the property's column, Enter.
+// object's row in the property's column, Enter. The case ends once the
+// update manager committed it, as it does moments after the change.
 Case editInTheTable(const char* name, const wchar_t* object, const wchar_t* property, const wchar_t* value)
 {
     Case c;
@@ -400,7 +402,12 @@ Case editInTheTable(const char* name, const wchar_t* object, const wchar_t* prop
             return;
         }
     };
-    c.effect = [](World& world) { return world.inside; };
+    c.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        return zel_UpdateManagerInfo::instance()->isPending() ? std::string("the change waits to be committed")
+                                                              : std::string();
+    };
     return c;
 }
 
@@ -439,6 +446,18 @@ Case openARowOfTheTree(const char* name)
         // Longer than the update manager waits before it commits what is
         // pending.
         return Clock::now() - *since > std::chrono::milliseconds(900) ? std::string() : std::string("looking");
+    };
+    return c;
+}
+
+// File > Close project database: the question about unsaved changes
+// answered as given; null: none may come.
+Case closeTheProjectDatabase(const char* name, const wchar_t* answer)
+{
+    Case c = menu(name, {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, answer != nullptr ? box(L"YESNO_SAVEDATA") : "");
+    c.answer = answer;
+    c.effect = [](World& world) {
+        return world.treeWindows() == 0 ? std::string() : std::string("the project database is still open");
     };
     return c;
 }
@@ -540,6 +559,20 @@ const SaveQuestionCase kSaveQuestionCases[] = {
      [] { return std::vector<Case>{editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled")}; },
      nullptr,
      {{L"D-2", L"P_comment", L"tabled"}}},
+    {"ATableEditThenCloseProjectDatabase",
+     [] {
+         return std::vector<Case>{editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled"),
+                                  closeTheProjectDatabase("File > Close project database: nothing asked", nullptr)};
+     },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}}},
+    {"ADialogEditThenCloseProjectDatabaseQuit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  closeTheProjectDatabase("File > Close project database: asked, Quit", L"TEXT_QUIT")};
+     },
+     nullptr,
+     {{L"D-0", L"P_comment", L""}}},
     {"AnEditWithOkThenARowOfTheTreeOpened",
      [] {
          return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
