@@ -640,4 +640,41 @@ TEST_F(InfoDataTest, CloseAllWithATableEditPendingAsksFirst)
     expectWalked(cases, run(cases));
 }
 
+// Window > Close on the main tree window, after an edit in the object
+// dialog: the question whether to close the last tree window, Yes. The
+// window goes, and the project database with it, which stores what the
+// dialog wrote back without the question about unsaved changes; the
+// program goes on with its main view, and Exit then asks nothing.
+TEST_F(InfoDataTest, YesToClosingTheLastTreeClosesTheProjectDatabaseAndKeepsTheEdit)
+{
+    makeDemoWithPlants();
+    Case close = menu("Window > Close on the main tree window, answered Yes", {L"MENU_WINDOW", L"MENU_CLOSE"},
+                      box(L"Q1004_CLOSELASTTREE"));
+    close.answer = L"TEXT_YES";
+    close.effect = [](World& world) {
+        if (world.treeWindows() != 0)
+            return std::to_string(world.treeWindows()) + " tree windows are still open";
+        if (world.view->storeObject() != nullptr || !theDatabase().projectDbName().isEmpty())
+            return std::string("the project database is still open");
+        if (world.view->isQuitting())
+            return std::string("the program ends");
+        return std::string();
+    };
+    Case mainMenu;
+    mainMenu.name = "the main view's own menu bar shows";
+    mainMenu.via = Via::Run;
+    mainMenu.effect = [](World& world) {
+        return menuAction(world.frame(), {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}) != nullptr
+                   ? std::string()
+                   : std::string("no File > Open project database in the frame's menu bar");
+    };
+    const ExitChosen exit = exitAnswered("File > Exit: nothing to save", nullptr);
+    const std::vector<Case> cases = {editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"kept", true),
+                                     close, mainMenu, exit.action};
+    expectWalked(cases, run(cases), true);
+    EXPECT_EQ(exitAsExpected(exit, false), "");
+    const std::vector<Case> again = {storedAfterARestart({{L"D-0", L"P_comment", L"kept"}})};
+    expectWalked(again, run(again));
+}
+
 }  // namespace vskrinfo_user_data_test

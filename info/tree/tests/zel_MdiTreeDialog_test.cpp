@@ -306,10 +306,17 @@ TEST_F(MdiTreeDialogTest, TheLastTreeClosesOnlyWhenTheUserSaysYes)
     EXPECT_EQ(window->close(), 1);
     EXPECT_FALSE(main->isClosing());
     ASSERT_EQ(core.messageBoxes().size(), 1u);
-    EXPECT_EQ(narrowText(core.messageBoxes()[0].text), "This is the last tree window. Close it and end the program?");
+    EXPECT_EQ(narrowText(core.messageBoxes()[0].text),
+              "This is the last tree window. Closing it closes the project database. Close it?");
+    EXPECT_EQ(main->openTreeCount(), 1);
     core.script().answer(ui::kAnswerYes);
     EXPECT_EQ(window->close(), 0);
-    EXPECT_TRUE(main->isClosing());
+    // The window is gone, and the project database with it; the program
+    // goes on.
+    EXPECT_TRUE(main->treeWindows().empty());
+    EXPECT_EQ(main->storeObject(), nullptr);
+    EXPECT_FALSE(main->isClosing());
+    EXPECT_FALSE(main->isQuitting());
 }
 
 TEST_F(MdiTreeDialogTest, OtherTreesCloseAtOnceAndLeaveTheWindowMenu)
