@@ -2,9 +2,15 @@
 // its main starts it over a small demo project: a link chosen in the object
 // dialog's property table is undone by Cancel and is an unsaved change like
 // any other (the question on exit, Quit discards it, Save stores it); the
-// windows closed with a table edit pending ask first; and opening the demo
+// windows closed with a table edit pending ask first; opening the demo
 // leaves nothing unsaved behind, so that the user who changed nothing is
-// asked nothing on exit.
+// asked nothing on exit. A table of sessions holds what Exit and Close
+// project database ask after edits in the object dialog (written back by
+// OK, asked about, Quit discards them however often the dialog was opened
+// again), in the table beside the tree and in the inspector (committed by
+// the update manager moments after the change: nothing is asked), each
+// checked by the next start of the program. Yes to closing the last tree
+// window closes the project database and keeps what the dialog wrote.
 
 #include "VskrInfoUser_run.h"
 #include "VskrInfoUser_walk.h"
@@ -14,6 +20,7 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoDemo.h"
+#include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
@@ -411,6 +418,53 @@ Case editInTheTable(const char* name, const wchar_t* object, const wchar_t* prop
     return c;
 }
 
+// The inspector beside the tree, shown for the object named (Tree >
+// Inspector): the value typed over the property's cell, Enter. The case
+// ends once the update manager committed it.
+Case editInTheInspector(const char* name, const wchar_t* object, const wchar_t* property, const wchar_t* value)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.run = [object, property, value](World& world) {
+        const QModelIndex picked = rowNamed(world, QString::fromWCharArray(object));
+        if (!picked.isValid()) {
+            world.inside = "the tree shows no such object";
+            return;
+        }
+        world.treeView()->setCurrentIndex(picked);
+        QApplication::processEvents();
+        zel_MdiTreeDialog* tree = world.tree();
+        if (tree->inspector() == nullptr || tree->inspector()->isHidden())
+            if (QAction* entry = menuAction(world.frame(), {L"MENU_TREE", L"MENU_INSPECTOR"}))
+                entry->trigger();
+        zel_TableView* table = nullptr;
+        QTableView* grid = nullptr;
+        // The inspector is drawn a moment after it was shown.
+        QTest::qWaitFor([tree, &table, &grid] {
+            zel_InspectorInfo* inspector = tree->inspector();
+            table = inspector != nullptr && !inspector->isHidden() ? inspector->table() : nullptr;
+            grid = table != nullptr ? qobject_cast<QTableView*>(widgetOf(table->table())) : nullptr;
+            return grid != nullptr && grid->isVisible() && grid->model() != nullptr &&
+                   grid->model()->rowCount() >= table->rowCount() && table->rowCount() > 0;
+        });
+        const int row = table != nullptr ? propertyRow(*table, property) : -1;
+        world.inside = grid == nullptr ? "no inspector is shown"
+                       : row < 0       ? "the inspector has no row " + vc_String(property).copyAsUTF8()
+                       : typeIntoCell(*table, row, 1, QString::fromWCharArray(value))
+                           ? ""
+                           : "no field over the inspector's cell took the keys (grid rows " +
+                                 std::to_string(grid->model()->rowCount()) + ", row " + std::to_string(row) + ")";
+    };
+    c.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        return zel_UpdateManagerInfo::instance()->isPending() ? std::string("the change waits to be committed")
+                                                              : std::string();
+    };
+    return c;
+}
+
 // The tree: the first row below the project that has rows of its own not
 // shown yet is picked and opened with the Right key; the user then looks at
 // it for a while (the update manager's timers run meanwhile).
@@ -566,6 +620,14 @@ const SaveQuestionCase kSaveQuestionCases[] = {
      },
      nullptr,
      {{L"D-2", L"P_comment", L"tabled"}}},
+    {"ATableAndAnInspectorEditThenCloseProjectDatabase",
+     [] {
+         return std::vector<Case>{editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled"),
+                                  editInTheInspector("inspector: a comment, Enter", L"D-1", L"P_comment", L"inspected"),
+                                  closeTheProjectDatabase("File > Close project database: nothing asked", nullptr)};
+     },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}, {L"D-1", L"P_comment", L"inspected"}}},
     {"ADialogEditThenCloseProjectDatabaseQuit",
      [] {
          return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
@@ -573,6 +635,13 @@ const SaveQuestionCase kSaveQuestionCases[] = {
      },
      nullptr,
      {{L"D-0", L"P_comment", L""}}},
+    {"AValueInTheInspector",
+     [] {
+         return std::vector<Case>{
+             editInTheInspector("inspector: a comment, Enter", L"D-1", L"P_comment", L"inspected")};
+     },
+     nullptr,
+     {{L"D-1", L"P_comment", L"inspected"}}},
     {"AnEditWithOkThenARowOfTheTreeOpened",
      [] {
          return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
