@@ -20,6 +20,7 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoDemo.h"
+#include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Property.h"
@@ -29,9 +30,11 @@
 #include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -465,6 +468,89 @@ Case editInTheInspector(const char* name, const wchar_t* object, const wchar_t* 
     return c;
 }
 
+// The number of valves the open project database holds below the object
+// of that name.
+int valvesBelow(const wchar_t* major)
+{
+    ow_Database& db = theDatabase();
+    zel_WorldObject* above = objectNamed(major);
+    if (db.projectDbName().isEmpty() || above == nullptr)
+        return -1;
+    PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select(db.projectDbName().asChar(), 1, PPredicate());
+    int valves = 0;
+    const zel_TokenString all("", ";");
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+            object != nullptr && std::string(object->type().asChar()) == "ZEL-VALV") {
+            vc_Collection<zel_PropertyObject> majors;
+            object->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, all, all);
+            if (majors.indexOf(above) >= 0)
+                ++valves;
+        }
+    return valves;
+}
+
+// Tree > Selector: the catalogue's gate valve clicked, OK; then a click on
+// the row of the object named places it there, and Esc ends the insert
+// mode. The case ends once the update manager committed the insert.
+std::vector<Case> insertAValveFromTheCatalogue(const wchar_t* below)
+{
+    Case choose =
+        menu("Tree > Selector: the gate valve, OK", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, "dialog:CatalogueSelector");
+    choose.confirm = true;
+    choose.inside = [](zel_InfoObject& dialog) {
+        auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
+        if (selector == nullptr)
+            return std::string("not the catalogue selector");
+        QWidget* shown = widgetOf(selector->articleList());
+        auto* list = qobject_cast<QAbstractItemView*>(shown);
+        if (list == nullptr && shown != nullptr)
+            list = shown->findChild<QAbstractItemView*>();
+        const auto& listed = selector->listed();
+        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
+            if (listed[row].typeCode == L"ZEL-VALV") {
+                const QModelIndex at = list->model()->index(int(row), 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+                return std::string();
+            }
+        return std::string("the catalogue lists no valve");
+    };
+    choose.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        return zel_TreeView::dragState() == zel_TreeView::Insert ? std::string()
+                                                                 : std::string("insert mode did not start");
+    };
+    Case place;
+    place.name = "tree: a click places the valve, Esc";
+    place.via = Via::Run;
+    place.before = [below](World& world) { world.numberBefore = valvesBelow(below); };
+    place.run = [below](World& world) {
+        world.inside = "";
+        const QModelIndex target = rowNamed(world, QString::fromWCharArray(below));
+        QTreeView* view = world.treeView();
+        if (!target.isValid() || view == nullptr) {
+            world.inside = "the tree shows no such object";
+            return;
+        }
+        const QPoint at = view->visualRect(target).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        QTest::keyClick(view, Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+    place.effect = [below](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        if (valvesBelow(below) != world.numberBefore + 1)
+            return "no valve was placed (" + std::to_string(valvesBelow(below)) + " below, " +
+                   std::to_string(world.numberBefore) + " before)";
+        return zel_UpdateManagerInfo::instance()->isPending() ? std::string("the insert waits to be committed")
+                                                              : std::string();
+    };
+    return {choose, place};
+}
+
 // The tree: the first row below the project that has rows of its own not
 // shown yet is picked and opened with the Right key; the user then looks at
 // it for a while (the update manager's timers run meanwhile).
@@ -547,6 +633,8 @@ struct SaveQuestionCase {
     // The answer to the question about unsaved changes; null: none may come.
     const wchar_t* answer;
     std::vector<Stored> afterwards;
+    // What else the next start must show: "" when it does.
+    std::string (*alsoAfterwards)() = nullptr;
 };
 
 class InfoSaveQuestionTest : public InfoDataTest, public testing::WithParamInterface<SaveQuestionCase> {};
@@ -560,7 +648,14 @@ TEST_P(InfoSaveQuestionTest, ExitAsksAboutWhatIsUnsavedAndKeepsWhatWasStored)
     cases.push_back(exit.action);
     expectWalked(cases, run(cases), true);
     EXPECT_EQ(exitAsExpected(exit, param.answer != nullptr), "");
-    const std::vector<Case> again = {storedAfterARestart(param.afterwards)};
+    std::vector<Case> again = {storedAfterARestart(param.afterwards)};
+    if (param.alsoAfterwards != nullptr) {
+        Case also;
+        also.name = "after a restart: what else was stored";
+        also.via = Via::Run;
+        also.effect = [check = param.alsoAfterwards](World&) { return check(); };
+        again.push_back(also);
+    }
     expectWalked(again, run(again));
 }
 
@@ -628,6 +723,17 @@ const SaveQuestionCase kSaveQuestionCases[] = {
      },
      nullptr,
      {{L"D-2", L"P_comment", L"tabled"}, {L"D-1", L"P_comment", L"inspected"}}},
+    {"ACatalogueInsertATableAndAnInspectorEditThenCloseProjectDatabase",
+     [] {
+         std::vector<Case> cases = insertAValveFromTheCatalogue(L"D-0");
+         cases.push_back(editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled"));
+         cases.push_back(editInTheInspector("inspector: a comment, Enter", L"D-1", L"P_comment", L"inspected"));
+         cases.push_back(closeTheProjectDatabase("File > Close project database: nothing asked", nullptr));
+         return cases;
+     },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}, {L"D-1", L"P_comment", L"inspected"}},
+     [] { return valvesBelow(L"D-0") == 1 ? std::string() : std::string("the valve below D-0 was not stored"); }},
     {"ADialogEditThenCloseProjectDatabaseQuit",
      [] {
          return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
