@@ -13,6 +13,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ui_Core.h"
+#include "zel_ChangeNotices.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
@@ -222,7 +223,8 @@ std::function<std::string()> boxOf(const wchar_t* key)
 }
 
 // The project (the one open, else the one last open: the frame's cases come
-// after its windows are closed) changed, as an edit would; false when there
+// after its windows are closed) changed, as an edit in the object dialog
+// leaves it written back and waiting for the user's commit; false when there
 // is none to change.
 bool changeTheProject()
 {
@@ -241,6 +243,7 @@ bool changeTheProject()
         if (project != 0)
             if (PObject* object = PLink::fromLoid(project).get()) {
                 object->dirty();
+                zel_ChangeNotices::noteChangeBegins();
                 return true;
             }
     } catch (const std::exception& e) {
