@@ -20,6 +20,7 @@
 #include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -276,7 +277,13 @@ C withSaveCounted(C c)
 // others).
 Case savingFirst(Case c)
 {
-    c.before = [](World&) { changeTheProject(); };
+    c.before = [](World&) {
+        // What the cases before left pending (the save's own records) is
+        // committed moments after them: the user's change waits for the
+        // question only once that is done.
+        QTest::qWaitFor([] { return !zel_UpdateManagerInfo::instance()->isPending(); }, 5000);
+        changeTheProject();
+    };
     c.answer = L"TEXT_CANCEL";
     c.expected = [] { return std::string("*"); };
     const auto effect = c.effect;
