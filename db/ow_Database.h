@@ -265,9 +265,6 @@ public:
     void dropAccessData(const vc_String& name);
     // Whether the session holds changed objects (true when it cannot tell).
     bool hasChangedObjects();
-    // Whether the session holds a new, changed or deleted object that is an
-    // instance of none of the classes (subclasses included).
-    bool hasChangedObjectsBesides(const std::vector<PClass*>& classes);
     bool isDefaultDatabase(const vc_String& name);
 
     // ===== operations of the client-record, version, list, creation, profile and tool code ===========

@@ -156,27 +156,6 @@ bool ow_Database::hasChangedObjects()
     return true;
 }
 
-bool ow_Database::hasChangedObjectsBesides(const std::vector<PClass*>& classes)
-{
-    try {
-        o_resetcoditer(O_CODITER_DIRTY);
-        while (o_object cod = o_nextcod()) {
-            const PLink link(cod);
-            bool listed = false;
-            for (PClass* cls : classes)
-                listed = listed || (cls != nullptr && link.isinstanceof(cls));
-            if (!listed)
-                return true;
-        }
-        return false;
-    } catch (const PError& e) {
-        odbase::reportAccessFailure(&e, __LINE__);
-    } catch (...) {
-        odbase::reportAccessFailure(nullptr, __LINE__);
-    }
-    return true;
-}
-
 bool ow_Database::isDefaultDatabase(const vc_String& name)
 {
     if (odbase::hasClient() && name == vc_String(dom->get_default_db()))

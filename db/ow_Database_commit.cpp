@@ -185,6 +185,7 @@ void ow_Database::commit()
         }
         if (!committed)
             endOnFailedCommit(errorText);
+        zel_ChangeNotices::changesSettled();
         downgradeAllLocks();
         clearObjectUse();
     } catch (const PError& e) {
@@ -218,6 +219,7 @@ void ow_Database::commitMultiUser()
     if (odbase::hasClient()) {
         try {
             dom->checkpointcommit();
+            zel_ChangeNotices::changesSettled();
         } catch (const PError& e) {
             endOnFailedCommit(vc_String(e.description()));
         } catch (...) {
@@ -261,6 +263,7 @@ bool ow_Database::undoToSavepoint()
         reportCaughtException(kUnit, __LINE__);
         return false;
     }
+    zel_ChangeNotices::changesSettled();
     try {
         // Objects made since the savepoint are gone: the global elements
         // must not list them.

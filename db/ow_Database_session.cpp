@@ -247,6 +247,7 @@ void ow_Database::closeSession(bool commitChanges)
                     zel_ChangeNotices::current()->flush(false);
                     clearAccessData();
                     m_session->rollback();
+                    zel_ChangeNotices::changesSettled();
                     context.setObjectManager(nullptr);
                 }
                 unregisterClient(m_systemDbName, true);

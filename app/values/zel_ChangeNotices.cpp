@@ -14,6 +14,9 @@ std::atomic<zel_ChangeNotices::Provider> g_provider{&droppingNotices};
 
 thread_local int t_readRecords = 0;
 
+// One session per process: set by a change on any thread, cleared by its commit.
+std::atomic<bool> g_userChangeWaiting{false};
+
 }  // namespace
 
 zel_ChangeNotices* zel_ChangeNotices::current()
@@ -39,4 +42,20 @@ zel_ChangeNotices::ReadRecords::~ReadRecords()
 bool zel_ChangeNotices::makingReadRecords()
 {
     return t_readRecords > 0;
+}
+
+void zel_ChangeNotices::noteChangeBegins()
+{
+    if (!makingReadRecords())
+        g_userChangeWaiting.store(true);
+}
+
+bool zel_ChangeNotices::userChangeWaiting()
+{
+    return g_userChangeWaiting.load();
+}
+
+void zel_ChangeNotices::changesSettled()
+{
+    g_userChangeWaiting.store(false);
 }

@@ -62,6 +62,14 @@ public:
         ReadRecords& operator=(const ReadRecords&) = delete;
     };
     static bool makingReadRecords();
+    // Whether a change of the user's waits for the commit: a change of a
+    // stored object that began outside every ReadRecords scope since the
+    // last commit or discard. What only reading made is written with the
+    // next commit but asks the user nothing.
+    static void noteChangeBegins();
+    static bool userChangeWaiting();
+    // The commit wrote the session's changes, or a discard dropped them.
+    static void changesSettled();
     virtual void lockWaitStarting() {}
     virtual void lockWaitEnded() {}
 

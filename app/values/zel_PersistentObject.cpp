@@ -231,7 +231,12 @@ bool zel_PersistentObject::prepareChange()
 
     bool needsNothing = false;
     try {
-        needsNothing = !checkPersistent() || is_dirty();
+        const bool stored = checkPersistent();
+        // Also an object changed before: the user's change, or a record a
+        // read made that the user now changes.
+        if (stored)
+            zel_ChangeNotices::noteChangeBegins();
+        needsNothing = !stored || is_dirty();
     } catch (const PError&) {
         reportCaughtException(kPersistentObjectUnit, 585);
     } catch (...) {

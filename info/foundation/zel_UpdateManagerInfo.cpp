@@ -180,8 +180,13 @@ bool zel_UpdateManagerInfo::changeStarting()
     // must not carry the user's changes into the database without the
     // question on exit. Where other clients share the databases the record
     // is committed soon, as any change: its lock would keep them waiting.
-    if (makingReadRecords() && vc_Environment::multiUser() == vc_NoMultiUser)
+    if (makingReadRecords() && vc_Environment::multiUser() == vc_NoMultiUser) {
+        // A change of the user's that waits keeps its commit: the record's
+        // wait for its lock stopped the timer.
+        if (m_pending && !m_pendingTimer.isRunning())
+            m_pendingTimer.startOnce(kPendingDelayMs);
         return false;
+    }
     m_pendingTimer.startOnce(kPendingDelayMs);
     if (zel_XCadEvent* cad = host())
         cad->startTimer(kPendingDelayMs);

@@ -18,10 +18,6 @@
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "ow_Property.h"
-#include "ow_PropertyDefinition.h"
-#include "ow_PropertyManager.h"
-#include "ow_TypeManager.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
@@ -32,6 +28,7 @@
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_Exception.h"
 #include "zel_GraphicKey.h"
@@ -104,21 +101,6 @@ int askSaveOrQuit(VWindow* owner)
     box.buttons = {save, quit, cancel};
     box.defaultButton = 1;
     return ui::Core::instance().ask(owner != nullptr ? owner->handle() : 0, box);
-}
-
-}  // namespace zel_VoskareView_cpp
-
-namespace zel_VoskareView_cpp {
-
-// The classes of what reading objects makes on its way (definitions,
-// pooled values, the managers' lists of them).
-const std::vector<PClass*>& recordsOfReads()
-{
-    static const std::vector<PClass*> classes = {
-        PClassObject<ow_PropertyDefinition>::Pointer(), PClassObject<ow_Property>::Pointer(),
-        PClassObject<ow_PropertyManager>::Pointer(), PClassObject<ow_TypeManager>::Pointer(),
-        PClassObject<zel_String>::Pointer()};
-    return classes;
 }
 
 }  // namespace zel_VoskareView_cpp
@@ -626,9 +608,10 @@ bool zel_VoskareView::settleUnsavedChanges()
     }
     // Showing objects keeps the databases' records up to date: the first
     // read of a property of a type makes its definition, a value read the
-    // first time is pooled. Those are no changes of the user's: stored
+    // first time is pooled, a type's number is kept in the object, the
+    // tree's text is made. Those are no changes of the user's: stored
     // without a question.
-    if (!database.hasChangedObjectsBesides(vv::recordsOfReads())) {
+    if (!zel_ChangeNotices::userChangeWaiting()) {
         database.commit();
         return true;
     }

@@ -13,10 +13,6 @@
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
-#include "ow_Property.h"
-#include "ow_PropertyDefinition.h"
-#include "ow_PropertyManager.h"
-#include "ow_TypeManager.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
@@ -25,6 +21,7 @@
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_Exception.h"
 #include "zel_GraphicKey.h"
@@ -114,7 +111,7 @@ void zel_VoskareView::fillViewTypes()
     ow_Database& database = theDatabase();
     if (keys == nullptr || keys->count() >= 6 || !database.isSessionOpen())
         return;
-    const bool clean = !database.hasChangedObjectsBesides(vv::recordsOfReads());
+    const bool clean = !zel_ChangeNotices::userChangeWaiting();
     vv::releaseMadeKeys();
     keys->clear();
     std::set<zel_GraphicKey*>& made = vv::madeKeys();
@@ -174,7 +171,7 @@ void zel_VoskareView::openProjectDatabase()
     // What the opening itself writes (the project's "DBFILEPATH", a project
     // made for a database without one) is stored with it: the user starts
     // with nothing unsaved.
-    const bool clean = !theDatabase().hasChangedObjectsBesides(vv::recordsOfReads());
+    const bool clean = !zel_ChangeNotices::userChangeWaiting();
     busy.reset();
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("zel_SelectProjectDbCmd", nullptr, nullptr);

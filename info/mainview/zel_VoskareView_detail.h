@@ -3,9 +3,7 @@
 // zel_VoskareView_database.cpp, zel_VoskareView_menus.cpp).
 
 #include <string>
-#include <vector>
 
-class PClass;
 class ow_KernelState;
 
 namespace zel_VoskareView_cpp {
@@ -24,9 +22,6 @@ ow_KernelState& kernel();
 
 // Shows the text of a key in a message (zel_VoskareView.cpp).
 void showMessageKey(const wchar_t* key);
-
-// The classes of what reading objects makes on its way (zel_VoskareView.cpp).
-const std::vector<PClass*>& recordsOfReads();
 
 }  // namespace zel_VoskareView_cpp
 

@@ -585,9 +585,15 @@ int zel_MdiTreeDialog::close()
             ui::kMessageBoxYesNo | ui::kMessageBoxIconQuestion | ui::kMessageBoxDefaultButton2);
         if (answer != ui::kAnswerYes)
             return 1;
-        if (m_mainView != nullptr)
-            m_mainView->closeView();
-        return 0;
+        // Yes closes the window, and with it the project database; the
+        // program goes on (it ends with its windows in the project
+        // manager's mode only, above).
+        m_lastTree = false;
+        if (m_mainView != nullptr) {
+            m_mainView->closeChild(this);
+            return 0;
+        }
+        return VView::close();
     }
     if (m_mainView != nullptr) {
         m_mainView->closeChild(this);

@@ -26,6 +26,7 @@
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
@@ -308,6 +309,8 @@ int ow_DbNetwork::refreshDepth()
 
 void ow_DbNetwork::setSearched(bool searched)
 {
+    // Whether the network was searched is the reading's own record.
+    const zel_ChangeNotices::ReadRecords searching;
     if (!prepareChange())
         return;
     pSearched = searched ? 1 : 0;

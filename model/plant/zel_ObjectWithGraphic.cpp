@@ -317,6 +317,10 @@ bool zel_ObjectWithGraphic::prepareChange()
     ow_KernelState& state = ow_KernelState::instance();
     ow_Database* db = &theDatabase();
     const bool persistent = checkPersistent();
+    // Also when the object changed before and the steps below end early:
+    // the user's change, or a record a read made that the user now changes.
+    if (db && db->isSessionOpen() && !state.isLockFree() && persistent)
+        zel_ChangeNotices::noteChangeBegins();
     if (db && db->isSessionOpen() && !state.isLockFree() && persistent && !is_dirty()) {
         // First change in this transaction: the stamp is due again.
         pWOptions = o_4b(uint32_t(pWOptions) & ~kStampWritten);

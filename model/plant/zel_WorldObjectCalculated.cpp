@@ -730,6 +730,9 @@ zel_UcString zel_WorldObject::treeText()
     const zel_UcString text = zel_PropertyObject::treeText();
 
     CounterScope nesting(&ow_KernelState::countNesting);
+    // The text kept for the tree is made by reading the object: no change of
+    // the user's.
+    const zel_ChangeNotices::ReadRecords keeping;
     long position = 0;
     if (findPropertyIndex("P_viewstring", position)) {
         CounterScope noWait(&ow_KernelState::countRefresh);

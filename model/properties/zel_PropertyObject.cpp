@@ -129,6 +129,9 @@ o_2b zel_PropertyObject::typeNumber()
     if (pType.length() == 0)
         return 0;
     ow_TypeManager* manager = typeManager();
+    // The number is kept in the object once it is read: no change of the
+    // user's.
+    const zel_ChangeNotices::ReadRecords keeping;
     if (!manager || !prepareChange())
         return pTypeNr;
     // Within a batch of new objects a code keeps the number it got first.

@@ -93,6 +93,9 @@ bool zel_PropertyObject::prepareChange()
     ow_Database& db = theDatabase();
     if (!db.isSessionOpen() || !checkPersistent() || ow_KernelState::instance().isLockFree())
         return true;
+    // Also an object changed before: the user's change, or a record a read
+    // made that the user now changes.
+    zel_ChangeNotices::noteChangeBegins();
     ow_accessData* record = accessData();
     if (is_dirty()) {
         db.trackObjectUse(this, false);

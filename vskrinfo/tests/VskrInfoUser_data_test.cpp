@@ -2,9 +2,15 @@
 // its main starts it over a small demo project: a link chosen in the object
 // dialog's property table is undone by Cancel and is an unsaved change like
 // any other (the question on exit, Quit discards it, Save stores it); the
-// windows closed with a table edit pending ask first; and opening the demo
+// windows closed with a table edit pending ask first; opening the demo
 // leaves nothing unsaved behind, so that the user who changed nothing is
-// asked nothing on exit.
+// asked nothing on exit. A table of sessions holds what Exit and Close
+// project database ask after edits in the object dialog (written back by
+// OK, asked about, Quit discards them however often the dialog was opened
+// again), in the table beside the tree and in the inspector (committed by
+// the update manager moments after the change: nothing is asked), each
+// checked by the next start of the program. Yes to closing the last tree
+// window closes the project database and keeps what the dialog wrote.
 
 #include "VskrInfoUser_run.h"
 #include "VskrInfoUser_walk.h"
@@ -14,6 +20,8 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoDemo.h"
+#include "zel_CatalogueSelector.h"
+#include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
@@ -22,8 +30,11 @@
 #include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
@@ -36,11 +47,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace vskrinfo_user_data_test {
 
+using vskrinfo_test::cellText;
 using vskrinfo_test::openCell;
 using vskrinfo_test::propertyRow;
 using vskrinfo_test::typeIntoCell;
@@ -317,6 +330,436 @@ INSTANTIATE_TEST_SUITE_P(QuitOrSave, InfoDataExitTest, testing::Values(L"TEXT_QU
                                                                              : std::string("Quit");
                          });
 
+// ===== what the user changed, Exit or Close, and what the next start shows =====
+
+// A value of the demo's object of that name as the open database holds it;
+// "?" when there is no such object.
+std::wstring storedValue(const wchar_t* object, const wchar_t* property)
+{
+    zel_WorldObject* found = objectNamed(object);
+    return found != nullptr ? found->getPropertyValue(property).wstr() : L"?";
+}
+
+// The first result, kept over the later sights of the same dialog.
+using Kept = std::shared_ptr<std::optional<std::string>>;
+
+// Tree > Edit object on the object named: the value typed over the
+// property's cell in the dialog's table, Enter; then OK or Cancel. Without a
+// value the dialog is only looked at and closed.
+Case editInTheDialog(const char* name, const wchar_t* object, const wchar_t* property, const wchar_t* value, bool ok)
+{
+    Case c = menu(name, {L"MENU_TREE", L"MENU_OBJECTEDIT"}, "dialog:ZElHTObject");
+    c.confirm = ok;
+    c.before = [object](World& world) {
+        const QModelIndex row = rowNamed(world, QString::fromWCharArray(object));
+        if (row.isValid())
+            world.treeView()->setCurrentIndex(row);
+    };
+    c.inside = [kept = Kept(std::make_shared<std::optional<std::string>>()), property,
+                value](zel_InfoObject& dialog) -> std::string {
+        if (kept->has_value())
+            return **kept;
+        std::string wrong;
+        auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
+        const int row = table != nullptr && property != nullptr ? propertyRow(*table, property) : -1;
+        if (value == nullptr)
+            // The user reads the dialog for a while: longer than the update
+            // manager waits before it commits what is pending.
+            QTest::qWait(700);
+        else if (table == nullptr)
+            wrong = "no property table";
+        else if (row < 0)
+            wrong = "no row " + vc_String(property).copyAsUTF8();
+        else if (!typeIntoCell(*table, row, 1, QString::fromWCharArray(value)))
+            wrong = "no field over " + vc_String(property).copyAsUTF8() + " took the keys";
+        *kept = wrong;
+        return wrong;
+    };
+    c.effect = [](World& world) { return world.inside; };
+    return c;
+}
+
+// The table beside the tree: the value typed over the cell of the
+// object's row in the property's column, Enter. The case ends once the
+// update manager committed it, as it does moments after the change.
+Case editInTheTable(const char* name, const wchar_t* object, const wchar_t* property, const wchar_t* value)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.run = [object, property, value](World& world) {
+        zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+        std::string rows;
+        for (int row = 0; table != nullptr && row < table->rowCount(); ++row)
+            if (zel_PropertyObject* shown = table->rowObject(row))
+                rows += " '" + vc_String(shown->name().asWChar()).copyAsUTF8() + "'";
+        world.inside = "no row of the table shows the object (rows:" + rows + ")";
+        if (table == nullptr)
+            return;
+        int column = -1;
+        const zel_TokenString& columns = table->columnProperties();
+        for (int i = 0; i < int(columns.wordNumber()); ++i)
+            if (std::wstring(zel_UcString(columns.word(i).asChar()).asWChar()) == property)
+                column = i;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            zel_PropertyObject* shown = table->rowObject(row);
+            if (shown == nullptr || std::wstring(shown->name().asWChar()) != object)
+                continue;
+            world.inside = column < 0 ? "the table has no column " + vc_String(property).copyAsUTF8()
+                           : typeIntoCell(*table, row, column, QString::fromWCharArray(value))
+                               ? ""
+                               : "no field over the cell took the keys";
+            return;
+        }
+    };
+    c.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        return zel_UpdateManagerInfo::instance()->isPending() ? std::string("the change waits to be committed")
+                                                              : std::string();
+    };
+    return c;
+}
+
+// The inspector beside the tree, shown for the object named (Tree >
+// Inspector): the value typed over the property's cell, Enter. The case
+// ends once the update manager committed it.
+Case editInTheInspector(const char* name, const wchar_t* object, const wchar_t* property, const wchar_t* value)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.run = [object, property, value](World& world) {
+        const QModelIndex picked = rowNamed(world, QString::fromWCharArray(object));
+        if (!picked.isValid()) {
+            world.inside = "the tree shows no such object";
+            return;
+        }
+        world.treeView()->setCurrentIndex(picked);
+        QApplication::processEvents();
+        zel_MdiTreeDialog* tree = world.tree();
+        if (tree->inspector() == nullptr || tree->inspector()->isHidden())
+            if (QAction* entry = menuAction(world.frame(), {L"MENU_TREE", L"MENU_INSPECTOR"}))
+                entry->trigger();
+        zel_TableView* table = nullptr;
+        QTableView* grid = nullptr;
+        // The inspector is drawn a moment after it was shown.
+        QTest::qWaitFor([tree, &table, &grid] {
+            zel_InspectorInfo* inspector = tree->inspector();
+            table = inspector != nullptr && !inspector->isHidden() ? inspector->table() : nullptr;
+            grid = table != nullptr ? qobject_cast<QTableView*>(widgetOf(table->table())) : nullptr;
+            return grid != nullptr && grid->isVisible() && grid->model() != nullptr &&
+                   grid->model()->rowCount() >= table->rowCount() && table->rowCount() > 0;
+        });
+        const int row = table != nullptr ? propertyRow(*table, property) : -1;
+        world.inside = grid == nullptr ? "no inspector is shown"
+                       : row < 0       ? "the inspector has no row " + vc_String(property).copyAsUTF8()
+                       : typeIntoCell(*table, row, 1, QString::fromWCharArray(value))
+                           ? ""
+                           : "no field over the inspector's cell took the keys (grid rows " +
+                                 std::to_string(grid->model()->rowCount()) + ", row " + std::to_string(row) + ")";
+    };
+    c.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        return zel_UpdateManagerInfo::instance()->isPending() ? std::string("the change waits to be committed")
+                                                              : std::string();
+    };
+    return c;
+}
+
+// The number of valves the open project database holds below the object
+// of that name.
+int valvesBelow(const wchar_t* major)
+{
+    ow_Database& db = theDatabase();
+    zel_WorldObject* above = objectNamed(major);
+    if (db.projectDbName().isEmpty() || above == nullptr)
+        return -1;
+    PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select(db.projectDbName().asChar(), 1, PPredicate());
+    int valves = 0;
+    const zel_TokenString all("", ";");
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+            object != nullptr && std::string(object->type().asChar()) == "ZEL-VALV") {
+            vc_Collection<zel_PropertyObject> majors;
+            object->collectMajorObjectsBySpec(majors, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, all, all);
+            if (majors.indexOf(above) >= 0)
+                ++valves;
+        }
+    return valves;
+}
+
+// Tree > Selector: the catalogue's gate valve clicked, OK; then a click on
+// the row of the object named places it there, and Esc ends the insert
+// mode. The case ends once the update manager committed the insert.
+std::vector<Case> insertAValveFromTheCatalogue(const wchar_t* below)
+{
+    Case choose =
+        menu("Tree > Selector: the gate valve, OK", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, "dialog:CatalogueSelector");
+    choose.confirm = true;
+    choose.inside = [](zel_InfoObject& dialog) {
+        auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
+        if (selector == nullptr)
+            return std::string("not the catalogue selector");
+        QWidget* shown = widgetOf(selector->articleList());
+        auto* list = qobject_cast<QAbstractItemView*>(shown);
+        if (list == nullptr && shown != nullptr)
+            list = shown->findChild<QAbstractItemView*>();
+        const auto& listed = selector->listed();
+        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
+            if (listed[row].typeCode == L"ZEL-VALV") {
+                const QModelIndex at = list->model()->index(int(row), 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+                return std::string();
+            }
+        return std::string("the catalogue lists no valve");
+    };
+    choose.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        return zel_TreeView::dragState() == zel_TreeView::Insert ? std::string()
+                                                                 : std::string("insert mode did not start");
+    };
+    Case place;
+    place.name = "tree: a click places the valve, Esc";
+    place.via = Via::Run;
+    place.before = [below](World& world) { world.numberBefore = valvesBelow(below); };
+    place.run = [below](World& world) {
+        world.inside = "";
+        const QModelIndex target = rowNamed(world, QString::fromWCharArray(below));
+        QTreeView* view = world.treeView();
+        if (!target.isValid() || view == nullptr) {
+            world.inside = "the tree shows no such object";
+            return;
+        }
+        const QPoint at = view->visualRect(target).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+        QTest::keyClick(view, Qt::Key_Escape);
+        QApplication::processEvents();
+    };
+    place.effect = [below](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        if (valvesBelow(below) != world.numberBefore + 1)
+            return "no valve was placed (" + std::to_string(valvesBelow(below)) + " below, " +
+                   std::to_string(world.numberBefore) + " before)";
+        return zel_UpdateManagerInfo::instance()->isPending() ? std::string("the insert waits to be committed")
+                                                              : std::string();
+    };
+    return {choose, place};
+}
+
+// The tree: the first row below the project that has rows of its own not
+// shown yet is picked and opened with the Right key; the user then looks at
+// it for a while (the update manager's timers run meanwhile).
+Case openARowOfTheTree(const char* name)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Key;
+    c.key = Qt::Key_Right;
+    auto since = std::make_shared<Clock::time_point>();
+    c.before = [since](World& world) {
+        *since = Clock::now();
+        world.numberBefore = 0;
+        QTreeView* view = world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = view->model()->index(0, 0);
+        for (int row = 0; row < view->model()->rowCount(project); ++row) {
+            const QModelIndex at = view->model()->index(row, 0, project);
+            if (view->model()->hasChildren(at) && !view->isExpanded(at)) {
+                view->setCurrentIndex(at);
+                world.numberBefore = 1;
+                return;
+            }
+        }
+    };
+    c.effect = [since](World& world) {
+        if (world.numberBefore != 1)
+            return std::string("no row below the project has rows of its own to open");
+        QTreeView* view = world.treeView();
+        if (view == nullptr || !view->isExpanded(view->currentIndex()))
+            return std::string("the picked row did not open");
+        // Longer than the update manager waits before it commits what is
+        // pending.
+        return Clock::now() - *since > std::chrono::milliseconds(900) ? std::string() : std::string("looking");
+    };
+    return c;
+}
+
+// File > Close project database: the question about unsaved changes
+// answered as given; null: none may come.
+Case closeTheProjectDatabase(const char* name, const wchar_t* answer)
+{
+    Case c = menu(name, {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, answer != nullptr ? box(L"YESNO_SAVEDATA") : "");
+    c.answer = answer;
+    c.effect = [](World& world) {
+        return world.treeWindows() == 0 ? std::string() : std::string("the project database is still open");
+    };
+    return c;
+}
+
+// What the next start shows: each object's value as expected.
+struct Stored {
+    const wchar_t* object;
+    const wchar_t* property;
+    const wchar_t* value;
+};
+Case storedAfterARestart(std::vector<Stored> values)
+{
+    Case c;
+    c.name = "after a restart: the values as stored";
+    c.via = Via::Run;
+    c.effect = [values](World&) {
+        std::string wrong;
+        for (const Stored& v : values)
+            if (const std::wstring now = storedValue(v.object, v.property); now != v.value)
+                wrong += (wrong.empty() ? "" : "; ") + vc_String(v.property).copyAsUTF8() + " of " +
+                         vc_String(v.object).copyAsUTF8() + " is '" + vc_String(now.c_str()).copyAsUTF8() + "', not '" +
+                         vc_String(v.value).copyAsUTF8() + "'";
+        return wrong;
+    };
+    return c;
+}
+
+// One user's session: the edits, then File > Exit with the question
+// answered (or none expected), then the next start's values.
+struct SaveQuestionCase {
+    const char* name;
+    std::function<std::vector<Case>()> edits;
+    // The answer to the question about unsaved changes; null: none may come.
+    const wchar_t* answer;
+    std::vector<Stored> afterwards;
+    // What else the next start must show: "" when it does.
+    std::string (*alsoAfterwards)() = nullptr;
+};
+
+class InfoSaveQuestionTest : public InfoDataTest, public testing::WithParamInterface<SaveQuestionCase> {};
+
+TEST_P(InfoSaveQuestionTest, ExitAsksAboutWhatIsUnsavedAndKeepsWhatWasStored)
+{
+    const SaveQuestionCase& param = GetParam();
+    makeDemoWithPlants();
+    std::vector<Case> cases = param.edits();
+    const ExitChosen exit = exitAnswered("File > Exit", param.answer);
+    cases.push_back(exit.action);
+    expectWalked(cases, run(cases), true);
+    EXPECT_EQ(exitAsExpected(exit, param.answer != nullptr), "");
+    std::vector<Case> again = {storedAfterARestart(param.afterwards)};
+    if (param.alsoAfterwards != nullptr) {
+        Case also;
+        also.name = "after a restart: what else was stored";
+        also.via = Via::Run;
+        also.effect = [check = param.alsoAfterwards](World&) { return check(); };
+        again.push_back(also);
+    }
+    expectWalked(again, run(again));
+}
+
+const SaveQuestionCase kSaveQuestionCases[] = {
+    {"OneEditWithOkQuit",
+     [] { return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true)}; },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+    {"OneEditWithOkSave",
+     [] { return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true)}; },
+     L"TEXT_SAVE",
+     {{L"D-0", L"P_comment", L"first"}}},
+    {"EditThenTheDialogAgainWithCancel",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheDialog("dialog again: Cancel", L"D-0", nullptr, nullptr, false)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+    {"EditThenTheDialogAgainWithOk",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheDialog("dialog again: OK", L"D-0", nullptr, nullptr, true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+    {"TwoEditsOfOneObjectQuit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheDialog("dialog: a number, OK", L"D-0", L"DEMO_FLOW", L"12.5", true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}, {L"D-0", L"DEMO_FLOW", L"0"}}},
+    {"ANumberThenALinkQuit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a number, OK", L"D-0", L"DEMO_FLOW", L"12.5", true),
+                                  linkD0BelowD1("dialog: DEMO_PLANT of D-0 set to D-1, OK", true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"DEMO_FLOW", L"0"}}},
+    {"EditsOfTwoObjectsQuit",
+     [] {
+         return std::vector<Case>{
+             editInTheDialog("dialog of D-0: a comment, OK", L"D-0", L"P_comment", L"first", true),
+             editInTheDialog("dialog of D-1: a comment, OK", L"D-1", L"P_comment", L"second", true)};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}, {L"D-1", L"P_comment", L""}}},
+    {"ACommentInTheTable",
+     [] { return std::vector<Case>{editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled")}; },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}}},
+    {"ATableEditThenCloseProjectDatabase",
+     [] {
+         return std::vector<Case>{editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled"),
+                                  closeTheProjectDatabase("File > Close project database: nothing asked", nullptr)};
+     },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}}},
+    {"ATableAndAnInspectorEditThenCloseProjectDatabase",
+     [] {
+         return std::vector<Case>{editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled"),
+                                  editInTheInspector("inspector: a comment, Enter", L"D-1", L"P_comment", L"inspected"),
+                                  closeTheProjectDatabase("File > Close project database: nothing asked", nullptr)};
+     },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}, {L"D-1", L"P_comment", L"inspected"}}},
+    {"ACatalogueInsertATableAndAnInspectorEditThenCloseProjectDatabase",
+     [] {
+         std::vector<Case> cases = insertAValveFromTheCatalogue(L"D-0");
+         cases.push_back(editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled"));
+         cases.push_back(editInTheInspector("inspector: a comment, Enter", L"D-1", L"P_comment", L"inspected"));
+         cases.push_back(closeTheProjectDatabase("File > Close project database: nothing asked", nullptr));
+         return cases;
+     },
+     nullptr,
+     {{L"D-2", L"P_comment", L"tabled"}, {L"D-1", L"P_comment", L"inspected"}},
+     [] { return valvesBelow(L"D-0") == 1 ? std::string() : std::string("the valve below D-0 was not stored"); }},
+    {"ADialogEditThenCloseProjectDatabaseQuit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  closeTheProjectDatabase("File > Close project database: asked, Quit", L"TEXT_QUIT")};
+     },
+     nullptr,
+     {{L"D-0", L"P_comment", L""}}},
+    {"AValueInTheInspector",
+     [] {
+         return std::vector<Case>{
+             editInTheInspector("inspector: a comment, Enter", L"D-1", L"P_comment", L"inspected")};
+     },
+     nullptr,
+     {{L"D-1", L"P_comment", L"inspected"}}},
+    {"AnEditWithOkThenARowOfTheTreeOpened",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  openARowOfTheTree("tree: a row opened, its rows shown for the first time")};
+     },
+     L"TEXT_QUIT",
+     {{L"D-0", L"P_comment", L""}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edits, InfoSaveQuestionTest, testing::ValuesIn(kSaveQuestionCases),
+                         [](const testing::TestParamInfo<SaveQuestionCase>& info) { return info.param.name; });
+
 // The table beside the tree: the user double-clicks the comment of its
 // first row and types over it, without Enter.
 void typeACommentWithoutEnter(World& world)
@@ -370,6 +813,43 @@ TEST_F(InfoDataTest, CloseAllWithATableEditPendingAsksFirst)
     };
     const std::vector<Case> cases = {no, yes};
     expectWalked(cases, run(cases));
+}
+
+// Window > Close on the main tree window, after an edit in the object
+// dialog: the question whether to close the last tree window, Yes. The
+// window goes, and the project database with it, which stores what the
+// dialog wrote back without the question about unsaved changes; the
+// program goes on with its main view, and Exit then asks nothing.
+TEST_F(InfoDataTest, YesToClosingTheLastTreeClosesTheProjectDatabaseAndKeepsTheEdit)
+{
+    makeDemoWithPlants();
+    Case close = menu("Window > Close on the main tree window, answered Yes", {L"MENU_WINDOW", L"MENU_CLOSE"},
+                      box(L"Q1004_CLOSELASTTREE"));
+    close.answer = L"TEXT_YES";
+    close.effect = [](World& world) {
+        if (world.treeWindows() != 0)
+            return std::to_string(world.treeWindows()) + " tree windows are still open";
+        if (world.view->storeObject() != nullptr || !theDatabase().projectDbName().isEmpty())
+            return std::string("the project database is still open");
+        if (world.view->isQuitting())
+            return std::string("the program ends");
+        return std::string();
+    };
+    Case mainMenu;
+    mainMenu.name = "the main view's own menu bar shows";
+    mainMenu.via = Via::Run;
+    mainMenu.effect = [](World& world) {
+        return menuAction(world.frame(), {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}) != nullptr
+                   ? std::string()
+                   : std::string("no File > Open project database in the frame's menu bar");
+    };
+    const ExitChosen exit = exitAnswered("File > Exit: nothing to save", nullptr);
+    const std::vector<Case> cases = {editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"kept", true),
+                                     close, mainMenu, exit.action};
+    expectWalked(cases, run(cases), true);
+    EXPECT_EQ(exitAsExpected(exit, false), "");
+    const std::vector<Case> again = {storedAfterARestart({{L"D-0", L"P_comment", L"kept"}})};
+    expectWalked(again, run(again));
 }
 
 }  // namespace vskrinfo_user_data_test

@@ -13,12 +13,14 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ui_Core.h"
+#include "zel_ChangeNotices.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
+#include "zel_UpdateManagerInfo.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -222,7 +224,8 @@ std::function<std::string()> boxOf(const wchar_t* key)
 }
 
 // The project (the one open, else the one last open: the frame's cases come
-// after its windows are closed) changed, as an edit would; false when there
+// after its windows are closed) changed, as an edit in the object dialog
+// leaves it written back and waiting for the user's commit; false when there
 // is none to change.
 bool changeTheProject()
 {
@@ -241,6 +244,7 @@ bool changeTheProject()
         if (project != 0)
             if (PObject* object = PLink::fromLoid(project).get()) {
                 object->dirty();
+                zel_ChangeNotices::noteChangeBegins();
                 return true;
             }
     } catch (const std::exception& e) {
@@ -273,7 +277,13 @@ C withSaveCounted(C c)
 // others).
 Case savingFirst(Case c)
 {
-    c.before = [](World&) { changeTheProject(); };
+    c.before = [](World&) {
+        // What the cases before left pending (the save's own records) is
+        // committed moments after them: the user's change waits for the
+        // question only once that is done.
+        QTest::qWaitFor([] { return !zel_UpdateManagerInfo::instance()->isPending(); }, 5000);
+        changeTheProject();
+    };
     c.answer = L"TEXT_CANCEL";
     c.expected = [] { return std::string("*"); };
     const auto effect = c.effect;

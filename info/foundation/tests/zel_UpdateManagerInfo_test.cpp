@@ -260,6 +260,24 @@ TEST_F(UpdateManagerInfoTest, RecordsThatReadingMakesLeaveNothingPending)
     vc_Environment::reload();
 }
 
+// A record that reading makes while a change of the user's waits (the type
+// number of an object just inserted): its wait for the lock stops the
+// timers, and the user's change is still committed by the timer after it.
+TEST_F(UpdateManagerInfoTest, ARecordsLockWaitKeepsTheUsersPendingCommit)
+{
+    EXPECT_FALSE(manager->changeStarting());
+    ASSERT_TRUE(manager->isPending());
+    manager->lockWaitStarting();
+    EXPECT_FALSE(manager->isPendingTimerRunning());
+    {
+        const zel_ChangeNotices::ReadRecords reading;
+        manager->lockWaitEnded();
+    }
+    EXPECT_TRUE(manager->isPendingTimerRunning()) << "the user's change would wait for a commit for ever";
+    core.advance(500ms);
+    EXPECT_FALSE(manager->isPending());
+}
+
 TEST_F(UpdateManagerInfoTest, AnEventAfterTheManagerIsGoneReachesNobody)
 {
     zel_UpdateManager::setCurrent(nullptr);

@@ -21,6 +21,7 @@
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "win_test_support.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
@@ -344,6 +345,43 @@ TEST_F(MainViewFrameTest, ExitAsksAboutUnsavedChangesOnlyWhenItMust)
         theDatabase().setProjectDbName(savedProjectName);
         EXPECT_EQ(theDatabase().hasChangedObjects(), c.changedAfter) << c.what;
     }
+}
+
+// What only reading made (a definition at the first read of a property, a
+// type's number kept in its object, the tree's text) is stored on exit
+// without a question, also where it changed a plant object; a change of the
+// user's to the same object after it is asked about, and Quit discards both.
+TEST_F(MainViewFrameTest, WhatOnlyReadingMadeIsStoredWithoutAQuestion)
+{
+    vc_Environment::setMultiUser(vc_NoMultiUser);
+    theDatabase().setProjectDbName(vc_String(L"p.prj"));
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    theDatabase().commit();
+    const auto read = [pipe] {
+        const zel_ChangeNotices::ReadRecords reading;
+        return pipe->prepareChange();
+    };
+    ASSERT_TRUE(read());
+    ASSERT_TRUE(theDatabase().hasChangedObjects());
+    const std::size_t asked = core.questions().size();
+    {
+        zel_VoskareView main(VFrame{0, 0, 800, 600}, L"main");
+        EXPECT_TRUE(main.exitApplication());
+    }
+    EXPECT_EQ(core.questions().size(), asked) << "the user was asked about what reading made";
+    EXPECT_FALSE(theDatabase().hasChangedObjects()) << "what reading made was not stored";
+
+    ASSERT_TRUE(read());
+    pipe->setPropertyText(vc_String(L"P_comment"), vc_String(L"mine"), false);
+    {
+        zel_VoskareView main(VFrame{0, 0, 800, 600}, L"main");
+        core.script().answer(2);
+        EXPECT_TRUE(main.exitApplication());
+    }
+    EXPECT_EQ(core.questions().size(), asked + 1) << "the user's change after a read was not asked about";
+    EXPECT_FALSE(theDatabase().hasChangedObjects()) << "Quit kept the change";
+    EXPECT_EQ(pipe->getPropertyValue(L"P_comment").wstr(), L"");
+    theDatabase().setProjectDbName(savedProjectName);
 }
 
 TEST_F(MainViewFrameTest, CancellingTheQuestionKeepsTheProjectDatabaseAndItsWindows)

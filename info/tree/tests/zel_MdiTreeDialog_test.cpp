@@ -364,9 +364,15 @@ TEST_F(MdiTreeDialogTest, TheLastTreeClosesOnlyWhenTheUserSaysYes)
     ASSERT_EQ(core.messageBoxes().size(), 1u);
     EXPECT_EQ(narrowText(core.messageBoxes()[0].text),
               "This is the main tree window. Close it? The project database closes with the last tree window.");
+    EXPECT_EQ(main->openTreeCount(), 1);
     core.script().answer(ui::kAnswerYes);
     EXPECT_EQ(window->close(), 0);
-    EXPECT_TRUE(main->isClosing());
+    // The window is gone, and the project database with it; the program
+    // goes on.
+    EXPECT_TRUE(main->treeWindows().empty());
+    EXPECT_EQ(main->storeObject(), nullptr);
+    EXPECT_FALSE(main->isClosing());
+    EXPECT_FALSE(main->isQuitting());
 }
 
 TEST_F(MdiTreeDialogTest, OtherTreesCloseAtOnceAndLeaveTheWindowMenu)
