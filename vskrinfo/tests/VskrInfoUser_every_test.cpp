@@ -1064,11 +1064,10 @@ std::vector<Case> treeDialogButtons()
 // The start dialog from the main view's File menu: a right click on the
 // demo project's row, each entry of the popup in turn (those that take
 // the project away last). Start engineering module says that no module is
-// set up. Walked, with what they show printed, but with nothing asserted:
+// set up. Walked, with what they show printed, but asserted by
+// SilentEntriesTest.TheStartDialogsEntriesOnTheDemoProjectDoTheirWorkOrSayWhy:
 // New document group, Paste (an empty clipboard), Write file to disk, Write
-// read-only copy to disk, Read file into the database and Cut, which open
-// nothing and say nothing on the demo's project (their effect is not
-// settled here).
+// read-only copy to disk, Read file into the database and Cut.
 const std::vector<Case>& startDialogPopup()
 {
     static const std::vector<Case> cases = [] {

@@ -9,7 +9,9 @@
 #include "VskrInfoUser_walk.h"
 
 #include "VskrInfoDemoFiles.h"
+#include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
+#include "qbr_AucotecInterfaceManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -237,6 +239,19 @@ TEST_F(SilentEntriesTest, WithoutWhatTheyWorkOnTheEntriesSayWhatIsMissingAndWher
                      return w.treeWindows() > w.treeWindowsBefore ? std::string() : "no window on the clipboard";
                  };
              }),
+        // The Aucotec export without its definition file: after the folder
+        // (cancelled), the box names the file it looked for.
+        with(menu("File > Export > Aucotec export, no definitions",
+                  {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"},
+                  [config] {
+                      const std::string text = utf8(shown(L"INFO_AUCOTEC_NO_EXPORT_TYPES"));
+                      return "box:" + text.substr(0, text.find("%s")) + config + "/standard.aif*";
+                  }),
+             [](Case& c) {
+                 // The exchange is set up once per run of the program.
+                 c.before = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
+                 c.after = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
+             }),
         // The object popups' Reports submenus say the same.
         popup("Tree popup > Reports, no templates", Via::TreeContext, L"MENU_REPORTS",
               [] { return "popup:" + utf8(shown(L"MENU_NO_REPORT_TEMPLATES")); }),
@@ -389,6 +404,109 @@ TEST_F(SilentEntriesTest, TakeDataFromPromptsThePickAndTakesTheClickedObjectsDat
     expectAll({begin, pick, treeBegin, escape,
                popup("Table popup > Hand data to...", Via::TableContext, L"MENU_DATATO", boxOf(L"INFO_DATATO_PICK")),
                with(escape, [](Case& c) { c.name = "Tree: Esc ends the hand-over"; })});
+}
+
+// What each step of a case that takes several in one dialog shows: the
+// events after its "step:<path>" marker up to the next, the dialog's own
+// sight and the popups aside, must hold one that the pattern meets (a '*'
+// at the end: one that begins so).
+using StepShows = std::vector<std::pair<std::string, std::string>>;
+std::function<std::string(World&)> eachStepShows(std::string ownDialog, StepShows shows)
+{
+    return [ownDialog, shows](World& world) -> std::string {
+        if (world.seen == nullptr)
+            return "nothing seen";
+        std::vector<std::pair<std::string, std::vector<std::string>>> after;
+        for (const std::string& e : world.seen->events) {
+            if (e.rfind("step:", 0) == 0)
+                after.push_back({e.substr(5), {}});
+            else if (!after.empty() && e != "dialog:" + ownDialog && e.rfind("popup:", 0) != 0)
+                after.back().second.push_back(e);
+        }
+        std::string wrong;
+        for (const auto& [step, pattern] : shows) {
+            const std::vector<std::string>* events = nullptr;
+            for (const auto& [taken, seen] : after)
+                if (taken == step)
+                    events = &seen;
+            if (events == nullptr) {
+                wrong += "'" + step + "' was not taken; ";
+                continue;
+            }
+            bool met = false;
+            std::string all;
+            for (const std::string& e : *events) {
+                all += (all.empty() ? "" : ", ") + e;
+                met = met || (!pattern.empty() && pattern.back() == '*'
+                                  ? e.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0
+                                  : e == pattern);
+            }
+            if (!met)
+                wrong += "'" + step + "' did not show " + pattern + " (it showed: " + (all.empty() ? "nothing" : all) +
+                         "); ";
+        }
+        return wrong;
+    };
+}
+
+// The start dialog opened from the File menu, a right click on the demo
+// project's row, and the popup's entries taken one after the other.
+Case startDialogSteps(const char* name, std::vector<std::vector<std::wstring>> paths, StepShows shows)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+            return false;
+        QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+        const QPoint at = view->visualRect(view->currentIndex()).center();
+        QCoreApplication::postEvent(
+            view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at)));
+        return true;
+    };
+    c.dialogPopupPaths = std::move(paths);
+    c.expected = [] { return std::string("step:*"); };
+    c.effect = eachStepShows("SelectStartObject", std::move(shows));
+    return c;
+}
+std::string stepName(const std::vector<const wchar_t*>& keys)
+{
+    std::string path;
+    for (const wchar_t* key : keys)
+        path += (path.empty() ? "" : " > ") + utf8(plain(shown(key)));
+    return path;
+}
+
+// The entries of the start dialog's popup on the demo project, which holds
+// no documents and whose clipboard is empty: each does its work or says
+// why it cannot.
+TEST_F(SilentEntriesTest, TheStartDialogsEntriesOnTheDemoProjectDoTheirWorkOrSayWhy)
+{
+    makeDemo(12);
+    const std::wstring edit =
+        QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
+    const std::string noDocuments = "box:" + utf8(shown(L"INFO_NO_DOCUMENT_FILES"));
+    // The demo's user may not delete projects: a cut, which deletes, is refused.
+    const std::string noDeleteRight =
+        "box:" + utf8(shown(L"SYSWARNING_NO_DELETE_RIGHT")) + " " + utf8(shown(L"Project"));
+    expectAll({startDialogSteps("start dialog: the project's popup entries",
+                                {{edit},
+                                 {L"MENU_ADD_DOCU_GRP"},
+                                 {L"MENU_WRITEFILE"},
+                                 {L"MENU_WRITEFILEREADONLY"},
+                                 {L"MENU_READFILE"},
+                                 {L"MENU_PASTE"},
+                                 {L"MENU_CUT"}},
+                                {{utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
+                                 {stepName({L"MENU_ADD_DOCU_GRP"}), "dialog:ZElHTObject"},
+                                 {stepName({L"MENU_WRITEFILE"}), noDocuments},
+                                 {stepName({L"MENU_WRITEFILEREADONLY"}), noDocuments},
+                                 {stepName({L"MENU_READFILE"}), noDocuments},
+                                 {stepName({L"MENU_PASTE"}), "box:" + utf8(shown(L"INFO_CLIPBOARD_EMPTY"))},
+                                 {stepName({L"MENU_CUT"}), noDeleteRight}})});
 }
 
 }  // namespace vskrinfo_user_silent_entries_test
