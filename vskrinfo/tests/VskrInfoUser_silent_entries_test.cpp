@@ -8,6 +8,7 @@
 
 #include "VskrInfoUser_walk.h"
 
+#include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
@@ -22,11 +23,13 @@
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -507,6 +510,90 @@ TEST_F(SilentEntriesTest, TheStartDialogsEntriesOnTheDemoProjectDoTheirWorkOrSay
                                  {stepName({L"MENU_READFILE"}), noDocuments},
                                  {stepName({L"MENU_PASTE"}), "box:" + utf8(shown(L"INFO_CLIPBOARD_EMPTY"))},
                                  {stepName({L"MENU_CUT"}), noDeleteRight}})});
+}
+
+// The project's sub-objects of the type (the tree window's root).
+std::vector<zel_PropertyObject*> projectSubsOfType(World& world, const char* type)
+{
+    std::vector<zel_PropertyObject*> found;
+    zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+    if (project == nullptr)
+        return found;
+    vc_Collection<zel_PropertyObject> subs;
+    project->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (std::string(subs.at(i)->type().asChar()) == type)
+            found.push_back(subs.at(i));
+    return found;
+}
+
+// In insert mode the user clicks the project's row, then ends insert mode
+// with Esc: the project holds one object of the type more, and the tree
+// shows it below the project.
+Case clickTheProjectToInsert(const char* name, const char* type)
+{
+    static std::vector<zel_PropertyObject*> before;
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.before = [type](World& world) { before = projectSubsOfType(world, type); };
+    c.run = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = view->model()->index(0, 0);
+        const QPointF at(view->visualRect(project).center());
+        QWidget* viewport = view->viewport();
+        const QPointF global(viewport->mapToGlobal(at));
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                              Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                              Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    };
+    c.effect = [type](World& world) -> std::string {
+        const std::vector<zel_PropertyObject*> now = projectSubsOfType(world, type);
+        if (now.size() != before.size() + 1)
+            return "objects of " + std::string(type) + " below the project: " + std::to_string(before.size()) + " -> " +
+                   std::to_string(now.size());
+        zel_PropertyObject* made = nullptr;
+        for (zel_PropertyObject* object : now)
+            if (std::find(before.begin(), before.end(), object) == before.end())
+                made = object;
+        const QString madeName = QString::fromWCharArray(made->name().asWChar());
+        bool shown = false;
+        for (const QString& text : world.projectRowTexts())
+            shown = shown || (!madeName.isEmpty() && text.contains(madeName));
+        if (!shown)
+            return "the tree does not show the new object '" + utf8(madeName) +
+                   "' below the project: " + utf8(world.projectRowTexts().join(QStringLiteral("|")));
+        return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : std::string("insert mode stayed");
+    };
+    return c;
+}
+
+// The object manager's Insert and the catalogue's OK start insert mode: the
+// user is told to click the owner, and the click places the object, which
+// the tree then shows.
+TEST_F(SilentEntriesTest, InsertModeTellsTheUserToClickTheOwnerAndTheTreeShowsTheNewObject)
+{
+    makeDemo(12);
+    const auto insertMode = [](World&) {
+        return zel_TreeView::dragState() == zel_TreeView::Insert ? std::string() : "insert mode did not start";
+    };
+    Case manager = menu("Tree > Object manager (single), Insert", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
+                        boxOf(L"INFO_INSERT_PICK"));
+    manager.dialogButton = L"insertonlysymbol";
+    manager.effect = insertMode;
+    Case selector = menu("Tree > Selector, OK on the first article", {L"MENU_TREE", L"MENU_SELECTORSINGLE"},
+                         boxOf(L"INFO_INSERT_PICK"));
+    selector.confirm = true;
+    selector.effect = insertMode;
+    expectAll({manager,
+               clickTheProjectToInsert("Tree: the click on the project places the manager's object",
+                                       vskrinfo::kDemoDefaultType),
+               selector, clickTheProjectToInsert("Tree: the click on the project places the article", "ZEL-PUMP")});
 }
 
 }  // namespace vskrinfo_user_silent_entries_test
