@@ -1181,6 +1181,9 @@ protected:
         std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (out / "viewer.txt").string() << "'\n";
         std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
         env.push_back(std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string()));
+        // The table's exports are shown by a viewer that cannot start, on
+        // every machine (xdg-open, the default, is installed on some).
+        env.push_back(std::make_unique<wintest::ScopedEnv>("CSV_VIEWER", (out / "no viewer").string()));
         giu_ReportUtil::forgetTemplateFolders();
         makeDemo(12);
     }
