@@ -557,13 +557,11 @@ void gi_SelectStartObjectDialog::okPressed()
             std::vector<std::wstring> told;
             zel_PropertyObject* object = sso::openProjectHeld(entry, told);
             if (object == nullptr) {
-                // Whatever kept it from opening is said: a refusal (not a
-                // member of the project) in its own words, anything else (an
-                // entry whose object is gone) in the general one. The user
-                // must not be left before a dialog that does nothing.
-                if (ow_UserManager::instance()->isProjectMember() || told.empty())
+                if (ow_UserManager::instance()->isProjectMember())
                     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
                         errors->showMessage(zel_LangInterface::langStr(L"INFO_DOCUMENTNOTVALID").wstr().c_str());
+                // A refusal (not a member of the project) must not leave the
+                // user before a dialog that does nothing.
                 for (const std::wstring& text : told)
                     sso::showWarning(text);
                 ow_DbNetwork::closeProject(entry);
