@@ -6,6 +6,7 @@
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoStored.h"
 #include "ow_Database.h"
+#include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
@@ -248,6 +249,17 @@ int giveDefinitionsReportDocuments()
         for (const wchar_t* name : {L"P_filename", L"DESCRIPTION", L"VIEWTYPE", L"DOC_HASNOFILE"})
             document->setPropertyText(vc_String(name), vc_String(L""), false);
         manager->addDefinitionObject(document);
+        ++made;
+    }
+    // The document groups of the projects ("New document group") are made
+    // of theirs.
+    if (manager->definitionObject("VCS-DGRP") == nullptr) {
+        auto* group = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+        group->setType("VCS-DGRP");
+        group->setName(zel_UcString(zel_LangInterface::langStr(vc_String(L"VCS-DGRP")).asWChar()));
+        for (const wchar_t* name : {L"FOLDER", L"DESCRIPTION"})
+            group->setPropertyText(vc_String(name), vc_String(L""), false);
+        manager->addDefinitionObject(group);
         ++made;
     }
     db.commit();

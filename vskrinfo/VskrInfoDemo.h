@@ -59,8 +59,9 @@ int giveProjectDemoValueKinds(const vc_String& database);
 int giveDefinitionsADemoCatalogue();
 
 // The definition objects of the report documents ("ZEL-REPO", the report of
-// the project, and "ZEL-RDOC", the temporary one a shown report lives in) in
-// the object manager of the definition database, where they are missing;
+// the project, and "ZEL-RDOC", the temporary one a shown report lives in)
+// and of the projects' document groups ("VCS-DGRP") in the object manager
+// of the definition database, where they are missing;
 // commits. The session must be open. Answers the definitions made, or -1
 // when the definition database cannot be connected.
 int giveDefinitionsReportDocuments();

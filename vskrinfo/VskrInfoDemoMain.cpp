@@ -55,9 +55,10 @@ int main(int argc, char** argv)
         if (catalogue < 0)
             throw PError(PError::NotConnected, "cannot connect the definition database for the object manager");
         if (reportDocuments < 0)
-            throw PError(PError::NotConnected, "cannot give the object manager the report documents' definitions");
+            throw PError(PError::NotConnected, "cannot give the object manager the documents' definitions");
         if (reportDocuments > 0)
-            tools::say("the object manager of the definition database got the definitions of the report documents");
+            tools::say(
+                "the object manager of the definition database got the definitions of the report documents and the document groups");
         if (label < 0)
             throw PError(PError::NotConnected, "cannot give " + a[0] + " the table label 'Default'");
         if (label > 0)

@@ -390,8 +390,10 @@ bool zel_CSVImport::applyFile()
     std::vector<std::wstring> lines;
     if (!readLines(m_fileName, lines))
         return false;
-    if (m_applyMode)
+    if (m_applyMode) {
         m_writeFailures = 0;
+        m_appliedObjects = 0;
+    }
     {
         Progress progress;
         AvoidQueries avoid;
@@ -421,6 +423,8 @@ bool zel_CSVImport::applyFile()
             }
             if (object == nullptr)
                 continue;
+            if (m_applyMode)
+                ++m_appliedObjects;
             CsvImportRow row;
             const bool collect = !m_applyMode && !object->isDeleted();
             if (collect) {
@@ -473,8 +477,19 @@ bool zel_CSVImport::applyFile()
             (void)physical;
         }
     }
-    if (m_applyMode && m_showLogMessage && view != nullptr)
+    if (m_applyMode && m_showLogMessage && view != nullptr) {
         view->infoBox(nullptr, lang(L"lt4010").c_str(), m_logFileName);
+    } else if (m_applyMode && view != nullptr) {
+        // Imported at once, without the review's log: the user is told what
+        // the import did, as the review's closing box does.
+        const std::wstring path = m_fileName.wstr();
+        const std::size_t slash = path.find_last_of(L"\\/");
+        std::wstring text = lang(L"INFO_CSVIMPORT_DONE");
+        if (m_writeFailures > 0)
+            text += L"\n" + lang(L"INFO_CSVIMPORT_NOTWRITTEN");
+        view->infoBox(nullptr, text.c_str(), slash == std::wstring::npos ? path : path.substr(slash + 1),
+                      m_appliedObjects, m_writeFailures);
+    }
     return m_writeFailures == 0;
 }
 

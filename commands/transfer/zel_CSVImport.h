@@ -135,5 +135,7 @@ private:
     vc_String m_logFileName;
     bool m_errorsFound = false;
     int m_writeFailures = 0;
+    // The objects of the file the last apply pass found in the project.
+    int m_appliedObjects = 0;
     std::function<std::time_t()> m_clock;
 };

@@ -445,11 +445,16 @@ void gi_CheckIn::onLogicAnalysis()
         commands->runCommand("zel_CheckPropertyCmd", objects.at(0), nullptr);
 }
 
+bool gi_CheckIn::confirmClean()
+{
+    return s_yesNo(zel_LangInterface::langStr(vc_String(L"YESNO_NOWCLEANDB"))) == gi_CheckIn_cpp::kYesAnswer;
+}
+
 void gi_CheckIn::onClose()
 {
     if (zel_UpdateManagerInfo* notices = zel_UpdateManagerInfo::instance())
         notices->flushPending();
-    if (s_yesNo(zel_LangInterface::langStr(vc_String(L"YESNO_NOWCLEANDB"))) == gi_CheckIn_cpp::kYesAnswer) {
+    if (confirmClean()) {
         cleanWorkCopy();
         return;
     }

@@ -148,6 +148,8 @@ public:
     void offerAsBuiltAgain();
     void releaseSessions();
     void cleanWorkCopy();
+    // The question whether to delete the work copy now; true on Yes.
+    bool confirmClean();
 
     // The yes/no question of the clean-up; 1002 means yes. Tests answer it.
     using YesNo = int (*)(const vc_String& text);

@@ -6,6 +6,8 @@
 
 #include "gi_CheckIn.h"
 
+#include "PClass.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_DocumentUtil.h"
 #include "kit.h"
@@ -13,6 +15,8 @@
 #include "ow_CheckPrjManager.h"
 #include "ow_CheckSession.h"
 #include "ow_Database.h"
+#include "ow_DbNetwork.h"
+#include "ow_DirtyHelper.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
@@ -28,13 +32,77 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
 
 #include <cwctype>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace gi_CheckIn_transfer_cpp {
+
+// The system database, connected for the length of a scope when it was
+// not; what was changed in it is committed before it is disconnected again.
+class SystemDatabase {
+public:
+    explicit SystemDatabase(ow_Database& db) : m_db(db), m_name(db.systemDbName())
+    {
+        if (!m_name.isEmpty() && !m_db.isConnected(m_name))
+            m_connectedHere = m_db.connectDatabase(m_name);
+    }
+    ~SystemDatabase()
+    {
+        if (!m_connectedHere)
+            return;
+        m_db.commit();
+        m_db.disconnectDatabase(m_name);
+    }
+    SystemDatabase(const SystemDatabase&) = delete;
+    SystemDatabase& operator=(const SystemDatabase&) = delete;
+
+private:
+    ow_Database& m_db;
+    vc_String m_name;
+    bool m_connectedHere = false;
+};
+
+// The entries of the system database's network that stand for the project:
+// its LOID in its database.
+std::vector<ow_DbNetwork*> networkEntriesOf(ow_Database& db, zel_PropertyObject* project)
+{
+    std::vector<ow_DbNetwork*> found;
+    const vc_String system = db.systemDbName();
+    if (project == nullptr || system.isEmpty() || !db.isConnected(system))
+        return found;
+    const std::string loid = db.loidText(project).asChar();
+    const std::wstring database = project->databaseName().wstr();
+    try {
+        ow_DirtyHelper guard;
+        const PLinkVstr all = PClassObject<ow_DbNetwork>::Pointer()->select(system.asAsciiChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            auto* entry = static_cast<ow_DbNetwork*>(all[i].get());
+            if (entry != nullptr && !entry->isDeleted() && loid == entry->loid().asChar() &&
+                std::wstring(ow_DbNetwork::databaseNameOfEntry(entry).asWChar()) == database)
+                found.push_back(entry);
+        }
+    } catch (const PError&) {
+        found.clear();
+    }
+    return found;
+}
+
+// Deletes the entries, each announced as taken from its place.
+void removeEntries(const std::vector<ow_DbNetwork*>& entries)
+{
+    for (ow_DbNetwork* entry : entries) {
+        if (!theDatabase().isValidObject(entry, false))
+            continue;
+        if (zel_UpdateManager* updates = zel_UpdateManager::instance())
+            updates->linkRemoved(entry, entry, ow_LinkKind::STRUCTURE);
+        delete entry;
+    }
+}
 
 ow_Database& transferDatabase()
 {
@@ -343,7 +411,11 @@ void gi_CheckIn::finishSessions()
     if (!keepCheckedOut) {
         m_cleanOffered = true;
         if (auto* clean = kit_cast<VPushButton>(control(L"cleanbutton"))) {
-            clean->uponClick([this] { cleanWorkCopy(); });
+            // A whole project goes: the user confirms it first.
+            clean->uponClick([this] {
+                if (confirmClean())
+                    cleanWorkCopy();
+            });
             clean->show();
         }
         if (auto* cancel = kit_cast<VPushButton>(control(L"cancelbutton")))
@@ -404,15 +476,31 @@ void gi_CheckIn::cleanWorkCopy()
         ow_GlobalContext& context = ow_GlobalContext::instance();
         if (context.currentProject() == project)
             context.setCurrentProject(nullptr, true);
+        ow_Database& db = gi_CheckIn_transfer_cpp::transferDatabase();
+        const std::wstring name = project->name().asWChar();
+        // The network's entries of the work copy, found while it is there:
+        // once it is deleted they name nothing, and the start dialog must
+        // not offer them.
+        gi_CheckIn_transfer_cpp::SystemDatabase system(db);
+        std::vector<ow_DbNetwork*> entries = gi_CheckIn_transfer_cpp::networkEntriesOf(db, project);
         vc_Collection<zel_PropertyObject> doomed;
         doomed.append(project);
         zel_ObjectDeleter deleter(true);
-        if (deleter.deleteObjects(doomed, zel_ObjectDeleter::WithStructure, true, false, false) != 0) {
+        const bool deleted = deleter.deleteObjects(doomed, zel_ObjectDeleter::WithStructure, true, false, false) != 0;
+        if (deleted) {
             project = nullptr;
             checkManager = nullptr;
+            gi_CheckIn_transfer_cpp::removeEntries(entries);
         }
         zel_ChangeNotices::current()->flush(false);
-        gi_CheckIn_transfer_cpp::transferDatabase().commit();
+        db.commit();
+        vc_String told;
+        told.format(
+            zel_LangInterface::langStr(vc_String(deleted ? L"INFO_WORKCOPY_DELETED" : L"ERROR_WORKCOPY_NOT_DELETED"))
+                .asWChar(),
+            name.c_str());
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+            errors->showMessage(told.asWChar());
     }
     disconnectServer();
     close();

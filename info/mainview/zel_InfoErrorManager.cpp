@@ -17,6 +17,15 @@ bool zel_InfoErrorManager::box(const wchar_t* text, const wchar_t* title)
     return true;
 }
 
+bool zel_InfoErrorManager::confirm(const zel_UcString& message, int32_t style)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr || message.length() == 0)
+        return zel_ErrorManager::confirm(message, style);
+    // Without arguments the text is asked as it stands.
+    return view->askYesNo(true, nullptr, message.asWChar(), zel_MessageArgs());
+}
+
 void zel_InfoErrorManager::showText(const wchar_t* text)
 {
     if (!box(text, nullptr))

@@ -18,6 +18,9 @@ public:
     void showMessage(const wchar_t* text) override;
     void reportAndShow(const zel_UcString& text) override;
     void messageBox(const wchar_t* text, const wchar_t* title, int32_t style) override;
+    // A question is asked in a yes/no box of the main view (Yes the
+    // default): on the console it would be answered yes unseen.
+    bool confirm(const zel_UcString& message, int32_t style) override;
     int32_t selectCatalogItems(const vc_String& filter1, const vc_String& filter2,
                                vc_Collection<vc_TokenString>& preset,
                                vc_Collection<vc_Collection<vc_TokenString>>& items, vc_Collection<vc_String>* rights1,

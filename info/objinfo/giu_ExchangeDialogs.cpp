@@ -2,8 +2,10 @@
 
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
+#include "ow_GlobalContext.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
+#include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_TableDialog.h"
 #include "zel_TokenString.h"
@@ -73,4 +75,12 @@ void giu_ExchangeDialogs::beginBusy()
 void giu_ExchangeDialogs::endBusy()
 {
     giu_GuiContext::instance().endBusy();
+}
+
+void giu_ExchangeDialogs::tell(const vc_String& text)
+{
+    // The text is shown whole, as it stands: the folder and file names in
+    // it are what the user needs to read.
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(text.asWChar());
 }

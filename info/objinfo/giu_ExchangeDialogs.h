@@ -28,6 +28,8 @@ public:
                       const zel_TokenString& columns, int mode, Objects& preselected, Objects& chosen) override;
     void beginBusy() override;
     void endBusy() override;
+    // The notice in a box (the error manager's message).
+    void tell(const vc_String& text) override;
 
     // The folder a start path names: the path without a last part that is
     // a pattern, in the system's form.

@@ -194,6 +194,8 @@ void zel_DbNetworkInfo::addDocumentGroup(VMenuItem&)
         owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     zel_WorldObject* group = manager != nullptr ? manager->createObject(L"VCS-DGRP") : nullptr;
     if (group == nullptr) {
+        // No definition to make it of: the user is told why nothing came.
+        informationBox(L"%ls", nent::langText(L"INFO_NO_DOCUMENTGROUP_DEFINITION").c_str());
         closeEntryObject();
         return;
     }

@@ -162,9 +162,9 @@ void zel_DbNetworkInfo::copyEntryObject(bool cut)
         // before anything reaches the clipboard.
         const bool mayDelete = users == nullptr || (users->mayDelete(object->type()) != 0 && !object->isReadOnly());
         if (cut && !mayDelete) {
-            zel_ReportScope scope;
-            scope->showFormatted(L"%s %s", ntxNetwork::text(L"SYSWARNING_NO_DELETE_RIGHT").asWChar(),
-                                 vc_String(object->type().asChar()).asWChar());
+            // Said in a box: the cut would otherwise end without a word.
+            informationBox(L"%ls %ls", ntxNetwork::text(L"SYSWARNING_NO_DELETE_RIGHT").asWChar(),
+                           zel_LangInterface::langStr(vc_String(object->type().asChar())).asWChar());
         } else if (zel_ClipBoardManager* manager = clipBoard.manager()) {
             const bool copied = cut ? manager->cut(ntxNetwork::userName(), objects)
                                     : manager->copy(ntxNetwork::userName(), objects, vc_String(), nullptr);
@@ -200,7 +200,11 @@ void zel_DbNetworkInfo::pasteObjects(VMenuItem&)
         return;
     if (opened->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)) {
         ntxNetwork::SystemClipBoard clipBoard;
-        if (zel_ClipBoardManager* manager = clipBoard.manager()) {
+        zel_ClipBoardManager* manager = clipBoard.manager();
+        // An empty clipboard pastes nothing: the user is told so.
+        if (manager == nullptr || manager->isEmpty(ntxNetwork::userName())) {
+            informationBox(L"%ls", ntxNetwork::text(L"INFO_CLIPBOARD_EMPTY").asWChar());
+        } else {
             vc_Collection<zel_PropertyObject> pasted;
             manager->paste(ntxNetwork::userName(), static_cast<zel_PropertyObject*>(opened), pasted);
         }

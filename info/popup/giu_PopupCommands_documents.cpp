@@ -170,6 +170,9 @@ void moveFiles(giu_PopupUtil& popup, const FileOperation& operation, bool endBus
             vc_SSPCollection<zel_PersistentObject> visited;
             ow_DbNetwork::updateEntry(entry, vc_String(), visited, nullptr, 1, -1);
         }
+    } else {
+        // The entry would otherwise end without a word.
+        showMessage(L"INFO_NO_DOCUMENT_FILES");
     }
     if (entry != nullptr)
         ow_DbNetwork::closeProject(entry);

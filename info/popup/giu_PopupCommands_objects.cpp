@@ -181,8 +181,16 @@ void giu_PopupUtil::onEdit(VMenuItem&)
         if (m_objectKind == NetworkEntry && !gpo::editedAsEntry(m_currentObject)) {
             auto* entry = static_cast<ow_DbNetwork*>(m_currentObject);
             zel_PropertyObject* object = openNetworkObject(entry);
-            if (object == nullptr)
+            if (object == nullptr) {
+                // The entry's database could not be reached: said in a box,
+                // the entry would otherwise end without a word.
+                if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
+                    const std::wstring text = zel_LangInterface::langStr(vc_String(L"ERROR_PDBNOTCONNECT")).wstr() +
+                                              L" " + std::wstring(entry->name().asWChar());
+                    errors->showMessage(text.c_str());
+                }
                 return;
+            }
             if (view != nullptr)
                 view->editObject(object, 0, 0);
             giu_announceEntryChange(entry);

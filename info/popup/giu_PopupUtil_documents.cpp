@@ -117,6 +117,9 @@ void giu_PopupUtil::onReadFile(VMenuItem&)
             vc_SSPCollection<zel_PersistentObject> visited;
             ow_DbNetwork::updateEntry(entry, vc_String(), visited, nullptr, 1, -1);
         }
+    } else if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
+        // Nothing to read in: the user is told, not left guessing.
+        errors->showMessage(gdo::gps::text(L"INFO_NO_DOCUMENT_FILES").asWChar());
     }
     if (entry != nullptr)
         ow_DbNetwork::closeProject(entry);

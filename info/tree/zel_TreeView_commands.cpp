@@ -63,6 +63,14 @@ void printKey(const wchar_t* key)
     printMessage(text(key));
 }
 
+// Insert mode waits for the user's click on the owner: the user is told so,
+// as the data transfer tells its pick.
+void tellInsertPick()
+{
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        view->infoBox(text(L"TITLE_INSERT_PICK").asWChar(), text(L"INFO_INSERT_PICK").asWChar(), zel_MessageArgs());
+}
+
 // A read-only session changes nothing; the user is told why.
 bool readOnlyTold()
 {
@@ -409,6 +417,7 @@ void zel_TreeView::pickObjectsToInsert(const vc_String& choice, int mode)
         m_insertIndex = 0;
         draggedObject = m_insertList.at(0);
         dragStateOfViews = Insert;
+        ztc::tellInsertPick();
     }
 }
 
@@ -440,6 +449,7 @@ void zel_TreeView::insertNewObject()
     m_insertIndex = 0;
     draggedObject = made;
     dragStateOfViews = Insert;
+    ztc::tellInsertPick();
 }
 
 bool zel_TreeView::beginDataTransfer(bool from)

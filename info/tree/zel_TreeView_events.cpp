@@ -427,8 +427,13 @@ bool zel_TreeView::drop(int x, int y)
         unsigned linkKind = ow_LinkKind::STRUCTURE;
         if (ow_GlobalContext::instance().objectManager() != nullptr) {
             linkKind = linkKindForDrop(target, draggedObject);
-            if (linkKind == 0 && !giu_SpecialLink().isSpecialLink(target, draggedObject))
+            if (linkKind == 0 && !giu_SpecialLink().isSpecialLink(target, draggedObject)) {
+                // An insert the rules refuse is said: the click would
+                // otherwise place nothing without a word.
+                if (state == Insert)
+                    zte::printMessage(L"INFO_INSERT_NOLINK");
                 return true;
+            }
         }
         zte::Busy busy;
         if (state == CopyDrag || state == Insert) {

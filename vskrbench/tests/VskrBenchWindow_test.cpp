@@ -326,15 +326,19 @@ TEST_F(BenchWindowTest, F1ShowsTheProgramsHelpOrSaysWhyNot)
         const char* what;
         std::optional<std::string> helpFile;  // HELP_FILE
         bool viewerStarts;
+        std::optional<std::string> opener;  // VOSKARE_OPEN_PROGRAM, else the recording viewer
     };
+    const std::string noOpener = dir.file("no-opener/xdg-open");
     const Case cases[] = {
-        {"the shipped help", std::nullopt, true},
-        {"a help file that is not there", dir.file("nowhere/voskare.html"), false},
+        {"the shipped help", std::nullopt, true, std::nullopt},
+        {"a help file that is not there", dir.file("nowhere/voskare.html"), false, std::nullopt},
+        {"no desktop opener installed", std::nullopt, false, noOpener},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(given.c_str());
         dbtest::ScopedEnv helpFile{"HELP_FILE", c.helpFile};
+        dbtest::ScopedEnv opener{"VOSKARE_OPEN_PROGRAM", c.opener ? *c.opener : viewer};
         bool pressed = false;
         std::string boxText;
         const int result = runProgram([&](bool) {
@@ -364,9 +368,12 @@ TEST_F(BenchWindowTest, F1ShowsTheProgramsHelpOrSaysWhyNot)
             EXPECT_EQ(std::filesystem::path(opened).filename(), "voskare.html") << opened;
             EXPECT_TRUE(std::filesystem::is_regular_file(opened)) << opened;
             EXPECT_EQ(boxText, "");
-        } else {
+        } else if (c.helpFile) {
             EXPECT_EQ(boxText, "The help file " + *c.helpFile + " was not found.");
             EXPECT_FALSE(std::filesystem::exists(given)) << "no viewer for a file that is not there";
+        } else {
+            // Without the opener the help cannot show: the box names it.
+            EXPECT_EQ(boxText.rfind("The program " + noOpener + " that shows the help file ", 0), 0u) << boxText;
         }
     }
 }

@@ -251,4 +251,204 @@ TEST_F(InfoCheckInTest, ACheckInWhoseServerCannotBeConnectedStopsWithTheReasonIn
     EXPECT_FALSE(seen.applyOffered) << "the run offers no choice to apply without its server";
 }
 
+// A plain check-in that runs through offers to delete the work copy: the
+// button asks first, the deletion is told in a box, and the start dialog
+// then lists the work copy's project no more.
+TEST_F(InfoCheckInTest, DeleteWorkCopyAsksThenDeletesItAndTheStartDialogNoLongerListsIt)
+{
+    makeDemo(6);
+    struct Seen {
+        bool checkedOut = false;
+        bool workCopyOpened = false;
+        bool cleanOffered = false;
+        std::string boxes;
+        bool listedAfter = true;  // the start dialog lists the work copy after the deletion
+        bool startDialogSeen = false;
+        std::string trace;
+    } seen;
+    int state = 0;
+    auto started = std::chrono::steady_clock::now();
+    const auto waited = [&](int seconds) {
+        return std::chrono::steady_clock::now() - started > std::chrono::seconds(seconds);
+    };
+    const auto next = [&](int to) {
+        state = to;
+        started = std::chrono::steady_clock::now();
+    };
+    vskrinfo_test::RoadWalker walker("checkin_clean");
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        auto* checkOut = dynamic_cast<gi_CheckOut*>(VNotifier::instance().modalTop());
+        auto* checkIn = dynamic_cast<gi_CheckIn*>(VNotifier::instance().modalTop());
+        switch (state) {
+        case 0: {
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            QAction* entry = menuAction(widgetOf(&main), {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"});
+            if (entry == nullptr || !entry->isEnabled())
+                return false;
+            next(1);
+            QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
+            return true;
+        }
+        case 1: {
+            QAbstractButton* start = checkOut != nullptr ? buttonOf(*checkOut, L"startcheck") : nullptr;
+            if (start == nullptr || !start->isVisible() || !start->isEnabled())
+                return !waited(20);
+            next(2);
+            clickLater(start);
+            return true;
+        }
+        case 2: {
+            QAbstractButton* change = checkOut != nullptr ? buttonOf(*checkOut, L"changework") : nullptr;
+            seen.checkedOut = change != nullptr && change->isEnabled();
+            if (!seen.checkedOut)
+                return !waited(25);
+            if (QAbstractButton* cancel = buttonOf(*checkOut, L"cancelbutton");
+                cancel != nullptr && cancel->isEnabled())
+                clickLater(cancel);
+            else
+                checkOut->close();
+            next(3);
+            return true;
+        }
+        case 3:
+            if (VNotifier::instance().modalTop() != nullptr)
+                return !waited(10);
+            if (QAction* open = menuAction(widgetOf(&main), {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"});
+                open != nullptr && open->isEnabled()) {
+                next(4);
+                QTimer::singleShot(0, open, [open] { open->trigger(); });
+                return true;
+            }
+            return false;
+        case 4: {
+            auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+            if (start == nullptr)
+                return !waited(10);
+            if (QAbstractButton* ok = pickTheWorkCopy(start)) {
+                next(5);
+                clickLater(ok);
+            }
+            return true;
+        }
+        case 5: {
+            if (VNotifier::instance().modalTop() != nullptr || main.treeWindows().empty() ||
+                !std::string(theDatabase().projectDbName().copyAsUTF8()).starts_with("work.prj"))
+                return !waited(20);
+            seen.workCopyOpened = true;
+            QTreeView* tree = vskrinfo_test::treeViewOf(main.treeWindows().front()->treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            QAction* entry = menuAction(widgetOf(&main), {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"});
+            if (entry == nullptr || !entry->isEnabled())
+                return false;
+            next(6);
+            QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
+            return true;
+        }
+        case 6: {
+            QAbstractButton* start = checkIn != nullptr ? buttonOf(*checkIn, L"startconflikt") : nullptr;
+            if (start == nullptr || !start->isVisible() || !start->isEnabled())
+                return !waited(20);
+            next(7);
+            clickLater(start);
+            return true;
+        }
+        case 7: {
+            // The run: its boxes noted and closed, the choice applied, until
+            // the work copy's deletion is offered.
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.boxes += "'" + box->text().toStdString() + "' ";
+                box->accept();
+                return true;
+            }
+            if (checkIn == nullptr)
+                return !waited(20);
+            if (QAbstractButton* apply = buttonOf(*checkIn, L"startcheckin"); apply != nullptr && apply->isEnabled()) {
+                clickLater(apply);
+                return true;
+            }
+            QAbstractButton* clean = buttonOf(*checkIn, L"cleanbutton");
+            seen.cleanOffered = clean != nullptr && clean->isVisible() && clean->isEnabled();
+            if (!seen.cleanOffered)
+                return !waited(30);
+            next(8);
+            clickLater(clean);
+            return true;
+        }
+        case 8:
+            // The question, answered Yes; then the notice of the deletion.
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.boxes += "'" + box->text().toStdString() + "' ";
+                QAbstractButton* yes = nullptr;
+                for (QAbstractButton* button : box->buttons())
+                    if (plain(button->text()) == plain(shown(L"TEXT_YES")))
+                        yes = button;
+                if (yes != nullptr)
+                    yes->click();
+                else
+                    box->accept();
+                return true;
+            }
+            if (VNotifier::instance().modalTop() != nullptr)
+                return !waited(20);
+            if (QAction* open = menuAction(widgetOf(&main), {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"});
+                open != nullptr && open->isEnabled()) {
+                next(9);
+                QTimer::singleShot(0, open, [open] { open->trigger(); });
+                return true;
+            }
+            return false;
+        case 9: {
+            // The start dialog, every row opened: the work copy's project
+            // is not among them.
+            auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+            if (start == nullptr)
+                return !waited(10);
+            QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+            if (view == nullptr || !view->isVisible())
+                return true;
+            bool opened = false;
+            for (const QModelIndex& row : vskrinfo_test::rowsOf(view))
+                if (!view->isExpanded(row) && view->model()->hasChildren(row)) {
+                    view->expand(row);
+                    opened = true;
+                }
+            if (opened && !waited(5))
+                return true;
+            seen.startDialogSeen = true;
+            seen.listedAfter = false;
+            for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
+                if (row.data().toString() != QStringLiteral("Demo"))
+                    continue;
+                for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+                    seen.listedAfter = seen.listedAfter || up.data().toString().startsWith(QStringLiteral("work.prj"));
+            }
+            start->close();
+            next(10);
+            return true;
+        }
+        case 10:
+            return VNotifier::instance().modalTop() != nullptr && !waited(10);
+        }
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report) + seen.trace + " boxes: " + seen.boxes);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_TRUE(seen.checkedOut) << "the check-out did not end";
+    ASSERT_TRUE(seen.workCopyOpened) << "the work copy did not open";
+    ASSERT_TRUE(seen.cleanOffered) << "the check-in did not offer to delete the work copy";
+    EXPECT_NE(seen.boxes.find(text(L"YESNO_NOWCLEANDB")), std::string::npos) << "the deletion is asked first";
+    vc_String deleted;
+    deleted.format(zel_LangInterface::langStr(vc_String(L"INFO_WORKCOPY_DELETED")).wstr().c_str(), L"Demo");
+    EXPECT_NE(seen.boxes.find(deleted.copyAsUTF8()), std::string::npos) << "the deletion is told";
+    EXPECT_TRUE(seen.startDialogSeen) << "the start dialog was not opened again";
+    EXPECT_FALSE(seen.listedAfter) << "the start dialog still lists the deleted work copy";
+}
+
 }  // namespace vskrinfo_user_checkin_test

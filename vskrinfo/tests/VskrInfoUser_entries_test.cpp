@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -272,7 +273,22 @@ TEST_F(EntriesTest, HelpOpensTheHelpShippedWithTheProgram)
                                  ::setenv("VOSKARE_OPEN_PROGRAM", (world.folder + "/no such viewer").c_str(), 1);
                              };
                          });
-    expectAll({shipped, noViewer});
+    // No opener set and none installed (xdg-open is not on the PATH): the
+    // box names the desktop's opener the help needs.
+    static std::string searchPath;
+    Case noOpener =
+        with(menu("Help > Contents, no desktop opener installed", {L"MENU_HELP", L"MENU_CONTENTS"},
+                  [] { return "box:" + utf8(QString(shown(L"HELPVIEWER_NOT_STARTED")).left(12)) + "xdg-open *"; }),
+             [](Case& c) {
+                 c.before = [](World& world) {
+                     const char* now = std::getenv("PATH");
+                     searchPath = now != nullptr ? now : "";
+                     ::unsetenv("VOSKARE_OPEN_PROGRAM");
+                     ::setenv("PATH", world.folder.c_str(), 1);
+                 };
+                 c.after = [](World&) { ::setenv("PATH", searchPath.c_str(), 1); };
+             });
+    expectAll({shipped, noViewer, noOpener});
 }
 
 }  // namespace vskrinfo_user_entries_test

@@ -1231,11 +1231,10 @@ std::vector<Case> objectDialogPopup()
 // The start dialog from the main view's File menu: a right click on the
 // demo project's row, each entry of the popup in turn (those that take
 // the project away last). Start engineering module says that no module is
-// set up. Walked, with what they show printed, but with nothing asserted:
+// set up. Walked, with what they show printed, but asserted by
+// SilentEntriesTest.TheStartDialogsEntriesOnTheDemoProjectDoTheirWorkOrSayWhy:
 // New document group, Paste (an empty clipboard), Write file to disk, Write
-// read-only copy to disk, Read file into the database and Cut, which open
-// nothing and say nothing on the demo's project (their effect is not
-// settled here).
+// read-only copy to disk, Read file into the database and Cut.
 const std::vector<Case>& startDialogPopup()
 {
     static const std::vector<Case> cases = [] {
@@ -1349,6 +1348,9 @@ protected:
         std::ofstream(viewer) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << (out / "viewer.txt").string() << "'\n";
         std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
         env.push_back(std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string()));
+        // The table's exports are shown by a viewer that cannot start, on
+        // every machine (xdg-open, the default, is installed on some).
+        env.push_back(std::make_unique<wintest::ScopedEnv>("CSV_VIEWER", (out / "no viewer").string()));
         giu_ReportUtil::forgetTemplateFolders();
         makeDemo(12);
     }

@@ -8,8 +8,11 @@
 
 #include "VskrInfoUser_walk.h"
 
+#include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
+#include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
+#include "qbr_AucotecInterfaceManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -20,11 +23,13 @@
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTableView>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -234,6 +239,28 @@ TEST_F(SilentEntriesTest, WithoutWhatTheyWorkOnTheEntriesSayWhatIsMissingAndWher
                      return w.treeWindows() > w.treeWindowsBefore ? std::string() : "no window on the clipboard";
                  };
              }),
+        // The Aucotec export without its definition file: after the folder
+        // (cancelled), the box names the file it looked for.
+        with(menu("File > Export > Aucotec export, no definitions",
+                  {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"},
+                  [config] {
+                      const std::string text = utf8(shown(L"INFO_AUCOTEC_NO_EXPORT_TYPES"));
+                      return "box:" + text.substr(0, text.find("%s")) + config + "/standard.aif*";
+                  }),
+             [](Case& c) {
+                 // The exchange is set up once per run of the program.
+                 c.before = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
+                 c.after = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
+             }),
+        // The object manager's detail view of a default object whose slide
+        // file is not there (the demo installs no slides) says so instead of
+        // showing an empty view.
+        with(menu("Tree > Object manager (single), Detail view", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
+                  [] {
+                      const std::string text = utf8(shown(L"INFO_SLIDE_NOT_READABLE"));
+                      return "box:" + text.substr(0, text.find("%s")) + "*";
+                  }),
+             [](Case& c) { c.dialogButtons = {L"zoomslide"}; }),
         // The object popups' Reports submenus say the same.
         popup("Tree popup > Reports, no templates", Via::TreeContext, L"MENU_REPORTS",
               [] { return "popup:" + utf8(shown(L"MENU_NO_REPORT_TEMPLATES")); }),
@@ -387,6 +414,193 @@ TEST_F(SilentEntriesTest, TakeDataFromPromptsThePickAndTakesTheClickedObjectsDat
     expectAll({begin, pick, treeBegin, escape,
                popup("Table popup > Hand data to...", Via::TableContext, L"MENU_DATATO", boxOf(L"INFO_DATATO_PICK")),
                with(escape, [](Case& c) { c.name = "Tree: Esc ends the hand-over"; })});
+}
+
+// What each step of a case that takes several in one dialog shows: the
+// events after its "step:<path>" marker up to the next, the dialog's own
+// sight and the popups aside, must hold one that the pattern meets (a '*'
+// at the end: one that begins so).
+using StepShows = std::vector<std::pair<std::string, std::string>>;
+std::function<std::string(World&)> eachStepShows(std::string ownDialog, StepShows shows)
+{
+    return [ownDialog, shows](World& world) -> std::string {
+        if (world.seen == nullptr)
+            return "nothing seen";
+        std::vector<std::pair<std::string, std::vector<std::string>>> after;
+        for (const std::string& e : world.seen->events) {
+            if (e.rfind("step:", 0) == 0)
+                after.push_back({e.substr(5), {}});
+            else if (!after.empty() && e != "dialog:" + ownDialog && e.rfind("popup:", 0) != 0)
+                after.back().second.push_back(e);
+        }
+        std::string wrong;
+        for (const auto& [step, pattern] : shows) {
+            const std::vector<std::string>* events = nullptr;
+            for (const auto& [taken, seen] : after)
+                if (taken == step)
+                    events = &seen;
+            if (events == nullptr) {
+                wrong += "'" + step + "' was not taken; ";
+                continue;
+            }
+            bool met = false;
+            std::string all;
+            for (const std::string& e : *events) {
+                all += (all.empty() ? "" : ", ") + e;
+                met = met || (!pattern.empty() && pattern.back() == '*'
+                                  ? e.rfind(pattern.substr(0, pattern.size() - 1), 0) == 0
+                                  : e == pattern);
+            }
+            if (!met)
+                wrong += "'" + step + "' did not show " + pattern + " (it showed: " + (all.empty() ? "nothing" : all) +
+                         "); ";
+        }
+        return wrong;
+    };
+}
+
+// The start dialog opened from the File menu, a right click on the demo
+// project's row, and the popup's entries taken one after the other.
+Case startDialogSteps(const char* name, std::vector<std::vector<std::wstring>> paths, StepShows shows)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+            return false;
+        QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+        const QPoint at = view->visualRect(view->currentIndex()).center();
+        QCoreApplication::postEvent(
+            view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at)));
+        return true;
+    };
+    c.dialogPopupPaths = std::move(paths);
+    c.expected = [] { return std::string("step:*"); };
+    c.effect = eachStepShows("SelectStartObject", std::move(shows));
+    return c;
+}
+std::string stepName(const std::vector<const wchar_t*>& keys)
+{
+    std::string path;
+    for (const wchar_t* key : keys)
+        path += (path.empty() ? "" : " > ") + utf8(plain(shown(key)));
+    return path;
+}
+
+// The entries of the start dialog's popup on the demo project, which holds
+// no documents and whose clipboard is empty: each does its work or says
+// why it cannot.
+TEST_F(SilentEntriesTest, TheStartDialogsEntriesOnTheDemoProjectDoTheirWorkOrSayWhy)
+{
+    makeDemo(12);
+    const std::wstring edit =
+        QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
+    const std::string noDocuments = "box:" + utf8(shown(L"INFO_NO_DOCUMENT_FILES"));
+    // The demo's user may not delete projects: a cut, which deletes, is refused.
+    const std::string noDeleteRight =
+        "box:" + utf8(shown(L"SYSWARNING_NO_DELETE_RIGHT")) + " " + utf8(shown(L"Project"));
+    expectAll({startDialogSteps("start dialog: the project's popup entries",
+                                {{edit},
+                                 {L"MENU_ADD_DOCU_GRP"},
+                                 {L"MENU_WRITEFILE"},
+                                 {L"MENU_WRITEFILEREADONLY"},
+                                 {L"MENU_READFILE"},
+                                 {L"MENU_PASTE"},
+                                 {L"MENU_CUT"}},
+                                {{utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
+                                 {stepName({L"MENU_ADD_DOCU_GRP"}), "dialog:ZElHTObject"},
+                                 {stepName({L"MENU_WRITEFILE"}), noDocuments},
+                                 {stepName({L"MENU_WRITEFILEREADONLY"}), noDocuments},
+                                 {stepName({L"MENU_READFILE"}), noDocuments},
+                                 {stepName({L"MENU_PASTE"}), "box:" + utf8(shown(L"INFO_CLIPBOARD_EMPTY"))},
+                                 {stepName({L"MENU_CUT"}), noDeleteRight}})});
+}
+
+// The project's sub-objects of the type (the tree window's root).
+std::vector<zel_PropertyObject*> projectSubsOfType(World& world, const char* type)
+{
+    std::vector<zel_PropertyObject*> found;
+    zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+    if (project == nullptr)
+        return found;
+    vc_Collection<zel_PropertyObject> subs;
+    project->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (std::string(subs.at(i)->type().asChar()) == type)
+            found.push_back(subs.at(i));
+    return found;
+}
+
+// In insert mode the user clicks the project's row, then ends insert mode
+// with Esc: the project holds one object of the type more, and the tree
+// shows it below the project.
+Case clickTheProjectToInsert(const char* name, const char* type)
+{
+    static std::vector<zel_PropertyObject*> before;
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.before = [type](World& world) { before = projectSubsOfType(world, type); };
+    c.run = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        const QModelIndex project = view->model()->index(0, 0);
+        const QPointF at(view->visualRect(project).center());
+        QWidget* viewport = view->viewport();
+        const QPointF global(viewport->mapToGlobal(at));
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton,
+                                                              Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(viewport, new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton,
+                                                              Qt::NoButton, Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    };
+    c.effect = [type](World& world) -> std::string {
+        const std::vector<zel_PropertyObject*> now = projectSubsOfType(world, type);
+        if (now.size() != before.size() + 1)
+            return "objects of " + std::string(type) + " below the project: " + std::to_string(before.size()) + " -> " +
+                   std::to_string(now.size());
+        zel_PropertyObject* made = nullptr;
+        for (zel_PropertyObject* object : now)
+            if (std::find(before.begin(), before.end(), object) == before.end())
+                made = object;
+        const QString madeName = QString::fromWCharArray(made->name().asWChar());
+        bool shown = false;
+        for (const QString& text : world.projectRowTexts())
+            shown = shown || (!madeName.isEmpty() && text.contains(madeName));
+        if (!shown)
+            return "the tree does not show the new object '" + utf8(madeName) +
+                   "' below the project: " + utf8(world.projectRowTexts().join(QStringLiteral("|")));
+        return zel_TreeView::dragState() == zel_TreeView::Idle ? std::string() : std::string("insert mode stayed");
+    };
+    return c;
+}
+
+// The object manager's Insert and the catalogue's OK start insert mode: the
+// user is told to click the owner, and the click places the object, which
+// the tree then shows.
+TEST_F(SilentEntriesTest, InsertModeTellsTheUserToClickTheOwnerAndTheTreeShowsTheNewObject)
+{
+    makeDemo(12);
+    const auto insertMode = [](World&) {
+        return zel_TreeView::dragState() == zel_TreeView::Insert ? std::string() : "insert mode did not start";
+    };
+    Case manager = menu("Tree > Object manager (single), Insert", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
+                        boxOf(L"INFO_INSERT_PICK"));
+    manager.dialogButton = L"insertonlysymbol";
+    manager.effect = insertMode;
+    Case selector = menu("Tree > Selector, OK on the first article", {L"MENU_TREE", L"MENU_SELECTORSINGLE"},
+                         boxOf(L"INFO_INSERT_PICK"));
+    selector.confirm = true;
+    selector.effect = insertMode;
+    expectAll({manager,
+               clickTheProjectToInsert("Tree: the click on the project places the manager's object",
+                                       vskrinfo::kDemoDefaultType),
+               selector, clickTheProjectToInsert("Tree: the click on the project places the article", "ZEL-PUMP")});
 }
 
 }  // namespace vskrinfo_user_silent_entries_test

@@ -25,6 +25,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -420,6 +421,11 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
     SCOPED_TRACE(traceOf(walker.report) + " -- " + trail);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(walker.report.late);
+    // Imported at once, the import ends with a word: the file and the
+    // objects it changed.
+    vc_String done;
+    done.format(zel_LangInterface::langStr(vc_String(L"INFO_CSVIMPORT_DONE")).wstr().c_str(), L"comments.csv", 2);
+    EXPECT_NE(std::find(seen.begin(), seen.end(), "box: " + done.copyAsUTF8()), seen.end());
     ASSERT_EQ(imported.size(), 2u);
     ASSERT_EQ(after.size(), 2u);
     for (std::size_t i = 0; i < imported.size(); ++i) {

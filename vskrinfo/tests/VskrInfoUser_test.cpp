@@ -409,6 +409,9 @@ protected:
                               << ".part'\nmv '" << record.string() << ".part' '" << record.string() << "'\n";
         std::filesystem::permissions(viewer, std::filesystem::perms::owner_all);
         helpViewer = std::make_unique<wintest::ScopedEnv>("VOSKARE_OPEN_PROGRAM", viewer.string());
+        // The exports' viewer cannot start on any machine (xdg-open, the
+        // default, is installed on some).
+        tableViewer = std::make_unique<wintest::ScopedEnv>("CSV_VIEWER", (out / "no viewer").string());
         // The Edit menu offers the clipboards' windows.
         showClipboard = std::make_unique<wintest::ScopedEnv>("SF_SHOWCLIPBOARD", "ON");
         // The Aucotec exchange's definitions: one type out and one in.
@@ -423,11 +426,13 @@ protected:
         globalConfig.reset();
         showClipboard.reset();
         helpViewer.reset();
+        tableViewer.reset();
         reports.reset();
         InfoProgramTest::TearDown();
     }
     std::unique_ptr<wintest::ScopedEnv> reports;
     std::unique_ptr<wintest::ScopedEnv> helpViewer;
+    std::unique_ptr<wintest::ScopedEnv> tableViewer;
     std::unique_ptr<wintest::ScopedEnv> showClipboard;
     std::unique_ptr<wintest::ScopedEnv> globalConfig;
 

@@ -520,8 +520,8 @@ protected:
         EXPECT_EQ(vskrinfo::giveProjectADefaultTableLabel(vc_String(L"demo.prj")), 0) << "one label only";
         ASSERT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 2);
         EXPECT_EQ(vskrinfo::giveDefinitionsADemoCatalogue(), 0) << "one catalogue only";
-        ASSERT_EQ(vskrinfo::giveDefinitionsReportDocuments(), 2);
-        EXPECT_EQ(vskrinfo::giveDefinitionsReportDocuments(), 0) << "the report documents' definitions once only";
+        ASSERT_EQ(vskrinfo::giveDefinitionsReportDocuments(), 3);
+        EXPECT_EQ(vskrinfo::giveDefinitionsReportDocuments(), 0) << "the documents' definitions once only";
         ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
         EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";

@@ -376,6 +376,7 @@ TEST_F(InfoSessionTest, AnObjectPickedInTheObjectManagerAndPlacedWithAClickIsSto
     std::string window;
     int listed = -1;
     bool insertMode = false;
+    std::string prompt;
     // A menu bar entry of the main view by the language keys of its menu and
     // entry, once it is enabled; it runs after the step.
     const auto choose = [&self](const wchar_t* menu, const wchar_t* entry) {
@@ -420,7 +421,16 @@ TEST_F(InfoSessionTest, AnObjectPickedInTheObjectManagerAndPlacedWithAClickIsSto
             return true;
         },
         [&] {
-            if (VNotifier::instance().modalTop() != nullptr)
+            // The prompt to click the owner, read and closed.
+            QMessageBox* box = openQuestion();
+            if (box == nullptr)
+                return false;
+            prompt = box->text().toStdString();
+            box->accept();
+            return true;
+        },
+        [&] {
+            if (VNotifier::instance().modalTop() != nullptr || openQuestion() != nullptr)
                 return false;
             insertMode = zel_TreeView::dragState() == zel_TreeView::Insert;
             // The user's click on the project's row, as Qt delivers it, then Esc.
@@ -449,6 +459,8 @@ TEST_F(InfoSessionTest, AnObjectPickedInTheObjectManagerAndPlacedWithAClickIsSto
     EXPECT_EQ(window, "Object-Manager");
     EXPECT_EQ(listed, 1) << "the demo catalogue's default object is listed";
     EXPECT_TRUE(insertMode) << "Insert started insert mode";
+    EXPECT_EQ(prompt, zel_LangInterface::langStr(vc_String(L"INFO_INSERT_PICK")).copyAsUTF8())
+        << "the user is told to click the owner";
 
     openDemo();
     PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());

@@ -32,6 +32,9 @@ public:
                               const zel_TokenString& columns, int mode, Objects& preselected, Objects& chosen);
     virtual void beginBusy() {}
     virtual void endBusy() {}
+    // A notice to the user: why a run did nothing, or what it wrote. Without
+    // a user nobody hears it.
+    virtual void tell(const vc_String& /*text*/) {}
 
     // The installed implementation, else the one without a user.
     static qbr_AucotecDialogs& current();

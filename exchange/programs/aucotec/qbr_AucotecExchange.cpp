@@ -9,6 +9,7 @@
 #include "PQuery.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
+#include "win_path.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -134,7 +135,26 @@ bool qbr_AucotecExchange::selectExportObjects(const vc_String& typeCode, const L
 
 int qbr_AucotecExchange::exportObjects()
 {
+    // A manager made now asked for the folder already.
+    const bool asked = !qbr_AucotecInterfaceManager::exists();
     qbr_AucotecInterfaceManager* manager = qbr_AucotecInterfaceManager::instance();
+    qbr_AucotecDialogs& dialogs = qbr_AucotecDialogs::current();
+    const auto tell = [&dialogs](const wchar_t* key, const std::wstring& argument) {
+        vc_String text;
+        text.format(zel_LangInterface::langStr(vc_String(key)).asWChar(), argument.c_str());
+        dialogs.tell(text);
+    };
+    vc_TokenString types(vc_String(), vc_String(L";"));
+    manager->exchangeTypes(types, true);
+    if (types.wordNumber() == 0) {
+        tell(L"INFO_AUCOTEC_NO_EXPORT_TYPES",
+             win::ToNativePath(qbr_AucotecInterfaceManager::definitionFilePath().wstr()));
+        return 1;
+    }
+    // The folder the files go to; one the user declines to choose ends the
+    // export, as the user wanted.
+    if (manager->chosenProjectFolder().isEmpty() && (asked || !manager->selectProjectFolder()))
+        return 1;
     LinesByLoid linesByLoid;
     {
         qbr_AucotecBusy busy;
@@ -142,11 +162,30 @@ int qbr_AucotecExchange::exportObjects()
         manager->readExportFiles(linesByLoid, unused);
         selectAucotecObjects(true);
     }
+    if (objectsByType.empty()) {
+        tell(L"INFO_AUCOTEC_NOTHING_TO_EXPORT", types.wstr());
+        return 1;
+    }
+    int written = 0;
+    std::wstring failed;
     for (const auto& [typeCode, objects] : objectsByType) {
         Objects copy(objects);
         if (!selectExportObjects(typeCode, linesByLoid, copy))
             break;
-        manager->writeExportFile(typeCode, copy);
+        if (manager->writeExportFile(typeCode, copy))
+            ++written;
+        else
+            failed += (failed.empty() ? L"" : L", ") + typeCode.wstr();
+    }
+    // What the run wrote, and what it could not: the user sees the files
+    // nowhere else.
+    if (!failed.empty())
+        tell(L"ERROR_AUCOTEC_EXPORT_NOT_WRITTEN", failed);
+    if (written > 0) {
+        vc_String text;
+        text.format(zel_LangInterface::langStr(vc_String(L"INFO_AUCOTEC_EXPORTED")).asWChar(), written,
+                    win::ToNativePath(manager->chosenProjectFolder().wstr()).c_str());
+        dialogs.tell(text);
     }
     return 1;
 }

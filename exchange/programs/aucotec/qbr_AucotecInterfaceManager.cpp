@@ -66,11 +66,16 @@ bool qbr_AucotecInterfaceManager::selectProjectFolder()
     return true;
 }
 
+vc_String qbr_AucotecInterfaceManager::definitionFilePath()
+{
+    return vc_String(win::JoinPath(vc_Environment::globalCfgPath().wstr(), L"standard.aif"));
+}
+
 bool qbr_AucotecInterfaceManager::readDefinitions()
 {
     using qbr_AucotecInterfaceManager_cpp::kKeyWords;
     vc_FileReader reader;
-    if (!reader.open(vc_String(win::JoinPath(vc_Environment::globalCfgPath().wstr(), L"standard.aif"))))
+    if (!reader.open(definitionFilePath()))
         return false;
     while (!reader.eof()) {
         const vc_String line = reader.getLine();

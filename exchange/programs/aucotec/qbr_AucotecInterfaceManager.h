@@ -53,6 +53,8 @@ public:
 
     static qbr_AucotecInterfaceManager* instance();
     static void deleteInstance();
+    // Whether the manager was made (and its folder asked for) already.
+    static bool exists() { return s_instance != nullptr; }
     virtual ~qbr_AucotecInterfaceManager();
     qbr_AucotecInterfaceManager(const qbr_AucotecInterfaceManager&) = delete;
     qbr_AucotecInterfaceManager& operator=(const qbr_AucotecInterfaceManager&) = delete;
@@ -63,11 +65,15 @@ public:
     // The folder dialog; true when a folder was chosen.
     bool selectProjectFolder();
     void setProjectFolder(const vc_String& folder) { projectFolder = folder; }
+    // The folder chosen so far, empty while none is (nobody is asked).
+    const vc_String& chosenProjectFolder() const { return projectFolder; }
 
     // --- the definitions ---------------------------------------------------------------------------------
     // Reads "standard.aif" of the global configuration folder; false (nothing
     // changed) when it cannot be opened.
     bool readDefinitions();
+    // The definition file "standard.aif" of the global configuration folder.
+    static vc_String definitionFilePath();
     // The type codes of the export or the import definitions, in file order.
     void exchangeTypes(vc_TokenString& list, bool forExport) const;
     // Appends the property names of the type's definition of that direction

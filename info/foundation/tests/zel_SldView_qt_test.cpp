@@ -160,6 +160,12 @@ TEST_F(SldViewPresenterTest, TheZoomDialogShowsTheSlideLarge)
         for (int x = 0; x < large.width(); ++x)
             green += large.pixelColor(x, y) == QColor(0, 255, 0) ? 1 : 0;
     EXPECT_GT(green, 40L * 80) << "much larger than the preview's door of 30 x 50";
+    // On the window colour, not on black.
+    long black = 0;
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            black += large.pixelColor(x, y) == QColor(0, 0, 0) ? 1 : 0;
+    EXPECT_LT(black, long(large.width()) * large.height() / 10) << "the zoomed slide shows on black";
 }
 
 TEST_F(SldViewPresenterTest, TheSelectedSheetButtonIsOpenTowardsItsPage)

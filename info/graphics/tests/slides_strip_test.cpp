@@ -3,6 +3,7 @@
 // views do.
 
 #include "info_test_support.h"
+#include "sld_test_builder.h"
 
 #include "kit.h"
 #include "vc_Collection.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -229,6 +231,12 @@ TEST_F(SlideStripTest, TheZoomShowsTheFirstMarkedViewsSlide)
     open(3);
     useLayouts(infotest::layerLayouts());
     list->setCurrentRow(2);
+    // The marked view's slide file is there: the zoom refuses one that is
+    // not (the strip names its files relative to the working folder).
+    sldtest::house(sldtest::Layout::LittleEndian).writeTo("s2.sld");
+    struct Removed {
+        ~Removed() { std::filesystem::remove("s2.sld"); }
+    } removed;
     strip.fill();
     std::wstring zoomed;
     core.script()

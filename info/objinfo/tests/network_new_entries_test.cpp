@@ -92,15 +92,18 @@ TEST_F(NetworkEntriesTest, CutCopyAndPasteThroughTheSystemClipboard)
     EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"})) << "pasted from the system clipboard";
     EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), before);
 
-    // A write-protected pump may not be deleted: the cut takes nothing.
+    // A write-protected pump may not be deleted: the cut takes nothing, and
+    // says why in a box (answered by the script; an unanswered box fails).
     const auto protect = [&](bool on) {
         inDatabase(full, [&] {
             static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(loid.c_str())))->setWriteProtected(on);
         });
     };
     protect(true);
+    core().script().answer(1);
     run(pump, &zel_DbNetworkInfo::cutObject);
     protect(false);
+    EXPECT_TRUE(core().script().empty()) << "the refusal was said in a box";
     EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"}));
 
     // In a read-only session nothing happens at all.

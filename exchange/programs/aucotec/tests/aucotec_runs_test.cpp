@@ -75,6 +75,8 @@ TEST_F(AucotecRuns, ExportOffersTheNewAndChangedObjectsOfEachType)
     EXPECT_EQ(exported("plants.txt"), "<PL>;Water plant\r\n");
     const std::string firstPipes = exported("pipes.txt");
     EXPECT_EQ(std::count(firstPipes.begin(), firstPipes.end(), '\n'), 3);
+    // The user is told what was written (the key stands for its text here).
+    EXPECT_EQ(dialogs.told, std::vector<std::wstring>{L"INFO_AUCOTEC_EXPORTED"});
 
     // Nothing changed: nothing preselected; OK without a choice still
     // writes every object of the type.
@@ -106,7 +108,10 @@ TEST_F(AucotecRuns, DecliningAnExportTableStopsTheExportThere)
     EXPECT_NE(exported("pipes.txt"), "old pipes\r\n");
     EXPECT_EQ(exported("plants.txt"), "old plants\r\n");
 
+    EXPECT_EQ(dialogs.told, std::vector<std::wstring>{L"INFO_AUCOTEC_EXPORTED"}) << "the file written is told";
+
     dialogs.shown.clear();
+    dialogs.told.clear();
     dialogs.answers = {decline()};
     set(P1, "COUNT", L"9");
     const std::string before = exported("pipes.txt");
@@ -114,6 +119,7 @@ TEST_F(AucotecRuns, DecliningAnExportTableStopsTheExportThere)
     EXPECT_EQ(dialogs.shown.size(), 1u);  // the plants are not offered any more
     EXPECT_EQ(exported("pipes.txt"), before);
     EXPECT_EQ(exported("plants.txt"), "old plants\r\n");
+    EXPECT_TRUE(dialogs.told.empty()) << "the user declined: nothing to tell";
 }
 
 TEST_F(AucotecRuns, WithoutAnExportDefinitionOrWithoutAUserNothingIsWritten)
@@ -122,6 +128,16 @@ TEST_F(AucotecRuns, WithoutAnExportDefinitionOrWithoutAUserNothingIsWritten)
     runExport();
     EXPECT_TRUE(dialogs.shown.empty());
     EXPECT_TRUE(std::filesystem::is_empty(exchangeFolder()));
+    EXPECT_EQ(dialogs.told, std::vector<std::wstring>{L"INFO_AUCOTEC_NO_EXPORT_TYPES"}) << "the user is told why";
+
+    // Export types the project has no objects of: told so, nothing written.
+    writeDefinitions("AUCOEXPOZEL-VALV;DESCRIPTION;valves.txt\n");
+    newManager();
+    dialogs.told.clear();
+    runExport();
+    EXPECT_TRUE(dialogs.shown.empty());
+    EXPECT_TRUE(std::filesystem::is_empty(exchangeFolder()));
+    EXPECT_EQ(dialogs.told, std::vector<std::wstring>{L"INFO_AUCOTEC_NOTHING_TO_EXPORT"});
 
     // No user interface installed: the folder dialog and the tables answer
     // "cancelled".

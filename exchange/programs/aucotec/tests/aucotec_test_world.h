@@ -50,6 +50,7 @@ public:
     bool runSelection(const vc_String& title, Objects& rows, const zel_UcTokenString& titles,
                       const zel_TokenString& columns, int mode, Objects& preselected, Objects& chosen) override;
     void processPendingChanges() override { ++flushes; }
+    void tell(const vc_String& text) override { told.push_back(text.wstr()); }
     // Installs both kinds of dialogs; uninstall takes them back.
     void installAll()
     {
@@ -70,6 +71,8 @@ public:
     // table is accepted with its preselection.
     std::deque<TableAnswer> answers;
     std::vector<ShownTable> shown;
+    // The notices of the runs, in order.
+    std::vector<std::wstring> told;
 };
 
 // Answers.
