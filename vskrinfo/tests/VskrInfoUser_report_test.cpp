@@ -153,6 +153,11 @@ TEST_F(InfoReportTest, TheObjectSheetGoesUnderTheChosenNameIntoTheChosenFolder)
                  if (qobject_cast<QFileDialog*>(top) != nullptr && top->isVisible())
                      return false;
              lineAfterChoice = qobject_cast<QLineEdit*>(widgetOf(dialog->findControl(vc_String(L"filename"))))->text();
+             // The chooser is hidden before its answer reaches the options:
+             // the line is given the moment (the step ends unmet when it
+             // never changes).
+             if (lineAfterChoice == proposed)
+                 return false;
              auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
              QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
              return true;
