@@ -263,9 +263,13 @@ void Store::settleOpened(const std::string& root)
         storeNotice(u.why);
 }
 
-void Store::settleBefore(const std::string& root, const std::vector<Loid>& loids)
+void Store::settleBefore(const std::string& root, const std::function<std::vector<Loid>()>& sortedLoids)
 {
-    for (const Unsettled& u : settleInterrupted(root)) {
+    const std::vector<Unsettled> left = settleInterrupted(root);
+    if (left.empty())
+        return;
+    const std::vector<Loid> loids = sortedLoids();
+    for (const Unsettled& u : left) {
         bool touches = false;
         intentRows(u.id, [&](const IntentRow& r) {
             touches = touches || std::binary_search(loids.begin(), loids.end(), r.loid);

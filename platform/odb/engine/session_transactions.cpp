@@ -223,14 +223,15 @@ void Session::commitGroups(const std::vector<std::pair<Database*, std::vector<Co
     // first: settled after this commit, its older rows would be put over
     // this commit's.
     const std::string root = dbPath();
-    for (const auto& g : groups) {
-        std::vector<Loid> loids;
-        loids.reserve(g.second.size());
-        for (const Cod* c : g.second)
-            loids.push_back(c->loid);
-        std::sort(loids.begin(), loids.end());
-        g.first->store->settleBefore(root, loids);
-    }
+    for (const auto& g : groups)
+        g.first->store->settleBefore(root, [&g] {
+            std::vector<Loid> loids;
+            loids.reserve(g.second.size());
+            for (const Cod* c : g.second)
+                loids.push_back(c->loid);
+            std::sort(loids.begin(), loids.end());
+            return loids;
+        });
     if (groups.size() == 1) {
         commitDatabase(*groups.front().first, groups.front().second, releaseLocks);
         return;

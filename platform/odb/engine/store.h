@@ -352,12 +352,14 @@ public:
     // As settleInterrupted, telling what it leaves through storeNotice:
     // Store::open and openAt do it.
     void settleOpened(const std::string& root);
-    // Before a write of the objects (sorted): settles as settleInterrupted
+    // Before a write of the objects: settles as settleInterrupted
     // does, so that no intent settled later puts older rows over this
     // write's. An intent left that holds a row of one of the objects raises
     // LockConflict with the reason: the write would be undone when it is
     // settled.
-    void settleBefore(const std::string& root, const std::vector<Loid>& loids);
+    // The objects are asked for (sorted) only when an intent is left, which
+    // is seldom: a commit of many objects lists them for nothing otherwise.
+    void settleBefore(const std::string& root, const std::function<std::vector<Loid>()>& sortedLoids);
     // Where this installation keeps the database: empty for the file under
     // root, else its server's registered location; nothing when it keeps
     // no database of that name (a name that is no database name raises
