@@ -2358,6 +2358,47 @@ TEST_P(StoreAlongsideTest, ASharedReadGivesEachRowOnceWithItsPlaceAndStopsAtAFai
     }
 }
 
+// On a pool of two threads the thread that reads is the other part: when it
+// is a whole ring of batches ahead of a slow caller it makes objects of the
+// batches itself instead of waiting, and takes what is left after its read.
+// Every row still comes once, with its place; the caller takes its first
+// rows alone.
+TEST_P(StoreAlongsideTest, ASharedReadOnTwoThreadsHasTheReaderTakeRowsTheCallerHasNotReached)
+{
+    WorkerThreads pool(2);
+    const std::vector<Loid> all = numbers(1, kRows, 1);
+    const std::vector<Row> expected = readAll(all);
+    const std::thread::id caller = std::this_thread::get_id();
+    constexpr size_t kParts = 2, kAlone = 100;
+    std::mutex mutex;
+    std::vector<uint64_t> rows;
+    size_t byReader = 0, aloneRows = 0;
+    bool otherThread = true;
+    const bool shared = store->readManyShared(
+        all.data(), all.size(),
+        [&](size_t part, bool alone, uint64_t row, Loid, int32_t, const void*, size_t, uint32_t) {
+            // The caller is slow after its first rows: the reader fills the ring.
+            if (part == 0 && !alone)
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            std::lock_guard<std::mutex> lock(mutex);
+            rows.push_back(row);
+            aloneRows += alone;
+            if (part == 1) {
+                ++byReader;
+                otherThread = otherThread && std::this_thread::get_id() != caller;
+            }
+        },
+        kParts, kAlone, {0, 1, 2, 3, 4});
+    ASSERT_TRUE(shared);
+    std::sort(rows.begin(), rows.end());
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        ASSERT_EQ(rows[k], k);
+    EXPECT_GE(aloneRows, kAlone);
+    EXPECT_GT(byReader, 0u);
+    EXPECT_TRUE(otherThread);
+}
+
 // The caller's first rows are what it takes alone (it may write what the
 // others read then): even when the read itself ends before the caller has
 // taken them, no other part takes a row until the caller is done with them.
