@@ -27,13 +27,14 @@
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,11 @@ StampText stampTextOf(const std::string& name)
 // cells; the search of a name as storedValueInMemory makes it, over them.
 struct RowValues {
     const zel_PropertyObject* object = nullptr;
-    std::vector<zel_PropertyObject::ValueInMemory> values;
+    const std::vector<zel_PropertyObject::ValueInMemory>* values = nullptr;
+    // By the objects' lists (storedValuesKey): rows of one kind mostly hold
+    // the same list of pooled values, looked up once.
+    std::unordered_map<const void*, std::vector<zel_PropertyObject::ValueInMemory>> byList;
+    std::vector<zel_PropertyObject::ValueInMemory> unshared;
 
     // The stored value of the name and its definition, when the search
     // meets only values in memory; none is set when it found that the object
@@ -111,16 +116,27 @@ struct RowValues {
     {
         if (of != object) {
             object = of;
-            of->storedValuesInMemory(values);
+            const void* key = of->storedValuesKey();
+            auto at = key != nullptr ? byList.find(key) : byList.end();
+            if (at == byList.end()) {
+                of->storedValuesInMemory(unshared);
+                // A list some value of which is not in memory is asked again
+                // for every object that holds it.
+                const bool known = std::all_of(unshared.begin(), unshared.end(),
+                                               [](const zel_PropertyObject::ValueInMemory& v) { return v.name; });
+                if (key != nullptr && known)
+                    at = byList.emplace(key, unshared).first;
+            }
+            values = at != byList.end() ? &at->second : &unshared;
         }
         none = false;
         // The very probes of storedValueInMemory: the same values must be in
         // memory for an answer.
         long lo = 0;
-        long hi = long(values.size()) - 1;
+        long hi = long(values->size()) - 1;
         while (lo <= hi) {
             const long mid = (lo + hi) / 2;
-            const zel_PropertyObject::ValueInMemory& probe = values[std::size_t(mid)];
+            const zel_PropertyObject::ValueInMemory& probe = (*values)[std::size_t(mid)];
             if (probe.name == nullptr)
                 return nullptr;
             const int c = std::strcmp(name, probe.name);
@@ -186,14 +202,23 @@ struct zel_TableModel::PlainCells {
     // The row being read: its object and kind.
     zel_PropertyObject* object = nullptr;
     std::vector<Verdict>* kind = nullptr;
-    // The kinds of the last rows.
-    struct RecentKind {
-        std::vector<Verdict>* kind = nullptr;
-        const void* elements = nullptr;
-        std::string type;
+    // The kinds by the address of the objects' type text besides their
+    // elements: the objects of a type read together share one type text (a
+    // type text held twice only takes two entries).
+    struct KindKey {
+        const void* elements;
+        const char* type;
+        bool operator==(const KindKey& other) const { return elements == other.elements && type == other.type; }
     };
-    std::array<RecentKind, 8> recent;
-    std::size_t nextRecent = 0;
+    struct KindKeyHash {
+        std::size_t operator()(const KindKey& key) const
+        {
+            const auto a = reinterpret_cast<std::uintptr_t>(key.elements);
+            const auto b = reinterpret_cast<std::uintptr_t>(key.type);
+            return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
+    std::unordered_map<KindKey, std::vector<Verdict>*, KindKeyHash> kindsByText;
     zel_TableModel_plainText_cpp::RowValues rowValues;
     // The objects above a row (kept for the next row's).
     vc_Collection<zel_PropertyObject> majors;
@@ -253,24 +278,17 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         cells->kind = nullptr;
         if (!plainWorldObject(object) || static_cast<zel_WorldObject*>(object)->readOnlyValueCount() != 0)
             return false;
-        // A table holds few kinds, mixed: the recent ones are looked at first.
+        // A table holds few kinds, mixed: found by the address of the type
+        // text first, by the text when that address is new.
         const void* elements = object->globalElements();
         const char* type = object->type().asChar();
-        for (PlainCells::RecentKind& recent : cells->recent)
-            if (recent.kind != nullptr && recent.elements == elements && recent.type == type) {
-                cells->kind = recent.kind;
-                break;
-            }
-        if (cells->kind == nullptr) {
+        std::vector<PlainCells::Verdict>*& known = cells->kindsByText[{elements, type}];
+        if (known == nullptr) {
             std::vector<PlainCells::Verdict>& kind = cells->kinds[{elements, type}];
             kind.resize(cells->columns.size());
-            cells->kind = &kind;
-            PlainCells::RecentKind& slot = cells->recent[cells->nextRecent];
-            cells->nextRecent = (cells->nextRecent + 1) % cells->recent.size();
-            slot.kind = &kind;
-            slot.elements = elements;
-            slot.type = type;
+            known = &kind;
         }
+        cells->kind = known;
     }
     if (cells->kind == nullptr)
         return false;
@@ -381,6 +399,37 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     text = std::move(read.text);
     m_cellColour = read.readOnly && verdict.road != PlainCells::Road::MajorLink ? ReadOnly : Normal;
     return true;
+}
+
+bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text) const
+{
+    if (m_plainCells == nullptr)
+        return false;
+    const int column = plainColumnOf(property);
+    PlainRead read;
+    if (column < 0 || !plainCellRead(column, object, read))
+        return false;
+    text = std::move(read.text);
+    return true;
+}
+
+void zel_TableModel::noteValueText(const zel_String& property, zel_PropertyObject* object, zel_Property* value) const
+{
+    if (m_plainCells == nullptr)
+        return;
+    const int column = plainColumnOf(property);
+    if (column >= 0)
+        notePlainCell(column, object, value);
+}
+
+int zel_TableModel::plainColumnOf(const zel_String& property) const
+{
+    const char* name = property.asChar();
+    const std::vector<PlainCells::Column>& columns = m_plainCells->columns;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].narrow == name)
+            return static_cast<int>(c);
+    return -1;
 }
 
 bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display, bool& readOnly) const

@@ -206,6 +206,11 @@ public:
         const ow_PropertyDefinition* definition;
     };
     bool storedValuesInMemory(std::vector<ValueInMemory>& values) const;
+    // What identifies the object's list of stored values while nothing
+    // changes: objects read with equal lists share one (the lists of pooled
+    // values), so two objects of one key hold the same values; null for an
+    // empty list.
+    const void* storedValuesKey() const { return pProperties.size() != 0 ? pProperties.loids() : nullptr; }
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.
