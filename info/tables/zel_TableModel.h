@@ -357,6 +357,9 @@ private:
     // from position `from`; sets `after` to compareKeys at the first difference.
     bool firstDifference(int from, int a, int b, bool& after) const;
     void siftDown(int at);
+    // The heap sort of one ranked key (rankSortKeys done, one sort column):
+    // the rows' places in their sorted order.
+    void heapSortRanked(std::vector<int>& sorted) const;
     // The keys ranked (sortRanks): compareKeys and equality of the keys of
     // the rows at heap slots a and b at sort position p.
     bool keyAfter(std::size_t p, int a, int b) const;

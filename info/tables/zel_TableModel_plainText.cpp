@@ -103,10 +103,13 @@ StampText stampTextOf(const std::string& name)
 struct RowValues {
     const zel_PropertyObject* object = nullptr;
     const std::vector<zel_PropertyObject::ValueInMemory>* values = nullptr;
-    // By the objects' lists (storedValuesKey): rows of one kind mostly hold
-    // the same list of pooled values, looked up once.
-    std::unordered_map<const void*, std::vector<zel_PropertyObject::ValueInMemory>> byList;
+    // By the objects' lists (their links' bytes, in the first object's
+    // memory): the rows of a table mostly hold a few lists of pooled values
+    // (15,507 lists for a million objects of the demo), each looked up once.
+    std::unordered_map<std::string_view, std::vector<zel_PropertyObject::ValueInMemory>> byList;
     std::vector<zel_PropertyObject::ValueInMemory> unshared;
+    // The row's list was looked up for this object.
+    bool looked = false;
 
     // The stored value of the name and its definition, when the search
     // meets only values in memory; none is set when it found that the object
@@ -116,15 +119,13 @@ struct RowValues {
     {
         if (of != object) {
             object = of;
-            const void* key = of->storedValuesKey();
-            auto at = key != nullptr ? byList.find(key) : byList.end();
+            looked = false;
+            const std::string_view key = of->storedValuesBytes();
+            auto at = !key.empty() ? byList.find(key) : byList.end();
             if (at == byList.end()) {
                 of->storedValuesInMemory(unshared);
-                // A list some value of which is not in memory is asked again
-                // for every object that holds it.
-                const bool known = std::all_of(unshared.begin(), unshared.end(),
-                                               [](const zel_PropertyObject::ValueInMemory& v) { return v.name; });
-                if (key != nullptr && known)
+                looked = true;
+                if (!key.empty())
                     at = byList.emplace(key, unshared).first;
             }
             values = at != byList.end() ? &at->second : &unshared;
@@ -137,8 +138,17 @@ struct RowValues {
         while (lo <= hi) {
             const long mid = (lo + hi) / 2;
             const zel_PropertyObject::ValueInMemory& probe = (*values)[std::size_t(mid)];
-            if (probe.name == nullptr)
-                return nullptr;
+            if (probe.name == nullptr) {
+                // Not in memory when the list was first looked up: an
+                // ordinary road since may have read it; looked up again once
+                // for this object.
+                if (looked)
+                    return nullptr;
+                looked = true;
+                auto* list = const_cast<std::vector<zel_PropertyObject::ValueInMemory>*>(values);
+                of->storedValuesInMemory(*list);
+                return find(of, name, none, definition);
+            }
             const int c = std::strcmp(name, probe.name);
             if (c == 0) {
                 if (definition != nullptr)

@@ -88,7 +88,21 @@ TEST_F(TableModelSortRanksTest, RankedKeysSortAsTheHeapOverTheirTexts)
                               L"B-10",
                               L"x9y",
                               L"x09Y",
-                              L"X9y"};
+                              L"X9y",
+                              // Alike past their first eight characters or
+                              // first run.
+                              L"Pipeline section 10",
+                              L"Pipeline section 9",
+                              L"pipeline section 9a",
+                              L"Pipeline section 009",
+                              L"Pipeline sectionX",
+                              L"Pipeline section",
+                              L"12345678901234567890 b",
+                              L"12345678901234567890 a",
+                              L"12345678901234567890",
+                              L"7 7 7 7 7 7 7 1",
+                              L"7 7 7 7 7 7 7 01",
+                              L"7 7 7 7 7 7 7"};
     // The grades hold characters outside the basic plane: sorted by the
     // collation, their keys are compared as texts.
     const wchar_t* grades[] = {L"a", L"A", L"b", L"", L"a1", L"A01", L"b", L"a\U0001F600", L"a\U0001F601", L"a_"};

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -2373,13 +2374,18 @@ TEST_P(StoreAlongsideTest, ASharedReadOnTwoThreadsHasTheReaderTakeRowsTheCallerH
     std::mutex mutex;
     std::vector<uint64_t> rows;
     size_t byReader = 0, aloneRows = 0;
+    std::atomic<bool> readerTook{false};
     bool otherThread = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     const bool shared = store->readManyShared(
         all.data(), all.size(),
         [&](size_t part, bool alone, uint64_t row, Loid, int32_t, const void*, size_t, uint32_t) {
-            // The caller is slow after its first rows: the reader fills the ring.
-            if (part == 0 && !alone)
-                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            // After its first rows the caller waits for the reader to take
+            // some (however busy the machine): they are left to it.
+            if (part == 1)
+                readerTook = true;
+            while (part == 0 && !alone && !readerTook && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             std::lock_guard<std::mutex> lock(mutex);
             rows.push_back(row);
             aloneRows += alone;
