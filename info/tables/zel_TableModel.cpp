@@ -900,14 +900,23 @@ void zel_TableModel::sort()
         // reads the stored values its look-up passes (for a name, which the
         // object holds itself, a stored value of each row that nothing shows).
         const PlainCellsScope plainCells(*this);
+        PlainRead read;
+        // An editing table colours a read-only value: the key's text is the
+        // same either way, the colour is not asked.
+        read.wantUnits = true;
         for (int i = 0; i < n; ++i) {
             zel_PropertyObject* object = rowObject(i);
             for (std::size_t p = 0; p < width; ++p) {
-                std::wstring plain;
-                if (plainCellText(m_sortColumns[p], object, plain))
-                    m_sortKeys.emplace_back(plain.c_str());
-                else
+                read.units = nullptr;
+                if (object != nullptr && plainCellRead(m_sortColumns[p], object, read)) {
+                    // A stored string as it is: copied, not converted twice.
+                    if (read.units != nullptr)
+                        m_sortKeys.push_back(*read.units);
+                    else
+                        m_sortKeys.emplace_back(read.text.c_str());
+                } else {
                     m_sortKeys.push_back(cellTextOf(i, m_sortColumns[p], object, true));
+                }
             }
         }
     }

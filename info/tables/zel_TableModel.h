@@ -334,6 +334,10 @@ private:
         bool wantDisplay = false;
         // false: only the display text is wanted (text is left empty).
         bool wantText = true;
+        // The stored string itself, where the text is that string as it is
+        // (text is left empty then): a sort takes its units as they are.
+        bool wantUnits = false;
+        const zel_UcString* units = nullptr;
         std::wstring text;
         std::wstring display;
         bool readOnly = false;

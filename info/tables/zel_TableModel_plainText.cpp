@@ -170,6 +170,26 @@ struct RowValues {
     }
 };
 
+// Whether the text the short road shows for stored units is those units as
+// they are: no encoded part ('$'), not the empty marker (shown as "---"),
+// nothing the wide conversion would change (surrogates).
+bool plainUnits(std::u16string_view units)
+{
+    int nines = 0;
+    bool marker = true;
+    for (const char16_t c : units) {
+        if (c == u'$' || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        if (marker) {
+            if (c == u'9')
+                ++nines;
+            else if (c != u'.')
+                marker = false;
+        }
+    }
+    return nines != 9;
+}
+
 }  // namespace zel_TableModel_plainText_cpp
 
 // What one kind of cell (the objects of one type in one database, one
@@ -306,6 +326,22 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
     if (!verdict.taken || !verdict.usable)
         return false;
     bool marked = verdict.marked;
+    // Whether the value is read-only, as the value's own test finds it; then
+    // the cell is read.
+    const auto finishRead = [&]() -> bool {
+        read.readOnly = false;
+        if (read.wantReadOnly) {
+            read.readOnly = marked || (name.name && object->type() == "VCS-NODE") || object->isReadOnly() ||
+                            readOnlyAccess(verdict.access);
+            if (!read.readOnly) {
+                if (verdict.mayWrite < 0)
+                    return false;
+                read.readOnly = verdict.mayWrite == 0 ||
+                                (object->objectState() == 0 && !ow_ManagerServices::current().mayCreateAccounts());
+            }
+        }
+        return true;
+    };
     if (verdict.road == PlainCells::Road::MajorLink) {
         // An object holding a value of its own may link in another way.
         if (!cells->rowValues.holdsNone(object, name.narrow.c_str()))
@@ -369,10 +405,16 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
                     return false;
                 stored = &value->ucValue();
             }
+            const std::u16string_view units(reinterpret_cast<const char16_t*>(stored->units()),
+                                            std::size_t(stored->length()));
+            if (read.wantUnits && plainUnits(units)) {
+                // The text is the stored string as it is: no conversion.
+                read.units = stored;
+                return finishRead();
+            }
             // The stored units converted here: the string's own wide text goes
             // through a cache shared by all strings.
-            wide = win::utf16ToWide(
-                std::u16string_view(reinterpret_cast<const char16_t*>(stored->units()), std::size_t(stored->length())));
+            wide = win::utf16ToWide(units);
         }
         // An encoded text (view unit, formula) is decoded on the ordinary road.
         if (wide.find(L'$') != std::wstring::npos)
@@ -382,19 +424,7 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         if (read.wantDisplay)
             read.display = read.wantText ? read.text : std::move(read.text);
     }
-    // Whether the value is read-only, as the value's own test finds it.
-    read.readOnly = false;
-    if (read.wantReadOnly) {
-        read.readOnly = marked || (name.name && object->type() == "VCS-NODE") || object->isReadOnly() ||
-                        readOnlyAccess(verdict.access);
-        if (!read.readOnly) {
-            if (verdict.mayWrite < 0)
-                return false;
-            read.readOnly = verdict.mayWrite == 0 ||
-                            (object->objectState() == 0 && !ow_ManagerServices::current().mayCreateAccounts());
-        }
-    }
-    return true;
+    return finishRead();
 }
 
 bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::wstring& text) const
