@@ -730,9 +730,9 @@ void printPairs(const std::vector<Column>& columns)
             firstPeak.push_back(f.extracted > 0 ? f.peakBytes / double(f.extracted) : 0);
             plainPeak.push_back(p.extracted > 0 ? p.peakBytes / double(p.extracted) : 0);
         }
-        std::printf("\nN=%s, %zu pairs%s%50s %12s %12s %12s\n", grouped(double(c.n)).c_str(), first.size(),
-                    first.size() < std::max(c.firsts.size(), c.plains.size()) ? " (some failed)" : "", "", "min",
-                    "median", "max");
+        const std::string head = "N=" + grouped(double(c.n)) + ", " + std::to_string(first.size()) + " pairs" +
+                                 (first.size() < std::max(c.firsts.size(), c.plains.size()) ? " (some failed)" : "");
+        std::printf("\n  %-50s %12s %12s %12s\n", head.c_str(), "min", "median", "max");
         printSpread("first cold / hand-written reader, each pair (>= 1)", spreadOf(ratio), "%.2f");
         printSpread("first cold extraction, objects/s", spreadOf(first), "%.0f");
         printSpread("hand-written reader, objects/s", spreadOf(plain), "%.0f");
