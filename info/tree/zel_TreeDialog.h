@@ -21,6 +21,7 @@
 // zel_TreeDialog_commands.cpp: the button commands. Everything runs on the
 // user-interface thread.
 
+#include "VirtualCmdSystem.h"
 #include "kit.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -143,6 +144,11 @@ public:
     void onZoom();
     void onPan();
     void onViewInDrawing();
+    // The drawing commands on an object: zoom or pan the drawing to it,
+    // preview its drawing.
+    void zoomToObject(zel_PropertyObject* object);
+    void panToObject(zel_PropertyObject* object);
+    void previewObject(zel_PropertyObject* object);
     void refreshAll();
     // The object an object picked in the drawing merges: the picked one
     // when it has the kept object's type, else its first major object of
@@ -185,7 +191,7 @@ private:
     void afterSheet();
     void showViewAlone(int sheet, bool tree);
     void updateDrawingButtons(zel_PropertyObject* selected);
-    void onDrawingCommand(void (*command)(zel_XCadEvent&, zel_PropertyObject&), bool needsObject);
+    int runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_PropertyObject* object);
     bool relayMark(bool& guard, const void* fromView, void (*mark)(zel_TreeView&));
     VWindow* createInspector();
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
