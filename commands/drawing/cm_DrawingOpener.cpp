@@ -111,15 +111,19 @@ vc_String cm_DrawingOpener::iniFileName()
     return vc_String(L"VOSKARE.INI");
 }
 
-void cm_DrawingOpener::reportError(const char* unit, int line, const wchar_t* key)
+// The error file gets where the error arose; the user is told in a box what
+// went wrong (the language text with its argument).
+void cm_DrawingOpener::reportError(const char* unit, int line, const wchar_t* key, const std::wstring& argument)
 {
     std::wstring text = vc_String(unit).wstr() + L" (line " + std::to_wstring(line) + L") ";
     const std::wstring word(key);
     if (word.size() < 40)
-        text += L". [" + word + L"]  " + zel_LangInterface::langStr(vc_String(key)).wstr();
+        text += L". [" + word + L"]  " + cm_DrawingOpener_cpp::formatted(key, argument);
     else
         text += word;
     zel_Object::reportError(zel_UcString(text.c_str()));
+    if (word.size() < 40)
+        reportMessage(key, argument);
 }
 
 void cm_DrawingOpener::reportMessage(const wchar_t* key, const std::wstring& argument)
@@ -129,7 +133,9 @@ void cm_DrawingOpener::reportMessage(const wchar_t* key, const std::wstring& arg
 
 void cm_DrawingOpener::reportErrorText(const wchar_t* key, const std::wstring& argument)
 {
-    zel_Object::reportError(zel_UcString(cm_DrawingOpener_cpp::formatted(key, argument).c_str()));
+    const zel_UcString text(cm_DrawingOpener_cpp::formatted(key, argument).c_str());
+    zel_Object::reportError(text);
+    zel_Object::showMessage(text);
 }
 
 void cm_DrawingOpener::setExitHook(ExitHook hook)
@@ -178,7 +184,7 @@ int cm_DrawingOpener::open(Request& request)
         if (drawing->hasNoFile())
             giu_DocumentUtil().readOutDocument(drawing, true, false);
         if (!files.fileExists(path.c_str())) {
-            reportError(kUnit, __LINE__, L"ERROR_FILENOTFOUND");
+            reportError(kUnit, __LINE__, L"ERROR_FILENOTFOUND", path);
             return 1;
         }
     }

@@ -85,10 +85,11 @@ public:
     // under "SOFTWARE\Quellenbruck\VOSKARE", or "VOSKARE.INI".
     static vc_String iniFileName();
 
-    // Reports: an error as the source unit, the line and the key with its
-    // language text; a message as the language text, its "%s" replaced by
-    // the argument when one is given.
-    static void reportError(const char* unit, int line, const wchar_t* key);
+    // Reports: an error to the error file as the source unit, the line and
+    // the key with its language text, and to the user as that text; a
+    // message as the language text; each text with its "%s" replaced by the
+    // argument when one is given.
+    static void reportError(const char* unit, int line, const wchar_t* key, const std::wstring& argument = {});
     static void reportMessage(const wchar_t* key, const std::wstring& argument = {});
     static void reportErrorText(const wchar_t* key, const std::wstring& argument);
 
