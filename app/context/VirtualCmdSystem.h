@@ -151,6 +151,22 @@ public:
         return 0;
     }
 
+    // The paste command on given objects: copies of them pasted as
+    // structure sub objects below each target, by one command for all the
+    // targets (so that the user's paste container holds every copy), with
+    // the copy option words; a network entry stays the target while its
+    // project is open. The copies are appended to created. The number of
+    // targets below which the paste succeeded; -1 when the user may not
+    // create one of the objects' types (nothing is pasted, the user is told
+    // "INFO_NORIGHT"). A command system without the paste command pastes
+    // nothing (0).
+    virtual int pasteObjects(const vc_Collection<zel_PropertyObject>& /*objects*/,
+                             const vc_Collection<zel_PropertyObject>& /*targets*/, const vc_String& /*options*/,
+                             vc_Collection<zel_PropertyObject>& /*created*/)
+    {
+        return 0;
+    }
+
     // Shows the object in its drawing with the drawing commands, as the
     // dialogs' highlight, zoom, pan and preview buttons do. currentDrawingOnly
     // (zoom and pan) keeps to the drawing open in the CAD host when the

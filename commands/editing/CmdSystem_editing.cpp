@@ -89,6 +89,26 @@ int CmdSystem::pasteClipboard(zel_PropertyObject* target, int count, const vc_St
     return done;
 }
 
+// One paste command for all targets: the user's paste container holds the
+// copies under every one of them.
+int CmdSystem::pasteObjects(const vc_Collection<zel_PropertyObject>& objects,
+                            const vc_Collection<zel_PropertyObject>& targets, const vc_String& options,
+                            vc_Collection<zel_PropertyObject>& created)
+{
+    zel_PasteCmd command;
+    int done = 0;
+    for (std::uint32_t i = 0; i < targets.count(); ++i) {
+        vc_Collection<zel_PropertyObject> copies;
+        if (command.pasteObjects(objects, targets.at(i), copies, options, nullptr))
+            ++done;
+        created.appendAll(copies);
+        // A type the user may not create is refused under every target: told once.
+        if (command.rightRefused())
+            return -1;
+    }
+    return done;
+}
+
 // The not-placed objects dialog's two services of the path search.
 void CmdSystem::connectionPathEnds(const vc_Collection<zel_PropertyObject>& objects, bool starts,
                                    vc_Collection<zel_PropertyObject>& out)
