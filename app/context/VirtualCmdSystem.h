@@ -7,6 +7,10 @@
 // descriptions call the accessor ow_GlobalContext::commandSystem.)
 
 #include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+
+#include <vector>
 
 class VWindow;
 class vc_String;
@@ -165,6 +169,20 @@ public:
                              vc_Collection<zel_PropertyObject>& /*created*/)
     {
         return 0;
+    }
+
+    // The search across databases without its dialog and without showing
+    // its hits: the objects of the types in the projects (each project's
+    // name, then its database) of the databases whose values meet all the
+    // conditions (property, operator, value), or one of them with matchAny.
+    // The hits are appended to found; a command system without the search
+    // finds nothing.
+    virtual void searchDatabases(const std::vector<vc_String>& /*databases*/,
+                                 const std::vector<vc_TokenString>& /*projects*/,
+                                 const std::vector<vc_String>& /*types*/,
+                                 const std::vector<vc_TokenString>& /*conditions*/, bool /*matchAny*/,
+                                 vc_Collection<zel_PropertyObject>& /*found*/)
+    {
     }
 
     // Shows the object in its drawing with the drawing commands, as the

@@ -4,6 +4,7 @@
 // objects dialog.
 #include "CmdSystem.h"
 #include "cm_CopyInteractiveCmd.h"
+#include "cm_SearchInDatabases.h"
 #include "owu_PropertyObjectMerge.h"
 #include "vc_Collection.h"
 #include "zel_DeleteCmd.h"
@@ -107,6 +108,18 @@ int CmdSystem::pasteObjects(const vc_Collection<zel_PropertyObject>& objects,
             return -1;
     }
     return done;
+}
+
+void CmdSystem::searchDatabases(const std::vector<vc_String>& databases, const std::vector<vc_TokenString>& projects,
+                                const std::vector<vc_String>& types, const std::vector<vc_TokenString>& conditions,
+                                bool matchAny, vc_Collection<zel_PropertyObject>& found)
+{
+    cm_SearchInDatabases search;
+    search.setMatchAny(matchAny);
+    search.search(databases, projects, types, conditions, false);
+    vc_Collection<zel_PropertyObject> hits;
+    search.getResults(hits);
+    found.appendAll(hits);
 }
 
 // The not-placed objects dialog's two services of the path search.
