@@ -66,6 +66,9 @@ public:
                                                      bool selectionMode);
     // The dialog used to pick an object: end and quit replace OK and cancel.
     zel_PropertyObject* loadSelectionDialog(zel_PropertyObject* root);
+    // The caption the dialog takes: at once when it is loaded, else once
+    // its layout is loaded (which brings the layout's own caption).
+    void setTitle(const std::wstring& title);
     // Loads the layout and binds the controls without running (the load
     // operations' first half; tests and the presenter use it alone).
     bool prepare(zel_PropertyObject* root);
@@ -201,6 +204,7 @@ private:
     vc_Collection<zel_UcTokenString> m_definitions;  // owned
     VWindow* m_panObjectButton = nullptr;
     int m_selectionMode = 0;
+    std::wstring m_title;  // the caption set before the layout was loaded
     vc_Collection<zel_PropertyObject> m_objects;  // not owned
     VWindow* m_zoomObjectButton = nullptr;
     VWindow* m_viewInDrawingButton = nullptr;
