@@ -13,6 +13,7 @@
 #include "kit_Menu.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_UtilityContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "zel_Dialog.h"
@@ -79,7 +80,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        giu_PopupCadHost::install(nullptr);
+        ow_UtilityContext::instance().setCadApplication(nullptr);
         giu_PopupUtil::setAddRulesSource({});
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ow_KernelState::instance().setReadOnly(false);
