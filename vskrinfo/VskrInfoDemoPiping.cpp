@@ -342,7 +342,6 @@ public:
     }
 
     const SimulatedCadHost& host() const { return m_host; }
-    zel_CadDrawing* drawingObject() const { return m_drawing; }
 
 private:
     ow_Database& m_db;
@@ -414,11 +413,11 @@ std::string giveProjectDemoPiping(const vc_String& database)
                 setText(pipeline, "RAD_FACTOR", L"1.5");
                 if (spec->addSubObject(pipeline, ow_LinkKind::STRUCTURE) != 1)
                     throw PError(PError::BadArgument, "cannot put the pipeline into its pipe specification");
-                // The project's tree shows the pipe specification and the drawing below the project.
-                if (zel_PropertyObject* project = firstProject(database)) {
+                // The project's tree shows the pipe specification below the project. (The drawing keeps
+                // its name, by which the CAD simulation finds it: below a project it would take the
+                // project's folder into its name.)
+                if (zel_PropertyObject* project = firstProject(database))
                     project->addSubObject(spec, ow_LinkKind::STRUCTURE);
-                    project->addSubObject(drawing.drawingObject(), ow_LinkKind::STRUCTURE);
-                }
                 drawing.pipe(L"P-1", 0, pipeline);
                 drawing.pipe(L"P-2", 2, pipeline);
                 drawing.centreLine(L"CL-1", {{0, 5, 0}, {6, 5, 0}, {6, 10, 0}}, pipeline);

@@ -233,13 +233,12 @@ void zel_TreeDialog::onOpenAll()
 // modal dialogs off the screen and runs them again is not used here, since
 // running this dialog again inside its own modal run would stack it twice.
 
-// The command system's drawing command on the object, the other windows
-// off while it runs. The commands tell the user themselves what they cannot
-// show (no drawing, no CAD program, no editor or viewer). A dialog inside
-// the host's window leaves a busy host alone. When the highlight handed the
-// drawing to the CAD host (result 4), the host is about to switch drawings:
-// the outermost dialog below the main view ends instead of taking the
-// windows back.
+// The command system's drawing command on the object. The commands tell
+// the user themselves what they cannot show (no drawing, no CAD program, no
+// editor or viewer). A dialog inside the host's window leaves a busy host
+// alone. When the highlight handed the drawing to the CAD host (result 4),
+// the host is about to switch drawings: the outermost dialog below the main
+// view ends.
 int zel_TreeDialog::runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_PropertyObject* object)
 {
     if (isEmbedded()) {
@@ -249,7 +248,6 @@ int zel_TreeDialog::runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_Pr
         if (host != nullptr)
             host->startHostCommand();
     }
-    disableOtherWindows();
     int result = 0;
     if (object != nullptr) {
         if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
@@ -265,9 +263,7 @@ int zel_TreeDialog::runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_Pr
         for (VWindow* up = parentWindow(); up != nullptr && up != main; up = up->parentWindow())
             outermost = up;
         outermost->close();
-        return result;
     }
-    enableOtherWindows();
     return result;
 }
 
