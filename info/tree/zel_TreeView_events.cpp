@@ -31,6 +31,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_TreeControl.h"
 #include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
 
 #include <cmath>
 #include <string>
@@ -284,8 +285,8 @@ bool zel_TreeView::beginDrag(int x, int y)
             m_askCount = zte::held(ui::kKeyShift);
         }
     } else if (zte::held(ui::kKeyMenu) && m_drawingMode && ow_UtilityContext::instance().cadApplication() != nullptr) {
-        if (m_cadPick)
-            m_cadPick(this, object);
+        // Picked in a tree that works with the drawing: the CAD host shows it.
+        ow_UtilityContext::instance().cadApplication()->highlightObject(object);
     } else if (zte::isWorldObject(object)) {
         draggedObject = object;
         dragStateOfViews = MoveDrag;
