@@ -60,7 +60,7 @@ bool readOnlySession()
 
 namespace gpe = giu_PopupCommands_plantexport_cpp;
 
-void giu_PopupUtil::onExport2Toe(VMenuItem&)
+void giu_PopupUtil::onExportToToe(VMenuItem&)
 {
     if (m_currentObject == nullptr)
         return;

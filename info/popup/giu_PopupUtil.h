@@ -167,7 +167,7 @@ public:
     void onChangeStandards(VMenuItem& item);
     void onOpenLayouts(VMenuItem& item);
     void onExportTank(VMenuItem& item);
-    void onExport2Toe(VMenuItem& item);
+    void onExportToToe(VMenuItem& item);
     void onStartWaySearch(VMenuItem& item);
     void onUpdateWay(VMenuItem& item);
     void onAddProperty(VMenuItem& item);

@@ -115,7 +115,7 @@ public:
     void toggleInspector();
     // Deletes the inspector (its shown object was deleted) and forgets it;
     // the tool button and the check mark are released.
-    void deleteInspector();
+    void inspectorClosed();
     // The viewer on the tree's selection, as toggleInspector (it has no menu
     // entry); it follows the selection while shown.
     void toggleViewer();

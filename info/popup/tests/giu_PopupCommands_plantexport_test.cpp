@@ -71,7 +71,7 @@ protected:
     {
         util.setObject(object);
         VMenuItem item(L"x", nullptr);
-        util.onExport2Toe(item);
+        util.onExportToToe(item);
     }
 
     vc_String previousUser;
