@@ -271,13 +271,35 @@ void Store::settleBefore(const std::string& root, const std::function<std::vecto
     const std::vector<Loid> loids = sortedLoids();
     for (const Unsettled& u : left) {
         bool touches = false;
-        intentRows(u.id, [&](const IntentRow& r) {
-            touches = touches || std::binary_search(loids.begin(), loids.end(), r.loid);
-        });
+        intentLoids(u.id, [&](Loid l) { touches = touches || std::binary_search(loids.begin(), loids.end(), l); });
         if (touches)
             throw PError(PError::LockConflict,
                          u.why + "; it holds objects this commit writes, and settling it later would put its rows "
                                  "over this commit's, so nothing is written");
+    }
+}
+
+void Store::settleHolding(const std::string& root, const Loid* sortedLoids, size_t n) noexcept
+{
+    try {
+        for (const Intent& intent : intents()) {
+            if (!intentOwnerGone(intent))
+                continue;
+            bool touches = false;
+            intentLoids(intent.id,
+                        [&](Loid l) { touches = touches || std::binary_search(sortedLoids, sortedLoids + n, l); });
+            if (!touches)
+                continue;
+            std::string why;
+            try {
+                settleOne(root, intent, why);
+            } catch (const PError&) {
+                // Left as it is: the commit of the objects says why.
+            }
+        }
+    } catch (...) {
+        // The read under the lock goes on; a commit of the objects settles
+        // again before it writes, and refuses what it cannot settle.
     }
 }
 

@@ -137,6 +137,7 @@ protected:
     void writeDecision(const std::string& id) override;
     std::vector<Intent> intents() override;
     void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) override;
+    void intentLoids(const std::string& id, const std::function<void(Loid)>& sink) override;
     bool settleDecision(const std::string& id) override;
     bool isDecided(const std::string& id) override;
     bool intentOwnerGone(const Intent& intent) override;

@@ -190,6 +190,14 @@ void PgStore::intentRows(const std::string& id, const std::function<void(const I
     }
 }
 
+void PgStore::intentLoids(const std::string& id, const std::function<void(Loid)>& sink)
+{
+    Result r = m_conn->once("SELECT loid FROM @.odb_intent_row WHERE id = $1 ORDER BY seq", {pg::text(id)}, true);
+    expectOk(*m_conn, r, "cannot read a commit over several databases");
+    for (int i = 0; i < r.rows(); ++i)
+        sink(Loid(r.int8(i, 0)));
+}
+
 bool PgStore::settleDecision(const std::string& id)
 {
     bool done = false;

@@ -2697,6 +2697,17 @@ void SqliteStore::intentRows(const std::string& id, const std::function<void(con
         q.failRead("read a commit over several databases", rc);
 }
 
+void SqliteStore::intentLoids(const std::string& id, const std::function<void(Loid)>& sink)
+{
+    AdminStmt q(*this, "SELECT loid FROM odb_intent_row WHERE id = ?1 ORDER BY seq");
+    q.bind(1, id);
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        sink(Loid(q.integer(0)));
+    if (rc != SQLITE_DONE)
+        q.failRead("read a commit over several databases", rc);
+}
+
 bool SqliteStore::settleDecision(const std::string& id)
 {
     bool done = false;

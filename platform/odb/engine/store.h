@@ -360,6 +360,16 @@ public:
     // The objects are asked for (sorted) only when an intent is left, which
     // is seldom: a commit of many objects lists them for nothing otherwise.
     void settleBefore(const std::string& root, const std::function<std::vector<Loid>()>& sortedLoids);
+    // After a lock on the objects (sorted) was granted and before they are
+    // read under it: settles, as settleInterrupted does, the intents of
+    // writers that are gone which hold a row of one of them, so that the
+    // read gives the decided state and a change made under the lock starts
+    // from it (a gone writer's lock rows go with it, so its decided rows
+    // may wait for whoever locks the objects next). A living writer holds
+    // the locks of its intent's objects: its intents are not looked into.
+    // One that cannot be settled stays (the commit refuses it, see
+    // settleBefore); a failure to settle is not raised: the read goes on.
+    void settleHolding(const std::string& root, const Loid* sortedLoids, size_t n) noexcept;
     // Where this installation keeps the database: empty for the file under
     // root, else its server's registered location; nothing when it keeps
     // no database of that name (a name that is no database name raises
@@ -494,6 +504,8 @@ protected:
     virtual void writeDecision(const std::string& id) = 0;
     // The rows of an intent, in their order.
     virtual void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) = 0;
+    // The LOIDs of an intent's rows, without their bytes.
+    virtual void intentLoids(const std::string& id, const std::function<void(Loid)>& sink) = 0;
     // Whether the process that wrote the intent is gone (or is this one and
     // no longer writing it): then nobody else will finish it.
     virtual bool intentOwnerGone(const Intent& intent);
