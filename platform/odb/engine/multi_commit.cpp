@@ -270,12 +270,29 @@ void Store::settleBefore(const std::string& root, const std::function<std::vecto
         return;
     const std::vector<Loid> loids = sortedLoids();
     for (const Unsettled& u : left) {
-        bool touches = false;
-        intentLoids(u.id, [&](Loid l) { touches = touches || std::binary_search(loids.begin(), loids.end(), l); });
-        if (touches)
-            throw PError(PError::LockConflict,
-                         u.why + "; it holds objects this commit writes, and settling it later would put its rows "
-                                 "over this commit's, so nothing is written");
+        std::vector<Loid> held;
+        intentLoids(u.id, [&](Loid l) {
+            if (std::binary_search(loids.begin(), loids.end(), l))
+                held.push_back(l);
+        });
+        if (held.empty())
+            continue;
+        // Not a lock conflict: waiting does not end it, only the settling
+        // or the administrator does.
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        constexpr size_t kNamed = 8;
+        std::string objects;
+        for (size_t i = 0; i < held.size() && i < kNamed; ++i)
+            objects += (i ? ", " : "") + loidText(held[i]);
+        if (held.size() > kNamed)
+            objects += " and " + std::to_string(held.size() - kNamed) + " more";
+        throw PError(PError::UnsettledCommit,
+                     u.why + ". It holds " + (held.size() == 1 ? "object " : "objects ") + objects +
+                         " of this commit, and settling it later would put its rows over this commit's, so "
+                         "nothing of this commit is written. The database administrator can set that commit "
+                         "aside, its rows kept in a file: vsettle -d " +
+                         m_name + " -setaside " + u.id + " <file>");
     }
 }
 

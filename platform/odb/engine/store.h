@@ -331,6 +331,10 @@ public:
     // On the coordinator, reading only: true when the commit was decided
     // done (nothing is recorded when it was not).
     virtual bool isDecided(const std::string& id) = 0;
+    // The rows of an intent, in their order (data valid during the call).
+    virtual void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) = 0;
+    // The LOIDs of an intent's rows, without their bytes.
+    virtual void intentLoids(const std::string& id, const std::function<void(Loid)>& sink) = 0;
     // An intent settleInterrupted left as it is, and why (a sentence that
     // names the database and the commit).
     struct Unsettled {
@@ -355,8 +359,9 @@ public:
     // Before a write of the objects: settles as settleInterrupted
     // does, so that no intent settled later puts older rows over this
     // write's. An intent left that holds a row of one of the objects raises
-    // LockConflict with the reason: the write would be undone when it is
-    // settled.
+    // UnsettledCommit with the reason, the objects it holds and what the
+    // administrator can do (the write would be undone when it is settled;
+    // waiting does not help, so it is no lock conflict).
     // The objects are asked for (sorted) only when an intent is left, which
     // is seldom: a commit of many objects lists them for nothing otherwise.
     void settleBefore(const std::string& root, const std::function<std::vector<Loid>()>& sortedLoids);
@@ -502,10 +507,6 @@ protected:
     virtual bool writeDropIntent(const std::string& id) = 0;
     // CommitFailed when the commit has an outcome already.
     virtual void writeDecision(const std::string& id) = 0;
-    // The rows of an intent, in their order.
-    virtual void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) = 0;
-    // The LOIDs of an intent's rows, without their bytes.
-    virtual void intentLoids(const std::string& id, const std::function<void(Loid)>& sink) = 0;
     // Whether the process that wrote the intent is gone (or is this one and
     // no longer writing it): then nobody else will finish it.
     virtual bool intentOwnerGone(const Intent& intent);

@@ -306,7 +306,20 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
         const int added = 1000 * round;
         const auto add = [&](Loid l) {
             tst_Root* r = rootAt(l);
-            r->dirty();
+            // The killed writer's locks on a server go with its server
+            // session, which the server ends once it notices the client is
+            // gone (after the statement under way): a conflict until then.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            for (;;) {
+                try {
+                    r->dirty();
+                    break;
+                } catch (const PError& e) {
+                    if (e.get_error_number() != PError::LockConflict || std::chrono::steady_clock::now() > end)
+                        throw;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
             r->p4 += added;
         };
         for (size_t i = 0; i < kClientObjects; ++i)
@@ -846,10 +859,18 @@ TEST_P(MultiCommit, ADamagedOrHostileIntentNeitherStopsAnOpenNorIsWritten)
         int32_t cls = 0;
         std::string blob;
         EXPECT_FALSE(sb->read(a[0], cls, blob));
-        // A commit of the object the intent holds is refused; of another it is not.
+        // A commit of the object the intent holds is refused, with its own
+        // error (waiting does not end it) naming the object and the way out;
+        // of another object it is not.
         rootAt(b[0])->dirty();
         rootAt(b[0])->p4 = 9;
-        EXPECT_EQ(odbtest::errorOf([&] { m_dom->commit(); }), c.row == Row::OtherDatabase ? 0 : PError::LockConflict);
+        std::string refused;
+        EXPECT_EQ(odbtest::errorOf([&] { m_dom->commit(); }, &refused),
+                  c.row == Row::OtherDatabase ? 0 : PError::UnsettledCommit);
+        if (c.row != Row::OtherDatabase) {
+            EXPECT_NE(refused.find("object " + loidText(b[0]) + " of this commit"), std::string::npos) << refused;
+            EXPECT_NE(refused.find("vsettle -d beta -setaside " + bad.id), std::string::npos) << refused;
+        }
         m_dom->rollback();
         sb->dropIntent(bad.id);
         auto w = sb->beginWrite();
