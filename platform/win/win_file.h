@@ -13,6 +13,9 @@ namespace win {
 bool PathExists(std::wstring_view path);
 bool FileExists(std::wstring_view path);  // exists and is not a folder
 bool DirectoryExists(std::wstring_view path);
+// Whether anything has the name, whatever it is: a link is not followed, so
+// a link that leads nowhere counts (the name is taken all the same).
+bool NameTaken(std::wstring_view path);
 
 // One folder; false when it exists already or its parent is missing (as Windows).
 bool CreateDirectory(std::wstring_view path);
@@ -21,6 +24,9 @@ bool CreatePrivateDirectory(std::wstring_view path);
 // Whether path is a folder that belongs to this user and that nobody else may
 // write into (no group or other write permission). Links are followed.
 bool IsUsersOwnFolder(std::wstring_view path);
+// The same, and one the user may make files in: its owner may write into it
+// and search it (a folder of one's own of mode 0500 is passed over).
+bool IsUsersOwnWritableFolder(std::wstring_view path);
 // The folder and every missing parent; true when the folder exists afterwards.
 bool CreateDirectories(std::wstring_view path);
 // A file (not a folder); false when it does not exist.

@@ -53,6 +53,14 @@ TEST_F(FileTest, FilesAndFoldersAreToldApart)
     EXPECT_TRUE(win::PathExists(dir.wpath()));
     EXPECT_FALSE(win::PathExists(w("missing")));
     EXPECT_FALSE(win::FileExists(L""));
+    // A name is taken by anything there, a link that leads nowhere included.
+    ASSERT_EQ(::symlink(dir.file("missing").c_str(), dir.file("dangling").c_str()), 0);
+    for (const char* taken : {"a.txt", "dangling"})
+        EXPECT_TRUE(win::NameTaken(w(taken))) << taken;
+    EXPECT_TRUE(win::NameTaken(dir.wpath()));
+    EXPECT_FALSE(win::PathExists(w("dangling")));
+    EXPECT_FALSE(win::NameTaken(w("missing")));
+    EXPECT_FALSE(win::NameTaken(L""));
 }
 
 TEST_F(FileTest, CreateDirectoryMakesOneLevelCreateDirectoriesAll)
