@@ -6,6 +6,7 @@
 
 #include "engine/admin.h"
 #include "engine/store.h"
+#include "intent_support.h"
 
 #include "PDOM.h"
 #include "PError.h"
@@ -179,23 +180,10 @@ TEST_F(CommitTest, ACommitHeldByACommitThatCannotBeSettledIsRefusedAndTheProgram
         zel_String* text = newText("first");
         db->commit();
         const odb::Loid loid = PLink(text).loid();
-        odb::Store::Intent held;
-        held.id = odb::Store::newCommitId();
-        held.coordinator = "../elsewhere";
-        held.owner.pid = 1;
-        held.owner.host = "another machine";
-        held.owner.boot = "another boot";
+        const odb::Store::Intent held = odbtest::goneIntent("../elsewhere");
         {
             std::unique_ptr<odb::Store> store = odb::Store::open(root(), "plant.def");
-            odb::Store::IntentRow row;
-            std::string data;
-            ASSERT_TRUE(store->read(loid, row.cls, data));
-            row.loid = loid;
-            row.data = data.data();
-            row.size = data.size();
-            auto w = store->beginWrite();
-            w.prepare(held, &row, 1);
-            w.commit();
+            odbtest::noteIntent(*store, held, {odbtest::storedRow(*store, loid)});
         }
         *text = "second";
         testing::internal::CaptureStdout();

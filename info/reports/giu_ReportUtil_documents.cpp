@@ -78,19 +78,6 @@ void tellNoReportFile(const wchar_t* key, const std::wstring& first, const std::
     VReport::show(giu_GuiContext::instance().mainView(), L"ERROR!", text.wstr());
 }
 
-// The folder a report kept out of the project goes into under a name alone:
-// the temporary folder (TEMP_PATH, else $TMPDIR or /tmp) when it is the
-// user's own, else the user's own folder for temporary files. Never a
-// folder every user may write into, where another's link or folder could
-// have taken the name. Empty when neither can be had.
-std::wstring ownTemporaryFolder()
-{
-    const std::wstring configured = withoutTrailingSeparators(vc_Environment::tempPath().wstr());
-    if (!configured.empty() && win::IsUsersOwnWritableFolder(configured))
-        return configured;
-    return withoutTrailingSeparators(win::GetUserTempPath());
-}
-
 // Where a report kept out of the project goes: where the user named it. A
 // path with a folder as it is (the folder made when missing); a name alone
 // into the user's own temporary folder, made there anew so that no file of
@@ -113,7 +100,7 @@ vc_String unstoredReportPath(const vc_String& fileName, const vc_String& extensi
         tellNoReportFile(L"ERROR_REPORT_FOLDER_NOT_MADE", folderOf(name));
         return vc_String();
     }
-    const std::wstring folder = ownTemporaryFolder();
+    const std::wstring folder = vc_Environment::ownTempPath().wstr();
     if (folder.empty()) {
         tellNoReportFile(L"ERROR_REPORT_NO_TEMP_FOLDER", vc_Environment::tempPath().wstr());
         return vc_String();

@@ -325,10 +325,12 @@ std::wstring withSeparator(std::wstring dir)
     return dir;
 }
 
-// The folder a variable names when it is an absolute folder of the user's own.
+// The folder a variable names when it is an absolute folder of the user's
+// own that the user may make files in (an own folder of mode 0500 would
+// send SQLite's temporary files elsewhere, to a folder every user shares).
 bool ownFolderFromVariable(const wchar_t* name, std::wstring& dir)
 {
-    return GetEnvironmentVariable(name, dir) && !dir.empty() && dir.front() == L'/' && IsUsersOwnFolder(dir);
+    return GetEnvironmentVariable(name, dir) && !dir.empty() && dir.front() == L'/' && IsUsersOwnWritableFolder(dir);
 }
 }  // namespace
 
@@ -364,7 +366,7 @@ std::wstring GetUserTempPath()
         if (cut == std::string::npos)
             break;
     }
-    return IsUsersOwnFolder(dir) ? withSeparator(dir) : std::wstring();
+    return IsUsersOwnWritableFolder(dir) ? withSeparator(dir) : std::wstring();
 }
 
 }  // namespace win

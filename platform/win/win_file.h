@@ -183,15 +183,16 @@ std::wstring GetTempPath();
 
 // This user's own folder for temporary files, as Windows gives every user one,
 // ending with "/": $TMPDIR, else $XDG_RUNTIME_DIR, each only when it names an
-// absolute folder that IsUsersOwnFolder accepts (a shared TMPDIR=/tmp is
-// passed over); else "$XDG_CACHE_HOME/voskare/tmp" (default
+// absolute folder that IsUsersOwnWritableFolder accepts (a shared
+// TMPDIR=/tmp is passed over, and so is an own folder the user may not
+// write into); else "$XDG_CACHE_HOME/voskare/tmp" (default
 // "~/.cache/voskare/tmp"), made for the owner alone when missing. Empty when
-// that last folder cannot be made or exists but is not the user's own: a
-// folder another user could write into is never handed out.
+// that last folder cannot be made or exists but is not the user's own
+// writable folder: a folder another user could write into is never handed out.
 std::wstring GetUserTempPath();
 // The same when the environment names the folder: $TMPDIR, else
-// $XDG_RUNTIME_DIR, each only when it is the user's own; else empty, and no
-// folder is made.
+// $XDG_RUNTIME_DIR, each only when it is the user's own writable folder;
+// else empty, and no folder is made.
 std::wstring GetNamedUserTempPath();
 
 // The lock that writers of one file take in turn while they read, change

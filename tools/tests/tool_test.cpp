@@ -7,6 +7,7 @@
 #include "VSession.h"
 #include "engine/admin.h"
 #include "engine/store.h"
+#include "intent_support.h"
 #include "odb_admin.h"
 #include "odb_fixture.h"
 #include "tool_common.h"
@@ -352,27 +353,16 @@ TEST_F(ToolTest, VsettleListsAndSetsAsideACommitThatCannotBeSettled)
 {
     fill("plant");
     const odb::Loid root = stored("plant")["tst_Root"].front();
-    odb::Store::Intent held;
-    held.id = odb::Store::newCommitId();
-    held.coordinator = "../elsewhere\nforged line";
-    held.owner.pid = 1;
-    held.owner.host = "another machine";
-    held.owner.boot = "another boot";
+    const odb::Store::Intent held = odbtest::goneIntent("../elsewhere\nforged line");
     {
         std::unique_ptr<odb::Store> store = odb::Store::open(m_root, "plant");
-        odb::Store::IntentRow row;
-        std::string data;
-        ASSERT_TRUE(store->read(root, row.cls, data));
-        row.loid = root;
-        row.data = data.data();
-        row.size = data.size();
-        auto w = store->beginWrite();
-        w.prepare(held, &row, 1);
-        w.commit();
+        odbtest::noteIntent(*store, held, {odbtest::storedRow(*store, root)});
     }
     const RunResult list = run("vsettle", {"-d", "plant"});
     ASSERT_EQ(list.exit, 0) << list.output;
-    EXPECT_NE(list.output.find("commit " + held.id + " rows 1 writer 1@another machine"), std::string::npos)
+    EXPECT_NE(list.output.find("commit " + held.id + " rows 1 writer " + std::to_string(held.owner.pid) + "@" +
+                               held.owner.host),
+              std::string::npos)
         << list.output;
     EXPECT_NE(list.output.find("is no database name"), std::string::npos) << list.output;
     EXPECT_EQ(list.output.find("\nforged line"), std::string::npos) << "a value of the database on a line of its own";

@@ -10,6 +10,7 @@
 #include "engine/lock_manager.h"
 #include "engine/session.h"
 #include "engine/store.h"
+#include "intent_support.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -381,25 +382,10 @@ TEST_P(MultiCommit, ACommitOverTwoDatabasesWritesBothAndLeavesNoTrace)
     }
 }
 
-namespace {
-
-// An intent of a process that is gone (another boot of this machine).
-Store::Intent goneIntent(const std::string& coordinator, const std::string& location)
-{
-    Store::Intent in;
-    in.id = Store::newCommitId();
-    in.coordinator = coordinator;
-    in.location = location;
-    const ProcessIdentity& me = ProcessIdentity::self();
-    in.owner.pid = me.pid;
-    in.owner.started = me.started;
-    in.owner.host = me.host;
-    in.owner.boot = "an earlier boot";
-    in.made = 1;
-    return in;
-}
-
-}  // namespace
+using odbtest::goneIntent;
+using odbtest::noteIntent;
+using odbtest::StoredRow;
+using odbtest::storedRow;
 
 // What an open does with the intents it finds, by whether the coordinator
 // decided and whether the writer still lives.
@@ -480,21 +466,6 @@ TEST_P(MultiCommit, AnOpenSettlesTheIntentsOfWritersThatAreGone)
 
 namespace {
 
-// A stored object's row: class id and bytes.
-struct StoredRow {
-    Loid loid = 0;
-    int32_t cls = 0;
-    std::string data;
-};
-
-StoredRow storedRow(Store& store, Loid loid)
-{
-    StoredRow row;
-    row.loid = loid;
-    EXPECT_TRUE(store.read(loid, row.cls, row.data));
-    return row;
-}
-
 // The row of a tst_Root with p4 set to value.
 StoredRow withP4(StoredRow row, int value)
 {
@@ -504,23 +475,6 @@ StoredRow withP4(StoredRow row, int value)
     const o_4b x = value;
     std::memcpy(&row.data[size_t(v.data - blob)], &x, sizeof x);
     return row;
-}
-
-// Writes the intent as its writer does.
-void noteIntent(Store& store, const Store::Intent& head, const std::vector<StoredRow>& rows)
-{
-    std::vector<Store::IntentRow> out;
-    for (const StoredRow& r : rows) {
-        Store::IntentRow x;
-        x.loid = r.loid;
-        x.cls = r.cls;
-        x.data = r.data.data();
-        x.size = r.data.size();
-        out.push_back(x);
-    }
-    auto w = store.beginWrite();
-    w.prepare(head, out.data(), out.size());
-    w.commit();
 }
 
 void decideOn(const std::string& root, const char* name, const std::string& id)
