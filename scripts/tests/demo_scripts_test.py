@@ -155,7 +155,9 @@ class DemoScripts(unittest.TestCase):
         self.assertEqual(calls[-1], "Xvfb ended", "the server ends with the program")
         self.assertFalse(os.path.exists(os.path.dirname(auth)), "the authority file goes with the server")
 
-    def test_run_info_stopped_ends_the_program_and_its_virtual_display(self):
+    def end_run_info_once_the_program_runs(self, sig):
+        """Starts run-info on the waiting stand-ins, sends sig once the
+        program runs and gives the script back after its end."""
         self.virtual_display_stand_ins(program_waits=True)
         env = {"PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name}
         script = subprocess.Popen(
@@ -171,11 +173,15 @@ class DemoScripts(unittest.TestCase):
                 if any(c.startswith("vskr_info DISPLAY=") for c in lines_of(self.log)):
                     break
                 time.sleep(0.05)
-            script.send_signal(signal.SIGTERM)
+            script.send_signal(sig)
             script.wait(timeout=30)
         finally:
             if script.poll() is None:
                 script.kill()
+        return script
+
+    def test_run_info_stopped_ends_the_program_and_its_virtual_display(self):
+        script = self.end_run_info_once_the_program_runs(signal.SIGTERM)
         calls = lines_of(self.log)
         said = script.stderr.read()
         script.stderr.close()
@@ -187,26 +193,8 @@ class DemoScripts(unittest.TestCase):
         self.assertEqual([n for n in os.listdir(demo) if n.startswith("display.")], [], "no authority file is left")
 
     def test_run_info_killed_ends_the_program_and_its_virtual_display_and_the_next_start_clears_its_folder(self):
-        self.virtual_display_stand_ins(program_waits=True)
         demo = os.path.join(self.root, "build", "demo")
-        env = {"PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name}
-        script = subprocess.Popen(
-            [os.path.join(self.root, "scripts", "run-info")],
-            env=env,
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.DEVNULL,
-            stderr=subprocess.DEVNULL,
-        )
-        try:
-            for _ in range(600):
-                if any(c.startswith("vskr_info DISPLAY=") for c in lines_of(self.log)):
-                    break
-                time.sleep(0.05)
-            script.kill()
-            script.wait(timeout=30)
-        finally:
-            if script.poll() is None:
-                script.kill()
+        self.end_run_info_once_the_program_runs(signal.SIGKILL).stderr.close()
         # Both get the parent-death signal; nothing of the script's is left to end them.
         for _ in range(200):
             calls = lines_of(self.log)
