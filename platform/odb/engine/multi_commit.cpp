@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <random>
-#include <set>
 #include <string_view>
 
 namespace odb {
@@ -25,16 +24,20 @@ std::mutex& ownIntentsMutex()
     return m;
 }
 
-std::set<std::string>& ownIntents()
+// The intents this process writes, each with whether its commit is decided
+// (its rows then only wait to be applied, which anyone may do).
+std::map<std::string, bool>& ownIntents()
 {
-    static std::set<std::string> ids;
+    static std::map<std::string, bool> ids;
     return ids;
 }
 
+// Being written, not decided yet: nobody else may settle it.
 bool isOwnIntent(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(ownIntentsMutex());
-    return ownIntents().count(id) != 0;
+    auto at = ownIntents().find(id);
+    return at != ownIntents().end() && !at->second;
 }
 
 bool writtenHere(const ConnectionRecord& o)
@@ -57,7 +60,15 @@ std::string Store::newCommitId()
 void Store::beginOwnIntent(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(ownIntentsMutex());
-    ownIntents().insert(id);
+    ownIntents()[id] = false;
+}
+
+void Store::decidedOwnIntent(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(ownIntentsMutex());
+    auto at = ownIntents().find(id);
+    if (at != ownIntents().end())
+        at->second = true;
 }
 
 void Store::endOwnIntent(const std::string& id) noexcept

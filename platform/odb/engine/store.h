@@ -313,6 +313,11 @@ public:
     // The intent is this process's, being written now: no open settles it
     // meanwhile (until endOwnIntent). Thread-safe.
     static void beginOwnIntent(const std::string& id);
+    // Its commit is decided: from now on an open in this process settles it
+    // as any other client's does (applies it when it can), so that no open
+    // here reads half of the decided commit while a participant that could
+    // not take its part at once (a full disk) waits for its writer's retry.
+    static void decidedOwnIntent(const std::string& id);
     static void endOwnIntent(const std::string& id) noexcept;
     // Applies the rows (kept by the caller) and drops the intent, in one
     // transaction; false (nothing written) when there was no such intent

@@ -679,8 +679,9 @@ TEST_P(MultiCommit, ALockAfterAWriterDiedReadsTheDecidedState)
 
 // A participant that cannot apply its part of a decided commit (a trigger
 // refuses, as a full disk would; beta a file or on a server): the commit stands, the writer says so and
-// keeps its objects there locked, another client's open applies the part
-// once it can, and the locks go with the writer's next release.
+// keeps its objects there locked, another client's open, or an open inside
+// the writer, applies the part once it can (until then an open is told),
+// and the locks go with the writer's next release.
 TEST_P(MultiCommit, AParticipantThatCannotApplyItsPartKeepsItsObjectsLocked)
 {
     const std::string betaLocation = GetParam() == Place::Servers ? Store::open(m_root, "beta")->path() : std::string();
@@ -728,10 +729,33 @@ TEST_P(MultiCommit, AParticipantThatCannotApplyItsPartKeepsItsObjectsLocked)
     }
     EXPECT_EQ(storedP4s(*Store::open(m_root, "alpha"), a)[a[0]], 2);
     EXPECT_EQ(other(1, true), 0) << "while beta refuses, its object stays locked";
-    ASSERT_TRUE(refuse(false));
-    EXPECT_EQ(other(2, true), 0) << "another client's open applies the decided part";
-    m_dom->commit();  // the writer's next release finds its part applied
-    EXPECT_EQ(other(2, false), 0);
+    struct Applier {
+        const char* what;
+        bool inWriter;  // an open inside the writing process, else another client's
+    };
+    for (const Applier& by : {Applier{"another client's open", false}, Applier{"an open inside the writer", true}}) {
+        SCOPED_TRACE(by.what);
+        if (by.inWriter) {
+            // Again: beta refuses, and the writer commits over both.
+            ASSERT_TRUE(refuse(true));
+            for (Loid l : {a[0], b[0]}) {
+                rootAt(l)->dirty();
+                rootAt(l)->p4 = 4;
+            }
+            m_dom->checkpointcommit();
+            StoreNotices notices;
+            EXPECT_EQ(storedP4s(*Store::open(m_root, "beta"), b)[b[0]], 2) << "beta still refuses: told";
+            EXPECT_TRUE(notices.any("cannot be settled now"));
+        }
+        ASSERT_TRUE(refuse(false));
+        const int decided = by.inWriter ? 4 : 2;
+        if (by.inWriter) {
+            EXPECT_EQ(storedP4s(*Store::open(m_root, "beta"), b)[b[0]], decided) << "the decided part, applied";
+        }
+        EXPECT_EQ(other(decided, true), 0) << "the objects stay locked until the writer's next release";
+        m_dom->commit();  // the writer's next release finds its part applied
+        EXPECT_EQ(other(decided, false), 0);
+    }
     rootAt(b[0])->dirty();
     rootAt(b[0])->p4 = 3;
     m_dom->commit();
