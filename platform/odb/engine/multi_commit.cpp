@@ -249,6 +249,8 @@ bool Store::settleOne(const std::string& root, const Intent& intent, std::string
 std::vector<Store::Unsettled> Store::settleInterrupted(const std::string& root)
 {
     std::vector<Unsettled> left;
+    if (!holdsIntents())
+        return left;
     const std::vector<Intent> held = intents();
     for (const Intent& intent : held) {
         if (writtenHere(intent.owner) && isOwnIntent(intent.id))
@@ -310,6 +312,8 @@ void Store::settleBefore(const std::string& root, const std::function<std::vecto
 void Store::settleHolding(const std::string& root, const Loid* sortedLoids, size_t n) noexcept
 {
     try {
+        if (!holdsIntents())
+            return;
         for (const Intent& intent : intents()) {
             if (!intentOwnerGone(intent))
                 continue;

@@ -67,9 +67,12 @@ void Session::settleLocked(Database& db, const Loid* loids, std::size_t n) noexc
 {
     std::string root;
     try {
+        // Almost never one: the look costs a step of a kept statement.
+        if (!db.store->holdsIntents())
+            return;
         root = dbPath();
     } catch (...) {
-        return;
+        return;  // the commit settles again before it writes
     }
     db.store->settleHolding(root, loids, n);
 }

@@ -889,6 +889,8 @@ SqliteStore::~SqliteStore()
                     &m_clusterGet, &m_clusterAdd,     &m_insertRun,   &m_marked})
         sqlite3_finalize(s->stmt);
     sqlite3_finalize(m_classOf);
+    sqlite3_finalize(m_intentTable);
+    sqlite3_finalize(m_anyIntent);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
         std::lock_guard<std::mutex> lock(openFilesMutex());
@@ -2677,6 +2679,31 @@ std::vector<Store::Intent> SqliteStore::intents()
     if (rc != SQLITE_DONE)
         q.failRead("read its commits over several databases", rc);
     return out;
+}
+
+bool SqliteStore::holdsIntents()
+{
+    // Asked before every lock: statements kept prepared, one step each.
+    leaveSnapshot();
+    const auto any = [&](sqlite3_stmt*& st, const char* sql) {
+        int rc = st ? SQLITE_OK : sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            failRead("cannot read its commits over several databases", rc);
+        }
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            failRead("cannot read its commits over several databases", rc);
+        return rc == SQLITE_ROW;
+    };
+    if (!m_intentTableSeen) {
+        if (!any(m_intentTable, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'odb_intent'"))
+            return false;
+        m_intentTableSeen = true;
+    }
+    return any(m_anyIntent, "SELECT 1 FROM odb_intent LIMIT 1");
 }
 
 void SqliteStore::intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink)

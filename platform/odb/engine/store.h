@@ -328,6 +328,9 @@ public:
     // The intents held, without their rows (none when no commit over
     // several databases ever took part).
     virtual std::vector<Intent> intents() = 0;
+    // Whether any intent is held, asked cheaply: before every lock and
+    // commit, where there is almost never one.
+    virtual bool holdsIntents() { return !intents().empty(); }
     // On the coordinator, in a write of its own: true when the commit was decided done; else it
     // is recorded as undone (for good) and false.
     virtual bool settleDecision(const std::string& id) = 0;
