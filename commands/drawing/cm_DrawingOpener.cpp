@@ -8,6 +8,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "owu_CadAutomation.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "win_path.h"
@@ -30,12 +31,6 @@
 namespace cm_DrawingOpener_cpp {
 
 constexpr const char* kUnit = "cm_DrawingOpener.cpp";
-
-CadAutomation*& installedAutomation()
-{
-    static CadAutomation* automation = nullptr;
-    return automation;
-}
 
 cm_DrawingOpener::ExitHook& exitHook()
 {
@@ -73,18 +68,6 @@ int readOutDrawingFiles(zel_CadDrawing* drawing)
 }
 
 }  // namespace cm_DrawingOpener_cpp
-
-CadAutomation& CadAutomation::instance()
-{
-    static CadAutomation plain;
-    CadAutomation* installed = cm_DrawingOpener_cpp::installedAutomation();
-    return installed != nullptr ? *installed : plain;
-}
-
-void CadAutomation::install(CadAutomation* automation)
-{
-    cm_DrawingOpener_cpp::installedAutomation() = automation;
-}
 
 zel_UcString cm_DrawingOpener::programPath(const std::wstring& path)
 {
@@ -202,12 +185,14 @@ int cm_DrawingOpener::open(Request& request)
         return 4;
     }
 
-    CadAutomation& automation = CadAutomation::instance();
-    void* running = visio ? automation.activeVisioApplication() : automation.activeCadApplication();
+    // A drawing program that already runs takes the drawing itself.
+    owu_CadAutomation automation;
+    owu_Dispatch* running = nullptr;
+    const bool found = visio ? automation.getVisioApplication(running) : automation.getCadApplication(running);
     const vc_String editor = visio ? settings::VisioEditor.text() : ow_FileUtil::dwgEditor();
-    if (running != nullptr) {
-        const bool shown = automation.showDrawing(running, drawing, L"(A_ZOOM_STARTUP_OBJECT nil)\r");
-        automation.release(running);
+    if (found && running != nullptr) {
+        const bool shown = automation.openDrawing(running, drawing, L"(A_ZOOM_STARTUP_OBJECT nil)\r") == 1;
+        running->release();
         if (shown)
             return 1;
     }
