@@ -99,16 +99,15 @@ int main(int argc, char** argv)
     std::printf("bench_filterlist (%s build): the filter button's value list of a column\n", BENCH_BUILD_TYPE);
     std::printf("ratio: one insert per value (the reference) over one sort; the reference's rate in rows per "
                 "second\n");
-    std::printf("%8s %8s %8s %14s %16s %14s %12s %6s\n", "rows", "repeats", "entries", "insert/sort",
-                "insert rows/s", "insert ms", "sort ms", "same");
+    std::printf("%8s %8s %8s %14s %16s %14s %12s %6s\n", "rows", "repeats", "entries", "insert/sort", "insert rows/s",
+                "insert ms", "sort ms", "same");
     bool same = true;
     for (long count : counts) {
         for (int repeats : {1, 10}) {
             const Figures f = run(count, repeats);
             std::printf("%8ld %8d %8zu %14.1f %16s %14.2f %12.2f %6s\n", f.rows, f.repeats, f.entries,
-                        f.sortMs > 0 ? f.insertMs / f.sortMs : 0.0,
-                        bench::rateMs(double(f.rows), f.insertMs).c_str(), f.insertMs, f.sortMs,
-                        f.same ? "yes" : "NO");
+                        f.sortMs > 0 ? f.insertMs / f.sortMs : 0.0, bench::rateMs(double(f.rows), f.insertMs).c_str(),
+                        f.insertMs, f.sortMs, f.same ? "yes" : "NO");
             std::fflush(stdout);
             same = same && f.same;
         }

@@ -182,8 +182,7 @@ public:
                                  const std::vector<vc_String>& /*types*/,
                                  const std::vector<vc_TokenString>& /*conditions*/, bool /*matchAny*/,
                                  vc_Collection<zel_PropertyObject>& /*found*/)
-    {
-    }
+    {}
 
     // Shows the object in its drawing with the drawing commands, as the
     // dialogs' highlight, zoom, pan and preview buttons do. currentDrawingOnly

@@ -96,7 +96,8 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         // The button shows the picture of the object's type, "OM" and the
         // type code, from the extension folders' pictures.
         const vc_String type(object->type().asChar());
-        if (std::unique_ptr<BitmapDllList::Bitmap> found = BitmapDllList::instance().loadBitmap(vc_String(L"OM"), type)) {
+        if (std::unique_ptr<BitmapDllList::Bitmap> found =
+                BitmapDllList::instance().loadBitmap(vc_String(L"OM"), type)) {
             m_treeButtonPicture = std::make_unique<VBitMap>(L"OM_" + type.wstr(), found->path);
             treeButton->drawBitmap(*m_treeButtonPicture, 3, 3);
         }

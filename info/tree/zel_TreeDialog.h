@@ -204,7 +204,7 @@ private:
     vc_Collection<zel_UcTokenString> m_definitions;  // owned
     VWindow* m_panObjectButton = nullptr;
     int m_selectionMode = 0;
-    std::wstring m_title;  // the caption set before the layout was loaded
+    std::wstring m_title;                         // the caption set before the layout was loaded
     vc_Collection<zel_PropertyObject> m_objects;  // not owned
     VWindow* m_zoomObjectButton = nullptr;
     VWindow* m_viewInDrawingButton = nullptr;

@@ -8,10 +8,10 @@
 
 #include "VskrInfoUser_walk.h"
 
-#include "VskrInfoDemo.h"
-#include "VskrInfoDemoFiles.h"
 #include "PClass.h"
 #include "PQuery.h"
+#include "VskrInfoDemo.h"
+#include "VskrInfoDemoFiles.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
 #include "ow_NamedContainer.h"

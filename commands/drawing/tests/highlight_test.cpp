@@ -319,7 +319,8 @@ TEST_F(HighlightTest, AnUnwrittenStartUpFileIsReportedByTheZoomOnly)
     EXPECT_EQ(zel_ZoomObjectCmd(pumpGraphic, false).run(), 4);
     ASSERT_EQ(reports.events.size(), 2u);
     EXPECT_NE(reports.events[0].find("[ERROR_NOSTARTFILE]"), std::string::npos) << reports.events[0];
-    EXPECT_EQ(reports.events[1], "message " + narrow(zel_LangInterface::langStr(vc_String(L"ERROR_NOSTARTFILE")).wstr()));
+    EXPECT_EQ(reports.events[1],
+              "message " + narrow(zel_LangInterface::langStr(vc_String(L"ERROR_NOSTARTFILE")).wstr()));
     EXPECT_EQ(host.only({"openDrawingWithStartup"}).size(), 2u);
 }
 

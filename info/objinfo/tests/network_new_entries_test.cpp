@@ -84,8 +84,7 @@ public:
     {
         zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
         pastes.push_back({target, manager, count});
-        return manager != nullptr &&
-                       manager->paste(zel_UcString(vc_Environment::userName().asWChar()), target, pasted)
+        return manager != nullptr && manager->paste(zel_UcString(vc_Environment::userName().asWChar()), target, pasted)
                    ? 1
                    : 0;
     }

@@ -7,9 +7,9 @@
 
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
-#include "ow_GlobalContext.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
+#include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_UtilityContext.h"

@@ -218,8 +218,8 @@ public:
         zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
         int done = 0;
         for (std::uint32_t i = 0; manager != nullptr && i < targets.count(); ++i)
-            done += manager->copyAndPaste(zel_UcString(vc_Environment::userName().asWChar()), objects,
-                                          targets.at(i), created, options, false, nullptr)
+            done += manager->copyAndPaste(zel_UcString(vc_Environment::userName().asWChar()), objects, targets.at(i),
+                                          created, options, false, nullptr)
                         ? 1
                         : 0;
         return done;
