@@ -352,12 +352,12 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
         // clock, in seconds, as `perf record -k CLOCK_MONOTONIC` stamps its
         // samples (for `perf report --time=<from>,<to>`).
         if (std::getenv("BENCH_EXTRACT_MARKS") != nullptr)
-            std::fprintf(stderr, "cold extraction: %.6f,%.6f\n",
-                         std::chrono::duration<double>(t0.time_since_epoch()).count(),
-                         std::chrono::duration<double>((t0 + std::chrono::duration_cast<Clock::duration>(
-                                                                 std::chrono::duration<double>(coldSeconds)))
-                                                           .time_since_epoch())
-                             .count());
+            std::fprintf(
+                stderr, "cold extraction: %.6f,%.6f\n", std::chrono::duration<double>(t0.time_since_epoch()).count(),
+                std::chrono::duration<double>(
+                    (t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(coldSeconds)))
+                        .time_since_epoch())
+                    .count());
         const std::size_t rssAfter = residentBytes();
         const std::size_t count = std::size_t(objects.count());
         const odb::Session::ReadCounts readsAfter = readCountsNow();
@@ -460,8 +460,8 @@ FirstCold firstColdInFreshProcess(const fs::path& data, long n)
     const std::size_t at = text.rfind("first-cold ");
     unsigned long long rows = 0, room = 0, others = 0, sleeps = 0;
     if (at == std::string::npos ||
-        std::sscanf(text.c_str() + at, "first-cold %ld %lf %lf %lf %llu %llu %llu %llu", &first.extracted,
-                    &first.rate, &first.peakBytes, &first.cpuSeconds, &rows, &room, &others, &sleeps) != 8)
+        std::sscanf(text.c_str() + at, "first-cold %ld %lf %lf %lf %llu %llu %llu %llu", &first.extracted, &first.rate,
+                    &first.peakBytes, &first.cpuSeconds, &rows, &room, &others, &sleeps) != 8)
         return {};
     first.waits.forRowsNs = rows;
     first.waits.forRoomNs = room;
@@ -1037,7 +1037,8 @@ int main(int argc, char** argv)
             for (const FirstCold& f : c.plains)
                 counts = counts && f.extracted == c.expected;
         }
-        std::printf("\n  same counts as the demo worked out, both ways:                  %s\n", counts ? "met" : "NOT met");
+        std::printf("\n  same counts as the demo worked out, both ways:                  %s\n",
+                    counts ? "met" : "NOT met");
         return counts ? 0 : 1;
     }
     for (Column& c : columns) {

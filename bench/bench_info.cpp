@@ -1205,9 +1205,8 @@ int measure(const fs::path& data, long size, const fs::path& out)
         // the table the step works on (a filter looks at every row of it to
         // show a few).
         const auto table = steps.find(s.reference);
-        sqliteScan(table != steps.end() && table->second.done && table->second.rows > f.rows ? table->second.rows
-                                                                                          : f.rows,
-                   f);
+        sqliteScan(
+            table != steps.end() && table->second.done && table->second.rows > f.rows ? table->second.rows : f.rows, f);
     }
     if (theDatabase().isSessionOpen())
         theDatabase().closeSession(false);

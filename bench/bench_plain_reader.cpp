@@ -52,7 +52,7 @@ struct Step {
 };
 struct Plan {
     std::vector<Step> steps;
-    std::uint32_t size = sizeof(Object);  // head and attributes
+    std::uint32_t size = sizeof(Object);                     // head and attributes
     std::unordered_map<std::string, std::uint32_t> offsets;  // by qualified name
     bool project = false;                                    // a class of projects
 
@@ -298,7 +298,8 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
     // The project of that name.
     Object* project = nullptr;
     for (Object* candidate : projects) {
-        const Span name = spanAt(candidate, plans.at(candidate->cls).offsetOf("zel_PropertyObject::pUcName.zel_UcString::m_pStr"));
+        const Span name =
+            spanAt(candidate, plans.at(candidate->cls).offsetOf("zel_PropertyObject::pUcName.zel_UcString::m_pStr"));
         std::wstring text;
         for (std::uint32_t i = 0; i + 1 < name.count; i += 2) {
             const wchar_t c = wchar_t(name.data[i] | (name.data[i + 1] << 8));
@@ -340,7 +341,8 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
     for (Object* master : projectMasters) {
         if (!(master->flags & kListed))
             continue;
-        const Span objects = spanAt(master, plans.at(master->cls).offsetOf("ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr"));
+        const Span objects =
+            spanAt(master, plans.at(master->cls).offsetOf("ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr"));
         for (std::uint32_t i = 0; i < objects.count; ++i) {
             Object* object = index.at(objects, i);
             if (object == nullptr)

@@ -253,8 +253,7 @@ void zel_SelectListButton::fillList()
         // text, read as the table reads its cells, without a value made for
         // the row (a million rows would hold a million values); the first
         // object of each kind, and every other value, takes the ordinary road.
-        const zel_TableModel* model =
-            m_propertyName == zel_String(kTypeProperty) ? nullptr : m_view->tableModel();
+        const zel_TableModel* model = m_propertyName == zel_String(kTypeProperty) ? nullptr : m_view->tableModel();
         std::unique_ptr<zel_TableModel::PlainCellsScope> plain;
         if (model != nullptr)
             plain = std::make_unique<zel_TableModel::PlainCellsScope>(*model);

@@ -702,9 +702,9 @@ bool zel_TableModel::rankSortKeys()
         int used = 0;
         for (std::size_t i = 0; i < t.size() && used < 128;) {
             if (t[i] == U'0' && i + 2 < t.size()) {
-                const unsigned __int128 part =
-                    (unsigned __int128)(0x0030u) << 64 | (unsigned __int128)(std::uint32_t(t[i + 1])) << 32 |
-                    std::uint32_t(t[i + 2]);
+                const unsigned __int128 part = (unsigned __int128)(0x0030u) << 64 |
+                                               (unsigned __int128)(std::uint32_t(t[i + 1])) << 32 |
+                                               std::uint32_t(t[i + 2]);
                 for (int shift = 64; shift >= 0 && used < 128; shift -= 16, used += 16)
                     bits |= ((part >> shift) & 0xFFFFu) << (112 - used);
                 i += 3;

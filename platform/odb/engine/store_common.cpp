@@ -346,8 +346,7 @@ public:
                     if (helpOnce())
                         continue;
                     waitUntil(WaitFor::Room, [&] {
-                        return at - m_taken.load(std::memory_order_acquire) <= kSlots / 2 || stopped() ||
-                               canHelp();
+                        return at - m_taken.load(std::memory_order_acquire) <= kSlots / 2 || stopped() || canHelp();
                     });
                 }
             }
@@ -637,11 +636,11 @@ private:
     // Several takers: the next batch to claim, and per slot the number of
     // the last batch done there, plus one.
     std::atomic<uint64_t> m_claimed{0};
-    uint64_t m_soloRows = 0;            // taken by part 0 alone first
-    std::atomic<bool> m_forAll{false};  // every part takes batches now
-    size_t m_readerPart = 0;                             // the reader's own part, where it takes rows
-    const Store::PartRowSink* m_readerSink = nullptr;   // its sink, or none
-    uint64_t m_rowsAdded = 0;           // by the reader
+    uint64_t m_soloRows = 0;                           // taken by part 0 alone first
+    std::atomic<bool> m_forAll{false};                 // every part takes batches now
+    size_t m_readerPart = 0;                           // the reader's own part, where it takes rows
+    const Store::PartRowSink* m_readerSink = nullptr;  // its sink, or none
+    uint64_t m_rowsAdded = 0;                          // by the reader
     std::atomic<uint64_t> m_doneAt[kSlots] = {};
     std::exception_ptr m_takerError;  // the failure of the earliest batch (under m_mutex)
     uint64_t m_takerErrorAt = 0;

@@ -9,11 +9,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <string>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
