@@ -230,9 +230,10 @@ std::string typeWhereTheFocusIs(zel_TableView& table, const QString& text)
     return "";
 }
 
-// A link picked in the list over its cell, with the list left open, is
-// made by OK as Enter would have made it: the object is stored below the
-// plant picked.
+// A link picked by Down in the list over its cell, which has the keys as
+// soon as the double click opened it, with the list left open, is made by
+// OK as Enter would have made it: the object is stored below the plant
+// picked.
 TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
 {
     makeDemoWithValues(101);
@@ -258,8 +259,21 @@ TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
                  ADD_FAILURE() << "no list of plants to pick from";
                  return true;
              }
-             QTest::keyClick(box, Qt::Key_Down);
+             // Down where the keyboard is, with no click before: the
+             // list over the cell has the keys as soon as it opened.
+             QWidget* focused = QApplication::focusWidget();
+             if (focused == nullptr || (focused != box && !box->isAncestorOf(focused))) {
+                 ADD_FAILURE() << "the keys go to "
+                               << (focused != nullptr ? focused->metaObject()->className() : "nothing")
+                               << ", not to the list over the link";
+                 return true;
+             }
+             QTest::keyClick(focused, Qt::Key_Down);
              QApplication::processEvents();
+             if (table->editLine() == nullptr || table->editLine()->quickLinkList() != list) {
+                 ADD_FAILURE() << "Down closed the list over the link";
+                 return true;
+             }
              zel_PropertyObject* chosen = list->selectedObject();
              picked = chosen != nullptr ? chosen->name().asWChar() : L"";
              return true;
