@@ -48,13 +48,14 @@ std::vector<QString> columnTexts(zel_TableView& table, int column)
     return texts;
 }
 
-// The column whose cells show the objects' names ("D-..."), -1 when none.
+// The column whose cells show the objects' names ("D-..."), as the last
+// row shows it; -1 when none.
 int nameColumn(zel_TableView& table)
 {
     QTableView* grid = gridOf(table);
-    for (int column = 0; grid != nullptr && column < grid->model()->columnCount(); ++column)
-        if (grid->model()->rowCount() > 0 &&
-            grid->model()->index(0, column).data().toString().startsWith(QStringLiteral("D-")))
+    const int last = grid != nullptr ? grid->model()->rowCount() - 1 : -1;
+    for (int column = 0; last >= 0 && column < grid->model()->columnCount(); ++column)
+        if (grid->model()->index(last, column).data().toString().startsWith(QStringLiteral("D-")))
             return column;
     return -1;
 }
@@ -101,10 +102,37 @@ void searchFor(const SearchWindow& window, const QString& text, bool byEnter)
     QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
+// The main view's tool button whose tip is the key's text.
+QAbstractButton* toolButtonOf(zel_VoskareView& main, const wchar_t* key)
+{
+    QWidget* bar = widgetOf(main.installedToolBar());
+    if (bar == nullptr)
+        return nullptr;
+    for (QAbstractButton* button : bar->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && button->toolTip() == shown(key))
+            return button;
+    return nullptr;
+}
+
+// Whether the grid shows the table's current cell whole.
+bool currentCellShown(zel_TableView& table)
+{
+    QTableView* grid = gridOf(table);
+    const int row = table.table()->currentRow();
+    const int column = table.table()->currentColumn();
+    if (grid == nullptr || row < 0 || column < 0)
+        return false;
+    QApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    return !cell.isEmpty() && grid->viewport()->rect().contains(cell);
+}
+
 class InfoTableSearchTest : public InfoProgramTest {};
 
-// Search... of the name column's head menu: a name further down the table,
-// typed and Enter pressed, becomes the current cell; so does one typed in
+// Search... of the name column's head menu, on the table of all depths
+// below the project: a
+// name further down the table than it shows, typed and Enter pressed,
+// becomes the current cell and the table scrolls to it; so does one typed in
 // small letters and the search button clicked; a text the column nowhere
 // shows is said in a box, the current cell stays where it was, and the
 // search window stays open for the next text.
@@ -120,6 +148,8 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
     bool windowShown = false;
     std::vector<std::string> boxes;
     QString foundText;
+    bool foundShown = false;
+    bool wantedShownBefore = true;
     QString partlyFoundText;
     int rowBeforeMiss = -1;
     int rowAfterMiss = -2;
@@ -130,7 +160,9 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
         const std::vector<QString> texts = columnTexts(table, column);
         return row >= 0 && row < int(texts.size()) ? texts[std::size_t(row)] : QString();
     };
-    walker.afterPick = [&](zel_VoskareView&, zel_MdiTreeDialog& window) {
+    bool projectPicked = false;
+    bool allDepthsPressed = false;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
         if (vskrinfo_test::waitedTooLong(walkStarted, std::chrono::seconds(60))) {
             ADD_FAILURE() << "the walk stopped in state " << state;
             if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
@@ -143,11 +175,32 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
         }
         zel_TableView* table = window.tableView();
         QTableView* grid = table != nullptr ? gridOf(*table) : nullptr;
-        if (grid == nullptr || !grid->isVisible() || table->rowCount() < 5)
+        if (grid == nullptr || !grid->isVisible() || (!projectPicked && table->rowCount() < 5))
             return true;
         const bool waited = vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(15));
         switch (state) {
         case 0: {
+            // The project picked in the tree, and all depths: the table
+            // shows more rows than it has room for.
+            if (!projectPicked) {
+                QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+                if (tree == nullptr || tree->model()->rowCount() == 0)
+                    return !waited;
+                const QRect project = tree->visualRect(tree->model()->index(0, 0));
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, project.center());
+                projectPicked = true;
+                return true;
+            }
+            if (!allDepthsPressed) {
+                QAbstractButton* allDepths = toolButtonOf(main, L"MDI_TOOLTIP_SUBN");
+                if (allDepths == nullptr)
+                    return !waited;
+                QTest::mouseClick(allDepths, Qt::LeftButton);
+                allDepthsPressed = true;
+                return true;
+            }
+            if (table->rowCount() < 50)
+                return !waited;
             QApplication::processEvents();
             column = nameColumn(*table);
             if (column < 0)
@@ -155,6 +208,13 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
             const std::vector<QString> names = columnTexts(*table, column);
             wanted = names.back();
             partly = names[names.size() / 2].toLower();
+            if (!partly.startsWith(QStringLiteral("d-")))
+                return false;
+            {
+                QApplication::processEvents();
+                const QRect last = grid->visualRect(grid->model()->index(int(names.size()) - 1, column));
+                wantedShownBefore = !last.isEmpty() && grid->viewport()->rect().intersects(last);
+            }
             rightClickHead(*grid, column);
             state = 1;
             stepBegun = std::chrono::steady_clock::now();
@@ -195,6 +255,7 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
                 return !waited;
             if (state == 3) {
                 foundText = currentText(*table);
+                foundShown = currentCellShown(*table);
                 searchFor(search, partly, false);
                 state = 5;
             } else if (state == 5) {
@@ -224,6 +285,8 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
     ASSERT_TRUE(entryFound) << "the column head's menu offers Search...";
     ASSERT_TRUE(windowShown) << "Search... shows the search window";
     EXPECT_EQ(foundText, wanted) << "the name typed is found in the name column";
+    EXPECT_FALSE(wantedShownBefore) << "the name searched for is below the rows shown at first";
+    EXPECT_TRUE(foundShown) << "the table scrolls to the cell it found";
     EXPECT_TRUE(partlyFoundText.toLower().contains(partly))
         << "a name typed in small letters is found, not '" << partlyFoundText.toStdString() << "'";
     EXPECT_EQ(rowAfterMiss, rowBeforeMiss) << "a text found nowhere leaves the current cell";
