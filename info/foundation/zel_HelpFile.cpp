@@ -1,6 +1,6 @@
 #include "zel_HelpFile.h"
 
-#include "ProcessRunner.h"
+#include "giu_FileViewer.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
@@ -82,8 +82,10 @@ zel_HelpFile::zel_HelpFile(const zel_UcString& topic)
     }
     // The viewer shows the file; a desktop viewer knows no numeric context,
     // so the file opens at its start page (the context 1 fallback).
+    // A viewer that starts and finds no program for the file (the desktop's
+    // opener) is told in a box when it ends.
     const std::vector<std::wstring> args{ow_FileUtil::defaultOpenProgram().wstr(), m_file};
-    m_opened = ProcessRunner().runExternalProgram(args);
+    m_opened = giu_FileViewer::open(args.front(), m_file, L"HELPVIEWER_NOTOPENED");
     // The user is told in a message, not only in the error log: without a
     // viewer the help cannot show at all.
     if (!m_opened)
