@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -233,7 +234,8 @@ std::string typeWhereTheFocusIs(zel_TableView& table, const QString& text)
 // A link picked by Down in the list over its cell, which has the keys as
 // soon as the double click opened it, with the list left open, is made by
 // OK as Enter would have made it: the object is stored below the plant
-// picked.
+// picked. Opening the list leaves the table where it was (the names whole
+// in sight).
 TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
 {
     makeDemoWithValues(101);
@@ -249,8 +251,17 @@ TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
         {"the list of plants opened over the link's cell, the next entry picked by Down",
          [&] {
              loid = dialog->worldObject()->getloid();
+             auto* grid = qobject_cast<QTableView*>(widgetOf(table->table()));
+             const int across = grid != nullptr ? grid->horizontalScrollBar()->value() : -1;
              if (!openCell(*table, propertyRow(*table, L"DEMO_PLANT"), 1)) {
                  ADD_FAILURE() << "no editor over the link";
+                 return true;
+             }
+             QApplication::processEvents();
+             // The table stays where it was: the names' column whole in sight.
+             const QRect name = grid->visualRect(grid->model()->index(propertyRow(*table, L"DEMO_PLANT"), 0));
+             if (grid->horizontalScrollBar()->value() != across || name.x() < 0) {
+                 ADD_FAILURE() << "the table scrolled sideways: the names begin at " << name.x();
                  return true;
              }
              zel_QuickEditLine* list = table->editLine()->quickLinkList();
@@ -259,6 +270,9 @@ TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
                  ADD_FAILURE() << "no list of plants to pick from";
                  return true;
              }
+             // Its list opens below it, as high as its visible entries, not
+             // over the screen's height.
+             EXPECT_EQ(box->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, box), 0);
              // Down where the keyboard is, with no click before: the
              // list over the cell has the keys as soon as it opened.
              QWidget* focused = QApplication::focusWidget();

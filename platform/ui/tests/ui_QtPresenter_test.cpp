@@ -18,6 +18,7 @@
 #include <QAction>
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -379,6 +380,42 @@ public:
 };
 
 }  // namespace
+
+// A combo box of many entries opens its list below itself, as many entries
+// high as the box shows at most, not over the screen's whole height.
+TEST(QtPresenter, AComboBoxsListIsAsHighAsItsVisibleEntries)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        VDialog dialog(VFrame{0, 0, 300, 200}, nullptr, 0u);
+        auto* combo = new ChoiceBox();
+        combo->create(&dialog, VFrame{10, 10, 200, 24}, ui::style::Visible | ui::style::TabStop);
+        std::vector<std::wstring> entries;
+        for (int i = 0; i < 200; ++i)
+            entries.push_back(L"Plant " + std::to_wstring(i));
+        ASSERT_TRUE(core.setItems(combo->handle(), entries));
+        core.setText(combo->handle(), L"Plant 100");
+        dialog.show();
+        auto* box = qobject_cast<QComboBox*>(presenter.widget(combo->handle()));
+        ASSERT_NE(box, nullptr);
+        box->showPopup();
+        QApplication::processEvents();
+        QWidget* list = box->view()->window();
+        ASSERT_TRUE(list->isVisible());
+        const int row = box->view()->sizeHintForRow(0);
+        EXPECT_LE(list->height(), (box->maxVisibleItems() + 2) * row) << "rows of " << row << " pixels";
+        EXPECT_GE(list->mapToGlobal(QPoint(0, 0)).y(), box->mapToGlobal(QPoint(0, box->height())).y() - 1)
+            << "the list opens below the box";
+        box->hidePopup();
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
 
 // An entry of hyphens alone parts a combo box's entries: the user sees a
 // line, and the arrow keys and the program's choice pass over it.
