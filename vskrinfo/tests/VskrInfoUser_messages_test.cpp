@@ -1,25 +1,34 @@
-// What the information program says to its user, and how often: the quick
-// insert's notice that no default object has the name typed, once for each
-// request. Started as its main starts it, on Qt's screenless platform, over
+// What the information program says to its user, and how often, and what
+// it shows after a user's step: the quick insert's notice that no default
+// object has the name typed, once for each request; what Split objects did;
+// a catalogue insert shown below its owner, and Esc after it. Started as its main starts it, on Qt's screenless platform, over
 // the demo; the user's keys and clicks are real input events.
 
 #include "VskrInfoUser_walk.h"
 #include "VskrInfo_road.h"
 
+#include "zel_CatalogueSelector.h"
+#include "zel_InfoLine.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QWindow>
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -181,6 +190,170 @@ TEST_F(InfoMessagesTest, QuickInsertSaysOnceThatNoDefaultObjectHasTheName)
     const int result = walkSteps("messages_quickinsert", steps, &main, &window);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(boxes, (std::vector<std::string>{missing.toStdString(), "--", missing.toStdString()}));
+}
+
+// ===== the user's steps as cases of the walk =====
+
+using vskrinfo_user::Case;
+using vskrinfo_user::Result;
+using vskrinfo_user::UserWalk;
+using vskrinfo_user::Via;
+using vskrinfo_user::World;
+
+std::function<std::string()> boxOf(const wchar_t* key)
+{
+    return [key] { return "box:" + vskrinfo_user::utf8(vskrinfo_user::shown(key)); };
+}
+
+// The drag's info line beside the cursor, shown on screen; null when none is.
+zel_InfoLine* shownInfoLine()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            if (auto* line = dynamic_cast<zel_InfoLine*>(VWindow::fromHandle(top->property("kitHandle").toUInt())))
+                return line;
+    return nullptr;
+}
+
+// The tree's row of the object below the project with that name.
+QModelIndex rowNamed(World& world, const QString& name)
+{
+    QTreeView* tree = world.treeView();
+    if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+        return QModelIndex();
+    const QModelIndex project = tree->model()->index(0, 0);
+    for (int row = 0; row < tree->model()->rowCount(project); ++row)
+        if (tree->model()->index(row, 0, project).data().toString() == name)
+            return tree->model()->index(row, 0, project);
+    return QModelIndex();
+}
+
+std::vector<Result> walkCases(const std::vector<Case>& cases, const std::string& folder)
+{
+    std::filesystem::create_directories(folder);
+    UserWalk walker(cases, folder);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "vskr_info";
+    char* argv[] = {name, nullptr};
+    const int exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
+    ui::Core::instance().reset();
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_TRUE(walker.reachedMainView);
+    EXPECT_FALSE(walker.late);
+    for (std::size_t i = 0; i < cases.size() && i < walker.results.size(); ++i) {
+        const Result& r = walker.results[i];
+        std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", cases[i].name, r.seen.c_str(),
+                    r.why.empty() ? "" : " -- ", r.why.c_str());
+        EXPECT_TRUE(r.passed) << cases[i].name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen
+                              << ")";
+    }
+    return walker.results;
+}
+
+// Extra > Split objects on a plant object that counts no pieces, answered
+// No: the user is told that nothing was split.
+TEST_F(InfoMessagesTest, SplitObjectsSaysWhatCameOfIt)
+{
+    makeDemo(12);
+    Case split;
+    split.name = "Extra > Split objects, No: nothing to split is said";
+    split.via = Via::Menu;
+    split.path = {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"};
+    split.answer = L"TEXT_NO";
+    split.otherAnswer = L"BUTTON_NO";
+    split.expected = boxOf(L"INFO_SPLIT_NONE");
+    walkCases({split}, dir.file("out"));
+}
+
+// Tree > Selector, the gate valve chosen, then a click on the plant it goes
+// below: the valve is inserted there and the plant opens to show it; Esc
+// ends insert mode, and the name beside the cursor goes with it.
+TEST_F(InfoMessagesTest, ACatalogueInsertShowsTheObjectAndEscTakesTheNameAway)
+{
+    makeDemo(12);
+    Case valve;
+    valve.name = "Tree > Selector: the gate valve chosen";
+    valve.via = Via::Menu;
+    valve.path = {L"MENU_TREE", L"MENU_SELECTORSINGLE"};
+    valve.expected = [] { return std::string("dialog:CatalogueSelector"); };
+    valve.confirm = true;
+    valve.inside = [](zel_InfoObject& dialog) {
+        auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
+        if (selector == nullptr)
+            return std::string("not the catalogue selector");
+        QWidget* shown = widgetOf(selector->articleList());
+        auto* list = qobject_cast<QAbstractItemView*>(shown);
+        if (list == nullptr && shown != nullptr)
+            list = shown->findChild<QAbstractItemView*>();
+        const auto& listed = selector->listed();
+        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
+            if (listed[row].typeCode == L"ZEL-VALV") {
+                const QModelIndex at = list->model()->index(int(row), 0);
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+                return std::string();
+            }
+        return std::string("the catalogue lists no valve");
+    };
+    valve.effect = [](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        return zel_TreeView::dragState() == zel_TreeView::Insert ? std::string() : std::string("no insert mode");
+    };
+
+    // The plant's row clicked: the valve goes below it.
+    static QString plantName;
+    Case place;
+    place.name = "Tree: a click on the plant inserts the valve below it, shown";
+    place.via = Via::Run;
+    place.before = [](World& world) {
+        QTreeView* tree = world.treeView();
+        plantName = tree != nullptr ? tree->currentIndex().data().toString() : QString();
+        const QModelIndex plant = rowNamed(world, plantName);
+        if (plant.isValid())
+            tree->collapse(plant);
+    };
+    place.run = [](World& world) {
+        QTreeView* tree = world.treeView();
+        const QModelIndex plant = rowNamed(world, plantName);
+        if (tree == nullptr || !plant.isValid())
+            return;
+        // The pointer comes over the plant (the name to insert follows it),
+        // then the click.
+        const QPoint at = tree->visualRect(plant).center();
+        QWindow* window = tree->window()->windowHandle();
+        for (const QPoint& step : {at - QPoint(0, 8), at})
+            QTest::mouseMove(window, window->mapFromGlobal(tree->viewport()->mapToGlobal(step)));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    };
+    place.expected = [] { return std::string(); };
+    place.effect = [](World& world) {
+        QTreeView* tree = world.treeView();
+        const QModelIndex plant = rowNamed(world, plantName);
+        if (tree == nullptr || !plant.isValid())
+            return std::string("no plant row");
+        if (!tree->isExpanded(plant))
+            return std::string("the plant stays closed");
+        bool valveShown = false;
+        for (int row = 0; row < tree->model()->rowCount(plant); ++row)
+            valveShown = valveShown || tree->model()->index(row, 0, plant).data().toString().contains(QStringLiteral("alve"));
+        if (!valveShown)
+            return std::string("the plant shows no valve below it");
+        // Still inserting: the name of what a click inserts is beside the cursor.
+        return shownInfoLine() != nullptr ? std::string() : std::string("no name beside the cursor");
+    };
+
+    Case escape;
+    escape.name = "Tree: Esc ends insert mode and takes the name beside the cursor away";
+    escape.via = Via::Key;
+    escape.key = Qt::Key_Escape;
+    escape.expected = [] { return std::string(); };
+    escape.effect = [](World&) {
+        if (zel_TreeView::dragState() != zel_TreeView::Idle)
+            return std::string("insert mode goes on");
+        return shownInfoLine() == nullptr ? std::string() : std::string("the name stays beside the cursor");
+    };
+    walkCases({valve, place, escape}, dir.file("out"));
 }
 
 }  // namespace vskrinfo_user_messages_test
