@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -623,3 +624,121 @@ TEST_F(InfoTableFilterTest, TheUserDefinedConditionKeepsTheTextAsTyped)
 }
 
 }  // namespace vskrinfo_user_tablefilter_test
+
+
+namespace vskrinfo_user_tablefilter_alldepths_test {
+
+using namespace vskrinfo_user_tablefilter_test;
+using namespace vskrinfo_user_tablesearch_test;
+using vskrinfo_test::RoadWalker;
+using vskrinfo_test::widgetOf;
+
+class InfoAllDepthsFilterTest : public vskrinfo_test::InfoProgramTest {};
+
+// The table of all depths below the project lists every object of the
+// demo; "(User-defined)" of its name column with "= D-15" leaves D-15's row,
+// and then "= D-87" and "= D-269" leave theirs: a new condition of the
+// column replaces the one before, rather than searching the one row that
+// one left. The demo is small here (the fault does not depend on its size);
+// VSKR_ALLDEPTHS_OBJECTS runs it on a larger one (100000, as the fault was
+// first seen: about a minute under the sanitizers).
+TEST_F(InfoAllDepthsFilterTest, EachNameAskedForLeavesItsRow)
+{
+    const char* size = std::getenv("VSKR_ALLDEPTHS_OBJECTS");
+    const int kObjects = std::max(301, size != nullptr ? std::atoi(size) : 0);
+    makeDemo(kObjects);
+    RoadWalker walker("alldepths_filter");
+    const std::vector<QString> wanted = {QStringLiteral("D-15"), QStringLiteral("D-87"), QStringLiteral("D-269")};
+    std::vector<std::vector<QString>> left;  // the names each condition leaves
+    int allRows = -1;
+    int column = -1;
+    std::size_t next = 0;
+    bool projectPicked = false;
+    bool allDepthsPressed = false;
+    StepWalk* steps = nullptr;
+    std::vector<Step> each;
+    each.push_back({"the project picked and all depths", [&](zel_TableView&, QTableView&) { return true; }});
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        each.push_back({"the filter line of the name column",
+                        [&](zel_TableView& table, QTableView& grid) {
+                            QApplication::processEvents();
+                            column = nameColumn(table);
+                            if (column < 0)
+                                return false;
+                            pressFilterLine(grid, column);
+                            return true;
+                        }});
+        each.push_back({"(User-defined) chosen", [&](zel_TableView& table, QTableView&) {
+                            QTreeWidget* list = openFilterList(table);
+                            return list != nullptr && clickEntry(*list, shown(L"TEXT_USERDEFINED"));
+                        }});
+        each.push_back({"the name typed, OK", [&](zel_TableView&, QTableView&) {
+                            auto* dialog = dynamic_cast<zel_AutoFilterDialog*>(VNotifier::instance().modalTop());
+                            if (dialog == nullptr || dialog->firstText() == nullptr || dialog->okButton() == nullptr)
+                                return false;
+                            auto* box = qobject_cast<QComboBox*>(widgetOf(dialog->firstText()));
+                            if (box == nullptr || !box->isVisible() || box->lineEdit() == nullptr)
+                                return false;
+                            box->window()->activateWindow();
+                            box->lineEdit()->setFocus(Qt::MouseFocusReason);
+                            QApplication::processEvents();
+                            box->lineEdit()->selectAll();
+                            QTest::keyClicks(box->lineEdit(), wanted[next]);
+                            auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
+                            if (ok == nullptr)
+                                return false;
+                            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+                            return true;
+                        }});
+        each.push_back({"the rows left", [&](zel_TableView& table, QTableView&) {
+                            if (VNotifier::instance().modalTop() != nullptr)
+                                return false;
+                            QApplication::processEvents();
+                            const std::vector<QString> names = columnTexts(table, column);
+                            left.push_back(names);
+                            ++next;
+                            return true;
+                        }});
+    }
+    StepWalk walk(each);
+    steps = &walk;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        // The project picked in the tree, then all depths: the walk's steps
+        // begin once the table holds every object.
+        if (!projectPicked) {
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            if (tree == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualRect(tree->model()->index(0, 0)).center());
+            projectPicked = true;
+            return true;
+        }
+        if (!allDepthsPressed) {
+            QAbstractButton* allDepths = toolButtonOf(main, L"MDI_TOOLTIP_SUBN");
+            if (allDepths == nullptr)
+                return true;
+            QTest::mouseClick(allDepths, Qt::LeftButton);
+            allDepthsPressed = true;
+            return true;
+        }
+        if (allRows < 0) {
+            zel_TableView* table = window.tableView();
+            if (table == nullptr || table->rowCount() < kObjects)
+                return true;
+            allRows = table->rowCount();
+        }
+        return steps->walk(window);
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    EXPECT_EQ(walk.stoppedAt, "");
+    EXPECT_GE(allRows, kObjects) << "all depths lists every object of the demo";
+    ASSERT_EQ(left.size(), wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        EXPECT_EQ(left[i], std::vector<QString>{wanted[i]}) << "'= " << wanted[i].toStdString() << "'";
+}
+
+}  // namespace vskrinfo_user_tablefilter_alldepths_test
