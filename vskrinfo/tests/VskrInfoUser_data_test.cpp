@@ -748,6 +748,25 @@ const SaveQuestionCase kSaveQuestionCases[] = {
      },
      nullptr,
      {{L"D-1", L"P_comment", L"inspected"}}},
+    // A cell's commit takes the session's earlier edits with it: the
+    // dialog's comment after its OK, and a link changed in a dialog, are
+    // stored with the table's edit, and Exit asks nothing.
+    {"ADialogEditThenATableEdit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled")};
+     },
+     nullptr,
+     {{L"D-0", L"P_comment", L"first"}, {L"D-2", L"P_comment", L"tabled"}}},
+    {"ALinkInADialogThenATableEdit",
+     [] {
+         // D-1 is the first row below the project now: its table shows D-4.
+         return std::vector<Case>{linkD0BelowD1("dialog: DEMO_PLANT of D-0 set to D-1, OK", true),
+                                  editInTheTable("table: a comment, Enter", L"D-4", L"P_comment", L"tabled")};
+     },
+     nullptr,
+     {{L"D-4", L"P_comment", L"tabled"}},
+     [] { return filedBelow(L"D-0", L"D-1") ? std::string() : std::string("D-0 is not filed below D-1"); }},
     {"AnEditWithOkThenARowOfTheTreeOpened",
      [] {
          return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
