@@ -9,9 +9,9 @@
 #include "gi_CheckOut_run.h"
 #include "gi_CheckOut.h"
 
-#include <algorithm>
 #include "gi_CheckOut_copy.h"
 #include "gi_CheckOut_worker.h"
+#include <algorithm>
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"

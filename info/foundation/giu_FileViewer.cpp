@@ -15,8 +15,7 @@ std::wstring giu_FileViewer::notOpenedText(const wchar_t* notOpenedKey, const st
                                            const std::wstring& program, int exitCode)
 {
     vc_String text;
-    text.format(zel_LangInterface::langStr(vc_String(notOpenedKey)).asWChar(), file.c_str(), program.c_str(),
-                exitCode);
+    text.format(zel_LangInterface::langStr(vc_String(notOpenedKey)).asWChar(), file.c_str(), program.c_str(), exitCode);
     return text.wstr();
 }
 
@@ -31,8 +30,8 @@ bool giu_FileViewer::open(const std::wstring& program, const std::wstring& file,
             // user-interface thread, and to the windows open by then.
             ui::Core::instance().post([key, program, file, exitCode] {
                 if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-                    view->infoBox(nullptr, zel_LangInterface::langStr(vc_String(key.c_str())).asWChar(), file,
-                                  program, exitCode);
+                    view->infoBox(nullptr, zel_LangInterface::langStr(vc_String(key.c_str())).asWChar(), file, program,
+                                  exitCode);
                 else if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
                     errors->showMessage(notOpenedText(key.c_str(), file, program, exitCode).c_str());
             });

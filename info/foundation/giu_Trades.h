@@ -13,11 +13,11 @@ struct giu_Trade {
 
 // All trades first (every bit), then each trade in the order of the
 // object manager's list.
-inline constexpr giu_Trade giu_trades[] = {
-    {L"NAME_GEWERK_ALL", 511, L"all"}, {L"NAME_GEWERK_AT", 1, L"at"},   {L"NAME_GEWERK_HT", 2, L"ht"},
-    {L"NAME_GEWERK_LT", 4, L"lt"},     {L"NAME_GEWERK_ET", 8, L"et"},   {L"NAME_GEWERK_CIRC", 16, L"ct"},
-    {L"NAME_GEWERK_GAS", 32, L"gas"},  {L"NAME_GEWERK_ST", 64, L"san"}, {L"NAME_GEWERK_AN", 256, L"an"},
-    {L"NAME_GEWERK_MT", 128, L"mt"}};
+inline constexpr giu_Trade giu_trades[] = {{L"NAME_GEWERK_ALL", 511, L"all"}, {L"NAME_GEWERK_AT", 1, L"at"},
+                                           {L"NAME_GEWERK_HT", 2, L"ht"},     {L"NAME_GEWERK_LT", 4, L"lt"},
+                                           {L"NAME_GEWERK_ET", 8, L"et"},     {L"NAME_GEWERK_CIRC", 16, L"ct"},
+                                           {L"NAME_GEWERK_GAS", 32, L"gas"},  {L"NAME_GEWERK_ST", 64, L"san"},
+                                           {L"NAME_GEWERK_AN", 256, L"an"},   {L"NAME_GEWERK_MT", 128, L"mt"}};
 
 // The names of the trades of a "GEWERK" value, separated by ", ": the text
 // of all trades when every bit is set; empty for none.

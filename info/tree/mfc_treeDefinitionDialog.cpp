@@ -25,12 +25,10 @@ struct LinkKind {
     const wchar_t* word;
     const wchar_t* key;
 };
-constexpr LinkKind kLinkKinds[] = {{L"PROJECT", L"TEXT_TREEDEF_LINK_PROJECT"},
-                                   {L"DOCUMENT", L"TEXT_TREEDEF_LINK_DOCUMENT"},
-                                   {L"COMPOSITE", L"TEXT_TREEDEF_LINK_COMPOSITE"},
-                                   {L"STRUCTURE", L"TEXT_TREEDEF_LINK_STRUCTURE"},
-                                   {L"GRAPHIC", L"TEXT_TREEDEF_LINK_GRAPHIC"},
-                                   {L"CONNECTED", L"TEXT_TREEDEF_LINK_CONNECTED"}};
+constexpr LinkKind kLinkKinds[] = {
+    {L"PROJECT", L"TEXT_TREEDEF_LINK_PROJECT"},     {L"DOCUMENT", L"TEXT_TREEDEF_LINK_DOCUMENT"},
+    {L"COMPOSITE", L"TEXT_TREEDEF_LINK_COMPOSITE"}, {L"STRUCTURE", L"TEXT_TREEDEF_LINK_STRUCTURE"},
+    {L"GRAPHIC", L"TEXT_TREEDEF_LINK_GRAPHIC"},     {L"CONNECTED", L"TEXT_TREEDEF_LINK_CONNECTED"}};
 
 std::wstring langText(const wchar_t* key)
 {
@@ -53,34 +51,33 @@ const LinkKind* linkKindOf(const std::wstring& text)
     return nullptr;
 }
 
-// The link kinds of word 2 by their texts, separated by ", "; a word that
-// is no link kind stays as it is.
-std::wstring shownLinkKinds(const std::wstring& word)
+// The link kinds of a text, each known one as the mapping gives it, joined
+// by the separator; a word that is no link kind stays as it is.
+std::wstring mappedLinkKinds(const std::wstring& text, const wchar_t* separator,
+                             std::wstring (*mapped)(const LinkKind& kind))
 {
-    std::wstring shown;
-    for (const std::wstring& piece : vc_split(word, L',')) {
+    std::wstring joined;
+    for (const std::wstring& piece : vc_split(text, L',')) {
         const std::wstring kind = vc_trimmed(piece, L" \t");
         if (kind.empty())
             continue;
         const LinkKind* known = linkKindOf(kind);
-        shown += (shown.empty() ? L"" : L", ") + (known != nullptr ? langText(known->key) : kind);
+        joined += (joined.empty() ? L"" : separator) + (known != nullptr ? mapped(*known) : kind);
     }
-    return shown;
+    return joined;
+}
+
+// The link kinds of word 2 by their texts, separated by ", ".
+std::wstring shownLinkKinds(const std::wstring& word)
+{
+    return mappedLinkKinds(word, L", ", [](const LinkKind& kind) { return langText(kind.key); });
 }
 
 // The link kinds of the field as the file keeps them: their words,
 // separated by ",".
 std::wstring storedLinkKinds(const std::wstring& text)
 {
-    std::wstring stored;
-    for (const std::wstring& piece : vc_split(text, L',')) {
-        const std::wstring kind = vc_trimmed(piece, L" \t");
-        if (kind.empty())
-            continue;
-        const LinkKind* known = linkKindOf(kind);
-        stored += (stored.empty() ? L"" : L",") + (known != nullptr ? std::wstring(known->word) : kind);
-    }
-    return stored;
+    return mappedLinkKinds(text, L",", [](const LinkKind& kind) { return std::wstring(kind.word); });
 }
 
 std::wstring word(const std::vector<std::wstring>& words, std::size_t index)
@@ -279,11 +276,12 @@ bool mfc_TreeDefinitionDialog::wordsFromFields(int entry, std::vector<std::wstri
     // A name left as it shows keeps its stored form (the language key whose
     // text it is); another text typed is the name itself. Link kinds typed
     // as their texts are kept as the file's words.
-    const std::wstring name = !kept.empty() && texts[0] == vc_trimmed(mtdd::shownText(kept[0]), L" \t") ? kept[0]
-                                                                                                       : texts[0];
-    const std::wstring links = !kept.empty() && texts[1] == vc_trimmed(mtdd::shownLinkKinds(mtdd::word(kept, 2)), L" \t")
-                                   ? mtdd::word(kept, 2)
-                                   : mtdd::storedLinkKinds(texts[1]);
+    const std::wstring name =
+        !kept.empty() && texts[0] == vc_trimmed(mtdd::shownText(kept[0]), L" \t") ? kept[0] : texts[0];
+    const std::wstring links =
+        !kept.empty() && texts[1] == vc_trimmed(mtdd::shownLinkKinds(mtdd::word(kept, 2)), L" \t")
+            ? mtdd::word(kept, 2)
+            : mtdd::storedLinkKinds(texts[1]);
     words = {name, L"SUB", links, texts[2], texts[3]};
     if (!texts[4].empty() || kept.size() > 5)
         words.push_back(texts[3] + L"," + texts[4]);

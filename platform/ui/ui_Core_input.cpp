@@ -203,7 +203,8 @@ bool Core::leftButtonDoubleClick(Handle window, int x, int y, std::intptr_t* ans
         *answer = 0;
     if (!canTakeInput(find(window)))
         return false;
-    const std::intptr_t taken = send(window, Message{MsgKind::LeftButtonDoubleClick, x, static_cast<std::uint32_t>(y), 0});
+    const std::intptr_t taken =
+        send(window, Message{MsgKind::LeftButtonDoubleClick, x, static_cast<std::uint32_t>(y), 0});
     if (answer != nullptr)
         *answer = taken;
     return true;

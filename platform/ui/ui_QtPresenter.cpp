@@ -52,15 +52,15 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPolygon>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
-#include <QProxyStyle>
 #include <QStyle>
-#include <QTextCursor>
 #include <QTableView>
+#include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>

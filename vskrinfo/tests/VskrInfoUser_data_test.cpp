@@ -498,23 +498,7 @@ std::vector<Case> insertAValveFromTheCatalogue(const wchar_t* below)
     Case choose =
         menu("Tree > Selector: the gate valve, OK", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, "dialog:CatalogueSelector");
     choose.confirm = true;
-    choose.inside = [](zel_InfoObject& dialog) {
-        auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
-        if (selector == nullptr)
-            return std::string("not the catalogue selector");
-        QWidget* shown = widgetOf(selector->articleList());
-        auto* list = qobject_cast<QAbstractItemView*>(shown);
-        if (list == nullptr && shown != nullptr)
-            list = shown->findChild<QAbstractItemView*>();
-        const auto& listed = selector->listed();
-        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
-            if (listed[row].typeCode == L"ZEL-VALV") {
-                const QModelIndex at = list->model()->index(int(row), 0);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
-                return std::string();
-            }
-        return std::string("the catalogue lists no valve");
-    };
+    choose.inside = clickTheCatalogueValve;
     choose.effect = [](World& world) {
         if (!world.inside.empty())
             return world.inside;

@@ -4,7 +4,7 @@
 // beside the tree, and the texts the windows show for the objects' types
 // and properties. Every case waits for its effect, bounded.
 
-#include "VskrInfoUser_walk.h"
+#include "VskrInfoUser_run.h"
 #include "VskrInfo_cells.h"
 
 #include "PClass.h"
@@ -13,6 +13,7 @@
 #include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
@@ -20,9 +21,8 @@
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 #include "zel_ViewerInfo.h"
-#include "zel_Project.h"
-#include "zel_WorldObject.h"
 #include "zel_VoskareView.h"
+#include "zel_WorldObject.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -859,7 +859,7 @@ std::function<std::string(zel_InfoObject&)> namedAndShown(std::vector<std::pair<
 // The demo's project marked as a check-out marks it (its objects stamped
 // when they are checked out) with its database file, as choosing its
 // database writes it, and its plant objects of every trade.
-void markAsACheckOutAndItsTradesDo(dbtest::DbTest& test)
+void markAsACheckOutAndItsTradesDo()
 {
     ow_Database* db = getDatabaseMgr()->getDatabase();
     db->openSession();
@@ -879,10 +879,9 @@ void markAsACheckOutAndItsTradesDo(dbtest::DbTest& test)
     db->commit();
     ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
     db->closeSession(true);
-    (void)test;
 }
 
-class InfoUserNamesTest : public vskrinfo_test::InfoProgramTest {};
+class InfoUserNamesTest : public InfoUserRun {};
 
 // What the dialogs show of stored names and values: the project's dialog
 // names the properties the program writes into it (its database file, its
@@ -892,7 +891,7 @@ class InfoUserNamesTest : public vskrinfo_test::InfoProgramTest {};
 TEST_F(InfoUserNamesTest, TheDialogsShowTextsWhereTheProgramStoresNames)
 {
     makeDemo(12);
-    markAsACheckOutAndItsTradesDo(*this);
+    markAsACheckOutAndItsTradesDo();
     const QString yes = shown(L"TEXT_YES");
     const QString no = shown(L"TEXT_NO");
 
@@ -906,7 +905,8 @@ TEST_F(InfoUserNamesTest, TheDialogsShowTextsWhereTheProgramStoresNames)
             view->setCurrentIndex(view->model()->index(0, 0));
     };
     project.expected = [] { return std::string("dialog:*"); };
-    project.inside = namedAndShown({{L"PROTOCOLCHECKOUT", yes}, {L"DBFILEPATH", QStringLiteral("/srv/projects/demo.prj")}});
+    project.inside =
+        namedAndShown({{L"PROTOCOLCHECKOUT", yes}, {L"DBFILEPATH", QStringLiteral("/srv/projects/demo.prj")}});
     project.effect = [](World& world) { return world.inside; };
 
     Case plant;
@@ -934,26 +934,8 @@ TEST_F(InfoUserNamesTest, TheDialogsShowTextsWhereTheProgramStoresNames)
         return std::string();
     };
 
-    const std::vector<Case> walked = {project, plant, aucotec};
-    const std::string folder = dir.file("out");
-    std::filesystem::create_directories(folder);
-    UserWalk walker(walked, folder);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "vskr_info";
-    char* argv[] = {name, nullptr};
-    const int exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
-    ui::Core::instance().reset();
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(walker.reachedMainView);
-    EXPECT_FALSE(walker.late);
-    for (std::size_t i = 0; i < walked.size(); ++i) {
-        const Result& r = walker.results[i];
-        std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", walked[i].name, r.seen.c_str(),
-                    r.why.empty() ? "" : " -- ", r.why.c_str());
-        EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen
-                              << ")";
-    }
+    const std::vector<Case> cases = {project, plant, aucotec};
+    expectWalked(run(cases), cases);
 }
 
 }  // namespace vskrinfo_user_dialogs_test_cpp

@@ -320,8 +320,8 @@ TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
     Case contents = menu("Help > Contents, no program for the help file", {L"MENU_HELP", L"MENU_CONTENTS"},
                          boxBeginningAs(L"HELPVIEWER_NOTOPENED"));
     contents.effect = names("voskare.html");
-    Case csv = menu("File > Export > CSV, no program for the table", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"},
-                    boxBeginningAs(L"INFO_EXPORT_NOTOPENED"));
+    Case csv = menu("File > Export > CSV, no program for the table",
+                    {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, boxBeginningAs(L"INFO_EXPORT_NOTOPENED"));
     csv.effect = names(".csv");
     expectAll({contents, csv});
 }

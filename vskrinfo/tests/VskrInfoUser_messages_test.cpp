@@ -4,7 +4,7 @@
 // a catalogue insert shown below its owner, and Esc after it. Started as its main starts it, on Qt's screenless platform, over
 // the demo; the user's keys and clicks are real input events.
 
-#include "VskrInfoUser_walk.h"
+#include "VskrInfoUser_run.h"
 #include "VskrInfo_road.h"
 
 #include "zel_CatalogueSelector.h"
@@ -39,51 +39,9 @@ using vskrinfo_test::InfoProgramTest;
 using vskrinfo_test::RoadWalker;
 using vskrinfo_test::widgetOf;
 
-class InfoMessagesTest : public InfoProgramTest {};
+class InfoMessagesTest : public vskrinfo_user::InfoUserRun {};
 
-// A user's steps in the running program, one after the other: each is
-// called on every turn of the walk until it answers true.
-struct Step {
-    std::string name;
-    std::function<bool()> act;
-};
-
-int walkSteps(const char* pictures, std::vector<Step>& steps, zel_VoskareView** mainView,
-              zel_MdiTreeDialog** treeWindow)
-{
-    RoadWalker walker(pictures);
-    std::size_t index = 0;
-    auto begun = std::chrono::steady_clock::now();
-    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
-        *mainView = &main;
-        *treeWindow = &window;
-        if (index >= steps.size())
-            return false;
-        if (vskrinfo_test::waitedTooLong(begun, std::chrono::seconds(30))) {
-            ADD_FAILURE() << "the walk stopped at: " << steps[index].name;
-            if (QMessageBox* box = vskrinfo_test::openQuestion())
-                box->reject();
-            return false;
-        }
-        if (steps[index].act()) {
-            ++index;
-            begun = std::chrono::steady_clock::now();
-        }
-        return index < steps.size();
-    };
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "vskr_info";
-    char* argv[] = {name, nullptr};
-    const int result = vskrinfo::runProgram(argc, argv, walker.observer());
-    ui::Core::instance().reset();
-    std::string trace;
-    for (const std::string& line : walker.report.trace)
-        trace += line + "; ";
-    EXPECT_FALSE(walker.report.late) << trace;
-    EXPECT_EQ(index, steps.size()) << trace;
-    return result;
-}
+using Step = vskrinfo_test::UserStep;
 
 // A key or a click after this turn: what it opens runs a loop of its own.
 void later(std::function<void()> input)
@@ -134,8 +92,7 @@ TEST_F(InfoMessagesTest, QuickInsertSaysOnceThatNoDefaultObjectHasTheName)
     std::vector<Step> steps = {
         {"Tree > Quick object insert",
          [&] {
-             QAction* entry =
-                 vskrinfo_user::menuAction(widgetOf(main), {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"});
+             QAction* entry = vskrinfo_user::menuAction(widgetOf(main), {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"});
              if (entry == nullptr || !entry->isEnabled())
                  return false;
              entry->trigger();
@@ -187,7 +144,7 @@ TEST_F(InfoMessagesTest, QuickInsertSaysOnceThatNoDefaultObjectHasTheName)
          }},
         {"the boxes after the click answered", [&] { return answerBoxes(std::chrono::milliseconds(1500)); }},
     };
-    const int result = walkSteps("messages_quickinsert", steps, &main, &window);
+    const int result = walkUserSteps("messages_quickinsert", steps, &main, &window);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(boxes, (std::vector<std::string>{missing.toStdString(), "--", missing.toStdString()}));
 }
@@ -195,7 +152,6 @@ TEST_F(InfoMessagesTest, QuickInsertSaysOnceThatNoDefaultObjectHasTheName)
 // ===== the user's steps as cases of the walk =====
 
 using vskrinfo_user::Case;
-using vskrinfo_user::Result;
 using vskrinfo_user::UserWalk;
 using vskrinfo_user::Via;
 using vskrinfo_user::World;
@@ -228,29 +184,6 @@ QModelIndex rowNamed(World& world, const QString& name)
     return QModelIndex();
 }
 
-std::vector<Result> walkCases(const std::vector<Case>& cases, const std::string& folder)
-{
-    std::filesystem::create_directories(folder);
-    UserWalk walker(cases, folder);
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "vskr_info";
-    char* argv[] = {name, nullptr};
-    const int exitCode = vskrinfo::runProgram(argc, argv, walker.observer());
-    ui::Core::instance().reset();
-    EXPECT_EQ(exitCode, 0);
-    EXPECT_TRUE(walker.reachedMainView);
-    EXPECT_FALSE(walker.late);
-    for (std::size_t i = 0; i < cases.size() && i < walker.results.size(); ++i) {
-        const Result& r = walker.results[i];
-        std::printf("[ case     ] %-4s %s -- saw: %s%s%s\n", r.passed ? "ok" : "FAIL", cases[i].name, r.seen.c_str(),
-                    r.why.empty() ? "" : " -- ", r.why.c_str());
-        EXPECT_TRUE(r.passed) << cases[i].name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen
-                              << ")";
-    }
-    return walker.results;
-}
-
 // Extra > Split objects on a plant object that counts no pieces, answered
 // No: the user is told that nothing was split.
 TEST_F(InfoMessagesTest, SplitObjectsSaysWhatCameOfIt)
@@ -263,7 +196,8 @@ TEST_F(InfoMessagesTest, SplitObjectsSaysWhatCameOfIt)
     split.answer = L"TEXT_NO";
     split.otherAnswer = L"BUTTON_NO";
     split.expected = boxOf(L"INFO_SPLIT_NONE");
-    walkCases({split}, dir.file("out"));
+    const std::vector<Case> cases = {split};
+    expectWalked(run(cases), cases);
 }
 
 // Tree > Selector, the gate valve chosen, then a click on the plant it goes
@@ -278,23 +212,7 @@ TEST_F(InfoMessagesTest, ACatalogueInsertShowsTheObjectAndEscTakesTheNameAway)
     valve.path = {L"MENU_TREE", L"MENU_SELECTORSINGLE"};
     valve.expected = [] { return std::string("dialog:CatalogueSelector"); };
     valve.confirm = true;
-    valve.inside = [](zel_InfoObject& dialog) {
-        auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
-        if (selector == nullptr)
-            return std::string("not the catalogue selector");
-        QWidget* shown = widgetOf(selector->articleList());
-        auto* list = qobject_cast<QAbstractItemView*>(shown);
-        if (list == nullptr && shown != nullptr)
-            list = shown->findChild<QAbstractItemView*>();
-        const auto& listed = selector->listed();
-        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
-            if (listed[row].typeCode == L"ZEL-VALV") {
-                const QModelIndex at = list->model()->index(int(row), 0);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
-                return std::string();
-            }
-        return std::string("the catalogue lists no valve");
-    };
+    valve.inside = vskrinfo_user::clickTheCatalogueValve;
     valve.effect = [](World& world) {
         if (!world.inside.empty())
             return world.inside;
@@ -336,7 +254,8 @@ TEST_F(InfoMessagesTest, ACatalogueInsertShowsTheObjectAndEscTakesTheNameAway)
             return std::string("the plant stays closed");
         bool valveShown = false;
         for (int row = 0; row < tree->model()->rowCount(plant); ++row)
-            valveShown = valveShown || tree->model()->index(row, 0, plant).data().toString().contains(QStringLiteral("alve"));
+            valveShown =
+                valveShown || tree->model()->index(row, 0, plant).data().toString().contains(QStringLiteral("alve"));
         if (!valveShown)
             return std::string("the plant shows no valve below it");
         // Still inserting: the name of what a click inserts is beside the cursor.
@@ -353,7 +272,8 @@ TEST_F(InfoMessagesTest, ACatalogueInsertShowsTheObjectAndEscTakesTheNameAway)
             return std::string("insert mode goes on");
         return shownInfoLine() == nullptr ? std::string() : std::string("the name stays beside the cursor");
     };
-    walkCases({valve, place, escape}, dir.file("out"));
+    const std::vector<Case> cases = {valve, place, escape};
+    expectWalked(run(cases), cases);
 }
 
 }  // namespace vskrinfo_user_messages_test

@@ -368,6 +368,30 @@ bool namedBefore(const QString& a, const QString& b)
     return a.mid(2).toInt() < b.mid(2).toInt();
 }
 
+// In the user-defined filter's dialog, once it shows: the text typed over
+// the first comparison's text (its field has the keyboard, as the user's
+// click gives it), then a click on OK after this step; false while the
+// dialog is not there. shownInField gets what the field then shows.
+bool typeTheConditionAndOk(const QString& text, QString* shownInField = nullptr)
+{
+    auto* dialog = dynamic_cast<zel_AutoFilterDialog*>(VNotifier::instance().modalTop());
+    if (dialog == nullptr || dialog->firstText() == nullptr || dialog->okButton() == nullptr)
+        return false;
+    auto* box = qobject_cast<QComboBox*>(widgetOf(dialog->firstText()));
+    auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
+    if (box == nullptr || !box->isVisible() || box->lineEdit() == nullptr || ok == nullptr)
+        return false;
+    box->window()->activateWindow();
+    box->lineEdit()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+    if (shownInField != nullptr)
+        *shownInField = box->lineEdit()->text();
+    QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    return true;
+}
+
 class InfoTableFilterTest : public InfoProgramTest {};
 
 // The name column sorted down; a name chosen in its filter list shows that
@@ -580,24 +604,8 @@ TEST_F(InfoTableFilterTest, TheUserDefinedConditionKeepsTheTextAsTyped)
          }},
         {"the text typed, OK",
          [&](zel_TableView&, QTableView&) {
-             auto* dialog = dynamic_cast<zel_AutoFilterDialog*>(VNotifier::instance().modalTop());
-             if (dialog == nullptr || dialog->firstText() == nullptr || dialog->okButton() == nullptr)
-                 return false;
-             auto* box = qobject_cast<QComboBox*>(widgetOf(dialog->firstText()));
-             if (box == nullptr || !box->isVisible() || box->lineEdit() == nullptr)
-                 return false;
-             dialogShown = true;
-             // The field has the keyboard, as the user's click gives it.
-             box->window()->activateWindow();
-             box->lineEdit()->setFocus(Qt::MouseFocusReason);
-             QApplication::processEvents();
-             QTest::keyClicks(box->lineEdit(), typed);
-             shownInField = box->lineEdit()->text();
-             auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
-             if (ok == nullptr)
-                 return false;
-             QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
-             return true;
+             dialogShown = typeTheConditionAndOk(typed, &shownInField);
+             return dialogShown;
          }},
         {"the condition in force",
          [&](zel_TableView& table, QTableView&) {
@@ -624,7 +632,6 @@ TEST_F(InfoTableFilterTest, TheUserDefinedConditionKeepsTheTextAsTyped)
 }
 
 }  // namespace vskrinfo_user_tablefilter_test
-
 
 namespace vskrinfo_user_tablefilter_alldepths_test {
 
@@ -659,8 +666,7 @@ TEST_F(InfoAllDepthsFilterTest, EachNameAskedForLeavesItsRow)
     std::vector<Step> each;
     each.push_back({"the project picked and all depths", [&](zel_TableView&, QTableView&) { return true; }});
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        each.push_back({"the filter line of the name column",
-                        [&](zel_TableView& table, QTableView& grid) {
+        each.push_back({"the filter line of the name column", [&](zel_TableView& table, QTableView& grid) {
                             QApplication::processEvents();
                             column = nameColumn(table);
                             if (column < 0)
@@ -672,24 +678,8 @@ TEST_F(InfoAllDepthsFilterTest, EachNameAskedForLeavesItsRow)
                             QTreeWidget* list = openFilterList(table);
                             return list != nullptr && clickEntry(*list, shown(L"TEXT_USERDEFINED"));
                         }});
-        each.push_back({"the name typed, OK", [&](zel_TableView&, QTableView&) {
-                            auto* dialog = dynamic_cast<zel_AutoFilterDialog*>(VNotifier::instance().modalTop());
-                            if (dialog == nullptr || dialog->firstText() == nullptr || dialog->okButton() == nullptr)
-                                return false;
-                            auto* box = qobject_cast<QComboBox*>(widgetOf(dialog->firstText()));
-                            if (box == nullptr || !box->isVisible() || box->lineEdit() == nullptr)
-                                return false;
-                            box->window()->activateWindow();
-                            box->lineEdit()->setFocus(Qt::MouseFocusReason);
-                            QApplication::processEvents();
-                            box->lineEdit()->selectAll();
-                            QTest::keyClicks(box->lineEdit(), wanted[next]);
-                            auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
-                            if (ok == nullptr)
-                                return false;
-                            QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
-                            return true;
-                        }});
+        each.push_back(
+            {"the name typed, OK", [&](zel_TableView&, QTableView&) { return typeTheConditionAndOk(wanted[next]); }});
         each.push_back({"the rows left", [&](zel_TableView& table, QTableView&) {
                             if (VNotifier::instance().modalTop() != nullptr)
                                 return false;

@@ -102,8 +102,8 @@ std::string listed(zel_InfoObject& dialog)
         auto* line = qobject_cast<QLineEdit*>(shownField);
         return line != nullptr ? utf8(line->text()) : std::string("(no field)");
     };
-    const std::string links = utf8(shown(L"TEXT_TREEDEF_LINK_STRUCTURE")) + ", " +
-                              utf8(shown(L"TEXT_TREEDEF_LINK_COMPOSITE"));
+    const std::string links =
+        utf8(shown(L"TEXT_TREEDEF_LINK_STRUCTURE")) + ", " + utf8(shown(L"TEXT_TREEDEF_LINK_COMPOSITE"));
     if (fieldText(0) != utf8(shown(L"TREE_STRUCTURE")) || fieldText(1) != links)
         return "the fields show '" + fieldText(0) + "' and '" + fieldText(1) + "'";
     return "";

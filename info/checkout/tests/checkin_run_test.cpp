@@ -825,12 +825,9 @@ TEST_F(CheckInRunTest, StepMessagesChangeUnitsAtTheirBounds)
         const wchar_t* estimate;
         const wchar_t* unit;
     } searches[] = {// At 50 objects a second: seconds below two minutes, then minutes.
-                    {2, L"1", L"CHECK_DWG_SEARCH2"},
-                    {500, L"11", L"CHECK_DWG_SEARCH2"},
-                    {5949, L"119", L"CHECK_DWG_SEARCH2"},
-                    {5950, L"2", L"CHECK_OBJ_SEARCH2"},
-                    {100000, L"33", L"CHECK_OBJ_SEARCH2"},
-                    {0, L"1", L"CHECK_DWG_SEARCH2"}};
+                    {2, L"1", L"CHECK_DWG_SEARCH2"},       {500, L"11", L"CHECK_DWG_SEARCH2"},
+                    {5949, L"119", L"CHECK_DWG_SEARCH2"},  {5950, L"2", L"CHECK_OBJ_SEARCH2"},
+                    {100000, L"33", L"CHECK_OBJ_SEARCH2"}, {0, L"1", L"CHECK_DWG_SEARCH2"}};
     for (const auto& c : searches) {
         SCOPED_TRACE(c.found);
         EXPECT_EQ(gi_CheckIn::searchMessage(c.found).wstr(),
