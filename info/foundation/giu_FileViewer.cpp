@@ -19,21 +19,23 @@ std::wstring giu_FileViewer::notOpenedText(const wchar_t* notOpenedKey, const st
     return text.wstr();
 }
 
-bool giu_FileViewer::open(const std::wstring& program, const std::wstring& file, const wchar_t* notOpenedKey)
+bool giu_FileViewer::open(const std::vector<std::wstring>& args, const std::wstring& file, const wchar_t* notOpenedKey)
 {
+    if (args.empty())
+        return false;
     const std::wstring key = notOpenedKey;
-    return ProcessRunner().runExternalProgram(
-        std::vector<std::wstring>{program, file}, [key, program, file](int exitCode) {
-            if (exitCode == 0)
-                return;
-            // Heard on the waiting thread; the box belongs to the
-            // user-interface thread, and to the windows open by then.
-            ui::Core::instance().post([key, program, file, exitCode] {
-                if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
-                    view->infoBox(nullptr, zel_LangInterface::langStr(vc_String(key.c_str())).asWChar(), file, program,
-                                  exitCode);
-                else if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-                    errors->showMessage(notOpenedText(key.c_str(), file, program, exitCode).c_str());
-            });
+    const std::wstring program = args.front();
+    return ProcessRunner().runExternalProgram(args, [key, program, file](int exitCode) {
+        if (exitCode == 0)
+            return;
+        // Heard on the waiting thread; the box belongs to the
+        // user-interface thread, and to the windows open by then.
+        ui::Core::instance().post([key, program, file, exitCode] {
+            if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+                view->infoBox(nullptr, zel_LangInterface::langStr(vc_String(key.c_str())).asWChar(), file, program,
+                              exitCode);
+            else if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+                errors->showMessage(notOpenedText(key.c_str(), file, program, exitCode).c_str());
         });
+    });
 }

@@ -269,7 +269,7 @@ void zel_TableView::startViewer(const vc_String& file)
     // An argument vector: neither the file name nor the setting reaches a
     // shell. A viewer that starts and finds no program for the file (the
     // desktop's opener) tells the user where the table was written too.
-    if (!giu_FileViewer::open(csvViewer().wstr(), file.wstr(), L"INFO_EXPORT_NOTOPENED"))
+    if (!giu_FileViewer::open({csvViewer().wstr(), file.wstr()}, file.wstr(), L"INFO_EXPORT_NOTOPENED"))
         ITABVIEW_export_cpp::reportNoViewer(file);
 }
 

@@ -299,7 +299,7 @@ TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
 {
     const std::filesystem::path out = dir.file("out");
     std::filesystem::create_directories(out);
-    const std::filesystem::path failing = out / "no program for it.sh";
+    const std::filesystem::path failing = out / "no-program-for-it.sh";
     std::ofstream(failing) << "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n";
     std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
     wintest::ScopedEnv file("HELP_FILE", std::nullopt);
