@@ -4,9 +4,12 @@
 
 #include "zel_NewObjectManagerInfo.h"
 
+#include "giu_Trades.h"
+
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_Trades.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
@@ -35,18 +38,9 @@ V_CLASS_DEFINE(zel_NewObjectManagerInfo, zel_InfoObject)
 
 namespace zel_NewObjectManagerInfo_cpp {
 
-struct Trade {
-    const wchar_t* key;
-    int mask;
-    const wchar_t* button;
-};
-
 // Index 8 is mask 256 and index 9 mask 128: the order of the trade list.
-constexpr Trade kTrades[zel_NewObjectManagerInfo::kTradeCount] = {
-    {L"NAME_GEWERK_ALL", 511, L"all"}, {L"NAME_GEWERK_AT", 1, L"at"},   {L"NAME_GEWERK_HT", 2, L"ht"},
-    {L"NAME_GEWERK_LT", 4, L"lt"},     {L"NAME_GEWERK_ET", 8, L"et"},   {L"NAME_GEWERK_CIRC", 16, L"ct"},
-    {L"NAME_GEWERK_GAS", 32, L"gas"},  {L"NAME_GEWERK_ST", 64, L"san"}, {L"NAME_GEWERK_AN", 256, L"an"},
-    {L"NAME_GEWERK_MT", 128, L"mt"}};
+using Trade = giu_Trade;
+constexpr const giu_Trade (&kTrades)[zel_NewObjectManagerInfo::kTradeCount] = giu_trades;
 
 constexpr const char* kConstructionSets = "ZEL-CSET";
 constexpr const wchar_t* kTopTen = L"TEXT_TOPTEN";

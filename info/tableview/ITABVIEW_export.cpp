@@ -5,9 +5,9 @@
 // the CSV and spreadsheet imports can read an edited export back.
 #include "zel_TableView.h"
 
-#include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
+#include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -266,8 +266,10 @@ vc_String zel_TableView::csvViewer()
 
 void zel_TableView::startViewer(const vc_String& file)
 {
-    // An argument vector: neither the file name nor the setting reaches a shell.
-    if (!ProcessRunner().runExternalProgram(std::vector<std::wstring>{csvViewer().wstr(), file.wstr()}))
+    // An argument vector: neither the file name nor the setting reaches a
+    // shell. A viewer that starts and finds no program for the file (the
+    // desktop's opener) tells the user where the table was written too.
+    if (!giu_FileViewer::open({csvViewer().wstr(), file.wstr()}, file.wstr(), L"INFO_EXPORT_NOTOPENED"))
         ITABVIEW_export_cpp::reportNoViewer(file);
 }
 

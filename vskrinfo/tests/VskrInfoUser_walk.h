@@ -12,10 +12,12 @@
 
 #include "VskrInfo_road.h"
 
+#include "zel_CatalogueSelector.h"
 #include "zel_LangInterface.h"
 #include "zel_TableView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -311,6 +313,27 @@ inline bool isEntry(QAction* action, const std::wstring& step)
 {
     const QString text = plain(action->text());
     return text == plain(shown(step.c_str())) || text == QString::fromStdWString(step);
+}
+
+// In the catalogue selector: the user clicks the catalogue's gate valve
+// ("ZEL-VALV"); "" once clicked, else why not.
+inline std::string clickTheCatalogueValve(zel_InfoObject& dialog)
+{
+    auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
+    if (selector == nullptr)
+        return "not the catalogue selector";
+    QWidget* shownList = vskrinfo_test::widgetOf(selector->articleList());
+    auto* list = qobject_cast<QAbstractItemView*>(shownList);
+    if (list == nullptr && shownList != nullptr)
+        list = shownList->findChild<QAbstractItemView*>();
+    const auto& listed = selector->listed();
+    for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
+        if (listed[row].typeCode == L"ZEL-VALV") {
+            const QModelIndex at = list->model()->index(int(row), 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+            return "";
+        }
+    return "the catalogue lists no valve";
 }
 
 // Walks the cases on the running program's loop, a step every 20 ms.
