@@ -155,7 +155,7 @@ void zel_Report::makeThirdButtonDefault()
 
 // ===== the two forms =====
 
-bool zel_Report::showWarningList(const wchar_t* text)
+VWindow* zel_Report::loadWarningList(const wchar_t* text)
 {
     loadDialog(vc_String(L"igendlgd.vrf"), vc_String(L"Warninglist"));
     bindReportButtons();
@@ -166,10 +166,53 @@ bool zel_Report::showWarningList(const wchar_t* text)
     VWindow* list = findControl(vc_String(L"errorlist"));
     if (list != nullptr)
         list->setText(text != nullptr ? text : L"");
+    return list;
+}
+
+bool zel_Report::showWarningList(const wchar_t* text)
+{
+    VWindow* list = loadWarningList(text);
     setDefaultButton(true);
     fitToText(text, list);
     showModal();
     return wasAccepted() != 0;
+}
+
+void zel_Report::showNotice(const wchar_t* text, const wchar_t* caption)
+{
+    VWindow* list = loadWarningList(text);
+    // A notice is acknowledged, not answered: the list's answers and its
+    // emptying are no choices here; opening it in the editor stays.
+    for (const wchar_t* name : {L"cancelbutton", L"okallbutton", L"nobutton", L"noallbutton", L"delerrorlist"}) {
+        if (VWindow* button = findControl(vc_String(name))) {
+            button->disable();
+            button->hide();
+        }
+    }
+    if (caption != nullptr && *caption != 0)
+        setText(caption);
+    setDefaultButton(true);
+    fitToText(text, list);
+    showModal();
+}
+
+bool zel_Report::needsMoreRoom(const wchar_t* text)
+{
+    if (text == nullptr)
+        return false;
+    int lines = 1;
+    int length = 0;
+    for (const wchar_t* at = text; *at != 0; ++at) {
+        if (*at == L'\n') {
+            ++lines;
+            length = 0;
+        } else if (*at != L'\r') {
+            ++length;
+        }
+        if (lines > kBoxLines || length > kBoxLineLength)
+            return true;
+    }
+    return false;
 }
 
 void zel_Report::showInformation(const wchar_t* text)

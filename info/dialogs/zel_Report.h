@@ -36,6 +36,15 @@ public:
     // The modeless information window; returns once the pending messages
     // are handled.
     void showInformation(const wchar_t* text);
+    // A notice whose text needs more room than a message box: the warning
+    // list with its OK button (and the editor) alone, under the caption
+    // given (the list's own without one).
+    void showNotice(const wchar_t* text, const wchar_t* caption);
+    // Whether a text needs more room than a message box gives it: more than
+    // kBoxLines lines, or a line longer than kBoxLineLength characters.
+    static constexpr int kBoxLines = 15;
+    static constexpr int kBoxLineLength = 150;
+    static bool needsMoreRoom(const wchar_t* text);
     // Appends the format to out: "%d" an int32_t, "%s" a wide string (64
     // characters or more: its first 30, "..." and its last 30); any other
     // character after "%" is dropped with it. Without an argument list
@@ -64,6 +73,8 @@ public:
     static vc_String errorListPath();
 
 private:
+    // Loads the warning list with its buttons bound and the text shown.
+    VWindow* loadWarningList(const wchar_t* text);
     void endWith(Result result);
     static void markDefault(VWindow* button, bool on);
     static bool isDefault(VWindow* button);

@@ -1,6 +1,8 @@
 #include "mi_KitMessageBoxes.h"
 
+#include "giu_GuiContext.h"
 #include "kit.h"
+#include "zel_Report.h"
 
 namespace {
 
@@ -53,6 +55,17 @@ std::wstring mi_KitMessageBoxes::askText(bool& confirmed, const wchar_t* text, c
 
 int mi_KitMessageBoxes::messageBox(const wchar_t* text, const wchar_t* caption, int flags)
 {
+    // A notice (OK alone) whose text needs more room than a box, a list of
+    // objects or errors say, is shown in the warning list, on the window
+    // dialogs are opened on.
+    constexpr int kButtonsMask = 0x0F;
+    constexpr int kOk = 1;
+    if ((flags & kButtonsMask) == 0 && zel_Report::needsMoreRoom(text)) {
+        VWindow* parent = giu_GuiContext::instance().dialogParent();
+        zel_Report report(parent != nullptr ? parent : m_owner);
+        report.showNotice(text, caption);
+        return kOk;
+    }
     return ui::Core::instance().messageBox(static_cast<ui::Handle>(ownerHandle()), textOf(text), textOf(caption),
                                            static_cast<std::uint32_t>(flags));
 }

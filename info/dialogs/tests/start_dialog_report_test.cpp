@@ -7,6 +7,7 @@
 #include "zel_Report.h"
 
 #include "kit.h"
+#include "mi_KitMessageBoxes.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
@@ -220,6 +221,70 @@ TEST_F(ReportTest, TheInformationWindowShowsItsTextWithoutButtons)
     report.showInformation(L"Done");
     EXPECT_EQ(control(report, L"message")->text(), L"Done");
     report.close();
+}
+
+// What needs more room than a message box: more lines, or a longer line,
+// than a box shows well.
+TEST_F(ReportTest, ATextNeedsMoreRoomWithManyLinesOrALongLine)
+{
+    auto lines = [](int count, std::size_t width) {
+        std::wstring text;
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? L"\n" : L"") + std::wstring(width, L'x');
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::wstring text;
+        bool more;
+    } cases[] = {
+        {"one short line", L"Saved.", false},
+        {"as many lines as a box shows", lines(zel_Report::kBoxLines, 40), false},
+        {"one line more", lines(zel_Report::kBoxLines + 1, 40), true},
+        {"a line as long as a box shows", lines(3, zel_Report::kBoxLineLength), false},
+        {"a longer line", lines(3, zel_Report::kBoxLineLength + 1), true},
+        {"Windows line ends count as one", std::wstring(L"a\r\n") + lines(zel_Report::kBoxLines - 1, 10), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zel_Report::needsMoreRoom(c.text.c_str()), c.more) << c.what;
+    EXPECT_FALSE(zel_Report::needsMoreRoom(nullptr));
+}
+
+// The program's boxes show a notice that needs more room in the warning
+// list, with OK alone; a question keeps its box whatever its length.
+TEST_F(ReportTest, ALongNoticeComesUpInTheListWithItsOKAlone)
+{
+    std::wstring list = L"These objects could not be written:";
+    for (int i = 1; i <= 30; ++i)
+        list += L"\nP-" + std::to_wstring(100 + i);
+    mi_KitMessageBoxes boxes(nullptr);
+    std::wstring shown;
+    std::wstring caption;
+    std::vector<std::string> buttons;
+    core.script().then([&] {
+        auto* report = dynamic_cast<zel_Report*>(VNotifier::instance().modalTop());
+        ASSERT_NE(report, nullptr) << "the warning list, not a box";
+        shown = control(*report, L"errorlist")->text();
+        caption = report->text();
+        for (const wchar_t* name : {L"okbutton", L"cancelbutton", L"okallbutton", L"nobutton", L"noallbutton",
+                                    L"delerrorlist", L"printrtffile"})
+            if (VWindow* button = control(*report, name); button != nullptr && !button->isHidden())
+                buttons.push_back(vc_String(name).copyAsUTF8());
+        core.click(report->okButton()->handle());
+    });
+    const std::size_t before = core.messageBoxes().size();
+    EXPECT_EQ(boxes.messageBox(list.c_str(), L"Catalogue check", 0x30), 1) << "answered OK";
+    EXPECT_EQ(shown, list);
+    EXPECT_EQ(caption, L"Catalogue check");
+    EXPECT_EQ(buttons, (std::vector<std::string>{"okbutton", "printrtffile"}));
+    EXPECT_EQ(core.messageBoxes().size(), before) << "no box besides";
+
+    // A short notice and a long question are boxes.
+    core.script().answer(1).answer(6);
+    EXPECT_EQ(boxes.messageBox(L"Saved.", L"Information", 0x40), 1);
+    EXPECT_EQ(boxes.messageBox(list.c_str(), L"Question", 0x24), 6);
+    EXPECT_EQ(core.messageBoxes().size(), before + 2);
+    EXPECT_TRUE(core.script().empty());
 }
 
 }  // namespace start_dialog_report_test
