@@ -17,6 +17,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 
 class zel_Report : public zel_InfoObject {
     V_CLASS(zel_Report)
@@ -31,8 +33,10 @@ public:
     int32_t result() const { return m_result; }
     void reset() { m_result = None; }
 
-    // The modal warning list; true when it ended through OK.
-    bool showWarningList(const wchar_t* text);
+    // The modal warning list; true when it ended through OK. prepare, when
+    // given, runs once the list is loaded and filled, before it shows (a
+    // form of the list hides the buttons it offers no choice with).
+    bool showWarningList(const wchar_t* text, const std::function<void()>& prepare = {});
     // The modeless information window; returns once the pending messages
     // are handled.
     void showInformation(const wchar_t* text);
@@ -40,6 +44,11 @@ public:
     // list with its OK button (and the editor) alone, under the caption
     // given (the list's own without one).
     void showNotice(const wchar_t* text, const wchar_t* caption);
+    // A yes/no question whose text needs more room than a message box: the
+    // warning list with OK as Yes and its No button (and cancel when asked
+    // for), Yes or No the default button; Ok (yes), No, or Cancel (also when
+    // the list is closed otherwise).
+    Result showQuestion(const wchar_t* text, const wchar_t* caption, bool withCancel, bool noIsDefault);
     // Whether a text needs more room than a message box gives it: more than
     // kBoxLines lines, or a line longer than kBoxLineLength characters.
     static constexpr int kBoxLines = 15;
@@ -73,8 +82,8 @@ public:
     static vc_String errorListPath();
 
 private:
-    // Loads the warning list with its buttons bound and the text shown.
-    VWindow* loadWarningList(const wchar_t* text);
+    // Hides and disables the controls of the names.
+    void hideControls(std::initializer_list<const wchar_t*> names);
     void endWith(Result result);
     static void markDefault(VWindow* button, bool on);
     static bool isDefault(VWindow* button);

@@ -251,38 +251,70 @@ TEST_F(ReportTest, ATextNeedsMoreRoomWithManyLinesOrALongLine)
 }
 
 // The program's boxes show a notice that needs more room in the warning
-// list, with OK alone; a question keeps its box whatever its length.
-TEST_F(ReportTest, ALongNoticeComesUpInTheListWithItsOKAlone)
+// list, with OK alone; a question that needs more room there too, with Yes
+// and No (and cancel when the box had it); a short text keeps its box.
+TEST_F(ReportTest, ALongNoticeOrQuestionComesUpInTheListWithItsAnswers)
 {
     std::wstring list = L"These objects could not be written:";
     for (int i = 1; i <= 30; ++i)
         list += L"\nP-" + std::to_wstring(100 + i);
+    const std::wstring yes = zel_LangInterface::langStr(L"BUTTON_YES").wstr();
+    const struct {
+        const char* what;
+        int flags;
+        const wchar_t* pressed;  // null: the list's close box
+        int answer;
+        std::vector<std::string> buttons;  // shown, the default first
+    } cases[] = {
+        {"a notice", 0x30, L"okbutton", 1, {"okbutton", "printrtffile"}},
+        {"a question, yes", 0x24, L"okbutton", 6, {"okbutton", "nobutton", "printrtffile"}},
+        {"a question, no", 0x24, L"nobutton", 7, {"okbutton", "nobutton", "printrtffile"}},
+        {"a question closed answers no", 0x24, nullptr, 7, {"okbutton", "nobutton", "printrtffile"}},
+        {"a question whose default is no", 0x224, L"nobutton", 7, {"nobutton", "okbutton", "printrtffile"}},
+        {"yes, no or cancel", 0x23, L"cancelbutton", 2, {"okbutton", "cancelbutton", "nobutton", "printrtffile"}},
+        {"yes, no or cancel, closed", 0x23, nullptr, 2, {"okbutton", "cancelbutton", "nobutton", "printrtffile"}},
+    };
     mi_KitMessageBoxes boxes(nullptr);
-    std::wstring shown;
-    std::wstring caption;
-    std::vector<std::string> buttons;
-    core.script().then([&] {
-        auto* report = dynamic_cast<zel_Report*>(VNotifier::instance().modalTop());
-        ASSERT_NE(report, nullptr) << "the warning list, not a box";
-        shown = control(*report, L"errorlist")->text();
-        caption = report->text();
-        for (const wchar_t* name : {L"okbutton", L"cancelbutton", L"okallbutton", L"nobutton", L"noallbutton",
-                                    L"delerrorlist", L"printrtffile"})
-            if (VWindow* button = control(*report, name); button != nullptr && !button->isHidden())
-                buttons.push_back(vc_String(name).copyAsUTF8());
-        core.click(report->okButton()->handle());
-    });
-    const std::size_t before = core.messageBoxes().size();
-    EXPECT_EQ(boxes.messageBox(list.c_str(), L"Catalogue check", 0x30), 1) << "answered OK";
-    EXPECT_EQ(shown, list);
-    EXPECT_EQ(caption, L"Catalogue check");
-    EXPECT_EQ(buttons, (std::vector<std::string>{"okbutton", "printrtffile"}));
-    EXPECT_EQ(core.messageBoxes().size(), before) << "no box besides";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring shown;
+        std::wstring caption;
+        std::wstring okText;
+        std::vector<std::string> buttons;
+        core.script().then([&] {
+            auto* report = dynamic_cast<zel_Report*>(VNotifier::instance().modalTop());
+            ASSERT_NE(report, nullptr) << "the warning list, not a box";
+            shown = control(*report, L"errorlist")->text();
+            caption = report->text();
+            okText = report->okButton()->text();
+            for (const wchar_t* name : {L"okbutton", L"cancelbutton", L"okallbutton", L"nobutton", L"noallbutton",
+                                        L"delerrorlist", L"printrtffile"}) {
+                VWindow* button = control(*report, name);
+                if (button == nullptr || button->isHidden())
+                    continue;
+                const bool isDefault = (button->style() & ui::style::DefaultButton) != 0;
+                buttons.insert(isDefault ? buttons.begin() : buttons.end(), vc_String(name).copyAsUTF8());
+            }
+            if (c.pressed != nullptr)
+                core.click(control(*report, c.pressed)->handle());
+            else
+                report->close();
+        });
+        const std::size_t before = core.messageBoxes().size();
+        EXPECT_EQ(boxes.messageBox(list.c_str(), L"Catalogue check", c.flags), c.answer);
+        EXPECT_EQ(shown, list);
+        EXPECT_EQ(caption, L"Catalogue check");
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(okText, c.flags == 0x30 ? zel_LangInterface::langStr(L"BUTTON_OK").wstr() : yes);
+        EXPECT_EQ(core.messageBoxes().size(), before) << "no box besides";
+        EXPECT_TRUE(core.script().empty());
+    }
 
-    // A short notice and a long question are boxes.
+    // A short notice and a short question are boxes.
     core.script().answer(1).answer(6);
+    const std::size_t before = core.messageBoxes().size();
     EXPECT_EQ(boxes.messageBox(L"Saved.", L"Information", 0x40), 1);
-    EXPECT_EQ(boxes.messageBox(list.c_str(), L"Question", 0x24), 6);
+    EXPECT_EQ(boxes.messageBox(L"Delete P-101?", L"Question", 0x24), 6);
     EXPECT_EQ(core.messageBoxes().size(), before + 2);
     EXPECT_TRUE(core.script().empty());
 }
