@@ -219,15 +219,13 @@ bool zel_Report::needsMoreRoom(const wchar_t* text)
     if (text == nullptr)
         return false;
     int lines = 1;
-    int length = 0;
+    int characters = 0;
     for (const wchar_t* at = text; *at != 0; ++at) {
-        if (*at == L'\n') {
+        if (*at == L'\n')
             ++lines;
-            length = 0;
-        } else if (*at != L'\r') {
-            ++length;
-        }
-        if (lines > kBoxLines || length > kBoxLineLength)
+        else if (*at != L'\r')
+            ++characters;
+        if (lines > kBoxLines || characters > kBoxCharacters)
             return true;
     }
     return false;

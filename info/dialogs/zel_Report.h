@@ -50,9 +50,10 @@ public:
     // the list is closed otherwise).
     Result showQuestion(const wchar_t* text, const wchar_t* caption, bool withCancel, bool noIsDefault);
     // Whether a text needs more room than a message box gives it: more than
-    // kBoxLines lines, or a line longer than kBoxLineLength characters.
+    // kBoxLines lines, or more than kBoxCharacters characters (a box wraps
+    // a long line, but a list of that length runs off the screen).
     static constexpr int kBoxLines = 15;
-    static constexpr int kBoxLineLength = 150;
+    static constexpr int kBoxCharacters = 1200;
     static bool needsMoreRoom(const wchar_t* text);
     // Appends the format to out: "%d" an int32_t, "%s" a wide string (64
     // characters or more: its first 30, "..." and its last 30); any other

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -378,7 +379,12 @@ private:
         // loaded machine runs the sanitized program many times slower); the
         // walk ends as soon as its cases have, so a passing walk never waits
         // for it.
-        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()));
+        // A case that presses buttons in its dialogs is given more, as its
+        // own watch gives it (each press opens a dialog of its own).
+        std::size_t presses = 0;
+        for (const Case& c : m_cases)
+            presses += c.dialogButtons.size() + c.dialogPopupPaths.size();
+        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()) + 2000 * int(presses));
         if (!late && Clock::now() - m_begun > limit) {
             late = true;
             trace.push_back("late in phase " + std::to_string(int(m_phase)));
@@ -786,7 +792,13 @@ private:
             // The file is given once: a chooser that comes again is cancelled.
             if (c != nullptr && c->fileName != nullptr && !m_fileGiven) {
                 m_fileGiven = true;
-                chooser->selectFile(QString::fromStdString(m_world.folder + "/" + c->fileName));
+                const QString path = QString::fromStdString(m_world.folder + "/" + c->fileName);
+                // The path goes into the name field too, as a user types it:
+                // selectFile alone leaves the field's filter ("*.csv") while
+                // the chooser still reads its folder.
+                chooser->selectFile(path);
+                if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(path);
                 QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
             } else {
                 chooser->reject();

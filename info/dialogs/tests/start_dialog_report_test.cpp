@@ -223,8 +223,8 @@ TEST_F(ReportTest, TheInformationWindowShowsItsTextWithoutButtons)
     report.close();
 }
 
-// What needs more room than a message box: more lines, or a longer line,
-// than a box shows well.
+// What needs more room than a message box: more lines, or more text, than
+// a box shows well; a long line alone is no reason, a box wraps it.
 TEST_F(ReportTest, ATextNeedsMoreRoomWithManyLinesOrALongLine)
 {
     auto lines = [](int count, std::size_t width) {
@@ -241,8 +241,9 @@ TEST_F(ReportTest, ATextNeedsMoreRoomWithManyLinesOrALongLine)
         {"one short line", L"Saved.", false},
         {"as many lines as a box shows", lines(zel_Report::kBoxLines, 40), false},
         {"one line more", lines(zel_Report::kBoxLines + 1, 40), true},
-        {"a line as long as a box shows", lines(3, zel_Report::kBoxLineLength), false},
-        {"a longer line", lines(3, zel_Report::kBoxLineLength + 1), true},
+        {"a long line", lines(1, 400), false},
+        {"as much text as a box shows", lines(4, zel_Report::kBoxCharacters / 4), false},
+        {"more text", lines(4, zel_Report::kBoxCharacters / 4 + 1), true},
         {"Windows line ends count as one", std::wstring(L"a\r\n") + lines(zel_Report::kBoxLines - 1, 10), false},
     };
     for (const auto& c : cases)
