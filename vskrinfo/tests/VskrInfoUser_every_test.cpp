@@ -108,16 +108,7 @@ std::string typeOf(zel_PropertyObject* object)
 // when there is none.
 bool pickTreeRowOfType(World& world, const std::string& type)
 {
-    QTreeView* view = world.treeView();
-    if (view == nullptr || world.tree() == nullptr)
-        return false;
-    view->expandAll();
-    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
-        view->setCurrentIndex(row);
-        if (typeOf(world.tree()->currentObject()) == type)
-            return true;
-    }
-    return false;
+    return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
 }
 
 // The first table row whose object is of the type, -1 when none.

@@ -15,17 +15,17 @@
 #include "PClass.h"
 #include "PLink.h"
 #include "PQuery.h"
+#include "gi_SelectStartObjectDialog.h"
 #include "ow_Database.h"
 #include "ow_TypeManager.h"
-#include "gi_SelectStartObjectDialog.h"
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_NewObjectManagerInfo.h"
-#include "zel_XObjectGraphic.h"
-#include "zel_WorldObject.h"
 #include "zel_TreeView.h"
+#include "zel_WorldObject.h"
+#include "zel_XObjectGraphic.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -50,16 +50,6 @@ using vskrinfo_test::widgetOf;
 std::function<std::string()> sees(std::string event)
 {
     return [event] { return event; };
-}
-
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
 }
 
 // The layout a kit dialog was loaded from.
@@ -103,21 +93,6 @@ std::function<std::string(World&)> eachPressOpens(std::vector<std::pair<std::str
     };
 }
 
-// Picks the first row of the tree window's tree whose object answers true.
-bool pickTreeRow(World& world, const std::function<bool(zel_PropertyObject*)>& wanted)
-{
-    QTreeView* view = world.treeView();
-    if (view == nullptr || world.tree() == nullptr)
-        return false;
-    view->expandAll();
-    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
-        view->setCurrentIndex(row);
-        if (wanted(world.tree()->currentObject()))
-            return true;
-    }
-    return false;
-}
-
 bool isPlant(zel_PropertyObject* object)
 {
     return object != nullptr && std::string(object->type().asChar()) == "ZEL-PLNT";
@@ -137,6 +112,19 @@ std::map<std::string, std::string>& found()
 {
     static std::map<std::string, std::string> notes;
     return notes;
+}
+
+// A case that opens the object manager (single) on the demo's plant, what
+// the walk noted under forget forgotten first.
+Case objectManager(const char* name, std::function<std::string()> expected, const char* forget = "")
+{
+    Case c = menu(name, {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, std::move(expected));
+    const std::string note = forget;
+    c.before = [note](World& world) {
+        found().erase(note);
+        pickTreeRow(world, isPlant);
+    };
+    return c;
 }
 
 // Reads, as the first popup menu shows, whether its Copy database entry
@@ -176,9 +164,8 @@ std::vector<Case> cases()
     return {
         // The buttons of the current default object beside the table.
         [] {
-            Case c = menu("Object manager: Edit, Graphics and Graphic keys of the current default object",
-                          {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, sees("pressed:graphickey"));
-            c.before = [](World& world) { pickTreeRow(world, isPlant); };
+            Case c = objectManager("Object manager: Edit, Graphics and Graphic keys of the current default object",
+                                   sees("pressed:graphickey"));
             c.dialogButtons = {L"objectinfo", L"objectgraphics", L"graphickey"};
             c.effect = eachPressOpens({{"objectinfo", "dialog:ZElHTObject"},
                                        {"objectgraphics", "dialog:Objectslide-Manager"},
@@ -189,12 +176,9 @@ std::vector<Case> cases()
         // graphic opens the graphic entry dialog, which stands beside the
         // slides it works for instead of over them.
         [] {
-            Case c = menu("Object manager > Graphics > New graphic: the graphic entry dialog beside the slides",
-                          {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, sees("dialog:SymbolConfig"));
-            c.before = [](World& world) {
-                found().erase("SymbolConfig");
-                pickTreeRow(world, isPlant);
-            };
+            Case c =
+                objectManager("Object manager > Graphics > New graphic: the graphic entry dialog beside the slides",
+                              sees("dialog:SymbolConfig"), "SymbolConfig");
             c.dialogButtons = {L"objectgraphics"};
             c.dialogButton = L"newgraphic";
             c.inside = [](zel_InfoObject& dialog) {
@@ -236,12 +220,8 @@ std::vector<Case> cases()
         // libraries: the buttons are there to press, and Import files asks
         // for the folder.
         [] {
-            Case c = menu("Object manager: the library and default-object buttons are the demo's user's",
-                          {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, sees("pressed:importdefobjs"));
-            c.before = [](World& world) {
-                found().erase("Object-Manager");
-                pickTreeRow(world, isPlant);
-            };
+            Case c = objectManager("Object manager: the library and default-object buttons are the demo's user's",
+                                   sees("pressed:importdefobjs"), "Object-Manager");
             c.inside = [](zel_InfoObject& dialog) {
                 if (layoutName(dialog) != "Object-Manager" || found().count("Object-Manager") != 0)
                     return std::string();
@@ -269,11 +249,11 @@ std::vector<Case> cases()
         }(),
         // A user without the right to make default objects is told so.
         [] {
-            Case c = menu("Object manager: Import files without the right says which right is missing",
-                          {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
-                          [] { return "box:" + utf8(shown(L"SYSWARNING_NO_CREATE_RIGHT")); });
-            c.before = [](World& world) {
-                pickTreeRow(world, isPlant);
+            Case c = objectManager("Object manager: Import files without the right says which right is missing",
+                                   [] { return "box:" + utf8(shown(L"SYSWARNING_NO_CREATE_RIGHT")); });
+            const auto pick = c.before;
+            c.before = [pick](World& world) {
+                pick(world);
                 // A user without the rights of the catalogue, for this case.
                 ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false,
                                                            false, false, false, false, false);
@@ -287,9 +267,8 @@ std::vector<Case> cases()
         }(),
         // The demo ships the slide of an object without a picture of its own.
         [] {
-            Case c = menu("Object manager > Detail view: the demo's slide, enlarged",
-                          {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, sees("dialog:Slidezoom"));
-            c.before = [](World& world) { pickTreeRow(world, isPlant); };
+            Case c =
+                objectManager("Object manager > Detail view: the demo's slide, enlarged", sees("dialog:Slidezoom"));
             c.dialogButtons = {L"zoomslide"};
             return c;
         }(),
@@ -430,8 +409,8 @@ TEST_F(InfoUserReachTest, TheDialogsOnlyOtherDialogsOrTestsOpenedAreReached)
     const std::string platform = "offscreen:configfile=" + dir.file("screen.json");
     std::filesystem::create_directories(dir.file("cfg"));
     std::ofstream(dir.file("cfg/a_structure.tdf")) << "TREE_STRUCTURE\nSTRUCTURE,COMPOSITE\nProject\n";
-    std::ofstream(dir.file("cfg/b_graphics.tdf")) << vc_String(kGraphicsTree).copyAsUTF8()
-                                                  << "\nSTRUCTURE,COMPOSITE,GRAPHIC\nProject\n";
+    std::ofstream(dir.file("cfg/b_graphics.tdf"))
+        << vc_String(kGraphicsTree).copyAsUTF8() << "\nSTRUCTURE,COMPOSITE,GRAPHIC\nProject\n";
     const wintest::ScopedEnv formats("GLOBAL_CFG_PATH", dir.file("cfg"));
     found().clear();
     const std::vector<Case> walked = cases();
@@ -440,9 +419,7 @@ TEST_F(InfoUserReachTest, TheDialogsOnlyOtherDialogsOrTestsOpenedAreReached)
     // The Tarnel variant, as its installation starts the program: the
     // object manager has a window of its own, which opens on its table.
     const wintest::ScopedEnv tarnel("TARNEL", std::string("ON"));
-    Case variant = menu("Object manager of the Tarnel variant", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
-                        sees("dialog:Tarnel-Manager"));
-    variant.before = [](World& world) { pickTreeRow(world, isPlant); };
+    Case variant = objectManager("Object manager of the Tarnel variant", sees("dialog:Tarnel-Manager"));
     variant.inside = [](zel_InfoObject& dialog) {
         auto* manager = dynamic_cast<zel_NewObjectManagerInfo*>(&dialog);
         found()["Tarnel-Manager"] =

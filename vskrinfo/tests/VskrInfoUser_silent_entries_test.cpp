@@ -61,15 +61,6 @@ std::function<std::string()> boxBeginningAs(const wchar_t* key)
     return [key] { return "box:" + utf8(shown(key)) + "*"; };
 }
 
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
-}
 Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)
 {
     Case c;
