@@ -35,7 +35,6 @@ std::function<std::string()> dialog(const char* layout)
     return [layout] { return std::string("dialog:") + layout; };
 }
 
-
 // The entry of the active window's menu bar whose text begins as the
 // key's text (entries whose label the program completes), triggered as
 // the walk triggers the others.

@@ -20,7 +20,6 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -690,13 +689,6 @@ private:
     }
 
     static QMessageBox* box() { return vskrinfo_test::openQuestion(); }
-    static QFileDialog* fileChooser()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible())
-                return chooser;
-        return nullptr;
-    }
     static QDialog* otherDialog()
     {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -739,8 +731,8 @@ private:
 
     static bool anythingOpen()
     {
-        return box() != nullptr || fileChooser() != nullptr || kitDialog() != nullptr || popup() != nullptr ||
-               otherDialog() != nullptr || VNotifier::instance().modalTop() != nullptr;
+        return box() != nullptr || vskrinfo_test::openFileChooser() != nullptr || kitDialog() != nullptr ||
+               popup() != nullptr || otherDialog() != nullptr || VNotifier::instance().modalTop() != nullptr;
     }
 
     // The name of the layout a kit dialog was loaded from: the first word
@@ -814,18 +806,15 @@ private:
                 question->reject();
             return;
         }
-        if (QFileDialog* chooser = fileChooser()) {
+        if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {
             note("file:" + utf8(chooser->windowTitle()));
             // The file is given once: a chooser that comes again is cancelled.
             if (c != nullptr && c->fileName != nullptr && !m_fileGiven) {
+                // Accepted once it shows the file (else looked at again).
+                if (!vskrinfo_test::fileChooserTakes(*chooser,
+                                                     QString::fromStdString(m_world.folder + "/" + c->fileName)))
+                    return;
                 m_fileGiven = true;
-                const QString path = QString::fromStdString(m_world.folder + "/" + c->fileName);
-                // The path goes into the name field too, as a user types it:
-                // selectFile alone leaves the field's filter ("*.csv") while
-                // the chooser still reads its folder.
-                chooser->selectFile(path);
-                if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(path);
                 QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
             } else {
                 chooser->reject();
