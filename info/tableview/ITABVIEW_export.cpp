@@ -24,11 +24,13 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_Report.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,9 @@ std::wstring csvField(const std::wstring& text)
 {
     return text.find_first_of(L";\"\r\n") == std::wstring::npos ? text : csvQuoted(text);
 }
+
+// From this many rows on an export says what it writes while it writes.
+constexpr int kRowsTold = 2000;
 
 // A new file in the temporary folder: never one that exists, never through a link.
 vc_String writeNewTempFile(const std::wstring& stem, const std::wstring& extension, const std::string& bytes)
@@ -341,7 +346,17 @@ vc_String zel_TableView::exportToViewer(const wchar_t* stem, const wchar_t* exte
     if (m_model == nullptr)
         return vc_String();
     VNotifier::instance().beginBusy();
+    // A large table takes a moment: the information window says what is
+    // written meanwhile, and closes when the file is complete.
+    std::unique_ptr<zel_Report> writing;
+    if (m_model->rowCount() >= ITABVIEW_export_cpp::kRowsTold) {
+        writing = std::make_unique<zel_Report>(giu_GuiContext::instance().dialogParent());
+        writing->showInformation(ITABVIEW_export_cpp::replaced(zel_LangInterface::langStr(L"INFO_WRITING_TABLE").wstr(),
+                                                               L"%d", std::to_wstring(m_model->rowCount()))
+                                     .c_str());
+    }
     const vc_String file = ITABVIEW_export_cpp::writeNewTempFile(stem, extension, (this->*text)());
+    writing.reset();
     if (file.isEmpty()) {
         VNotifier::instance().endBusy();
         ITABVIEW_export_cpp::reportFileOpenError();

@@ -50,15 +50,6 @@ std::function<std::string()> boxBeginningAs(const wchar_t* key)
     };
 }
 
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
-}
 // A right click on the picked tree row (or the first table row), the
 // popup's entry of the key chosen.
 Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)

@@ -64,15 +64,6 @@ std::function<std::string()> boxBeginningAs(const wchar_t* key)
     return [key] { return "box:" + utf8(shown(key)) + "*"; };
 }
 
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
-}
 Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)
 {
     Case c;
@@ -255,14 +246,10 @@ TEST_F(SilentEntriesTest, WithoutWhatTheyWorkOnTheEntriesSayWhatIsMissingAndWher
                  c.before = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
                  c.after = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
              }),
-        // The object manager's detail view of a default object whose slide
-        // file is not there (the demo installs no slides) says so instead of
-        // showing an empty view.
+        // The object manager's detail view of a default object without a
+        // picture of its own: the enlarged slide the demo ships for it.
         with(menu("Tree > Object manager (single), Detail view", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
-                  [] {
-                      const std::string text = utf8(shown(L"INFO_SLIDE_NOT_READABLE"));
-                      return "box:" + text.substr(0, text.find("%s")) + "*";
-                  }),
+                  [] { return std::string("dialog:Slidezoom"); }),
              [](Case& c) { c.dialogButtons = {L"zoomslide"}; }),
         // The object popups' Reports submenus say the same.
         popup("Tree popup > Reports, no templates", Via::TreeContext, L"MENU_REPORTS",

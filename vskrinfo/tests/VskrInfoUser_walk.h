@@ -243,6 +243,33 @@ struct Result {
     std::string why;
 };
 
+// A case that takes the menu bar entry at the path of language keys.
+inline Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = std::move(expected);
+    return c;
+}
+
+// Picks the first row of the tree window's tree (all of it opened) whose
+// object answers true; false when none does.
+inline bool pickTreeRow(World& world, const std::function<bool(zel_PropertyObject*)>& wanted)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || world.tree() == nullptr)
+        return false;
+    view->expandAll();
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
+        view->setCurrentIndex(row);
+        if (wanted(world.tree()->currentObject()))
+            return true;
+    }
+    return false;
+}
+
 // The menu bar entry at the path of language keys; null when there is none.
 inline QAction* menuAction(QWidget* frame, const std::vector<const wchar_t*>& path)
 {
@@ -401,7 +428,12 @@ private:
         // loaded machine runs the sanitized program many times slower); the
         // walk ends as soon as its cases have, so a passing walk never waits
         // for it.
-        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()));
+        // A case that presses buttons in its dialogs is given more, as its
+        // own watch gives it (each press opens a dialog of its own).
+        std::size_t presses = 0;
+        for (const Case& c : m_cases)
+            presses += c.dialogButtons.size() + c.dialogPopupPaths.size();
+        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()) + 2000 * int(presses));
         if (!late && Clock::now() - m_begun > limit) {
             late = true;
             trace.push_back("late in phase " + std::to_string(int(m_phase)));

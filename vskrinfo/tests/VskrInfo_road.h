@@ -15,6 +15,7 @@
 #include "VskrInfo.h"
 #include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
+#include "VskrInfoDemoFiles.h"
 #include "demo_project.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "kit.h"
@@ -560,6 +561,8 @@ protected:
         ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
         EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
+        ASSERT_EQ(vskrinfo::provideDemoSlides(), 2);
+        EXPECT_EQ(vskrinfo::provideDemoSlides(), 0) << "the slides that are there stay";
         if (member) {
             vc_String account;
             ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),
