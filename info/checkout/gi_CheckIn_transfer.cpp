@@ -177,7 +177,7 @@ void gi_CheckIn::copyNewObjects()
         // The later steps go on with the session's new record.
         if (handedOver) {
             sessionList.at(i)->session = handedOver;
-            handedOver->getPositions(sessionList.at(i)->newPosition, sessionList.at(i)->deletedPosition,
+            handedOver->getIndexes(sessionList.at(i)->newPosition, sessionList.at(i)->deletedPosition,
                                      sessionList.at(i)->linkPosition, sessionList.at(i)->changePosition);
         }
         if (result == ow_CheckOutRun::Result::Failed) {
@@ -394,10 +394,13 @@ void gi_CheckIn::keepReleasedDocuments()
     if (doomed.count() == 0)
         return;
     // Kept checked out, the server's session holds the copies: they leave it before they go.
+    vc_SSPCollection<zel_PropertyObject> leaving;
+    for (uint32_t i = 0; i < doomed.count(); ++i)
+        leaving.insert(doomed.at(i));
     for (uint32_t i = 0; keepCheckedOut && i < sessionList.count(); ++i)
         if (ow_OutSession* twin =
                 ow_CheckPrjManager::sourceSessionOf(static_cast<ow_OutSession*>(sessionList.at(i)->session)))
-            twin->removeCheckObjects(doomed);
+            twin->removeCheckObjects(leaving, nullptr);
     zel_ObjectDeleter deleter(true);
     deleter.deleteObjects(doomed, zel_ObjectDeleter::WithoutComposite, true, false, false);
 }
@@ -434,11 +437,11 @@ void gi_CheckIn::offerAsBuiltAgain()
     for (zel_PropertyObject* document : asBuiltList) {
         if (!document || !db.isValidObject(document, true) || !document->prepareChange())
             continue;
-        vc_Collection<zel_PropertyObject> one;
-        one.append(document);
+        vc_SSPCollection<zel_PropertyObject> one;
+        one.insert(document);
         for (uint32_t i = 0; i < sessionList.count(); ++i)
             if (auto* session = static_cast<ow_OutSession*>(sessionList.at(i)->session))
-                session->removeCheckObjects(one);
+                session->removeCheckObjects(one, nullptr);
         // Its server copy was deleted: it names no server object any more.
         document->setLoids(0, 0);
         checkManager->recordNewObject(document);
