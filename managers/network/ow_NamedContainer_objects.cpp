@@ -304,7 +304,7 @@ bool ow_NamedContainer::isReadOnly()
     if (!isTaskContainer())
         return zel_PropertyObject::isReadOnly();
     ow_UserManager* users = ow_UserManager::instance();
-    if (users->hasRight(ow_UserManager::TASKCONTAINERADMIN))
+    if (users->isTaskContainerAdmin())
         return zel_PropertyObject::isReadOnly();
     const std::wstring own = name().asWChar();
     const std::wstring uid = users->currentUserUid() != nullptr ? users->currentUserUid() : L"";
