@@ -247,7 +247,7 @@ void gi_CheckIn::copyServerNewObjects()
         copy->takeOverCreationData(source);
         if (copy->kindCode() == 8 || copy->kindCode() == 5) {
             if (auto* drawing = dynamic_cast<zel_CadDrawing*>(copy))
-                drawing->takeProjectDatabase();
+                drawing->takeProjectDbName();
             const bool revision = std::string(copy->type().asChar()) == "VCS-REVI";
             copy->setWriteProtected(!revision);
             copy->setCheckOutMark(!revision);
@@ -329,17 +329,17 @@ void gi_CheckIn::transferDocuments()
             if (keepCheckedOut && drawing && twin) {
                 files.readIntoDatabase(drawing, false);
                 drawing->takeFileContents(twin);
-                drawing->takeProjectDatabase();
+                drawing->takeProjectDbName();
             }
             continue;
         }
         if (!twin)
             continue;
         if (auto* twinDrawing = dynamic_cast<zel_CadDrawing*>(twin); drawing && twinDrawing) {
-            twinDrawing->setDatabaseName(zel_String(savedProjectDb.asChar()));
+            twinDrawing->setDbName(zel_String(savedProjectDb.asChar()));
             files.readIntoDatabase(twinDrawing, false);
             twinDrawing->takeFileContents(drawing);
-            twinDrawing->takeProjectDatabase();
+            twinDrawing->takeProjectDbName();
         } else {
             files.readIntoDatabase(twin, false);
             twin->takeFileContents(document);

@@ -341,7 +341,7 @@ void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
             if (graphic->hasOptionBits(1u << bit))
                 options |= 1u << bit;
         pWOptions = o_4b(options);
-        pUpdateDateTime = graphic->updateDateTime();
+        takeUpdateDateTime(*graphic);
     }
     vc_Collection<zel_Property> pseudo;
     object->getProperties(pseudo, 4);
@@ -366,7 +366,7 @@ void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
              {L"P_creationuser", L"P_updateuser", L"P_comment", L"P_revisioncomment", L"P_shortname"})
             setPropertyValue(vc_String(name), object->getPropertyValue(name).asWChar());
         if (isGraphicObject(object))
-            pUpdateDateTime = static_cast<zel_ObjectWithGraphic*>(object)->updateDateTime();
+            takeUpdateDateTime(*static_cast<zel_ObjectWithGraphic*>(object));
     }
     zel_UpdateManager::instance()->propertyChanged(this, "dummy", "", "x", 0);
 }
