@@ -444,20 +444,31 @@ Case editInTheInspector(const char* name, const wchar_t* object, const wchar_t* 
         zel_TableView* table = nullptr;
         QTableView* grid = nullptr;
         // The inspector is drawn a moment after it was shown.
-        QTest::qWaitFor([tree, &table, &grid] {
+        const bool drawn = QTest::qWaitFor([tree, &table, &grid] {
             zel_InspectorInfo* inspector = tree->inspector();
             table = inspector != nullptr && !inspector->isHidden() ? inspector->table() : nullptr;
             grid = table != nullptr ? qobject_cast<QTableView*>(widgetOf(table->table())) : nullptr;
             return grid != nullptr && grid->isVisible() && grid->model() != nullptr &&
                    grid->model()->rowCount() >= table->rowCount() && table->rowCount() > 0;
         });
-        const int row = table != nullptr ? propertyRow(*table, property) : -1;
-        world.inside = grid == nullptr ? "no inspector is shown"
-                       : row < 0       ? "the inspector has no row " + vc_String(property).copyAsUTF8()
+        if (grid == nullptr) {
+            world.inside = "no inspector is shown";
+            return;
+        }
+        const auto gridRows = [grid] {
+            return std::to_string(grid->model() != nullptr ? grid->model()->rowCount() : -1);
+        };
+        if (!drawn) {
+            world.inside = "the inspector never showed its " + std::to_string(table->rowCount()) + " rows (grid rows " +
+                           gridRows() + ")";
+            return;
+        }
+        const int row = propertyRow(*table, property);
+        world.inside = row < 0 ? "the inspector has no row " + vc_String(property).copyAsUTF8()
                        : typeIntoCell(*table, row, 1, QString::fromWCharArray(value))
                            ? ""
-                           : "no field over the inspector's cell took the keys (grid rows " +
-                                 std::to_string(grid->model()->rowCount()) + ", row " + std::to_string(row) + ")";
+                           : "no field over the inspector's cell took the keys (grid rows " + gridRows() + ", row " +
+                                 std::to_string(row) + ")";
     };
     c.effect = [](World& world) {
         if (!world.inside.empty())

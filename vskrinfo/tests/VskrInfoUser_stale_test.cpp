@@ -20,7 +20,6 @@
 #include "zel_WorldObjectInfo.h"
 
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -359,18 +358,15 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
         }
         if (state == 1 || state == 2) {
             // The file chooser, then the question how to import: at once.
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible()) {
-                    seen.push_back("file chooser");
-                    // The path goes into the name field, as a user types it: selectFile alone leaves the
-                    // field's "*.csv" while the dialog's folder is still being read.
-                    chooser->selectFile(QString::fromStdString(file));
-                    if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                        name->setText(QString::fromStdString(file));
-                    QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
-                    state = 2;
+            if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {
+                // Accepted once it shows the file (else looked at again).
+                if (!vskrinfo_test::fileChooserTakes(*chooser, QString::fromStdString(file)))
                     return true;
-                }
+                seen.push_back("file chooser");
+                QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+                state = 2;
+                return true;
+            }
             if (QMessageBox* box = vskrinfo_test::openQuestion()) {
                 seen.push_back("box: " + box->text().toStdString());
                 for (QAbstractButton* button : box->buttons())

@@ -661,13 +661,6 @@ private:
     }
 
     static QMessageBox* box() { return vskrinfo_test::openQuestion(); }
-    static QFileDialog* fileChooser()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible())
-                return chooser;
-        return nullptr;
-    }
     static QDialog* otherDialog()
     {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -717,8 +710,8 @@ private:
 
     static bool anythingOpen()
     {
-        return box() != nullptr || fileChooser() != nullptr || kitDialog() != nullptr || popup() != nullptr ||
-               otherDialog() != nullptr || VNotifier::instance().modalTop() != nullptr;
+        return box() != nullptr || vskrinfo_test::openFileChooser() != nullptr || kitDialog() != nullptr ||
+               popup() != nullptr || otherDialog() != nullptr || VNotifier::instance().modalTop() != nullptr;
     }
 
     // The name of the layout a kit dialog was loaded from: the first word
@@ -801,12 +794,15 @@ private:
                 question->reject();
             return;
         }
-        if (QFileDialog* chooser = fileChooser()) {
+        if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {
             note("file:" + utf8(chooser->windowTitle()));
             // The file is given once: a chooser that comes again is cancelled.
             if (c != nullptr && c->fileName != nullptr && !m_fileGiven) {
+                // Accepted once it shows the file (else looked at again).
+                if (!vskrinfo_test::fileChooserTakes(*chooser,
+                                                     QString::fromStdString(m_world.folder + "/" + c->fileName)))
+                    return;
                 m_fileGiven = true;
-                chooser->selectFile(QString::fromStdString(m_world.folder + "/" + c->fileName));
                 QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
             } else {
                 chooser->reject();

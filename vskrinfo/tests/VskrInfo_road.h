@@ -34,6 +34,8 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -140,6 +142,32 @@ inline QMessageBox* openQuestion()
         if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
             return box;
     return nullptr;
+}
+
+// The file chooser the program shows, when one is open.
+inline QFileDialog* openFileChooser()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible())
+            return chooser;
+    return nullptr;
+}
+
+// Gives the open file chooser a file as a user does, its path in the
+// chooser's name field; true once the chooser answers with that file, so
+// that its accept takes it. QFileDialog::selectFile does not do for that:
+// it leaves the name field alone while the field has the focus (it does not
+// overwrite what a user is typing), and whether the chooser has been
+// activated by then depends on what the process showed before.
+inline bool fileChooserTakes(QFileDialog& chooser, const QString& path)
+{
+    auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr)
+        return false;
+    if (name->text() != path)
+        name->setText(path);
+    const QStringList chosen = chooser.selectedFiles();
+    return chosen.size() == 1 && chosen.front() == path;
 }
 
 // The menu titles and entries of the frame's bar, for a failure's message.
