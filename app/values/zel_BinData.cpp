@@ -160,8 +160,9 @@ int zel_BinData::writeToFile(const wchar_t* fileName, const win::ReplaceOptions&
 {
     if (!fileName || !*fileName)
         return 0;
-    const std::string_view bytes =
-        pBinaryData.is_empty() ? std::string_view() : std::string_view(pBinaryData.data(), pBinaryData.get_size_bytes());
+    const std::string_view bytes = pBinaryData.is_empty()
+                                       ? std::string_view()
+                                       : std::string_view(pBinaryData.data(), pBinaryData.get_size_bytes());
     return win::WriteFileAtomically(fileName, bytes, options) ? 1 : 0;
 }
 

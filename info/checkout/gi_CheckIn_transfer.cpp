@@ -178,7 +178,7 @@ void gi_CheckIn::copyNewObjects()
         if (handedOver) {
             sessionList.at(i)->session = handedOver;
             handedOver->getIndexes(sessionList.at(i)->newPosition, sessionList.at(i)->deletedPosition,
-                                     sessionList.at(i)->linkPosition, sessionList.at(i)->changePosition);
+                                   sessionList.at(i)->linkPosition, sessionList.at(i)->changePosition);
         }
         if (result == ow_CheckOutRun::Result::Failed) {
             appendLineEnd(stepText);

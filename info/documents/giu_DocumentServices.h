@@ -4,8 +4,8 @@
 // import's new documents from templates (owu_DbXmlDocuments). The layer's
 // start-up installs both.
 
-#include "owu_DbXmlImport.h"
 #include "ow_DocumentReadIn.h"
+#include "owu_DbXmlImport.h"
 
 class giu_DocumentReadIn : public ow_DocumentReadIn {
 public:

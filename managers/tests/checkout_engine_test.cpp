@@ -37,10 +37,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <map>
-#include <cstring>
 #include <set>
 #include <signal.h>
 #include <string>

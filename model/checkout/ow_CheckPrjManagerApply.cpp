@@ -246,8 +246,7 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
             if (!session || firstWord(majorRef) == 0 || selected.count(majorRef) == 0)
                 return;
             applyArticleEntry(plantObject(objectOfRef(majorRef)),
-                              plantObject(session->findByLoid(firstWord(majorRef), secondWord(majorRef))),
-                              removed);
+                              plantObject(session->findByLoid(firstWord(majorRef), secondWord(majorRef))), removed);
             return;
         }
         if (kind == ow_LinkKind::GRAPHICENTRYLINK) {
@@ -480,8 +479,8 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
             if (firstWord(majorRef) == 0 || selected.count(majorRef) == 0 || !objectOfRef(majorRef))
                 return;
             applyGraphicEntryEntry(
-                objectWithGraphic(workSession->findByLoid(firstWord(majorRef), secondWord(majorRef))), subRef,
-                nullptr, removed);
+                objectWithGraphic(workSession->findByLoid(firstWord(majorRef), secondWord(majorRef))), subRef, nullptr,
+                removed);
             return;
         }
         if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)

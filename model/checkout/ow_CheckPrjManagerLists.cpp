@@ -336,7 +336,7 @@ void ow_CheckPrjManager::cleanListTilIndex()
         int p[4];
         session->getIndexes(p[0], p[1], p[2], p[3]);
         session->setIndexes(p[0], std::max(0, p[1] - lowest[1]), std::max(0, p[2] - lowest[2]),
-                              std::max(0, p[3] - lowest[3]));
+                            std::max(0, p[3] - lowest[3]));
     });
     // The closed sessions' stretches move with the entries, so that who made
     // an entry is still told right; a stretch whose entries went shrinks to

@@ -684,8 +684,7 @@ ow_OutSession* ow_CheckPrjManager::nextTargetSession(vc_SSPCollection<zel_Proper
                                                      vc_SSPCollection<zel_PropertyObject>& objects,
                                                      vc_SortCollection<double>& objectIds)
 {
-    return findTargetSession(
-        [&](ow_OutSession* session) { return session->takeOwnObjects(pool, objects, objectIds); });
+    return findTargetSession([&](ow_OutSession* session) { return session->takeOwnObjects(pool, objects, objectIds); });
 }
 
 void ow_CheckPrjManager::collectSessionNewObjects(int linkPosition, int newPosition, const ObjectSet& selection,

@@ -8,22 +8,22 @@
 
 #include "VskrInfoUser_walk.h"
 
+#include "PClass.h"
+#include "QBRDatabaseMgr.h"
 #include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
-#include "PClass.h"
 #include "odb_admin.h"
-#include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
-#include "zel_BinData.h"
 #include "ow_User.h"
 #include "qbr_AucotecInterfaceManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
-#include "win_test_support.h"
 #include "win_path.h"
+#include "win_test_support.h"
+#include "zel_BinData.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyCheckDialog.h"
@@ -687,7 +687,8 @@ TEST_F(SilentEntriesTest, TheXmlImportReadsTheDocumentsItMakesIntoTheDatabase)
         PLinkVstr documents = PClassObject<ow_Document>::Pointer()->select(name.asAsciiChar(), 1, PPredicate());
         for (std::size_t i = 0; i < documents.size(); ++i) {
             auto* document = documents[i].as<ow_Document>();
-            if (document == nullptr || std::wstring(document->filePath().asWChar()).find(L"datasheet") == std::wstring::npos)
+            if (document == nullptr ||
+                std::wstring(document->filePath().asWChar()).find(L"datasheet") == std::wstring::npos)
                 continue;
             if (!document->hasNoFile())
                 wrong = "the document's file was not read into the database";
@@ -695,7 +696,8 @@ TEST_F(SilentEntriesTest, TheXmlImportReadsTheDocumentsItMakesIntoTheDatabase)
                 wrong = "the disk file stayed although its content is in the database: " +
                         win::ToOsPath(document->filePath().asWChar());
             else if (zel_BinData* stored = static_cast<StoredContents*>(document)->contents();
-                     stored == nullptr || std::string(stored->data(), std::size_t(stored->size())) != "from the template")
+                     stored == nullptr ||
+                     std::string(stored->data(), std::size_t(stored->size())) != "from the template")
                 wrong = "the stored content is not the template's";
             else
                 wrong.clear();

@@ -785,13 +785,11 @@ private:
                 question->reject();
             return;
         }
-        // A text question stands above the dialog that asked it.
-        if (QInputDialog* question = textQuestion()) {
+        // A text question to accept stands above the dialog that asked it
+        // (the others are cancelled as other dialogs are, below).
+        if (QInputDialog* question = c != nullptr && c->acceptText ? textQuestion() : nullptr) {
             note("text:" + utf8(question->labelText()));
-            if (c != nullptr && c->acceptText)
-                QMetaObject::invokeMethod(question, "accept", Qt::QueuedConnection);
-            else
-                question->reject();
+            QMetaObject::invokeMethod(question, "accept", Qt::QueuedConnection);
             return;
         }
         if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {

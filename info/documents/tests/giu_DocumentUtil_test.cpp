@@ -13,14 +13,14 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "owu_DbXmlImport.h"
-#include "vc_XmlData.h"
-#include "zel_ObjectDeleter.h"
-#include "zel_ObjectManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_XmlData.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
 #include <gtest/gtest.h>

@@ -548,8 +548,9 @@ TEST_F(CheckSessionRecordsTest, TheSearchForATargetSessionStopsAtTheNewestThatHo
     newer->addCheckObject(made[2]);
 
     vc_SSPCollection<zel_PropertyObject> selection;
-    for (zel_PropertyObject* object : {static_cast<zel_PropertyObject*>(made[0]), static_cast<zel_PropertyObject*>(made[1]),
-                                       static_cast<zel_PropertyObject*>(made[2]), static_cast<zel_PropertyObject*>(project)})
+    for (zel_PropertyObject* object :
+         {static_cast<zel_PropertyObject*>(made[0]), static_cast<zel_PropertyObject*>(made[1]),
+          static_cast<zel_PropertyObject*>(made[2]), static_cast<zel_PropertyObject*>(project)})
         selection.insert(object);
     struct Step {
         ow_OutSession* found;

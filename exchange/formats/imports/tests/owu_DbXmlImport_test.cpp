@@ -7,8 +7,8 @@
 
 #include "../../../reports/lists/tests/list_test_world.h"
 
-#include "owu_DbXmlImport.h"
 #include "ow_DocumentReadIn.h"
+#include "owu_DbXmlImport.h"
 #include "vc_HostileXml.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
