@@ -353,7 +353,9 @@ int zel_TableSubView::leftButtonUp(int x, int y)
 {
     if (m_table == nullptr)
         return 0;
-    if (!m_table->isForwarding())
+    // The release after a double click comes once the double click has
+    // opened the edit line over the cell: the keys stay with the editor.
+    if (!m_table->isForwarding() && !m_table->isEditing())
         m_table->setFocus();
     int row = -1;
     int column = -1;

@@ -456,6 +456,13 @@ bool zel_TreeView::drop(int x, int y)
             }
             if (copies > 0 && !pasteCopies(target, linkKind, copies))
                 return false;
+            // What was inserted is in sight: its owner opens (its rows come
+            // with the change's notice).
+            if (state == Insert && copies > 0 && m_treeControl != nullptr)
+                if (const zel_TreeHandle owner = m_treeControl->handleOfObject(target); owner != 0) {
+                    m_treeControl->setHasChildren(owner);
+                    m_treeControl->expandOnUpdate(owner);
+                }
         } else if (state == MoveDrag) {
             moveDropped(target);
         }
@@ -674,6 +681,9 @@ bool zel_TreeView::onCharacter(int key)
         dragStateOfViews = Idle;
         clearInsertObjects();
         setDragCursor(vc_String());
+        // The name of the object to insert goes from beside the cursor too.
+        if (m_infoLine != nullptr)
+            m_infoLine->hide();
         return true;
     case zte::kKeyDelete:
         deleteSelected();

@@ -108,16 +108,7 @@ std::string typeOf(zel_PropertyObject* object)
 // when there is none.
 bool pickTreeRowOfType(World& world, const std::string& type)
 {
-    QTreeView* view = world.treeView();
-    if (view == nullptr || world.tree() == nullptr)
-        return false;
-    view->expandAll();
-    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
-        view->setCurrentIndex(row);
-        if (typeOf(world.tree()->currentObject()) == type)
-            return true;
-    }
-    return false;
+    return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
 }
 
 // The first table row whose object is of the type, -1 when none.
@@ -1288,12 +1279,13 @@ const std::vector<Case>& startDialogPopup()
         };
         // What each entry shows. The demo's project is no work copy, has no
         // drawings, no workflow and no documents on disk, and the user may
-        // neither delete it nor change its standards or visibility.
+        // neither delete it nor change its visibility; its standards would
+        // be edited in an object viewer, which the program has not.
         const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
         const StepShows shows = {
             {utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
             {utf8(plain(shown(L"MENU_STARTKOVEL"))), "box:" + utf8(shown(L"INFO_NO_ENGINEERING_PROGRAM"))},
-            {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "greyed"},
+            {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "box:" + utf8(shown(L"INFO_NO_OBJECT_VIEWER"))},
             {utf8(plain(shown(L"MENU_SEARCHOBJS"))), "dialog:SearchDialog"},
             {utf8(plain(shown(L"MENU_CREATEDRAWING"))) + " > " + utf8(plain(shown(L"MENU_SELECTFILE"))), "file:*"},
             {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_OUT"))), "dialog:CheckOut"},
