@@ -227,7 +227,7 @@ void zel_ProjectInfo::onAddOrder(VMenuItem&)
 {
     if (m_project == nullptr || zpi::readOnly())
         return;
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* objects = giu_sessionObjectManager();
     if (objects == nullptr)
         return;
     zel_WorldObject* order = nullptr;

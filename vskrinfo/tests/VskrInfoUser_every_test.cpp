@@ -17,10 +17,12 @@
 
 #include "QBRDatabaseMgr.h"
 #include "gi_SelectStartObjectDialog.h"
+#include "ow_GlobalContext.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
 #include "zel_TableModel.h"
@@ -792,6 +794,26 @@ std::function<void(Case&)> tableTransfer(int mode)
         };
     };
 }
+// The object manager's default objects.
+int defaultObjectCount()
+{
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    vc_Collection<zel_WorldObject> defaults;
+    if (manager != nullptr)
+        manager->defaultObjects(defaults);
+    return manager != nullptr ? int(defaults.count()) : -1;
+}
+// The picked object became a default object of the object manager.
+void oneDefaultObjectMore(Case& c)
+{
+    c.before = [](World& world) { world.numberBefore = defaultObjectCount(); };
+    c.effect = [](World& world) {
+        const int now = defaultObjectCount();
+        return now == world.numberBefore + 1 ? std::string()
+                                             : "default objects " + std::to_string(world.numberBefore) + " -> " +
+                                                   std::to_string(now);
+    };
+}
 // The current column's texts, top down, in the order of the sort.
 std::function<std::string(World&)> firstColumnSorted(bool ascending)
 {
@@ -955,6 +977,46 @@ const std::vector<Expect>& expectations()
                    c.effect = treeOfType(L"TREE_STRUCTURE");
                }),
         // ---- the popup of a tree row (every type of the demo)
+        // The object's own entries come first, from the main view's popup builder.
+        walked("tree popup *", {L"TEXT_EDIT%"}, dialog("ZElHTObject")),
+        walked("tree popup *", {L"MENU_EDITMAJOR", L"*"}, dialog("ZElHTObject")),
+        // The demo has no calculated properties: the values stay as they are.
+        walked("tree popup *", {L"MENU_RECALC"}, nullptr),
+        walked("tree popup *", {L"MENU_SELECTFILE"}, seen("file:*")),
+        walked("tree popup *", {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
+        // The demo's objects have no article.
+        greyedFor(walked("tree popup *", {L"MENU_REMOVEARTICLE"}, nullptr)),
+        walked("tree popup *", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+        walked("tree popup *", {L"MENU_SEARCHSAMEARTICLE"}, boxOf(L"INFO_NOARTICLE_NOSAME")),
+        // The object and what is below it become a default object of the
+        // object manager.
+        walked("tree popup *", {L"MENU_ADDTODEFAULT"}, nullptr, oneDefaultObjectMore),
+        // The demo's user is no administrator and has no revision or
+        // visibility rights.
+        greyedFor(walked("tree popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, nullptr)),
+        greyedFor(walked("tree popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
+        greyedFor(walked("tree popup *", {L"MENU_SETVISIBILITY"}, nullptr)),
+        greyedFor(walked("tree popup *", {L"MENU_SETACCESS"}, nullptr)),
+        // The project's own: a new document group opens its dialog; the
+        // demo's user may not add users, groups, roles or orders; the project
+        // has no documents on disk.
+        walked("tree popup Project", {L"MENU_ADDDOCUGROUP"}, dialog("ZElHTObject")),
+        walked("tree popup Project", {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, seen("file:*")),
+        greyedFor(walked("tree popup Project", {L"MENU_ADDUSER"}, nullptr)),
+        greyedFor(walked("tree popup Project", {L"MENU_ADDUGRP"}, nullptr)),
+        greyedFor(walked("tree popup Project", {L"MENU_ADDROLE"}, nullptr)),
+        greyedFor(walked("tree popup Project", {L"MENU_ADDORDER"}, nullptr)),
+        walked("tree popup Project", {L"MENU_SEARCHOBJS"}, dialog("SearchDialog")),
+        walked("tree popup Project", {L"MENU_VIEWUSERRIGHTS"}, dialog("Tabelleallgemein")),
+        walked("tree popup Project", {L"MENU_CHANGE_STANDARDS"}, boxOf(L"INFO_NO_OBJECT_VIEWER")),
+        greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, nullptr)),
+        greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"}, nullptr)),
+        walked("tree popup Project", {L"MENU_WRITEFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+        walked("tree popup Project", {L"MENU_WRITEFILEREADONLY"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+        greyedFor(walked("tree popup Project", {L"MENU_CANCELWRITEFILE"}, nullptr)),
+        walked("tree popup Project", {L"MENU_READFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+        greyedFor(walked("tree popup Project", {L"MENU_CANCELREADFILE"}, nullptr)),
+        greyedFor(walked("tree popup Project", {L"MENU_PURGEDOCUMENTS"}, nullptr)),
         walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
                [](Case& c) {
                    c.before = notePickedRow;
@@ -1006,7 +1068,8 @@ const std::vector<Expect>& expectations()
                    c.before = noteTheRowsOfThePick;
                    c.effect = thePickMoved;
                }),
-        walked("tree popup *", {L"MENU_ACTUAL"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
+        // The view lies in the project tree window: its refresh is "Reload".
+        walked("tree popup *", {L"MENU_RELOAD"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
         walked("tree popup *", {L"MENU_TREEVIEW"}, dialog("Tabellenlabel")),
         // ---- the popup of a table row (every type the table shows)
         walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut")),
@@ -1039,6 +1102,27 @@ const std::vector<Expect>& expectations()
         // The current column is the name, which has no standard value and no dialog of its own.
         walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, boxOf(L"INFO_NOSTANDARDVALUE")),
         walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, boxOf(L"INFO_NOVALUEDIALOG")),
+        // The object's own entries, as in the tree's popup (after the table's
+        // own rows: "Edit value on this object only" is not the edit entry).
+        walked("table popup *", {L"TEXT_EDIT%"}, dialog("ZElHTObject")),
+        walked("table popup *", {L"MENU_EDITMAJOR", L"*"}, dialog("ZElHTObject")),
+        // The demo has no calculated properties: the values stay as they are.
+        walked("table popup *", {L"MENU_RECALC"}, nullptr),
+        walked("table popup *", {L"MENU_SELECTFILE"}, seen("file:*")),
+        walked("table popup *", {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
+        // The demo's objects have no article.
+        greyedFor(walked("table popup *", {L"MENU_REMOVEARTICLE"}, nullptr)),
+        walked("table popup *", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+        walked("table popup *", {L"MENU_SEARCHSAMEARTICLE"}, boxOf(L"INFO_NOARTICLE_NOSAME")),
+        // The object and what is below it become a default object of the
+        // object manager.
+        walked("table popup *", {L"MENU_ADDTODEFAULT"}, nullptr, oneDefaultObjectMore),
+        // The demo's user is no administrator and has no revision or
+        // visibility rights.
+        greyedFor(walked("table popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, nullptr)),
+        greyedFor(walked("table popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
+        greyedFor(walked("table popup *", {L"MENU_SETVISIBILITY"}, nullptr)),
+        greyedFor(walked("table popup *", {L"MENU_SETACCESS"}, nullptr)),
         // ---- the menu of the table's titles
         walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
         walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
@@ -1427,11 +1511,15 @@ std::string shapeOf(const std::string& type, const std::vector<std::string>& ent
     for (std::string entry : entries) {
         for (std::size_t at; (at = entry.find(type)) != std::string::npos;)
             entry.replace(at, type.size(), "<type>");
-        const std::size_t owner = entry.find(utf8(shown(L"MENU_REMOVEFROMMAJOR")) + " > ");
-        if (owner == 0)
-            entry = entry.substr(0, utf8(shown(L"MENU_REMOVEFROMMAJOR")).size()) + " > <owner>";
+        // The owners the submenus name; whether the object has an owner to
+        // edit changes nothing of the description (the topmost plant has none).
+        if (entry.rfind(utf8(shown(L"MENU_EDITMAJOR")), 0) == 0)
+            continue;
+        if (entry.find(utf8(shown(L"MENU_REMOVEFROMMAJOR")) + " > ") == 0)
+            entry = utf8(shown(L"MENU_REMOVEFROMMAJOR")) + " > <owner>";
         // The entries that name the type ("Delete Note", "Delete Switch").
-        for (const wchar_t* key : {L"TEXT_DELETE", L"MENU_ADDTABSELOBJS_TEXT1", L"MENU_MERGETABSELOBJS_TEXT1"}) {
+        for (const wchar_t* key :
+             {L"TEXT_DELETE", L"TEXT_EDIT", L"MENU_ADDTABSELOBJS_TEXT1", L"MENU_MERGETABSELOBJS_TEXT1"}) {
             const std::string text = utf8(plain(shown(key)));
             const std::string before = text.substr(0, text.find('%'));
             if (!before.empty() && entry.rfind(before, 0) == 0 && entry.find(" > ") == std::string::npos)
@@ -1464,18 +1552,42 @@ const Group kGroups[] = {
 // question, a removal from the owner) after those that look for them, and
 // the table's sums (which show sum rows instead of the objects, and grey the
 // column entries) after the entries of the objects' rows.
+constexpr int kEndsTheProgram = 9;
 int lateness(const std::string& entry)
 {
     const auto endsWith = [&entry](const std::string& tail) {
         return entry.size() >= tail.size() && entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
     };
+    const auto entryIs = [&endsWith](const wchar_t* key) { return endsWith(": " + utf8(plain(shown(key)))); };
+    const bool tree = entry.rfind("tree popup ", 0) == 0;
     if (entry.find(utf8(plain(shown(L"MENU_EXIT")))) != std::string::npos)
-        return 3;
+        return kEndsTheProgram;
     if (entry == "title menu: " + utf8(plain(shown(L"MENU_SUM"))))
-        return 2;
+        return 4;
+    // A new default object (the tree that offered it lists it where it
+    // lists objects of its type) and a new document group below the
+    // project: rows more in the tree.
+    if ((tree && entryIs(L"MENU_ADDTODEFAULT")) || entryIs(L"MENU_ADDDOCUGROUP"))
+        return 4;
+    // The project member's copy goes into the clipboard at once and its
+    // paste puts one member below the other (which the table entries then
+    // find): after the other types' popups, which find the clipboard empty;
+    // its cut last, when nothing needs the member's row any more.
+    if (entry.rfind("tree popup VCS-ULNK: ", 0) == 0) {
+        if (entryIs(L"MENU_CUT"))
+            return 5;
+        for (const wchar_t* key : {L"MENU_COPY", L"MENU_PASTE", L"MENU_PASTEMULTI"})
+            if (entryIs(key))
+                return 2;
+        const std::string text = utf8(plain(shown(L"MENU_ADDTABSELOBJS_TEXT1")));
+        const std::string merge = utf8(plain(shown(L"MENU_MERGETABSELOBJS_TEXT1")));
+        for (const std::string& begins : {text.substr(0, text.find('%')), merge.substr(0, merge.find('%'))})
+            if (entry.find(": " + begins) != std::string::npos)
+                return 2;
+    }
     if (entry.find(utf8(plain(shown(L"MENU_REMOVEFROMMAJOR")))) != std::string::npos)
         return 1;
-    if (entry.rfind("tree popup ", 0) == 0 && endsWith(": " + utf8(plain(shown(L"MENU_CUT")))))
+    if (tree && entryIs(L"MENU_CUT"))
         return 1;
     return 0;
 }
@@ -1711,7 +1823,7 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
         // File > Exit ends the program within its case: the loop ended
         // with every case before it settled (a settled case always notes
         // what it saw) and this one not, and the program said 0.
-        if (lateness(c.name) == 3 && r.seen.empty() && r.why.empty()) {
+        if (lateness(c.name) == kEndsTheProgram && r.seen.empty() && r.why.empty()) {
             bool before = i + 1 == cases.size();
             for (std::size_t j = 0; j < i; ++j)
                 before = before && !walked.results[j].seen.empty();
