@@ -1,7 +1,7 @@
 // vskr_menudump: prints the popup menus the system builds for the objects of
 // a project, as a user sees them.
 //
-//   vskr_menudump [-user <name>] [-readonly] [-type <code>]... <database> <project>
+//   vskr_menudump [-user <name>] [-readonly] [-window tree|table] [-type <code>]... <database> <project>
 //
 // Reads the environment as the benchmark does (VOSKARE_INI, VERSANT_DB,
 // VERSANT_DBID), connects the database, finds the project by its name and
@@ -14,6 +14,12 @@
 // language keys: one line per entry, " (greyed)" after a disabled one,
 // " (checked)" after a checked one, "--" for a separator, the entries of a
 // submenu indented by two blanks.
+//
+// -window tree prints the popups as the project tree window's tree builds
+// them, -window table as the table below it builds them for the object's
+// row (both: the object's own entries of the popup builder, then the
+// window's); without it, the popup builder's alone, as the popup dialog
+// shows them.
 //
 // -user logs the user of that name (from the system database) in: its named
 // rights, then its rights in the project as its project role gives them
@@ -43,15 +49,24 @@
 int main(int argc, char** argv)
 {
     zel_startUp();
-    return tools::run("vskr_menudump", "[-user <name>] [-readonly] [-type <code>]... <database> <project>", [&] {
+    return tools::run("vskr_menudump", "[-user <name>] [-readonly] [-window tree|table] [-type <code>]... <database> <project>", [&] {
         const std::vector<std::string> a = tools::argumentsOf(argc, argv);
         std::string userName;
         bool readOnly = false;
         std::vector<std::string> types;
+        giu_MenuWindow window = giu_MenuWindow::PopupDialog;
         std::size_t i = 0;
         for (; i < a.size(); ++i) {
             if (a[i] == "-readonly") {
                 readOnly = true;
+            } else if (a[i] == "-window" && i + 1 < a.size()) {
+                if (a[i + 1] == "tree")
+                    window = giu_MenuWindow::ProjectTree;
+                else if (a[i + 1] == "table")
+                    window = giu_MenuWindow::Table;
+                else
+                    throw tools::UsageError{"the window is tree or table"};
+                ++i;
             } else if ((a[i] == "-user" || a[i] == "-type") && i + 1 < a.size()) {
                 const std::string value = tools::plainArgument(a[i + 1], a[i] == "-user" ? "the user" : "the type");
                 if (a[i] == "-user")
@@ -86,7 +101,7 @@ int main(int argc, char** argv)
         ow_KernelState::instance().setReadOnly(readOnly);
         // The menus show their keys.
         zel_LangInterface::clear();
-        const std::string text = giu_dumpProjectMenus(dbName, project, types, network ? systemDb : vc_String());
+        const std::string text = giu_dumpProjectMenus(dbName, project, types, network ? systemDb : vc_String(), window);
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
 
