@@ -167,6 +167,33 @@ void rightClickTableTitle(World& world)
     postMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
 }
 
+// A right click on the empty space below the tree's rows (the tree shows its
+// root alone for it) and below the table's rows, as the window system gives
+// them.
+void rightClickBelowTheTreeRows(World& world)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr)
+        return;
+    view->collapseAll();
+    const QPoint at(40, view->viewport()->height() - 6);
+    postMouse(view->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(view->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::postEvent(view->viewport(),
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at)));
+}
+void rightClickBelowTheTableRows(World& world)
+{
+    QTableView* grid = tableGrid(world);
+    if (grid == nullptr)
+        return;
+    const QPoint at(40, grid->viewport()->height() - 6);
+    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::postEvent(grid->viewport(),
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
+}
+
 // A right click on a row of a property table (the object dialog's, the
 // inspector's), as the window system gives it; false while the table or the
 // row is not there yet.
@@ -301,6 +328,25 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
                 return "the table has " + std::to_string(tableRows) + " rows, the walk reads " +
                        std::to_string(kTableRowsRead);
             return "";
+        };
+        cases.push_back(c);
+    }
+    const struct {
+        const char* surface;
+        const char* name;
+        void (*click)(World&);
+    } spaces[] = {
+        {"tree space popup", "finds the popup below the tree's rows", rightClickBelowTheTreeRows},
+        {"table space popup", "finds the popup below the table's rows", rightClickBelowTheTableRows},
+    };
+    for (const auto& space : spaces) {
+        Case c;
+        c.name = space.name;
+        c.via = Via::Run;
+        c.run = space.click;
+        const std::string surface = space.surface;
+        c.inspectPopup = [found, surface](World&, const std::vector<std::string>& entries) {
+            (*found)[surface] = entries;
         };
         cases.push_back(c);
     }
@@ -519,6 +565,10 @@ Walk caseOf(const std::string& surface, const std::string& path, const Expect& r
         c.via = Via::Run;
         c.popupPath = steps;
         c.run = rightClickTableTitle;
+    } else if (surface == "tree space popup" || surface == "table space popup") {
+        c.via = Via::Run;
+        c.popupPath = steps;
+        c.run = surface == "tree space popup" ? rightClickBelowTheTreeRows : rightClickBelowTheTableRows;
     }
     if (row.tune)
         row.tune(c);
@@ -1123,6 +1173,35 @@ const std::vector<Expect>& expectations()
         greyedFor(walked("table popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
         greyedFor(walked("table popup *", {L"MENU_SETVISIBILITY"}, nullptr)),
         greyedFor(walked("table popup *", {L"MENU_SETACCESS"}, nullptr)),
+        // ---- the popups of the empty space below the tree's and the table's
+        // rows: the tree's own entries and the main view's (the activities,
+        // undo and redo of the popup builder)
+        walked("tree space popup", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+        walked("tree space popup", {L"MENU_LAYERNEXT"}, nullptr),
+        walked("tree space popup", {L"MENU_LAYERPREV"}, nullptr),
+        walked("tree space popup", {L"MENU_LAYERALL"}, nullptr),
+        walked("tree space popup", {L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager")),
+        walked("tree space popup", {L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager")),
+        walked("tree space popup", {L"MENU_SELECTORSINGLE"}, dialog("CatalogueSelector")),
+        walked("tree space popup", {L"MENU_RELOAD"}, nullptr),
+        // The demo has no activity files: the choice is empty, nothing to
+        // delete; an activity is saved under a name the user gives; nothing
+        // was changed yet to undo or redo.
+        walked("tree space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
+        walked("tree space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
+        walked("tree space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
+        greyedFor(walked("tree space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
+        greyedFor(walked("tree space popup", {L"MENU_UNDO"}, nullptr)),
+        greyedFor(walked("tree space popup", {L"MENU_REDO"}, nullptr)),
+        // The demo has no activity files: the choice is empty, nothing to
+        // delete; an activity is saved under a name the user gives; nothing
+        // was changed yet to undo or redo.
+        walked("table space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
+        walked("table space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
+        walked("table space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
+        greyedFor(walked("table space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
+        greyedFor(walked("table space popup", {L"MENU_UNDO"}, nullptr)),
+        greyedFor(walked("table space popup", {L"MENU_REDO"}, nullptr)),
         // ---- the menu of the table's titles
         walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
         walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
@@ -1542,6 +1621,7 @@ const Group kGroups[] = {
     {"TablePopupsAndTitleMenu",
      [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
     {"MainView", [](const std::string& s) { return s == "main menu" || s == "main tool"; }},
+    {"SpacePopups", [](const std::string& s) { return s == "tree space popup" || s == "table space popup"; }},
     {"InspectorPopup", [](const std::string& s) { return s == "inspector popup"; }},
     // Walked in one case that opens the dialog (objectDialogPopup).
     {"ObjectDialogPopup", [](const std::string&) { return false; }},

@@ -261,6 +261,27 @@ TEST_F(TableViewPopupTest, TheMainViewsBuilderAddsTheObjectsEntries)
     EXPECT_LT(at("MENU_WORKFLOW"), at("MENU_CUT"));
 }
 
+// A right press on the table window below its rows opens the view's menu of
+// no row; a dialog's own handler is for its rows only.
+TEST_F(TableViewPopupTest, ARightPressBelowTheRowsOpensTheMenuOfTheEmptySpace)
+{
+    infotest::MainViewScope main;
+    show({pipe, tank});
+    ASSERT_NE(view->table(), nullptr);
+    core.script().answer(0);
+    view->table()->rightButtonDown(40, 280);
+    ASSERT_NE(view->objectMenu(), nullptr) << "a menu was shown";
+    EXPECT_NE(entry(*view->objectMenu(), L"MENU_UNDO"), nullptr);
+    EXPECT_EQ(entry(*view->objectMenu(), L"MENU_CUT"), nullptr) << "no object's entries";
+
+    show({pipe, tank});
+    int called = 0;
+    view->setHandlers(nullptr, nullptr, [&](int, int) { ++called; });
+    view->table()->rightButtonDown(40, 280);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(view->objectMenu(), nullptr);
+}
+
 TEST_F(TableViewPopupTest, WholeMenusPerRowObjectSelectionUserAndSession)
 {
     zel_WorldObject* user1 = systemObject("VCS-USER", L"anna");
