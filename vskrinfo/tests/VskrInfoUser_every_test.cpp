@@ -101,27 +101,6 @@ QTableView* tableGrid(World& world)
     return table;
 }
 
-std::string typeOf(zel_PropertyObject* object)
-{
-    return object != nullptr ? std::string(object->type().asChar()) : std::string("?");
-}
-
-// Picks the first tree row (all opened) whose object is of the type; false
-// when there is none.
-bool pickTreeRowOfType(World& world, const std::string& type)
-{
-    QTreeView* view = world.treeView();
-    if (view == nullptr || world.tree() == nullptr)
-        return false;
-    view->expandAll();
-    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
-        view->setCurrentIndex(row);
-        if (typeOf(world.tree()->currentObject()) == type)
-            return true;
-    }
-    return false;
-}
-
 // The first table row whose object is of the type, -1 when none.
 int tableRowOfType(World& world, const std::string& type)
 {
@@ -141,6 +120,15 @@ void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton 
         viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier));
 }
 
+// A right click at a point of the viewport as the window system gives it:
+// the press, the release and the context menu's request.
+void rightClickAt(QWidget* viewport, QPoint at)
+{
+    postMouse(viewport, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(viewport, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::postEvent(viewport, new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
+}
+
 // A right click on a table row as the window system gives it.
 void rightClickTableRow(World& world, int row)
 {
@@ -149,11 +137,7 @@ void rightClickTableRow(World& world, int row)
         return;
     const QModelIndex cell = grid->model()->index(row, 0);
     grid->setCurrentIndex(cell);
-    const QPoint at = grid->visualRect(cell).center();
-    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(grid->viewport(),
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
+    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
 }
 
 void rightClickTableTitle(World& world)
@@ -176,22 +160,14 @@ void rightClickBelowTheTreeRows(World& world)
     if (view == nullptr)
         return;
     view->collapseAll();
-    const QPoint at(40, view->viewport()->height() - 6);
-    postMouse(view->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(view->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(view->viewport(),
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at)));
+    rightClickAt(view->viewport(), QPoint(40, view->viewport()->height() - 6));
 }
 void rightClickBelowTheTableRows(World& world)
 {
     QTableView* grid = tableGrid(world);
     if (grid == nullptr)
         return;
-    const QPoint at(40, grid->viewport()->height() - 6);
-    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(grid->viewport(),
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
+    rightClickAt(grid->viewport(), QPoint(40, grid->viewport()->height() - 6));
 }
 
 // A right click on a row of a property table (the object dialog's, the
@@ -204,11 +180,7 @@ bool rightClickPropertyRow(zel_TableView* table, int row)
         return false;
     const QModelIndex cell = grid->model()->index(row, 0);
     grid->setCurrentIndex(cell);
-    const QPoint at = grid->visualRect(cell).center();
-    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(grid->viewport(),
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
+    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
     return true;
 }
 bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
@@ -906,9 +878,37 @@ std::string columnsShowTheirTitles(World& world)
     return "";
 }
 
+// The object's own entries of the popups of the tree and the table, from
+// the main view's popup builder (walked for each window).
+std::vector<Expect> objectOwnEntries(const char* surface)
+{
+    return {
+        walked(surface, {L"TEXT_EDIT%"}, dialog("ZElHTObject")),
+        walked(surface, {L"MENU_EDITMAJOR", L"*"}, dialog("ZElHTObject")),
+        // The demo has no calculated properties: the values stay as they are.
+        walked(surface, {L"MENU_RECALC"}, nullptr),
+        walked(surface, {L"MENU_SELECTFILE"}, seen("file:*")),
+        walked(surface, {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
+        // The demo's objects have no article.
+        greyedFor(walked(surface, {L"MENU_REMOVEARTICLE"}, nullptr)),
+        walked(surface, {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+        walked(surface, {L"MENU_SEARCHSAMEARTICLE"}, boxOf(L"INFO_NOARTICLE_NOSAME")),
+        // The object and what is below it become a default object of the
+        // object manager.
+        walked(surface, {L"MENU_ADDTODEFAULT"}, nullptr, oneDefaultObjectMore),
+        // The demo's user is no administrator and has no revision or
+        // visibility rights.
+        greyedFor(walked(surface, {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, nullptr)),
+        greyedFor(walked(surface, {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
+        greyedFor(walked(surface, {L"MENU_SETVISIBILITY"}, nullptr)),
+        greyedFor(walked(surface, {L"MENU_SETACCESS"}, nullptr)),
+    };
+}
+
 const std::vector<Expect>& expectations()
 {
-    static const std::vector<Expect> rows = {
+    static const std::vector<Expect> rows = [] {
+        std::vector<Expect> all = {
         // ---- the tree window's menu bar
         elsewhere("menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kTreeWindowMenus),
         elsewhere("menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kTreeWindowMenus),
@@ -1027,26 +1027,6 @@ const std::vector<Expect>& expectations()
                    c.effect = treeOfType(L"TREE_STRUCTURE");
                }),
         // ---- the popup of a tree row (every type of the demo)
-        // The object's own entries come first, from the main view's popup builder.
-        walked("tree popup *", {L"TEXT_EDIT%"}, dialog("ZElHTObject")),
-        walked("tree popup *", {L"MENU_EDITMAJOR", L"*"}, dialog("ZElHTObject")),
-        // The demo has no calculated properties: the values stay as they are.
-        walked("tree popup *", {L"MENU_RECALC"}, nullptr),
-        walked("tree popup *", {L"MENU_SELECTFILE"}, seen("file:*")),
-        walked("tree popup *", {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
-        // The demo's objects have no article.
-        greyedFor(walked("tree popup *", {L"MENU_REMOVEARTICLE"}, nullptr)),
-        walked("tree popup *", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
-        walked("tree popup *", {L"MENU_SEARCHSAMEARTICLE"}, boxOf(L"INFO_NOARTICLE_NOSAME")),
-        // The object and what is below it become a default object of the
-        // object manager.
-        walked("tree popup *", {L"MENU_ADDTODEFAULT"}, nullptr, oneDefaultObjectMore),
-        // The demo's user is no administrator and has no revision or
-        // visibility rights.
-        greyedFor(walked("tree popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, nullptr)),
-        greyedFor(walked("tree popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
-        greyedFor(walked("tree popup *", {L"MENU_SETVISIBILITY"}, nullptr)),
-        greyedFor(walked("tree popup *", {L"MENU_SETACCESS"}, nullptr)),
         // The project's own: a new document group opens its dialog; the
         // demo's user may not add users, groups, roles or orders; the project
         // has no documents on disk.
@@ -1152,27 +1132,6 @@ const std::vector<Expect>& expectations()
         // The current column is the name, which has no standard value and no dialog of its own.
         walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, boxOf(L"INFO_NOSTANDARDVALUE")),
         walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, boxOf(L"INFO_NOVALUEDIALOG")),
-        // The object's own entries, as in the tree's popup (after the table's
-        // own rows: "Edit value on this object only" is not the edit entry).
-        walked("table popup *", {L"TEXT_EDIT%"}, dialog("ZElHTObject")),
-        walked("table popup *", {L"MENU_EDITMAJOR", L"*"}, dialog("ZElHTObject")),
-        // The demo has no calculated properties: the values stay as they are.
-        walked("table popup *", {L"MENU_RECALC"}, nullptr),
-        walked("table popup *", {L"MENU_SELECTFILE"}, seen("file:*")),
-        walked("table popup *", {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
-        // The demo's objects have no article.
-        greyedFor(walked("table popup *", {L"MENU_REMOVEARTICLE"}, nullptr)),
-        walked("table popup *", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
-        walked("table popup *", {L"MENU_SEARCHSAMEARTICLE"}, boxOf(L"INFO_NOARTICLE_NOSAME")),
-        // The object and what is below it become a default object of the
-        // object manager.
-        walked("table popup *", {L"MENU_ADDTODEFAULT"}, nullptr, oneDefaultObjectMore),
-        // The demo's user is no administrator and has no revision or
-        // visibility rights.
-        greyedFor(walked("table popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_SETVISIBILITY"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_SETACCESS"}, nullptr)),
         // ---- the popups of the empty space below the tree's and the table's
         // rows: the tree's own entries and the main view's (the activities,
         // undo and redo of the popup builder)
@@ -1251,7 +1210,14 @@ const std::vector<Expect>& expectations()
         elsewhere("main tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kMainView),
         elsewhere("main tool", {L"MDI_TOOLTIP_SAVE"}, kMainView),
         elsewhere("main tool", {L"MDI_TOOLTIP_HELP"}, kMainView),
-    };
+        };
+        // After the windows' own rows: the table's "Edit value on this
+        // object only" is not the object's edit entry.
+        for (const char* surface : {"tree popup *", "table popup *"})
+            for (Expect& e : objectOwnEntries(surface))
+                all.push_back(std::move(e));
+        return all;
+    }();
     return rows;
 }
 

@@ -46,26 +46,6 @@ using namespace vskrinfo_user;
 constexpr const wchar_t* kDocumentName = L"Check sheet";
 constexpr const wchar_t* kDrawingName = L"Sheet 1";
 
-std::string typeOf(zel_PropertyObject* object)
-{
-    return object != nullptr ? std::string(object->type().asChar()) : std::string("?");
-}
-
-// Picks the first tree row (all opened) whose object is of the type.
-bool pickRowOfType(World& world, const std::string& type)
-{
-    QTreeView* view = world.treeView();
-    if (view == nullptr || world.tree() == nullptr)
-        return false;
-    view->expandAll();
-    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
-        view->setCurrentIndex(row);
-        if (typeOf(world.tree()->currentObject()) == type)
-            return true;
-    }
-    return false;
-}
-
 // A tree row's popup, the entries taken one after the other.
 Case treePopup(const char* name, const std::string& type, std::vector<std::wstring> path)
 {
@@ -73,7 +53,7 @@ Case treePopup(const char* name, const std::string& type, std::vector<std::wstri
     c.name = name;
     c.via = Via::TreeContext;
     c.popupPath = std::move(path);
-    c.before = [type](World& world) { pickRowOfType(world, type); };
+    c.before = [type](World& world) { pickTreeRowOfType(world, type); };
     return c;
 }
 
@@ -178,7 +158,7 @@ TEST_F(InfoObjectPopupsTest, ADocumentMarkedFromItsWorkflowSubmenuStaysMarkedAft
     Case read;
     read.name = "after the restart: the document's mark";
     read.via = Via::Run;
-    read.run = [](World& world) { pickRowOfType(world, "ZEL-RDOC"); };
+    read.run = [](World& world) { pickTreeRowOfType(world, "ZEL-RDOC"); };
     read.effect = [user](World& world) -> std::string {
         zel_PropertyObject* document = picked(world);
         if (document == nullptr || vc_String(document->name().asWChar()).wstr() != kDocumentName)

@@ -13,6 +13,7 @@
 #include "VskrInfo_road.h"
 
 #include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 
 #include <QAbstractButton>
@@ -304,6 +305,28 @@ inline void menuEntries(QMenu* menu, const std::string& prefix, std::vector<std:
             menuEntries(action->menu(), path + " > ", into);
         }
     }
+}
+
+// An object's type code ("?" for none).
+inline std::string typeOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? std::string(object->type().asChar()) : std::string("?");
+}
+
+// Picks the first tree row (all opened) whose object is of the type; false
+// when there is none.
+inline bool pickTreeRowOfType(World& world, const std::string& type)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || world.tree() == nullptr)
+        return false;
+    view->expandAll();
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
+        view->setCurrentIndex(row);
+        if (typeOf(world.tree()->currentObject()) == type)
+            return true;
+    }
+    return false;
 }
 
 // The entry of a popup path's step: a language key's text, or the text.
