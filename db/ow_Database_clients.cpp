@@ -209,8 +209,10 @@ bool ow_Database::registerClient(const vc_String& name)
                     // An open session writes the deletion with its next
                     // commit; a short one ends before that, and the record
                     // would be left behind to block the other client.
-                    if (temporary)
+                    if (temporary) {
                         odbase::client().checkpointcommit();
+                        zel_ChangeNotices::changesSettled();
+                    }
                 }
             }
 
@@ -389,8 +391,13 @@ bool ow_Database::unregisterClient(const vc_String& name, bool force)
                 }
                 zel_ChangeNotices::current()->setMode(1);
                 zel_ChangeNotices::current()->refreshObjectManager();
-                if (result)
+                if (result) {
                     odbase::client().checkpointcommit();
+                    // The commit stored all the session held: the deleted
+                    // records leave no change waiting for the question on
+                    // closing or exit.
+                    zel_ChangeNotices::changesSettled();
+                }
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, kUnit, __LINE__);
                 result = false;

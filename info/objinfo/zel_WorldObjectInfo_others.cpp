@@ -1,8 +1,8 @@
 // Further plant-object commands: typical loops of measuring points, the
 // isometric list, property-group access records, cable-set configurations
 // and sum objects.
-#include "zel_WorldObjectInfo.h"
 #include "giu_PopupCommands_frame.h"
+#include "zel_WorldObjectInfo.h"
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"

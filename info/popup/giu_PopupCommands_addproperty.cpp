@@ -5,8 +5,8 @@
 // default object's properties beside the ones the object has, and the
 // choice is applied: new ones are copied from the default object, dropped
 // ones lose their stored value.
-#include "giu_PopupUtil.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_PopupUtil.h"
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"

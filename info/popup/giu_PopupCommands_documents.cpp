@@ -1,8 +1,8 @@
 // The document commands of the popups: the documents an object stands for,
 // the moves of their files between the database and the disk, the reset of
 // the status fields, the redlining copy of a document and the tank export.
-#include "giu_PopupUtil.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_PopupUtil.h"
 
 #include "PClass.h"
 #include "giu_DocumentUtil.h"

@@ -357,9 +357,25 @@ void zel_SelectListButton::evaluateChoice(const std::wstring& text)
         return;
     }
     m_filtering = 1;
+    std::vector<char> shown(m_passes.size(), 0);
     for (const Cell& cell : m_cells)
-        if (cell.index >= 0 && cell.index < static_cast<int>(m_passes.size()))
+        if (cell.index >= 0 && cell.index < static_cast<int>(m_passes.size())) {
             m_passes[static_cast<std::size_t>(cell.index)] = judge(cell.object, cell.value, cell.index);
+            shown[static_cast<std::size_t>(cell.index)] = 1;
+        }
+    // The rows not shown are judged by the new choice too, as far as the
+    // other columns' filters let them pass: a choice replaces the column's
+    // earlier one, and the rows that one hid would otherwise stay hidden
+    // ("= D-887" after "= D-15" would find nothing). They wait for the
+    // re-evaluation of all buttons, as after the all entry. The type filter
+    // button's choice shows the rows of the chosen type among those shown.
+    if (m_typeFilterMode != 0)
+        return;
+    for (std::size_t i = 0; i < m_passes.size(); ++i)
+        if (shown[i] == 0) {
+            m_passes[i] = -1;
+            m_needsReevaluation = 1;
+        }
 }
 
 int zel_SelectListButton::listWidth(const VFont& font)

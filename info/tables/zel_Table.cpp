@@ -109,7 +109,13 @@ bool zel_Table::belowTheRows(int x, int y, int& column) const
 
 int zel_Table::bodyWidth() const
 {
-    return std::max(0, frame().width - m_rowHeaderWidth);
+    // The columns' room on screen: without the grid's frame and, while the
+    // rows do not fit, its vertical scroll bar (columns fitted to the whole
+    // frame would run under it, and showing a column would scroll the
+    // first one out of sight).
+    const ui::Metrics& screen = ui::Core::instance().metrics();
+    const int bar = verticalScrollBarShown() ? screen.verticalScrollBar : 0;
+    return std::max(0, frame().width - m_rowHeaderWidth - bar - 2 * screen.gridFrame);
 }
 
 int zel_Table::visibleRowCount() const

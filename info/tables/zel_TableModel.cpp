@@ -1,6 +1,8 @@
 // Source unit ITABMODL: the table model's rows, cells, sort and sums.
 #include "zel_TableModel.h"
 
+#include "giu_Trades.h"
+
 #include "vc_Text.h"
 
 #include "zel_SelectListButton.h"
@@ -85,6 +87,35 @@ zel_UcString lastWord(const zel_UcString& text)
         s.pop_back();
     const std::size_t blank = s.rfind(L' ');
     return zel_UcString(blank == std::wstring::npos ? s.c_str() : s.c_str() + blank + 1);
+}
+
+// The value column of a property table (the object dialogs', the
+// inspector's): a flag as yes or no and the trade bits by their names,
+// where the value itself is a number the user has no key for.
+bool isFlag(zel_Property& value)
+{
+    if (value.dataType() == ow_PropertyDataType::BOOL)
+        return true;
+    static const char* const kFlags[] = {"P_canlink", "P_canarticle", "P_nographic", "P_activecheckout",
+                                         "PROTOCOLCHECKOUT"};
+    const std::string name = value.name().asChar();
+    for (const char* flag : kFlags)
+        if (name == flag)
+            return true;
+    return false;
+}
+
+zel_UcString propertyTableText(zel_Property& value, const zel_UcString& text)
+{
+    const std::wstring shown = text.asWChar();
+    if (isFlag(value) && (shown == L"1" || shown == L"0"))
+        return userText(shown == L"1" ? L"TEXT_YES" : L"TEXT_NO");
+    if (value.name() == zel_String("GEWERK") && !value.isEmpty()) {
+        const std::wstring trades = giu_tradeNames(value.intValue());
+        if (!trades.empty())
+            return zel_UcString(trades.c_str());
+    }
+    return text;
 }
 
 void reportOutOfRange()
@@ -415,6 +446,8 @@ zel_UcString zel_TableModel::cellTextOf(int row, int column, zel_PropertyObject*
             return userText(L"P_no_rights");
         }
         text = value->formattedValue();
+        if (name == zel_String("P_value"))
+            text = propertyTableText(*value.get(), text);
         if (m_mode != 0 && value->isReadOnly() && !(value->name() == zel_String("P_helpname"))) {
             const int access = value->accessType();
             if (access != ow_PropertyAccessType::QUICKLINK && access != ow_PropertyAccessType::QUICKCOMPLINK &&

@@ -2,9 +2,9 @@
 
 #include <filesystem>
 
+#include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_ReportUtil.h"
-#include "QBRDatabaseMgr.h"
 #include "mi_KitMessageBoxes.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"

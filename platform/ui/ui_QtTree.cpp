@@ -324,7 +324,6 @@ protected:
         event->accept();
     }
 
-
     // The left button reaches the kit's window as well, as a press and a
     // release on the item under the mouse (insert mode places its objects
     // with clicks, a drag moves or copies), or below the last row when no
@@ -340,6 +339,26 @@ protected:
         QTreeView::mouseReleaseEvent(event);
         if (event->button() == Qt::LeftButton)
             leftButton(*event, false);
+    }
+    // A double click goes to the kit's window first, at the item's point:
+    // one that takes it (a dialog that accepts the item chosen, a window
+    // that opens the item's object) has done with it; otherwise the view
+    // opens or closes the item, as the tree control does.
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        TreeNodes* store = m_model->store();
+        int x = 0;
+        int y = 0;
+        if (event->button() == Qt::LeftButton && store != nullptr && pointOf(*event, x, y)) {
+            ui::noteMouseState(m_core, *event);
+            std::intptr_t taken = 0;
+            m_core.leftButtonDoubleClick(m_window, x, y, &taken);
+            if (taken != 0) {
+                event->accept();
+                return;
+            }
+        }
+        QTreeView::mouseDoubleClickEvent(event);
     }
 
     // The mouse's moves reach the kit's window too, with a button held or

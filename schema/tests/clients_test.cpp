@@ -15,6 +15,7 @@
 #include "ow_LockObject.h"
 #include "vc_Environment.h"
 #include "win_system.h"
+#include "zel_ChangeNotices.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -304,6 +305,29 @@ TEST_F(ClientRecordTest, DeregisteringADatabaseTheOpenSessionHasNotConnectedKeep
     EXPECT_TRUE(db->unregisterClient(name(database), false));
     EXPECT_TRUE(db->isShared(name(database)));
     EXPECT_EQ(db->registrationList.count(), 1u);
+}
+
+// The client record a connection writes and the disconnection deletes is
+// the session's own bookkeeping, stored as it goes: a database connected and
+// disconnected again leaves no change waiting that closing or exit would ask
+// the user about.
+TEST_F(ClientRecordTest, ConnectingAndDisconnectingLeaveNoChangeWaiting)
+{
+    const std::string database = local("shared.prj");
+    db->openSession();
+    ASSERT_TRUE(db->isSessionOpen());
+    db->commit();
+    ASSERT_FALSE(zel_ChangeNotices::userChangeWaiting());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(db->connectDatabase(name(database)));
+        EXPECT_TRUE(db->isShared(name(database)));
+        EXPECT_FALSE(zel_ChangeNotices::userChangeWaiting()) << "after connecting";
+        ASSERT_TRUE(db->disconnectDatabase(name(database)));
+        EXPECT_FALSE(zel_ChangeNotices::userChangeWaiting()) << "after disconnecting";
+    }
+    db->closeSession(false);
+    EXPECT_TRUE(records(database).empty());
 }
 
 TEST_F(ClientRecordTest, AConflictMakesTheSessionReadOnlyExceptInTheProjectManager)

@@ -17,9 +17,9 @@
 
 #include "QBRDatabaseMgr.h"
 #include "gi_SelectStartObjectDialog.h"
-#include "ow_GlobalContext.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectManager.h"
@@ -126,7 +126,8 @@ void rightClickAt(QWidget* viewport, QPoint at)
 {
     postMouse(viewport, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
     postMouse(viewport, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(viewport, new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
+    QCoreApplication::postEvent(viewport,
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
 }
 
 // A right click on a table row as the window system gives it.
@@ -831,9 +832,9 @@ void oneDefaultObjectMore(Case& c)
     c.before = [](World& world) { world.numberBefore = defaultObjectCount(); };
     c.effect = [](World& world) {
         const int now = defaultObjectCount();
-        return now == world.numberBefore + 1 ? std::string()
-                                             : "default objects " + std::to_string(world.numberBefore) + " -> " +
-                                                   std::to_string(now);
+        return now == world.numberBefore + 1
+                   ? std::string()
+                   : "default objects " + std::to_string(world.numberBefore) + " -> " + std::to_string(now);
     };
 }
 // The current column's texts, top down, in the order of the sort.
@@ -909,307 +910,308 @@ const std::vector<Expect>& expectations()
 {
     static const std::vector<Expect> rows = [] {
         std::vector<Expect> all = {
-        // ---- the tree window's menu bar
-        elsewhere("menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, kTreeWindowMenus),
-        // Reports without a template: the user must be told why.
-        optional(walked("menu", {L"MENU_FILE", L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
-        walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
-        walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_SAVE"}, kTreeWindowMenus),
-        walked("menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_CUT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_COPY"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_DELETE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWPRJCLIPBOARD"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, kClipboardWindows),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, kTreeWindowMenus),
-        greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN_DWG"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERNEXT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERPREV"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERALL"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_ZOOM"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_PAN"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_PREVIEW"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_UPDOWN"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_TREESORTED"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_INSPECTOR"}, kTreeWindowMenus),
-        walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
-               [](Case& c) { c.effect = treeOfType(L"TREE_CONNECTED"); }),
-        walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
-               [](Case& c) { c.effect = treeOfType(L"TREE_STRUCTURE"); }),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_ACTUAL"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
-        walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntryDialogs),
-        walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntriesSay),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_EDITUNITS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SELECTSHOWPROPERTIES"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SAVESHOWPROPS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_DELETESHOWPROPS"}, nullptr)),
-        walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_ARRANGE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kMainView),
-        // The open tree windows, one entry each: choosing one activates it
-        // (an entry that names no open window is none of them).
-        walked("menu", {L"MENU_WINDOW", L"*"}, nullptr, [](Case& c) { c.effect = windowOfTheEntryActive(c); }),
-        elsewhere("menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kTreeWindowMenus),
-        // ---- the tree window's tool bar
-        elsewhere("tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_SAVE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OPENTREE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_PREVLAYER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_NEXTLAYER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_ALLLAYER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OBJECTEDIT"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERSINGLE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERMULTI"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_SELECTORSINGLE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_ONLYSUB"}, kToolBarKeys),
-        walked("tool", {L"MDI_TOOLTIP_SUBN"}, nullptr, [](Case& c) { c = allDepths(c); }),
-        elsewhere("tool", {L"MDI_TOOLTIP_INSPECTOR"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_VIEWER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_TREESORTED"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_SEARCHPROJECT"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_HELP"}, kToolBarKeys),
-        walked("tool", {L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
-               [](Case& c) {
-                   c.via = Via::Run;
-                   c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_CONNECTED"))); };
-                   c.effect = treeOfType(L"TREE_CONNECTED");
-               }),
-        // Back to the structure tree, now below the recent entries at the box's top.
-        walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
-               [](Case& c) {
-                   c.via = Via::Run;
-                   c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
-                   c.effect = treeOfType(L"TREE_STRUCTURE");
-               }),
-        // ---- the popup of a tree row (every type of the demo)
-        // The project's own: a new document group opens its dialog; the
-        // demo's user may not add users, groups, roles or orders; the project
-        // has no documents on disk.
-        walked("tree popup Project", {L"MENU_ADDDOCUGROUP"}, dialog("ZElHTObject")),
-        walked("tree popup Project", {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, seen("file:*")),
-        greyedFor(walked("tree popup Project", {L"MENU_ADDUSER"}, nullptr)),
-        greyedFor(walked("tree popup Project", {L"MENU_ADDUGRP"}, nullptr)),
-        greyedFor(walked("tree popup Project", {L"MENU_ADDROLE"}, nullptr)),
-        greyedFor(walked("tree popup Project", {L"MENU_ADDORDER"}, nullptr)),
-        walked("tree popup Project", {L"MENU_SEARCHOBJS"}, dialog("SearchDialog")),
-        walked("tree popup Project", {L"MENU_VIEWUSERRIGHTS"}, dialog("Tabelleallgemein")),
-        walked("tree popup Project", {L"MENU_CHANGE_STANDARDS"}, boxOf(L"INFO_NO_OBJECT_VIEWER")),
-        greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, nullptr)),
-        greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"}, nullptr)),
-        walked("tree popup Project", {L"MENU_WRITEFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
-        walked("tree popup Project", {L"MENU_WRITEFILEREADONLY"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
-        greyedFor(walked("tree popup Project", {L"MENU_CANCELWRITEFILE"}, nullptr)),
-        walked("tree popup Project", {L"MENU_READFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
-        greyedFor(walked("tree popup Project", {L"MENU_CANCELREADFILE"}, nullptr)),
-        greyedFor(walked("tree popup Project", {L"MENU_PURGEDOCUMENTS"}, nullptr)),
-        walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowStays;
-               }),
-        // A project member has nothing below it to choose: its copy goes
-        // into the clipboard at once (no copy dialog), the paste then puts
-        // it below the picked member, a paste of several asks how many
-        // (cancelled), and its cut goes into the clipboard at once, its row
-        // out of the tree.
-        walked("tree popup VCS-ULNK", {L"MENU_COPY"}, nullptr),
-        walked("tree popup VCS-ULNK", {L"MENU_PASTE"}, nullptr,
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowMore;
-               }),
-        walked("tree popup VCS-ULNK", {L"MENU_PASTEMULTI"}, seen("dialog-qt:*")),
-        walked("tree popup VCS-ULNK", {L"MENU_CUT"}, nullptr,
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowGone;
-               }),
-        // The table holds members: they may be merged into the picked one.
-        walked("tree popup VCS-ULNK", {L"MENU_MERGETABSELOBJS_TEXT1%"}, dialog("MergeDialog")),
-        walked("tree popup *", {L"MENU_CUT"}, dialog("CopyDialog"),
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowStays;
-               }),
-        walked("tree popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
-        // The copies were cancelled: the clipboard holds nothing to paste.
-        greyedFor(walked("tree popup *", {L"MENU_PASTE"}, nullptr)),
-        greyedFor(walked("tree popup *", {L"MENU_PASTEMULTI"}, nullptr)),
-        walked("tree popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), treeTransfer),
-        walked("tree popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), treeTransfer),
-        walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
-        walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
-        greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-        walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")),
-        walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        walked("tree popup *", {L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
-        optional(walked("tree popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
-        walked("tree popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
-        walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
-        walked("tree popup *", {L"MENU_SEARCH"}, dialog("SearchReplace")),
-        walked("tree popup *", {L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
-        walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
-               [](Case& c) {
-                   c.before = noteTheRowsOfThePick;
-                   c.effect = thePickMoved;
-               }),
-        // The view lies in the project tree window: its refresh is "Reload".
-        walked("tree popup *", {L"MENU_RELOAD"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
-        walked("tree popup *", {L"MENU_TREEVIEW"}, dialog("Tabellenlabel")),
-        // ---- the popup of a table row (every type the table shows)
-        walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut")),
-        // The demo's objects are no project and no check session, and the
-        // user no administrator: the other work copy entries are greyed.
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, nullptr)),
-        walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_SESSION"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
-        walked("table popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"), tableRowsStay),
-        walked("table popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), tableTransfer(1)),
-        walked("table popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), tableTransfer(2)),
-        walked("table popup *", {L"MENU_ADDSUBOBJS"}, dialog("Object-Manager")),
-        walked("table popup *", {L"MENU_EDITSUBOBJS"}, dialog("Tabelleallgemein")),
-        walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog"), tableRowsStay),
-        walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
-        walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
-        elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
-        walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
-               [](Case& c) {
-                   c.before = noteTheTableRows;
-                   c.effect = tableRowsFewer;
-               }),
-        optional(walked("table popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
-        walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
-        walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
-        walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        // The current column is the name, which has no standard value and no dialog of its own.
-        walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, boxOf(L"INFO_NOSTANDARDVALUE")),
-        walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, boxOf(L"INFO_NOVALUEDIALOG")),
-        // ---- the popups of the empty space below the tree's and the table's
-        // rows: the tree's own entries and the main view's (the activities,
-        // undo and redo of the popup builder)
-        walked("tree space popup", {L"MENU_SEARCH"}, dialog("SearchReplace")),
-        walked("tree space popup", {L"MENU_LAYERNEXT"}, nullptr),
-        walked("tree space popup", {L"MENU_LAYERPREV"}, nullptr),
-        walked("tree space popup", {L"MENU_LAYERALL"}, nullptr),
-        walked("tree space popup", {L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager")),
-        walked("tree space popup", {L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager")),
-        walked("tree space popup", {L"MENU_SELECTORSINGLE"}, dialog("CatalogueSelector")),
-        walked("tree space popup", {L"MENU_RELOAD"}, nullptr),
-        // The demo has no activity files: the choice is empty, nothing to
-        // delete; an activity is saved under a name the user gives; nothing
-        // was changed yet to undo or redo.
-        walked("tree space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
-        walked("tree space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
-        walked("tree space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
-        greyedFor(walked("tree space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
-        greyedFor(walked("tree space popup", {L"MENU_UNDO"}, nullptr)),
-        greyedFor(walked("tree space popup", {L"MENU_REDO"}, nullptr)),
-        // The demo has no activity files: the choice is empty, nothing to
-        // delete; an activity is saved under a name the user gives; nothing
-        // was changed yet to undo or redo.
-        walked("table space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
-        walked("table space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
-        walked("table space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
-        greyedFor(walked("table space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
-        greyedFor(walked("table space popup", {L"MENU_UNDO"}, nullptr)),
-        greyedFor(walked("table space popup", {L"MENU_REDO"}, nullptr)),
-        // ---- the menu of the table's titles
-        walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
-        walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
-        walked("title menu", {L"MENU_SEARCH"}, dialog("SearchReplace")),
-        walked("title menu", {L"MENU_SEARCHANDREPLACE"}, dialog("SearchReplace")),
-        walked("title menu", {L"MENU_SUM"}, nullptr, [](Case& c) { c.effect = tableShowsSums; }),
-        walked("title menu", {L"MENU_COLWIDTH"}, nullptr),
-        walked("title menu", {L"MENU_OPTWIDTHS"}, nullptr, [](Case& c) { c.effect = columnsShowTheirTitles; }),
-        walked("title menu", {L"MENU_SAVEWIDTHS"}, nullptr),
-        walked("title menu", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
-        // The demo's labels have no user labels ("USER_..."): the submenu is greyed.
-        greyedFor(walked("title menu", {L"MENU_USERLABELS"}, nullptr)),
-        walked("title menu", {L"MENU_NUMBERING"}, dialog("Numandfilltool")),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOCSV"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOEXCELXML"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
-        elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
-        // ---- the popup of a property row in the object dialog (objectDialogPopup)
-        // The demo's user may not change the property's definition, only see it.
-        walked("object dialog popup", {L"MENU_EDITPROPERTY"}, seen("greyed")),
-        walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
-        walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
-        walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
-        // ---- the popup of a property row in the inspector
-        walked("inspector popup", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
-        // The article and its data sheets are chosen in the catalogue.
-        walked("inspector popup", {L"MENU_ADDARTICLE"}, dialog("CatalogueSelector")),
-        walked("inspector popup", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
-        // The picked object has no article to remove.
-        greyedFor(walked("inspector popup", {L"MENU_REMOVEARTICLE"}, nullptr)),
-        // How the sheets show: all in one, each of its own (the properties
-        // of one sheet need a sheet row picked).
-        walked("inspector popup", {L"MENU_ALLINONE"}, nullptr),
-        walked("inspector popup", {L"MENU_ALLSHEETS"}, nullptr),
-        greyedFor(walked("inspector popup", {L"MENU_ALLINSHEET"}, nullptr)),
-        // ---- the main view, no tree window open
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kMainView),
-        greyedFor(walked("main menu", {L"MENU_FILE", L"MENU_UPDATEPROJECTDATABASE"}, nullptr)),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_SAVE"}, kMainView),
-        walked("main menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
-        elsewhere("main menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kMainView),
-        elsewhere("main tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kMainView),
-        elsewhere("main tool", {L"MDI_TOOLTIP_SAVE"}, kMainView),
-        elsewhere("main tool", {L"MDI_TOOLTIP_HELP"}, kMainView),
+            // ---- the tree window's menu bar
+            elsewhere("menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, kTreeWindowMenus),
+            // Reports without a template: the user must be told why.
+            optional(walked("menu", {L"MENU_FILE", L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+            walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+            walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_SAVE"}, kTreeWindowMenus),
+            walked("menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_CUT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_COPY"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_DELETE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWPRJCLIPBOARD"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, kClipboardWindows),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, kTreeWindowMenus),
+            greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN_DWG"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERNEXT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERPREV"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERALL"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_ZOOM"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_PAN"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_PREVIEW"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_UPDOWN"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_TREESORTED"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_INSPECTOR"}, kTreeWindowMenus),
+            walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
+                   [](Case& c) { c.effect = treeOfType(L"TREE_CONNECTED"); }),
+            walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
+                   [](Case& c) { c.effect = treeOfType(L"TREE_STRUCTURE"); }),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_ACTUAL"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
+            walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntryDialogs),
+            walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntriesSay),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_EDITUNITS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SELECTSHOWPROPERTIES"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SAVESHOWPROPS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_DELETESHOWPROPS"}, nullptr)),
+            walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_ARRANGE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kMainView),
+            // The open tree windows, one entry each: choosing one activates it
+            // (an entry that names no open window is none of them).
+            walked("menu", {L"MENU_WINDOW", L"*"}, nullptr, [](Case& c) { c.effect = windowOfTheEntryActive(c); }),
+            elsewhere("menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kTreeWindowMenus),
+            // ---- the tree window's tool bar
+            elsewhere("tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_SAVE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OPENTREE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_PREVLAYER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_NEXTLAYER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_ALLLAYER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OBJECTEDIT"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERSINGLE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERMULTI"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_SELECTORSINGLE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_ONLYSUB"}, kToolBarKeys),
+            walked("tool", {L"MDI_TOOLTIP_SUBN"}, nullptr, [](Case& c) { c = allDepths(c); }),
+            elsewhere("tool", {L"MDI_TOOLTIP_INSPECTOR"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_VIEWER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_TREESORTED"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_SEARCHPROJECT"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_HELP"}, kToolBarKeys),
+            walked("tool", {L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
+                   [](Case& c) {
+                       c.via = Via::Run;
+                       c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_CONNECTED"))); };
+                       c.effect = treeOfType(L"TREE_CONNECTED");
+                   }),
+            // Back to the structure tree, now below the recent entries at the box's top.
+            walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
+                   [](Case& c) {
+                       c.via = Via::Run;
+                       c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
+                       c.effect = treeOfType(L"TREE_STRUCTURE");
+                   }),
+            // ---- the popup of a tree row (every type of the demo)
+            // The project's own: a new document group opens its dialog; the
+            // demo's user may not add users, groups or roles; the project
+            // has no documents on disk.
+            walked("tree popup Project", {L"MENU_ADDDOCUGROUP"}, dialog("ZElHTObject")),
+            walked("tree popup Project", {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, seen("file:*")),
+            greyedFor(walked("tree popup Project", {L"MENU_ADDUSER"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_ADDUGRP"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_ADDROLE"}, nullptr)),
+            // The demo's definitions have no order to make one of.
+            walked("tree popup Project", {L"MENU_ADDORDER"}, boxOf(L"INFO_NO_ORDER_DEFINITION")),
+            walked("tree popup Project", {L"MENU_SEARCHOBJS"}, dialog("SearchDialog")),
+            walked("tree popup Project", {L"MENU_VIEWUSERRIGHTS"}, dialog("Tabelleallgemein")),
+            walked("tree popup Project", {L"MENU_CHANGE_STANDARDS"}, boxOf(L"INFO_NO_OBJECT_VIEWER")),
+            greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"}, nullptr)),
+            walked("tree popup Project", {L"MENU_WRITEFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+            walked("tree popup Project", {L"MENU_WRITEFILEREADONLY"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+            greyedFor(walked("tree popup Project", {L"MENU_CANCELWRITEFILE"}, nullptr)),
+            walked("tree popup Project", {L"MENU_READFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+            greyedFor(walked("tree popup Project", {L"MENU_CANCELREADFILE"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_PURGEDOCUMENTS"}, nullptr)),
+            walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowStays;
+                   }),
+            // A project member has nothing below it to choose: its copy goes
+            // into the clipboard at once (no copy dialog), the paste then puts
+            // it below the picked member, a paste of several asks how many
+            // (cancelled), and its cut goes into the clipboard at once, its row
+            // out of the tree.
+            walked("tree popup VCS-ULNK", {L"MENU_COPY"}, nullptr),
+            walked("tree popup VCS-ULNK", {L"MENU_PASTE"}, nullptr,
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowMore;
+                   }),
+            walked("tree popup VCS-ULNK", {L"MENU_PASTEMULTI"}, seen("dialog-qt:*")),
+            walked("tree popup VCS-ULNK", {L"MENU_CUT"}, nullptr,
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowGone;
+                   }),
+            // The table holds members: they may be merged into the picked one.
+            walked("tree popup VCS-ULNK", {L"MENU_MERGETABSELOBJS_TEXT1%"}, dialog("MergeDialog")),
+            walked("tree popup *", {L"MENU_CUT"}, dialog("CopyDialog"),
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowStays;
+                   }),
+            walked("tree popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
+            // The copies were cancelled: the clipboard holds nothing to paste.
+            greyedFor(walked("tree popup *", {L"MENU_PASTE"}, nullptr)),
+            greyedFor(walked("tree popup *", {L"MENU_PASTEMULTI"}, nullptr)),
+            walked("tree popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), treeTransfer),
+            walked("tree popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), treeTransfer),
+            walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
+            walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
+            greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
+            walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")),
+            walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
+            walked("tree popup *", {L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
+            optional(walked("tree popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+            walked("tree popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+            walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+            walked("tree popup *", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+            walked("tree popup *", {L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
+            walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
+                   [](Case& c) {
+                       c.before = noteTheRowsOfThePick;
+                       c.effect = thePickMoved;
+                   }),
+            // The view lies in the project tree window: its refresh is "Reload".
+            walked("tree popup *", {L"MENU_RELOAD"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
+            walked("tree popup *", {L"MENU_TREEVIEW"}, dialog("Tabellenlabel")),
+            // ---- the popup of a table row (every type the table shows)
+            walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut")),
+            // The demo's objects are no project and no check session, and the
+            // user no administrator: the other work copy entries are greyed.
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, nullptr)),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, nullptr)),
+            walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_SESSION"}, nullptr)),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
+            walked("table popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"), tableRowsStay),
+            walked("table popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), tableTransfer(1)),
+            walked("table popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), tableTransfer(2)),
+            walked("table popup *", {L"MENU_ADDSUBOBJS"}, dialog("Object-Manager")),
+            walked("table popup *", {L"MENU_EDITSUBOBJS"}, dialog("Tabelleallgemein")),
+            walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog"), tableRowsStay),
+            walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
+            walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
+            elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
+            walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
+                   [](Case& c) {
+                       c.before = noteTheTableRows;
+                       c.effect = tableRowsFewer;
+                   }),
+            optional(walked("table popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+            walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+            walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+            walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
+            // The current column is the name, which has no standard value and no dialog of its own.
+            walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, boxOf(L"INFO_NOSTANDARDVALUE")),
+            walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, boxOf(L"INFO_NOVALUEDIALOG")),
+            // ---- the popups of the empty space below the tree's and the table's
+            // rows: the tree's own entries and the main view's (the activities,
+            // undo and redo of the popup builder)
+            walked("tree space popup", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+            walked("tree space popup", {L"MENU_LAYERNEXT"}, nullptr),
+            walked("tree space popup", {L"MENU_LAYERPREV"}, nullptr),
+            walked("tree space popup", {L"MENU_LAYERALL"}, nullptr),
+            walked("tree space popup", {L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager")),
+            walked("tree space popup", {L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager")),
+            walked("tree space popup", {L"MENU_SELECTORSINGLE"}, dialog("CatalogueSelector")),
+            walked("tree space popup", {L"MENU_RELOAD"}, nullptr),
+            // The demo has no activity files: the choice is empty, nothing to
+            // delete; an activity is saved under a name the user gives; nothing
+            // was changed yet to undo or redo.
+            walked("tree space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
+            walked("tree space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
+            walked("tree space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
+            greyedFor(walked("tree space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
+            greyedFor(walked("tree space popup", {L"MENU_UNDO"}, nullptr)),
+            greyedFor(walked("tree space popup", {L"MENU_REDO"}, nullptr)),
+            // The demo has no activity files: the choice is empty, nothing to
+            // delete; an activity is saved under a name the user gives; nothing
+            // was changed yet to undo or redo.
+            walked("table space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
+            walked("table space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
+            walked("table space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
+            greyedFor(walked("table space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
+            greyedFor(walked("table space popup", {L"MENU_UNDO"}, nullptr)),
+            greyedFor(walked("table space popup", {L"MENU_REDO"}, nullptr)),
+            // ---- the menu of the table's titles
+            walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
+            walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
+            walked("title menu", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+            walked("title menu", {L"MENU_SEARCHANDREPLACE"}, dialog("SearchReplace")),
+            walked("title menu", {L"MENU_SUM"}, nullptr, [](Case& c) { c.effect = tableShowsSums; }),
+            walked("title menu", {L"MENU_COLWIDTH"}, nullptr),
+            walked("title menu", {L"MENU_OPTWIDTHS"}, nullptr, [](Case& c) { c.effect = columnsShowTheirTitles; }),
+            walked("title menu", {L"MENU_SAVEWIDTHS"}, nullptr),
+            walked("title menu", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
+            // The demo's labels have no user labels ("USER_..."): the submenu is greyed.
+            greyedFor(walked("title menu", {L"MENU_USERLABELS"}, nullptr)),
+            walked("title menu", {L"MENU_NUMBERING"}, dialog("Numandfilltool")),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOCSV"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOEXCELXML"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
+            elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
+            // ---- the popup of a property row in the object dialog (objectDialogPopup)
+            // The demo's user may not change the property's definition, only see it.
+            walked("object dialog popup", {L"MENU_EDITPROPERTY"}, seen("greyed")),
+            walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
+            walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
+            walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
+            // ---- the popup of a property row in the inspector
+            walked("inspector popup", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
+            // The article and its data sheets are chosen in the catalogue.
+            walked("inspector popup", {L"MENU_ADDARTICLE"}, dialog("CatalogueSelector")),
+            walked("inspector popup", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+            // The picked object has no article to remove.
+            greyedFor(walked("inspector popup", {L"MENU_REMOVEARTICLE"}, nullptr)),
+            // How the sheets show: all in one, each of its own (the properties
+            // of one sheet need a sheet row picked).
+            walked("inspector popup", {L"MENU_ALLINONE"}, nullptr),
+            walked("inspector popup", {L"MENU_ALLSHEETS"}, nullptr),
+            greyedFor(walked("inspector popup", {L"MENU_ALLINSHEET"}, nullptr)),
+            // ---- the main view, no tree window open
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kMainView),
+            greyedFor(walked("main menu", {L"MENU_FILE", L"MENU_UPDATEPROJECTDATABASE"}, nullptr)),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_SAVE"}, kMainView),
+            walked("main menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
+            elsewhere("main menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kMainView),
+            elsewhere("main tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kMainView),
+            elsewhere("main tool", {L"MDI_TOOLTIP_SAVE"}, kMainView),
+            elsewhere("main tool", {L"MDI_TOOLTIP_HELP"}, kMainView),
         };
         // After the windows' own rows: the table's "Edit value on this
         // object only" is not the object's edit entry.
@@ -1417,12 +1419,13 @@ const std::vector<Case>& startDialogPopup()
         };
         // What each entry shows. The demo's project is no work copy, has no
         // drawings, no workflow and no documents on disk, and the user may
-        // neither delete it nor change its standards or visibility.
+        // neither delete it nor change its visibility; its standards would
+        // be edited in an object viewer, which the program has not.
         const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
         const StepShows shows = {
             {utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
             {utf8(plain(shown(L"MENU_STARTKOVEL"))), "box:" + utf8(shown(L"INFO_NO_ENGINEERING_PROGRAM"))},
-            {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "greyed"},
+            {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "box:" + utf8(shown(L"INFO_NO_OBJECT_VIEWER"))},
             {utf8(plain(shown(L"MENU_SEARCHOBJS"))), "dialog:SearchDialog"},
             {utf8(plain(shown(L"MENU_CREATEDRAWING"))) + " > " + utf8(plain(shown(L"MENU_SELECTFILE"))), "file:*"},
             {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_OUT"))), "dialog:CheckOut"},

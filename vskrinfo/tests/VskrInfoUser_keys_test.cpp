@@ -277,17 +277,21 @@ C withSaveCounted(C c)
 // others).
 Case savingFirst(Case c)
 {
-    c.before = [](World&) {
+    c.before = [](World& world) {
         // What the cases before left pending (the save's own records) is
         // committed moments after them: the user's change waits for the
         // question only once that is done.
-        QTest::qWaitFor([] { return !zel_UpdateManagerInfo::instance()->isPending(); }, 5000);
-        changeTheProject();
+        const bool settled = QTest::qWaitFor([] { return !zel_UpdateManagerInfo::instance()->isPending(); }, 5000);
+        world.numberBefore = !settled ? -1 : changeTheProject() ? 1 : 0;
     };
     c.answer = L"TEXT_CANCEL";
     c.expected = [] { return std::string("*"); };
     const auto effect = c.effect;
     c.effect = [effect](World& world) {
+        if (world.numberBefore < 0)
+            return std::string("what the cases before left pending was not committed within 5 s");
+        if (world.numberBefore == 0)
+            return std::string("no project was open to change");
         const std::string first = effect(world);
         if (!first.empty())
             return first;

@@ -11,6 +11,7 @@
 
 #include "ErpInterface.h"
 #include "PClass.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
@@ -122,8 +123,7 @@ protected:
         PLinkVstr users = PClassObject<ow_User>::Pointer()->select(network.asChar(), 1, PPredicate());
         ASSERT_GT(users.size(), 0u);
         for (std::size_t i = 0; i < users.size(); ++i)
-            static_cast<ow_User*>(users[i].get())
-                ->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
+            static_cast<ow_User*>(users[i].get())->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
         db->commit();
         db->closeSession(true);
     }
@@ -144,8 +144,8 @@ protected:
 TEST_F(InfoObjectPopupsTest, ADocumentMarkedFromItsWorkflowSubmenuStaysMarkedAfterARestart)
 {
     const std::string user = vc_Environment::userName().copyAsUTF8();
-    Case mark = treePopup("document row: Workflow > Mark as checked", "ZEL-RDOC",
-                          {L"MENU_WORKFLOW", L"MENU_CHECKDOCUMENT"});
+    Case mark =
+        treePopup("document row: Workflow > Mark as checked", "ZEL-RDOC", {L"MENU_WORKFLOW", L"MENU_CHECKDOCUMENT"});
     mark.expected = [] { return "box:" + utf8(shown(L"I1003_CHECKED")); };
     mark.effect = [user](World& world) -> std::string {
         zel_PropertyObject* document = picked(world);

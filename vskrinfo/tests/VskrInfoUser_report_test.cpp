@@ -133,16 +133,16 @@ TEST_F(InfoReportTest, TheObjectSheetGoesUnderTheChosenNameIntoTheChosenFolder)
              QTimer::singleShot(0, choose, [choose] { QTest::mouseClick(choose, Qt::LeftButton); });
              return true;
          }},
-        {"the file chooser",
+        {"the file chooser, the chosen file in it",
          [&](zel_TableView&, QTableView&) {
-             for (QWidget* top : QApplication::topLevelWidgets())
-                 if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible()) {
-                     chooserShown = true;
-                     chooser->selectFile(QString::fromStdString(chosen.string()));
-                     QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
-                     return true;
-                 }
-             return false;
+             QFileDialog* chooser = vskrinfo_test::openFileChooser();
+             if (chooser == nullptr)
+                 return false;
+             chooserShown = true;
+             if (!vskrinfo_test::fileChooserTakes(*chooser, QString::fromStdString(chosen.string())))
+                 return false;
+             QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+             return true;
          }},
         {"the chosen file in the options, OK",
          [&](zel_TableView&, QTableView&) {

@@ -8,10 +8,13 @@
 
 #include "VskrInfoUser_walk.h"
 
+#include "PClass.h"
+#include "PQuery.h"
 #include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
+#include "ow_NamedContainer.h"
 #include "qbr_AucotecInterfaceManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
@@ -61,15 +64,6 @@ std::function<std::string()> boxBeginningAs(const wchar_t* key)
     return [key] { return "box:" + utf8(shown(key)) + "*"; };
 }
 
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
-}
 Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)
 {
     Case c;
@@ -252,14 +246,10 @@ TEST_F(SilentEntriesTest, WithoutWhatTheyWorkOnTheEntriesSayWhatIsMissingAndWher
                  c.before = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
                  c.after = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
              }),
-        // The object manager's detail view of a default object whose slide
-        // file is not there (the demo installs no slides) says so instead of
-        // showing an empty view.
+        // The object manager's detail view of a default object without a
+        // picture of its own: the enlarged slide the demo ships for it.
         with(menu("Tree > Object manager (single), Detail view", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
-                  [] {
-                      const std::string text = utf8(shown(L"INFO_SLIDE_NOT_READABLE"));
-                      return "box:" + text.substr(0, text.find("%s")) + "*";
-                  }),
+                  [] { return std::string("dialog:Slidezoom"); }),
              [](Case& c) { c.dialogButtons = {L"zoomslide"}; }),
         // The object popups' Reports submenus say the same.
         popup("Tree popup > Reports, no templates", Via::TreeContext, L"MENU_REPORTS",
@@ -601,6 +591,55 @@ TEST_F(SilentEntriesTest, InsertModeTellsTheUserToClickTheOwnerAndTheTreeShowsTh
                clickTheProjectToInsert("Tree: the click on the project places the manager's object",
                                        vskrinfo::kDemoDefaultType),
                selector, clickTheProjectToInsert("Tree: the click on the project places the article", "ZEL-PUMP")});
+}
+
+// The user's paste container of the project's database (type "CTN-PASTE",
+// named after the user), or null.
+ow_NamedContainer* pasteContainerOf(World& world)
+{
+    zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+    if (project == nullptr)
+        return nullptr;
+    const PLinkVstr found =
+        PClassObject<ow_NamedContainer>::Pointer()->select(project->databaseName().asAsciiChar(), 1, PPredicate());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto* container = static_cast<ow_NamedContainer*>(found[i].get());
+        if (container != nullptr && std::string(container->type().asChar()) == "CTN-PASTE" &&
+            std::wstring(container->name().asWChar()) == vc_Environment::userName().wstr())
+            return container;
+    }
+    return nullptr;
+}
+
+// With the paste container switched on, an object the user inserts from the
+// object manager is pasted by the paste command, whose container keeps it
+// for the user.
+TEST_F(SilentEntriesTest, WithThePasteContainerTheInsertedObjectIsKeptInTheUsersContainer)
+{
+    wintest::ScopedEnv pasteContainer("PASTECONTAINER", "ON");
+    makeDemo(12);
+    Case manager = menu("Tree > Object manager (single), Insert", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
+                        boxOf(L"INFO_INSERT_PICK"));
+    manager.dialogButton = L"insertonlysymbol";
+    Case click = clickTheProjectToInsert("Tree: the click on the project places the manager's object",
+                                         vskrinfo::kDemoDefaultType);
+    const auto placed = click.effect;
+    click.effect = [placed](World& world) -> std::string {
+        const std::string shown = placed(world);
+        if (!shown.empty())
+            return shown;
+        ow_NamedContainer* container = pasteContainerOf(world);
+        if (container == nullptr)
+            return "no paste container of the user";
+        vc_Collection<zel_PropertyObject> kept;
+        container->collectObjects(kept);
+        for (zel_PropertyObject* made : projectSubsOfType(world, vskrinfo::kDemoDefaultType))
+            for (std::uint32_t i = 0; i < kept.count(); ++i)
+                if (kept.at(i) == made)
+                    return "";
+        return "the user's paste container holds " + std::to_string(kept.count()) + " objects, not the new one";
+    };
+    expectAll({manager, click});
 }
 
 }  // namespace vskrinfo_user_silent_entries_test

@@ -20,7 +20,6 @@
 #include "zel_WorldObjectInfo.h"
 
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
@@ -296,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(LastChangedBy, InfoStaleDialogTest,
                          });
 
 // File > Import > CSV with the project picked in the tree: a file that
-// changes the comment of the two objects the table beside the tree shows,
+// changes the comment of the two objects the table beside the tree shows
+// (one line as the export writes a text, one as a spreadsheet writes it),
 // imported at once, then F5 in the tree. The table shows the imported comments and, for both objects, the
 // user and the time of the import as their last change; so does the store.
 TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
@@ -344,7 +344,10 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
                 zel_PropertyObject* object = beside->rowObject(row);
                 imported.push_back(object->getloid());
                 before.push_back({shownText(*beside, row, user), shownText(*beside, row, time)});
-                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";\"'imported comment\"\r\n";
+                // The first line as the export writes a text, the second
+                // as a spreadsheet does: in quotes, without the apostrophe.
+                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";"
+                    << (row == 0 ? "\"'imported comment\"" : "\"imported comment\"") << "\r\n";
             }
             csv.close();
             QWidget* frame = widgetOf(&main);
@@ -359,18 +362,15 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
         }
         if (state == 1 || state == 2) {
             // The file chooser, then the question how to import: at once.
-            for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible()) {
-                    seen.push_back("file chooser");
-                    // The path goes into the name field, as a user types it: selectFile alone leaves the
-                    // field's "*.csv" while the dialog's folder is still being read.
-                    chooser->selectFile(QString::fromStdString(file));
-                    if (auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                        name->setText(QString::fromStdString(file));
-                    QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
-                    state = 2;
+            if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {
+                // Accepted once it shows the file (else looked at again).
+                if (!vskrinfo_test::fileChooserTakes(*chooser, QString::fromStdString(file)))
                     return true;
-                }
+                seen.push_back("file chooser");
+                QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
+                state = 2;
+                return true;
+            }
             if (QMessageBox* box = vskrinfo_test::openQuestion()) {
                 seen.push_back("box: " + box->text().toStdString());
                 for (QAbstractButton* button : box->buttons())

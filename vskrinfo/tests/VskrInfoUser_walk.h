@@ -12,11 +12,13 @@
 
 #include "VskrInfo_road.h"
 
+#include "zel_CatalogueSelector.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -242,6 +244,33 @@ struct Result {
     std::string why;
 };
 
+// A case that takes the menu bar entry at the path of language keys.
+inline Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = std::move(expected);
+    return c;
+}
+
+// Picks the first row of the tree window's tree (all of it opened) whose
+// object answers true; false when none does.
+inline bool pickTreeRow(World& world, const std::function<bool(zel_PropertyObject*)>& wanted)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || world.tree() == nullptr)
+        return false;
+    view->expandAll();
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
+        view->setCurrentIndex(row);
+        if (wanted(world.tree()->currentObject()))
+            return true;
+    }
+    return false;
+}
+
 // The menu bar entry at the path of language keys; null when there is none.
 inline QAction* menuAction(QWidget* frame, const std::vector<const wchar_t*>& path)
 {
@@ -317,16 +346,7 @@ inline std::string typeOf(zel_PropertyObject* object)
 // when there is none.
 inline bool pickTreeRowOfType(World& world, const std::string& type)
 {
-    QTreeView* view = world.treeView();
-    if (view == nullptr || world.tree() == nullptr)
-        return false;
-    view->expandAll();
-    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
-        view->setCurrentIndex(row);
-        if (typeOf(world.tree()->currentObject()) == type)
-            return true;
-    }
-    return false;
+    return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
 }
 
 // The entry of a popup path's step: a language key's text, or the text.
@@ -334,6 +354,27 @@ inline bool isEntry(QAction* action, const std::wstring& step)
 {
     const QString text = plain(action->text());
     return text == plain(shown(step.c_str())) || text == QString::fromStdWString(step);
+}
+
+// In the catalogue selector: the user clicks the catalogue's gate valve
+// ("ZEL-VALV"); "" once clicked, else why not.
+inline std::string clickTheCatalogueValve(zel_InfoObject& dialog)
+{
+    auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
+    if (selector == nullptr)
+        return "not the catalogue selector";
+    QWidget* shownList = vskrinfo_test::widgetOf(selector->articleList());
+    auto* list = qobject_cast<QAbstractItemView*>(shownList);
+    if (list == nullptr && shownList != nullptr)
+        list = shownList->findChild<QAbstractItemView*>();
+    const auto& listed = selector->listed();
+    for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
+        if (listed[row].typeCode == L"ZEL-VALV") {
+            const QModelIndex at = list->model()->index(int(row), 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+            return "";
+        }
+    return "the catalogue lists no valve";
 }
 
 // Walks the cases on the running program's loop, a step every 20 ms.
@@ -401,7 +442,12 @@ private:
         // loaded machine runs the sanitized program many times slower); the
         // walk ends as soon as its cases have, so a passing walk never waits
         // for it.
-        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()));
+        // A case that presses buttons in its dialogs is given more, as its
+        // own watch gives it (each press opens a dialog of its own).
+        std::size_t presses = 0;
+        for (const Case& c : m_cases)
+            presses += c.dialogButtons.size() + c.dialogPopupPaths.size();
+        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()) + 2000 * int(presses));
         if (!late && Clock::now() - m_begun > limit) {
             late = true;
             trace.push_back("late in phase " + std::to_string(int(m_phase)));
@@ -680,13 +726,6 @@ private:
     }
 
     static QMessageBox* box() { return vskrinfo_test::openQuestion(); }
-    static QFileDialog* fileChooser()
-    {
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible())
-                return chooser;
-        return nullptr;
-    }
     static QDialog* otherDialog()
     {
         for (QWidget* top : QApplication::topLevelWidgets())
@@ -729,8 +768,8 @@ private:
 
     static bool anythingOpen()
     {
-        return box() != nullptr || fileChooser() != nullptr || kitDialog() != nullptr || popup() != nullptr ||
-               otherDialog() != nullptr || VNotifier::instance().modalTop() != nullptr;
+        return box() != nullptr || vskrinfo_test::openFileChooser() != nullptr || kitDialog() != nullptr ||
+               popup() != nullptr || otherDialog() != nullptr || VNotifier::instance().modalTop() != nullptr;
     }
 
     // The name of the layout a kit dialog was loaded from: the first word
@@ -804,12 +843,15 @@ private:
                 question->reject();
             return;
         }
-        if (QFileDialog* chooser = fileChooser()) {
+        if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {
             note("file:" + utf8(chooser->windowTitle()));
             // The file is given once: a chooser that comes again is cancelled.
             if (c != nullptr && c->fileName != nullptr && !m_fileGiven) {
+                // Accepted once it shows the file (else looked at again).
+                if (!vskrinfo_test::fileChooserTakes(*chooser,
+                                                     QString::fromStdString(m_world.folder + "/" + c->fileName)))
+                    return;
                 m_fileGiven = true;
-                chooser->selectFile(QString::fromStdString(m_world.folder + "/" + c->fileName));
                 QMetaObject::invokeMethod(chooser, "accept", Qt::QueuedConnection);
             } else {
                 chooser->reject();

@@ -15,6 +15,7 @@
 #include "VskrInfo.h"
 #include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
+#include "VskrInfoDemoFiles.h"
 #include "demo_project.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "kit.h"
@@ -34,6 +35,8 @@
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -140,6 +143,32 @@ inline QMessageBox* openQuestion()
         if (auto* box = qobject_cast<QMessageBox*>(top); box != nullptr && box->isVisible())
             return box;
     return nullptr;
+}
+
+// The file chooser the program shows, when one is open.
+inline QFileDialog* openFileChooser()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* chooser = qobject_cast<QFileDialog*>(top); chooser != nullptr && chooser->isVisible())
+            return chooser;
+    return nullptr;
+}
+
+// Gives the open file chooser a file as a user does, its path in the
+// chooser's name field; true once the chooser answers with that file, so
+// that its accept takes it. QFileDialog::selectFile does not do for that:
+// it leaves the name field alone while the field has the focus (it does not
+// overwrite what a user is typing), and whether the chooser has been
+// activated by then depends on what the process showed before.
+inline bool fileChooserTakes(QFileDialog& chooser, const QString& path)
+{
+    auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr)
+        return false;
+    if (name->text() != path)
+        name->setText(path);
+    const QStringList chosen = chooser.selectedFiles();
+    return chosen.size() == 1 && chosen.front() == path;
 }
 
 // The menu titles and entries of the frame's bar, for a failure's message.
@@ -472,6 +501,13 @@ public:
     bool reachable(const std::string&, uint32_t) override { return true; }
 };
 
+// A user's steps in the running program, one after the other: each is
+// called on every turn of the walk until it answers true.
+struct UserStep {
+    std::string name;
+    std::function<bool()> act;
+};
+
 class InfoProgramTest : public dbtest::DbTest {
 protected:
     void SetUp() override
@@ -525,6 +561,8 @@ protected:
         ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
         EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
+        ASSERT_EQ(vskrinfo::provideDemoSlides(), 2);
+        EXPECT_EQ(vskrinfo::provideDemoSlides(), 0) << "the slides that are there stay";
         if (member) {
             vc_String account;
             ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),
@@ -555,6 +593,42 @@ protected:
         for (const std::string& line : report.trace)
             text += line + "; ";
         return text;
+    }
+
+    // Walks the steps once the road has picked an object in the tree
+    // window, then ends the program, saving; mainView and treeWindow are the
+    // program's while the steps run. A step that does not end within its
+    // minute fails the test.
+    static int walkUserSteps(const char* pictures, std::vector<UserStep>& steps, zel_VoskareView** mainView,
+                             zel_MdiTreeDialog** treeWindow)
+    {
+        RoadWalker walker(pictures);
+        std::size_t index = 0;
+        // Each step is bounded on its own: one that never comes ends the walk.
+        auto begun = std::chrono::steady_clock::now();
+        walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+            *mainView = &main;
+            *treeWindow = &window;
+            if (index >= steps.size())
+                return false;
+            if (waitedTooLong(begun, std::chrono::seconds(60))) {
+                ADD_FAILURE() << "the walk stopped at: " << steps[index].name;
+                if (QMessageBox* box = openQuestion())
+                    box->reject();
+                if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                    modal->close();
+                return false;
+            }
+            if (steps[index].act()) {
+                ++index;
+                begun = std::chrono::steady_clock::now();
+            }
+            return index < steps.size();
+        };
+        const int result = runOn("offscreen", walker);
+        EXPECT_FALSE(walker.report.late) << traceOf(walker.report);
+        EXPECT_EQ(index, steps.size()) << traceOf(walker.report);
+        return result;
     }
 
     // What every walk of the road must show.

@@ -824,8 +824,10 @@ TEST_F(CheckInRunTest, StepMessagesChangeUnitsAtTheirBounds)
         long long found;
         const wchar_t* estimate;
         const wchar_t* unit;
-    } searches[] = {
-        {500, L"5000", L"CHECK_DWG_SEARCH2"}, {501, L"4", L"CHECK_OBJ_SEARCH2"}, {0, L"0", L"CHECK_DWG_SEARCH2"}};
+    } searches[] = {// At 50 objects a second: seconds below two minutes, then minutes.
+                    {2, L"1", L"CHECK_DWG_SEARCH2"},       {500, L"11", L"CHECK_DWG_SEARCH2"},
+                    {5949, L"119", L"CHECK_DWG_SEARCH2"},  {5950, L"2", L"CHECK_OBJ_SEARCH2"},
+                    {100000, L"33", L"CHECK_OBJ_SEARCH2"}, {0, L"1", L"CHECK_DWG_SEARCH2"}};
     for (const auto& c : searches) {
         SCOPED_TRACE(c.found);
         EXPECT_EQ(gi_CheckIn::searchMessage(c.found).wstr(),

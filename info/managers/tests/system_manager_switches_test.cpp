@@ -6,6 +6,7 @@
 #include "info_test_support.h"
 
 #include "CDummyContextMenu.h"
+#include "PClass.h"
 #include "giu_PopupUtil.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
@@ -16,9 +17,13 @@
 #include "win_test_support.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_NewObjectManagerInfo.h"
+#include "zel_ObjectTable.h"
 #include "zel_Project.h"
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
+
+#include "PClass.h"
+#include "zel_ObjectTable.h"
 
 #include <gtest/gtest.h>
 
@@ -165,8 +170,8 @@ TEST_F(SystemManagerTest, TheSwitchesChooseTheOutsideImplementationOnlyForZeroOr
              m.objectManager(&result, vc_String(L"ZEL-PUMP"), zel_UcTokenString(L"", L";"), true, nullptr, false);
          },
          "value(-1);objectManager(ZEL-PUMP,1,0);", true},
-        // An object that is no project, drawing or plant object: the own
-        // editor answers false without a dialog.
+        // An object that is not stored: the own editor answers false
+        // without a dialog.
         {L"INVOKE_OLD_OBJECT_EDITOR",
          [](zel_InfoSystemManager& m) {
              zel_PropertyObject plain;
@@ -304,6 +309,29 @@ TEST_F(SystemManagerTest, TheOwnEditorRefusesObjectsItHasNoDialogForWithoutShowi
     setSwitch(L"INVOKE_OLD_OBJECT_EDITOR", L"1");
     EXPECT_FALSE(manager->editObject(deleted, 0, 0));
     EXPECT_EQ(log, "");
+}
+
+// A stored property object of any other class (an object table here) opens
+// in the property-object dialog, which answers whether it was accepted.
+TEST_F(SystemManagerTest, TheOwnEditorShowsAnyOtherStoredPropertyObjectInThePropertyObjectDialog)
+{
+    auto* table = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable(zel_String("FLANGES"));
+    for (bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "ok" : "cancel");
+        std::wstring layout;
+        core.script().then([this, ok, &layout] {
+            auto* dialog = dynamic_cast<zel_InfoObject*>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(dialog, nullptr);
+            ASSERT_NE(dialog->loadedDialog(), nullptr);
+            layout = dialog->loadedDialog()->name();
+            VWindow* button = ok ? dialog->okButton() : dialog->cancelButton();
+            ASSERT_NE(button, nullptr);
+            core.click(button->handle());
+        });
+        EXPECT_EQ(manager->editObject(table, 0, 0), ok);
+        EXPECT_EQ(layout.substr(0, layout.find(L';')), L"ZElObject");
+        EXPECT_TRUE(core.script().empty());
+    }
 }
 
 // ===== the object manager =====

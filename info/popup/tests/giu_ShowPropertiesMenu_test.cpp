@@ -204,9 +204,9 @@ TEST_F(SumObjectTest, MissingPropertiesAndUnknownDefaultObjectsAreReported)
         giu_explodeSumObject(sum);
     }
     EXPECT_EQ(pumpsBelow(), 0u);
-    EXPECT_EQ(boxes(), (std::vector<std::wstring>{L"TITLE_ERROR: ERROR_PROPNOTSET", L"TITLE_ERROR: ERROR_PROPNOTSET",
-                                                  L"TITLE_ERROR: INFO_NODEFOBJ",
-                                                  L"ERROR_NOOBJMGR: INFO_NO_OBJECTMANAGER"}))
+    EXPECT_EQ(boxes(),
+              (std::vector<std::wstring>{L"TITLE_ERROR: ERROR_PROPNOTSET", L"TITLE_ERROR: ERROR_PROPNOTSET",
+                                         L"TITLE_ERROR: INFO_NODEFOBJ", L"ERROR_NOOBJMGR: INFO_NO_OBJECTMANAGER"}))
         << "without an object manager the user is told so";
 }
 

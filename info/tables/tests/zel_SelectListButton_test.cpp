@@ -165,6 +165,50 @@ TEST_F(SelectListButtonTest, AllRowsOnOneOfTwoFiltersLeavesTheOther)
     EXPECT_EQ(view->rowCount(), 5);
 }
 
+// A new choice in a filtered column replaces its earlier one: it judges the
+// rows the earlier one hid as well, as far as the other columns' filters let
+// them pass (a value, then another value; a user-defined condition, then
+// another one).
+TEST_F(SelectListButtonTest, ANewChoiceReplacesTheColumnsEarlierOne)
+{
+    zel_TableView* view = viewOf({0, 1, 2, 5, 6}, {L"b", L"a", L"b", L"", L"B"});
+    zel_SelectListButton* media = column(*view, 0);
+    choose(*media, L"b");
+    ASSERT_EQ(mediaShown(*view), (std::vector<std::string>{"b", "b"}));
+    // The list lists what is shown; the user-defined condition reaches all.
+    const auto condition = [&](const wchar_t* text) {
+        core.script().then([&, text] {
+            auto* dialog = VWindow::fromHandle(core.topModal());
+            ASSERT_NE(dialog, nullptr);
+            kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operatorstring1"))->setShownText(text);
+            core.click(dialog->findWindow(L"okbutton")->handle());
+        });
+        choose(*media, lang(L"TEXT_USERDEFINED"));
+    };
+    condition(L"a");
+    EXPECT_EQ(mediaShown(*view), (std::vector<std::string>{"a"})) << "'= a' after the choice of b";
+    condition(L"B");
+    EXPECT_EQ(mediaShown(*view), (std::vector<std::string>{"b", "b", "B"})) << "'= B' (any letter case) after '= a'";
+
+    // With the names filtered to two rows, a new choice of the medium
+    // judges those two only.
+    zel_SelectListButton* names = column(*view, 1);
+    choose(*media, lang(L"TEXT_ALL"));
+    core.script().then([&] {
+        auto* dialog = VWindow::fromHandle(core.topModal());
+        auto* op = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operator1"));
+        op->setSelection(op->find(L"<>"));
+        kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operatorstring1"))->setShownText(L"Pipe 01");
+        core.click(dialog->findWindow(L"okbutton")->handle());
+    });
+    choose(*names, lang(L"TEXT_USERDEFINED"));
+    ASSERT_EQ(view->rowCount(), 4);
+    choose(*media, L"a");
+    condition(L"b");
+    EXPECT_EQ(shownNames(*view), (std::vector<std::string>{"Pipe 03", "Pipe 07"}))
+        << "b and B but Pipe 01, which the names hide";
+}
+
 TEST_F(SelectListButtonTest, AUserDefinedConditionIsKeptAndACancelledOneChangesNothing)
 {
     zel_TableView* view = viewOf({0, 1, 2, 5, 6}, {L"b", L"a", L"b", L"", L"B"});

@@ -6,10 +6,9 @@
 #include "zel_TableView_popup_world.h"
 
 #include "ITABVIEW_popup.h"
-#include "info_test_support.h"
-#include "zel_InfoSystemManager.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_MenuDump.h"
+#include "info_test_support.h"
 #include "kit_Menu.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
@@ -19,6 +18,7 @@
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_RootProject.h"
 #include "zel_Table.h"
@@ -221,7 +221,8 @@ TEST_F(TableViewPopupTest, TheMainViewsBuilderAddsTheObjectsEntries)
         return keysOf(menu);
     };
     const auto count = [](const Keys& keys, const std::string& key) {
-        return std::count_if(keys.begin(), keys.end(), [&](const std::string& k) { return k == key || k == "-" + key; });
+        return std::count_if(keys.begin(), keys.end(),
+                             [&](const std::string& k) { return k == key || k == "-" + key; });
     };
 
     Keys expected = builderKeys(pipe);

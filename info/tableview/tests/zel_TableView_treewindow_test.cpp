@@ -7,15 +7,15 @@
 #include "../../tree/tests/tree_commands_support.h"
 
 #include "../../tree/tests/mdi_tree_test_support.h"
+#include "kit_Menu.h"
+#include "ui_Core.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_LangInterface.h"
-#include "zel_TreeControl.h"
-#include "zel_TreeView.h"
-#include "ui_Core.h"
-#include "kit_Menu.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Table.h"
 #include "zel_TableView.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,6 @@
 #include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
 #include "info_test_support.h"
-#include "zel_InfoSystemManager.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
@@ -24,6 +23,7 @@
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_CadDrawing.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
@@ -626,11 +626,8 @@ TEST_F(TreeMenusTest, TheMainViewsBuilderPutsTheObjectsEntriesFirst)
         bool builderEntries;
     };
     const Case cases[] = {
-        {"a plant object", tank, true},
-        {"the project", project, true},
-        {"the waste basket", basket, true},
-        {"a deleted delete pool", pool, true},
-        {"a deleted object", deleted, false},
+        {"a plant object", tank, true},        {"the project", project, true},       {"the waste basket", basket, true},
+        {"a deleted delete pool", pool, true}, {"a deleted object", deleted, false},
     };
     std::map<std::string, Keys> own;
     for (const Case& c : cases)
@@ -869,8 +866,9 @@ TEST_F(TreeMenusTest, TheMenuDescriptionFilesReshapeTheObjectsOwnEntriesToo)
     std::filesystem::create_directories(dir.file("cfg"));
     vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
     vc_EnvironmentScope site(vc_String(L"CONFIG_PATH"), vc_String(dir.file("cfg").c_str()));
-    wintest::writeBytes(dir.file("cfg/tree.mnu"),
-                        "Default;ZEL-TANK;HIDE;MENU_SEARCHSAMEARTICLE\nDefault;ZEL-TANK;SORT;MENU_WORKFLOW;MENU_SEARCH\n");
+    wintest::writeBytes(
+        dir.file("cfg/tree.mnu"),
+        "Default;ZEL-TANK;HIDE;MENU_SEARCHSAMEARTICLE\nDefault;ZEL-TANK;SORT;MENU_WORKFLOW;MENU_SEARCH\n");
     infotest::MainViewScope main;
     const auto has = [](const Keys& keys, const std::string& key) {
         return std::find(keys.begin(), keys.end(), key) != keys.end();
