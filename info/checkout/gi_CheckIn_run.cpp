@@ -375,7 +375,7 @@ void gi_CheckIn::findConflicts()
         if (!session)
             break;
         entry->session = session;
-        session->getPositions(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
+        session->getIndexes(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
         if (entry->newPosition < smallestNew) {
             smallestNew = entry->newPosition;
             linksOfSmallest = entry->linkPosition;
@@ -446,7 +446,7 @@ void gi_CheckIn::findConflicts()
         ow_OutSession* twin = ow_CheckPrjManager::sourceSessionOf(session);
         if (twin && m_serverManager) {
             int n = 0, d = 0, l = 0, c = 0;
-            twin->getPositions(n, d, l, c);
+            twin->getIndexes(n, d, l, c);
             if (n < smallestServerNew) {
                 smallestServerNew = n;
                 serverLinks = l;

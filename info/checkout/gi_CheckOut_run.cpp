@@ -501,12 +501,8 @@ int gi_CheckOut::stepAwaitWorker()
     appendLineEnd(stepText);
     // A document checked out again for editing belongs to this session now,
     // no longer to the older ones into the same work copy.
-    if (checkManager && recheckSet.count() > 0) {
-        vc_Collection<zel_PropertyObject> rechecked;
-        for (uint32_t i = 0; i < recheckSet.count(); ++i)
-            rechecked.append(recheckSet.at(i));
-        checkManager->releaseCheckedOutObjects(rechecked, zel_String(clientDbName.asAsciiChar()), outSession);
-    }
+    if (checkManager && recheckSet.count() > 0)
+        checkManager->releaseCheckedOutObjects(recheckSet, zel_String(clientDbName.asAsciiChar()), outSession);
     vc_String setting = project->getPropertyValue(L"PROTOCOLCHECKOUT");
     if (setting.isEmpty()) {
         project->setPropertyText(vc_String(L"PROTOCOLCHECKOUT"), vc_String(L"1"), false);

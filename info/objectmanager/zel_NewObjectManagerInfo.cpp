@@ -4,8 +4,6 @@
 
 #include "zel_NewObjectManagerInfo.h"
 
-#include "giu_Trades.h"
-
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"

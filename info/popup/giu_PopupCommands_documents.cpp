@@ -259,6 +259,10 @@ void giu_PopupUtil::resetStatusFields(zel_PropertyObject* object)
 {
     if (object == nullptr)
         return;
+    if (auto* document = dynamic_cast<ow_Document*>(object)) {
+        document->resetApprovalProperties();
+        return;
+    }
     for (const char* name : gdc::kStatusFields) {
         zel_OwnedProperty property(object, zel_UcString(vc_String(name).asWChar()));
         if (!property)

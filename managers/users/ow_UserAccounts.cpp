@@ -196,7 +196,7 @@ int ow_UserManager::mayLink(const zel_String& type) const
     return typeBit(m_classAccounts, m_defaultRights, type, kLink);
 }
 
-void ow_UserManager::setCreateRight(const char* type, bool on)
+void ow_UserManager::setMayCreate(const char* type, bool on)
 {
     if (!type)
         return;

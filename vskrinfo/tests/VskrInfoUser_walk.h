@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -153,6 +154,9 @@ struct Case {
     std::function<void(World&, const std::vector<std::string>&)> inspectPopup;
     // Accepts a file chooser with this file of the test's folder.
     const char* fileName = nullptr;
+    // Accepts a text question with the text it proposes (noted as
+    // "text:<label>") instead of cancelling it.
+    bool acceptText = false;
     std::function<void(World&)> run;  // Via::Run
     // Notes what the effect compares with, just before the action.
     std::function<void(World&)> before;
@@ -735,6 +739,13 @@ private:
                 return dialog;
         return nullptr;
     }
+    static QInputDialog* textQuestion()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* question = qobject_cast<QInputDialog*>(top); question != nullptr && question->isVisible())
+                return question;
+        return nullptr;
+    }
     static zel_InfoObject* kitDialog() { return dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()); }
     static QMenu* popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
@@ -841,6 +852,13 @@ private:
                 chosen->click();
             else
                 question->reject();
+            return;
+        }
+        // A text question to accept stands above the dialog that asked it
+        // (the others are cancelled as other dialogs are, below).
+        if (QInputDialog* question = c != nullptr && c->acceptText ? textQuestion() : nullptr) {
+            note("text:" + utf8(question->labelText()));
+            QMetaObject::invokeMethod(question, "accept", Qt::QueuedConnection);
             return;
         }
         if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {
