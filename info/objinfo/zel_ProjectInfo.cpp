@@ -243,7 +243,7 @@ void zel_ProjectInfo::onAddOrder(VMenuItem&)
         // The object manager has nothing to make an order of: the user is
         // told instead of seeing nothing happen.
         if (view != nullptr)
-            view->infoBox(zpi::text(L"MENU_ADDORDER").c_str(), L"%s", zpi::text(L"INFO_NO_ORDER_DEFINITION").c_str());
+            view->infoBox(zpi::text(L"MENU_ADDORDER").c_str(), zpi::text(L"INFO_NO_ORDER_DEFINITION").c_str());
         return;
     }
     // Without an object editor nobody confirmed the new order.

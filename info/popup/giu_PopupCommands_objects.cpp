@@ -109,7 +109,7 @@ zel_ObjectManager* giu_sessionObjectManager(bool quiet)
     const vc_String text = zel_LangInterface::langStr(vc_String(L"INFO_NO_OBJECTMANAGER"));
     giu_GuiContext& gui = giu_GuiContext::instance();
     if (zel_InfoManager* view = gui.mainView()) {
-        view->infoBox(caption.asWChar(), L"%s", text.asWChar());
+        view->infoBox(caption.asWChar(), text.asWChar());
     } else {
         // Without a main view the layer's own box tells it.
         constexpr std::uint32_t kInformationIcon = 64;
