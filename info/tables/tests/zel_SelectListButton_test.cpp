@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,56 @@ TEST_F(SelectListButtonTest, EachChoiceLetsPassItsRows)
         EXPECT_EQ(mediaShown(*view), c.shown) << narrow(zel_UcString(c.choice));
         EXPECT_EQ(button->isFiltering(), std::wstring(c.choice) == L"TEXT_ALL" ? 0 : 1);
         delete view;
+    }
+}
+
+// A table of several kinds of rows (three types, the first of each read the
+// ordinary way, the others as the table reads its cells): the list holds
+// the texts the values format to, and each listed text, the empty and the
+// not-empty choice let pass the rows the values themselves would.
+TEST_F(SelectListButtonTest, ManyRowsOfSeveralKindsAreListedAndJudgedByTheTextsOfTheirValues)
+{
+    for (int position = 0; position < tableviewtest::kObjectCount; ++position)
+        if (position != tableviewtest::kDeletedPosition)
+            rows.append(all[static_cast<std::size_t>(position)]);
+    // A few empty values among them.
+    for (int position : {7, 18, 25})
+        all[static_cast<std::size_t>(position)]->setPropertyText(vc_String(L"TV_MEDIUM"), vc_String(L""), false);
+    zel_TableView* view = newView();
+    view->setObjects(&rows, 1, true);
+    view->setLabelByName(zel_UcString(L"USER_A"), false);
+    // What the values say, the ordinary way.
+    std::vector<std::wstring> texts;
+    std::vector<bool> empty;
+    for (std::uint32_t i = 0; i < rows.count(); ++i) {
+        zel_Property* value = rows.at(i)->getProperty(zel_UcString(L"TV_MEDIUM"));
+        ASSERT_NE(value, nullptr);
+        texts.push_back(value->formattedValue().asWChar());
+        empty.push_back(value->value().length() == 0);
+        rows.at(i)->deleteProperty(value);
+    }
+    std::vector<std::wstring> listed;
+    for (const std::wstring& text : texts)
+        if (!text.empty() && std::find(listed.begin(), listed.end(), text) == listed.end())
+            listed.push_back(text);
+    std::sort(listed.begin(), listed.end(),
+              [](const std::wstring& a, const std::wstring& b) { return std::wcscoll(a.c_str(), b.c_str()) < 0; });
+    zel_SelectListButton* button = column(*view, 0);
+    button->openList();
+    EXPECT_EQ(values(*button), listed);
+    std::vector<std::wstring> choices = listed;
+    choices.push_back(lang(L"TEXT_EMPTY"));
+    choices.push_back(lang(L"TEXT_NOTEMPTY"));
+    for (const std::wstring& choice : choices) {
+        SCOPED_TRACE(narrow(zel_UcString(choice.c_str())));
+        choose(*button, choice);
+        for (std::uint32_t i = 0; i < rows.count(); ++i) {
+            const bool passes = choice == lang(L"TEXT_EMPTY")      ? bool(empty[i])
+                                : choice == lang(L"TEXT_NOTEMPTY") ? !empty[i]
+                                                                   : texts[i] == choice;
+            EXPECT_EQ(button->passes(static_cast<int>(i)) != 0, passes) << "row object " << i;
+        }
+        choose(*button, lang(L"TEXT_ALL"));
     }
 }
 
