@@ -244,6 +244,8 @@ private:
     RowHandler m_cellHandler;
     ChangeHandler m_changeHandler;
     CellHandler m_rightPressHandler;
+    // The right-press handler is the view's own object popup menu.
+    bool m_rightPressIsObjectMenu = false;
     CellHandler m_doubleClickHandler;
     CellHandler m_leftPressHandler;
     zel_Table* m_table = nullptr;
@@ -593,6 +595,10 @@ public:
     int onLeftPress(int row, int column);
     int onDoubleClick(int row, int column);
     int onRightPress(int row, int column);
+    // A right press below the last row: the object popup menu of no row,
+    // when the view shows its own object menu (a dialog's handler of its own
+    // is for its rows only).
+    int onRightPressBelowTheRows(int column);
     int onMouseMove();
     // After the table window scrolled; reposition after a horizontal scroll.
     void onScrolled(bool reposition);

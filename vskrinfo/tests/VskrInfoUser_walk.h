@@ -14,6 +14,7 @@
 
 #include "zel_CatalogueSelector.h"
 #include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 
 #include <QAbstractButton>
@@ -337,6 +338,19 @@ inline void menuEntries(QMenu* menu, const std::string& prefix, std::vector<std:
             menuEntries(action->menu(), path + " > ", into);
         }
     }
+}
+
+// An object's type code ("?" for none).
+inline std::string typeOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? std::string(object->type().asChar()) : std::string("?");
+}
+
+// Picks the first tree row (all opened) whose object is of the type; false
+// when there is none.
+inline bool pickTreeRowOfType(World& world, const std::string& type)
+{
+    return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
 }
 
 // The entry of a popup path's step: a language key's text, or the text.
