@@ -387,7 +387,12 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
         return false;
     }
     if (!win::EqualsNoCase(extensionOf(path), L"DWG")) {
-        if (!openInDesktop(programArguments(defaultOpenProgram(), vc_String(), file, vc_String(), vc_String()), path)) {
+        // The opener takes the file as the system names it: a project's
+        // document path is built with "\".
+        const std::wstring native = win::ToNativePath(path);
+        if (!openInDesktop(programArguments(defaultOpenProgram(), vc_String(), zel_UcString(native.c_str()),
+                                            vc_String(), vc_String()),
+                           native)) {
             // Without a program of the settings the desktop's link decides:
             // none for the file is told as such, with the shell's answer.
             std::wstring linked;

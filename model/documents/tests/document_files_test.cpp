@@ -992,8 +992,11 @@ TEST_F(DocumentFilesTest, AFileWithoutAProgramOfItsOwnGoesToTheDesktopOpener)
     EXPECT_FALSE(ow_FileUtil().openWithEnvironmentLink(zel_UcString(notes.c_str()), false))
         << "true only for the drawing editor";
     ASSERT_EQ(opener.opened.size(), 1u);
-    EXPECT_EQ(opener.opened[0], (std::vector<std::wstring>{L"opener", L"--new", notes}));
-    EXPECT_EQ(opener.files, std::vector<std::wstring>{notes});
+    // The file as the system names it, "/" for the "\" a project's path is built with.
+    const std::wstring native = win::ToNativePath(notes);
+    ASSERT_EQ(native.find(L'\\'), std::wstring::npos);
+    EXPECT_EQ(opener.opened[0], (std::vector<std::wstring>{L"opener", L"--new", native}));
+    EXPECT_EQ(opener.files, std::vector<std::wstring>{native});
     EXPECT_TRUE(starter.started.empty());
     EXPECT_TRUE(messages.shown.empty());
 
@@ -1011,7 +1014,7 @@ TEST_F(DocumentFilesTest, AFileWithoutAProgramOfItsOwnGoesToTheDesktopOpener)
     starter.started.clear();
     ow_FileUtil().openWithEnvironmentLink(zel_UcString(notes.c_str()), false);
     ASSERT_EQ(starter.started.size(), 1u) << "without an opener the starter starts it";
-    EXPECT_EQ(starter.started[0], (std::vector<std::wstring>{L"opener", L"--new", notes}));
+    EXPECT_EQ(starter.started[0], (std::vector<std::wstring>{L"opener", L"--new", native}));
     EXPECT_EQ(opener.opened.size(), 2u);
 
     rewriteIni("");
