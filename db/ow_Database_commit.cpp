@@ -3,6 +3,7 @@
 
 #include "ow_Database.h"
 
+#include "ow_DatabaseAdmin.h"
 #include "ow_DatabaseDetail.h"
 
 #include "PDOM.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 
 using odbase::kUnit;
@@ -57,6 +59,31 @@ void logKeyed(const char* key)
 {
     zel_ReportScope scope;
     scope->reportWithUser(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+// A commit refused because another commit over several databases that
+// cannot be settled holds some of its objects: nothing was written and the
+// changes stay in the session. The user is told which objects and what the
+// administrator can do (shown once for the same cause, logged each time).
+// Waiting does not end it, so it is neither retried nor the end of the
+// program.
+void tellCommitHeld(const PError& error)
+{
+    static std::mutex lastLock;
+    static std::string lastShown;
+    const vc_String text = odbase::langTextWith("ERROR_COMMIT_HELD", vc_String(error.description()));
+    bool show = false;
+    {
+        std::lock_guard<std::mutex> guard(lastLock);
+        show = lastShown != error.description();
+        if (show)
+            lastShown = error.description();
+    }
+    zel_ReportScope scope;
+    if (show)
+        scope->reportAndShow(zel_UcString(text.asWChar()));
+    else
+        scope->report(zel_UcString(text.asWChar()));
 }
 
 }  // namespace
@@ -174,6 +201,10 @@ void ow_Database::commit()
                 committed = true;
                 break;
             } catch (const PError& e) {
+                if (e.get_error_number() == PError::UnsettledCommit) {
+                    tellCommitHeld(e);
+                    return;
+                }
                 char text[512];
                 e.description(text, sizeof text);
                 errorText = vc_String(text);
@@ -221,7 +252,11 @@ void ow_Database::commitMultiUser()
             dom->checkpointcommit();
             zel_ChangeNotices::changesSettled();
         } catch (const PError& e) {
-            endOnFailedCommit(vc_String(e.description()));
+            if (e.get_error_number() != PError::UnsettledCommit)
+                endOnFailedCommit(vc_String(e.description()));
+            tellCommitHeld(e);
+            state.setLocksTaken(false);
+            return;
         } catch (...) {
             reportCaughtException(kUnit, __LINE__);
         }

@@ -25,6 +25,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_Point.h"
 #include "zel_PolyLine.h"
+#include "zel_Project.h"
 #include "zel_TokenString.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnection.h"
@@ -140,6 +141,15 @@ zel_CadDrawing* drawingNamed(const vc_String& database, const wchar_t* name)
     }
     found.release();
     return drawing;
+}
+
+// The database's first project, or null.
+zel_PropertyObject* firstProject(const vc_String& database)
+{
+    PLinkVstr found = PClassObject<zel_Project>::Pointer()->select(database.asChar(), 1, PPredicate());
+    zel_PropertyObject* project = found.size() > 0 ? static_cast<zel_Project*>(found[0].get()) : nullptr;
+    found.release();
+    return project;
 }
 
 void setText(zel_PropertyObject* object, const char* name, const wchar_t* value)
@@ -403,6 +413,11 @@ std::string giveProjectDemoPiping(const vc_String& database)
                 setText(pipeline, "RAD_FACTOR", L"1.5");
                 if (spec->addSubObject(pipeline, ow_LinkKind::STRUCTURE) != 1)
                     throw PError(PError::BadArgument, "cannot put the pipeline into its pipe specification");
+                // The project's tree shows the pipe specification below the project. (The drawing keeps
+                // its name, by which the CAD simulation finds it: below a project it would take the
+                // project's folder into its name.)
+                if (zel_PropertyObject* project = firstProject(database))
+                    project->addSubObject(spec, ow_LinkKind::STRUCTURE);
                 drawing.pipe(L"P-1", 0, pipeline);
                 drawing.pipe(L"P-2", 2, pipeline);
                 drawing.centreLine(L"CL-1", {{0, 5, 0}, {6, 5, 0}, {6, 10, 0}}, pipeline);

@@ -7,6 +7,10 @@
 // descriptions call the accessor ow_GlobalContext::commandSystem.)
 
 #include "vc_Collection.h"
+#include "vc_String.h"
+#include "vc_TokenString.h"
+
+#include <vector>
 
 class VWindow;
 class vc_String;
@@ -150,6 +154,35 @@ public:
     {
         return 0;
     }
+
+    // The paste command on given objects: copies of them pasted as
+    // structure sub objects below each target, by one command for all the
+    // targets (so that the user's paste container holds every copy), with
+    // the copy option words; a network entry stays the target while its
+    // project is open. The copies are appended to created. The number of
+    // targets below which the paste succeeded; -1 when the user may not
+    // create one of the objects' types (nothing is pasted, the user is told
+    // "INFO_NORIGHT"). A command system without the paste command pastes
+    // nothing (0).
+    virtual int pasteObjects(const vc_Collection<zel_PropertyObject>& /*objects*/,
+                             const vc_Collection<zel_PropertyObject>& /*targets*/, const vc_String& /*options*/,
+                             vc_Collection<zel_PropertyObject>& /*created*/)
+    {
+        return 0;
+    }
+
+    // The search across databases without its dialog and without showing
+    // its hits: the objects of the types in the projects (each project's
+    // name, then its database) of the databases whose values meet all the
+    // conditions (property, operator, value), or one of them with matchAny.
+    // The hits are appended to found; a command system without the search
+    // finds nothing.
+    virtual void searchDatabases(const std::vector<vc_String>& /*databases*/,
+                                 const std::vector<vc_TokenString>& /*projects*/,
+                                 const std::vector<vc_String>& /*types*/,
+                                 const std::vector<vc_TokenString>& /*conditions*/, bool /*matchAny*/,
+                                 vc_Collection<zel_PropertyObject>& /*found*/)
+    {}
 
     // Shows the object in its drawing with the drawing commands, as the
     // dialogs' highlight, zoom, pan and preview buttons do. currentDrawingOnly

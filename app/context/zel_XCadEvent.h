@@ -233,15 +233,6 @@ public:
     virtual void showInfo(const zel_UcString& /*text*/, zel_PropertyObject* /*object*/) {}
     virtual void showWarning(const zel_UcString& /*text*/, zel_PropertyObject* /*object*/) {}
     virtual void showError(const zel_UcString& /*text*/, zel_PropertyObject* /*object*/) {}
-    // The status display of a long run: begin, text with a total, steps,
-    // a position in hundredths of an element, refresh.
-    virtual void beginStatus() {}
-    virtual void showStatus(const zel_UcString& /*text*/, uint32_t /*total*/) {}
-    virtual void stepStatus() {}
-    virtual void setStatusPosition(uint32_t /*position*/, int /*unused*/) {}
-    virtual void refreshStatus() {}
-    // The drawing check found nothing to repair.
-    virtual void drawingCheckClean() {}
     // Lists the objects whose information was just shown.
     virtual void showObjectInfo(const vc_Collection<zel_PropertyObject>& /*objects*/) {}
 
@@ -274,8 +265,6 @@ public:
 
     // --- the host's session ---------------------------------------------------------------------------
 
-    // Whether symbols (graphics of the reality SYMBOL) may be inserted.
-    virtual bool allowsSymbols() { return false; }
     // A session that only views drawings: the kernel goes read-only.
     virtual bool isViewerSession() { return false; }
     // The graphic keys in effect changed (they were given to the current
@@ -290,15 +279,10 @@ public:
     virtual void stopTimer() {}
     // Whether the current drawing may change; a host that cannot tell says no.
     virtual bool isDrawingEditable() { return false; }
-    // Non-zero when the start-up file of the temporary folder holds data.
-    virtual int hasStartupData() { return 0; }
     // The release number of the host (callers compare it with 15 and 18).
     virtual double hostRelease() { return 0.0; }
     // The host's current document, null without one.
     virtual void* currentDocument() { return nullptr; }
-    virtual void* commandContext() { return nullptr; }
-    // Asked by the close command. 1: closed.
-    virtual int closeHost() { return 1; }
     // Bulk changes of a table import (1 on, 0 off).
     virtual void setBulkMode(int /*on*/) {}
     // A scope around a dialog: the token goes back to endDialogScope.
@@ -320,18 +304,14 @@ public:
     virtual void endBatch() {}
     // The end of a command sequence.
     virtual void finishCommand() {}
-    // Hands a command line to the host; its answer.
-    virtual int runHostCommand(const zel_UcString& /*command*/) { return 0; }
 
     // --- drawings ------------------------------------------------------------------------------------------
 
     virtual void setRegenerate(int /*on*/) {}
     virtual void regenerateDrawing() {}
     virtual void checkDrawing() {}
-    virtual void generate3d() {}
     // 0 ends the 3D generation at once.
     virtual int refreshAll() { return 0; }
-    virtual void applyEntityChanges(int /*flag*/) {}
     virtual void saveView(const zel_UcString& /*name*/) {}
     virtual void restoreView(const zel_UcString& /*name*/, int /*flag*/) {}
     virtual void setDrawingName(int /*drawing*/, const zel_UcString& /*name*/) {}
@@ -354,15 +334,10 @@ public:
     // itself), and loads a drawing (false: not loaded).
     virtual void openDrawingOfFile(const zel_UcString& /*fileName*/) {}
     virtual int openDrawingFile(const zel_UcString& /*path*/) { return 1; }
-    virtual void openDrawingByName(const zel_UcString& /*fileName*/) {}
-    virtual void openFileInHost(const zel_UcString& /*fileName*/) {}
     virtual bool openDrawingWithStartup(zel_CadDrawing* /*drawing*/, const zel_UcString& /*command*/) { return false; }
-    virtual bool loadDrawing(const zel_UcString& /*fileName*/, int /*mode*/) { return false; }
     virtual void setCurrentDrawing(zel_CadDrawing* /*drawing*/) {}
     // The drawing's name as the host knows it.
     virtual void hostDrawingName(zel_UcString& /*name*/) {}
-    // Whether the drawing must be saved before the project is exported.
-    virtual bool mustSaveDrawing() { return false; }
     // Lengths into and out of drawing units.
     virtual double toDrawingUnits(double value) { return value; }
     virtual double fromDrawingUnits(double value) { return value; }
@@ -373,22 +348,7 @@ public:
 
     // Moves the entity of an object other than the current drawing.
     virtual void moveObjectEntity(zel_PropertyObject* /*owner*/, const zel_Point& /*point*/) {}
-    // The start and end symbols of a line; 0: not replaced.
-    virtual int replaceSymbolHandle(const zel_UcString& /*handle*/, const zel_UcString& /*file*/,
-                                    zel_UcString& /*newHandle*/)
-    {
-        return 0;
-    }
-    virtual void setRasterPosition(const zel_UcString& /*handles*/, const zel_Point& /*position*/) {}
-    // A copied object graphic, in one of the copy service's two ways.
-    virtual void graphicCopied(zel_XObjectGraphic* /*graphic*/) {}
-    virtual void insertGraphicCopy(zel_PropertyObject* /*target*/, zel_XObjectGraphic* /*graphic*/,
-                                   const zel_UcString& /*handle*/)
-    {}
-    virtual void copyCancelled() {}
-    // The two per-handle operations of a CAD-side object.
-    virtual void handleOperationA(const zel_UcString& /*handle*/) {}
-    virtual void handleOperationB(const zel_UcString& /*handle*/) {}
+    // The handles of graphics a drawing check found.
     virtual void setPickedObjects(const vc_Collection<zel_UcString>& /*handles*/) {}
     virtual void highlightObject(zel_PropertyObject* /*object*/) {}
     virtual void highlightObjects(zel_PropertyObject* /*object*/, int /*flag*/) {}
@@ -400,7 +360,6 @@ public:
     virtual int zoomToHandleList(const zel_UcString& /*handles*/) { return 0; }
     virtual int zoomToObject(zel_PropertyObject* /*object*/) { return 0; }
     virtual int zoomToObjectScaled(zel_PropertyObject* /*object*/, double /*factor*/) { return 0; }
-    virtual int zoomToCadObjects(const vc_Collection<zel_XCadObject>& /*objects*/) { return 0; }
 
     // --- selection and input -------------------------------------------------------------------------
 
@@ -414,32 +373,19 @@ public:
     virtual void showInspector(zel_PropertyObject* /*object*/, int /*mode*/) {}
     // The host's current selection: CAD-side objects or other persistent objects.
     virtual void selectedObjects(vc_Collection<zel_PersistentObject>& /*objects*/) {}
-    // The picked CAD-side object, null for none.
-    virtual zel_XCadObject* pickCadObject(zel_Point& /*point*/) { return nullptr; }
-    virtual zel_PropertyObject* objectOfInput(const zel_UcString& /*input*/) { return nullptr; }
-    virtual int getSelectionPoint(zel_Point& /*point*/, int /*filter*/) { return 0; }
-    virtual void pickPoint(const zel_Point& /*point*/, int /*state*/) {}
     virtual void clearPrompt() {}
     virtual void showPrompt(const zel_UcString& /*text*/) {}
     // The answers: 0 (or for texts, lists and objects anything but 1) when
     // the user gave nothing.
-    virtual int getKeyword(const zel_UcString& /*prompt*/, int /*flags*/) { return 0; }
-    virtual int waitForInput(const zel_Point* /*point*/, const zel_UcString& /*text*/, int /*flag*/) { return 0; }
     virtual int getPoint(zel_Point& /*point*/, int /*mode*/, int& /*state*/) { return 0; }
-    virtual int getCorner(zel_Point& /*point*/, int /*mode*/, int& /*state*/) { return 0; }
     virtual int getText(zel_UcString& /*text*/, int /*mode*/, int& /*state*/) { return 0; }
-    virtual int getString(zel_UcString& /*text*/, int /*mode*/, int& /*state*/) { return 0; }
     virtual void getKeywordList(vc_Collection<zel_UcString>& /*list*/, int /*mode*/, int& /*state*/) {}
-    virtual int getTextList(vc_Collection<zel_UcString>& /*list*/, int /*mode*/, int& /*state*/) { return 0; }
     virtual int getObject(zel_PropertyObject*& /*object*/, int /*mode*/, int& /*state*/) { return 0; }
     virtual int getReal(double& /*value*/, const zel_UcString& /*prompt*/) { return 0; }
     virtual void getName(zel_UcString& /*text*/, const zel_UcString& /*prompt*/) {}
     virtual int getAngle(double& /*value*/, double /*reference*/, const zel_UcString& /*prompt*/) { return 0; }
     virtual int getPointWithPrompt(zel_Point& /*point*/, const zel_UcString& /*prompt*/, int /*flag*/) { return 0; }
-    virtual void getPointInput(zel_Point& /*point*/) {}
     virtual uint32_t getDistance(double& /*value*/, const zel_UcString& /*key*/) { return 0; }
-    virtual void setDistance(double /*value*/) {}
-    virtual void setPoint(const zel_Point& /*point*/, int /*flag*/) {}
 
     // --- services on the host's selection (model/notification/zel_XCadEventServices.cpp) -----------------------
 

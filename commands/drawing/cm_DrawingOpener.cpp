@@ -8,6 +8,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "owu_CadAutomation.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "win_path.h"
@@ -30,12 +31,6 @@
 namespace cm_DrawingOpener_cpp {
 
 constexpr const char* kUnit = "cm_DrawingOpener.cpp";
-
-CadAutomation*& installedAutomation()
-{
-    static CadAutomation* automation = nullptr;
-    return automation;
-}
 
 cm_DrawingOpener::ExitHook& exitHook()
 {
@@ -74,18 +69,6 @@ int readOutDrawingFiles(zel_CadDrawing* drawing)
 
 }  // namespace cm_DrawingOpener_cpp
 
-CadAutomation& CadAutomation::instance()
-{
-    static CadAutomation plain;
-    CadAutomation* installed = cm_DrawingOpener_cpp::installedAutomation();
-    return installed != nullptr ? *installed : plain;
-}
-
-void CadAutomation::install(CadAutomation* automation)
-{
-    cm_DrawingOpener_cpp::installedAutomation() = automation;
-}
-
 zel_UcString cm_DrawingOpener::programPath(const std::wstring& path)
 {
     return zel_UcString(win::FromOsPath(win::ToOsPath(path)).c_str());
@@ -111,15 +94,19 @@ vc_String cm_DrawingOpener::iniFileName()
     return vc_String(L"VOSKARE.INI");
 }
 
-void cm_DrawingOpener::reportError(const char* unit, int line, const wchar_t* key)
+// The error file gets where the error arose; the user is told in a box what
+// went wrong (the language text with its argument).
+void cm_DrawingOpener::reportError(const char* unit, int line, const wchar_t* key, const std::wstring& argument)
 {
     std::wstring text = vc_String(unit).wstr() + L" (line " + std::to_wstring(line) + L") ";
     const std::wstring word(key);
     if (word.size() < 40)
-        text += L". [" + word + L"]  " + zel_LangInterface::langStr(vc_String(key)).wstr();
+        text += L". [" + word + L"]  " + cm_DrawingOpener_cpp::formatted(key, argument);
     else
         text += word;
     zel_Object::reportError(zel_UcString(text.c_str()));
+    if (word.size() < 40)
+        reportMessage(key, argument);
 }
 
 void cm_DrawingOpener::reportMessage(const wchar_t* key, const std::wstring& argument)
@@ -129,7 +116,9 @@ void cm_DrawingOpener::reportMessage(const wchar_t* key, const std::wstring& arg
 
 void cm_DrawingOpener::reportErrorText(const wchar_t* key, const std::wstring& argument)
 {
-    zel_Object::reportError(zel_UcString(cm_DrawingOpener_cpp::formatted(key, argument).c_str()));
+    const zel_UcString text(cm_DrawingOpener_cpp::formatted(key, argument).c_str());
+    zel_Object::reportError(text);
+    zel_Object::showMessage(text);
 }
 
 void cm_DrawingOpener::setExitHook(ExitHook hook)
@@ -178,7 +167,7 @@ int cm_DrawingOpener::open(Request& request)
         if (drawing->hasNoFile())
             giu_DocumentUtil().readOutDocument(drawing, true, false);
         if (!files.fileExists(path.c_str())) {
-            reportError(kUnit, __LINE__, L"ERROR_FILENOTFOUND");
+            reportError(kUnit, __LINE__, L"ERROR_FILENOTFOUND", path);
             return 1;
         }
     }
@@ -196,12 +185,14 @@ int cm_DrawingOpener::open(Request& request)
         return 4;
     }
 
-    CadAutomation& automation = CadAutomation::instance();
-    void* running = visio ? automation.activeVisioApplication() : automation.activeCadApplication();
+    // A drawing program that already runs takes the drawing itself.
+    owu_CadAutomation automation;
+    owu_Dispatch* running = nullptr;
+    const bool found = visio ? automation.getVisioApplication(running) : automation.getCadApplication(running);
     const vc_String editor = visio ? settings::VisioEditor.text() : ow_FileUtil::dwgEditor();
-    if (running != nullptr) {
-        const bool shown = automation.showDrawing(running, drawing, L"(A_ZOOM_STARTUP_OBJECT nil)\r");
-        automation.release(running);
+    if (found && running != nullptr) {
+        const bool shown = automation.openDrawing(running, drawing, L"(A_ZOOM_STARTUP_OBJECT nil)\r") == 1;
+        running->release();
         if (shown)
             return 1;
     }

@@ -21,31 +21,6 @@ class zel_CadDrawing;
 class zel_PropertyObject;
 class zel_UcString;
 
-// A drawing program of the desktop that already runs and can be handed a
-// drawing (the CAD program or the diagram program, reached by automation
-// where the platform has it). The system installs none: on this platform no
-// drawing program is reached that way, so every lookup finds none.
-class CadAutomation {
-public:
-    virtual ~CadAutomation() = default;
-    // The running program's handle for showDrawing, or null when none runs.
-    virtual void* activeCadApplication() { return nullptr; }
-    virtual void* activeVisioApplication() { return nullptr; }
-    // Shows the drawing in the running program and hands it the start-up
-    // text; true when the program took the drawing.
-    virtual bool showDrawing(void* /*application*/, zel_CadDrawing* /*drawing*/, const std::wstring& /*startUp*/)
-    {
-        return false;
-    }
-    // Gives the handle back.
-    virtual void release(void* /*application*/) {}
-
-    // The installed automation (a plain one answering "none runs" while none
-    // is installed); null installs the plain one again.
-    static CadAutomation& instance();
-    static void install(CadAutomation* automation);
-};
-
 class cm_DrawingOpener {
 public:
     // What the opening of a drawing is to do.
@@ -85,10 +60,11 @@ public:
     // under "SOFTWARE\Quellenbruck\VOSKARE", or "VOSKARE.INI".
     static vc_String iniFileName();
 
-    // Reports: an error as the source unit, the line and the key with its
-    // language text; a message as the language text, its "%s" replaced by
-    // the argument when one is given.
-    static void reportError(const char* unit, int line, const wchar_t* key);
+    // Reports: an error to the error file as the source unit, the line and
+    // the key with its language text, and to the user as that text; a
+    // message as the language text; each text with its "%s" replaced by the
+    // argument when one is given.
+    static void reportError(const char* unit, int line, const wchar_t* key, const std::wstring& argument = {});
     static void reportMessage(const wchar_t* key, const std::wstring& argument = {});
     static void reportErrorText(const wchar_t* key, const std::wstring& argument);
 

@@ -4,6 +4,7 @@
 // objects dialog.
 #include "CmdSystem.h"
 #include "cm_CopyInteractiveCmd.h"
+#include "cm_SearchInDatabases.h"
 #include "owu_PropertyObjectMerge.h"
 #include "vc_Collection.h"
 #include "zel_DeleteCmd.h"
@@ -87,6 +88,38 @@ int CmdSystem::pasteClipboard(zel_PropertyObject* target, int count, const vc_St
         }
     }
     return done;
+}
+
+// One paste command for all targets: the user's paste container holds the
+// copies under every one of them.
+int CmdSystem::pasteObjects(const vc_Collection<zel_PropertyObject>& objects,
+                            const vc_Collection<zel_PropertyObject>& targets, const vc_String& options,
+                            vc_Collection<zel_PropertyObject>& created)
+{
+    zel_PasteCmd command;
+    int done = 0;
+    for (std::uint32_t i = 0; i < targets.count(); ++i) {
+        vc_Collection<zel_PropertyObject> copies;
+        if (command.pasteObjects(objects, targets.at(i), copies, options, nullptr))
+            ++done;
+        created.appendAll(copies);
+        // A type the user may not create is refused under every target: told once.
+        if (command.rightRefused())
+            return -1;
+    }
+    return done;
+}
+
+void CmdSystem::searchDatabases(const std::vector<vc_String>& databases, const std::vector<vc_TokenString>& projects,
+                                const std::vector<vc_String>& types, const std::vector<vc_TokenString>& conditions,
+                                bool matchAny, vc_Collection<zel_PropertyObject>& found)
+{
+    cm_SearchInDatabases search;
+    search.setMatchAny(matchAny);
+    search.search(databases, projects, types, conditions, false);
+    vc_Collection<zel_PropertyObject> hits;
+    search.getResults(hits);
+    found.appendAll(hits);
 }
 
 // The not-placed objects dialog's two services of the path search.

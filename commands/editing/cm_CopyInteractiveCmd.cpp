@@ -19,6 +19,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Object.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_PasteCmd.h"
 #include "zel_RootProject.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
@@ -431,7 +432,8 @@ void cm_CopyInteractiveCmd::copy()
     try {
         if (m_target != nullptr) {
             Objects pasted;
-            m_copied = clipBoard->copyAndPaste(user, list, m_target, pasted, words, false, &skip);
+            zel_PasteCmd paste;
+            m_copied = paste.pasteObjects(list, m_target, pasted, words, &skip);
         } else {
             m_copied = clipBoard->copy(user, list, words, &skip);
         }

@@ -124,6 +124,7 @@ bool zel_PasteCmd::pasteObjects(const vc_Collection<zel_PropertyObject>& objects
 {
     using namespace zel_PasteCmd_cpp;
     ow_UserManager* rights = ow_UserManager::instance();
+    m_rightRefused = false;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
         if (object == nullptr)
@@ -131,6 +132,7 @@ bool zel_PasteCmd::pasteObjects(const vc_Collection<zel_PropertyObject>& objects
         if (rights == nullptr || rights->mayCreate(object->type()) == 0) {
             if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
                 errors->reportAndShow(zel_UcString(zel_LangInterface::langStr(vc_String(L"INFO_NORIGHT")).asWChar()));
+            m_rightRefused = true;
             return false;
         }
     }

@@ -45,6 +45,10 @@ public:
     // Does nothing: the work is in the paste operations.
     int step() override;
 
+    // Whether the last pasteObjects refused the paste for a type the user
+    // may not create.
+    bool rightRefused() const { return m_rightRefused; }
+
     ow_NamedContainer* pasteContainer() const { return m_pasteContainer; }
     zel_PropertyObject* targetProject() const { return m_targetProject; }
 
@@ -54,4 +58,5 @@ private:
 
     ow_NamedContainer* m_pasteContainer = nullptr;
     zel_PropertyObject* m_targetProject = nullptr;
+    bool m_rightRefused = false;
 };

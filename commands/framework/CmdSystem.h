@@ -54,6 +54,13 @@ public:
     // Defined with the editing commands (commands/editing/editing_commands.cpp).
     int pasteClipboard(zel_PropertyObject* target, int count, const vc_String& mergeRules, VWindow* parent,
                        vc_Collection<zel_PropertyObject>& pasted) override;
+    // Defined with the editing commands (commands/editing/CmdSystem_editing.cpp).
+    int pasteObjects(const vc_Collection<zel_PropertyObject>& objects, const vc_Collection<zel_PropertyObject>& targets,
+                     const vc_String& options, vc_Collection<zel_PropertyObject>& created) override;
+    // Defined with the editing commands (commands/editing/CmdSystem_editing.cpp).
+    void searchDatabases(const std::vector<vc_String>& databases, const std::vector<vc_TokenString>& projects,
+                         const std::vector<vc_String>& types, const std::vector<vc_TokenString>& conditions,
+                         bool matchAny, vc_Collection<zel_PropertyObject>& found) override;
     // Defined with the drawing commands (commands/drawing/drawing_commands.cpp).
     int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override;
     // Defined with the transfer commands (commands/transfer/transfer_commands.cpp).

@@ -4,6 +4,10 @@
 
 #include "db_test_support.h"
 
+#include "engine/admin.h"
+#include "engine/store.h"
+#include "intent_support.h"
+
 #include "PDOM.h"
 #include "PError.h"
 #include "PQuery.h"
@@ -150,6 +154,61 @@ TEST_F(CommitTest, ACommitThatFailsAtExitIsReportedAndSetsTheExitCode)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(exitOnFullDisk(db, root(), dir.path()), ::testing::ExitedWithCode(1),
                 "could not be saved and are lost: 1 objects not written \\(plant.def");
+}
+
+// A commit over several databases that can never be settled (its deciding
+// database is no database name) holds an object: a commit that writes it is
+// refused, the user is told which object and what the administrator can do,
+// and the program goes on with the changes kept; once the administrator has
+// set that commit aside (its rows kept in a file), the next commit saves
+// them. So for the commit and for the multi-user commit of mode 2.
+TEST_F(CommitTest, ACommitHeldByACommitThatCannotBeSettledIsRefusedAndTheProgramGoesOn)
+{
+    struct Road {
+        const char* what;
+        const char* ini;
+        void (ow_Database::*commit)();
+    };
+    const Road roads[] = {
+        {"the commit", "MULTIUSER=0\n", &ow_Database::commit},
+        {"the multi-user commit of mode 2", "MULTIUSER=2\n", &ow_Database::commitMultiUser},
+    };
+    int round = 0;
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.what);
+        rewriteIni(road.ini);
+        zel_String* text = newText("first");
+        db->commit();
+        const odb::Loid loid = PLink(text).loid();
+        const odb::Store::Intent held = odbtest::goneIntent("../elsewhere");
+        {
+            std::unique_ptr<odb::Store> store = odb::Store::open(root(), "plant.def");
+            odbtest::noteIntent(*store, held, {odbtest::storedRow(*store, loid)});
+        }
+        *text = "second";
+        testing::internal::CaptureStdout();
+        for (int i = 0; i < 2; ++i) {
+            ow_KernelState::instance().setLocksTaken(true);
+            (db->*road.commit)();
+        }
+        const std::string shown = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(db->hasChangedObjects());
+        const std::string told = "object " + odb::loidText(loid) + " of this commit";
+        const std::string remedy = "vsettle -d plant.def -setaside " + held.id;
+        EXPECT_NE(shown.find(told), std::string::npos) << shown;
+        EXPECT_NE(shown.find(remedy), std::string::npos) << shown;
+        EXPECT_EQ(shown.find(remedy), shown.rfind(remedy)) << "shown once for the same cause:\n" << shown;
+        EXPECT_NE(errorFile().find(remedy), std::string::npos);
+        const std::string keep = dir.file("held-commit-" + std::to_string(++round) + ".txt");
+        odb::setAsideCommit("plant.def", held.id, keep);
+        EXPECT_NE(readBytes(keep).find("row " + odb::loidText(loid) + " class zel_String"), std::string::npos);
+        ow_KernelState::instance().setLocksTaken(true);
+        (db->*road.commit)();
+        EXPECT_FALSE(db->hasChangedObjects());
+        EXPECT_STREQ(static_cast<zel_String*>(PLink::fromLoid(loid).get())->asChar(), "second");
+    }
+    rewriteIni("MULTIUSER=0\n");
+    EXPECT_EQ(storedTexts("plant.def"), 2u);
 }
 
 TEST_F(CommitTest, SavepointsUndoTheChangesSinceThem)

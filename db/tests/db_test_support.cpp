@@ -34,6 +34,7 @@ namespace {
 const char kTexts[] = "ERROR_IN_CATCH=Caught an error\n"
                       "ERROR_IN_CATCH2=Database error: %s\n"
                       "ERROR_ON_COMMIT=The data could not be saved\n"
+                      "ERROR_COMMIT_HELD=The changes stay unsaved: %s\n"
                       "ERROR_ON_OBJ_COMMIT=Objects could not be saved\n"
                       "ERROR_NOCONNTODEFOBJ=No connection to the definition database\n"
                       "ERROR_NOCONNTOARTDB=No connection to the article database\n"

@@ -11,6 +11,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ModalHostGuard.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -167,6 +168,8 @@ void gi_ChangeManageInfo::selectOrder()
     const std::wstring title = zel_LangInterface::langStr(L"TITLE_SELORDER").wstr();
     giu_GuiContext& gui = giu_GuiContext::instance();
     zel_InfoManager* main = gui.mainView();
+    // A CAD host that must know of the system's dialogs hears of this one.
+    const zel_ModalHostGuard hostGuard;
     if (void* shared = main != nullptr ? main->newTableDialog() : nullptr) {
         static_cast<zel_TableDialog*>(shared)->runSelectionWithLabel(chosen, title.c_str(), open, label, label, 0, -1,
                                                                      false, false);

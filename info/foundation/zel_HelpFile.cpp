@@ -82,15 +82,18 @@ zel_HelpFile::zel_HelpFile(const zel_UcString& topic)
     }
     // The viewer shows the file; a desktop viewer knows no numeric context,
     // so the file opens at its start page (the context 1 fallback).
-    const std::vector<std::wstring> args{ow_FileUtil::defaultOpenProgram().wstr(), m_file};
-    m_opened = ProcessRunner().runExternalProgram(args);
+    // The opener as every configured program is read: its words, a path
+    // with blanks in double quotes (ow_FileUtil::programArguments).
+    const std::vector<std::wstring> args = ow_FileUtil::programArguments(
+        ow_FileUtil::defaultOpenProgram(), vc_String(), zel_UcString(m_file.c_str()), vc_String(), vc_String());
+    m_opened = !args.empty() && ProcessRunner().runExternalProgram(args);
     // The user is told in a message, not only in the error log: without a
     // viewer the help cannot show at all.
     if (!m_opened)
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
             vc_String message;
             message.format(zel_LangInterface::langStr(vc_String(L"HELPVIEWER_NOT_STARTED")).asWChar(),
-                           args.front().c_str(), m_file.c_str());
+                           args.empty() ? L"" : args.front().c_str(), m_file.c_str());
             errors->showMessage(message.asWChar());
         }
 }

@@ -2,18 +2,22 @@
 // modification marks of the cable change tracking.
 #include "giu_WiringHelper.h"
 
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "ow_GlobalContext.h"
+#include "ow_TypeMaster.h"
 #include "ow_UserManager.h"
 #include "owu_CableChangeTracker.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
+#include "vc_TokenString.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_String.h"
@@ -195,6 +199,57 @@ void clearMarks(zel_PropertyObject* object)
     }
 }
 
+// The type masters of a project, read as the search command reads them.
+struct ProjectMembers : zel_Project {
+    static constexpr auto typeMasters = &ProjectMembers::pTypeMasters;
+};
+
+// A project's marked objects are found by the search across databases: the
+// objects of the project's types whose marks are set (any of them), without
+// showing the hits; those below the project over project, composite and
+// structure links are cleared.
+bool clearProjectMarks(zel_PropertyObject* object)
+{
+    auto* project = dynamic_cast<zel_Project*>(object->project());
+    if (project == nullptr)
+        return false;
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr) {
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+            errors->showMessage(zel_LangInterface::langStr(vc_String(L"INFO_COMMAND_NOT_AVAILABLE")).asWChar());
+        return false;
+    }
+    const vc_String database = object->databaseName();
+    const std::vector<vc_String> databases{database};
+    const std::vector<vc_TokenString> projects{
+        vc_TokenString((vc_String(project->name().asWChar()).wstr() + L";" + database.wstr()).c_str(), L";")};
+    std::vector<vc_String> types;
+    const auto& masters = project->*ProjectMembers::typeMasters;
+    for (std::size_t i = 0; i < masters.size(); ++i)
+        if (ow_TypeMaster* master = masters(i))
+            types.emplace_back(master->type().asChar());
+    std::vector<vc_TokenString> conditions;
+    for (const wchar_t* mark : {L"OJM_MODIFY;<>;", L"OJM_MODIFY_A;<>;", L"OJM_MODIFY_E;<>;"})
+        conditions.emplace_back(mark, L";");
+    vc_Collection<zel_PropertyObject> found;
+    commands->searchDatabases(databases, projects, types, conditions, true, found);
+    TrackingPause pause;
+    for (std::uint32_t i = 0; i < found.count(); ++i) {
+        zel_PropertyObject* hit = found.at(i);
+        if (hit == nullptr)
+            continue;
+        vc_Collection<zel_PropertyObject> majors;
+        hit->collectMajorObjectsDeep(majors, ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                                     zel_TypeNumberList(), zel_TypeNumberList(), 0);
+        bool below = false;
+        for (std::uint32_t k = 0; k < majors.count() && !below; ++k)
+            below = majors.at(k) == project;
+        if (below)
+            clearMarks(hit);
+    }
+    return true;
+}
+
 }  // namespace giu_WiringHelper_cpp
 
 namespace gwh = giu_WiringHelper_cpp;
@@ -230,18 +285,15 @@ bool giu_WiringHelper::clearModificationMarks(zel_PropertyObject* object)
         return false;
     }
     giu_BusyPhase busy;
-    // A project's objects are those below it over project links; any other
-    // object's are its structure and composite sub objects.
-    const bool project = object->type() == zel_String("Project");
+    if (object->type() == zel_String("Project"))
+        return gwh::clearProjectMarks(object);
+    // Any other object's are its structure and composite sub objects.
     vc_Collection<zel_PropertyObject> objects;
-    object->collectObjectsBySpec(
-        objects,
-        zel_TokenString(project ? "name;SUB;PROJECT,STRUCTURE,COMPOSITE;;;" : "name;SUB;STRUCTURE,COMPOSITE;;;", ";"),
-        0);
+    object->collectObjectsBySpec(objects, zel_TokenString("name;SUB;STRUCTURE,COMPOSITE;;;", ";"), 0);
     bool hasSelf = false;
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         hasSelf = hasSelf || objects.at(i) == object;
-    if (!hasSelf && !project)
+    if (!hasSelf)
         objects.append(object);
     gwh::TrackingPause pause;
     for (std::uint32_t i = 0; i < objects.count(); ++i)

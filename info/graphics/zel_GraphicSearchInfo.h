@@ -73,7 +73,6 @@ public:
 
     // ===== the slide strip =====
     void fillSlideStrip() { m_strip.fill(); }
-    void markSlideView(int k) { m_strip.mark(k); }
     void selectSlide(int i) { m_strip.select(i); }
     void zoomMarkedSlide() { m_strip.zoomMarked(); }
     void showGraphicMenu();

@@ -113,8 +113,7 @@ void zel_CvcTableDialog::runTable(Objects* objects)
         m_tableView->setLabelByName(zel_UcString(L"CCC"), false);
         m_tableView->setConfigEnabled(true);
         // The rows' objects are not to be cut, deleted or copied from here.
-        m_tableView->setCutEnabled(false);
-        m_tableView->setDeleteLocked(true);
+        m_tableView->setObjectCommandsEnabled(false);
         m_tableView->setCopyEnabled(false);
         m_tableView->resetSort(true);
         m_tableView->clearSelection(true);

@@ -398,7 +398,7 @@ int zel_InspectorInfo::closeForDeletedObject()
     // after that.
     if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow())) {
         if (window->inspector() == this) {
-            window->deleteInspector();
+            window->inspectorClosed();
             return 0;
         }
     }

@@ -69,6 +69,7 @@ void zel_InspectorInfo::setUpTable()
     m_table->setColumnProperties(zel_TokenString(ziil::kColumns, ":"));
     m_table->setUp();
     m_table->setConfigEnabled(false);
+    m_table->setObjectCommandsEnabled(false);
     m_table->setColumnTitles(zel_UcTokenString(L"P_propertyname:P_value", L":"));
     m_table->fitColumnWidths(true);
     if (m_table->tableModel() != nullptr)

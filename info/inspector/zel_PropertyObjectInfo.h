@@ -4,6 +4,7 @@
 // work-copy commands of the object shown in a tree; its change observer
 // keeps an open information dialog in step with the database.
 
+#include "kit_Graphics.h"
 #include "vc_Collection.h"
 #include "zel_PersistentObjectInfo.h"
 #include "zel_PropertySheet.h"
@@ -137,6 +138,7 @@ private:
     VWindow* m_highlightButton = nullptr;
     zel_PropertyObject* m_currentObject = nullptr;
     zel_PropertyObject* m_rootObject = nullptr;
+    std::unique_ptr<VBitMap> m_treeButtonPicture;  // the tree button's picture, when found
     std::vector<std::unique_ptr<zel_PropertyGroup>> m_groups;
     zel_PropertyGroup* m_currentGroup = nullptr;
     int m_sortState0 = 0;

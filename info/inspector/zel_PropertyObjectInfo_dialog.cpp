@@ -2,6 +2,7 @@
 // switching to another object and following the update manager.
 #include "zel_PropertyObjectInfo.h"
 
+#include "BitmapDllList.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "kit_Window.h"
@@ -90,8 +91,19 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         loadedDialog()->setText(
             (zpod::langText(object->type()) + vc_String(L" ") + zel_LangInterface::langStr(L"TEXT_DIALOGEDIT")).wstr());
     setUpTree(object);
-    if (findControl(L"treebutton") != nullptr)
+    if (VWindow* treeButton = findControl(L"treebutton")) {
         m_rootObject = object;
+        // The button shows the picture of the object's type, "OM" and the
+        // type code, from the extension folders' pictures.
+        const vc_String type(object->type().asChar());
+        if (std::unique_ptr<BitmapDllList::Bitmap> found =
+                BitmapDllList::instance().loadBitmap(vc_String(L"OM"), type)) {
+            m_treeButtonPicture = std::make_unique<VBitMap>(L"OM_" + type.wstr(), found->path);
+            treeButton->drawBitmap(*m_treeButtonPicture, 3, 3);
+        }
+        if (giu_GuiContext::instance().appMode() == 1)
+            treeButton->disable();
+    }
     zel_PersistentObjectInfo::bindObject(object);
     enableControl(findControl(L"allgraphics"), !m_readOnly);
     buildSheetLine();
@@ -101,6 +113,9 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
     if (m_tableView != nullptr) {
         setUpTable();
         m_tableView->setConfigEnabled(false);
+        // The rows are property lines, not objects: Ctrl+X and Delete there
+        // must not cut or delete them as if they were.
+        m_tableView->setObjectCommandsEnabled(false);
     }
     setUpTreeControls(object);
     const bool projectManager = giu_GuiContext::instance().appMode() == 1;

@@ -2,6 +2,7 @@
 // view types the opening fills in.
 
 #include "CustomerErpInterface.h"
+#include "ErpInterface.h"
 #include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -19,7 +20,6 @@
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
-#include "vc_Settings.h"
 #include "vc_String.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
@@ -190,7 +190,8 @@ void zel_VoskareView::openProjectDatabase()
     if (clean && !vv::kernel().isReadOnly() && theDatabase().hasChangedObjects())
         theDatabase().commit();
     // The SAP updates the configuration asks for at opening time.
-    if (settings::SapOn.on() && settings::SapUpdateAtOpen.on()) {
+    ErpInterface settingsOfErp;
+    if (settingsOfErp.isSapOn() && settingsOfErp.isSapUpdateOnOpen()) {
         // Each run gets the current project alone (all of its orders, notes
         // and revisions) in a collection of its own: a run may change the
         // collection it is given.
@@ -202,7 +203,7 @@ void zel_VoskareView::openProjectDatabase()
             CustomerErpInterface erp;
             (erp.*run)(vc_String(key), objects);
         };
-        const std::wstring system = settings::SapSystem.text().wstr();
+        const std::wstring system = settingsOfErp.sapSystem().wstr();
         if (system == L"YOK_TBS")
             update(&CustomerErpInterface::updateOrders, L"SAP_BEST_UPDT");
         else if (system == L"KQD-SAP") {

@@ -204,9 +204,12 @@ void zel_DbNetworkInfo::pasteObjects(VMenuItem&)
         // An empty clipboard pastes nothing: the user is told so.
         if (manager == nullptr || manager->isEmpty(ntxNetwork::userName())) {
             informationBox(L"%ls", ntxNetwork::text(L"INFO_CLIPBOARD_EMPTY").asWChar());
-        } else {
+        } else if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem()) {
+            // The paste command: the user's paste container holds the copies.
             vc_Collection<zel_PropertyObject> pasted;
-            manager->paste(ntxNetwork::userName(), static_cast<zel_PropertyObject*>(opened), pasted);
+            commands->pasteClipboard(static_cast<zel_PropertyObject*>(opened), 1, vc_String(), nullptr, pasted);
+        } else {
+            informationBox(L"%ls", ntxNetwork::text(L"INFO_COMMAND_NOT_AVAILABLE").asWChar());
         }
     }
     closeEntryObject();

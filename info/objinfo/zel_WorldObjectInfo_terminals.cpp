@@ -18,7 +18,6 @@
 
 #include <cwchar>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace zel_WorldObjectInfo_terminals_cpp {
@@ -61,11 +60,6 @@ vc_Collection<zel_PropertyObject> majorsOfType(zel_PropertyObject* object, int k
     return found;
 }
 
-bool hasMajorOfType(zel_PropertyObject* object, int kinds, const char* code)
-{
-    return majorsOfType(object, kinds, code).count() > 0;
-}
-
 // The cable set (or any object) followed by everything below it by
 // structure and composite links.
 vc_Collection<zel_PropertyObject> cableSetList(zel_PropertyObject* start)
@@ -75,61 +69,6 @@ vc_Collection<zel_PropertyObject> cableSetList(zel_PropertyObject* start)
     start->collectSubObjectsDeep(list, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
                                  zel_TypeNumberList(), 0);
     return list;
-}
-
-// The update of a cable set: cabinet-internal cables filed, the circuit
-// counters numbered per prefix, everything recalculated. The counts are kept
-// per prefix in a hash map: one pass over the list.
-void updateCableList(const vc_Collection<zel_PropertyObject>& list, bool resetViewStrings)
-{
-    owu_ElectricUtil wiring;
-    for (std::uint32_t i = 0; i < list.count(); ++i) {
-        zel_PropertyObject* wire = list.at(i);
-        if (!typeIs(wire, "ZEL-WIRE"))
-            continue;
-        const vc_Collection<zel_PropertyObject> cables = majorsOfType(wire, ow_LinkKind::COMPOSITE, "ZEL-ECAB");
-        wiring.fileCabinetInternalCable(cables.count() == 1 ? cables.at(0) : wire);
-    }
-
-    std::unordered_map<std::wstring, long> counts;
-    for (std::uint32_t i = 0; i < list.count(); ++i) {
-        zel_PropertyObject* cable = list.at(i);
-        if (!typeIs(cable, "ZEL-ECAB"))
-            continue;
-        std::wstring countable;
-        const bool counts_ = propertyText(cable, L"COUNTABLEFLAG", countable) && countable == L"1";
-        if (hasMajorOfType(cable, ow_LinkKind::STRUCTURE, "VCE-RCAB")) {
-            if (counts_)
-                cable->setPropertyText(vc_String(L"OJM_PCIRCCOUNTER"), vc_String(L"0"), false);
-            continue;
-        }
-        std::wstring number;
-        propertyText(cable, L"OJM_CALCCABLENO", number);
-        const long count = ++counts[number.substr(0, number.find(L'.'))];
-        if (counts_)
-            cable->setPropertyText(vc_String(L"OJM_PCIRCCOUNTER"), vc_String(std::to_wstring(count).c_str()), false);
-    }
-
-    vc_SSPCollection<zel_PropertyObject> done;
-    const auto recalculate = [&done, resetViewStrings](zel_PropertyObject* object) {
-        if (resetViewStrings) {
-            zel_OwnedProperty view(object, zel_UcString(L"P_viewstring"));
-            if (view) {
-                object->resetProperty(view.get());
-            }
-        }
-        object->recalculate(done, true, true, true);
-    };
-    for (std::uint32_t i = 0; i < list.count(); ++i) {
-        zel_PropertyObject* object = list.at(i);
-        recalculate(object);
-        if (!typeIs(object, "ZEL-WIRE"))
-            continue;
-        vc_Collection<zel_PropertyObject> connected;
-        object->collectSubObjects(connected, ow_LinkKind::CONNECTED, zel_TypeNumberList(), zel_TypeNumberList());
-        for (std::uint32_t k = 0; k < connected.count(); ++k)
-            recalculate(connected.at(k));
-    }
 }
 
 }  // namespace zel_WorldObjectInfo_terminals_cpp
@@ -206,15 +145,17 @@ void zel_WorldObjectInfo::updateCableSet(VMenuItem&)
     if (m_worldObject == nullptr)
         return;
     giu_BusyPhase busy;
-    wterm::updateCableList(wterm::cableSetList(m_worldObject), true);
+    owu_ElectricUtil().refreshCableNumbering(m_worldObject);
 }
 
 void zel_WorldObjectInfo::cleanCableSet(VMenuItem&)
 {
     if (!typeIs(m_worldObject, "ZEL-CSET"))
         return;
+    // The set is brought up to date first (internal cables filed, counters
+    // numbered, everything recalculated), then what nothing outside uses goes.
+    owu_ElectricUtil().refreshCableNumbering(m_worldObject);
     const vc_Collection<zel_PropertyObject> list = wterm::cableSetList(m_worldObject);
-    wterm::updateCableList(list, false);
 
     // Whether an object is in the list is asked once per neighbour: a hashed
     // set keeps that constant.

@@ -16,6 +16,7 @@
 #include "zel_TableLine.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
 #include "zel_UpdateManagerInfo.h"
 
 #include <memory>
@@ -110,18 +111,36 @@ bool giu_PopupCommandDialogs::chooseFileToSave(const std::wstring& prompt, const
     return ui::Core::instance().chooseFile(giu_PopupCommandDialogs_cpp::parentHandle(), choice, path) && !path.empty();
 }
 
-// The tree dialog in selection mode on the project, under the title; the
-// choice counts only when the user ended it with the end button.
+// The command system's tree dialog in selection mode on the project, under
+// the title: the one registered, shown again with the title for the time of
+// the choice, else a new one, registered for the next choice. The choice
+// counts only when the user ended it with the end button.
 giu_PopupCommandDialogs::TreeChoice giu_PopupCommandDialogs::chooseInTree(const std::wstring& title,
                                                                           zel_PropertyObject* project)
 {
     TreeChoice choice;
     if (project == nullptr)
         return choice;
-    zel_TreeDialog dialog(giu_GuiContext::instance().dialogParent());
-    vc_String loadedTitle;
-    dialog.loadTreeDialogWithDefinition(project, vc_String(title.c_str()), zel_String(""), loadedTitle, true);
-    choice.accepted = dialog.endedWithEnd();
+    zel_TreeDialog* registered = zel_TreeView::registeredTreeDialog();
+    zel_TreeDialog* shown = registered;
+    std::wstring previousTitle;
+    if (registered != nullptr) {
+        previousTitle = registered->text();
+        if (!title.empty())
+            registered->setText(title);
+        registered->setSelectionMode(true);
+        registered->showModal();
+        registered->setText(previousTitle);
+    } else {
+        shown = new zel_TreeDialog(giu_GuiContext::instance().dialogParent());
+        zel_TreeView::setRegisteredTreeDialog(shown);
+        if (!title.empty())
+            shown->setTitle(title);
+        shown->loadSelectionDialog(project);
+    }
+    shown->setSelectionMode(false);
+    zel_TreeDialog& dialog = *shown;
+    choice.accepted = dialog.wasAccepted() != 0 && dialog.endedWithEnd();
     if (!choice.accepted)
         return choice;
     choice.treeSelection = dialog.selectedObject();

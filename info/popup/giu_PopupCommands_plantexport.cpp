@@ -3,6 +3,7 @@
 // way search between trays and end objects and the way tools.
 #include "giu_OjmExchange.h"
 #include "giu_PopupCommandDialogs.h"
+#include "giu_PopupDataCommands.h"
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
@@ -17,6 +18,7 @@
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
+#include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
 #include <string>
@@ -58,7 +60,7 @@ bool readOnlySession()
 
 namespace gpe = giu_PopupCommands_plantexport_cpp;
 
-void giu_PopupUtil::onExport2Toe(VMenuItem&)
+void giu_PopupUtil::onExportToToe(VMenuItem&)
 {
     if (m_currentObject == nullptr)
         return;
@@ -93,11 +95,24 @@ void giu_PopupUtil::onStartWaySearch(VMenuItem&)
     if (start == nullptr || gpe::readOnlySession())
         return;
     const std::wstring title = zel_LangInterface::langStr(vc_String(L"OJM_WAYSEARCH_TITLE_SELECTEND")).wstr();
-    const giu_PopupCommandDialogs::TreeChoice choice =
-        giu_PopupCommandDialogs::current().chooseInTree(title, ow_GlobalContext::instance().currentProject());
-    if (!choice.accepted)
-        return;
-    zel_PropertyObject* end = choice.listSelection.size() >= 2 ? choice.listSelection.front() : choice.treeSelection;
+    zel_PropertyObject* project = ow_GlobalContext::instance().currentProject();
+    zel_PropertyObject* end = nullptr;
+    // The user's setting chooses the command system's tree dialog ("1") or
+    // the main view's own tree dialog for the end object.
+    if (vc_Environment::getRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING")).wstr() == L"1") {
+        const giu_PopupCommandDialogs::TreeChoice choice =
+            giu_PopupCommandDialogs::current().chooseInTree(title, project);
+        if (!choice.accepted)
+            return;
+        end = choice.listSelection.size() >= 2 ? choice.listSelection.front() : choice.treeSelection;
+    } else if (giu_AlternativeTreeDialogs* dialogs = giu_AlternativeTreeDialogs::current()) {
+        if (giu_AlternativeTreeDialog* dialog = dialogs->newTreeDialog()) {
+            dialog->show(project, 0, zel_UcString(L""));
+            if (dialog->wasAccepted())
+                end = dialog->chosenObject();
+            dialogs->deleteTreeDialog(dialog);
+        }
+    }
     zel_WorldObject* endObject = gpe::asKind<zel_WorldObject>(end);
     if (endObject == nullptr || !(endObject->type() == "ZEL-ENDD" || endObject->type() == "ZEL-TROW"))
         return;

@@ -3,9 +3,11 @@
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
+#include "VirtualCmdSystem.h"
 #include "giu_PopupRules.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
+#include "ow_GlobalContext.h"
 #include "ow_TypeManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
@@ -15,6 +17,7 @@
 #include "zel_CadDrawingInfo.h"
 #include "zel_DbNetworkInfo.h"
 #include "zel_Dialog.h"
+#include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
@@ -29,6 +32,7 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
 
 #include <cstdio>
@@ -43,8 +47,6 @@ namespace giu_PopupUtil_cpp {
 
 using giu_PopupUtil_sections_cpp::isExactly;
 using giu_PopupUtil_sections_cpp::isKind;
-
-giu_PopupCadHost* g_cadHost = nullptr;
 
 // Whether the window's kit class is the named one or derived from it.
 bool windowIsKindOf(const VObject* window, const char* name)
@@ -67,16 +69,6 @@ public:
 }  // namespace giu_PopupUtil_cpp
 
 namespace gpu = giu_PopupUtil_cpp;
-
-giu_PopupCadHost* giu_PopupCadHost::current()
-{
-    return gpu::g_cadHost;
-}
-
-void giu_PopupCadHost::install(giu_PopupCadHost* host)
-{
-    gpu::g_cadHost = host;
-}
 
 giu_PopupUtil::giu_PopupUtil() = default;
 
@@ -264,8 +256,9 @@ void giu_PopupUtil::buildPopupMenu(VObject* window, int, int, VMenu* menu, zel_P
 
 void giu_PopupUtil::addCadEntries(VObject* window, VMenu* menu)
 {
-    giu_PopupCadHost* host = giu_PopupCadHost::current();
-    if (menu == nullptr || host == nullptr || host->hostKind() != 0 || !(host->hostVersion() > 18.0))
+    // The CAD entries are for a CAD program of kind 0 after release 18.
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (menu == nullptr || host == nullptr || host->hostKind() != 0 || !(host->hostRelease() > 18.0))
         return;
     const bool popupDialog = kit_cast<zel_PopupDialog>(window) != nullptr;
     if (popupDialog) {
@@ -311,9 +304,9 @@ zel_WorldObject* giu_PopupUtil::findTargetObject() const
 
 void giu_PopupUtil::onHighlightTarget(VMenuItem&)
 {
-    giu_PopupCadHost* host = giu_PopupCadHost::current();
     zel_WorldObject* target = findTargetObject();
-    if (host == nullptr || target == nullptr)
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (ow_UtilityContext::instance().cadApplication() == nullptr || target == nullptr || commands == nullptr)
         return;
     vc_Collection<zel_XObjectGraphic> graphics;
     target->getObjectGraphics(graphics);
@@ -322,16 +315,17 @@ void giu_PopupUtil::onHighlightTarget(VMenuItem&)
         if (graphic != nullptr && graphic->getGraphicKey().getReality() == 3)
             graphics.removeAt(i);
     }
-    if (graphics.count() == 1)
-        host->highlight(graphics.at(0));
-    else
-        host->highlight(target);
+    // The highlight command shows it in its drawing, opening that when needed.
+    zel_PropertyObject* shown = graphics.count() == 1 ? static_cast<zel_PropertyObject*>(graphics.at(0)) : target;
+    commands->showInDrawing(VirtualCmdSystem::DrawingView::Highlight, shown, false);
 }
 
+// The transparency dialog belongs to an outside user interface's object
+// popup service, which this program does not have: the user is told so.
 void giu_PopupUtil::onSetTransparency(VMenuItem&)
 {
-    if (giu_PopupCadHost* host = giu_PopupCadHost::current())
-        host->setTransparency();
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(zel_LangInterface::langStr(vc_String(L"INFO_COMMAND_NOT_AVAILABLE")).asWChar());
 }
 
 // ===== network entries and values ======================================================================

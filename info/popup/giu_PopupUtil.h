@@ -40,25 +40,6 @@ class zel_PropertyObject;
 class zel_TreeView;
 class zel_WorldObject;
 
-// The attached CAD host as the popups ask it: its kind and version decide
-// the CAD entries, and it highlights objects. None is attached unless the
-// host's integration installs one.
-class giu_PopupCadHost {
-public:
-    virtual ~giu_PopupCadHost() = default;
-    virtual int hostKind() const = 0;
-    virtual double hostVersion() const = 0;
-    // Highlights the object (an object graphic or a plant object) in its
-    // drawing, opening the drawing when needed.
-    virtual void highlight(zel_PersistentObject* object) = 0;
-    // Sets the transparency of the selection.
-    virtual void setTransparency() = 0;
-
-    static giu_PopupCadHost* current();
-    // Null detaches; the caller keeps the host alive while installed.
-    static void install(giu_PopupCadHost* host);
-};
-
 // The visibility dialog the main view gives (zel_InfoManager::
 // setVisibilityDialog, the handle stays the view's): it is handed the tree
 // view the popup came from, the object and the network entry whose project
@@ -186,7 +167,7 @@ public:
     void onChangeStandards(VMenuItem& item);
     void onOpenLayouts(VMenuItem& item);
     void onExportTank(VMenuItem& item);
-    void onExport2Toe(VMenuItem& item);
+    void onExportToToe(VMenuItem& item);
     void onStartWaySearch(VMenuItem& item);
     void onUpdateWay(VMenuItem& item);
     void onAddProperty(VMenuItem& item);

@@ -280,7 +280,7 @@ void giu_PopupUtil::addPlantEntries(VObject* window, VMenu* menu, zel_PropertyOb
     if (settings::TankExport.on() && typeIs(object, "ZEL-TANK"))
         addEntry(menu, L"MENU_EXPORTTANK", &giu_PopupUtil::onExportTank);
     if (quintar && m_objectKind != NetworkEntry)
-        addEntry(menu, L"MENU_EXPORT2TOE", &giu_PopupUtil::onExport2Toe);
+        addEntry(menu, L"MENU_EXPORT2TOE", &giu_PopupUtil::onExportToToe);
     if (quintar && !gps::readOnlySession() && (typeIs(object, "ZEL-TROW") || typeIs(object, "ZEL-ENDD")))
         addEntry(menu, L"MENU_STARTWAYSEARCH", &giu_PopupUtil::onStartWaySearch);
     if (quintar && !gps::readOnlySession() && typeIs(object, "ZEL-NDSW"))

@@ -7,6 +7,7 @@
 
 #include "giu_GuiContext.h"
 #include "giu_ReportFileDialog.h"
+#include "kit.h"
 #include "ow_DbNetwork.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
@@ -22,6 +23,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_VoskareView.h"
 
 #include <memory>
 #include <string>
@@ -63,30 +65,59 @@ void nameReportObject(zel_PropertyObject* made, const vc_String& path)
     }
 }
 
+// Tells the user why a report kept out of the project has no file: in a box,
+// and in the error file.
+void tellNoReportFile(const wchar_t* key, const std::wstring& first, const std::wstring& second = std::wstring())
+{
+    vc_String text;
+    text.format(zel_LangInterface::langStr(vc_String(key)).wstr().c_str(), first.c_str(), second.c_str());
+    {
+        zel_ReportScope scope;
+        scope->report(zel_UcString(text.asWChar()));
+    }
+    VReport::show(giu_GuiContext::instance().mainView(), L"ERROR!", text.wstr());
+}
+
 // Where a report kept out of the project goes: where the user named it. A
 // path with a folder as it is (the folder made when missing); a name alone
-// into the temporary folder, made there anew so that no file of another
-// is taken over (a counter before the extension while the name is taken);
-// no name, a temporary file. Empty when none can be made.
+// into the user's own temporary folder, made there anew so that no file of
+// another is taken over (a counter before the extension while the name is
+// taken, by anything: a file, a folder, a link that leads nowhere); no name,
+// a temporary file. Empty, after telling the user why, when none can be made.
 vc_String unstoredReportPath(const vc_String& fileName, const vc_String& extension)
 {
     const std::wstring name = fileName.wstr();
-    if (name.find_first_not_of(L' ') == std::wstring::npos)
-        return vc_Environment::tempRTFFile(vc_String(L"." + extension.wstr()));
+    if (name.find_first_not_of(L' ') == std::wstring::npos) {
+        const vc_String temporary = vc_Environment::tempRTFFile(vc_String(L"." + extension.wstr()));
+        if (temporary.isEmpty())
+            tellNoReportFile(L"ERROR_REPORT_NO_TEMP_FILE", vc_Environment::tempPath().wstr());
+        return temporary;
+    }
     const win::PathParts parts = win::SplitPath(name);
-    if (!parts.drive.empty() || !parts.dir.empty())
-        return createDirectoryPath(vc_String(folderOf(name))) ? fileName : vc_String();
-    const std::wstring folder = withoutTrailingSeparators(vc_Environment::tempPath().wstr());
-    if (folder.empty())
+    if (!parts.drive.empty() || !parts.dir.empty()) {
+        if (createDirectoryPath(vc_String(folderOf(name))))
+            return fileName;
+        tellNoReportFile(L"ERROR_REPORT_FOLDER_NOT_MADE", folderOf(name));
         return vc_String();
-    for (int counter = 0; counter < 1000; ++counter) {
+    }
+    const std::wstring folder = vc_Environment::ownTempPath().wstr();
+    if (folder.empty()) {
+        tellNoReportFile(L"ERROR_REPORT_NO_TEMP_FOLDER", vc_Environment::tempPath().wstr());
+        return vc_String();
+    }
+    constexpr int kNames = 1000;
+    for (int counter = 0; counter < kNames; ++counter) {
         const std::wstring candidate =
             folder + L"\\" + parts.name + (counter == 0 ? L"" : L"_" + std::to_wstring(counter)) + parts.ext;
         if (win::CreateNewFile(candidate, {}))
             return vc_String(candidate);
-        if (!win::FileExists(candidate))
-            break;
+        if (!win::NameTaken(candidate)) {
+            // Free, and yet not made: the folder refuses new files.
+            tellNoReportFile(L"ERROR_REPORT_FILE_NOT_MADE", candidate);
+            return vc_String();
+        }
     }
+    tellNoReportFile(L"ERROR_REPORT_NO_FREE_NAME", folder, parts.name + parts.ext);
     return vc_String();
 }
 

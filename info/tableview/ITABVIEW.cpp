@@ -648,6 +648,12 @@ void zel_TableView::setDeleteLocked(bool on)
     m_deleteLocked = on;
 }
 
+void zel_TableView::setObjectCommandsEnabled(bool on)
+{
+    setCutEnabled(on);
+    setDeleteLocked(!on);
+}
+
 void zel_TableView::setHandlers(CellHandler leftPress, CellHandler doubleClick, CellHandler rightPress)
 {
     m_leftPressHandler = std::move(leftPress);

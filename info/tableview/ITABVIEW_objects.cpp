@@ -51,11 +51,6 @@ namespace tvp = ITABVIEW_popup_h;
 
 const char kUnit[] = "ITABVIEW";
 
-zel_UcString userName()
-{
-    return zel_UcString(vc_Environment::userName().asWChar());
-}
-
 class Busy {
 public:
     Busy() { giu_GuiContext::instance().beginBusy(); }
@@ -255,23 +250,33 @@ void zel_TableView::onAddSubObjects()
     bool failed = false;
     {
         itvo::Busy busy;
+        // The targets the rules let take every chosen object; the others get
+        // nothing.
+        vc_Collection<zel_PropertyObject> allowed;
         for (std::uint32_t i = 0; i < targets.count(); ++i) {
-            zel_PropertyObject* target = targets.at(i);
-            zel_ClipBoardManager* clipBoards = context.clipBoardManager();
-            if (clipBoards == nullptr || !itvo::mayLinkAll(context.objectManager(), target, chosen)) {
+            if (context.clipBoardManager() != nullptr &&
+                itvo::mayLinkAll(context.objectManager(), targets.at(i), chosen))
+                allowed.append(targets.at(i));
+            else
                 failed = true;
-                continue;
-            }
+        }
+        // One paste command for all of them: the user's paste container
+        // holds every copy.
+        VirtualCmdSystem* commands = context.cmdSystem();
+        int done = 0;
+        if (allowed.count() > 0 && commands != nullptr) {
             vc_Collection<zel_PropertyObject> pasted;
             try {
-                if (!clipBoards->copyAndPaste(itvo::userName(), chosen, target, pasted, vc_String(L"resetCounter"),
-                                              false, nullptr))
-                    failed = true;
+                done = commands->pasteObjects(chosen, allowed, vc_String(L"resetCounter"), pasted);
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, itvo::kUnit, __LINE__);
-                failed = true;
             }
         }
+        // A refused right was told by the paste command.
+        if (done < 0)
+            failed = false;
+        else if (done < static_cast<int>(allowed.count()))
+            failed = true;
         if (failed)
             mainView->errorBoxCaption(itvo::tvp::text(L"TITLE_ERROR_ADDOBJ").c_str(),
                                       itvo::tvp::text(L"ERROR_SOMEOBJNOTADDED").c_str(), zel_MessageArgs());

@@ -158,6 +158,10 @@ public:
     void setCopyEnabled(bool on);
     void setNumberingEnabled(bool on);
     void setDeleteLocked(bool on);
+    // The commands on the rows' objects (cut, and with it the bridge
+    // commands and the sub-object view, and delete): off in tables whose
+    // rows are no objects of their own, such as property lines.
+    void setObjectCommandsEnabled(bool on);
     bool configEnabled() const { return m_configEnabled; }
     bool sumEnabled() const { return m_sumEnabled; }
     bool cutEnabled() const { return m_cutEnabled; }

@@ -228,7 +228,7 @@ void zel_MdiTreeDialog::showInspectorAt(int x, int y, int width, int height)
         m_inspectorMenuItem->check(true);
 }
 
-void zel_MdiTreeDialog::deleteInspector()
+void zel_MdiTreeDialog::inspectorClosed()
 {
     m_inspector.reset();
     mtd::press(m_inspectorButton, false);

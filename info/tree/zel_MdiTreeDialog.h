@@ -115,7 +115,7 @@ public:
     void toggleInspector();
     // Deletes the inspector (its shown object was deleted) and forgets it;
     // the tool button and the check mark are released.
-    void deleteInspector();
+    void inspectorClosed();
     // The viewer on the tree's selection, as toggleInspector (it has no menu
     // entry); it follows the selection while shown.
     void toggleViewer();
@@ -262,6 +262,13 @@ public:
     int onAccessImport();
     // The CSV import of the command system, then the tree again.
     int onCsvImport();
+    // The exchange with the Aucotec interface: the export, and the import,
+    // after which the tree is read again.
+    int onAucotecExport();
+    int onAucotecImport();
+    // The list import of the project of the selected object, when that
+    // project stands below a root project.
+    int onVormakImport();
     // The spreadsheet XML import of the command system, then the tree again.
     int onExcelXmlImport();
     // The search across databases, preset from the selected object: its

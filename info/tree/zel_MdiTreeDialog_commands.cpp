@@ -630,6 +630,30 @@ int zel_MdiTreeDialog::onAccessImport()
     return refresh();
 }
 
+int zel_MdiTreeDialog::onAucotecExport()
+{
+    zel_TreeView::runCommand("qbr_AucotecExport", nullptr);
+    return 1;
+}
+
+int zel_MdiTreeDialog::onAucotecImport()
+{
+    // An import may have made, changed and deleted objects: the tree is read
+    // again (unless the import closed this window).
+    if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr) && VWindow::isLive(this))
+        treeRefresh();
+    return 1;
+}
+
+int zel_MdiTreeDialog::onVormakImport()
+{
+    zel_PropertyObject* selected = treeSelected();
+    auto* project = selected != nullptr ? dynamic_cast<zel_Project*>(selected->project()) : nullptr;
+    if (project != nullptr && project->rootProject() != nullptr)
+        zel_TreeView::runCommand("zel_VORMAKImport", project);
+    return 1;
+}
+
 int zel_MdiTreeDialog::onCsvImport()
 {
     VirtualCmdSystem* commands = mtdc::commandsOrTell();

@@ -160,7 +160,7 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
     mtdm::entry(*exportMenu, L"MENU_EXCELXMLPRINT", L"MENUHELP_EXCELXMLPRINT",
                 mtdm::onDialog(this, &zel_MdiTreeDialog::onExcelXmlPrint));
     mtdm::entry(*exportMenu, L"MENU_AUCOEXPORT", L"MENUHELP_AUCOEXPORT",
-                [](VMenuItem&) { zel_TreeView::runCommand("qbr_AucotecExport", nullptr); });
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onAucotecExport));
     VPopupMenu* importMenu = mtdm::submenu(*file, L"MENU_IMPORTMENU", L"MENUHELP_IMPORTMENU");
     setOpeningHandler(importMenu, [this](VMenu& menu) { return updateImportMenu(menu); });
     mtdm::entry(*importMenu, L"MENU_CSVIMPORT", L"MENUHELP_CSVIMPORT",
@@ -169,17 +169,11 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
                 mtdm::onDialog(this, &zel_MdiTreeDialog::onExcelXmlImport));
     mtdm::entry(*importMenu, L"MENU_ACCESSIMPORT", L"MENUHELP_ACCESSIMPORT",
                 mtdm::onDialog(this, &zel_MdiTreeDialog::onAccessImport));
-    // An import may have made, changed and deleted objects: the tree is read again.
-    mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT", [this](VMenuItem&) {
-        if (zel_TreeView::runCommand("qbr_AucotecImport", nullptr))
-            treeRefresh();
-    });
+    mtdm::entry(*importMenu, L"MENU_AUCOIMPORT", L"MENUHELP_AUCOIMPORT",
+                mtdm::onDialog(this, &zel_MdiTreeDialog::onAucotecImport));
     if (settings::Vor.on())
-        mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT", [this](VMenuItem&) {
-            auto* project = dynamic_cast<zel_Project*>(treeSelected());
-            if (project != nullptr && project->rootProject() != nullptr)
-                zel_TreeView::runCommand("zel_VORMAKImport", project);
-        });
+        mtdm::entry(*importMenu, L"MENU_VORMAKIMPORT", L"MENUHELP_VORMAKIMPORT",
+                    mtdm::onDialog(this, &zel_MdiTreeDialog::onVormakImport));
     // The report templates are read when the menu first opens: the
     // report utility keeps the folder it read first for the whole run.
     VPopupMenu* reports = mtdm::submenu(*file, L"MENU_REPORTS", L"MENUHELP_REPORTS");

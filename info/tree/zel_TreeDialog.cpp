@@ -172,8 +172,17 @@ bool zel_TreeDialog::prepare(zel_PropertyObject* root)
     loadDialog(L"igendlga.vrf", L"Treedialog");
     if (loadedDialog() == nullptr)
         return false;
+    if (!m_title.empty())
+        setText(m_title);
     bindControls(root);
     return true;
+}
+
+void zel_TreeDialog::setTitle(const std::wstring& title)
+{
+    m_title = title;
+    if (loadedDialog() != nullptr)
+        setText(title);
 }
 
 zel_PropertyObject* zel_TreeDialog::loadTreeDialog(zel_PropertyObject* root)

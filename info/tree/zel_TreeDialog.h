@@ -21,6 +21,7 @@
 // zel_TreeDialog_commands.cpp: the button commands. Everything runs on the
 // user-interface thread.
 
+#include "VirtualCmdSystem.h"
 #include "kit.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -65,6 +66,9 @@ public:
                                                      bool selectionMode);
     // The dialog used to pick an object: end and quit replace OK and cancel.
     zel_PropertyObject* loadSelectionDialog(zel_PropertyObject* root);
+    // The caption the dialog takes: at once when it is loaded, else once
+    // its layout is loaded (which brings the layout's own caption).
+    void setTitle(const std::wstring& title);
     // Loads the layout and binds the controls without running (the load
     // operations' first half; tests and the presenter use it alone).
     bool prepare(zel_PropertyObject* root);
@@ -143,6 +147,11 @@ public:
     void onZoom();
     void onPan();
     void onViewInDrawing();
+    // The drawing commands on an object: zoom or pan the drawing to it,
+    // preview its drawing.
+    void zoomToObject(zel_PropertyObject* object);
+    void panToObject(zel_PropertyObject* object);
+    void previewObject(zel_PropertyObject* object);
     void refreshAll();
     // The object an object picked in the drawing merges: the picked one
     // when it has the kept object's type, else its first major object of
@@ -185,7 +194,7 @@ private:
     void afterSheet();
     void showViewAlone(int sheet, bool tree);
     void updateDrawingButtons(zel_PropertyObject* selected);
-    void onDrawingCommand(void (*command)(zel_XCadEvent&, zel_PropertyObject&), bool needsObject);
+    int runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_PropertyObject* object);
     bool relayMark(bool& guard, const void* fromView, void (*mark)(zel_TreeView&));
     VWindow* createInspector();
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
@@ -195,6 +204,7 @@ private:
     vc_Collection<zel_UcTokenString> m_definitions;  // owned
     VWindow* m_panObjectButton = nullptr;
     int m_selectionMode = 0;
+    std::wstring m_title;                         // the caption set before the layout was loaded
     vc_Collection<zel_PropertyObject> m_objects;  // not owned
     VWindow* m_zoomObjectButton = nullptr;
     VWindow* m_viewInDrawingButton = nullptr;

@@ -233,41 +233,78 @@ void zel_TreeDialog::onOpenAll()
 // modal dialogs off the screen and runs them again is not used here, since
 // running this dialog again inside its own modal run would stack it twice.
 
-// The host's command on the selected object (highlight: also without
-// one), then the focus back to the tree.
-void zel_TreeDialog::onDrawingCommand(void (*command)(zel_XCadEvent&, zel_PropertyObject&), bool needsObject)
+// The command system's drawing command on the object. The commands tell
+// the user themselves what they cannot show (no drawing, no CAD program, no
+// editor or viewer). A dialog inside the host's window leaves a busy host
+// alone. When the highlight handed the drawing to the CAD host (result 4),
+// the host is about to switch drawings: the outermost dialog below the main
+// view ends.
+int zel_TreeDialog::runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_PropertyObject* object)
 {
-    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-    zel_PropertyObject* object = selectedObject();
-    if (host == nullptr || (needsObject && object == nullptr))
-        return;
-    if (object != nullptr)
-        command(*host, *object);
+    if (isEmbedded()) {
+        zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+        if (host != nullptr && host->isHostBusy())
+            return 0;
+        if (host != nullptr)
+            host->startHostCommand();
+    }
+    int result = 0;
+    if (object != nullptr) {
+        if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+            result = commands->showInDrawing(view, object, false);
+        else if (zel_ReportScope scope; scope)
+            scope->showMessage(langText(L"INFO_COMMAND_NOT_AVAILABLE").c_str());
+    }
     if (m_treeView != nullptr && !isEmbedded())
         m_treeView->setFocus();
+    if (view == VirtualCmdSystem::DrawingView::Highlight && !isEmbedded() && result == 4) {
+        VWindow* outermost = this;
+        VWindow* main = giu_GuiContext::instance().dialogParent();
+        for (VWindow* up = parentWindow(); up != nullptr && up != main; up = up->parentWindow())
+            outermost = up;
+        outermost->close();
+    }
+    return result;
+}
+
+void zel_TreeDialog::zoomToObject(zel_PropertyObject* object)
+{
+    runDrawingCommand(VirtualCmdSystem::DrawingView::Zoom, object);
+}
+
+void zel_TreeDialog::panToObject(zel_PropertyObject* object)
+{
+    runDrawingCommand(VirtualCmdSystem::DrawingView::Pan, object);
+}
+
+void zel_TreeDialog::previewObject(zel_PropertyObject* object)
+{
+    if (object == nullptr)
+        return;
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->showInDrawing(VirtualCmdSystem::DrawingView::Preview, object, false);
 }
 
 void zel_TreeDialog::onZoom()
 {
-    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.zoomToObject(&object); }, true);
+    if (zel_PropertyObject* object = selectedObject())
+        zoomToObject(object);
 }
 
 void zel_TreeDialog::onPan()
 {
-    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.zoomToObjectScaled(&object, 1.0); },
-                     true);
+    if (zel_PropertyObject* object = selectedObject())
+        panToObject(object);
 }
 
 void zel_TreeDialog::onHighlight()
 {
-    onDrawingCommand([](zel_XCadEvent& host, zel_PropertyObject& object) { host.highlightObject(&object); }, false);
+    runDrawingCommand(VirtualCmdSystem::DrawingView::Highlight, selectedObject());
 }
 
 void zel_TreeDialog::onViewInDrawing()
 {
-    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-    if (host != nullptr && selectedObject() != nullptr)
-        host->zoomToObject(selectedObject());
+    previewObject(selectedObject());
 }
 
 zel_PropertyObject* zel_TreeDialog::mergeCandidate(zel_PropertyObject* kept, zel_PropertyObject* picked)

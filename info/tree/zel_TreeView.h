@@ -311,15 +311,13 @@ public:
     static int parseCount(const zel_UcString& answer);
     // The holder's parts of the events (the project tree window, the tree
     // dialog): a wire or cable waiting for its target, a table to refill
-    // after a special link, the tree pane taking the focus, the object of
-    // an Alt+click in drawing mode for the CAD host.
+    // after a special link, the tree pane taking the focus.
     void uponConnectionTarget(std::function<void(zel_TreeView*, zel_PropertyObject*)> hook)
     {
         m_connectionTarget = std::move(hook);
     }
     void uponTableRefill(std::function<void(zel_TreeView*)> hook) { m_tableRefill = std::move(hook); }
     void uponTreePaneFocus(std::function<void(zel_TreeView*)> hook) { m_treePaneFocus = std::move(hook); }
-    void uponCadPick(std::function<void(zel_TreeView*, zel_PropertyObject*)> hook) { m_cadPick = std::move(hook); }
 
 private:
     bool pasteCopies(zel_PropertyObject* target, unsigned linkKind, int copies);
@@ -332,7 +330,6 @@ private:
     std::function<void(zel_TreeView*, zel_PropertyObject*)> m_connectionTarget;
     std::function<void(zel_TreeView*)> m_tableRefill;
     std::function<void(zel_TreeView*)> m_treePaneFocus;
-    std::function<void(zel_TreeView*, zel_PropertyObject*)> m_cadPick;
     bool m_passingTab = false;
     bool m_passingShiftTab = false;
     // The owner of the info line that m_infoLine shows (deleted with the view).

@@ -7,6 +7,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "VirtualCmdSystem.h"
 #include "cmd_DataFromTo.h"
 #include "giu_GuiContext.h"
 #include "giu_SpecialLink.h"
@@ -30,6 +31,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_TreeControl.h"
 #include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
 
 #include <cmath>
 #include <string>
@@ -283,8 +285,8 @@ bool zel_TreeView::beginDrag(int x, int y)
             m_askCount = zte::held(ui::kKeyShift);
         }
     } else if (zte::held(ui::kKeyMenu) && m_drawingMode && ow_UtilityContext::instance().cadApplication() != nullptr) {
-        if (m_cadPick)
-            m_cadPick(this, object);
+        // Picked in a tree that works with the drawing: the CAD host shows it.
+        ow_UtilityContext::instance().cadApplication()->highlightObject(object);
     } else if (zte::isWorldObject(object)) {
         draggedObject = object;
         dragStateOfViews = MoveDrag;
@@ -511,21 +513,35 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
     if (typeIs(draggedObject, "ZEL-CSET"))
         options = vc_String(L"resetCounter");
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
     const zel_UcString user(vc_Environment::userName().asWChar());
+    vc_Collection<zel_PropertyObject> targets;
+    targets.append(target);
     for (int i = 0; i < copies; ++i) {
         if (zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager())
             if (auto* world = dynamic_cast<zel_WorldObject*>(draggedObject))
                 objects->countUse(world);
         vc_Collection<zel_PropertyObject> pasted;
         bool ok = false;
-        if (clipBoards != nullptr) {
-            ok = clipBoards->copyAndPaste(user, toPaste, target, pasted, options,
-                                          linkKind == unsigned(ow_LinkKind::COMPOSITE), nullptr);
+        bool told = false;
+        // Copies as components the clipboard pastes itself; any other copy
+        // (a structure sub object, or one the special link places) goes
+        // through the paste command (the user's paste container, the
+        // create right).
+        if (linkKind != unsigned(ow_LinkKind::COMPOSITE)) {
+            const int done = clipBoards != nullptr && commands != nullptr
+                                 ? commands->pasteObjects(toPaste, targets, options, pasted)
+                                 : 0;
+            ok = done == 1;
+            told = done < 0;
+        } else if (clipBoards != nullptr) {
+            ok = clipBoards->copyAndPaste(user, toPaste, target, pasted, options, true, nullptr);
         }
         if (!ok) {
-            // The clipboard says itself why, where it knows.
+            // The clipboard and the paste command say themselves why, where
+            // they know.
             zel_InfoManager* view = giu_GuiContext::instance().mainView();
-            if (view != nullptr && (clipBoards == nullptr || !zel_ClipBoard::failureTold()))
+            if (view != nullptr && !told && (clipBoards == nullptr || !zel_ClipBoard::failureTold()))
                 view->errorBoxCaption(zte::text(L"ERROR_PASTE").asWChar(), zte::text(L"ERROR_OBJNOTADDED").asWChar());
             break;
         }

@@ -165,7 +165,10 @@ public:
                                                       const zel_UcString& file, const vc_String& after,
                                                       const vc_String& cadArgument);
     // The program that opens files without an application of their own:
-    // VOSKARE_OPEN_PROGRAM (configuration or process environment), else "xdg-open".
+    // VOSKARE_OPEN_PROGRAM (configuration or process environment), else
+    // "xdg-open": a command, read as every configured program is
+    // (vc_commandWords: words, a path with blanks in double quotes), by
+    // programArguments.
     static vc_String defaultOpenProgram();
     // The CAD program for drawings: DWG_EDITOR, its arguments DWG_EDITOR_ARGUMENT.
     static vc_String dwgEditor();

@@ -87,16 +87,14 @@ std::wstring extensionOf(const std::wstring& file)
     return ext.empty() ? ext : ext.substr(1);
 }
 
-// The words of a configured argument text: blanks separate, double quotes
-// group (and are dropped), as a Windows program reads its command line.
+// The words of a configured argument text (vc_commandWords: blanks
+// separate, double quotes group), the rule every configured program follows.
 void appendWords(std::vector<std::wstring>& args, const vc_String& text)
 {
     if (text.isEmpty())
         return;
-    // A leading program word, since the first word of a command line knows no escapes.
-    std::vector<std::wstring> words = win::CommandLineToArgv(L"x " + text.wstr());
-    for (std::size_t i = 1; i < words.size(); ++i)
-        args.push_back(std::move(words[i]));
+    for (std::wstring& word : vc_commandWords(text.wstr()))
+        args.push_back(std::move(word));
 }
 
 bool fileMatches(const std::wstring& file)

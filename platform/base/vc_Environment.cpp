@@ -421,6 +421,14 @@ vc_String vc_Environment::tempPath()
     return withoutTrailingSeparators(path.empty() ? win::GetTempPath() : path);
 }
 
+vc_String vc_Environment::ownTempPath()
+{
+    const std::wstring configured = win::ToNativePath(tempPath().wstr());
+    if (!configured.empty() && win::IsUsersOwnWritableFolder(configured))
+        return vc_String(configured.c_str());
+    return withoutTrailingSeparators(win::GetUserTempPath());
+}
+
 vc_String vc_Environment::catalogPath()
 {
     std::wstring path = vc_trimmed(setting(settings::CatalogPath), kSettingBlanks);

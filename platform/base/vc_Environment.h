@@ -108,6 +108,13 @@ public:
     // empty in tempPath so that no other run takes its name; empty when none
     // can be made.
     static vc_String tempRTFFile(const vc_String& extension);
+    // The folder for temporary files of fixed or chosen names: tempPath when
+    // it is the user's own folder the user may write into, else the user's
+    // own temporary folder (win::GetUserTempPath); never one every user of
+    // the machine may write into, where another's file, folder or link could
+    // take the name. In the system's own form ("/"), without a trailing
+    // separator; empty when neither can be had.
+    static vc_String ownTempPath();
 
     // The name of the user working with the program: the operating system's
     // account name of the process until the program sets another (the user

@@ -3,6 +3,7 @@
 
 #include "vc_Environment.h"
 #include "vc_Text.h"
+#include "win_process.h"
 
 #include <cerrno>
 #include <cwchar>
@@ -96,4 +97,22 @@ vc_String vc_TextSetting::read() const
 bool vc_TextSetting::is(const wchar_t* value) const
 {
     return text().wstr() == value;
+}
+
+std::vector<std::wstring> vc_commandWords(const std::wstring& text)
+{
+    // A leading program word: the first word of a command line knows no
+    // escapes, the others do; every word here is read alike.
+    std::vector<std::wstring> words = win::CommandLineToArgv(L"x " + text);
+    if (!words.empty())
+        words.erase(words.begin());
+    return words;
+}
+
+std::vector<std::wstring> vc_ProgramSetting::command() const
+{
+    std::vector<std::wstring> words = vc_commandWords(read().wstr());
+    if (!words.empty() && words.front().empty())
+        words.clear();
+    return words;
 }

@@ -13,6 +13,8 @@
 #include "vc_String.h"
 
 #include <climits>
+#include <string>
+#include <vector>
 
 enum class vc_SettingKind {
     OnOff,    // a switch
@@ -140,9 +142,19 @@ struct vc_PathSetting : vc_TextSetting {
     {}
 };
 
+// The words of a configured command (a program and its arguments): blanks
+// and tabs separate, double quotes group and are dropped, as a Windows
+// program reads its command line. The first word is read as the others, so
+// a program whose path holds blanks is written in double quotes.
+std::vector<std::wstring> vc_commandWords(const std::wstring& text);
+
 struct vc_ProgramSetting : vc_TextSetting {
     constexpr vc_ProgramSetting(const wchar_t* key, const wchar_t* defaultValue = nullptr,
                                 const wchar_t* section = nullptr)
         : vc_TextSetting(key, defaultValue, vc_SettingKind::Program, section)
     {}
+
+    // The program and its arguments, as vc_commandWords splits the setting
+    // (its default when it is not set); empty when it names no program.
+    std::vector<std::wstring> command() const;
 };

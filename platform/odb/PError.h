@@ -32,6 +32,7 @@ public:
         BadArgument = 6105,       // a name, a path or a value the binding cannot take
         NoSession = 6106,         // no session is open
         LoginRefused = 6110,      // the login's user or password is not the database's
+        UnsettledCommit = 6111,   // an object of the commit is held by another commit that cannot be settled
     };
 
     PError(int number, std::string text);

@@ -66,12 +66,16 @@ void CWinApp::OnHelp()
         AfxMessageBox(told.asWChar());
         return;
     }
-    const std::wstring viewer = settings::VoskareOpenProgram.text().wstr();
+    // The opener as every configured program is read (vc_commandWords: its
+    // words, a path with blanks in double quotes), xdg-open when unset.
+    std::vector<std::wstring> args = settings::VoskareOpenProgram.command();
+    const std::wstring viewer = args.empty() ? std::wstring() : args.front();
+    args.push_back(file);
     win::ProcessOptions options;
     options.newProcessGroup = true;
     options.environment = win::DesktopEnvironment({L"VOSKARE_INI"});
     win::Process process;
-    if (!process.Start({viewer, file}, options)) {
+    if (viewer.empty() || !process.Start(args, options)) {
         told.format(zel_LangInterface::langStr(vc_String(L"HELPVIEWER_NOT_STARTED")).asWChar(), vc_String(viewer),
                     vc_String(file));
         AfxMessageBox(told.asWChar());

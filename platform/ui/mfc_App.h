@@ -22,9 +22,9 @@ public:
     const std::wstring& registryKey() const { return m_registryKey; }
 
     // The Help command (F1): the program's own help (vc_programHelpFile) in
-    // the desktop's viewer (VOSKARE_OPEN_PROGRAM, else xdg-open), started by
-    // argument vector; a missing file or a viewer that does not start is
-    // told in a box.
+    // the desktop's viewer (VOSKARE_OPEN_PROGRAM, else xdg-open; its words
+    // as vc_commandWords reads them), started by argument vector; a missing
+    // file or a viewer that does not start is told in a box.
     afx_msg void OnHelp();
 
     CWnd* m_pMainWnd = nullptr;

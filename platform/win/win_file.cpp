@@ -95,6 +95,13 @@ bool DirectoryExists(std::wstring_view path)
     return isDirOs(ToOsPath(path));
 }
 
+bool NameTaken(std::wstring_view path)
+{
+    const std::string os = ToOsPath(path);
+    struct stat st {};
+    return !os.empty() && ::lstat(os.c_str(), &st) == 0;
+}
+
 bool CreateDirectory(std::wstring_view path)
 {
     std::string os = ToOsPath(path);
@@ -112,6 +119,17 @@ bool IsUsersOwnFolder(std::wstring_view path)
     struct stat st {};
     return statOs(ToOsPath(path), st) && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
            (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool IsUsersOwnWritableFolder(std::wstring_view path)
+{
+    // The owner's bits, not access(): they hold for root too, who could
+    // write anyway but whose programs should not put files where the
+    // folder's mode says none go.
+    const std::string os = ToOsPath(path);
+    struct stat st {};
+    return IsUsersOwnFolder(path) && statOs(os, st) && (st.st_mode & (S_IWUSR | S_IXUSR)) == (S_IWUSR | S_IXUSR) &&
+           ::access(os.c_str(), W_OK | X_OK) == 0;
 }
 
 bool CreateDirectories(std::wstring_view path)
@@ -307,10 +325,12 @@ std::wstring withSeparator(std::wstring dir)
     return dir;
 }
 
-// The folder a variable names when it is an absolute folder of the user's own.
+// The folder a variable names when it is an absolute folder of the user's
+// own that the user may make files in (an own folder of mode 0500 would
+// send SQLite's temporary files elsewhere, to a folder every user shares).
 bool ownFolderFromVariable(const wchar_t* name, std::wstring& dir)
 {
-    return GetEnvironmentVariable(name, dir) && !dir.empty() && dir.front() == L'/' && IsUsersOwnFolder(dir);
+    return GetEnvironmentVariable(name, dir) && !dir.empty() && dir.front() == L'/' && IsUsersOwnWritableFolder(dir);
 }
 }  // namespace
 
@@ -346,7 +366,7 @@ std::wstring GetUserTempPath()
         if (cut == std::string::npos)
             break;
     }
-    return IsUsersOwnFolder(dir) ? withSeparator(dir) : std::wstring();
+    return IsUsersOwnWritableFolder(dir) ? withSeparator(dir) : std::wstring();
 }
 
 }  // namespace win

@@ -13,6 +13,9 @@ namespace win {
 bool PathExists(std::wstring_view path);
 bool FileExists(std::wstring_view path);  // exists and is not a folder
 bool DirectoryExists(std::wstring_view path);
+// Whether anything has the name, whatever it is: a link is not followed, so
+// a link that leads nowhere counts (the name is taken all the same).
+bool NameTaken(std::wstring_view path);
 
 // One folder; false when it exists already or its parent is missing (as Windows).
 bool CreateDirectory(std::wstring_view path);
@@ -21,6 +24,9 @@ bool CreatePrivateDirectory(std::wstring_view path);
 // Whether path is a folder that belongs to this user and that nobody else may
 // write into (no group or other write permission). Links are followed.
 bool IsUsersOwnFolder(std::wstring_view path);
+// The same, and one the user may make files in: its owner may write into it
+// and search it (a folder of one's own of mode 0500 is passed over).
+bool IsUsersOwnWritableFolder(std::wstring_view path);
 // The folder and every missing parent; true when the folder exists afterwards.
 bool CreateDirectories(std::wstring_view path);
 // A file (not a folder); false when it does not exist.
@@ -177,15 +183,16 @@ std::wstring GetTempPath();
 
 // This user's own folder for temporary files, as Windows gives every user one,
 // ending with "/": $TMPDIR, else $XDG_RUNTIME_DIR, each only when it names an
-// absolute folder that IsUsersOwnFolder accepts (a shared TMPDIR=/tmp is
-// passed over); else "$XDG_CACHE_HOME/voskare/tmp" (default
+// absolute folder that IsUsersOwnWritableFolder accepts (a shared
+// TMPDIR=/tmp is passed over, and so is an own folder the user may not
+// write into); else "$XDG_CACHE_HOME/voskare/tmp" (default
 // "~/.cache/voskare/tmp"), made for the owner alone when missing. Empty when
-// that last folder cannot be made or exists but is not the user's own: a
-// folder another user could write into is never handed out.
+// that last folder cannot be made or exists but is not the user's own
+// writable folder: a folder another user could write into is never handed out.
 std::wstring GetUserTempPath();
 // The same when the environment names the folder: $TMPDIR, else
-// $XDG_RUNTIME_DIR, each only when it is the user's own; else empty, and no
-// folder is made.
+// $XDG_RUNTIME_DIR, each only when it is the user's own writable folder;
+// else empty, and no folder is made.
 std::wstring GetNamedUserTempPath();
 
 // The lock that writers of one file take in turn while they read, change

@@ -123,22 +123,24 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
     m_exitCode = -1;
     m_output.clear();
 
-    std::vector<std::string> utf8Args;
-    utf8Args.reserve(args.size());
+    std::vector<std::string> osArgs;
+    osArgs.reserve(args.size());
     // The program path goes through the path module ("\" to "/"); the other
-    // arguments are passed exactly as given.
-    utf8Args.push_back(args[0].find_first_of(L"\\/") != std::wstring::npos ? ToOsPath(args[0]) : wideToUtf8(args[0]));
+    // arguments are passed exactly as given. Each becomes the bytes it came
+    // from (a file name read from the file system that is not UTF-8 keeps
+    // its own bytes): the program meets the very file named.
+    osArgs.push_back(args[0].find_first_of(L"\\/") != std::wstring::npos ? ToOsPath(args[0]) : wideToOsBytes(args[0]));
     for (size_t i = 1; i < args.size(); ++i)
-        utf8Args.push_back(wideToUtf8(args[i]));
+        osArgs.push_back(wideToOsBytes(args[i]));
     std::vector<char*> argv;
-    for (std::string& arg : utf8Args)
+    for (std::string& arg : osArgs)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
     std::vector<std::string> environment;
     if (options.environment) {
         for (const std::wstring& entry : *options.environment)
-            environment.push_back(wideToUtf8(entry));
+            environment.push_back(wideToOsBytes(entry));
     } else {
         environment = detail::EnvironmentEntries();
     }
@@ -191,22 +193,22 @@ bool Process::Start(const std::vector<std::wstring>& args, const ProcessOptions&
     // A bare name is looked up in our PATH's absolute folders only: an empty
     // or relative entry would name the current folder, where whatever
     // answers to the name would run.
-    std::string program = utf8Args[0];
+    std::string program = osArgs[0];
     if (program.find('/') == std::string::npos) {
-        program = findInPath(utf8Args[0]);
-        if (program.empty() && hasExeExtension(utf8Args[0])) {
-            utf8Args[0].resize(utf8Args[0].size() - 4);
-            argv[0] = utf8Args[0].data();
-            program = findInPath(utf8Args[0]);
+        program = findInPath(osArgs[0]);
+        if (program.empty() && hasExeExtension(osArgs[0])) {
+            osArgs[0].resize(osArgs[0].size() - 4);
+            argv[0] = osArgs[0].data();
+            program = findInPath(osArgs[0]);
         }
     }
     pid_t pid = -1;
     int rc = program.empty()
                  ? ENOENT
                  : ::posix_spawn(&pid, program.c_str(), &setup.actions, &setup.attributes, argv.data(), envp.data());
-    if (rc == ENOENT && hasExeExtension(utf8Args[0]) && program == utf8Args[0]) {
-        utf8Args[0].resize(utf8Args[0].size() - 4);
-        argv[0] = utf8Args[0].data();
+    if (rc == ENOENT && hasExeExtension(osArgs[0]) && program == osArgs[0]) {
+        osArgs[0].resize(osArgs[0].size() - 4);
+        argv[0] = osArgs[0].data();
         rc = ::posix_spawn(&pid, argv[0], &setup.actions, &setup.attributes, argv.data(), envp.data());
     }
     closeFd(pipeFds[1]);
@@ -446,7 +448,7 @@ std::vector<std::wstring> MinimalEnvironment(const std::vector<std::wstring>& al
         if (!keep)
             keep = named(utf8ToWide(name));
         if (keep)
-            out.push_back(utf8ToWide(entry));
+            out.push_back(osBytesToWide(entry));
     }
     return out;
 }

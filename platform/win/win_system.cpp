@@ -46,7 +46,7 @@ bool GetEnvironmentVariable(std::wstring_view name, std::wstring& value)
     const char* text = std::getenv(osName.c_str());
     if (!text)
         return false;
-    value = utf8ToWide(text);
+    value = osBytesToWide(text);
     return true;
 }
 
@@ -55,7 +55,7 @@ bool SetEnvironmentVariable(std::wstring_view name, std::wstring_view value)
     if (!validName(name) || value.find(L'\0') != std::wstring_view::npos)
         return false;
     std::string osName = wideToUtf8(name);
-    std::string osValue = wideToUtf8(value);
+    std::string osValue = wideToOsBytes(value);
     std::lock_guard<std::mutex> lock(g_envLock);
     return ::setenv(osName.c_str(), osValue.c_str(), 1) == 0;
 }
@@ -84,7 +84,7 @@ std::vector<std::wstring> GetEnvironmentStrings()
 {
     std::vector<std::wstring> entries;
     for (const std::string& entry : detail::EnvironmentEntries())
-        entries.push_back(utf8ToWide(entry));
+        entries.push_back(osBytesToWide(entry));
     return entries;
 }
 
@@ -142,7 +142,7 @@ std::wstring GetHomeDirectory()
     std::wstring home;
     if (GetEnvironmentVariable(L"HOME", home) && !home.empty())
         return home;
-    return utf8ToWide(passwdField(true));
+    return osBytesToWide(passwdField(true));
 }
 
 uint32_t GetCurrentProcessId()

@@ -155,7 +155,9 @@ class DemoScripts(unittest.TestCase):
         self.assertEqual(calls[-1], "Xvfb ended", "the server ends with the program")
         self.assertFalse(os.path.exists(os.path.dirname(auth)), "the authority file goes with the server")
 
-    def test_run_info_stopped_ends_the_program_and_its_virtual_display(self):
+    def end_run_info_once_the_program_runs(self, sig):
+        """Starts run-info on the waiting stand-ins, sends sig once the
+        program runs and gives the script back after its end."""
         self.virtual_display_stand_ins(program_waits=True)
         env = {"PATH": self.bin + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"), "HOME": self.tmp.name}
         script = subprocess.Popen(
@@ -171,11 +173,15 @@ class DemoScripts(unittest.TestCase):
                 if any(c.startswith("vskr_info DISPLAY=") for c in lines_of(self.log)):
                     break
                 time.sleep(0.05)
-            script.send_signal(signal.SIGTERM)
+            script.send_signal(sig)
             script.wait(timeout=30)
         finally:
             if script.poll() is None:
                 script.kill()
+        return script
+
+    def test_run_info_stopped_ends_the_program_and_its_virtual_display(self):
+        script = self.end_run_info_once_the_program_runs(signal.SIGTERM)
         calls = lines_of(self.log)
         said = script.stderr.read()
         script.stderr.close()
@@ -185,6 +191,77 @@ class DemoScripts(unittest.TestCase):
         self.assertEqual(calls.index("vskr_info ended") < calls.index("Xvfb ended"), True, "the program first")
         demo = os.path.join(self.root, "build", "demo")
         self.assertEqual([n for n in os.listdir(demo) if n.startswith("display.")], [], "no authority file is left")
+
+    def test_run_info_killed_ends_the_program_and_its_virtual_display_and_the_next_start_clears_its_folder(self):
+        demo = os.path.join(self.root, "build", "demo")
+        self.end_run_info_once_the_program_runs(signal.SIGKILL).stderr.close()
+        # Both get the parent-death signal; nothing of the script's is left to end them.
+        for _ in range(200):
+            calls = lines_of(self.log)
+            if "vskr_info ended" in calls and "Xvfb ended" in calls:
+                break
+            time.sleep(0.05)
+        self.assertIn("vskr_info ended", calls)
+        self.assertIn("Xvfb ended", calls)
+        left = [n for n in os.listdir(demo) if n.startswith("display.")]
+        self.assertEqual(len(left), 1, "a killed script cannot remove its folder")
+
+        # The next start removes it, and only it: a living run's folder and
+        # one just being made stay.
+        living = os.path.join(demo, "display.living")
+        os.makedirs(living)
+        with open("/proc/self/stat", encoding="ascii") as f:
+            started = f.read().rsplit(")", 1)[1].split()[19]
+        with open(os.path.join(living, "owner"), "w", encoding="ascii") as f:
+            f.write("%d %s\n" % (os.getpid(), started))
+        os.makedirs(os.path.join(demo, "display.starting"))
+        self.virtual_display_stand_ins(program_waits=False)
+        result, _ = self.run_script(["run-info"], display=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(
+            sorted(n for n in os.listdir(demo) if n.startswith("display.")), ["display.living", "display.starting"]
+        )
+
+    def test_a_second_run_info_while_another_program_has_the_demo_open_says_so_once(self):
+        shm = os.path.join(self.root, "build", "demo", "db", "plant.def", "db.sqlite-shm")
+        os.makedirs(os.path.dirname(shm))
+        with open(shm, "wb") as f:
+            f.write(b"\0" * 256)
+        holders = {
+            # A database connection's lock, as SQLite takes it: the holder is known.
+            "a lock of a process": "fcntl.lockf(f, fcntl.LOCK_SH, 1, 128)",
+            # A lock of an open file description: the system names no process.
+            "a lock of an open file": "fcntl.fcntl(f, fcntl.F_OFD_SETLK, struct.pack('hhqqi4x', fcntl.F_RDLCK, 0, 128, 1, 0))",
+        }
+        for what, lock in holders.items():
+            with self.subTest(holder=what):
+                if os.path.exists(self.log):
+                    os.remove(self.log)
+                holder = subprocess.Popen(
+                    [sys.executable, "-c",
+                     "import fcntl, struct, sys, time\n"
+                     "f = open(sys.argv[1], 'rb')\n" + lock + "\nprint('held', flush=True)\ntime.sleep(60)\n", shm],
+                    stdout=subprocess.PIPE,
+                    text=True,
+                )
+                try:
+                    self.assertEqual(holder.stdout.readline().strip(), "held")
+                    result, calls = self.run_script(["run-info"], display=True)
+                finally:
+                    holder.kill()
+                    holder.wait()
+                    holder.stdout.close()
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertEqual(result.stderr.count("has the demo open"), 1, result.stderr)
+                if what == "a lock of a process":
+                    self.assertIn("Another program (process %d, python" % holder.pid, result.stderr)
+                else:
+                    self.assertIn("its process id is not known", result.stderr)
+                self.assertEqual(calls, [], "nothing is built, made or started")
+        # Once the other program has ended, the demo opens.
+        result, calls = self.run_script(["run-info"], display=True)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(any(c.startswith("vskr_info ") for c in calls), calls)
 
     def test_the_demo_programs_keep_their_cache_and_temporary_files_in_the_demo(self):
         demo = os.path.join(self.root, "build", "demo")

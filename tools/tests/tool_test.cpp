@@ -7,10 +7,12 @@
 #include "VSession.h"
 #include "engine/admin.h"
 #include "engine/store.h"
+#include "intent_support.h"
 #include "odb_admin.h"
 #include "odb_fixture.h"
 #include "tool_common.h"
 #include "win_process.h"
+#include "win_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -219,6 +221,14 @@ TEST_F(ToolTest, EveryToolRefusesArgumentsItDoesNotTake)
         {"vcopydb", {"-nocreate", "plant"}},
         {"vcopydb", {"-nocreate", "-plant", "copy"}},
         {"vcopydb", {"-nocreate", "plant", "--", "copy"}},
+        {"vsettle", {}},
+        {"vsettle", {"-d"}},
+        {"vsettle", {"-d", "-plant"}},
+        {"vsettle", {"-d", "plant", "-setaside", "id"}},
+        {"vsettle", {"-d", "plant", "-drop", "id", "out.db"}},
+        {"vsettle", {"-d", "plant", "-setaside", "-id", "out.db"}},
+        {"vsettle", {"-d", "plant", "-setaside", "id", "-out.db"}},
+        {"vsettle", {"-d", "plant", "-setaside", "id", "out.db", "extra"}},
     };
     for (const auto& c : cases) {
         const RunResult r = run(c.tool, c.args);
@@ -333,6 +343,69 @@ TEST_F(ToolTest, VstatsAndOscpReport)
     const RunResult n = run("oscp", {"-n"});
     ASSERT_EQ(n.exit, 0) << n.output;
     EXPECT_EQ(n.output, odb::localHostName() + "\n");
+}
+
+// A commit over several databases whose deciding database is no database
+// name can never be settled: vsettle lists it with the reason, and sets it
+// aside into a new file (never over an existing one, never one that is not
+// held), after which the object it held can be written again.
+TEST_F(ToolTest, VsettleListsAndSetsAsideACommitThatCannotBeSettled)
+{
+    fill("plant");
+    const odb::Loid root = stored("plant")["tst_Root"].front();
+    const odb::Store::Intent held = odbtest::goneIntent("../elsewhere\nforged line");
+    {
+        std::unique_ptr<odb::Store> store = odb::Store::open(m_root, "plant");
+        odbtest::noteIntent(*store, held, {odbtest::storedRow(*store, root)});
+    }
+    const RunResult list = run("vsettle", {"-d", "plant"});
+    ASSERT_EQ(list.exit, 0) << list.output;
+    EXPECT_NE(list.output.find("commit " + held.id + " rows 1 writer " + std::to_string(held.owner.pid) + "@" +
+                               held.owner.host),
+              std::string::npos)
+        << list.output;
+    EXPECT_NE(list.output.find("is no database name"), std::string::npos) << list.output;
+    EXPECT_EQ(list.output.find("\nforged line"), std::string::npos) << "a value of the database on a line of its own";
+    EXPECT_NE(list.output.find("commits held 1\n"), std::string::npos) << list.output;
+
+    const std::string existing = m_root + "/existing.txt";
+    std::ofstream(existing) << "mine";
+    const std::string kept = m_root + "/kept.txt";
+    const struct {
+        const char* what;
+        std::string id;
+        std::string file;
+    } refused[] = {
+        {"onto an existing file", held.id, existing},
+        {"a commit the database does not hold", odb::Store::newCommitId(), kept},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.what);
+        const RunResult r = run("vsettle", {"-d", "plant", "-setaside", c.id, c.file});
+        EXPECT_EQ(r.exit, 1) << r.output;
+        EXPECT_NE(r.output.find("vsettle: error: "), std::string::npos) << r.output;
+        EXPECT_EQ(odb::Store::open(m_root, "plant")->intents().size(), 1u);
+    }
+    EXPECT_EQ(wintest::readBytes(existing), "mine");
+    EXPECT_FALSE(std::filesystem::exists(kept));
+
+    const RunResult aside = run("vsettle", {"-d", "plant", "-setaside", held.id, kept});
+    ASSERT_EQ(aside.exit, 0) << aside.output;
+    EXPECT_TRUE(odb::Store::open(m_root, "plant")->intents().empty());
+    const std::string file = wintest::readBytes(kept);
+    EXPECT_NE(file.find("commit " + held.id + "\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("deciding-database ../elsewhere\\x0aforged line\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("row " + odb::loidText(root) + " class tst_Root bytes "), std::string::npos) << file;
+    EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_NE(run("vsettle", {"-d", "plant"}).output.find("commits held 0\n"), std::string::npos);
+
+    // The object it held is written again.
+    open("plant");
+    tst_Root* r = objectAt<tst_Root>(root);
+    r->dirty();
+    r->p4 = 99;
+    EXPECT_EQ(errorOfThrow([&] { m_dom->commit(); }), 0);
 }
 
 TEST_F(ToolTest, StreamOutAndInMovesObjectsWithTheirLinks)

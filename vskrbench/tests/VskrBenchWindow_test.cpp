@@ -317,28 +317,35 @@ TEST_F(BenchWindowTest, F1ShowsTheProgramsHelpOrSaysWhyNot)
     makeDefinitionDatabases();
     storeNames(L"demo", L"Demo");
     const std::string given = dir.file("viewer.given");
-    const std::string viewer = dir.file("viewer");
-    dbtest::writeBytes(viewer, "#!/bin/sh\nprintf '%s' \"$1\" > '" + given + "'\n");
+    // The file is the last argument; the ones before it the viewer notes too.
+    const std::string viewer = dir.file("the viewer");
+    dbtest::writeBytes(viewer, "#!/bin/sh\nwhile [ $# -gt 1 ]; do printf '%s\\n' \"$1\" >> '" + given +
+                                   ".before'; shift; done\nprintf '%s' \"$1\" > '" + given + "'\n");
     ::chmod(viewer.c_str(), 0755);
-    dbtest::ScopedEnv program{"VOSKARE_OPEN_PROGRAM", viewer};
+    // Read as every configured program is: its words, a path with blanks in
+    // double quotes.
+    const std::string quoted = "\"" + viewer + "\"";
 
     struct Case {
         const char* what;
         std::optional<std::string> helpFile;  // HELP_FILE
         bool viewerStarts;
         std::optional<std::string> opener;  // VOSKARE_OPEN_PROGRAM, else the recording viewer
+        std::string before;                 // what the viewer gets before the file
     };
     const std::string noOpener = dir.file("no-opener/xdg-open");
     const Case cases[] = {
-        {"the shipped help", std::nullopt, true, std::nullopt},
-        {"a help file that is not there", dir.file("nowhere/voskare.html"), false, std::nullopt},
-        {"no desktop opener installed", std::nullopt, false, noOpener},
+        {"the shipped help", std::nullopt, true, std::nullopt, ""},
+        {"an opener with its arguments", std::nullopt, true, quoted + " --new-window", "--new-window\n"},
+        {"a help file that is not there", dir.file("nowhere/voskare.html"), false, std::nullopt, ""},
+        {"no desktop opener installed", std::nullopt, false, noOpener, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ::unlink(given.c_str());
+        ::unlink((given + ".before").c_str());
         dbtest::ScopedEnv helpFile{"HELP_FILE", c.helpFile};
-        dbtest::ScopedEnv opener{"VOSKARE_OPEN_PROGRAM", c.opener ? *c.opener : viewer};
+        dbtest::ScopedEnv opener{"VOSKARE_OPEN_PROGRAM", c.opener ? *c.opener : quoted};
         bool pressed = false;
         std::string boxText;
         const int result = runProgram([&](bool) {
@@ -368,6 +375,7 @@ TEST_F(BenchWindowTest, F1ShowsTheProgramsHelpOrSaysWhyNot)
             EXPECT_EQ(std::filesystem::path(opened).filename(), "voskare.html") << opened;
             EXPECT_TRUE(std::filesystem::is_regular_file(opened)) << opened;
             EXPECT_EQ(boxText, "");
+            EXPECT_EQ(std::filesystem::exists(given + ".before") ? dbtest::readBytes(given + ".before") : "", c.before);
         } else if (c.helpFile) {
             EXPECT_EQ(boxText, "The help file " + *c.helpFile + " was not found.");
             EXPECT_FALSE(std::filesystem::exists(given)) << "no viewer for a file that is not there";

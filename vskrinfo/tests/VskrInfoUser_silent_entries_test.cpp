@@ -8,10 +8,13 @@
 
 #include "VskrInfoUser_walk.h"
 
+#include "PClass.h"
+#include "PQuery.h"
 #include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
+#include "ow_NamedContainer.h"
 #include "qbr_AucotecInterfaceManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
@@ -601,6 +604,55 @@ TEST_F(SilentEntriesTest, InsertModeTellsTheUserToClickTheOwnerAndTheTreeShowsTh
                clickTheProjectToInsert("Tree: the click on the project places the manager's object",
                                        vskrinfo::kDemoDefaultType),
                selector, clickTheProjectToInsert("Tree: the click on the project places the article", "ZEL-PUMP")});
+}
+
+// The user's paste container of the project's database (type "CTN-PASTE",
+// named after the user), or null.
+ow_NamedContainer* pasteContainerOf(World& world)
+{
+    zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+    if (project == nullptr)
+        return nullptr;
+    const PLinkVstr found =
+        PClassObject<ow_NamedContainer>::Pointer()->select(project->databaseName().asAsciiChar(), 1, PPredicate());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        auto* container = static_cast<ow_NamedContainer*>(found[i].get());
+        if (container != nullptr && std::string(container->type().asChar()) == "CTN-PASTE" &&
+            std::wstring(container->name().asWChar()) == vc_Environment::userName().wstr())
+            return container;
+    }
+    return nullptr;
+}
+
+// With the paste container switched on, an object the user inserts from the
+// object manager is pasted by the paste command, whose container keeps it
+// for the user.
+TEST_F(SilentEntriesTest, WithThePasteContainerTheInsertedObjectIsKeptInTheUsersContainer)
+{
+    wintest::ScopedEnv pasteContainer("PASTECONTAINER", "ON");
+    makeDemo(12);
+    Case manager = menu("Tree > Object manager (single), Insert", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
+                        boxOf(L"INFO_INSERT_PICK"));
+    manager.dialogButton = L"insertonlysymbol";
+    Case click = clickTheProjectToInsert("Tree: the click on the project places the manager's object",
+                                         vskrinfo::kDemoDefaultType);
+    const auto placed = click.effect;
+    click.effect = [placed](World& world) -> std::string {
+        const std::string shown = placed(world);
+        if (!shown.empty())
+            return shown;
+        ow_NamedContainer* container = pasteContainerOf(world);
+        if (container == nullptr)
+            return "no paste container of the user";
+        vc_Collection<zel_PropertyObject> kept;
+        container->collectObjects(kept);
+        for (zel_PropertyObject* made : projectSubsOfType(world, vskrinfo::kDemoDefaultType))
+            for (std::uint32_t i = 0; i < kept.count(); ++i)
+                if (kept.at(i) == made)
+                    return "";
+        return "the user's paste container holds " + std::to_string(kept.count()) + " objects, not the new one";
+    };
+    expectAll({manager, click});
 }
 
 }  // namespace vskrinfo_user_silent_entries_test

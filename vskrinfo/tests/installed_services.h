@@ -201,8 +201,6 @@ inline const std::vector<Service>& services()
          "not a service of the information program: the benchmark's own hook over its extraction"},
 
         // Not installed by the information program's start-up.
-        {"giu_PopupCadHost::install", [] { return giu_PopupCadHost::current() != nullptr; }, false,
-         "not on Linux: there is no CAD host; the popup offers no CAD entries"},
         {"ow_UtilityContext::setCadApplication",
          [] { return ow_UtilityContext::instance().cadApplication() != nullptr; }, false,
          "not on Linux: there is no CAD host in the information program (the CAD simulation attaches one in its own process); the drawing entries are greyed"},

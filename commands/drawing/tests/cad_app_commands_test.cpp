@@ -81,7 +81,8 @@ TEST_F(CadAppCommandsTest, WithoutHostOrCoordinateSystemsTheCommandSaysSoAndChan
     // No host: nobody to ask; reported, not a crash.
     zel_ChangeUCSCmd noHost;
     EXPECT_EQ(noHost.run(), 1);
-    ASSERT_EQ(reports.events.size(), 1u);
+    // To the error file with its key, and to the user.
+    ASSERT_EQ(reports.events.size(), 2u);
     EXPECT_TRUE(reports.has("[ERROR_NOCADAPPLICATION]")) << reports.events.front();
 
     // A host without coordinate systems: the three questions, then the report.
@@ -92,7 +93,7 @@ TEST_F(CadAppCommandsTest, WithoutHostOrCoordinateSystemsTheCommandSaysSoAndChan
     zel_ChangeUCSCmd noUcs;
     EXPECT_EQ(noUcs.run(), 1);
     EXPECT_EQ(host.only({"getPointWithPrompt"}).size(), 3u);
-    ASSERT_EQ(reports.events.size(), 1u);
+    ASSERT_EQ(reports.events.size(), 2u);
     EXPECT_TRUE(reports.has("[ERROR_NOUCSINTERFACE]")) << reports.events.front();
 }
 

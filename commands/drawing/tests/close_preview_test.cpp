@@ -171,8 +171,10 @@ TEST_F(PreviewTest, NoViewerOrNoFileIsReportedAndNothingStarts)
     std::filesystem::remove(pathA);
     reports.events.clear();
     EXPECT_EQ(zel_PreviewCmd(pump).run(), 1);
-    ASSERT_EQ(reports.events.size(), 1u);
+    // The error file learns where, the user what.
+    ASSERT_EQ(reports.events.size(), 2u);
     EXPECT_EQ(reports.events[0].rfind("error ", 0), 0u) << reports.events[0];
+    EXPECT_EQ(reports.events[1].rfind("message ", 0), 0u) << reports.events[1];
     EXPECT_FALSE(std::filesystem::exists(record));
 
     // Nothing to show: no drawing at all.

@@ -41,9 +41,14 @@ TEST_F(HighlightTest, NothingGivenOrNoGraphicIsReportedAndEndsTheRun)
     zel_ZoomObjectCmd noZoom;
     EXPECT_EQ(noHighlight.run(), 1);
     EXPECT_EQ(noZoom.run(), 1);
-    ASSERT_EQ(reports.events.size(), 2u);
-    for (const std::string& e : reports.events)
+    // Each to the error file with its key, and to the user as its text.
+    const std::string told = "message " + narrow(zel_LangInterface::langStr(vc_String(L"ERROR_NOOBJECTSELECT")).wstr());
+    ASSERT_EQ(reports.events.size(), 4u);
+    for (std::size_t i = 0; i < reports.events.size(); i += 2) {
+        const std::string& e = reports.events[i];
         EXPECT_TRUE(e.rfind("error ", 0) == 0 && e.find("[ERROR_NOOBJECTSELECT]") != std::string::npos) << e;
+        EXPECT_EQ(reports.events[i + 1], told);
+    }
 
     // An object without graphics is shown nowhere.
     reports.events.clear();
@@ -312,8 +317,10 @@ TEST_F(HighlightTest, AnUnwrittenStartUpFileIsReportedByTheZoomOnly)
     EXPECT_EQ(zel_HighlightObjectsCmd(pump).run(), 4);
     EXPECT_TRUE(reports.events.empty()) << reports.events.front();
     EXPECT_EQ(zel_ZoomObjectCmd(pumpGraphic, false).run(), 4);
-    ASSERT_EQ(reports.events.size(), 1u);
+    ASSERT_EQ(reports.events.size(), 2u);
     EXPECT_NE(reports.events[0].find("[ERROR_NOSTARTFILE]"), std::string::npos) << reports.events[0];
+    EXPECT_EQ(reports.events[1],
+              "message " + narrow(zel_LangInterface::langStr(vc_String(L"ERROR_NOSTARTFILE")).wstr()));
     EXPECT_EQ(host.only({"openDrawingWithStartup"}).size(), 2u);
 }
 
@@ -413,8 +420,9 @@ TEST_F(HighlightTest, FailuresBeforeTheEditorAreReportedAndNothingEnds)
         reports.events.clear();
         c.arrange();
         EXPECT_EQ(zel_ZoomObjectCmd(pumpGraphic, true, drawing, false).run(), 1);
-        ASSERT_FALSE(reports.events.empty());
-        EXPECT_NE(reports.events.back().find(c.key), std::string::npos) << reports.events.back();
+        ASSERT_EQ(reports.events.size(), 2u);
+        EXPECT_NE(reports.events[0].find(c.key), std::string::npos) << reports.events[0];
+        EXPECT_EQ(reports.events[1].rfind("message ", 0), 0u) << "the user is told: " << reports.events[1];
     }
     EXPECT_TRUE(exits.empty());
 }

@@ -9,6 +9,7 @@
 #include "network_test_support.h"
 
 #include "giu_GuiContext.h"
+#include "giu_WiringHelper.h"
 #include "kit.h"
 #include "ow_DbNetwork.h"
 #include "ui_Core.h"
@@ -272,6 +273,34 @@ TEST_F(SearchCommandTest, OurDialogIsDrivenAsAUserWould)
     EXPECT_EQ(tables, 1);
     // The first type listed is the pumps'.
     EXPECT_EQ(shownRows, (Lines{"Pump 1", "P\xc3\xbcmpe 3"}));
+}
+
+// Clearing the change marks of a project finds the marked objects with the
+// search across databases (any of the three marks set, no table shown) and
+// clears those of that project only.
+TEST_F(SearchCommandTest, ClearingAProjectsMarksTakesTheMarkedObjectsFromTheSearch)
+{
+    for (const char* type : {"PUMP", "VALVE"})
+        for (const char* mark : {"OJM_MODIFY", "OJM_MODIFY_A", "OJM_MODIFY_E"})
+            ASSERT_NE(newDefinition(project(), mark, type), nullptr);
+    pump1->setPropertyText(vc_String(L"OJM_MODIFY"), vc_String(L"A"), false);
+    valve1->setPropertyText(vc_String(L"OJM_MODIFY"), vc_String(L"M"), false);
+    vc_Collection<zel_PropertyObject> others;
+    otherPlant->getWorldObjects(others);
+    ASSERT_EQ(others.count(), 1u);
+    zel_PropertyObject* pumpX = others.at(0);
+    pumpX->setPropertyText(vc_String(L"OJM_MODIFY"), vc_String(L"A"), false);
+    db->commit();
+    infotest::rightsOfAdministrator();
+    ASSERT_EQ(ow_GlobalContext::instance().cmdSystem(), &CmdSystem::instance()) << "as the program starts";
+    EXPECT_TRUE(giu_WiringHelper().clearModificationMarks(plant));
+    const auto mark = [](zel_PropertyObject* object) {
+        return utf8(object->getPropertyValue(L"OJM_MODIFY").wstr().c_str());
+    };
+    EXPECT_EQ(mark(pump1), "");
+    EXPECT_EQ(mark(valve1), "") << "every type of the project is searched";
+    EXPECT_EQ(mark(pumpX), "A") << "another project's objects keep theirs";
+    EXPECT_EQ(tables, 0) << "no table of hits is shown";
 }
 
 }  // namespace

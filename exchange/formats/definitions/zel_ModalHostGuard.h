@@ -4,18 +4,10 @@
 // choice of the check-in and check-out dialogs is wrapped in one). Hosts of
 // other kinds, and no host, are left alone. The end is told to the host
 // that was told at the start, while it is still attached, never to one
-// attached meanwhile.
-//
-// A host that wants to know implements zel_DialogActiveHost beside
-// zel_XCadEvent; a host of kind 1 without it is told nothing.
+// attached meanwhile. The host hears it through its bulk-mode switch
+// (zel_XCadEvent::setBulkMode, 1 at the start, 0 at the end).
 
 class zel_XCadEvent;
-
-class zel_DialogActiveHost {
-public:
-    virtual ~zel_DialogActiveHost() = default;
-    virtual void setDialogActive(bool active) = 0;
-};
 
 class zel_ModalHostGuard {
 public:
@@ -28,8 +20,6 @@ public:
     bool switchedHost() const { return m_host != nullptr; }
 
 private:
-    // The host told at the start (none: nothing to tell back) and what was
-    // attached then.
-    zel_XCadEvent* m_attached = nullptr;
-    zel_DialogActiveHost* m_host = nullptr;
+    // The host told at the start (none: nothing to tell back).
+    zel_XCadEvent* m_host = nullptr;
 };

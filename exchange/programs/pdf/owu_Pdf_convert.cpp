@@ -262,31 +262,69 @@ void owu_Pdf::removeTempCopy(const vc_String& tempFile)
     if (tempFile.wstr().empty())
         return;
     win::DeleteFile(tempFile.wstr());
+    // The copy's own folder goes with whatever a program run there left in
+    // it (only a folder of makeTempCopy's making: "vskr" and six characters,
+    // right in the temporary folder).
+    const auto folderOf = [](std::filesystem::path path) {
+        path = path.lexically_normal();
+        return path.has_filename() ? path : path.parent_path();
+    };
     const win::PathParts parts = win::SplitPath(tempFile.wstr());
-    win::RemoveDirectory(parts.drive + parts.dir);
+    const std::filesystem::path own = folderOf(win::ToOsPath(parts.drive + parts.dir));
+    const std::filesystem::path root = folderOf(win::ToOsPath(win::GetTempPath()));
+    const std::string name = own.filename().string();
+    std::error_code error;
+    if (name.size() == 10 && name.rfind("vskr", 0) == 0 && own.parent_path() == root)
+        std::filesystem::remove_all(own, error);
+    else
+        win::RemoveDirectory(parts.drive + parts.dir);
 }
 
 namespace owu_Pdf_convert_cpp {
 
-// One interpreter run: the input copied into a private work folder, the
-// output made there, and the output put in the target's place only when the
-// run succeeded and made something.
-bool convert(const vc_String& from, const vc_String& to, const wchar_t* libraryPath, const wchar_t* inName,
-             const wchar_t* outName,
+// The temporary copies of one run, each in a private folder of its own;
+// removed however the run ends.
+class TempCopies {
+public:
+    TempCopies() = default;
+    TempCopies(const TempCopies&) = delete;
+    TempCopies& operator=(const TempCopies&) = delete;
+    ~TempCopies()
+    {
+        for (const vc_String& file : m_files)
+            owu_Pdf::removeTempCopy(file);
+    }
+    vc_String make(const vc_String& source, const wchar_t* extension)
+    {
+        const vc_String made = owu_Pdf::makeTempCopy(source, vc_String(extension));
+        if (!made.wstr().empty())
+            m_files.push_back(made);
+        return made;
+    }
+
+private:
+    std::vector<vc_String> m_files;
+};
+
+// One interpreter run: the input copied to a temporary file, the output made
+// in an empty temporary file (the interpreter runs in its folder), and put in
+// the target's place only when the run succeeded and made something.
+bool convert(const vc_String& from, const vc_String& to, const wchar_t* libraryPath, const wchar_t* inExtension,
+             const wchar_t* outExtension,
              const std::function<std::vector<std::string>(double, const std::string&, const std::string&)>& arguments)
 {
     Interpreter gs;
     chooseInterpreter(gs, libraryPath);
-    owu_PdfWorkFolder work;
-    if (!work.ok())
+    if (!win::FileExists(from.wstr()))
         return false;
-    const vc_String tempIn = work.file(inName);
-    const vc_String tempOut = work.file(outName);
-    std::string bytes;
-    if (!win::ReadFileBytes(from.wstr(), bytes) || !win::CreateNewFile(tempIn.wstr(), bytes))
+    TempCopies temp;
+    const vc_String tempIn = temp.make(from, inExtension);
+    const vc_String tempOut = temp.make(vc_String(), outExtension);
+    if (tempIn.wstr().empty() || tempOut.wstr().empty())
         return false;
-    return run(gs, work.path(), arguments(gs.version, native(tempIn), native(tempOut))) && made(tempOut) &&
-           owu_Pdf::storeFile(tempOut, to);
+    const win::PathParts out = win::SplitPath(tempOut.wstr());
+    return run(gs, win::ToNativePath(out.drive + out.dir), arguments(gs.version, native(tempIn), native(tempOut))) &&
+           made(tempOut) && owu_Pdf::storeFile(tempOut, to);
 }
 
 }  // namespace owu_Pdf_convert_cpp
@@ -298,7 +336,7 @@ bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const c
     if ((resolution && std::strlen(resolution) > 77) || (paperSize && std::strlen(paperSize) > 37))
         return false;
     return owu_Pdf_convert_cpp::convert(
-        psFile, pdfFile, libraryPath, L"in.ps", L"out.pdf",
+        psFile, pdfFile, libraryPath, L".ps", L".PDF",
         [&](double, const std::string& in, const std::string& out) -> std::vector<std::string> {
             return {"PsToPdf",
                     "-dNOPAUSE",
@@ -316,7 +354,7 @@ bool owu_Pdf::psToPdf(const vc_String& psFile, const vc_String& pdfFile, const c
 bool owu_Pdf::pdfToPs(const vc_String& pdfFile, const vc_String& psFile, const wchar_t* libraryPath)
 {
     return owu_Pdf_convert_cpp::convert(
-        pdfFile, psFile, libraryPath, L"in.pdf", L"out.ps",
+        pdfFile, psFile, libraryPath, L".pdf", L".ps",
         [](double version, const std::string& in, const std::string& out) -> std::vector<std::string> {
             // Ghostscript before 9.10 knew only pswrite; later ones only ps2write.
             return {"PdfToPs",

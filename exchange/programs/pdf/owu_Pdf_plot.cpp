@@ -19,9 +19,7 @@
 
 vc_String owu_Pdf::batchPlotJobFile()
 {
-    std::wstring folder = vc_Environment::tempPath().wstr();
-    if (folder.empty() || !win::IsUsersOwnFolder(win::ToNativePath(folder)))
-        folder = win::GetUserTempPath();
+    const std::wstring folder = vc_Environment::ownTempPath().wstr();
     if (folder.empty())
         return vc_String();
     return vc_String(win::JoinPath(folder, L"$batchpsplot.up$").c_str());

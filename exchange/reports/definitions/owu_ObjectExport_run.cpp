@@ -389,7 +389,9 @@ bool owu_ObjectExport::writeReportJob(zel_PropertyObject* object, zel_PropertyOb
             return false;
         }
     } else {
-        folder = owu_ReportJob::temporaryFolder();
+        // A job file of a fixed name: never in a folder every user writes
+        // into, where another could read or plant it.
+        folder = vc_Environment::ownTempPath();
     }
     // The program comes from the settings, and only from where they say: a
     // job is not added for a generator that cannot be started.

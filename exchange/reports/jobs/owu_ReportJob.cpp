@@ -47,14 +47,3 @@ owu_ReportJob::Result owu_ReportJob::appendTo(const vc_String& jobFile) const
         return Result::NoReportElement;
     return xml.writeFile(jobFile) ? Result::Written : Result::NotWritten;
 }
-
-vc_String owu_ReportJob::temporaryFolder()
-{
-    const std::wstring temp = win::ToNativePath(vc_Environment::tempPath().wstr());
-    if (!temp.empty() && win::IsUsersOwnFolder(temp))
-        return vc_String(temp);
-    std::wstring own = win::GetUserTempPath();
-    while (own.size() > 1 && own.back() == L'/')
-        own.pop_back();
-    return vc_String(own);
-}

@@ -32,12 +32,6 @@ public:
     // Adds the job to the job file (made new when there is none).
     Result appendTo(const vc_String& jobFile) const;
 
-    // The folder for a job file of this user: the temporary folder when it is
-    // the user's own, else the user's own temporary folder (a fixed name in a
-    // folder every user writes into could be read or planted by another).
-    // Empty when there is none.
-    static vc_String temporaryFolder();
-
     vc_String viewString;
     vc_String loid;
     vc_String startFile;

@@ -7,12 +7,14 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "world_object_test_world.h"
 #include "zel_Project.h"
 #include "zel_TableDialog.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -134,16 +136,29 @@ TEST_F(ChangeOrdersTest, ANamedFinishedOrderLeavesTheChoiceToTheUser)
     zel_WorldObject* second = order(L"CO-2");
     order(L"CO-3", false);
     set(current, "ORDER_NO", L"CO-3");
+    // A CAD host of kind 1 hears that the system's dialog runs, and ends.
+    struct BulkHost : zel_XCadEvent {
+        double mapLength(double length) override { return length; }
+        void setBulkMode(int on) override { calls.push_back(on); }
+        std::vector<int> calls;
+    } host;
+    host.setHostKind(1);
+    ow_UtilityContext::instance().setCadApplication(&host);
     bool offered = false;
+    std::vector<int> whileOffered;
     ui::Core::instance().script().then([&] {
         auto* dialog = kit_cast<zel_TableDialog>(VWindow::fromHandle(ui::Core::instance().topModal()));
         ASSERT_NE(dialog, nullptr) << "the orders are offered in a table";
         offered = true;
+        whileOffered = host.calls;
         EXPECT_EQ(dialog->text(), L"TITLE_SELORDER");
         dialog->cancelPressed();
     });
     manager->selectOrder();
+    ow_UtilityContext::instance().setCadApplication(nullptr);
     EXPECT_TRUE(offered);
+    EXPECT_EQ(whileOffered, std::vector<int>{1});
+    EXPECT_EQ(host.calls, (std::vector<int>{1, 0}));
     EXPECT_EQ(manager->currentOrder(), nullptr) << "nothing chosen: the order stays as it was";
     manager->setCurrentOrder(second);
     EXPECT_EQ(published(), L"CO-2");

@@ -164,17 +164,28 @@ TEST_F(MainViewWindowsTest, TheHelpEntryAndButtonOpenTheHelpFileInTheViewer)
         {"menu", [&] { view->helpMenu()->itemAt(0)->choose(); }},
         {"button", [&] { core().click(button->handle()); }},
     };
+    // The opener is read as every configured program: its words, a path
+    // with blanks in double quotes.
+    const std::string spaced = dir.file("my viewer.sh");
+    std::filesystem::copy_file(viewer, spaced);
+    const struct {
+        std::string configured;
+        std::string given;  // what the viewer gets before the file
+    } openers[] = {
+        {viewer, ""},
+        {"\"" + spaced + "\" --page 2", "--page\n2\n"},
+    };
     for (const auto& road : roads) {
         ShownMessages messages;
-        {
-            wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", viewer);
+        for (const auto& opener : openers) {
+            wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", opener.configured);
             road.ask();
-            EXPECT_EQ(recorded(), help + "\n") << road.what;
+            EXPECT_EQ(recorded(), opener.given + help + "\n") << road.what << ", " << opener.configured;
         }
         EXPECT_TRUE(messages.shown.empty()) << road.what;
 
         const std::string missing = dir.file("no such viewer");
-        wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", missing);
+        wintest::ScopedEnv program("VOSKARE_OPEN_PROGRAM", "\"" + missing + "\"");
         road.ask();
         ASSERT_EQ(messages.shown.size(), 1u) << road.what;
         const std::wstring said = messages.shown[0];

@@ -5,6 +5,7 @@
 #include "database_transfer_world.h"
 #include "network_entries_world.h"
 
+#include "VirtualCmdSystem.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoardManager.h"
@@ -69,8 +70,35 @@ TEST_F(NetworkEntriesTest, NewHostsAndGroupsOnlyWithUsableNames)
     EXPECT_EQ(below(hostEntry, "VCS-DBGP"), (Lines{"Plant A"}));
 }
 
+// The paste command as the information layer reaches it: the target and
+// the clipboard manager current while it runs are noted; the paste itself
+// is the clipboard manager's, as the command's is.
+class PastingCommands : public VirtualCmdSystem {
+public:
+    PastingCommands() { ow_GlobalContext::instance().setCmdSystem(this); }
+    ~PastingCommands() override { ow_GlobalContext::instance().setCmdSystem(nullptr); }
+    PastingCommands(const PastingCommands&) = delete;
+    PastingCommands& operator=(const PastingCommands&) = delete;
+    int pasteClipboard(zel_PropertyObject* target, int count, const vc_String&, VWindow*,
+                       vc_Collection<zel_PropertyObject>& pasted) override
+    {
+        zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
+        pastes.push_back({target, manager, count});
+        return manager != nullptr && manager->paste(zel_UcString(vc_Environment::userName().asWChar()), target, pasted)
+                   ? 1
+                   : 0;
+    }
+    struct Paste {
+        zel_PropertyObject* target;
+        zel_ClipBoardManager* clipBoard;
+        int count;
+    };
+    std::vector<Paste> pastes;
+};
+
 TEST_F(NetworkEntriesTest, CutCopyAndPasteThroughTheSystemClipboard)
 {
+    PastingCommands commands;
     makeProject();
     inDatabase(full, [&] {
         auto* root = static_cast<zel_RootProject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
@@ -91,6 +119,12 @@ TEST_F(NetworkEntriesTest, CutCopyAndPasteThroughTheSystemClipboard)
     run(area, &zel_DbNetworkInfo::pasteObjects);
     EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"})) << "pasted from the system clipboard";
     EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), before);
+    // Through the paste command, once, into the project the entry stands
+    // for, with the system clipboard current.
+    ASSERT_EQ(commands.pastes.size(), 1u);
+    EXPECT_EQ(commands.pastes[0].count, 1);
+    EXPECT_EQ(commands.pastes[0].clipBoard, db->systemClipBoardManager());
+    EXPECT_NE(dynamic_cast<zel_Project*>(commands.pastes[0].target), nullptr);
 
     // A write-protected pump may not be deleted: the cut takes nothing, and
     // says why in a box (answered by the script; an unanswered box fails).

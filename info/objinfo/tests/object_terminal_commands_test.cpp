@@ -160,7 +160,7 @@ protected:
         zel_WorldObject* made = object("ZEL-ECAB", in);
         set(made, "OJM_CALCCABLENO", number);
         set(made, "COUNTABLEFLAG", countable ? L"1" : L"0");
-        define(made, "OJM_PCIRCCOUNTER");
+        set(made, "OJM_PCIRCCOUNTER", L"");
         return made;
     }
     zel_WorldObject* wire(zel_WorldObject* in)
@@ -192,6 +192,7 @@ TEST_F(ObjectCableSetCommandsTest, CircuitCountersPerPrefix)
         made.push_back(cable(set_, c.number, c.countable));
         if (c.internal)
             rcab->addSubObject(made.back(), ow_LinkKind::STRUCTURE);
+        set(made.back(), "P_viewstring", L"shown before");
     }
     for (const char* mode : {"update", "clean"}) {
         zel_WorldObjectInfo info;
@@ -205,6 +206,13 @@ TEST_F(ObjectCableSetCommandsTest, CircuitCountersPerPrefix)
         }
         for (std::size_t i = 0; i < made.size(); ++i)
             EXPECT_EQ(text(made[i], "OJM_PCIRCCOUNTER"), cables[i].counter) << mode << " " << i;
+        for (zel_WorldObject* c : made) {
+            zel_OwnedProperty view(c, zel_UcString(L"P_viewstring"));
+            ASSERT_TRUE(view) << mode;
+            EXPECT_EQ(std::wstring(view->value().asWChar()), L"$empty$")
+                << mode << ": the display text is marked for rebuilding, not reset to its standard value";
+            set(c, "P_viewstring", L"shown before");
+        }
     }
 }
 

@@ -7,10 +7,12 @@
 
 #include "VirtualCmdSystem.h"
 #include "giu_OjmExchange.h"
+#include "giu_PopupDataCommands.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_TableLine.h"
+#include "zel_UcString.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +71,7 @@ protected:
     {
         util.setObject(object);
         VMenuItem item(L"x", nullptr);
-        util.onExport2Toe(item);
+        util.onExportToToe(item);
     }
 
     vc_String previousUser;
@@ -194,6 +196,8 @@ TEST_F(PlantExportTest, TheWaySearchEndsAtATrayOrEndObjectOnly)
         {"nothing chosen", true, {}, nullptr, nullptr},
         {"cancelled", false, {end, other}, end, nullptr},
     };
+    // The setting "1": the command system's tree dialog chooses the end.
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"), vc_String(L"1"));
     for (const Case& c : cases) {
         searches.clear();
         dialogs.tree.accepted = c.accepted;
@@ -211,6 +215,43 @@ TEST_F(PlantExportTest, TheWaySearchEndsAtATrayOrEndObjectOnly)
         }
     }
     EXPECT_EQ(dialogs.calls.back(), L"tree OJM_WAYSEARCH_TITLE_SELECTEND");
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"), vc_String());
+
+    // Without the setting the main view's own tree dialog chooses it, on the
+    // current project, in mode 0.
+    struct OwnTrees : giu_AlternativeTreeDialogs, giu_AlternativeTreeDialog {
+        giu_AlternativeTreeDialog* newTreeDialog() override { return this; }
+        void deleteTreeDialog(giu_AlternativeTreeDialog*) override { ++handedBack; }
+        void show(zel_PropertyObject* root, int mode, const zel_UcString&) override
+        {
+            shownOn = root;
+            shownMode = mode;
+        }
+        bool wasAccepted() override { return accepted; }
+        zel_PropertyObject* chosenObject() override { return chosen; }
+        void assign(zel_PropertyObject*, zel_PropertyObject*) override {}
+        zel_PropertyObject* shownOn = nullptr;
+        int shownMode = -1;
+        int handedBack = 0;
+        bool accepted = true;
+        zel_PropertyObject* chosen = nullptr;
+    } own;
+    giu_AlternativeTreeDialogs::install(&own);
+    const std::size_t treeCalls = dialogs.calls.size();
+    for (bool accepted : {true, false}) {
+        searches.clear();
+        own.accepted = accepted;
+        own.chosen = end;
+        util.setObject(tray);
+        VMenuItem item(L"x", nullptr);
+        util.onStartWaySearch(item);
+        EXPECT_EQ(searches.size(), accepted ? 1u : 0u);
+    }
+    giu_AlternativeTreeDialogs::install(nullptr);
+    EXPECT_EQ(own.shownOn, ow_GlobalContext::instance().currentProject());
+    EXPECT_EQ(own.shownMode, 0);
+    EXPECT_EQ(own.handedBack, 2);
+    EXPECT_EQ(dialogs.calls.size(), treeCalls) << "the command system's tree dialog is not asked";
 
     // The way tools run on the object with mode 0; read-only runs neither.
     zel_WorldObject* node = plant("ZEL-NDSW", L"node", L"", nullptr, nullptr);

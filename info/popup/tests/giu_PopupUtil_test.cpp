@@ -5,15 +5,18 @@
 
 #include "popup_test_world.h"
 
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
+#include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
@@ -23,6 +26,7 @@
 #include "zel_RootProject.h"
 #include "zel_TableLine.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_XCadEvent.h"
 #include "zel_XLayoutGraphic.h"
 #include "zel_XObjectGraphic.h"
 
@@ -40,16 +44,47 @@ namespace giu_PopupUtil_test_cpp {
 
 using popuptest::expectGolden;
 
-// The CAD host as a script: its kind and version, and what it was asked.
-struct ScriptedCadHost : giu_PopupCadHost {
-    int kind = 0;
+// The CAD host as a script: its kind and release.
+struct ScriptedCadHost : zel_XCadEvent {
     double version = 19.0;
-    int hostKind() const override { return kind; }
-    double hostVersion() const override { return version; }
-    void highlight(zel_PersistentObject* object) override { highlighted.push_back(object); }
-    void setTransparency() override { ++transparencies; }
-    std::vector<zel_PersistentObject*> highlighted;
-    int transparencies = 0;
+    double mapLength(double length) override { return length; }
+    double hostRelease() override { return version; }
+};
+
+// The drawing commands the highlight entry runs, and what the user is told.
+struct ShowingCommands : VirtualCmdSystem {
+    ShowingCommands() : m_previous(ow_GlobalContext::instance().cmdSystem())
+    {
+        ow_GlobalContext::instance().setCmdSystem(this);
+    }
+    ~ShowingCommands() override { ow_GlobalContext::instance().setCmdSystem(m_previous); }
+    ShowingCommands(const ShowingCommands&) = delete;
+    ShowingCommands& operator=(const ShowingCommands&) = delete;
+    int showInDrawing(DrawingView view, zel_PropertyObject* object, bool) override
+    {
+        if (view == DrawingView::Highlight)
+            highlighted.push_back(object);
+        return 1;
+    }
+    std::vector<zel_PropertyObject*> highlighted;
+
+private:
+    VirtualCmdSystem* m_previous;
+};
+
+struct ToldMessages : zel_ErrorManager {
+    ToldMessages() : m_previous(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
+    ~ToldMessages() override { ow_GlobalContext::instance().setErrorManager(m_previous); }
+    ToldMessages(const ToldMessages&) = delete;
+    ToldMessages& operator=(const ToldMessages&) = delete;
+    void showMessage(const wchar_t* text) override { told.emplace_back(text); }
+    std::vector<std::wstring> told;
+
+private:
+    zel_ErrorManager* m_previous;
 };
 
 class PopupBuilderTest : public popuptest::PopupWorld {
@@ -298,7 +333,8 @@ TEST_F(PopupBuilderTest, VisibilityInProjectManagerMode)
 TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
 {
     ScriptedCadHost host;
-    giu_PopupCadHost::install(&host);
+    ow_UtilityContext::instance().setCadApplication(&host);
+    ShowingCommands commands;
     // Objects connect through connection points of the same name.
     const auto pointed = [&](const char* type) {
         zel_WorldObject* object = world(type);
@@ -319,7 +355,7 @@ TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
     ASSERT_NE(greyed, nullptr);
     EXPECT_FALSE(greyed->isEnabled());
     greyed->choose();
-    EXPECT_TRUE(host.highlighted.empty());
+    EXPECT_TRUE(commands.highlighted.empty());
 
     zel_WorldObject* target = pointed("ZEL-CREF");
     zel_WorldObject* valve = pointed("ZEL-VALV");
@@ -332,10 +368,11 @@ TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
     VMenuItem* highlight = highlightEntry(menu, reference);
     ASSERT_NE(highlight, nullptr);
     EXPECT_TRUE(highlight->isEnabled());
-    // Without graphics the target object itself is highlighted.
+    // Without graphics the target object itself is highlighted, by the
+    // highlight command.
     highlight->choose();
-    ASSERT_EQ(host.highlighted.size(), 1u);
-    EXPECT_EQ(host.highlighted[0], target);
+    ASSERT_EQ(commands.highlighted.size(), 1u);
+    EXPECT_EQ(commands.highlighted[0], target);
 
     // Two targets: none.
     zel_WorldObject* second = pointed("ZEL-CREF");
@@ -370,10 +407,11 @@ TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
         {"only a text key", true, 0, 19.0, false, window.get(), {"MENU_HIGHLIGHT_TARGET (greyed)"}},
         {"not from a popup dialog", true, 0, 19.0, true, &dummy, {}},
     };
+    ToldMessages messages;
     for (const auto& c : cases) {
-        host.kind = c.kind;
+        host.setHostKind(c.kind);
         host.version = c.version;
-        giu_PopupCadHost::install(c.attached ? &host : nullptr);
+        ow_UtilityContext::instance().setCadApplication(c.attached ? &host : nullptr);
         auto* keys = ow_UtilityContext::instance().entryCollection();
         keys->clear();
         keys->append(&text);
@@ -390,8 +428,11 @@ TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
         if (VMenuItem* transparency = menu.itemLabelled(L"SET_TRANSPERANCY"))
             transparency->choose();
     }
-    // The one case with the entry chose it once.
-    EXPECT_EQ(host.transparencies, 1);
+    // The one case with the entry chose it once: without the outside user
+    // interface's transparency dialog the user is told so.
+    EXPECT_EQ(messages.told,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_COMMAND_NOT_AVAILABLE")).wstr()});
+    ow_UtilityContext::instance().setCadApplication(nullptr);
     ow_UtilityContext::instance().entryCollection()->clear();
 }
 

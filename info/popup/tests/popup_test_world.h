@@ -15,6 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
 #include "zel_Dialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
@@ -79,7 +80,7 @@ protected:
     void TearDown() override
     {
         window.reset();
-        giu_PopupCadHost::install(nullptr);
+        ow_UtilityContext::instance().setCadApplication(nullptr);
         giu_PopupUtil::setAddRulesSource({});
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ow_KernelState::instance().setReadOnly(false);

@@ -8,6 +8,7 @@
 #include "PClass.h"
 #include "giu_ReportFileDialog.h"
 #include "vc_Environment.h"
+#include "win_file.h"
 #include "win_path.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -16,8 +17,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 namespace reportutiltest {
 namespace {
@@ -259,11 +264,14 @@ TEST_F(ReportFileTest, ATemporaryReportHasATemporaryFileAndNoPlaceInTheProject)
 }
 
 // Kept out of the project, the report goes under the name the user gave:
-// a name alone into the temporary folder (made there anew: a name taken
-// gets a counter), a full path where it leads (its folder made).
+// a name alone into the temporary folder (made there anew: a name taken by
+// anything, a link that leads nowhere or a folder too, gets a counter), a
+// full path where it leads (its folder made).
 TEST_F(ReportFileTest, AReportKeptOutOfTheProjectGoesUnderTheChosenName)
 {
     const std::string chosen = dir.file("chosen/sub/list.rtf");
+    ASSERT_EQ(::symlink(dir.file("nowhere").c_str(), dir.file("tmp/dangling.rtf").c_str()), 0);
+    std::filesystem::create_directories(dir.file("tmp/folder.rtf"));
     struct Case {
         const char* what;
         std::wstring typed;
@@ -272,6 +280,8 @@ TEST_F(ReportFileTest, AReportKeptOutOfTheProjectGoesUnderTheChosenName)
     } cases[] = {
         {"a name alone", L"pump list.rtf", dir.file("tmp/pump list.rtf"), true},
         {"the same name again", L"pump list.rtf", dir.file("tmp/pump list_1.rtf"), true},
+        {"a name a link to nothing takes", L"dangling.rtf", dir.file("tmp/dangling_1.rtf"), true},
+        {"a name a folder takes", L"folder.rtf", dir.file("tmp/folder_1.rtf"), true},
         {"a full path", vc_String(chosen.c_str()).wstr(), chosen, false},
     };
     for (const Case& c : cases) {
@@ -321,6 +331,65 @@ TEST_F(ReportFileTest, AReportKeptOutOfTheProjectGoesUnderTheChosenName)
                                         answer.reportLanguage, answer.outputLanguage, answer.wholeSelection, false,
                                         answer.inBackground, false, false, answer.onServer, vc_String()));
         EXPECT_EQ(core.messageBoxes().size(), boxes + 1) << "the name is refused in a box";
+    }
+}
+
+// A name alone never goes into a temporary folder every user may write into
+// (where another's link or folder could take it): into the user's own
+// instead; with none to be had, the user is told in a box and nothing is made.
+TEST_F(ReportFileTest, AReportNamedAloneGoesIntoTheUsersOwnTemporaryFolder)
+{
+    const std::string shared = dir.file("shared");
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    wintest::ScopedEnv sharedTemp("TEMP_PATH", shared);
+    const std::string own = win::ToOsPath(win::GetUserTempPath());
+    ASSERT_FALSE(own.empty());
+    ASSERT_NE(own.rfind(shared, 0), 0u);
+    struct Case {
+        const char* what;
+        bool ownFolder;  // the user has a temporary folder of his own
+    } cases[] = {
+        {"a shared temporary folder: the user's own instead", true},
+        {"no folder of the user's own either: told", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wintest::writeBytes(dir.file("a file"), "");
+        std::optional<wintest::ScopedEnv> tmpdir, runtime, cache;
+        if (!c.ownFolder) {
+            tmpdir.emplace("TMPDIR", shared);
+            runtime.emplace("XDG_RUNTIME_DIR", std::nullopt);
+            cache.emplace("XDG_CACHE_HOME", dir.file("a file"));  // no folder can be made below a file
+        }
+        Answer answer;
+        const std::size_t boxes = core.messageBoxes().size();
+        auto& script = core.script().then([&] {
+            check(L"createdocument", false);
+            control(L"filename")->setText(L"own.rtf");
+            core.click(dialog()->okButton()->handle());
+        });
+        if (!c.ownFolder)
+            script.answer(1);
+        giu_ReportUtil util;
+        const bool made =
+            util.askReportFile(project, vc_String(L"P"), vc_String(L"rtf"), answer.path, answer.createDocument,
+                               answer.exportForConfiguration, answer.attachToObject, answer.targetFolder,
+                               answer.reportLanguage, answer.outputLanguage, answer.wholeSelection, false,
+                               answer.inBackground, false, false, answer.onServer, vc_String());
+        EXPECT_FALSE(std::filesystem::exists(shared + "/own.rtf"));
+        if (c.ownFolder) {
+            EXPECT_TRUE(made);
+            EXPECT_EQ(native(answer.path), own + "own.rtf");
+            EXPECT_TRUE(std::filesystem::exists(own + "own.rtf"));
+            EXPECT_EQ(core.messageBoxes().size(), boxes);
+        } else {
+            EXPECT_FALSE(made);
+            EXPECT_TRUE(answer.path.isEmpty());
+            ASSERT_EQ(core.messageBoxes().size(), boxes + 1) << "told, not taken for the user's cancel";
+            EXPECT_NE(core.messageBoxes().back().text.find(L"ERROR_REPORT_NO_TEMP_FOLDER"), std::wstring::npos)
+                << "the box says why";
+        }
     }
 }
 

@@ -204,6 +204,42 @@ public:
     bool known = true;
 };
 
+// The paste command as the table reaches it: what it is given is noted, and
+// the copies are the clipboard manager's, as the command's are; refuse
+// answers as a refused create right does.
+class PastingCommands : public VirtualCmdSystem {
+public:
+    int pasteObjects(const vc_Collection<zel_PropertyObject>& objects, const vc_Collection<zel_PropertyObject>& targets,
+                     const vc_String& options, vc_Collection<zel_PropertyObject>& created) override
+    {
+        calls.push_back({list(objects), list(targets), options.copyAsUTF8()});
+        if (refuse)
+            return -1;
+        zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
+        int done = 0;
+        for (std::uint32_t i = 0; manager != nullptr && i < targets.count(); ++i)
+            done += manager->copyAndPaste(zel_UcString(vc_Environment::userName().asWChar()), objects, targets.at(i),
+                                          created, options, false, nullptr)
+                        ? 1
+                        : 0;
+        return done;
+    }
+    static std::vector<zel_PropertyObject*> list(const vc_Collection<zel_PropertyObject>& objects)
+    {
+        std::vector<zel_PropertyObject*> all;
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            all.push_back(objects.at(i));
+        return all;
+    }
+    struct Call {
+        std::vector<zel_PropertyObject*> objects;
+        std::vector<zel_PropertyObject*> targets;
+        std::string options;
+    };
+    std::vector<Call> calls;
+    bool refuse = false;
+};
+
 // Keeps what the error manager shows.
 class ShownMessages : public zel_ErrorManager {
 public:
@@ -316,6 +352,8 @@ TEST_F(TableViewObjectsTest, AddSubObjectsPastesCopiesOfTheObjectManagersPickBel
         return subs.count();
     };
 
+    PastingCommands commands;
+    context.setCmdSystem(&commands);
     view->onAddSubObjects();
     EXPECT_EQ(asked.pickRequests, 1) << "the main view's object manager was asked";
     EXPECT_EQ(pipesBelowTank(), 0u) << "nothing picked, nothing added";
@@ -329,6 +367,22 @@ TEST_F(TableViewObjectsTest, AddSubObjectsPastesCopiesOfTheObjectManagersPickBel
     EXPECT_NE(subs.at(0), pipe2) << "a copy, not the picked object";
     EXPECT_STREQ(subs.at(0)->type().asChar(), "ZEL-PIPE");
     EXPECT_TRUE(asked.errors.empty());
+    // One paste command for the selected rows, with the counters reset.
+    ASSERT_EQ(commands.calls.size(), 1u);
+    EXPECT_EQ(commands.calls[0].objects, std::vector<zel_PropertyObject*>{pipe2});
+    EXPECT_EQ(commands.calls[0].targets, std::vector<zel_PropertyObject*>{tank});
+    EXPECT_EQ(commands.calls[0].options, "resetCounter");
+
+    // A refused right is told by the paste command: no second box here.
+    commands.refuse = true;
+    view->onAddSubObjects();
+    EXPECT_TRUE(asked.errors.empty());
+    EXPECT_EQ(pipesBelowTank(), 1u);
+    // Without the paste command the table says that nothing was added.
+    context.setCmdSystem(nullptr);
+    view->onAddSubObjects();
+    EXPECT_EQ(asked.errors.size(), 1u);
+    EXPECT_EQ(pipesBelowTank(), 1u);
     context.setObjectManager(previous);
     zel_ObjectManager::discardSessionTables();
 }

@@ -929,6 +929,25 @@ TEST_F(CommandMenuTest, TheImportAndExportEntriesRunTheirCommands)
     main->closeChild(window);
 }
 
+// With the switch "VOR" on, the list import runs for the project of the
+// selected object, and only when that project stands below a root project.
+TEST_F(CommandMenuTest, TheListImportTakesTheProjectOfTheSelectedObject)
+{
+    wintest::ScopedEnv vor("VOR", std::string("ON"));
+    zel_MdiTreeDialog* window = open(project);
+    select(window, pipe);
+    VMenuItem* item = entry(window, L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_VORMAKIMPORT");
+    ASSERT_NE(item, nullptr);
+    item->choose();
+    EXPECT_TRUE(commands.ran.empty()) << "a project without a root project";
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    root->addSubObject(project, ow_LinkKind::STRUCTURE);
+    item->choose();
+    EXPECT_EQ(commands.ran, std::vector<std::string>{"zel_VORMAKImport"});
+    EXPECT_EQ(commands.objects, std::vector<zel_PropertyObject*>{project}) << "the pipe's project, not the pipe";
+    main->closeChild(window);
+}
+
 // The window's table leaves as a worksheet through the table view's own
 // export, not as a stand-in's note.
 TEST_F(CommandMenuTest, TheWorksheetExportIsTheTableViews)

@@ -697,11 +697,13 @@ TEST_F(TreeDialogTest, PopupTreeChoiceIsTheSelectionDialogEndedWithEnd)
 {
     define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
     giu_PopupCommandDialogs dialogs;
+    std::vector<zel_TreeDialog*> shown;
     for (bool end : {true, false}) {
         std::wstring caption;
         core.script().then([&] {
             auto* dialog = dynamic_cast<zel_TreeDialog*>(VNotifier::instance().modalTop());
             ASSERT_NE(dialog, nullptr);
+            shown.push_back(dialog);
             caption = dialog->text();
             select(*dialog, {project, area2});
             core.click(dialog->findControl(end ? L"endbutton" : L"quitbutton")->handle());
@@ -711,6 +713,14 @@ TEST_F(TreeDialogTest, PopupTreeChoiceIsTheSelectionDialogEndedWithEnd)
         EXPECT_EQ(choice.accepted, end);
         EXPECT_EQ(choice.treeSelection, end ? area2 : nullptr);
     }
+    // The first choice registered its dialog as the command system's tree
+    // dialog, the second showed that one again; it is left out of selection
+    // mode.
+    zel_TreeDialog* registered = zel_TreeView::registeredTreeDialog();
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(shown, (std::vector<zel_TreeDialog*>{registered, registered}));
+    EXPECT_FALSE(registered->selectionMode());
+    zel_TreeView::setRegisteredTreeDialog(nullptr);
 }
 
 }  // namespace zel_TreeDialog_test

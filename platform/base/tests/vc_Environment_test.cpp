@@ -209,6 +209,31 @@ TEST_F(Environment, PathsComeWithoutTrailingSeparator)
     EXPECT_EQ(vc_Environment::schemaFile(), L"/opt/voskare/schema/v5.sch");
 }
 
+// Files of fixed or chosen names go into the temporary folder only when it
+// is the user's own and writable; else into the user's own temporary folder
+// (TMPDIR here, the test's own folder).
+TEST_F(Environment, FilesOfChosenNamesGoIntoATemporaryFolderOfTheUsersOwn)
+{
+    const struct {
+        const char* folder;
+        mode_t mode;
+        bool taken;  // TEMP_PATH itself is the answer
+    } cases[] = {
+        {"own", 0700, true},
+        {"shared", 01777, false},
+        {"group", 0770, false},
+        {"shut", 0500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string folder = dir.file(c.folder);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        useIni("[GLOBAL]\nTEMP_PATH=" + folder + "/\n");
+        EXPECT_EQ(vc_Environment::ownTempPath(), c.taken ? w(folder) : w(dir.path()));
+    }
+}
+
 TEST_F(Environment, WithoutAProjectPathTheUsersDataFolderIsMadeAndUsed)
 {
     useIni("[GLOBAL]\n");

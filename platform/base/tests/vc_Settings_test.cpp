@@ -10,11 +10,13 @@
 
 #include <climits>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vc_Settings_test_cpp {
 
@@ -225,6 +227,32 @@ TEST(SettingsText, ReadsTheTextOrItsDefault)
         EXPECT_EQ(settings::SelTypeProp.read(), vc_String(L"SIZE"));
         EXPECT_TRUE(settings::SelTypeProp.is(L"SIZE"));
         EXPECT_FALSE(settings::SelTypeProp.is(L"size"));
+    }
+    vc_Environment::reload();
+}
+
+// A configured program is a command: its words, a path with blanks in
+// double quotes, the default when it is not set.
+TEST(SettingsProgram, IsReadAsACommandOfWords)
+{
+    const struct {
+        const wchar_t* configured;  // null: not set
+        std::vector<std::wstring> command;
+    } cases[] = {
+        {nullptr, {L"xdg-open"}},
+        {L"viewer", {L"viewer"}},
+        {L"  viewer   --page  2 ", {L"viewer", L"--page", L"2"}},
+        {L"\"/opt/my viewer/view\" --new-window", {L"/opt/my viewer/view", L"--new-window"}},
+        {L"/opt/my viewer/view", {L"/opt/my", L"viewer/view"}},
+        {L"\"\"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.configured ? narrow(c.configured) : "not set");
+        vc_Environment::reload();
+        std::optional<vc_EnvironmentScope> set;
+        if (c.configured)
+            set.emplace(vc_String(settings::VoskareOpenProgram.key()), vc_String(c.configured));
+        EXPECT_EQ(settings::VoskareOpenProgram.command(), c.command);
     }
     vc_Environment::reload();
 }

@@ -17,6 +17,7 @@
 // database for the call. Errors are PError.
 
 #include "NameValueList.h"
+#include "engine/activity.h"
 #include "odb_admin.h"
 
 #include <cstdint>
@@ -209,6 +210,37 @@ struct DropResult {
 // named class among its super-classes, or, for classes without that record,
 // when its layout holds an attribute the named class declares.
 DropResult dropInstances(const std::string& database, const std::vector<std::string>& classNames);
+
+// --- commits over several databases left unsettled ---------------------------------------------------
+
+// A commit over several databases whose part a database holds and that its
+// open could not settle (its deciding database is no database name or is
+// not where this installation keeps it, its decision cannot be had, its
+// rows cannot be written): every commit of one of its objects is refused
+// until it is settled or set aside.
+struct HeldCommit {
+    std::string id;
+    std::string coordinator;  // the deciding database, as the intent names it
+    std::string location;     // where the intent says it lives
+    ConnectionRecord writer;  // pid, start, boot and host of the process that wrote it
+    int64_t made = 0;         // seconds since 1970
+    size_t rows = 0;
+    std::string why;  // why it is left
+};
+// A text a database gave, fit for one line of a report or file: control
+// bytes, DEL and "\" as \xHH, so that no value starts a line of its own.
+std::string oneLineText(const std::string& text);
+// The database's commits that cannot be settled now, oldest first (the open
+// settles every other one first).
+std::vector<HeldCommit> heldCommits(const std::string& database);
+// Sets one of them aside: its head and rows are written into file, a new
+// file of the caller's alone (an existing name of any kind is refused), and
+// synced; then the commit is dropped, so that its objects can be written
+// again. BadArgument when the database holds no such commit that cannot be
+// settled (a commit that can be settled, or that a living writer writes,
+// is never set aside); CommitFailed when the file cannot be written, and
+// then nothing is dropped.
+void setAsideCommit(const std::string& database, const std::string& id, const std::string& file);
 
 // Opens a database for administration (NoSuchDatabase when it does not
 // exist); with requireCreated also NoSuchDatabase while it is only made.

@@ -12,7 +12,6 @@
 #include <map>
 #include <mutex>
 #include <random>
-#include <set>
 #include <string_view>
 
 namespace odb {
@@ -25,16 +24,20 @@ std::mutex& ownIntentsMutex()
     return m;
 }
 
-std::set<std::string>& ownIntents()
+// The intents this process writes, each with whether its commit is decided
+// (its rows then only wait to be applied, which anyone may do).
+std::map<std::string, bool>& ownIntents()
 {
-    static std::set<std::string> ids;
+    static std::map<std::string, bool> ids;
     return ids;
 }
 
+// Being written, not decided yet: nobody else may settle it.
 bool isOwnIntent(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(ownIntentsMutex());
-    return ownIntents().count(id) != 0;
+    auto at = ownIntents().find(id);
+    return at != ownIntents().end() && !at->second;
 }
 
 bool writtenHere(const ConnectionRecord& o)
@@ -57,7 +60,15 @@ std::string Store::newCommitId()
 void Store::beginOwnIntent(const std::string& id)
 {
     std::lock_guard<std::mutex> lock(ownIntentsMutex());
-    ownIntents().insert(id);
+    ownIntents()[id] = false;
+}
+
+void Store::decidedOwnIntent(const std::string& id)
+{
+    std::lock_guard<std::mutex> lock(ownIntentsMutex());
+    auto at = ownIntents().find(id);
+    if (at != ownIntents().end())
+        at->second = true;
 }
 
 void Store::endOwnIntent(const std::string& id) noexcept
@@ -238,6 +249,8 @@ bool Store::settleOne(const std::string& root, const Intent& intent, std::string
 std::vector<Store::Unsettled> Store::settleInterrupted(const std::string& root)
 {
     std::vector<Unsettled> left;
+    if (!holdsIntents())
+        return left;
     const std::vector<Intent> held = intents();
     for (const Intent& intent : held) {
         if (writtenHere(intent.owner) && isOwnIntent(intent.id))
@@ -270,14 +283,55 @@ void Store::settleBefore(const std::string& root, const std::function<std::vecto
         return;
     const std::vector<Loid> loids = sortedLoids();
     for (const Unsettled& u : left) {
-        bool touches = false;
-        intentRows(u.id, [&](const IntentRow& r) {
-            touches = touches || std::binary_search(loids.begin(), loids.end(), r.loid);
+        std::vector<Loid> held;
+        intentLoids(u.id, [&](Loid l) {
+            if (std::binary_search(loids.begin(), loids.end(), l))
+                held.push_back(l);
         });
-        if (touches)
-            throw PError(PError::LockConflict,
-                         u.why + "; it holds objects this commit writes, and settling it later would put its rows "
-                                 "over this commit's, so nothing is written");
+        if (held.empty())
+            continue;
+        // Not a lock conflict: waiting does not end it, only the settling
+        // or the administrator does.
+        std::sort(held.begin(), held.end());
+        held.erase(std::unique(held.begin(), held.end()), held.end());
+        constexpr size_t kNamed = 8;
+        std::string objects;
+        for (size_t i = 0; i < held.size() && i < kNamed; ++i)
+            objects += (i ? ", " : "") + loidText(held[i]);
+        if (held.size() > kNamed)
+            objects += " and " + std::to_string(held.size() - kNamed) + " more";
+        throw PError(PError::UnsettledCommit,
+                     u.why + ". It holds " + (held.size() == 1 ? "object " : "objects ") + objects +
+                         " of this commit, and settling it later would put its rows over this commit's, so "
+                         "nothing of this commit is written. The database administrator can set that commit "
+                         "aside, its rows kept in a file: vsettle -d " +
+                         m_name + " -setaside " + u.id + " <file>");
+    }
+}
+
+void Store::settleHolding(const std::string& root, const Loid* sortedLoids, size_t n) noexcept
+{
+    try {
+        if (!holdsIntents())
+            return;
+        for (const Intent& intent : intents()) {
+            if (!intentOwnerGone(intent))
+                continue;
+            bool touches = false;
+            intentLoids(intent.id,
+                        [&](Loid l) { touches = touches || std::binary_search(sortedLoids, sortedLoids + n, l); });
+            if (!touches)
+                continue;
+            std::string why;
+            try {
+                settleOne(root, intent, why);
+            } catch (const PError&) {
+                // Left as it is: the commit of the objects says why.
+            }
+        }
+    } catch (...) {
+        // The read under the lock goes on; a commit of the objects settles
+        // again before it writes, and refuses what it cannot settle.
     }
 }
 

@@ -136,7 +136,9 @@ protected:
     bool writeDropIntent(const std::string& id) override;
     void writeDecision(const std::string& id) override;
     std::vector<Intent> intents() override;
+    bool holdsIntents() override;
     void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) override;
+    void intentLoids(const std::string& id, const std::function<void(Loid)>& sink) override;
     bool settleDecision(const std::string& id) override;
     bool isDecided(const std::string& id) override;
     bool intentOwnerGone(const Intent& intent) override;
@@ -197,8 +199,9 @@ private:
     std::unordered_map<Loid, int64_t> m_clusters;
     bool m_wroteRows = false;  // the open write has sent rows of changed objects
     bool m_snapshotOpen = false;
-    size_t m_written = 0;        // rows written since the last analyze
-    size_t m_writtenBefore = 0;  // rows written before it
+    bool m_intentTableSeen = false;  // holdsIntents: tables once made are never dropped
+    size_t m_written = 0;            // rows written since the last analyze
+    size_t m_writtenBefore = 0;      // rows written before it
 };
 
 }  // namespace odb

@@ -175,6 +175,19 @@ std::vector<Store::Intent> PgStore::intents()
     return out;
 }
 
+bool PgStore::holdsIntents()
+{
+    // Asked before every lock: one round trip once the table is known.
+    if (!m_intentTableSeen) {
+        if (!tableExistsIn(*m_conn, "odb_intent"))
+            return false;
+        m_intentTableSeen = true;
+    }
+    Result r = m_conn->run("anyIntent", "SELECT 1 FROM @.odb_intent LIMIT 1", {});
+    expectOk(*m_conn, r, "cannot read its commits over several databases");
+    return r.rows() > 0;
+}
+
 void PgStore::intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink)
 {
     Result r = m_conn->once("SELECT loid, cls, near, data FROM @.odb_intent_row WHERE id = $1 ORDER BY seq",
@@ -188,6 +201,14 @@ void PgStore::intentRows(const std::string& id, const std::function<void(const I
         row.data = r.bytes(i, 3, row.size);
         sink(row);
     }
+}
+
+void PgStore::intentLoids(const std::string& id, const std::function<void(Loid)>& sink)
+{
+    Result r = m_conn->once("SELECT loid FROM @.odb_intent_row WHERE id = $1 ORDER BY seq", {pg::text(id)}, true);
+    expectOk(*m_conn, r, "cannot read a commit over several databases");
+    for (int i = 0; i < r.rows(); ++i)
+        sink(Loid(r.int8(i, 0)));
 }
 
 bool PgStore::settleDecision(const std::string& id)

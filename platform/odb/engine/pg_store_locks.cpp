@@ -185,11 +185,17 @@ public:
         // the holder's next request on them waits behind this one and this
         // client gets the object when it is released.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kLockWaitMs);
+        // A holder whose client died is gone once the server has ended its
+        // session, which it does when it notices (at the end of the
+        // statement under way, say): looked for at every poll, so the lock
+        // is had as soon as that happens.
         while (!found.empty() && std::chrono::steady_clock::now() < deadline) {
             Result again = m_conn.exec("SELECT pg_sleep(" + std::string(kLockPollSeconds) + "); " + holders);
             if (!again.ok())
                 fail("cannot read its lock table", again);
             found = conflictsIn(again);
+            if (!found.empty() && removeDeadConnections() > 0)
+                found = conflictsIn(run(holders, {}, "cannot read its lock table"));
         }
         if (!found.empty()) {
             const Conflict& c = found.front();

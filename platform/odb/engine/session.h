@@ -436,6 +436,10 @@ private:
     // Locks on LOIDs about to be read (lock first, then read: what is read
     // is then what the lock protects).
     void lockLoids(Database& db, const Loid* loids, std::size_t n, int mode);
+    // After a lock on the LOIDs (sorted) was granted, before they are read:
+    // the decided rows of a gone writer's commit that hold them are applied
+    // first (Store::settleHolding), so the read is of the decided state.
+    void settleLocked(Database& db, const Loid* loids, std::size_t n) noexcept;
     void attachLocks(Database& db);
     void releaseAllLocks() noexcept;
 

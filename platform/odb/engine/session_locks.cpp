@@ -57,8 +57,24 @@ void Session::lockLoids(Database& db, const Loid* loids, std::size_t n, int mode
     if (mode <= NOLOCK || db.lockFree || n == 0)
         return;
     db.locks->acquire(loids, n, mode);
-    // What is read next must be what the lock protects: the latest state.
+    // What is read next must be what the lock protects: the latest state,
+    // a dead writer's decided commit included.
+    settleLocked(db, loids, n);
     db.store->renewSnapshot();
+}
+
+void Session::settleLocked(Database& db, const Loid* loids, std::size_t n) noexcept
+{
+    std::string root;
+    try {
+        // Almost never one: the look costs a step of a kept statement.
+        if (!db.store->holdsIntents())
+            return;
+        root = dbPath();
+    } catch (...) {
+        return;  // the commit settles again before it writes
+    }
+    db.store->settleHolding(root, loids, n);
 }
 
 void Session::refreshIfStale(Cod& cod)
@@ -100,6 +116,7 @@ void Session::lockCod(Cod& cod, int mode)
         // by another session since: a change made on that old state would
         // silently undo theirs.
         try {
+            settleLocked(db, &cod.loid, 1);
             refreshIfStale(cod);
         } catch (...) {
             try {

@@ -336,7 +336,10 @@ void Session::refresh(Cod& cod, int lockMode)
     const bool newLock = mode > cod.lock;
     if (newLock)
         db.locks->acquire(&cod.loid, 1, mode);
-    // A refresh reads the latest committed state, inside a snapshot too.
+    // A refresh reads the latest committed state, inside a snapshot too;
+    // under a lock that is a dead writer's decided commit too.
+    if (mode > NOLOCK)
+        settleLocked(db, &cod.loid, 1);
     db.store->renewSnapshot();
     int32_t cls = 0;
     std::string blob;

@@ -358,6 +358,7 @@ void Session::commitTogether(const std::vector<std::pair<Database*, std::vector<
         throw;
     }
     // Decided: the commit stands whatever comes now.
+    Store::decidedOwnIntent(head.id);
     bool allApplied = true;
     for (Prepared& p : parts) {
         for (const auto& [c, stamp] : p.stamps)

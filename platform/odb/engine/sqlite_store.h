@@ -100,7 +100,9 @@ protected:
     bool writeDropIntent(const std::string& id) override;
     void writeDecision(const std::string& id) override;
     std::vector<Intent> intents() override;
+    bool holdsIntents() override;
     void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) override;
+    void intentLoids(const std::string& id, const std::function<void(Loid)>& sink) override;
     bool settleDecision(const std::string& id) override;
     bool isDecided(const std::string& id) override;
 
@@ -264,6 +266,11 @@ private:
     Stmt m_insertRun;
     Stmt m_marked;
     sqlite3_stmt* m_classOf = nullptr;  // a class by id, for odb_mark (prepared on first use)
+    // holdsIntents: whether the intent table exists (until it is seen), and
+    // whether it has a row (prepared on first use).
+    sqlite3_stmt* m_intentTable = nullptr;
+    sqlite3_stmt* m_anyIntent = nullptr;
+    bool m_intentTableSeen = false;  // tables once made are never dropped
     struct MarkPlanEntry {
         bool known = false;
         const LinkMarkPlan* plan = nullptr;

@@ -889,6 +889,8 @@ SqliteStore::~SqliteStore()
                     &m_clusterGet, &m_clusterAdd,     &m_insertRun,   &m_marked})
         sqlite3_finalize(s->stmt);
     sqlite3_finalize(m_classOf);
+    sqlite3_finalize(m_intentTable);
+    sqlite3_finalize(m_anyIntent);
     sqlite3_close_v2(m_db);
     if (m_fileKey[1] != 0) {
         std::lock_guard<std::mutex> lock(openFilesMutex());
@@ -2679,6 +2681,31 @@ std::vector<Store::Intent> SqliteStore::intents()
     return out;
 }
 
+bool SqliteStore::holdsIntents()
+{
+    // Asked before every lock: statements kept prepared, one step each.
+    leaveSnapshot();
+    const auto any = [&](sqlite3_stmt*& st, const char* sql) {
+        int rc = st ? SQLITE_OK : sqlite3_prepare_v3(m_db, sql, -1, SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_finalize(st);
+            st = nullptr;
+            failRead("cannot read its commits over several databases", rc);
+        }
+        rc = sqlite3_step(st);
+        sqlite3_reset(st);
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+            failRead("cannot read its commits over several databases", rc);
+        return rc == SQLITE_ROW;
+    };
+    if (!m_intentTableSeen) {
+        if (!any(m_intentTable, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'odb_intent'"))
+            return false;
+        m_intentTableSeen = true;
+    }
+    return any(m_anyIntent, "SELECT 1 FROM odb_intent LIMIT 1");
+}
+
 void SqliteStore::intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink)
 {
     AdminStmt q(*this, "SELECT loid, cls, near, data FROM odb_intent_row WHERE id = ?1 ORDER BY seq");
@@ -2693,6 +2720,17 @@ void SqliteStore::intentRows(const std::string& id, const std::function<void(con
         r.size = size_t(sqlite3_column_bytes(q.get(), 3));
         sink(r);
     }
+    if (rc != SQLITE_DONE)
+        q.failRead("read a commit over several databases", rc);
+}
+
+void SqliteStore::intentLoids(const std::string& id, const std::function<void(Loid)>& sink)
+{
+    AdminStmt q(*this, "SELECT loid FROM odb_intent_row WHERE id = ?1 ORDER BY seq");
+    q.bind(1, id);
+    int rc;
+    while ((rc = q.step()) == SQLITE_ROW)
+        sink(Loid(q.integer(0)));
     if (rc != SQLITE_DONE)
         q.failRead("read a commit over several databases", rc);
 }

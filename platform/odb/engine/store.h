@@ -313,6 +313,11 @@ public:
     // The intent is this process's, being written now: no open settles it
     // meanwhile (until endOwnIntent). Thread-safe.
     static void beginOwnIntent(const std::string& id);
+    // Its commit is decided: from now on an open in this process settles it
+    // as any other client's does (applies it when it can), so that no open
+    // here reads half of the decided commit while a participant that could
+    // not take its part at once (a full disk) waits for its writer's retry.
+    static void decidedOwnIntent(const std::string& id);
     static void endOwnIntent(const std::string& id) noexcept;
     // Applies the rows (kept by the caller) and drops the intent, in one
     // transaction; false (nothing written) when there was no such intent
@@ -323,6 +328,9 @@ public:
     // The intents held, without their rows (none when no commit over
     // several databases ever took part).
     virtual std::vector<Intent> intents() = 0;
+    // Whether any intent is held, asked cheaply: before every lock and
+    // commit, where there is almost never one.
+    virtual bool holdsIntents() { return !intents().empty(); }
     // On the coordinator, in a write of its own: true when the commit was decided done; else it
     // is recorded as undone (for good) and false.
     virtual bool settleDecision(const std::string& id) = 0;
@@ -331,6 +339,10 @@ public:
     // On the coordinator, reading only: true when the commit was decided
     // done (nothing is recorded when it was not).
     virtual bool isDecided(const std::string& id) = 0;
+    // The rows of an intent, in their order (data valid during the call).
+    virtual void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) = 0;
+    // The LOIDs of an intent's rows, without their bytes.
+    virtual void intentLoids(const std::string& id, const std::function<void(Loid)>& sink) = 0;
     // An intent settleInterrupted left as it is, and why (a sentence that
     // names the database and the commit).
     struct Unsettled {
@@ -355,11 +367,22 @@ public:
     // Before a write of the objects: settles as settleInterrupted
     // does, so that no intent settled later puts older rows over this
     // write's. An intent left that holds a row of one of the objects raises
-    // LockConflict with the reason: the write would be undone when it is
-    // settled.
+    // UnsettledCommit with the reason, the objects it holds and what the
+    // administrator can do (the write would be undone when it is settled;
+    // waiting does not help, so it is no lock conflict).
     // The objects are asked for (sorted) only when an intent is left, which
     // is seldom: a commit of many objects lists them for nothing otherwise.
     void settleBefore(const std::string& root, const std::function<std::vector<Loid>()>& sortedLoids);
+    // After a lock on the objects (sorted) was granted and before they are
+    // read under it: settles, as settleInterrupted does, the intents of
+    // writers that are gone which hold a row of one of them, so that the
+    // read gives the decided state and a change made under the lock starts
+    // from it (a gone writer's lock rows go with it, so its decided rows
+    // may wait for whoever locks the objects next). A living writer holds
+    // the locks of its intent's objects: its intents are not looked into.
+    // One that cannot be settled stays (the commit refuses it, see
+    // settleBefore); a failure to settle is not raised: the read goes on.
+    void settleHolding(const std::string& root, const Loid* sortedLoids, size_t n) noexcept;
     // Where this installation keeps the database: empty for the file under
     // root, else its server's registered location; nothing when it keeps
     // no database of that name (a name that is no database name raises
@@ -492,8 +515,6 @@ protected:
     virtual bool writeDropIntent(const std::string& id) = 0;
     // CommitFailed when the commit has an outcome already.
     virtual void writeDecision(const std::string& id) = 0;
-    // The rows of an intent, in their order.
-    virtual void intentRows(const std::string& id, const std::function<void(const IntentRow&)>& sink) = 0;
     // Whether the process that wrote the intent is gone (or is this one and
     // no longer writing it): then nobody else will finish it.
     virtual bool intentOwnerGone(const Intent& intent);

@@ -11,6 +11,7 @@
 #include "engine/pg_store.h"
 #include "engine/session.h"
 #include "engine/store.h"
+#include "intent_support.h"
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +94,22 @@ int64_t rowsIn(const std::string& file, const char* table)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return n;
+}
+
+// The first column of every row a query gives on an embedded database file.
+std::vector<std::string> textsIn(const std::string& file, const std::string& sql)
+{
+    std::vector<std::string> out;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK)
+            while (sqlite3_step(st) == SQLITE_ROW)
+                out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return out;
 }
 
 // A temporary root with "alpha" and "beta", each a file or on the test server.
@@ -249,23 +267,33 @@ std::vector<Loid> loidsOfRound(const std::string& root, int round)
 // A writer changes every object of both databases in each commit and is
 // killed at a random moment; each open afterwards sees the same value in
 // both (the commit whole or not at all). A client that has both databases
-// open across the kill then commits some of the objects (of beta, the one
-// that holds the intent; in every other round of alpha too): what it
-// committed is what every later open sees.
+// open across the kill (some of its objects read before it) then adds to
+// some of the objects (of beta, the one that holds the intent; in every
+// other round of alpha too) and commits: what every later open sees is the
+// writer's last decided value plus the client's addition.
 TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
 {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    const int rounds = GetParam() == Place::Files ? 20 : 10;
+    // VOSKARE_KILL_ROUNDS runs more rounds by hand (CI's figure otherwise).
+    const char* asked = std::getenv("VOSKARE_KILL_ROUNDS");
+    const int rounds = asked && std::atoi(asked) > 0 ? std::atoi(asked) : GetParam() == Place::Files ? 20 : 10;
     const int objects = GetParam() == Place::Files ? 1000 : 300;
     constexpr size_t kClientObjects = 10;
-    int interrupted = 0, values = 0;
+    int interrupted = 0, decided = 0, values = 0;
     for (int round = 1; round <= rounds; ++round) {
         begin();
         {
             Writer writer(m_root, objects, round);
             ASSERT_TRUE(writer.saw("ready", 60000)) << "round " << round;
+            // Half of the client's objects are in its memory before the kill,
+            // read without a lock.
+            std::vector<Loid> early = loidsOfRound(m_root, round);
+            std::sort(early.begin(), early.end());
+            for (size_t i = 0; i < early.size(); ++i)
+                if (i % 2 == 0 && (i < kClientObjects || (i >= size_t(objects) && i < objects + kClientObjects)))
+                    rootAt(early[i]);
             // The kill falls anywhere in the second commit of all values or
             // just after it: one commit takes about as long as the first.
             const auto start = std::chrono::steady_clock::now();
@@ -285,8 +313,15 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_FALSE(connected()) << "round " << round << ": the killed writer's session stayed";
         }
-        if (GetParam() != Place::Servers && rowsIn(file("beta"), "odb_intent") > 0)
+        if (GetParam() != Place::Servers && rowsIn(file("beta"), "odb_intent") > 0) {
             ++interrupted;  // killed between the decision's two sides
+            // After the decision: what the client adds to must be the decided value.
+            if (GetParam() == Place::Files)
+                for (const std::string& id : textsIn(file("beta"), "SELECT id FROM odb_intent"))
+                    if (!textsIn(file("alpha"), "SELECT id FROM odb_decision WHERE done = 1 AND id = '" + id + "'")
+                             .empty())
+                        ++decided;
+        }
         const std::vector<Loid> loids = loidsOfRound(m_root, round);
         ASSERT_EQ(loids.size(), size_t(2 * objects));
         std::vector<Loid> inAlpha, inBeta;
@@ -295,16 +330,31 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
         std::sort(inAlpha.begin(), inAlpha.end());
         std::sort(inBeta.begin(), inBeta.end());
         // The client's commit: the first objects of beta, and of alpha in
-        // even rounds.
+        // even rounds, each read under its write lock and added to.
         const size_t ofAlpha = round % 2 ? 0 : kClientObjects;
-        for (size_t i = 0; i < kClientObjects; ++i) {
-            rootAt(inBeta[i])->dirty();
-            rootAt(inBeta[i])->p4 = -round;
-        }
-        for (size_t i = 0; i < ofAlpha; ++i) {
-            rootAt(inAlpha[i])->dirty();
-            rootAt(inAlpha[i])->p4 = -round;
-        }
+        const int added = 1000 * round;
+        const auto add = [&](Loid l) {
+            tst_Root* r = rootAt(l);
+            // The killed writer's locks on a server go with its server
+            // session, which the server ends once it notices the client is
+            // gone (after the statement under way): a conflict until then.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            for (;;) {
+                try {
+                    r->dirty();
+                    break;
+                } catch (const PError& e) {
+                    if (e.get_error_number() != PError::LockConflict || std::chrono::steady_clock::now() > end)
+                        throw;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+            r->p4 += added;
+        };
+        for (size_t i = 0; i < kClientObjects; ++i)
+            add(inBeta[i]);
+        for (size_t i = 0; i < ofAlpha; ++i)
+            add(inAlpha[i]);
         m_dom->commit();
         m_session.reset();
         // Each database opened on its own, beta (the one holding the intent
@@ -321,10 +371,10 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
         ASSERT_EQ(b.size(), inBeta.size());
         const int value = a.rbegin()->second;
         for (size_t i = 0; i < inAlpha.size(); ++i)
-            ASSERT_EQ(a[inAlpha[i]], i < ofAlpha ? -round : value)
+            ASSERT_EQ(a[inAlpha[i]], i < ofAlpha ? value + added : value)
                 << "round " << round << ", alpha " << loidText(inAlpha[i]);
         for (size_t i = 0; i < inBeta.size(); ++i)
-            ASSERT_EQ(b[inBeta[i]], i < kClientObjects ? -round : value)
+            ASSERT_EQ(b[inBeta[i]], i < kClientObjects ? value + added : value)
                 << "round " << round << ", beta " << loidText(inBeta[i]) << " (alpha holds " << value << ")";
         values += value;
         if (GetParam() != Place::Servers) {
@@ -332,6 +382,7 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
         }
     }
     RecordProperty("interrupted", interrupted);
+    RecordProperty("decided", decided);
     RecordProperty("commits", values);
     EXPECT_GE(values, rounds);  // every round got past its first commit of all
 }
@@ -359,25 +410,10 @@ TEST_P(MultiCommit, ACommitOverTwoDatabasesWritesBothAndLeavesNoTrace)
     }
 }
 
-namespace {
-
-// An intent of a process that is gone (another boot of this machine).
-Store::Intent goneIntent(const std::string& coordinator, const std::string& location)
-{
-    Store::Intent in;
-    in.id = Store::newCommitId();
-    in.coordinator = coordinator;
-    in.location = location;
-    const ProcessIdentity& me = ProcessIdentity::self();
-    in.owner.pid = me.pid;
-    in.owner.started = me.started;
-    in.owner.host = me.host;
-    in.owner.boot = "an earlier boot";
-    in.made = 1;
-    return in;
-}
-
-}  // namespace
+using odbtest::goneIntent;
+using odbtest::noteIntent;
+using odbtest::StoredRow;
+using odbtest::storedRow;
 
 // What an open does with the intents it finds, by whether the coordinator
 // decided and whether the writer still lives.
@@ -458,21 +494,6 @@ TEST_P(MultiCommit, AnOpenSettlesTheIntentsOfWritersThatAreGone)
 
 namespace {
 
-// A stored object's row: class id and bytes.
-struct StoredRow {
-    Loid loid = 0;
-    int32_t cls = 0;
-    std::string data;
-};
-
-StoredRow storedRow(Store& store, Loid loid)
-{
-    StoredRow row;
-    row.loid = loid;
-    EXPECT_TRUE(store.read(loid, row.cls, row.data));
-    return row;
-}
-
 // The row of a tst_Root with p4 set to value.
 StoredRow withP4(StoredRow row, int value)
 {
@@ -482,23 +503,6 @@ StoredRow withP4(StoredRow row, int value)
     const o_4b x = value;
     std::memcpy(&row.data[size_t(v.data - blob)], &x, sizeof x);
     return row;
-}
-
-// Writes the intent as its writer does.
-void noteIntent(Store& store, const Store::Intent& head, const std::vector<StoredRow>& rows)
-{
-    std::vector<Store::IntentRow> out;
-    for (const StoredRow& r : rows) {
-        Store::IntentRow x;
-        x.loid = r.loid;
-        x.cls = r.cls;
-        x.data = r.data.data();
-        x.size = r.data.size();
-        out.push_back(x);
-    }
-    auto w = store.beginWrite();
-    w.prepare(head, out.data(), out.size());
-    w.commit();
 }
 
 void decideOn(const std::string& root, const char* name, const std::string& id)
@@ -617,10 +621,95 @@ TEST_P(MultiCommit, ACommitAfterAWriterDiedBeforeApplyingOutlivesTheSettling)
     }
 }
 
+// A client that had the databases open when a writer died between its
+// decision and the application locks the intent's object, reads it and adds
+// to it: whatever road takes the lock, the change starts from the decided
+// state (x: 5, decided 50, plus one: 51), never from the state before it.
+TEST_P(MultiCommit, ALockAfterAWriterDiedReadsTheDecidedState)
+{
+    enum class Road { Dirty, UpgradeLock, GroupReadInMemory, GroupReadFromStore, Refresh, FaultUnderDefaultLock };
+    struct Case {
+        const char* what;
+        Road road;
+        bool alsoAlpha;  // the commit goes over both databases
+    };
+    const Case cases[] = {
+        {"dirty() of an object read without a lock", Road::Dirty, false},
+        {"upgradelock to a write lock", Road::UpgradeLock, true},
+        {"greadobjs with a write lock, the object in memory", Road::GroupReadInMemory, false},
+        {"greadobjs with a write lock, the object read from the store", Road::GroupReadFromStore, true},
+        {"refreshobj with a write lock", Road::Refresh, false},
+        {"a read under the default write lock", Road::FaultUnderDefaultLock, true},
+    };
+    begin();
+    const std::vector<Loid> a = make("alpha", 1, 5), b = make("beta", 1, 5);
+    m_dom->commit();
+    const std::string alphaLocation = GetParam() == Place::Files ? std::string() : Store::open(m_root, "alpha")->path();
+    const Loid x = b[0];
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int base = 1000 * ++round;
+        // x holds base, read by this session without a lock.
+        rootAt(x)->dirty();
+        rootAt(x)->p4 = base;
+        m_dom->commit();
+        ASSERT_EQ(rootAt(x)->p4, base);
+        const bool fromStore = c.road == Road::GroupReadFromStore || c.road == Road::FaultUnderDefaultLock;
+        if (fromStore) {
+            PLinkVstr out;
+            out.add(PLink::fromLoid(x));
+            m_dom->releaseobjs(out);
+        }
+        // A writer that is gone decided x = base + 50 and died before beta took it.
+        const Store::Intent in = goneIntent("alpha", alphaLocation);
+        noteIntent(*Store::open(m_root, "beta"), in, {withP4(storedRow(*Store::open(m_root, "beta"), x), base + 50)});
+        decideOn(m_root, "alpha", in.id);
+        PLinkVstr links;
+        links.add(PLink::fromLoid(x));
+        switch (c.road) {
+        case Road::Dirty:
+            rootAt(x)->dirty();
+            break;
+        case Road::UpgradeLock:
+            m_dom->upgradelock(rootAt(x), WLOCK);
+            break;
+        case Road::GroupReadInMemory:
+        case Road::GroupReadFromStore:
+            m_dom->greadobjs(links, nullptr, WLOCK);
+            break;
+        case Road::Refresh:
+            m_dom->refreshobj(rootAt(x), WLOCK);
+            break;
+        case Road::FaultUnderDefaultLock:
+            m_dom->set_default_lock(WLOCK);
+            rootAt(x);
+            m_dom->set_default_lock(NOLOCK);
+            break;
+        }
+        tst_Root* t = rootAt(x);
+        EXPECT_EQ(t->p4, base + 50) << "the read under the lock";
+        t->dirty();
+        t->p4 += 1;
+        if (c.alsoAlpha) {
+            rootAt(a[0])->dirty();
+            rootAt(a[0])->p4 = base;
+        }
+        m_dom->commit();
+        auto sb = Store::open(m_root, "beta");
+        EXPECT_TRUE(sb->intents().empty());
+        EXPECT_EQ(storedP4s(*sb, b)[x], base + 51);
+        if (c.alsoAlpha) {
+            EXPECT_EQ(storedP4s(*Store::open(m_root, "alpha"), a)[a[0]], base);
+        }
+    }
+}
+
 // A participant that cannot apply its part of a decided commit (a trigger
 // refuses, as a full disk would; beta a file or on a server): the commit stands, the writer says so and
-// keeps its objects there locked, another client's open applies the part
-// once it can, and the locks go with the writer's next release.
+// keeps its objects there locked, another client's open, or an open inside
+// the writer, applies the part once it can (until then an open is told),
+// and the locks go with the writer's next release.
 TEST_P(MultiCommit, AParticipantThatCannotApplyItsPartKeepsItsObjectsLocked)
 {
     const std::string betaLocation = GetParam() == Place::Servers ? Store::open(m_root, "beta")->path() : std::string();
@@ -668,10 +757,33 @@ TEST_P(MultiCommit, AParticipantThatCannotApplyItsPartKeepsItsObjectsLocked)
     }
     EXPECT_EQ(storedP4s(*Store::open(m_root, "alpha"), a)[a[0]], 2);
     EXPECT_EQ(other(1, true), 0) << "while beta refuses, its object stays locked";
-    ASSERT_TRUE(refuse(false));
-    EXPECT_EQ(other(2, true), 0) << "another client's open applies the decided part";
-    m_dom->commit();  // the writer's next release finds its part applied
-    EXPECT_EQ(other(2, false), 0);
+    struct Applier {
+        const char* what;
+        bool inWriter;  // an open inside the writing process, else another client's
+    };
+    for (const Applier& by : {Applier{"another client's open", false}, Applier{"an open inside the writer", true}}) {
+        SCOPED_TRACE(by.what);
+        if (by.inWriter) {
+            // Again: beta refuses, and the writer commits over both.
+            ASSERT_TRUE(refuse(true));
+            for (Loid l : {a[0], b[0]}) {
+                rootAt(l)->dirty();
+                rootAt(l)->p4 = 4;
+            }
+            m_dom->checkpointcommit();
+            StoreNotices notices;
+            EXPECT_EQ(storedP4s(*Store::open(m_root, "beta"), b)[b[0]], 2) << "beta still refuses: told";
+            EXPECT_TRUE(notices.any("cannot be settled now"));
+        }
+        ASSERT_TRUE(refuse(false));
+        const int decided = by.inWriter ? 4 : 2;
+        if (by.inWriter) {
+            EXPECT_EQ(storedP4s(*Store::open(m_root, "beta"), b)[b[0]], decided) << "the decided part, applied";
+        }
+        EXPECT_EQ(other(decided, true), 0) << "the objects stay locked until the writer's next release";
+        m_dom->commit();  // the writer's next release finds its part applied
+        EXPECT_EQ(other(decided, false), 0);
+    }
     rootAt(b[0])->dirty();
     rootAt(b[0])->p4 = 3;
     m_dom->commit();
@@ -753,10 +865,18 @@ TEST_P(MultiCommit, ADamagedOrHostileIntentNeitherStopsAnOpenNorIsWritten)
         int32_t cls = 0;
         std::string blob;
         EXPECT_FALSE(sb->read(a[0], cls, blob));
-        // A commit of the object the intent holds is refused; of another it is not.
+        // A commit of the object the intent holds is refused, with its own
+        // error (waiting does not end it) naming the object and the way out;
+        // of another object it is not.
         rootAt(b[0])->dirty();
         rootAt(b[0])->p4 = 9;
-        EXPECT_EQ(odbtest::errorOf([&] { m_dom->commit(); }), c.row == Row::OtherDatabase ? 0 : PError::LockConflict);
+        std::string refused;
+        EXPECT_EQ(odbtest::errorOf([&] { m_dom->commit(); }, &refused),
+                  c.row == Row::OtherDatabase ? 0 : PError::UnsettledCommit);
+        if (c.row != Row::OtherDatabase) {
+            EXPECT_NE(refused.find("object " + loidText(b[0]) + " of this commit"), std::string::npos) << refused;
+            EXPECT_NE(refused.find("vsettle -d beta -setaside " + bad.id), std::string::npos) << refused;
+        }
         m_dom->rollback();
         sb->dropIntent(bad.id);
         auto w = sb->beginWrite();

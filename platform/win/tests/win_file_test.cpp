@@ -53,6 +53,14 @@ TEST_F(FileTest, FilesAndFoldersAreToldApart)
     EXPECT_TRUE(win::PathExists(dir.wpath()));
     EXPECT_FALSE(win::PathExists(w("missing")));
     EXPECT_FALSE(win::FileExists(L""));
+    // A name is taken by anything there, a link that leads nowhere included.
+    ASSERT_EQ(::symlink(dir.file("missing").c_str(), dir.file("dangling").c_str()), 0);
+    for (const char* taken : {"a.txt", "dangling"})
+        EXPECT_TRUE(win::NameTaken(w(taken))) << taken;
+    EXPECT_TRUE(win::NameTaken(dir.wpath()));
+    EXPECT_FALSE(win::PathExists(w("dangling")));
+    EXPECT_FALSE(win::NameTaken(w("missing")));
+    EXPECT_FALSE(win::NameTaken(L""));
 }
 
 TEST_F(FileTest, CreateDirectoryMakesOneLevelCreateDirectoriesAll)
@@ -273,7 +281,9 @@ TEST_F(FileTest, UserTempPathIsNeverAFolderOthersShare)
     const std::string run = dir.file("run");
     const std::string shared = dir.file("shared");
     const std::string group = dir.file("group");
-    const std::pair<std::string, mode_t> folders[] = {{own, 0700}, {run, 0700}, {shared, 01777}, {group, 0770}};
+    const std::string unwritable = dir.file("unwritable");
+    const std::pair<std::string, mode_t> folders[] = {
+        {own, 0700}, {run, 0700}, {shared, 01777}, {group, 0770}, {unwritable, 0500}};
     for (const auto& [folder, mode] : folders) {
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
         ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
@@ -296,6 +306,10 @@ TEST_F(FileTest, UserTempPathIsNeverAFolderOthersShare)
          dir.file("h6") + "/.cache/voskare/tmp/"},
         {"a relative cache folder is ignored", unset, unset, std::string("cache"), dir.file("h7"),
          dir.file("h7") + "/.cache/voskare/tmp/"},
+        {"an own TMPDIR the user may not write into is passed over", unwritable, unset, unset, dir.file("h8"),
+         dir.file("h8") + "/.cache/voskare/tmp/"},
+        {"so is such a runtime folder", unset, unwritable, unset, dir.file("h9"),
+         dir.file("h9") + "/.cache/voskare/tmp/"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -327,7 +341,9 @@ TEST_F(FileTest, UserTempPathRefusesACacheFolderThatIsNotTheUsersOwn)
     ASSERT_EQ(::chmod(dir.file("loose/voskare/tmp").c_str(), 0777), 0);
     ASSERT_TRUE(win::CreateDirectories(w("file/voskare")));
     writeBytes(dir.file("file/voskare/tmp"), "x");
-    std::vector<std::string> refused{"loose", "file"};
+    ASSERT_TRUE(win::CreateDirectories(w("shut/voskare")));
+    ASSERT_EQ(::mkdir(dir.file("shut/voskare/tmp").c_str(), 0500), 0);
+    std::vector<std::string> refused{"loose", "file", "shut"};
     ASSERT_TRUE(win::CreateDirectories(w("foreign/voskare")));
     if (makeForeignFolder(dir.file("foreign/voskare/tmp")))
         refused.push_back("foreign");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include <fcntl.h>
@@ -39,6 +40,49 @@ TEST(Process, ArgumentsArriveLiterally)
     for (const std::wstring& arg : tricky)
         expected += "[" + win::wideToUtf8(arg) + "]\n";
     EXPECT_EQ(process.Output(), expected);
+}
+
+// A file whose name is not UTF-8 (a Latin-1 "\xE9", held as its own byte
+// in wide text) reaches the program under its own name, as an argument, in
+// an environment entry and as the program itself; with blanks, quotes and
+// "; touch" it arrives whole, as no shell is on the road.
+TEST(Process, AFileNameThatIsNotUtf8ReachesTheProgramAsItsOwnBytes)
+{
+    wintest::TempDir dir;
+    const std::string name = "caf\xE9 it's \"one\" ; touch pwned";
+    const std::string file = dir.file(name);
+    wintest::writeBytes(file, "contents\n");
+    const std::wstring wide = win::osBytesToWide(file);
+    ASSERT_EQ(win::wideToOsBytes(wide), file);
+    // Set with its bytes, as a variable the program was started with.
+    wintest::ScopedEnv variable("VOSKARE_FILE", file);
+    const std::string program = dir.file("sh\xE9ll");
+    ASSERT_EQ(::symlink("/bin/sh", program.c_str()), 0);
+    struct Case {
+        const char* what;
+        std::vector<std::wstring> args;
+        bool byEnvironment;
+    };
+    const Case cases[] = {
+        {"an argument", {L"cat", wide}, false},
+        {"an environment entry of ours", {L"/bin/sh", L"-c", L"cat \"$VOSKARE_FILE\""}, true},
+        {"the program and an argument", {win::osBytesToWide(program), L"-c", L"cat \"$1\"", L"sh", wide}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        win::ProcessOptions options;
+        options.captureOutput = true;
+        options.captureErrors = true;
+        options.workingDirectory = dir.wpath();  // where a shell would have made "pwned"
+        if (c.byEnvironment)
+            options.environment = win::MinimalEnvironment({L"VOSKARE_FILE"});
+        win::Process process;
+        ASSERT_TRUE(process.Start(c.args, options)) << process.StartError();
+        ASSERT_TRUE(process.Wait(10000));
+        EXPECT_EQ(process.Output(), "contents\n");
+        EXPECT_EQ(process.ExitCode(), 0);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.file("pwned")));
 }
 
 TEST(Process, AMinimalEnvironmentKeepsWhatProgramsNeedAndNoSecret)

@@ -11,17 +11,12 @@
 
 namespace defobj_modal_guard_test {
 
-class RecordingHost : public zel_XCadEvent, public zel_DialogActiveHost {
+class RecordingHost : public zel_XCadEvent {
 public:
     explicit RecordingHost(int kind) { setHostKind(kind); }
-    void setDialogActive(bool active) override { calls.push_back(active); }
+    void setBulkMode(int on) override { calls.push_back(on != 0); }
     double mapLength(double length) override { return length; }
     std::vector<bool> calls;
-};
-
-class PlainHost : public zel_XCadEvent {
-public:
-    double mapLength(double length) override { return length; }
 };
 
 class DefObjModalGuard : public ::testing::Test {
@@ -72,15 +67,8 @@ TEST_F(DefObjModalGuard, TheEndIsToldToTheHostToldAtTheStartOnly)
     EXPECT_TRUE(late.calls.empty());
 }
 
-TEST_F(DefObjModalGuard, NoHostOrAHostThatCannotBeToldIsLeftAlone)
+TEST_F(DefObjModalGuard, NoHostIsLeftAlone)
 {
-    {
-        zel_ModalHostGuard guard;
-        EXPECT_FALSE(guard.switchedHost());
-    }
-    PlainHost host;
-    host.setHostKind(1);
-    ow_UtilityContext::instance().setCadApplication(&host);
     zel_ModalHostGuard guard;
     EXPECT_FALSE(guard.switchedHost());
 }
