@@ -1224,6 +1224,7 @@ std::vector<Case> objectDialogPopup()
         shows.emplace_back(step, e.sees ? e.sees() : std::string());
     }
     c.expected = seen("step:*");
+    c.stepShows = shows;
     c.effect = eachStepShows("step:", "ZElHTObject", shows);
     return {c};
 }
@@ -1315,6 +1316,7 @@ const std::vector<Case>& startDialogPopup()
             {utf8(QString::fromStdWString(remove)), "greyed"},
         };
         c.expected = seen("step:*");
+        c.stepShows = shows;
         c.effect = eachStepShows("step:", "SelectStartObject", shows);
         return std::vector<Case>{c};
     }();
