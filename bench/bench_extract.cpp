@@ -28,7 +28,14 @@
 //     program shows its user, nothing read or allocated for objects before
 //     it; the program starts itself again for each N (the same environment
 //     and data folder, the same processors) and times the benchmark's road
-//     once there, before it measures anything itself;
+//     once there, before it measures anything itself, with the processor
+//     time of the process over it and what its threads waited for each
+//     other;
+//   - beside it, in alternating fresh processes (--pairs of them), the
+//     hand-written reader (bench_plain_reader.h): plain SQLite reading every
+//     row into objects of its own and walking the project once, the least
+//     work any extraction must do; the ratio of each pair, the rates and the
+//     processor times, min / median / max;
 // Then the ratios the engine aims at, each with its verdict.
 //
 // The demo databases are made once per N (in a child process, so the
@@ -45,9 +52,12 @@
 // with the program) and prints each rate and its share of the embedded rate.
 // Sizes default to 100k there; --large adds 1M (slow to make).
 //
-//   bench_extract [--sizes=10000,100000,1000000] [--reps=K] [--data=DIR] [--rebuild]
+//   bench_extract [--sizes=10000,100000,1000000] [--reps=K] [--pairs=K] [--first-only] [--data=DIR] [--rebuild]
 //   bench_extract --first-cold=N [--data=DIR]   (one first cold extraction, as the program runs it for N)
+//   bench_extract --plain=N [--data=DIR]        (the hand-written reader once on the N demo)
 //   bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]
+// BENCH_EXTRACT_MARKS=1 prints each cold extraction's span on the monotonic
+// clock (to cut a perf profile to it).
 // Options of Google Benchmark (--benchmark_...) are accepted and ignored.
 
 #include "PClass.h"
@@ -59,6 +69,7 @@
 #include "VskrBenchTypes.h"
 #include "bench_demo_environment.h"
 #include "bench_machine.h"
+#include "bench_plain_reader.h"
 #include "bench_support.h"
 #include "demo_project.h"
 #include "engine/dbid_registry.h"
@@ -261,7 +272,29 @@ struct Figures {
     // What one cold extraction asked of the store: objects faulted in one by
     // one, group reads and the objects they brought.
     odb::Session::ReadCounts reads;
+    // Of the first repetition: the process's processor time, and what the
+    // threads waited for each other.
+    double cpuSeconds = 0;
+    odb::ThreadWaits waits;
 };
+
+double processSeconds()
+{
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+odb::ThreadWaits waitsSince(const odb::ThreadWaits& before)
+{
+    const odb::ThreadWaits now = odb::threadWaits();
+    odb::ThreadWaits d;
+    d.forRowsNs = now.forRowsNs - before.forRowsNs;
+    d.forRoomNs = now.forRoomNs - before.forRoomNs;
+    d.forOthersNs = now.forOthersNs - before.forOthersNs;
+    d.sleeps = now.sleeps - before.sleeps;
+    return d;
+}
 
 odb::Session::ReadCounts readCountsNow()
 {
@@ -299,6 +332,8 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
         freshSession(dbName);
         const std::size_t rssBefore = residentBytes();
         const odb::Session::ReadCounts readsBefore = readCountsNow();
+        const odb::ThreadWaits waitsBefore = odb::threadWaits();
+        const double cpuBefore = processSeconds();
         // The benchmark's road: find, make current, extract.
         const auto t0 = Clock::now();
         zel_Project* project = findProject(dbName);
@@ -311,6 +346,18 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
         vc_Collection<zel_PropertyObject> objects;
         project->collectObjectsBySpec(objects, spec, 0);
         const double coldSeconds = secondsSince(t0);
+        const double cpuSeconds = processSeconds() - cpuBefore;
+        const odb::ThreadWaits waits = waitsSince(waitsBefore);
+        // BENCH_EXTRACT_MARKS=1: the cold extraction's span on the monotonic
+        // clock, in seconds, as `perf record -k CLOCK_MONOTONIC` stamps its
+        // samples (for `perf report --time=<from>,<to>`).
+        if (std::getenv("BENCH_EXTRACT_MARKS") != nullptr)
+            std::fprintf(
+                stderr, "cold extraction: %.6f,%.6f\n", std::chrono::duration<double>(t0.time_since_epoch()).count(),
+                std::chrono::duration<double>(
+                    (t0 + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(coldSeconds)))
+                        .time_since_epoch())
+                    .count());
         const std::size_t rssAfter = residentBytes();
         const std::size_t count = std::size_t(objects.count());
         const odb::Session::ReadCounts readsAfter = readCountsNow();
@@ -327,6 +374,8 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
         }
 
         if (rep == 0) {
+            best.cpuSeconds = cpuSeconds;
+            best.waits = waits;
             best.reads.faults = readsAfter.faults - readsBefore.faults;
             best.reads.groupReads = readsAfter.groupReads - readsBefore.groupReads;
             best.reads.groupObjects = readsAfter.groupObjects - readsBefore.groupObjects;
@@ -353,29 +402,33 @@ Figures measure(long n, int reps, bool walkOnly, const std::string& dbName)
 
 // The first cold extraction of a fresh process: this program started again
 // with --first-cold=N measures the road once and prints
-// "first-cold <objects> <objects/s> <peak bytes>" on its last line (the
-// peak: the most memory that process held, its start included). 0 when it
-// failed.
+// "first-cold <objects> <objects/s> <peak bytes> <CPU s> <waits ns for rows,
+// for room, for others> <sleeps>" on its last line (the peak: the most memory
+// that process held, its start included). With --plain=N it runs the
+// hand-written reader once instead and prints "plain <objects> <objects/s>
+// <peak bytes> <CPU s>". Rate 0 when it failed.
 struct FirstCold {
     double rate = 0;
     long extracted = -1;
     double peakBytes = 0;
+    double cpuSeconds = 0;
+    odb::ThreadWaits waits;
 };
 
-FirstCold firstColdInFreshProcess(const fs::path& data, long n)
+// Runs this program again with arg and returns what it printed; empty when it failed.
+std::string outputOfFreshProcess(const fs::path& data, const std::string& arg, long n)
 {
     int out[2];
     if (::pipe(out) != 0)
         return {};
     std::fflush(stdout);
-    const std::string sizeArg = "--first-cold=" + std::to_string(n);
     const std::string dataArg = "--data=" + data.string();
     const pid_t child = ::fork();
     if (child == 0) {
         ::dup2(out[1], STDOUT_FILENO);
         ::close(out[0]);
         ::close(out[1]);
-        char* const args[] = {const_cast<char*>("bench_extract"), const_cast<char*>(sizeArg.c_str()),
+        char* const args[] = {const_cast<char*>("bench_extract"), const_cast<char*>(arg.c_str()),
                               const_cast<char*>(dataArg.c_str()), nullptr};
         ::execv("/proc/self/exe", args);
         std::_Exit(127);
@@ -394,15 +447,45 @@ FirstCold firstColdInFreshProcess(const fs::path& data, long n)
     ::close(out[0]);
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "N=%ld: the fresh process of the first cold extraction failed\n", n);
+        std::fprintf(stderr, "N=%ld: the fresh process of %s failed\n", n, arg.c_str());
         return {};
     }
+    return text;
+}
+
+FirstCold firstColdInFreshProcess(const fs::path& data, long n)
+{
+    const std::string text = outputOfFreshProcess(data, "--first-cold=" + std::to_string(n), n);
     FirstCold first;
     const std::size_t at = text.rfind("first-cold ");
+    unsigned long long rows = 0, room = 0, others = 0, sleeps = 0;
     if (at == std::string::npos ||
-        std::sscanf(text.c_str() + at, "first-cold %ld %lf %lf", &first.extracted, &first.rate, &first.peakBytes) != 3)
+        std::sscanf(text.c_str() + at, "first-cold %ld %lf %lf %lf %llu %llu %llu %llu", &first.extracted, &first.rate,
+                    &first.peakBytes, &first.cpuSeconds, &rows, &room, &others, &sleeps) != 8)
         return {};
+    first.waits.forRowsNs = rows;
+    first.waits.forRoomNs = room;
+    first.waits.forOthersNs = others;
+    first.waits.sleeps = sleeps;
     return first;
+}
+
+// The hand-written reader in a fresh process: as the first cold extraction,
+// nothing read or allocated before it.
+FirstCold plainInFreshProcess(const fs::path& data, long n)
+{
+    const std::string text = outputOfFreshProcess(data, "--plain=" + std::to_string(n), n);
+    FirstCold plain;
+    const std::size_t at = text.rfind("plain ");
+    if (at == std::string::npos || std::sscanf(text.c_str() + at, "plain %ld %lf %lf %lf", &plain.extracted,
+                                               &plain.rate, &plain.peakBytes, &plain.cpuSeconds) != 4)
+        return {};
+    return plain;
+}
+
+std::vector<std::string> listedTypeCodes()
+{
+    return std::vector<std::string>(std::begin(kBenchTypeCodes), std::end(kBenchTypeCodes));
 }
 
 // --- the SQLite references ------------------------------------------------------------------------------
@@ -539,7 +622,11 @@ struct Column {
     long expected = -1;
     Figures road;
     Figures walk;
-    FirstCold first;  // the first cold extraction of a fresh process, the road
+    FirstCold first;  // the first cold extraction of a fresh process, the road (the median of the pairs)
+    // The pairs of fresh processes, alternated: the first cold extraction and
+    // the hand-written reader.
+    std::vector<FirstCold> firsts;
+    std::vector<FirstCold> plains;
     Reference ref;
     MadeRates created;
     bool createdNow = false;
@@ -577,6 +664,89 @@ void printRow(const char* label, const std::vector<Column>& columns, double (*va
         }
     }
     std::printf("\n");
+}
+
+// The pair whose rate is the median (the lower middle of an even count).
+FirstCold medianByRate(std::vector<FirstCold> runs)
+{
+    if (runs.empty())
+        return {};
+    std::sort(runs.begin(), runs.end(), [](const FirstCold& a, const FirstCold& b) { return a.rate < b.rate; });
+    return runs[(runs.size() - 1) / 2];
+}
+
+struct Spread {
+    double min = 0, median = 0, max = 0;
+};
+
+Spread spreadOf(std::vector<double> values)
+{
+    Spread s;
+    if (values.empty())
+        return s;
+    std::sort(values.begin(), values.end());
+    s.min = values.front();
+    s.max = values.back();
+    const std::size_t n = values.size();
+    s.median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return s;
+}
+
+void printSpread(const char* label, const Spread& s, const char* format)
+{
+    char text[3][32];
+    std::snprintf(text[0], sizeof text[0], format, s.min);
+    std::snprintf(text[1], sizeof text[1], format, s.median);
+    std::snprintf(text[2], sizeof text[2], format, s.max);
+    std::printf("  %-50s %12s %12s %12s\n", label, text[0], text[1], text[2]);
+}
+
+// The pairs of fresh processes: each figure min / median / max over them.
+void printPairs(const std::vector<Column>& columns)
+{
+    std::printf("\nFirst cold extraction of a fresh process beside the hand-written reader (plain SQLite, every\n"
+                "row decoded into an object, the project walked once), in alternating fresh processes, %d worker\n"
+                "threads on %d processors; min / median / max over the pairs:\n",
+                int(odb::workerThreads()), bench::machineLoad().allowed);
+    for (const Column& c : columns) {
+        const std::size_t n = std::min(c.firsts.size(), c.plains.size());
+        std::vector<double> first, plain, ratio, firstCpu, plainCpu, cpuRatio, rows, room, others, sleeps, firstPeak,
+            plainPeak;
+        for (std::size_t i = 0; i < n; ++i) {
+            const FirstCold& f = c.firsts[i];
+            const FirstCold& p = c.plains[i];
+            if (f.rate <= 0 || p.rate <= 0)
+                continue;
+            first.push_back(f.rate);
+            plain.push_back(p.rate);
+            ratio.push_back(f.rate / p.rate);
+            firstCpu.push_back(f.cpuSeconds);
+            plainCpu.push_back(p.cpuSeconds);
+            cpuRatio.push_back(f.cpuSeconds / p.cpuSeconds);
+            rows.push_back(double(f.waits.forRowsNs) * 1e-6);
+            room.push_back(double(f.waits.forRoomNs) * 1e-6);
+            others.push_back(double(f.waits.forOthersNs) * 1e-6);
+            sleeps.push_back(double(f.waits.sleeps));
+            firstPeak.push_back(f.extracted > 0 ? f.peakBytes / double(f.extracted) : 0);
+            plainPeak.push_back(p.extracted > 0 ? p.peakBytes / double(p.extracted) : 0);
+        }
+        const std::string head = "N=" + grouped(double(c.n)) + ", " + std::to_string(first.size()) + " pairs" +
+                                 (first.size() < std::max(c.firsts.size(), c.plains.size()) ? " (some failed)" : "");
+        std::printf("\n  %-50s %12s %12s %12s\n", head.c_str(), "min", "median", "max");
+        printSpread("first cold / hand-written reader, each pair (>= 1)", spreadOf(ratio), "%.2f");
+        printSpread("first cold extraction, objects/s", spreadOf(first), "%.0f");
+        printSpread("hand-written reader, objects/s", spreadOf(plain), "%.0f");
+        printSpread("processor time of the extraction, s", spreadOf(firstCpu), "%.3f");
+        printSpread("processor time of the reader, s", spreadOf(plainCpu), "%.3f");
+        printSpread("  extraction / reader, each pair (<= 1.5)", spreadOf(cpuRatio), "%.2f");
+        printSpread("waits for rows (threads making objects), ms", spreadOf(rows), "%.1f");
+        printSpread("waits for room (the reading thread), ms", spreadOf(room), "%.1f");
+        printSpread("waits for the workers' shares (the caller), ms", spreadOf(others), "%.1f");
+        printSpread("  waits that slept", spreadOf(sleeps), "%.0f");
+        printSpread("peak bytes per object, extraction", spreadOf(firstPeak), "%.0f");
+        printSpread("peak bytes per object, reader", spreadOf(plainPeak), "%.0f");
+    }
+    std::fflush(stdout);
 }
 
 // --- the road on a server ------------------------------------------------------------------------------
@@ -716,14 +886,20 @@ int runOnServer(const fs::path& data, const std::vector<long>& sizes, int reps, 
 }
 
 const char* const kUsage =
-    "usage: bench_extract [--sizes=10000,100000,1000000] [--reps=K] [--data=DIR] [--rebuild]\n"
+    "usage: bench_extract [--sizes=10000,100000,1000000] [--reps=K] [--pairs=K] [--first-only] [--data=DIR]\n"
+    "                     [--rebuild]\n"
     "       bench_extract --first-cold=N [--data=DIR]\n"
+    "       bench_extract --plain=N [--data=DIR]\n"
     "       bench_extract --server [--large] [--sizes=...] [--reps=K] [--data=DIR]\n"
     "  --sizes=N,...    the demo projects' sizes in world objects (default 10000,100000; 100000 with --server)\n"
     "  --reps=K         repetitions of each timed road, the median is printed (default 3)\n"
+    "  --pairs=K        pairs of fresh processes, the first cold extraction and the hand-written\n"
+    "                   reader, alternated (default 3)\n"
+    "  --first-only     only those pairs (and the demos), no figures of this process\n"
     "  --data=DIR       the folder that keeps the demo databases between runs\n"
     "  --rebuild        make the demo databases afresh (and time their making)\n"
     "  --first-cold=N   one first cold extraction of the N demo, as the program runs it\n"
+    "  --plain=N        the hand-written reader once on the N demo\n"
     "  --server         the same road on a throwaway PostgreSQL server beside the embedded file\n"
     "  --large          add 1,000,000 objects\n"
     "  -h, --help       this text\n"
@@ -737,8 +913,8 @@ int main(int argc, char** argv)
     int reps = 3;
     bool rebuild = false;
     bool onServer = false;
-    bool sizesGiven = false, large = false;
-    long firstColdOnly = 0;
+    bool sizesGiven = false, large = false, firstOnly = false;
+    long firstColdOnly = 0, plainOnly = 0, pairs = 3;
     fs::path data = fs::path(argv[0]).parent_path() / "bench_extract_data";
     const int ended = bench::readOptions(argc, argv, "bench_extract", kUsage, [&](const std::string& a) -> std::string {
         long value = 0;
@@ -761,6 +937,14 @@ int main(int argc, char** argv)
         } else if (a.rfind("--first-cold=", 0) == 0) {
             if (!bench::readCount(a.substr(13), 10000000, firstColdOnly))
                 return "takes a count from 1 to 10000000";
+        } else if (a.rfind("--plain=", 0) == 0) {
+            if (!bench::readCount(a.substr(8), 10000000, plainOnly))
+                return "takes a count from 1 to 10000000";
+        } else if (a.rfind("--pairs=", 0) == 0) {
+            if (!bench::readCount(a.substr(8), 1000, pairs))
+                return "takes a count from 1 to 1000";
+        } else if (a == "--first-only") {
+            firstOnly = true;
         } else if (a == "--large") {
             large = true;
         } else {
@@ -771,6 +955,19 @@ int main(int argc, char** argv)
     if (ended >= 0)
         return ended;
     data = fs::absolute(data);
+    if (plainOnly > 0) {
+        // The hand-written reader knows nothing of the engine: nothing is started for it.
+        try {
+            const bench::PlainExtraction plain =
+                bench::plainExtraction(sqliteFile(data, plainOnly), L"Demo", listedTypeCodes());
+            std::printf("plain %zu %.1f %zu %.4f\n", plain.objects, double(plain.objects) / plain.seconds,
+                        peakResidentBytes(), plain.cpuSeconds);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
     // The process started again for one first cold extraction prints only its figures.
     if (firstColdOnly == 0)
         bench::printMachine();
@@ -789,7 +986,11 @@ int main(int argc, char** argv)
             return 1;
         }
         const Figures first = measure(firstColdOnly, 1, false, dbNameFor(firstColdOnly));
-        std::printf("first-cold %zu %.1f %zu\n", first.extracted, first.coldRate, peakResidentBytes());
+        std::printf("first-cold %zu %.1f %zu %.4f %llu %llu %llu %llu\n", first.extracted, first.coldRate,
+                    peakResidentBytes(), first.cpuSeconds, static_cast<unsigned long long>(first.waits.forRowsNs),
+                    static_cast<unsigned long long>(first.waits.forRoomNs),
+                    static_cast<unsigned long long>(first.waits.forOthersNs),
+                    static_cast<unsigned long long>(first.waits.sleeps));
         return 0;
     }
     if (onServer) {
@@ -814,9 +1015,32 @@ int main(int argc, char** argv)
     }
 
     // Each first cold extraction in a process of its own, before this one
-    // has read anything.
-    for (Column& c : columns)
-        c.first = firstColdInFreshProcess(data, c.n);
+    // has read anything, in pairs with the hand-written reader, also in a
+    // process of its own; the pairs alternate which goes first.
+    for (Column& c : columns) {
+        for (long pair = 0; pair < pairs; ++pair) {
+            for (int side = 0; side < 2; ++side) {
+                if ((side == 0) == (pair % 2 == 0))
+                    c.firsts.push_back(firstColdInFreshProcess(data, c.n));
+                else
+                    c.plains.push_back(plainInFreshProcess(data, c.n));
+            }
+        }
+        c.first = medianByRate(c.firsts);
+    }
+    printPairs(columns);
+    if (firstOnly) {
+        bool counts = true;
+        for (const Column& c : columns) {
+            for (const FirstCold& f : c.firsts)
+                counts = counts && f.extracted == c.expected;
+            for (const FirstCold& f : c.plains)
+                counts = counts && f.extracted == c.expected;
+        }
+        std::printf("\n  same counts as the demo worked out, both ways:                  %s\n",
+                    counts ? "met" : "NOT met");
+        return counts ? 0 : 1;
+    }
     for (Column& c : columns) {
         c.road = measure(c.n, reps, false, dbNameFor(c.n));
         c.walk = measure(c.n, reps, true, dbNameFor(c.n));
@@ -916,9 +1140,13 @@ int main(int argc, char** argv)
 
     std::printf("\nAims\n");
     bool counts = true;
-    for (const Column& c : columns)
-        counts = counts && long(c.road.extracted) == c.expected && long(c.walk.extracted) == c.expected &&
-                 c.first.extracted == c.expected;
+    for (const Column& c : columns) {
+        counts = counts && long(c.road.extracted) == c.expected && long(c.walk.extracted) == c.expected;
+        for (const FirstCold& f : c.firsts)
+            counts = counts && f.extracted == c.expected;
+        for (const FirstCold& f : c.plains)
+            counts = counts && f.extracted == c.expected;
+    }
     std::printf("  same counts as the demo worked out, every way:                  %s\n", counts ? "met" : "NOT met");
     auto verdict = [](bool ok) { return ok ? "met" : "NOT met"; };
     bool inRandom = true;

@@ -61,6 +61,7 @@
 #include "bench_clock.h"
 #include "bench_demo_environment.h"
 #include "bench_machine.h"
+#include "bench_sqlite_scan.h"
 
 #include "PClass.h"
 #include "PDOM.h"
@@ -1047,35 +1048,16 @@ void plainRead(const std::vector<std::uint64_t>& loids, StepFigures& f)
 }
 
 // SQLite's own full scan of the demo's file, as many rows as the step's
-// table shows, each row's LOID, class and stored bytes taken (the floor of
-// any reader of that many rows): open, scan and close are timed.
+// table holds (the filter's: the rows it looks at), in the same run.
 void sqliteScan(long rows, StepFigures& f)
 {
     const char* root = std::getenv("VERSANT_DB");
     if (root == nullptr || rows <= 0)
         return;
-    const std::string file = (fs::path(root) / kDatabase / "db.sqlite").string();
-    const auto start = Clock::now();
-    sqlite3* db = nullptr;
-    sqlite3_stmt* st = nullptr;
-    std::uint64_t sum = 0;
-    long read = 0;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT loid, cls, data FROM obj LIMIT ?1", -1, &st, nullptr) == SQLITE_OK) {
-        sqlite3_bind_int64(st, 1, rows);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(st, 2));
-            const int size = sqlite3_column_bytes(st, 2);
-            sum += std::uint64_t(sqlite3_column_int64(st, 0)) + std::uint64_t(sqlite3_column_int(st, 1)) +
-                   std::uint64_t(size) + (size > 0 ? bytes[size - 1] : 0);
-            ++read;
-        }
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    f.scanMs = msSince(start);
-    if (read < rows || sum == 0)
-        f.note = "the full scan read " + std::to_string(read) + " rows of " + std::to_string(rows);
+    const bench::SqliteScan scan = bench::sqliteScan(fs::path(root) / kDatabase / "db.sqlite", rows);
+    f.scanMs = scan.ms;
+    if (!scan.ok)
+        f.note = "the full scan read " + std::to_string(scan.rows) + " rows of " + std::to_string(rows);
 }
 
 // ===== the demo =================================================================================
@@ -1219,8 +1201,12 @@ int measure(const fs::path& data, long size, const fs::path& out)
         const auto shown = walker.shownObjects.find(s.reference);
         if (shown != walker.shownObjects.end())
             plainRead(shown->second, f);
-        // The file as the program left it, in the same run.
-        sqliteScan(f.rows, f);
+        // The file as the program left it, in the same run: as many rows as
+        // the table the step works on (a filter looks at every row of it to
+        // show a few).
+        const auto table = steps.find(s.reference);
+        sqliteScan(
+            table != steps.end() && table->second.done && table->second.rows > f.rows ? table->second.rows : f.rows, f);
     }
     if (theDatabase().isSessionOpen())
         theDatabase().closeSession(false);

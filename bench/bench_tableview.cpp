@@ -11,8 +11,10 @@
 // group reads and the objects they brought).
 //
 // References in the same run: the plain read of the rows (the project's
-// objects collected from the store, cold) and std::sort of the same names
-// in the same natural order the table sorts by.
+// objects collected from the store, cold), std::sort of the same names in
+// the same natural order the table sorts by, and SQLite's full scan of as
+// many rows of the project's file (bench_sqlite_scan.h); each step is
+// printed beside the scan too.
 // The figure per step is its time per n log2 n, and its growth from one
 // size to the next beside the growth of n log n.
 //
@@ -23,6 +25,7 @@
 
 #include "bench_info_world.h"
 #include "bench_machine.h"
+#include "bench_sqlite_scan.h"
 
 #include "giu_StartUp.h"
 #include "kit.h"
@@ -54,6 +57,7 @@ struct Figures {
     long rows = 0;
     Step read, open, sortName, sortDescription, nameList, filter, sum;
     double stdSortMs = 0;
+    double scanMs = 0;  // SQLite's full scan of as many rows
     long filtered = 0;
     long nameEntries = 0;
     long groups = 0;
@@ -180,6 +184,13 @@ Figures run(long n)
     host.reset();
     settle();
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    // The file as the steps left it, in the same run.
+    const bench::SqliteScan scan = bench::sqliteScan(dataFolder() / "db" / dbNameFor(n) / "db.sqlite", f.rows);
+    if (!scan.ok) {
+        std::fprintf(stderr, "bench_tableview: the full scan read %ld rows of %ld\n", scan.rows, f.rows);
+        std::exit(1);
+    }
+    f.scanMs = scan.ms;
     return f;
 }
 
@@ -228,6 +239,10 @@ int main(int argc, char** argv)
     for (const Figures& f : figures)
         std::printf(" | %9.1f ms %6.1f ns/nlogn %15s", f.stdSortMs, perNLogN(f.stdSortMs, f.rows), "");
     std::printf("\n");
+    std::printf("%-28s", "SQLite scan (reference)");
+    for (const Figures& f : figures)
+        std::printf(" | %9.1f ms %6.1f ns/nlogn %15s", f.scanMs, perNLogN(f.scanMs, f.rows), "");
+    std::printf("\n");
     printStep("open", figures, &Figures::open);
     printStep("sort by name", figures, &Figures::sortName);
     printStep("sort by description (ties)", figures, &Figures::sortDescription);
@@ -246,6 +261,13 @@ int main(int argc, char** argv)
                     f.rows, f.open.ms / std::max(f.read.ms, 1e-6), bench::rateMs(rows, f.read.ms).c_str(),
                     f.sortName.ms / std::max(f.stdSortMs, 1e-6), f.sortDescription.ms / std::max(f.stdSortMs, 1e-6),
                     bench::rateMs(rows, f.stdSortMs).c_str());
+        const double scan = std::max(f.scanMs, 1e-6);
+        std::printf("  %8ld rows beside SQLite's full scan of as many rows (%.1f ms, %s rows/s): read %.1f x, open "
+                    "%.1f x, sort by name %.1f x, by description %.1f x, filter list %.1f x, filter %.1f x, sum %.1f "
+                    "x\n",
+                    f.rows, f.scanMs, bench::rateMs(rows, f.scanMs).c_str(), f.read.ms / scan, f.open.ms / scan,
+                    f.sortName.ms / scan, f.sortDescription.ms / scan, f.nameList.ms / scan, f.filter.ms / scan,
+                    f.sum.ms / scan);
     }
 
     bool ok = true;

@@ -45,4 +45,8 @@ bool isApplication(const char* name);
 
 void sleepMs(uint32_t ms);
 
+// Forgets the access record accessDataOf last found for a database id: called
+// wherever a record leaves the list (its memory may then hold another).
+void forgetAccessRecordOfDbid();
+
 }  // namespace odbase

@@ -22,6 +22,23 @@ using odbase::kUnit;
 
 namespace {
 
+// The record accessDataOf last found, and the database id of the object it
+// was found for: every object of a database has that database's record, and a
+// table of a million rows of one database asks for each (the look-up builds
+// the database's name and compares it with every record's without case).
+struct DbidRecord {
+    const ow_Database* owner = nullptr;
+    bool known = false;
+    std::uint16_t dbid = 0;
+    ow_accessData* record = nullptr;
+};
+
+DbidRecord& lastDbidRecord()
+{
+    static DbidRecord last;
+    return last;
+}
+
 void releaseRecord(ow_accessData* record)
 {
     ow_DatabaseManagers::current().deleteWasteBasket(record->wasteBasket);
@@ -32,6 +49,11 @@ void releaseRecord(ow_accessData* record)
 }
 
 }  // namespace
+
+void odbase::forgetAccessRecordOfDbid()
+{
+    lastDbidRecord() = DbidRecord{};
+}
 
 ow_accessData* ow_Database::accessData(const vc_String& name)
 {
@@ -72,7 +94,22 @@ ow_accessData* ow_Database::accessDataOf(const zel_PersistentObject* object)
 {
     if (!isSessionOpen() || !object || !object->checkPersistent())
         return accessData(vc_String());
-    return accessData(databaseNameOf(object));
+    // An embedded value lies in the database of the object that holds it.
+    const uintptr_t header = object->_v_header();
+    const PObject* top = (header & 1u) ? reinterpret_cast<const PObject*>(header & ~uintptr_t(1)) : object;
+    const std::uint16_t dbid = odb::loidDbid(top->getloid());
+    DbidRecord& last = lastDbidRecord();
+    if (last.known && last.owner == this && last.dbid == dbid)
+        return last.record;
+    ow_accessData* record = accessData(databaseNameOf(object));
+    // Only a database's own record: the shared one stands for a name not found.
+    if (record != nullptr && !record->name.isEmpty() && dbid != 0) {
+        last.owner = this;
+        last.known = true;
+        last.dbid = dbid;
+        last.record = record;
+    }
+    return record;
 }
 
 bool ow_Database::isShared(const vc_String& name)
@@ -105,6 +142,7 @@ void ow_Database::clearAccessData()
         }
     }
     m_accessRecords.clear();
+    odbase::forgetAccessRecordOfDbid();
 }
 
 void ow_Database::dropAccessData(const vc_String& name)
@@ -115,6 +153,7 @@ void ow_Database::dropAccessData(const vc_String& name)
             if (!sameDatabase(record->name, name))
                 continue;
             m_accessRecords.removeAt(uint32_t(i));
+            odbase::forgetAccessRecordOfDbid();
             try {
                 // Its managers stay: they belong to their database. Its
                 // waste basket is its own.

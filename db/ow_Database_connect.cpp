@@ -182,6 +182,7 @@ bool ow_Database::disconnect(const char* narrowName)
                 ow_DatabaseManagers::current().deleteWasteBasket(record->wasteBasket);
                 record->wasteBasket = nullptr;
                 m_accessRecords.removeAt(uint32_t(i));
+                odbase::forgetAccessRecordOfDbid();
                 delete record;
             } catch (const PError& e) {
                 reportCaughtDatabaseError(e, kUnit, __LINE__);

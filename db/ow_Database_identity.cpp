@@ -101,8 +101,14 @@ bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDe
     if (!object)
         return false;
     bool live = false;
+    // A live object's class and the session's deleted mark come with the
+    // look that finds it live (the checks below would look it up twice more).
+    bool ofPersistentClass = false;
+    bool deleted = false;
     try {
-        if (!isUsableMemory(object, &live))
+        live = odb::isLiveObjectOf(object, PClassObject<zel_PersistentObject>::Pointer(), ofPersistentClass, deleted);
+        uintptr_t header = 0;
+        if (!live && !(readHeader(object, header) && isTransientHeader(header)))
             return false;
         // A transient object may have been released: its fields are probed
         // before they are read. A live object's are read as they are.
@@ -135,6 +141,14 @@ bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDe
     } catch (...) {
         reportCaughtException(kUnit, __LINE__);
         return false;
+    }
+    if (live) {
+        // What isValidPersistent asks of a live object: one of the persistent
+        // classes, not deleted in the session.
+        if (!ofPersistentClass || deleted)
+            return false;
+        return !(checkDeleted && ow_DatabaseModel::current().isPropertyObject(object) &&
+                 ow_DatabaseModel::current().isDeleted(object));
     }
     return isValidPersistent(object, checkDeleted);
 }

@@ -1,6 +1,7 @@
 // The table text reader of the CSV import: any bytes as a file read to their
-// end in lines; every line splits into one cell more than it has ";" and
-// joins back to itself; a header cell's column name is a part of the cell
+// end in lines; a line splits into no more cells than it has ";" and one,
+// and a line without double quotes into exactly that many, which join back
+// to it; a header cell's column name is a part of the cell
 // without parentheses; and a cell the writer guards never begins the way a
 // spreadsheet formula does.
 
@@ -28,9 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::wstring line = reader.readLine();
         fuzz::require(++lines <= size + 1, "more lines than bytes");
         const std::vector<std::wstring> cells = cm_TableText::splitLine(line);
-        fuzz::require(cells.size() == static_cast<size_t>(std::count(line.begin(), line.end(), L';')) + 1,
-                      "not one cell more than separators");
-        fuzz::require(cm_TableText::joinCells(cells) == line, "the cells do not join back to the line");
+        const size_t separators = static_cast<size_t>(std::count(line.begin(), line.end(), L';'));
+        fuzz::require(!cells.empty() && cells.size() <= separators + 1, "more cells than separators allow");
+        size_t text = 0;
+        for (const std::wstring& cell : cells)
+            text += cell.size();
+        fuzz::require(text + cells.size() - 1 <= line.size(), "the cells hold more than the line");
+        // Without quotes every ";" starts a cell, and the cells join back.
+        if (line.find(L'"') == std::wstring::npos) {
+            fuzz::require(cells.size() == separators + 1, "not one cell more than separators");
+            fuzz::require(cm_TableText::joinCells(cells) == line, "the cells do not join back to the line");
+        }
         for (const std::wstring& cell : cells) {
             const std::wstring name = cm_TableText::headerName(cell);
             fuzz::require(name.find_first_of(L"()") == std::wstring::npos, "a column name holds a parenthesis");

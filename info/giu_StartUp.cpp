@@ -4,6 +4,7 @@
 #include "gi_ChangeManageInfo.h"
 #include "giu_ClassRegistration.h"
 #include "giu_DefinitionDialogs.h"
+#include "giu_DocumentServices.h"
 #include "giu_ExchangeDialogs.h"
 #include "giu_FileEditDialogs.h"
 #include "giu_GuiContext.h"
@@ -85,4 +86,7 @@ void zel_startUpInfo()
     // through the article utility and propagates connection points.
     static zel_TableWorldObjectServices tableObjectServices;
     zel_TableObjectServices::install(&tableObjectServices);
+    // The object deleter and the XML import read documents in, and the XML
+    // import makes documents from templates, through the document utility.
+    giu_installDocumentServices();
 }

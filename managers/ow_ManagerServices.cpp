@@ -525,7 +525,7 @@ public:
     }
     bool mayCreateAccounts() override { return ow_UserManager::instance()->mayCreateAccount() != 0; }
     bool mayCreate(const char* type) override { return ow_UserManager::instance()->mayCreate(zel_String(type)) != 0; }
-    void setCreateRight(const char* type, bool on) override { ow_UserManager::instance()->setCreateRight(type, on); }
+    void setMayCreate(const char* type, bool on) override { ow_UserManager::instance()->setMayCreate(type, on); }
     zel_PropertyObject* createObject(const char* type) override
     {
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();

@@ -285,6 +285,15 @@ int recordDomainNode()
 
 namespace {
 
+// The engineer's rights on a user or a member link, each where it holds no
+// value of it: what the demo's owner set stays.
+void grantEngineerRights(zel_PropertyObject* holder)
+{
+    for (const wchar_t* right : kEngineerRights)
+        if (holder->getPropertyValue(right).isEmpty())
+            holder->setPropertyText(vc_String(right), vc_String(L"1"), false);
+}
+
 // The user of the directory with that name, capitals aside, as the login finds it.
 ow_User* userNamed(zel_PropertyObject* directory, const vc_String& name)
 {
@@ -327,6 +336,8 @@ ow_User* boundUser(ow_Database& db, const vc_String& account, MemberRecord& resu
             result = MemberRecord::NotBound;
             user = nullptr;
         }
+        if (user != nullptr)
+            grantEngineerRights(user);
     }
     db.setDefaultDatabase(previous);
     return user;
@@ -360,7 +371,10 @@ MemberRecord recordAccountAsMember(const vc_String& database, vc_String& account
             continue;
         bool linked = false;
         for (zel_PropertyObject* link : owusr::subObjects(project, "VCS-ULNK"))
-            linked = linked || owusr::uidOf(link) == uid;
+            if (owusr::uidOf(link) == uid) {
+                linked = true;
+                grantEngineerRights(link);
+            }
         if (linked)
             continue;
         // A member's link: the user's name and uid; the project's roles and
@@ -369,6 +383,7 @@ MemberRecord recordAccountAsMember(const vc_String& database, vc_String& account
         link->setType("VCS-ULNK");
         link->setName(name);
         link->setPropertyText(vc_String(L"P_uid"), uid, false);
+        grantEngineerRights(link);
         project->addSubObject(link, ow_LinkKind::STRUCTURE);
     }
     db.commit();

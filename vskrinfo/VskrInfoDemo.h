@@ -81,14 +81,28 @@ inline constexpr const char* kDemoDefaultType = "ZEL-PUMP";
 inline constexpr const wchar_t* kDemoValveObject = L"Demo valve";
 inline constexpr const char* kDemoValveType = "ZEL-VALV";
 
+// The rights of the demo's user, a working engineer's: default objects and
+// configuration sets made and removed, new projects and databases (a copy of
+// one among them), the dictionary, the file names of the fill tool, the
+// checking of documents and the calculations. Withheld, as an
+// administrator's or a project lead's: deleting databases and projects, the
+// users and their rights, the property formats, visibility and access,
+// archives, project states and revisions, the catalogue's removal.
+inline constexpr const wchar_t* kEngineerRights[] = {
+    L"CREATEACCOUNT",          L"DELETEACCOUNT",         L"CREATECSETS", L"DELETECSETS",
+    L"CREATEPROJECTS",         L"CREATEDATABASE",        L"EDITDICT",    L"FILLFILENAMES",
+    L"ELECTCALCULATIONACCESS", L"MECHCALCULATIONACCESS", L"CHECK_DOC"};
+
 // What recordAccountAsMember did.
 enum class MemberRecord { Failed, NoAccount, NotBound, Recorded };
 
 // Records the operating-system account the process runs under as a user of
 // the system database, bound to that account (it logs in by the account
 // alone and has no password), and links it to every project of the project
-// database as a member, where it is not one yet; commits. The session must
-// be open. A user of that name who logs in by a password is left as it is
+// database as a member, where it is not one yet; the user and its member
+// links hold the engineer's rights (kEngineerRights; a project without
+// roles takes its members' rights from their links) where they hold no
+// value of them yet; commits. The session must be open. A user of that name who logs in by a password is left as it is
 // (NotBound): the account does not take over someone's user. accountName
 // receives the account's name.
 MemberRecord recordAccountAsMember(const vc_String& database, vc_String& accountName);

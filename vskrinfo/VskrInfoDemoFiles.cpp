@@ -3,6 +3,7 @@
 #include "vc_Environment.h"
 #include "win_path.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -56,6 +57,60 @@ int provideDemoCheckRules()
     if (folder.isEmpty())
         return -1;
     return provideFile(folderOf(folder) / kDemoRuleFile, demoCheckRules());
+}
+
+std::string demoSlide()
+{
+    std::string bytes("AutoCAD Slide\r\n\x1a", 16);
+    bytes += '\0';
+    bytes += '\x56';  // type indicator
+    bytes += '\x02';  // level: the new format
+    const auto word = [&bytes](int value) {
+        bytes += static_cast<char>(value & 0xFF);
+        bytes += static_cast<char>((value >> 8) & 0xFF);
+    };
+    const int highX = 200;
+    const int highY = 150;
+    word(highX);
+    word(highY);
+    const std::int32_t aspect = static_cast<std::int32_t>(double(highX) / highY * 10000000.0);
+    for (int shift = 0; shift < 32; shift += 8)
+        bytes += static_cast<char>((static_cast<std::uint32_t>(aspect) >> shift) & 0xFF);
+    word(0);       // hardware fill
+    word(0x1234);  // test number: the words are least significant byte first
+    const auto colour = [&word](int number) { word(0xFF00 | number); };
+    const auto vector = [&word](int fromX, int fromY, int toX, int toY) {
+        word(fromX);
+        word(fromY);
+        word(toX);
+        word(toY);
+    };
+    // The frame in the drawing's colour, the cross in red.
+    colour(7);
+    vector(20, 15, 180, 15);
+    vector(180, 15, 180, 135);
+    vector(180, 135, 20, 135);
+    vector(20, 135, 20, 15);
+    colour(1);
+    vector(20, 15, 180, 135);
+    vector(20, 135, 180, 15);
+    word(0xFC00);  // the end
+    return bytes;
+}
+
+int provideDemoSlides()
+{
+    const vc_String root = vc_Environment::rootPath();
+    if (root.isEmpty())
+        return -1;
+    int made = 0;
+    for (const char* name : {"norep.sld", "nopic.sld"}) {
+        const int result = provideFile(folderOf(root) / "Slides" / name, demoSlide());
+        if (result < 0)
+            return -1;
+        made += result;
+    }
+    return made;
 }
 
 int provideDemoReportTemplate()

@@ -1,8 +1,10 @@
 #pragma once
 // The files the demo ships beside its databases, so that the entries that
 // work on them have something to work on: a rule file of the property check
-// in the configuration folder (the Extra menu's "Check properties") and a
-// report template below the report folder (the Reports menus). Each is made
+// in the configuration folder (the Extra menu's "Check properties"), a
+// report template below the report folder (the Reports menus) and the
+// slides of objects without a picture of their own (the object manager's
+// slides and their enlarged view, the object dialog's picture). Each is made
 // only where it is missing; a file that is there stays as it is (a user's
 // own edits are kept).
 
@@ -25,6 +27,18 @@ int provideDemoCheckRules();
 // and the RTF document it fills for the reported object. Answers 1 when
 // made, 0 when it was there, -1 when it cannot be written.
 int provideDemoReportTemplate();
+
+// Makes the slides the dialogs show for an object without a picture of its
+// own, in "Slides" below the installation root (vc_Environment::rootPath):
+// "norep.sld" (no graphic entry for the current graphic keys: the object
+// manager's slides) and "nopic.sld" (no picture of the type: the object
+// dialog). Answers the slides made (0 when both were there), -1 when one
+// cannot be written.
+int provideDemoSlides();
+
+// The bytes of the demo's slide: a framed cross, the mark of an object
+// without a picture, as a slide file (".sld") of 200 x 150 dots.
+std::string demoSlide();
 
 // The text of the demo's rule file (one rule that the demo's objects of the
 // unit "Demo unit 1" break, one about the plants' line tags).

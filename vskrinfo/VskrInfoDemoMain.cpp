@@ -6,13 +6,14 @@
 // Reads the environment as the demo generator does, files the database's
 // projects below its root project (made when missing) and records the
 // operating-system account running it as a user of the system database,
-// bound to the account, and as a member of the projects: the information
-// program logs that account in. The definition database gets the demo's
-// catalogue for the object manager (a library with one default object)
-// when its object manager has none, and the definitions of the report
-// documents where they are missing; the configuration folder gets a rule
-// file of the property check and the report folder a report template, where
-// they are missing. What is there already stays as it is,
+// bound to the account, and as a member of the projects, with an engineer's
+// rights: the information program logs that account in. The definition
+// database gets the demo's catalogue for the object manager (a library with
+// one default object) when its object manager has none, and the definitions
+// of the report documents where they are missing; the configuration folder
+// gets a rule file of the property check, the report folder a report
+// template and the installation root the slides of objects without a
+// picture, where they are missing. What is there already stays as it is,
 // so a second run changes nothing.
 
 #include "PError.h"
@@ -86,6 +87,11 @@ int main(int argc, char** argv)
             throw PError(PError::NotConnected, "cannot write the property check's rule file of the demo");
         if (rules > 0)
             tools::say(std::string("made the property check's rule file '") + vskrinfo::kDemoRuleFile + "'");
+        const int slides = vskrinfo::provideDemoSlides();
+        if (slides < 0)
+            throw PError(PError::NotConnected, "cannot write the slides of the demo");
+        if (slides > 0)
+            tools::say("made the slides of objects without a picture of their own (" + std::to_string(slides) + ")");
         const int report = vskrinfo::provideDemoReportTemplate();
         if (report < 0)
             throw PError(PError::NotConnected, "cannot write the report template of the demo");
@@ -94,7 +100,8 @@ int main(int argc, char** argv)
         const std::string user = account.copyAsUTF8();
         switch (member) {
         case vskrinfo::MemberRecord::Recorded:
-            tools::say("the user '" + user + "' logs in by its account and is a member of the projects of " + a[0]);
+            tools::say("the user '" + user + "' logs in by its account and is a member of the projects of " + a[0] +
+                       ", with an engineer's rights");
             break;
         case vskrinfo::MemberRecord::NotBound:
             throw PError(PError::NotConnected,

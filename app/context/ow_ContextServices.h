@@ -92,7 +92,7 @@ public:
     virtual bool mayCreate(const char* /*type*/) { return true; }
     // Gives (true) or takes (false) the create right of the type's account; a
     // type without an account is left alone. Nothing without the user manager.
-    virtual void setCreateRight(const char* /*type*/, bool /*on*/) {}
+    virtual void setMayCreate(const char* /*type*/, bool /*on*/) {}
     // A new object of the type from the object manager, in the session's
     // default database; null without the object manager or when it makes none.
     virtual zel_PropertyObject* createObject(const char* /*type*/) { return nullptr; }

@@ -37,13 +37,6 @@ FileHandle adopt(int fd, const char* mode)
     return FileHandle(file);
 }
 
-FileHandle openToWrite(const wchar_t* fileName)
-{
-    if (!fileName || !*fileName)
-        return FileHandle();
-    return adopt(win::OpenFileToWrite(fileName, false), "wb");
-}
-
 }  // namespace
 
 zel_BinData::zel_BinData()
@@ -157,28 +150,20 @@ bool zel_BinData::replaceAll(const char* text, const char* replacement)
         return false;
     bool replaced = false;
     for (int p = find(text, 0); p >= 0; p = find(text, p + int(length))) {
-        std::memcpy(pBinaryData.data() + p, replacement, length);
+        std::memcpy(byteAt(p), replacement, length);
         replaced = true;
     }
     return replaced;
 }
 
-int zel_BinData::writeToFile(const wchar_t* fileName) const
+int zel_BinData::writeToFile(const wchar_t* fileName, const win::ReplaceOptions& options) const
 {
-    FileHandle file = openToWrite(fileName);
-    if (!file)
+    if (!fileName || !*fileName)
         return 0;
-    const char* bytes = pBinaryData.data();
-    std::size_t left = pBinaryData.get_size_bytes();
-    while (left > 0) {
-        const std::size_t chunk = left < kChunk ? left : kChunk;
-        if (std::fwrite(bytes, 1, chunk, file.get()) != chunk)
-            return 0;
-        bytes += chunk;
-        left -= chunk;
-    }
-    // Buffered bytes that cannot be written show only when the file is closed.
-    return std::fclose(file.release()) == 0 ? 1 : 0;
+    const std::string_view bytes = pBinaryData.is_empty()
+                                       ? std::string_view()
+                                       : std::string_view(pBinaryData.data(), pBinaryData.get_size_bytes());
+    return win::WriteFileAtomically(fileName, bytes, options) ? 1 : 0;
 }
 
 int zel_BinData::readFromFile(const wchar_t* fileName)

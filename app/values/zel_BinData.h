@@ -9,6 +9,7 @@
 // change the bytes in place without asking.
 
 #include "PVstr.h"
+#include "win_file.h"
 #include "zel_PersistentObject.h"
 
 class zel_BinData : public zel_PersistentObject {
@@ -45,10 +46,12 @@ public:
     // the same length, in place; true when something was replaced.
     bool replaceAll(const char* text, const char* replacement);
 
-    // Writes the bytes to the file (created or truncated); 1 when every byte
-    // was written (an empty block gives an empty file), else 0, leaving what
-    // was written.
-    int writeToFile(const wchar_t* fileName) const;
+    // Writes the bytes to the file, whole or not at all: they go into a
+    // temporary file beside it that takes its place once complete, so a
+    // failed write leaves the file as it was. 1 when every byte was written
+    // (an empty block gives an empty file), else 0. The options say how a
+    // link, the permission bits and a write-protected file are treated.
+    int writeToFile(const wchar_t* fileName, const win::ReplaceOptions& options = {}) const;
     // The block becomes the file's bytes; 1 on success. 0 when the block may
     // not change or the file cannot be read whole; the block keeps its bytes then.
     int readFromFile(const wchar_t* fileName);

@@ -73,7 +73,7 @@ bool zel_DeleteOptionsDialog::run()
     zel_InfoObject dialog(giu_GuiContext::instance().dialogParent());
     dialog.loadDialog(vc_String(kDeleteLayouts), vc_String(L"DeleteOptions"));
     dialog.bindStandardControls(nullptr);
-    showQuestion(dialog, countedText(L"YESNO_DELETEDOCUMENTS", m_count));
+    showQuestion(dialog, countedText(m_count == 1 ? L"YESNO_DELETEDOCUMENT" : L"YESNO_DELETEDOCUMENTS", m_count));
     VCheckBox* structure = checkBox(dialog, L"structuresubs", m_structureSubs);
     VCheckBox* groups = checkBox(dialog, L"documentgroups", m_documentGroups);
     VCheckBox* files = checkBox(dialog, L"deletefiles", m_deleteFiles);
@@ -104,7 +104,7 @@ bool zel_DeleteQuestionPrompt::run()
     zel_InfoObject dialog(giu_GuiContext::instance().dialogParent());
     dialog.loadDialog(vc_String(kDeleteLayouts), vc_String(L"DeleteQuestion"));
     dialog.bindStandardControls(nullptr);
-    showQuestion(dialog, countedText(L"YESNO_DELETEOBJECTS", m_count));
+    showQuestion(dialog, countedText(m_count == 1 ? L"YESNO_DELETEOBJECT" : L"YESNO_DELETEOBJECTS", m_count));
     VCheckBox* composite = checkBox(dialog, L"compositesubs", m_compositeSubs);
     dialog.showModal();
     if (dialog.wasAccepted() == 0)

@@ -10,6 +10,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cwchar>
 #include <filesystem>
@@ -17,9 +18,60 @@
 
 namespace cm_TableText {
 
+namespace {
+
+// A cell that begins with a double quote, read as a spreadsheet writes it:
+// up to the quote that ends it (the one before a ";" or the line's end),
+// doubled quotes inside standing for one and ";" inside belonging to the
+// cell. A lone quote inside is kept as it stands, as the table export
+// writes its texts without doubling their quotes; so is a doubled quote
+// that ends the cell ("a"" is the text a"). False when no quote ends the
+// cell: the cell then reads as any other, up to the next ";".
+bool quotedCell(std::wstring_view line, std::size_t& at, std::wstring& cell)
+{
+    cell.clear();
+    const auto endsCell = [&](std::size_t after) { return after >= line.size() || line[after] == L';'; };
+    for (std::size_t i = at + 1; i < line.size(); ++i) {
+        if (line[i] != L'"') {
+            cell += line[i];
+            continue;
+        }
+        if (endsCell(i + 1)) {
+            at = i + 1;
+            return true;
+        }
+        if (line[i + 1] == L'"') {
+            cell += L'"';
+            ++i;
+            if (endsCell(i + 1)) {
+                at = i + 1;
+                return true;
+            }
+            continue;
+        }
+        cell += L'"';
+    }
+    return false;
+}
+
+}  // namespace
+
 std::vector<std::wstring> splitLine(std::wstring_view line)
 {
-    return vc_split(line, L';');
+    std::vector<std::wstring> cells;
+    std::size_t at = 0;
+    while (true) {
+        std::wstring cell;
+        if (at >= line.size() || line[at] != L'"' || !quotedCell(line, at, cell)) {
+            const std::size_t end = std::min(line.find(L';', at), line.size());
+            cell.assign(line.substr(at, end - at));
+            at = end;
+        }
+        cells.push_back(std::move(cell));
+        if (at >= line.size())
+            return cells;
+        ++at;  // the ";" after the cell
+    }
 }
 
 std::wstring joinCells(const std::vector<std::wstring>& cells)

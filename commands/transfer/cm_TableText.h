@@ -3,7 +3,8 @@
 // system for a spreadsheet program and comes back (the table data export,
 // the CSV import and its import log). One header line whose cells read
 // "Title (name)", a "Unit (NAME_UNIT)" column after every magnitude column,
-// then one line per object. There is no quoting: every ";" starts a cell.
+// then one line per object. Cells are read as a spreadsheet writes them: a
+// cell in double quotes may hold ";" and doubled quotes (see splitLine).
 
 #include <string>
 #include <string_view>
@@ -13,7 +14,13 @@ class zel_PropertyObject;
 
 namespace cm_TableText {
 
-// The cells of a line: k separators give k + 1 cells, empty ones included.
+// The cells of a line, empty ones included: a line without double quotes
+// gives k + 1 cells for k separators. A cell that begins with a double
+// quote and has one that ends it (before a ";" or the line's end) is the
+// text between them, a doubled quote inside read as one and a ";" inside
+// kept in the cell: the export's "'text" comes back as 'text, a
+// spreadsheet's "a;""b""" as a;"b". A lone quote inside the cell is kept, so
+// is a cell whose quote is never ended ("12 stays "12).
 std::vector<std::wstring> splitLine(std::wstring_view line);
 std::wstring joinCells(const std::vector<std::wstring>& cells);
 

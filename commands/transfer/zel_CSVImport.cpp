@@ -77,16 +77,6 @@ std::wstring withoutApostrophe(const std::wstring& text)
     return !text.empty() && text.front() == L'\'' ? text.substr(1) : text;
 }
 
-// The writer's own form of a text cell, a double quote, an apostrophe, the
-// text and a double quote, comes back as the text: without this an unedited
-// exported file would store the quotes into every text property.
-std::wstring unquotedTextCell(const std::wstring& cell)
-{
-    if (cell.size() >= 3 && cell.front() == L'"' && cell.back() == L'"' && cell[1] == L'\'')
-        return cell.substr(1, cell.size() - 2);
-    return cell;
-}
-
 // A failure report: the unit, the line and the message (a language key with
 // its text when it is short).
 void reportFailure(int line, const std::wstring& key, const std::wstring& detail)
@@ -244,7 +234,9 @@ bool zel_CSVImport::chooseFile()
 
 zel_PropertyObject* zel_CSVImport::findObject(const std::wstring& cell, bool collect)
 {
-    std::wstring text = collect ? withoutQuotes(cell) : unquotedTextCell(cell);
+    // The cell as split (the quotes around it gone); the collect pass takes
+    // out the quotes left inside too.
+    std::wstring text = collect ? withoutQuotes(cell) : cell;
     std::string narrow = vc_String(text.c_str()).asChar();
     if (!narrow.empty() && narrow.front() == '\'')
         narrow.erase(0, 1);
@@ -505,7 +497,9 @@ int zel_CSVImport::writeValue(zel_PropertyObject* object, zel_Property* property
 {
     if (property->isReadOnly())
         return 0;
-    const std::wstring cell = unquotedTextCell(rawCell);
+    // The cell as split: the export's "'text" and a spreadsheet's quoted
+    // cell have lost their quotes there.
+    const std::wstring& cell = rawCell;
     const bool apostrophe = !cell.empty() && cell.front() == L'\'';
     const std::wstring plain = apostrophe ? cell.substr(1) : cell;
     bool differs = false;

@@ -17,7 +17,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -217,6 +219,27 @@ bool ProcessRunner::runExternalProgram(const std::vector<std::wstring>& args)
     options.environment = ow_FileUtil::programEnvironment();
     win::Process process;
     return process.Start(args, options);
+}
+
+bool ProcessRunner::runExternalProgram(const std::vector<std::wstring>& args, std::function<void(int)> ended)
+{
+    if (args.empty() || args.front().empty())
+        return false;
+    win::ProcessOptions options;
+    options.newProcessGroup = true;
+    options.environment = ow_FileUtil::programEnvironment();
+    auto process = std::make_unique<win::Process>();
+    if (!process->Start(args, options))
+        return false;
+    // The program may run for as long as the user keeps its window open:
+    // its end is awaited apart, and neither blocks the caller nor keeps
+    // the program from outliving ours.
+    std::thread([process = std::move(process), ended = std::move(ended)] {
+        process->Wait(win::INFINITE);
+        if (ended)
+            ended(process->ExitCode());
+    }).detach();
+    return true;
 }
 
 bool ProcessRunner::runExternalProgramAndWait(const std::vector<std::wstring>& args)

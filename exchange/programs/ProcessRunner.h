@@ -58,6 +58,12 @@ public:
     // For a program and a path that come from settings or data. True when it
     // was started.
     bool runExternalProgram(const std::vector<std::wstring>& args);
+    // The same, hearing how the program ends: once it has, ended is called
+    // with its exit code (128 + the signal's number when a signal ended it)
+    // on a thread of its own, as the program may run for as long as its
+    // user keeps it open. True when it was started; ended is not called
+    // otherwise.
+    bool runExternalProgram(const std::vector<std::wstring>& args, std::function<void(int exitCode)> ended);
     // The same, waiting without limit until the program ends.
     bool runExternalProgramAndWait(const std::vector<std::wstring>& args);
     // The same, asking cancelled about ten times a second while the program

@@ -3,6 +3,7 @@
 // table (see the header).
 
 #include "gi_CheckIn.h"
+#include "gi_CheckOut.h"
 
 #include "PDOM.h"
 #include "QBRDatabaseMgr.h"
@@ -98,14 +99,15 @@ void gi_CheckIn::onTick()
 
 vc_String gi_CheckIn::searchMessage(long long found)
 {
-    // The estimate: ten seconds an object up to 500 objects, beyond that
-    // minutes at 102 objects a minute.
+    // The estimate at this system's pace, as the check-out's (ten seconds
+    // an object would give 20 seconds for two that take less than one).
     vc_String text = gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH") + L" " + gi_CheckIn_run_cpp::number(found) + L" " +
                      gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH1") + L" ";
-    if (found < 501)
-        text += gi_CheckIn_run_cpp::number(found * 10) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH2");
+    const uint32_t seconds = gi_CheckOut::estimatedSeconds(uint64_t(std::max(found, 0LL)));
+    if (seconds < 120)
+        text += gi_CheckIn_run_cpp::number(seconds) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_DWG_SEARCH2");
     else
-        text += gi_CheckIn_run_cpp::number(found / 102) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH2");
+        text += gi_CheckIn_run_cpp::number(seconds / 60) + L" " + gi_CheckIn_run_cpp::lang(L"CHECK_OBJ_SEARCH2");
     appendLineEnd(text);
     return text;
 }
@@ -373,7 +375,7 @@ void gi_CheckIn::findConflicts()
         if (!session)
             break;
         entry->session = session;
-        session->getPositions(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
+        session->getIndexes(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
         if (entry->newPosition < smallestNew) {
             smallestNew = entry->newPosition;
             linksOfSmallest = entry->linkPosition;
@@ -444,7 +446,7 @@ void gi_CheckIn::findConflicts()
         ow_OutSession* twin = ow_CheckPrjManager::sourceSessionOf(session);
         if (twin && m_serverManager) {
             int n = 0, d = 0, l = 0, c = 0;
-            twin->getPositions(n, d, l, c);
+            twin->getIndexes(n, d, l, c);
             if (n < smallestServerNew) {
                 smallestServerNew = n;
                 serverLinks = l;

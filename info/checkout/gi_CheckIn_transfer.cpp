@@ -177,8 +177,8 @@ void gi_CheckIn::copyNewObjects()
         // The later steps go on with the session's new record.
         if (handedOver) {
             sessionList.at(i)->session = handedOver;
-            handedOver->getPositions(sessionList.at(i)->newPosition, sessionList.at(i)->deletedPosition,
-                                     sessionList.at(i)->linkPosition, sessionList.at(i)->changePosition);
+            handedOver->getIndexes(sessionList.at(i)->newPosition, sessionList.at(i)->deletedPosition,
+                                   sessionList.at(i)->linkPosition, sessionList.at(i)->changePosition);
         }
         if (result == ow_CheckOutRun::Result::Failed) {
             appendLineEnd(stepText);
@@ -247,7 +247,7 @@ void gi_CheckIn::copyServerNewObjects()
         copy->takeOverCreationData(source);
         if (copy->kindCode() == 8 || copy->kindCode() == 5) {
             if (auto* drawing = dynamic_cast<zel_CadDrawing*>(copy))
-                drawing->takeProjectDatabase();
+                drawing->takeProjectDbName();
             const bool revision = std::string(copy->type().asChar()) == "VCS-REVI";
             copy->setWriteProtected(!revision);
             copy->setCheckOutMark(!revision);
@@ -329,17 +329,17 @@ void gi_CheckIn::transferDocuments()
             if (keepCheckedOut && drawing && twin) {
                 files.readIntoDatabase(drawing, false);
                 drawing->takeFileContents(twin);
-                drawing->takeProjectDatabase();
+                drawing->takeProjectDbName();
             }
             continue;
         }
         if (!twin)
             continue;
         if (auto* twinDrawing = dynamic_cast<zel_CadDrawing*>(twin); drawing && twinDrawing) {
-            twinDrawing->setDatabaseName(zel_String(savedProjectDb.asChar()));
+            twinDrawing->setDbName(zel_String(savedProjectDb.asChar()));
             files.readIntoDatabase(twinDrawing, false);
             twinDrawing->takeFileContents(drawing);
-            twinDrawing->takeProjectDatabase();
+            twinDrawing->takeProjectDbName();
         } else {
             files.readIntoDatabase(twin, false);
             twin->takeFileContents(document);
@@ -394,10 +394,13 @@ void gi_CheckIn::keepReleasedDocuments()
     if (doomed.count() == 0)
         return;
     // Kept checked out, the server's session holds the copies: they leave it before they go.
+    vc_SSPCollection<zel_PropertyObject> leaving;
+    for (uint32_t i = 0; i < doomed.count(); ++i)
+        leaving.insert(doomed.at(i));
     for (uint32_t i = 0; keepCheckedOut && i < sessionList.count(); ++i)
         if (ow_OutSession* twin =
                 ow_CheckPrjManager::sourceSessionOf(static_cast<ow_OutSession*>(sessionList.at(i)->session)))
-            twin->removeCheckObjects(doomed);
+            twin->removeCheckObjects(leaving, nullptr);
     zel_ObjectDeleter deleter(true);
     deleter.deleteObjects(doomed, zel_ObjectDeleter::WithoutComposite, true, false, false);
 }
@@ -434,11 +437,11 @@ void gi_CheckIn::offerAsBuiltAgain()
     for (zel_PropertyObject* document : asBuiltList) {
         if (!document || !db.isValidObject(document, true) || !document->prepareChange())
             continue;
-        vc_Collection<zel_PropertyObject> one;
-        one.append(document);
+        vc_SSPCollection<zel_PropertyObject> one;
+        one.insert(document);
         for (uint32_t i = 0; i < sessionList.count(); ++i)
             if (auto* session = static_cast<ow_OutSession*>(sessionList.at(i)->session))
-                session->removeCheckObjects(one);
+                session->removeCheckObjects(one, nullptr);
         // Its server copy was deleted: it names no server object any more.
         document->setLoids(0, 0);
         checkManager->recordNewObject(document);

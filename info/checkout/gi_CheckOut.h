@@ -164,6 +164,10 @@ public:
     static void setHostProbe(win::HostProbe* probe);
     // The wait for a server's answer, the probe's second included.
     static constexpr uint32_t kPingTimeoutMs = 4000;
+    // The estimate of a check-out's or a check-in's copy of that many
+    // objects, in seconds, at this system's pace: the step texts show it in
+    // seconds below two minutes, else in minutes.
+    static uint32_t estimatedSeconds(uint64_t objects);
 
     // ----- object selection ----------------------------------------------
     void selectObjects();

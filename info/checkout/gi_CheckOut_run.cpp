@@ -8,8 +8,10 @@
 
 #include "gi_CheckOut_run.h"
 #include "gi_CheckOut.h"
+
 #include "gi_CheckOut_copy.h"
 #include "gi_CheckOut_worker.h"
+#include <algorithm>
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -67,6 +69,17 @@ ow_Database& database()
 {
     return *getDatabaseMgr()->getDatabase();
 }
+
+}  // namespace gi_CheckOut_run_cpp
+
+uint32_t gi_CheckOut::estimatedSeconds(uint64_t objects)
+{
+    // This system's pace: the demo's 629 objects take about 7 s (some 90 a
+    // second), reckoned here at 50 a second.
+    return uint32_t(std::min<uint64_t>(objects / gi_CheckOut_run_cpp::kObjectsPerSecond + 1, UINT32_MAX));
+}
+
+namespace gi_CheckOut_run_cpp {
 
 vc_String text(const wchar_t* key)
 {
@@ -363,10 +376,7 @@ int gi_CheckOut::stepSelectObjects()
     addText(L"CHECK_OBJ_SEARCH");
     stepText += vc_String(L" " + std::to_wstring(plantObjects) + L" ");
     addText(L"CHECK_OBJ_SEARCH1");
-    // The estimate follows this system's pace: the demo's 629 objects take
-    // about 7 s (some 90 a second), reckoned here at 50 a second.
-    const uint32_t size = checkOutSet.count();
-    const uint32_t seconds = size / gi_CheckOut_run_cpp::kObjectsPerSecond + 1;
+    const uint32_t seconds = estimatedSeconds(checkOutSet.count());
     if (seconds < 120) {
         stepText += vc_String(L" " + std::to_wstring(seconds) + L" ");
         addText(L"CHECK_DWG_SEARCH2");
@@ -491,12 +501,8 @@ int gi_CheckOut::stepAwaitWorker()
     appendLineEnd(stepText);
     // A document checked out again for editing belongs to this session now,
     // no longer to the older ones into the same work copy.
-    if (checkManager && recheckSet.count() > 0) {
-        vc_Collection<zel_PropertyObject> rechecked;
-        for (uint32_t i = 0; i < recheckSet.count(); ++i)
-            rechecked.append(recheckSet.at(i));
-        checkManager->releaseCheckedOutObjects(rechecked, zel_String(clientDbName.asAsciiChar()), outSession);
-    }
+    if (checkManager && recheckSet.count() > 0)
+        checkManager->releaseCheckedOutObjects(recheckSet, zel_String(clientDbName.asAsciiChar()), outSession);
     vc_String setting = project->getPropertyValue(L"PROTOCOLCHECKOUT");
     if (setting.isEmpty()) {
         project->setPropertyText(vc_String(L"PROTOCOLCHECKOUT"), vc_String(L"1"), false);

@@ -491,12 +491,10 @@ void gi_CheckOut::separateKnownObjects()
 {
     if (copyMode || manager() == nullptr)
         return;
-    Objects found;
-    checkManager->collectCheckedOutObjects(found, zel_String(clientDbName.copyAsUTF8().c_str()));
-    if (found.count() == 0)
-        return;
     Set known;
-    insertAll(known, found);
+    checkManager->collectCheckedOutObjects(known, zel_String(clientDbName.copyAsUTF8().c_str()));
+    if (known.count() == 0)
+        return;
     // Drawings and documents to check again first, so that their CAD-side
     // objects stay with them whatever their addresses.
     Set rechecked;

@@ -51,7 +51,7 @@ void positions(ow_OutSession* session, int& links, int& changes)
     links = 0;
     changes = 0;
     if (session)
-        session->getPositions(newObjects, deletions, links, changes);
+        session->getIndexes(newObjects, deletions, links, changes);
 }
 
 const zel_CheckInConflicts::Line& noLine()

@@ -155,7 +155,7 @@ void zel_Report::makeThirdButtonDefault()
 
 // ===== the two forms =====
 
-bool zel_Report::showWarningList(const wchar_t* text)
+bool zel_Report::showWarningList(const wchar_t* text, const std::function<void()>& prepare)
 {
     loadDialog(vc_String(L"igendlgd.vrf"), vc_String(L"Warninglist"));
     bindReportButtons();
@@ -167,9 +167,68 @@ bool zel_Report::showWarningList(const wchar_t* text)
     if (list != nullptr)
         list->setText(text != nullptr ? text : L"");
     setDefaultButton(true);
+    if (prepare)
+        prepare();
     fitToText(text, list);
     showModal();
     return wasAccepted() != 0;
+}
+
+void zel_Report::hideControls(std::initializer_list<const wchar_t*> names)
+{
+    for (const wchar_t* name : names) {
+        if (VWindow* control = findControl(vc_String(name))) {
+            control->disable();
+            control->hide();
+        }
+    }
+}
+
+void zel_Report::showNotice(const wchar_t* text, const wchar_t* caption)
+{
+    // A notice is acknowledged, not answered: the list's answers and its
+    // emptying are no choices here; opening it in the editor stays.
+    showWarningList(text, [this, caption] {
+        hideControls({L"cancelbutton", L"okallbutton", L"nobutton", L"noallbutton", L"delerrorlist"});
+        if (caption != nullptr && *caption != 0)
+            setText(caption);
+    });
+}
+
+zel_Report::Result zel_Report::showQuestion(const wchar_t* text, const wchar_t* caption, bool withCancel,
+                                            bool noIsDefault)
+{
+    showWarningList(text, [this, caption, withCancel, noIsDefault] {
+        hideControls({L"okallbutton", L"noallbutton", L"delerrorlist"});
+        if (!withCancel)
+            hideControls({L"cancelbutton"});
+        if (VWindow* ok = okButton())
+            ok->setText(zel_LangInterface::langStr(L"BUTTON_YES").wstr());
+        if (VWindow* no = findControl(vc_String(L"nobutton")); no != nullptr && noIsDefault) {
+            markDefault(okButton(), false);
+            markDefault(no, true);
+        }
+        if (caption != nullptr && *caption != 0)
+            setText(caption);
+    });
+    return result() == Ok || result() == No ? static_cast<Result>(result()) : Cancel;
+}
+
+bool zel_Report::needsMoreRoom(const wchar_t* text)
+{
+    if (text == nullptr)
+        return false;
+    int lines = 1;
+    int characters = 0;
+    for (const wchar_t* at = text; *at != 0; ++at) {
+        if (*at == L'\n')
+            ++lines;
+        else if (*at != L'\r')
+            ++characters;
+        if (lines > kBoxLines || characters > kBoxCharacters)
+            return true;
+    }
+    return false;
 }
 
 void zel_Report::showInformation(const wchar_t* text)

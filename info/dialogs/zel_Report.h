@@ -17,6 +17,8 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 
 class zel_Report : public zel_InfoObject {
     V_CLASS(zel_Report)
@@ -31,11 +33,28 @@ public:
     int32_t result() const { return m_result; }
     void reset() { m_result = None; }
 
-    // The modal warning list; true when it ended through OK.
-    bool showWarningList(const wchar_t* text);
+    // The modal warning list; true when it ended through OK. prepare, when
+    // given, runs once the list is loaded and filled, before it shows (a
+    // form of the list hides the buttons it offers no choice with).
+    bool showWarningList(const wchar_t* text, const std::function<void()>& prepare = {});
     // The modeless information window; returns once the pending messages
     // are handled.
     void showInformation(const wchar_t* text);
+    // A notice whose text needs more room than a message box: the warning
+    // list with its OK button (and the editor) alone, under the caption
+    // given (the list's own without one).
+    void showNotice(const wchar_t* text, const wchar_t* caption);
+    // A yes/no question whose text needs more room than a message box: the
+    // warning list with OK as Yes and its No button (and cancel when asked
+    // for), Yes or No the default button; Ok (yes), No, or Cancel (also when
+    // the list is closed otherwise).
+    Result showQuestion(const wchar_t* text, const wchar_t* caption, bool withCancel, bool noIsDefault);
+    // Whether a text needs more room than a message box gives it: more than
+    // kBoxLines lines, or more than kBoxCharacters characters (a box wraps
+    // a long line, but a list of that length runs off the screen).
+    static constexpr int kBoxLines = 15;
+    static constexpr int kBoxCharacters = 1200;
+    static bool needsMoreRoom(const wchar_t* text);
     // Appends the format to out: "%d" an int32_t, "%s" a wide string (64
     // characters or more: its first 30, "..." and its last 30); any other
     // character after "%" is dropped with it. Without an argument list
@@ -64,6 +83,8 @@ public:
     static vc_String errorListPath();
 
 private:
+    // Hides and disables the controls of the names.
+    void hideControls(std::initializer_list<const wchar_t*> names);
     void endWith(Result result);
     static void markDefault(VWindow* button, bool on);
     static bool isDefault(VWindow* button);

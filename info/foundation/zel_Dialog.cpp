@@ -98,8 +98,12 @@ void zel_Dialog::restorePlacement(bool update)
             move(VFrame{x, y, w, h});
         }
     }
-    if (!named && !m_embedded)
-        centreOverParent(nullptr);
+    if (!named && !m_embedded) {
+        if (m_besideParent)
+            placeBesideParent();
+        else
+            centreOverParent(nullptr);
+    }
 
     if (!maximized) {
         show();
@@ -246,6 +250,35 @@ void zel_Dialog::centreOverParent(VWindow* window)
     else if (y + h > bounds.bottom)
         y = bounds.bottom - h;
     move(VFrame{x, y, w, h});
+}
+
+void zel_Dialog::placeBesideParent()
+{
+    VWindow* window = parentWindow();
+    if (window != nullptr && (window->isHidden() || window->isMinimized()))
+        window = nullptr;
+    if (window == nullptr || !isTopLevel()) {
+        centreOverParent(nullptr);
+        return;
+    }
+    const VFrame own = frame();
+    const Bounds parent = boundsOf(window->topLevelWindow()->frame());
+    const ui::Rect area = core().workArea();
+    const Bounds work{area.x, area.y, area.x + area.width, area.y + area.height};
+    const int roomRight = work.right - parent.right;
+    const int roomLeft = parent.left - work.left;
+    int x = 0;
+    if (roomRight >= own.width)
+        x = parent.right;
+    else if (roomLeft >= own.width)
+        x = parent.left - own.width;
+    else if (roomRight >= roomLeft)
+        x = work.right - own.width;
+    else
+        x = work.left;
+    x = std::max(work.left, std::min(x, work.right - own.width));
+    const int y = std::max(work.top, std::min(parent.top, work.bottom - own.height));
+    move(VFrame{x, y, own.width, own.height});
 }
 
 int zel_Dialog::sizeChanged(int width, int height)

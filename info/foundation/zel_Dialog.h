@@ -78,6 +78,16 @@ public:
     void getUserValue(const vc_String& key, vc_String& out);
     // Centres the dialog over window, or over its parent or owner when null.
     void centreOverParent(VWindow* window);
+    // Beside its parent window instead of over it (a dialog that works for
+    // what its parent shows, which stays in sight): on the parent's right
+    // where the work area has room for it, else on its left, else at the
+    // edge of the work area on the side with more room; its top at the
+    // parent's top, kept within the work area. Without a parent, or for a
+    // dialog within another window, it is centred as always.
+    void placeBesideParent();
+    // Whether restorePlacement places the dialog beside its parent rather
+    // than over it (a dialog without a stored place).
+    void setPlacedBesideParent(bool on) { m_besideParent = on; }
 
     const vc_Collection<ResizeData>& resizeRules() const { return m_rules; }
     int32_t referenceWidth() const { return m_referenceWidth; }
@@ -99,6 +109,7 @@ private:
     int32_t m_heightChange = 0;
     bool m_resizable = false;
     bool m_embedded = false;
+    bool m_besideParent = false;
     vc_String m_placementName;
     std::uint64_t m_host = 0;
 };

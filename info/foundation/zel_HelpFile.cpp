@@ -1,6 +1,6 @@
 #include "zel_HelpFile.h"
 
-#include "ProcessRunner.h"
+#include "giu_FileViewer.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
@@ -83,10 +83,12 @@ zel_HelpFile::zel_HelpFile(const zel_UcString& topic)
     // The viewer shows the file; a desktop viewer knows no numeric context,
     // so the file opens at its start page (the context 1 fallback).
     // The opener as every configured program is read: its words, a path
-    // with blanks in double quotes (ow_FileUtil::programArguments).
+    // with blanks in double quotes (ow_FileUtil::programArguments). One that
+    // starts and finds no program for the file (the desktop's opener) is
+    // told in a box when it ends.
     const std::vector<std::wstring> args = ow_FileUtil::programArguments(
         ow_FileUtil::defaultOpenProgram(), vc_String(), zel_UcString(m_file.c_str()), vc_String(), vc_String());
-    m_opened = !args.empty() && ProcessRunner().runExternalProgram(args);
+    m_opened = !args.empty() && giu_FileViewer::open(args, m_file, L"HELPVIEWER_NOTOPENED");
     // The user is told in a message, not only in the error log: without a
     // viewer the help cannot show at all.
     if (!m_opened)

@@ -196,6 +196,8 @@ zel_GraphicEntry* zel_GraphicEntryInfo::edit(zel_GraphicEntry* entry, bool keyEd
     m_fileName = entry->entry() != nullptr ? std::wstring(entry->graphicFileName().asWChar()) : std::wstring();
     m_fileChosen = false;
     loadDialog(vc_String(L"igendlga.vrf"), vc_String(L"SymbolConfig"));
+    // Beside the slides of the dialog it works for, which stay in sight.
+    setPlacedBesideParent(true);
     // The shared entry as it was: cancel links it again.
     const zel_GraphicEntry before(*entry);
     bindControls();

@@ -261,8 +261,15 @@ void zel_PropertyObjectInfo::onHighlightObjects()
 void zel_PropertyObjectInfo::onAllGraphics()
 {
     zel_PropertyObject* current = zpow::shownObject(*this);
-    if (!zpow::isOfClass(current, PClassObject<zel_WorldObject>::Pointer()))
+    if (!zpow::isOfClass(current, PClassObject<zel_WorldObject>::Pointer())) {
+        // The tree may have led to an object that has no graphic entries
+        // (a definition, a table line): the user is told why nothing opens.
+        if (current != nullptr)
+            if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+                view->infoBox(nullptr, zel_LangInterface::langStr(L"INFO_OBJECT_HAS_NO_GRAPHICS").wstr().c_str(),
+                              zel_MessageArgs());
         return;
+    }
     auto slides = std::make_unique<zel_GraphicManagementInfo>(this);
     slides->open(current, vc_String());
 }

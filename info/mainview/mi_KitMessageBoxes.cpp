@@ -1,6 +1,8 @@
 #include "mi_KitMessageBoxes.h"
 
+#include "giu_GuiContext.h"
 #include "kit.h"
+#include "zel_Report.h"
 
 namespace {
 
@@ -53,6 +55,37 @@ std::wstring mi_KitMessageBoxes::askText(bool& confirmed, const wchar_t* text, c
 
 int mi_KitMessageBoxes::messageBox(const wchar_t* text, const wchar_t* caption, int flags)
 {
+    // A notice (OK alone) or a yes/no question whose text needs more room
+    // than a box, a list of objects or errors say, is shown in the warning
+    // list, on the window dialogs are opened on; Enter takes the button the
+    // box would take.
+    constexpr int kButtonsMask = 0x0F;
+    constexpr int kYesNoCancel = 3;
+    constexpr int kYesNo = 4;
+    // The second or third button the default: No, as the box has it.
+    constexpr int kLaterDefault = 0x300;
+    constexpr int kOk = 1;
+    constexpr int kCancel = 2;
+    constexpr int kYes = 6;
+    constexpr int kNo = 7;
+    const int buttons = flags & kButtonsMask;
+    if ((buttons == 0 || buttons == kYesNo || buttons == kYesNoCancel) && zel_Report::needsMoreRoom(text)) {
+        VWindow* parent = giu_GuiContext::instance().dialogParent();
+        zel_Report report(parent != nullptr ? parent : m_owner);
+        if (buttons == 0) {
+            report.showNotice(text, caption);
+            return kOk;
+        }
+        const bool withCancel = buttons == kYesNoCancel;
+        switch (report.showQuestion(text, caption, withCancel, (flags & kLaterDefault) != 0)) {
+        case zel_Report::Ok:
+            return kYes;
+        case zel_Report::No:
+            return kNo;
+        default:
+            return withCancel ? kCancel : kNo;
+        }
+    }
     return ui::Core::instance().messageBox(static_cast<ui::Handle>(ownerHandle()), textOf(text), textOf(caption),
                                            static_cast<std::uint32_t>(flags));
 }

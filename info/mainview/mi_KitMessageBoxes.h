@@ -1,7 +1,9 @@
 #pragma once
 // mi_KitMessageBoxes: the information system manager's message boxes and
 // questions on the GUI kit's core, so that a test script answers them
-// headless and the Qt presenter shows them as real dialogs.
+// headless and the Qt presenter shows them as real dialogs. A notice whose
+// text needs more room than a box (zel_Report::needsMoreRoom) comes up in
+// the warning list instead.
 
 #include "mi_MessageBoxes.h"
 

@@ -17,6 +17,7 @@
 #include "zel_NewObjectManagerInfo.h"
 #include "zel_Project.h"
 #include "zel_ProjectInfo.h"
+#include "zel_PropertyObjectInfo.h"
 #include "zel_String.h"
 #include "zel_TreeView.h"
 #include "zel_UpdateManager.h"
@@ -222,7 +223,8 @@ void zel_InfoSystemManager::showObjectsInfo(vc_Collection<zel_PropertyObject>* o
     if (objects == nullptr || objects->count() == 0)
         return;
     zel_PropertyObject* first = objects->at(0);
-    if (first == nullptr || !first->checkPersistent())
+    // An object that another client deleted meanwhile is reported as gone and shows nothing.
+    if (first == nullptr || !first->checkPersistent() || !first->refreshAndCheckPresent())
         return;
     zel_InfoManager::showObjectsInfo(objects);
 }
@@ -305,7 +307,12 @@ bool zel_InfoSystemManager::ownEditor(zel_PropertyObject* object)
         dialog.runObjectDialog(plant);
         return dialog.wasAccepted() != 0;
     }
-    return false;
+    // Every other property object (an object table, a CAD-side graphic, an
+    // article) in the property-object dialog, which shows any of them: no
+    // outside editor is there to open them instead.
+    zel_PropertyObjectInfo dialog(this);
+    dialog.open(object);
+    return dialog.wasAccepted() != 0;
 }
 
 void* zel_InfoSystemManager::newTableDialogWithMode(int mode)

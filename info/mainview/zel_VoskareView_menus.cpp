@@ -259,6 +259,9 @@ int zel_VoskareView::insertDefaultObjects(const std::wstring& objectId, unsigned
     const bool assignable =
         parent != nullptr && (parent->kindCode() == 1 || dynamic_cast<zel_Project*>(parent) != nullptr);
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    // The user is told once for the request, not once for each object
+    // asked for.
+    bool told = false;
     for (unsigned i = 0; i < count; ++i) {
         zel_WorldObject* made = nullptr;
         try {
@@ -268,7 +271,12 @@ int zel_VoskareView::insertDefaultObjects(const std::wstring& objectId, unsigned
             break;
         }
         if (made == nullptr || parent == nullptr) {
-            vv::showMessageKey(L"I1000_CANNOTFINDDEFOBJ");
+            if (!told)
+                vv::showMessageKey(L"I1000_CANNOTFINDDEFOBJ");
+            told = true;
+            // A name that gave no object gives none the next time either.
+            if (made == nullptr)
+                break;
             continue;
         }
         if (assignable && commands != nullptr)

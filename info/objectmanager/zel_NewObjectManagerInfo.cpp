@@ -7,6 +7,7 @@
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_Trades.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
@@ -35,18 +36,9 @@ V_CLASS_DEFINE(zel_NewObjectManagerInfo, zel_InfoObject)
 
 namespace zel_NewObjectManagerInfo_cpp {
 
-struct Trade {
-    const wchar_t* key;
-    int mask;
-    const wchar_t* button;
-};
-
 // Index 8 is mask 256 and index 9 mask 128: the order of the trade list.
-constexpr Trade kTrades[zel_NewObjectManagerInfo::kTradeCount] = {
-    {L"NAME_GEWERK_ALL", 511, L"all"}, {L"NAME_GEWERK_AT", 1, L"at"},   {L"NAME_GEWERK_HT", 2, L"ht"},
-    {L"NAME_GEWERK_LT", 4, L"lt"},     {L"NAME_GEWERK_ET", 8, L"et"},   {L"NAME_GEWERK_CIRC", 16, L"ct"},
-    {L"NAME_GEWERK_GAS", 32, L"gas"},  {L"NAME_GEWERK_ST", 64, L"san"}, {L"NAME_GEWERK_AN", 256, L"an"},
-    {L"NAME_GEWERK_MT", 128, L"mt"}};
+using Trade = giu_Trade;
+constexpr const giu_Trade (&kTrades)[zel_NewObjectManagerInfo::kTradeCount] = giu_trades;
 
 constexpr const char* kConstructionSets = "ZEL-CSET";
 constexpr const wchar_t* kTopTen = L"TEXT_TOPTEN";
@@ -156,6 +148,22 @@ bool zel_NewObjectManagerInfo::mayDeleteDefaults() const
                                                                             : users->mayDeleteAccount() != 0;
 }
 
+bool zel_NewObjectManagerInfo::mayCreateDefaultsOrSay()
+{
+    if (mayCreateDefaults())
+        return true;
+    showInformation(L"SYSWARNING_NO_CREATE_RIGHT");
+    return false;
+}
+
+bool zel_NewObjectManagerInfo::mayDeleteDefaultsOrSay()
+{
+    if (mayDeleteDefaults())
+        return true;
+    showInformation(L"INFO_NORIGHT_DELETEDEFAULTS");
+    return false;
+}
+
 bool zel_NewObjectManagerInfo::isTopTen() const
 {
     return nom::ws(m_currentLibrary) == nom::kTopTen;
@@ -222,11 +230,9 @@ void zel_NewObjectManagerInfo::takeResults(vc_Collection<zel_PropertyObject>& ob
         }
         objects.append(result);
     }
-    if (refused) {
-        zel_ReportScope errors;
-        if (errors)
-            errors->report(nom::languageText(L"SYSWARNING_NO_CREATE_RIGHT"));
-    }
+    // The user is told why an object did not come along.
+    if (refused)
+        showInformation(L"SYSWARNING_NO_CREATE_RIGHT");
     chooseDefaultGraphicEntries(objects);
 }
 
@@ -659,7 +665,7 @@ void zel_NewObjectManagerInfo::setCurrentRow(int row)
 void zel_NewObjectManagerInfo::newLibrary()
 {
     zel_ObjectManager* objects = manager();
-    if (objects == nullptr)
+    if (objects == nullptr || currentType().length() == 0 || !mayCreateDefaultsOrSay())
         return;
     bool confirmed = false;
     const zel_UcString name = askText(confirmed, L"TITLE_BIBNEW", L"ASK_BIBNEWSTRING", zel_UcString());
@@ -675,8 +681,6 @@ void zel_NewObjectManagerInfo::newLibrary()
             return;
         }
     const zel_String type = currentType();
-    if (type.length() == 0 || !mayCreateDefaults())
-        return;
     auto* source = dynamic_cast<zel_WorldObject*>(currentObject());
     if (source == nullptr)
         source = objects->defaultObjectOfType(type.asChar());
@@ -689,7 +693,7 @@ void zel_NewObjectManagerInfo::renameLibrary()
 {
     zel_ObjectManager* objects = manager();
     const zel_String type = currentType();
-    if (objects == nullptr || type.length() == 0 || isTopTen() || !mayCreateDefaults())
+    if (objects == nullptr || type.length() == 0 || isTopTen() || !mayCreateDefaultsOrSay())
         return;
     bool confirmed = false;
     const zel_UcString name = askText(confirmed, L"TITLE_BIBEDIT", L"ASK_BIBEDITSTRING", m_currentLibrary);
@@ -713,7 +717,7 @@ void zel_NewObjectManagerInfo::deleteLibrary()
 {
     zel_ObjectManager* objects = manager();
     const zel_String type = currentType();
-    if (objects == nullptr || type.length() == 0 || isTopTen() || !mayDeleteDefaults())
+    if (objects == nullptr || type.length() == 0 || isTopTen() || !mayDeleteDefaultsOrSay())
         return;
     if (!askYesNo(false, L"TITLE_BIBDELETE", L"ASK_BIBDELETESTRING", nom::ws(m_currentLibrary)))
         return;
@@ -729,7 +733,7 @@ void zel_NewObjectManagerInfo::clearTopTen()
     const zel_String type = currentType();
     // Resetting everyone's use counts changes the shared catalogue: it needs
     // the right to delete default objects of the type.
-    if (objects == nullptr || type.length() == 0 || !mayDeleteDefaults())
+    if (objects == nullptr || type.length() == 0 || !mayDeleteDefaultsOrSay())
         return;
     objects->resetUseCounts(type.asChar());
     reloadRows();
@@ -739,7 +743,7 @@ void zel_NewObjectManagerInfo::moveToLibrary(const zel_UcString& library)
 {
     auto* object = dynamic_cast<zel_WorldObject*>(currentObject());
     // Moving changes a shared default object: the create right is needed.
-    if (object == nullptr || !mayCreateDefaults())
+    if (object == nullptr || !mayCreateDefaultsOrSay())
         return;
     object->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(library.asWChar()), false);
     reloadRows();
@@ -749,7 +753,7 @@ void zel_NewObjectManagerInfo::createDefaultObject()
 {
     zel_ObjectManager* objects = manager();
     auto* source = dynamic_cast<zel_WorldObject*>(currentObject());
-    if (objects == nullptr || source == nullptr || !mayCreateDefaults())
+    if (objects == nullptr || source == nullptr || !mayCreateDefaultsOrSay())
         return;
     objects->createDefaultObjectInLibrary(zel_ObjectManager::libraryOf(source), currentType().asChar(), source);
     reloadRows();

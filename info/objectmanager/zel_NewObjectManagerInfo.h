@@ -205,6 +205,10 @@ private:
     zel_ObjectManager* manager() const;
     bool mayCreateDefaults() const;
     bool mayDeleteDefaults() const;
+    // False, after telling the user which right is missing, when the user
+    // may not create (change) or delete the default objects of the type.
+    bool mayCreateDefaultsOrSay();
+    bool mayDeleteDefaultsOrSay();
     bool isTopTen() const;
     void pushTypeList();
     void pushSheets();

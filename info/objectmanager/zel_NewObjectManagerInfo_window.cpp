@@ -708,8 +708,10 @@ void zel_NewObjectManagerInfo::importDefaultObjects()
 {
     ow_UserManager* users = ow_UserManager::instance();
     // Reading files makes new default objects: the create right is needed.
-    if (users == nullptr || users->mayCreateAccount() == 0)
+    if (users == nullptr || users->mayCreateAccount() == 0) {
+        showInformation(L"SYSWARNING_NO_CREATE_RIGHT");
         return;
+    }
     const std::wstring chosen = chooseFolder(L"TITLE_IMPDEFOBJS", nomw::libraryRoot());
     if (chosen.empty())
         return;
@@ -735,7 +737,7 @@ void zel_NewObjectManagerInfo::deleteDefaultObjects()
     else if (zel_PropertyObject* object = currentObject())
         selected.append(object);
     zel_ObjectManager* objects = manager();
-    if (selected.count() == 0 || objects == nullptr || !mayDeleteDefaults())
+    if (selected.count() == 0 || objects == nullptr || !mayDeleteDefaultsOrSay())
         return;
     const bool confirmed =
         selected.count() == 1

@@ -8,8 +8,8 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_FileUtil.h"
 #include "giu_GuiContext.h"
-#include "giu_StreamFileDialog.h"
 #include "mfc_infoDialog.h"
 #include "ow_Database.h"
 #include "ow_DatabaseAdmin.h"
@@ -305,7 +305,7 @@ void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
         if (c == L' ')
             c = L'_';
     const vc_String proposal = ntxStream::validFileName(base + L"_" + stamp + L".db");
-    vc_String chosen = giu_StreamFileDialog::askExportFile(proposal);
+    vc_String chosen = giu_FileUtil().askExportDatabaseName(proposal);
     if (chosen.isEmpty())
         return;
     if (ntxStream::extensionOf(chosen.wstr()).empty())
@@ -356,7 +356,7 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
     newName = vc_String();
     if (!typeIs(m_entry, "VCS-DBGP") && !typeIs(m_entry, "VCS-NODE"))
         return false;
-    const vc_String file = streamFile != nullptr ? vc_String(streamFile) : giu_StreamFileDialog::askImportFile();
+    const vc_String file = streamFile != nullptr ? vc_String(streamFile) : giu_FileUtil().askImportDatabaseName();
     if (file.isEmpty())
         return false;
 

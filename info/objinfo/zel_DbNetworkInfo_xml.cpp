@@ -7,6 +7,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_UserManager.h"
 #include "owu_DbXmlImport.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "win_path.h"
@@ -114,6 +115,9 @@ void zel_DbNetworkInfo::importDatabaseFromXml(VMenuItem&)
     const vc_String database = createDatabase(true, true, proposed.asChar(), nullptr, 0);
     if (database.isEmpty())
         return;
+    // The import makes its projects and objects through the object manager
+    // of the definitions, which the start dialog has not loaded yet.
+    owu_DefaultObjectUtil::ensureObjectManager();
     if (!import.run(database)) {
         if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
             view->errorBoxCaption(zel_LangInterface::langStr(L"ERROR_ATTENTIONE").asWChar(),

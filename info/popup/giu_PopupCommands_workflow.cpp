@@ -26,6 +26,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
+#include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
 #include "zel_TableLine.h"
 #include "zel_TokenString.h"

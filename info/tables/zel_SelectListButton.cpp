@@ -8,11 +8,13 @@
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_TableModel.h"
 #include "zel_TableView.h"
 
 #include <algorithm>
 #include <cwchar>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 V_CLASS_DEFINE(zel_SelectListButton, VBitMapButton)
@@ -83,6 +85,16 @@ void zel_SelectListButton::releaseCells()
         if (cell.value != nullptr)
             cell.object->deleteProperty(cell.value);
     m_cells.clear();
+    m_cellTexts.clear();
+}
+
+zel_Property* zel_SelectListButton::valueOf(Cell& cell)
+{
+    if (!cell.valueMade) {
+        cell.valueMade = true;
+        cell.value = cell.object->getProperty(zel_UcString(m_propertyName.asChar()));
+    }
+    return cell.value;
 }
 
 void zel_SelectListButton::setRows(vc_Collection<zel_PropertyObject>* rows, bool resetFilter)
@@ -118,22 +130,54 @@ std::wstring zel_SelectListButton::textOf(zel_PropertyObject* object, zel_Proper
     return text.asWChar();
 }
 
-int zel_SelectListButton::judge(zel_PropertyObject* object, zel_Property* value, int index)
+zel_SelectListButton::Choice zel_SelectListButton::currentChoice() const
 {
     using namespace zel_SelectListButton_cpp;
+    Choice choice;
+    choice.text = m_choice.asWChar();
+    choice.user = choice.text == userText();
+    choice.empty = choice.text == emptyText();
+    choice.notEmpty = choice.text == notEmptyText();
+    const auto chosen = std::find(m_cellTexts.begin(), m_cellTexts.end(), choice.text);
+    choice.cellText = chosen == m_cellTexts.end() ? -1 : static_cast<std::int32_t>(chosen - m_cellTexts.begin());
+    return choice;
+}
+
+int zel_SelectListButton::judge(zel_PropertyObject* object, zel_Property* value, int index, const Choice& choice)
+{
     if (value == nullptr)
         return 0;
-    const std::wstring choice = m_choice.asWChar();
     int passed = 0;
-    if (choice == userText() && m_dialog != nullptr && m_dialog->matches(value))
+    if (choice.user && m_dialog != nullptr && m_dialog->matches(value))
         passed = 1;
-    else if (choice == emptyText() && value->value().length() == 0)
+    else if (choice.empty && value->value().length() == 0)
         passed = 1;
-    else if (choice == notEmptyText() && value->value().length() != 0)
+    else if (choice.notEmpty && value->value().length() != 0)
         passed = 1;
-    else if (textOf(object, value) == choice) {
+    else if (textOf(object, value) == choice.text) {
         passed = 1;
         m_lastMatch = index;
+    }
+    m_anyMatch = m_anyMatch || passed != 0;
+    return passed;
+}
+
+int zel_SelectListButton::judgeCell(Cell& cell, const Choice& choice)
+{
+    // As judge: a row without the property fails; the fixed choices ask the
+    // value itself, a value text is compared with the text listed.
+    if (cell.text < 0)
+        return 0;
+    int passed = 0;
+    if (choice.user && m_dialog != nullptr && m_dialog->matches(valueOf(cell)))
+        passed = 1;
+    else if (choice.empty && valueOf(cell)->value().length() == 0)
+        passed = 1;
+    else if (choice.notEmpty && valueOf(cell)->value().length() != 0)
+        passed = 1;
+    else if (cell.text == choice.cellText) {
+        passed = 1;
+        m_lastMatch = cell.index;
     }
     m_anyMatch = m_anyMatch || passed != 0;
     return passed;
@@ -145,12 +189,13 @@ void zel_SelectListButton::reevaluate()
     const ow_PropertyDefinition::FormatLookUpScope formats;
     m_anyMatch = false;
     if (m_list != nullptr && m_filtering != 0 && m_rows != nullptr) {
+        const Choice choice = currentChoice();
         for (int i = 0; i < static_cast<int>(m_passes.size()); ++i) {
             if (m_view != nullptr && m_view->isRowExcluded(i))
                 continue;
             zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(i));
             const zel_OwnedProperty value(object, zel_UcString(m_propertyName.asChar()));
-            m_passes[static_cast<std::size_t>(i)] = judge(object, value.get(), i);
+            m_passes[static_cast<std::size_t>(i)] = judge(object, value.get(), i, choice);
         }
     }
     m_needsReevaluation = 0;
@@ -162,12 +207,13 @@ void zel_SelectListButton::chooseValue(const zel_UcString& text)
     m_choice = text;
     m_anyMatch = false;
     m_filtering = text.length() > 0 ? 1 : 0;
+    const Choice choice = currentChoice();
     for (int i = 0; i < static_cast<int>(m_passes.size()); ++i) {
         int passed = 1;
         if (m_filtering != 0) {
             zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(i));
             const zel_OwnedProperty value(object, zel_UcString(m_propertyName.asChar()));
-            passed = judge(object, value.get(), i);
+            passed = judge(object, value.get(), i, choice);
         }
         m_passes[static_cast<std::size_t>(i)] = passed;
     }
@@ -203,6 +249,24 @@ void zel_SelectListButton::fillList()
         const std::vector<int>& order = m_view->shownRows();
         const zel_UcString name(m_propertyName.asChar());
         m_cells.reserve(static_cast<std::size_t>(std::max(shown, 0)));
+        // A value the table shows as a plain stored text is listed by that
+        // text, read as the table reads its cells, without a value made for
+        // the row (a million rows would hold a million values); the first
+        // object of each kind, and every other value, takes the ordinary road.
+        const zel_TableModel* model = m_propertyName == zel_String(kTypeProperty) ? nullptr : m_view->tableModel();
+        std::unique_ptr<zel_TableModel::PlainCellsScope> plain;
+        if (model != nullptr)
+            plain = std::make_unique<zel_TableModel::PlainCellsScope>(*model);
+        std::unordered_map<std::wstring, std::int32_t> known;
+        const auto textIndex = [&](std::wstring&& text) {
+            const auto found = known.find(text);
+            if (found != known.end())
+                return found->second;
+            const auto index = static_cast<std::int32_t>(m_cellTexts.size());
+            m_cellTexts.push_back(text);
+            known.emplace(std::move(text), index);
+            return index;
+        };
         for (int position = 0; position < shown; ++position) {
             const int index =
                 position < static_cast<int>(order.size()) ? order[static_cast<std::size_t>(position)] : position;
@@ -211,17 +275,28 @@ void zel_SelectListButton::fillList()
             zel_PropertyObject* object = m_rows->at(static_cast<std::uint32_t>(index));
             if (object == nullptr)
                 continue;
-            zel_Property* value = object->getProperty(name);
-            m_cells.push_back(Cell{object, value, index});
-            std::wstring text = textOf(object, value);
-            if (!text.empty())
-                m_entries.push_back(std::move(text));
+            Cell cell{object, nullptr, index, -1, true};
+            std::wstring text;
+            if (model != nullptr && model->valueTextOf(m_propertyName, object, text)) {
+                cell.valueMade = false;
+            } else {
+                cell.value = object->getProperty(name);
+                if (model != nullptr)
+                    model->noteValueText(m_propertyName, object, cell.value);
+                if (cell.value != nullptr)
+                    text = textOf(object, cell.value);
+            }
+            if (!cell.valueMade || cell.value != nullptr)
+                cell.text = textIndex(std::move(text));
+            m_cells.push_back(cell);
         }
-        // Sorted once and each text kept once: placing every text among the
-        // ones before would move the list for each row of a column whose
-        // values all differ.
+        // Each text once, sorted once: placing every text among the ones
+        // before would move the list for each row of a column whose values
+        // all differ.
+        for (const std::wstring& text : m_cellTexts)
+            if (!text.empty())
+                m_entries.push_back(text);
         std::sort(m_entries.begin(), m_entries.end(), textLess);
-        m_entries.erase(std::unique(m_entries.begin(), m_entries.end()), m_entries.end());
     }
     m_entries.insert(m_entries.begin(), {allText(), userText(), emptyText(), notEmptyText()});
     std::vector<std::vector<std::wstring>> rows;
@@ -357,9 +432,26 @@ void zel_SelectListButton::evaluateChoice(const std::wstring& text)
         return;
     }
     m_filtering = 1;
-    for (const Cell& cell : m_cells)
-        if (cell.index >= 0 && cell.index < static_cast<int>(m_passes.size()))
-            m_passes[static_cast<std::size_t>(cell.index)] = judge(cell.object, cell.value, cell.index);
+    const Choice choice = currentChoice();
+    std::vector<char> shown(m_passes.size(), 0);
+    for (Cell& cell : m_cells)
+        if (cell.index >= 0 && cell.index < static_cast<int>(m_passes.size())) {
+            m_passes[static_cast<std::size_t>(cell.index)] = judgeCell(cell, choice);
+            shown[static_cast<std::size_t>(cell.index)] = 1;
+        }
+    // The rows not shown are judged by the new choice too, as far as the
+    // other columns' filters let them pass: a choice replaces the column's
+    // earlier one, and the rows that one hid would otherwise stay hidden
+    // ("= D-887" after "= D-15" would find nothing). They wait for the
+    // re-evaluation of all buttons, as after the all entry. The type filter
+    // button's choice shows the rows of the chosen type among those shown.
+    if (m_typeFilterMode != 0)
+        return;
+    for (std::size_t i = 0; i < m_passes.size(); ++i)
+        if (shown[i] == 0) {
+            m_passes[i] = -1;
+            m_needsReevaluation = 1;
+        }
 }
 
 int zel_SelectListButton::listWidth(const VFont& font)

@@ -21,6 +21,7 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -120,9 +121,29 @@ public:
 private:
     struct Cell {
         zel_PropertyObject* object = nullptr;
-        zel_Property* value = nullptr;  // owned transient value; null: none
+        zel_Property* value = nullptr;  // owned transient value; null: none or not made yet
         int index = -1;
+        // The value's listed text (m_cellTexts), -1 for a row without the
+        // property. A value whose text the table's short road gave is made
+        // only when a choice asks more of it than its text.
+        std::int32_t text = -1;
+        bool valueMade = true;
     };
+    // The value of a cell, made now when only its text was taken.
+    zel_Property* valueOf(Cell& cell);
+    // A choice as the cells are judged by it: which fixed entry it is, and
+    // its place among m_cellTexts (-1 when no cell's text is it).
+    struct Choice {
+        std::wstring text;
+        bool user = false;
+        bool empty = false;
+        bool notEmpty = false;
+        std::int32_t cellText = -1;
+    };
+    // The choice in force, as the rows are judged by it.
+    Choice currentChoice() const;
+    // Judges a shown row's cell by the choice.
+    int judgeCell(Cell& cell, const Choice& choice);
     // The entry the user picked in the list.
     void listSelected();
     // The list's select handler.
@@ -130,7 +151,7 @@ private:
     // The choice becomes text and every shown row is judged by it.
     void evaluateChoice(const std::wstring& text);
     // Judges one value of the object at index by the choice.
-    int judge(zel_PropertyObject* object, zel_Property* value, int index);
+    int judge(zel_PropertyObject* object, zel_Property* value, int index, const Choice& choice);
     // The text a value is listed and compared under.
     std::wstring textOf(zel_PropertyObject* object, zel_Property* value) const;
     void releaseCells();
@@ -144,6 +165,8 @@ private:
     std::unique_ptr<VBitMap> m_bitmap;
     std::wstring m_bitmapName;
     std::vector<Cell> m_cells;
+    // The distinct texts of the cells, each once.
+    std::vector<std::wstring> m_cellTexts;
     zel_String m_propertyName;
     vc_Collection<zel_PropertyObject>* m_rows = nullptr;
     std::vector<int> m_passes;

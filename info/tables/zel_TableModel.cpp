@@ -1,6 +1,8 @@
 // Source unit ITABMODL: the table model's rows, cells, sort and sums.
 #include "zel_TableModel.h"
 
+#include "giu_Trades.h"
+
 #include "vc_Text.h"
 
 #include "zel_SelectListButton.h"
@@ -85,6 +87,35 @@ zel_UcString lastWord(const zel_UcString& text)
         s.pop_back();
     const std::size_t blank = s.rfind(L' ');
     return zel_UcString(blank == std::wstring::npos ? s.c_str() : s.c_str() + blank + 1);
+}
+
+// The value column of a property table (the object dialogs', the
+// inspector's): a flag as yes or no and the trade bits by their names,
+// where the value itself is a number the user has no key for.
+bool isFlag(zel_Property& value)
+{
+    if (value.dataType() == ow_PropertyDataType::BOOL)
+        return true;
+    static const char* const kFlags[] = {"P_canlink", "P_canarticle", "P_nographic", "P_activecheckout",
+                                         "PROTOCOLCHECKOUT"};
+    const std::string name = value.name().asChar();
+    for (const char* flag : kFlags)
+        if (name == flag)
+            return true;
+    return false;
+}
+
+zel_UcString propertyTableText(zel_Property& value, const zel_UcString& text)
+{
+    const std::wstring shown = text.asWChar();
+    if (isFlag(value) && (shown == L"1" || shown == L"0"))
+        return userText(shown == L"1" ? L"TEXT_YES" : L"TEXT_NO");
+    if (value.name() == zel_String("GEWERK") && !value.isEmpty()) {
+        const std::wstring trades = giu_tradeNames(value.intValue());
+        if (!trades.empty())
+            return zel_UcString(trades.c_str());
+    }
+    return text;
 }
 
 void reportOutOfRange()
@@ -415,6 +446,8 @@ zel_UcString zel_TableModel::cellTextOf(int row, int column, zel_PropertyObject*
             return userText(L"P_no_rights");
         }
         text = value->formattedValue();
+        if (name == zel_String("P_value"))
+            text = propertyTableText(*value.get(), text);
         if (m_mode != 0 && value->isReadOnly() && !(value->name() == zel_String("P_helpname"))) {
             const int access = value->accessType();
             if (access != ow_PropertyAccessType::QUICKLINK && access != ow_PropertyAccessType::QUICKCOMPLINK &&
@@ -686,24 +719,63 @@ bool zel_TableModel::rankSortKeys()
     };
     m_sortRanks.assign(count, 0);
     m_sortTexts.assign(count, 0);
-    std::vector<std::size_t> keys(rows);
+    // Each key sorted with the first 128 bits of its tokens beside it, big
+    // end first: a character in 16 bits, a digit run's mark in 16 and its
+    // value's halves in 32 each. Keys equal up to a place have their tokens
+    // of one kind there (a character's code never is the mark's), so the
+    // bits compare as the tokens do and only equal prefixes compare further.
+    struct Key {
+        std::uint64_t high;
+        std::uint64_t low;
+        std::size_t key;
+    };
+    const auto prefixOf = [&](std::size_t k, Key& out) {
+        const std::u32string_view t = tokensOf(k);
+        unsigned __int128 bits = 0;
+        int used = 0;
+        for (std::size_t i = 0; i < t.size() && used < 128;) {
+            if (t[i] == U'0' && i + 2 < t.size()) {
+                const unsigned __int128 part = (unsigned __int128)(0x0030u) << 64 |
+                                               (unsigned __int128)(std::uint32_t(t[i + 1])) << 32 |
+                                               std::uint32_t(t[i + 2]);
+                for (int shift = 64; shift >= 0 && used < 128; shift -= 16, used += 16)
+                    bits |= ((part >> shift) & 0xFFFFu) << (112 - used);
+                i += 3;
+                continue;
+            }
+            bits |= (unsigned __int128)(std::uint32_t(t[i]) & 0xFFFFu) << (112 - used);
+            used += 16;
+            ++i;
+        }
+        out.high = std::uint64_t(bits >> 64);
+        out.low = std::uint64_t(bits);
+        out.key = k;
+    };
+    std::vector<Key> keys(rows);
     for (std::size_t p = 0; p < width; ++p) {
         for (std::size_t r = 0; r < rows; ++r)
-            keys[r] = r * width + p;
-        std::sort(keys.begin(), keys.end(), [&](std::size_t a, std::size_t b) {
-            const int order = tokensOf(a).compare(tokensOf(b));
-            return order != 0 ? order < 0 : texts[a] < texts[b];
+            prefixOf(r * width + p, keys[r]);
+        std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+            if (a.high != b.high)
+                return a.high < b.high;
+            if (a.low != b.low)
+                return a.low < b.low;
+            const int order = tokensOf(a.key).compare(tokensOf(b.key));
+            return order != 0 ? order < 0 : texts[a.key] < texts[b.key];
         });
         int rank = 0;
         int text = 0;
         for (std::size_t i = 0; i < rows; ++i) {
+            const std::size_t k = keys[i].key;
             if (i > 0) {
-                const bool sameOrder = tokensOf(keys[i - 1]) == tokensOf(keys[i]);
+                const std::size_t before = keys[i - 1].key;
+                const bool sameOrder = keys[i - 1].high == keys[i].high && keys[i - 1].low == keys[i].low &&
+                                       tokensOf(before) == tokensOf(k);
                 rank += sameOrder ? 0 : 1;
-                text += sameOrder && texts[keys[i - 1]] == texts[keys[i]] ? 0 : 1;
+                text += sameOrder && texts[before] == texts[k] ? 0 : 1;
             }
-            m_sortRanks[keys[i]] = rank;
-            m_sortTexts[keys[i]] = text;
+            m_sortRanks[k] = rank;
+            m_sortTexts[k] = text;
         }
     }
     return true;
@@ -776,6 +848,53 @@ void zel_TableModel::siftDown(int at)
     }
 }
 
+void zel_TableModel::heapSortRanked(std::vector<int>& sorted) const
+{
+    struct Entry {
+        int rank;
+        int text;
+        int slot;
+    };
+    const int n = static_cast<int>(sorted.size());
+    std::vector<Entry> heap(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i)
+        heap[static_cast<std::size_t>(i)] = {m_sortRanks[static_cast<std::size_t>(i)],
+                                             m_sortTexts[static_cast<std::size_t>(i)], i};
+    const bool up = m_sortAscending[0] != 0;
+    // keyAfter: whether x comes after y.
+    const auto after = [up](const Entry& x, const Entry& y) { return up ? x.rank > y.rank : y.rank > x.rank; };
+    int size = n;
+    const auto siftDownRanked = [&](int at) {
+        for (;;) {
+            const int left = 2 * at + 1;
+            const int right = 2 * at + 2;
+            if (left >= size)
+                return;
+            int child = left;
+            if (right != size) {
+                const Entry& l = heap[static_cast<std::size_t>(left)];
+                const Entry& r = heap[static_cast<std::size_t>(right)];
+                // Equal texts: the right child goes first.
+                child = l.text != r.text ? (after(l, r) ? right : left) : right;
+            }
+            // Equal texts and no further sort column: no swap.
+            if (!after(heap[static_cast<std::size_t>(at)], heap[static_cast<std::size_t>(child)]))
+                return;
+            std::swap(heap[static_cast<std::size_t>(at)], heap[static_cast<std::size_t>(child)]);
+            at = child;
+        }
+    };
+    for (int i = size / 2 + 1; i >= 0; --i)
+        siftDownRanked(i);
+    for (int i = 0; i < n; ++i) {
+        sorted[static_cast<std::size_t>(i)] = heap[0].slot;
+        const int last = n - i - 1;
+        heap[0] = heap[static_cast<std::size_t>(last)];
+        size = last;
+        siftDownRanked(0);
+    }
+}
+
 namespace zel_TableModel_cpp {
 
 // Lines from which a sort or a sum counts as large: its working storage (the
@@ -814,34 +933,51 @@ void zel_TableModel::sort()
         // reads the stored values its look-up passes (for a name, which the
         // object holds itself, a stored value of each row that nothing shows).
         const PlainCellsScope plainCells(*this);
+        PlainRead read;
+        // An editing table colours a read-only value: the key's text is the
+        // same either way, the colour is not asked.
+        read.wantUnits = true;
         for (int i = 0; i < n; ++i) {
             zel_PropertyObject* object = rowObject(i);
             for (std::size_t p = 0; p < width; ++p) {
-                std::wstring plain;
-                if (plainCellText(m_sortColumns[p], object, plain))
-                    m_sortKeys.emplace_back(plain.c_str());
-                else
+                read.units = nullptr;
+                if (object != nullptr && plainCellRead(m_sortColumns[p], object, read)) {
+                    // A stored string as it is: copied, not converted twice.
+                    if (read.units != nullptr)
+                        m_sortKeys.push_back(*read.units);
+                    else
+                        m_sortKeys.emplace_back(read.text.c_str());
+                } else {
                     m_sortKeys.push_back(cellTextOf(i, m_sortColumns[p], object, true));
+                }
             }
         }
     }
     m_dateSort = columnDataType(0, first) == ow_PropertyDataType::DATE;
-    rankSortKeys();
-    // The heap holds the rows' places at the start; the rows and their
-    // groups are put in order once it is emptied.
-    m_sortSlots.resize(static_cast<std::size_t>(n));
-    std::iota(m_sortSlots.begin(), m_sortSlots.end(), 0);
-    m_heapSize = n;
-
-    for (int i = m_heapSize / 2 + 1; i >= 0; --i)
-        siftDown(i);
+    const bool ranked = rankSortKeys();
     std::vector<int> sorted(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-        sorted[static_cast<std::size_t>(i)] = m_sortSlots[0];
-        const int last = n - i - 1;
-        m_sortSlots[0] = m_sortSlots[static_cast<std::size_t>(last)];
-        m_heapSize = last;
-        siftDown(0);
+    if (ranked && width == 1) {
+        // One ranked key: the heap holds each row's rank and text number
+        // beside its place, so that a step down the heap reads the two
+        // children where they lie instead of looking their keys up. The
+        // same comparisons as siftDown's, in the same order.
+        heapSortRanked(sorted);
+    } else {
+        // The heap holds the rows' places at the start; the rows and their
+        // groups are put in order once it is emptied.
+        m_sortSlots.resize(static_cast<std::size_t>(n));
+        std::iota(m_sortSlots.begin(), m_sortSlots.end(), 0);
+        m_heapSize = n;
+
+        for (int i = m_heapSize / 2 + 1; i >= 0; --i)
+            siftDown(i);
+        for (int i = 0; i < n; ++i) {
+            sorted[static_cast<std::size_t>(i)] = m_sortSlots[0];
+            const int last = n - i - 1;
+            m_sortSlots[0] = m_sortSlots[static_cast<std::size_t>(last)];
+            m_heapSize = last;
+            siftDown(0);
+        }
     }
     std::vector<int> order(m_rowOrder.size());
     for (int i = 0; i < n; ++i)

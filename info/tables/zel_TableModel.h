@@ -111,16 +111,35 @@ public:
     // many rows, while nothing changes the objects, the rights or the columns.
     void beginPlainCells() const;
     void endPlainCells() const;
+    // A scope inside another one keeps the outer one's.
     class PlainCellsScope {
     public:
-        explicit PlainCellsScope(const zel_TableModel& model) : m_model(model) { m_model.beginPlainCells(); }
-        ~PlainCellsScope() { m_model.endPlainCells(); }
+        explicit PlainCellsScope(const zel_TableModel& model) : m_model(model), m_owns(!model.m_plainCells)
+        {
+            if (m_owns)
+                m_model.beginPlainCells();
+        }
+        ~PlainCellsScope()
+        {
+            if (m_owns)
+                m_model.endPlainCells();
+        }
         PlainCellsScope(const PlainCellsScope&) = delete;
         PlainCellsScope& operator=(const PlainCellsScope&) = delete;
 
     private:
         const zel_TableModel& m_model;
+        const bool m_owns;
     };
+    // The formatted text (zel_Property::formattedValue) of the object's value
+    // of a property the table shows in a column, read the short way between
+    // beginPlainCells and endPlainCells where the short road knows it to be
+    // that text: a column's filter button lists and compares these texts.
+    // False when the caller must make the value; it then hands the value
+    // (null: none) to noteValueText, so that the next objects of the kind
+    // may take the short road.
+    bool valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text) const;
+    void noteValueText(const zel_String& property, zel_PropertyObject* object, zel_Property* value) const;
     // The data type of the column's property of the row's object; 0 when
     // there is none.
     int columnDataType(int row, int column) const;
@@ -305,6 +324,9 @@ private:
     };
     bool plainCellText(int column, zel_PropertyObject* object, std::wstring& text) const;
     void notePlainCell(int column, zel_PropertyObject* object, zel_Property* value) const;
+    // The first column of the property between beginPlainCells and
+    // endPlainCells, -1 when the table shows none.
+    int plainColumnOf(const zel_String& property) const;
     // What the short road reads of a cell: its text, the value's display
     // text and (when asked) whether the value is read-only.
     struct PlainRead {
@@ -312,6 +334,10 @@ private:
         bool wantDisplay = false;
         // false: only the display text is wanted (text is left empty).
         bool wantText = true;
+        // The stored string itself, where the text is that string as it is
+        // (text is left empty then): a sort takes its units as they are.
+        bool wantUnits = false;
+        const zel_UcString* units = nullptr;
         std::wstring text;
         std::wstring display;
         bool readOnly = false;
@@ -335,6 +361,9 @@ private:
     // from position `from`; sets `after` to compareKeys at the first difference.
     bool firstDifference(int from, int a, int b, bool& after) const;
     void siftDown(int at);
+    // The heap sort of one ranked key (rankSortKeys done, one sort column):
+    // the rows' places in their sorted order.
+    void heapSortRanked(std::vector<int>& sorted) const;
     // The keys ranked (sortRanks): compareKeys and equality of the keys of
     // the rows at heap slots a and b at sort position p.
     bool keyAfter(std::size_t p, int a, int b) const;

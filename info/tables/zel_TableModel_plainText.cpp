@@ -27,13 +27,14 @@
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -101,7 +102,14 @@ StampText stampTextOf(const std::string& name)
 // cells; the search of a name as storedValueInMemory makes it, over them.
 struct RowValues {
     const zel_PropertyObject* object = nullptr;
-    std::vector<zel_PropertyObject::ValueInMemory> values;
+    const std::vector<zel_PropertyObject::ValueInMemory>* values = nullptr;
+    // By the objects' lists (their links' bytes, in the first object's
+    // memory): the rows of a table mostly hold a few lists of pooled values
+    // (15,507 lists for a million objects of the demo), each looked up once.
+    std::unordered_map<std::string_view, std::vector<zel_PropertyObject::ValueInMemory>> byList;
+    std::vector<zel_PropertyObject::ValueInMemory> unshared;
+    // The row's list was looked up for this object.
+    bool looked = false;
 
     // The stored value of the name and its definition, when the search
     // meets only values in memory; none is set when it found that the object
@@ -111,18 +119,36 @@ struct RowValues {
     {
         if (of != object) {
             object = of;
-            of->storedValuesInMemory(values);
+            looked = false;
+            const std::string_view key = of->storedValuesBytes();
+            auto at = !key.empty() ? byList.find(key) : byList.end();
+            if (at == byList.end()) {
+                of->storedValuesInMemory(unshared);
+                looked = true;
+                if (!key.empty())
+                    at = byList.emplace(key, unshared).first;
+            }
+            values = at != byList.end() ? &at->second : &unshared;
         }
         none = false;
         // The very probes of storedValueInMemory: the same values must be in
         // memory for an answer.
         long lo = 0;
-        long hi = long(values.size()) - 1;
+        long hi = long(values->size()) - 1;
         while (lo <= hi) {
             const long mid = (lo + hi) / 2;
-            const zel_PropertyObject::ValueInMemory& probe = values[std::size_t(mid)];
-            if (probe.name == nullptr)
-                return nullptr;
+            const zel_PropertyObject::ValueInMemory& probe = (*values)[std::size_t(mid)];
+            if (probe.name == nullptr) {
+                // Not in memory when the list was first looked up: an
+                // ordinary road since may have read it; looked up again once
+                // for this object.
+                if (looked)
+                    return nullptr;
+                looked = true;
+                auto* list = const_cast<std::vector<zel_PropertyObject::ValueInMemory>*>(values);
+                of->storedValuesInMemory(*list);
+                return find(of, name, none, definition);
+            }
             const int c = std::strcmp(name, probe.name);
             if (c == 0) {
                 if (definition != nullptr)
@@ -143,6 +169,26 @@ struct RowValues {
         return find(of, name, none) == nullptr && none;
     }
 };
+
+// Whether the text the short road shows for stored units is those units as
+// they are: no encoded part ('$'), not the empty marker (shown as "---"),
+// nothing the wide conversion would change (surrogates).
+bool plainUnits(std::u16string_view units)
+{
+    int nines = 0;
+    bool marker = true;
+    for (const char16_t c : units) {
+        if (c == u'$' || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        if (marker) {
+            if (c == u'9')
+                ++nines;
+            else if (c != u'.')
+                marker = false;
+        }
+    }
+    return nines != 9;
+}
 
 }  // namespace zel_TableModel_plainText_cpp
 
@@ -186,14 +232,23 @@ struct zel_TableModel::PlainCells {
     // The row being read: its object and kind.
     zel_PropertyObject* object = nullptr;
     std::vector<Verdict>* kind = nullptr;
-    // The kinds of the last rows.
-    struct RecentKind {
-        std::vector<Verdict>* kind = nullptr;
-        const void* elements = nullptr;
-        std::string type;
+    // The kinds by the address of the objects' type text besides their
+    // elements: the objects of a type read together share one type text (a
+    // type text held twice only takes two entries).
+    struct KindKey {
+        const void* elements;
+        const char* type;
+        bool operator==(const KindKey& other) const { return elements == other.elements && type == other.type; }
     };
-    std::array<RecentKind, 8> recent;
-    std::size_t nextRecent = 0;
+    struct KindKeyHash {
+        std::size_t operator()(const KindKey& key) const
+        {
+            const auto a = reinterpret_cast<std::uintptr_t>(key.elements);
+            const auto b = reinterpret_cast<std::uintptr_t>(key.type);
+            return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+        }
+    };
+    std::unordered_map<KindKey, std::vector<Verdict>*, KindKeyHash> kindsByText;
     zel_TableModel_plainText_cpp::RowValues rowValues;
     // The objects above a row (kept for the next row's).
     vc_Collection<zel_PropertyObject> majors;
@@ -253,24 +308,17 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         cells->kind = nullptr;
         if (!plainWorldObject(object) || static_cast<zel_WorldObject*>(object)->readOnlyValueCount() != 0)
             return false;
-        // A table holds few kinds, mixed: the recent ones are looked at first.
+        // A table holds few kinds, mixed: found by the address of the type
+        // text first, by the text when that address is new.
         const void* elements = object->globalElements();
         const char* type = object->type().asChar();
-        for (PlainCells::RecentKind& recent : cells->recent)
-            if (recent.kind != nullptr && recent.elements == elements && recent.type == type) {
-                cells->kind = recent.kind;
-                break;
-            }
-        if (cells->kind == nullptr) {
+        std::vector<PlainCells::Verdict>*& known = cells->kindsByText[{elements, type}];
+        if (known == nullptr) {
             std::vector<PlainCells::Verdict>& kind = cells->kinds[{elements, type}];
             kind.resize(cells->columns.size());
-            cells->kind = &kind;
-            PlainCells::RecentKind& slot = cells->recent[cells->nextRecent];
-            cells->nextRecent = (cells->nextRecent + 1) % cells->recent.size();
-            slot.kind = &kind;
-            slot.elements = elements;
-            slot.type = type;
+            known = &kind;
         }
+        cells->kind = known;
     }
     if (cells->kind == nullptr)
         return false;
@@ -278,6 +326,22 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
     if (!verdict.taken || !verdict.usable)
         return false;
     bool marked = verdict.marked;
+    // Whether the value is read-only, as the value's own test finds it; then
+    // the cell is read.
+    const auto finishRead = [&]() -> bool {
+        read.readOnly = false;
+        if (read.wantReadOnly) {
+            read.readOnly = marked || (name.name && object->type() == "VCS-NODE") || object->isReadOnly() ||
+                            readOnlyAccess(verdict.access);
+            if (!read.readOnly) {
+                if (verdict.mayWrite < 0)
+                    return false;
+                read.readOnly = verdict.mayWrite == 0 ||
+                                (object->objectState() == 0 && !ow_ManagerServices::current().mayCreateAccounts());
+            }
+        }
+        return true;
+    };
     if (verdict.road == PlainCells::Road::MajorLink) {
         // An object holding a value of its own may link in another way.
         if (!cells->rowValues.holdsNone(object, name.narrow.c_str()))
@@ -341,10 +405,16 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
                     return false;
                 stored = &value->ucValue();
             }
+            const std::u16string_view units(reinterpret_cast<const char16_t*>(stored->units()),
+                                            std::size_t(stored->length()));
+            if (read.wantUnits && plainUnits(units)) {
+                // The text is the stored string as it is: no conversion.
+                read.units = stored;
+                return finishRead();
+            }
             // The stored units converted here: the string's own wide text goes
             // through a cache shared by all strings.
-            wide = win::utf16ToWide(
-                std::u16string_view(reinterpret_cast<const char16_t*>(stored->units()), std::size_t(stored->length())));
+            wide = win::utf16ToWide(units);
         }
         // An encoded text (view unit, formula) is decoded on the ordinary road.
         if (wide.find(L'$') != std::wstring::npos)
@@ -354,19 +424,7 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         if (read.wantDisplay)
             read.display = read.wantText ? read.text : std::move(read.text);
     }
-    // Whether the value is read-only, as the value's own test finds it.
-    read.readOnly = false;
-    if (read.wantReadOnly) {
-        read.readOnly = marked || (name.name && object->type() == "VCS-NODE") || object->isReadOnly() ||
-                        readOnlyAccess(verdict.access);
-        if (!read.readOnly) {
-            if (verdict.mayWrite < 0)
-                return false;
-            read.readOnly = verdict.mayWrite == 0 ||
-                            (object->objectState() == 0 && !ow_ManagerServices::current().mayCreateAccounts());
-        }
-    }
-    return true;
+    return finishRead();
 }
 
 bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::wstring& text) const
@@ -381,6 +439,37 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     text = std::move(read.text);
     m_cellColour = read.readOnly && verdict.road != PlainCells::Road::MajorLink ? ReadOnly : Normal;
     return true;
+}
+
+bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text) const
+{
+    if (m_plainCells == nullptr)
+        return false;
+    const int column = plainColumnOf(property);
+    PlainRead read;
+    if (column < 0 || !plainCellRead(column, object, read))
+        return false;
+    text = std::move(read.text);
+    return true;
+}
+
+void zel_TableModel::noteValueText(const zel_String& property, zel_PropertyObject* object, zel_Property* value) const
+{
+    if (m_plainCells == nullptr)
+        return;
+    const int column = plainColumnOf(property);
+    if (column >= 0)
+        notePlainCell(column, object, value);
+}
+
+int zel_TableModel::plainColumnOf(const zel_String& property) const
+{
+    const char* name = property.asChar();
+    const std::vector<PlainCells::Column>& columns = m_plainCells->columns;
+    for (std::size_t c = 0; c < columns.size(); ++c)
+        if (columns[c].narrow == name)
+            return static_cast<int>(c);
+    return -1;
 }
 
 bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display, bool& readOnly) const

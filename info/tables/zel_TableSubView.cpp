@@ -353,7 +353,9 @@ int zel_TableSubView::leftButtonUp(int x, int y)
 {
     if (m_table == nullptr)
         return 0;
-    if (!m_table->isForwarding())
+    // The release after a double click comes once the double click has
+    // opened the edit line over the cell: the keys stay with the editor.
+    if (!m_table->isForwarding() && !m_table->isEditing())
         m_table->setFocus();
     int row = -1;
     int column = -1;
@@ -399,6 +401,11 @@ int zel_TableSubView::rightButtonDown(int x, int y)
     const int area = hit(x, y, row, column);
     if (area == zel_Table::HitCell)
         return m_table->cellRightClicked(row, column);
+    // Below the last row: the table view's menu of no row (the empty
+    // space's entries).
+    const VFrame at = frame();
+    if (area == zel_Table::HitNone && m_table->owner() != nullptr && m_table->belowTheRows(x + at.x, y + at.y, column))
+        return m_table->owner()->onRightPressBelowTheRows(column);
     if (m_kind == 2 && area == zel_Table::HitColumn) {
         int current = m_table->currentRow();
         if (current < 0)

@@ -5,9 +5,9 @@
 // the CSV and spreadsheet imports can read an edited export back.
 #include "zel_TableView.h"
 
-#include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
+#include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -24,11 +24,13 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_Report.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,45 +43,6 @@ void zel_TableView::resetSort(bool redraw)
         m_model->setSelection(nullptr);
     if (redraw && m_table != nullptr)
         m_table->redraw();
-}
-
-bool zel_TableView::databaseChanged(const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
-                                    const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>& deletes)
-{
-    if (m_model == nullptr || m_model->objects() == nullptr)
-        return true;
-    const vc_Collection<zel_PropertyObject>& all = *m_model->objects();
-    // A deleted object's memory may be gone: rows are matched by address and
-    // identity, never by reading the object.
-    bool removed = false;
-    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
-        const int index = m_model->objectIndex(row);
-        if (index < 0 || index >= static_cast<int>(all.count()))
-            continue;
-        const zel_PropertyObject* shown = all.at(static_cast<std::uint32_t>(index));
-        for (std::uint32_t d = 0; d < deletes.count(); ++d) {
-            const vc_DeleteAction* action = deletes.at(d);
-            if (action != nullptr && shown != nullptr && action->isObject(shown)) {
-                m_model->removeRow(row);
-                removed = true;
-                break;
-            }
-        }
-    }
-    if (removed) {
-        clearSelection(false);
-        if (m_table != nullptr && m_table->currentRow() >= m_model->rowCount())
-            setCurrentRow(m_model->rowCount() - 1);
-        if (m_table != nullptr)
-            m_table->redraw();
-    }
-    for (std::uint32_t c = 0; c < changes.count(); ++c) {
-        const vc_ChangeAction* action = changes.at(c);
-        zel_PropertyObject* object = action != nullptr ? action->object() : nullptr;
-        if (object != nullptr)
-            updateObject(object, 0);
-    }
-    return true;
 }
 
 namespace ITABVIEW_export_cpp {
@@ -115,6 +78,9 @@ std::wstring csvField(const std::wstring& text)
 {
     return text.find_first_of(L";\"\r\n") == std::wstring::npos ? text : csvQuoted(text);
 }
+
+// From this many rows on an export says what it writes while it writes.
+constexpr int kRowsTold = 2000;
 
 // A new file in the temporary folder: never one that exists, never through a link.
 vc_String writeNewTempFile(const std::wstring& stem, const std::wstring& extension, const std::string& bytes)
@@ -266,8 +232,10 @@ vc_String zel_TableView::csvViewer()
 
 void zel_TableView::startViewer(const vc_String& file)
 {
-    // An argument vector: neither the file name nor the setting reaches a shell.
-    if (!ProcessRunner().runExternalProgram(std::vector<std::wstring>{csvViewer().wstr(), file.wstr()}))
+    // An argument vector: neither the file name nor the setting reaches a
+    // shell. A viewer that starts and finds no program for the file (the
+    // desktop's opener) tells the user where the table was written too.
+    if (!giu_FileViewer::open({csvViewer().wstr(), file.wstr()}, file.wstr(), L"INFO_EXPORT_NOTOPENED"))
         ITABVIEW_export_cpp::reportNoViewer(file);
 }
 
@@ -339,7 +307,17 @@ vc_String zel_TableView::exportToViewer(const wchar_t* stem, const wchar_t* exte
     if (m_model == nullptr)
         return vc_String();
     VNotifier::instance().beginBusy();
+    // A large table takes a moment: the information window says what is
+    // written meanwhile, and closes when the file is complete.
+    std::unique_ptr<zel_Report> writing;
+    if (m_model->rowCount() >= ITABVIEW_export_cpp::kRowsTold) {
+        writing = std::make_unique<zel_Report>(giu_GuiContext::instance().dialogParent());
+        writing->showInformation(ITABVIEW_export_cpp::replaced(zel_LangInterface::langStr(L"INFO_WRITING_TABLE").wstr(),
+                                                               L"%d", std::to_wstring(m_model->rowCount()))
+                                     .c_str());
+    }
     const vc_String file = ITABVIEW_export_cpp::writeNewTempFile(stem, extension, (this->*text)());
+    writing.reset();
     if (file.isEmpty()) {
         VNotifier::instance().endBusy();
         ITABVIEW_export_cpp::reportFileOpenError();

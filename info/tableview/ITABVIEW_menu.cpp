@@ -502,7 +502,10 @@ void zel_TableView::findNext()
     for (int j = 0; j < rows; ++j) {
         const int row = (start + j) % rows;
         if (window->matches(m_model->cellText(row, column).asWChar()) != 0) {
+            // The cell found is current where the user sees it: both
+            // tables of the pair scroll to it.
             setCurrentCell(row, column, true);
+            refresh(true, true);
             return;
         }
     }

@@ -143,6 +143,7 @@ int zel_TableView::findNextForReplace()
         }
         m_editedProperty = property;
         setCurrentCell(row, column, true);
+        refresh(true, true);
         return 1;
     }
     return 0;

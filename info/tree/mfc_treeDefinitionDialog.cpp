@@ -20,11 +20,64 @@ V_CLASS_DEFINE(mfc_TreeDefinitionDialog, zel_InfoObject)
 
 namespace mfc_treeDefinitionDialog_cpp {
 
-constexpr const wchar_t* kLinkKinds[] = {L"PROJECT", L"DOCUMENT", L"COMPOSITE", L"STRUCTURE", L"GRAPHIC", L"CONNECTED"};
+// The link kinds a file names and the language keys of their texts.
+struct LinkKind {
+    const wchar_t* word;
+    const wchar_t* key;
+};
+constexpr LinkKind kLinkKinds[] = {
+    {L"PROJECT", L"TEXT_TREEDEF_LINK_PROJECT"},     {L"DOCUMENT", L"TEXT_TREEDEF_LINK_DOCUMENT"},
+    {L"COMPOSITE", L"TEXT_TREEDEF_LINK_COMPOSITE"}, {L"STRUCTURE", L"TEXT_TREEDEF_LINK_STRUCTURE"},
+    {L"GRAPHIC", L"TEXT_TREEDEF_LINK_GRAPHIC"},     {L"CONNECTED", L"TEXT_TREEDEF_LINK_CONNECTED"}};
 
 std::wstring langText(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+// The text a stored name shows: the language text of its session name.
+std::wstring shownText(const std::wstring& stored)
+{
+    return langText(zel_TreeFormatFile::shownName(stored).c_str());
+}
+
+// A link kind as the user reads or types it: the file's word, or its text
+// in any letter case; null for neither.
+const LinkKind* linkKindOf(const std::wstring& text)
+{
+    for (const LinkKind& kind : kLinkKinds)
+        if (text == kind.word || vc_upper(text) == vc_upper(langText(kind.key)))
+            return &kind;
+    return nullptr;
+}
+
+// The link kinds of a text, each known one as the mapping gives it, joined
+// by the separator; a word that is no link kind stays as it is.
+std::wstring mappedLinkKinds(const std::wstring& text, const wchar_t* separator,
+                             std::wstring (*mapped)(const LinkKind& kind))
+{
+    std::wstring joined;
+    for (const std::wstring& piece : vc_split(text, L',')) {
+        const std::wstring kind = vc_trimmed(piece, L" \t");
+        if (kind.empty())
+            continue;
+        const LinkKind* known = linkKindOf(kind);
+        joined += (joined.empty() ? L"" : separator) + (known != nullptr ? mapped(*known) : kind);
+    }
+    return joined;
+}
+
+// The link kinds of word 2 by their texts, separated by ", ".
+std::wstring shownLinkKinds(const std::wstring& word)
+{
+    return mappedLinkKinds(word, L", ", [](const LinkKind& kind) { return langText(kind.key); });
+}
+
+// The link kinds of the field as the file keeps them: their words,
+// separated by ",".
+std::wstring storedLinkKinds(const std::wstring& text)
+{
+    return mappedLinkKinds(text, L",", [](const LinkKind& kind) { return std::wstring(kind.word); });
 }
 
 std::wstring word(const std::vector<std::wstring>& words, std::size_t index)
@@ -154,17 +207,14 @@ void mfc_TreeDefinitionDialog::fillList(int entry)
     for (std::size_t i = 0; i < m_entries.size(); ++i) {
         if (m_entries[i].removed)
             continue;
-        const std::wstring stored = mtdd::word(m_entries[i].words, 0);
-        const std::wstring shown = zel_TreeFormatFile::shownName(stored);
         if (int(i) == entry)
             chosen = int(m_rows.size());
         m_rows.push_back(int(i));
-        rows.push_back({stored, zel_LangInterface::langStr(vc_String(shown)).wstr()});
+        rows.push_back({mtdd::shownText(mtdd::word(m_entries[i].words, 0))});
     }
     if (m_list == nullptr)
         return;
-    m_list->setRows({mtdd::langText(L"TEXT_TREEDEF_NAME"), mtdd::langText(L"TEXT_TREEDEF_SHOWNAS")}, {140, 140},
-                    std::move(rows));
+    m_list->setRows({mtdd::langText(L"TEXT_TREEDEF_NAME")}, {280}, std::move(rows));
     m_list->setChosenRow(chosen);
 }
 
@@ -172,11 +222,8 @@ void mfc_TreeDefinitionDialog::showEntry(int entry)
 {
     m_current = entry;
     std::vector<std::wstring> texts(kFields);
-    if (entry >= 0) {
-        const std::vector<std::wstring>& words = m_entries[std::size_t(entry)].words;
-        texts = {mtdd::word(words, 0), mtdd::word(words, 2), mtdd::word(words, 3), mtdd::word(words, 4),
-                 mtdd::addedTypes(words)};
-    }
+    if (entry >= 0)
+        texts = shownFields(m_entries[std::size_t(entry)].words);
     for (int i = 0; i < kFields; ++i)
         if (m_fields[i] != nullptr)
             m_fields[i]->setText(texts[std::size_t(i)]);
@@ -190,15 +237,18 @@ std::vector<std::wstring> mfc_TreeDefinitionDialog::fieldTexts() const
     return texts;
 }
 
+std::vector<std::wstring> mfc_TreeDefinitionDialog::shownFields(const std::vector<std::wstring>& words)
+{
+    return {mtdd::shownText(mtdd::word(words, 0)), mtdd::shownLinkKinds(mtdd::word(words, 2)), mtdd::word(words, 3),
+            mtdd::word(words, 4), mtdd::addedTypes(words)};
+}
+
 std::vector<std::wstring> mfc_TreeDefinitionDialog::unknownLinkKinds(const std::wstring& text)
 {
     std::vector<std::wstring> unknown;
     for (const std::wstring& piece : vc_split(text, L',')) {
         const std::wstring kind = vc_trimmed(piece, L" \t");
-        bool known = kind.empty();
-        for (const wchar_t* allowed : mtdd::kLinkKinds)
-            known = known || kind == allowed;
-        if (!known)
+        if (!kind.empty() && mtdd::linkKindOf(kind) == nullptr)
             unknown.push_back(kind);
     }
     return unknown;
@@ -223,7 +273,16 @@ bool mfc_TreeDefinitionDialog::wordsFromFields(int entry, std::vector<std::wstri
     }
     const std::vector<std::wstring> kept =
         entry >= 0 ? m_entries[std::size_t(entry)].words : std::vector<std::wstring>();
-    words = {texts[0], L"SUB", texts[1], texts[2], texts[3]};
+    // A name left as it shows keeps its stored form (the language key whose
+    // text it is); another text typed is the name itself. Link kinds typed
+    // as their texts are kept as the file's words.
+    const std::wstring name =
+        !kept.empty() && texts[0] == vc_trimmed(mtdd::shownText(kept[0]), L" \t") ? kept[0] : texts[0];
+    const std::wstring links =
+        !kept.empty() && texts[1] == vc_trimmed(mtdd::shownLinkKinds(mtdd::word(kept, 2)), L" \t")
+            ? mtdd::word(kept, 2)
+            : mtdd::storedLinkKinds(texts[1]);
+    words = {name, L"SUB", links, texts[2], texts[3]};
     if (!texts[4].empty() || kept.size() > 5)
         words.push_back(texts[3] + L"," + texts[4]);
     for (std::size_t i = 6; i < kept.size(); ++i)
@@ -322,9 +381,7 @@ bool mfc_TreeDefinitionDialog::fieldsPending() const
                 return true;
         return false;
     }
-    const std::vector<std::wstring>& words = m_entries[std::size_t(m_current)].words;
-    const std::vector<std::wstring> shown = {mtdd::word(words, 0), mtdd::word(words, 2), mtdd::word(words, 3),
-                                             mtdd::word(words, 4), mtdd::addedTypes(words)};
+    const std::vector<std::wstring> shown = shownFields(m_entries[std::size_t(m_current)].words);
     for (int i = 0; i < kFields; ++i)
         if (texts[std::size_t(i)] != vc_trimmed(shown[std::size_t(i)], L" \t"))
             return true;

@@ -3,12 +3,14 @@
 // tree-format files of the configuration (zel_TreeFormatFile.h). Layout
 // "TreeDefinitions" of "igtreedef.vrf".
 //
-// The list shows one row per file (its stored name and that name's language
-// text), then one per definition the session uses that no file holds (the
-// program's own, written into a file of its own by the first OK); choosing a row puts the definition into the fields: the name
-// (word 0), the link kinds (word 2), the types it is the default for
-// (word 3), the first type list (word 4) and the types the second list
-// (word 5) adds to the first. Word 1 is always "SUB" in a file. "Add" makes
+// The list shows one row per file (the language text of its stored name),
+// then one per definition the session uses that no file holds (the
+// program's own, written into a file of its own by the first OK); choosing
+// a row puts the definition into the fields: the name (word 0, as its
+// language text: left as it shows, the stored name stays), the link kinds
+// (word 2, by their texts), the types it is the default for (word 3), the
+// first type list (word 4) and the types the second list (word 5) adds to
+// the first. Word 1 is always "SUB" in a file. "Add" makes
 // a new definition of the fields, "Change" puts the fields into the chosen
 // one, "Remove" takes the chosen one out; the further words of a file (6
 // on) are kept. Fields that were edited but neither added nor changed are
@@ -17,7 +19,8 @@
 // default for (giu_collectLinkableTypes).
 //
 // A definition needs a name; the link kinds are "PROJECT", "DOCUMENT",
-// "COMPOSITE", "STRUCTURE", "GRAPHIC", "CONNECTED" separated by ","; no
+// "COMPOSITE", "STRUCTURE", "GRAPHIC", "CONNECTED" (typed as these words or
+// as their texts, kept as the words) separated by ","; no
 // field may hold ";" or begin with "#" (a comment line of the file). Bad
 // fields give a message and change nothing.
 //
@@ -81,9 +84,13 @@ public:
     void onLinkableTypes();
     void okPressed() override;
 
-    // The link-kind words of a text that are none of the six; empty when all
-    // are known (blanks around a word and empty words are allowed).
+    // The link-kind words of a text that are none of the six, by their
+    // words or their texts (in any letter case); empty when all are known
+    // (blanks around a word and empty words are allowed).
     static std::vector<std::wstring> unknownLinkKinds(const std::wstring& text);
+    // What the fields show of a definition's words: the name's language
+    // text, the link kinds by their texts, the type lists as they stand.
+    static std::vector<std::wstring> shownFields(const std::vector<std::wstring>& words);
 
 private:
     void readFiles();

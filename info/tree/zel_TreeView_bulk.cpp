@@ -176,6 +176,7 @@ void zel_TreeView::splitObjects()
                 objects.append(below.at(i));
     }
     const zel_UcString quantityName(L"QUANTITY");
+    int split = 0;
     for (std::uint32_t i = objects.count(); i-- > 0;) {
         zel_PropertyObject* object = objects.at(i);
         zel_OwnedProperty quantity(object, quantityName);
@@ -192,6 +193,8 @@ void zel_TreeView::splitObjects()
             tvb::consoleMessage(L"TEXT_SPLIT_TOOMANYPIECES");
             continue;
         }
+        if (pieces > 1)
+            ++split;
         for (int n = 1; n < static_cast<int>(pieces); ++n) {
             zel_ObjectCopier copier;
             vc_Collection<zel_PropertyObject> source;
@@ -204,4 +207,14 @@ void zel_TreeView::splitObjects()
         object->setPropertyValue(vc_String(L"QUANTITY"), L"1");
     }
     gui.endBusy();
+    // The user hears what came of it, also when nothing was split (the
+    // object counts one piece, or none of the objects asked counts pieces).
+    if (zel_InfoManager* main = giu_GuiContext::instance().mainView()) {
+        if (split == 1)
+            main->infoBox(nullptr, tvb::text(L"INFO_SPLIT_ONE").wstr().c_str(), zel_MessageArgs());
+        else if (split > 1)
+            main->infoBox(nullptr, tvb::text(L"INFO_SPLIT_DONE").wstr().c_str(), split);
+        else
+            main->infoBox(nullptr, tvb::text(L"INFO_SPLIT_NONE").wstr().c_str(), zel_MessageArgs());
+    }
 }

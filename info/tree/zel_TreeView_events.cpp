@@ -456,6 +456,13 @@ bool zel_TreeView::drop(int x, int y)
             }
             if (copies > 0 && !pasteCopies(target, linkKind, copies))
                 return false;
+            // What was inserted is in sight: its owner opens (its rows come
+            // with the change's notice).
+            if (state == Insert && copies > 0 && m_treeControl != nullptr)
+                if (const zel_TreeHandle owner = m_treeControl->handleOfObject(target); owner != 0) {
+                    m_treeControl->setHasChildren(owner);
+                    m_treeControl->expandOnUpdate(owner);
+                }
         } else if (state == MoveDrag) {
             moveDropped(target);
         }
@@ -646,11 +653,9 @@ bool zel_TreeView::onCharacter(int key)
                 if (projects.count() == 0)
                     return false;
             }
-            m_askCount = false;
-            pickObjectsToInsert(vc_String(), 0);
+            insertUnderProject(0);
         } else {
-            m_askCount = true;
-            pickObjectsToInsert(vc_String(), ow_LinkKind::STRUCTURE);
+            insertUnderStructure(ow_LinkKind::STRUCTURE);
         }
         return true;
     case ui::kKeyTab:
@@ -676,6 +681,9 @@ bool zel_TreeView::onCharacter(int key)
         dragStateOfViews = Idle;
         clearInsertObjects();
         setDragCursor(vc_String());
+        // The name of the object to insert goes from beside the cursor too.
+        if (m_infoLine != nullptr)
+            m_infoLine->hide();
         return true;
     case zte::kKeyDelete:
         deleteSelected();

@@ -339,8 +339,8 @@ zel_Property* zel_CalculationManager::subObjectGroups(zel_PropertyObject* object
     if (groups == 0)
         return nullptr;
     value->setIntValue(groups);
-    value->setObjects(lines);
-    value->setListFlag(true);
+    value->setValueList(lines);
+    value->setOwnsElements(true);
     return value;
 }
 

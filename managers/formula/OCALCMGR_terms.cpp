@@ -137,6 +137,12 @@ zel_Property* dottedProperty(zel_PropertyObject* object, const std::wstring& ref
     return fetch(owner, zel_Formula::word(parts, 1));
 }
 
+// Whether the relation needs "greater" (the values' own test of it).
+bool asksGreater(Comparison::Op op)
+{
+    return op == Comparison::Greater || op == Comparison::GreaterOrEqual;
+}
+
 bool relationHolds(Comparison::Op op, bool less, bool equal, bool greater)
 {
     switch (op) {
@@ -253,14 +259,14 @@ bool zel_CalculationManager::evaluateComparison(zel_PropertyObject* object, zel_
         const zel_UcString text = uc(literal);
         const bool less = left->isLessThanText(text);
         const bool equal = left->isEqualToText(text);
-        holds = relationHolds(c.op, less, equal, !less && !equal);
+        holds = relationHolds(c.op, less, equal, asksGreater(c.op) && left->isGreaterThanText(text));
     } else {
         if (left && !right)
             right = dottedProperty(object, c.right, rightOwner);
         if (left && right) {
             const bool less = left->isLess(*right);
             const bool equal = left->isEqual(*right);
-            holds = relationHolds(c.op, less, equal, !less && !equal);
+            holds = relationHolds(c.op, less, equal, asksGreater(c.op) && left->isGreater(*right));
         }
     }
     if (literalLeft)

@@ -28,6 +28,7 @@
 #include "vc_Text.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorReport.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
@@ -102,6 +103,16 @@ std::string updateTimeText(zel_PropertyObject* object)
     zel_String text;
     static_cast<zel_ObjectWithGraphic*>(object)->getUpdateDateTimeText(text);
     return text.asChar();
+}
+
+// The sub objects a mirror run looks at: those of the link kinds and types,
+// and for a project its task containers, which hang below no object.
+void collectMirrored(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& subs, int linkKinds,
+                     const zel_TokenString& codesA, const zel_TokenString& codesB)
+{
+    object->collectSubObjectsBySpec(subs, linkKinds, codesA, codesB);
+    if (auto* project = dynamic_cast<zel_Project*>(object))
+        project->getTaskContainers(subs);
 }
 
 }  // namespace
@@ -330,7 +341,7 @@ void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
             if (graphic->hasOptionBits(1u << bit))
                 options |= 1u << bit;
         pWOptions = o_4b(options);
-        pUpdateDateTime = graphic->updateDateTime();
+        takeUpdateDateTime(*graphic);
     }
     vc_Collection<zel_Property> pseudo;
     object->getProperties(pseudo, 4);
@@ -355,7 +366,7 @@ void ow_DbNetwork::takeOverObject(zel_PropertyObject* object)
              {L"P_creationuser", L"P_updateuser", L"P_comment", L"P_revisioncomment", L"P_shortname"})
             setPropertyValue(vc_String(name), object->getPropertyValue(name).asWChar());
         if (isGraphicObject(object))
-            pUpdateDateTime = static_cast<zel_ObjectWithGraphic*>(object)->updateDateTime();
+            takeUpdateDateTime(*static_cast<zel_ObjectWithGraphic*>(object));
     }
     zel_UpdateManager::instance()->propertyChanged(this, "dummy", "", "x", 0);
 }
@@ -369,7 +380,7 @@ void ow_DbNetwork::syncChildren(ow_DbNetwork* entry, zel_PropertyObject* object,
         linkKinds &= ~ow_LinkKind::STRUCTURE;
 
     vc_Collection<zel_PropertyObject> subs;
-    object->collectSubObjectsBySpec(subs, linkKinds, codesA, codesB);
+    collectMirrored(object, subs, linkKinds, codesA, codesB);
 
     using M = ow_DbNetworkMirror;
     const std::size_t n = M::children(entry).size();
@@ -710,7 +721,7 @@ void ow_DbNetwork::updateChildren(ow_DbNetwork* entry, const vc_String& database
                           : (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE);
     const zel_TokenString mirror(kMirrorTypes, ",");
     vc_Collection<zel_PropertyObject> subs;
-    object->collectSubObjectsBySpec(subs, kinds, mirror, mirror);
+    collectMirrored(object, subs, kinds, mirror, mirror);
 
     const std::size_t n = M::children(entry).size();
     const std::unordered_map<std::string, std::size_t> index = M::indexByLoid(entry, n);

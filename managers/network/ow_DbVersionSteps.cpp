@@ -218,7 +218,7 @@ const Phase kDocuments{classOf<ow_Document>,
                        L"UPD_SEL_DOCS",
                        L"UPD_OW_DOCUMENT",
                        L"UPD_DOCS",
-                       convert<ow_Document, &ow_Document::convertToWide>,
+                       convert<ow_Document, &ow_Document::migrateFileName>,
                        0,
                        false,
                        false};

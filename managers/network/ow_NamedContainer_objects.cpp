@@ -304,7 +304,7 @@ bool ow_NamedContainer::isReadOnly()
     if (!isTaskContainer())
         return zel_PropertyObject::isReadOnly();
     ow_UserManager* users = ow_UserManager::instance();
-    if (users->hasRight(ow_UserManager::TASKCONTAINERADMIN))
+    if (users->isTaskContainerAdmin())
         return zel_PropertyObject::isReadOnly();
     const std::wstring own = name().asWChar();
     const std::wstring uid = users->currentUserUid() != nullptr ? users->currentUserUid() : L"";
@@ -378,7 +378,7 @@ zel_Property* ow_NamedContainer::getProperty(const zel_UcString& wanted)
 zel_Property* ow_NamedContainer::listOfObjects(const std::string& selector)
 {
     auto* value = new zel_ListProperty(zel_String("P_tcobjects"), L"", this);
-    value->setListFlag(false);
+    value->setOwnsElements(false);
     value->setReadOnly(true);
     vc_Collection<zel_PropertyObject> chosen;
     if (selector == "ALL") {
@@ -401,7 +401,7 @@ zel_Property* ow_NamedContainer::listOfObjects(const std::string& selector)
                     chosen.append(all.at(i));
         }
     }
-    value->setObjects(chosen);
+    value->setValueList(chosen);
     return value;
 }
 

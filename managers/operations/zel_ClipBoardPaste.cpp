@@ -411,7 +411,7 @@ void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& paste
     // A pasted drawing belongs to the open project database now.
     for (std::uint32_t i = 0; i < pasted.count(); ++i)
         if (auto* drawing = dynamic_cast<zel_CadDrawing*>(pasted.at(i)))
-            ow_model::guardAccess(drawing, kClipBoardUnit, __LINE__, [&] { drawing->takeProjectDatabase(); });
+            ow_model::guardAccess(drawing, kClipBoardUnit, __LINE__, [&] { drawing->takeProjectDbName(); });
 }
 
 bool zel_ClipBoard::paste(zel_PropertyObject* target, vc_Collection<zel_PropertyObject>& result)

@@ -165,11 +165,11 @@ void zel_ObjectCopier::applyResetOptions(zel_PropertyObject* copy, const vc_Stri
                 resetToStandard(copy, L"P_lastobjrevisionuser");
                 resetToStandard(copy, L"P_lastobjrevisiondate");
             } else if (word == L"resetDocumentRevision") {
-                if (dynamic_cast<ow_Document*>(copy)) {
+                if (auto* document = dynamic_cast<ow_Document*>(copy)) {
                     clearProperty(copy, L"REVISION");
                     clearProperty(copy, L"P_revisioncomment");
                     // The document's own check, approval, state and issue fields.
-                    resetTitleStates(copy);
+                    document->resetApprovalProperties();
                 } else if (dynamic_cast<zel_ObjectWithGraphic*>(copy)) {
                     clearProperty(copy, L"VODUZU-REVISION");
                 } else if (typeIs(copy, "VCS-TITL")) {

@@ -4,6 +4,7 @@
 
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
+#include "ow_DocumentReadIn.h"
 #include "ow_FileUtil.h"
 #include "win_file.h"
 #include "zel_ErrorManager.h"
@@ -30,13 +31,15 @@ bool zel_ObjectDeleter::deleteDocumentFile(ow_Document* document)
     const std::wstring path = document->filePath().asWChar();
     if (path.empty() || !win::FileExists(path))
         return true;
-    // The database takes the file's current content first; a file it could not take (another program
-    // writes it) is the only copy and stays.
-    if (!document->storeFileInDatabase()) {
+    // The database takes the file's current content first. The read-in deletes the disk file itself
+    // (after a backup) once the content is safe there, unless the files are to stay; a file it could not
+    // take (another program writes it) is the only copy and stays.
+    ow_DocumentReadIn::readIn(document, !m_deleteFiles);
+    if (!document->hasNoFile()) {
         reportNotDeleted(path);
         return false;
     }
-    if (!m_deleteFiles)
+    if (!m_deleteFiles || !win::FileExists(path))
         return true;
     const vc_String file(path);
     if (m_clearReadOnly && ow_FileUtil().isReadOnlyFile(file))

@@ -37,6 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <map>
@@ -640,29 +641,48 @@ TEST_F(CheckOutEngineTest, SelectionFindsItsSessionAndNewObjects)
     ow_GlobalContext::instance().setCurrentProject(nullptr, false);
 
     ow_CheckPrjManager* manager = work->getCheckPrjManager();
-    ow_CheckPrjManager::ObjectSet selection;
-    ow_CheckPrjManager::ObjectSet taken;
-    ow_CheckPrjManager::RefSet references;
+    using ObjectSet = ow_CheckPrjManager::ObjectSet;
+    auto members = [](const vc_SSPCollection<zel_PropertyObject>& set) {
+        ObjectSet out;
+        for (uint32_t i = 0; i < set.count(); ++i)
+            out.insert(set.at(i));
+        return out;
+    };
+    auto idsOf = [](vc_SortCollection<double>& ids) {
+        ow_CheckPrjManager::RefSet out;
+        for (uint32_t i = 0; i < ids.count(); ++i) {
+            uint64_t words = 0;
+            std::memcpy(&words, ids.at(i), sizeof words);
+            out.insert(words);
+        }
+        ids.clearAndDestroy();
+        return out;
+    };
+    vc_SSPCollection<zel_PropertyObject> selection;
+    vc_SSPCollection<zel_PropertyObject> taken;
+    vc_SortCollection<double> ids;
     // The work-copy project alone is held by no session: nothing moves.
     selection.insert(work);
-    EXPECT_EQ(manager->nextTargetSession(selection, taken, references), nullptr);
-    EXPECT_TRUE(taken.empty());
-    EXPECT_EQ(selection, ow_CheckPrjManager::ObjectSet{work});
+    EXPECT_EQ(manager->nextTargetSession(selection, taken, ids), nullptr);
+    EXPECT_EQ(taken.count(), 0u);
+    EXPECT_EQ(members(selection), ObjectSet{work});
 
     // With a copy taken, the project goes along.
-    selection = {copyOf(L"P-1"), fresh, work};
-    EXPECT_EQ(manager->nextTargetSession(selection, taken, references), target);
-    EXPECT_EQ(taken, (ow_CheckPrjManager::ObjectSet{copyOf(L"P-1"), work}));
+    selection.insert(copyOf(L"P-1"));
+    selection.insert(fresh);
+    EXPECT_EQ(manager->nextTargetSession(selection, taken, ids), target);
+    EXPECT_EQ(members(taken), (ObjectSet{copyOf(L"P-1"), work}));
+    const ow_CheckPrjManager::RefSet references = idsOf(ids);
     EXPECT_EQ(references, (ow_CheckPrjManager::RefSet{pump->databaseLoid(), project->databaseLoid()}));
-    EXPECT_EQ(selection, ow_CheckPrjManager::ObjectSet{fresh});
+    EXPECT_EQ(members(selection), ObjectSet{fresh});
 
     int n, d, l, c;
-    target->getPositions(n, d, l, c);
+    target->getIndexes(n, d, l, c);
     ow_CheckPrjManager::ObjectSet result;
-    manager->collectSessionNewObjects(l, n, selection, result, references);
+    manager->collectSessionNewObjects(l, n, members(selection), result, references);
     EXPECT_EQ(result, ow_CheckPrjManager::ObjectSet{fresh});
     result.clear();
-    manager->collectNewObjects(l, n, selection, result);
+    manager->collectNewObjects(l, n, members(selection), result);
     EXPECT_EQ(result, ow_CheckPrjManager::ObjectSet{fresh});
 }
 
@@ -766,7 +786,7 @@ TEST_F(CheckOutEngineTest, ClosingASessionMovesRestoredReferences)
     EXPECT_EQ(source->changeObjectAt(0), ow_check::refOfWords(7, 9));
     EXPECT_NE(source->changeObjectAt(0), old);
     EXPECT_EQ(origin->checkObjectCount(), 3u);
-    EXPECT_FALSE(origin->holdsCheckObject(pump));
+    EXPECT_FALSE(origin->containsCheckObject(pump));
     EXPECT_TRUE((closed->*SCHEMA_MEMBER(ow_CheckSession, pCheckObjects)).contains(pump));
 }
 
@@ -873,11 +893,11 @@ protected:
     std::vector<std::wstring> linkConflicts()
     {
         int n, d, ownLinks, c;
-        target->getPositions(n, d, ownLinks, c);
+        target->getIndexes(n, d, ownLinks, c);
         ow_OutSession* origin = ow_CheckPrjManager::sourceSessionOf(target);
         int sourceLinks = 0;
         if (origin)
-            origin->getPositions(n, d, sourceLinks, c);
+            origin->getIndexes(n, d, sourceLinks, c);
         std::vector<std::wstring> rows;
         work->getCheckPrjManager()->collectLinkConflicts(sourceLinks, ownLinks, project->getCheckPrjManager(),
                                                          selection(), rows);

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -196,7 +197,7 @@ int ow_UserManager::mayLink(const zel_String& type) const
     return typeBit(m_classAccounts, m_defaultRights, type, kLink);
 }
 
-void ow_UserManager::setCreateRight(const char* type, bool on)
+void ow_UserManager::setMayCreate(const char* type, bool on)
 {
     if (!type)
         return;
@@ -369,6 +370,24 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
         managers.emplace(odb::loidDbid(loid), manager);
         return manager;
     };
+    // Whether a list of stored values holds none of "P_acl", by the list's
+    // links (objects of equal lists hold the same values: a million rows of
+    // the demo hold some fifteen thousand lists); only lists the search
+    // answered from memory.
+    std::unordered_map<std::string_view, bool> holdsNoAcl;
+    const auto noAclValue = [&holdsNoAcl](zel_PropertyObject* object) {
+        const std::string_view list = object->storedValuesBytes();
+        if (!list.empty()) {
+            const auto known = holdsNoAcl.find(list);
+            if (known != holdsNoAcl.end())
+                return known->second;
+        }
+        bool none = false;
+        const bool found = object->storedValueInMemory("P_acl", none) != nullptr;
+        if (!list.empty() && (found || none))
+            holdsNoAcl.emplace(list, !found && none);
+        return !found && none;
+    };
     std::uint32_t kept = 0;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_PropertyObject* object = objects.at(i);
@@ -379,10 +398,8 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
             // (no built-in has that name); holding none and its type having
             // no standard value, it has no list and shows, known without
             // making its value.
-            bool none = false;
             bool listless = false;
-            if (object->answersFromValuesAlone(L"P_X") && object->storedValueInMemory("P_acl", none) == nullptr &&
-                none) {
+            if (object->answersFromValuesAlone(L"P_X") && noAclValue(object)) {
                 ow_PropertyManager* manager = managerOf(object);
                 const char* type = object->type().asChar();
                 if (last.type == nullptr || last.manager != manager || std::strcmp(last.type, type) != 0) {

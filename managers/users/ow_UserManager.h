@@ -270,7 +270,7 @@ public:
     int mayDelete(const zel_String& type) const;
     int mayLink(const zel_String& type) const;
     // Sets or clears the create bit of the type's first account row; a type without a row is left alone.
-    void setCreateRight(const char* type, bool on);
+    void setMayCreate(const char* type, bool on);
     int mayReadGroup(const zel_String& type, const zel_String& group) const;
     int mayWriteGroup(const zel_String& type, const zel_String& group) const;
     int mayReadProperty(zel_Property* value) const;

@@ -111,7 +111,7 @@ ow_OutSession* ow_CheckOutRun::checkOut(zel_Project* source, const vc_Collection
     }
 
     // What is checked out into this database already has its copy there.
-    vc_Collection<zel_PropertyObject> already;
+    vc_SSPCollection<zel_PropertyObject> already;
     sourceManager->collectCheckedOutObjects(already, zel_String(workDb.c_str()));
     for (uint32_t i = 0; i < already.count(); ++i)
         chosen.erase(std::remove(chosen.begin(), chosen.end(), already.at(i)), chosen.end());
@@ -247,13 +247,13 @@ void copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::Ref
                             MadeCopies& made)
 {
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
-    run.target->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+    run.target->getIndexes(newFrom, deletionsFrom, linksFrom, changesFrom);
     zel_ChangeNotices::current()->flush(false);
     ow_CheckPrjManager* workManager = run.workManager;
     ow_CheckPrjManager::ObjectSet fresh;
     workManager->collectNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), fresh);
     ow_CheckPrjManager::ObjectSet going;
-    if (run.origin->holdsCheckObject(run.source)) {
+    if (run.origin->containsCheckObject(run.source)) {
         going = fresh;
     } else {
         workManager->collectSessionNewObjects(linksFrom, newFrom, fresh, going, selected);
@@ -294,12 +294,9 @@ void linkNewCopies(const MadeCopies& made, ObjectPairMap& pairs)
 // former identities back).
 void handOverObjects(ow_OutSession* from, ow_OutSession* to)
 {
-    vc_Collection<zel_PropertyObject> held;
-    from->collectCheckObjects(held);
-    for (uint32_t i = 0; i < held.count(); ++i)
-        if (held.at(i))
-            to->addCheckObject(held.at(i));
-    from->removeCheckObjects(held);
+    vc_SSPCollection<zel_PropertyObject> held;
+    from->collectCheckObjectSet(held);
+    from->removeCheckObjects(held, to);
 }
 
 // A document or drawing copied to the source while the work copy stays
@@ -336,13 +333,12 @@ bool keepSessionsCheckedOut(CheckInRun& run, const MadeCopies& made, bool keepCo
     zel_ChangeNotices::current()->flush(false);
     if (keepCopy) {
         int32_t n = 0, d = 0, l = 0, c = 0;
-        run.origin->getPositions(n, d, l, c);
+        run.origin->getIndexes(n, d, l, c);
+        // The copy keeps the objects that came back: the sources of the work copy's objects.
         if (ow_CheckSession* kept = run.sourceManager->keepSessionCopy(run.origin, n, d, l, c)) {
-            vc_Collection<zel_PropertyObject> held;
-            run.origin->collectCheckObjects(held);
-            for (uint32_t i = 0; i < held.count(); ++i)
-                if (held.at(i))
-                    ow_CheckPrjManager::addToClosedSession(kept, held.at(i));
+            vc_SSPCollection<zel_PropertyObject> checkedIn;
+            run.target->collectCheckObjectSet(checkedIn);
+            kept->addCheckObjectsByLoidSet(checkedIn);
         }
     }
     ow_OutSession* origin = run.sourceManager->createOutSessionFrom(run.origin);
@@ -378,7 +374,7 @@ ow_CheckSession* closeSourceSession(const CheckInRun& run, const MadeCopies& mad
     ow_CheckPrjManager* sourceManager = run.sourceManager;
     ow_OutSession* origin = run.origin;
     int oNew = 0, oDel = 0, oLink = 0, oChg = 0;
-    origin->getPositions(oNew, oDel, oLink, oChg);
+    origin->getIndexes(oNew, oDel, oLink, oChg);
     ow_CheckSession* closed = sourceManager->createClosedSession(origin, oNew, oDel, oLink, oChg);
     if (!closed)
         return nullptr;
@@ -390,12 +386,12 @@ ow_CheckSession* closeSourceSession(const CheckInRun& run, const MadeCopies& mad
     vc_Collection<zel_PropertyObject> copies;
     run.target->collectCheckObjects(copies);
     sourceManager->checkInSessionObjects(origin, copies, closed);
-    vc_Collection<zel_PropertyObject> released;
-    origin->collectCheckObjects(released);
+    vc_SSPCollection<zel_PropertyObject> released;
+    origin->collectCheckObjectSet(released);
     for (uint32_t i = 0; i < released.count(); ++i)
         if (released.at(i))
             released.at(i)->setCheckOutMark(false);
-    origin->removeCheckObjects(released);
+    origin->removeCheckObjects(released, nullptr);
     sourceManager->removeSourceSession(origin, true);
     run.report(ow_CheckOutRun::AppliedToSource);
     runDatabase().commit();
@@ -419,9 +415,9 @@ void updateWorkCopy(const CheckInRun& run, ow_CheckSession* done)
         if (copy && original && original->loid1() == 0)
             original->setLoidFromObject(copy);
     }
-    vc_Collection<zel_PropertyObject> objects;
-    run.target->collectCheckObjects(objects);
-    run.target->removeCheckObjects(objects);
+    vc_SSPCollection<zel_PropertyObject> objects;
+    run.target->collectCheckObjectSet(objects);
+    run.target->removeCheckObjects(objects, nullptr);
     workManager->removeTargetSession(run.target, true);
     if (workManager->sourceSessionCount() == 0 && workManager->targetSessionCount() == 0)
         workManager->clearChangeLists();

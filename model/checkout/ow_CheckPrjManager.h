@@ -131,9 +131,9 @@ public:
     ow_OutSession* createTargetSessionFrom(zel_PropertyObject* session);
     // The objects the source sessions for the database hold checked out
     // (and the project when there are any).
-    void collectCheckedOutObjects(vc_Collection<zel_PropertyObject>& result, const zel_String& database);
+    void collectCheckedOutObjects(vc_SSPCollection<zel_PropertyObject>& result, const zel_String& database);
     // The objects leave every source session for the database but keep.
-    void releaseCheckedOutObjects(const vc_Collection<zel_PropertyObject>& objects, const zel_String& database,
+    void releaseCheckedOutObjects(const vc_SSPCollection<zel_PropertyObject>& objects, const zel_String& database,
                                   ow_OutSession* keep);
     // Queries of a check-in of selected objects (sets ordered by address).
     using ObjectSet = std::set<zel_PropertyObject*>;
@@ -142,7 +142,6 @@ public:
     // (with them the first project of the selection). Older sessions are
     // left for the next call. Deleted or unreadable sessions leave
     // pCheckTarget on the way.
-    ow_OutSession* nextTargetSession(ObjectSet& selection, ObjectSet& taken, RefSet& references);
     // The same for one entry of the check-in dialog's session list: the
     // session's objects move from the dialog's pool into the entry's set,
     // and a new double with each one's identity words into its ids.
@@ -198,8 +197,6 @@ public:
     // the session for the check session. True while objects remain.
     bool checkInSessionObjects(ow_OutSession* sourceSession, const vc_Collection<zel_PropertyObject>& objects,
                                ow_CheckSession* checkSession);
-    // Adds the object to the closed session's objects.
-    static void addToClosedSession(ow_CheckSession* session, zel_PropertyObject* object);
     // Keep mode (this = the source project's manager): the source's change
     // and link entries from the source session's positions, for selected
     // objects, applied to their copies in the work copy.

@@ -201,7 +201,7 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
     stopRecording();
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     if (session)
-        session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+        session->getIndexes(newFrom, deletionsFrom, linksFrom, changesFrom);
     // Keep mode: the source project's link changes come into the work copy
     // first, and what is applied now is recorded on the source side.
     ow_OutSession* origin = keep && session ? sourceSessionOf(session) : nullptr;
@@ -246,8 +246,7 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
             if (!session || firstWord(majorRef) == 0 || selected.count(majorRef) == 0)
                 return;
             applyArticleEntry(plantObject(objectOfRef(majorRef)),
-                              plantObject(session->findCheckObject(firstWord(majorRef), secondWord(majorRef))),
-                              removed);
+                              plantObject(session->findByLoid(firstWord(majorRef), secondWord(majorRef))), removed);
             return;
         }
         if (kind == ow_LinkKind::GRAPHICENTRYLINK) {
@@ -257,7 +256,7 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
                 return;
             zel_ObjectWithGraphic* target = objectWithGraphic(objectOfRef(majorRef));
             zel_PropertyObject* copy =
-                target ? session->findCheckObject(firstWord(majorRef), secondWord(majorRef)) : nullptr;
+                target ? session->findByLoid(firstWord(majorRef), secondWord(majorRef)) : nullptr;
             if (copy)
                 applyGraphicEntryEntry(target, subRef, copy, removed);
             return;
@@ -298,7 +297,7 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
     const std::size_t n = pChgObj.size();
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     if (session)
-        session->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+        session->getIndexes(newFrom, deletionsFrom, linksFrom, changesFrom);
     if (keep && session)
         if (ow_OutSession* origin = sourceSessionOf(session))
             if (ow_CheckPrjManager* sourceManager = origin->sourceManager())
@@ -418,7 +417,7 @@ void ow_CheckPrjManager::applyValueChangesToWorkCopy(const RefSet& selected, con
         return;
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     if (sourceSession)
-        sourceSession->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+        sourceSession->getIndexes(newFrom, deletionsFrom, linksFrom, changesFrom);
     // Oldest first, so that of several changes of one property the newest
     // is the one that stays.
     for (std::size_t i = std::size_t(std::max(changesFrom, 0)); i < pChgObj.size(); ++i) {
@@ -428,7 +427,7 @@ void ow_CheckPrjManager::applyValueChangesToWorkCopy(const RefSet& selected, con
             const Ref ref = refFromField(pChgObj[i]);
             if (selected.count(ref) == 0)
                 continue;
-            zel_PropertyObject* copy = workSession->findCheckObject(firstWord(ref), secondWord(ref));
+            zel_PropertyObject* copy = workSession->findByLoid(firstWord(ref), secondWord(ref));
             const std::wstring text = changeTextAt(i);
             if (!copy || text.empty())
                 continue;
@@ -451,13 +450,13 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
         return;
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     if (sourceSession)
-        sourceSession->getPositions(newFrom, deletionsFrom, linksFrom, changesFrom);
+        sourceSession->getIndexes(newFrom, deletionsFrom, linksFrom, changesFrom);
     // The object of the work copy that a source-side reference names.
     auto inWorkCopy = [&](Ref ref) -> zel_PropertyObject* {
         if (ref == 0)
             return nullptr;
         if (firstWord(ref) != 0)
-            return workSession->findCheckObject(firstWord(ref), secondWord(ref));
+            return workSession->findByLoid(firstWord(ref), secondWord(ref));
         const std::size_t position = std::size_t(uint32_t(secondWord(ref)));
         zel_PropertyObject* created = position < pNewObj.size() ? newObjectAt(position) : nullptr;
         zel_PersistentObject* partner = created ? pairs.secondOf(created) : nullptr;
@@ -470,7 +469,7 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
             // The copy takes the article its source object has now.
             if (firstWord(majorRef) == 0 || selected.count(majorRef) == 0)
                 return;
-            zel_PropertyObject* copy = workSession->findCheckObject(firstWord(majorRef), secondWord(majorRef));
+            zel_PropertyObject* copy = workSession->findByLoid(firstWord(majorRef), secondWord(majorRef));
             applyArticleEntry(plantObject(copy), plantObject(copy ? objectFromLoidWords(copy) : nullptr), removed);
             return;
         }
@@ -480,8 +479,8 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
             if (firstWord(majorRef) == 0 || selected.count(majorRef) == 0 || !objectOfRef(majorRef))
                 return;
             applyGraphicEntryEntry(
-                objectWithGraphic(workSession->findCheckObject(firstWord(majorRef), secondWord(majorRef))), subRef,
-                nullptr, removed);
+                objectWithGraphic(workSession->findByLoid(firstWord(majorRef), secondWord(majorRef))), subRef, nullptr,
+                removed);
             return;
         }
         if (selected.count(majorRef) == 0 && selected.count(subRef) == 0)
@@ -495,15 +494,6 @@ void ow_CheckPrjManager::applyLinkChangesToWorkCopy(const RefSet& selected, cons
 }
 
 // --- closing a session ----------------------------------------------------------------------------------------
-
-void ow_CheckPrjManager::addToClosedSession(ow_CheckSession* session, zel_PropertyObject* object)
-{
-    if (!session || !object || session->pCheckObjects.contains(object) || !session->prepareChange())
-        return;
-    session->dirty();
-    session->pCheckObjects.add(object);
-    session->noteChangeDone();
-}
 
 bool ow_CheckPrjManager::checkInSessionObjects(ow_OutSession* sourceSession,
                                                const vc_Collection<zel_PropertyObject>& objects,
@@ -534,5 +524,9 @@ bool ow_CheckPrjManager::checkInSessionObjects(ow_OutSession* sourceSession,
         freeDeletionCache();
         noteChangeDone();
     }
-    return sourceSession->releaseSourceObjects(objects, checkSession);
+    vc_SSPCollection<zel_PropertyObject> checkedIn;
+    for (uint32_t i = 0; i < objects.count(); ++i)
+        if (objects.at(i))
+            checkedIn.insert(objects.at(i));
+    return sourceSession->removeCheckObjectsByLoid(checkedIn, checkSession);
 }

@@ -28,6 +28,18 @@ namespace {
 
 const char kConflictUnit[] = "owcheckprjmgr";
 
+// The session's user and host when it claims the entry.
+template <class Session>
+bool sessionAuthor(Session& session, int kind, int position, std::wstring& user, std::wstring& host)
+{
+    vc_String userText, hostText;
+    if (!session.authorOf(kind, position, userText, hostText))
+        return false;
+    user = userText.wstr();
+    host = hostText.wstr();
+    return true;
+}
+
 std::wstring nameOfChange(const std::wstring& text)
 {
     std::wstring name, oldValue, newValue;
@@ -132,26 +144,14 @@ bool ow_CheckPrjManager::entryAuthor(int kind, int position, std::wstring& user,
             ow_CheckSession* session = pClosedSessions.relative(i);
             if (!session)
                 return;
-            const int from = kind == 1 ? session->pChgIndFrom : session->pLinkIndFrom;
-            const int to = kind == 1 ? session->pChgIndTo : session->pLinkIndTo;
-            if (position < from || position >= to)
-                return;
-            user = session->getPropertyValue(L"USERNAME").asWChar();
-            host = session->getPropertyValue(L"HOSTNAME").asWChar();
-            found = true;
+            found = sessionAuthor(*session, kind, position, user, host);
         });
     for (std::size_t i = pCheckSource.size(); i-- > 0 && !found;)
         ow_model::guardAccess(this, kConflictUnit, __LINE__, [&] {
             ow_OutSession* session = pCheckSource.relative(i);
             if (!session)
                 return;
-            int n, d, l, c;
-            session->getPositions(n, d, l, c);
-            if (position < (kind == 1 ? c : l))
-                return;
-            user = session->getPropertyValue(L"USERNAME").asWChar();
-            host = session->getPropertyValue(L"HOSTNAME").asWChar();
-            found = true;
+            found = sessionAuthor(*session, kind, position, user, host);
         });
     return found;
 }

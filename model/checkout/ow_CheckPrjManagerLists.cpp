@@ -107,11 +107,11 @@ void ow_CheckPrjManager::shiftSessionPositions(int which, int position)
 {
     forEachOutSession([&](ow_OutSession* session) {
         int p[4] = {0, 0, 0, 0};
-        session->getPositions(p[0], p[1], p[2], p[3]);
+        session->getIndexes(p[0], p[1], p[2], p[3]);
         if (p[which] <= position)
             return;
         --p[which];
-        session->setPositions(p[0], p[1], p[2], p[3]);
+        session->setIndexes(p[0], p[1], p[2], p[3]);
     });
     // A closed session's stretch keeps naming its own entries, so that who
     // made an entry is still told right.
@@ -300,7 +300,7 @@ void ow_CheckPrjManager::cleanListTilIndex()
     bool any = false;
     forEachOutSession([&](ow_OutSession* session) {
         int p[4];
-        session->getPositions(p[0], p[1], p[2], p[3]);
+        session->getIndexes(p[0], p[1], p[2], p[3]);
         for (int k = 0; k < 4; ++k)
             lowest[k] = any ? std::min(lowest[k], p[k]) : p[k];
         any = true;
@@ -334,9 +334,9 @@ void ow_CheckPrjManager::cleanListTilIndex()
     lowest[NEW_POSITION] = 0;
     forEachOutSession([&](ow_OutSession* session) {
         int p[4];
-        session->getPositions(p[0], p[1], p[2], p[3]);
-        session->setPositions(p[0], std::max(0, p[1] - lowest[1]), std::max(0, p[2] - lowest[2]),
-                              std::max(0, p[3] - lowest[3]));
+        session->getIndexes(p[0], p[1], p[2], p[3]);
+        session->setIndexes(p[0], std::max(0, p[1] - lowest[1]), std::max(0, p[2] - lowest[2]),
+                            std::max(0, p[3] - lowest[3]));
     });
     // The closed sessions' stretches move with the entries, so that who made
     // an entry is still told right; a stretch whose entries went shrinks to

@@ -579,7 +579,7 @@ ow_OutSession* ow_CheckPrjManager::openSession(const zel_UcString& name, const c
         session = new (PClassObject<ow_OutSession>::Pointer())
             ow_OutSession(name, zel_String(type), user, database, projectName);
     }
-    session->setPositions(int(pNewObj.size()), int(pDelObj.size()), int(pMajObj.size()), int(pChgObj.size()));
+    session->setIndexes(int(pNewObj.size()), int(pDelObj.size()), int(pMajObj.size()), int(pChgObj.size()));
     dirty();
     into.add(session);
     noteChangeDone();
@@ -680,18 +680,11 @@ ow_OutSession* ow_CheckPrjManager::findTargetSession(const std::function<bool(ow
     return nullptr;
 }
 
-ow_OutSession* ow_CheckPrjManager::nextTargetSession(ObjectSet& selection, ObjectSet& taken, RefSet& references)
-{
-    return findTargetSession(
-        [&](ow_OutSession* session) { return session->takeSelectedObjects(selection, taken, references); });
-}
-
 ow_OutSession* ow_CheckPrjManager::nextTargetSession(vc_SSPCollection<zel_PropertyObject>& pool,
                                                      vc_SSPCollection<zel_PropertyObject>& objects,
                                                      vc_SortCollection<double>& objectIds)
 {
-    return findTargetSession(
-        [&](ow_OutSession* session) { return session->takeSelectedObjects(pool, objects, objectIds); });
+    return findTargetSession([&](ow_OutSession* session) { return session->takeOwnObjects(pool, objects, objectIds); });
 }
 
 void ow_CheckPrjManager::collectSessionNewObjects(int linkPosition, int newPosition, const ObjectSet& selection,
@@ -731,28 +724,29 @@ void ow_CheckPrjManager::collectNewObjects(int /*linkPosition*/, int newPosition
     }
 }
 
-void ow_CheckPrjManager::collectCheckedOutObjects(vc_Collection<zel_PropertyObject>& result, const zel_String& database)
+void ow_CheckPrjManager::collectCheckedOutObjects(vc_SSPCollection<zel_PropertyObject>& result,
+                                                  const zel_String& database)
 {
     const uint32_t before = result.count();
     for (std::size_t i = 0; i < pCheckSource.size(); ++i)
         ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
             ow_OutSession* session = pCheckSource.relative(i);
             if (session && std::string(session->database().asChar()) == database.asChar())
-                session->collectCheckObjects(result);
+                session->collectCheckObjectSet(result);
         });
     if (result.count() != before)
         if (zel_Project* owner = project())
-            result.append(owner);
+            result.insert(owner);
 }
 
-void ow_CheckPrjManager::releaseCheckedOutObjects(const vc_Collection<zel_PropertyObject>& objects,
+void ow_CheckPrjManager::releaseCheckedOutObjects(const vc_SSPCollection<zel_PropertyObject>& objects,
                                                   const zel_String& database, ow_OutSession* keep)
 {
     for (std::size_t i = 0; i < pCheckSource.size(); ++i)
         ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
             ow_OutSession* session = pCheckSource.relative(i);
             if (session && session != keep && std::string(session->database().asChar()) == database.asChar())
-                session->removeCheckObjects(objects);
+                session->dropCheckObjects(objects);
         });
 }
 
@@ -809,7 +803,7 @@ void ow_CheckPrjManager::forEachOutSession(const std::function<void(ow_OutSessio
 
 int ow_CheckPrjManager::resetSessionPositions()
 {
-    forEachOutSession([](ow_OutSession* session) { session->setPositions(0, 0, 0, 0); });
+    forEachOutSession([](ow_OutSession* session) { session->setIndexes(0, 0, 0, 0); });
     return int(pCheckSource.size());
 }
 

@@ -169,9 +169,11 @@ void ow_CheckSession::setToIndexes(int32_t newObjects, int32_t deletions, int32_
 
 bool ow_CheckSession::authorOf(int kind, int32_t position, vc_String& user, vc_String& host)
 {
-    if (kind == 1 && (position < pChgIndFrom || position > pChgIndTo))
+    // The end is the length of the list when the record was made: the entry
+    // there was made after it, by the session that followed.
+    if (kind == 1 && (position < pChgIndFrom || position >= pChgIndTo))
         return false;
-    if (kind == 2 && (position < pLinkIndFrom || position > pLinkIndTo))
+    if (kind == 2 && (position < pLinkIndFrom || position >= pLinkIndTo))
         return false;
     if (kind != 1 && kind != 2)
         return false;

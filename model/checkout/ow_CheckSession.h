@@ -92,7 +92,8 @@ public:
     void stretch(int32_t from[4], int32_t to[4]) const;
     // Who made an entry of the manager's lists: kind 1 the changes, kind 2
     // the links; true, with the record's user and host, when the position
-    // lies in the record's stretch of that list (both ends included).
+    // lies in the record's stretch of that list (its end, the next
+    // session's first entry, not included).
     bool authorOf(int kind, int32_t position, vc_String& user, vc_String& host);
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);

@@ -74,7 +74,7 @@ ow_CheckPrjManager* ow_OutSession::targetManager() const
     return pCheckTargetPrjMgr.get();
 }
 
-void ow_OutSession::getPositions(int& newObjects, int& deletions, int& links, int& changes) const
+void ow_OutSession::getIndexes(int& newObjects, int& deletions, int& links, int& changes) const
 {
     newObjects = pNewInd;
     deletions = pDelInd;
@@ -82,7 +82,7 @@ void ow_OutSession::getPositions(int& newObjects, int& deletions, int& links, in
     changes = pChgInd;
 }
 
-void ow_OutSession::setPositions(int newObjects, int deletions, int links, int changes)
+void ow_OutSession::setIndexes(int newObjects, int deletions, int links, int changes)
 {
     if (!prepareChange())
         return;
@@ -102,84 +102,16 @@ bool ow_OutSession::addCheckObject(zel_PropertyObject* object)
     return true;
 }
 
-bool ow_OutSession::holdsCheckObject(const zel_PropertyObject* object) const
+std::size_t ow_OutSession::collectCheckObjects(vc_Collection<zel_PropertyObject>& objects)
 {
-    return object && pCheckObjects.contains(object);
-}
-
-zel_PropertyObject* ow_OutSession::findCheckObject(o_4b first, o_4b second)
-{
-    return findByLoid(first, second);
-}
-
-void ow_OutSession::collectCheckObjects(vc_Collection<zel_PropertyObject>& objects)
-{
-    for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
+    for (std::size_t i = 0; i < pCheckObjects.size(); ++i) {
         try {
             if (zel_PropertyObject* object = pCheckObjects[i].get())
                 objects.append(object);
         } catch (...) {
         }
     }
-}
-
-bool ow_OutSession::removeCheckObjects(const vc_Collection<zel_PropertyObject>& objects)
-{
-    if (objects.count() != 0 && prepareChange()) {
-        dirty();
-        for (uint32_t i = 0; i < objects.count(); ++i)
-            if (zel_PropertyObject* object = objects.at(i))
-                pCheckObjects.remove(object);
-        noteChangeDone();
-    }
-    return pCheckObjects.size() != 0;
-}
-
-bool ow_OutSession::takeHeldObjects(const std::function<bool(zel_PropertyObject*)>& takeIfSelected,
-                                    const std::function<void()>& takeFirstProject)
-{
-    bool any = false;
-    for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
-        zel_PropertyObject* object = nullptr;
-        try {
-            object = pCheckObjects[i].get();
-        } catch (...) {
-            if (prepareChange()) {
-                dirty();
-                pCheckObjects.remove_at(i);
-            }
-            continue;
-        }
-        if (object && takeIfSelected(object))
-            any = true;
-    }
-    // The project goes with its objects, so that the check-in reaches them from it.
-    if (any)
-        takeFirstProject();
-    return any;
-}
-
-bool ow_OutSession::takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
-                                        std::set<uint64_t>& references)
-{
-    return takeHeldObjects(
-        [&](zel_PropertyObject* object) {
-            if (selection.erase(object) == 0)
-                return false;
-            taken.insert(object);
-            references.insert(object->loidWords());
-            return true;
-        },
-        [&] {
-            for (zel_PropertyObject* object : selection) {
-                if (object && object->kindCode() == 4) {
-                    taken.insert(object);
-                    references.insert(object->loidWords());
-                    selection.erase(object);
-                    break;
-                }
-            }
-        });
+    return pCheckObjects.size();
 }
 
 namespace {
@@ -197,61 +129,44 @@ double* newIdentityDouble(zel_PropertyObject* object)
 
 }  // namespace
 
-bool ow_OutSession::takeSelectedObjects(vc_SSPCollection<zel_PropertyObject>& pool,
-                                        vc_SSPCollection<zel_PropertyObject>& objects,
-                                        vc_SortCollection<double>& objectIds)
+bool ow_OutSession::takeOwnObjects(vc_SSPCollection<zel_PropertyObject>& pool,
+                                   vc_SSPCollection<zel_PropertyObject>& taken, vc_SortCollection<double>& objectIds)
 {
     auto take = [&](uint32_t position) {
         zel_PropertyObject* object = pool.removeAt(position);
-        objects.insert(object);
+        taken.insert(object);
         objectIds.insert(newIdentityDouble(object));
     };
-    return takeHeldObjects(
-        [&](zel_PropertyObject* object) {
-            const int32_t position = pool.indexOf(object);
-            if (position < 0)
-                return false;
-            take(uint32_t(position));
-            return true;
-        },
-        [&] {
-            for (uint32_t i = 0; i < pool.count(); ++i) {
-                zel_PropertyObject* object = pool.at(i);
-                if (object && object->kindCode() == 4) {
-                    take(i);
-                    break;
-                }
-            }
-        });
-}
-
-bool ow_OutSession::releaseSourceObjects(const vc_Collection<zel_PropertyObject>& objects,
-                                         ow_CheckSession* checkSession)
-{
-    if (!prepareChange())
-        return false;
-    dirty();
-    for (uint32_t i = 0; i < objects.count(); ++i) {
-        zel_PropertyObject* source = objects.at(i) ? objectFromLoidWords(objects.at(i)) : nullptr;
-        if (!source || !pCheckObjects.contains(source))
-            continue;
-        pCheckObjects.remove(source);
-        if (checkSession)
-            ow_CheckPrjManager::addToClosedSession(checkSession, source);
-    }
-    ow_Database& db = *getDatabaseMgr()->getDatabase();
+    bool any = false;
     for (std::size_t i = pCheckObjects.size(); i-- > 0;) {
-        bool valid = false;
+        zel_PropertyObject* object = nullptr;
         try {
-            valid = db.isValidObject(pCheckObjects[i].get(), false);
+            object = pCheckObjects[i].get();
         } catch (...) {
-            valid = false;
+            if (prepareChange()) {
+                dirty();
+                pCheckObjects.remove_at(i);
+            }
+            continue;
         }
-        if (!valid)
-            pCheckObjects.remove_at(i);
+        if (!object)
+            continue;
+        if (const int32_t position = pool.indexOf(object); position >= 0) {
+            take(uint32_t(position));
+            any = true;
+        }
     }
-    noteChangeDone();
-    return pCheckObjects.size() != 0;
+    if (!any)
+        return false;
+    // The project goes with its objects, so that the check-in reaches them from it.
+    for (uint32_t i = 0; i < pool.count(); ++i) {
+        zel_PropertyObject* object = pool.at(i);
+        if (object && object->kindCode() == 4) {
+            take(i);
+            break;
+        }
+    }
+    return true;
 }
 
 void ow_OutSession::dropCheckLink(const PLink& link)

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <set>
 
 #include "PBiLink.h"
 #include "PLink.h"
@@ -40,9 +39,9 @@ public:
 
     // --- positions and objects --------------------------------------------------------------------
 
-    void getPositions(int& newObjects, int& deletions, int& links, int& changes) const;
+    void getIndexes(int& newObjects, int& deletions, int& links, int& changes) const;
     // Nothing when the session cannot be prepared for change.
-    void setPositions(int newObjects, int deletions, int links, int changes);
+    void setIndexes(int newObjects, int deletions, int links, int changes);
     std::size_t checkObjectCount() const { return pCheckObjects.size(); }
     // The manager whose pCheckSource / pCheckTarget lists the session.
     ow_CheckPrjManager* sourceManager() const;
@@ -51,30 +50,16 @@ public:
     // Adds the object once, at its place in identity order; false when the
     // session cannot change.
     bool addCheckObject(zel_PropertyObject* object);
-    bool holdsCheckObject(const zel_PropertyObject* object) const;
-    // findByLoid.
-    zel_PropertyObject* findCheckObject(o_4b first, o_4b second);
-    // The checked-out objects, last entry first.
-    void collectCheckObjects(vc_Collection<zel_PropertyObject>& objects);
-    // Takes the objects out; nothing for an empty list or when the session
-    // cannot change. True while objects remain.
-    bool removeCheckObjects(const vc_Collection<zel_PropertyObject>& objects);
-    // Each checked-out object in the selection moves from it into taken, its
-    // source reference into references; when any moved, so does the first
-    // project still in the selection. Entries that cannot be read are
-    // dropped. True when any object was taken.
-    bool takeSelectedObjects(std::set<zel_PropertyObject*>& selection, std::set<zel_PropertyObject*>& taken,
-                             std::set<uint64_t>& references);
-    // The same for the check-in dialog's lists: the objects move from the
-    // pool into the set, and a new double with each object's identity words
-    // (pLoid1 low, pLoid2 high) goes into the ids, which own them.
-    bool takeSelectedObjects(vc_SSPCollection<zel_PropertyObject>& pool, vc_SSPCollection<zel_PropertyObject>& objects,
-                             vc_SortCollection<double>& objectIds);
-    // The source objects of the given work-copy objects leave the session
-    // and join the check session (when given); entries of objects no longer
-    // valid are dropped. False when the session cannot change; else true
-    // while objects remain.
-    bool releaseSourceObjects(const vc_Collection<zel_PropertyObject>& objects, ow_CheckSession* checkSession);
+    // Appends every readable object, first entry to last; entries that cannot
+    // be read are passed over and kept. Answers the number of entries.
+    std::size_t collectCheckObjects(vc_Collection<zel_PropertyObject>& objects);
+    // Each of the session's objects that is in the set moves from it into
+    // taken, and a new double with its identity words (pLoid1 low, pLoid2
+    // high) into the ids, which own them; when any moved, so does the first
+    // project still in the set. Entries that cannot be read are dropped.
+    // True when any object was taken.
+    bool takeOwnObjects(vc_SSPCollection<zel_PropertyObject>& pool, vc_SSPCollection<zel_PropertyObject>& taken,
+                        vc_SortCollection<double>& objectIds);
     // Drops the entry of an object by its link (also of one already deleted).
     void dropCheckLink(const PLink& link);
 
@@ -105,11 +90,14 @@ public:
     // the entries of objects that are no longer valid. False when the session
     // cannot change; else whether entries remain.
     bool removeCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other);
-    // The same for the objects that the elements' identity words name.
+    // The same for the objects that the elements' identity words name (a
+    // work copy's objects take their sources out of the server's session).
     bool removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other);
+    // The same, each object taken out going into the closed record instead.
+    bool removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects, ow_CheckSession* closed);
     // Drops the entry of every object of the set that the list holds.
     void dropCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects);
-    // Every readable object, first to last, into the set; entries whose
+    // Every readable object, last entry first, into the set; entries whose
     // object is gone are dropped.
     void collectCheckObjectSet(vc_SSPCollection<zel_PropertyObject>& objects);
     // The session's object, or its manager's project, with the identity
@@ -152,11 +140,9 @@ private:
     friend class ow_CheckPrjManager;  // registers an inverse pair
     // Out of the manager's pCheckSource ("VCS-COSS") or pCheckTarget, not deleted.
     void leaveManager();
-    // Offers each readable checked-out object (last entry first) to
-    // takeIfSelected, which answers whether it took it; when any was taken,
-    // takeFirstProject runs. Unreadable entries are dropped.
-    bool takeHeldObjects(const std::function<bool(zel_PropertyObject*)>& takeIfSelected,
-                         const std::function<void()>& takeFirstProject);
+    // removeCheckObjects with the hand-over of each object taken out.
+    bool takeOutCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects,
+                             const std::function<void(zel_PropertyObject*)>& handOver);
 };
 
 template <>

@@ -9,6 +9,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
@@ -135,6 +136,15 @@ void ow_OutSession::addCheckObjectsFromSet(const vc_SSPCollection<zel_PropertyOb
 
 bool ow_OutSession::removeCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other)
 {
+    return takeOutCheckObjects(objects, [other](zel_PropertyObject* object) {
+        if (other)
+            other->takeOverCheckObject(object);
+    });
+}
+
+bool ow_OutSession::takeOutCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects,
+                                        const std::function<void(zel_PropertyObject*)>& handOver)
+{
     if (!prepareChange())
         return false;
     for (uint32_t i = 0; i < objects.count(); ++i) {
@@ -144,8 +154,7 @@ bool ow_OutSession::removeCheckObjects(const vc_SSPCollection<zel_PropertyObject
             continue;
         dirty();
         pCheckObjects.remove_at(std::size_t(position));
-        if (other)
-            other->takeOverCheckObject(object);
+        handOver(object);
     }
     ow_Database& db = *getDatabaseMgr()->getDatabase();
     for (std::size_t i = 0; i < pCheckObjects.size();) {
@@ -174,13 +183,33 @@ bool ow_OutSession::removeCheckObjects(const vc_SSPCollection<zel_PropertyObject
     return pCheckObjects.size() != 0;
 }
 
-bool ow_OutSession::removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other)
+namespace {
+
+// The objects that the elements' identity words name; elements that name
+// none are passed over.
+vc_SSPCollection<zel_PropertyObject> objectsOfLoidWords(const vc_SSPCollection<zel_PropertyObject>& objects)
 {
     vc_SSPCollection<zel_PropertyObject> named;
     for (uint32_t i = 0; i < objects.count(); ++i)
         if (zel_PropertyObject* object = objects.at(i) ? objectFromLoidWords(objects.at(i)) : nullptr)
             named.insert(object);
-    return removeCheckObjects(named, other);
+    return named;
+}
+
+}  // namespace
+
+bool ow_OutSession::removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects, ow_OutSession* other)
+{
+    return removeCheckObjects(objectsOfLoidWords(objects), other);
+}
+
+bool ow_OutSession::removeCheckObjectsByLoid(const vc_SSPCollection<zel_PropertyObject>& objects,
+                                             ow_CheckSession* closed)
+{
+    return takeOutCheckObjects(objectsOfLoidWords(objects), [closed](zel_PropertyObject* object) {
+        if (closed)
+            closed->addCheckObject(object);
+    });
 }
 
 void ow_OutSession::dropCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects)

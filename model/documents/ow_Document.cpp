@@ -568,7 +568,7 @@ bool ow_Document::clean(bool repair, int mode)
     return found;
 }
 
-bool ow_Document::convertToWide()
+bool ow_Document::migrateFileName()
 {
     if (!prepareChange())
         return false;

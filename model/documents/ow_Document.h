@@ -168,7 +168,7 @@ public:
 
     // Databases written before the wide texts: each empty wide text takes its
     // narrow one, which is emptied. False when the object may not change.
-    bool convertToWide();
+    bool migrateFileName();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

@@ -109,9 +109,7 @@ bool ow_Document::restoreFileFromDatabase(bool readOnlyCopy)
         options.link = win::ReplaceOptions::Link::Replace;
         options.keepMode = false;
         options.refuseWriteProtected = false;
-        const std::string_view bytes =
-            data->isEmpty() ? std::string_view() : std::string_view(data->data(), std::size_t(data->size()));
-        if (!win::WriteFileAtomically(target, bytes, options)) {
+        if (data->writeToFile(target.c_str(), options) != 1) {
             releaseFileContents();
             return;
         }

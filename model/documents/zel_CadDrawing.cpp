@@ -338,15 +338,15 @@ bool zel_CadDrawing::deleteDrawingDataFile()
 
 // --- identity ---------------------------------------------------------------------------------------------------
 
-void zel_CadDrawing::setDatabaseName(const zel_String& name)
+void zel_CadDrawing::setDbName(const zel_String& name)
 {
     if (prepareChange())
         pDbName = name;
 }
 
-int zel_CadDrawing::takeProjectDatabase()
+int zel_CadDrawing::takeProjectDbName()
 {
-    setDatabaseName(zel_String(drawingDatabase().projectDbName().asChar()));
+    setDbName(zel_String(drawingDatabase().projectDbName().asChar()));
     return 1;
 }
 

@@ -88,10 +88,10 @@ public:
 
     // --- identity -------------------------------------------------------------------------------------------
 
-    void setDatabaseName(const zel_String& name);
+    void setDbName(const zel_String& name);
     zel_String getDbName() const { return pDbName; }
     // The open project database's name becomes the drawing's database name; 1.
-    int takeProjectDatabase();
+    int takeProjectDbName();
     void setLOID(const zel_String& loid) { pLOID = loid; }
     zel_String getLOID() const { return pLOID; }
     // Stores the database name (when empty) and the drawing's LOID text; withObjects: each readable CAD-side

@@ -39,14 +39,14 @@ public:
     {
         for (const char* type : {"VCS-ULNK", "VCS-RLNK"})
             if (!services().mayCreate(type)) {
-                services().setCreateRight(type, true);
+                services().setMayCreate(type, true);
                 m_granted.push_back(type);
             }
     }
     ~LinkCreateRights()
     {
         for (const char* type : m_granted)
-            services().setCreateRight(type, false);
+            services().setMayCreate(type, false);
     }
     LinkCreateRights(const LinkCreateRights&) = delete;
     LinkCreateRights& operator=(const LinkCreateRights&) = delete;

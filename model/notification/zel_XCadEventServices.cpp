@@ -169,7 +169,7 @@ void drawingFileChanged(zel_XCadEvent& /*event*/, const zel_UcString& fileName)
     drawing->updateFileInfo();
     if (vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection())
         drawing->setGraphicKeys(*keys);
-    drawing->setDatabaseName(zel_String(getDatabaseMgr()->getDatabase()->projectDbName().asWChar()));
+    drawing->setDbName(zel_String(getDatabaseMgr()->getDatabase()->projectDbName().asWChar()));
 }
 
 void assignSelectedObjects(zel_XCadEvent& event, zel_PropertyObject* target)

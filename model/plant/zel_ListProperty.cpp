@@ -12,7 +12,7 @@ zel_ListProperty::~zel_ListProperty()
     delete m_list;
 }
 
-void zel_ListProperty::setObjects(const vc_Collection<zel_PropertyObject>& objects)
+void zel_ListProperty::setValueList(const vc_Collection<zel_PropertyObject>& objects)
 {
     if (!m_list)
         m_list = new vc_Collection<zel_PropertyObject>();

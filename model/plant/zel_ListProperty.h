@@ -14,15 +14,15 @@ public:
     // Two values would release the same list.
     zel_ListProperty(const zel_ListProperty&) = delete;
     zel_ListProperty& operator=(const zel_ListProperty&) = delete;
-    // Deletes the listed objects when the list flag is set, then the list.
+    // Deletes the listed objects when the property owns them, then the list.
     ~zel_ListProperty() override;
 
-    void setListFlag(bool owns) override { m_ownsObjects = owns; }
-    bool listFlag() const { return m_ownsObjects; }
+    void setOwnsElements(bool owns) override { m_ownsObjects = owns; }
+    bool ownsElements() const { return m_ownsObjects; }
     // Null until a list was set.
     vc_Collection<zel_PropertyObject>* valueList() const override { return m_list; }
     // Makes the list on first use, then takes a shallow copy of objects.
-    void setObjects(const vc_Collection<zel_PropertyObject>& objects) override;
+    void setValueList(const vc_Collection<zel_PropertyObject>& objects) override;
 
 private:
     vc_Collection<zel_PropertyObject>* m_list = nullptr;

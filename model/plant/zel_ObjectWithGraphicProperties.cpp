@@ -236,8 +236,8 @@ zel_Property* zel_ObjectWithGraphic::graphicEntryList(const std::wstring& name)
             entries.append(entry);
         });
     auto* list = new zel_ListProperty("P_graphicentries", L"", this);
-    list->setListFlag(false);
-    list->setObjects(entries);
+    list->setOwnsElements(false);
+    list->setValueList(entries);
     return list;
 }
 

@@ -178,10 +178,10 @@ zel_Property* zel_Project::getProperty(const zel_UcString& name)
         return getProperty(zel_UcString(wide.substr(dot + 1).c_str()));
     if (first == L"P_objects") {
         auto* list = new zel_ListProperty(vc_String(wide).asChar(), L"", this);
-        list->setListFlag(false);
+        list->setOwnsElements(false);
         vc_Collection<zel_PropertyObject> objects;
         getWorldObjects(objects);
-        list->setObjects(objects);
+        list->setValueList(objects);
         return list;
     }
     return nullptr;

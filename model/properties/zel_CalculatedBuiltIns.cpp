@@ -115,11 +115,11 @@ zel_Property* subObjectGroups(zel_PropertyObject* object, zel_CalculationManager
         temporary->setValue(L"");
     auto* answer = new zel_ListProperty("P_subgrp", temporary->value(), object);
     if (vc_Collection<zel_PropertyObject>* lines = temporary->valueList()) {
-        answer->setObjects(*lines);
+        answer->setValueList(*lines);
         // The group lines are made for this request alone: they pass to the
         // answer and go with it.
-        answer->setListFlag(temporary->listFlag());
-        temporary->setListFlag(false);
+        answer->setOwnsElements(temporary->ownsElements());
+        temporary->setOwnsElements(false);
     }
     zel_Property* released = temporary;
     object->deleteProperty(released);

@@ -137,13 +137,13 @@ struct Found {
 std::unique_ptr<zel_ListProperty> newAnswer(zel_PropertyObject* object, const std::wstring& name)
 {
     auto answer = std::make_unique<zel_ListProperty>(vc_String(wordOf(name, 0).c_str()).asChar(), L"", object);
-    answer->setListFlag(false);
+    answer->setOwnsElements(false);
     return answer;
 }
 
 zel_Property* answerWith(std::unique_ptr<zel_ListProperty> answer, const Objects& objects)
 {
-    answer->setObjects(objects);
+    answer->setValueList(objects);
     return answer.release();
 }
 
@@ -432,8 +432,8 @@ zel_Property* areaObjects(zel_PropertyObject* object, const std::wstring& name)
     }
     // The lines are new and nobody else holds them: the list deletes them
     // when the caller releases it.
-    answer->setObjects(lines.objects);
-    answer->setListFlag(true);
+    answer->setValueList(lines.objects);
+    answer->setOwnsElements(true);
     lines.objects.clear();
     return answer.release();
 }

@@ -98,7 +98,7 @@ zel_TableLine* lineOf(zel_Property* value)
 zel_Property* propertyList(zel_PropertyObject* object, const std::wstring&)
 {
     auto* answer = new zel_ListProperty("P_propertylist", L"", object);
-    answer->setListFlag(false);
+    answer->setOwnsElements(false);
     vc_Collection<zel_Property> values;
     object->getProperties(values, 255);
     vc_Collection<zel_PropertyObject> lines;
@@ -106,9 +106,9 @@ zel_Property* propertyList(zel_PropertyObject* object, const std::wstring&)
         if (zel_Property* value = values.at(i))
             lines.append(lists::lineOf(value));
     object->deletePropertyList(values);
-    answer->setObjects(lines);
+    answer->setValueList(lines);
     // The lines are made for this answer alone: they go with it.
-    answer->setListFlag(true);
+    answer->setOwnsElements(true);
     return answer;
 }
 

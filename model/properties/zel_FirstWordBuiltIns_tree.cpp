@@ -84,7 +84,7 @@ zel_TokenString codeList(const std::wstring& codes)
 zel_ListProperty* newAnswer(const char* name, zel_PropertyObject* object)
 {
     auto* answer = new zel_ListProperty(name, L"", object);
-    answer->setListFlag(false);
+    answer->setOwnsElements(false);
     return answer;
 }
 
@@ -315,7 +315,7 @@ zel_Property* treeObjects(zel_PropertyObject* object, const std::wstring& name)
         keepWhereConditionsHold(object, result, w[11]);
 
     zel_ListProperty* answer = newAnswer("P_treeobjects", object);
-    answer->setObjects(result);
+    answer->setValueList(result);
     return answer;
 }
 
@@ -387,7 +387,7 @@ zel_Property* objectRelation(zel_PropertyObject* object, const std::wstring& nam
 
     zel_ListProperty* answer = newAnswer("P_objectrelation", object);
     if (result.count() > 0)
-        answer->setObjects(result);
+        answer->setValueList(result);
     return answer;
 }
 
@@ -400,7 +400,7 @@ zel_Property* definitionObject(zel_PropertyObject* object, const std::wstring& n
     filterByTradeAndType(candidates, spec);
 
     zel_ListProperty* answer = newAnswer("P_definitionobject", object);
-    answer->setObjects(asObjects(candidates));
+    answer->setValueList(asObjects(candidates));
     return answer;
 }
 
@@ -442,7 +442,7 @@ zel_Property* defaultObject(zel_PropertyObject* object, const std::wstring& name
     }
 
     zel_ListProperty* answer = newAnswer("P_defaultobject", object);
-    answer->setObjects(result);
+    answer->setValueList(result);
     return answer;
 }
 

@@ -77,14 +77,14 @@ bool g_propagationRunning = false;
 
 zel_Property::zel_Property() = default;
 
-void zel_Property::setListFlag(bool) {}
+void zel_Property::setOwnsElements(bool) {}
 
 vc_Collection<zel_PropertyObject>* zel_Property::valueList() const
 {
     return nullptr;
 }
 
-void zel_Property::setObjects(const vc_Collection<zel_PropertyObject>&) {}
+void zel_Property::setValueList(const vc_Collection<zel_PropertyObject>&) {}
 
 zel_Property::zel_Property(zel_PropertyObject* owner, ow_Property* stored) : m_owner(owner), m_property(stored) {}
 

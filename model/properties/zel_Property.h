@@ -61,11 +61,11 @@ public:
     // --- the list of a list value (zel_ListProperty); a plain value has none -----------------------
 
     // Whether the list deletes its objects when the value is destroyed; nothing here.
-    virtual void setListFlag(bool owns);
+    virtual void setOwnsElements(bool owns);
     // The list of a list value; null here.
     virtual vc_Collection<zel_PropertyObject>* valueList() const;
     // Replaces the list of a list value by a copy of the pointers; nothing here.
-    virtual void setObjects(const vc_Collection<zel_PropertyObject>& objects);
+    virtual void setValueList(const vc_Collection<zel_PropertyObject>& objects);
     // The name the property objects' list built-ins use for valueList.
     vc_Collection<zel_PropertyObject>* objects() const { return valueList(); }
 

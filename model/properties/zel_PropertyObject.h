@@ -25,6 +25,7 @@
 #include "zel_UcString.h"
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ow_accessData;
@@ -206,6 +207,16 @@ public:
         const ow_PropertyDefinition* definition;
     };
     bool storedValuesInMemory(std::vector<ValueInMemory>& values) const;
+    // The links of the object's list of stored values as bytes (empty for an
+    // empty list), valid while the object is not changed: objects of equal
+    // lists hold the same values (many objects hold one list of pooled
+    // values).
+    std::string_view storedValuesBytes() const
+    {
+        return pProperties.size() != 0 ? std::string_view(reinterpret_cast<const char*>(pProperties.loids()),
+                                                          pProperties.size() * sizeof(odb::Loid))
+                                       : std::string_view();
+    }
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.

@@ -438,6 +438,8 @@ ow_Property* zel_PropertyObject::storedValueInMemory(const char* name, bool& non
     none = false;
     // Only the values the search looks at need be in memory: those of a
     // row of a large table seldom all are, those a search looks at mostly.
+    // The engine held once for the search's look-ups (asked row after row).
+    const odb::EngineHold hold;
     const odb::Loid* loids = pProperties.loids();
     long lo = 0;
     long hi = long(pProperties.size()) - 1;

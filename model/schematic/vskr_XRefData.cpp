@@ -381,5 +381,7 @@ bool vskr_XRefList::addXRef(zel_XObjectGraphic* graphic)
 bool vskr_XRefList::removeXRefsOf(zel_XObjectGraphic* graphic)
 {
     zel_PropertyObject* drawing = xrefShownDrawing(graphic);
-    return drawing && removeDrawing(drawing) != 0;
+    if (!drawing)
+        return false;
+    return removeDrawing(drawing) != 0;
 }

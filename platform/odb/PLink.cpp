@@ -195,6 +195,15 @@ constexpr std::size_t kFetchedObjects = 16384;
 template <typename Prefetch, typename Find, typename Judge>
 void lookUpPipelined(std::size_t n, Prefetch&& prefetch, Find&& find, Judge&& judge)
 {
+    if (n <= 2) {
+        // Nothing to overlap (a search that looks up one value at a time):
+        // the pipeline's rounds would cost more than the look-ups.
+        for (std::size_t i = 0; i < n; ++i)
+            find(i);
+        for (std::size_t i = 0; i < n; ++i)
+            judge(i);
+        return;
+    }
     for (std::size_t i = 0; i < n && i < kLag; ++i)
         prefetch(i);
     for (std::size_t i = 0; i < n + kLag; ++i) {

@@ -30,6 +30,18 @@ bool isLiveObject(const void* p)
     return s && s->isLive(p);
 }
 
+bool isLiveObjectOf(const void* p, PClass* cls, bool& ofClass, bool& deleted)
+{
+    EngineLock lock(engineMutex());
+    const Session* s = Session::current();
+    const Cod* c = s ? s->liveCod(p) : nullptr;
+    if (!c)
+        return false;
+    deleted = c->isDeleted() || !c->obj;
+    ofClass = !cls || c->cls == cls || isSubclass(c->cls, cls);
+    return true;
+}
+
 EngineHold::EngineHold() noexcept
 {
     engineMutex().lock();

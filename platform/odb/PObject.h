@@ -98,6 +98,10 @@ namespace odb {
 // Whether p is the start (or the PObject part) of a live persistent object of
 // the session. Never reads memory that is not the session's.
 bool isLiveObject(const void* p);
+// The same, in one look, for a live object: whether the session has marked
+// it deleted and whether it is of class cls or a subclass (any class for
+// null). False, both left as they are, when p is no live object.
+bool isLiveObjectOf(const void* p, PClass* cls, bool& ofClass, bool& deleted);
 
 // Holds the engine's lock for its life: every engine call the thread makes
 // meanwhile finds it held and only counts one deeper, instead of taking the

@@ -367,8 +367,9 @@ public:
     bool leftButtonDown(Handle window, int x, int y);
     bool leftButtonUp(Handle window, int x, int y);
     // The second press of a double click (after the first press and its
-    // release; its own release follows).
-    bool leftButtonDoubleClick(Handle window, int x, int y);
+    // release; its own release follows). answer, when given, gets the
+    // window's answer (0 when it did not take the double click).
+    bool leftButtonDoubleClick(Handle window, int x, int y, std::intptr_t* answer = nullptr);
     bool rightButtonDown(Handle window, int x, int y);
     // The mouse moved over the window to a point of its client area (the
     // pointer's screen position is set apart, setCursorPosition).

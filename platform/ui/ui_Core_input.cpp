@@ -197,11 +197,16 @@ bool Core::leftButtonUp(Handle window, int x, int y)
     return true;
 }
 
-bool Core::leftButtonDoubleClick(Handle window, int x, int y)
+bool Core::leftButtonDoubleClick(Handle window, int x, int y, std::intptr_t* answer)
 {
+    if (answer != nullptr)
+        *answer = 0;
     if (!canTakeInput(find(window)))
         return false;
-    send(window, Message{MsgKind::LeftButtonDoubleClick, x, static_cast<std::uint32_t>(y), 0});
+    const std::intptr_t taken =
+        send(window, Message{MsgKind::LeftButtonDoubleClick, x, static_cast<std::uint32_t>(y), 0});
+    if (answer != nullptr)
+        *answer = taken;
     return true;
 }
 

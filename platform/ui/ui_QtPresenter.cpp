@@ -52,12 +52,14 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPolygon>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTableView>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeView>
@@ -656,9 +658,37 @@ void QtPresenter::Impl::destroyKitWindow(Handle window)
     }
 }
 
+namespace {
+// The application's style, but a combo box's open list shows as many
+// entries as the box allows (maxVisibleItems) below the box: styles that
+// open it like a menu over the current entry let a long list take the
+// screen's whole height.
+class ListBelowComboStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override
+    {
+        if (hint == QStyle::SH_ComboBox_Popup)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
+};
+
+QStyle* listBelowComboStyle()
+{
+    static QPointer<QStyle> style;
+    if (style == nullptr) {
+        style = new ListBelowComboStyle();
+        style->setParent(qApp);
+    }
+    return style;
+}
+}  // namespace
+
 QComboBox* QtPresenter::Impl::comboBoxOf(const WindowInfo& info, QWidget* container)
 {
     auto* box = new QComboBox(container);
+    box->setStyle(listBelowComboStyle());
     fillComboBox(info, box);
     const Handle window = info.handle;
     QObject::connect(box, QOverload<int>::of(&QComboBox::activated), box,
@@ -1156,6 +1186,12 @@ QtPresenter::QtPresenter(Core& core) : m_impl(std::make_unique<Impl>(core))
     Metrics metrics = core.metrics();
     const QColor face = QApplication::palette().color(QPalette::Button);
     metrics.buttonFace = (face.red() << 16) | (face.green() << 8) | face.blue();
+    {
+        // A table's grid as this style draws it.
+        QTableView grid;
+        metrics.verticalScrollBar = grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+        metrics.gridFrame = grid.frameWidth();
+    }
     core.setMetrics(metrics);
     m_impl->timer.setSingleShot(true);
     QObject::connect(&m_impl->timer, &QTimer::timeout, &m_impl->timer, [this] { m_impl->core.fireDueTimers(); });

@@ -273,6 +273,11 @@ struct Metrics {
     int caption = 23;                    // height of a caption bar
     std::int32_t buttonFace = 0xF0F0F0;  // the system's button-face colour
     int bitsPerPixel = 32;
+    // What a table's grid takes of its frame's width beside its columns, as
+    // the presenter draws it: a vertical scroll bar while it shows, and the
+    // grid's frame on each side (none without a presenter).
+    int verticalScrollBar = 0;
+    int gridFrame = 0;
 };
 
 // A question to the user (Core::ask): a message with buttons, or a line of

@@ -29,11 +29,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
+#include <string>
 
 using namespace dbtest;
 
 namespace {
+
+std::string narrowed(const wchar_t* text)
+{
+    return std::string(text, text + std::wcslen(text));
+}
 
 template <class T>
 size_t stored(const char* database)
@@ -89,6 +96,43 @@ TEST_F(AccessTest, ANewDatabaseGetsItsManagersStoredInIt)
     db->commit();
     EXPECT_EQ(stored<ow_PropertyManager>("work.prj"), 1u);
     EXPECT_EQ(stored<ow_GlobalElements>("work.prj"), 1u);
+}
+
+// An object's record is its database's, asked object after object of
+// several databases in turn (the look-up remembers the last database's), and
+// the record that replaces a dropped one once it is dropped, also when the
+// next object asked for is of the same database.
+TEST_F(AccessTest, EachObjectGetsItsDatabasesRecordAlsoAfterTheRecordWasDropped)
+{
+    makeDatabase("other.prj");
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"other.prj")));
+    auto* work = makeIn<zel_String>(L"work.prj");
+    auto* workToo = makeIn<zel_String>(L"work.prj");
+    auto* other = makeIn<zel_String>(L"other.prj");
+    ow_accessData* workRecord = db->accessData(vc_String(L"work.prj"));
+    ow_accessData* otherRecord = db->accessData(vc_String(L"other.prj"));
+    ASSERT_NE(workRecord, otherRecord);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(db->accessDataOf(work), workRecord);
+        EXPECT_EQ(db->accessDataOf(workToo), workRecord);
+        EXPECT_EQ(db->accessDataOf(other), otherRecord);
+        EXPECT_EQ(db->accessDataOf(work), workRecord);
+    }
+    for (const wchar_t* dropped : {L"work.prj", L"other.prj"}) {
+        SCOPED_TRACE(narrowed(dropped));
+        zel_String* of = std::wstring(dropped) == L"work.prj" ? work : other;
+        ASSERT_EQ(db->accessDataOf(of), db->accessData(vc_String(dropped)));
+        db->dropAccessData(vc_String(dropped));
+        ow_accessData* renewed = db->accessDataOf(of);
+        EXPECT_EQ(renewed, db->accessData(vc_String(dropped)));
+        ASSERT_NE(renewed, nullptr);
+        EXPECT_TRUE(db->sameDatabase(renewed->name, vc_String(dropped)));
+        EXPECT_GE(db->accessRecords().indexOf(renewed), 0);
+    }
+    db->clearAccessData();
+    ow_accessData* afresh = db->accessDataOf(other);
+    ASSERT_NE(afresh, nullptr);
+    EXPECT_TRUE(db->sameDatabase(afresh->name, vc_String(L"other.prj")));
 }
 
 TEST_F(AccessTest, DatabasesOutsideTheSessionShareOneRecordWithTransientManagers)

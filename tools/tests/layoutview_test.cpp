@@ -195,6 +195,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgf.vrf", "CheckInOut", {"--hover", "copyservernew"}},
         {"igendlgd.vrf", "Databaseselection", {"--hover", "exporttocsv"}},
         {"iobjmgr.vrf", "Object-Manager", {"--hover", "insertonlysymbol"}},
+        {"iobjmgr.vrf", "Tarnel-Manager", {"--hover", "objectgraphics"}},
         {"igendlge.vrf", "SelectStartObject", {}},
         {"igendlgd.vrf", "Warninglist", {}},
         {"igendlga.vrf", "Information", {}},

@@ -35,16 +35,6 @@ std::function<std::string()> dialog(const char* layout)
     return [layout] { return std::string("dialog:") + layout; };
 }
 
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
-}
-
 // The entry of the active window's menu bar whose text begins as the
 // key's text (entries whose label the program completes), triggered as
 // the walk triggers the others.

@@ -509,23 +509,7 @@ std::vector<Case> insertAValveFromTheCatalogue(const wchar_t* below)
     Case choose =
         menu("Tree > Selector: the gate valve, OK", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, "dialog:CatalogueSelector");
     choose.confirm = true;
-    choose.inside = [](zel_InfoObject& dialog) {
-        auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
-        if (selector == nullptr)
-            return std::string("not the catalogue selector");
-        QWidget* shown = widgetOf(selector->articleList());
-        auto* list = qobject_cast<QAbstractItemView*>(shown);
-        if (list == nullptr && shown != nullptr)
-            list = shown->findChild<QAbstractItemView*>();
-        const auto& listed = selector->listed();
-        for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
-            if (listed[row].typeCode == L"ZEL-VALV") {
-                const QModelIndex at = list->model()->index(int(row), 0);
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
-                return std::string();
-            }
-        return std::string("the catalogue lists no valve");
-    };
+    choose.inside = clickTheCatalogueValve;
     choose.effect = [](World& world) {
         if (!world.inside.empty())
             return world.inside;
@@ -759,6 +743,25 @@ const SaveQuestionCase kSaveQuestionCases[] = {
      },
      nullptr,
      {{L"D-1", L"P_comment", L"inspected"}}},
+    // A cell's commit takes the session's earlier edits with it: the
+    // dialog's comment after its OK, and a link changed in a dialog, are
+    // stored with the table's edit, and Exit asks nothing.
+    {"ADialogEditThenATableEdit",
+     [] {
+         return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),
+                                  editInTheTable("table: a comment, Enter", L"D-2", L"P_comment", L"tabled")};
+     },
+     nullptr,
+     {{L"D-0", L"P_comment", L"first"}, {L"D-2", L"P_comment", L"tabled"}}},
+    {"ALinkInADialogThenATableEdit",
+     [] {
+         // D-1 is the first row below the project now: its table shows D-4.
+         return std::vector<Case>{linkD0BelowD1("dialog: DEMO_PLANT of D-0 set to D-1, OK", true),
+                                  editInTheTable("table: a comment, Enter", L"D-4", L"P_comment", L"tabled")};
+     },
+     nullptr,
+     {{L"D-4", L"P_comment", L"tabled"}},
+     [] { return filedBelow(L"D-0", L"D-1") ? std::string() : std::string("D-0 is not filed below D-1"); }},
     {"AnEditWithOkThenARowOfTheTreeOpened",
      [] {
          return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),

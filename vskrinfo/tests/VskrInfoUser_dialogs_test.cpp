@@ -4,12 +4,16 @@
 // beside the tree, and the texts the windows show for the objects' types
 // and properties. Every case waits for its effect, bounded.
 
-#include "VskrInfoUser_walk.h"
+#include "VskrInfoUser_run.h"
+#include "VskrInfo_cells.h"
+
+#include "PClass.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "ui_Core.h"
 #include "zel_CatalogueSelector.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
@@ -18,6 +22,7 @@
 #include "zel_TreeView.h"
 #include "zel_ViewerInfo.h"
 #include "zel_VoskareView.h"
+#include "zel_WorldObject.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -822,6 +827,115 @@ TEST_F(InfoUserDialogsTest, TheTreeWindowsDialogsShowTheUserTheirWork)
         EXPECT_TRUE(r.passed) << walked[i].name << ": " << (r.why.empty() ? "not walked" : r.why) << " (saw: " << r.seen
                               << ")";
     }
+}
+
+// ===== the stored names and values the dialogs show =====
+
+// The text the object dialog's property table shows in the value column
+// for a property; "(no row)" when it has no row of it.
+std::string shownValueOf(zel_InfoObject& dialog, const wchar_t* property)
+{
+    auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
+    const int row = table != nullptr ? vskrinfo_test::propertyRow(*table, property) : -1;
+    return row >= 0 ? vc_String(vskrinfo_test::cellText(*table, row, 1).c_str()).copyAsUTF8() : "(no row)";
+}
+
+// The object dialog names its properties by their texts and shows the
+// values as the wanted texts.
+std::function<std::string(zel_InfoObject&)> namedAndShown(std::vector<std::pair<const wchar_t*, QString>> values)
+{
+    return [values](zel_InfoObject& dialog) {
+        if (const std::string raw = objectDialogTexts(dialog); !raw.empty())
+            return raw;
+        // A wanted text "a|b" is met by either.
+        for (const auto& [property, wanted] : values)
+            if (const std::string value = shownValueOf(dialog, property);
+                !wanted.split(QLatin1Char('|')).contains(QString::fromStdString(value)))
+                return vc_String(property).copyAsUTF8() + " shows '" + value + "', not '" + utf8(wanted) + "'";
+        return std::string();
+    };
+}
+
+// The demo's project marked as a check-out marks it (its objects stamped
+// when they are checked out) with its database file, as choosing its
+// database writes it, and its plant objects of every trade.
+void markAsACheckOutAndItsTradesDo()
+{
+    ow_Database* db = getDatabaseMgr()->getDatabase();
+    db->openSession();
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+    ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+    ASSERT_GT(projects.size(), 0u);
+    auto* demo = static_cast<zel_Project*>(projects[0].get());
+    demo->setPropertyText(vc_String(L"PROTOCOLCHECKOUT"), vc_String(L"1"), false);
+    // As choosing the project's database writes it.
+    demo->setPropertyText(vc_String(L"DBFILEPATH"), vc_String(L"/srv/projects/demo.prj"), false);
+    PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+    for (std::size_t i = 0; i < objects.size(); ++i)
+        if (auto* object = static_cast<zel_WorldObject*>(objects[i].get());
+            dynamic_cast<zel_Project*>(object) == nullptr)
+            object->setPropertyText(vc_String(L"GEWERK"), vc_String(L"511"), false);
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+    db->closeSession(true);
+}
+
+class InfoUserNamesTest : public InfoUserRun {};
+
+// What the dialogs show of stored names and values: the project's dialog
+// names the properties the program writes into it (its database file, its
+// check-out stamps) by their texts and shows its flag as yes or no; a
+// plant object's dialog shows its trades by their names and its flags as
+// yes or no; the Aucotec export without its definitions says so in words.
+TEST_F(InfoUserNamesTest, TheDialogsShowTextsWhereTheProgramStoresNames)
+{
+    makeDemo(12);
+    markAsACheckOutAndItsTradesDo();
+    const QString yes = shown(L"TEXT_YES");
+    const QString no = shown(L"TEXT_NO");
+
+    Case project;
+    project.name = "Tree > Edit object on the project: its properties by their texts, its flag as yes";
+    project.via = Via::Menu;
+    project.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+    project.before = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view != nullptr && view->model() != nullptr && view->model()->rowCount() > 0)
+            view->setCurrentIndex(view->model()->index(0, 0));
+    };
+    project.expected = [] { return std::string("dialog:*"); };
+    project.inside =
+        namedAndShown({{L"PROTOCOLCHECKOUT", yes}, {L"DBFILEPATH", QStringLiteral("/srv/projects/demo.prj")}});
+    project.effect = [](World& world) { return world.inside; };
+
+    Case plant;
+    plant.name = "Tree > Edit object on a plant object: its trades by their names, its flags as yes or no";
+    plant.via = Via::Menu;
+    plant.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+    plant.expected = [] { return std::string("dialog:ZElHTObject"); };
+    plant.inside = namedAndShown(
+        {{L"GEWERK", shown(L"NAME_GEWERK_ALL")}, {L"P_activecheckout", no}, {L"P_canlink", yes + "|" + no}});
+    plant.effect = [](World& world) { return world.inside; };
+
+    Case aucotec;
+    aucotec.name = "File > Export > Aucotec without its definitions: said in words";
+    aucotec.via = Via::Menu;
+    aucotec.path = {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"};
+    aucotec.expected = [] {
+        const std::string text = utf8(shown(L"INFO_AUCOTEC_NO_EXPORT_TYPES"));
+        return "box:" + text.substr(0, text.find('%')) + "*";
+    };
+    aucotec.effect = [](World& world) {
+        for (const std::string& event : world.seen->events)
+            if (event.rfind("box:", 0) == 0)
+                if (const std::string raw = rawNameIn(QString::fromStdString(event.substr(4))); !raw.empty())
+                    return "the box shows the stored word " + raw;
+        return std::string();
+    };
+
+    const std::vector<Case> cases = {project, plant, aucotec};
+    expectWalked(run(cases), cases);
 }
 
 }  // namespace vskrinfo_user_dialogs_test_cpp

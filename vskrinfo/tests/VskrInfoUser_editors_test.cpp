@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -119,52 +120,7 @@ protected:
     }
 };
 
-// A user's steps in the running program, one after the other: each is
-// called on every turn of the walk until it answers true.
-struct Step {
-    std::string name;
-    std::function<bool()> act;
-};
-
-// Walks the steps once the road has picked an object in the tree window,
-// then ends the program, saving. A step that never ends fails the test.
-int walkSteps(const char* pictures, std::vector<Step>& steps, zel_VoskareView** mainView,
-              zel_MdiTreeDialog** treeWindow)
-{
-    RoadWalker walker(pictures);
-    std::size_t index = 0;
-    // Each step is bounded on its own: one that never comes ends the walk.
-    auto begun = std::chrono::steady_clock::now();
-    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
-        *mainView = &main;
-        *treeWindow = &window;
-        if (index >= steps.size())
-            return false;
-        if (vskrinfo_test::waitedTooLong(begun, std::chrono::seconds(60))) {
-            ADD_FAILURE() << "the walk stopped at: " << steps[index].name;
-            if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
-                modal->close();
-            return false;
-        }
-        if (steps[index].act()) {
-            ++index;
-            begun = std::chrono::steady_clock::now();
-        }
-        return index < steps.size();
-    };
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "vskr_info";
-    char* argv[] = {name, nullptr};
-    const int result = vskrinfo::runProgram(argc, argv, walker.observer());
-    ui::Core::instance().reset();
-    std::string trace;
-    for (const std::string& line : walker.report.trace)
-        trace += line + "; ";
-    EXPECT_FALSE(walker.report.late) << trace;
-    EXPECT_EQ(index, steps.size()) << trace;
-    return result;
-}
+using Step = vskrinfo_test::UserStep;
 
 // The object dialog the program shows, once its table is drawn.
 zel_WorldObjectInfo* shownDialog(zel_TableView** table)
@@ -230,9 +186,11 @@ std::string typeWhereTheFocusIs(zel_TableView& table, const QString& text)
     return "";
 }
 
-// A link picked in the list over its cell, with the list left open, is
-// made by OK as Enter would have made it: the object is stored below the
-// plant picked.
+// A link picked by Down in the list over its cell, which has the keys as
+// soon as the double click opened it, with the list left open, is made by
+// OK as Enter would have made it: the object is stored below the plant
+// picked. Opening the list leaves the table where it was (the names whole
+// in sight).
 TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
 {
     makeDemoWithValues(101);
@@ -248,8 +206,17 @@ TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
         {"the list of plants opened over the link's cell, the next entry picked by Down",
          [&] {
              loid = dialog->worldObject()->getloid();
+             auto* grid = qobject_cast<QTableView*>(widgetOf(table->table()));
+             const int across = grid != nullptr ? grid->horizontalScrollBar()->value() : -1;
              if (!openCell(*table, propertyRow(*table, L"DEMO_PLANT"), 1)) {
                  ADD_FAILURE() << "no editor over the link";
+                 return true;
+             }
+             QApplication::processEvents();
+             // The table stays where it was: the names' column whole in sight.
+             const QRect name = grid->visualRect(grid->model()->index(propertyRow(*table, L"DEMO_PLANT"), 0));
+             if (grid->horizontalScrollBar()->value() != across || name.x() < 0) {
+                 ADD_FAILURE() << "the table scrolled sideways: the names begin at " << name.x();
                  return true;
              }
              zel_QuickEditLine* list = table->editLine()->quickLinkList();
@@ -258,8 +225,24 @@ TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
                  ADD_FAILURE() << "no list of plants to pick from";
                  return true;
              }
-             QTest::keyClick(box, Qt::Key_Down);
+             // Its list opens below it, as high as its visible entries, not
+             // over the screen's height.
+             EXPECT_EQ(box->style()->styleHint(QStyle::SH_ComboBox_Popup, nullptr, box), 0);
+             // Down where the keyboard is, with no click before: the
+             // list over the cell has the keys as soon as it opened.
+             QWidget* focused = QApplication::focusWidget();
+             if (focused == nullptr || (focused != box && !box->isAncestorOf(focused))) {
+                 ADD_FAILURE() << "the keys go to "
+                               << (focused != nullptr ? focused->metaObject()->className() : "nothing")
+                               << ", not to the list over the link";
+                 return true;
+             }
+             QTest::keyClick(focused, Qt::Key_Down);
              QApplication::processEvents();
+             if (table->editLine() == nullptr || table->editLine()->quickLinkList() != list) {
+                 ADD_FAILURE() << "Down closed the list over the link";
+                 return true;
+             }
              zel_PropertyObject* chosen = list->selectedObject();
              picked = chosen != nullptr ? chosen->name().asWChar() : L"";
              return true;
@@ -267,7 +250,7 @@ TEST_F(InfoEditorsTest, ALinkPickedInTheListAndLeftOpenIsStoredByOk)
         {"OK, the list still open", [&] { return clickLater(dialog->okButton()); }},
         {"the dialog closed", [&] { return VNotifier::instance().modalTop() == nullptr; }},
     };
-    const int result = walkSteps("editors_link", steps, &main, &window);
+    const int result = walkUserSteps("editors_link", steps, &main, &window);
     EXPECT_EQ(result, 0);
     ASSERT_NE(loid, 0u);
     ASSERT_FALSE(picked.empty()) << "a plant was picked";
@@ -407,7 +390,7 @@ TEST_F(InfoEditorsTest, TypingRightAfterACellEditorOpensReachesIt)
         [&](zel_TableView& at, const Place& p) {
             return std::make_pair(window->inspector()->shownObject(), propertyRow(at, p.property));
         });
-    const int result = walkSteps("editors_focus", steps, &main, &window);
+    const int result = walkUserSteps("editors_focus", steps, &main, &window);
     EXPECT_EQ(result, 0);
     std::map<std::wstring, std::map<odb::Loid, Stored>> stored;
     for (const Place& p : places)
@@ -531,7 +514,7 @@ TEST_F(InfoEditorsTest, EveryKindOfEditStampsWhoChangedTheObjectLastAndWhen)
         stampEveryObjectAsAnotherUser();
         Run run;
         std::vector<Step> steps = edit.steps(run, edit.typed);
-        const int result = walkSteps("editors_stamps", steps, &run.main, &run.window);
+        const int result = walkUserSteps("editors_stamps", steps, &run.main, &run.window);
         EXPECT_EQ(result, 0);
         EXPECT_EQ(run.wrong, "");
         ASSERT_NE(run.loid, 0u);
@@ -595,7 +578,7 @@ TEST_F(InfoEditorsTest, UpDownAndTheArrowsStepANumberInItsEditor)
              return true;
          }},
     };
-    const int result = walkSteps("editors_step", steps, &main, &window);
+    const int result = walkUserSteps("editors_step", steps, &main, &window);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(wrong, "");
     EXPECT_EQ(shown, (std::vector<std::string>{"12.6", "12.4", "12.5", "12.4"}));

@@ -50,15 +50,6 @@ std::function<std::string()> boxBeginningAs(const wchar_t* key)
     };
 }
 
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
-}
 // A right click on the picked tree row (or the first table row), the
 // popup's entry of the key chosen.
 Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)
@@ -289,6 +280,41 @@ TEST_F(EntriesTest, HelpOpensTheHelpShippedWithTheProgram)
                  c.after = [](World&) { ::setenv("PATH", searchPath.c_str(), 1); };
              });
     expectAll({shipped, noViewer, noOpener});
+}
+
+// A viewer that starts and then finds no program for the file (the
+// desktop's opener does so at once, with an error) leaves the user with a
+// box: where the table was written, or which help file no program opened,
+// and that no program opened it.
+TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
+{
+    const std::filesystem::path out = dir.file("out");
+    std::filesystem::create_directories(out);
+    const std::filesystem::path failing = out / "no-program-for-it.sh";
+    std::ofstream(failing) << "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n";
+    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+    wintest::ScopedEnv file("HELP_FILE", std::nullopt);
+    wintest::ScopedEnv path("HELP_PATH", std::nullopt);
+    wintest::ScopedEnv help("VOSKARE_OPEN_PROGRAM", failing.string());
+    wintest::ScopedEnv table("CSV_VIEWER", failing.string());
+    makeDemo(12);
+    // The box names the file, where it is, and the program.
+    const auto names = [failing](const char* what) {
+        return [failing, what](World& world) {
+            for (const std::string& event : world.seen->events)
+                if (event.rfind("box:", 0) == 0 && event.find(failing.string()) != std::string::npos &&
+                    event.find(what) != std::string::npos && event.find("3") != std::string::npos)
+                    return std::string();
+            return std::string("no box names the file and the program");
+        };
+    };
+    Case contents = menu("Help > Contents, no program for the help file", {L"MENU_HELP", L"MENU_CONTENTS"},
+                         boxBeginningAs(L"HELPVIEWER_NOTOPENED"));
+    contents.effect = names("voskare.html");
+    Case csv = menu("File > Export > CSV, no program for the table",
+                    {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, boxBeginningAs(L"INFO_EXPORT_NOTOPENED"));
+    csv.effect = names(".csv");
+    expectAll({contents, csv});
 }
 
 }  // namespace vskrinfo_user_entries_test

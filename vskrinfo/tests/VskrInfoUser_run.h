@@ -24,14 +24,20 @@ protected:
     };
 
     // One run of the program over the demo as it is now (a second run is a
-    // restart on what the first stored), each case's result printed.
-    Walked run(const std::vector<Case>& cases) { return walkProgram(dir.file("out"), cases); }
+    // restart on what the first stored), each case's result printed; on Qt's
+    // screenless platform, or the one named ("offscreen:configfile=..." for
+    // a screen of another size).
+    Walked run(const std::vector<Case>& cases, const char* platform = "offscreen")
+    {
+        return walkProgram(dir.file("out"), cases, platform);
+    }
 
-    static Walked walkProgram(const std::string& folder, const std::vector<Case>& cases)
+    static Walked walkProgram(const std::string& folder, const std::vector<Case>& cases,
+                              const char* platform = "offscreen")
     {
         std::filesystem::create_directories(folder);
         UserWalk walker(cases, folder);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        ::setenv("QT_QPA_PLATFORM", platform, 1);
         int argc = 1;
         char name[] = "vskr_info";
         char* argv[] = {name, nullptr};

@@ -28,6 +28,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,13 +49,14 @@ std::vector<QString> columnTexts(zel_TableView& table, int column)
     return texts;
 }
 
-// The column whose cells show the objects' names ("D-..."), -1 when none.
+// The column whose cells show the objects' names ("D-..."), as the last
+// row shows it; -1 when none.
 int nameColumn(zel_TableView& table)
 {
     QTableView* grid = gridOf(table);
-    for (int column = 0; grid != nullptr && column < grid->model()->columnCount(); ++column)
-        if (grid->model()->rowCount() > 0 &&
-            grid->model()->index(0, column).data().toString().startsWith(QStringLiteral("D-")))
+    const int last = grid != nullptr ? grid->model()->rowCount() - 1 : -1;
+    for (int column = 0; last >= 0 && column < grid->model()->columnCount(); ++column)
+        if (grid->model()->index(last, column).data().toString().startsWith(QStringLiteral("D-")))
             return column;
     return -1;
 }
@@ -101,10 +103,37 @@ void searchFor(const SearchWindow& window, const QString& text, bool byEnter)
     QTimer::singleShot(0, button, [button] { QTest::mouseClick(button, Qt::LeftButton); });
 }
 
+// The main view's tool button whose tip is the key's text.
+QAbstractButton* toolButtonOf(zel_VoskareView& main, const wchar_t* key)
+{
+    QWidget* bar = widgetOf(main.installedToolBar());
+    if (bar == nullptr)
+        return nullptr;
+    for (QAbstractButton* button : bar->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->isEnabled() && button->toolTip() == shown(key))
+            return button;
+    return nullptr;
+}
+
+// Whether the grid shows the table's current cell whole.
+bool currentCellShown(zel_TableView& table)
+{
+    QTableView* grid = gridOf(table);
+    const int row = table.table()->currentRow();
+    const int column = table.table()->currentColumn();
+    if (grid == nullptr || row < 0 || column < 0)
+        return false;
+    QApplication::processEvents();
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    return !cell.isEmpty() && grid->viewport()->rect().contains(cell);
+}
+
 class InfoTableSearchTest : public InfoProgramTest {};
 
-// Search... of the name column's head menu: a name further down the table,
-// typed and Enter pressed, becomes the current cell; so does one typed in
+// Search... of the name column's head menu, on the table of all depths
+// below the project: a
+// name further down the table than it shows, typed and Enter pressed,
+// becomes the current cell and the table scrolls to it; so does one typed in
 // small letters and the search button clicked; a text the column nowhere
 // shows is said in a box, the current cell stays where it was, and the
 // search window stays open for the next text.
@@ -120,6 +149,8 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
     bool windowShown = false;
     std::vector<std::string> boxes;
     QString foundText;
+    bool foundShown = false;
+    bool wantedShownBefore = true;
     QString partlyFoundText;
     int rowBeforeMiss = -1;
     int rowAfterMiss = -2;
@@ -130,7 +161,9 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
         const std::vector<QString> texts = columnTexts(table, column);
         return row >= 0 && row < int(texts.size()) ? texts[std::size_t(row)] : QString();
     };
-    walker.afterPick = [&](zel_VoskareView&, zel_MdiTreeDialog& window) {
+    bool projectPicked = false;
+    bool allDepthsPressed = false;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
         if (vskrinfo_test::waitedTooLong(walkStarted, std::chrono::seconds(60))) {
             ADD_FAILURE() << "the walk stopped in state " << state;
             if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
@@ -143,11 +176,32 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
         }
         zel_TableView* table = window.tableView();
         QTableView* grid = table != nullptr ? gridOf(*table) : nullptr;
-        if (grid == nullptr || !grid->isVisible() || table->rowCount() < 5)
+        if (grid == nullptr || !grid->isVisible() || (!projectPicked && table->rowCount() < 5))
             return true;
         const bool waited = vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(15));
         switch (state) {
         case 0: {
+            // The project picked in the tree, and all depths: the table
+            // shows more rows than it has room for.
+            if (!projectPicked) {
+                QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+                if (tree == nullptr || tree->model()->rowCount() == 0)
+                    return !waited;
+                const QRect project = tree->visualRect(tree->model()->index(0, 0));
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, project.center());
+                projectPicked = true;
+                return true;
+            }
+            if (!allDepthsPressed) {
+                QAbstractButton* allDepths = toolButtonOf(main, L"MDI_TOOLTIP_SUBN");
+                if (allDepths == nullptr)
+                    return !waited;
+                QTest::mouseClick(allDepths, Qt::LeftButton);
+                allDepthsPressed = true;
+                return true;
+            }
+            if (table->rowCount() < 50)
+                return !waited;
             QApplication::processEvents();
             column = nameColumn(*table);
             if (column < 0)
@@ -155,6 +209,13 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
             const std::vector<QString> names = columnTexts(*table, column);
             wanted = names.back();
             partly = names[names.size() / 2].toLower();
+            if (!partly.startsWith(QStringLiteral("d-")))
+                return false;
+            {
+                QApplication::processEvents();
+                const QRect last = grid->visualRect(grid->model()->index(int(names.size()) - 1, column));
+                wantedShownBefore = !last.isEmpty() && grid->viewport()->rect().intersects(last);
+            }
             rightClickHead(*grid, column);
             state = 1;
             stepBegun = std::chrono::steady_clock::now();
@@ -195,6 +256,7 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
                 return !waited;
             if (state == 3) {
                 foundText = currentText(*table);
+                foundShown = currentCellShown(*table);
                 searchFor(search, partly, false);
                 state = 5;
             } else if (state == 5) {
@@ -224,6 +286,8 @@ TEST_F(InfoTableSearchTest, SearchFindsTheColumnsValuesAndSaysWhenATextIsNowhere
     ASSERT_TRUE(entryFound) << "the column head's menu offers Search...";
     ASSERT_TRUE(windowShown) << "Search... shows the search window";
     EXPECT_EQ(foundText, wanted) << "the name typed is found in the name column";
+    EXPECT_FALSE(wantedShownBefore) << "the name searched for is below the rows shown at first";
+    EXPECT_TRUE(foundShown) << "the table scrolls to the cell it found";
     EXPECT_TRUE(partlyFoundText.toLower().contains(partly))
         << "a name typed in small letters is found, not '" << partlyFoundText.toStdString() << "'";
     EXPECT_EQ(rowAfterMiss, rowBeforeMiss) << "a text found nowhere leaves the current cell";
@@ -302,6 +366,30 @@ bool clickEntry(QTreeWidget& list, const QString& text)
 bool namedBefore(const QString& a, const QString& b)
 {
     return a.mid(2).toInt() < b.mid(2).toInt();
+}
+
+// In the user-defined filter's dialog, once it shows: the text typed over
+// the first comparison's text (its field has the keyboard, as the user's
+// click gives it), then a click on OK after this step; false while the
+// dialog is not there. shownInField gets what the field then shows.
+bool typeTheConditionAndOk(const QString& text, QString* shownInField = nullptr)
+{
+    auto* dialog = dynamic_cast<zel_AutoFilterDialog*>(VNotifier::instance().modalTop());
+    if (dialog == nullptr || dialog->firstText() == nullptr || dialog->okButton() == nullptr)
+        return false;
+    auto* box = qobject_cast<QComboBox*>(widgetOf(dialog->firstText()));
+    auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
+    if (box == nullptr || !box->isVisible() || box->lineEdit() == nullptr || ok == nullptr)
+        return false;
+    box->window()->activateWindow();
+    box->lineEdit()->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+    if (shownInField != nullptr)
+        *shownInField = box->lineEdit()->text();
+    QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+    return true;
 }
 
 class InfoTableFilterTest : public InfoProgramTest {};
@@ -516,24 +604,8 @@ TEST_F(InfoTableFilterTest, TheUserDefinedConditionKeepsTheTextAsTyped)
          }},
         {"the text typed, OK",
          [&](zel_TableView&, QTableView&) {
-             auto* dialog = dynamic_cast<zel_AutoFilterDialog*>(VNotifier::instance().modalTop());
-             if (dialog == nullptr || dialog->firstText() == nullptr || dialog->okButton() == nullptr)
-                 return false;
-             auto* box = qobject_cast<QComboBox*>(widgetOf(dialog->firstText()));
-             if (box == nullptr || !box->isVisible() || box->lineEdit() == nullptr)
-                 return false;
-             dialogShown = true;
-             // The field has the keyboard, as the user's click gives it.
-             box->window()->activateWindow();
-             box->lineEdit()->setFocus(Qt::MouseFocusReason);
-             QApplication::processEvents();
-             QTest::keyClicks(box->lineEdit(), typed);
-             shownInField = box->lineEdit()->text();
-             auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
-             if (ok == nullptr)
-                 return false;
-             QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
-             return true;
+             dialogShown = typeTheConditionAndOk(typed, &shownInField);
+             return dialogShown;
          }},
         {"the condition in force",
          [&](zel_TableView& table, QTableView&) {
@@ -560,3 +632,103 @@ TEST_F(InfoTableFilterTest, TheUserDefinedConditionKeepsTheTextAsTyped)
 }
 
 }  // namespace vskrinfo_user_tablefilter_test
+
+namespace vskrinfo_user_tablefilter_alldepths_test {
+
+using namespace vskrinfo_user_tablefilter_test;
+using namespace vskrinfo_user_tablesearch_test;
+using vskrinfo_test::RoadWalker;
+using vskrinfo_test::widgetOf;
+
+class InfoAllDepthsFilterTest : public vskrinfo_test::InfoProgramTest {};
+
+// The table of all depths below the project lists every object of the
+// demo; "(User-defined)" of its name column with "= D-15" leaves D-15's row,
+// and then "= D-87" and "= D-269" leave theirs: a new condition of the
+// column replaces the one before, rather than searching the one row that
+// one left. The demo is small here (the fault does not depend on its size);
+// VSKR_ALLDEPTHS_OBJECTS runs it on a larger one (100000, as the fault was
+// first seen: about a minute under the sanitizers).
+TEST_F(InfoAllDepthsFilterTest, EachNameAskedForLeavesItsRow)
+{
+    const char* size = std::getenv("VSKR_ALLDEPTHS_OBJECTS");
+    const int kObjects = std::max(301, size != nullptr ? std::atoi(size) : 0);
+    makeDemo(kObjects);
+    RoadWalker walker("alldepths_filter");
+    const std::vector<QString> wanted = {QStringLiteral("D-15"), QStringLiteral("D-87"), QStringLiteral("D-269")};
+    std::vector<std::vector<QString>> left;  // the names each condition leaves
+    int allRows = -1;
+    int column = -1;
+    std::size_t next = 0;
+    bool projectPicked = false;
+    bool allDepthsPressed = false;
+    StepWalk* steps = nullptr;
+    std::vector<Step> each;
+    each.push_back({"the project picked and all depths", [&](zel_TableView&, QTableView&) { return true; }});
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        each.push_back({"the filter line of the name column", [&](zel_TableView& table, QTableView& grid) {
+                            QApplication::processEvents();
+                            column = nameColumn(table);
+                            if (column < 0)
+                                return false;
+                            pressFilterLine(grid, column);
+                            return true;
+                        }});
+        each.push_back({"(User-defined) chosen", [&](zel_TableView& table, QTableView&) {
+                            QTreeWidget* list = openFilterList(table);
+                            return list != nullptr && clickEntry(*list, shown(L"TEXT_USERDEFINED"));
+                        }});
+        each.push_back(
+            {"the name typed, OK", [&](zel_TableView&, QTableView&) { return typeTheConditionAndOk(wanted[next]); }});
+        each.push_back({"the rows left", [&](zel_TableView& table, QTableView&) {
+                            if (VNotifier::instance().modalTop() != nullptr)
+                                return false;
+                            QApplication::processEvents();
+                            const std::vector<QString> names = columnTexts(table, column);
+                            left.push_back(names);
+                            ++next;
+                            return true;
+                        }});
+    }
+    StepWalk walk(each);
+    steps = &walk;
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        // The project picked in the tree, then all depths: the walk's steps
+        // begin once the table holds every object.
+        if (!projectPicked) {
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            if (tree == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              tree->visualRect(tree->model()->index(0, 0)).center());
+            projectPicked = true;
+            return true;
+        }
+        if (!allDepthsPressed) {
+            QAbstractButton* allDepths = toolButtonOf(main, L"MDI_TOOLTIP_SUBN");
+            if (allDepths == nullptr)
+                return true;
+            QTest::mouseClick(allDepths, Qt::LeftButton);
+            allDepthsPressed = true;
+            return true;
+        }
+        if (allRows < 0) {
+            zel_TableView* table = window.tableView();
+            if (table == nullptr || table->rowCount() < kObjects)
+                return true;
+            allRows = table->rowCount();
+        }
+        return steps->walk(window);
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    EXPECT_EQ(walk.stoppedAt, "");
+    EXPECT_GE(allRows, kObjects) << "all depths lists every object of the demo";
+    ASSERT_EQ(left.size(), wanted.size());
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+        EXPECT_EQ(left[i], std::vector<QString>{wanted[i]}) << "'= " << wanted[i].toStdString() << "'";
+}
+
+}  // namespace vskrinfo_user_tablefilter_alldepths_test

@@ -10,15 +10,22 @@
 
 #include "PClass.h"
 #include "PQuery.h"
+#include "QBRDatabaseMgr.h"
 #include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
+#include "odb_admin.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
 #include "ow_NamedContainer.h"
+#include "ow_User.h"
 #include "qbr_AucotecInterfaceManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
+#include "win_test_support.h"
+#include "zel_BinData.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyCheckDialog.h"
@@ -64,15 +71,6 @@ std::function<std::string()> boxBeginningAs(const wchar_t* key)
     return [key] { return "box:" + utf8(shown(key)) + "*"; };
 }
 
-Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
-{
-    Case c;
-    c.name = name;
-    c.via = Via::Menu;
-    c.path = std::move(path);
-    c.expected = std::move(expected);
-    return c;
-}
 Case popup(const char* name, Via via, const wchar_t* entry, std::function<std::string()> expected)
 {
     Case c;
@@ -255,14 +253,10 @@ TEST_F(SilentEntriesTest, WithoutWhatTheyWorkOnTheEntriesSayWhatIsMissingAndWher
                  c.before = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
                  c.after = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
              }),
-        // The object manager's detail view of a default object whose slide
-        // file is not there (the demo installs no slides) says so instead of
-        // showing an empty view.
+        // The object manager's detail view of a default object without a
+        // picture of its own: the enlarged slide the demo ships for it.
         with(menu("Tree > Object manager (single), Detail view", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"},
-                  [] {
-                      const std::string text = utf8(shown(L"INFO_SLIDE_NOT_READABLE"));
-                      return "box:" + text.substr(0, text.find("%s")) + "*";
-                  }),
+                  [] { return std::string("dialog:Slidezoom"); }),
              [](Case& c) { c.dialogButtons = {L"zoomslide"}; }),
         // The object popups' Reports submenus say the same.
         popup("Tree popup > Reports, no templates", Via::TreeContext, L"MENU_REPORTS",
@@ -605,6 +599,103 @@ TEST_F(SilentEntriesTest, InsertModeTellsTheUserToClickTheOwnerAndTheTreeShowsTh
                clickTheProjectToInsert("Tree: the click on the project places the manager's object",
                                        vskrinfo::kDemoDefaultType),
                selector, clickTheProjectToInsert("Tree: the click on the project places the article", "ZEL-PUMP")});
+}
+
+// What a document holds in the database, read as it is there.
+struct StoredContents : ow_Document {
+    using ow_Document::contents;
+};
+
+// The XML import of a database from the start dialog's popup on the host: the
+// database is made, and the document the file describes is made from its
+// template and read into the database by the document utility, which the
+// program's start-up installs (the disk file goes once the content is safe).
+TEST_F(SilentEntriesTest, TheXmlImportReadsTheDocumentsItMakesIntoTheDatabase)
+{
+    makeDemo(2);
+    // The user may create databases (the import makes one).
+    {
+        db->openSession();
+        const vc_String system = db->systemDbName();
+        ASSERT_TRUE(db->isConnected(system) || db->connectDatabase(system));
+        PLinkVstr users = PClassObject<ow_User>::Pointer()->select(system.asChar(), 1, PPredicate());
+        ASSERT_GT(users.size(), 0u);
+        for (std::size_t i = 0; i < users.size(); ++i)
+            if (auto* user = users[i].as<ow_User>())
+                user->setPropertyText(vc_String(L"CREATEDATABASE"), vc_String(L"1"), false);
+        db->commit();
+        db->closeSession(true);
+    }
+    wintest::ScopedEnv creation("AUTO_DB_CREATION", "1");
+    // The schema a new database gets, as an installation ships it.
+    const std::string schema = dir.file("voskare.sch");
+    odb::writeSchemaFile(schema);
+    wintest::ScopedEnv schemaFile("SCHEMA_FILE", schema);
+    const std::filesystem::path templates = dir.file("templates");
+    std::filesystem::create_directories(templates);
+    std::ofstream(templates / "sheet.txt") << "from the template";
+    wintest::ScopedEnv templateFolder("PAT_PATH", templates.string() + "/");
+    std::filesystem::create_directories(dir.file("out"));
+    std::ofstream(dir.file("out") + "/plant.xml")
+        << "<DATABASE name=\"xmlplant.prj\"><PROJECT name=\"XmlPlant\" mainpath=\"xmlplant\">"
+           "<FILE type=\"ZEL-REPO\" template=\"sheet.txt\">datasheet.txt</FILE></PROJECT></DATABASE>";
+    Case c;
+    c.name = "start dialog: the host's popup > Import database from XML";
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.fileName = "plant.xml";
+    // The database's name as the import proposes it, from the file.
+    c.acceptText = true;
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        QTreeView* view = start != nullptr ? vskrinfo_test::treeViewOf(start->tree()) : nullptr;
+        if (view == nullptr || !view->isVisible() || view->model() == nullptr || view->model()->rowCount() == 0)
+            return false;
+        // The host is the domain's first row.
+        const QModelIndex domain = view->model()->index(0, 0);
+        if (!view->isExpanded(domain))
+            view->expand(domain);
+        const QModelIndex host = view->model()->index(0, 0, domain);
+        if (!host.isValid())
+            return false;
+        view->setCurrentIndex(host);
+        const QPoint at = view->visualRect(host).center();
+        QCoreApplication::postEvent(
+            view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at)));
+        return true;
+    };
+    c.dialogPopupPaths = {{L"IMPORT_DB_FROM_XML"}};
+    c.expected = [] { return std::string("step:*"); };
+    c.effect = [](World&) -> std::string {
+        ow_Database& db = *getDatabaseMgr()->getDatabase();
+        const vc_String name(L"xmlplant.prj");
+        if (!db.databaseExists(name))
+            return "no database xmlplant.prj was made";
+        if (!db.isConnected(name) && !db.connectDatabase(name))
+            return "the new database does not connect";
+        std::string wrong = "no document in the new database";
+        PLinkVstr documents = PClassObject<ow_Document>::Pointer()->select(name.asAsciiChar(), 1, PPredicate());
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            auto* document = documents[i].as<ow_Document>();
+            if (document == nullptr ||
+                std::wstring(document->filePath().asWChar()).find(L"datasheet") == std::wstring::npos)
+                continue;
+            if (!document->hasNoFile())
+                wrong = "the document's file was not read into the database";
+            else if (std::filesystem::exists(win::ToOsPath(document->filePath().asWChar())))
+                wrong = "the disk file stayed although its content is in the database: " +
+                        win::ToOsPath(document->filePath().asWChar());
+            else if (zel_BinData* stored = static_cast<StoredContents*>(document)->contents();
+                     stored == nullptr ||
+                     std::string(stored->data(), std::size_t(stored->size())) != "from the template")
+                wrong = "the stored content is not the template's";
+            else
+                wrong.clear();
+        }
+        db.disconnectDatabase(name);
+        return wrong;
+    };
+    expectAll({c});
 }
 
 // The user's paste container of the project's database (type "CTN-PASTE",

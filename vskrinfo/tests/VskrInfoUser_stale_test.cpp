@@ -295,7 +295,8 @@ INSTANTIATE_TEST_SUITE_P(LastChangedBy, InfoStaleDialogTest,
                          });
 
 // File > Import > CSV with the project picked in the tree: a file that
-// changes the comment of the two objects the table beside the tree shows,
+// changes the comment of the two objects the table beside the tree shows
+// (one line as the export writes a text, one as a spreadsheet writes it),
 // imported at once, then F5 in the tree. The table shows the imported comments and, for both objects, the
 // user and the time of the import as their last change; so does the store.
 TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
@@ -343,7 +344,10 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
                 zel_PropertyObject* object = beside->rowObject(row);
                 imported.push_back(object->getloid());
                 before.push_back({shownText(*beside, row, user), shownText(*beside, row, time)});
-                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";\"'imported comment\"\r\n";
+                // The first line as the export writes a text, the second
+                // as a spreadsheet does: in quotes, without the apostrophe.
+                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";"
+                    << (row == 0 ? "\"'imported comment\"" : "\"imported comment\"") << "\r\n";
             }
             csv.close();
             QWidget* frame = widgetOf(&main);

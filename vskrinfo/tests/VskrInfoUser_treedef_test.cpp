@@ -1,5 +1,6 @@
 // Tree > Edit tree definitions... in an installation without tree-format
-// files: the editor lists the program's own two trees the window uses;
+// files: the editor lists the program's own two trees the window uses, by
+// their texts, and shows the one clicked with its link kinds' texts;
 // Cancel leaves the Tree type menu as it was; OK writes them into files of
 // the configuration, and the menu still offers both.
 
@@ -9,6 +10,11 @@
 #include "kit.h"
 #include "mfc_treeDefinitionDialog.h"
 #include "zel_UcTokenString.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -64,7 +70,9 @@ int tdfFiles(const std::string& folder)
     return files;
 }
 
-// What the editor lists: its rows' second column (the names as shown).
+// What the editor lists: the two trees, on screen by their texts; the
+// first one chosen, its fields show its name and its link kinds by their
+// texts too.
 std::string listed(zel_InfoObject& dialog)
 {
     auto* editor = dynamic_cast<mfc_TreeDefinitionDialog*>(&dialog);
@@ -74,7 +82,31 @@ std::string listed(zel_InfoObject& dialog)
     std::string names;
     for (const mfc_TreeDefinitionDialog::Entry& entry : editor->entries())
         names += (names.empty() ? "" : "|") + vc_String(entry.words.front().c_str()).copyAsUTF8();
-    return rows == 2 && names == "TREE_STRUCTURE|TREE_CONNECTED" ? "" : std::to_string(rows) + " rows: " + names;
+    if (rows != 2 || names != "TREE_STRUCTURE|TREE_CONNECTED")
+        return std::to_string(rows) + " rows: " + names;
+    auto* list = qobject_cast<QTreeWidget*>(vskrinfo_test::widgetOf(editor->definitionList()));
+    if (list == nullptr || list->topLevelItemCount() != 2)
+        return "the list shows no two rows";
+    std::string shownRows;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < list->columnCount(); ++column)
+            shownRows += (shownRows.empty() ? "" : "|") + utf8(list->topLevelItem(row)->text(column));
+    if (shownRows != utf8(shown(L"TREE_STRUCTURE")) + "|" + utf8(shown(L"TREE_CONNECTED")))
+        return "the list shows " + shownRows;
+    // The user clicks the first row.
+    const QRect first = list->visualItemRect(list->topLevelItem(0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, first.center());
+    QApplication::processEvents();
+    const auto fieldText = [editor](int field) {
+        QWidget* shownField = vskrinfo_test::widgetOf(editor->field(field));
+        auto* line = qobject_cast<QLineEdit*>(shownField);
+        return line != nullptr ? utf8(line->text()) : std::string("(no field)");
+    };
+    const std::string links =
+        utf8(shown(L"TEXT_TREEDEF_LINK_STRUCTURE")) + ", " + utf8(shown(L"TEXT_TREEDEF_LINK_COMPOSITE"));
+    if (fieldText(0) != utf8(shown(L"TREE_STRUCTURE")) || fieldText(1) != links)
+        return "the fields show '" + fieldText(0) + "' and '" + fieldText(1) + "'";
+    return "";
 }
 
 TEST_F(InfoUserTreeDefinitionsTest, TheEditorShowsTheDefinitionsInUseAndCancelChangesNothing)

@@ -12,13 +12,17 @@
 
 #include "VskrInfo_road.h"
 
+#include "zel_CatalogueSelector.h"
 #include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -155,6 +159,9 @@ struct Case {
     std::function<void(World&, const std::vector<std::string>&)> inspectPopup;
     // Accepts a file chooser with this file of the test's folder.
     const char* fileName = nullptr;
+    // Accepts a text question with the text it proposes (noted as
+    // "text:<label>") instead of cancelling it.
+    bool acceptText = false;
     std::function<void(World&)> run;  // Via::Run
     // Notes what the effect compares with, just before the action.
     std::function<void(World&)> before;
@@ -246,6 +253,33 @@ struct Result {
     std::string why;
 };
 
+// A case that takes the menu bar entry at the path of language keys.
+inline Case menu(const char* name, std::vector<const wchar_t*> path, std::function<std::string()> expected)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = std::move(path);
+    c.expected = std::move(expected);
+    return c;
+}
+
+// Picks the first row of the tree window's tree (all of it opened) whose
+// object answers true; false when none does.
+inline bool pickTreeRow(World& world, const std::function<bool(zel_PropertyObject*)>& wanted)
+{
+    QTreeView* view = world.treeView();
+    if (view == nullptr || world.tree() == nullptr)
+        return false;
+    view->expandAll();
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
+        view->setCurrentIndex(row);
+        if (wanted(world.tree()->currentObject()))
+            return true;
+    }
+    return false;
+}
+
 // The menu bar entry at the path of language keys; null when there is none.
 inline QAction* menuAction(QWidget* frame, const std::vector<const wchar_t*>& path)
 {
@@ -311,11 +345,45 @@ inline void menuEntries(QMenu* menu, const std::string& prefix, std::vector<std:
     }
 }
 
+// An object's type code ("?" for none).
+inline std::string typeOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? std::string(object->type().asChar()) : std::string("?");
+}
+
+// Picks the first tree row (all opened) whose object is of the type; false
+// when there is none.
+inline bool pickTreeRowOfType(World& world, const std::string& type)
+{
+    return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
+}
+
 // The entry of a popup path's step: a language key's text, or the text.
 inline bool isEntry(QAction* action, const std::wstring& step)
 {
     const QString text = plain(action->text());
     return text == plain(shown(step.c_str())) || text == QString::fromStdWString(step);
+}
+
+// In the catalogue selector: the user clicks the catalogue's gate valve
+// ("ZEL-VALV"); "" once clicked, else why not.
+inline std::string clickTheCatalogueValve(zel_InfoObject& dialog)
+{
+    auto* selector = dynamic_cast<zel_CatalogueSelectorDialog*>(&dialog);
+    if (selector == nullptr)
+        return "not the catalogue selector";
+    QWidget* shownList = vskrinfo_test::widgetOf(selector->articleList());
+    auto* list = qobject_cast<QAbstractItemView*>(shownList);
+    if (list == nullptr && shownList != nullptr)
+        list = shownList->findChild<QAbstractItemView*>();
+    const auto& listed = selector->listed();
+    for (std::size_t row = 0; list != nullptr && row < listed.size(); ++row)
+        if (listed[row].typeCode == L"ZEL-VALV") {
+            const QModelIndex at = list->model()->index(int(row), 0);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(at).center());
+            return "";
+        }
+    return "the catalogue lists no valve";
 }
 
 // Walks the cases on the running program's loop, a step every 20 ms.
@@ -383,7 +451,12 @@ private:
         // loaded machine runs the sanitized program many times slower); the
         // walk ends as soon as its cases have, so a passing walk never waits
         // for it.
-        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()));
+        // A case that presses buttons in its dialogs is given more, as its
+        // own watch gives it (each press opens a dialog of its own).
+        std::size_t presses = 0;
+        for (const Case& c : m_cases)
+            presses += c.dialogButtons.size() + c.dialogPopupPaths.size();
+        const auto limit = std::chrono::milliseconds(30000 + 4000 * int(m_cases.size()) + 2000 * int(presses));
         if (!late && Clock::now() - m_begun > limit) {
             late = true;
             trace.push_back("late in phase " + std::to_string(int(m_phase)));
@@ -690,6 +763,13 @@ private:
                 return dialog;
         return nullptr;
     }
+    static QInputDialog* textQuestion()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* question = qobject_cast<QInputDialog*>(top); question != nullptr && question->isVisible())
+                return question;
+        return nullptr;
+    }
     static zel_InfoObject* kitDialog() { return dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()); }
     static QMenu* popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
@@ -796,6 +876,13 @@ private:
                 chosen->click();
             else
                 question->reject();
+            return;
+        }
+        // A text question to accept stands above the dialog that asked it
+        // (the others are cancelled as other dialogs are, below).
+        if (QInputDialog* question = c != nullptr && c->acceptText ? textQuestion() : nullptr) {
+            note("text:" + utf8(question->labelText()));
+            QMetaObject::invokeMethod(question, "accept", Qt::QueuedConnection);
             return;
         }
         if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {

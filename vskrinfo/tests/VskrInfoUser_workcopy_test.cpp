@@ -2,7 +2,7 @@
 // program, started as its main starts it in the environment the demo's
 // script makes (no VERSANT_DBID_NODE of the user's): Edit > Work copy >
 // Check out on the project, the target the dialog shows, Start; the run
-// checks the objects out with an estimate of the right order, and
+// checks the objects out (and back in) with an estimate of the right order, and
 // "Switch to work copy" either opens the copy or says what is missing and
 // leaves the main frame shown.
 
@@ -354,6 +354,12 @@ TEST_F(InfoWorkCopyTest, TheDemoIsCheckedOutToTheTargetTheDialogShows)
         << "the dialog's server database: '" << seen.serverShown << "'";
     EXPECT_TRUE(seen.checkInRan) << "the check-in did not complete; protocol: " << seen.checkInProtocol
                                  << "; boxes: " << seen.checkInBoxes;
+    // The check-in's estimate is of the same order: seconds, a few.
+    const std::size_t back = seen.checkInProtocol.find(estimate);
+    ASSERT_NE(back, std::string::npos) << "no estimate in the check-in";
+    const int checkInSeconds = std::atoi(seen.checkInProtocol.c_str() + back + estimate.size());
+    EXPECT_GE(checkInSeconds, 1);
+    EXPECT_LE(checkInSeconds, 10) << "the check-in's estimate for a dozen objects";
 }
 
 }  // namespace vskrinfo_user_workcopy_test

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QWindow>
 
 #include <string>
 
@@ -48,8 +49,21 @@ inline std::wstring cellText(zel_TableView& table, int row, int column)
     return cell.isValid() ? cell.data().toString().toStdWString() : L"?";
 }
 
+// A double click as the window system gives it: press, release, a second
+// press, Qt's double click and the last release, each to the widget under
+// the point. (QTest's double click sent to a widget is the double click
+// alone, without the presses and releases around it and what they do to
+// the keyboard focus.)
+inline void doubleClickAsTheUser(QWidget* widget, QPoint at)
+{
+    QWindow* window = widget->window()->windowHandle();
+    if (window == nullptr)
+        return;
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(widget->mapToGlobal(at)));
+}
+
 // The user opens the edit line over a cell: the grid scrolled to it (as
-// its scroll bar does), a click, then a double click on it. False when no
+// its scroll bar does), then a double click on it. False when no
 // edit line opened there.
 inline bool openCell(zel_TableView& table, int row, int column)
 {
@@ -58,9 +72,13 @@ inline bool openCell(zel_TableView& table, int row, int column)
         return false;
     grid->scrollTo(grid->model()->index(row, column));
     QApplication::processEvents();
-    const QPoint at = grid->visualRect(grid->model()->index(row, column)).center();
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    // The user points at the part of the cell the window shows.
+    QWidget* viewport = grid->viewport();
+    const QRect window(viewport->mapFrom(viewport->window(), QPoint(0, 0)), viewport->window()->size());
+    const QRect cell = grid->visualRect(grid->model()->index(row, column)) & viewport->rect() & window;
+    if (cell.isEmpty())
+        return false;
+    doubleClickAsTheUser(grid->viewport(), cell.center());
     QApplication::processEvents();
     return table.editLine() != nullptr && table.editRow() == row && table.editColumn() == column;
 }

@@ -15,6 +15,7 @@
 #include "VskrInfo.h"
 #include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
+#include "VskrInfoDemoFiles.h"
 #include "demo_project.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "kit.h"
@@ -500,6 +501,13 @@ public:
     bool reachable(const std::string&, uint32_t) override { return true; }
 };
 
+// A user's steps in the running program, one after the other: each is
+// called on every turn of the walk until it answers true.
+struct UserStep {
+    std::string name;
+    std::function<bool()> act;
+};
+
 class InfoProgramTest : public dbtest::DbTest {
 protected:
     void SetUp() override
@@ -553,6 +561,8 @@ protected:
         ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
         EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
+        ASSERT_EQ(vskrinfo::provideDemoSlides(), 2);
+        EXPECT_EQ(vskrinfo::provideDemoSlides(), 0) << "the slides that are there stay";
         if (member) {
             vc_String account;
             ASSERT_EQ(vskrinfo::recordAccountAsMember(vc_String(L"demo.prj"), account),
@@ -583,6 +593,42 @@ protected:
         for (const std::string& line : report.trace)
             text += line + "; ";
         return text;
+    }
+
+    // Walks the steps once the road has picked an object in the tree
+    // window, then ends the program, saving; mainView and treeWindow are the
+    // program's while the steps run. A step that does not end within its
+    // minute fails the test.
+    static int walkUserSteps(const char* pictures, std::vector<UserStep>& steps, zel_VoskareView** mainView,
+                             zel_MdiTreeDialog** treeWindow)
+    {
+        RoadWalker walker(pictures);
+        std::size_t index = 0;
+        // Each step is bounded on its own: one that never comes ends the walk.
+        auto begun = std::chrono::steady_clock::now();
+        walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+            *mainView = &main;
+            *treeWindow = &window;
+            if (index >= steps.size())
+                return false;
+            if (waitedTooLong(begun, std::chrono::seconds(60))) {
+                ADD_FAILURE() << "the walk stopped at: " << steps[index].name;
+                if (QMessageBox* box = openQuestion())
+                    box->reject();
+                if (auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop()))
+                    modal->close();
+                return false;
+            }
+            if (steps[index].act()) {
+                ++index;
+                begun = std::chrono::steady_clock::now();
+            }
+            return index < steps.size();
+        };
+        const int result = runOn("offscreen", walker);
+        EXPECT_FALSE(walker.report.late) << traceOf(walker.report);
+        EXPECT_EQ(index, steps.size()) << traceOf(walker.report);
+        return result;
     }
 
     // What every walk of the road must show.

@@ -116,7 +116,7 @@ TEST_F(InfoProgramTest, EditDeleteAsksTheDeleteQuestionAndDeletesOnlyOnOk)
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(walker.report.late);
     EXPECT_EQ(walk.asked, 2) << "a question before each deletion";
-    EXPECT_EQ(walk.shownQuestion, L"Delete the 1 chosen objects?");
+    EXPECT_EQ(walk.shownQuestion, L"Delete the chosen object?") << "one object: the singular";
     EXPECT_EQ(walk.title, L"Delete");
     ASSERT_GT(walk.before, 0);
     EXPECT_EQ(walk.afterCancel, walk.before) << "cancelled: nothing goes";

@@ -33,12 +33,14 @@
 #include "kit_Window.h"
 #include "ow_ContextServices.h"
 #include "ow_DatabaseServices.h"
+#include "ow_DocumentReadIn.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_TrackingManagers.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "owu_Automation.h"
+#include "owu_DbXmlImport.h"
 #include "owu_FileDialogs.h"
 #include "owu_Pdf.h"
 #include "qbr_AucotecDialogs.h"
@@ -178,6 +180,10 @@ inline const std::vector<Service>& services()
          "the main view installs its own tree dialog (Add owner from tree picks the owner in it)"},
         {"CatalogSelectorLibrary::install", [] { return CatalogSelectorLibrary::installed() != nullptr; }, true,
          "the session installs the library over the installation's catalogue (InstalledCatalogue, CATALOG_FILE)"},
+        {"ow_DocumentReadIn::install", [] { return ow_DocumentReadIn::installed() != nullptr; }, true,
+         "the information layer's start-up installs the document utility's read-in"},
+        {"owu_DbXmlDocuments::install", notItsOwnClass(&owu_DbXmlDocuments::current), true,
+         "the information layer's start-up installs the document utility's new documents from templates"},
         {"CatalogueChoiceDialog::install",
          [] { return dynamic_cast<zel_CatalogueChoice*>(CatalogueChoiceDialog::installed()) != nullptr; }, true,
          "the information layer's start-up installs the catalogue's multiple choice dialog"},

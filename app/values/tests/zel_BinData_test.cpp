@@ -208,6 +208,22 @@ TEST_F(BinDataTest, SpecialFilesAreNeitherWrittenNorRead)
     ::close(reader);
 }
 
+// A write that cannot finish leaves the file as it was, not cut short: the
+// bytes go to a file beside it that takes its place only when whole.
+TEST_F(BinDataTest, AFailedWriteLeavesTheFileAsItWas)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the folder's permissions do not hold for root";
+    const std::string folder = dir.file("locked");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const std::string path = folder + "/kept.bin";
+    ASSERT_EQ(blockOf("the old content").writeToFile(wide(path).c_str()), 1);
+    ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+    EXPECT_EQ(blockOf("new").writeToFile(wide(path).c_str()), 0);
+    ::chmod(folder.c_str(), 0700);
+    EXPECT_EQ(valuestest::readBytes(path), "the old content");
+}
+
 TEST_F(BinDataTest, AFullDiskMakesTheWriteFail)
 {
     struct stat st {};

@@ -233,7 +233,7 @@ TEST_F(NetworkDeleteTest, AQueuedProjectEntryGoesOnlyAfterTheProjectWasDeleted)
         EXPECT_TRUE(db->isValidObject(unitEntry, true)) << "the entry waits for the end of the command";
     }
     EXPECT_FALSE(db->isValidObject(unitEntry, true));
-    EXPECT_EQ(ownDialogs, (std::vector<std::string>{"Delete the 1 documents?"}));
+    EXPECT_EQ(ownDialogs, (std::vector<std::string>{"Delete the document?"})) << "one: the singular";
 }
 
 TEST_F(NetworkDeleteTest, TheCurrentProjectAndDrawingAreNeverDeletedDirectly)

@@ -63,9 +63,9 @@ protected:
 TEST_F(TreeDeleteQuestion, TheQuestionComesFirstAndOnlyOkDeletes)
 {
     ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
-    std::wstring expected = zel_LangInterface::langStr(vc_String(L"YESNO_DELETEOBJECTS")).wstr();
-    ASSERT_NE(expected.find(L"%d"), std::wstring::npos);
-    expected.replace(expected.find(L"%d"), 2, L"1");
+    // One object: the question in the singular, no count.
+    const std::wstring expected = zel_LangInterface::langStr(vc_String(L"YESNO_DELETEOBJECT")).wstr();
+    ASSERT_EQ(expected.find(L"%d"), std::wstring::npos);
     zel_TreeView* view = buildView(treetest::kStructureTree, 3);
     ASSERT_NE(view->treeControl()->selectObject(pipe3), 0u);
 

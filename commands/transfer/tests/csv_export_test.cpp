@@ -112,11 +112,37 @@ TEST(TableText, HeaderCellNamesTheColumnByItsParentheses)
         EXPECT_EQ(cm_TableText::headerName(cell), name) << vc_String(cell.c_str()).asChar();
 }
 
-TEST(TableText, LinesSplitAtEverySemicolon)
+// A line splits at its separators, and a cell in double quotes is read as
+// a spreadsheet writes it.
+TEST(TableText, LinesSplitAtTheSeparatorsOutsideQuotes)
 {
-    EXPECT_EQ(cm_TableText::splitLine(L"a;;b"), (std::vector<std::wstring>{L"a", L"", L"b"}));
-    EXPECT_EQ(cm_TableText::splitLine(L"a;"), (std::vector<std::wstring>{L"a", L""}));
-    EXPECT_EQ(cm_TableText::splitLine(L"\"x;y\""), (std::vector<std::wstring>{L"\"x", L"y\""}));
+    const struct {
+        const wchar_t* line;
+        std::vector<std::wstring> cells;
+    } cases[] = {
+        {L"a;;b", {L"a", L"", L"b"}},
+        {L"a;", {L"a", L""}},
+        {L"", {L""}},
+        {L"\"x;y\"", {L"x;y"}},
+        {L"\"x;y\";z", {L"x;y", L"z"}},
+        // Doubled quotes stand for one; an empty quoted cell is empty.
+        {L"\"say \"\"hi\"\"\";\"\";\"\"\"\"", {L"say \"hi\"", L"", L"\""}},
+        // The export's text cell: quote, apostrophe, text, quote.
+        {L"\"'Pump 1\";2", {L"'Pump 1", L"2"}},
+        // The export does not double a quote inside a text: a lone one stays,
+        // and a doubled one at the end is that quote and the closing one.
+        {L"\"'one \"two\" three\";\"'a\"\"", {L"'one \"two\" three", L"'a\""}},
+        // Quotes inside an unquoted cell are the cell's own.
+        {L"a \"b\";c", {L"a \"b\"", L"c"}},
+        // A quote never ended: the cell reads up to the next separator.
+        {L"\"12;m;x", {L"\"12", L"m", L"x"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cm_TableText::splitLine(c.line), c.cells) << vc_String(c.line).asChar();
+}
+
+TEST(TableText, ValuePartsAndLineBreaks)
+{
     EXPECT_EQ(cm_TableText::valuePart(L"12.5 mm"), L"12.5");
     EXPECT_EQ(cm_TableText::valuePart(L"12.5"), L"12.5");
     EXPECT_EQ(cm_TableText::escapeLineBreaks(L"a\r\nb\nc", false), L"a\\nb\nc");

@@ -91,6 +91,38 @@ TEST_F(Import, ApostrophesQuotesLabelsAndLineBreaks)
               L"PUMP-1.COUNT=-7;PUMP-1.LENGTH=12000.00000000000000000000;PUMP-1.NOTE=one\r\ntwo;");
 }
 
+// A file as a spreadsheet writes it back, imported at once: a quoted cell
+// is stored without its quotes, doubled quotes inside it as one and a ";"
+// inside it kept in the value; the export's own form of a text stays as it
+// was read before.
+TEST_F(Import, QuotedCellsAreReadAsASpreadsheetWritesThem)
+{
+    const struct {
+        const char* cell;
+        const wchar_t* stored;
+    } cases[] = {
+        {"\"imp t7\"", L"imp t7"},
+        {"\"say \"\"hi\"\"\"", L"say \"hi\""},
+        {"\"a;b\"", L"a;b"},
+        {"\"\"", L""},
+        {"\"'Pump one\"", L"Pump one"},
+        {"\"'one \"two\" three\"", L"one \"two\" three"},
+        {"'\"quoted\"", L"\"quoted\""},
+        {"plain \"inner\" quotes", L"plain \"inner\" quotes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cell);
+        import("quoted.csv",
+               std::string("Identity (P_loid);Description (DESCRIPTION);Count (COUNT)\r\n'<PUMP-1>;") + c.cell +
+                   ";\"17\"\r\n",
+               2);
+        EXPECT_EQ(valueOf(P1, "DESCRIPTION"), c.stored);
+        EXPECT_EQ(valueOf(P1, "COUNT"), L"17") << "the cell after the quoted one is its own";
+        set(P1, "DESCRIPTION", L"Pump 1");
+        set(P1, "COUNT", L"-5");
+    }
+}
+
 TEST_F(Import, NewlineSettingMakesMemoBreaksLineFeeds)
 {
     wintest::ScopedEnv lf("CONVERT_NEWLINE_ON_IMPORT", std::string("1"));

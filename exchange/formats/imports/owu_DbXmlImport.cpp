@@ -8,6 +8,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
+#include "ow_DocumentReadIn.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_accessData.h"
@@ -119,11 +120,6 @@ zel_PropertyObject* owu_DbXmlDocuments::createDocument(zel_PropertyObject* paren
         file->setFileName(zel_UcString(name.asWChar()));
     }
     return document;
-}
-
-bool owu_DbXmlDocuments::readInDocument(ow_Document* document)
-{
-    return document && document->storeFileInDatabase();
 }
 
 owu_DbXmlDocuments& owu_DbXmlDocuments::current()
@@ -396,6 +392,6 @@ bool owu_DbXmlImport::importFile(zel_PropertyObject* parent, const vc_XmlElement
         return false;
     importChildren(document, element);
     if (auto* file = dynamic_cast<ow_Document*>(document))
-        owu_DbXmlDocuments::current().readInDocument(file);
+        ow_DocumentReadIn::readIn(file);
     return true;
 }

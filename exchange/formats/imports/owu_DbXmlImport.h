@@ -13,7 +13,9 @@
 // object under its own parent as well. Documents are made through the
 // document maker (owu_DbXmlDocuments), which the information layer installs;
 // without it, the document object is made by the object manager and keeps
-// no file. Nothing is committed here.
+// no file. Their files are read in through ow_DocumentReadIn (the
+// information layer's document utility commits each). Nothing else is
+// committed here.
 
 #include "vc_String.h"
 #include "vc_XmlData.h"
@@ -25,7 +27,7 @@ class ow_Document;
 class zel_PropertyObject;
 class zel_RootProject;
 
-// How the import makes a document and reads its file into the database.
+// How the import makes a document.
 class owu_DbXmlDocuments {
 public:
     virtual ~owu_DbXmlDocuments() = default;
@@ -34,9 +36,6 @@ public:
     virtual zel_PropertyObject* createDocument(zel_PropertyObject* parent, const char* type, const vc_String& fileName,
                                                const vc_String& extension, const vc_String& templatePath,
                                                const char* applicationId);
-    // Reads the document's file from disk into the database.
-    virtual bool readInDocument(ow_Document* document);
-
     // The installed maker, else this default one. The caller keeps
     // ownership; null brings the default back.
     static owu_DbXmlDocuments& current();

@@ -272,6 +272,33 @@ TEST_F(Runner, ProgramsStartedWithoutWaitingRunOnTheirOwn)
     EXPECT_TRUE(appears(second));
 }
 
+// A program started without waiting, whose end is heard: the call returns
+// while it runs, and its exit code comes once it has ended; a program that
+// cannot start is said at once and its end never comes.
+TEST_F(Runner, AProgramsEndIsHeardWithItsExitCode)
+{
+    const struct {
+        const wchar_t* script;
+        int exitCode;
+    } cases[] = {{L"sleep 0.2; exit 3", 3}, {L"sleep 0.2", 0}, {L"kill -TERM $$", 128 + 15}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(win::wideToUtf8(c.script));
+        std::atomic<int> heard{-2};
+        const std::vector<std::wstring> args{L"/bin/sh", L"-c", c.script};
+        const auto started = std::chrono::steady_clock::now();
+        ASSERT_TRUE(runner.runExternalProgram(args, [&heard](int code) { heard = code; }));
+        if (c.exitCode != 128 + 15)
+            EXPECT_EQ(heard.load(), -2) << "the call does not wait for the end";
+        while (heard.load() == -2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_EQ(heard.load(), c.exitCode);
+    }
+    bool heard = false;
+    EXPECT_FALSE(runner.runExternalProgram(std::vector<std::wstring>{dir.wfile("no such program")},
+                                           [&heard](int) { heard = true; }));
+    EXPECT_FALSE(heard);
+}
+
 TEST_F(Runner, AnIdleProgramTellsWhetherItEndedWithinASecond)
 {
     // An idle program runs only while a core has nothing else to do: on a
@@ -338,6 +365,7 @@ TEST_F(Runner, NoOperationHandsASecretToTheProgram)
     using StartArgs = std::function<bool(ProcessRunner&, const Args&)>;
     const std::vector<std::pair<const char*, StartArgs>> vectorOperations = {
         {"runExternalProgram", [](ProcessRunner& r, const Args& a) { return r.runExternalProgram(a); }},
+        {"runExternalProgram heard", [](ProcessRunner& r, const Args& a) { return r.runExternalProgram(a, {}); }},
         {"runExternalProgramAndWait", [](ProcessRunner& r, const Args& a) { return r.runExternalProgramAndWait(a); }},
         {"runExternalProgramAndWait cancellable",
          [](ProcessRunner& r, const Args& a) { return r.runExternalProgramAndWait(a, [] { return false; }); }},

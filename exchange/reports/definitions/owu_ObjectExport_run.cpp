@@ -177,7 +177,7 @@ struct TableList {
 zel_Property* newListProperty(const vc_Collection<zel_PropertyObject>& objects)
 {
     auto* list = new zel_ListProperty("P_reportobjects", L"", nullptr);
-    list->setObjects(objects);
+    list->setValueList(objects);
     return list;
 }
 

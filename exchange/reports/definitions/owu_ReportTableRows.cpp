@@ -205,7 +205,7 @@ void owu_ObjectExport::prepareTableObjects(zel_Property* listProperty, const vc_
         commitWhenOpen();
         mergeRows(objects, tableNumber);
         if (listProperty)
-            listProperty->setListFlag(true);
+            listProperty->setOwnsElements(true);
     }
 
     if (sortKeys.wordNumber() > 0 && objects.count() > 0) {

@@ -87,7 +87,7 @@ protected:
         serverDrawing = document<zel_CadDrawing>(nullptr, L"d1.dwg", pump);
         project->addWorldObject(serverDrawing);
         store(serverDrawing, "server drawing");
-        serverDrawing->setDatabaseName(zel_String("elsewhere"));
+        serverDrawing->setDbName(zel_String("elsewhere"));
         serverDocument = document<ow_Document>("ZEL-DOCU", L"DOC-1", pump);
         project->addWorldObject(serverDocument);
         serverDocument->setFileName(zel_UcString(L"doc1.txt"));

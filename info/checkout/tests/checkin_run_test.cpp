@@ -148,7 +148,7 @@ TEST_F(CheckInRunTest, TheWorkCopysListsAreCondensedBeforeTheComparison)
     EXPECT_EQ(workManager->changeCount(), changes - 2);
     EXPECT_EQ(workManager->linkCount(), links - 4);
     int n = 0, d = 0, l = 0, c = 0;
-    workManager->targetSessionAt(0)->getPositions(n, d, l, c);
+    workManager->targetSessionAt(0)->getIndexes(n, d, l, c);
     EXPECT_LE(c, workManager->changeCount());
     EXPECT_LE(l, workManager->linkCount());
     ASSERT_EQ(checkIn.lines().count(), 1u);
@@ -404,14 +404,14 @@ TEST_P(CheckInKeepTest, TheServersNewObjectsAndTheSessionCopiesFollowTheChoice)
     zel_WorldObject* copy = copyOf(L"S-NEW");
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(copy != nullptr, c.copyServerNew);
-    EXPECT_EQ(serverManager->sourceSessionAt(0)->holdsCheckObject(fresh), c.copyServerNew);
+    EXPECT_EQ(serverManager->sourceSessionAt(0)->containsCheckObject(fresh), c.copyServerNew);
     EXPECT_EQ(fresh->hasCheckOutMark(), c.copyServerNew);
     if (copy) {
         // The copy names its server object, as the other copies do, and is checked out with it.
         EXPECT_NE(fresh->loid2(), 0);
         EXPECT_EQ(copy->loidWords(), fresh->loidWords());
         EXPECT_EQ(copy->project(), work);
-        EXPECT_TRUE(workManager->targetSessionAt(0)->holdsCheckObject(copy));
+        EXPECT_TRUE(workManager->targetSessionAt(0)->containsCheckObject(copy));
         EXPECT_FALSE(copy->hasCheckOutMark());
     }
 
@@ -499,8 +499,8 @@ TEST_F(CheckInHandOverTest, TheNextCheckInSeesOnlyTheNewSessionAndTheCopyKeepsTh
     EXPECT_EQ(objectFromLoidWords(target), origin) << "the new records name each other";
     for (const wchar_t* name : {L"P-1", L"V-2", L"X-1"}) {
         SCOPED_TRACE(citest::narrow(name));
-        EXPECT_TRUE(origin->holdsCheckObject(server(name)));
-        EXPECT_TRUE(target->holdsCheckObject(copyOf(name)));
+        EXPECT_TRUE(origin->containsCheckObject(server(name)));
+        EXPECT_TRUE(target->containsCheckObject(copyOf(name)));
         EXPECT_TRUE(server(name)->hasCheckOutMark());
         EXPECT_EQ(copyOf(name)->loidWords(), server(name)->loidWords()) << "the copy still names its server object";
     }
@@ -621,7 +621,7 @@ TEST_F(CheckInRunTest, AKeptDocumentTheAsBuiltServerDroppedIsOfferedAgain)
     EXPECT_FALSE(dropped != nullptr && db->isValidObject(dropped, true)) << "not released: not kept";
     ow_CheckPrjManager* workManager = work->getCheckPrjManager();
     ASSERT_EQ(workManager->targetSessionCount(), 1u);
-    EXPECT_FALSE(workManager->targetSessionAt(0)->holdsCheckObject(draft));
+    EXPECT_FALSE(workManager->targetSessionAt(0)->containsCheckObject(draft));
     EXPECT_EQ(draft->loid1(), 0) << "it names no server object any more";
     EXPECT_GE(workManager->newObjectPosition(draft), 0) << "it is a new object of the work copy again";
 
@@ -633,8 +633,8 @@ TEST_F(CheckInRunTest, AKeptDocumentTheAsBuiltServerDroppedIsOfferedAgain)
     ASSERT_TRUE(copy != nullptr && db->isValidObject(copy, true)) << "released: the second check-in copies it";
     EXPECT_EQ(std::wstring(copy->getPropertyValue(L"P_checkindata").asWChar()), L"CREATED_BY_CHECKIN");
     EXPECT_EQ(objectFromLoidWords(draft), copy) << "the document names its new server copy";
-    EXPECT_TRUE(workManager->targetSessionAt(0)->holdsCheckObject(draft));
-    EXPECT_TRUE(project->getCheckPrjManager()->sourceSessionAt(0)->holdsCheckObject(copy));
+    EXPECT_TRUE(workManager->targetSessionAt(0)->containsCheckObject(draft));
+    EXPECT_TRUE(project->getCheckPrjManager()->sourceSessionAt(0)->containsCheckObject(copy));
 }
 
 // The server after check-out, edits on both sides and a check-in where the
@@ -824,8 +824,10 @@ TEST_F(CheckInRunTest, StepMessagesChangeUnitsAtTheirBounds)
         long long found;
         const wchar_t* estimate;
         const wchar_t* unit;
-    } searches[] = {
-        {500, L"5000", L"CHECK_DWG_SEARCH2"}, {501, L"4", L"CHECK_OBJ_SEARCH2"}, {0, L"0", L"CHECK_DWG_SEARCH2"}};
+    } searches[] = {// At 50 objects a second: seconds below two minutes, then minutes.
+                    {2, L"1", L"CHECK_DWG_SEARCH2"},       {500, L"11", L"CHECK_DWG_SEARCH2"},
+                    {5949, L"119", L"CHECK_DWG_SEARCH2"},  {5950, L"2", L"CHECK_OBJ_SEARCH2"},
+                    {100000, L"33", L"CHECK_OBJ_SEARCH2"}, {0, L"1", L"CHECK_DWG_SEARCH2"}};
     for (const auto& c : searches) {
         SCOPED_TRACE(c.found);
         EXPECT_EQ(gi_CheckIn::searchMessage(c.found).wstr(),

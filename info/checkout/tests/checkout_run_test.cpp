@@ -90,7 +90,7 @@ TEST_F(CheckoutRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsThe
     // The out session holds the objects, which are marked and stamped with its time.
     ASSERT_EQ(manager()->sourceSessionCount(), 1u);
     ow_OutSession* session = manager()->sourceSessionAt(0);
-    EXPECT_TRUE(session->holdsCheckObject(pump));
+    EXPECT_TRUE(session->containsCheckObject(pump));
     EXPECT_TRUE(pump->hasCheckOutMark());
     zel_String created;
     session->getCreationDateTimeText(created);
@@ -133,9 +133,9 @@ TEST_F(CheckoutRunTest, ADocumentCheckedOutAgainLeavesItsOlderSession)
     ASSERT_EQ(manager()->sourceSessionCount(), 2u);
     ow_OutSession* fresh = manager()->sourceSessionAt(1);
     ASSERT_NE(fresh, earlier);
-    EXPECT_TRUE(fresh->holdsCheckObject(doc));
-    EXPECT_FALSE(earlier->holdsCheckObject(doc));
-    EXPECT_TRUE(earlier->holdsCheckObject(other));
+    EXPECT_TRUE(fresh->containsCheckObject(doc));
+    EXPECT_FALSE(earlier->containsCheckObject(doc));
+    EXPECT_TRUE(earlier->containsCheckObject(other));
 }
 
 // With the work-copy details on, the worker in this thread writes its time-stamped lines through the dialog:

@@ -136,8 +136,8 @@ TEST_F(CheckoutWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
     EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 1u);
     ow_OutSession* checkSession = work->getCheckPrjManager()->targetSessionAt(0);
     EXPECT_EQ(checkSession->loidWords(), session->getloid());
-    EXPECT_TRUE(checkSession->holdsCheckObject(pumpCopy));
-    EXPECT_TRUE(checkSession->holdsCheckObject(motorCopy));
+    EXPECT_TRUE(checkSession->containsCheckObject(pumpCopy));
+    EXPECT_TRUE(checkSession->containsCheckObject(motorCopy));
 
     // The run put back what it changed of the session.
     EXPECT_EQ(std::wstring(vc_Environment::userName().asWChar()), L"tester");

@@ -83,7 +83,7 @@ protected:
                 return;
             }
             entry->session = found;
-            found->getPositions(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
+            found->getIndexes(entry->newPosition, entry->deletedPosition, entry->linkPosition, entry->changePosition);
             entries.append(entry);
         }
     }
@@ -112,7 +112,7 @@ TEST_F(SessionListTest, DeletingAnEntryFreesItsIdsAndLeavesItsObjects)
     entry->session = s;
     ASSERT_EQ(entry->objectIds.count(), 1u);
     delete entry;
-    EXPECT_TRUE(s->holdsCheckObject(a));
+    EXPECT_TRUE(s->containsCheckObject(a));
 }
 
 TEST_F(SessionListTest, EachSessionGetsItsOwnObjectsNewestFirst)
@@ -146,9 +146,9 @@ TEST_F(SessionListTest, EachSessionGetsItsOwnObjectsNewestFirst)
     EXPECT_LE(*second.objectIds.at(0), *second.objectIds.at(1));
 
     int n = 0, d = 0, l = 0, c = 0;
-    newer->getPositions(n, d, l, c);
+    newer->getIndexes(n, d, l, c);
     EXPECT_EQ(first.newPosition, n);
-    older->getPositions(n, d, l, c);
+    older->getIndexes(n, d, l, c);
     EXPECT_EQ(second.newPosition, n);
     EXPECT_NE(first.newPosition, second.newPosition);
 

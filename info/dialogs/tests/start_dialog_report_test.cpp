@@ -7,6 +7,7 @@
 #include "zel_Report.h"
 
 #include "kit.h"
+#include "mi_KitMessageBoxes.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
@@ -220,6 +221,103 @@ TEST_F(ReportTest, TheInformationWindowShowsItsTextWithoutButtons)
     report.showInformation(L"Done");
     EXPECT_EQ(control(report, L"message")->text(), L"Done");
     report.close();
+}
+
+// What needs more room than a message box: more lines, or more text, than
+// a box shows well; a long line alone is no reason, a box wraps it.
+TEST_F(ReportTest, ATextNeedsMoreRoomWithManyLinesOrALongLine)
+{
+    auto lines = [](int count, std::size_t width) {
+        std::wstring text;
+        for (int i = 0; i < count; ++i)
+            text += (i > 0 ? L"\n" : L"") + std::wstring(width, L'x');
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::wstring text;
+        bool more;
+    } cases[] = {
+        {"one short line", L"Saved.", false},
+        {"as many lines as a box shows", lines(zel_Report::kBoxLines, 40), false},
+        {"one line more", lines(zel_Report::kBoxLines + 1, 40), true},
+        {"a long line", lines(1, 400), false},
+        {"as much text as a box shows", lines(4, zel_Report::kBoxCharacters / 4), false},
+        {"more text", lines(4, zel_Report::kBoxCharacters / 4 + 1), true},
+        {"Windows line ends count as one", std::wstring(L"a\r\n") + lines(zel_Report::kBoxLines - 1, 10), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zel_Report::needsMoreRoom(c.text.c_str()), c.more) << c.what;
+    EXPECT_FALSE(zel_Report::needsMoreRoom(nullptr));
+}
+
+// The program's boxes show a notice that needs more room in the warning
+// list, with OK alone; a question that needs more room there too, with Yes
+// and No (and cancel when the box had it); a short text keeps its box.
+TEST_F(ReportTest, ALongNoticeOrQuestionComesUpInTheListWithItsAnswers)
+{
+    std::wstring list = L"These objects could not be written:";
+    for (int i = 1; i <= 30; ++i)
+        list += L"\nP-" + std::to_wstring(100 + i);
+    const std::wstring yes = zel_LangInterface::langStr(L"BUTTON_YES").wstr();
+    const struct {
+        const char* what;
+        int flags;
+        const wchar_t* pressed;  // null: the list's close box
+        int answer;
+        std::vector<std::string> buttons;  // shown, the default first
+    } cases[] = {
+        {"a notice", 0x30, L"okbutton", 1, {"okbutton", "printrtffile"}},
+        {"a question, yes", 0x24, L"okbutton", 6, {"okbutton", "nobutton", "printrtffile"}},
+        {"a question, no", 0x24, L"nobutton", 7, {"okbutton", "nobutton", "printrtffile"}},
+        {"a question closed answers no", 0x24, nullptr, 7, {"okbutton", "nobutton", "printrtffile"}},
+        {"a question whose default is no", 0x224, L"nobutton", 7, {"nobutton", "okbutton", "printrtffile"}},
+        {"yes, no or cancel", 0x23, L"cancelbutton", 2, {"okbutton", "cancelbutton", "nobutton", "printrtffile"}},
+        {"yes, no or cancel, closed", 0x23, nullptr, 2, {"okbutton", "cancelbutton", "nobutton", "printrtffile"}},
+    };
+    mi_KitMessageBoxes boxes(nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::wstring shown;
+        std::wstring caption;
+        std::wstring okText;
+        std::vector<std::string> buttons;
+        core.script().then([&] {
+            auto* report = dynamic_cast<zel_Report*>(VNotifier::instance().modalTop());
+            ASSERT_NE(report, nullptr) << "the warning list, not a box";
+            shown = control(*report, L"errorlist")->text();
+            caption = report->text();
+            okText = report->okButton()->text();
+            for (const wchar_t* name : {L"okbutton", L"cancelbutton", L"okallbutton", L"nobutton", L"noallbutton",
+                                        L"delerrorlist", L"printrtffile"}) {
+                VWindow* button = control(*report, name);
+                if (button == nullptr || button->isHidden())
+                    continue;
+                const bool isDefault = (button->style() & ui::style::DefaultButton) != 0;
+                buttons.insert(isDefault ? buttons.begin() : buttons.end(), vc_String(name).copyAsUTF8());
+            }
+            if (c.pressed != nullptr)
+                core.click(control(*report, c.pressed)->handle());
+            else
+                report->close();
+        });
+        const std::size_t before = core.messageBoxes().size();
+        EXPECT_EQ(boxes.messageBox(list.c_str(), L"Catalogue check", c.flags), c.answer);
+        EXPECT_EQ(shown, list);
+        EXPECT_EQ(caption, L"Catalogue check");
+        EXPECT_EQ(buttons, c.buttons);
+        EXPECT_EQ(okText, c.flags == 0x30 ? zel_LangInterface::langStr(L"BUTTON_OK").wstr() : yes);
+        EXPECT_EQ(core.messageBoxes().size(), before) << "no box besides";
+        EXPECT_TRUE(core.script().empty());
+    }
+
+    // A short notice and a short question are boxes.
+    core.script().answer(1).answer(6);
+    const std::size_t before = core.messageBoxes().size();
+    EXPECT_EQ(boxes.messageBox(L"Saved.", L"Information", 0x40), 1);
+    EXPECT_EQ(boxes.messageBox(L"Delete P-101?", L"Question", 0x24), 6);
+    EXPECT_EQ(core.messageBoxes().size(), before + 2);
+    EXPECT_TRUE(core.script().empty());
 }
 
 }  // namespace start_dialog_report_test

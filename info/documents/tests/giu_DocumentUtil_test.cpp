@@ -12,11 +12,15 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "owu_DbXmlImport.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_XmlData.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "zel_ObjectDeleter.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +48,7 @@ public:
         answers.pop_front();
         return answer;
     }
+    void showMessage(const wchar_t* text) override { shown += std::wstring(text != nullptr ? text : L"") + L"|"; }
     void showFormatted(const wchar_t* format, ...) override
     {
         va_list args;
@@ -393,6 +398,68 @@ TEST_F(DocumentUtilTest, ADataVolumeIsAddedWhenTheDatabaseRunsShortOfRoom)
     ow_Document* unchecked = document(L"unchecked.bin", std::string(1536 * 1024, 'u'));
     EXPECT_TRUE(util.readInDocument(unchecked, false));
     EXPECT_EQ(volumes().size(), 2u);
+}
+
+// The object deleter reads a document's file in through the utility the layer's start-up installed: the
+// disk file goes once the content is safe in the database, after a backup; a deleter told to keep files
+// leaves the disk file.
+TEST_F(DocumentUtilTest, TheDeleterReadsFilesInThroughTheUtility)
+{
+    ow_Document* kept = document(L"kept.txt", "kept");
+    zel_ObjectDeleter keeping;
+    keeping.setOptions(false, false, false);
+    EXPECT_TRUE(keeping.deleteDocumentFile(kept));
+    EXPECT_TRUE(kept->hasNoFile());
+    EXPECT_EQ(read(kept), "kept");
+
+    ow_Document* gone = document(L"gone.txt", "gone");
+    const std::wstring loid = gone->getPropertyValue(L"P_loid").wstr();
+    zel_ObjectDeleter deleter;
+    EXPECT_TRUE(deleter.deleteDocumentFile(gone));
+    EXPECT_TRUE(gone->hasNoFile());
+    EXPECT_FALSE(onDisk(gone));
+    std::wstring backup;
+    for (const win::FindData& entry : win::FindFiles(win::JoinPath(vc_Environment::prjPath().wstr(), L"backup\\*")))
+        if (!entry.isDirectory && entry.name.find(L"gone.txt") != std::wstring::npos)
+            backup = entry.name;
+    EXPECT_FALSE(backup.empty()) << "the disk file was kept as a backup first";
+    ASSERT_TRUE(gone->restoreFileFromDatabase(true));
+    EXPECT_EQ(read(gone), "gone");
+}
+
+// The XML import makes its documents through the utility: the template is copied into the project's folder
+// under the file's name, and the file is read in (the disk file goes once it is in the database).
+TEST_F(DocumentUtilTest, TheXmlImportMakesDocumentsFromTemplatesAndReadsThemIn)
+{
+    const std::wstring templates = folder + L"\\templates";
+    win::CreateDirectories(templates);
+    dbtest::writeBytes(win::ToOsPath(templates + L"\\sheet.doc"), "from the template");
+    rewriteIni("PAT_PATH=" + win::ToOsPath(templates) + "/\n");
+    auto* objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    auto* prototype = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    prototype->setName(zel_UcString(L"Document"));
+    objects->addDefaultObject(prototype);
+    ow_GlobalContext::instance().setObjectManager(objects);
+
+    vc_XmlData xml;
+    ASSERT_TRUE(xml.readMemory("<X><FILE type='Document' template='sheet.doc' appid='WORD'>pipe.sheet.doc</FILE></X>"));
+    owu_DbXmlImport import;
+    EXPECT_TRUE(import.importChildren(project, xml.root()));
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+
+    vc_Collection<zel_PropertyObject> subs;
+    project->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ow_Document* made = nullptr;
+    for (uint32_t i = 0; i < subs.count(); ++i)
+        if (auto* document = dynamic_cast<ow_Document*>(subs.at(i)))
+            made = document;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->getPropertyValue(L"APPLICATION_CD").wstr(), L"WORD");
+    EXPECT_NE(std::wstring(made->filePath().asWChar()).find(L"pipe.sheet.doc"), std::wstring::npos);
+    EXPECT_TRUE(made->hasNoFile()) << "read into the database";
+    EXPECT_FALSE(onDisk(made)) << "the disk file went once its content was safe";
+    ASSERT_TRUE(made->restoreFileFromDatabase(true));
+    EXPECT_EQ(read(made), "from the template");
 }
 
 }  // namespace documentutiltest

@@ -128,6 +128,37 @@ TEST_F(DialogTest, ADialogWithoutPlacementIsCentredOverItsOwner)
     EXPECT_EQ(big.frame().y, 0);
 }
 
+// A dialog that works for what its owner shows opens beside it: on its
+// right where the screen has room, else on its left, else at the screen's
+// edge on the side with more room; its top at the owner's, on the screen.
+TEST_F(DialogTest, ADialogPlacedBesideItsOwnerKeepsTheOwnerInSight)
+{
+    const struct {
+        const char* what;
+        VFrame owner;
+        VFrame placed;  // of a 400 x 300 dialog on the 1920 x 1080 screen
+    } cases[] = {
+        {"room on the right", {100, 100, 600, 400}, {700, 100, 400, 300}},
+        {"room on the left alone", {1400, 200, 500, 400}, {1000, 200, 400, 300}},
+        {"no room: the side with more of it, left", {200, 50, 1600, 900}, {0, 50, 400, 300}},
+        {"no room: the side with more of it, right", {100, 50, 1700, 900}, {1520, 50, 400, 300}},
+        {"an owner low on the screen: the top kept on it", {100, 900, 600, 400}, {700, 780, 400, 300}},
+    };
+    for (const auto& c : cases) {
+        VDialog owner(c.owner, nullptr, VDialog::kDialogStyle);
+        owner.show();
+        zel_Dialog dialog(VFrame{0, 0, 400, 300}, &owner, VDialog::kDialogStyle);
+        dialog.setPlacedBesideParent(true);
+        dialog.restorePlacement(false);
+        EXPECT_EQ(dialog.frame(), c.placed) << c.what;
+    }
+    // A hidden owner counts for nothing: centred on the work area.
+    VDialog owner(VFrame{100, 100, 600, 400}, nullptr, VDialog::kDialogStyle);
+    zel_Dialog dialog(VFrame{0, 0, 400, 300}, &owner, VDialog::kDialogStyle);
+    dialog.placeBesideParent();
+    EXPECT_EQ(dialog.frame(), (VFrame{760, 390, 400, 300}));
+}
+
 TEST_F(DialogTest, ResizeRulesMoveAndSizeTheirControls)
 {
     auto dialog = namedDialog();

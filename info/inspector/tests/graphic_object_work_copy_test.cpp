@@ -8,10 +8,12 @@
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
+#include "mi_KitMessageBoxes.h"
 #include "ow_GlobalContext.h"
 #include "ui_Core.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PropertyObjectInfo.h"
+#include "zel_TableLine.h"
 #include "zel_TreeDialog.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +268,49 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsWithoutADrawingCommandLeaveTheDialogOp
 
     giu_GuiContext::instance().setAppMode(1);
     info.onTreeButton();  // nothing runs: the script has no step for it
+}
+
+// The graphics button of the dialog opens the object slide manager for a
+// plant object; the dialog's tree may lead to an object without graphic
+// entries (a table line here), for which the user is told why nothing opens.
+TEST_F(GraphicWorkCopyTest, TheGraphicsButtonOpensTheSlidesOrSaysWhyNot)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    infotest::MainViewScope main;
+    main.view().setMessageBoxes(new mi_KitMessageBoxes(&main.view()));
+    ui::Core& core = ui::Core::instance();
+    zel_TableLine line;
+    zel_PropertyObject* pump = object("ZEL-PUMP");
+    for (zel_PropertyObject* shownObject : {pump, static_cast<zel_PropertyObject*>(&line)}) {
+        SCOPED_TRACE(shownObject == pump ? "a plant object" : "a table line");
+        zel_PropertyObjectInfo info(&main.view());
+        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        ASSERT_NE(info.loadedDialog(), nullptr);
+        info.setUpControls(shownObject);
+        auto* button = kit_cast<VButton>(info.findControl(L"allgraphics"));
+        ASSERT_NE(button, nullptr) << "the layout has the button";
+        EXPECT_TRUE(button->isEnabled());
+        const std::size_t boxes = core.messageBoxes().size();
+        std::string shown = "nothing";
+        if (shownObject == pump)
+            core.script().then([&] {
+                VWindow* top = VNotifier::instance().modalTop();
+                shown = top != nullptr ? top->classOf().name() : "none";
+                if (top != nullptr)
+                    top->close();
+            });
+        else
+            core.script().answer(1);
+        button->clicked();
+        if (shownObject == pump) {
+            EXPECT_EQ(shown, "zel_GraphicManagementInfo");
+            EXPECT_EQ(core.messageBoxes().size(), boxes);
+        } else {
+            ASSERT_EQ(core.messageBoxes().size(), boxes + 1);
+            EXPECT_EQ(core.messageBoxes().back().text, L"INFO_OBJECT_HAS_NO_GRAPHICS");
+        }
+        core.script().clear();
+    }
 }
 
 }  // namespace graphic_object_work_copy_test_cpp

@@ -579,12 +579,12 @@ TEST_F(MainViewWindowsTest, InsertDefaultObjectsMakesCountObjectsAndAssignsThemT
     EXPECT_NE(commands.assigned[0].second, commands.assigned[1].second);
     EXPECT_TRUE(messages.messages.empty());
 
-    // An unknown default object: one message per object asked for.
+    // An unknown default object: one message for the request, however many
+    // objects were asked for.
     commands.assigned.clear();
-    EXPECT_EQ(view->insertDefaultObjects(L"NO-SUCH-OBJECT", 2), 1);
+    EXPECT_EQ(view->insertDefaultObjects(L"NO-SUCH-OBJECT", 5), 1);
     EXPECT_TRUE(commands.assigned.empty());
-    EXPECT_EQ(messages.messages,
-              (std::vector<std::wstring>{text(L"I1000_CANNOTFINDDEFOBJ"), text(L"I1000_CANNOTFINDDEFOBJ")}));
+    EXPECT_EQ(messages.messages, (std::vector<std::wstring>{text(L"I1000_CANNOTFINDDEFOBJ")}));
 
     // Without an object manager nothing starts.
     messages.messages.clear();

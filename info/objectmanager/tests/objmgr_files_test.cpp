@@ -125,6 +125,7 @@ TEST_F(ObjectManagerFilesTest, ImportNeedsTheCreateRight)
     dialog().importDefaultObjects();
     EXPECT_EQ(defaultsNamed(L"P-RIGHT"), 0);
     EXPECT_EQ(dialog().paths.size(), 1u) << "not even asked for a folder";
+    EXPECT_EQ(dialog().shown, (std::vector<std::wstring>{L"SYSWARNING_NO_CREATE_RIGHT"})) << "the user is told why";
 }
 
 TEST_F(ObjectManagerFilesTest, ALibraryExportNeverWritesOverAFileThatIsThere)
@@ -228,6 +229,7 @@ TEST_F(ObjectManagerFilesTest, DeletingAsksFirstAndNeedsTheDeleteRight)
     dialog().yesNo = {true, true};
     dialog().deleteDefaultObjects();
     EXPECT_EQ(defaultsNamed(L"P-1"), 1);
+    EXPECT_EQ(dialog().shown, (std::vector<std::wstring>{L"INFO_NORIGHT_DELETEDEFAULTS"})) << "the user is told why";
 }
 
 }  // namespace objmgr_files_test_cpp

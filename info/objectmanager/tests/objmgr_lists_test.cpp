@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cwctype>
 #include <memory>
 #include <string>
@@ -218,6 +220,50 @@ TEST_F(ObjectManagerListsTest, NewLibraryRefusesBlankAndTakenNames)
     EXPECT_EQ(libraries(dialog()), (Names{L"TEXT_TOPTEN", L"Lib", L"lib"}));
     show(dialog(), "ZEL-PUMP", L"lib");
     EXPECT_EQ(names(dialog().rows()), (Names{L"P1"})) << "a copy of the object";
+}
+
+// Each change of the catalogue that needs a right the user lacks changes
+// nothing, asks nothing, and tells the user which right is missing.
+TEST_F(ObjectManagerListsTest, EachChangeWithoutItsRightSaysWhichRightIsMissing)
+{
+    item("ZEL-PUMP", L"P1", L"Lib");
+    item("ZEL-PUMP", L"P2", L"Other");
+    const struct {
+        const char* what;
+        const char* withheld;
+        std::function<void(zel_NewObjectManagerInfo&)> change;
+        const wchar_t* said;
+    } cases[] = {
+        {"new library", "CREATEACCOUNT", [](zel_NewObjectManagerInfo& d) { d.newLibrary(); },
+         L"SYSWARNING_NO_CREATE_RIGHT"},
+        {"rename library", "CREATEACCOUNT", [](zel_NewObjectManagerInfo& d) { d.renameLibrary(); },
+         L"SYSWARNING_NO_CREATE_RIGHT"},
+        {"copy object", "CREATEACCOUNT", [](zel_NewObjectManagerInfo& d) { d.createDefaultObject(); },
+         L"SYSWARNING_NO_CREATE_RIGHT"},
+        {"move to library", "CREATEACCOUNT",
+         [](zel_NewObjectManagerInfo& d) { d.moveToLibrary(zel_UcString(L"Other")); }, L"SYSWARNING_NO_CREATE_RIGHT"},
+        {"delete library", "DELETEACCOUNT", [](zel_NewObjectManagerInfo& d) { d.deleteLibrary(); },
+         L"INFO_NORIGHT_DELETEDEFAULTS"},
+        {"clear top ten", "DELETEACCOUNT", [](zel_NewObjectManagerInfo& d) { d.clearTopTen(); },
+         L"INFO_NORIGHT_DELETEDEFAULTS"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        asAdministrator();
+        dialog().preselectType(zel_String("ZEL-PUMP"));
+        show(dialog(), "ZEL-PUMP", L"Lib");
+        const Names before = libraries(dialog());
+        asUserWithout(c.withheld);
+        dialog().shown.clear();
+        dialog().asked.clear();
+        dialog().texts = {L"New"};
+        dialog().yesNo = {true, true};
+        c.change(dialog());
+        EXPECT_EQ(dialog().shown, (Names{c.said}));
+        EXPECT_TRUE(dialog().asked.empty()) << "nothing asked";
+        EXPECT_EQ(libraries(dialog()), before);
+        EXPECT_EQ(names(dialog().rows()), (Names{L"P1"}));
+    }
 }
 
 TEST_F(ObjectManagerListsTest, MovingToALibraryNeedsTheCreateRight)

@@ -7,6 +7,7 @@
 #include "kit_Menu.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
+#include "win_test_support.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_MdiTreeDialog.h"
@@ -217,6 +218,28 @@ TEST_F(ObjectManagerWindowTest, TheRowMenuOffersOtherLibrariesOnlyOutsideTheTopT
     EXPECT_NE(std::find(plain.begin(), plain.end(), exportLabel + L" (off)"), plain.end());
 }
 
+// The Tarnel variant has a window of its own, which opens on the table
+// sheet whatever sheet the user left.
+TEST_F(ObjectManagerWindowTest, TheVariantOpensItsOwnWindowOnTheTableSheet)
+{
+    item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET1"));
+    const wintest::ScopedEnv variant("TARNEL", std::string("ON"));
+    std::wstring layout;
+    bool tableSheet = false;
+    int rows = -1;
+    core.script().then([&] {
+        layout = dialog().loadedDialog() != nullptr ? dialog().loadedDialog()->name() : L"none";
+        tableSheet = dialog().isTableSheet();
+        rows = dialog().table() != nullptr ? dialog().table()->rowCount() : -1;
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(layout.substr(0, layout.find(L';')), L"Tarnel-Manager");
+    EXPECT_TRUE(tableSheet);
+    EXPECT_EQ(rows, 1);
+}
+
 }  // namespace objmgr_window_test_cpp
 
 namespace objmgr_window_test_cpp {
@@ -362,10 +385,19 @@ TEST_F(ObjectManagerWindowTest, ControlsFollowTheWindowsSizeByTheirRules)
     };
     // Grown by 100 x 90 pixels.
     const Moved expected[] = {
-        {L"ofilter", 100, 0, 0, 0},           {L"combobox2", 0, 0, 100, 0},
-        {L"insertonlysymbol", 100, 90, 0, 0}, {L"deletedefaultobject", 0, 90, 0, 0},
-        {L"objectlistbox", 0, 0, 60, 90},     {L"sldView1", 60, 0, 10, 29},
-        {L"sldView4", 90, 0, 10, 29},         {L"sldView12", 90, 59, 10, 29},
+        {L"ofilter", 100, 0, 0, 0},
+        {L"combobox2", 0, 0, 100, 0},
+        {L"insertonlysymbol", 100, 90, 0, 0},
+        {L"deletedefaultobject", 0, 90, 0, 0},
+        {L"objectlistbox", 0, 0, 60, 90},
+        {L"sldView1", 60, 0, 10, 29},
+        {L"sldView4", 90, 0, 10, 29},
+        {L"sldView12", 90, 59, 10, 29},
+        // The buttons of the current object: its dialog stays at the top,
+        // its graphics halfway down the table; the graphic keys on the right.
+        {L"objectinfo", 0, 0, 0, 0},
+        {L"objectgraphics", 0, 45, 0, 0},
+        {L"graphickey", 100, 0, 0, 0},
     };
     std::vector<VFrame> before;
     std::vector<VFrame> after;

@@ -198,12 +198,16 @@ TEST_F(SumObjectTest, MissingPropertiesAndUnknownDefaultObjectsAreReported)
     giu_explodeSumObject(sum);
     set(L"SUMOBJECT_TYPE", L"NO-SUCH");
     giu_explodeSumObject(sum);
-    ow_GlobalContext::instance().setObjectManager(nullptr);
-    set(L"SUMOBJECT_TYPE", L"PUMP-A");
-    giu_explodeSumObject(sum);
+    {
+        infotest::NoObjectManagerScope none;
+        set(L"SUMOBJECT_TYPE", L"PUMP-A");
+        giu_explodeSumObject(sum);
+    }
     EXPECT_EQ(pumpsBelow(), 0u);
-    EXPECT_EQ(boxes(), (std::vector<std::wstring>{L"TITLE_ERROR: ERROR_PROPNOTSET", L"TITLE_ERROR: ERROR_PROPNOTSET",
-                                                  L"TITLE_ERROR: INFO_NODEFOBJ", L"TITLE_ERROR: INFO_NODEFOBJ"}));
+    EXPECT_EQ(boxes(),
+              (std::vector<std::wstring>{L"TITLE_ERROR: ERROR_PROPNOTSET", L"TITLE_ERROR: ERROR_PROPNOTSET",
+                                         L"TITLE_ERROR: INFO_NODEFOBJ", L"ERROR_NOOBJMGR: INFO_NO_OBJECTMANAGER"}))
+        << "without an object manager the user is told so";
 }
 
 TEST_F(SumObjectTest, AQuantityBeyondTheLimitIsRefusedUnchanged)

@@ -54,7 +54,8 @@ public:
     }
     int infoBox(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override
     {
-        std::wstring line = std::wstring(caption) + L"|" + format;
+        // No caption: the main view's default one.
+        std::wstring line = std::wstring(caption != nullptr ? caption : L"") + L"|" + format;
         for (const zel_MessageArgs::Arg& arg : args.values())
             line += L"|" + arg.text;
         boxes.push_back(line);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -145,6 +146,56 @@ TEST_F(SelectListButtonTest, EachChoiceLetsPassItsRows)
     }
 }
 
+// A table of several kinds of rows (three types, the first of each read the
+// ordinary way, the others as the table reads its cells): the list holds
+// the texts the values format to, and each listed text, the empty and the
+// not-empty choice let pass the rows the values themselves would.
+TEST_F(SelectListButtonTest, ManyRowsOfSeveralKindsAreListedAndJudgedByTheTextsOfTheirValues)
+{
+    for (int position = 0; position < tableviewtest::kObjectCount; ++position)
+        if (position != tableviewtest::kDeletedPosition)
+            rows.append(all[static_cast<std::size_t>(position)]);
+    // A few empty values among them.
+    for (int position : {7, 18, 25})
+        all[static_cast<std::size_t>(position)]->setPropertyText(vc_String(L"TV_MEDIUM"), vc_String(L""), false);
+    zel_TableView* view = newView();
+    view->setObjects(&rows, 1, true);
+    view->setLabelByName(zel_UcString(L"USER_A"), false);
+    // What the values say, the ordinary way.
+    std::vector<std::wstring> texts;
+    std::vector<bool> empty;
+    for (std::uint32_t i = 0; i < rows.count(); ++i) {
+        zel_Property* value = rows.at(i)->getProperty(zel_UcString(L"TV_MEDIUM"));
+        ASSERT_NE(value, nullptr);
+        texts.push_back(value->formattedValue().asWChar());
+        empty.push_back(value->value().length() == 0);
+        rows.at(i)->deleteProperty(value);
+    }
+    std::vector<std::wstring> listed;
+    for (const std::wstring& text : texts)
+        if (!text.empty() && std::find(listed.begin(), listed.end(), text) == listed.end())
+            listed.push_back(text);
+    std::sort(listed.begin(), listed.end(),
+              [](const std::wstring& a, const std::wstring& b) { return std::wcscoll(a.c_str(), b.c_str()) < 0; });
+    zel_SelectListButton* button = column(*view, 0);
+    button->openList();
+    EXPECT_EQ(values(*button), listed);
+    std::vector<std::wstring> choices = listed;
+    choices.push_back(lang(L"TEXT_EMPTY"));
+    choices.push_back(lang(L"TEXT_NOTEMPTY"));
+    for (const std::wstring& choice : choices) {
+        SCOPED_TRACE(narrow(zel_UcString(choice.c_str())));
+        choose(*button, choice);
+        for (std::uint32_t i = 0; i < rows.count(); ++i) {
+            const bool passes = choice == lang(L"TEXT_EMPTY")      ? bool(empty[i])
+                                : choice == lang(L"TEXT_NOTEMPTY") ? !empty[i]
+                                                                   : texts[i] == choice;
+            EXPECT_EQ(button->passes(static_cast<int>(i)) != 0, passes) << "row object " << i;
+        }
+        choose(*button, lang(L"TEXT_ALL"));
+    }
+}
+
 TEST_F(SelectListButtonTest, AllRowsOnOneOfTwoFiltersLeavesTheOther)
 {
     zel_TableView* view = viewOf({0, 1, 2, 5, 6}, {L"b", L"a", L"b", L"", L"B"});
@@ -163,6 +214,50 @@ TEST_F(SelectListButtonTest, AllRowsOnOneOfTwoFiltersLeavesTheOther)
     // And on the only filter left: every row again.
     choose(*names, lang(L"TEXT_ALL"));
     EXPECT_EQ(view->rowCount(), 5);
+}
+
+// A new choice in a filtered column replaces its earlier one: it judges the
+// rows the earlier one hid as well, as far as the other columns' filters let
+// them pass (a value, then another value; a user-defined condition, then
+// another one).
+TEST_F(SelectListButtonTest, ANewChoiceReplacesTheColumnsEarlierOne)
+{
+    zel_TableView* view = viewOf({0, 1, 2, 5, 6}, {L"b", L"a", L"b", L"", L"B"});
+    zel_SelectListButton* media = column(*view, 0);
+    choose(*media, L"b");
+    ASSERT_EQ(mediaShown(*view), (std::vector<std::string>{"b", "b"}));
+    // The list lists what is shown; the user-defined condition reaches all.
+    const auto condition = [&](const wchar_t* text) {
+        core.script().then([&, text] {
+            auto* dialog = VWindow::fromHandle(core.topModal());
+            ASSERT_NE(dialog, nullptr);
+            kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operatorstring1"))->setShownText(text);
+            core.click(dialog->findWindow(L"okbutton")->handle());
+        });
+        choose(*media, lang(L"TEXT_USERDEFINED"));
+    };
+    condition(L"a");
+    EXPECT_EQ(mediaShown(*view), (std::vector<std::string>{"a"})) << "'= a' after the choice of b";
+    condition(L"B");
+    EXPECT_EQ(mediaShown(*view), (std::vector<std::string>{"b", "b", "B"})) << "'= B' (any letter case) after '= a'";
+
+    // With the names filtered to two rows, a new choice of the medium
+    // judges those two only.
+    zel_SelectListButton* names = column(*view, 1);
+    choose(*media, lang(L"TEXT_ALL"));
+    core.script().then([&] {
+        auto* dialog = VWindow::fromHandle(core.topModal());
+        auto* op = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operator1"));
+        op->setSelection(op->find(L"<>"));
+        kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operatorstring1"))->setShownText(L"Pipe 01");
+        core.click(dialog->findWindow(L"okbutton")->handle());
+    });
+    choose(*names, lang(L"TEXT_USERDEFINED"));
+    ASSERT_EQ(view->rowCount(), 4);
+    choose(*media, L"a");
+    condition(L"b");
+    EXPECT_EQ(shownNames(*view), (std::vector<std::string>{"Pipe 03", "Pipe 07"}))
+        << "b and B but Pipe 01, which the names hide";
 }
 
 TEST_F(SelectListButtonTest, AUserDefinedConditionIsKeptAndACancelledOneChangesNothing)

@@ -49,46 +49,16 @@ protected:
 TEST_F(TableModelSortRanksTest, RankedKeysSortAsTheHeapOverTheirTexts)
 {
     define("ZEL-PIPE", "GRADE", ow_PropertyDataType::TEXT);
-    const wchar_t* names[] = {L"R01",
-                              L"R1",
-                              L"r1",
-                              L"R001x",
-                              L"R1x",
-                              L"Rx",
-                              L"R",
-                              L"",
-                              L"R-2",
-                              L"R_2",
-                              L"R:2",
-                              L"R 10",
-                              L"R10",
-                              L"R9",
-                              L"\u00c41",
-                              L"\u00e41",
-                              L"a1",
-                              L"\u00df",
-                              L"Z",
-                              L"z",
-                              L"18446744073709551617",
-                              L"1",
-                              L"99999999999999999999",
-                              L"1a2",
-                              L"1A2",
-                              L"01a02",
-                              L"\u00e9",
-                              L"E",
-                              L"R1",
-                              L"R01",
-                              L"R^",
-                              L"R`",
-                              L"R~",
-                              L"R/9",
-                              L"B-7",
-                              L"b-07",
-                              L"B-10",
-                              L"x9y",
-                              L"x09Y",
-                              L"X9y"};
+    const wchar_t* names[] = {
+        L"R01", L"R1", L"r1", L"R001x", L"R1x", L"Rx", L"R", L"", L"R-2", L"R_2", L"R:2", L"R 10", L"R10", L"R9",
+        L"\u00c41", L"\u00e41", L"a1", L"\u00df", L"Z", L"z", L"18446744073709551617", L"1", L"99999999999999999999",
+        L"1a2", L"1A2", L"01a02", L"\u00e9", L"E", L"R1", L"R01", L"R^", L"R`", L"R~", L"R/9", L"B-7", L"b-07", L"B-10",
+        L"x9y", L"x09Y", L"X9y",
+        // Alike past their first eight characters or
+        // first run.
+        L"Pipeline section 10", L"Pipeline section 9", L"pipeline section 9a", L"Pipeline section 009",
+        L"Pipeline sectionX", L"Pipeline section", L"12345678901234567890 b", L"12345678901234567890 a",
+        L"12345678901234567890", L"7 7 7 7 7 7 7 1", L"7 7 7 7 7 7 7 01", L"7 7 7 7 7 7 7"};
     // The grades hold characters outside the basic plane: sorted by the
     // collation, their keys are compared as texts.
     const wchar_t* grades[] = {L"a", L"A", L"b", L"", L"a1", L"A01", L"b", L"a\U0001F600", L"a\U0001F601", L"a_"};

@@ -5,10 +5,18 @@
 #include "zel_TableView_menu_world.h"
 
 #include "giu_GuiContext.h"
+#include "info_test_support.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
+#include "zel_Report.h"
+#include "zel_TableLine.h"
+
+#include "kit.h"
+#include "ui_Core.h"
+#include "ui_Presenter.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -282,6 +290,63 @@ TEST_F(TableExportToldTest, AFailedExportIsToldInABox)
     EXPECT_EQ(boxes.errors,
               (std::vector<std::wstring>{L"The file could not be opened.", L"The file could not be opened."}));
     EXPECT_TRUE(boxes.infos.empty());
+}
+
+// A large table says what it writes while it writes: the information
+// window shows for the time of the write, and is gone once the file is
+// complete; a smaller one writes without it.
+class TableExportWritingTest : public TableExportTest {
+protected:
+    std::string moreTexts() const override { return "INFO_WRITING_TABLE=Writing %d rows\n"; }
+};
+
+TEST_F(TableExportWritingTest, ALargeTableSaysWhatItWritesWhileItWrites)
+{
+    // The screen notes each information window it is asked to show, and
+    // whether one is still there.
+    struct Watching : ui::Presenter {
+        void windowChanged(ui::Handle window, ui::Change what) override
+        {
+            auto* report = kit_cast<zel_Report>(VWindow::fromHandle(window));
+            if (report == nullptr)
+                return;
+            if (what == ui::Change::Visible && !report->isHidden())
+                if (VWindow* message = report->findControl(vc_String(L"message")))
+                    shown.push_back(message->text());
+            if (what == ui::Change::Created)
+                ++open;
+            if (what == ui::Change::Destroyed)
+                --open;
+        }
+        void timersChanged() override {}
+        void wake() override {}
+        void runModalLoop(ui::Handle) override {}
+        void modalEnded(ui::Handle) override {}
+        int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 1; }
+        std::vector<std::wstring> shown;
+        int open = 0;
+    };
+    const wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    std::vector<std::unique_ptr<zel_TableLine>> lines;
+    for (const int count : {1999, 2000}) {
+        SCOPED_TRACE(count);
+        while (static_cast<int>(lines.size()) < count) {
+            lines.push_back(std::make_unique<zel_TableLine>());
+            lines.back()->setPropertyText(vc_String(L"NAME"), vc_String(L"line"), false);
+            rows.append(lines.back().get());
+        }
+        show("NAME", L"Name");
+        Watching screen;
+        ui::Core::instance().setPresenter(&screen);
+        const vc_String csv = view->exportCsv();
+        ui::Core::instance().setPresenter(nullptr);
+        ASSERT_FALSE(csv.isEmpty());
+        EXPECT_EQ(screen.shown,
+                  count >= 2000 ? std::vector<std::wstring>{L"Writing 2000 rows"} : std::vector<std::wstring>{});
+        EXPECT_EQ(screen.open, 0) << "the window is gone with the write";
+        viewerLog(1);
+    }
+    rows.clear();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,42 @@ TEST_F(TableReplaceTest, TheCommandHandsItsHandlersAndReleasesWhatItHeld)
     view->onSearchAndReplace();
     EXPECT_EQ(stored(rows.at(0), "T"), L"pink");
     EXPECT_EQ(stored(rows.at(1), "T"), L"pink");
+}
+
+// A cell found further down than the table has room for becomes the
+// current cell where the user sees it: the table scrolls to it, by the
+// search and by the find-next of replacing alike.
+TEST_F(TableReplaceTest, TheCellFoundIsScrolledIntoView)
+{
+    define("T", ow_PropertyDataType::TEXT);
+    for (int i = 0; i < 60; ++i)
+        row({{"T", i == 57 ? L"wanted" : L"other"}});
+    show("T", L"Colour");
+    const int shown = view->table()->visibleRowCount();
+    ASSERT_GT(shown, 0);
+    ASSERT_LT(shown, 57) << "the row found lies below the rows shown at first";
+    replace(L"wanted", L"found");
+    const struct {
+        const char* road;
+        std::function<void()> find;
+    } roads[] = {
+        {"search", [&] { view->findNext(); }},
+        {"find next of replacing", [&] { EXPECT_EQ(view->findNextForReplace(), 1); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        view->setCurrentCell(0, 0, false);
+        view->table()->scrollToCell(0, 0);
+        ASSERT_EQ(view->table()->firstVisibleRow(), 0);
+        road.find();
+        const int first = view->table()->firstVisibleRow();
+        EXPECT_EQ(view->table()->currentRow(), 57);
+        EXPECT_LE(first, 57);
+        EXPECT_GT(first + shown, 57) << "the rows shown begin at " << first;
+    }
+    // The find-next of replacing holds the cell found: replacing lets it go.
+    view->replaceCurrent();
+    EXPECT_EQ(stored(rows.at(57), "T"), L"found");
 }
 
 }  // namespace zel_TableView_replace_test_cpp

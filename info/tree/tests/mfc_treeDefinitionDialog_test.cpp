@@ -179,8 +179,9 @@ TEST_F(TreeDefinitionEditorTest, ItOpensOnTheNamedDefinitionAndShowsTheChosenOne
         false);
     EXPECT_EQ(caption, L"Edit the trees");
     EXPECT_EQ(rows, 2);
-    EXPECT_EQ(opened, (std::vector<std::wstring>{L"TREE_UNITS", L"COMPOSITE", L"ZEL-UNIT", L"", L""}));
-    EXPECT_EQ(chosen, (std::vector<std::wstring>{L"TREE_AREAS", L"STRUCTURE", L"ZEL-AREA", L"ZEL-UNIT", L"ZEL-PIPE"}));
+    // The link kinds by their texts.
+    EXPECT_EQ(opened, (std::vector<std::wstring>{L"TREE_UNITS", L"Parts", L"ZEL-UNIT", L"", L""}));
+    EXPECT_EQ(chosen, (std::vector<std::wstring>{L"TREE_AREAS", L"Structure", L"ZEL-AREA", L"ZEL-UNIT", L"ZEL-PIPE"}));
     EXPECT_EQ(name.asWChar(), std::wstring(L"TREE_UNITS")) << "cancelled: the name as it was";
     EXPECT_TRUE(unchanged());
 }
@@ -189,8 +190,9 @@ TEST_F(TreeDefinitionEditorTest, OkWritesChangedAddedAndRemovedDefinitionsAndHan
 {
     zel_UcString name(L"TREE_AREAS");
     const int answer = edit(name, [&](mfc_TreeDefinitionDialog& editor) {
-        // Change the first: its further word stays.
-        fill(editor, {L"TREE_AREAS", L"STRUCTURE, CONNECTED", L"ZEL-AREA", L"ZEL-UNIT", L"ZEL-PUMP"});
+        // Change the first: its further word stays; link kinds typed as
+        // their words or their texts are kept as the words.
+        fill(editor, {L"TREE_AREAS", L"STRUCTURE, connections", L"ZEL-AREA", L"ZEL-UNIT", L"ZEL-PUMP"});
         press(editor, L"changebutton");
         // Remove the second.
         ASSERT_TRUE(core.chooseRow(editor.definitionList()->handle(), 1));
@@ -204,8 +206,39 @@ TEST_F(TreeDefinitionEditorTest, OkWritesChangedAddedAndRemovedDefinitionsAndHan
     EXPECT_EQ(answer, 0);
     EXPECT_EQ(name.asWChar(), std::wstring(L"../up/and away"));
     EXPECT_EQ(files->names(), (std::vector<std::string>{"___up_and_away.tdf", "a.tdf"}));
-    EXPECT_EQ(files->read("a.tdf"), L"TREE_AREAS;SUB;STRUCTURE, CONNECTED;ZEL-AREA;ZEL-UNIT;ZEL-UNIT,ZEL-PUMP;further");
+    EXPECT_EQ(files->read("a.tdf"), L"TREE_AREAS;SUB;STRUCTURE,CONNECTED;ZEL-AREA;ZEL-UNIT;ZEL-UNIT,ZEL-PUMP;further");
     EXPECT_EQ(files->read("___up_and_away.tdf"), L"../up/and away;SUB;PROJECT;;ZEL-AREA");
+}
+
+// A definition named by a language key shows the key's text in the list
+// and in the name field, and its link kinds by their texts: changed with the
+// name left as it shows, its file keeps the key and the link kinds' words;
+// a name typed anew is the name.
+TEST_F(TreeDefinitionEditorTest, ANameAndItsLinkKindsShowTheirTextsAndKeepTheirStoredWords)
+{
+    files->file("c.tdf", {"TREE_STRUCTURE", "STRUCTURE,COMPOSITE", "ZEL-PLNT", ""});
+    zel_UcString name(L"TREE_STRUCTURE");
+    std::vector<std::wstring> listed;
+    std::vector<std::wstring> shown;
+    edit(name, [&](mfc_TreeDefinitionDialog& editor) {
+        const ui::WindowInfo* list = core.info(editor.definitionList()->handle());
+        ASSERT_NE(list, nullptr);
+        for (const std::vector<std::wstring>& row : list->rows)
+            listed.push_back(row.empty() ? L"" : row.front());
+        shown = fields(editor);
+        ASSERT_TRUE(core.type(editor.field(3)->handle(), L"ZEL-UNIT"));
+        press(editor, L"changebutton");
+    });
+    EXPECT_EQ(listed, (std::vector<std::wstring>{L"TREE_AREAS", L"TREE_UNITS", L"Structure tree"}));
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"Structure tree", L"Structure, Parts", L"ZEL-PLNT", L"", L""}));
+    EXPECT_EQ(files->read("c.tdf"), L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;ZEL-PLNT;ZEL-UNIT");
+    EXPECT_EQ(name.asWChar(), std::wstring(L"TREE_STRUCTURE"));
+
+    edit(name, [&](mfc_TreeDefinitionDialog& editor) {
+        ASSERT_TRUE(core.type(editor.field(0)->handle(), L"Plant tree"));
+        press(editor, L"changebutton");
+    });
+    EXPECT_EQ(files->read("c.tdf"), L"Plant tree;SUB;STRUCTURE,COMPOSITE;ZEL-PLNT;ZEL-UNIT");
 }
 
 TEST_F(TreeDefinitionEditorTest, FieldsLeftPendingAreTakenByOk)
@@ -265,6 +298,10 @@ TEST_F(TreeDefinitionEditorTest, BadFieldsGiveAMessageAndChangeNothing)
          {L"TREE_X", L"STRUCTURE,Composite", L"", L"", L""},
          L"changebutton",
          text(L"TEXT_TREEDEF_BADLINK", L"Composite")},
+        {"a link kind's text misspelt",
+         {L"TREE_X", L"Parts,Structur", L"", L"", L""},
+         L"addbutton",
+         text(L"TEXT_TREEDEF_BADLINK", L"Structur")},
         {"a misspelt link kind",
          {L"TREE_X", L"STRUCTUR", L"", L"", L""},
          L"addbutton",

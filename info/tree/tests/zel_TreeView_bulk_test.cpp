@@ -102,6 +102,10 @@ TEST_F(BulkCommands, SplittingMakesSinglePiecesOnlyOfObjectsCountedInPieces)
         EXPECT_EQ(value(pipe, L"QUANTITY"), c.after) << treetest::narrow(c.quantity);
         ASSERT_FALSE(answering.asked.empty());
         EXPECT_EQ(answering.asked.back(), text(L"Q1006_YESNO_SPLITSUBOBJECTS"));
+        // The user hears what came of it: the one object split, or nothing.
+        ASSERT_FALSE(answering.boxes.empty());
+        EXPECT_EQ(answering.boxes.back(), L"|" + text(c.pieces > 1 ? L"INFO_SPLIT_ONE" : L"INFO_SPLIT_NONE"))
+            << treetest::narrow(c.quantity);
         for (std::uint32_t i = 0; i < all.count(); ++i)
             if (all.at(i)->name() == zel_UcString(L"Split me"))
                 all.at(i)->setName(zel_UcString(L"done"));

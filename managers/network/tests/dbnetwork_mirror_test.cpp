@@ -15,9 +15,11 @@
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
+#include "ow_NamedContainer.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
 #include "zel_ObjectManager.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
@@ -386,6 +388,39 @@ TEST_F(DbNetworkMirrorTest, SyncMakesKeepsCopiesAndDeletesByLoid)
     ow_DbNetwork::syncChildren(shallow, top, kinds, mirror, mirror, 0);
     EXPECT_EQ(shapeOf(shallow), (std::vector<std::string>{"docs(VCS-DGRP)"}));
     EXPECT_FALSE(shallow->isContentRead());
+    db->commit();
+    EXPECT_TRUE(db->disconnectDatabase(full));
+}
+
+// A project's task containers hang below no object of it: the mirror takes
+// them from the project, on the first run and on an update alike.
+TEST_F(DbNetworkMirrorTest, AProjectsTaskContainersAreMirroredBelowIt)
+{
+    zel_Project* project = nullptr;
+    const vc_String full = withDatabase("tasks.prj", true, [&] {
+        project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+        project->setName(zel_UcString(L"plant"));
+        zel_WorldObject* pump = object("ZEL-PUMP", L"pump", nullptr);
+        project->addWorldObject(pump);
+        auto* tasks = new (PClassObject<ow_NamedContainer>::Pointer()) ow_NamedContainer;
+        tasks->setType("CTN-TASK");
+        tasks->setName(zel_UcString(L"to do"));
+        tasks->addObject(pump);
+        // A container whose objects are none of the project's stays out.
+        auto* foreign = new (PClassObject<ow_NamedContainer>::Pointer()) ow_NamedContainer;
+        foreign->setType("CTN-TASK");
+        foreign->setName(zel_UcString(L"elsewhere"));
+    });
+    ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+    const zel_TokenString mirror(ow_DbNetwork::mirrorTypes(), ",");
+    const int kinds = ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE;
+    ow_DbNetwork::syncChildren(databaseEntry, project, kinds, mirror, mirror, -1);
+    EXPECT_EQ(shapeOf(databaseEntry), (std::vector<std::string>{"to do(CTN-TASK)"}));
+
+    ow_DbNetwork* updated = entry("VCS-DB", L"updated", host);
+    vc_SSPCollection<zel_PersistentObject> visited;
+    EXPECT_TRUE(ow_DbNetwork::updateEntry(updated, full, visited, project, 1, -1));
+    EXPECT_EQ(shapeOf(updated), (std::vector<std::string>{"to do(CTN-TASK)"}));
     db->commit();
     EXPECT_TRUE(db->disconnectDatabase(full));
 }

@@ -598,7 +598,7 @@ TEST_F(ClipBoardTest, PastedDrawingsBelongToTheOpenProjectDatabase)
 {
     m_dom->set_default_db("plant.prj");
     auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
-    drawing->setDatabaseName(zel_String("elsewhere.prj"));
+    drawing->setDbName(zel_String("elsewhere.prj"));
     zel_ClipBoard* clipBoard = manager->clipBoardFor(anna);
     vc_Collection<zel_PropertyObject> pasted = list({pump, drawing});
     clipBoard->adjustPastedObjects(pasted);

@@ -128,8 +128,8 @@ TEST_F(ProjectUserLinksTest, AddingAProjectLinksTheUserWhateverTheCreateRightsAn
         hold(accounts, account);
     }
     um().loadClassAccounts(accounts);
-    um().setCreateRight("VCS-ULNK", false);
-    um().setCreateRight("VCS-RLNK", true);
+    um().setMayCreate("VCS-ULNK", false);
+    um().setMayCreate("VCS-RLNK", true);
     ASSERT_EQ(um().mayCreate(zel_String("VCS-ULNK")), 0);
     // Without the set-up's rights the user cannot make the link.
     EXPECT_EQ(objects->createObject(zel_UcString(L"VCS-ULNK")), nullptr);

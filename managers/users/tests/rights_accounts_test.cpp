@@ -198,14 +198,14 @@ TEST_F(TypeRightsTest, ReadOnlyDefaultsAreSavedOnceAndRestored)
 TEST_F(TypeRightsTest, SwitchingTheCreateRightChangesTheFirstRowOnly)
 {
     load(false);
-    um().setCreateRight("T1", false);
+    um().setMayCreate("T1", false);
     EXPECT_EQ(um().mayCreate(zel_String("T1")), 0);
-    um().setCreateRight("T1", true);
+    um().setMayCreate("T1", true);
     EXPECT_EQ(um().mayCreate(zel_String("T1")), 4);
-    um().setCreateRight("T1", false);
+    um().setMayCreate("T1", false);
     EXPECT_EQ(um().mayCreate(zel_String("T1")), 0);
     const std::size_t before = um().classAccounts().size();
-    um().setCreateRight("ZEL-PUMP", false);
+    um().setMayCreate("ZEL-PUMP", false);
     EXPECT_EQ(um().classAccounts().size(), before);
     EXPECT_EQ(um().mayCreate(zel_String("ZEL-PUMP")), 4);
 }

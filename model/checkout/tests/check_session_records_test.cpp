@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -285,11 +286,53 @@ TEST_F(CheckSessionRecordsTest, SetsOfObjectsGoInAndOutByObjectOrByTheirIdentity
     EXPECT_EQ(session->checkObjectCount(), 1u);  // the unreadable entry went
 }
 
+// The list walk for callers that keep what cannot be read: readable objects in
+// list order, the answer the number of entries, the unreadable one kept.
+TEST_F(CheckSessionRecordsTest, CollectingKeepsTheListOrderAndCountsEveryEntry)
+{
+    std::vector<zel_WorldObject*> made = objects(3);
+    for (zel_WorldObject* object : made)
+        session->addCheckObject(object);
+    made[1]->remove();
+    vc_Collection<zel_PropertyObject> held;
+    EXPECT_EQ(session->collectCheckObjects(held), 3u);
+    ASSERT_EQ(held.count(), 2u);
+    const auto& list = listOf(session);
+    EXPECT_EQ(PLink(held.at(0)), PLink(list[0]));
+    EXPECT_EQ(PLink(held.at(1)), PLink(list[2]));
+    EXPECT_EQ(session->checkObjectCount(), 3u);
+}
+
+// At a check-in the source objects of the work copy's objects leave the
+// server's session for the closed record; only those the session held go
+// there, and entries of objects gone are swept.
+TEST_F(CheckSessionRecordsTest, TheSourcesOfCheckedInCopiesGoIntoTheClosedRecord)
+{
+    std::vector<zel_WorldObject*> made = objects(4);
+    for (zel_WorldObject* object : made)
+        session->addCheckObject(object);
+    zel_WorldObject* notHeld = world("ZEL-PUMP");
+    auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(zel_UcString(L"c"));
+    vc_SSPCollection<zel_PropertyObject> copies;
+    for (zel_WorldObject* source : {made[0], notHeld}) {
+        zel_WorldObject* copy = world("ZEL-PUMP");
+        copy->setLoidFromObject(source);
+        copies.insert(copy);
+    }
+    made[3]->remove();
+    EXPECT_TRUE(session->removeCheckObjectsByLoid(copies, closed));
+    EXPECT_EQ(session->checkObjectCount(), 2u);
+    EXPECT_FALSE(session->containsCheckObject(made[0]));
+    EXPECT_TRUE(closed->containsCheckObject(made[0]));
+    EXPECT_FALSE(closed->containsCheckObject(notHeld));
+    EXPECT_EQ(closed->checkObjectCount(), 1u);
+}
+
 // --- who recorded an entry ---------------------------------------------------------------------------------------
 
 TEST_F(CheckSessionRecordsTest, AnOpenSessionClaimsEveryEntryFromItsStart)
 {
-    session->setPositions(0, 0, 5, 10);
+    session->setIndexes(0, 0, 5, 10);
     struct Case {
         int kind;
         int32_t position;
@@ -307,7 +350,9 @@ TEST_F(CheckSessionRecordsTest, AnOpenSessionClaimsEveryEntryFromItsStart)
     }
 }
 
-TEST_F(CheckSessionRecordsTest, AClosedRecordClaimsItsStretchBothEndsIncluded)
+// The end of the stretch is the lists' length when the record was made: the
+// entry there is the next session's first.
+TEST_F(CheckSessionRecordsTest, AClosedRecordClaimsItsStretchUpToItsEnd)
 {
     auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(
         zel_UcString(L"c1"), zel_String("VCS-COSS"), zel_String("carl"), zel_String("db@hx"), zel_UcString(L"P1"));
@@ -318,8 +363,8 @@ TEST_F(CheckSessionRecordsTest, AClosedRecordClaimsItsStretchBothEndsIncluded)
         int32_t position;
         bool claimed;
     };
-    const Case cases[] = {{2, 6, true}, {2, 7, false}, {2, 3, true},   {2, 2, false}, {1, 6, false},
-                          {1, 7, true}, {1, 9, true},  {1, 10, false}, {3, 7, false}};
+    const Case cases[] = {{2, 5, true}, {2, 6, false}, {2, 3, true},  {2, 2, false}, {1, 6, false},
+                          {1, 7, true}, {1, 8, true},  {1, 9, false}, {3, 7, false}};
     for (const Case& c : cases) {
         vc_String user, host;
         EXPECT_EQ(closed->authorOf(c.kind, c.position, user, host), c.claimed) << c.kind << " " << c.position;
@@ -502,10 +547,14 @@ TEST_F(CheckSessionRecordsTest, TheSearchForATargetSessionStopsAtTheNewestThatHo
     older->addCheckObject(made[1]);
     newer->addCheckObject(made[2]);
 
-    ow_CheckPrjManager::ObjectSet selection{made[0], made[1], made[2], project};
+    vc_SSPCollection<zel_PropertyObject> selection;
+    for (zel_PropertyObject* object :
+         {static_cast<zel_PropertyObject*>(made[0]), static_cast<zel_PropertyObject*>(made[1]),
+          static_cast<zel_PropertyObject*>(made[2]), static_cast<zel_PropertyObject*>(project)})
+        selection.insert(object);
     struct Step {
         ow_OutSession* found;
-        ow_CheckPrjManager::ObjectSet taken;
+        std::set<zel_PropertyObject*> taken;
     };
     const Step steps[] = {
         {newer, {made[2], project}},
@@ -513,13 +562,17 @@ TEST_F(CheckSessionRecordsTest, TheSearchForATargetSessionStopsAtTheNewestThatHo
         {nullptr, {}},
     };
     for (const Step& step : steps) {
-        ow_CheckPrjManager::ObjectSet taken;
-        ow_CheckPrjManager::RefSet references;
-        EXPECT_EQ(manager->nextTargetSession(selection, taken, references), step.found);
-        EXPECT_EQ(taken, step.taken);
-        EXPECT_EQ(references.size(), taken.size());
+        vc_SSPCollection<zel_PropertyObject> taken;
+        vc_SortCollection<double> ids;
+        EXPECT_EQ(manager->nextTargetSession(selection, taken, ids), step.found);
+        std::set<zel_PropertyObject*> got;
+        for (uint32_t i = 0; i < taken.count(); ++i)
+            got.insert(taken.at(i));
+        EXPECT_EQ(got, step.taken);
+        EXPECT_EQ(ids.count(), taken.count());
+        ids.clearAndDestroy();
     }
-    EXPECT_TRUE(selection.empty());
+    EXPECT_EQ(selection.count(), 0u);
 }
 
 TEST_F(CheckSessionRecordsTest, ADeletedClosedRecordLeavesItsManager)

@@ -265,7 +265,7 @@ TEST_F(CheckOutListsTest, SessionPositionsAndRemoval)
     ow_OutSession* session = manager->createOutSession(zel_String("s"), zel_UcString(L"u"), zel_String("w"));
     ASSERT_NE(session, nullptr);
     int n = -1, d = -1, l = -1, c = -1;
-    session->getPositions(n, d, l, c);
+    session->getIndexes(n, d, l, c);
     EXPECT_EQ(n, 1);
     EXPECT_EQ(d + l + c, 0);
     EXPECT_EQ(session->getPropertyValue(L"STATE"), vc_String(L"ACTIV"));
@@ -301,7 +301,7 @@ protected:
     static int changePosition(ow_OutSession* session)
     {
         int n, d, l, c;
-        session->getPositions(n, d, l, c);
+        session->getIndexes(n, d, l, c);
         return c;
     }
 };
@@ -318,7 +318,7 @@ TEST_F(CheckOutCompressTest, LatestChangeOfAPropertyStays)
         change(s[0] == 'a' ? a : b, s.substr(2).c_str(), std::to_string(n++).c_str());
     }
     ow_OutSession* session = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
-    session->setPositions(1, 0, 0, 6);
+    session->setIndexes(1, 0, 0, 6);
     manager->compressChangeLists();
     ASSERT_EQ(manager->changeCount(), 8);
     EXPECT_EQ(manager->changeTextAt(7), L"SIZE|old|9");
@@ -438,7 +438,7 @@ TEST_F(CheckOutCompressTest, ANewObjectListedTwiceKeepsItsLatestEntry)
     manager->recordNewObject(twice);
     ASSERT_EQ(manager->newObjectCount(), 4u);
     ow_OutSession* session = manager->createTargetSession(zel_UcString(L"t"), zel_UcString(L"u"), zel_String("w"));
-    session->setPositions(2, 0, 0, 0);
+    session->setIndexes(2, 0, 0, 0);
     manager->compressChangeLists();
     ASSERT_EQ(manager->newObjectCount(), 4u) << "new-object entries keep their places";
     EXPECT_EQ(manager->newObjectAt(1), nullptr);
@@ -485,8 +485,8 @@ TEST_F(CheckOutCompressTest, TrimToTheLowestSession)
         change(a, ("P" + std::to_string(i)).c_str(), "v");
     ow_OutSession* first = manager->createTargetSession(zel_UcString(L"1"), zel_UcString(L"u"), zel_String("w"));
     ow_OutSession* second = manager->createTargetSession(zel_UcString(L"2"), zel_UcString(L"u"), zel_String("w"));
-    first->setPositions(0, 0, 0, 3);
-    second->setPositions(0, 0, 0, 5);
+    first->setIndexes(0, 0, 0, 3);
+    second->setIndexes(0, 0, 0, 5);
     manager->cleanListTilIndex();
     ASSERT_EQ(manager->changeCount(), 3);
     EXPECT_EQ(manager->changeTextAt(0), L"P3|old|v");

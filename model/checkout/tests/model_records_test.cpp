@@ -229,15 +229,15 @@ TEST_F(ModelRecordsTest, OnlyAListValueHasAList)
 {
     zel_Property plain("COLOR", L"red", nullptr);
     EXPECT_EQ(plain.valueList(), nullptr);
-    plain.setListFlag(true);
+    plain.setOwnsElements(true);
     vc_Collection<zel_PropertyObject> objects;
     objects.append(world("ZEL-PUMP"));
-    plain.setObjects(objects);
+    plain.setValueList(objects);
     EXPECT_EQ(plain.valueList(), nullptr);
 
     zel_Property* value = new zel_ListProperty("P_treeobjects", L"", nullptr);
     EXPECT_EQ(value->valueList(), nullptr);
-    value->setObjects(objects);
+    value->setValueList(objects);
     vc_Collection<zel_PropertyObject>* list = value->valueList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(value->objects(), list);
@@ -245,7 +245,7 @@ TEST_F(ModelRecordsTest, OnlyAListValueHasAList)
     objects.append(world("ZEL-PIPE"));  // the caller's list stays the caller's
     ASSERT_EQ(list->count(), 1u);
     EXPECT_EQ(list->at(0), objects.at(0));
-    value->setObjects(objects);
+    value->setValueList(objects);
     EXPECT_EQ(value->valueList(), list);  // made once, then refilled
     EXPECT_EQ(list->count(), 2u);
     delete value;  // through the base: the list goes, its objects stay
@@ -265,8 +265,8 @@ TEST_F(ModelRecordsTest, AListValueWithItsFlagSetDeletesItsObjects)
     objects.append(new Counted);
     {
         zel_ListProperty value("P_areaobjects", L"", nullptr);
-        value.setListFlag(true);
-        value.setObjects(objects);
+        value.setOwnsElements(true);
+        value.setValueList(objects);
     }
     EXPECT_EQ(destroyed, 2);
 
@@ -275,8 +275,8 @@ TEST_F(ModelRecordsTest, AListValueWithItsFlagSetDeletesItsObjects)
     shared.append(&kept);
     {
         zel_ListProperty value("P_areaobjects", L"", nullptr);
-        value.setObjects(shared);
-        EXPECT_FALSE(value.listFlag());
+        value.setValueList(shared);
+        EXPECT_FALSE(value.ownsElements());
     }
     EXPECT_EQ(destroyed, 2);
 }

@@ -276,7 +276,7 @@ TEST_F(BuiltinsElectric, AreaLinesBelongToTheList)
     zel_Property* value = cabinet->getProperty(zel_UcString(L"P_areaobjects"));
     auto* list = dynamic_cast<zel_ListProperty*>(value);
     ASSERT_NE(list, nullptr);
-    EXPECT_TRUE(list->listFlag());
+    EXPECT_TRUE(list->ownsElements());
     ASSERT_NE(list->valueList(), nullptr);
     ASSERT_EQ(list->valueList()->count(), 1u);
     EXPECT_EQ(valueOf(list->valueList()->at(0), "AREA"), L"S");

@@ -40,7 +40,7 @@ std::wstring answerOf(zel_PropertyObject* object, const std::wstring& name)
     if (list && !list->valueList()) {
         text = L"<unset>";
     } else if (list) {
-        EXPECT_FALSE(list->listFlag()) << "the answer must not own the objects";
+        EXPECT_FALSE(list->ownsElements()) << "the answer must not own the objects";
         EXPECT_EQ(std::string(list->name().asChar()), vc_String(name.substr(0, name.find(L'.')).c_str()).asChar());
         std::vector<std::wstring> names;
         const vc_Collection<zel_PropertyObject>& objects = *list->valueList();

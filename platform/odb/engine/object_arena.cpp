@@ -26,7 +26,8 @@ namespace odb {
 namespace {
 
 constexpr std::size_t kMaxChunk = 8 * 1024 * 1024;
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+// Chunks made ready beside a read are sized in steps of this.
+constexpr std::size_t kPrepareUnit = 2 * 1024 * 1024;
 
 void* mapZeroed(std::size_t bytes)
 {
@@ -34,21 +35,6 @@ void* mapZeroed(std::size_t bytes)
     if (p == MAP_FAILED)
         throw PError(PError::NoMemory, "no memory for objects (" + std::to_string(bytes) + " bytes)");
     return p;
-}
-
-void adviseHugePages(char* chunk, std::size_t bytes)
-{
-#ifdef MADV_HUGEPAGE
-    // Chunks of a session that reads many objects fill fast with objects
-    // read in groups: huge pages make their first touch one fault per 2 MB
-    // instead of one per 4 KB. A chunk that cannot hold a whole huge page
-    // keeps small pages.
-    if (bytes >= kHugePage)
-        ::madvise(chunk, bytes, MADV_HUGEPAGE);
-#else
-    (void)chunk;
-    (void)bytes;
-#endif
 }
 
 }  // namespace
@@ -111,8 +97,12 @@ void ObjectArena::newChunk(std::size_t atLeast)
             return;
         }
     }
+    // Small pages: on a virtual machine whose host takes back the memory its
+    // guest frees (free page reporting), a huge page's first touch costs the
+    // guest far more than 512 small ones: in alternated runs of the 1M
+    // extraction the objects' first touch in huge pages was a quarter to a
+    // third slower, the kernel zeroing and making ready each 2 MB page.
     char* chunk = static_cast<char*>(mapZeroed(bytes));
-    adviseHugePages(chunk, bytes);
     addChunk(chunk, bytes);
 }
 
@@ -122,7 +112,7 @@ void ObjectArena::beginPreparing(std::size_t bytes)
     // Chunks grow to kMaxChunk; a read of many objects has its chunks made
     // ready at about an eighth of what it needs, not below the size the
     // arena makes next (a chunk taken ready stands in for that one).
-    m_prepareBytes = std::max(m_chunkBytes, std::min(kMaxChunk, bytes / 8 / kHugePage * kHugePage));
+    m_prepareBytes = std::max(m_chunkBytes, std::min(kMaxChunk, bytes / 8 / kPrepareUnit * kPrepareUnit));
     m_prepareLeft = bytes;
     m_ready.reserve(kReadyChunks);  // handed over without allocating
 }
@@ -155,7 +145,6 @@ bool ObjectArena::prepareChunk()
         return false;  // the arena's thread maps its own
     }
     char* chunk = static_cast<char*>(p);
-    adviseHugePages(chunk, m_prepareBytes);
     // Nobody else sees the chunk yet: a write to each page is a first touch.
     bool populated = false;
 #ifdef MADV_POPULATE_WRITE

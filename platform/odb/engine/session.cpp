@@ -268,12 +268,17 @@ std::size_t Session::cachedCount() const noexcept
 
 bool Session::isLive(const void* p) const noexcept
 {
+    return liveCod(p) != nullptr;
+}
+
+const Cod* Session::liveCod(const void* p) const noexcept
+{
     // Every persistent object of the session lies in the arena, right after
     // its descriptor and block header; memory of the arena is never given
     // back while the session lives, so reading a header there is safe.
     const uintptr_t a = reinterpret_cast<uintptr_t>(p);
     if (!a)
-        return false;
+        return nullptr;
     auto codAt = [&](uintptr_t start) -> const Cod* {
         // Objects start 16-byte aligned behind their prefix.
         if (start < kBlockPrefix || start % ObjectArena::kAlign != 0)
@@ -291,16 +296,16 @@ bool Session::isLive(const void* p) const noexcept
         return db && db->index.find(loidNumber(cod->loid)) == cod ? cod : nullptr;
     };
     // The start of an object's memory, or its own PObject part.
-    if (codAt(a))
-        return true;
+    if (const Cod* c = codAt(a))
+        return c;
     for (uint32_t d : m_pobjOffsets) {
         if (d == 0 || a < d)
             continue;
         const Cod* c = codAt(a - d);
         if (c && c->selfOffset == d)
-            return true;
+            return c;
     }
-    return false;
+    return nullptr;
 }
 
 // --- databases -------------------------------------------------------------------------------

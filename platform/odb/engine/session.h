@@ -205,6 +205,8 @@ public:
         return headerIsCod(h) ? headerCod(h) : nullptr;
     }
     bool isLive(const void* p) const noexcept;
+    // The descriptor of the live object p is (as isLive), else null.
+    const Cod* liveCod(const void* p) const noexcept;
 
     // Marks the object changed and takes a write lock (LockConflict when
     // another session holds the object; a clean object that another session

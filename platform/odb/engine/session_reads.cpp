@@ -76,12 +76,13 @@ bool Session::readAhead(Database& db, Loid loid, int32_t classId, const unsigned
 
 namespace {
 
-// The threads that activate a large group read: the pool's (the caller and
-// its workers) but the one that reads.
+// The parts that activate a large group read: one per thread of the pool
+// (the caller and its workers); the worker that reads takes rows as the last
+// part when it is ahead of the others, and after its read.
 std::size_t sharedReadParts()
 {
     const std::size_t threads = workerThreads();
-    return threads > 2 ? threads - 1 : 1;
+    return threads >= 2 ? threads : 1;
 }
 
 // The rows of a large group read activated on the caller alone before the
@@ -336,7 +337,7 @@ void Session::groupRead(const Loid* loids, std::size_t n, int lockMode, bool nei
             // thread) done on the other workers: the chunks the arena takes next
             // are made ready beside the read (the objects are made here as before).
             const std::size_t wanted = (b - a) * kPreparedBytesPerObject;
-            // Only for large reads (whose chunks are made ready in huge pages):
+            // Only for large reads (whose chunks are made ready whole):
             // below that, waking the workers costs about what it saves.
             const bool prepare = alongside && b - a >= Store::largeReadMin() && wanted >= 4 * m_arena.nextChunkBytes();
             const std::function<bool()> prepareChunk = [this] { return m_arena.prepareChunk(); };

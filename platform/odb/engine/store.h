@@ -212,7 +212,9 @@ public:
     // As readManyAlongside (the rows read on a worker, from one snapshot),
     // with the rows taken by `parts` threads at once: the caller (part 0)
     // alone until it has taken soloRows rows or a little more (whole
-    // batches), then the caller and parts - 1 other workers of the pool
+    // batches), then the caller, parts - 2 other workers of the pool and the
+    // worker that reads (the last part: whenever it is a whole ring of
+    // batches ahead, instead of waiting for room, and after its read)
     // together, each taking whole batches in turn. The sink is called with
     // the part of the thread that takes the row, whether the caller takes it
     // alone, the row's place in readMany's order (0, 1, ...) and its stamp

@@ -337,10 +337,19 @@ public:
             throw Stopped{};
         if (!m_open) {
             // A full ring is left to drain by half before the reader goes
-            // on: one wake-up per half ring, not one per batch.
+            // on: one wake-up per half ring, not one per batch. A reader
+            // that may take rows itself (readManyShared) makes objects of
+            // the batches it is ahead by meanwhile, instead of waiting.
             const uint64_t at = m_published.load(std::memory_order_relaxed);
-            if (at - m_taken.load(std::memory_order_acquire) >= kSlots)
-                waitUntil([&] { return at - m_taken.load(std::memory_order_acquire) <= kSlots / 2 || stopped(); });
+            if (at - m_taken.load(std::memory_order_acquire) >= kSlots) {
+                while (at - m_taken.load(std::memory_order_acquire) > kSlots / 2 && !stopped()) {
+                    if (helpOnce())
+                        continue;
+                    waitUntil(WaitFor::Room, [&] {
+                        return at - m_taken.load(std::memory_order_acquire) <= kSlots / 2 || stopped() || canHelp();
+                    });
+                }
+            }
             if (stopped())
                 throw Stopped{};
             m_open = &m_slots[at % kSlots];
@@ -364,7 +373,7 @@ public:
         if (handBack) {
             b.handBack = true;
             const uint64_t at = publish();
-            waitUntil([&] { return m_taken.load(std::memory_order_acquire) == at || stopped(); });
+            waitUntil(WaitFor::Room, [&] { return m_taken.load(std::memory_order_acquire) == at || stopped(); });
             if (stopped())
                 throw Stopped{};
         } else if (b.rows.size() >= (m_published.load(std::memory_order_relaxed) == 0 ? kFirstRows : kBatchRows) ||
@@ -398,7 +407,7 @@ public:
                         break;
                     continue;
                 }
-                waitUntil([&] {
+                waitUntil(WaitFor::Rows, [&] {
                     return m_published.load(std::memory_order_acquire) != next ||
                            m_finished.load(std::memory_order_acquire);
                 });
@@ -435,7 +444,7 @@ public:
     void takePart(size_t part, const Store::PartRowSink& sink)
     {
         if (part != 0) {
-            waitUntil([&] { return m_forAll.load(std::memory_order_acquire) || stopped(); });
+            waitUntil(WaitFor::Rows, [&] { return m_forAll.load(std::memory_order_acquire) || stopped(); });
             takeBatches(part, sink);
             return;
         }
@@ -448,6 +457,13 @@ public:
         shareNow();
     }
     void shareFrom(uint64_t soloRows) { m_soloRows = soloRows; }
+    // The reader takes rows as part `part` with sink, when it is ahead of
+    // the other parts (the ring full) once every part takes batches.
+    void readerTakes(size_t part, const Store::PartRowSink& sink)
+    {
+        m_readerPart = part;
+        m_readerSink = &sink;
+    }
 
     // After every takePart has returned.
     void rethrow()
@@ -478,37 +494,67 @@ private:
             if (stopped())
                 return;
             const uint64_t at = m_claimed.fetch_add(1, std::memory_order_relaxed);
-            waitUntil([&] {
+            waitUntil(WaitFor::Rows, [&] {
                 return m_published.load(std::memory_order_acquire) > at || m_finished.load(std::memory_order_acquire) ||
                        stopped();
             });
             if (m_published.load(std::memory_order_acquire) <= at)
                 return;  // finished (or stopped) before this batch
-            const Batch& b = m_slots[at % kSlots];
-            const bool alone = part == 0 && !m_forAll.load(std::memory_order_relaxed);
-            try {
-                uint64_t row = b.firstRow;
-                for (const Row& r : b.rows) {
-                    const unsigned char* data = b.bytes.data() + r.offset;
-                    sink(part, alone, row++, r.loid, r.cls, data, r.size,
-                         m_readerStamps ? r.stamp : stateStamp(data, r.size));
-                }
-            } catch (...) {
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    if (!m_takerError || at < m_takerErrorAt) {
-                        m_takerError = std::current_exception();
-                        m_takerErrorAt = at;
-                    }
-                }
-                m_stop.store(true, std::memory_order_seq_cst);
-                wake();
+            if (!takeBatch(part, at, sink))
                 return;
-            }
-            done(at);
-            if (alone && b.firstRow + b.rows.size() >= m_soloRows)
-                shareNow();
         }
+    }
+
+    // The reader's own help: a batch published and not yet claimed by
+    // anyone, once every part takes batches.
+    bool canHelp() const
+    {
+        return m_readerSink && m_forAll.load(std::memory_order_acquire) &&
+               m_claimed.load(std::memory_order_acquire) < m_published.load(std::memory_order_relaxed);
+    }
+    bool helpOnce()
+    {
+        if (!m_readerSink || !m_forAll.load(std::memory_order_acquire))
+            return false;
+        // Only the reader publishes: what it sees published stays so.
+        const uint64_t published = m_published.load(std::memory_order_relaxed);
+        uint64_t at = m_claimed.load(std::memory_order_relaxed);
+        while (at < published)
+            if (m_claimed.compare_exchange_weak(at, at + 1, std::memory_order_relaxed)) {
+                takeBatch(m_readerPart, at, *m_readerSink);
+                return true;
+            }
+        return false;
+    }
+
+    // Takes batch `at` (claimed, published) as part; false when a row failed.
+    bool takeBatch(size_t part, uint64_t at, const Store::PartRowSink& sink)
+    {
+        const Batch& b = m_slots[at % kSlots];
+        const bool alone = part == 0 && !m_forAll.load(std::memory_order_relaxed);
+        try {
+            uint64_t row = b.firstRow;
+            for (const Row& r : b.rows) {
+                const unsigned char* data = b.bytes.data() + r.offset;
+                sink(part, alone, row++, r.loid, r.cls, data, r.size,
+                     m_readerStamps ? r.stamp : stateStamp(data, r.size));
+            }
+        } catch (...) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (!m_takerError || at < m_takerErrorAt) {
+                    m_takerError = std::current_exception();
+                    m_takerErrorAt = at;
+                }
+            }
+            m_stop.store(true, std::memory_order_seq_cst);
+            wake();
+            return false;
+        }
+        done(at);
+        if (alone && b.firstRow + b.rows.size() >= m_soloRows)
+            shareNow();
+        return true;
     }
 
     // Batch `at` is done: the batches done without a gap before them are
@@ -537,11 +583,20 @@ private:
     }
 
     template <typename Ready>
-    void waitUntil(Ready&& ready)
+    void waitUntil(WaitFor kind, Ready&& ready)
     {
+        if (ready())
+            return;
+        const auto since = std::chrono::steady_clock::now();
+        const auto waited = [&] {
+            return std::uint64_t(
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - since).count());
+        };
         for (int spin = 0; spin < 4000; ++spin) {
-            if (ready())
+            if (ready()) {
+                addWait(kind, waited(), false);
                 return;
+            }
 #if defined(__x86_64__) || defined(__i386__)
             __builtin_ia32_pause();
 #endif
@@ -550,6 +605,7 @@ private:
         m_sleepers.fetch_add(1, std::memory_order_seq_cst);
         m_wake.wait(lock, ready);
         m_sleepers.fetch_sub(1, std::memory_order_relaxed);
+        addWait(kind, waited(), true);
     }
 
     // After a change the other side may sleep on: the change is stored
@@ -580,9 +636,11 @@ private:
     // Several takers: the next batch to claim, and per slot the number of
     // the last batch done there, plus one.
     std::atomic<uint64_t> m_claimed{0};
-    uint64_t m_soloRows = 0;            // taken by part 0 alone first
-    std::atomic<bool> m_forAll{false};  // every part takes batches now
-    uint64_t m_rowsAdded = 0;           // by the reader
+    uint64_t m_soloRows = 0;                           // taken by part 0 alone first
+    std::atomic<bool> m_forAll{false};                 // every part takes batches now
+    size_t m_readerPart = 0;                           // the reader's own part, where it takes rows
+    const Store::PartRowSink* m_readerSink = nullptr;  // its sink, or none
+    uint64_t m_rowsAdded = 0;                          // by the reader
     std::atomic<uint64_t> m_doneAt[kSlots] = {};
     std::exception_ptr m_takerError;  // the failure of the earliest batch (under m_mutex)
     uint64_t m_takerErrorAt = 0;
@@ -697,9 +755,12 @@ bool Store::readManyShared(const Loid* loids, size_t n, const PartRowSink& take,
 {
     if (parts < 2 || n < kAlongsideMin || !readsFromAnyThread())
         return false;
-    // The takers work out the stamps: the reader is the one waited for.
+    // The takers work out the stamps: the reader is the one waited for,
+    // or it takes rows itself as the last part when it is ahead.
     RowPipe pipe(false);
     pipe.shareFrom(soloRows);
+    const size_t readerPart = parts - 1;
+    pipe.readerTakes(readerPart, take);
     const std::function<void()> reader = [&] {
         std::exception_ptr error;
         try {
@@ -715,11 +776,13 @@ bool Store::readManyShared(const Loid* loids, size_t n, const PartRowSink& take,
             error = std::current_exception();
         }
         pipe.finish(error);
+        // The batches not yet taken: the reader's thread is free for them now.
+        pipe.takePart(readerPart, take);
     };
     std::atomic<size_t> nextPart{1};
     const std::function<bool()> step = [&] {
         const size_t part = nextPart.fetch_add(1, std::memory_order_relaxed);
-        if (part < parts)
+        if (part < readerPart)
             pipe.takePart(part, take);
         return false;
     };

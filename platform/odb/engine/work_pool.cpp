@@ -1,9 +1,11 @@
 #include "work_pool.h"
 
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -19,6 +21,24 @@ namespace {
 // True while this thread runs a chunk: a forEachChunk from inside one runs
 // on the spot instead of waiting for workers that may all be busy.
 thread_local bool t_inChunk = false;
+
+struct WaitCounters {
+    std::atomic<std::uint64_t> ns[3] = {};
+    std::atomic<std::uint64_t> sleeps{0};
+};
+
+WaitCounters& waitCounters() noexcept
+{
+    static WaitCounters counters;
+    return counters;
+}
+
+std::uint64_t nowNs() noexcept
+{
+    return std::uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
 
 struct Job {
     const std::function<void(std::size_t, std::size_t)>* fn = nullptr;
@@ -175,7 +195,11 @@ private:
     void finish()
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return m_busy == 0; });
+        if (m_busy != 0) {
+            const std::uint64_t since = nowNs();
+            m_done.wait(lock, [this] { return m_busy == 0; });
+            addWait(WaitFor::Others, nowNs() - since, true);
+        }
         m_job = nullptr;
     }
 
@@ -219,8 +243,17 @@ std::size_t defaultThreads()
         if (end != text && *end == '\0' && value >= 1)
             return std::min<std::size_t>(value, 64);
     }
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return std::clamp<std::size_t>(hardware, 1, 4);
+    // The processors this process may run on, not the machine's: under
+    // taskset or in a container with a CPU set, more threads than those
+    // would only take turns.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    std::size_t processors = 0;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        processors = std::size_t(CPU_COUNT(&allowed));
+    if (processors == 0)
+        processors = std::thread::hardware_concurrency();
+    return std::clamp<std::size_t>(processors, 1, 4);
 }
 
 // Never destroyed: a static destructor elsewhere may still hand out work at
@@ -324,6 +357,25 @@ void setWorkerThreads(std::size_t threads)
         // workers are stopped (the last holder joins them).
         std::unique_lock<std::mutex> wait = old->quiesce();
     }
+}
+
+ThreadWaits threadWaits() noexcept
+{
+    const WaitCounters& c = waitCounters();
+    ThreadWaits w;
+    w.forRowsNs = c.ns[int(WaitFor::Rows)].load(std::memory_order_relaxed);
+    w.forRoomNs = c.ns[int(WaitFor::Room)].load(std::memory_order_relaxed);
+    w.forOthersNs = c.ns[int(WaitFor::Others)].load(std::memory_order_relaxed);
+    w.sleeps = c.sleeps.load(std::memory_order_relaxed);
+    return w;
+}
+
+void addWait(WaitFor kind, std::uint64_t ns, bool slept) noexcept
+{
+    WaitCounters& c = waitCounters();
+    c.ns[int(kind)].fetch_add(ns, std::memory_order_relaxed);
+    if (slept)
+        c.sleeps.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace odb

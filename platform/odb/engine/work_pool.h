@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace odb {
@@ -48,12 +49,30 @@ bool runAlongside(const std::function<void()>& side, const std::function<void()>
 
 // Threads that take part in forEachChunk, the caller included (at least 1).
 // Set by "VOSKARE_WORKERS" in the environment (1: the caller alone); by
-// default the machine's hardware threads, at most 4.
+// default the processors the process may run on (its affinity, as taskset or
+// a container's CPU set leaves it), at most 4: a thread more than the
+// processors only takes turns with the others and adds their waits.
 std::size_t workerThreads();
 
 // Replaces the pool by one with `threads` threads in all (0: the default
 // above). Waits for a running forEachChunk to finish. For tests and bench
 // programs that compare one thread with several.
 void setWorkerThreads(std::size_t threads);
+
+// What the threads of the pool spent waiting for one another, summed over the
+// process's life (a bench prints the difference over what it times): the
+// time from a wait's first look until what it waited for was there, spinning
+// and sleeping alike, and how often it went to sleep.
+struct ThreadWaits {
+    std::uint64_t forRowsNs = 0;    // threads that make objects, waiting for the reader's rows
+    std::uint64_t forRoomNs = 0;    // the reader, waiting for a batch of the ring to be free
+    std::uint64_t forOthersNs = 0;  // the caller of a pass, done with its own share, waiting for the workers
+    std::uint64_t sleeps = 0;       // waits that went to sleep
+};
+ThreadWaits threadWaits() noexcept;
+
+enum class WaitFor { Rows, Room, Others };
+// Adds a wait of ns nanoseconds (slept: it went to sleep) to threadWaits.
+void addWait(WaitFor kind, std::uint64_t ns, bool slept) noexcept;
 
 }  // namespace odb

@@ -841,8 +841,8 @@ TEST_F(ReadPathTest, ObjectsOfAGroupReadAreReadAgainWhenLockedOnlyIfTheirRowsCha
 }
 
 // A large group read is activated on several threads: its first rows on the
-// caller, the rest shared out between the caller and the pool's workers but
-// the one that reads. It makes the same objects, values, locks and counts as
+// caller, the rest shared out between the caller and the pool's workers (the
+// one that reads among them, when it is ahead and after its read). It makes the same objects, values, locks and counts as
 // one thread does, with and without neighbours; a damaged row fails it as
 // it fails one thread, with the same objects left in memory.
 TEST_F(ReadPathTest, ALargeGroupReadActivatedOnSeveralThreadsMakesWhatOneThreadMakes)
@@ -886,7 +886,7 @@ TEST_F(ReadPathTest, ALargeGroupReadActivatedOnSeveralThreadsMakesWhatOneThreadM
         bool shared;  // activated on several threads
     } cases[] = {
         {"one thread", 1, false, NOLOCK, false},
-        {"two threads: one reads, one activates", 2, false, NOLOCK, false},
+        {"two threads: one reads, both activate", 2, false, NOLOCK, true},
         {"three threads", 3, false, NOLOCK, true},
         {"four threads", 4, false, NOLOCK, true},
         {"four threads, read locks", 4, false, RLOCK, true},
@@ -1052,8 +1052,8 @@ TEST_F(ReadPathTest, ThreadsOfALargeReadStopSharingVectorsThatStopRepeating)
         for (int i : {0, kRepeating, kCount - 1})
             EXPECT_EQ(links[std::size_t(i)]->p4, i);
     }
-    // Each of the three activating threads learns on its own: at most what
-    // one thread keeps, each.
-    EXPECT_LE(blocks[1], 3 * blocks[0]);
+    // Each of the four activating threads (the one that reads among them)
+    // learns on its own: at most what one thread keeps, each.
+    EXPECT_LE(blocks[1], 4 * blocks[0]);
     EXPECT_LT(blocks[0], std::size_t(kCount - kRepeating) / 2);
 }

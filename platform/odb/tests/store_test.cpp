@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -2356,6 +2357,52 @@ TEST_P(StoreAlongsideTest, ASharedReadGivesEachRowOnceWithItsPlaceAndStopsAtAFai
         store->readManyAlongside(all.data(), all.size(), collect(again), own);
         EXPECT_EQ(again, expected);
     }
+}
+
+// On a pool of two threads the thread that reads is the other part: when it
+// is a whole ring of batches ahead of a slow caller it makes objects of the
+// batches itself instead of waiting, and takes what is left after its read.
+// Every row still comes once, with its place; the caller takes its first
+// rows alone.
+TEST_P(StoreAlongsideTest, ASharedReadOnTwoThreadsHasTheReaderTakeRowsTheCallerHasNotReached)
+{
+    WorkerThreads pool(2);
+    const std::vector<Loid> all = numbers(1, kRows, 1);
+    const std::vector<Row> expected = readAll(all);
+    const std::thread::id caller = std::this_thread::get_id();
+    constexpr size_t kParts = 2, kAlone = 100;
+    std::mutex mutex;
+    std::vector<uint64_t> rows;
+    size_t byReader = 0, aloneRows = 0;
+    std::atomic<bool> readerTook{false};
+    bool otherThread = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const bool shared = store->readManyShared(
+        all.data(), all.size(),
+        [&](size_t part, bool alone, uint64_t row, Loid, int32_t, const void*, size_t, uint32_t) {
+            // After its first rows the caller waits for the reader to take
+            // some (however busy the machine): they are left to it.
+            if (part == 1)
+                readerTook = true;
+            while (part == 0 && !alone && !readerTook && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::lock_guard<std::mutex> lock(mutex);
+            rows.push_back(row);
+            aloneRows += alone;
+            if (part == 1) {
+                ++byReader;
+                otherThread = otherThread && std::this_thread::get_id() != caller;
+            }
+        },
+        kParts, kAlone, {0, 1, 2, 3, 4});
+    ASSERT_TRUE(shared);
+    std::sort(rows.begin(), rows.end());
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t k = 0; k < rows.size(); ++k)
+        ASSERT_EQ(rows[k], k);
+    EXPECT_GE(aloneRows, kAlone);
+    EXPECT_GT(byReader, 0u);
+    EXPECT_TRUE(otherThread);
 }
 
 // The caller's first rows are what it takes alone (it may write what the

@@ -2,15 +2,18 @@
 #include "store_test_support.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -49,6 +52,59 @@ TEST_F(WorkPoolTest, EveryIndexIsVisitedOnceInChunksOfAtLeastTheMinimum)
             ASSERT_EQ(visits[i].load(), 1) << "index " << i;
         // Only the chunk that ends at `count` may be short.
         EXPECT_LE(shortChunks.load(), 1);
+    }
+}
+
+// Without a setting the pool has a thread for each processor the process may
+// run on (as taskset or a container leaves it), at most four; the setting
+// wins over both.
+TEST_F(WorkPoolTest, TheDefaultPoolFollowsTheProcessorsTheProcessMayRunOn)
+{
+    cpu_set_t mine;
+    CPU_ZERO(&mine);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof mine, &mine), 0);
+    std::vector<int> cpus;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &mine))
+            cpus.push_back(cpu);
+    const char* setting = std::getenv("VOSKARE_WORKERS");
+    const std::string kept = setting ? setting : "";
+    struct Restore {
+        const cpu_set_t& set;
+        bool had;
+        std::string value;
+        ~Restore()
+        {
+            ::sched_setaffinity(0, sizeof set, &set);
+            if (had)
+                ::setenv("VOSKARE_WORKERS", value.c_str(), 1);
+            else
+                ::unsetenv("VOSKARE_WORKERS");
+            odb::setWorkerThreads(0);
+        }
+    } restore{mine, setting != nullptr, kept};
+    const struct Case {
+        std::size_t processors;
+        const char* setting;
+        std::size_t threads;
+    } cases[] = {
+        {1, nullptr, 1}, {2, nullptr, 2}, {3, nullptr, 3}, {6, nullptr, 4}, {2, "3", 3}, {6, "1", 1},
+    };
+    for (const Case& c : cases) {
+        if (c.processors > cpus.size())
+            continue;
+        SCOPED_TRACE(testing::Message() << c.processors << " processors, setting " << (c.setting ? c.setting : "-"));
+        cpu_set_t some;
+        CPU_ZERO(&some);
+        for (std::size_t k = 0; k < c.processors; ++k)
+            CPU_SET(cpus[k], &some);
+        ASSERT_EQ(::sched_setaffinity(0, sizeof some, &some), 0);
+        if (c.setting)
+            ::setenv("VOSKARE_WORKERS", c.setting, 1);
+        else
+            ::unsetenv("VOSKARE_WORKERS");
+        odb::setWorkerThreads(0);
+        EXPECT_EQ(odb::workerThreads(), c.threads);
     }
 }
 

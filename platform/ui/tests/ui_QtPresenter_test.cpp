@@ -17,6 +17,7 @@
 #include "win_test_support.h"
 #include <QAction>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
@@ -30,6 +31,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <atomic>
 #include <cstdlib>
@@ -378,11 +381,10 @@ public:
     std::vector<std::wstring> chosen;
 };
 
-}  // namespace
-
-// An entry of hyphens alone parts a combo box's entries: the user sees a
-// line, and the arrow keys and the program's choice pass over it.
-TEST(QtPresenter, AComboBoxShowsARowOfHyphensAsASeparatorLine)
+// A combo box of the entries on a shown dialog, through the presenter,
+// its text the given one; the test runs on it while it is shown.
+void onAComboBox(const std::vector<std::wstring>& entries, const wchar_t* text,
+                 const std::function<void(ChoiceBox&, QComboBox&)>& test)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     uitest::qtApplication("ui_qt_tests");
@@ -394,12 +396,48 @@ TEST(QtPresenter, AComboBoxShowsARowOfHyphensAsASeparatorLine)
         VDialog dialog(VFrame{0, 0, 300, 200}, nullptr, 0u);
         auto* combo = new ChoiceBox();
         combo->create(&dialog, VFrame{10, 10, 200, 24}, ui::style::Visible | ui::style::TabStop);
-        const std::wstring dashes(60, L'-');
-        ASSERT_TRUE(core.setItems(combo->handle(), {L">Recent", dashes, L"Other", L"-", L"a-b"}));
-        core.setText(combo->handle(), L">Recent");
+        ASSERT_TRUE(core.setItems(combo->handle(), entries));
+        core.setText(combo->handle(), text);
         dialog.show();
         auto* box = qobject_cast<QComboBox*>(presenter.widget(combo->handle()));
         ASSERT_NE(box, nullptr);
+        test(*combo, *box);
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
+}  // namespace
+
+// A combo box of many entries opens its list below itself, as many entries
+// high as the box shows at most, not over the screen's whole height.
+TEST(QtPresenter, AComboBoxsListIsAsHighAsItsVisibleEntries)
+{
+    std::vector<std::wstring> entries;
+    for (int i = 0; i < 200; ++i)
+        entries.push_back(L"Plant " + std::to_wstring(i));
+    onAComboBox(entries, L"Plant 100", [](ChoiceBox&, QComboBox& box) {
+        box.showPopup();
+        QApplication::processEvents();
+        QWidget* list = box.view()->window();
+        ASSERT_TRUE(list->isVisible());
+        const int row = box.view()->sizeHintForRow(0);
+        EXPECT_LE(list->height(), (box.maxVisibleItems() + 2) * row) << "rows of " << row << " pixels";
+        EXPECT_GE(list->mapToGlobal(QPoint(0, 0)).y(), box.mapToGlobal(QPoint(0, box.height())).y() - 1)
+            << "the list opens below the box";
+        box.hidePopup();
+    });
+}
+
+// An entry of hyphens alone parts a combo box's entries: the user sees a
+// line, and the arrow keys and the program's choice pass over it.
+TEST(QtPresenter, AComboBoxShowsARowOfHyphensAsASeparatorLine)
+{
+    const std::wstring dashes(60, L'-');
+    onAComboBox({L">Recent", dashes, L"Other", L"-", L"a-b"}, L">Recent", [](ChoiceBox& choices, QComboBox& shown) {
+        ui::Core& core = ui::Core::instance();
+        ChoiceBox* combo = &choices;
+        QComboBox* box = &shown;
         ASSERT_EQ(box->count(), 5) << "the rows keep their places";
         const struct {
             int row;
@@ -417,7 +455,5 @@ TEST(QtPresenter, AComboBoxShowsARowOfHyphensAsASeparatorLine)
         QTest::keyClick(box, Qt::Key_Down);
         EXPECT_EQ(box->currentIndex(), 2);
         EXPECT_EQ(combo->chosen, (std::vector<std::wstring>{L"Other"}));
-        core.setPresenter(nullptr);
-    }
-    core.reset();
+    });
 }

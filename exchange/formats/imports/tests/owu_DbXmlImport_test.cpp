@@ -7,6 +7,7 @@
 
 #include "../../../reports/lists/tests/list_test_world.h"
 
+#include "ow_DocumentReadIn.h"
 #include "owu_DbXmlImport.h"
 #include "vc_HostileXml.h"
 #include "win_codepage.h"
@@ -44,11 +45,20 @@ std::string fixturePath(const std::string& name)
     return (std::filesystem::path(__FILE__).parent_path() / "fixtures" / name).string();
 }
 
-// Records the documents asked for and makes them as the default maker does.
-class RecordingDocuments : public owu_DbXmlDocuments {
+// Records the documents asked for and makes them as the default maker does;
+// records the read-ins too.
+class RecordingDocuments : public owu_DbXmlDocuments, public ow_DocumentReadIn {
 public:
-    RecordingDocuments() { install(this); }
-    ~RecordingDocuments() override { install(nullptr); }
+    RecordingDocuments()
+    {
+        owu_DbXmlDocuments::install(this);
+        ow_DocumentReadIn::install(this);
+    }
+    ~RecordingDocuments() override
+    {
+        owu_DbXmlDocuments::install(nullptr);
+        ow_DocumentReadIn::install(nullptr);
+    }
     zel_PropertyObject* createDocument(zel_PropertyObject* parent, const char* type, const vc_String& fileName,
                                        const vc_String& extension, const vc_String& templatePath,
                                        const char* applicationId) override
@@ -57,7 +67,7 @@ public:
                         templatePath.asChar() + "] [" + applicationId + "]");
         return owu_DbXmlDocuments::createDocument(parent, type, fileName, extension, templatePath, applicationId);
     }
-    bool readInDocument(ow_Document* document) override
+    bool readInDocument(ow_Document* document, bool) override
     {
         calls.push_back(std::string("read in ") + vc_String(document->getFileName().asWChar()).asChar());
         return true;

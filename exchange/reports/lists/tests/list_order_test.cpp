@@ -87,7 +87,7 @@ protected:
             objects.append(pipes[std::size_t(i - 1)]);
         zel_TableLine line(zel_UcString(L"objects"));
         auto* value = new zel_ListProperty("P_objects", L"", &line);
-        value->setObjects(objects);
+        value->setValueList(objects);
         line.setPropertyFrom(value);
         zel_ListToRtf& generator = newLister();
         generator.setRecalcAnswer(0);
