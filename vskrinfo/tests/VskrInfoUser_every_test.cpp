@@ -1355,6 +1355,7 @@ std::vector<Case> objectDialogPopup()
         shows.emplace_back(step, e.sees ? e.sees() : std::string());
     }
     c.expected = seen("step:*");
+    c.stepShows = shows;
     c.effect = eachStepShows("step:", "ZElHTObject", shows);
     return {c};
 }
@@ -1447,6 +1448,7 @@ const std::vector<Case>& startDialogPopup()
             {utf8(QString::fromStdWString(remove)), "greyed"},
         };
         c.expected = seen("step:*");
+        c.stepShows = shows;
         c.effect = eachStepShows("step:", "SelectStartObject", shows);
         return std::vector<Case>{c};
     }();
@@ -1503,16 +1505,27 @@ protected:
     std::vector<std::unique_ptr<wintest::ScopedEnv>> env;
 };
 
+// The entries found, cached for the process: they are the program's, not
+// the run's (each walk below starts on a demo of its own).
+const Found& foundOnce(InfoUserRun& test, const std::function<std::shared_ptr<Found>()>& find)
+{
+    static std::shared_ptr<Found> found;
+    if (!found)
+        found = find();
+    (void)test;
+    return *found;
+}
+
 // Every entry found has its row, and every row its entry.
 TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
 {
-    const std::shared_ptr<Found> found = find();
-    ASSERT_FALSE(found->empty());
+    const Found& found = foundOnce(*this, [this] { return find(); });
+    ASSERT_FALSE(found.empty());
     for (const char* surface :
          {"menu", "tool", "title menu", "main menu", "main tool", "object dialog popup", "inspector popup"})
-        EXPECT_FALSE((*found)[surface].empty()) << "no entries found on the " << surface;
+        EXPECT_TRUE(found.count(surface) != 0 && !found.at(surface).empty()) << "no entries found on the " << surface;
     std::set<const Expect*> used;
-    for (const auto& [surface, entries] : *found) {
+    for (const auto& [surface, entries] : found) {
         std::printf("== %s\n", surface.c_str());
         for (const std::string& path : entries) {
             std::printf("   %s\n", path.c_str());
@@ -1537,17 +1550,6 @@ TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
                 keys += (keys.empty() ? "" : " > ") + vc_String(key).copyAsUTF8();
             ADD_FAILURE() << e.surface << ": " << keys << " has a case but no entry of that path was found";
         }
-}
-
-// The entries found, cached for the process: they are the program's, not
-// the run's (each walk below starts on a demo of its own).
-const Found& foundOnce(InfoUserRun& test, const std::function<std::shared_ptr<Found>()>& find)
-{
-    static std::shared_ptr<Found> found;
-    if (!found)
-        found = find();
-    (void)test;
-    return *found;
 }
 
 // The popup of one type stands for those of the types whose popup lists
@@ -1802,11 +1804,7 @@ class InfoUserEveryEntryWalk : public InfoUserEveryEntryTest, public testing::Wi
 TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
 {
     const Group& group = kGroups[GetParam()];
-    const Found& found = foundOnce(*this, [this] {
-        auto found = find();
-        // A second demo of its own for the walk.
-        return found;
-    });
+    const Found& found = foundOnce(*this, [this] { return find(); });
     std::vector<Walk> walks;
     std::set<std::string> shapes;
     for (const auto& [surface, entries] : found) {

@@ -141,6 +141,11 @@ struct Case {
     // popup inDialog opens anew (each step noted as "step:<path>"); what an
     // entry opens is noted and closed before the next step.
     std::vector<std::vector<std::wstring>> dialogPopupPaths;
+    // What a step is to show, by the step's name as noted ("Work copy >
+    // Check out"): a noted event, or its beginning with '*' at the end. The
+    // walk takes the next step once the last one showed it (bounded); a step
+    // not named here, which is to open nothing, is given a moment.
+    std::vector<std::pair<std::string, std::string>> stepShows;
     // A greyed entry is what the user must see: it is noted as "greyed".
     bool greyed = false;
     // Picks a popup menu's entry (language key) instead of closing it.
@@ -729,6 +734,25 @@ private:
         return "";
     }
 
+    // Whether what the last step of a dialog's popup is to show came since
+    // the step was noted; a step that is to show nothing is given 300 ms,
+    // and one whose sight does not come ends the wait after 10 s (the case's
+    // effect then says what is missing).
+    bool lastStepShown() const
+    {
+        const auto since = Clock::now() - m_stepTaken;
+        if (m_stepShows.empty())
+            return since >= std::chrono::milliseconds(300);
+        if (since > std::chrono::seconds(10))
+            return true;
+        const std::vector<std::string>& events = m_seen.events;
+        for (auto e = events.rbegin(); e != events.rend() && e->rfind("step:", 0) != 0; ++e)
+            if (m_stepShows.back() == '*' ? e->rfind(m_stepShows.substr(0, m_stepShows.size() - 1), 0) == 0
+                                          : *e == m_stepShows)
+                return true;
+        return false;
+    }
+
     static QMessageBox* box() { return vskrinfo_test::openQuestion(); }
     static QDialog* otherDialog()
     {
@@ -890,8 +914,8 @@ private:
                 if (m_stepDialog == nullptr)
                     m_stepDialog = dialog;
                 if (dialog == m_stepDialog) {
-                    // What the last step opened is given a moment to show.
-                    if (m_dialogPopupIndex > 0 && Clock::now() - m_stepTaken < std::chrono::milliseconds(300))
+                    // What the last step opens is waited for.
+                    if (m_dialogPopupIndex > 0 && !lastStepShown())
                         return;
                     if (m_dialogPopupIndex < c->dialogPopupPaths.size()) {
                         if (c->inDialog(m_world, *dialog)) {
@@ -901,6 +925,10 @@ private:
                             for (const std::wstring& step : *m_activePopupPath)
                                 path += (path.empty() ? "" : " > ") + utf8(plain(shown(step.c_str())));
                             note("step:" + path);
+                            m_stepShows.clear();
+                            for (const auto& [step, sight] : c->stepShows)
+                                if (step == path)
+                                    m_stepShows = sight;
                             m_stepTaken = Clock::now();
                         }
                         return;
@@ -1122,6 +1150,7 @@ private:
     std::size_t m_buttonStep = 0;
     zel_InfoObject* m_stepDialog = nullptr;  // the dialog the case's buttons are pressed in
     Clock::time_point m_stepTaken;
+    std::string m_stepShows;  // what the step taken last is to show ("": nothing)
     bool m_stepDone = false;
     std::size_t m_dialogPopupIndex = 0;
     const std::vector<std::wstring>* m_activePopupPath = nullptr;
