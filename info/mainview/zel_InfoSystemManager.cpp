@@ -223,7 +223,8 @@ void zel_InfoSystemManager::showObjectsInfo(vc_Collection<zel_PropertyObject>* o
     if (objects == nullptr || objects->count() == 0)
         return;
     zel_PropertyObject* first = objects->at(0);
-    if (first == nullptr || !first->checkPersistent())
+    // An object that another client deleted meanwhile is reported as gone and shows nothing.
+    if (first == nullptr || !first->checkPersistent() || !first->refreshAndCheckPresent())
         return;
     zel_InfoManager::showObjectsInfo(objects);
 }
