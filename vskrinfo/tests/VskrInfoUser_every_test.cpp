@@ -92,55 +92,6 @@ std::vector<std::string> toolBarEntries(World& world)
     return entries;
 }
 
-QTableView* tableGrid(World& world)
-{
-    QWidget* widget = world.tree() != nullptr ? vskrinfo_test::widgetOf(world.tree()->tableView()) : nullptr;
-    auto* table = qobject_cast<QTableView*>(widget);
-    if (table == nullptr && widget != nullptr)
-        table = widget->findChild<QTableView*>();
-    return table;
-}
-
-// The first table row whose object is of the type, -1 when none.
-int tableRowOfType(World& world, const std::string& type)
-{
-    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
-    QTableView* grid = tableGrid(world);
-    if (table == nullptr || grid == nullptr || grid->model() == nullptr)
-        return -1;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        if (typeOf(table->rowObject(row)) == type)
-            return row;
-    return -1;
-}
-
-void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QCoreApplication::postEvent(
-        viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier));
-}
-
-// A right click at a point of the viewport as the window system gives it:
-// the press, the release and the context menu's request.
-void rightClickAt(QWidget* viewport, QPoint at)
-{
-    postMouse(viewport, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(viewport, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(viewport,
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
-}
-
-// A right click on a table row as the window system gives it.
-void rightClickTableRow(World& world, int row)
-{
-    QTableView* grid = tableGrid(world);
-    if (grid == nullptr || grid->model() == nullptr || row < 0 || row >= grid->model()->rowCount())
-        return;
-    const QModelIndex cell = grid->model()->index(row, 0);
-    grid->setCurrentIndex(cell);
-    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
-}
-
 void rightClickTableTitle(World& world)
 {
     QTableView* grid = tableGrid(world);
@@ -171,23 +122,6 @@ void rightClickBelowTheTableRows(World& world)
     rightClickAt(grid->viewport(), QPoint(40, grid->viewport()->height() - 6));
 }
 
-// A right click on a row of a property table (the object dialog's, the
-// inspector's), as the window system gives it; false while the table or the
-// row is not there yet.
-bool rightClickPropertyRow(zel_TableView* table, int row)
-{
-    auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
-    if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
-        return false;
-    const QModelIndex cell = grid->model()->index(row, 0);
-    grid->setCurrentIndex(cell);
-    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
-    return true;
-}
-bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
-{
-    return rightClickPropertyRow(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))), row);
-}
 zel_TableView* inspectorTable(World& world)
 {
     zel_InspectorInfo* inspector = world.tree() != nullptr ? world.tree()->inspector() : nullptr;

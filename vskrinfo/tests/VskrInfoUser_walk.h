@@ -12,9 +12,12 @@
 
 #include "VskrInfo_road.h"
 
+#include "kit.h"
 #include "zel_CatalogueSelector.h"
+#include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
+#include "zel_Table.h"
 #include "zel_TableView.h"
 
 #include <QAbstractButton>
@@ -356,6 +359,82 @@ inline std::string typeOf(zel_PropertyObject* object)
 inline bool pickTreeRowOfType(World& world, const std::string& type)
 {
     return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
+}
+
+// The grid of the tree window's table.
+inline QTableView* tableGrid(World& world)
+{
+    QWidget* widget = world.tree() != nullptr ? vskrinfo_test::widgetOf(world.tree()->tableView()) : nullptr;
+    auto* table = qobject_cast<QTableView*>(widget);
+    if (table == nullptr && widget != nullptr)
+        table = widget->findChild<QTableView*>();
+    return table;
+}
+
+// The first row of the tree window's table whose object answers true, -1
+// when none does.
+inline int tableRowWhere(World& world, const std::function<bool(zel_PropertyObject*)>& wanted)
+{
+    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+    QTableView* grid = tableGrid(world);
+    if (table == nullptr || grid == nullptr || grid->model() == nullptr)
+        return -1;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (wanted(table->rowObject(row)))
+            return row;
+    return -1;
+}
+
+// The first table row whose object is of the type, -1 when none.
+inline int tableRowOfType(World& world, const std::string& type)
+{
+    return tableRowWhere(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
+}
+
+inline void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QCoreApplication::postEvent(
+        viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, modifiers));
+}
+
+// A right click at a point of the viewport as the window system gives it:
+// the press, the release and the context menu's request.
+inline void rightClickAt(QWidget* viewport, QPoint at)
+{
+    postMouse(viewport, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(viewport, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::postEvent(viewport,
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
+}
+
+// A right click on a table row as the window system gives it.
+inline void rightClickTableRow(World& world, int row)
+{
+    QTableView* grid = tableGrid(world);
+    if (grid == nullptr || grid->model() == nullptr || row < 0 || row >= grid->model()->rowCount())
+        return;
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->setCurrentIndex(cell);
+    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
+}
+
+// A right click on a row of a property table (the object dialog's, the
+// inspector's), as the window system gives it; false while the table or the
+// row is not there yet.
+inline bool rightClickPropertyRow(zel_TableView* table, int row)
+{
+    auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
+    if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
+        return false;
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->setCurrentIndex(cell);
+    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
+    return true;
+}
+inline bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
+{
+    return rightClickPropertyRow(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))), row);
 }
 
 // The entry of a popup path's step: a language key's text, or the text.
