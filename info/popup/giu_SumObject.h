@@ -10,8 +10,8 @@ class zel_PropertyObject;
 // A sum object that asks for more is refused with a message and unchanged.
 constexpr int kMaxSumObjectCopies = 10000;
 
-// Adds as many copies of the default object named by "SUMOBJECT_TYPE" below
-// sum as "SUMOBJECT_QUANTITY" asks for beyond the sub objects of that type it
+// Adds as many copies of the default object named by "SUMOBJECT_TYPE" (its
+// name, its short name or its type code) below sum as "SUMOBJECT_QUANTITY" asks for beyond the sub objects of that type it
 // has. Missing properties or an unknown default object give an error box and
 // no change.
 void giu_explodeSumObject(zel_PropertyObject* sum);

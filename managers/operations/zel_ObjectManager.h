@@ -72,6 +72,10 @@ public:
     zel_WorldObject* findDefaultObject(const char* type, const zel_UcString& name, const zel_UcString& library);
     // By name, else by short name ignoring case.
     zel_WorldObject* findDefaultObjectByName(const zel_UcString& name);
+    // The default object a user names: the first whose name equals the text
+    // or whose short name equals it ignoring case, else the first default
+    // object whose type code is the text; null when none.
+    zel_WorldObject* findDefaultObject(const zel_UcString& name);
     // By name or short name in one pass, else the definition object of that type.
     zel_PropertyObject* findObjectByName(const zel_UcString& name);
 
@@ -252,6 +256,8 @@ protected:
 private:
     // The entry at i, or null (reported) when it cannot be read.
     zel_WorldObject* readEntry(LinkVstr<zel_WorldObject>& list, std::size_t i, int line);
+    // The first default object whose name or short name (ignoring case) is the text.
+    zel_WorldObject* defaultObjectNamed(const zel_UcString& name);
     zel_TokenString* readEntry(LinkVstr<zel_TokenString>& list, std::size_t i, int line);
     void addDefinition(LinkVstr<zel_TokenString>& list, const zel_TokenString& definition);
     void deleteDefinitions(LinkVstr<zel_TokenString>& list);

@@ -189,6 +189,27 @@ TEST_F(SumObjectTest, ExplodingAddsTheMissingCopiesOnly)
     giu_explodeSumObject(nullptr);
 }
 
+// The default object may be named by its type code as well: the copies are
+// copies of the first default object of that type.
+TEST_F(SumObjectTest, TheTypeCodeNamesTheFirstDefaultObjectOfTheType)
+{
+    zel_WorldObject* second = world("ZEL-PUMP");
+    second->setName(zel_UcString(L"PUMP-B"));
+    second->setObjectState(0);
+    ASSERT_EQ(objects->addDefaultObject(second), second);
+    model->setPropertyText(vc_String(L"P_DESIGNATION"), vc_String(L"from PUMP-A"), false);
+    set(L"SUMOBJECT_TYPE", L"ZEL-PUMP");
+    set(L"SUMOBJECT_QUANTITY", L"2");
+    giu_explodeSumObject(sum);
+    EXPECT_TRUE(boxes().empty());
+    vc_Collection<zel_PropertyObject> below;
+    sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                                 zel_TokenString("ZEL-PUMP", ";"), zel_TokenString("", ";"));
+    ASSERT_EQ(below.count(), 2u);
+    for (std::size_t i = 0; i < below.count(); ++i)
+        EXPECT_EQ(below.at(i)->getPropertyValue(L"P_DESIGNATION").wstr(), L"from PUMP-A");
+}
+
 TEST_F(SumObjectTest, MissingPropertiesAndUnknownDefaultObjectsAreReported)
 {
     for (int i = 0; i < 4; ++i)
