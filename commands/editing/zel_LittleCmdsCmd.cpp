@@ -85,7 +85,7 @@ int zel_LittleCmdsCmd::insertDefaultObject()
         return 1;
 
     zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    zel_PropertyObject* found = manager != nullptr ? manager->findDefaultObject(name) : nullptr;
+    zel_PropertyObject* found = manager != nullptr ? manager->findObjectByName(name) : nullptr;
     if (found != nullptr && host != nullptr) {
         zel_ObjectWithGraphic* withGraphic = nullptr;
         try {

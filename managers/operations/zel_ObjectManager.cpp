@@ -305,13 +305,6 @@ zel_WorldObject* zel_ObjectManager::defaultObjectNamed(const zel_UcString& name)
     return nullptr;
 }
 
-zel_WorldObject* zel_ObjectManager::findDefaultObject(const zel_UcString& name)
-{
-    if (zel_WorldObject* named = defaultObjectNamed(name))
-        return named;
-    return defaultObjectOfType(vc_String(name.asWChar()).asChar());
-}
-
 zel_PropertyObject* zel_ObjectManager::findObjectByName(const zel_UcString& name)
 {
     if (zel_WorldObject* named = defaultObjectNamed(name))

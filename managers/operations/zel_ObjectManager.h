@@ -72,11 +72,8 @@ public:
     zel_WorldObject* findDefaultObject(const char* type, const zel_UcString& name, const zel_UcString& library);
     // By name, else by short name ignoring case.
     zel_WorldObject* findDefaultObjectByName(const zel_UcString& name);
-    // The default object a user names: the first whose name equals the text
-    // or whose short name equals it ignoring case, else the first default
-    // object whose type code is the text; null when none.
-    zel_WorldObject* findDefaultObject(const zel_UcString& name);
-    // By name or short name in one pass, else the definition object of that type.
+    // The default object a user names: by name or short name in one pass,
+    // else the definition object of the type code the text is.
     zel_PropertyObject* findObjectByName(const zel_UcString& name);
 
     // --- definition objects --------------------------------------------------------------------------------

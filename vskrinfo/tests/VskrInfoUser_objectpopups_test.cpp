@@ -217,12 +217,11 @@ TEST_F(InfoObjectPopupsTest, ACustomerCommandOfTheErpSubmenuRunsItsFlow)
     expectWalked(run(cases), cases);
 }
 
-// A sum object's row explodes it: the sum names the demo's default object by
-// its type code, and the copies missing from the quantity come below it,
-// without a message.
-TEST_F(InfoObjectPopupsTest, ASumObjectNamingItsDefaultObjectByTypeCodeExplodesFromItsRow)
+// A sum object's row explodes it: the sum names the demo's default object,
+// and the copies missing from the quantity come below it, without a message.
+TEST_F(InfoObjectPopupsTest, ASumObjectExplodesFromItsRow)
 {
-    ASSERT_NE(addSumObject(vc_String(vskrinfo::kDemoDefaultType).asWChar(), L"3"), nullptr);
+    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"3"), nullptr);
     Case explode = treePopup("sum object row: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
     explode.effect = [](World& world) -> std::string {
         zel_PropertyObject* sum = picked(world);

@@ -189,14 +189,13 @@ TEST_F(SumObjectTest, ExplodingAddsTheMissingCopiesOnly)
     giu_explodeSumObject(nullptr);
 }
 
-// The default object may be named by its type code as well: the copies are
-// copies of the first default object of that type.
-TEST_F(SumObjectTest, TheTypeCodeNamesTheFirstDefaultObjectOfTheType)
+// A type code names the type's definition object: the copies are copies of
+// it, not of a default object of that type.
+TEST_F(SumObjectTest, ATypeCodeNamesTheTypesDefinitionObject)
 {
-    zel_WorldObject* second = world("ZEL-PUMP");
-    second->setName(zel_UcString(L"PUMP-B"));
-    second->setObjectState(0);
-    ASSERT_EQ(objects->addDefaultObject(second), second);
+    zel_WorldObject* definition = world("ZEL-PUMP");
+    definition->setPropertyText(vc_String(L"P_DESIGNATION"), vc_String(L"from the definition"), false);
+    objects->addDefinitionObject(definition);
     model->setPropertyText(vc_String(L"P_DESIGNATION"), vc_String(L"from PUMP-A"), false);
     set(L"SUMOBJECT_TYPE", L"ZEL-PUMP");
     set(L"SUMOBJECT_QUANTITY", L"2");
@@ -207,7 +206,7 @@ TEST_F(SumObjectTest, TheTypeCodeNamesTheFirstDefaultObjectOfTheType)
                                  zel_TokenString("ZEL-PUMP", ";"), zel_TokenString("", ";"));
     ASSERT_EQ(below.count(), 2u);
     for (std::size_t i = 0; i < below.count(); ++i)
-        EXPECT_EQ(below.at(i)->getPropertyValue(L"P_DESIGNATION").wstr(), L"from PUMP-A");
+        EXPECT_EQ(below.at(i)->getPropertyValue(L"P_DESIGNATION").wstr(), L"from the definition");
 }
 
 TEST_F(SumObjectTest, MissingPropertiesAndUnknownDefaultObjectsAreReported)

@@ -372,8 +372,8 @@ TEST_F(ObjectManagerTest, TypesWithAGraphicForAKey)
 }
 
 // The look-ups by a name a user gives: the default object's name or short
-// name in one pass; failing that, findDefaultObject takes the first default
-// object of that type code, findObjectByName the definition object.
+// name in one pass; failing that, findObjectByName takes the definition
+// object of that type code, and findDefaultObjectByName nothing.
 TEST_F(ObjectManagerTest, NamedLookUpsFallBackToTheTypeCode)
 {
     zel_WorldObject* shortFirst = defaultObject("ZEL-PUMP", L"Feed pump", L"Standard");
@@ -387,27 +387,25 @@ TEST_F(ObjectManagerTest, NamedLookUpsFallBackToTheTypeCode)
 
     struct Case {
         const wchar_t* text;
-        zel_WorldObject* defaultObject;  // findDefaultObject
         zel_PropertyObject* object;      // findObjectByName
         zel_WorldObject* byNameOnly;     // findDefaultObjectByName
     };
     const Case cases[] = {
-        {L"Gate valve", valve, valve, valve},
+        {L"Gate valve", valve, valve},
         // One pass: an earlier short name wins over a later exact name.
-        {L"Dosing pump", shortFirst, shortFirst, dosing},
-        {L"DOSING PUMP", shortFirst, shortFirst, shortFirst},
-        {L"gate valve", nullptr, nullptr, nullptr},
-        {L"ZEL-PUMP", shortFirst, pumpDefinition, nullptr},
+        {L"Dosing pump", shortFirst, dosing},
+        {L"DOSING PUMP", shortFirst, shortFirst},
+        {L"gate valve", nullptr, nullptr},
+        {L"ZEL-PUMP", pumpDefinition, nullptr},
         // A type with a default object but no definition.
-        {L"ZEL-VALV", valve, nullptr, nullptr},
+        {L"ZEL-VALV", nullptr, nullptr},
         // A type with a definition but no default object.
-        {L"ZEL-MOTR", nullptr, motorDefinition, nullptr},
-        {L"zel-pump", nullptr, nullptr, nullptr},
-        {L"ZEL-NONE", nullptr, nullptr, nullptr},
+        {L"ZEL-MOTR", motorDefinition, nullptr},
+        {L"zel-pump", nullptr, nullptr},
+        {L"ZEL-NONE", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vc_String(c.text).copyAsUTF8());
-        EXPECT_EQ(manager->findDefaultObject(zel_UcString(c.text)), c.defaultObject);
         EXPECT_EQ(manager->findObjectByName(zel_UcString(c.text)), c.object);
         EXPECT_EQ(manager->findDefaultObjectByName(zel_UcString(c.text)), c.byNameOnly);
     }
