@@ -610,7 +610,11 @@ TEST_F(EditingCommandTest, Mode1InsertsTheDefaultObjectOfTheName)
     const std::vector<Case> cases{
         {"by argument", L"Pump A", L"", {"getWideStringArgument 1", insert}, 0},
         {"by short name, other case", L"pa", L"", {"getWideStringArgument 1", insert}, 0},
-        {"by type code", L"ZEL-PUMP", L"", {"getWideStringArgument 1", "insertObjectByLoid " + loidOf(pumpDefinition)}, 0},
+        {"by type code",
+         L"ZEL-PUMP",
+         L"",
+         {"getWideStringArgument 1", "insertObjectByLoid " + loidOf(pumpDefinition)},
+         0},
         {"asked on the command line", std::nullopt, L"Pump A", {"getWideStringArgument 1", prompt, insert}, 0},
         {"nothing given", std::nullopt, L"", {"getWideStringArgument 1", prompt}, 0},
         {"unknown", L"Valve", L"", {"getWideStringArgument 1"}, 1},

@@ -387,8 +387,8 @@ TEST_F(ObjectManagerTest, NamedLookUpsFallBackToTheTypeCode)
 
     struct Case {
         const wchar_t* text;
-        zel_PropertyObject* object;      // findObjectByName
-        zel_WorldObject* byNameOnly;     // findDefaultObjectByName
+        zel_PropertyObject* object;   // findObjectByName
+        zel_WorldObject* byNameOnly;  // findDefaultObjectByName
     };
     const Case cases[] = {
         {L"Gate valve", valve, valve},
