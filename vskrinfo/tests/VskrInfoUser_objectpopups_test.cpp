@@ -16,6 +16,7 @@
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_User.h"
+#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
@@ -24,6 +25,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
+#include "zel_TokenString.h"
 #include "zel_TreeView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
@@ -135,6 +137,28 @@ protected:
         db->closeSession(true);
     }
 
+    // A sum object below the project: it stands for quantity objects of the
+    // demo's default object, which it names by the text given.
+    zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity)
+    {
+        db->openSession();
+        EXPECT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        EXPECT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        zel_WorldObject* sum = nullptr;
+        if (projects.size() > 0) {
+            sum = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-SUMO"), 2);
+            sum->setName(zel_UcString(L"Pumps in stock"));
+            sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
+            sum->setPropertyText(vc_String(L"SUMOBJECT_QUANTITY"), vc_String(quantity), false);
+            static_cast<zel_Project*>(projects[0].get())->addSubObject(sum, ow_LinkKind::STRUCTURE);
+        }
+        db->commit();
+        EXPECT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+        return sum;
+    }
+
     void TearDown() override
     {
         // The ERP settings' commands and switches are read once per process.
@@ -198,6 +222,28 @@ TEST_F(InfoObjectPopupsTest, ACustomerCommandOfTheErpSubmenuRunsItsFlow)
         return std::filesystem::exists(dir.file("calls/kqd_best_updt")) ? "" : "the bridge was not started";
     };
     const std::vector<Case> cases{erp};
+    expectWalked(run(cases), cases);
+}
+
+// A sum object's row explodes it: the sum names the demo's default object,
+// and the copies missing from the quantity come below it, without a message.
+TEST_F(InfoObjectPopupsTest, ASumObjectExplodesFromItsRow)
+{
+    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"3"), nullptr);
+    Case explode = treePopup("sum object row: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
+    explode.effect = [](World& world) -> std::string {
+        zel_PropertyObject* sum = picked(world);
+        if (sum == nullptr || typeOf(sum) != "VCS-SUMO")
+            return "the sum object's row is not picked";
+        vc_Collection<zel_PropertyObject> below;
+        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                                     zel_TokenString(vskrinfo::kDemoDefaultType, ";"), zel_TokenString("", ";"));
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (vc_String(below.at(i)->name().asWChar()).wstr() != vskrinfo::kDemoDefaultObject)
+                return "a copy below the sum is not the demo's default object";
+        return below.count() == 3 ? "" : std::to_string(below.count()) + " copies below the sum, not 3";
+    };
+    const std::vector<Case> cases{explode};
     expectWalked(run(cases), cases);
 }
 
