@@ -66,7 +66,7 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
     if (objects == nullptr)
         return;
     const zel_UcString modelName(sum->getPropertyValue(L"SUMOBJECT_TYPE").asWChar());
-    zel_WorldObject* model = objects->findDefaultObjectByName(modelName);
+    zel_WorldObject* model = dynamic_cast<zel_WorldObject*>(objects->findObjectByName(modelName));
     if (model == nullptr) {
         errorBoxOf(L"INFO_NODEFOBJ");
         return;

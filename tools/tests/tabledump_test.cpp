@@ -36,8 +36,8 @@ class TableDumpTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/vskr_tabledump_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vskr_tabledump_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         s_root = tmpl;
         for (const char* folder : {"db", "prj", "config", "data"})
             std::filesystem::create_directory(s_root + "/" + folder);

@@ -92,55 +92,6 @@ std::vector<std::string> toolBarEntries(World& world)
     return entries;
 }
 
-QTableView* tableGrid(World& world)
-{
-    QWidget* widget = world.tree() != nullptr ? vskrinfo_test::widgetOf(world.tree()->tableView()) : nullptr;
-    auto* table = qobject_cast<QTableView*>(widget);
-    if (table == nullptr && widget != nullptr)
-        table = widget->findChild<QTableView*>();
-    return table;
-}
-
-// The first table row whose object is of the type, -1 when none.
-int tableRowOfType(World& world, const std::string& type)
-{
-    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
-    QTableView* grid = tableGrid(world);
-    if (table == nullptr || grid == nullptr || grid->model() == nullptr)
-        return -1;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        if (typeOf(table->rowObject(row)) == type)
-            return row;
-    return -1;
-}
-
-void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QCoreApplication::postEvent(
-        viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier));
-}
-
-// A right click at a point of the viewport as the window system gives it:
-// the press, the release and the context menu's request.
-void rightClickAt(QWidget* viewport, QPoint at)
-{
-    postMouse(viewport, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(viewport, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(viewport,
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
-}
-
-// A right click on a table row as the window system gives it.
-void rightClickTableRow(World& world, int row)
-{
-    QTableView* grid = tableGrid(world);
-    if (grid == nullptr || grid->model() == nullptr || row < 0 || row >= grid->model()->rowCount())
-        return;
-    const QModelIndex cell = grid->model()->index(row, 0);
-    grid->setCurrentIndex(cell);
-    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
-}
-
 void rightClickTableTitle(World& world)
 {
     QTableView* grid = tableGrid(world);
@@ -171,23 +122,6 @@ void rightClickBelowTheTableRows(World& world)
     rightClickAt(grid->viewport(), QPoint(40, grid->viewport()->height() - 6));
 }
 
-// A right click on a row of a property table (the object dialog's, the
-// inspector's), as the window system gives it; false while the table or the
-// row is not there yet.
-bool rightClickPropertyRow(zel_TableView* table, int row)
-{
-    auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
-    if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
-        return false;
-    const QModelIndex cell = grid->model()->index(row, 0);
-    grid->setCurrentIndex(cell);
-    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
-    return true;
-}
-bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
-{
-    return rightClickPropertyRow(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))), row);
-}
 zel_TableView* inspectorTable(World& world)
 {
     zel_InspectorInfo* inspector = world.tree() != nullptr ? world.tree()->inspector() : nullptr;
@@ -1355,6 +1289,7 @@ std::vector<Case> objectDialogPopup()
         shows.emplace_back(step, e.sees ? e.sees() : std::string());
     }
     c.expected = seen("step:*");
+    c.stepShows = shows;
     c.effect = eachStepShows("step:", "ZElHTObject", shows);
     return {c};
 }
@@ -1447,6 +1382,7 @@ const std::vector<Case>& startDialogPopup()
             {utf8(QString::fromStdWString(remove)), "greyed"},
         };
         c.expected = seen("step:*");
+        c.stepShows = shows;
         c.effect = eachStepShows("step:", "SelectStartObject", shows);
         return std::vector<Case>{c};
     }();
@@ -1503,16 +1439,27 @@ protected:
     std::vector<std::unique_ptr<wintest::ScopedEnv>> env;
 };
 
+// The entries found, cached for the process: they are the program's, not
+// the run's (each walk below starts on a demo of its own).
+const Found& foundOnce(InfoUserRun& test, const std::function<std::shared_ptr<Found>()>& find)
+{
+    static std::shared_ptr<Found> found;
+    if (!found)
+        found = find();
+    (void)test;
+    return *found;
+}
+
 // Every entry found has its row, and every row its entry.
 TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
 {
-    const std::shared_ptr<Found> found = find();
-    ASSERT_FALSE(found->empty());
+    const Found& found = foundOnce(*this, [this] { return find(); });
+    ASSERT_FALSE(found.empty());
     for (const char* surface :
          {"menu", "tool", "title menu", "main menu", "main tool", "object dialog popup", "inspector popup"})
-        EXPECT_FALSE((*found)[surface].empty()) << "no entries found on the " << surface;
+        EXPECT_TRUE(found.count(surface) != 0 && !found.at(surface).empty()) << "no entries found on the " << surface;
     std::set<const Expect*> used;
-    for (const auto& [surface, entries] : *found) {
+    for (const auto& [surface, entries] : found) {
         std::printf("== %s\n", surface.c_str());
         for (const std::string& path : entries) {
             std::printf("   %s\n", path.c_str());
@@ -1537,17 +1484,6 @@ TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
                 keys += (keys.empty() ? "" : " > ") + vc_String(key).copyAsUTF8();
             ADD_FAILURE() << e.surface << ": " << keys << " has a case but no entry of that path was found";
         }
-}
-
-// The entries found, cached for the process: they are the program's, not
-// the run's (each walk below starts on a demo of its own).
-const Found& foundOnce(InfoUserRun& test, const std::function<std::shared_ptr<Found>()>& find)
-{
-    static std::shared_ptr<Found> found;
-    if (!found)
-        found = find();
-    (void)test;
-    return *found;
 }
 
 // The popup of one type stands for those of the types whose popup lists
@@ -1802,11 +1738,7 @@ class InfoUserEveryEntryWalk : public InfoUserEveryEntryTest, public testing::Wi
 TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
 {
     const Group& group = kGroups[GetParam()];
-    const Found& found = foundOnce(*this, [this] {
-        auto found = find();
-        // A second demo of its own for the walk.
-        return found;
-    });
+    const Found& found = foundOnce(*this, [this] { return find(); });
     std::vector<Walk> walks;
     std::set<std::string> shapes;
     for (const auto& [surface, entries] : found) {
