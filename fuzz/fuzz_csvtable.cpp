@@ -1,9 +1,11 @@
 // The table text reader of the CSV import: any bytes as a file read to their
 // end in lines; a line splits into no more cells than it has ";" and one,
 // and a line without double quotes into exactly that many, which join back
-// to it; a header cell's column name is a part of the cell
-// without parentheses; and a cell the writer guards never begins the way a
-// spreadsheet formula does.
+// to it; the lines join into records in their order, nothing lost and
+// nothing added, and a file without double quotes has a record per line;
+// a header cell's column name is a part of the cell without parentheses;
+// and a cell the writer guards never begins the way a spreadsheet formula
+// does.
 
 #include "fuzz_support.h"
 
@@ -25,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::require(reader.isOpen(), "a regular file does not open");
     size_t lines = 0;
     bool header = true;
+    std::vector<std::wstring> all;
     while (!reader.eof()) {
         const std::wstring line = reader.readLine();
+        all.push_back(line);
         fuzz::require(++lines <= size + 1, "more lines than bytes");
         const std::vector<std::wstring> cells = cm_TableText::splitLine(line);
         const size_t separators = static_cast<size_t>(std::count(line.begin(), line.end(), L';'));
@@ -57,6 +61,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               std::none_of(names.begin(), names.end(), [](const std::wstring& n) { return n.empty(); }),
                           "a header without names reads as named");
         }
+    }
+
+    const std::vector<cm_TableText::Record> records = cm_TableText::records(all);
+    std::wstring fromLines;
+    std::wstring fromRecords;
+    for (const std::wstring& line : all)
+        fromLines += line + L'\n';
+    bool quotes = false;
+    for (size_t r = 0; r < records.size(); ++r) {
+        fuzz::require(r == 0 ? records[r].line == 0 : records[r].line > records[r - 1].line,
+                      "records out of the lines' order");
+        fuzz::require(records[r].line < all.size() &&
+                          records[r].text.compare(0, all[records[r].line].size(), all[records[r].line]) == 0,
+                      "a record does not begin with its first line");
+        fromRecords += records[r].text + L'\n';
+        quotes = quotes || records[r].text.find(L'"') != std::wstring::npos;
+        const size_t separators = static_cast<size_t>(std::count(records[r].text.begin(), records[r].text.end(), L';'));
+        fuzz::require(cm_TableText::splitLine(records[r].text).size() <= separators + 1,
+                      "a record has more cells than separators allow");
+    }
+    fuzz::require(fromRecords == fromLines, "the records do not hold the lines");
+    fuzz::require(quotes || records.size() == all.size(), "a file without quotes joined lines");
+    // A quoted cell reads back as the text it was made of (unless a quote
+    // stands before a ";" in it: the reader takes that for the export's
+    // unquoted quote that ends a cell).
+    for (size_t r = 0; r < records.size() && r < 4; ++r) {
+        if (records[r].text.find(L"\";") != std::wstring::npos)
+            continue;
+        const std::vector<std::wstring> back = cm_TableText::splitLine(cm_TableText::quoted(records[r].text));
+        fuzz::require(back.size() == 1 && back.front() == records[r].text, "a quoted text does not read back");
     }
     return 0;
 }

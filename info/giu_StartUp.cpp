@@ -7,6 +7,7 @@
 #include "giu_DocumentServices.h"
 #include "giu_ExchangeDialogs.h"
 #include "giu_FileEditDialogs.h"
+#include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "giu_PropertyDialogs_kit.h"
 #include "giu_SuiteDialogs_kit.h"
@@ -89,4 +90,7 @@ void zel_startUpInfo()
     // The object deleter and the XML import read documents in, and the XML
     // import makes documents from templates, through the document utility.
     giu_installDocumentServices();
+    // A document's file opened by the desktop's opener: an opener that
+    // starts and then opens nothing is told in a box.
+    giu_FileViewer::installAsDesktopOpener();
 }

@@ -20,38 +20,66 @@ namespace cm_TableText {
 
 namespace {
 
-// A cell that begins with a double quote, read as a spreadsheet writes it:
-// up to the quote that ends it (the one before a ";" or the line's end),
-// doubled quotes inside standing for one and ";" inside belonging to the
-// cell. A lone quote inside is kept as it stands, as the table export
-// writes its texts without doubling their quotes; so is a doubled quote
-// that ends the cell ("a"" is the text a"). False when no quote ends the
-// cell: the cell then reads as any other, up to the next ";".
+// The text of a quoted cell from `from` (just after its opening quote, or a
+// line's start when the cell goes on from the line before), read as a
+// spreadsheet writes it: up to the quote that ends it (the one before a ";"
+// or the line's end), doubled quotes inside standing for one and ";" inside
+// belonging to the cell. A lone quote inside is kept as it stands, as the
+// table export writes its texts without doubling their quotes; so is a
+// doubled quote that ends the cell ("a"" is the text a"). The position
+// after the closing quote, or npos when no quote in the line ends the cell.
+std::size_t quotedEnd(std::wstring_view line, std::size_t from, std::wstring* cell)
+{
+    const auto endsCell = [&](std::size_t after) { return after >= line.size() || line[after] == L';'; };
+    const auto keep = [&](wchar_t c) {
+        if (cell != nullptr)
+            *cell += c;
+    };
+    for (std::size_t i = from; i < line.size(); ++i) {
+        if (line[i] != L'"') {
+            keep(line[i]);
+            continue;
+        }
+        if (endsCell(i + 1))
+            return i + 1;
+        keep(L'"');
+        if (line[i + 1] == L'"') {
+            ++i;
+            if (endsCell(i + 1))
+                return i + 1;
+        }
+    }
+    return std::wstring_view::npos;
+}
+
+// A cell that begins with a double quote (at `at`): false when no quote
+// ends it, and the cell then reads as any other, up to the next ";".
 bool quotedCell(std::wstring_view line, std::size_t& at, std::wstring& cell)
 {
     cell.clear();
-    const auto endsCell = [&](std::size_t after) { return after >= line.size() || line[after] == L';'; };
-    for (std::size_t i = at + 1; i < line.size(); ++i) {
-        if (line[i] != L'"') {
-            cell += line[i];
-            continue;
-        }
-        if (endsCell(i + 1)) {
-            at = i + 1;
-            return true;
-        }
-        if (line[i + 1] == L'"') {
-            cell += L'"';
-            ++i;
-            if (endsCell(i + 1)) {
-                at = i + 1;
+    const std::size_t end = quotedEnd(line, at + 1, &cell);
+    if (end == std::wstring_view::npos)
+        return false;
+    at = end;
+    return true;
+}
+
+// Whether the line, walked from the cell that begins at `at` as splitLine
+// walks it, ends inside a quoted cell.
+bool endsInsideQuotes(std::wstring_view line, std::size_t at)
+{
+    while (true) {
+        if (at < line.size() && line[at] == L'"') {
+            at = quotedEnd(line, at + 1, nullptr);
+            if (at == std::wstring_view::npos)
                 return true;
-            }
-            continue;
+        } else {
+            at = std::min(line.find(L';', at), line.size());
         }
-        cell += L'"';
+        if (at >= line.size())
+            return false;
+        ++at;  // the ";" after the cell
     }
-    return false;
 }
 
 }  // namespace
@@ -72,6 +100,49 @@ std::vector<std::wstring> splitLine(std::wstring_view line)
             return cells;
         ++at;  // the ";" after the cell
     }
+}
+
+std::vector<Record> records(const std::vector<std::wstring>& lines)
+{
+    std::vector<Record> out;
+    // No line at or after this one ends a quoted cell: a search that found
+    // none is not made again, so a file of open cells reads in one pass.
+    std::size_t noEndFrom = lines.size();
+    std::size_t i = 0;
+    while (i < lines.size()) {
+        Record record{lines[i], i};
+        std::size_t last = i;
+        bool open = endsInsideQuotes(lines[i], 0);
+        while (open) {
+            std::size_t end = std::wstring_view::npos;
+            std::size_t j = last + 1;
+            for (; j < noEndFrom; ++j)
+                if ((end = quotedEnd(lines[j], 0, nullptr)) != std::wstring_view::npos)
+                    break;
+            if (j >= noEndFrom) {
+                noEndFrom = std::min(noEndFrom, last + 1);
+                break;
+            }
+            for (std::size_t k = last + 1; k <= j; ++k)
+                record.text += L'\n' + lines[k];
+            last = j;
+            open = end < lines[j].size() && endsInsideQuotes(lines[j], end + 1);
+        }
+        out.push_back(std::move(record));
+        i = last + 1;
+    }
+    return out;
+}
+
+std::wstring quoted(const std::wstring& text)
+{
+    std::wstring out = L"\"";
+    for (wchar_t c : text) {
+        out += c;
+        if (c == L'"')
+            out += L'"';
+    }
+    return out + L'"';
 }
 
 std::wstring joinCells(const std::vector<std::wstring>& cells)

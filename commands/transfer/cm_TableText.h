@@ -4,8 +4,10 @@
 // the CSV import and its import log). One header line whose cells read
 // "Title (name)", a "Unit (NAME_UNIT)" column after every magnitude column,
 // then one line per object. Cells are read as a spreadsheet writes them: a
-// cell in double quotes may hold ";" and doubled quotes (see splitLine).
+// cell in double quotes may hold ";", doubled quotes and line breaks (see
+// splitLine and records).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +24,23 @@ namespace cm_TableText {
 // spreadsheet's "a;""b""" as a;"b". A lone quote inside the cell is kept, so
 // is a cell whose quote is never ended ("12 stays "12).
 std::vector<std::wstring> splitLine(std::wstring_view line);
+
+// The file's records, each a line or more. A line that ends inside a quoted
+// cell (a spreadsheet's cell that holds line breaks) goes on with the lines
+// after it up to the one where the cell ends, each line break kept in the
+// cell as "\n"; a quoted cell that no later line ends leaves its line as it
+// is, read as splitLine reads it. line: the index of the record's first line.
+struct Record {
+    std::wstring text;
+    std::size_t line = 0;
+};
+std::vector<Record> records(const std::vector<std::wstring>& lines);
+
+// The text as one quoted cell, a quote inside doubled: splitLine and records
+// give back the text itself, its ";" and line breaks included; not a text
+// with a quote right before a ";" (read as a quote that ends the cell, as
+// the export writes a text's last quote without doubling it).
+std::wstring quoted(const std::wstring& text);
 std::wstring joinCells(const std::vector<std::wstring>& cells);
 
 // The property name a header cell names: the text inside its last pair of

@@ -50,19 +50,21 @@ std::wstring lang(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-// The lines of a file, as the file reader gives them; false when it cannot
-// be opened.
-bool readLines(const vc_String& path, std::vector<std::wstring>& lines)
+// The records of a file, of the lines the file reader gives (a quoted cell
+// that holds line breaks joins its lines); false when it cannot be opened.
+bool readRecords(const vc_String& path, std::vector<cm_TableText::Record>& records)
 {
     zel_FileReader reader(zel_UcString(path.wstr().c_str()));
     if (!reader.isOpen())
         return false;
+    std::vector<std::wstring> lines;
     while (!reader.eof()) {
         const wchar_t* line = reader.readLine();
         if (reader.eof() && (line == nullptr || *line == 0))
             break;
         lines.emplace_back(line != nullptr ? line : L"");
     }
+    records = cm_TableText::records(lines);
     return true;
 }
 
@@ -302,8 +304,8 @@ void zel_CSVImport::resolveHeaderByLabels(const std::vector<std::wstring>& cells
 
 bool zel_CSVImport::readFile()
 {
-    std::vector<std::wstring> lines;
-    if (!readLines(m_fileName, lines)) {
+    std::vector<cm_TableText::Record> lines;
+    if (!readRecords(m_fileName, lines)) {
         m_errorsFound = true;
         errorBox(L"TITLE_ERROR_CSVNOOPENFILE", L"ERROR_CSVNOOPENFILE");
         return false;
@@ -317,13 +319,13 @@ bool zel_CSVImport::readFile()
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     std::wstring errors;
     int n = 0;
-    int p = 0;
     bool header = true;
     {
         Progress progress;
-        for (const std::wstring& line : lines) {
+        for (const auto& [line, index] : lines) {
             progress.step(n, m_lineCount, L"TEXT_ANALYSECSVFILE");
-            ++p;
+            // The message names the line of the file where the record begins.
+            const std::size_t p = index + 1;
             if (line.empty())
                 continue;
             if (header) {
@@ -379,8 +381,8 @@ bool zel_CSVImport::applyFile()
         if (!goOn)
             return false;
     }
-    std::vector<std::wstring> lines;
-    if (!readLines(m_fileName, lines))
+    std::vector<cm_TableText::Record> lines;
+    if (!readRecords(m_fileName, lines))
         return false;
     if (m_applyMode) {
         m_writeFailures = 0;
@@ -393,10 +395,8 @@ bool zel_CSVImport::applyFile()
         std::vector<std::wstring> headerCells;
         bool header = true;
         int n = 0;
-        int physical = 0;
-        for (const std::wstring& line : lines) {
+        for (const auto& [line, index] : lines) {
             progress.step(n, m_lineCount, L"TEXT_IMPORTVCSFILE");
-            ++physical;
             if (line.empty())
                 continue;
             if (header) {
@@ -444,6 +444,10 @@ bool zel_CSVImport::applyFile()
                 const zel_OwnedProperty property(
                     object, name.empty() ? nullptr : object->getProperty(zel_UcString(name.c_str())));
                 std::wstring cell = cells[j];
+                // A line break a quoted cell held is stored as the memos' "\n" is.
+                if (lineBreak != L"\n")
+                    for (std::size_t at = cell.find(L'\n'); at != std::wstring::npos; at = cell.find(L'\n', at + 2))
+                        cell.replace(at, 1, lineBreak);
                 if (property && property->dataType() == kMemo) {
                     for (std::size_t at = cell.find(L"\\n"); at != std::wstring::npos;
                          at = cell.find(L"\\n", at + lineBreak.size()))
@@ -466,7 +470,6 @@ bool zel_CSVImport::applyFile()
             }
             if (collect)
                 m_rows.emplace(cells.front(), std::move(row));
-            (void)physical;
         }
     }
     if (m_applyMode && m_showLogMessage && view != nullptr) {

@@ -33,10 +33,10 @@ std::wstring lang(const std::wstring& key)
     return zel_LangInterface::langStr(vc_String(key.c_str())).wstr();
 }
 
-// A compared text: without double quotes and one leading apostrophe.
+// A compared text: without one leading apostrophe. The reader has taken off
+// the quotes a cell was written in; the quotes left are the value's own.
 std::wstring compared(std::wstring text)
 {
-    text.erase(std::remove(text.begin(), text.end(), L'"'), text.end());
     if (!text.empty() && text.front() == L'\'')
         text.erase(0, 1);
     return text;
@@ -217,6 +217,10 @@ vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::v
                 cells.push_back(cm_TableText::guarded(text));
                 cells.push_back(cm_TableText::guarded(unit));
                 ++c;
+            } else if (text.find_first_of(L";\r\n") != std::wstring::npos) {
+                // A ";" or a line break would split the cell when the log is
+                // read: such a text goes in quotes.
+                cells.push_back(cm_TableText::quoted(L"'" + text));
             } else {
                 cells.push_back(text.empty() ? text : L"'" + text);
             }

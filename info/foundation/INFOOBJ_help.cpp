@@ -23,12 +23,15 @@ zel_ErrorManager* registeredErrorManager()
     return ow_GlobalContext::instance().errorManager();
 }
 
+// The error manager's current hint; the language text of "H_NOHINT" when
+// there is no manager or it has no hint, so that the hint state never shows
+// an empty box.
 vc_String currentHint()
 {
     zel_ErrorManager* manager = registeredErrorManager();
-    if (manager == nullptr)
+    const wchar_t* hint = manager != nullptr ? manager->hintText() : nullptr;
+    if (hint == nullptr || *hint == 0)
         return zel_LangInterface::langStr(L"H_NOHINT");
-    const wchar_t* hint = manager->hintText();
     return vc_String(hint);
 }
 

@@ -2,6 +2,7 @@
 
 #include "ProcessRunner.h"
 #include "giu_GuiContext.h"
+#include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ui_Core.h"
 #include "vc_String.h"
@@ -10,6 +11,24 @@
 #include "zel_LangInterface.h"
 
 #include <vector>
+
+namespace {
+
+class DesktopViewer : public ow_FileUtil::DesktopOpener {
+public:
+    bool open(const std::vector<std::wstring>& args, const std::wstring& file) override
+    {
+        return giu_FileViewer::open(args, file, L"DOCUMENT_NOTOPENED");
+    }
+};
+
+}  // namespace
+
+void giu_FileViewer::installAsDesktopOpener()
+{
+    static DesktopViewer viewer;
+    ow_FileUtil::installDesktopOpener(&viewer);
+}
 
 std::wstring giu_FileViewer::notOpenedText(const wchar_t* notOpenedKey, const std::wstring& file,
                                            const std::wstring& program, int exitCode)

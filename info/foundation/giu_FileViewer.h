@@ -19,6 +19,11 @@ namespace giu_FileViewer {
 // format whose %s, %s and %d take the file, the program and its exit code.
 bool open(const std::vector<std::wstring>& args, const std::wstring& file, const wchar_t* notOpenedKey);
 
+// Makes the file utilities' desktop opener (a document's or a drawing's
+// file without a program of its own) this one, its box
+// "DOCUMENT_NOTOPENED"; the layer's start-up calls it.
+void installAsDesktopOpener();
+
 // The text of that box.
 std::wstring notOpenedText(const wchar_t* notOpenedKey, const std::wstring& file, const std::wstring& program,
                            int exitCode);

@@ -5,6 +5,7 @@
 
 #include "CadEntityInterface.h"
 #include "VirtualCmdSystem.h"
+#include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_PopupRules.h"
@@ -243,7 +244,7 @@ bool zel_CadDrawingInfo::isOpenableLink(const std::wstring& link, ow_Document* d
 
 bool zel_CadDrawingInfo::LinkOpener::open(const std::vector<std::wstring>& args)
 {
-    return ow_FileUtil::Starter().start(args, false);
+    return !args.empty() && giu_FileViewer::open(args, args.back(), L"LINK_NOTOPENED");
 }
 
 void zel_CadDrawingInfo::installLinkOpener(LinkOpener* opener)
@@ -266,11 +267,13 @@ void zel_CadDrawingInfo::onOpenUrl()
         return;
     }
     // The configured open program ("xdg-open" by default) with the link as
-    // one argument of its own; whether it could open the link is its affair.
+    // one argument of its own; one that cannot start, or that starts and
+    // opens nothing, is told.
     static LinkOpener plain;
     LinkOpener* opener = zcd::installedOpener() != nullptr ? zcd::installedOpener() : &plain;
-    opener->open(ow_FileUtil::programArguments(ow_FileUtil::defaultOpenProgram(), vc_String(),
-                                               zel_UcString(link.c_str()), vc_String(), vc_String()));
+    if (!opener->open(ow_FileUtil::programArguments(ow_FileUtil::defaultOpenProgram(), vc_String(),
+                                                    zel_UcString(link.c_str()), vc_String(), vc_String())))
+        informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).asWChar());
 }
 
 void zel_CadDrawingInfo::onAttachFile()

@@ -77,6 +77,8 @@ public:
     public:
         virtual ~LinkOpener() = default;
         // True when the program was started.
+        // The built-in one (the file viewer's road) tells the user in a box
+        // when the opener starts and then opens nothing.
         virtual bool open(const std::vector<std::wstring>& args);
     };
     // Installs an opener (not owned); null goes back to the built-in one.

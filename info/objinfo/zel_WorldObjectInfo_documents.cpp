@@ -8,6 +8,7 @@
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_DocumentUtil.h"
+#include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_ReportUtil.h"
@@ -254,7 +255,7 @@ void zel_WorldObjectInfo::openHyperlink(VMenuItem&)
     // The configured opener, with the link as one argument of its own.
     const std::vector<std::wstring> args = ow_FileUtil::programArguments(
         ow_FileUtil::defaultOpenProgram(), vc_String(), zel_UcString(link.c_str()), vc_String(), vc_String());
-    if (args.empty() || !ProcessRunner().runExternalProgram(args))
+    if (!giu_FileViewer::open(args, link, L"LINK_NOTOPENED"))
         informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).asWChar());
 }
 

@@ -222,6 +222,21 @@ public:
     // program, the database tools, the host probe), which get win::MinimalEnvironment.
     static std::vector<std::wstring> programEnvironment();
 
+    // The desktop's opener for a file that has no program of its own: the
+    // argument vector of defaultOpenProgram and the file, started and left
+    // to run. The opener may start and then open nothing (xdg-open without a
+    // program for the file's type ends with an error at once); the
+    // information layer's start-up installs an opener that tells the user
+    // so in a box. Without one the starter starts the program unheard.
+    class DesktopOpener {
+    public:
+        virtual ~DesktopOpener() = default;
+        // True when the opener was started.
+        virtual bool open(const std::vector<std::wstring>& args, const std::wstring& file) = 0;
+    };
+    // Installs an opener (not owned); null goes back to the starter.
+    static void installDesktopOpener(DesktopOpener* opener);
+
     // The program starter the operations above use. Tests replace it.
     class Starter {
     public:
@@ -248,6 +263,8 @@ private:
     // connected here is connected and disconnected again, false when another client holds it.
     bool databaseCheck(const vc_String& database, bool flag);
     bool launch(const std::vector<std::wstring>& args, bool wait);
+    // The file handed to the installed desktop opener, else to the starter.
+    bool openInDesktop(const std::vector<std::wstring>& args, const std::wstring& file);
     // Opens a drawing file: a name and an existing file are required; a file
     // that is no drawing goes to the viewer, a drawing to the configured
     // drawing editor with the arguments. True when the editor was started.

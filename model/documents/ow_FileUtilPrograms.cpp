@@ -47,6 +47,12 @@ ow_FileUtil::Starter*& installedStarter()
     return starter;
 }
 
+ow_FileUtil::DesktopOpener*& installedDesktopOpener()
+{
+    static ow_FileUtil::DesktopOpener* opener = nullptr;
+    return opener;
+}
+
 // This process's private hand-over folder: made once with a random name
 // (mkdtemp, mode 0700) in the temporary folder, so nobody else can guess,
 // pre-create or replace it. Programs started from here learn it from
@@ -218,6 +224,11 @@ void ow_FileUtil::installStarter(Starter* starter)
     installedStarter() = starter;
 }
 
+void ow_FileUtil::installDesktopOpener(DesktopOpener* opener)
+{
+    installedDesktopOpener() = opener;
+}
+
 namespace ow_FileUtilPrograms_cpp {
 
 ow_FileUtil::Leaver*& installedLeaver()
@@ -254,6 +265,15 @@ bool ow_FileUtil::launch(const std::vector<std::wstring>& args, bool wait)
     static Starter plain;
     Starter* starter = installedStarter() ? installedStarter() : &plain;
     return starter->start(args, wait);
+}
+
+bool ow_FileUtil::openInDesktop(const std::vector<std::wstring>& args, const std::wstring& file)
+{
+    if (args.empty() || args.front().empty())
+        return false;
+    if (DesktopOpener* opener = installedDesktopOpener())
+        return opener->open(args, file);
+    return launch(args, false);
 }
 
 std::vector<std::wstring> ow_FileUtil::programArguments(const vc_String& program, const vc_String& before,
@@ -367,7 +387,12 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
         return false;
     }
     if (!win::EqualsNoCase(extensionOf(path), L"DWG")) {
-        if (!launch(programArguments(defaultOpenProgram(), vc_String(), file, vc_String(), vc_String()), false)) {
+        // The opener takes the file as the system names it: a project's
+        // document path is built with "\".
+        const std::wstring native = win::ToNativePath(path);
+        if (!openInDesktop(programArguments(defaultOpenProgram(), vc_String(), zel_UcString(native.c_str()),
+                                            vc_String(), vc_String()),
+                           native)) {
             // Without a program of the settings the desktop's link decides:
             // none for the file is told as such, with the shell's answer.
             std::wstring linked;

@@ -7,8 +7,9 @@
 // asked nothing on exit. A table of sessions holds what Exit and Close
 // project database ask after edits in the object dialog (written back by
 // OK, asked about, Quit discards them however often the dialog was opened
-// again), in the table beside the tree and in the inspector (committed by
-// the update manager moments after the change: nothing is asked), each
+// again), in the table beside the tree, in the inspector and by the table's
+// numbering tool (committed by the update manager moments after the change:
+// nothing is asked), each
 // checked by the next start of the program. Yes to closing the last tree
 // window closes the project database and keeps what the dialog wrote.
 
@@ -37,6 +38,7 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTableView>
@@ -479,6 +481,118 @@ Case editInTheInspector(const char* name, const wchar_t* object, const wchar_t* 
     return c;
 }
 
+// The objects the numbering tool numbered, in the table's order, and the
+// text it gave the first (the others count on from it).
+std::vector<std::wstring>& numberedObjects()
+{
+    static std::vector<std::wstring> names;
+    return names;
+}
+constexpr const wchar_t* kNumberingText = L"N-";
+
+// The table beside the tree: a right click on the title of the property's
+// column, Numbering...; in the numbering tool the text typed and added to
+// the fill list, a number added from the numbers' sheet, OK. The tool gives
+// each row its text and number; the case ends once the update manager
+// committed what it wrote.
+Case numberInTheTable(const char* name, const wchar_t* property)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.popupPath = {L"MENU_NUMBERING"};
+    c.expected = [] { return std::string("dialog:Numandfilltool"); };
+    c.confirm = true;
+    c.run = [property](World& world) {
+        numberedObjects().clear();
+        zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+        auto* grid = table != nullptr ? qobject_cast<QTableView*>(widgetOf(table->table())) : nullptr;
+        if (grid == nullptr)
+            return;
+        int column = -1;
+        const zel_TokenString& columns = table->columnProperties();
+        for (int i = 0; i < int(columns.wordNumber()); ++i)
+            if (std::wstring(zel_UcString(columns.word(i).asChar()).asWChar()) == property)
+                column = i;
+        if (column < 0)
+            return;
+        for (int row = 0; row < table->rowCount(); ++row)
+            if (zel_PropertyObject* shown = table->rowObject(row))
+                numberedObjects().push_back(shown->name().asWChar());
+        QHeaderView* header = grid->horizontalHeader();
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        // After the step: the popup runs a loop of its own.
+        QTimer::singleShot(0, header->viewport(), [viewport = header->viewport(), at] {
+            QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, at);
+            QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, at);
+        });
+    };
+    c.inside = [kept = Kept(std::make_shared<std::optional<std::string>>())](zel_InfoObject& dialog) -> std::string {
+        if (kept->has_value())
+            return **kept;
+        const auto click = [&dialog](const wchar_t* control) {
+            // A push button, or a sheet's tab (a control that draws itself).
+            QWidget* button = widgetOf(dialog.findControl(vc_String(control)));
+            if (button == nullptr || !button->isVisible() || !button->isEnabled())
+                return false;
+            QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->rect().center());
+            QApplication::processEvents();
+            return true;
+        };
+        auto* line = qobject_cast<QLineEdit*>(widgetOf(dialog.findControl(vc_String(L"fillingintextline"))));
+        std::string wrong;
+        if (line == nullptr || !line->isVisible()) {
+            wrong = "no text line in the tool";
+        } else {
+            QTest::mouseClick(line, Qt::LeftButton);
+            QTest::keyClicks(line, QString::fromWCharArray(kNumberingText));
+            if (!click(L"itemtolistbutton"))
+                wrong = "no button adds the text";
+            else if (!click(L"sheetbutton2"))
+                wrong = "no sheet of numbers";
+            else if (!click(L"itemtolistbutton"))
+                wrong = "no button adds the number";
+            else if (const std::wstring first = dialog.findControl(vc_String(L"firstentrypreview"))->text();
+                     first != std::wstring(kNumberingText) + L"1")
+                wrong = "the tool's first text is '" + vc_String(first.c_str()).copyAsUTF8() + "'";
+        }
+        *kept = wrong;
+        return wrong;
+    };
+    c.effect = [property](World& world) {
+        if (!world.inside.empty())
+            return world.inside;
+        if (numberedObjects().size() < 2)
+            return std::string("the table shows fewer than two rows");
+        if (zel_UpdateManagerInfo::instance()->isPending())
+            return std::string("the numbers wait to be committed");
+        for (std::size_t i = 0; i < numberedObjects().size(); ++i) {
+            const std::wstring wanted = kNumberingText + std::to_wstring(i + 1);
+            if (const std::wstring now = storedValue(numberedObjects()[i].c_str(), property); now != wanted)
+                return vc_String(numberedObjects()[i].c_str()).copyAsUTF8() + " holds '" +
+                       vc_String(now.c_str()).copyAsUTF8() + "'";
+        }
+        return std::string();
+    };
+    return c;
+}
+
+// After a restart: each numbered object holds its number.
+std::string theNumbersAreStored()
+{
+    if (numberedObjects().empty())
+        return "nothing was numbered";
+    std::string wrong;
+    for (std::size_t i = 0; i < numberedObjects().size(); ++i) {
+        const std::wstring wanted = kNumberingText + std::to_wstring(i + 1);
+        if (const std::wstring now = storedValue(numberedObjects()[i].c_str(), L"P_comment"); now != wanted)
+            wrong += (wrong.empty() ? "" : "; ") + vc_String(numberedObjects()[i].c_str()).copyAsUTF8() + " holds '" +
+                     vc_String(now.c_str()).copyAsUTF8() + "'";
+    }
+    return wrong;
+}
+
 // The number of valves the open project database holds below the object
 // of that name.
 int valvesBelow(const wchar_t* major)
@@ -762,6 +876,13 @@ const SaveQuestionCase kSaveQuestionCases[] = {
      nullptr,
      {{L"D-4", L"P_comment", L"tabled"}},
      [] { return filedBelow(L"D-0", L"D-1") ? std::string() : std::string("D-0 is not filed below D-1"); }},
+    // The numbering tool writes its numbers through the update manager,
+    // which commits them at once: Exit asks nothing.
+    {"NumbersFromTheNumberingTool",
+     [] { return std::vector<Case>{numberInTheTable("table title: Numbering..., N- and a number, OK", L"P_comment")}; },
+     nullptr,
+     {},
+     theNumbersAreStored},
     {"AnEditWithOkThenARowOfTheTreeOpened",
      [] {
          return std::vector<Case>{editInTheDialog("dialog: a comment, OK", L"D-0", L"P_comment", L"first", true),

@@ -7,13 +7,18 @@
 #include "VskrInfoUser_run.h"
 #include "VskrInfoUser_walk.h"
 
+#include "PClass.h"
+#include "PQuery.h"
 #include "VskrInfoDemo.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "zel_GraphicEntry.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_TreeView.h"
 
@@ -282,10 +287,34 @@ TEST_F(EntriesTest, HelpOpensTheHelpShippedWithTheProgram)
     expectAll({shipped, noViewer, noOpener});
 }
 
+// A document below the demo's project, with a file in the project's folder
+// and a web link.
+void addDocumentWithFileAndLink(ow_Database& db, const wchar_t* fileName, const wchar_t* link)
+{
+    db.openSession();
+    ASSERT_TRUE(db.connectDatabase(vc_String(L"demo.prj")));
+    ASSERT_TRUE(db.setDefaultDatabase(vc_String(L"demo.prj")));
+    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+    ASSERT_GT(projects.size(), 0u);
+    auto* project = static_cast<zel_Project*>(projects[0].get());
+    auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    document->setType("ZEL-RDOC");
+    document->setName(zel_UcString(L"Notes"));
+    project->addSubObject(document, ow_LinkKind::STRUCTURE);
+    document->setFileName(zel_UcString(fileName));
+    document->setPropertyText(vc_String(L"HYPERLINK"), vc_String(link), false);
+    const std::filesystem::path path(win::ToNativePath(document->filePath().asWChar()));
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path) << "notes\n";
+    db.commit();
+    ASSERT_TRUE(db.disconnectDatabase(vc_String(L"demo.prj")));
+    db.closeSession(true);
+}
+
 // A viewer that starts and then finds no program for the file (the
 // desktop's opener does so at once, with an error) leaves the user with a
-// box: where the table was written, or which help file no program opened,
-// and that no program opened it.
+// box: where the table was written, or which help file, document's file or
+// document's link no program opened, and that no program opened it.
 TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
 {
     const std::filesystem::path out = dir.file("out");
@@ -315,7 +344,18 @@ TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
     Case csv = menu("File > Export > CSV, no program for the table",
                     {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, boxBeginningAs(L"INFO_EXPORT_NOTOPENED"));
     csv.effect = names(".csv");
-    expectAll({contents, csv});
+    addDocumentWithFileAndLink(*db, L"notes.zzq", L"https://example.org/notes");
+    const auto documentRow = [](World& world) { pickTreeRowOfType(world, "ZEL-RDOC"); };
+    Case document = popup("Document row > Open document, no program for its file", Via::TreeContext, L"MENU_OPENDOC",
+                          boxBeginningAs(L"DOCUMENT_NOTOPENED"));
+    document.before = documentRow;
+    // The file as the system names it (the project builds its path with "\").
+    document.effect = names("/demo01/notes.zzq");
+    Case link = popup("Document row > Open link, no program for links", Via::TreeContext, L"MENU_OPENURL",
+                      boxBeginningAs(L"LINK_NOTOPENED"));
+    link.before = documentRow;
+    link.effect = names("https://example.org/notes");
+    expectAll({contents, csv, document, link});
 }
 
 }  // namespace vskrinfo_user_entries_test

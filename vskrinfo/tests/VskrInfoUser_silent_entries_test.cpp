@@ -33,9 +33,12 @@
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
+#include <QEnterEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,6 +344,54 @@ TEST_F(SilentEntriesTest, WithTheDemosFilesTheEntriesDoTheirWork)
         report,
         made,
     });
+}
+
+// Report options, the pointer moved as the user moves it: over the help
+// line at the bottom left, which switches to the hint state and says that
+// there is no hint (it showed an empty box), then over the file name line,
+// whose help the help line shows.
+TEST_F(SilentEntriesTest, ReportOptionsHelpLineNeverShowsAnEmptyBox)
+{
+    ASSERT_EQ(vskrinfo::provideDemoReportTemplate(), 1);
+    makeDemo(12);
+    const std::string entry = vskrinfo::kDemoReportTemplate;
+    static const std::wstring entryKey(entry.begin(), entry.end());
+    Case report = menu("File > Reports > Object sheet: the pointer over the help line, then over the file name",
+                       {L"MENU_FILE", L"MENU_REPORTS", entryKey.c_str()}, dialog("ReportFile"));
+    report.inside = [kept = std::make_shared<std::optional<std::string>>()](zel_InfoObject& dialog) -> std::string {
+        if (kept->has_value())
+            return **kept;
+        const auto pointTo = [](VWindow* control) {
+            QWidget* widget = vskrinfo_test::widgetOf(control);
+            if (widget == nullptr || !widget->isVisible())
+                return false;
+            const QPoint at = widget->rect().center();
+            QTest::mouseMove(widget, at);
+            // The enter event a window system sends with the move (Qt's
+            // screenless platform sends none).
+            QEnterEvent enter(QPointF(at), QPointF(at), QPointF(widget->mapToGlobal(at)));
+            QApplication::sendEvent(widget, &enter);
+            QApplication::processEvents();
+            return true;
+        };
+        const auto shownText = [](VWindow* control) {
+            auto* label = qobject_cast<QLabel*>(vskrinfo_test::widgetOf(control));
+            return label != nullptr && label->isVisible() ? label->text() : QStringLiteral("(not shown)");
+        };
+        std::string wrong;
+        if (!pointTo(dialog.helpControl()))
+            wrong = "no help line";
+        else if (const QString hint = shownText(dialog.hintBox()); hint != shown(L"H_NOHINT"))
+            wrong = "the hint state shows '" + utf8(hint) + "'";
+        else if (!pointTo(dialog.findControl(vc_String(L"filename"))))
+            wrong = "no file name line";
+        else if (const QString help = shownText(dialog.helpControl()); help != shown(L"HELP_REPORTFILENAME"))
+            wrong = "the help line shows '" + utf8(help) + "' over the file name";
+        *kept = wrong;
+        return wrong;
+    };
+    report.effect = [](World& world) { return world.inside; };
+    expectAll({report});
 }
 
 // A template whose document cannot be read: the report is refused in a box

@@ -119,7 +119,9 @@ protected:
         std::wstring time;
     };
     // The stored stamp of the object.
-    Stamp storedOf(odb::Loid loid)
+    Stamp storedOf(odb::Loid loid) { return storedOf(loid, nullptr); }
+    // The stored stamp of the object, and its comment.
+    Stamp storedOf(odb::Loid loid, std::wstring* comment)
     {
         Stamp stamp;
         openDemo();
@@ -131,6 +133,8 @@ protected:
             stamp.user = object->getPropertyValue(L"P_updateuser").wstr();
             zel_String time;
             stamp.time = zel_UcString(object->getUpdateDateTimeText(time).asChar()).asWChar();
+            if (comment != nullptr)
+                *comment = object->getPropertyValue(L"P_comment").wstr();
         }
         closeDemo(false);
         return stamp;
@@ -295,10 +299,12 @@ INSTANTIATE_TEST_SUITE_P(LastChangedBy, InfoStaleDialogTest,
                          });
 
 // File > Import > CSV with the project picked in the tree: a file that
-// changes the comment of the two objects the table beside the tree shows
-// (one line as the export writes a text, one as a spreadsheet writes it),
-// imported at once, then F5 in the tree. The table shows the imported comments and, for both objects, the
-// user and the time of the import as their last change; so does the store.
+// changes the comment of three objects the table beside the tree shows
+// (one line as the export writes a text, one as a spreadsheet writes it,
+// and one a spreadsheet's comment of two lines), imported at once, then F5
+// in the tree. The table shows the imported comments and, for each object,
+// the user and the time of the import as their last change; so does the
+// store, the two lines' comment whole.
 TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
 {
     const std::wstring user = vc_Environment::userName().wstr();
@@ -345,9 +351,11 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
                 imported.push_back(object->getloid());
                 before.push_back({shownText(*beside, row, user), shownText(*beside, row, time)});
                 // The first line as the export writes a text, the second
-                // as a spreadsheet does: in quotes, without the apostrophe.
-                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";"
-                    << (row == 0 ? "\"'imported comment\"" : "\"imported comment\"") << "\r\n";
+                // as a spreadsheet does: in quotes, without the apostrophe,
+                // a comment of two lines (a line feed inside the cell, the
+                // record ended by CR LF).
+                static const char* const kComments[] = {"\"'imported comment\"", "\"imported comment\nsecond line\""};
+                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";" << kComments[row] << "\r\n";
             }
             csv.close();
             QWidget* frame = widgetOf(&main);
@@ -404,7 +412,7 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
         QApplication::processEvents();
         bool shownAll = true;
         for (odb::Loid loid : imported)
-            shownAll = shownAll && shownText(*beside, rowOf(*beside, loid), comment) == L"imported comment";
+            shownAll = shownAll && shownText(*beside, rowOf(*beside, loid), comment).starts_with(L"imported comment");
         if (!shownAll && !vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(10)))
             return true;
         for (odb::Loid loid : imported) {
@@ -428,13 +436,16 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
     EXPECT_NE(std::find(seen.begin(), seen.end(), "box: " + done.copyAsUTF8()), seen.end());
     ASSERT_EQ(imported.size(), 2u);
     ASSERT_EQ(after.size(), 2u);
+    const std::wstring storedComments[] = {L"imported comment", L"imported comment\r\nsecond line"};
     for (std::size_t i = 0; i < imported.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
-        const Stamp stored = storedOf(imported[i]);
+        std::wstring storedComment;
+        const Stamp stored = storedOf(imported[i], &storedComment);
         EXPECT_EQ(stored.user, user) << "the import is the object's last change";
         EXPECT_NE(stored.time, before[i].time) << "the import is stamped with its time";
         EXPECT_EQ(before[i].user, kOtherUser);
-        EXPECT_EQ(comments[i], L"imported comment");
+        EXPECT_EQ(storedComment, storedComments[i]) << "both lines of the second, without the quotes";
+        EXPECT_EQ(comments[i], storedComments[i]) << "the table's comment";
         EXPECT_EQ(after[i].user, user) << "the table's \"Last changed by\"";
         EXPECT_EQ(after[i].time, stored.time) << "the table's \"Last changed\"";
     }

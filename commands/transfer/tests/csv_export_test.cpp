@@ -141,6 +141,87 @@ TEST(TableText, LinesSplitAtTheSeparatorsOutsideQuotes)
         EXPECT_EQ(cm_TableText::splitLine(c.line), c.cells) << vc_String(c.line).asChar();
 }
 
+// A quoted cell that holds line breaks (as a spreadsheet writes a note of
+// several lines) joins its lines into one record; a quote that no later
+// line ends leaves the lines as they are.
+TEST(TableText, AQuotedCellJoinsTheLinesItHolds)
+{
+    using Lines = std::vector<std::wstring>;
+    const struct {
+        const char* what;
+        Lines lines;
+        std::vector<std::pair<std::wstring, std::size_t>> records;
+        std::vector<std::wstring> firstCells;
+    } cases[] = {
+        {"no quotes", {L"a;b", L"", L"c"}, {{L"a;b", 0}, {L"", 1}, {L"c", 2}}, {L"a", L"b"}},
+        {"a cell over two lines",
+         {L"L1;\"one", L"two\";x", L"L2;y"},
+         {{L"L1;\"one\ntwo\";x", 0}, {L"L2;y", 2}},
+         {L"L1", L"one\ntwo", L"x"}},
+        {"an empty line inside the cell and the cell ending a record",
+         {L"L1;\"a", L"", L"b\""},
+         {{L"L1;\"a\n\nb\"", 0}},
+         {L"L1", L"a\n\nb"}},
+        {"two such cells in a record",
+         {L"L1;\"a", L"b\";\"c", L"d\";e"},
+         {{L"L1;\"a\nb\";\"c\nd\";e", 0}},
+         {L"L1", L"a\nb", L"c\nd", L"e"}},
+        {"the closing quote first on its line, doubled quotes after a break",
+         {L"\"a", L"\"\"b\"\" c\";x", L"\"", L"\";y"},
+         {{L"\"a\n\"\"b\"\" c\";x", 0}, {L"\"\n\";y", 2}},
+         {L"a\n\"b\" c", L"x"}},
+        {"a quote no later line ends",
+         {L"L1;\"12;m", L"L2;3;m"},
+         {{L"L1;\"12;m", 0}, {L"L2;3;m", 1}},
+         {L"L1", L"\"12", L"m"}},
+        {"open cells after one no line ends",
+         {L"\"a", L"b", L"\"c", L"d"},
+         {{L"\"a", 0}, {L"b", 1}, {L"\"c", 2}, {L"d", 3}},
+         {L"\"a"}},
+        // A spreadsheet reads it so: the quote opens a cell that the next
+        // line's quoted cell ends.
+        {"an unended quote before a line of quoted cells",
+         {L"L1;\"12;m", L"\"'L2\";c"},
+         {{L"L1;\"12;m\n\"'L2\";c", 0}},
+         {L"L1", L"12;m\n\"'L2", L"c"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<cm_TableText::Record> records = cm_TableText::records(c.lines);
+        std::vector<std::pair<std::wstring, std::size_t>> got;
+        for (const cm_TableText::Record& record : records)
+            got.emplace_back(record.text, record.line);
+        EXPECT_EQ(got, c.records);
+        if (!records.empty())
+            EXPECT_EQ(cm_TableText::splitLine(records.front().text), c.firstCells);
+    }
+}
+
+// A quoted text reads back as itself, whatever it holds.
+TEST(TableText, AQuotedTextReadsBackWhole)
+{
+    for (const std::wstring text : {L"plain", L"a;b", L"say \"hi\"", L"end\"", L"one\r\ntwo;\"three\"", L""}) {
+        const std::wstring cell = cm_TableText::quoted(text);
+        std::vector<std::wstring> lines;
+        // The file's lines as the reader gives them: split at line ends.
+        for (std::size_t at = 0;;) {
+            const std::size_t end = cell.find(L"\r\n", at);
+            lines.push_back(cell.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at));
+            if (end == std::wstring::npos)
+                break;
+            at = end + 2;
+        }
+        lines.back() += L";next";
+        const std::vector<cm_TableText::Record> records = cm_TableText::records(lines);
+        ASSERT_EQ(records.size(), 1u) << vc_String(cell.c_str()).asChar();
+        std::wstring expected = text;
+        for (std::size_t at = expected.find(L"\r\n"); at != std::wstring::npos; at = expected.find(L"\r\n", at))
+            expected.replace(at, 2, L"\n");
+        EXPECT_EQ(cm_TableText::splitLine(records.front().text), (std::vector<std::wstring>{expected, L"next"}))
+            << vc_String(cell.c_str()).asChar();
+    }
+}
+
 TEST(TableText, ValuePartsAndLineBreaks)
 {
     EXPECT_EQ(cm_TableText::valuePart(L"12.5 mm"), L"12.5");

@@ -92,9 +92,9 @@ TEST_F(Import, ApostrophesQuotesLabelsAndLineBreaks)
 }
 
 // A file as a spreadsheet writes it back, imported at once: a quoted cell
-// is stored without its quotes, doubled quotes inside it as one and a ";"
-// inside it kept in the value; the export's own form of a text stays as it
-// was read before.
+// is stored without its quotes, doubled quotes inside it as one, a ";" and
+// line breaks inside it kept in the value; the export's own form of a text
+// stays as it was read before.
 TEST_F(Import, QuotedCellsAreReadAsASpreadsheetWritesThem)
 {
     const struct {
@@ -109,6 +109,11 @@ TEST_F(Import, QuotedCellsAreReadAsASpreadsheetWritesThem)
         {"\"'one \"two\" three\"", L"one \"two\" three"},
         {"'\"quoted\"", L"\"quoted\""},
         {"plain \"inner\" quotes", L"plain \"inner\" quotes"},
+        // A spreadsheet's cell of several lines: CR LF or a line feed inside
+        // the quotes, stored with the program's line break.
+        {"\"first\r\nsecond\"", L"first\r\nsecond"},
+        {"\"first\nsecond\"", L"first\r\nsecond"},
+        {"\"a;\"\"b\"\" c\r\n\r\nd\"", L"a;\"b\" c\r\n\r\nd"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cell);
@@ -126,8 +131,9 @@ TEST_F(Import, QuotedCellsAreReadAsASpreadsheetWritesThem)
 TEST_F(Import, NewlineSettingMakesMemoBreaksLineFeeds)
 {
     wintest::ScopedEnv lf("CONVERT_NEWLINE_ON_IMPORT", std::string("1"));
-    import("memo.csv", "Identity (P_loid);Note (NOTE)\r\n'<PUMP-1>;a\\nb\r\n", 2);
+    import("memo.csv", "Identity (P_loid);Note (NOTE);Description (DESCRIPTION)\r\n'<PUMP-1>;a\\nb;\"c\r\nd\"\r\n", 2);
     EXPECT_EQ(valueOf(P1, "NOTE"), L"a\nb");
+    EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"c\nd") << "a quoted cell's line break too";
 }
 
 TEST_F(Import, LoidsOutsideTheCurrentProjectAreRefused)
@@ -159,6 +165,7 @@ TEST_F(Import, DamagedFilesAreRefusedBeforeAnythingIsWritten)
         const char* name;
         std::string text;
         const wchar_t* asked;
+        const wchar_t* after = L"";  // what the question says after the text
     };
     const std::vector<Case> cases{
         {"header.csv", "Identity (P_loid);Description (DESCRIPTION)\r\n", L"ERROR_CSVNOLINES"},
@@ -166,6 +173,10 @@ TEST_F(Import, DamagedFilesAreRefusedBeforeAnythingIsWritten)
         {"noloid.csv", "Name (P_name);Description (DESCRIPTION)\r\nPUMP-1;x\r\n", L"ERROR_CSVNOLOIDONFIRSTROW"},
         {"noobject.csv", "Identity (P_loid);Description (DESCRIPTION)\r\n'9.9.9;x\r\n'<PUMP-1>;x\r\n",
          L"ERROR_CSVNOOBJECT"},
+        // The line named is the file's, after a cell of three lines.
+        {"noobject_after_lines.csv",
+         "Identity (P_loid);Description (DESCRIPTION)\r\n'<PUMP-1>;\"a\r\nb\r\nc\"\r\n'9.9.9;x\r\n",
+         L"ERROR_CSVNOOBJECTINLINE", L"5\n"},
     };
     const std::vector<std::wstring> before = values();
     for (const Case& c : cases) {
@@ -174,7 +185,7 @@ TEST_F(Import, DamagedFilesAreRefusedBeforeAnythingIsWritten)
         import(c.name, c.text, 2);
         bool asked = false;
         for (const std::wstring& line : view.asked)
-            asked = asked || line.find(textOf(c.asked)) != std::wstring::npos;
+            asked = asked || line.find(textOf(c.asked) + c.after) != std::wstring::npos;
         EXPECT_TRUE(asked);
         EXPECT_EQ(changed(before, values()), L"");
     }
@@ -254,6 +265,27 @@ TEST_F(Verify, AcceptedChangesAreWrittenThroughTheImportLog)
     EXPECT_EQ(withNames(wintest::readBytes(tmp(vc_String(last.c_str()).asChar()))),
               wintest::readBytes(fixture("csv_importlog.csv")));
     EXPECT_TRUE(view.wasAsked(L"info|-|"));
+}
+
+// A value of several lines and one holding ";" are reviewed and written
+// whole: the import log keeps each in one cell.
+TEST_F(Verify, ValuesWithLineBreaksAndSeparatorsPassTheLogWhole)
+{
+    view.dialog->script = [](owu_VerificationData& grid) {
+        for (int r = 0; r < grid.rows(); ++r)
+            for (int c = 0; c < grid.columns(); ++c)
+                if (grid.cell(r, c)->state == owu_VerificationCell::Differs)
+                    grid.cell(r, c)->state = 3;
+    };
+    import("lines.csv",
+           "Identity (P_loid);Description (DESCRIPTION);Count (COUNT)\r\n"
+           "'<PUMP-1>;\"one\r\ntwo \"\"2\"\"\";8\r\n'<PUMP-2>;\"a;b\";9\r\n",
+           1);
+    EXPECT_EQ(view.dialog->runs, 1);
+    EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"one\r\ntwo \"2\"");
+    EXPECT_EQ(valueOf(P1, "COUNT"), L"8");
+    EXPECT_EQ(valueOf(P2, "DESCRIPTION"), L"a;b");
+    EXPECT_EQ(valueOf(P2, "COUNT"), L"9");
 }
 
 TEST_F(Verify, FileWithoutExtensionGivesALogNameWithTwoUnderscores)

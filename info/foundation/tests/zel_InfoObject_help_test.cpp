@@ -69,7 +69,7 @@ TEST_F(HelpLineTest, EnteringTheHelpLineShowsTheHintBehindTheWarningSign)
     EXPECT_TRUE(dialog.helpControl()->isHidden());
     EXPECT_FALSE(dialog.helpLine()->isHidden());
     EXPECT_FALSE(dialog.hintBox()->isHidden());
-    EXPECT_EQ(dialog.hintBox()->text(), L"") << "the error manager's hint: none";
+    EXPECT_EQ(dialog.hintBox()->text(), L"No hint") << "the error manager has no hint: the text for none";
     ASSERT_EQ(dialog.helpLine()->drawings().size(), 2u);
     EXPECT_EQ(dialog.helpLine()->drawings()[0].x, 1);
     EXPECT_EQ(dialog.helpLine()->drawings()[1].x, 180 - 18);
@@ -81,10 +81,21 @@ TEST_F(HelpLineTest, EnteringTheHelpLineShowsTheHintBehindTheWarningSign)
     EXPECT_TRUE(dialog.hintBox()->isHidden());
     EXPECT_EQ(helpText(dialog), L"Saving");
 
+    // A hint the error manager has is read again on entering with a button held.
+    struct Hinting : zel_ErrorManager {
+        const wchar_t* hintText() override { return L"Check the seals"; }
+    } hinting;
+    zel_ErrorManager* before = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&hinting);
+    core.mouseEnter(dialog.helpControl()->handle(), true);
+    EXPECT_EQ(dialog.hintBox()->text(), L"Check the seals");
+    dialog.showStatus(L"Saving");
+
     // Without an error manager the hint is the language text of "H_NOHINT".
     ow_GlobalContext::instance().setErrorManager(nullptr);
     core.mouseEnter(dialog.helpControl()->handle(), true);
     EXPECT_EQ(dialog.hintBox()->text(), L"No hint");
+    ow_GlobalContext::instance().setErrorManager(before);
 }
 
 TEST_F(HelpLineTest, WithoutTheWarningBitmapTheHelpLineOnlyHides)

@@ -9,6 +9,7 @@
 #include "object_commands_world.h"
 
 #include "CadEntityInterface.h"
+#include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "ow_FileUtil.h"
@@ -110,8 +111,9 @@ public:
     std::vector<std::vector<std::wstring>> opened;
 };
 
-// The programs the file utility starts, and its leaving, recorded.
-class RecordingStarter : public ow_FileUtil::Starter, public ow_FileUtil::Leaver {
+// The programs the file utility starts (its desktop opener's too), and its
+// leaving, recorded.
+class RecordingStarter : public ow_FileUtil::Starter, public ow_FileUtil::DesktopOpener, public ow_FileUtil::Leaver {
 public:
     bool start(const std::vector<std::wstring>& args, bool) override
     {
@@ -119,6 +121,7 @@ public:
         events += "start;";
         return true;
     }
+    bool open(const std::vector<std::wstring>& args, const std::wstring&) override { return start(args, false); }
     void closeSession() override { events += "close;"; }
     void exitProgram() override { events += "exit;"; }
     std::vector<std::vector<std::wstring>> started;
@@ -134,11 +137,13 @@ protected:
         giu_GuiContext::instance().setMainView(&view);
         zel_CadDrawingInfo::installLinkOpener(&opener);
         ow_FileUtil::installStarter(&programs);
+        ow_FileUtil::installDesktopOpener(&programs);
         ow_FileUtil::installLeaver(&programs);
     }
     void TearDown() override
     {
         ow_FileUtil::installLeaver(nullptr);
+        giu_FileViewer::installAsDesktopOpener();
         ow_FileUtil::installStarter(nullptr);
         zel_CadDrawingInfo::installLinkOpener(nullptr);
         giu_GuiContext::instance().setMainView(nullptr);

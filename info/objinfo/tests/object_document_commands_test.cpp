@@ -5,6 +5,7 @@
 #include "object_commands_world.h"
 
 #include "SimulatedCadHost.h"
+#include "giu_FileViewer.h"
 #include "kit_Menu.h"
 #include "ow_Document.h"
 #include "win_test_support.h"
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace object_document_commands_test_cpp {
@@ -191,6 +193,33 @@ TEST_F(ObjectHyperlinkCommandsTest, OnlyWebAndFileAddressesOpen)
             EXPECT_EQ(ui::Core::instance().messageBoxes().back().text, L"ERROR_HYPERLINK_REFUSED");
         }
     }
+}
+
+// An opener that starts and then opens nothing (the desktop's opener
+// without a program for the link ends with an error) is told: once it has
+// ended, a box names the link, the opener and its exit code.
+TEST_F(ObjectHyperlinkCommandsTest, AnOpenerThatEndsWithAnErrorIsTold)
+{
+    const std::string failing = dir.file("failing.sh");
+    std::ofstream(failing) << "#!/bin/sh\necho \"no method available for opening '$1'\" >&2\nexit 3\n";
+    std::filesystem::permissions(failing, std::filesystem::perms::owner_all);
+    rewriteIni("VOSKARE_OPEN_PROGRAM=" + failing + "\n");
+    ui::Core::instance().reset();
+    auto* document = makeIn<ow_Document>(project());
+    set(document, "HYPERLINK", L"https://example.org/pump");
+    zel_WorldObjectInfo info;
+    info.setObject(document);
+    VMenuItem item;
+    console.messages.clear();
+    info.openHyperlink(item);
+    EXPECT_TRUE(ui::Core::instance().messageBoxes().empty()) << "it started: nothing to say yet";
+    for (int waited = 0; waited < 10000 && ui::Core::instance().queuedCalls() == 0; waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_GT(ui::Core::instance().queuedCalls(), 0u) << "the opener's end is heard";
+    ui::Core::instance().processMessages();
+    const std::wstring program(failing.begin(), failing.end());
+    EXPECT_EQ(console.messages, std::vector<std::wstring>{giu_FileViewer::notOpenedText(
+                                    L"LINK_NOTOPENED", L"https://example.org/pump", program, 3)});
 }
 
 }  // namespace object_document_commands_test_cpp

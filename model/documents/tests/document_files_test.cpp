@@ -961,4 +961,65 @@ TEST_F(DocumentFilesTest, AFileWithoutALinkedProgramIsToldSo)
     ow_FileUtil::installStarter(nullptr);
 }
 
+// A file with no program of its own goes to the installed desktop opener
+// (the one that hears how the opener ends) with the file it is for, and to
+// the starter without one; a drawing goes to its editor either way. An
+// opener that does not start is told as before.
+TEST_F(DocumentFilesTest, AFileWithoutAProgramOfItsOwnGoesToTheDesktopOpener)
+{
+    struct Opener : ow_FileUtil::DesktopOpener {
+        bool open(const std::vector<std::wstring>& args, const std::wstring& file) override
+        {
+            opened.push_back(args);
+            files.push_back(file);
+            return starts;
+        }
+        std::vector<std::vector<std::wstring>> opened;
+        std::vector<std::wstring> files;
+        bool starts = true;
+    } opener;
+    RecordingStarter starter;
+    ow_FileUtil::installStarter(&starter);
+    RecordingMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    rewriteIni("VOSKARE_OPEN_PROGRAM=opener --new\nDWG_EDITOR=cad\n");
+    const std::wstring notes = folder + L"\\notes.zzq";
+    const std::wstring plan = folder + L"\\plan.dwg";
+    write(notes, "x");
+    write(plan, "x");
+
+    ow_FileUtil::installDesktopOpener(&opener);
+    EXPECT_FALSE(ow_FileUtil().openWithEnvironmentLink(zel_UcString(notes.c_str()), false))
+        << "true only for the drawing editor";
+    ASSERT_EQ(opener.opened.size(), 1u);
+    // The file as the system names it, "/" for the "\" a project's path is built with.
+    const std::wstring native = win::ToNativePath(notes);
+    ASSERT_EQ(native.find(L'\\'), std::wstring::npos);
+    EXPECT_EQ(opener.opened[0], (std::vector<std::wstring>{L"opener", L"--new", native}));
+    EXPECT_EQ(opener.files, std::vector<std::wstring>{native});
+    EXPECT_TRUE(starter.started.empty());
+    EXPECT_TRUE(messages.shown.empty());
+
+    EXPECT_TRUE(ow_FileUtil().openWithEnvironmentLink(zel_UcString(plan.c_str()), false));
+    EXPECT_EQ(opener.opened.size(), 1u) << "a drawing is no file for the desktop opener";
+    ASSERT_EQ(starter.started.size(), 1u);
+    EXPECT_EQ(starter.started[0].front(), L"cad");
+
+    opener.starts = false;
+    ow_FileUtil().openWithEnvironmentLink(zel_UcString(notes.c_str()), false);
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].find(L"ERROR_NOVIEWER"), std::wstring::npos);
+
+    ow_FileUtil::installDesktopOpener(nullptr);
+    starter.started.clear();
+    ow_FileUtil().openWithEnvironmentLink(zel_UcString(notes.c_str()), false);
+    ASSERT_EQ(starter.started.size(), 1u) << "without an opener the starter starts it";
+    EXPECT_EQ(starter.started[0], (std::vector<std::wstring>{L"opener", L"--new", native}));
+    EXPECT_EQ(opener.opened.size(), 2u);
+
+    rewriteIni("");
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ow_FileUtil::installStarter(nullptr);
+}
+
 }  // namespace documentfilestest
