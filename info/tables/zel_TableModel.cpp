@@ -294,8 +294,29 @@ zel_PropertyObject* zel_TableModel::rowObject(int row) const
     if (position < 0 || position >= static_cast<int>(m_objects->count()))
         return nullptr;
     zel_PropertyObject* object = m_objects->at(static_cast<std::uint32_t>(position));
-    if (object == nullptr || !theDatabase().isValidObject(object, false))
+    if (object == nullptr)
         return nullptr;
+    // A whole-table step (a sort, a sum, a publication) asks every row: a
+    // row found valid before is valid still while nothing the answer rests
+    // on has changed, kept beside the object it was found for (the list may
+    // hold another object at that place since).
+    ow_Database& database = theDatabase();
+    const std::uint64_t changes = database.validityChanges();
+    if (changes != m_validRowsAt) {
+        m_validRows.clear();
+        m_validRowsAt = changes;
+    }
+    const std::size_t at = static_cast<std::size_t>(position);
+    if (at < m_validRows.size() && m_validRows[at] == object)
+        return object;
+    bool lasting = false;
+    if (!database.isValidObject(object, false, lasting))
+        return nullptr;
+    if (lasting) {
+        if (at >= m_validRows.size())
+            m_validRows.resize(std::max<std::size_t>(at + 1, m_objects->count()), nullptr);
+        m_validRows[at] = object;
+    }
     return object;
 }
 

@@ -386,6 +386,10 @@ private:
     std::vector<int> m_widths;
     std::vector<int> m_heights;
     mutable int m_cellColour = Normal;
+    // The rows' objects rowObject found valid, by their places in the list,
+    // while the database's validityChanges() is m_validRowsAt.
+    mutable std::vector<const zel_PropertyObject*> m_validRows;
+    mutable std::uint64_t m_validRowsAt = 0;
 
     // The sort list: columns in priority order with their directions.
     std::vector<int> m_sortColumns;
