@@ -4,12 +4,16 @@
 // budget is spent. The mutations follow from the seed alone, so run k of a
 // seed is always the same input.
 //
-//   <target> [--seconds=N] [--runs=N] [--seed=N] [--max-len=N] <corpus folder or file>...
+//   <target> [--seconds=N] [--runs=N] [--seed=N] [--max-len=N] [--replay] <corpus folder or file>...
 //
 // A file named alone (no folder) is one input run once, as libFuzzer runs a
-// crash file. When the sanitizers stop the program, or the target lets an
+// crash file. With --replay every input of the folders and files is run
+// once and nothing else: the regression run of the test suite, over the
+// seeds and the inputs fuzzing found. When the sanitizers stop the program, or the target lets an
 // exception out, the input in hand is written to crash-<seed>-<run> in the
 // working folder and its name printed, so the failure can be run again.
+
+#include "own_folders.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -261,16 +265,21 @@ void runOne(const std::vector<uint8_t>& input)
 
 int main(int argc, char** argv)
 {
+    // The readers' files and settings in folders of the run's own.
+    voskare_own_folders::useOwnFolders();
     uint64_t seconds = 10, maxRuns = 0, maxLen = 1 << 20;
     if (const char* s = std::getenv("FUZZ_SECONDS"))
         seconds = std::strtoull(s, nullptr, 10);
     if (const char* s = std::getenv("FUZZ_SEED"))
         g_seed = std::strtoull(s, nullptr, 10);
     std::vector<std::string> paths;
+    bool replay = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (!numberOption(a, "--seconds=", seconds) && !numberOption(a, "--runs=", maxRuns) &&
-            !numberOption(a, "--seed=", g_seed) && !numberOption(a, "--max-len=", maxLen))
+        if (std::strcmp(a, "--replay") == 0)
+            replay = true;
+        else if (!numberOption(a, "--seconds=", seconds) && !numberOption(a, "--runs=", maxRuns) &&
+                 !numberOption(a, "--seed=", g_seed) && !numberOption(a, "--max-len=", maxLen))
             paths.emplace_back(a);
     }
     if (LLVMFuzzerInitialize)
@@ -291,10 +300,14 @@ int main(int argc, char** argv)
         bool isFolder = false;
         for (const std::string& file : corpusFiles(path, isFolder)) {
             std::vector<uint8_t> bytes;
-            if (readFile(file, bytes))
+            if (readFile(file, bytes)) {
                 pool.push_back(std::move(bytes));
-            else
+            } else {
+                // A seed or found input that is not there would leave the run
+                // checking less than it says.
                 std::fprintf(stderr, "fuzz: %s cannot be read\n", file.c_str());
+                return 2;
+            }
         }
         onlyFiles = onlyFiles && !isFolder;
     }
@@ -304,7 +317,7 @@ int main(int argc, char** argv)
         ++g_run;
         runOne(input);
     }
-    if (onlyFiles) {
+    if (onlyFiles || replay) {
         std::printf("fuzz: %zu inputs run\n", pool.size());
         return 0;
     }

@@ -196,6 +196,11 @@ public:
         return 0;
     }
 
+    // Selects the object in the project tree the command system holds: the
+    // tree of its project tree window, else the tree of the outside tree
+    // dialog, which shows the object itself when it has no tree. A command
+    // system that holds neither selects nothing.
+    virtual void selectInProjectTree(zel_PropertyObject* /*object*/) {}
     // The object table's exports: the objects (in row order) with the column
     // titles and the columns' property names into a sheet of a workbook
     // (workbook) or a table of an Access database, file and name asked of

@@ -150,7 +150,7 @@ bool zel_BinData::replaceAll(const char* text, const char* replacement)
         return false;
     bool replaced = false;
     for (int p = find(text, 0); p >= 0; p = find(text, p + int(length))) {
-        std::memcpy(pBinaryData.data() + p, replacement, length);
+        std::memcpy(byteAt(p), replacement, length);
         replaced = true;
     }
     return replaced;

@@ -242,10 +242,8 @@ zel_CoordTransform zel_CoordTransform::inverse() const
         n.m_scale.set(i, i, 1.0 / double(m_scale.get(i, i)));
     n.m_combined = inverse3(m_combined);
     const double f = m_factor;
-    double ct[3];
-    apply(m_combined, m_translation.x(), m_translation.y(), m_translation.z(), ct);
-    const double k = -f * f * f;
-    n.m_translation = zel_Vector(k * ct[0], k * ct[1], k * ct[2]);
+    // mapVector of T is f·C·T.
+    n.m_translation = mapVector(m_translation) * (-f * f);
     n.m_factor = 1.0 / f;
     n.m_valid = m_valid;
     return n;

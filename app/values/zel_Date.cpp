@@ -17,6 +17,6 @@ zel_Date::~zel_Date() noexcept(false) {}
 zel_String zel_Date::text() const
 {
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%d.%d.%d", pDate.day_of_month(), pDate.month(), pDate.year());
+    std::snprintf(buffer, sizeof buffer, "%d.%d.%d", dayOfMonth(), month(), year());
     return zel_String(buffer);
 }

@@ -112,14 +112,6 @@ double lengthOf(const double d[3])
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
 
-// Whether a point lies between the ends: its distances to them add up to no
-// more than the length. The sum of two distances of a point on the segment
-// can exceed the length by a rounding error; the system's tolerance absorbs it.
-bool liesBetweenEnds(const zel_Point& point, const zel_Point& start, const zel_Point& end)
-{
-    return zel_Float(start.distance(end)) >= point.distance(start) + point.distance(end);
-}
-
 // Walks the segments of a polyline for both intersections. A single segment
 // is tested with the caller's operation and modes; otherwise each segment is
 // tested in the x-y plane with its own mode, and the one with the smallest
@@ -354,8 +346,10 @@ void zel_Line::pointsBetween(const zel_Point& from, const zel_Point& to, vc_Coll
 {
     const zel_Point& start = getStartPoint();
     const zel_Point& end = getEndPoint();
-    points.append(new zel_Point(liesBetweenEnds(from, start, end) ? from : start));
-    points.append(new zel_Point(liesBetweenEnds(to, start, end) ? to : end));
+    zel_Point nearer;
+    double toNearer = 0.0;
+    points.append(new zel_Point(from.liesBetween(start, end, nearer, toNearer) ? from : start));
+    points.append(new zel_Point(to.liesBetween(start, end, nearer, toNearer) ? to : end));
 }
 
 void zel_Line::getPoints(vc_Collection<zel_Point>& points) const
@@ -368,18 +362,13 @@ zel_Float zel_Line::distanceTo(const zel_Point& point, zel_Point& nearest) const
 {
     const zel_Point& start = getStartPoint();
     const zel_Point& end = getEndPoint();
-    zel_Point foot(start);
-    if (!(start == end)) {
-        const zel_Vector d(end - start);
-        const zel_Float t = zel_Float(point.dot(d) - start.dot(d)) / d.dot(d);
-        foot = start + d * double(t);
-    }
-    if (liesBetweenEnds(foot, start, end))
-        nearest = foot;
-    else if (foot.distance(start) < foot.distance(end))
-        nearest = start;
-    else
-        nearest = end;
+    // The foot of the perpendicular when it lies on the segment, else the
+    // segment's end nearer to it.
+    zel_Point foot;
+    point.distanceToLine(start, end, foot);
+    zel_Point nearerEnd;
+    double toNearerEnd = 0.0;
+    nearest = foot.liesBetween(start, end, nearerEnd, toNearerEnd) ? foot : nearerEnd;
     return point.distance(nearest);
 }
 

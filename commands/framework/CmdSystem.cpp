@@ -10,6 +10,9 @@
 #include "zel_DefaultObjectReadCmd.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_SearchConnectionPathCmd.h"
+#include "zel_SelectProjectCmd.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
 #include "zel_UcString.h"
 
 #include <vector>
@@ -163,6 +166,25 @@ void CmdSystem::setTreeWindow(zel_TreeDialog* window)
 {
     CmdSystem_cpp::s_treeWindow = window;
 }
+void CmdSystem::selectInProjectTree(zel_PropertyObject* object)
+{
+    if (object == nullptr)
+        return;
+    // The tree opens the way to an object it does not show yet, and the
+    // window follows the new selection.
+    if (zel_TreeDialog* window = treeWindow()) {
+        if (zel_TreeView* tree = window->treeView())
+            tree->showObject(object);
+        return;
+    }
+    if (auto* outside = static_cast<zel_OutsideTreeDialog*>(outsideTreeDialog())) {
+        if (zel_TreeView* tree = outside->treeView())
+            tree->showObject(object);
+        else
+            outside->showObject(object);
+    }
+}
+
 void* CmdSystem::outsideTreeDialog()
 {
     return CmdSystem_cpp::s_outsideTreeDialog;

@@ -63,6 +63,7 @@ public:
                          bool matchAny, vc_Collection<zel_PropertyObject>& found) override;
     // Defined with the drawing commands (commands/drawing/drawing_commands.cpp).
     int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override;
+    void selectInProjectTree(zel_PropertyObject* object) override;
     // Defined with the transfer commands (commands/transfer/transfer_commands.cpp).
     bool exportTable(bool workbook, const vc_Collection<zel_PropertyObject>& objects, const vc_TokenString& titles,
                      const vc_TokenString& properties, vc_String& file) override;

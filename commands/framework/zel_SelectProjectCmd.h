@@ -17,6 +17,9 @@
 
 #include "zel_Command.h"
 
+class zel_PropertyObject;
+class zel_TreeView;
+
 class zel_SelectProjectCmd : public zel_Command {
 public:
     zel_SelectProjectCmd() = default;
@@ -59,4 +62,8 @@ public:
     virtual ~zel_OutsideTreeDialog() = default;
     // Shows the tree of root.
     virtual void showTree(zel_PropertyObject* root, int mode, const wchar_t* text) = 0;
+    // The dialog's tree, null when it has none of the system's.
+    virtual zel_TreeView* treeView() = 0;
+    // Shows the object in the dialog's own way (a dialog without a tree).
+    virtual void showObject(zel_PropertyObject* object) = 0;
 };

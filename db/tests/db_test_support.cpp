@@ -219,8 +219,7 @@ void DbTest::TearDown()
         db->databaseListCache.clear();
         db->setProjectDbName(vc_String());
     }
-    const o_userInfo none = {};
-    o_setuserlogin(&none);
+    dropLogin();
     clearKernelBits();
     ow_GlobalContext::instance().setApplicationName(zel_String("notdefined"));
     zel_LangInterface::clear();
@@ -279,6 +278,12 @@ void SessionTest::SetUp()
     }
     db->openSession();
     ASSERT_TRUE(db->isSessionOpen());
+}
+
+void dropLogin()
+{
+    const o_userInfo none = {};
+    o_setuserlogin(&none);
 }
 
 zel_String* newText(const char* text)

@@ -64,6 +64,12 @@ protected:
     ScopedEnv ini{"VOSKARE_INI", dir.file("voskare.ini")};
 };
 
+// Ends the engine's login, which is the process's and not a session's: the
+// database object logs in as the administrator when it is first used with a
+// password configured, and a world whose databases were made without users
+// refuses that login. DbTest ends it after every test.
+void dropLogin();
+
 // A new persistent text in the default database.
 zel_String* newText(const char* text);
 // The texts stored in a database.

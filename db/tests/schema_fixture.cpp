@@ -2,6 +2,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "db_test_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "vc_Environment.h"
@@ -32,6 +33,7 @@ void SchemaDbTest::SetUp()
     vc_Environment::reload();
     m_dom = std::make_unique<PDOM>(0, nullptr);
     m_dom->setdbpath(root().c_str());
+    dbtest::dropLogin();
     odb::Store::create(root(), "alpha", 401);
     odb::Store::create(root(), "beta", 402);
     beginSession();

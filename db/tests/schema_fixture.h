@@ -52,6 +52,9 @@ protected:
     wintest::ScopedEnv m_config{"XDG_CONFIG_HOME", m_dir.file("config")};
     wintest::ScopedEnv m_data{"XDG_DATA_HOME", m_dir.file("data")};
     wintest::ScopedEnv m_tmp{"TMPDIR", m_dir.path()};
+    // No administrator password of the user's: see dbtest::dropLogin.
+    wintest::ScopedEnv m_password{"DBA_PASSWORD", std::nullopt};
+    wintest::ScopedEnv m_passwordFile{"DBA_PASSWORD_FILE", std::nullopt};
     std::optional<wintest::ScopedEnv> m_ini;
     std::unique_ptr<PDOM> m_dom;
     std::unique_ptr<VSession> m_session;

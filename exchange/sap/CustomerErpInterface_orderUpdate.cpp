@@ -64,7 +64,9 @@ bool CustomerErpInterface::updateOrders(const vc_String& settingsKey, vc_Collect
     {
         ErpInterface lookUp;
         lookUp.customCommands();
-        if (CustomSAPCommand* command = lookUp.selectCommandByNumber(runMode))
+        // A command that names no types is for every type: the update's own.
+        if (CustomSAPCommand* command = lookUp.selectCommandByNumber(runMode);
+            command != nullptr && command->objectTypes.wordNumber() > 0)
             types = vc_String(command->objectTypes.wstr());
     }
 

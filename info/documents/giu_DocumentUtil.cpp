@@ -49,9 +49,11 @@ void show(const wchar_t* key, const std::wstring& argument = std::wstring())
     vc_String text = lang(key);
     if (!argument.empty())
         text = placeArgument(text, vc_String(argument));
+    // A message for the user: the program's error manager shows it in a box
+    // (the console is read by nobody).
     zel_ReportScope scope;
     if (scope)
-        scope->showFormatted(L"%s", text.asWChar());
+        scope->showMessage(text.asWChar());
 }
 
 bool ask(const wchar_t* key, const std::wstring& argument = std::wstring())

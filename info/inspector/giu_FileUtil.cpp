@@ -2,7 +2,6 @@
 
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
-#include "giu_StreamFileDialog.h"
 #include "giu_SuiteDialogs.h"
 #include "ow_Database.h"
 #include "ow_FileUtil.h"
@@ -89,6 +88,10 @@ vc_String lang(const wchar_t* key)
 {
     return zel_LangInterface::langStr(key);
 }
+
+// Stream files are ".db" files; their backend profile lies beside them as
+// ".be".
+const wchar_t kStreamFilter[] = L"*.db|*.db|*.*|*.*||";
 
 }  // namespace giu_FileUtil_cpp
 
@@ -217,12 +220,32 @@ int giu_FileUtil::confirmDataSaved()
 
 vc_String giu_FileUtil::askImportDatabaseName()
 {
-    return giu_StreamFileDialog::askImportFile();
+    using namespace giu_FileUtil_cpp;
+    vc_String path;
+    if (!giu_GuiContext::instance().chooseFile(true, lang(L"ASK_IMPORTDBNAME"), vc_String(L"*.db"),
+                                               vc_String(kStreamFilter), path))
+        return vc_String();
+    return path;
 }
 
 vc_String giu_FileUtil::askExportDatabaseName(const vc_String& suggested)
 {
-    return giu_StreamFileDialog::askExportFile(suggested);
+    using namespace giu_FileUtil_cpp;
+    for (;;) {
+        vc_String path;
+        if (!giu_GuiContext::instance().chooseFile(false, lang(L"ASK_EXPORTDBNAME"), suggested,
+                                                   vc_String(kStreamFilter), path))
+            return vc_String();
+        if (path.isEmpty())
+            continue;
+        if (!win::FileExists(path.wstr()))
+            return path;
+        zel_InfoManager* view = giu_GuiContext::instance().mainView();
+        if (view == nullptr)
+            return vc_String();
+        if (view->askYesNo(false, lang(L"INFO_EXPPROJECT").asWChar(), lang(L"ASK_OVERWRITEFILE").asWChar(), path))
+            return path;
+    }
 }
 
 int giu_FileUtil::askNewProjectPath(vc_String& path)

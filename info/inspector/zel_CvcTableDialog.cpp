@@ -122,14 +122,13 @@ void zel_CvcTableDialog::runTable(Objects* objects)
     showModal();
 }
 
-bool zel_CvcTableDialog::databaseChanged(const vc_Collection<vc_LinkAction>& links,
-                                         const vc_Collection<vc_ChangeAction>& changes,
-                                         const vc_Collection<vc_Action>& actions,
+bool zel_CvcTableDialog::databaseChanged(const vc_Collection<vc_LinkAction>&,
+                                         const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>&,
                                          const vc_Collection<vc_DeleteAction>& deletes)
 {
     if (m_tableView == nullptr)
         return true;
-    return m_tableView->databaseChanged(links, changes, actions, deletes);
+    return m_tableView->updateAfterChanges(changes, deletes);
 }
 
 bool zel_CvcTableDialog::notifyDatabaseChanged(void* context, const vc_Collection<vc_LinkAction>& links,

@@ -103,8 +103,8 @@ void zel_PropertyObjectInfo::onTableRowMenu(int row)
     m_rowMenu = std::make_unique<VPopupMenu>();
     VWindow* window = loadedDialog() != nullptr ? loadedDialog() : this;
     mainView->fillPopupMenu(window, m_rowMenu.get(), line);
-    // The main view of this system adds no entries of its own: an empty
-    // menu is not shown.
+    // A line the builder has no entries for gives an empty menu: it is not
+    // shown.
     if (m_rowMenu->count() == 0)
         return;
     const auto [x, y] = core().cursorPosition();

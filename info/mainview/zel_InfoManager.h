@@ -312,7 +312,8 @@ public:
 
     // ===== the sheet dialogs' table popups =====
     // Adds the object's own entries to a popup menu opened in window (the
-    // sheet dialogs' table popups); the main view of this system adds none.
+    // tree view, the table view, the sheet dialogs' tables); this base adds
+    // none, the information system manager's popup builder adds them.
     virtual void fillPopupMenu(VWindow* /*window*/, VPopupMenu* /*menu*/, zel_PropertyObject* /*object*/) {}
 
     // ===== questions with a check text =====

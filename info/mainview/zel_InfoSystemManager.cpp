@@ -3,10 +3,12 @@
 #include <vector>
 
 #include "CDummyContextMenu.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupUtil.h"
 #include "mi_MFCInfoSystem.h"
 #include "mi_MessageBoxes.h"
+#include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "owu_DefaultObjectUtil.h"
@@ -23,6 +25,7 @@
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_XCadEvent.h"
 
 V_CLASS_DEFINE(zel_InfoSystemManager, zel_InfoManager)
 
@@ -223,8 +226,14 @@ void zel_InfoSystemManager::showObjectsInfo(vc_Collection<zel_PropertyObject>* o
     if (objects == nullptr || objects->count() == 0)
         return;
     zel_PropertyObject* first = objects->at(0);
-    if (first == nullptr || !first->checkPersistent())
+    // An object that another client deleted meanwhile is reported as gone and shows nothing.
+    if (first == nullptr || !first->checkPersistent() || !first->refreshAndCheckPresent())
         return;
+    // The project tree and the drawing follow the object the information is about.
+    if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
+        commands->selectInProjectTree(first);
+    if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
+        cad->highlightObjects(first, 1);
     zel_InfoManager::showObjectsInfo(objects);
 }
 

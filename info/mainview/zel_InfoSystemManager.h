@@ -72,7 +72,9 @@ public:
     // request and kept). With a CAD application attached, showObjectInfo
     // flushes the pending change notices once the menu is filled, before it
     // is shown. showObjectsInfo skips an empty collection and one whose
-    // first object is no longer stored.
+    // first object is no longer stored; otherwise it selects the first object
+    // in the command system's project tree and hands it to the CAD
+    // application, when one is attached, before the information is shown.
     void showObjectInfo(zel_PropertyObject* object) override;
     void showObjectsInfo(vc_Collection<zel_PropertyObject>* objects) override;
     void fillPopupMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObject* object) override;

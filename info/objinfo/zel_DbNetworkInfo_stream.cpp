@@ -8,8 +8,8 @@
 #include "PError.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_FileUtil.h"
 #include "giu_GuiContext.h"
-#include "giu_StreamFileDialog.h"
 #include "mfc_infoDialog.h"
 #include "ow_Database.h"
 #include "ow_DatabaseAdmin.h"
@@ -296,6 +296,12 @@ void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
 {
     if (!typeIs(m_entry, "VCS-DB"))
         return;
+    // The stream tool reads the stored database: what the session holds
+    // goes into the file only once the user has it stored, and without that
+    // the export does not begin.
+    giu_FileUtil files;
+    if (files.confirmDataSaved() == 0)
+        return;
     const vc_String database(m_entry->name().asWChar());
     const vc_TokenString words(database, vc_String(L".prj@"));
     const std::wstring base = words.wordNumber() > 1 ? words.word(0).wstr() : std::wstring();
@@ -305,7 +311,7 @@ void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
         if (c == L' ')
             c = L'_';
     const vc_String proposal = ntxStream::validFileName(base + L"_" + stamp + L".db");
-    vc_String chosen = giu_StreamFileDialog::askExportFile(proposal);
+    vc_String chosen = files.askExportDatabaseName(proposal);
     if (chosen.isEmpty())
         return;
     if (ntxStream::extensionOf(chosen.wstr()).empty())
@@ -327,9 +333,6 @@ void zel_DbNetworkInfo::exportDatabase(VMenuItem&)
         return;
     }
     wait->setProgress(7, ntxStream::text(L"TEXT_EXPORTOBJECTS"));
-    // What the session holds goes into the file: the tool reads the stored
-    // database.
-    db.commit();
     NameValueList profile;
     zel_String file(chosen.asChar());
     const bool streamed = streamOutDatabase(database, file, &profile);
@@ -356,7 +359,7 @@ bool zel_DbNetworkInfo::importDatabase(const char* defaultName, const char* stre
     newName = vc_String();
     if (!typeIs(m_entry, "VCS-DBGP") && !typeIs(m_entry, "VCS-NODE"))
         return false;
-    const vc_String file = streamFile != nullptr ? vc_String(streamFile) : giu_StreamFileDialog::askImportFile();
+    const vc_String file = streamFile != nullptr ? vc_String(streamFile) : giu_FileUtil().askImportDatabaseName();
     if (file.isEmpty())
         return false;
 

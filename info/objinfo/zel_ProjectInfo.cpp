@@ -227,7 +227,7 @@ void zel_ProjectInfo::onAddOrder(VMenuItem&)
 {
     if (m_project == nullptr || zpi::readOnly())
         return;
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* objects = giu_sessionObjectManager();
     if (objects == nullptr)
         return;
     zel_WorldObject* order = nullptr;
@@ -238,9 +238,14 @@ void zel_ProjectInfo::onAddOrder(VMenuItem&)
         ow_model::DefaultDatabaseSwitch nearProject(m_project);
         order = objects->createObjectOfType(L"VCS-ORDR");
     }
-    if (order == nullptr)
-        return;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (order == nullptr) {
+        // The object manager has nothing to make an order of: the user is
+        // told instead of seeing nothing happen.
+        if (view != nullptr)
+            view->infoBox(zpi::text(L"MENU_ADDORDER").c_str(), zpi::text(L"INFO_NO_ORDER_DEFINITION").c_str());
+        return;
+    }
     // Without an object editor nobody confirmed the new order.
     const bool kept = view != nullptr && view->editObject(order, 0, 0);
     {

@@ -193,7 +193,7 @@ void zel_ProjectInfo::addMembers(MemberKind kind)
         return;
 
     giu_BusyPhase linking;
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* objects = giu_sessionObjectManager();
     if (objects == nullptr)
         return;
     bool matched = false;

@@ -144,8 +144,15 @@ void zel_WorldObjectInfo::detachArticle(VMenuItem&)
 
 void zel_WorldObjectInfo::showObjectsWithSameArticle(VMenuItem&)
 {
-    if (m_worldObject == nullptr || !m_worldObject->hasArticle())
+    if (m_worldObject == nullptr)
         return;
+    if (!m_worldObject->hasArticle()) {
+        // Nothing to compare with: the user is told, rather than shown nothing.
+        if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+            view->infoBox(zel_LangInterface::langStr(vc_String(L"TITLE_OBJECTSWITHSAMEARTICLE")).asWChar(),
+                          zel_LangInterface::langStr(vc_String(L"INFO_NOARTICLE_NOSAME")).asWChar());
+        return;
+    }
     giu_WorldObjectUtil util;
     util.showObjectsWithSameArticle(m_worldObject);
     fillTable(true);

@@ -180,7 +180,7 @@ void zel_WorldObjectInfo::updateReport(VMenuItem&)
 
 void zel_WorldObjectInfo::addDocumentFiles(VMenuItem&)
 {
-    if (m_worldObject == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
+    if (m_worldObject == nullptr || giu_sessionObjectManager() == nullptr)
         return;
     giu_ReportUtil reports;
     reports.setOwner(owner());
@@ -189,7 +189,7 @@ void zel_WorldObjectInfo::addDocumentFiles(VMenuItem&)
 
 void zel_WorldObjectInfo::attachFileToDocument(VMenuItem&)
 {
-    if (m_worldObject == nullptr || ow_GlobalContext::instance().objectManager() == nullptr)
+    if (m_worldObject == nullptr || giu_sessionObjectManager() == nullptr)
         return;
     giu_ReportUtil::attachFileToDocument(m_worldObject);
 }
@@ -338,8 +338,10 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
 
 void zel_WorldObjectInfo::addDocumentGroup(VMenuItem&)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (m_worldObject == nullptr || manager == nullptr)
+    if (m_worldObject == nullptr)
+        return;
+    zel_ObjectManager* manager = giu_sessionObjectManager();
+    if (manager == nullptr)
         return;
     zel_CommandActionScope action(L"OBJECT_INSERT", m_worldObject);
     zel_WorldObject* group = manager->createObject(L"VCS-DGRP");
@@ -362,8 +364,10 @@ void zel_WorldObjectInfo::addDocumentGroup(VMenuItem&)
 
 void zel_WorldObjectInfo::addToDefaults(VMenuItem&)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (m_worldObject == nullptr || manager == nullptr)
+    if (m_worldObject == nullptr)
+        return;
+    zel_ObjectManager* manager = giu_sessionObjectManager();
+    if (manager == nullptr)
         return;
     giu_BusyPhase busy;
     // Documents whose file lies outside the database would lose it in the

@@ -72,11 +72,12 @@ bool hasProperty(zel_PropertyObject* object, const wchar_t* name)
     return true;
 }
 
-// The popup was opened from a tree view of the main view.
-bool treePopup()
+// The popup was opened from a tree view of the main view: the builder that
+// builds the menu (and made this information object) says so.
+bool treePopup(const giu_PopupUtil* builder)
 {
-    return giu_GuiContext::instance().mainView() != nullptr &&
-           giu_PopupUtil::shared().getSourceKind() == giu_PopupUtil::TreeView;
+    return giu_GuiContext::instance().mainView() != nullptr && builder != nullptr &&
+           builder->getSourceKind() == giu_PopupUtil::TreeView;
 }
 
 bool oneOf(const std::wstring& key, std::initializer_list<const wchar_t*> keys)
@@ -119,7 +120,7 @@ void zel_WorldObjectInfo::addSapEntries(VMenu* menu)
     const bool project = zwe::isKind<zel_Project>(w);
     if (project && !zwe::oneOf(key, {L"YOK_TBS", L"KQD-SAP", L"PDV-A"}))
         return;
-    if (!zwe::treePopup())
+    if (!zwe::treePopup(popupUtil()))
         return;
 
     std::wstring label = key + L" Interface";
@@ -215,7 +216,7 @@ void zel_WorldObjectInfo::addMovexEntries(VMenu* menu)
     zel_WorldObject* w = m_worldObject;
     if (w == nullptr || zwe::isKind<ow_Document>(w) || zwe::isKind<ow_DocuGroup>(w) || zwe::isKind<ow_DbNetwork>(w))
         return;
-    if (!zwe::treePopup())
+    if (!zwe::treePopup(popupUtil()))
         return;
     VPopupMenu* sub = menu->addSubmenu(zwe::text(L"MENU_MOVEXMENU"), zwe::text(L"MENUHELP_MOVEXMENU"));
     if (zwe::systemKey() != L"KORTE_MEIS")

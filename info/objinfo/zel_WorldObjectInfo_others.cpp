@@ -1,6 +1,7 @@
 // Further plant-object commands: typical loops of measuring points, the
 // isometric list, property-group access records, cable-set configurations
 // and sum objects.
+#include "giu_PopupCommands_frame.h"
 #include "zel_WorldObjectInfo.h"
 
 #include "QBRDatabaseMgr.h"
@@ -56,8 +57,10 @@ namespace woth = zel_WorldObjectInfo_others_cpp;
 
 void zel_WorldObjectInfo::addTypicalLoops(VMenuItem&)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (m_worldObject == nullptr || ow_GlobalContext::instance().currentProject() == nullptr || manager == nullptr)
+    if (m_worldObject == nullptr || ow_GlobalContext::instance().currentProject() == nullptr)
+        return;
+    zel_ObjectManager* manager = giu_sessionObjectManager();
+    if (manager == nullptr)
         return;
     vc_Collection<zel_PropertyObject> targets;
     if (m_selected.count() > 0)
@@ -119,8 +122,10 @@ void zel_WorldObjectInfo::isometricListEntry(VMenuItem& item)
 
 void zel_WorldObjectInfo::addPropertyGroupAccess(VMenuItem& item)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (m_worldObject == nullptr || manager == nullptr)
+    if (m_worldObject == nullptr)
+        return;
+    zel_ObjectManager* manager = giu_sessionObjectManager();
+    if (manager == nullptr)
         return;
     zel_WorldObject* record = nullptr;
     {

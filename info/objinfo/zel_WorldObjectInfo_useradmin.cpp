@@ -118,7 +118,7 @@ namespace wua = zel_WorldObjectInfo_useradmin_cpp;
 
 zel_WorldObject* zel_WorldObjectInfo::createInSystemDatabase(const wchar_t* typeCode)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager = giu_sessionObjectManager();
     if (manager == nullptr)
         return nullptr;
     const vc_SaveRestoreBy inSystem(theDatabase(), &ow_Database::defaultDatabaseName, &ow_Database::setDefaultDatabase,
@@ -236,7 +236,7 @@ void zel_WorldObjectInfo::addClassAccess(VMenuItem&)
 {
     if (m_worldObject == nullptr)
         return;
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager = giu_sessionObjectManager();
     if (manager == nullptr)
         return;
     vc_Collection<zel_PropertyObject> classes;

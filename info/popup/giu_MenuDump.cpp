@@ -4,6 +4,7 @@
 #include "PLink.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "giu_PopupUtil.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
@@ -15,8 +16,13 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_Dialog.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
+#include "zel_TableView.h"
+#include "zel_TreeView.h"
+
+#include <memory>
 
 namespace giu_MenuDump_cpp {
 
@@ -61,7 +67,7 @@ std::string giu_menuDump(const VMenu& menu)
 }
 
 std::string giu_dumpProjectMenus(const vc_String& database, zel_Project* project, const std::vector<std::string>& types,
-                                 const vc_String& systemDb)
+                                 const vc_String& systemDb, giu_MenuWindow window)
 {
     namespace dump = giu_MenuDump_cpp;
     std::vector<zel_PropertyObject*> shown = dump::objectsOfClass<zel_RootProject>(database);
@@ -85,16 +91,56 @@ std::string giu_dumpProjectMenus(const vc_String& database, zel_Project* project
         for (zel_PropertyObject* object : dump::objectsOfClass<ow_DbNetwork>(systemDb))
             shown.push_back(object);
 
-    zel_PopupDialog window(nullptr);
-    giu_PopupUtil util;
     std::string text;
-    for (zel_PropertyObject* object : shown) {
-        VPopupMenu menu;
-        util.fillPopupMenu(&window, 0, 0, &menu, object);
+    const auto print = [&text](zel_PropertyObject* object, const VMenu* menu) {
         text +=
             "== " + std::string(object->type().asChar()) + " " + vc_String(object->name().asWChar()).asChar() + "\n";
-        text += giu_menuDump(menu);
+        if (menu != nullptr)
+            text += giu_menuDump(*menu);
+    };
+    if (window == giu_MenuWindow::PopupDialog) {
+        zel_PopupDialog dialog(nullptr);
+        giu_PopupUtil util;
+        for (zel_PropertyObject* object : shown) {
+            VPopupMenu menu;
+            util.fillPopupMenu(&dialog, 0, 0, &menu, object);
+            print(object, &menu);
+        }
+        return text;
     }
+    // The windows hand their menus to the main view; one stands in for the
+    // dump when none is registered.
+    std::unique_ptr<zel_InfoSystemManager> standIn;
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    if (gui.mainView() == nullptr) {
+        standIn = std::make_unique<zel_InfoSystemManager>();
+        gui.setMainView(standIn.get());
+    }
+    VDialog frame(VFrame{0, 0, 800, 600}, nullptr, L"Popups");
+    if (window == giu_MenuWindow::ProjectTree) {
+        // The project tree window's tree: its table beside it, its part of a
+        // right press (the window's Reload).
+        auto* table = new zel_TableView(VFrame{0, 300, 800, 300}, &frame, 0, nullptr);
+        zel_TreeView tree;
+        tree.setMenuContext(table);
+        tree.uponPopupMenu([](zel_TreeView*) {});
+        for (zel_PropertyObject* object : shown) {
+            VPopupMenu menu;
+            print(object, tree.fillPopupMenu(&menu, object) ? &menu : nullptr);
+        }
+    } else {
+        // The table shows each object alone in turn (a child of the frame).
+        auto* table = new zel_TableView(VFrame{0, 0, 800, 600}, &frame, 0, nullptr);
+        vc_Collection<zel_PropertyObject> rows;
+        for (zel_PropertyObject* object : shown) {
+            rows.clear();
+            rows.append(object);
+            table->setObjects(&rows, 0, false);
+            print(object, table->buildObjectMenu(0, 0));
+        }
+    }
+    if (standIn)
+        gui.setMainView(nullptr);
     return text;
 }
 

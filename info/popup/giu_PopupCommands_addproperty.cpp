@@ -5,6 +5,7 @@
 // default object's properties beside the ones the object has, and the
 // choice is applied: new ones are copied from the default object, dropped
 // ones lose their stored value.
+#include "giu_PopupCommands_frame.h"
 #include "giu_PopupUtil.h"
 
 #include "giu_GuiContext.h"
@@ -91,8 +92,10 @@ void giu_PopupUtil::onAddProperty(VMenuItem&)
 {
     using namespace giu_PopupCommands_addproperty_cpp;
     zel_PropertyObject* object = currentObject();
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (object == nullptr || manager == nullptr)
+    if (object == nullptr)
+        return;
+    zel_ObjectManager* manager = giu_sessionObjectManager();
+    if (manager == nullptr)
         return;
     if (object->getPropertyValue(kOriginalType).isEmpty()) {
         const std::string type = chooseObjectClass(*manager);

@@ -1,6 +1,7 @@
 // The document commands of the popups: the documents an object stands for,
 // the moves of their files between the database and the disk, the reset of
 // the status fields, the redlining copy of a document and the tank export.
+#include "giu_PopupCommands_frame.h"
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
@@ -334,7 +335,7 @@ void giu_PopupUtil::onRedlineDocument(VMenuItem&)
     const win::PathParts file = win::SplitPath(document->filePath().asWChar());
     const std::wstring redlining = file.drive + file.dir + file.name + L"_REDLINING" + win::SplitPath(source).ext;
 
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* objects = giu_sessionObjectManager();
     zel_WorldObject* made = objects != nullptr ? objects->createObjectOfType(L"QBR-REDL") : nullptr;
     if (made == nullptr)
         return;

@@ -2,6 +2,7 @@
 // The frame the popup commands share: the busy phase, the notices on the
 // console and the change notice of a database-network entry.
 
+class zel_ObjectManager;
 class zel_PropertyObject;
 
 // The wait cursor with the mouse captured for the life of the scope, so that
@@ -21,3 +22,9 @@ void giu_consoleNotice(const wchar_t* key);
 // Tells the views that the object behind a network entry changed (the
 // placeholder change of the entry).
 void giu_announceEntryChange(zel_PropertyObject* entry);
+
+// The session's object manager, which the commands make their objects
+// with: the definition database's first one is registered when none is.
+// Null when the definition database holds none; the user is told so in a
+// box of the main view unless quiet (a step of a command that told once).
+zel_ObjectManager* giu_sessionObjectManager(bool quiet = false);

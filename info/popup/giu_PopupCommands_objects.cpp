@@ -9,6 +9,7 @@
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
+#include "kit_Window.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -16,6 +17,8 @@
 #include "ow_GlobalContext.h"
 #include "ow_WasteBasket.h"
 #include "ow_accessData.h"
+#include "owu_DefaultObjectUtil.h"
+#include "ui_Core.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -94,6 +97,27 @@ void giu_consoleNotice(const wchar_t* key)
     zel_ReportScope scope(false);
     if (scope)
         scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
+}
+
+zel_ObjectManager* giu_sessionObjectManager(bool quiet)
+{
+    if (owu_DefaultObjectUtil::ensureObjectManager())
+        return ow_GlobalContext::instance().objectManager();
+    if (quiet)
+        return nullptr;
+    const vc_String caption = zel_LangInterface::langStr(vc_String(L"ERROR_NOOBJMGR"));
+    const vc_String text = zel_LangInterface::langStr(vc_String(L"INFO_NO_OBJECTMANAGER"));
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    if (zel_InfoManager* view = gui.mainView()) {
+        view->infoBox(caption.asWChar(), text.asWChar());
+    } else {
+        // Without a main view the layer's own box tells it.
+        constexpr std::uint32_t kInformationIcon = 64;
+        VWindow* parent = gui.dialogParent();
+        ui::Core::instance().messageBox(parent != nullptr ? parent->handle() : 0, text.wstr(), caption.wstr(),
+                                        kInformationIcon);
+    }
+    return nullptr;
 }
 
 void giu_announceEntryChange(zel_PropertyObject* entry)
@@ -220,8 +244,10 @@ void giu_PopupUtil::onAddObject(VMenuItem& item)
     // the code is the last word.
     const vc_TokenString words(m_addObjectEntries[std::size_t(index)], vc_String(L","));
     const vc_String code = words.word(words.wordNumber() - 1);
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
-    if (objects == nullptr || code.isEmpty())
+    if (code.isEmpty())
+        return;
+    zel_ObjectManager* objects = giu_sessionObjectManager();
+    if (objects == nullptr)
         return;
     zel_WorldObject* made = objects->createObjectOfType(code.asWChar());
     if (made == nullptr)

@@ -35,7 +35,10 @@
 #include "zel_XCadEvent.h"
 #include "zel_XObjectGraphic.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <utility>
 
 V_CLASS_DEFINE(giu_PopupUtil, VDialog)
@@ -96,6 +99,22 @@ void giu_PopupUtil::buildMenu(VWindow* window, VPopupMenu* menu, zel_PropertyObj
     applyMenuDescription(menu, object, mode);
 }
 
+void giu_PopupUtil::dropRepeatedEntries(VMenu& menu, std::size_t from, std::size_t to)
+{
+    to = std::min(to, menu.count());
+    std::set<std::wstring> own;
+    for (std::size_t i = 0; i < menu.count(); ++i) {
+        const VMenuItem* item = menu.itemAt(i);
+        if ((i < from || i >= to) && !item->isSeparator())
+            own.insert(item->label());
+    }
+    for (std::size_t i = to; i-- > from;) {
+        const VMenuItem* item = menu.itemAt(i);
+        if (!item->isSeparator() && own.count(item->label()) != 0)
+            menu.remove(i);
+    }
+}
+
 void giu_PopupUtil::fillPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object)
 {
     m_severalObjects = false;
@@ -148,13 +167,14 @@ void giu_PopupUtil::setWindow(VObject* window)
         m_infoObject = nullptr;
         return;
     }
-    if (gpu::windowIsKindOf(window, "zel_TreeView")) {
-        m_infoState = 2;
+    // Another window (a popup dialog, a sheet dialog) is neither: what the
+    // previous popup's window was says nothing of this one's entries.
+    m_sourceKind = NoWindow;
+    if (gpu::windowIsKindOf(window, "zel_TreeView"))
         m_sourceKind = TreeView;
-    } else if (gpu::windowIsKindOf(window, "zel_TableView") || gpu::windowIsKindOf(window, "CDummyContextMenu")) {
-        m_infoState = 3;
+    else if (gpu::windowIsKindOf(window, "zel_TableView") || gpu::windowIsKindOf(window, "CDummyContextMenu"))
         m_sourceKind = TableView;
-    }
+    m_infoState = static_cast<int32_t>(m_sourceKind);
 }
 
 void giu_PopupUtil::adoptInfoObject(std::unique_ptr<zel_InfoObject> info)
@@ -200,6 +220,7 @@ void giu_PopupUtil::buildPopupMenu(VObject* window, int, int, VMenu* menu, zel_P
     case Project: {
         auto info = std::make_unique<zel_ProjectInfo>(owner);
         info->setProject(static_cast<zel_Project*>(object));
+        info->setPopupUtil(this);
         adoptInfoObject(std::move(info));
         madeInfo = true;
         break;

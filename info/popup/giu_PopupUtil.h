@@ -88,6 +88,11 @@ public:
     // lines are looked up for (null: the running application).
     static void applyMenuDescription(VMenu* menu, zel_PropertyObject* object, int positionMode,
                                      const wchar_t* applicationName = nullptr);
+    // A window that adds its own entries around the object's (the ones this
+    // builder put at the positions [from, to) of its menu) keeps each entry
+    // once: an object entry whose label one of the window's own entries
+    // has (first level, separators aside) is taken out, the window's stays.
+    static void dropRepeatedEntries(VMenu& menu, std::size_t from, std::size_t to);
 
     // One object (null: the empty space of the window).
     void fillPopupMenu(VObject* window, int x, int y, VMenu* menu, zel_PropertyObject* object);

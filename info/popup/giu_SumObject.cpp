@@ -1,4 +1,5 @@
 #include "giu_SumObject.h"
+#include "giu_PopupCommands_frame.h"
 
 #include "giu_GuiContext.h"
 #include "kit_Window.h"
@@ -60,9 +61,12 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
         errorBoxOf(L"ERROR_PROPNOTSET");
         return;
     }
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    // Without an object manager the user is told that, not of the model.
+    zel_ObjectManager* objects = giu_sessionObjectManager();
+    if (objects == nullptr)
+        return;
     const zel_UcString modelName(sum->getPropertyValue(L"SUMOBJECT_TYPE").asWChar());
-    zel_WorldObject* model = objects != nullptr ? objects->findDefaultObjectByName(modelName) : nullptr;
+    zel_WorldObject* model = dynamic_cast<zel_WorldObject*>(objects->findObjectByName(modelName));
     if (model == nullptr) {
         errorBoxOf(L"INFO_NODEFOBJ");
         return;

@@ -1,4 +1,5 @@
 #include "giu_UserCopy.h"
+#include "giu_PopupCommands_frame.h"
 
 #include "CatalogSelectorLibrary.h"
 #include "QBRDatabaseMgr.h"
@@ -144,8 +145,11 @@ void giu_UserCopy::removeLinked(Objects& list, const Objects& linked)
 zel_PropertyObject* giu_UserCopy::createReference(zel_PropertyObject* source, const vc_String& database,
                                                   const char* type)
 {
-    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
-    if (source == nullptr || objects == nullptr)
+    if (source == nullptr)
+        return nullptr;
+    // One reference of many: the copy as a whole says what went wrong.
+    zel_ObjectManager* objects = giu_sessionObjectManager(true);
+    if (objects == nullptr)
         return nullptr;
     zel_WorldObject* link = nullptr;
     {

@@ -87,6 +87,26 @@ bool zel_Table::cellAt(int x, int y, int& row, int& column) const
     return false;
 }
 
+bool zel_Table::belowTheRows(int x, int y, int& column) const
+{
+    column = -1;
+    if (m_model == nullptr || m_model->columnCount() == 0 || x < m_rowHeaderWidth || y < m_headerHeight)
+        return false;
+    const int height = std::max(1, m_model->rowHeight(0));
+    if (m_firstRow + (y - m_headerHeight) / height < m_model->rowCount())
+        return false;
+    int left = m_rowHeaderWidth;
+    column = m_model->columnCount() - 1;
+    for (int c = m_firstColumn; c < m_model->columnCount(); ++c) {
+        left += m_model->columnWidth(c);
+        if (x < left) {
+            column = c;
+            break;
+        }
+    }
+    return true;
+}
+
 int zel_Table::bodyWidth() const
 {
     // The columns' room on screen: without the grid's frame and, while the

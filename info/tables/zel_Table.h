@@ -48,6 +48,9 @@ public:
     // The cell under a point of the window (false on the headers or past
     // the last row or column).
     bool cellAt(int x, int y, int& row, int& column) const;
+    // Whether (x, y) lies in the body below the last row; the column the x
+    // falls in (the last one right of the columns).
+    bool belowTheRows(int x, int y, int& column) const;
     // The mouse goes to the pane under the point (see the panes below).
     int leftButtonDown(int x, int y) override;
     int leftButtonDoubleClick(int x, int y) override;

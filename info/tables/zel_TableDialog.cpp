@@ -294,14 +294,13 @@ bool zel_TableDialog::isEditing() const
     return m_tableView != nullptr && m_tableView->isEditing();
 }
 
-bool zel_TableDialog::databaseChanged(const vc_Collection<vc_LinkAction>& links,
-                                      const vc_Collection<vc_ChangeAction>& changes,
-                                      const vc_Collection<vc_Action>& actions,
+bool zel_TableDialog::databaseChanged(const vc_Collection<vc_LinkAction>&,
+                                      const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>&,
                                       const vc_Collection<vc_DeleteAction>& deletes)
 {
     if (m_tableView == nullptr)
         return true;
-    return m_tableView->databaseChanged(links, changes, actions, deletes);
+    return m_tableView->updateAfterChanges(changes, deletes);
 }
 
 bool zel_TableDialog::updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,

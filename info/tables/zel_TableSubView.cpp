@@ -401,6 +401,11 @@ int zel_TableSubView::rightButtonDown(int x, int y)
     const int area = hit(x, y, row, column);
     if (area == zel_Table::HitCell)
         return m_table->cellRightClicked(row, column);
+    // Below the last row: the table view's menu of no row (the empty
+    // space's entries).
+    const VFrame at = frame();
+    if (area == zel_Table::HitNone && m_table->owner() != nullptr && m_table->belowTheRows(x + at.x, y + at.y, column))
+        return m_table->owner()->onRightPressBelowTheRows(column);
     if (m_kind == 2 && area == zel_Table::HitColumn) {
         int current = m_table->currentRow();
         if (current < 0)

@@ -115,6 +115,7 @@ void zel_TableView::resetState()
     m_leftPressHandler = nullptr;
     m_doubleClickHandler = nullptr;
     m_rightPressHandler = nullptr;
+    m_rightPressIsObjectMenu = false;
     m_cellHandler = nullptr;
     m_changeHandler = nullptr;
     m_flags = 3;
@@ -142,8 +143,10 @@ void zel_TableView::setUp()
     m_editBrush = std::make_unique<VBrush>(VPattern::Solid, VColor::White, VColor::White);
     // A right press on a cell opens the object popup menu unless the dialog
     // gave the view a handler of its own.
-    if (!m_rightPressHandler)
+    if (!m_rightPressHandler) {
         m_rightPressHandler = [this](int row, int column) { popupObjectMenu(row, column); };
+        m_rightPressIsObjectMenu = true;
+    }
     if (m_model != nullptr)
         m_model->setMode(1);
     if (m_partner != nullptr) {
@@ -659,6 +662,7 @@ void zel_TableView::setHandlers(CellHandler leftPress, CellHandler doubleClick, 
     m_leftPressHandler = std::move(leftPress);
     m_doubleClickHandler = std::move(doubleClick);
     m_rightPressHandler = std::move(rightPress);
+    m_rightPressIsObjectMenu = false;
 }
 
 void zel_TableView::setTableHandlers(CellHandler rightPress, CellHandler doubleClick)

@@ -45,45 +45,6 @@ void zel_TableView::resetSort(bool redraw)
         m_table->redraw();
 }
 
-bool zel_TableView::databaseChanged(const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>& changes,
-                                    const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>& deletes)
-{
-    if (m_model == nullptr || m_model->objects() == nullptr)
-        return true;
-    const vc_Collection<zel_PropertyObject>& all = *m_model->objects();
-    // A deleted object's memory may be gone: rows are matched by address and
-    // identity, never by reading the object.
-    bool removed = false;
-    for (int row = m_model->rowCount() - 1; row >= 0; --row) {
-        const int index = m_model->objectIndex(row);
-        if (index < 0 || index >= static_cast<int>(all.count()))
-            continue;
-        const zel_PropertyObject* shown = all.at(static_cast<std::uint32_t>(index));
-        for (std::uint32_t d = 0; d < deletes.count(); ++d) {
-            const vc_DeleteAction* action = deletes.at(d);
-            if (action != nullptr && shown != nullptr && action->isObject(shown)) {
-                m_model->removeRow(row);
-                removed = true;
-                break;
-            }
-        }
-    }
-    if (removed) {
-        clearSelection(false);
-        if (m_table != nullptr && m_table->currentRow() >= m_model->rowCount())
-            setCurrentRow(m_model->rowCount() - 1);
-        if (m_table != nullptr)
-            m_table->redraw();
-    }
-    for (std::uint32_t c = 0; c < changes.count(); ++c) {
-        const vc_ChangeAction* action = changes.at(c);
-        zel_PropertyObject* object = action != nullptr ? action->object() : nullptr;
-        if (object != nullptr)
-            updateObject(object, 0);
-    }
-    return true;
-}
-
 namespace ITABVIEW_export_cpp {
 
 std::wstring firstWordOr(const std::wstring& text)

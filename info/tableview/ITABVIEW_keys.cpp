@@ -299,6 +299,13 @@ int zel_TableView::onRightPress(int row, int column)
     return 1;
 }
 
+int zel_TableView::onRightPressBelowTheRows(int column)
+{
+    if (!m_rightPressIsObjectMenu || m_model == nullptr)
+        return 1;
+    return onRightPress(m_model->rowCount(), column);
+}
+
 int zel_TableView::onMouseMove()
 {
     const bool transfer = giu_GuiContext::instance().transferSource() != nullptr;

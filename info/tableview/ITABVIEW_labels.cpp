@@ -5,9 +5,10 @@
 
 #include "PClass.h"
 #include "PError.h"
+#include "PObject.h"
 #include "ow_GlobalElements.h"
 #include "ow_ModelGuards.h"
-#include "ow_ObjectStamp.h"
+#include "vc_Action.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "vc_Text.h"
@@ -197,29 +198,44 @@ void zel_TableView::applyLabel(zel_TableLabel* label, bool buildLabelColumns)
 
 // ===== changed and removed objects =====
 
-bool zel_TableView::updateAfterChanges(const vc_Collection<ow_ObjectStamp>& changed,
-                                       const vc_Collection<ow_ObjectStamp>& removed)
+bool zel_TableView::updateAfterChanges(const vc_Collection<vc_ChangeAction>& changed,
+                                       const vc_Collection<vc_DeleteAction>& removed)
 {
     using namespace ITABVIEW_labels_cpp;
     if (m_model == nullptr || m_table == nullptr)
         return true;
 
-    // The rows of every object, found in one walk over the rows.
+    // The rows of every object, found in one walk over the rows. A deleted
+    // object's memory may be gone: the rows are taken by the addresses they
+    // hold, never by reading the objects.
     std::unordered_map<const zel_PropertyObject*, std::vector<int>> rowsOf;
-    for (int row = 0; row < m_model->rowCount(); ++row)
-        if (zel_PropertyObject* object = m_model->rowObject(row))
-            rowsOf[object].push_back(row);
+    auto listRows = [&] {
+        rowsOf.clear();
+        const vc_Collection<zel_PropertyObject>* all = m_model->objects();
+        if (all == nullptr)
+            return;
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            const int index = m_model->objectIndex(row);
+            if (index >= 0 && index < static_cast<int>(all->count()))
+                if (const zel_PropertyObject* object = all->at(static_cast<std::uint32_t>(index)))
+                    rowsOf[object].push_back(row);
+        }
+    };
+    listRows();
 
     std::vector<int> goneRows;
     try {
         for (std::uint32_t i = 0; i < removed.count(); ++i) {
-            const ow_ObjectStamp* stamp = removed.at(i);
-            zel_PropertyObject* object = stamp != nullptr ? stamp->object() : nullptr;
-            if (object == nullptr)
+            const vc_DeleteAction* record = removed.at(i);
+            if (record == nullptr || record->keptAddress() == nullptr)
                 continue;
             try {
-                auto at = rowsOf.find(object);
-                if (at != rowsOf.end()) {
+                // The address the record kept: when nothing lives there any
+                // more, it was the deleted object; when something does, only
+                // an object of the record's identity is it.
+                const zel_PropertyObject* kept = record->keptAddress();
+                auto at = rowsOf.find(kept);
+                if (at != rowsOf.end() && (!odb::isLiveObject(kept) || vc_stillThere(kept, record->objectIdentity()))) {
                     goneRows.insert(goneRows.end(), at->second.begin(), at->second.end());
                     rowsOf.erase(at);
                 }
@@ -236,22 +252,22 @@ bool zel_TableView::updateAfterChanges(const vc_Collection<ow_ObjectStamp>& chan
         // The rows that stay keep their order; the rows of a changed object
         // are found again below.
         m_model->removeRows(goneRows);
-        rowsOf.clear();
-        for (int row = 0; row < m_model->rowCount(); ++row)
-            if (zel_PropertyObject* object = m_model->rowObject(row))
-                rowsOf[object].push_back(row);
+        listRows();
         m_model->deleteFilterButtons();
         applyFilters(false);
         buildFilterButtons();
         clearSelection(true);
+        // No current cell beyond the rows that are left.
+        if (m_table->currentRow() >= m_model->rowCount())
+            setCurrentRow(m_model->rowCount() - 1);
         invalidate();
     }
 
     bool redrawn = false;
     std::unordered_set<const zel_PropertyObject*> handled;
     for (std::uint32_t i = 0; i < changed.count(); ++i) {
-        const ow_ObjectStamp* stamp = changed.at(i);
-        zel_PropertyObject* object = stamp != nullptr ? stamp->object() : nullptr;
+        const vc_ChangeAction* record = changed.at(i);
+        zel_PropertyObject* object = record != nullptr ? record->object() : nullptr;
         if (object == nullptr || !handled.insert(object).second)
             continue;
         auto at = rowsOf.find(object);

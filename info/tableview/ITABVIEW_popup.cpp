@@ -25,6 +25,7 @@
 #include "vc_Settings.h"
 #include "vc_ValueCollection.h"
 #include "zel_CadDrawing.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -520,11 +521,18 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
     state.menu = std::make_unique<VPopupMenu>();
     VPopupMenu* menu = state.menu.get();
     zel_PropertyObject* rowObject = m_model->rowObject(row);
+    zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
 
-    // Without a row object only a main view would have entries to add; no
-    // part of the system registers one yet.
-    if (rowObject == nullptr && giu_GuiContext::instance().mainView() != nullptr)
+    // Below the rows: the main view's entries of the empty space (the
+    // activities, undo and redo).
+    if (rowObject == nullptr && mainView != nullptr) {
+        mainView->fillPopupMenu(this, menu, nullptr);
+        if (menu->count() == 0) {
+            state.menu.reset();
+            return nullptr;
+        }
         return menu;
+    }
 
     itvp::Build b{this,
                   menu,
@@ -537,8 +545,19 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
                   m_model->hasSums(),
                   itvp::gps::isAdministrator()};
     selectedObjects(b.selection);
+    // The object entries of the main view's popup builder, for the
+    // selection or the row's object.
+    const auto objectEntries = [&] {
+        if (mainView == nullptr)
+            return;
+        if (rowSelection)
+            mainView->fillPopupMenuList(this, menu, b.selection);
+        else
+            mainView->fillPopupMenu(this, menu, rowObject);
+    };
 
     if (isExactly<ow_WasteBasket>(rowObject) || isExactly<ow_DbNetwork>(rowObject)) {
+        objectEntries();
         giu_PopupUtil::applyMenuDescription(menu, rowObject, 1);
         return menu;
     }
@@ -548,10 +567,24 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
         return nullptr;
     }
 
+    // The object's own entries first (one object) or after the document
+    // entries (a row selection); an entry the view has itself stands once,
+    // the view's.
+    std::size_t objectFrom = 0;
+    std::size_t objectTo = 0;
+    const auto addObjectEntries = [&] {
+        objectFrom = menu->count();
+        objectEntries();
+        objectTo = menu->count();
+    };
+    if (!rowSelection)
+        addObjectEntries();
     giu_UserManagement rights(rowObject);
     itvp::addCopyUser(b);
     itvp::addWorkCopy(b, rights);
     itvp::addDocumentsAndNumbering(b);
+    if (rowSelection)
+        addObjectEntries();
     itvp::addTerminalEntries(b);
     itvp::addRowObjectEntries(b);
     itvp::addSubObjectEntries(b);
@@ -564,6 +597,7 @@ VPopupMenu* zel_TableView::buildObjectMenu(int row, int column)
     itvp::addReports(b, state.reportUtil);
     itvp::addPropertyCommands(b);
     itvp::addColumnValueEntries(b);
+    giu_PopupUtil::dropRepeatedEntries(*menu, objectFrom, objectTo);
     giu_PopupUtil::applyMenuDescription(menu, rowObject, 1);
     return menu;
 }

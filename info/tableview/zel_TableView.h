@@ -37,11 +37,8 @@
 
 class ow_Document;
 class ow_GlobalElements;
-class ow_ObjectStamp;
-class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
-class vc_LinkAction;
 class zel_Property;
 class zel_PropertyEditLine;
 class zel_PropertyObject;
@@ -140,11 +137,7 @@ public:
     // Whether an in-place edit field is open.
     bool isEditing() const { return m_editLine != nullptr; }
 
-    // ===== notices and export (ITABVIEW_export) =====
-    // The update manager's notice: the rows of deleted objects are removed,
-    // those of changed objects redrawn; true.
-    bool databaseChanged(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
-                         const vc_Collection<vc_Action>& actions, const vc_Collection<vc_DeleteAction>& deletes);
+    // ===== export (ITABVIEW_export) =====
     // Writes the shown rows as ";"-separated text into a new temporary CSV
     // file (never one that exists) and opens it in the CSV viewer
     // (CSV_VIEWER, else "xdg-open"). The file written; empty when none could be
@@ -251,6 +244,8 @@ private:
     RowHandler m_cellHandler;
     ChangeHandler m_changeHandler;
     CellHandler m_rightPressHandler;
+    // The right-press handler is the view's own object popup menu.
+    bool m_rightPressIsObjectMenu = false;
     CellHandler m_doubleClickHandler;
     CellHandler m_leftPressHandler;
     zel_Table* m_table = nullptr;
@@ -286,9 +281,13 @@ public:
 public:
     using FilterButtons = std::vector<zel_SelectListButton*>;
 
-    // A table dialog's notice: the rows of the removed objects go, the first
-    // row of each changed object is redrawn; true.
-    bool updateAfterChanges(const vc_Collection<ow_ObjectStamp>& changed, const vc_Collection<ow_ObjectStamp>& removed);
+    // A table dialog hands on the update manager's notice: the rows of the
+    // deleted objects go (the filters are applied again and their buttons
+    // rebuilt, the selection cleared), the first row of each changed object
+    // is redrawn; true. A deleted object is matched by its address and
+    // identity, never read.
+    bool updateAfterChanges(const vc_Collection<vc_ChangeAction>& changed,
+                            const vc_Collection<vc_DeleteAction>& removed);
     // The label setLabelByName found (not owned); null before.
     zel_TableLabel* label() const { return m_label; }
     // Makes the label's columns (behind the fixed columns) the model's, with
@@ -596,6 +595,10 @@ public:
     int onLeftPress(int row, int column);
     int onDoubleClick(int row, int column);
     int onRightPress(int row, int column);
+    // A right press below the last row: the object popup menu of no row,
+    // when the view shows its own object menu (a dialog's handler of its own
+    // is for its rows only).
+    int onRightPressBelowTheRows(int column);
     int onMouseMove();
     // After the table window scrolled; reposition after a horizontal scroll.
     void onScrolled(bool reposition);

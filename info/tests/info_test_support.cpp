@@ -2,9 +2,11 @@
 
 #include <filesystem>
 
+#include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "giu_ReportUtil.h"
 #include "mi_KitMessageBoxes.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_ErrorManager.h"
@@ -118,6 +120,20 @@ void InfoProjectTest::TearDown()
     core.reset();
     ow_UserManager::instance()->restoreRightsState(*foundRights);
     ProjectTest::TearDown();
+}
+
+NoObjectManagerScope::NoObjectManagerScope()
+    : m_registered(ow_GlobalContext::instance().objectManager()),
+      m_definitionDb(getDatabaseMgr()->getDatabase()->definitionDbName())
+{
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    getDatabaseMgr()->getDatabase()->setDefinitionDbName(vc_String(L"nowhere"));
+}
+
+NoObjectManagerScope::~NoObjectManagerScope()
+{
+    getDatabaseMgr()->getDatabase()->setDefinitionDbName(m_definitionDb);
+    ow_GlobalContext::instance().setObjectManager(m_registered);
 }
 
 MainViewScope::MainViewScope() : m_view(std::make_unique<zel_InfoSystemManager>(false))

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+class zel_ObjectManager;
+
 namespace infotest {
 
 // The tests' own layout files and the layer's layouts.
@@ -52,6 +54,22 @@ protected:
 
     ui::Core& core = ui::Core::instance();
     std::shared_ptr<const ow_UserManager::RightsState> foundRights;
+};
+
+// No object manager for its lifetime: none registered, and the definition
+// database the commands would take one from names none (what a session
+// whose definition database holds no object manager meets: a database
+// that is not connected).
+class NoObjectManagerScope {
+public:
+    NoObjectManagerScope();
+    ~NoObjectManagerScope();
+    NoObjectManagerScope(const NoObjectManagerScope&) = delete;
+    NoObjectManagerScope& operator=(const NoObjectManagerScope&) = delete;
+
+private:
+    zel_ObjectManager* m_registered = nullptr;
+    vc_String m_definitionDb;
 };
 
 // Registers a main view (an information system manager with our outside

@@ -841,6 +841,9 @@ void zel_MdiTreeDialog::createTreeView(const zel_UcTokenString& definition)
     m_treeView->uponDataTransferBegun(
         [this](zel_TreeView* view, bool from) { return (from ? beginDataFrom(view) : beginDataTo(view)) != nullptr; });
     m_treeView->uponDataTransferEnded([this](zel_TreeView* view) { endDataTransfer(view); });
+    // A right press in the tree drops the wire or cable the table was moving
+    // (the view then counts as this window's: its menus offer Reload).
+    m_treeView->uponPopupMenu([this](zel_TreeView*) { setWireMove(this, nullptr, nullptr, nullptr); });
     m_treeView->setSorted(1);
     m_treeView->setMenuContext(m_tableView);
     m_treeView->buildTree(1);

@@ -1,5 +1,6 @@
 #include "zel_TreeControl.h"
 
+#include "ObjectPairMap.h"
 #include "PClass.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
@@ -44,6 +45,19 @@ constexpr int kSearchTextLimit = 128;
 std::uintptr_t address(const void* object)
 {
     return reinterpret_cast<std::uintptr_t>(object);
+}
+
+// The two sides of a pair in the handle map. The map compares its pointers by
+// address and never reads them, so an item and a handle's number can stand
+// there.
+zel_PersistentObject* itemSide(zel_TreeItem* item)
+{
+    return reinterpret_cast<zel_PersistentObject*>(item);
+}
+
+zel_PersistentObject* handleSide(zel_TreeHandle handle)
+{
+    return reinterpret_cast<zel_PersistentObject*>(static_cast<std::uintptr_t>(handle));
 }
 
 }  // namespace zel_TreeControl_cpp
@@ -160,17 +174,22 @@ void zel_TreeControl::buildHandleMap()
 {
     if (m_handleMap)
         return;
-    m_handleMap = std::make_unique<std::unordered_map<zel_TreeHandle, zel_TreeItem*>>();
-    m_handleMap->reserve(m_items.size());
+    m_handleMap = std::make_unique<ObjectPairMap>();
     for (zel_TreeItem* item : m_items)
-        m_handleMap->emplace(item->handle, item);
+        addToHandleMap(item);
+}
+
+void zel_TreeControl::addToHandleMap(zel_TreeItem* item)
+{
+    using namespace zel_TreeControl_cpp;
+    m_handleMap->add(itemSide(item), handleSide(item->handle), false);
 }
 
 void zel_TreeControl::forgetItem(zel_TreeItem* item)
 {
     m_items.erase(item);
     if (m_handleMap)
-        m_handleMap->erase(item->handle);
+        m_handleMap->removeByFirst(zel_TreeControl_cpp::itemSide(item));
 }
 
 zel_TreeItem* zel_TreeControl::itemOfHandle(zel_TreeHandle handle)
@@ -178,8 +197,7 @@ zel_TreeItem* zel_TreeControl::itemOfHandle(zel_TreeHandle handle)
     if (handle == 0)
         return nullptr;
     buildHandleMap();
-    auto found = m_handleMap->find(handle);
-    return found == m_handleMap->end() ? nullptr : found->second;
+    return reinterpret_cast<zel_TreeItem*>(m_handleMap->firstOf(zel_TreeControl_cpp::handleSide(handle)));
 }
 
 // ===== the rules of a node's look =====
@@ -258,7 +276,7 @@ zel_TreeHandle zel_TreeControl::insertItem(zel_TreeHandle parent, zel_PropertyOb
     item->handle = handle;
     m_items.insert(item);
     if (m_handleMap)
-        m_handleMap->emplace(handle, item);
+        addToHandleMap(item);
     return handle;
 }
 

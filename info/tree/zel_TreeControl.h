@@ -25,9 +25,9 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+class ObjectPairMap;
 class vc_Action;
 class vc_ChangeAction;
 class vc_DeleteAction;
@@ -222,6 +222,7 @@ protected:
     // Finds the position of an item of the object (and handle, 0: any).
     ItemSet::iterator findItem(zel_PropertyObject* object, zel_TreeHandle handle) const;
     void buildHandleMap();
+    void addToHandleMap(zel_TreeItem* item);
     void forgetItem(zel_TreeItem* item);
     void registerWithUpdates();
     // The drawn marks of a node, its siblings after it and everything below.
@@ -235,7 +236,8 @@ private:
     int m_selectingItself = 0;
     int m_sortedInsert = 0;
     bool m_detached = false;
-    std::unique_ptr<std::unordered_map<zel_TreeHandle, zel_TreeItem*>> m_handleMap;
+    // Pairs (item, handle); a handle stands on the second side as its number.
+    std::unique_ptr<ObjectPairMap> m_handleMap;
     std::unique_ptr<VBitMap> m_stateBitmap;
     bool m_markDrawnObjects = false;
     // The state image list and the normal image list: the bitmap names the

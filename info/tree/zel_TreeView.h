@@ -426,8 +426,11 @@ public:
     // the object.
     bool showPopupMenu(int x, int y);
     int rightButtonDown(int x, int y) override;
-    // The entries of the object's popup menu, in order, on menu.
-    void fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object);
+    // The entries of the object's popup menu, in order, on menu: the main
+    // view's entries for the object first (its popup builder's), then the
+    // view's own; the menu description files reshape the whole. False (and
+    // nothing added) when the user may see no menu for the object.
+    bool fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object);
     // The popup menu of the last right-button press; null when none.
     VMenu* popupMenu() const { return m_popupMenu; }
     // The label of the delete entry: "TEXT_DELETE" with the text of the

@@ -390,13 +390,13 @@ void zel_TreeView::removeFromMajor(int entry)
 
 void zel_TreeView::insertUnderProject(int mode)
 {
-    m_askCount = false;
+    setAskCount(false);
     pickObjectsToInsert(vc_String(), mode);
 }
 
 void zel_TreeView::insertUnderStructure(int mode)
 {
-    m_askCount = true;
+    setAskCount(true);
     pickObjectsToInsert(vc_String(), mode);
 }
 
@@ -415,8 +415,7 @@ void zel_TreeView::pickObjectsToInsert(const vc_String& choice, int mode)
     mainView->objectManager(&m_insertList, choice, zel_UcTokenString(), mode != 0, nullptr, false);
     if (m_insertList.count() > 0) {
         m_insertIndex = 0;
-        draggedObject = m_insertList.at(0);
-        dragStateOfViews = Insert;
+        beginObjectDrag(m_insertList.at(0), m_askCount);
         ztc::tellInsertPick();
     }
 }
@@ -425,7 +424,7 @@ void zel_TreeView::insertNewObject()
 {
     if (ztc::readOnly())
         return;
-    m_askCount = false;
+    setAskCount(false);
     if (std::wstring(m_definition.asWChar()).find(L"MAJOR") != std::wstring::npos) {
         ztc::printKey(L"TEXT_NOTUSEDFORMAJORTREE");
         return;
@@ -447,8 +446,7 @@ void zel_TreeView::insertNewObject()
     m_pickedObject = made;
     m_insertList.append(made);
     m_insertIndex = 0;
-    draggedObject = made;
-    dragStateOfViews = Insert;
+    beginObjectDrag(made, false);
     ztc::tellInsertPick();
 }
 

@@ -653,11 +653,9 @@ bool zel_TreeView::onCharacter(int key)
                 if (projects.count() == 0)
                     return false;
             }
-            m_askCount = false;
-            pickObjectsToInsert(vc_String(), 0);
+            insertUnderProject(0);
         } else {
-            m_askCount = true;
-            pickObjectsToInsert(vc_String(), ow_LinkKind::STRUCTURE);
+            insertUnderStructure(ow_LinkKind::STRUCTURE);
         }
         return true;
     case ui::kKeyTab:

@@ -398,6 +398,7 @@ bool zel_TreeView::showPopupMenu(int x, int y)
     zel_PropertyObject* clicked = handle != 0 ? m_treeControl->objectOfHandle(handle) : nullptr;
     if (clicked != nullptr && vc_Environment::multiUser() == vc_MultiUserUpdate)
         refreshFromDatabase(clicked);
+    // The project tree window drops its pending wire or cable pick.
     if (m_popupHook)
         m_popupHook(this);
     endConnectMode();
@@ -424,9 +425,14 @@ bool zel_TreeView::showPopupMenu(int x, int y)
     delete m_menuObject;
     m_menuObject = nullptr;
     auto* menu = new VPopupMenu;
-    m_popupMenu = menu;
-    fillPopupMenu(menu, clicked);
+    const bool allowed = fillPopupMenu(menu, clicked);
     gui.endBusy();
+    if (!allowed) {
+        // The user may see no menu for the object: the view keeps none.
+        delete menu;
+        return false;
+    }
+    m_popupMenu = menu;
 
     // The chosen command may rebuild the tree or close the window: nothing
     // of the view is used after the menu.
@@ -450,23 +456,30 @@ vc_String zel_TreeView::deleteEntryLabel(zel_PropertyObject* object)
     return giu_MenuDescriptionSteps::entryLabel(vc_String(L"TEXT_DELETE"), vc_String(object->type().asChar()));
 }
 
-void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
+bool zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
 {
     using tvm::gps::isExactly;
     using tvm::gps::isKind;
     if (menu == nullptr || object == nullptr)
-        return;
+        return false;
     giu_UserManagement rights(object);
+    // A network entry whose project cannot be opened has no rights to ask:
+    // no menu at all.
+    if (!rights.hasObject())
+        return false;
     const bool readOnly = tvm::gps::readOnlySession();
     const bool administration = tvm::userAdministration();
     const auto deleteCommand = [this](VMenuItem&) { deleteSelected(); };
 
-    // A database network entry gets its own entries (new project, export,
-    // copy, search, work copy, reload, ...) from the main view, which makes
-    // the entry's information object fill them.
-    if (isExactly<ow_DbNetwork>(object) && !object->isDeleted())
+    // The object's own entries (edit, new objects, workflow, documents,
+    // parents, articles, visibility, the information object's commands)
+    // come from the main view's popup builder, first; the view's own follow.
+    // A deleted object gets none, but for a delete pool, whose entry
+    // recovers what it holds.
+    if (!object->isDeleted() || isExactly<ow_DeletePool>(object))
         if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
             view->fillPopupMenu(this, menu, object);
+    const std::size_t objectEntries = menu->count();
 
     if (administration) {
         const vc_String label = deleteEntryLabel(object);
@@ -574,7 +587,12 @@ void zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
         tvm::addKeyEntry(menu, L"MENU_IMPORT_DBSTRUCT", object, rights, tvm::both(editableView, networkAdministration),
                          [this](VMenuItem&) { importDatabaseStructure(); });
     }
+    // An entry the view has itself stands once: the view's.
+    giu_PopupUtil::dropRepeatedEntries(*menu, 0, objectEntries);
+    // The description files reshape the whole menu, the object's entries
+    // included.
     giu_PopupUtil::applyMenuDescription(menu, object, 0);
+    return true;
 }
 
 // ===== commands built here ==============================================================================

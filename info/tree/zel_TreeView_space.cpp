@@ -14,6 +14,7 @@
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_TreeControl.h"
 #include "zel_XCadEvent.h"
@@ -80,6 +81,10 @@ void zel_TreeView::fillSpaceMenu(VPopupMenu* menu)
     zts::addEntry(menu, L"MENU_LAYERNEXT", L"MENUHELP_LAYERNEXT", [this](VMenuItem&) { expandSelected(); });
     zts::addEntry(menu, L"MENU_LAYERPREV", L"MENUHELP_LAYERPREV", [this](VMenuItem&) { collapseSelected(); });
     zts::addEntry(menu, L"MENU_LAYERALL", L"MENUHELP_LAYERALL", [this](VMenuItem&) { expandAllItems(); });
+    // The main view's entries of the empty space: the activities, undo and
+    // redo.
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        view->fillPopupMenu(this, menu, nullptr);
     if (spaceMenuOffersInserting()) {
         zts::addEntry(menu, L"MENU_OBJECTMANAGERSINGLE", L"MENUHELP_OBJECTMANAGERSINGLE",
                       [this](VMenuItem&) { insertFromObjectManager(false); });

@@ -14,7 +14,6 @@
 #include "ow_UndoManager_guard.h"
 
 #include "NameValueList.h"
-#include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
@@ -45,11 +44,10 @@ constexpr int64_t kMegabyte = 1048576;
 // asked.
 int32_t freeSpaceOf(const vc_String& name)
 {
-    if (!dom || name.isEmpty())
+    ow_Database* db = database();
+    if (!db || name.isEmpty())
         return 0;
-    o_8b freeKb = 0;
-    dom->diskfree(zel_String(name.asWChar()).asChar(), &freeKb);
-    return int32_t(std::clamp<o_8b>(freeKb, 0, INT32_MAX));
+    return int32_t(std::clamp<int64_t>(db->freeSpace(zel_String(name.asWChar())), 0, INT32_MAX));
 }
 
 NameValueList backendProfile(const vc_String& name)

@@ -509,14 +509,14 @@ void ow_ObjectManipulator::refreshAfterEvents()
             graphicsAmong(toRefresh, graphics);
             if (areas)
                 ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__,
-                                      [&] { areas->assignList(drawing, graphics, 0); });
+                                      [&] { areas->updateAreas(drawing, graphics, 0); });
             if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
                 connections->updateGraphics(drawing, graphics, 0, 1);
         } else {
             graphicsAmong(m_copies, graphics);
             if (areas)
                 ow_model::guardAccess(nullptr, kManipulatorUnit, __LINE__,
-                                      [&] { areas->assignList(drawing, graphics, 1); });
+                                      [&] { areas->updateAreas(drawing, graphics, 1); });
             if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
                 connections->updateGraphics(drawing, graphics, 1, 1);
         }

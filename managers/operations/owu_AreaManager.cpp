@@ -31,7 +31,7 @@ int owu_AreaManager::assignGraphic(zel_CadDrawing* drawing, zel_XObjectGraphic* 
         return 0;
     vc_Collection<zel_XObjectGraphic> graphics;
     graphics.append(graphic);
-    return assignList(drawing, graphics, keep);
+    return updateAreas(drawing, graphics, keep);
 }
 
 int owu_AreaManager::assignObjects(zel_CadDrawing* drawing, const vc_Collection<zel_PropertyObject>& objects, int keep)
@@ -44,7 +44,7 @@ int owu_AreaManager::assignObjects(zel_CadDrawing* drawing, const vc_Collection<
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         if (auto* graphic = dynamic_cast<zel_XObjectGraphic*>(objects.at(i)))
             graphics.append(graphic);
-    return assignList(drawing, graphics, keep);
+    return updateAreas(drawing, graphics, keep);
 }
 
 // --- the data of a run -------------------------------------------------------------------------------------

@@ -72,7 +72,7 @@ public:
     // smallest area of every area type, and objects partly inside linked with
     // the area both ways), then only where at most ten changed areas are or
     // were.
-    int assignList(zel_CadDrawing* drawing, vc_Collection<zel_XObjectGraphic>& graphics, int keep);
+    int updateAreas(zel_CadDrawing* drawing, vc_Collection<zel_XObjectGraphic>& graphics, int keep);
 
     // Every graphic of the open drawing against all its areas, by the method
     // "QUINTAR" selects: 0 without an open drawing or a CAD host, else 1.

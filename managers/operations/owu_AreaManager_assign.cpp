@@ -130,7 +130,7 @@ std::int32_t activeReferenceAreas()
 
 // --- entry points --------------------------------------------------------------------------------------------
 
-int owu_AreaManager::assignList(zel_CadDrawing* drawing, vc_Collection<zel_XObjectGraphic>& graphics, int keep)
+int owu_AreaManager::updateAreas(zel_CadDrawing* drawing, vc_Collection<zel_XObjectGraphic>& graphics, int keep)
 {
     if (!drawing || !ow_UtilityContext::instance().cadApplication())
         return 0;

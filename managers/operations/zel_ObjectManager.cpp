@@ -296,12 +296,19 @@ zel_WorldObject* zel_ObjectManager::findDefaultObjectByName(const zel_UcString& 
     return nullptr;
 }
 
-zel_PropertyObject* zel_ObjectManager::findObjectByName(const zel_UcString& name)
+zel_WorldObject* zel_ObjectManager::defaultObjectNamed(const zel_UcString& name)
 {
     for (std::size_t i = 0; i < pDefaultObjects.size(); ++i)
         if (zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
             object && (sameName(object, name) || sameShortName(object, name)))
             return object;
+    return nullptr;
+}
+
+zel_PropertyObject* zel_ObjectManager::findObjectByName(const zel_UcString& name)
+{
+    if (zel_WorldObject* named = defaultObjectNamed(name))
+        return named;
     return definitionObject(vc_String(name.asWChar()).asChar());
 }
 

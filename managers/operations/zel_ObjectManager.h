@@ -72,7 +72,8 @@ public:
     zel_WorldObject* findDefaultObject(const char* type, const zel_UcString& name, const zel_UcString& library);
     // By name, else by short name ignoring case.
     zel_WorldObject* findDefaultObjectByName(const zel_UcString& name);
-    // By name or short name in one pass, else the definition object of that type.
+    // The default object a user names: by name or short name in one pass,
+    // else the definition object of the type code the text is.
     zel_PropertyObject* findObjectByName(const zel_UcString& name);
 
     // --- definition objects --------------------------------------------------------------------------------
@@ -252,6 +253,8 @@ protected:
 private:
     // The entry at i, or null (reported) when it cannot be read.
     zel_WorldObject* readEntry(LinkVstr<zel_WorldObject>& list, std::size_t i, int line);
+    // The first default object whose name or short name (ignoring case) is the text.
+    zel_WorldObject* defaultObjectNamed(const zel_UcString& name);
     zel_TokenString* readEntry(LinkVstr<zel_TokenString>& list, std::size_t i, int line);
     void addDefinition(LinkVstr<zel_TokenString>& list, const zel_TokenString& definition);
     void deleteDefinitions(LinkVstr<zel_TokenString>& list);

@@ -1,6 +1,7 @@
 #include "managers_test_support.h"
 
 #include "QBRDatabaseMgr.h"
+#include "db_test_support.h"
 #include "engine/store.h"
 #include "ow_Database.h"
 #include "vc_Environment.h"
@@ -87,6 +88,7 @@ void ManagersDbTest::SetUp()
     ::mkdir(root().c_str(), 0755);
     m_dom = std::make_unique<PDOM>(0, nullptr);
     m_dom->setdbpath(root().c_str());
+    dbtest::dropLogin();
     odb::Store::create(root(), "plant.sys", 401);
     odb::Store::create(root(), "plant.prj", 402);
     odb::Store::create(root(), "plant.def", 403);

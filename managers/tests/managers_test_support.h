@@ -48,6 +48,11 @@ protected:
     ScopedEnv data{"XDG_DATA_HOME", dir.file("data")};
     ScopedEnv tmp{"TMPDIR", dir.path()};
     ScopedEnv computer{"COMPUTERNAME", std::string("host7")};
+    // The user's administrator password (in the environment, as the demo's
+    // environment sets it) would give the database object a login that the
+    // tests' databases, made without users, refuse.
+    ScopedEnv password{"DBA_PASSWORD", std::nullopt};
+    ScopedEnv passwordFile{"DBA_PASSWORD_FILE", std::nullopt};
     std::optional<ScopedEnv> ini;
 };
 

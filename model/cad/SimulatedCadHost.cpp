@@ -543,6 +543,12 @@ int SimulatedCadHost::zoomToHandleList(const zel_UcString& handles)
     return 1;
 }
 
+void SimulatedCadHost::highlightObjects(zel_PropertyObject* object, int flag)
+{
+    call("highlightObjects",
+         (object != nullptr ? vc_toAscii(object->name()) : std::string("-")) + " " + std::to_string(flag));
+}
+
 // The redraw takes the temporary vectors off the screen.
 void SimulatedCadHost::regenerateDrawing()
 {

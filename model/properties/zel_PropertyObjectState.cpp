@@ -92,7 +92,7 @@ bool zel_PropertyObject::setType(const char* type)
         if (refile)
             owner->removeSubObject(this, ow_LinkKind::STRUCTURE);
         pType = type;
-        pTypeNr = 0;
+        resetTypeNumber();
         if (refile)
             owner->addSubObject(this, ow_LinkKind::STRUCTURE);
         noteChangeDone();
@@ -106,7 +106,7 @@ bool zel_PropertyObject::setType(const char* type)
     if (owner && owner != this)
         owner->removeSubObject(this, ow_LinkKind::STRUCTURE);
     pType = type;
-    pTypeNr = 0;
+    resetTypeNumber();
     vc_SSPCollection<zel_PropertyObject> done;
     recalculate(done, true, true, true);
 

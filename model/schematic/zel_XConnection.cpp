@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -41,13 +40,6 @@ using namespace zel_schema;
 namespace {
 
 const char* const kLineUnit = "XCONNECT";
-
-// Points are the same when every coordinate differs by less than this.
-bool lineSamePoint(const zel_Point& a, const zel_Point& b)
-{
-    const double limit = 1.1e-10;
-    return std::fabs(a.x() - b.x()) < limit && std::fabs(a.y() - b.y()) < limit && std::fabs(a.z() - b.z()) < limit;
-}
 
 zel_String lineCapitals(const char* text)
 {
@@ -307,9 +299,9 @@ zel_Point zel_XConnection::endPoint()
 
 int zel_XConnection::pointPosition(const zel_Point& point)
 {
-    if (lineSamePoint(point, startPoint()))
+    if (point == startPoint())
         return 1;
-    if (lineSamePoint(point, endPoint()))
+    if (point == endPoint())
         return 2;
     if (pPolyline.locatePoint(point) != 0)
         return 3;
@@ -491,7 +483,7 @@ zel_XConnectionMarker* zel_XConnection::createConnectionMarker(const zel_String&
     marker->setSubGraphic(false);
     marker->appendHandle(handle);
     marker->setBasisVector(0, 0, 0);
-    marker->setConnVector(zel_Vector(xPoint.x() - position.x(), xPoint.y() - position.y(), xPoint.z() - position.z()));
+    marker->setConnVector(zel_Vector(xPoint - position));
     marker->setPositionIndex(index);
     entities->placeConnectionMarker(handle, xPoint, yPoint, a, b, c);
 
@@ -586,9 +578,9 @@ int zel_XConnection::collectMarkersOnLine(zel_XObjectGraphic* graphic, vc_Collec
         if (!marker || !marker->getValidOrigin(origin))
             continue;
         int code = 0;
-        if (lineSamePoint(origin, first))
+        if (origin == first)
             code = 1;
-        else if (lineSamePoint(origin, last))
+        else if (origin == last)
             code = 2;
         else if (pointPosition(origin) != 0)
             code = 3;

@@ -283,7 +283,7 @@ int zel_XConnection::placeMarkerAtEnd(zel_XConnectionMarker* marker, int lineEnd
         return 1;
     zel_UcString markerHandle;
     marker->getHandle(markerHandle);
-    entities->setDirection(markerHandle, zel_Vector(to.x() - from.x(), to.y() - from.y(), to.z() - from.z()));
+    entities->setDirection(markerHandle, zel_Vector(to - from));
     entities->setScale(markerHandle, scale);
     zel_UcString lineHandle;
     getHandle(lineHandle);

@@ -444,7 +444,7 @@ ConnectionPointUtil::groupsAlongLine(std::vector<zel_XConnectionMarker*>& marker
         }
         CutGroup group{at, flagOfKind(kinds[k])};
         std::size_t next = k + 1;
-        for (zel_Point other; next < markers.size() && originOf(next, other) && other.distance(at) < kTolerance; ++next)
+        for (zel_Point other; next < markers.size() && originOf(next, other) && other.isNear(at, kTolerance); ++next)
             group.flags |= flagOfKind(kinds[next]);
         groups.push_back(group);
         k = next;

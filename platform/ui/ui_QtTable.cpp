@@ -103,10 +103,20 @@ public:
         int column = -1;
         if (watched == m_grid->viewport()) {
             const QModelIndex index = m_grid->indexAt(at);
-            if (!index.isValid())
-                return true;
-            row = index.row();
-            column = index.column();
+            if (!index.isValid()) {
+                // A right press below the last row is one on the row after it
+                // (the table's menu of no row); any other press there goes
+                // nowhere.
+                if (type != QEvent::MouseButtonPress || mouse->button() != Qt::RightButton ||
+                    m_grid->model() == nullptr || m_grid->rowAt(at.y()) >= 0)
+                    return true;
+                const int below = m_grid->columnAt(at.x());
+                row = m_grid->model()->rowCount();
+                column = below >= 0 ? below : info->table.firstColumn;
+            } else {
+                row = index.row();
+                column = index.column();
+            }
         } else {
             column = m_grid->horizontalHeader()->logicalIndexAt(at);
             if (column < 0)

@@ -2,6 +2,7 @@
 
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
+#include "ui_QtTree.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -88,6 +89,9 @@ bool QtPresenter::clientToScreen(Handle window, int& x, int& y)
     QWidget* shown = widget(window);
     if (shown == nullptr)
         return false;
+    // A tree's press: where the user pressed, not the item's point.
+    if (treePointToScreen(shown, x, y))
+        return true;
     const QPoint global = shown->mapToGlobal(QPoint(x, y));
     x = global.x();
     y = global.y();

@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,24 @@ public:
         m_model->selectionMoved(store->selected());
     }
 
+    // The tree whose menu press is being handled (one at a time, on the
+    // user-interface thread); null between presses.
+    static TreeWidget*& pressing()
+    {
+        static TreeWidget* tree = nullptr;
+        return tree;
+    }
+
+    // The screen point of the point handed with the press being handled.
+    bool pressPointToScreen(int& x, int& y) const
+    {
+        if (!m_press || m_press->x != x || m_press->y != y)
+            return false;
+        x = m_press->screen.x();
+        y = m_press->screen.y();
+        return true;
+    }
+
 protected:
     void paintEvent(QPaintEvent* event) override
     {
@@ -301,7 +320,7 @@ protected:
         if (event->reason() == QContextMenuEvent::Keyboard)
             askForMenu(currentIndex(), false);
         else
-            askForMenu(indexAt(event->pos()), true);
+            askForMenu(indexAt(event->pos()), true, event->globalPos());
         event->accept();
     }
 
@@ -402,7 +421,11 @@ private:
             m_core.leftButtonUp(m_window, x, y);
     }
 
-    void askForMenu(const QModelIndex& index, bool besideItems)
+    // The kit's window takes the press at the item's point in the store,
+    // which tells it the item; the menu it opens there is to show where the
+    // user pressed (at the pointer; the keyboard's over the item), so the
+    // point's place on the screen is kept for the press.
+    void askForMenu(const QModelIndex& index, bool besideItems, std::optional<QPoint> pressed = std::nullopt)
     {
         TreeNodes* store = m_model->store();
         if (store == nullptr || (!index.isValid() && !besideItems))
@@ -415,9 +438,29 @@ private:
         const TreeNode node = index.isValid() ? TreeModel::nodeOf(index) : 0;
         int x = 0;
         int y = 0;
-        if (store->pointOn(node, x, y))
-            m_core.rightButtonDown(m_window, x, y);
+        if (!store->pointOn(node, x, y))
+            return;
+        QPoint screen;
+        if (pressed)
+            screen = *pressed;
+        else if (index.isValid())
+            screen = viewport()->mapToGlobal(visualRect(index).center());
+        else
+            screen = viewport()->mapToGlobal(QPoint(x, y));
+        m_core.setCursorPosition(screen.x(), screen.y());
+        m_press = Press{x, y, screen};
+        pressing() = this;
+        m_core.rightButtonDown(m_window, x, y);
+        pressing() = nullptr;
+        m_press.reset();
     }
+
+    struct Press {
+        int x = 0;
+        int y = 0;
+        QPoint screen;
+    };
+    std::optional<Press> m_press;
 
     ui::Core& m_core;
     ui::Handle m_window;
@@ -438,6 +481,16 @@ void attachTree(Handle, QWidget* shown)
 {
     if (auto* tree = dynamic_cast<ui_QtTree_cpp::TreeWidget*>(shown))
         tree->attach();
+}
+
+bool treePointToScreen(QWidget* shown, int& x, int& y)
+{
+    // The tree's own window, or a window that holds it (the kit's tree view
+    // around its tree control), converts the point the press was handed at.
+    ui_QtTree_cpp::TreeWidget* tree = ui_QtTree_cpp::TreeWidget::pressing();
+    if (tree == nullptr || shown == nullptr || (shown != tree && !shown->isAncestorOf(tree)))
+        return false;
+    return tree->pressPointToScreen(x, y);
 }
 
 }  // namespace ui

@@ -47,8 +47,8 @@ protected:
     // One demo for the suite, made by the programs that make it for a user.
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/vskr_cadsim_piping_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vskr_cadsim_piping_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         s_root = tmpl;
         for (const char* folder : {"db", "prj", "config", "data"})
             std::filesystem::create_directory(s_root + "/" + folder);

@@ -231,8 +231,8 @@ class CadSimProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/vskr_cadsim_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vskr_cadsim_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         s_root = tmpl;
         for (const char* folder : {"db", "prj", "config", "data"})
             std::filesystem::create_directory(s_root + "/" + folder);

@@ -29,8 +29,8 @@ class DemoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/vskr_demo_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vskr_demo_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_root = tmpl;
         for (const char* folder : {"db", "prj", "config", "data"})
             std::filesystem::create_directory(m_root + "/" + folder);

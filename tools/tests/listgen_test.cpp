@@ -39,8 +39,8 @@ class ListGenTool : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/vskr_listgen_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vskr_listgen_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         s_root = tmpl;
         for (const char* folder : {"db", "prj", "config", "data", "out"})
             std::filesystem::create_directory(s_root + "/" + folder);

@@ -36,8 +36,8 @@ class TableDumpTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        char tmpl[] = "/tmp/vskr_tabledump_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "vskr_tabledump_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         s_root = tmpl;
         for (const char* folder : {"db", "prj", "config", "data"})
             std::filesystem::create_directory(s_root + "/" + folder);
@@ -128,10 +128,16 @@ TEST_F(TableDumpTest, MenusOfTheDemoProjectMatchTheirGoldenText)
     } cases[] = {
         {"menudump_areas.txt", {"-type", "ZEL-AREA", "demo", "Demo"}},
         {"menudump_readonly.txt", {"-readonly", "-type", "ZEL-AREA", "-type", "ZEL-PLNT", "demo", "Demo"}},
+        // As the project tree window's tree and the table below it build
+        // them: the builder's entries first, the window's own after them.
+        {"menudump_areas_tree.txt", {"-window", "tree", "-type", "ZEL-AREA", "demo", "Demo"}},
+        {"menudump_areas_table.txt", {"-window", "table", "-type", "ZEL-AREA", "demo", "Demo"}},
     };
     for (const auto& c : cases) {
         const auto [status, output] = run(VSKR_MENUDUMP, c.args);
         EXPECT_EQ(status, 0) << output;
+        if (std::getenv("VOSKARE_UPDATE_GOLDEN") != nullptr)
+            std::ofstream(std::string(MENUDUMP_FIXTURES) + "/" + c.golden, std::ios::binary) << output;
         std::ifstream in(std::string(MENUDUMP_FIXTURES) + "/" + c.golden, std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -144,6 +150,7 @@ TEST_F(TableDumpTest, MenusOfTheDemoProjectMatchTheirGoldenText)
         {{"demo"}, "the arguments are"},
         {{"demo", "Nothing"}, "no project Nothing in demo"},
         {{"-user", "nobody", "demo", "Demo"}, "no user nobody"},
+        {{"-window", "dialog", "demo", "Demo"}, "the window is tree or table"},
     };
     for (const auto& c : refused) {
         const auto [status, output] = run(VSKR_MENUDUMP, c.args);

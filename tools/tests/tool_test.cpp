@@ -56,8 +56,8 @@ class ToolTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/odb_tools_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "odb_tools_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_root = tmpl;
         // The tools find the installation where the system's programs do.
         ::setenv("VERSANT_DB", m_root.c_str(), 1);
@@ -634,8 +634,8 @@ TEST_F(ToolTest, AnotherMachinesDatabaseIsNotServedByTheLocalOne)
 // exist (a loose umask changes nothing), never written over or through.
 TEST(SecretFile, IsRandomPrivateAndNeverReplaced)
 {
-    char tmpl[] = "/tmp/odb_secret_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "odb_secret_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     const std::string dir = tmpl;
     const mode_t old = ::umask(0);
     const bool madeA = tools::makeSecretFile(dir + "/a");

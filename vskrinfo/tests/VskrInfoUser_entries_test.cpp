@@ -302,7 +302,8 @@ TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
     const auto names = [failing](const char* what) {
         return [failing, what](World& world) {
             for (const std::string& event : world.seen->events)
-                if (event.rfind("box:", 0) == 0 && event.find(failing.string()) != std::string::npos &&
+                if (event.rfind("box:", 0) == 0 &&
+                    event.find(vskrinfo_test::inMessage(failing.string())) != std::string::npos &&
                     event.find(what) != std::string::npos && event.find("3") != std::string::npos)
                     return std::string();
             return std::string("no box names the file and the program");

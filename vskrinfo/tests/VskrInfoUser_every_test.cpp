@@ -19,8 +19,10 @@
 #include "gi_SelectStartObjectDialog.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
 #include "zel_TableModel.h"
@@ -90,61 +92,6 @@ std::vector<std::string> toolBarEntries(World& world)
     return entries;
 }
 
-QTableView* tableGrid(World& world)
-{
-    QWidget* widget = world.tree() != nullptr ? vskrinfo_test::widgetOf(world.tree()->tableView()) : nullptr;
-    auto* table = qobject_cast<QTableView*>(widget);
-    if (table == nullptr && widget != nullptr)
-        table = widget->findChild<QTableView*>();
-    return table;
-}
-
-std::string typeOf(zel_PropertyObject* object)
-{
-    return object != nullptr ? std::string(object->type().asChar()) : std::string("?");
-}
-
-// Picks the first tree row (all opened) whose object is of the type; false
-// when there is none.
-bool pickTreeRowOfType(World& world, const std::string& type)
-{
-    return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
-}
-
-// The first table row whose object is of the type, -1 when none.
-int tableRowOfType(World& world, const std::string& type)
-{
-    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
-    QTableView* grid = tableGrid(world);
-    if (table == nullptr || grid == nullptr || grid->model() == nullptr)
-        return -1;
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        if (typeOf(table->rowObject(row)) == type)
-            return row;
-    return -1;
-}
-
-void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QCoreApplication::postEvent(
-        viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, Qt::NoModifier));
-}
-
-// A right click on a table row as the window system gives it.
-void rightClickTableRow(World& world, int row)
-{
-    QTableView* grid = tableGrid(world);
-    if (grid == nullptr || grid->model() == nullptr || row < 0 || row >= grid->model()->rowCount())
-        return;
-    const QModelIndex cell = grid->model()->index(row, 0);
-    grid->setCurrentIndex(cell);
-    const QPoint at = grid->visualRect(cell).center();
-    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(grid->viewport(),
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
-}
-
 void rightClickTableTitle(World& world)
 {
     QTableView* grid = tableGrid(world);
@@ -156,27 +103,25 @@ void rightClickTableTitle(World& world)
     postMouse(header->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
 }
 
-// A right click on a row of a property table (the object dialog's, the
-// inspector's), as the window system gives it; false while the table or the
-// row is not there yet.
-bool rightClickPropertyRow(zel_TableView* table, int row)
+// A right click on the empty space below the tree's rows (the tree shows its
+// root alone for it) and below the table's rows, as the window system gives
+// them.
+void rightClickBelowTheTreeRows(World& world)
 {
-    auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
-    if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
-        return false;
-    const QModelIndex cell = grid->model()->index(row, 0);
-    grid->setCurrentIndex(cell);
-    const QPoint at = grid->visualRect(cell).center();
-    postMouse(grid->viewport(), QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
-    postMouse(grid->viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
-    QCoreApplication::postEvent(grid->viewport(),
-                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at)));
-    return true;
+    QTreeView* view = world.treeView();
+    if (view == nullptr)
+        return;
+    view->collapseAll();
+    rightClickAt(view->viewport(), QPoint(40, view->viewport()->height() - 6));
 }
-bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
+void rightClickBelowTheTableRows(World& world)
 {
-    return rightClickPropertyRow(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))), row);
+    QTableView* grid = tableGrid(world);
+    if (grid == nullptr)
+        return;
+    rightClickAt(grid->viewport(), QPoint(40, grid->viewport()->height() - 6));
 }
+
 zel_TableView* inspectorTable(World& world)
 {
     zel_InspectorInfo* inspector = world.tree() != nullptr ? world.tree()->inspector() : nullptr;
@@ -290,6 +235,25 @@ std::vector<Case> finding(const std::shared_ptr<Found>& found)
                 return "the table has " + std::to_string(tableRows) + " rows, the walk reads " +
                        std::to_string(kTableRowsRead);
             return "";
+        };
+        cases.push_back(c);
+    }
+    const struct {
+        const char* surface;
+        const char* name;
+        void (*click)(World&);
+    } spaces[] = {
+        {"tree space popup", "finds the popup below the tree's rows", rightClickBelowTheTreeRows},
+        {"table space popup", "finds the popup below the table's rows", rightClickBelowTheTableRows},
+    };
+    for (const auto& space : spaces) {
+        Case c;
+        c.name = space.name;
+        c.via = Via::Run;
+        c.run = space.click;
+        const std::string surface = space.surface;
+        c.inspectPopup = [found, surface](World&, const std::vector<std::string>& entries) {
+            (*found)[surface] = entries;
         };
         cases.push_back(c);
     }
@@ -508,6 +472,10 @@ Walk caseOf(const std::string& surface, const std::string& path, const Expect& r
         c.via = Via::Run;
         c.popupPath = steps;
         c.run = rightClickTableTitle;
+    } else if (surface == "tree space popup" || surface == "table space popup") {
+        c.via = Via::Run;
+        c.popupPath = steps;
+        c.run = surface == "tree space popup" ? rightClickBelowTheTreeRows : rightClickBelowTheTableRows;
     }
     if (row.tune)
         row.tune(c);
@@ -783,6 +751,26 @@ std::function<void(Case&)> tableTransfer(int mode)
         };
     };
 }
+// The object manager's default objects.
+int defaultObjectCount()
+{
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    vc_Collection<zel_WorldObject> defaults;
+    if (manager != nullptr)
+        manager->defaultObjects(defaults);
+    return manager != nullptr ? int(defaults.count()) : -1;
+}
+// The picked object became a default object of the object manager.
+void oneDefaultObjectMore(Case& c)
+{
+    c.before = [](World& world) { world.numberBefore = defaultObjectCount(); };
+    c.effect = [](World& world) {
+        const int now = defaultObjectCount();
+        return now == world.numberBefore + 1
+                   ? std::string()
+                   : "default objects " + std::to_string(world.numberBefore) + " -> " + std::to_string(now);
+    };
+}
 // The current column's texts, top down, in the order of the sort.
 std::function<std::string(World&)> firstColumnSorted(bool ascending)
 {
@@ -825,261 +813,347 @@ std::string columnsShowTheirTitles(World& world)
     return "";
 }
 
+// The object's own entries of the popups of the tree and the table, from
+// the main view's popup builder (walked for each window).
+std::vector<Expect> objectOwnEntries(const char* surface)
+{
+    return {
+        walked(surface, {L"TEXT_EDIT%"}, dialog("ZElHTObject")),
+        walked(surface, {L"MENU_EDITMAJOR", L"*"}, dialog("ZElHTObject")),
+        // The demo has no calculated properties: the values stay as they are.
+        walked(surface, {L"MENU_RECALC"}, nullptr),
+        walked(surface, {L"MENU_SELECTFILE"}, seen("file:*")),
+        walked(surface, {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
+        // The demo's objects have no article.
+        greyedFor(walked(surface, {L"MENU_REMOVEARTICLE"}, nullptr)),
+        walked(surface, {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+        walked(surface, {L"MENU_SEARCHSAMEARTICLE"}, boxOf(L"INFO_NOARTICLE_NOSAME")),
+        // The object and what is below it become a default object of the
+        // object manager.
+        walked(surface, {L"MENU_ADDTODEFAULT"}, nullptr, oneDefaultObjectMore),
+        // The demo's user is no administrator and has no revision or
+        // visibility rights.
+        greyedFor(walked(surface, {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, nullptr)),
+        greyedFor(walked(surface, {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
+        greyedFor(walked(surface, {L"MENU_SETVISIBILITY"}, nullptr)),
+        greyedFor(walked(surface, {L"MENU_SETACCESS"}, nullptr)),
+    };
+}
+
 const std::vector<Expect>& expectations()
 {
-    static const std::vector<Expect> rows = {
-        // ---- the tree window's menu bar
-        elsewhere("menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, kTreeWindowMenus),
-        // Reports without a template: the user must be told why.
-        optional(walked("menu", {L"MENU_FILE", L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
-        walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
-        walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
-        elsewhere("menu", {L"MENU_FILE", L"MENU_SAVE"}, kTreeWindowMenus),
-        walked("menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_CUT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_COPY"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_DELETE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWPRJCLIPBOARD"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, kClipboardWindows),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, kTreeWindowMenus),
-        greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN_DWG"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERNEXT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERPREV"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERALL"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_ZOOM"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_PAN"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_PREVIEW"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_UPDOWN"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_TREESORTED"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_INSPECTOR"}, kTreeWindowMenus),
-        walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
-               [](Case& c) { c.effect = treeOfType(L"TREE_CONNECTED"); }),
-        walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
-               [](Case& c) { c.effect = treeOfType(L"TREE_STRUCTURE"); }),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_TREE", L"MENU_ACTUAL"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
-        walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntryDialogs),
-        walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntriesSay),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_EDITUNITS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SELECTSHOWPROPERTIES"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SAVESHOWPROPS"}, nullptr)),
-        greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_DELETESHOWPROPS"}, nullptr)),
-        walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
-        walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
-        elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
-        walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_ARRANGE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSE"}, kTreeWindowMenus),
-        elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kMainView),
-        // The open tree windows, one entry each: choosing one activates it
-        // (an entry that names no open window is none of them).
-        walked("menu", {L"MENU_WINDOW", L"*"}, nullptr, [](Case& c) { c.effect = windowOfTheEntryActive(c); }),
-        elsewhere("menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kTreeWindowMenus),
-        // ---- the tree window's tool bar
-        elsewhere("tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_SAVE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OPENTREE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_PREVLAYER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_NEXTLAYER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_ALLLAYER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OBJECTEDIT"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERSINGLE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERMULTI"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_SELECTORSINGLE"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_ONLYSUB"}, kToolBarKeys),
-        walked("tool", {L"MDI_TOOLTIP_SUBN"}, nullptr, [](Case& c) { c = allDepths(c); }),
-        elsewhere("tool", {L"MDI_TOOLTIP_INSPECTOR"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_VIEWER"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_TREESORTED"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_SEARCHPROJECT"}, kToolBarKeys),
-        elsewhere("tool", {L"MDI_TOOLTIP_HELP"}, kToolBarKeys),
-        walked("tool", {L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
-               [](Case& c) {
-                   c.via = Via::Run;
-                   c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_CONNECTED"))); };
-                   c.effect = treeOfType(L"TREE_CONNECTED");
-               }),
-        // Back to the structure tree, now below the recent entries at the box's top.
-        walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
-               [](Case& c) {
-                   c.via = Via::Run;
-                   c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
-                   c.effect = treeOfType(L"TREE_STRUCTURE");
-               }),
-        // ---- the popup of a tree row (every type of the demo)
-        walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowStays;
-               }),
-        // A project member has nothing below it to choose: its copy goes
-        // into the clipboard at once (no copy dialog), the paste then puts
-        // it below the picked member, a paste of several asks how many
-        // (cancelled), and its cut goes into the clipboard at once, its row
-        // out of the tree.
-        walked("tree popup VCS-ULNK", {L"MENU_COPY"}, nullptr),
-        walked("tree popup VCS-ULNK", {L"MENU_PASTE"}, nullptr,
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowMore;
-               }),
-        walked("tree popup VCS-ULNK", {L"MENU_PASTEMULTI"}, seen("dialog-qt:*")),
-        walked("tree popup VCS-ULNK", {L"MENU_CUT"}, nullptr,
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowGone;
-               }),
-        // The table holds members: they may be merged into the picked one.
-        walked("tree popup VCS-ULNK", {L"MENU_MERGETABSELOBJS_TEXT1%"}, dialog("MergeDialog")),
-        walked("tree popup *", {L"MENU_CUT"}, dialog("CopyDialog"),
-               [](Case& c) {
-                   c.before = notePickedRow;
-                   c.effect = treeRowStays;
-               }),
-        walked("tree popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
-        // The copies were cancelled: the clipboard holds nothing to paste.
-        greyedFor(walked("tree popup *", {L"MENU_PASTE"}, nullptr)),
-        greyedFor(walked("tree popup *", {L"MENU_PASTEMULTI"}, nullptr)),
-        walked("tree popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), treeTransfer),
-        walked("tree popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), treeTransfer),
-        walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
-        walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
-        greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-        walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")),
-        walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        walked("tree popup *", {L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
-        optional(walked("tree popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
-        walked("tree popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
-        walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
-        walked("tree popup *", {L"MENU_SEARCH"}, dialog("SearchReplace")),
-        walked("tree popup *", {L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
-        walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
-               [](Case& c) {
-                   c.before = noteTheRowsOfThePick;
-                   c.effect = thePickMoved;
-               }),
-        walked("tree popup *", {L"MENU_ACTUAL"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
-        walked("tree popup *", {L"MENU_TREEVIEW"}, dialog("Tabellenlabel")),
-        // ---- the popup of a table row (every type the table shows)
-        walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut")),
-        // The demo's objects are no project and no check session, and the
-        // user no administrator: the other work copy entries are greyed.
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, nullptr)),
-        walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_SESSION"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
-        greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
-        walked("table popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"), tableRowsStay),
-        walked("table popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), tableTransfer(1)),
-        walked("table popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), tableTransfer(2)),
-        walked("table popup *", {L"MENU_ADDSUBOBJS"}, dialog("Object-Manager")),
-        walked("table popup *", {L"MENU_EDITSUBOBJS"}, dialog("Tabelleallgemein")),
-        walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog"), tableRowsStay),
-        walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
-        walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
-        elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
-        walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
-               [](Case& c) {
-                   c.before = noteTheTableRows;
-                   c.effect = tableRowsFewer;
-               }),
-        optional(walked("table popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
-        walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
-        walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
-        walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
-        // The current column is the name, which has no standard value and no dialog of its own.
-        walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, boxOf(L"INFO_NOSTANDARDVALUE")),
-        walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, boxOf(L"INFO_NOVALUEDIALOG")),
-        // ---- the menu of the table's titles
-        walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
-        walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
-        walked("title menu", {L"MENU_SEARCH"}, dialog("SearchReplace")),
-        walked("title menu", {L"MENU_SEARCHANDREPLACE"}, dialog("SearchReplace")),
-        walked("title menu", {L"MENU_SUM"}, nullptr, [](Case& c) { c.effect = tableShowsSums; }),
-        walked("title menu", {L"MENU_COLWIDTH"}, nullptr),
-        walked("title menu", {L"MENU_OPTWIDTHS"}, nullptr, [](Case& c) { c.effect = columnsShowTheirTitles; }),
-        walked("title menu", {L"MENU_SAVEWIDTHS"}, nullptr),
-        walked("title menu", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
-        // The demo's labels have no user labels ("USER_..."): the submenu is greyed.
-        greyedFor(walked("title menu", {L"MENU_USERLABELS"}, nullptr)),
-        walked("title menu", {L"MENU_NUMBERING"}, dialog("Numandfilltool")),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOCSV"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOEXCELXML"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
-        walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
-        elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
-        // ---- the popup of a property row in the object dialog (objectDialogPopup)
-        // The demo's user may not change the property's definition, only see it.
-        walked("object dialog popup", {L"MENU_EDITPROPERTY"}, seen("greyed")),
-        walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
-        walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
-        walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
-        // ---- the popup of a property row in the inspector
-        walked("inspector popup", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
-        // The article and its data sheets are chosen in the catalogue.
-        walked("inspector popup", {L"MENU_ADDARTICLE"}, dialog("CatalogueSelector")),
-        walked("inspector popup", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
-        // The picked object has no article to remove.
-        greyedFor(walked("inspector popup", {L"MENU_REMOVEARTICLE"}, nullptr)),
-        // How the sheets show: all in one, each of its own (the properties
-        // of one sheet need a sheet row picked).
-        walked("inspector popup", {L"MENU_ALLINONE"}, nullptr),
-        walked("inspector popup", {L"MENU_ALLSHEETS"}, nullptr),
-        greyedFor(walked("inspector popup", {L"MENU_ALLINSHEET"}, nullptr)),
-        // ---- the main view, no tree window open
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kMainView),
-        greyedFor(walked("main menu", {L"MENU_FILE", L"MENU_UPDATEPROJECTDATABASE"}, nullptr)),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"}, kMainView),
-        elsewhere("main menu", {L"MENU_FILE", L"MENU_SAVE"}, kMainView),
-        walked("main menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
-        elsewhere("main menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kMainView),
-        elsewhere("main tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kMainView),
-        elsewhere("main tool", {L"MDI_TOOLTIP_SAVE"}, kMainView),
-        elsewhere("main tool", {L"MDI_TOOLTIP_HELP"}, kMainView),
-    };
+    static const std::vector<Expect> rows = [] {
+        std::vector<Expect> all = {
+            // ---- the tree window's menu bar
+            elsewhere("menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_RTFPRINT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_CSVPRINT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_EXCELXMLPRINT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_EXCELXMLIMPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_ACCESSIMPORT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_AUCOIMPORT"}, kTreeWindowMenus),
+            // Reports without a template: the user must be told why.
+            optional(walked("menu", {L"MENU_FILE", L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+            walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+            walked("menu", {L"MENU_FILE", L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+            elsewhere("menu", {L"MENU_FILE", L"MENU_SAVE"}, kTreeWindowMenus),
+            walked("menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_CUT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_COPY"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_PASTEMULTI"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_DELETE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMCOPY"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SYSTEMPASTE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWPRJCLIPBOARD"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, kClipboardWindows),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, kTreeWindowMenus),
+            greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN_DWG"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_EDITTREEDEF"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERNEXT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERPREV"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_LAYERALL"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTEDIT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERSINGLE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_OBJECTMANAGERMULTI"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_SELECTORSINGLE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_ZOOM"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_PAN"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_PREVIEW"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_UPDOWN"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_TREESORTED"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_INSPECTOR"}, kTreeWindowMenus),
+            walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
+                   [](Case& c) { c.effect = treeOfType(L"TREE_CONNECTED"); }),
+            walked("menu", {L"MENU_TREE", L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
+                   [](Case& c) { c.effect = treeOfType(L"TREE_STRUCTURE"); }),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_TABLESHOWONLYLEAF"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_TREE", L"MENU_ACTUAL"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
+            walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntryDialogs),
+            walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"}, kEntriesSay),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_EDITUNITS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SELECTSHOWPROPERTIES"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_SAVESHOWPROPS"}, nullptr)),
+            greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_DELETESHOWPROPS"}, nullptr)),
+            walked("menu", {L"MENU_EXTRA", L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
+            walked("menu", {L"MENU_EXTRA", L"MENU_TRANSLATEOBJECTS"}, dialog("Translation")),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
+            walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_ARRANGE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSE"}, kTreeWindowMenus),
+            elsewhere("menu", {L"MENU_WINDOW", L"MENU_CLOSEALL"}, kMainView),
+            // The open tree windows, one entry each: choosing one activates it
+            // (an entry that names no open window is none of them).
+            walked("menu", {L"MENU_WINDOW", L"*"}, nullptr, [](Case& c) { c.effect = windowOfTheEntryActive(c); }),
+            elsewhere("menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kTreeWindowMenus),
+            // ---- the tree window's tool bar
+            elsewhere("tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_SAVE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OPENTREE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_PREVLAYER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_NEXTLAYER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_ALLLAYER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OBJECTEDIT"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERSINGLE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERMULTI"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_SELECTORSINGLE"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_ONLYSUB"}, kToolBarKeys),
+            walked("tool", {L"MDI_TOOLTIP_SUBN"}, nullptr, [](Case& c) { c = allDepths(c); }),
+            elsewhere("tool", {L"MDI_TOOLTIP_INSPECTOR"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_VIEWER"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_TREESORTED"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_SEARCHPROJECT"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_HELP"}, kToolBarKeys),
+            walked("tool", {L"MENU_TREETYPE", L"TREE_CONNECTED"}, nullptr,
+                   [](Case& c) {
+                       c.via = Via::Run;
+                       c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_CONNECTED"))); };
+                       c.effect = treeOfType(L"TREE_CONNECTED");
+                   }),
+            // Back to the structure tree, now below the recent entries at the box's top.
+            walked("tool", {L"MENU_TREETYPE", L"TREE_STRUCTURE"}, nullptr,
+                   [](Case& c) {
+                       c.via = Via::Run;
+                       c.run = [](World& w) { chooseInTheTreeTypeBox(w, utf8(shown(L"TREE_STRUCTURE"))); };
+                       c.effect = treeOfType(L"TREE_STRUCTURE");
+                   }),
+            // ---- the popup of a tree row (every type of the demo)
+            // The project's own: a new document group opens its dialog; the
+            // demo's user may not add users, groups or roles; the project
+            // has no documents on disk.
+            walked("tree popup Project", {L"MENU_ADDDOCUGROUP"}, dialog("ZElHTObject")),
+            walked("tree popup Project", {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, seen("file:*")),
+            greyedFor(walked("tree popup Project", {L"MENU_ADDUSER"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_ADDUGRP"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_ADDROLE"}, nullptr)),
+            // The demo's definitions have no order to make one of.
+            walked("tree popup Project", {L"MENU_ADDORDER"}, boxOf(L"INFO_NO_ORDER_DEFINITION")),
+            walked("tree popup Project", {L"MENU_SEARCHOBJS"}, dialog("SearchDialog")),
+            walked("tree popup Project", {L"MENU_VIEWUSERRIGHTS"}, dialog("Tabelleallgemein")),
+            walked("tree popup Project", {L"MENU_CHANGE_STANDARDS"}, boxOf(L"INFO_NO_OBJECT_VIEWER")),
+            greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"}, nullptr)),
+            walked("tree popup Project", {L"MENU_WRITEFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+            walked("tree popup Project", {L"MENU_WRITEFILEREADONLY"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+            greyedFor(walked("tree popup Project", {L"MENU_CANCELWRITEFILE"}, nullptr)),
+            walked("tree popup Project", {L"MENU_READFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
+            greyedFor(walked("tree popup Project", {L"MENU_CANCELREADFILE"}, nullptr)),
+            greyedFor(walked("tree popup Project", {L"MENU_PURGEDOCUMENTS"}, nullptr)),
+            walked("tree popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"),
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowStays;
+                   }),
+            // A project member has nothing below it to choose: its copy goes
+            // into the clipboard at once (no copy dialog), the paste then puts
+            // it below the picked member, a paste of several asks how many
+            // (cancelled), and its cut goes into the clipboard at once, its row
+            // out of the tree.
+            walked("tree popup VCS-ULNK", {L"MENU_COPY"}, nullptr),
+            walked("tree popup VCS-ULNK", {L"MENU_PASTE"}, nullptr,
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowMore;
+                   }),
+            walked("tree popup VCS-ULNK", {L"MENU_PASTEMULTI"}, seen("dialog-qt:*")),
+            walked("tree popup VCS-ULNK", {L"MENU_CUT"}, nullptr,
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowGone;
+                   }),
+            // The table holds members: they may be merged into the picked one.
+            walked("tree popup VCS-ULNK", {L"MENU_MERGETABSELOBJS_TEXT1%"}, dialog("MergeDialog")),
+            walked("tree popup *", {L"MENU_CUT"}, dialog("CopyDialog"),
+                   [](Case& c) {
+                       c.before = notePickedRow;
+                       c.effect = treeRowStays;
+                   }),
+            walked("tree popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
+            // The copies were cancelled: the clipboard holds nothing to paste.
+            greyedFor(walked("tree popup *", {L"MENU_PASTE"}, nullptr)),
+            greyedFor(walked("tree popup *", {L"MENU_PASTEMULTI"}, nullptr)),
+            walked("tree popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), treeTransfer),
+            walked("tree popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), treeTransfer),
+            walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
+            walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
+            greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
+            walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")),
+            walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
+            walked("tree popup *", {L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
+            optional(walked("tree popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+            walked("tree popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+            walked("tree popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+            walked("tree popup *", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+            walked("tree popup *", {L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
+            walked("tree popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
+                   [](Case& c) {
+                       c.before = noteTheRowsOfThePick;
+                       c.effect = thePickMoved;
+                   }),
+            // The view lies in the project tree window: its refresh is "Reload".
+            walked("tree popup *", {L"MENU_RELOAD"}, nullptr, [](Case& c) { c.effect = treeRefreshed; }),
+            walked("tree popup *", {L"MENU_TREEVIEW"}, dialog("Tabellenlabel")),
+            // ---- the popup of a table row (every type the table shows)
+            walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, dialog("CheckOut")),
+            // The demo's objects are no project and no check session, and the
+            // user no administrator: the other work copy entries are greyed.
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, nullptr)),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, nullptr)),
+            walked("table popup *", {L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, dialog("CheckCopy")),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_SESSION"}, nullptr)),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_DEL_LOCKS"}, nullptr)),
+            greyedFor(walked("table popup *", {L"MENU_WORK_COPY", L"MENU_SET_LOCKS"}, nullptr)),
+            walked("table popup *", {L"TEXT_DELETE%"}, dialog("DeleteQuestion"), tableRowsStay),
+            walked("table popup *", {L"MENU_DATAFROM"}, boxOf(L"INFO_DATAFROM_PICK"), tableTransfer(1)),
+            walked("table popup *", {L"MENU_DATATO"}, boxOf(L"INFO_DATATO_PICK"), tableTransfer(2)),
+            walked("table popup *", {L"MENU_ADDSUBOBJS"}, dialog("Object-Manager")),
+            walked("table popup *", {L"MENU_EDITSUBOBJS"}, dialog("Tabelleallgemein")),
+            walked("table popup *", {L"MENU_CUT"}, dialog("CopyDialog"), tableRowsStay),
+            walked("table popup *", {L"MENU_COPY"}, dialog("CopyDialog")),
+            walked("table popup *", {L"MENU_SYSTEMCOPY"}, dialog("CopyDialog")),
+            elsewhere("table popup *", {L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
+            walked("table popup *", {L"MENU_REMOVEFROMMAJOR", L"*"}, nullptr,
+                   [](Case& c) {
+                       c.before = noteTheTableRows;
+                       c.effect = tableRowsFewer;
+                   }),
+            optional(walked("table popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),
+            walked("table popup *", {L"MENU_REPORTS", L"*"}, dialog("ReportFile")),
+            walked("table popup *", {L"MENU_REPORTS", L"*", L"*"}, dialog("ReportFile")),
+            walked("table popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
+            // The current column is the name, which has no standard value and no dialog of its own.
+            walked("table popup *", {L"MENU_SETTODEFAULTVALUE"}, boxOf(L"INFO_NOSTANDARDVALUE")),
+            walked("table popup *", {L"MENU_EDITONLYOBJECTPROPERTY"}, boxOf(L"INFO_NOVALUEDIALOG")),
+            // ---- the popups of the empty space below the tree's and the table's
+            // rows: the tree's own entries and the main view's (the activities,
+            // undo and redo of the popup builder)
+            walked("tree space popup", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+            walked("tree space popup", {L"MENU_LAYERNEXT"}, nullptr),
+            walked("tree space popup", {L"MENU_LAYERPREV"}, nullptr),
+            walked("tree space popup", {L"MENU_LAYERALL"}, nullptr),
+            walked("tree space popup", {L"MENU_OBJECTMANAGERSINGLE"}, dialog("Object-Manager")),
+            walked("tree space popup", {L"MENU_OBJECTMANAGERMULTI"}, dialog("Object-Manager")),
+            walked("tree space popup", {L"MENU_SELECTORSINGLE"}, dialog("CatalogueSelector")),
+            walked("tree space popup", {L"MENU_RELOAD"}, nullptr),
+            // The demo has no activity files: the choice is empty, nothing to
+            // delete; an activity is saved under a name the user gives; nothing
+            // was changed yet to undo or redo.
+            walked("tree space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
+            walked("tree space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
+            walked("tree space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
+            greyedFor(walked("tree space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
+            greyedFor(walked("tree space popup", {L"MENU_UNDO"}, nullptr)),
+            greyedFor(walked("tree space popup", {L"MENU_REDO"}, nullptr)),
+            // The demo has no activity files: the choice is empty, nothing to
+            // delete; an activity is saved under a name the user gives; nothing
+            // was changed yet to undo or redo.
+            walked("table space popup", {L"MENU_SELECTACTIVITY"}, nullptr),
+            walked("table space popup", {L"MENU_SAVEACTIVITY"}, seen("dialog-qt:Input")),
+            walked("table space popup", {L"MENU_SAVETABLECONFIGS"}, seen("dialog-qt:Input")),
+            greyedFor(walked("table space popup", {L"MENU_DELETEACTIVITY"}, nullptr)),
+            greyedFor(walked("table space popup", {L"MENU_UNDO"}, nullptr)),
+            greyedFor(walked("table space popup", {L"MENU_REDO"}, nullptr)),
+            // ---- the menu of the table's titles
+            walked("title menu", {L"MENU_SORTUP"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(true); }),
+            walked("title menu", {L"MENU_SORTDN"}, nullptr, [](Case& c) { c.effect = firstColumnSorted(false); }),
+            walked("title menu", {L"MENU_SEARCH"}, dialog("SearchReplace")),
+            walked("title menu", {L"MENU_SEARCHANDREPLACE"}, dialog("SearchReplace")),
+            walked("title menu", {L"MENU_SUM"}, nullptr, [](Case& c) { c.effect = tableShowsSums; }),
+            walked("title menu", {L"MENU_COLWIDTH"}, nullptr),
+            walked("title menu", {L"MENU_OPTWIDTHS"}, nullptr, [](Case& c) { c.effect = columnsShowTheirTitles; }),
+            walked("title menu", {L"MENU_SAVEWIDTHS"}, nullptr),
+            walked("title menu", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
+            // The demo's labels have no user labels ("USER_..."): the submenu is greyed.
+            greyedFor(walked("title menu", {L"MENU_USERLABELS"}, nullptr)),
+            walked("title menu", {L"MENU_NUMBERING"}, dialog("Numandfilltool")),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOCSV"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOEXCELXML"}, boxOf(L"INFO_EXPORT_NOVIEWER", true)),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOXLS"}, fileOf(L"Q1009_EXCELTABELLE")),
+            walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
+            elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
+            // ---- the popup of a property row in the object dialog (objectDialogPopup)
+            // The demo's user may not change the property's definition, only see it.
+            walked("object dialog popup", {L"MENU_EDITPROPERTY"}, seen("greyed")),
+            walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
+            walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
+            walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
+            // ---- the popup of a property row in the inspector
+            walked("inspector popup", {L"MENU_CONFIG"}, dialog("Tabellenlabel")),
+            // The article and its data sheets are chosen in the catalogue.
+            walked("inspector popup", {L"MENU_ADDARTICLE"}, dialog("CatalogueSelector")),
+            walked("inspector popup", {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
+            // The picked object has no article to remove.
+            greyedFor(walked("inspector popup", {L"MENU_REMOVEARTICLE"}, nullptr)),
+            // How the sheets show: all in one, each of its own (the properties
+            // of one sheet need a sheet row picked).
+            walked("inspector popup", {L"MENU_ALLINONE"}, nullptr),
+            walked("inspector popup", {L"MENU_ALLSHEETS"}, nullptr),
+            greyedFor(walked("inspector popup", {L"MENU_ALLINSHEET"}, nullptr)),
+            // ---- the main view, no tree window open
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_CLOSEPROJECTDATABASE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_OPENTREE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_CHANGEARTICLEDATABASE"}, kMainView),
+            greyedFor(walked("main menu", {L"MENU_FILE", L"MENU_UPDATEPROJECTDATABASE"}, nullptr)),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_REINITPROJECTDATABASE"}, kMainView),
+            elsewhere("main menu", {L"MENU_FILE", L"MENU_SAVE"}, kMainView),
+            walked("main menu", {L"MENU_FILE", L"MENU_EXIT"}, nullptr, [](Case& c) { c.effect = programQuits; }),
+            elsewhere("main menu", {L"MENU_HELP", L"MENU_CONTENTS"}, kMainView),
+            elsewhere("main tool", {L"MDI_TOOLTIP_OPENDATABASE"}, kMainView),
+            elsewhere("main tool", {L"MDI_TOOLTIP_SAVE"}, kMainView),
+            elsewhere("main tool", {L"MDI_TOOLTIP_HELP"}, kMainView),
+        };
+        // After the windows' own rows: the table's "Edit value on this
+        // object only" is not the object's edit entry.
+        for (const char* surface : {"tree popup *", "table popup *"})
+            for (Expect& e : objectOwnEntries(surface))
+                all.push_back(std::move(e));
+        return all;
+    }();
     return rows;
 }
 
@@ -1215,6 +1289,7 @@ std::vector<Case> objectDialogPopup()
         shows.emplace_back(step, e.sees ? e.sees() : std::string());
     }
     c.expected = seen("step:*");
+    c.stepShows = shows;
     c.effect = eachStepShows("step:", "ZElHTObject", shows);
     return {c};
 }
@@ -1307,6 +1382,7 @@ const std::vector<Case>& startDialogPopup()
             {utf8(QString::fromStdWString(remove)), "greyed"},
         };
         c.expected = seen("step:*");
+        c.stepShows = shows;
         c.effect = eachStepShows("step:", "SelectStartObject", shows);
         return std::vector<Case>{c};
     }();
@@ -1363,16 +1439,27 @@ protected:
     std::vector<std::unique_ptr<wintest::ScopedEnv>> env;
 };
 
+// The entries found, cached for the process: they are the program's, not
+// the run's (each walk below starts on a demo of its own).
+const Found& foundOnce(InfoUserRun& test, const std::function<std::shared_ptr<Found>()>& find)
+{
+    static std::shared_ptr<Found> found;
+    if (!found)
+        found = find();
+    (void)test;
+    return *found;
+}
+
 // Every entry found has its row, and every row its entry.
 TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
 {
-    const std::shared_ptr<Found> found = find();
-    ASSERT_FALSE(found->empty());
+    const Found& found = foundOnce(*this, [this] { return find(); });
+    ASSERT_FALSE(found.empty());
     for (const char* surface :
          {"menu", "tool", "title menu", "main menu", "main tool", "object dialog popup", "inspector popup"})
-        EXPECT_FALSE((*found)[surface].empty()) << "no entries found on the " << surface;
+        EXPECT_TRUE(found.count(surface) != 0 && !found.at(surface).empty()) << "no entries found on the " << surface;
     std::set<const Expect*> used;
-    for (const auto& [surface, entries] : *found) {
+    for (const auto& [surface, entries] : found) {
         std::printf("== %s\n", surface.c_str());
         for (const std::string& path : entries) {
             std::printf("   %s\n", path.c_str());
@@ -1399,17 +1486,6 @@ TEST_F(InfoUserEveryEntryTest, EveryEntryHasACaseAndEveryCaseItsEntry)
         }
 }
 
-// The entries found, cached for the process: they are the program's, not
-// the run's (each walk below starts on a demo of its own).
-const Found& foundOnce(InfoUserRun& test, const std::function<std::shared_ptr<Found>()>& find)
-{
-    static std::shared_ptr<Found> found;
-    if (!found)
-        found = find();
-    (void)test;
-    return *found;
-}
-
 // The popup of one type stands for those of the types whose popup lists
 // the same entries (the type's own name and the owner's aside): they come
 // from the same description of the menu.
@@ -1419,11 +1495,15 @@ std::string shapeOf(const std::string& type, const std::vector<std::string>& ent
     for (std::string entry : entries) {
         for (std::size_t at; (at = entry.find(type)) != std::string::npos;)
             entry.replace(at, type.size(), "<type>");
-        const std::size_t owner = entry.find(utf8(shown(L"MENU_REMOVEFROMMAJOR")) + " > ");
-        if (owner == 0)
-            entry = entry.substr(0, utf8(shown(L"MENU_REMOVEFROMMAJOR")).size()) + " > <owner>";
+        // The owners the submenus name; whether the object has an owner to
+        // edit changes nothing of the description (the topmost plant has none).
+        if (entry.rfind(utf8(shown(L"MENU_EDITMAJOR")), 0) == 0)
+            continue;
+        if (entry.find(utf8(shown(L"MENU_REMOVEFROMMAJOR")) + " > ") == 0)
+            entry = utf8(shown(L"MENU_REMOVEFROMMAJOR")) + " > <owner>";
         // The entries that name the type ("Delete Note", "Delete Switch").
-        for (const wchar_t* key : {L"TEXT_DELETE", L"MENU_ADDTABSELOBJS_TEXT1", L"MENU_MERGETABSELOBJS_TEXT1"}) {
+        for (const wchar_t* key :
+             {L"TEXT_DELETE", L"TEXT_EDIT", L"MENU_ADDTABSELOBJS_TEXT1", L"MENU_MERGETABSELOBJS_TEXT1"}) {
             const std::string text = utf8(plain(shown(key)));
             const std::string before = text.substr(0, text.find('%'));
             if (!before.empty() && entry.rfind(before, 0) == 0 && entry.find(" > ") == std::string::npos)
@@ -1446,6 +1526,7 @@ const Group kGroups[] = {
     {"TablePopupsAndTitleMenu",
      [](const std::string& s) { return s.rfind("table popup ", 0) == 0 || s == "title menu"; }},
     {"MainView", [](const std::string& s) { return s == "main menu" || s == "main tool"; }},
+    {"SpacePopups", [](const std::string& s) { return s == "tree space popup" || s == "table space popup"; }},
     {"InspectorPopup", [](const std::string& s) { return s == "inspector popup"; }},
     // Walked in one case that opens the dialog (objectDialogPopup).
     {"ObjectDialogPopup", [](const std::string&) { return false; }},
@@ -1456,18 +1537,42 @@ const Group kGroups[] = {
 // question, a removal from the owner) after those that look for them, and
 // the table's sums (which show sum rows instead of the objects, and grey the
 // column entries) after the entries of the objects' rows.
+constexpr int kEndsTheProgram = 9;
 int lateness(const std::string& entry)
 {
     const auto endsWith = [&entry](const std::string& tail) {
         return entry.size() >= tail.size() && entry.compare(entry.size() - tail.size(), tail.size(), tail) == 0;
     };
+    const auto entryIs = [&endsWith](const wchar_t* key) { return endsWith(": " + utf8(plain(shown(key)))); };
+    const bool tree = entry.rfind("tree popup ", 0) == 0;
     if (entry.find(utf8(plain(shown(L"MENU_EXIT")))) != std::string::npos)
-        return 3;
+        return kEndsTheProgram;
     if (entry == "title menu: " + utf8(plain(shown(L"MENU_SUM"))))
-        return 2;
+        return 4;
+    // A new default object (the tree that offered it lists it where it
+    // lists objects of its type) and a new document group below the
+    // project: rows more in the tree.
+    if ((tree && entryIs(L"MENU_ADDTODEFAULT")) || entryIs(L"MENU_ADDDOCUGROUP"))
+        return 4;
+    // The project member's copy goes into the clipboard at once and its
+    // paste puts one member below the other (which the table entries then
+    // find): after the other types' popups, which find the clipboard empty;
+    // its cut last, when nothing needs the member's row any more.
+    if (entry.rfind("tree popup VCS-ULNK: ", 0) == 0) {
+        if (entryIs(L"MENU_CUT"))
+            return 5;
+        for (const wchar_t* key : {L"MENU_COPY", L"MENU_PASTE", L"MENU_PASTEMULTI"})
+            if (entryIs(key))
+                return 2;
+        const std::string text = utf8(plain(shown(L"MENU_ADDTABSELOBJS_TEXT1")));
+        const std::string merge = utf8(plain(shown(L"MENU_MERGETABSELOBJS_TEXT1")));
+        for (const std::string& begins : {text.substr(0, text.find('%')), merge.substr(0, merge.find('%'))})
+            if (entry.find(": " + begins) != std::string::npos)
+                return 2;
+    }
     if (entry.find(utf8(plain(shown(L"MENU_REMOVEFROMMAJOR")))) != std::string::npos)
         return 1;
-    if (entry.rfind("tree popup ", 0) == 0 && endsWith(": " + utf8(plain(shown(L"MENU_CUT")))))
+    if (tree && entryIs(L"MENU_CUT"))
         return 1;
     return 0;
 }
@@ -1633,11 +1738,7 @@ class InfoUserEveryEntryWalk : public InfoUserEveryEntryTest, public testing::Wi
 TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
 {
     const Group& group = kGroups[GetParam()];
-    const Found& found = foundOnce(*this, [this] {
-        auto found = find();
-        // A second demo of its own for the walk.
-        return found;
-    });
+    const Found& found = foundOnce(*this, [this] { return find(); });
     std::vector<Walk> walks;
     std::set<std::string> shapes;
     for (const auto& [surface, entries] : found) {
@@ -1703,7 +1804,7 @@ TEST_P(InfoUserEveryEntryWalk, EachEntryShowsWhatItMust)
         // File > Exit ends the program within its case: the loop ended
         // with every case before it settled (a settled case always notes
         // what it saw) and this one not, and the program said 0.
-        if (lateness(c.name) == 3 && r.seen.empty() && r.why.empty()) {
+        if (lateness(c.name) == kEndsTheProgram && r.seen.empty() && r.why.empty()) {
             bool before = i + 1 == cases.size();
             for (std::size_t j = 0; j < i; ++j)
                 before = before && !walked.results[j].seen.empty();

@@ -78,11 +78,6 @@ QTableView* gridOf(VWindow* tableView)
     return widget->findChild<QTableView*>();
 }
 
-QTableView* tableGrid(World& world)
-{
-    return world.tree() != nullptr ? gridOf(world.tree()->tableView()) : nullptr;
-}
-
 zel_InspectorInfo* inspectorOf(World& world)
 {
     return world.tree() != nullptr ? world.tree()->inspector() : nullptr;
@@ -356,13 +351,6 @@ void hideInspector(World& world)
 QPoint rowPoint(QTreeView* view, const QModelIndex& index)
 {
     return view->visualRect(index).center();
-}
-
-void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    const QPointF local(at);
-    const QPointF global(viewport->mapToGlobal(at));
-    QCoreApplication::postEvent(viewport, new QMouseEvent(type, local, global, button, held, Qt::NoModifier));
 }
 
 // The user presses the button on the picked object's row and moves the

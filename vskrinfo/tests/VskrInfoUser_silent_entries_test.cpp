@@ -476,6 +476,7 @@ Case startDialogSteps(const char* name, std::vector<std::vector<std::wstring>> p
     };
     c.dialogPopupPaths = std::move(paths);
     c.expected = [] { return std::string("step:*"); };
+    c.stepShows = shows;
     c.effect = eachStepShows("SelectStartObject", std::move(shows));
     return c;
 }

@@ -12,8 +12,12 @@
 
 #include "VskrInfo_road.h"
 
+#include "kit.h"
 #include "zel_CatalogueSelector.h"
+#include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
+#include "zel_PropertyObject.h"
+#include "zel_Table.h"
 #include "zel_TableView.h"
 
 #include <QAbstractButton>
@@ -140,6 +144,11 @@ struct Case {
     // popup inDialog opens anew (each step noted as "step:<path>"); what an
     // entry opens is noted and closed before the next step.
     std::vector<std::vector<std::wstring>> dialogPopupPaths;
+    // What a step is to show, by the step's name as noted ("Work copy >
+    // Check out"): a noted event, or its beginning with '*' at the end. The
+    // walk takes the next step once the last one showed it (bounded); a step
+    // not named here, which is to open nothing, is given a moment.
+    std::vector<std::pair<std::string, std::string>> stepShows;
     // A greyed entry is what the user must see: it is noted as "greyed".
     bool greyed = false;
     // Picks a popup menu's entry (language key) instead of closing it.
@@ -337,6 +346,95 @@ inline void menuEntries(QMenu* menu, const std::string& prefix, std::vector<std:
             menuEntries(action->menu(), path + " > ", into);
         }
     }
+}
+
+// An object's type code ("?" for none).
+inline std::string typeOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? std::string(object->type().asChar()) : std::string("?");
+}
+
+// Picks the first tree row (all opened) whose object is of the type; false
+// when there is none.
+inline bool pickTreeRowOfType(World& world, const std::string& type)
+{
+    return pickTreeRow(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
+}
+
+// The grid of the tree window's table.
+inline QTableView* tableGrid(World& world)
+{
+    QWidget* widget = world.tree() != nullptr ? vskrinfo_test::widgetOf(world.tree()->tableView()) : nullptr;
+    auto* table = qobject_cast<QTableView*>(widget);
+    if (table == nullptr && widget != nullptr)
+        table = widget->findChild<QTableView*>();
+    return table;
+}
+
+// The first row of the tree window's table whose object answers true, -1
+// when none does.
+inline int tableRowWhere(World& world, const std::function<bool(zel_PropertyObject*)>& wanted)
+{
+    zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+    QTableView* grid = tableGrid(world);
+    if (table == nullptr || grid == nullptr || grid->model() == nullptr)
+        return -1;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (wanted(table->rowObject(row)))
+            return row;
+    return -1;
+}
+
+// The first table row whose object is of the type, -1 when none.
+inline int tableRowOfType(World& world, const std::string& type)
+{
+    return tableRowWhere(world, [&type](zel_PropertyObject* object) { return typeOf(object) == type; });
+}
+
+inline void postMouse(QWidget* viewport, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QCoreApplication::postEvent(
+        viewport, new QMouseEvent(type, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, held, modifiers));
+}
+
+// A right click at a point of the viewport as the window system gives it:
+// the press, the release and the context menu's request.
+inline void rightClickAt(QWidget* viewport, QPoint at)
+{
+    postMouse(viewport, QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    postMouse(viewport, QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    QCoreApplication::postEvent(viewport,
+                                new QContextMenuEvent(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at)));
+}
+
+// A right click on a table row as the window system gives it.
+inline void rightClickTableRow(World& world, int row)
+{
+    QTableView* grid = tableGrid(world);
+    if (grid == nullptr || grid->model() == nullptr || row < 0 || row >= grid->model()->rowCount())
+        return;
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->setCurrentIndex(cell);
+    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
+}
+
+// A right click on a row of a property table (the object dialog's, the
+// inspector's), as the window system gives it; false while the table or the
+// row is not there yet.
+inline bool rightClickPropertyRow(zel_TableView* table, int row)
+{
+    auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
+    if (grid == nullptr || grid->model() == nullptr || row >= grid->model()->rowCount())
+        return false;
+    const QModelIndex cell = grid->model()->index(row, 0);
+    grid->setCurrentIndex(cell);
+    rightClickAt(grid->viewport(), grid->visualRect(cell).center());
+    return true;
+}
+inline bool rightClickPropertyRow(zel_InfoObject& dialog, int row)
+{
+    return rightClickPropertyRow(kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview"))), row);
 }
 
 // The entry of a popup path's step: a language key's text, or the text.
@@ -715,6 +813,25 @@ private:
         return "";
     }
 
+    // Whether what the last step of a dialog's popup is to show came since
+    // the step was noted; a step that is to show nothing is given 300 ms,
+    // and one whose sight does not come ends the wait after 10 s (the case's
+    // effect then says what is missing).
+    bool lastStepShown() const
+    {
+        const auto since = Clock::now() - m_stepTaken;
+        if (m_stepShows.empty())
+            return since >= std::chrono::milliseconds(300);
+        if (since > std::chrono::seconds(10))
+            return true;
+        const std::vector<std::string>& events = m_seen.events;
+        for (auto e = events.rbegin(); e != events.rend() && e->rfind("step:", 0) != 0; ++e)
+            if (m_stepShows.back() == '*' ? e->rfind(m_stepShows.substr(0, m_stepShows.size() - 1), 0) == 0
+                                          : *e == m_stepShows)
+                return true;
+        return false;
+    }
+
     static QMessageBox* box() { return vskrinfo_test::openQuestion(); }
     static QDialog* otherDialog()
     {
@@ -876,8 +993,8 @@ private:
                 if (m_stepDialog == nullptr)
                     m_stepDialog = dialog;
                 if (dialog == m_stepDialog) {
-                    // What the last step opened is given a moment to show.
-                    if (m_dialogPopupIndex > 0 && Clock::now() - m_stepTaken < std::chrono::milliseconds(300))
+                    // What the last step opens is waited for.
+                    if (m_dialogPopupIndex > 0 && !lastStepShown())
                         return;
                     if (m_dialogPopupIndex < c->dialogPopupPaths.size()) {
                         if (c->inDialog(m_world, *dialog)) {
@@ -887,6 +1004,10 @@ private:
                             for (const std::wstring& step : *m_activePopupPath)
                                 path += (path.empty() ? "" : " > ") + utf8(plain(shown(step.c_str())));
                             note("step:" + path);
+                            m_stepShows.clear();
+                            for (const auto& [step, sight] : c->stepShows)
+                                if (step == path)
+                                    m_stepShows = sight;
                             m_stepTaken = Clock::now();
                         }
                         return;
@@ -1108,6 +1229,7 @@ private:
     std::size_t m_buttonStep = 0;
     zel_InfoObject* m_stepDialog = nullptr;  // the dialog the case's buttons are pressed in
     Clock::time_point m_stepTaken;
+    std::string m_stepShows;  // what the step taken last is to show ("": nothing)
     bool m_stepDone = false;
     std::size_t m_dialogPopupIndex = 0;
     const std::vector<std::wstring>* m_activePopupPath = nullptr;

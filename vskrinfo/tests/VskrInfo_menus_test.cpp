@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QTableView>
 
+#include <filesystem>
 #include <map>
 
 namespace vskrinfo_menus_test {
@@ -339,8 +340,8 @@ protected:
     {
         InfoProgramTest::SetUp();
         // Report templates in folders: the Reports menu lists the folders.
-        char pattern[] = "/tmp/voskare-menu-reports-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        std::string pattern = (std::filesystem::temp_directory_path() / "voskare-menu-reports-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         reportFolder = pattern;
         for (const char* file : {"Pipes/PipeList/start.tpl", "Valves/start.tpl"}) {
             const std::filesystem::path path = reportFolder / file;

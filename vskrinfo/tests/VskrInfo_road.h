@@ -145,6 +145,13 @@ inline QMessageBox* openQuestion()
     return nullptr;
 }
 
+// A name as a message shows it: one of 64 characters or more by its first
+// and last 30 (the tests' folders lie in a temporary folder that may be long).
+inline std::string inMessage(const std::string& name)
+{
+    return name.size() < 64 ? name : name.substr(0, 30) + "..." + name.substr(name.size() - 30);
+}
+
 // The file chooser the program shows, when one is open.
 inline QFileDialog* openFileChooser()
 {

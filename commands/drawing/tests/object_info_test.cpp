@@ -4,16 +4,28 @@
 
 #include "cad_message_world.h"
 
+#include "CmdSystem.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "kit_Window.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
+#include "ui_Core.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_InfoManager.h"
+#include "zel_InfoObject.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_ObjectDataCmd.h"
 #include "zel_ObjectInfoCmd.h"
+#include "zel_SelectProjectCmd.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
 #include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace object_info_test_cpp {
 
@@ -110,6 +122,160 @@ TEST_F(ObjectCommandsTest, NothingAtThePointOrNoMatchingObjectShowsNothing)
     EXPECT_EQ(drawgtest::pointText(noHost.point()), "(0,0,0)");
     EXPECT_EQ(noHost.run(), 1);
     EXPECT_TRUE(view.shown.empty());
+}
+
+// ---- the information shown by the main view ------------------------------------------------------------
+
+// An outside tree dialog: the tree it hands out (or none) and the objects it
+// was asked to show itself.
+class OutsideTree : public zel_OutsideTreeDialog {
+public:
+    void showTree(zel_PropertyObject*, int, const wchar_t*) override {}
+    zel_TreeView* treeView() override { return tree; }
+    void showObject(zel_PropertyObject* object) override { shown.push_back(nptest::narrow(object->name())); }
+    zel_TreeView* tree = nullptr;
+    Lines shown;
+};
+
+// The objects at the host's point shown by the program's own main view: the
+// project tree follows the first object, the host is handed it, and its
+// information menu opens.
+class ObjectInfoShownTest : public DrawGWorld {
+protected:
+    void SetUp() override
+    {
+        DrawGWorld::SetUp();
+        CmdSystem::instance();
+        manager = std::make_unique<zel_InfoSystemManager>(true);
+        giu_GuiContext::instance().setMainView(manager.get());
+    }
+    void TearDown() override
+    {
+        if (zel_TreeDialog* window = CmdSystem::treeWindow()) {
+            CmdSystem::setTreeWindow(nullptr);
+            delete window;
+        }
+        CmdSystem::setOutsideTreeDialog(nullptr);
+        giu_GuiContext::instance().setMainView(nullptr);
+        manager.reset();
+        DrawGWorld::TearDown();
+    }
+    // The project tree window that the command system holds, as the tree
+    // command opens it (here over the area, whose tree definition the world
+    // has), closed by the user once shown.
+    zel_TreeDialog* openTreeWindow()
+    {
+        ui::Core& core = ui::Core::instance();
+        core.script().then([&core] {
+            if (auto* shown = dynamic_cast<zel_InfoObject*>(VWindow::fromHandle(core.topModal())))
+                shown->close();
+        });
+        auto* window = new zel_TreeDialog(giu_GuiContext::instance().dialogParent());
+        CmdSystem::setTreeWindow(window);
+        window->loadTreeDialog(area);
+        EXPECT_TRUE(core.script().empty()) << "the tree window was not shown";
+        return window;
+    }
+    // The user picks the objects at a point of the drawing and asks for
+    // their information; the menu that opens is closed. The host's calls
+    // that hand it an object.
+    Lines showAtPoint(const std::vector<zel_PersistentObject*>& objects)
+    {
+        withHost(true);
+        host.pickedObjects.clear();
+        for (zel_PersistentObject* object : objects)
+            host.pickedObjects.append(object);
+        host.clearCalls();
+        ui::Core& core = ui::Core::instance();
+        core.script().answer(0);
+        zel_ObjectInfoCmd command(static_cast<zel_CmdInterpreter*>(nullptr));
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_TRUE(core.script().empty()) << "no information menu was shown";
+        core.script().clear();
+        return host.only({"highlightObjects"});
+    }
+    static zel_PropertyObject* selectedIn(zel_TreeDialog* window)
+    {
+        return window != nullptr && window->treeView() != nullptr ? window->treeView()->selectedObject() : nullptr;
+    }
+    std::unique_ptr<zel_InfoSystemManager> manager;
+};
+
+TEST_F(ObjectInfoShownTest, TheProjectTreeWindowSelectsTheFirstObjectAndTheHostIsHandedIt)
+{
+    zel_TreeDialog* window = openTreeWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->treeView(), nullptr);
+    struct Case {
+        const char* what;
+        std::vector<zel_PersistentObject*> picked;
+        zel_WorldObject* selected;
+        Lines handed;
+    };
+    const Case cases[] = {
+        {"one object", {valveGraphic}, valve, {"highlightObjects Valve 1"}},
+        {"several: the first", {pumpGraphic, valveGraphic}, pump, {"highlightObjects Pump 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(showAtPoint(c.picked), c.handed);
+        EXPECT_EQ(selectedIn(window), c.selected);
+    }
+}
+
+TEST_F(ObjectInfoShownTest, WithoutATreeWindowTheOutsideTreeDialogSelectsOrShowsTheObject)
+{
+    // A loaded tree that the command system does not hold as its window.
+    std::unique_ptr<zel_TreeDialog> loaded(openTreeWindow());
+    CmdSystem::setTreeWindow(nullptr);
+    ASSERT_NE(loaded, nullptr);
+    struct Case {
+        const char* what;
+        bool outside;
+        zel_TreeView* tree;
+        zel_PropertyObject* selected;
+        Lines shownByOutside;
+    };
+    const Case cases[] = {
+        {"the outside dialog's tree selects it", true, loaded->treeView(), pump, {}},
+        {"an outside dialog without a tree shows it", true, nullptr, nullptr, {"Pump"}},
+        {"no tree at all", false, nullptr, nullptr, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        loaded->treeView()->showObject(valve);
+        OutsideTree outside;
+        outside.tree = c.tree;
+        CmdSystem::setOutsideTreeDialog(c.outside ? static_cast<zel_OutsideTreeDialog*>(&outside) : nullptr);
+        EXPECT_EQ(showAtPoint({pumpGraphic, valveGraphic}), (Lines{"highlightObjects Pump 1"}));
+        EXPECT_EQ(outside.shown, c.shownByOutside);
+        EXPECT_EQ(selectedIn(loaded.get()), c.selected != nullptr ? c.selected : valve);
+        CmdSystem::setOutsideTreeDialog(nullptr);
+    }
+}
+
+// Without a host the command shows nothing (it asks the host for the
+// objects); the main view asked directly still has the tree follow the
+// object, and there is no host to hand it to.
+TEST_F(ObjectInfoShownTest, WithoutAHostTheTreeStillFollowsTheObject)
+{
+    zel_TreeDialog* window = openTreeWindow();
+    ASSERT_NE(window, nullptr);
+    withHost(false);
+    ui::Core& core = ui::Core::instance();
+    core.script().then([] { ADD_FAILURE() << "the command showed something"; });
+    zel_ObjectInfoCmd command(static_cast<zel_CmdInterpreter*>(nullptr));
+    EXPECT_EQ(command.run(), 1);
+    core.script().clear();
+    EXPECT_NE(selectedIn(window), static_cast<zel_PropertyObject*>(motor));
+
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(motor);
+    core.script().answer(0);
+    manager->showObjectsInfo(&objects);
+    EXPECT_TRUE(core.script().empty()) << "no information menu was shown";
+    EXPECT_EQ(selectedIn(window), static_cast<zel_PropertyObject*>(motor));
+    EXPECT_TRUE(host.only({"highlightObjects"}).empty());
 }
 
 // ---- the object editor ----------------------------------------------------------------------------------

@@ -587,14 +587,16 @@ TEST_F(EditingCommandTest, Mode1WithoutACadApplicationAsksForTheName)
 }
 
 // Mode 1 with a CAD application: the name from the first command argument
-// or the command line; a default object found by name or short name is
-// inserted by its LOID.
+// or the command line; a default object found by name or short name, else
+// the definition object of a type code, is inserted by its LOID.
 TEST_F(EditingCommandTest, Mode1InsertsTheDefaultObjectOfTheName)
 {
     zel_WorldObject* pump = world("ZEL-PUMP");
     pump->setName(zel_UcString(L"Pump A"));
     pump->setPropertyValue(vc_String(L"P_shortname"), L"PA");
     ASSERT_NE(manager->addDefaultObject(pump), nullptr);
+    zel_WorldObject* pumpDefinition = world("ZEL-PUMP");
+    manager->addDefinitionObject(pumpDefinition);
     host.attach();
     const std::string prompt = "promptString Geben Sie den Defaultobjektnamen ein: ";
     struct Case {
@@ -608,6 +610,11 @@ TEST_F(EditingCommandTest, Mode1InsertsTheDefaultObjectOfTheName)
     const std::vector<Case> cases{
         {"by argument", L"Pump A", L"", {"getWideStringArgument 1", insert}, 0},
         {"by short name, other case", L"pa", L"", {"getWideStringArgument 1", insert}, 0},
+        {"by type code",
+         L"ZEL-PUMP",
+         L"",
+         {"getWideStringArgument 1", "insertObjectByLoid " + loidOf(pumpDefinition)},
+         0},
         {"asked on the command line", std::nullopt, L"Pump A", {"getWideStringArgument 1", prompt, insert}, 0},
         {"nothing given", std::nullopt, L"", {"getWideStringArgument 1", prompt}, 0},
         {"unknown", L"Valve", L"", {"getWideStringArgument 1"}, 1},

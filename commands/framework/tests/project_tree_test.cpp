@@ -32,6 +32,8 @@ public:
         EXPECT_EQ(mode, 0);
         EXPECT_EQ(std::wstring(text), L"");
     }
+    zel_TreeView* treeView() override { return nullptr; }
+    void showObject(zel_PropertyObject*) override {}
     std::vector<zel_PropertyObject*> shown;
 };
 

@@ -62,7 +62,7 @@ bool qbr_AucotecInterfaceManager::selectProjectFolder()
     vc_String folder;
     if (dialogs.getDirectory(title, projectFolder, folder) == 0)
         return false;
-    projectFolder = folder;
+    setProjectFolder(folder);
     return true;
 }
 

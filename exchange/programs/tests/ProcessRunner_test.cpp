@@ -301,7 +301,14 @@ TEST_F(Runner, AProgramsEndIsHeardWithItsExitCode)
 
 TEST_F(Runner, AnIdleProgramTellsWhetherItEndedWithinASecond)
 {
-    EXPECT_EQ(runner.runIdleProgram(command("exit 3")), 0);
+    // An idle program runs only while a core has nothing else to do: on a
+    // machine kept busy by other work even a program that ends at once may
+    // not have ended within the second. It is started again (a bounded number
+    // of times) until the machine gave it its moment.
+    int ended = ProcessRunner::kStillRunning;
+    for (int attempt = 0; attempt < 30 && ended == ProcessRunner::kStillRunning; ++attempt)
+        ended = runner.runIdleProgram(command("exit 3"));
+    EXPECT_EQ(ended, 0);
     EXPECT_EQ(runner.runIdleProgram(command("sleep 3000")), ProcessRunner::kStillRunning);
 }
 

@@ -48,6 +48,7 @@ public:
         answers.pop_front();
         return answer;
     }
+    void showMessage(const wchar_t* text) override { shown += std::wstring(text != nullptr ? text : L"") + L"|"; }
     void showFormatted(const wchar_t* format, ...) override
     {
         va_list args;

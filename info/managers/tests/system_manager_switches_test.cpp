@@ -2,20 +2,27 @@
 // choosing between the outside user-interface implementation (a scripted
 // double that records its calls) and the layer's own dialogs, the outside
 // object editor's loop, the outside object manager's value, and the popup
-// menus of its popup builder.
+// menus of its popup builder, which an object another client deleted does
+// not get.
 #include "info_test_support.h"
 
 #include "CDummyContextMenu.h"
 #include "PClass.h"
+#include "PLink.h"
+#include "forked_child.h"
 #include "giu_PopupUtil.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "mi_MFCInfoSystem.h"
+#include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoSystemManager.h"
+#include "zel_LangInterface.h"
 #include "zel_NewObjectManagerInfo.h"
 #include "zel_ObjectTable.h"
 #include "zel_Project.h"
@@ -455,6 +462,79 @@ TEST_F(SystemManagerTest, AnEmptyCollectionOrOneWhoseFirstObjectIsNotStoredShows
         core.script().clear();
         EXPECT_EQ(manager->popupUtil(), nullptr);
     }
+}
+
+}  // namespace system_manager_switches_test_cpp
+
+namespace system_manager_switches_test_cpp {
+
+// Keeps the lines the user is shown.
+class ShownLines : public zel_ErrorManager {
+public:
+    ShownLines() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ShownLines() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void showText(const wchar_t* text) override { lines.emplace_back(text ? text : L""); }
+    std::vector<std::wstring> lines;
+};
+
+// Several clients on the databases: another one, a child process forked while
+// this one has no session, deletes an object that this one still holds.
+class SharedSystemManagerTest : public SystemManagerTest {
+protected:
+    std::string extraIni() const override { return "MULTIUSER=1\n"; }
+};
+
+TEST_F(SharedSystemManagerTest, AnObjectDeletedByAnotherClientIsReportedAndShowsNoMenu)
+{
+    zel_WorldObject* kept = world("ZEL-PUMP");
+    zel_WorldObject* gone = world("ZEL-VALV");
+    const odb::Loid keptId = kept->getloid();
+    const odb::Loid goneId = gone->getloid();
+    db->commit();
+    db->closeSession(true);
+
+    ow_Database* database = db;
+    testsupport::Child child([=](testsupport::Child& self) {
+        self.await('G');
+        database->openSession();
+        auto* there = PLink::fromLoid(goneId).as<zel_PropertyObject>();
+        if (there == nullptr)
+            ::_exit(4);
+        there->deleteObject();
+        database->commit();
+        database->closeSession(true);
+        self.tell('C');
+    });
+    ASSERT_TRUE(child.started());
+
+    db->openSession();
+    kept = PLink::fromLoid(keptId).as<zel_WorldObject>();
+    gone = PLink::fromLoid(goneId).as<zel_WorldObject>();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(gone, nullptr);
+    child.signal('G');
+    ASSERT_TRUE(child.waitFor('C'));
+    ASSERT_EQ(child.join(), 0);
+
+    ShownLines shown;
+    const std::wstring deleted = zel_LangInterface::langStr(vc_String(L"INFO_OBJ_DELETED")).asWChar();
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(gone);
+    objects.append(kept);
+    core.script().then([] { ADD_FAILURE() << "a menu was shown"; });
+    manager->showObjectsInfo(&objects);
+    EXPECT_EQ(core.script().size(), 1u) << "no menu for a collection whose first object is gone";
+    core.script().clear();
+    EXPECT_EQ(shown.lines, std::vector<std::wstring>{deleted});
+
+    // The object that is still there gets its menu, and nothing is reported.
+    shown.lines.clear();
+    vc_Collection<zel_PropertyObject> present;
+    present.append(kept);
+    core.script().answer(0);
+    manager->showObjectsInfo(&present);
+    EXPECT_TRUE(core.script().empty()) << "the menu was shown";
+    EXPECT_TRUE(shown.lines.empty());
 }
 
 }  // namespace system_manager_switches_test_cpp

@@ -28,8 +28,9 @@ TEST_F(TransferTest, AnExportReadBackGivesTheSameObjects)
     const std::string file = dir.file("out/plant");
     ::mkdir(dir.file("out").c_str(), 0755);
 
-    // The chosen name has no extension: ".db" is added, the profile is ".be".
-    core().script().answerText(1, vc_String(file.c_str()).wstr());
+    // The session is stored first; the chosen name has no extension: ".db"
+    // is added, the profile is ".be".
+    core().script().answer(6).answerText(1, vc_String(file.c_str()).wstr());
     run(source, &zel_DbNetworkInfo::exportDatabase);
     EXPECT_TRUE(core().script().empty());
     ASSERT_TRUE(fileExists(file + ".db"));
@@ -66,6 +67,39 @@ TEST_F(TransferTest, AnExportReadBackGivesTheSameObjects)
     EXPECT_EQ(root.dbid, std::string(entry->getPropertyValue(L"P_dbid").asChar()));
     EXPECT_NE(root.dbid, rootOf("plant.prj").dbid);
     EXPECT_FALSE(db->isConnected(vc_String(local("copy.prj").c_str())));
+}
+
+TEST_F(TransferTest, TheExportAsksToStoreTheSessionBeforeItAsksForTheFile)
+{
+    ow_DbNetwork* source = makeSource("plant", {"pump P-1"});
+    ::mkdir(dir.file("out").c_str(), 0755);
+    const std::wstring question = zel_LangInterface::langStr(L"YESNO_SAVEDATAQUEST").wstr();
+    const struct {
+        const char* what;
+        int answer;
+        bool exported;
+    } cases[] = {
+        // No: the export does not begin, no file is asked for.
+        {"no", 7, false},
+        // Yes: the session is stored, then the file is asked for.
+        {"yes", 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.file(std::string("out/") + c.what);
+        const std::size_t boxes = core().messageBoxes().size();
+        const std::size_t questions = core().questions().size();
+        core().script().answer(c.answer);
+        if (c.exported)
+            core().script().answerText(1, vc_String(file.c_str()).wstr());
+        run(source, &zel_DbNetworkInfo::exportDatabase);
+        EXPECT_TRUE(core().script().empty());
+        ASSERT_EQ(core().messageBoxes().size(), boxes + 1);
+        EXPECT_EQ(core().messageBoxes()[boxes].text, question);
+        EXPECT_EQ(core().questions().size(), questions) << "the file is chosen, no other question is asked";
+        EXPECT_EQ(fileExists(file + ".db"), c.exported);
+        EXPECT_EQ(fileExists(file + ".be"), c.exported);
+    }
 }
 
 TEST_F(TransferTest, TheProfileFileByteForByte)

@@ -7,7 +7,11 @@
 
 #include "kit_Menu.h"
 #include "ow_Document.h"
+#include "zel_Dialog.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_Project.h"
+#include "zel_TableView.h"
+#include "zel_TreeView.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +59,7 @@ protected:
     Lines rows(zel_WorldObject* shown)
     {
         zel_WorldObjectInfo info;
+        info.setPopupUtil(&builder);
         return erpRows(info, shown);
     }
     void settings(const std::string& sap, const std::string& more = "")
@@ -143,10 +148,51 @@ TEST_F(ErpPopupTest, OnlyATreePopupShowsTheSapAndMovexSubmenus)
     EXPECT_EQ(rows(plant), Lines{}) << "no main view, no tree";
     fromTree();
     EXPECT_EQ(rows(plant).size(), 3u);
-    giu_PopupUtil::shared().setWindow(nullptr);
-    EXPECT_EQ(rows(plant), Lines{}) << "a popup from another window";
+    builder.setWindow(nullptr);
+    EXPECT_EQ(rows(plant), Lines{}) << "a popup from no window";
+    fromTree();
+    zel_PopupDialog dialog(nullptr);
+    builder.setWindow(&dialog);
+    EXPECT_EQ(rows(plant), Lines{}) << "a popup dialog's, after a tree's";
+    fromTree();
+    {
+        // Another builder's window says nothing of this popup's.
+        giu_PopupUtil other;
+        other.setWindow(&dialog);
+        EXPECT_EQ(rows(plant).size(), 3u);
+    }
+    builder.setWindow(nullptr);
     settings("SAP=ON\nSAP_SYSTEM=KORTE_MEIS\n");
     EXPECT_EQ(rows(plant), Lines{});
+}
+
+// The windows hand their popups to the main view, whose builder makes the
+// plant object's information object: the SAP submenu is there in the tree's
+// popup (the tree's own entries after it) and in no other window's, whatever
+// the popup before came from.
+TEST_F(ErpPopupTest, TheMainViewsBuilderOffersTheSapSubmenuInTheTreesPopupOnly)
+{
+    zel_WorldObject* plant = object("ZEL-PLNT");
+    settings("SAP=ON\nSAP_SYSTEM=SC_PM\n");
+    view = std::make_unique<infotest::MainViewScope>();
+    const auto sapIn = [](const VMenu& menu) { return menu.itemLabelled(L"MENU_SAPMENU") != nullptr; };
+    ::zel_TreeView treeView;
+    VPopupMenu treePopup;
+    ASSERT_TRUE(treeView.fillPopupMenu(&treePopup, plant));
+    EXPECT_TRUE(sapIn(treePopup));
+    ASSERT_GT(treePopup.count(), 0u);
+    EXPECT_EQ(treePopup.itemAt(0)->label().rfind(L"TEXT_EDIT", 0), 0u) << "the object's own entries come first";
+    zel_TableView table;
+    VPopupMenu tablePopup;
+    view->view().fillPopupMenu(&table, &tablePopup, plant);
+    EXPECT_FALSE(sapIn(tablePopup));
+    VPopupMenu again;
+    view->view().fillPopupMenu(&treeView, &again, plant);
+    EXPECT_TRUE(sapIn(again));
+    zel_PopupDialog dialog(nullptr);
+    VPopupMenu dialogPopup;
+    view->view().fillPopupMenu(&dialog, &dialogPopup, plant);
+    EXPECT_FALSE(sapIn(dialogPopup)) << "a popup dialog's popup, after a tree's";
 }
 
 TEST_F(ErpPopupTest, ConfiguredCommandsWithSeparatorsTypesAndFilters)
@@ -182,6 +228,7 @@ TEST_F(ErpPopupTest, ConfiguredCommandsWithSeparatorsTypesAndFilters)
 
     // The help is the command's help text.
     zel_WorldObjectInfo info;
+    info.setPopupUtil(&builder);
     info.setPopupObject(pump);
     VPopupMenu menu;
     info.showPopupMenu(0, 0, &menu, 0);
@@ -296,6 +343,7 @@ TEST_F(ErpPopupTest, ACustomerCommandRunsTheFlowItsParameterFileNames)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.run);
         zel_WorldObjectInfo info;
+        info.setPopupUtil(&builder);
         info.setPopupObject(pump);
         VPopupMenu menu;
         info.showPopupMenu(0, 0, &menu, 0);

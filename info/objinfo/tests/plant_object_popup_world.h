@@ -73,7 +73,7 @@ protected:
         ow_GlobalContext::instance().setCurrentProject(nullptr, false);
         zel_DocuManager::install(nullptr);
         zel_CatalogSelector::install(nullptr);
-        giu_PopupUtil::shared().setWindow(nullptr);
+        builder.setWindow(nullptr);
         zel_WorldObjectInfo::forgetRequisitionSettings();
         ErpInterface::forgetCustomCommands();
         owu_IsometExport::forgetVazSwitch();
@@ -95,12 +95,12 @@ protected:
         ow_GlobalContext::instance().setCurrentProject(shownProject, false);
         return shownProject;
     }
-    // The popup opened from a tree view of the main view.
+    // The popup built by `builder` for a tree view of the main view.
     void fromTree()
     {
         if (!view)
             view = std::make_unique<infotest::MainViewScope>();
-        giu_PopupUtil::shared().setWindow(&tree);
+        builder.setWindow(&tree);
     }
     template <class T>
     T* stored(const char* type)
@@ -113,6 +113,8 @@ protected:
     std::vector<std::unique_ptr<wintest::ScopedEnv>> env;
     CadHost host;
     zel_TreeView tree;
+    // The popup builder that makes the information objects of the popups.
+    giu_PopupUtil builder;
     std::unique_ptr<infotest::MainViewScope> view;
     zel_PropertyObject* shownProject = nullptr;
 };

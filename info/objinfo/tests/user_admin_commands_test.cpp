@@ -84,9 +84,11 @@ TEST_F(UserAdminTest, NewObjectsOfTheUserStructure)
 TEST_F(UserAdminTest, RefusedOrWithoutManagerMakesNothing)
 {
     zel_WorldObject* top = systemObject("VCS-UMGR");
-    ow_GlobalContext::instance().setObjectManager(nullptr);
-    run(top, &Self::addUser);
-    run(top, &Self::addRole);
+    {
+        infotest::NoObjectManagerScope none;
+        run(top, &Self::addUser);
+        run(top, &Self::addRole);
+    }
     EXPECT_TRUE(children(top).empty());
     EXPECT_TRUE(view->edited.empty());
     ow_GlobalContext::instance().setObjectManager(manager);

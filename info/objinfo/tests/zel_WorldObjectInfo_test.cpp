@@ -12,6 +12,8 @@
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
+#include "ui_Core.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -100,7 +102,15 @@ TEST_F(WorldObjectInfoTest, EntriesCarryTheirHelpAndHandlerDatum)
     EXPECT_EQ(menu->itemAt(0)->help(), L"MENUHELP_ADDUSER");
     EXPECT_EQ(menu->itemAt(0)->itemData(), -1);
     EXPECT_TRUE(menu->itemAt(0)->isEnabled());
-    menu->itemAt(0)->choose();  // the command is not there yet: nothing happens
+    // The world's definition database holds no object manager to make the
+    // user with: the user is told, and nothing is made.
+    ui::Core& core = ui::Core::instance();
+    core.script().answer(1);
+    menu->itemAt(0)->choose();
+    EXPECT_TRUE(core.script().empty()) << "the box was shown";
+    vc_Collection<zel_PropertyObject> users;
+    manager->collectSubObjects(users, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    EXPECT_EQ(users.count(), 0u);
 }
 
 TEST_F(WorldObjectInfoTest, TheStandardStateIsCheckedForDefaultOne)

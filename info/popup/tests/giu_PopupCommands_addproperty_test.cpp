@@ -189,9 +189,11 @@ TEST_F(AddPropertyTest, CancelChangesNothing)
 
 TEST_F(AddPropertyTest, NothingWithoutObjectManager)
 {
-    ow_GlobalContext::instance().setObjectManager(nullptr);
+    infotest::NoObjectManagerScope none;
     set(free, "P_originaltype", L"ZEL-PIPE");
     ASSERT_TRUE(choose(free, L"MENU_ADDPROPERTY"));
+    EXPECT_EQ(view.infos, std::vector<std::wstring>{L"ERROR_NOOBJMGR|INFO_NO_OBJECTMANAGER"})
+        << "the user is told that nothing can be made";
     EXPECT_TRUE(core.modalStack().empty());
 }
 

@@ -219,10 +219,12 @@ TEST_F(PopupBuilderTest, ObjectAndSourceKinds)
     util.fillPopupMenu(&dummy, 0, 0, &menu, project);
     EXPECT_EQ(util.getSourceKind(), giu_PopupUtil::TableView);
     EXPECT_EQ(util.infoState(), 1);
-    // A window of no known kind keeps the kind of the popup before.
+    // A window of no known kind is neither a tree nor a table, whatever the
+    // popup before came from.
     VPopupMenu second;
     util.fillPopupMenu(window.get(), 0, 0, &second, nullptr);
-    EXPECT_EQ(util.getSourceKind(), giu_PopupUtil::TableView);
+    EXPECT_EQ(util.getSourceKind(), giu_PopupUtil::NoWindow);
+    EXPECT_EQ(util.infoState(), 0);
     util.setWindow(nullptr);
     EXPECT_EQ(util.getSourceKind(), giu_PopupUtil::NoWindow);
     // Without a window nothing is built.

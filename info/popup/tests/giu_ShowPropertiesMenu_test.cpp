@@ -189,6 +189,26 @@ TEST_F(SumObjectTest, ExplodingAddsTheMissingCopiesOnly)
     giu_explodeSumObject(nullptr);
 }
 
+// A type code names the type's definition object: the copies are copies of
+// it, not of a default object of that type.
+TEST_F(SumObjectTest, ATypeCodeNamesTheTypesDefinitionObject)
+{
+    zel_WorldObject* definition = world("ZEL-PUMP");
+    definition->setPropertyText(vc_String(L"P_DESIGNATION"), vc_String(L"from the definition"), false);
+    objects->addDefinitionObject(definition);
+    model->setPropertyText(vc_String(L"P_DESIGNATION"), vc_String(L"from PUMP-A"), false);
+    set(L"SUMOBJECT_TYPE", L"ZEL-PUMP");
+    set(L"SUMOBJECT_QUANTITY", L"2");
+    giu_explodeSumObject(sum);
+    EXPECT_TRUE(boxes().empty());
+    vc_Collection<zel_PropertyObject> below;
+    sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                                 zel_TokenString("ZEL-PUMP", ";"), zel_TokenString("", ";"));
+    ASSERT_EQ(below.count(), 2u);
+    for (std::size_t i = 0; i < below.count(); ++i)
+        EXPECT_EQ(below.at(i)->getPropertyValue(L"P_DESIGNATION").wstr(), L"from the definition");
+}
+
 TEST_F(SumObjectTest, MissingPropertiesAndUnknownDefaultObjectsAreReported)
 {
     for (int i = 0; i < 4; ++i)
@@ -198,12 +218,16 @@ TEST_F(SumObjectTest, MissingPropertiesAndUnknownDefaultObjectsAreReported)
     giu_explodeSumObject(sum);
     set(L"SUMOBJECT_TYPE", L"NO-SUCH");
     giu_explodeSumObject(sum);
-    ow_GlobalContext::instance().setObjectManager(nullptr);
-    set(L"SUMOBJECT_TYPE", L"PUMP-A");
-    giu_explodeSumObject(sum);
+    {
+        infotest::NoObjectManagerScope none;
+        set(L"SUMOBJECT_TYPE", L"PUMP-A");
+        giu_explodeSumObject(sum);
+    }
     EXPECT_EQ(pumpsBelow(), 0u);
-    EXPECT_EQ(boxes(), (std::vector<std::wstring>{L"TITLE_ERROR: ERROR_PROPNOTSET", L"TITLE_ERROR: ERROR_PROPNOTSET",
-                                                  L"TITLE_ERROR: INFO_NODEFOBJ", L"TITLE_ERROR: INFO_NODEFOBJ"}));
+    EXPECT_EQ(boxes(),
+              (std::vector<std::wstring>{L"TITLE_ERROR: ERROR_PROPNOTSET", L"TITLE_ERROR: ERROR_PROPNOTSET",
+                                         L"TITLE_ERROR: INFO_NODEFOBJ", L"ERROR_NOOBJMGR: INFO_NO_OBJECTMANAGER"}))
+        << "without an object manager the user is told so";
 }
 
 TEST_F(SumObjectTest, AQuantityBeyondTheLimitIsRefusedUnchanged)

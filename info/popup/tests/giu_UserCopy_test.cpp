@@ -174,7 +174,7 @@ TEST_F(UserCopyTest, AUserWithALinkInTheProjectGetsThatLinkUnderTheRole)
 TEST_F(UserCopyTest, ALinkThatCannotBeMadeIsReportedAndTheNextOneMade)
 {
     ow_User* anna = user(L"anna", L"{A}");
-    ow_GlobalContext::instance().setObjectManager(nullptr);
+    infotest::NoObjectManagerScope none;
     EXPECT_EQ(giu_UserCopy::createReference(anna, database, "VCS-ULNK"), nullptr);
     giu_UserCopy::addReferences(list({anna}), project, project, database, "VCS-ULNK");
     EXPECT_TRUE(linksOf(project, "VCS-ULNK").empty());

@@ -59,6 +59,14 @@ public:
         return 0;
     }
 
+    int infoBox(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override
+    {
+        zel_UcString text;
+        formatMessage(format, args, text);
+        infos.push_back(std::wstring(caption != nullptr ? caption : L"") + L"|" + text.asWChar());
+        return 0;
+    }
+
     bool editorAnswer = true;
     bool cancelText = false;
     std::wstring typed;
@@ -67,6 +75,7 @@ public:
     std::vector<std::wstring> prompts;
     std::vector<std::wstring> questions;
     std::vector<std::wstring> errors;
+    std::vector<std::wstring> infos;
 };
 
 // Records the console messages.

@@ -10,7 +10,11 @@
 #include "win_test_support.h"
 #include "zel_LangInterface.h"
 #include "zel_MultiTableDialog.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_SheetButton.h"
+#include "zel_Table.h"
+#include "zel_TableView.h"
+#include "zel_UpdateManagerInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -157,6 +161,21 @@ TEST_F(MultiTableDialogTest, ObjectsDeletedMeanwhileLeaveEveryList)
     EXPECT_EQ(lists.at(1)->count(), 1u);
     dialog->sheetPressed(2);
     EXPECT_EQ(rows(), (std::vector<std::string>{"Valve 02"}));
+}
+
+TEST_F(MultiTableDialogTest, TheUpdateManagersNoticeTakesTheRowOfAnObjectDeletedMeanwhile)
+{
+    // The dialog hears the update manager as the program runs it: the object
+    // is deleted while the dialog is open, the notice comes at the flush.
+    makeLists(2);
+    prepare(0);
+    ASSERT_EQ(rows(), (std::vector<std::string>{"Pump 01", "Valve 01"}));
+    Objects doomed;
+    doomed.append(all[10]);
+    ASSERT_NE(zel_ObjectDeleter().deleteObjects(doomed, 0, true, false, false), 0);
+    zel_UpdateManagerInfo::instance()->flush(false);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"Valve 01"}));
+    EXPECT_LT(dialog->tableView()->table()->currentRow(), 1);
 }
 
 TEST_F(MultiTableDialogTest, AnAcceptedRunSelectsTheRowsOfTheChosenList)

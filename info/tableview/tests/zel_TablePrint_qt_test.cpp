@@ -41,6 +41,13 @@
 
 namespace zel_TablePrint_qt_test_cpp {
 
+// A file name as a message shows it: a long one by its first and last 30
+// characters (the test's folder, in the temporary folder, may be long).
+std::string inMessage(const std::string& path)
+{
+    return path.size() < 64 ? path : path.substr(0, 30) + "..." + path.substr(path.size() - 30);
+}
+
 // The main view's boxes as the user would read them.
 class BoxKeepingView : public zel_InfoManager {
 public:
@@ -263,7 +270,7 @@ TEST_F(TablePrintDialogQt, TheDialogOffersTheQueuesAndWritesTheShownTableAsAPdfF
     });
     EXPECT_TRUE(boxes.errors.empty()) << boxes.errors.front();
     ASSERT_EQ(boxes.infos.size(), 1u);
-    EXPECT_EQ(boxes.infos[0], "The table was printed to the file " + file + ".");
+    EXPECT_EQ(boxes.infos[0], "The table was printed to the file " + inMessage(file) + ".");
     const std::string bytes = wintest::readBytes(file);
     ASSERT_EQ(bytes.substr(0, 5), "%PDF-");
     EXPECT_EQ(pageCount(bytes), 1);
@@ -369,7 +376,7 @@ TEST_F(TablePrintDialogQt, AFailedPrintIsToldAndNotReportedAsPrinted)
         {"no such page", "", dir.file("none.pdf"), 5, "0", "",
          "The table has none of the chosen pages. Nothing was printed."},
         {"an unwritable file", "", dir.file("no/folder/t.pdf"), 0, "0", "",
-         "The PDF file " + dir.file("no/folder/t.pdf") + " could not be written. Nothing was printed."},
+         "The PDF file " + inMessage(dir.file("no/folder/t.pdf")) + " could not be written. Nothing was printed."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -6,7 +6,7 @@
 #include "giu_Environment.h"
 #include "ui_Core.h"
 
-#include "ow_ObjectStamp.h"
+#include "vc_Action.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 #include "zel_SelectListButton.h"
@@ -382,6 +382,11 @@ TEST_F(TableViewCore, ReloadingKeepsTheFiltersAndClampsTheCurrentCell)
 
 // ===== changed and removed objects =====
 
+vc_ChangeAction* changedRecord(zel_PropertyObject* object)
+{
+    return new vc_ChangeAction(object, "TV_MEDIUM", L"Water", L"Oil", 0);
+}
+
 TEST_F(TableViewCore, RemovedObjectsLoseTheirRowsAndChangedOnesAreRedrawnOnce)
 {
     vc_Collection<zel_PropertyObject> rows;
@@ -392,13 +397,13 @@ TEST_F(TableViewCore, RemovedObjectsLoseTheirRowsAndChangedOnesAreRedrawnOnce)
     view->sortAscending(1);
     std::vector<int> order = positions(*view);
 
-    vc_Collection<ow_ObjectStamp> removed;
-    removed.append(new ow_ObjectStamp(all[1]));
-    removed.append(new ow_ObjectStamp(all[20]));  // not shown
-    vc_Collection<ow_ObjectStamp> changed;
-    changed.append(new ow_ObjectStamp(all[6]));
-    changed.append(new ow_ObjectStamp(all[6]));
-    changed.append(new ow_ObjectStamp(all[5]));
+    vc_Collection<vc_DeleteAction> removed;
+    removed.append(new vc_DeleteAction(all[1]));
+    removed.append(new vc_DeleteAction(all[20]));  // not shown
+    vc_Collection<vc_ChangeAction> changed;
+    changed.append(changedRecord(all[6]));
+    changed.append(changedRecord(all[6]));
+    changed.append(changedRecord(all[5]));
     const std::size_t before = view->table()->redrawnRows().size();
     EXPECT_TRUE(view->updateAfterChanges(changed, removed));
     EXPECT_EQ(shownNames(*view), (std::vector<std::string>{"Pipe 01", "Pipe 03", "Pipe 06", "Pipe 07"}));
@@ -421,21 +426,42 @@ TEST_F(TableViewCore, RemovingManyObjectsKeepsTheOrderOfTheRest)
             rows.append(all[static_cast<std::size_t>((p * 7 + round) % tableviewtest::kObjectCount)]);
     zel_TableView* view = newView();
     view->setObjects(&rows, 1, true);
-    vc_Collection<ow_ObjectStamp> removed;
+    vc_Collection<vc_DeleteAction> removed;
     for (int p = 0; p < tableviewtest::kObjectCount; p += 2)
-        removed.append(new ow_ObjectStamp(all[static_cast<std::size_t>(p)]));
+        removed.append(new vc_DeleteAction(all[static_cast<std::size_t>(p)]));
     std::vector<zel_PropertyObject*> expected;
     for (std::uint32_t i = 0; i < rows.count(); ++i) {
         bool gone = false;
         for (std::uint32_t r = 0; r < removed.count(); ++r)
-            gone = gone || removed.at(r)->object() == rows.at(i);
+            gone = gone || removed.at(r)->keptAddress() == rows.at(i);
         if (!gone)
             expected.push_back(rows.at(i));
     }
-    view->updateAfterChanges(vc_Collection<ow_ObjectStamp>(), removed);
+    view->updateAfterChanges(vc_Collection<vc_ChangeAction>(), removed);
     ASSERT_EQ(view->rowCount(), static_cast<int>(expected.size()));
     for (int row = 0; row < view->rowCount(); ++row)
         ASSERT_EQ(view->rowObject(row), expected[static_cast<std::size_t>(row)]) << row;
+    removed.clearAndDestroy();
+}
+
+TEST_F(TableViewCore, AnObjectDeletedFromTheDatabaseLeavesTheTableAndTheCurrentRowStaysInside)
+{
+    // The notice comes after the deletion: the record's object is gone from
+    // the session, so its rows are found by what the record kept.
+    vc_Collection<zel_PropertyObject> rows;
+    pick(rows, {0, 1, 2});
+    zel_TableView* view = newView();
+    view->setObjects(&rows, 1, true);
+    view->setCurrentRow(2);
+    vc_Collection<vc_DeleteAction> removed;
+    removed.append(new vc_DeleteAction(all[2]));
+    delete all[2];
+    all[2] = nullptr;
+    EXPECT_EQ(removed.at(0)->object(), nullptr) << "the record no longer hands out its object";
+    view->updateAfterChanges(vc_Collection<vc_ChangeAction>(), removed);
+    EXPECT_EQ(shownNames(*view), (std::vector<std::string>{"Pipe 01", "Pipe 02"}));
+    EXPECT_EQ(rows.count(), 2u);
+    EXPECT_LT(view->table()->currentRow(), view->rowCount());
     removed.clearAndDestroy();
 }
 

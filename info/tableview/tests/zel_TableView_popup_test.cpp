@@ -8,6 +8,7 @@
 #include "ITABVIEW_popup.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_MenuDump.h"
+#include "info_test_support.h"
 #include "kit_Menu.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
@@ -17,6 +18,7 @@
 #include "ow_WasteBasket.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_RootProject.h"
 #include "zel_Table.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -198,6 +201,86 @@ TEST_F(TableViewPopupTest, AWasteBasketRowGetsNoneOfTheTablesEntries)
     VPopupMenu* menu = view->buildObjectMenu(0, 0);
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->count(), 0u);
+}
+
+// With the main view registered, its popup builder adds the object's own
+// entries: in front of the table's for the row's object, after the document
+// entries for a row selection, alone for a waste basket's row, and the empty
+// space's (activities, undo) below the rows. An entry both have stands once,
+// where the table puts it.
+TEST_F(TableViewPopupTest, TheMainViewsBuilderAddsTheObjectsEntries)
+{
+    auto* basket = new (PClassObject<ow_WasteBasket>::Pointer()) ow_WasteBasket;
+    show({pipe, tank, basket});
+    const Keys own = menuKeys(0);
+    const Keys basketWithout = menuKeys(2);
+    infotest::MainViewScope main;
+    const auto builderKeys = [&](zel_PropertyObject* object) {
+        VPopupMenu menu;
+        main.view().fillPopupMenu(view, &menu, object);
+        return keysOf(menu);
+    };
+    const auto count = [](const Keys& keys, const std::string& key) {
+        return std::count_if(keys.begin(), keys.end(),
+                             [&](const std::string& k) { return k == key || k == "-" + key; });
+    };
+
+    Keys expected = builderKeys(pipe);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected.front().rfind("TEXT_EDIT", 0), 0u);
+    expected.insert(expected.end(), own.begin(), own.end());
+    EXPECT_EQ(menuKeys(0), expected) << "the row's object: its own entries first";
+
+    EXPECT_EQ(basketWithout, Keys{});
+    EXPECT_EQ(menuKeys(2), builderKeys(basket)) << "a waste basket's row";
+    EXPECT_EQ(count(menuKeys(2), "MENU_EMPTY_TRASH"), 1);
+
+    const Keys below = menuKeys(7);
+    EXPECT_EQ(below, builderKeys(nullptr)) << "below the rows";
+    EXPECT_EQ(count(below, "MENU_UNDO"), 1);
+
+    // The switch gives the row's object and the table the entry that
+    // clears the modification marks: one, the table's (after its work copy
+    // submenu).
+    wintest::ScopedEnv quintar("QUINTAR", std::string("ON"));
+    EXPECT_EQ(count(builderKeys(pipe), "MENU_CLEARMODIFY"), 1);
+    const Keys both = menuKeys(0);
+    EXPECT_EQ(count(both, "MENU_CLEARMODIFY"), 1);
+    EXPECT_GT(std::find(both.begin(), both.end(), "MENU_CLEARMODIFY") - both.begin(),
+              std::find(both.begin(), both.end(), "MENU_WORK_COPY") - both.begin());
+
+    // A row selection: the document entries, then the builder's for the
+    // selection, then the rest of the table's.
+    show({pipe, tank}, {0, 1});
+    const Keys selection = menuKeys(0);
+    const auto at = [&](const std::string& key) {
+        return std::find(selection.begin(), selection.end(), key) - selection.begin();
+    };
+    ASSERT_LT(at("MENU_WORK_COPY"), static_cast<long>(selection.size()));
+    ASSERT_LT(at("MENU_WORKFLOW"), static_cast<long>(selection.size())) << "the selection's workflow submenu";
+    EXPECT_LT(at("MENU_WORK_COPY"), at("MENU_WORKFLOW"));
+    EXPECT_LT(at("MENU_WORKFLOW"), at("MENU_CUT"));
+}
+
+// A right press on the table window below its rows opens the view's menu of
+// no row; a dialog's own handler is for its rows only.
+TEST_F(TableViewPopupTest, ARightPressBelowTheRowsOpensTheMenuOfTheEmptySpace)
+{
+    infotest::MainViewScope main;
+    show({pipe, tank});
+    ASSERT_NE(view->table(), nullptr);
+    core.script().answer(0);
+    view->table()->rightButtonDown(40, 280);
+    ASSERT_NE(view->objectMenu(), nullptr) << "a menu was shown";
+    EXPECT_NE(entry(*view->objectMenu(), L"MENU_UNDO"), nullptr);
+    EXPECT_EQ(entry(*view->objectMenu(), L"MENU_CUT"), nullptr) << "no object's entries";
+
+    show({pipe, tank});
+    int called = 0;
+    view->setHandlers(nullptr, nullptr, [&](int, int) { ++called; });
+    view->table()->rightButtonDown(40, 280);
+    EXPECT_EQ(called, 0);
+    EXPECT_EQ(view->objectMenu(), nullptr);
 }
 
 TEST_F(TableViewPopupTest, WholeMenusPerRowObjectSelectionUserAndSession)

@@ -7,10 +7,15 @@
 #include "../../tree/tests/tree_commands_support.h"
 
 #include "../../tree/tests/mdi_tree_test_support.h"
+#include "kit_Menu.h"
+#include "ui_Core.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Table.h"
 #include "zel_TableView.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +109,41 @@ protected:
     zel_WorldObject* wire = nullptr;
     vc_Collection<zel_PropertyObject> shown;
 };
+
+// A right press in the window's tree drops the wire end the table picked
+// up, and the tree's menus offer Reload, as the window's do.
+TEST_F(TableInTreeWindow, ARightPressInTheTreeDropsThePickedUpWireAndItsMenusOfferReload)
+{
+    beginMove();
+    zel_TreeView* tree = window->treeView();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(tree->treeControl(), nullptr);
+    const auto press = [&](int x, int y) {
+        ui::Core::instance().script().answer(0);
+        tree->treeControl()->rightButtonDown(x, y);
+    };
+    const auto offersReload = [&] {
+        VMenu* menu = tree->popupMenu();
+        const auto shown = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
+        return menu != nullptr && menu->itemLabelled(shown(L"MENU_RELOAD")) != nullptr &&
+               menu->itemLabelled(shown(L"MENU_ACTUAL")) == nullptr;
+    };
+    bool pressed = false;
+    for (int y = 5; y < 400 && !pressed; y += 6) {
+        std::uint32_t flags = 0;
+        if (tree->treeControl()->objectAt(40, y, flags) != nullptr) {
+            press(40, y);
+            pressed = true;
+        }
+    }
+    ASSERT_TRUE(pressed) << "the tree shows no object";
+    EXPECT_EQ(zel_MdiTreeDialog::wireMoveWire(), nullptr) << "the move ends";
+    EXPECT_TRUE(offersReload()) << "the object's menu";
+    beginMove();
+    press(5, 595);
+    EXPECT_EQ(zel_MdiTreeDialog::wireMoveWire(), nullptr);
+    EXPECT_TRUE(offersReload()) << "the empty space's menu";
+}
 
 TEST_F(TableInTreeWindow, TheWindowLearnsThatItsTablePaneHasTheFocus)
 {

@@ -12,8 +12,10 @@
 #include "giu_PopupUtil.h"
 #include "giu_ReportUtil.h"
 #include "giu_UserManagement.h"
+#include "info_test_support.h"
 #include "kit_Menu.h"
 #include "ow_DbNetwork.h"
+#include "ow_DeletePool.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_WasteBasket.h"
@@ -21,6 +23,7 @@
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_CadDrawing.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
@@ -607,6 +610,50 @@ TEST_F(TreeMenusTest, PopupEntriesPerClassAndType)
         EXPECT_EQ(popupKeys(c.object), c.expected) << c.name;
 }
 
+// With the main view registered, its popup builder puts the object's own
+// entries in front of the view's; a deleted object gets none (a delete pool
+// its recovery), and a network entry whose project cannot be opened no menu.
+TEST_F(TreeMenusTest, TheMainViewsBuilderPutsTheObjectsEntriesFirst)
+{
+    auto* basket = new (PClassObject<ow_WasteBasket>::Pointer()) ow_WasteBasket;
+    auto* pool = new (PClassObject<ow_DeletePool>::Pointer()) ow_DeletePool;
+    pool->setDeleted(true);
+    zel_WorldObject* deleted = named(world("ZEL-PIPE"), L"gone");
+    deleted->setDeleted(true);
+    struct Case {
+        const char* name;
+        zel_PropertyObject* object;
+        bool builderEntries;
+    };
+    const Case cases[] = {
+        {"a plant object", tank, true},        {"the project", project, true},       {"the waste basket", basket, true},
+        {"a deleted delete pool", pool, true}, {"a deleted object", deleted, false},
+    };
+    std::map<std::string, Keys> own;
+    for (const Case& c : cases)
+        own[c.name] = popupKeys(c.object);
+    infotest::MainViewScope main;
+    for (const Case& c : cases) {
+        VPopupMenu builder;
+        main.view().fillPopupMenu(&view, &builder, c.object);
+        Keys expected = keys(builder);
+        if (!c.builderEntries)
+            expected.clear();
+        else
+            EXPECT_FALSE(expected.empty()) << c.name;
+        expected.insert(expected.end(), own[c.name].begin(), own[c.name].end());
+        EXPECT_EQ(popupKeys(c.object), expected) << c.name;
+    }
+    EXPECT_EQ(popupKeys(tank).front().rfind("TEXT_EDIT", 0), 0u);
+    const Keys poolKeys = popupKeys(pool);
+    EXPECT_NE(std::find(poolKeys.begin(), poolKeys.end(), "MENU_RECOVER"), poolKeys.end());
+
+    ow_DbNetwork* unreachable = ow_DbNetwork::createEntry(zel_String("Project"), zel_UcString(L"nowhere"));
+    VPopupMenu none;
+    EXPECT_FALSE(view.fillPopupMenu(&none, unreachable)) << "no project to ask the rights of: no menu";
+    EXPECT_EQ(none.count(), 0u);
+}
+
 TEST_F(TreeMenusTest, AReadOnlySessionLeavesOutTheWiringAndGreysTheDataAndEditingEntries)
 {
     zel_WorldObject* wire = named(world("ZEL-WIRE"), L"w1");
@@ -809,6 +856,36 @@ TEST_F(TreeMenusTest, TheMenuDescriptionFilesReshapeThePopupMenu)
     EXPECT_EQ(tankKeys[0], "MENU_COPY");
     const Keys pipeKeys = popupKeys(pipe);
     EXPECT_EQ(pipeKeys[0], "TEXT_DELETE") << "another type keeps its entries";
+}
+
+// The description files reshape the whole menu, the entries of the main
+// view's popup builder included: in the tree's popup (sorted from its second
+// entry) and in the table's (from its first).
+TEST_F(TreeMenusTest, TheMenuDescriptionFilesReshapeTheObjectsOwnEntriesToo)
+{
+    std::filesystem::create_directories(dir.file("cfg"));
+    vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
+    vc_EnvironmentScope site(vc_String(L"CONFIG_PATH"), vc_String(dir.file("cfg").c_str()));
+    wintest::writeBytes(
+        dir.file("cfg/tree.mnu"),
+        "Default;ZEL-TANK;HIDE;MENU_SEARCHSAMEARTICLE\nDefault;ZEL-TANK;SORT;MENU_WORKFLOW;MENU_SEARCH\n");
+    infotest::MainViewScope main;
+    const auto has = [](const Keys& keys, const std::string& key) {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    };
+    const Keys tree = popupKeys(tank);
+    ASSERT_GE(tree.size(), 3u);
+    EXPECT_FALSE(has(tree, "MENU_SEARCHSAMEARTICLE")) << "an entry of the builder hidden";
+    EXPECT_EQ(tree[1], "MENU_WORKFLOW") << "an entry of the builder sorted";
+    EXPECT_TRUE(has(popupKeys(pipe), "MENU_SEARCHSAMEARTICLE")) << "another type keeps it";
+
+    zel_TableView* list = tableSelecting({tank}, {tank});
+    VPopupMenu* menu = list->buildObjectMenu(0, 0);
+    ASSERT_NE(menu, nullptr);
+    const Keys table = keys(*menu);
+    EXPECT_FALSE(has(table, "MENU_SEARCHSAMEARTICLE"));
+    ASSERT_FALSE(table.empty());
+    EXPECT_EQ(table[0], "MENU_WORKFLOW");
 }
 
 TEST_F(TreeMenusTest, TheShownPropertiesEntriesRunAfterTheMenuWasBuilt)

@@ -21,6 +21,8 @@
 #include "zel_TreeView.h"
 #include "zel_XCadEvent.h"
 
+#include "info_test_support.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -167,6 +169,23 @@ TEST_F(SpaceMenuTest, MenusPerWindowRootModeAndBackSearchSetting)
         cad.setHostKind(0);
     }
     popuptest::expectGolden("../../../tree/tests/fixtures/space/space_menus.txt", all);
+}
+
+// With the main view registered, its popup builder adds the empty space's
+// entries (the activities, undo and redo) after the levels.
+TEST_F(SpaceMenuTest, TheMainViewAddsTheActivitiesAndUndoAfterTheLevels)
+{
+    zel_TreeView* view = buildView();
+    const std::string without = dump(view);
+    infotest::MainViewScope main;
+    VPopupMenu builder;
+    main.view().fillPopupMenu(view, &builder, nullptr);
+    ASSERT_NE(builder.itemLabelled(text(L"MENU_UNDO")), nullptr);
+    VPopupMenu menu;
+    view->fillSpaceMenu(&menu);
+    // The search and level entries, then the builder's, then the rest.
+    const std::string levels = without.substr(0, without.find(vc_String(text(L"MENU_OBJECTMANAGERSINGLE")).asChar()));
+    EXPECT_EQ(giu_menuDump(menu), levels + giu_menuDump(builder) + without.substr(levels.size()));
 }
 
 TEST_F(SpaceMenuTest, EntriesCarryTheirHelpTexts)

@@ -153,7 +153,7 @@ protected:
         vc_Collection<zel_XObjectGraphic> list;
         for (zel_XObjectGraphic* g : changed)
             list.append(g);
-        return m_manager.assignList(m_drawing, list, 1);
+        return m_manager.updateAreas(m_drawing, list, 1);
     }
 
     owu_AreaManager m_manager;
@@ -424,7 +424,7 @@ TEST_F(AreaManagerByTypeTest, ChangedAreasRestrictTheRunToWhereTheyAreOrWere)
         }
         rooms[0]->setPropertyText(vc_String(L"AREAMGR_DATA"), vc_String(c.stored), false);
 
-        EXPECT_EQ(m_manager.assignList(m_drawing, changed, 1), 1);
+        EXPECT_EQ(m_manager.updateAreas(m_drawing, changed, 1), 1);
         EXPECT_EQ(majors(pump) == objects({unchanged}), c.assigned);
         EXPECT_TRUE(rooms[0]->getPropertyValue(L"AREAMGR_DATA").isEmpty()) << "emptied after use";
     }

@@ -371,6 +371,48 @@ TEST_F(ObjectManagerTest, TypesWithAGraphicForAKey)
     EXPECT_EQ(types(solid, -1), "ZEL-MOTR;");
 }
 
+// The look-ups by a name a user gives: the default object's name or short
+// name in one pass; failing that, findObjectByName takes the definition
+// object of that type code, and findDefaultObjectByName nothing.
+TEST_F(ObjectManagerTest, NamedLookUpsFallBackToTheTypeCode)
+{
+    zel_WorldObject* shortFirst = defaultObject("ZEL-PUMP", L"Feed pump", L"Standard");
+    set(shortFirst, L"P_shortname", L"Dosing pump");
+    zel_WorldObject* dosing = defaultObject("ZEL-PUMP", L"Dosing pump", L"Standard");
+    zel_WorldObject* valve = defaultObject("ZEL-VALV", L"Gate valve", L"Standard");
+    zel_WorldObject* pumpDefinition = world("ZEL-PUMP");
+    zel_WorldObject* motorDefinition = world("ZEL-MOTR");
+    manager->addDefinitionObject(pumpDefinition);
+    manager->addDefinitionObject(motorDefinition);
+
+    struct Case {
+        const wchar_t* text;
+        zel_PropertyObject* object;   // findObjectByName
+        zel_WorldObject* byNameOnly;  // findDefaultObjectByName
+    };
+    const Case cases[] = {
+        {L"Gate valve", valve, valve},
+        // One pass: an earlier short name wins over a later exact name.
+        {L"Dosing pump", shortFirst, dosing},
+        {L"DOSING PUMP", shortFirst, shortFirst},
+        {L"gate valve", nullptr, nullptr},
+        {L"ZEL-PUMP", pumpDefinition, nullptr},
+        // A type with a default object but no definition.
+        {L"ZEL-VALV", nullptr, nullptr},
+        // A type with a definition but no default object.
+        {L"ZEL-MOTR", motorDefinition, nullptr},
+        {L"zel-pump", nullptr, nullptr},
+        {L"ZEL-NONE", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vc_String(c.text).copyAsUTF8());
+        EXPECT_EQ(manager->findObjectByName(zel_UcString(c.text)), c.object);
+        EXPECT_EQ(manager->findDefaultObjectByName(zel_UcString(c.text)), c.byNameOnly);
+    }
+    EXPECT_TRUE(recorder->messages.empty());
+    EXPECT_TRUE(recorder->reports.empty());
+}
+
 TEST_F(ObjectManagerTest, CreationPicksDefaultObjectsByNameThenDefinitionsByType)
 {
     zel_WorldObject* named = defaultObject("ZEL-PUMP", L"ZEL-VALV", L"Standard");

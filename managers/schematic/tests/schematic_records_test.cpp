@@ -172,7 +172,7 @@ TEST_F(SchematicRecordsTest, WithoutHostNothingIsAssigned)
     EXPECT_EQ(manager.assignObjects(drawing, none, 1), 0);
     vc_Collection<zel_XObjectGraphic> list;
     list.append(graphic);
-    EXPECT_EQ(manager.assignList(drawing, list, 0), 0);
+    EXPECT_EQ(manager.updateAreas(drawing, list, 0), 0);
     EXPECT_EQ(manager.recordCount(), 1);
     EXPECT_EQ(manager.record(0)->m_graphic, graphic);
 }
@@ -233,7 +233,7 @@ TEST_F(SchematicRecordsTest, WithKeepZeroTheAssignmentDropsGraphicsItCannotUse)
         graphics.append(gone);
         graphics.append(good);
         graphics.append(gone);
-        manager.assignList(drawing, graphics, keep);
+        manager.updateAreas(drawing, graphics, keep);
         if (keep) {
             EXPECT_EQ(graphics.count(), 3u);
         } else {

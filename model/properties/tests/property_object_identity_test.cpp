@@ -277,6 +277,12 @@ TEST_F(StoredPropertyObjectTest, TypeNumberIsAskedOnceAndKept)
     EXPECT_EQ(pipe->storedTypeNumber(), 0);
     EXPECT_TRUE(pipe->is_dirty());
     EXPECT_EQ(pipe->typeNumber(), number);
+
+    // A new type code forgets the number; the next question answers the new type's.
+    const o_2b pumpNumber = pump->typeNumber();
+    ASSERT_TRUE(pipe->setType("ZEL-PUMP"));
+    EXPECT_EQ(pipe->storedTypeNumber(), 0);
+    EXPECT_EQ(pipe->typeNumber(), pumpNumber);
 }
 
 TEST_F(StoredPropertyObjectTest, SetNameKeepsBothFormsAndAnnouncesRealChanges)

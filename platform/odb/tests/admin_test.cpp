@@ -64,8 +64,8 @@ class AdminTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/odb_admin_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "odb_admin_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_root = tmpl;
         m_dom = std::make_unique<PDOM>(0, nullptr);
         m_dom->setdbpath(m_root.c_str());

@@ -8,6 +8,7 @@
 #include "PError.h"
 #include "engine/dbid_registry.h"
 #include "engine/lock_manager.h"
+#include "engine/pg_store.h"
 #include "engine/session.h"
 #include "engine/store.h"
 #include "intent_support.h"
@@ -31,6 +32,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -115,8 +117,8 @@ class MultiCommit : public ::testing::TestWithParam<Place> {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/odb_multi_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "odb_multi_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         m_root = tmpl;
         m_dom = std::make_unique<PDOM>(0, nullptr);
         m_dom->setdbpath(m_root.c_str());
@@ -212,6 +214,7 @@ public:
         }
         return m_pid > 0;
     }
+    pid_t pid() const { return m_pid; }
     void kill()
     {
         if (m_pid <= 0)
@@ -227,6 +230,22 @@ private:
     int m_out = -1;
     std::string m_got;
 };
+
+// Whether a server database's lock table still counts a connection of the
+// process as live. A killed client's session on a server ends once the
+// server notices (under load, after the statement it was running): until
+// then the server keeps its locks, as it must. Read without settling
+// anything: the test opens the databases itself, in its own order.
+bool connectedOnServer(const std::string& root, const char* database, pid_t pid)
+{
+    const std::optional<std::string> place = Store::placeOf(root, database);
+    if (!place || place->empty())
+        return false;  // a file: a client that is gone counts as gone at once
+    std::vector<ConnectionRecord> connections;
+    PgStore::open(*place, database)->openLockTable()->activity(nullptr, &connections);
+    return std::any_of(connections.begin(), connections.end(),
+                       [pid](const ConnectionRecord& c) { return c.pid == int64_t(pid); });
+}
 
 tst_Root* rootAt(Loid loid)
 {
@@ -283,7 +302,16 @@ TEST_P(MultiCommit, AWriterKilledAtAnyMomentLeavesBothDatabasesWrittenOrNeither)
                 std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
             std::this_thread::sleep_for(
                 std::chrono::microseconds(std::uniform_int_distribution<int64_t>(0, took.count() * 5 / 4)(random)));
+            const pid_t killed = writer.pid();
             writer.kill();
+            // The client below meets the writer gone, once its servers let it go.
+            const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            const auto connected = [&] {
+                return connectedOnServer(m_root, "alpha", killed) || connectedOnServer(m_root, "beta", killed);
+            };
+            while (connected() && std::chrono::steady_clock::now() < bound)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ASSERT_FALSE(connected()) << "round " << round << ": the killed writer's session stayed";
         }
         if (GetParam() != Place::Servers && rowsIn(file("beta"), "odb_intent") > 0) {
             ++interrupted;  // killed between the decision's two sides
@@ -870,8 +898,8 @@ TEST(MultiCommitSavepoint, UndoAfterACommitOfSingleObjectsKeepsTheChangesBeforeT
     for (const Case& c : {Case{"release of an object changed after the savepoint only", true},
                           Case{"release of an object not otherwise changed", false}}) {
         SCOPED_TRACE(c.what);
-        char tmpl[] = "/tmp/odb_multi_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        std::string tmpl = (std::filesystem::temp_directory_path() / "odb_multi_XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         const std::string root = tmpl;
         {
             PDOM dom(0, nullptr);

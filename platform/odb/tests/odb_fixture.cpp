@@ -264,8 +264,8 @@ int pair3 = register_bilink_inverse(PClassObject<tst_Node>::Pointer(), PClassObj
 
 void OdbTest::SetUp()
 {
-    char tmpl[] = "/tmp/odb_test_XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    std::string tmpl = (std::filesystem::temp_directory_path() / "odb_test_XXXXXX").string();
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
     m_root = tmpl;
     m_dom = std::make_unique<PDOM>(0, nullptr);
     m_dom->setdbpath(m_root.c_str());

@@ -650,8 +650,8 @@ TEST(SessionAtExitDeathTest, AStaticObjectEndsTheSessionAndClosesItsDatabases)
     EXPECT_EXIT(
         {
             static EndsAtExit ends;  // made first, so destroyed after what the engine keeps
-            char tmpl[] = "/tmp/odb_exit_XXXXXX";
-            if (!::mkdtemp(tmpl))
+            std::string tmpl = (std::filesystem::temp_directory_path() / "odb_exit_XXXXXX").string();
+            if (!::mkdtemp(tmpl.data()))
                 std::_Exit(4);
             root = tmpl;
             auto* dom = new PDOM(0, nullptr);

@@ -1,0 +1,757 @@
+// The popups of the objects the project tree and its table show, taken as a
+// user takes them in the running information program (its own start-up, real
+// right clicks and menu keys on the Qt widgets): the object's own entries come
+// from the main view's popup builder in both windows. A document is marked as
+// checked from its workflow submenu and the mark is read back after a
+// restart; a customer command of the ERP submenu runs its flow; a drawing is
+// opened; and the popup opens where the right button was pressed, far from
+// the row's icon.
+
+#include "VskrInfoUser_run.h"
+
+#include "ErpInterface.h"
+#include "PClass.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_User.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_Project.h"
+#include "zel_PropertyObject.h"
+#include "zel_TableView.h"
+#include "zel_TokenString.h"
+#include "zel_TreeDialog.h"
+#include "zel_TreeView.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
+#include "zel_XLayoutGraphic.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+namespace vskrinfo_user_objectpopups_test {
+
+using namespace vskrinfo_user;
+
+constexpr const wchar_t* kDocumentName = L"Check sheet";
+constexpr const wchar_t* kDrawingName = L"Sheet 1";
+
+// A tree row's popup, the entries taken one after the other.
+Case treePopup(const char* name, const std::string& type, std::vector<std::wstring> path)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::TreeContext;
+    c.popupPath = std::move(path);
+    c.before = [type](World& world) { pickTreeRowOfType(world, type); };
+    return c;
+}
+
+// The picked tree row's object.
+zel_PropertyObject* picked(World& world)
+{
+    return world.tree() != nullptr ? world.tree()->currentObject() : nullptr;
+}
+
+class InfoObjectPopupsTest : public InfoUserRun {
+protected:
+    void SetUp() override
+    {
+        InfoUserRun::SetUp();
+        makeDemo(12);
+        // The demo's user is an administrator: the workflow marks take the
+        // right to check documents.
+        addObjectsAndRights();
+        // The customer variant of the ERP settings with one of its commands:
+        // the orders' update, whose parameter file names the customer's
+        // interface; the bridge program notes that it was started.
+        sap = dir.file("sap");
+        std::filesystem::create_directories(sap);
+        std::filesystem::create_directories(dir.file("calls"));
+        const std::string bridge = dir.file("bridge.sh");
+        std::ofstream(bridge) << "#!/bin/sh\nfor a in \"$@\"; do case \"$a\" in INIFILE=*) ini=\"${a#INIFILE=}\";; "
+                                 "esac; done\ntouch \""
+                              << dir.file("calls") << "/$(basename \"$ini\" .ini)\"\n";
+        std::filesystem::permissions(bridge, std::filesystem::perms::owner_all);
+        std::ofstream(sap + "/assign.txt") << "P_loid;LOID\r\nP_name;NAME\r\n";
+        std::ofstream(sap + "/kqd_best_updt.ini")
+            << "INTERFACETYPE=KQD-SAP\r\nFIELDS=LOID;NAME\r\nCAEFILE=orders-request.txt\r\n"
+               "SAPFILE=orders-result.txt\r\nASSIGNFILE=assign.txt\r\nKONFIGFILE=config.txt\r\n"
+               "DEFAULTFILE=default.txt\r\n";
+        sapIni = "SAP_BRIDGE_PROGRAM=" + bridge + "\n[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=KQD-SAP\n" +
+                 "SAP_DEFAULT_PATH=" + sap + "\nMENU_SAP_CMD_KQD_BESTUP=kqd_best_updt.ini\n";
+        rewriteIni(sapIni);
+    }
+
+    // A document and a drawing below the project; every user of the
+    // network an administrator.
+    void addObjectsAndRights()
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        auto* project = static_cast<zel_Project*>(projects[0].get());
+        auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        document->setType("ZEL-RDOC");
+        document->setName(zel_UcString(kDocumentName));
+        project->addSubObject(document, ow_LinkKind::STRUCTURE);
+        auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        drawing->setType("CadDrawing");
+        drawing->setName(zel_UcString(kDrawingName));
+        project->addSubObject(drawing, ow_LinkKind::STRUCTURE);
+        // The switches carry an order of the ERP system.
+        PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (auto* object = static_cast<zel_WorldObject*>(objects[i].get()); object->type() == "ZEL-SWIT")
+                object->setPropertyText(vc_String(L"SAP_RESNO"), vc_String(L"4711"), false);
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        const vc_String network = db->systemDbName();
+        ASSERT_TRUE(db->connectDatabase(network));
+        PLinkVstr users = PClassObject<ow_User>::Pointer()->select(network.asChar(), 1, PPredicate());
+        ASSERT_GT(users.size(), 0u);
+        for (std::size_t i = 0; i < users.size(); ++i)
+            static_cast<ow_User*>(users[i].get())->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
+        db->commit();
+        db->closeSession(true);
+    }
+
+    // A sum object below the project: it stands for quantity objects of the
+    // demo's default object, which it names by the text given.
+    zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity)
+    {
+        db->openSession();
+        EXPECT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        EXPECT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        zel_WorldObject* sum = nullptr;
+        if (projects.size() > 0) {
+            sum = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-SUMO"), 2);
+            sum->setName(zel_UcString(L"Pumps in stock"));
+            sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
+            sum->setPropertyText(vc_String(L"SUMOBJECT_QUANTITY"), vc_String(quantity), false);
+            static_cast<zel_Project*>(projects[0].get())->addSubObject(sum, ow_LinkKind::STRUCTURE);
+        }
+        db->commit();
+        EXPECT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+        return sum;
+    }
+
+    void TearDown() override
+    {
+        // The ERP settings' commands and switches are read once per process.
+        ErpInterface::forgetCustomCommands();
+        zel_WorldObjectInfo::forgetRequisitionSettings();
+        InfoUserRun::TearDown();
+    }
+
+    std::string sap;
+    std::string sapIni;
+};
+
+// The workflow submenu of a document's row marks it as checked by the user;
+// the mark is stored: the program started again reads it.
+TEST_F(InfoObjectPopupsTest, ADocumentMarkedFromItsWorkflowSubmenuStaysMarkedAfterARestart)
+{
+    const std::string user = vc_Environment::userName().copyAsUTF8();
+    Case mark =
+        treePopup("document row: Workflow > Mark as checked", "ZEL-RDOC", {L"MENU_WORKFLOW", L"MENU_CHECKDOCUMENT"});
+    mark.expected = [] { return "box:" + utf8(shown(L"I1003_CHECKED")); };
+    mark.effect = [user](World& world) -> std::string {
+        zel_PropertyObject* document = picked(world);
+        const std::string checked = document != nullptr ? document->getPropertyValue(L"CHECKED").copyAsUTF8() : "";
+        return checked == user ? "" : "the document's CHECKED is '" + checked + "'";
+    };
+    const std::vector<Case> first{mark};
+    expectWalked(run(first), first);
+
+    Case read;
+    read.name = "after the restart: the document's mark";
+    read.via = Via::Run;
+    read.run = [](World& world) { pickTreeRowOfType(world, "ZEL-RDOC"); };
+    read.effect = [user](World& world) -> std::string {
+        zel_PropertyObject* document = picked(world);
+        if (document == nullptr || vc_String(document->name().asWChar()).wstr() != kDocumentName)
+            return "no document picked";
+        const std::string checked = document->getPropertyValue(L"CHECKED").copyAsUTF8();
+        const std::string date = document->getPropertyValue(L"CHECK_DATE").copyAsUTF8();
+        if (checked != user)
+            return "CHECKED is '" + checked + "'";
+        return date.empty() ? "no CHECK_DATE" : "";
+    };
+    const std::vector<Case> second{read};
+    expectWalked(run(second), second);
+}
+
+// The ERP submenu of a plant object's row in the tree offers the customer's
+// commands; the orders' update runs its flow for the switch, which carries an
+// order number: the exchange's request is written and the bridge program
+// started, and a bridge that leaves no answer is reported.
+TEST_F(InfoObjectPopupsTest, ACustomerCommandOfTheErpSubmenuRunsItsFlow)
+{
+    const std::string sapFolder = sap;
+    Case erp = treePopup("switch row: KQD-SAP Interface > Update the SAP orders", "ZEL-SWIT",
+                         {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_BESTUP"});
+    // The bridge of the test answers nothing: the user is told so.
+    erp.expected = [] { return "box:" + utf8(shown(L"INFO_SAP_CUSTOMER_NO_RESULT")); };
+    erp.effect = [sapFolder, this](World&) -> std::string {
+        if (!std::filesystem::exists(sapFolder + "/orders-request.txt"))
+            return "no request was written";
+        return std::filesystem::exists(dir.file("calls/kqd_best_updt")) ? "" : "the bridge was not started";
+    };
+    const std::vector<Case> cases{erp};
+    expectWalked(run(cases), cases);
+}
+
+// A sum object's row explodes it: the sum names the demo's default object,
+// and the copies missing from the quantity come below it, without a message.
+TEST_F(InfoObjectPopupsTest, ASumObjectExplodesFromItsRow)
+{
+    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"3"), nullptr);
+    Case explode = treePopup("sum object row: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
+    explode.effect = [](World& world) -> std::string {
+        zel_PropertyObject* sum = picked(world);
+        if (sum == nullptr || typeOf(sum) != "VCS-SUMO")
+            return "the sum object's row is not picked";
+        vc_Collection<zel_PropertyObject> below;
+        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
+                                     zel_TokenString(vskrinfo::kDemoDefaultType, ";"), zel_TokenString("", ";"));
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (vc_String(below.at(i)->name().asWChar()).wstr() != vskrinfo::kDemoDefaultObject)
+                return "a copy below the sum is not the demo's default object";
+        return below.count() == 3 ? "" : std::to_string(below.count()) + " copies below the sum, not 3";
+    };
+    const std::vector<Case> cases{explode};
+    expectWalked(run(cases), cases);
+}
+
+// A drawing's row offers its file commands: opening it without a drawing
+// program says why nothing opens.
+TEST_F(InfoObjectPopupsTest, OpeningADrawingFromItsRowSaysWhyNothingOpens)
+{
+    Case open = treePopup("drawing row: Open drawing", "CadDrawing", {L"MENU_OPENDRAWING"});
+    // The drawing has no file on disk (nor in the database).
+    open.expected = [] {
+        const std::string text = utf8(shown(L"INFO_DRAWING_IN_DB"));
+        return "box:" + text.substr(0, text.find('%')) + "*";
+    };
+    const std::vector<Case> cases{open};
+    expectWalked(run(cases), cases);
+}
+
+// A right click far right on a row opens the popup there, not at the row's
+// icon: in the project tree window's tree. (The screen may make the popup
+// open to the left of the pointer, its right edge there, when it does not
+// fit to the right of it.)
+TEST_F(InfoObjectPopupsTest, APopupOpensWhereTheRightButtonWasPressed)
+{
+    struct Place {
+        QPoint pressed;
+        QRect shown;
+        int iconX = -1;
+    };
+    auto place = std::make_shared<Place>();
+    Case c;
+    c.name = "a right click far right on the picked tree row";
+    c.via = Via::Run;
+    c.run = [place](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr)
+            return;
+        const QRect row = view->visualRect(view->currentIndex());
+        const QPoint at(view->viewport()->width() - 30, row.center().y());
+        place->pressed = view->viewport()->mapToGlobal(at);
+        place->iconX = view->viewport()->mapToGlobal(row.topLeft()).x();
+        QCoreApplication::postEvent(view->viewport(),
+                                    new QContextMenuEvent(QContextMenuEvent::Mouse, at, place->pressed));
+    };
+    c.expected = [] { return "popup:*"; };
+    c.inspectPopup = [place](World&, const std::vector<std::string>&) {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            place->shown = menu->geometry();
+    };
+    c.effect = [place](World&) -> std::string {
+        const int x = place->pressed.x();
+        if (place->shown.left() <= x && x <= place->shown.right() + 1 && place->pressed.x() - place->iconX > 200)
+            return "";
+        return "the popup covers x " + std::to_string(place->shown.left()) + " to " +
+               std::to_string(place->shown.right()) + ", pressed at x " + std::to_string(x) + ", the row's icon at x " +
+               std::to_string(place->iconX);
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
+// ===== the plant objects' own dialogs and the cable sets ========================================
+
+// An object's name as the tests name it.
+std::wstring nameOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? vc_String(object->name().asWChar()).wstr() : std::wstring();
+}
+
+bool isNamed(zel_PropertyObject* object, const std::string& type, const std::wstring& name)
+{
+    return typeOf(object) == type && nameOf(object) == name;
+}
+
+// The entry that opens the object's dialog: "Edit" and the type's text.
+std::wstring editEntry(const wchar_t* type)
+{
+    return QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), plain(shown(type))).toStdWString();
+}
+
+// A popup of the tree row of the type and name, the entries taken one after
+// the other.
+Case treeRowPopup(const char* name, std::string type, std::wstring row, std::vector<std::wstring> path)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::TreeContext;
+    c.popupPath = std::move(path);
+    c.before = [type, row](World& world) {
+        pickTreeRow(world, [&](zel_PropertyObject* object) { return isNamed(object, type, row); });
+    };
+    return c;
+}
+
+// A right click on the table's row of the type and name once the table
+// shows it (it follows the tree's pick), as a user clicks once the row is
+// there; tried for two seconds.
+void rightClickTableRowOnceThere(World& world, const std::string& type, const std::wstring& name, int tries = 100)
+{
+    const int row = tableRowWhere(world, [&](zel_PropertyObject* object) { return isNamed(object, type, name); });
+    if (row >= 0 || tries <= 1) {
+        rightClickTableRow(world, row);
+        return;
+    }
+    QTimer::singleShot(20, qApp,
+                       [&world, type, name, tries] { rightClickTableRowOnceThere(world, type, name, tries - 1); });
+}
+
+// A popup of a row of the table below the tree: the tree row of the owner
+// picked (the table shows what is below it), then a right click on the
+// table's row of the type and name.
+Case tableRowPopup(const char* name, std::string ownerType, std::wstring owner, std::string type, std::wstring row,
+                   std::vector<std::wstring> path)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Run;
+    c.popupPath = std::move(path);
+    c.before = [ownerType, owner](World& world) {
+        pickTreeRow(world, [&](zel_PropertyObject* object) { return isNamed(object, ownerType, owner); });
+    };
+    c.run = [type, row](World& world) { rightClickTableRowOnceThere(world, type, row); };
+    return c;
+}
+
+// The plant objects of the dialogs' cases, below the demo's project:
+// - a group of cable sets with the set "CS-1" of three countable cables, two
+//   of them also below the area "Field" (used outside the set), one only in
+//   the set;
+// - the cabinet "CA" with the area "A1" of the terminal rows "X1" and "X2"
+//   (one way between them), and the ring of the areas "N0" to "N3" in their
+//   cabinets, one row each, whose wires give two ways from "N0" to "N3";
+// - the pipeline "L-100" whose pipe has its layout in the drawing "Layout 1".
+// The Quintar switch is on (the cable-set, way and work-copy entries), and
+// a revision writes into an export folder.
+class InfoObjectDialogsTest : public InfoObjectPopupsTest {
+protected:
+    std::string extraIni() const override { return "QUINTAR=ON\n"; }
+
+    void SetUp() override
+    {
+        InfoObjectPopupsTest::SetUp();
+        std::filesystem::create_directories(dir.file("revisions"));
+        rewriteIni(sapIni + "[REVISION_EXPORT]\nEXPORTPATH=" + dir.file("revisions") + "\n");
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        project = static_cast<zel_Project*>(projects[0].get());
+        addCableSet();
+        addWays();
+        addPipeline();
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+
+    zel_WorldObject* make(const char* type, const wchar_t* name, zel_PropertyObject* below, int kind = 2)
+    {
+        auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), kind);
+        made->setName(zel_UcString(name));
+        project->addWorldObject(made);
+        if (below != nullptr)
+            below->addSubObject(made, ow_LinkKind::STRUCTURE);
+        return made;
+    }
+    static void set(zel_PropertyObject* object, const wchar_t* property, const wchar_t* value)
+    {
+        object->setPropertyText(vc_String(property), vc_String(value), false);
+    }
+    static zel_ConnectionPoint* point(zel_WorldObject* owner, const wchar_t* name)
+    {
+        if (zel_ConnectionPoint* found = owner->findConnectionPoint(zel_String(vc_String(name).asChar())))
+            return found;
+        auto* made = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+        made->setName(zel_UcString(name));
+        owner->addConnectionPoint(made);
+        return made;
+    }
+
+    void addCableSet()
+    {
+        zel_WorldObject* group = make("VCE-CSGP", L"Cable sets", project);
+        zel_WorldObject* set_ = make("ZEL-CSET", L"CS-1", group);
+        zel_WorldObject* field = make("ZEL-AREA", L"Field", project);
+        for (const auto& [name, number, outside] :
+             {std::tuple{L"W-1", L"4711.1", true}, {L"W-2", L"4711.2", true}, {L"W-3", L"4712.1", false}}) {
+            zel_WorldObject* cable = make("ZEL-ECAB", name, set_);
+            set(cable, L"OJM_CALCCABLENO", number);
+            set(cable, L"COUNTABLEFLAG", L"1");
+            set(cable, L"OJM_PCIRCCOUNTER", L"");
+            if (outside)
+                field->addSubObject(cable, ow_LinkKind::STRUCTURE);
+        }
+    }
+
+    // An area in its own cabinet (with the cabinet's group of its inner
+    // cables), its rows below it.
+    zel_WorldObject* area(const wchar_t* name, const wchar_t* number)
+    {
+        zel_WorldObject* cabinet = make("ZEL-CABI", (std::wstring(L"C") + name).c_str(), project);
+        make("VCE-RCAB", L"RCAB", cabinet, 1);
+        zel_WorldObject* made = make("ZEL-AREA", name, cabinet);
+        set(made, L"AREA_NO", number);
+        return made;
+    }
+    zel_WorldObject* row(zel_WorldObject* in, const wchar_t* device)
+    {
+        zel_WorldObject* made = make("ZEL-TROW", device, in);
+        set(made, L"DEVICE", device);
+        return made;
+    }
+    void addWays()
+    {
+        zel_WorldObject* a1 = area(L"A1", L"1");
+        row(a1, L"X1");
+        row(a1, L"X2");
+        // The ring: a wire from point A of a terminal of one row to point E
+        // of a terminal of the next.
+        std::vector<zel_WorldObject*> rows;
+        for (int i = 0; i < 4; ++i) {
+            const std::wstring name = L"N" + std::to_wstring(i);
+            rows.push_back(row(area(name.c_str(), std::to_wstring(10 + i).c_str()), name.c_str()));
+        }
+        for (const auto& [a, b] : {std::pair{0, 1}, {0, 2}, {1, 3}, {2, 3}}) {
+            const std::wstring id = std::to_wstring(a) + L">" + std::to_wstring(b);
+            zel_WorldObject* from = make("ZEL-TERM", id.c_str(), rows[std::size_t(a)]);
+            zel_WorldObject* to = make("ZEL-TERM", id.c_str(), rows[std::size_t(b)]);
+            for (zel_WorldObject* terminal : {from, to}) {
+                set(terminal, L"TERM_ID", id.c_str());
+                point(terminal, L"A");
+                point(terminal, L"E");
+            }
+            zel_WorldObject* wire = make("ZEL-WIRE", (L"W" + id).c_str(), nullptr);
+            point(wire, L"1")->connect(point(from, L"A"));
+            point(wire, L"2")->connect(point(to, L"E"));
+        }
+    }
+
+    void addPipeline()
+    {
+        zel_WorldObject* pipeline = make("ZEL-PLIN", L"L-100", project);
+        zel_WorldObject* pipe = make("ZEL-PIPE", L"P-100", pipeline);
+        auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+        drawing->setType("CadDrawing");
+        drawing->setName(zel_UcString(L"Layout 1"));
+        project->addSubObject(drawing, ow_LinkKind::STRUCTURE);
+        auto* layout = new (PClassObject<zel_XLayoutGraphic>::Pointer()) zel_XLayoutGraphic;
+        pipe->addObjectGraphic(layout);
+        drawing->addXCadObject(layout);
+    }
+
+    zel_Project* project = nullptr;
+};
+
+// The cable set's objects as the running program has them: each cable's
+// counter by name ("gone" for a cable that is no longer in the set).
+std::map<std::wstring, std::wstring> cableCounters(World& world)
+{
+    std::map<std::wstring, std::wstring> counters{{L"W-1", L"gone"}, {L"W-2", L"gone"}, {L"W-3", L"gone"}};
+    if (!pickTreeRow(world, [](zel_PropertyObject* object) { return isNamed(object, "ZEL-CSET", L"CS-1"); }))
+        return counters;
+    vc_Collection<zel_PropertyObject> cables;
+    world.tree()->currentObject()->collectSubObjects(cables, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                                     zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < cables.count(); ++i)
+        counters[nameOf(cables.at(i))] = cables.at(i)->getPropertyValue(L"OJM_PCIRCCOUNTER").wstr();
+    return counters;
+}
+
+std::string countersAre(World& world, const std::map<std::wstring, std::wstring>& wanted)
+{
+    const std::map<std::wstring, std::wstring> now = cableCounters(world);
+    if (now == wanted)
+        return "";
+    std::string text = "the counters are";
+    for (const auto& [name, counter] : now)
+        text += " " + vc_String(name.c_str()).copyAsUTF8() + "=" + vc_String(counter.c_str()).copyAsUTF8();
+    return text;
+}
+
+// The cable set's entries: its numbering brought up to date from the
+// table's popup (the countable cables of each prefix numbered 1, 2, ...),
+// then cleaned from the tree's popup (the cable that nothing outside the set
+// uses goes); saved, and read back after a restart.
+TEST_F(InfoObjectDialogsTest, TheCableSetsNumberingAndCleaningAreStored)
+{
+    const std::map<std::wstring, std::wstring> numbered{{L"W-1", L"1"}, {L"W-2", L"2"}, {L"W-3", L"1"}};
+    const std::map<std::wstring, std::wstring> cleaned{{L"W-1", L"1"}, {L"W-2", L"2"}, {L"W-3", L"gone"}};
+    Case update = tableRowPopup("table row of the cable set: Update cable set", "VCE-CSGP", L"Cable sets", "ZEL-CSET",
+                                L"CS-1", {L"MENU_UPDATECSET"});
+    update.expected = [] { return "popup:*"; };
+    update.effect = [numbered](World& world) { return countersAre(world, numbered); };
+    Case clean = treeRowPopup("tree row of the cable set: Clean cable set", "ZEL-CSET", L"CS-1", {L"MENU_CLEANCSET"});
+    clean.expected = [] { return "popup:*"; };
+    clean.effect = [cleaned](World& world) { return countersAre(world, cleaned); };
+    const std::vector<Case> first{update, clean, menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, [] { return ""; })};
+    expectWalked(run(first), first);
+
+    Case read;
+    read.name = "after the restart: the cable set as stored";
+    read.via = Via::Run;
+    read.effect = [cleaned](World& world) { return countersAre(world, cleaned); };
+    const std::vector<Case> second{read};
+    expectWalked(run(second), second);
+}
+
+// In the tree dialog that chooses the way's end: the user clicks the
+// terminal row of the name; false while the dialog's tree does not show it.
+std::function<bool(World&, zel_InfoObject&)> clickTheEnd(std::wstring row)
+{
+    return [row](World&, zel_InfoObject& dialog) {
+        auto* chooser = dynamic_cast<zel_TreeDialog*>(&dialog);
+        QTreeView* view = chooser != nullptr ? vskrinfo_test::treeViewOf(chooser->treeView()) : nullptr;
+        if (view == nullptr || !view->isVisible())
+            return false;
+        view->expandAll();
+        for (const QModelIndex& index : vskrinfo_test::rowsOf(view)) {
+            view->scrollTo(index);
+            view->setCurrentIndex(index);
+            if (isNamed(chooser->selectedObject(), "ZEL-TROW", row)) {
+                QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(index).center());
+                return true;
+            }
+        }
+        return false;
+    };
+}
+
+// The way search from a terminal row: its end chosen in the tree dialog and
+// taken with its End button.
+Case waySearch(Case c, std::wstring end)
+{
+    c.inDialog = clickTheEnd(std::move(end));
+    c.dialogButtons = {L"endbutton"};
+    return c;
+}
+
+std::function<std::string()> dialogOf(const char* layout)
+{
+    return [layout] { return std::string("dialog:") + layout; };
+}
+
+// The dialogs that a plant object's own entries open, each from the project
+// tree's or the table's popup as the user takes it: the status and revision
+// dialogs and the export of a revised object (workflow), the drawings of a
+// pipeline's layouts, a property's definition (from a property row of the
+// object dialog the popup's Edit opens), the way search's dialogs (one way,
+// several ways, the name of the way taken) and the configuration of a cable
+// set.
+TEST_F(InfoObjectDialogsTest, EachDialogOpensFromTheTreesOrTheTablesPopup)
+{
+    std::vector<Case> cases;
+    {
+        Case c = treePopup("tree row of a plant: Workflow > Check revision", "ZEL-PLNT",
+                           {L"MENU_WORKFLOW", L"MENU_CHECK_REV"});
+        c.expected = dialogOf("CheckRevision");
+        cases.push_back(c);
+    }
+    {
+        Case c = tableRowPopup("table row of a cable: Workflow > Check status", "ZEL-AREA", L"Field", "ZEL-ECAB",
+                               L"W-1", {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"});
+        c.expected = dialogOf("CheckStatus");
+        cases.push_back(c);
+    }
+    {
+        // The revision taken with OK goes to the export folder: its dialog.
+        Case c = treeRowPopup("tree row of the pipeline: Workflow > Check revision, OK", "ZEL-PLIN", L"L-100",
+                              {L"MENU_WORKFLOW", L"MENU_CHECK_REV"});
+        c.dialogButton = L"okbutton";
+        c.expected = dialogOf("CheckKonfigExport");
+        cases.push_back(c);
+    }
+    {
+        Case c = treeRowPopup("tree row of the pipeline: Open layouts", "ZEL-PLIN", L"L-100", {L"MENU_OPENLAYOUTS"});
+        c.expected = dialogOf("LayoutGraphics");
+        cases.push_back(c);
+    }
+    {
+        Case c = tableRowPopup("table row of a cable: Edit, a property row's View property", "ZEL-AREA", L"Field",
+                               "ZEL-ECAB", L"W-2", {editEntry(L"ZEL-ECAB")});
+        c.inDialog = [](World&, zel_InfoObject& dialog) { return rightClickPropertyRow(dialog, 0); };
+        c.dialogPopupPaths = {{L"MENU_VIEWPROPERTY"}};
+        c.expected = dialogOf("Propertyedit");
+        cases.push_back(c);
+    }
+    {
+        Case c = waySearch(
+            treeRowPopup("tree row X1: Start way search to X2", "ZEL-TROW", L"X1", {L"MENU_STARTWAYSEARCH"}), L"X2");
+        c.expected = dialogOf("WayDetails");
+        cases.push_back(c);
+    }
+    {
+        Case c = waySearch(treeRowPopup("tree row X1: Start way search to X2, the way taken", "ZEL-TROW", L"X1",
+                                        {L"MENU_STARTWAYSEARCH"}),
+                           L"X2");
+        c.dialogButton = L"okbutton";
+        c.expected = dialogOf("WaySelect");
+        cases.push_back(c);
+    }
+    {
+        Case c = waySearch(tableRowPopup("table row N0: Start way search to N3", "ZEL-AREA", L"N0", "ZEL-TROW", L"N0",
+                                         {L"MENU_STARTWAYSEARCH"}),
+                           L"N3");
+        c.expected = dialogOf("WayResults");
+        cases.push_back(c);
+    }
+    {
+        Case c = tableRowPopup("table row of the cable set: Select cable set configuration", "VCE-CSGP", L"Cable sets",
+                               "ZEL-CSET", L"CS-1", {L"MENU_SELECTCSET"});
+        c.expected = dialogOf("SelectConfiguration");
+        cases.push_back(c);
+    }
+    expectWalked(run(cases), cases);
+}
+
+// A popup on several rows of the table: the plant object's parent submenu
+// offers the other selected objects too; choosing one opens its dialog.
+TEST_F(InfoObjectDialogsTest, APopupOnSeveralTableRowsOpensAnotherSelectedObject)
+{
+    Case c;
+    c.name = "table rows W-1 and W-2 selected: Edit parent > W-2";
+    c.via = Via::Run;
+    c.before = [](World& world) {
+        pickTreeRow(world, [](zel_PropertyObject* object) { return isNamed(object, "ZEL-AREA", L"Field"); });
+    };
+    c.run = [](World& world) {
+        QTableView* grid = tableGrid(world);
+        if (grid == nullptr || grid->model() == nullptr || grid->model()->rowCount() < 2)
+            return;
+        const QPoint first = grid->visualRect(grid->model()->index(0, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, first);
+        QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+        rightClickAt(grid->viewport(), first);
+    };
+    c.popupPath = {L"MENU_EDITMAJOR", (plain(shown(L"ZEL-ECAB")) + QStringLiteral(": W-2")).toStdWString()};
+    c.expected = dialogOf("ZElHTObject");
+    c.inside = [](zel_InfoObject& dialog) {
+        return nameOf(dialog.object()) == L"W-2"
+                   ? std::string()
+                   : "the dialog shows " + vc_String(nameOf(dialog.object()).c_str()).copyAsUTF8();
+    };
+    c.effect = [](World& world) { return world.inside; };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
+// ===== the database export of the network ======================================================
+
+// The start dialog from the File menu: a right click on the row of the demo
+// project's database, then Export database; what the user answers the
+// question to store the session first decides whether the export goes on.
+Case exportFromTheStartDialog(const char* name, const wchar_t* answer)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.answer = answer;
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+            return false;
+        QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+        const QModelIndex database = view->currentIndex().parent();
+        if (!database.isValid())
+            return false;
+        view->setCurrentIndex(database);
+        rightClickAt(view->viewport(), view->visualRect(database).center());
+        return true;
+    };
+    c.dialogPopupPaths = {{L"MENU_EXPORTDB"}};
+    return c;
+}
+
+// The demo alone: no document keeps its file outside the database, so the
+// export can run.
+class InfoDatabaseExportTest : public InfoUserRun {
+protected:
+    void SetUp() override
+    {
+        InfoUserRun::SetUp();
+        makeDemo(12);
+    }
+};
+
+TEST_F(InfoDatabaseExportTest, TheExportAsksToStoreTheSessionFirst)
+{
+    const std::string question = "box:" + utf8(shown(L"YESNO_SAVEDATAQUEST"));
+    const std::string chooser = "file:" + utf8(shown(L"ASK_EXPORTDBNAME"));
+    const std::string file = dir.file("out/export.db");
+    Case no = exportFromTheStartDialog("start dialog, the database's row: Export database, No", L"TEXT_NO");
+    no.expected = [question] { return question; };
+    no.effect = [chooser, file](World& world) -> std::string {
+        if (world.seen != nullptr && world.seen->hasPrefix(chooser))
+            return "the file was asked for";
+        return std::filesystem::exists(file) ? "the database was exported" : "";
+    };
+    Case yes = exportFromTheStartDialog("start dialog, the database's row: Export database, Yes", L"TEXT_YES");
+    yes.fileName = "export.db";
+    yes.expected = [chooser] { return chooser; };
+    yes.effect = [question, file](World& world) -> std::string {
+        if (world.seen == nullptr || !world.seen->has(question))
+            return "the question came not first";
+        return std::filesystem::exists(file) ? "" : "no stream file";
+    };
+    const std::vector<Case> cases{no, yes};
+    expectWalked(run(cases), cases);
+}
+
+}  // namespace vskrinfo_user_objectpopups_test
