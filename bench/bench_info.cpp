@@ -126,6 +126,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -481,19 +482,27 @@ private:
     // The step is over: its time, reads and the objects it shows.
     void end(std::vector<std::uint64_t> loids, long rows = -1, Clock::time_point from = {})
     {
+        end([&loids] { return std::move(loids); }, rows, from);
+    }
+
+    // The same with the objects it shows gathered after its time is taken
+    // (the bench's own look at a million rows is not the step's work).
+    void end(const std::function<std::vector<std::uint64_t>()>& gather, long rows = -1, Clock::time_point from = {})
+    {
         const Clock::time_point start = from == Clock::time_point{} ? m_stepStart : from;
-        reportFaults();
+        const Clock::time_point stop = Clock::now();
         StepFigures& f = steps[m_stepKey];
-        f.ms = msSince(start);
+        f.ms = std::chrono::duration<double, std::milli>(stop - start).count();
+        reportFaults();
         // BENCH_INFO_MARKS=1: each step's span on the monotonic clock, in
         // seconds, as `perf record -k CLOCK_MONOTONIC` stamps its samples
         // (for `perf report --time=<from>,<to>`).
         if (std::getenv("BENCH_INFO_MARKS") != nullptr)
             std::fprintf(stderr, "step %s: %.6f,%.6f\n", m_stepKey.c_str(),
                          std::chrono::duration<double>(start.time_since_epoch()).count(),
-                         std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+                         std::chrono::duration<double>(stop.time_since_epoch()).count());
         f.reads = minus(readsNow(), m_stepReads);
-        loids = distinct(std::move(loids));
+        std::vector<std::uint64_t> loids = distinct(gather());
         f.shown = long(loids.size());
         f.rows = rows;
         f.rssMiB = residentMiB();
@@ -674,7 +683,7 @@ private:
         QWidget* frame = widgetOf(m_view);
         if (frame == nullptr || !frame->isVisible())
             return;
-        end(windowObjects(), table() != nullptr ? table()->rowCount() : -1);
+        end([this] { return windowObjects(); }, table() != nullptr ? table()->rowCount() : -1);
         m_phase = Phase::Expand;
     }
 
@@ -689,7 +698,7 @@ private:
         }
         if (view->model()->rowCount(project) == 0 || !view->isExpanded(project))
             return;
-        end(windowObjects(), table() != nullptr ? table()->rowCount() : -1);
+        end([this] { return windowObjects(); }, table() != nullptr ? table()->rowCount() : -1);
         m_phase = Phase::Pick;
     }
 
@@ -714,7 +723,7 @@ private:
             table()->rowCount() != kUnits)
             return;
         m_big = current;
-        end(windowObjects(), table()->rowCount());
+        end([this] { return windowObjects(); }, table()->rowCount());
         m_phase = Phase::AllDepths;
     }
 
@@ -735,7 +744,7 @@ private:
         }
         if (!w->allLevels() || !tableSettled() || table()->rowCount() != kBelowBig)
             return;
-        end(tableObjects(), table()->rowCount());
+        end([this] { return tableObjects(); }, table()->rowCount());
         m_phase = Phase::Sort;
     }
 
@@ -783,7 +792,7 @@ private:
             return fail(off ? "the sums are still shown" : "the table shows no sums");
         if (!sum && t->tableModel()->sortPosition(0) != 0)
             return fail("the table is not sorted by the names");
-        end(tableObjects(), t->rowCount());
+        end([this] { return tableObjects(); }, t->rowCount());
         if (!sum) {
             for (int row = 1; row < t->rowCount(); ++row) {
                 zel_PropertyObject* a = t->rowObject(row - 1);
@@ -834,7 +843,7 @@ private:
         }
         if (!tableSettled() || button->isFiltering() == 0)
             return;
-        end(tableObjects(), t->rowCount());
+        end([this] { return tableObjects(); }, t->rowCount());
         if (t->rowCount() != kUnits * kPerUnit / 20)
             return fail("the filter shows " + std::to_string(t->rowCount()) + " rows");
         // All rows again, the first entry of the list.
@@ -864,7 +873,7 @@ private:
         if (current == nullptr || current == m_big || !tableSettled() || table()->rowCount() <= kBelowBig)
             return;
         m_projectRows = table()->rowCount();
-        end(tableObjects(), table()->rowCount());
+        end([this] { return tableObjects(); }, table()->rowCount());
         m_phase = Phase::ProjectSort;
     }
 

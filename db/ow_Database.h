@@ -209,6 +209,14 @@ public:
     // Whether a kept pointer still designates a usable object of this session;
     // with checkDeleted an object moved into a delete pool is not.
     bool isValidObject(const zel_PersistentObject* object, bool checkDeleted);
+    // The same; lasting is set when the answer holds while validityChanges()
+    // stays the same (a live object of the session: a transient object may
+    // go unseen).
+    bool isValidObject(const zel_PersistentObject* object, bool checkDeleted, bool& lasting);
+    // A count that changes whenever a kept answer of isValidObject may no
+    // longer hold: an object freed, dropped, deleted or given another LOID,
+    // a session begun or ended, an access record gone from the list.
+    std::uint64_t validityChanges() const;
     bool isValidPersistent(const zel_PersistentObject* object, bool checkDeleted);
     // The object's LOID as text; empty without an open session or on error.
     zel_String loidText(const PObject* object);

@@ -48,5 +48,7 @@ void sleepMs(uint32_t ms);
 // Forgets the access record accessDataOf last found for a database id: called
 // wherever a record leaves the list (its memory may then hold another).
 void forgetAccessRecordOfDbid();
+// How many times a record left the list (see ow_Database::validityChanges).
+std::uint64_t accessRecordChanges();
 
 }  // namespace odbase

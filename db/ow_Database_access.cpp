@@ -50,9 +50,19 @@ void releaseRecord(ow_accessData* record)
 
 }  // namespace
 
+namespace {
+std::uint64_t g_recordChanges = 0;
+}  // namespace
+
 void odbase::forgetAccessRecordOfDbid()
 {
     lastDbidRecord() = DbidRecord{};
+    ++g_recordChanges;
+}
+
+std::uint64_t odbase::accessRecordChanges()
+{
+    return g_recordChanges;
 }
 
 ow_accessData* ow_Database::accessData(const vc_String& name)

@@ -98,6 +98,19 @@ vc_String ow_Database::databaseNameOf(const zel_PersistentObject* object)
 
 bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDeleted)
 {
+    bool lasting = false;
+    return isValidObject(object, checkDeleted, lasting);
+}
+
+std::uint64_t ow_Database::validityChanges() const
+{
+    // Both counts only grow: their sum changes whenever one does.
+    return odb::cacheChanges() + odbase::accessRecordChanges();
+}
+
+bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDeleted, bool& lasting)
+{
+    lasting = false;
     if (!object)
         return false;
     bool live = false;
@@ -147,8 +160,11 @@ bool ow_Database::isValidObject(const zel_PersistentObject* object, bool checkDe
         // classes, not deleted in the session.
         if (!ofPersistentClass || deleted)
             return false;
-        return !(checkDeleted && ow_DatabaseModel::current().isPropertyObject(object) &&
-                 ow_DatabaseModel::current().isDeleted(object));
+        if (checkDeleted && ow_DatabaseModel::current().isPropertyObject(object) &&
+            ow_DatabaseModel::current().isDeleted(object))
+            return false;
+        lasting = true;
+        return true;
     }
     return isValidPersistent(object, checkDeleted);
 }

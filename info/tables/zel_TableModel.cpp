@@ -294,8 +294,29 @@ zel_PropertyObject* zel_TableModel::rowObject(int row) const
     if (position < 0 || position >= static_cast<int>(m_objects->count()))
         return nullptr;
     zel_PropertyObject* object = m_objects->at(static_cast<std::uint32_t>(position));
-    if (object == nullptr || !theDatabase().isValidObject(object, false))
+    if (object == nullptr)
         return nullptr;
+    // A whole-table step (a sort, a sum, a publication) asks every row: a
+    // row found valid before is valid still while nothing the answer rests
+    // on has changed, kept beside the object it was found for (the list may
+    // hold another object at that place since).
+    ow_Database& database = theDatabase();
+    const std::uint64_t changes = database.validityChanges();
+    if (changes != m_validRowsAt) {
+        m_validRows.clear();
+        m_validRowsAt = changes;
+    }
+    const std::size_t at = static_cast<std::size_t>(position);
+    if (at < m_validRows.size() && m_validRows[at] == object)
+        return object;
+    bool lasting = false;
+    if (!database.isValidObject(object, false, lasting))
+        return nullptr;
+    if (lasting) {
+        if (at >= m_validRows.size())
+            m_validRows.resize(std::max<std::size_t>(at + 1, m_objects->count()), nullptr);
+        m_validRows[at] = object;
+    }
     return object;
 }
 
@@ -1028,15 +1049,21 @@ void zel_TableModel::sumByColumn(int column)
     const bool numeric = type == ow_PropertyDataType::INTEGER || type == ow_PropertyDataType::REAL ||
                          type == ow_PropertyDataType::MAGNITUDE;
 
-    // Every line's cells, read once: their texts one after another in one
-    // pool (cell c of line q from start[q * columns + c]), whether each is
-    // read-only, and the unit of a summed magnitude. A million lines would
-    // otherwise hold a vector and a string per cell.
+    // Every line's cells, read once: a stored string the short road shows as
+    // it is stays where it is (the cell refers to its units), any other
+    // text goes into one pool; whether each cell is read-only, and the unit
+    // of a summed magnitude. A million lines would otherwise make and keep a
+    // text per cell.
     const std::size_t rows = static_cast<std::size_t>(m_rowCount);
     const std::size_t columns = static_cast<std::size_t>(m_columnCount);
+    struct LineCell {
+        const o_u2b* units;  // the stored string's units; null: the text at pool[at]
+        std::size_t at;
+        std::size_t length;
+    };
     std::wstring pool;
-    std::vector<std::size_t> start;
-    start.reserve(rows * columns + 1);
+    std::vector<LineCell> cells;
+    cells.reserve(rows * columns);
     std::vector<unsigned char> lineReadOnly(rows * columns, 1);
     std::vector<zel_UcString> units(type == ow_PropertyDataType::MAGNITUDE ? rows : 0);
     {
@@ -1050,8 +1077,13 @@ void zel_TableModel::sumByColumn(int column)
                 text.clear();
                 unsigned char& readOnly = lineReadOnly[q * columns + k];
                 bool plainReadOnly = false;
-                if (object != nullptr && plainLineCell(static_cast<int>(k), object, text, plainReadOnly)) {
+                const zel_UcString* stored = nullptr;
+                if (object != nullptr && plainLineCell(static_cast<int>(k), object, text, stored, plainReadOnly)) {
                     readOnly = plainReadOnly ? 1 : 0;
+                    if (stored != nullptr) {
+                        cells.push_back(LineCell{stored->units(), 0, static_cast<std::size_t>(stored->length())});
+                        continue;
+                    }
                 } else if (object != nullptr) {
                     HeldProperty value(object, columnName(static_cast<int>(k)));
                     notePlainCell(static_cast<int>(k), object, value.get());
@@ -1064,56 +1096,92 @@ void zel_TableModel::sumByColumn(int column)
                         }
                     }
                 }
-                start.push_back(pool.size());
+                cells.push_back(LineCell{nullptr, pool.size(), text.size()});
                 pool += text;
             }
         }
-        start.push_back(pool.size());
     }
-    const auto cell = [&](std::size_t q, std::size_t k) {
-        const std::size_t at = start[q * columns + k];
-        return std::wstring_view(pool.data() + at, start[q * columns + k + 1] - at);
+    // A cell's characters as numbers, whichever way it is held (the stored
+    // units the short road takes as they are hold no surrogates: unit and
+    // character are one).
+    const auto charAt = [&](const LineCell& c, std::size_t i) -> std::uint32_t {
+        return c.units != nullptr ? std::uint32_t(c.units[i]) : std::uint32_t(pool[c.at + i]);
+    };
+    const auto sameCell = [&](const LineCell& a, const LineCell& b) {
+        if (a.length != b.length)
+            return false;
+        if (a.units != nullptr && b.units != nullptr)
+            return a.units == b.units || std::memcmp(a.units, b.units, a.length * sizeof(o_u2b)) == 0;
+        if (a.units == nullptr && b.units == nullptr)
+            return pool.compare(a.at, a.length, pool, b.at, b.length) == 0;
+        for (std::size_t i = 0; i < a.length; ++i)
+            if (charAt(a, i) != charAt(b, i))
+                return false;
+        return true;
+    };
+    const auto cellText = [&](std::size_t q, std::size_t k) {
+        const LineCell& c = cells[q * columns + k];
+        if (c.units == nullptr)
+            return pool.substr(c.at, c.length);
+        std::wstring text(c.length, L' ');
+        for (std::size_t i = 0; i < c.length; ++i)
+            text[i] = static_cast<wchar_t>(c.units[i]);
+        return text;
     };
     const auto summedNumber = [&](std::size_t q) {
-        return zel_UcString(std::wstring(cell(q, static_cast<std::size_t>(column))).c_str()).asDouble();
+        return zel_UcString(cellText(q, static_cast<std::size_t>(column)).c_str()).asDouble();
     };
 
     // Rows equal in every other column (and, for texts, in the summed one)
     // join the group of the first of them; one look-up per row keeps the
     // cost linear. A magnitude whose unit is unknown joins no group and
     // stands alone. The look-up is a table of the groups' first lines by
-    // the hash of their cells, compared cell by cell where hashes meet: no
-    // key is built for a line.
+    // the hash of their cells, each slot with the upper half of that hash
+    // beside the group, so that cells are compared only where hashes meet:
+    // no key is built for a line.
     const auto sameKey = [&](std::size_t a, std::size_t b) {
         for (std::size_t k = 0; k < columns; ++k)
-            if (!(static_cast<int>(k) == column && numeric) && cell(a, k) != cell(b, k))
+            if (!(static_cast<int>(k) == column && numeric) &&
+                !sameCell(cells[a * columns + k], cells[b * columns + k]))
                 return false;
         return true;
     };
     const auto keyHash = [&](std::size_t q) {
-        std::size_t h = 0x9e3779b97f4a7c15ull;
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
         for (std::size_t k = 0; k < columns; ++k) {
             if (static_cast<int>(k) == column && numeric)
                 continue;
-            h ^= std::hash<std::wstring_view>()(cell(q, k)) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            const LineCell& c = cells[q * columns + k];
+            std::uint64_t f = 0xcbf29ce484222325ull ^ c.length;
+            for (std::size_t i = 0; i < c.length; ++i)
+                f = (f ^ charAt(c, i)) * 0x100000001b3ull;
+            h ^= f + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
         }
         return h;
     };
     std::size_t slots = 16;
     while (slots < 2 * rows)
         slots *= 2;
-    // Each slot: the group (index + 1; 0 empty) whose first line hashes there.
-    std::vector<std::size_t> slotGroup(slots, 0);
+    // Each slot: the upper half of the hash of the group's first line and
+    // the group (index + 1; 0 empty) in the lower half.
+    std::vector<std::uint64_t> slotGroup(slots, 0);
     std::vector<std::size_t> firstLine;
     std::vector<Group> groups;
     std::vector<int> order;
     std::vector<zel_UcString> heads;
+    // Room for a group a line: untouched room costs no memory.
+    firstLine.reserve(rows);
+    groups.reserve(rows);
+    order.reserve(rows);
     for (std::size_t q = 0; q < rows; ++q) {
-        std::size_t slot = keyHash(q) & (slots - 1);
+        const std::uint64_t hash = keyHash(q);
+        const std::uint64_t mark = hash & 0xffffffff00000000ull;
+        std::size_t slot = static_cast<std::size_t>(hash) & (slots - 1);
         std::size_t found = 0;
         while (slotGroup[slot] != 0) {
-            if (sameKey(firstLine[slotGroup[slot] - 1], q)) {
-                found = slotGroup[slot];
+            const std::size_t group = static_cast<std::size_t>(slotGroup[slot] & 0xffffffffull);
+            if ((slotGroup[slot] & 0xffffffff00000000ull) == mark && sameKey(firstLine[group - 1], q)) {
+                found = group;
                 break;
             }
             slot = (slot + 1) & (slots - 1);
@@ -1125,8 +1193,7 @@ void zel_TableModel::sumByColumn(int column)
             if (numeric) {
                 double number = summedNumber(q);
                 if (type == ow_PropertyDataType::MAGNITUDE) {
-                    zel_Magnitude value(zel_UcString(std::wstring(cell(q, static_cast<std::size_t>(column))).c_str()),
-                                        units[q]);
+                    zel_Magnitude value(zel_UcString(cellText(q, static_cast<std::size_t>(column)).c_str()), units[q]);
                     number = value.valueIn(heads[found - 1]);
                     joins = value.isUnitKnown();
                 }
@@ -1147,9 +1214,8 @@ void zel_TableModel::sumByColumn(int column)
             group.sum = summedNumber(q);
         // A line that stands alone with the key of a group keeps that
         // group as the one later lines of the key join.
-        if (found == 0) {
-            slotGroup[slot] = groups.size() + 1;
-        }
+        if (found == 0)
+            slotGroup[slot] = mark | static_cast<std::uint64_t>(groups.size() + 1);
         firstLine.push_back(q);
         groups.push_back(std::move(group));
         if (!units.empty())
@@ -1158,8 +1224,8 @@ void zel_TableModel::sumByColumn(int column)
     }
     // What only the grouping needed goes before the groups are taken over.
     std::wstring().swap(pool);
-    std::vector<std::size_t>().swap(start);
-    std::vector<std::size_t>().swap(slotGroup);
+    std::vector<LineCell>().swap(cells);
+    std::vector<std::uint64_t>().swap(slotGroup);
 
     m_groups = std::move(groups);
     m_sumMode = true;

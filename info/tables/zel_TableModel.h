@@ -343,9 +343,12 @@ private:
         bool readOnly = false;
     };
     bool plainCellRead(int column, zel_PropertyObject* object, PlainRead& read) const;
-    // A cell of a sum's line the short road: the display text and whether
-    // the value is read-only; false when the cell takes the ordinary road.
-    bool plainLineCell(int column, zel_PropertyObject* object, std::wstring& display, bool& readOnly) const;
+    // A cell of a sum's line the short road: the display text, or the
+    // stored string (display left empty) where the text is that string as
+    // it is, and whether the value is read-only; false when the cell takes
+    // the ordinary road.
+    bool plainLineCell(int column, zel_PropertyObject* object, std::wstring& display, const zel_UcString*& stored,
+                       bool& readOnly) const;
     // The text colour paintCell gives a cell of that text after its cellText.
     std::int32_t textColourOf(const zel_UcString& text) const;
     // The text colour of the last computed cell's colour class, without a
@@ -383,6 +386,10 @@ private:
     std::vector<int> m_widths;
     std::vector<int> m_heights;
     mutable int m_cellColour = Normal;
+    // The rows' objects rowObject found valid, by their places in the list,
+    // while the database's validityChanges() is m_validRowsAt.
+    mutable std::vector<const zel_PropertyObject*> m_validRows;
+    mutable std::uint64_t m_validRowsAt = 0;
 
     // The sort list: columns in priority order with their directions.
     std::vector<int> m_sortColumns;

@@ -25,6 +25,7 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_StoredListMemo.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
@@ -103,10 +104,10 @@ StampText stampTextOf(const std::string& name)
 struct RowValues {
     const zel_PropertyObject* object = nullptr;
     const std::vector<zel_PropertyObject::ValueInMemory>* values = nullptr;
-    // By the objects' lists (their links' bytes, in the first object's
-    // memory): the rows of a table mostly hold a few lists of pooled values
-    // (15,507 lists for a million objects of the demo), each looked up once.
-    std::unordered_map<std::string_view, std::vector<zel_PropertyObject::ValueInMemory>> byList;
+    // By the objects' lists: the rows of a table mostly hold a few lists of
+    // pooled values (15,507 lists for a million objects of the demo), each
+    // looked up once.
+    zel_StoredListMemo<std::vector<zel_PropertyObject::ValueInMemory>> byList;
     std::vector<zel_PropertyObject::ValueInMemory> unshared;
     // The row's list was looked up for this object.
     bool looked = false;
@@ -120,15 +121,12 @@ struct RowValues {
         if (of != object) {
             object = of;
             looked = false;
-            const std::string_view key = of->storedValuesBytes();
-            auto at = !key.empty() ? byList.find(key) : byList.end();
-            if (at == byList.end()) {
+            values = byList.find(*of);
+            if (values == nullptr) {
                 of->storedValuesInMemory(unshared);
                 looked = true;
-                if (!key.empty())
-                    at = byList.emplace(key, unshared).first;
+                values = !of->storedValuesBytes().empty() ? &byList.keep(*of, unshared) : &unshared;
             }
-            values = at != byList.end() ? &at->second : &unshared;
         }
         none = false;
         // The very probes of storedValueInMemory: the same values must be in
@@ -472,14 +470,17 @@ int zel_TableModel::plainColumnOf(const zel_String& property) const
     return -1;
 }
 
-bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display, bool& readOnly) const
+bool zel_TableModel::plainLineCell(int column, zel_PropertyObject* object, std::wstring& display,
+                                   const zel_UcString*& stored, bool& readOnly) const
 {
     PlainRead read;
     read.wantReadOnly = true;
     read.wantDisplay = true;
     read.wantText = false;
+    read.wantUnits = true;
     if (!plainCellRead(column, object, read))
         return false;
+    stored = read.units;
     display = std::move(read.display);
     readOnly = read.readOnly;
     return true;

@@ -11,6 +11,7 @@
 #include "ow_accessData.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
+#include "zel_StoredListMemo.h"
 
 #include <cstring>
 #include <map>
@@ -344,6 +345,11 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
 {
     if (isAdministrator())
         return;
+    // The values of the objects' lists read first, in one request: the
+    // searches for "P_acl" below then answer from memory (a table's rows
+    // read one by one what the searches meet otherwise: some thousands of
+    // values and definitions for a project's table).
+    zel_PropertyObject::readStoredValuesOf(objects);
     // One decision per list text: the rows of a table share few lists.
     std::unordered_map<std::wstring, bool> admitted;
     // Per property manager and type: whether the type has a standard value
@@ -374,18 +380,14 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
     // links (objects of equal lists hold the same values: a million rows of
     // the demo hold some fifteen thousand lists); only lists the search
     // answered from memory.
-    std::unordered_map<std::string_view, bool> holdsNoAcl;
+    zel_StoredListMemo<bool> holdsNoAcl;
     const auto noAclValue = [&holdsNoAcl](zel_PropertyObject* object) {
-        const std::string_view list = object->storedValuesBytes();
-        if (!list.empty()) {
-            const auto known = holdsNoAcl.find(list);
-            if (known != holdsNoAcl.end())
-                return known->second;
-        }
+        if (const bool* known = holdsNoAcl.find(*object))
+            return *known;
         bool none = false;
         const bool found = object->storedValueInMemory("P_acl", none) != nullptr;
-        if (!list.empty() && (found || none))
-            holdsNoAcl.emplace(list, !found && none);
+        if (!object->storedValuesBytes().empty() && (found || none))
+            holdsNoAcl.keep(*object, !found && none);
         return !found && none;
     };
     std::uint32_t kept = 0;

@@ -207,6 +207,13 @@ public:
         const ow_PropertyDefinition* definition;
     };
     bool storedValuesInMemory(std::vector<ValueInMemory>& values) const;
+    // Reads the stored values of the objects' lists that are not in memory,
+    // and then their definitions, in one request each (each list looked at
+    // once): a pass that searches the lists of many objects (a table's
+    // rows) then answers from memory instead of reading the values its
+    // searches meet one by one. A value that cannot be read is left for the
+    // ordinary read to report.
+    static void readStoredValuesOf(const vc_Collection<zel_PropertyObject>& objects);
     // The links of the object's list of stored values as bytes (empty for an
     // empty list), valid while the object is not changed: objects of equal
     // lists hold the same values (many objects hold one list of pooled
@@ -217,6 +224,9 @@ public:
                                                           pProperties.size() * sizeof(odb::Loid))
                                        : std::string_view();
     }
+    // The list's block when it is one shared by the objects of equal lists,
+    // else null (see PVstr::shared_block).
+    const void* storedValuesBlock() const noexcept { return pProperties.shared_block(); }
     // The stored value or the standard value; else getProperty.
     virtual zel_Property* getStoredProperty(const zel_String& name);
     // Appends values: 0x8 stored and standard values, 0x4 the built-ins.

@@ -13,6 +13,8 @@
 #include "zel_PropertyObject.h"
 #include "zel_PropertyObject_detail.h"
 
+#include "PClass.h"
+#include "PDOM.h"
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -31,7 +33,9 @@
 #include "zel_FirstWordBuiltIns.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
+#include "zel_StoredListMemo.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
@@ -464,6 +468,52 @@ ow_Property* zel_PropertyObject::storedValueInMemory(const char* name, bool& non
     }
     none = true;
     return nullptr;
+}
+
+void zel_PropertyObject::readStoredValuesOf(const vc_Collection<zel_PropertyObject>& objects)
+{
+    if (!dom)
+        return;
+    // The links of every list, once per list.
+    zel_StoredListMemo<char> seen;
+    std::vector<odb::Loid> values;
+    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+        const zel_PropertyObject* object = objects.at(i);
+        if (object == nullptr || object->pProperties.size() == 0 || seen.find(*object) != nullptr)
+            continue;
+        seen.keep(*object, 1);
+        const odb::Loid* loids = object->pProperties.loids();
+        values.insert(values.end(), loids, loids + object->pProperties.size());
+    }
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    const auto readMissing = [](const std::vector<odb::Loid>& loids, PClass* cls) {
+        PLinkVstr links;
+        links.set_bytes(loids.data(), loids.size() * sizeof(odb::Loid));
+        std::vector<PObject*> found(loids.size(), nullptr);
+        if (links.resident_objects(cls, found.data()) != 0) {
+            try {
+                dom->greadobjs(links, nullptr, dom->get_default_lock());
+            } catch (const PError&) {
+                // Left to the ordinary read, which reports it where it is met.
+            }
+            links.resident_objects(cls, found.data());
+        }
+        return found;
+    };
+    const std::vector<PObject*> read = readMissing(values, PClassObject<ow_Property>::Pointer());
+    std::vector<odb::Loid> definitions;
+    definitions.reserve(read.size());
+    for (PObject* found : read)
+        if (found != nullptr)
+            if (const odb::Loid definition = static_cast<const ow_Property*>(found)->definitionLoid())
+                definitions.push_back(definition);
+    std::sort(definitions.begin(), definitions.end());
+    definitions.erase(std::unique(definitions.begin(), definitions.end()), definitions.end());
+    if (!definitions.empty())
+        readMissing(definitions, PClassObject<ow_PropertyDefinition>::Pointer());
 }
 
 bool zel_PropertyObject::storedValuesInMemory(std::vector<ValueInMemory>& values) const

@@ -102,6 +102,12 @@ bool isLiveObject(const void* p);
 // it deleted and whether it is of class cls or a subclass (any class for
 // null). False, both left as they are, when p is no live object.
 bool isLiveObjectOf(const void* p, PClass* cls, bool& ofClass, bool& deleted);
+// A count that changes whenever an object may stop being what isLiveObjectOf
+// found it: an object freed, dropped from the cache, deleted, read again in
+// place or given another LOID, a session begun or ended. An answer kept
+// beside the count holds while the count stays the same (a pass over a
+// million rows that were found live before then asks nothing again).
+std::uint64_t cacheChanges() noexcept;
 
 // Holds the engine's lock for its life: every engine call the thread makes
 // meanwhile finds it held and only counts one deeper, instead of taking the

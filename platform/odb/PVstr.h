@@ -53,6 +53,13 @@ public:
     void remove_bytes(std::size_t pos, std::size_t n);
 
     bool equal_bytes(const PVstr& other) const noexcept;
+    // The block when the bytes are one shared by the objects that hold equal
+    // bytes (engine/vector_pool.h), else null: while any object holds it, its
+    // address stands for its bytes, so callers may key answers by it.
+    const void* shared_block() const noexcept
+    {
+        return m_block && odb::vblockShared(static_cast<const odb::VBlock*>(m_block)) ? m_block : nullptr;
+    }
 
     // The handle, for the engine.
     void* _v_block() const noexcept { return m_block; }

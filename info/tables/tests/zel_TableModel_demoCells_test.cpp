@@ -232,8 +232,9 @@ TEST_F(TableDemoCellsTest, SortingByALinkedValueOrdersByItsTexts)
 }
 
 // A sum over the demo's cells groups the rows as their texts read one by
-// one say: rows equal in every other column join, the flows of a group add
-// up, the user's stamp is read-only in every group and a comment only in the
+// one say: rows equal in every other column join (also a row whose cells
+// take the ordinary road beside rows of the short road), the flows of a
+// group add up, the user's stamp is read-only in every group and a comment only in the
 // group of an object that may not change; in sum mode the rows show the
 // same texts as cell by cell.
 TEST_F(TableDemoCellsTest, ASumGroupsTheDemosRowsByTheirTexts)
@@ -250,6 +251,10 @@ TEST_F(TableDemoCellsTest, ASumGroupsTheDemosRowsByTheirTexts)
             pipe->setPropertyText(vc_String(L"P_comment"), vc_String(L"checked"), false);
         if (i == 5)
             pipe->setWriteProtected(true);
+        // A row the short road leaves to the ordinary one, with the texts
+        // of rows it takes: the same texts join one group.
+        if (i == 10)
+            ASSERT_TRUE(pipe->setPropertyReadOnly("FLOW"));
     }
     show("P_comment;P_updateuser;PLANT;FLOW");
     constexpr int kFlow = 3;

@@ -104,6 +104,30 @@ TEST_F(TableModelTest, CellTextsAndColourClasses)
     EXPECT_EQ(model.objectIndex(1), -1);
 }
 
+// A row's object found valid once is not asked again by every later pass,
+// but a row whose object was deleted since shows none, and a place of the
+// list that holds another object since shows that one.
+TEST_F(TableModelTest, ARowShowsItsObjectUntilTheObjectGoes)
+{
+    zel_PropertyObject* first = row("ZEL-PIPE", L"P1");
+    zel_PropertyObject* second = row("ZEL-PIPE", L"P2");
+    zel_PropertyObject* third = row("ZEL-PIPE", L"P3");
+    show("P_name");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(model.rowObject(0), first);
+        EXPECT_EQ(model.rowObject(1), second);
+        EXPECT_EQ(model.rowObject(2), third);
+    }
+    second->deleteobj();
+    EXPECT_EQ(model.rowObject(0), first);
+    EXPECT_EQ(model.rowObject(1), nullptr) << "deleted";
+    EXPECT_EQ(model.rowObject(2), third);
+    zel_PropertyObject* other = newObject(project(), "ZEL-PIPE");
+    rows.replaceAt(2, other);
+    EXPECT_EQ(model.rowObject(2), other);
+    EXPECT_EQ(model.rowObject(0), first);
+}
+
 // A property of a group that the user's group accounts do not let him read.
 TEST_F(TableModelTest, AValueTheUserMayNotReadShowsNoRights)
 {

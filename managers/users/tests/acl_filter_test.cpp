@@ -1,10 +1,13 @@
 // The visibility filter of object lists ("P_acl"): who sees which row, for
 // lists stored on the objects, lists given by their type's standard value,
-// many rows sharing one list, and rows without any list; the rows kept
+// many rows sharing one list (also read back from the store, where equal
+// lists are one shared block), and rows without any list; the rows kept
 // keep their order.
 
 #include "users_test_support.h"
 
+#include "PLink.h"
+#include "engine/session.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "zel_WorldObject.h"
@@ -93,6 +96,49 @@ TEST_F(AclFilterTest, EachUserSeesTheRowsTheirListsAdmit)
                             false, false);
         EXPECT_EQ(seenOf(rows), c.seen);
     }
+}
+
+// Rows read back from the store: objects of equal lists share one block of
+// the list, and the filter decides once per list, their values read in one
+// request; rows of two lists in turn, the one holding a visibility list and
+// the other not, each keep their own answer.
+TEST_F(AclFilterTest, RowsReadBackWithSharedListsAreJudgedByTheirOwnList)
+{
+    const odb::Loid anna = PLink(user(L"anna", L"u-1")).loid();
+    const odb::Loid ben = PLink(user(L"ben", L"u-2")).loid();
+    std::vector<odb::Loid> rows;
+    for (int i = 0; i < 40; ++i) {
+        zel_WorldObject* pump = world("ZEL-PUMP", (L"pump " + std::to_wstring(i)).c_str());
+        set(pump, "P_comment", L"in the yard");
+        if (i % 2 == 1)
+            set(pump, "P_acl", L"u-1");
+        rows.push_back(PLink(pump).loid());
+    }
+    reopen();
+    std::vector<zel_WorldObject*> objects;
+    for (odb::Loid loid : rows) {
+        objects.push_back(PLink::fromLoid(loid).as<zel_WorldObject>());
+        ASSERT_NE(objects.back(), nullptr);
+        ASSERT_NE(objects.back()->storedValuesBlock(), nullptr) << "the lists read back are shared blocks";
+    }
+    ASSERT_EQ(objects[1]->storedValuesBlock(), objects[3]->storedValuesBlock());
+    ASSERT_NE(objects[0]->storedValuesBlock(), objects[1]->storedValuesBlock());
+    std::vector<std::string> all, unlisted;
+    for (int i = 0; i < 40; ++i) {
+        all.push_back("pump " + std::to_string(i));
+        if (i % 2 == 0)
+            unlisted.push_back(all.back());
+    }
+    login(PLink::fromLoid(ben).as<ow_User>());
+    // The lists' values and their definitions come in group reads, none
+    // one by one.
+    const odb::Session::ReadCounts before = odb::Session::current()->readCounts();
+    EXPECT_EQ(seenOf(objects), unlisted);
+    const odb::Session::ReadCounts after = odb::Session::current()->readCounts();
+    EXPECT_EQ(after.faults, before.faults);
+    EXPECT_GT(after.groupReads, before.groupReads);
+    login(PLink::fromLoid(anna).as<ow_User>());
+    EXPECT_EQ(seenOf(objects), all);
 }
 
 }  // namespace

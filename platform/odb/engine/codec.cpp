@@ -95,9 +95,25 @@ inline bool sharesStep(const CodecStep& s, const StepFigures* f) noexcept
     return f ? sharesOn(f->seen, f->repeats, f->room) : sharesOn(s.shareSeen, s.shareRepeats, s.shareRoom);
 }
 
-// noteVector on a thread's own figures.
-void noteFigures(StepFigures& f, std::size_t room, bool repeat)
+// Whether the fingerprint was met lately, by a sketch's slot; the slot then
+// holds it.
+inline bool metLately(uint32_t* sketch, uint32_t hash) noexcept
 {
+    uint32_t& slot = sketch[hash & (kSketchSlots - 1)];
+    const uint32_t mark = hash | 1;
+    const bool met = slot == mark;
+    slot = mark;
+    return met;
+}
+
+// noteVector on a thread's own figures.
+void noteFigures(StepFigures& f, uint32_t hash, std::size_t room, bool shared, bool found)
+{
+    bool repeat = shared && found;
+    if (!f.sketch && f.seen + 1 >= kShareTrial)
+        f.sketch.reset(new uint32_t[kSketchSlots]());
+    if (f.sketch)
+        repeat = metLately(f.sketch.get(), hash) || repeat;
     if (++f.seen >= kShareWindow) {
         f.seen /= 2;
         f.repeats /= 2;
@@ -114,12 +130,8 @@ void noteVector(const CodecStep& s, uint32_t hash, std::size_t room, bool shared
     bool repeat = shared && found;
     if (!s.shareSketch && s.shareSeen + 1 >= kShareTrial)
         s.shareSketch.reset(new uint32_t[kSketchSlots]());
-    if (s.shareSketch) {
-        uint32_t& slot = s.shareSketch[hash & (kSketchSlots - 1)];
-        const uint32_t mark = hash | 1;
-        repeat = repeat || slot == mark;
-        slot = mark;
-    }
+    if (s.shareSketch)
+        repeat = metLately(s.shareSketch.get(), hash) || repeat;
     if (++s.shareSeen >= kShareWindow) {
         s.shareSeen /= 2;
         s.shareRepeats /= 2;
@@ -331,7 +343,7 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
                 bool found = false;
                 b = pool->share(p, bytes, hash, found);
                 if (figures)
-                    noteFigures(figures[step], vblockInlineSpace(bytes, terminated), found);
+                    noteFigures(figures[step], hash, vblockInlineSpace(bytes, terminated), true, found);
                 else
                     noteVector(s, hash, vblockInlineSpace(bytes, terminated), true, found);
             } else if (inlineArea) {
@@ -339,7 +351,8 @@ void decode(const ClassInfo& info, char* obj, const unsigned char* blob, std::si
                 // vectors (fingerprinting each would cost the activation).
                 if (pool && figures) {
                     if (++figures[step].tick % kShareSample == 0)
-                        noteFigures(figures[step], vblockInlineSpace(bytes, terminated), false);
+                        noteFigures(figures[step], VectorPool::hash(p, bytes), vblockInlineSpace(bytes, terminated),
+                                    false, false);
                 } else if (pool && ++s.shareTick % kShareSample == 0) {
                     noteVector(s, VectorPool::hash(p, bytes), vblockInlineSpace(bytes, terminated), false, false);
                 }
@@ -383,7 +396,7 @@ StepFigures* ThreadSharing::of(const ClassInfo& info)
         std::vector<StepFigures> figures(info.plan.size());
         for (std::size_t k = 0; k < info.plan.size(); ++k) {
             const CodecStep& s = info.plan[k];
-            figures[k] = StepFigures{s.shareSeen, s.shareRepeats, s.shareRoom, s.shareTick};
+            figures[k] = StepFigures{s.shareSeen, s.shareRepeats, s.shareRoom, s.shareTick, {}};
         }
         it = m_figures.emplace(&info, std::move(figures)).first;
     }

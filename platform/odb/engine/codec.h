@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -48,14 +49,16 @@ struct PooledHashes {
 
 // The figures by which the codec decides whether sharing a vector step's
 // vectors pays (see decode): a thread's own, learnt from the vectors it
-// decodes (repeats only where its pool found the bytes: no sketch of the
-// vectors kept inside objects, so a step that stopped sharing starts again
-// only on the class's own figures, in a later read).
+// decodes as the class's own are, with a sketch of its own of the
+// fingerprints met lately, so that a step that stopped sharing on a thread
+// (a thread's pool starts empty: its first vectors are all new) starts again
+// once its bytes repeat.
 struct StepFigures {
     uint32_t seen = 0;
     uint32_t repeats = 0;
     uint64_t room = 0;
     uint32_t tick = 0;
+    std::unique_ptr<uint32_t[]> sketch{};
 };
 
 // One thread's figures, per class: on first ask a copy of the class's own

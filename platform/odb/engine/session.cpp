@@ -87,6 +87,12 @@ void releaseVectors(const ClassInfo& info, char* obj) noexcept
 // Set while the session keeps blocks of new objects: PObject's constructor
 // looks them up only then.
 std::atomic<std::size_t> g_newBlockCount{0};
+std::atomic<std::uint64_t> g_cacheChanges{1};
+
+std::uint64_t cacheChanges() noexcept
+{
+    return g_cacheChanges.load(std::memory_order_relaxed);
+}
 
 // Transient and raw blocks keep 16 bytes in front of the object (the
 // header in the last 8), so the object stays 16-byte aligned.
@@ -165,10 +171,12 @@ Session::Session(std::string name, std::string product, int options)
 {
     static uint64_t sessions = 0;
     m_serial = ++sessions;
+    noteCacheChange();
 }
 
 Session::~Session()
 {
+    noteCacheChange();
     leaveUnapplied(nullptr);
     // Our connection rows and locks go first: the changes are dropped.
     for (const auto& db : m_dbs)
@@ -208,6 +216,7 @@ Cod* Session::newObjectBlock(ObjectArena& arena, std::size_t size)
 
 void Session::freeObjectBlock(ObjectArena& arena, Cod* cod) noexcept
 {
+    noteCacheChange();
     auto* h = reinterpret_cast<BlockHeader*>(reinterpret_cast<char*>(cod) + sizeof(Cod));
     // The descriptor and the header stay readable (isLive reads them).
     arena.release(cod, kBlockPrefix + (h->size ? h->size : 1), kBlockPrefix);
@@ -239,6 +248,7 @@ void Session::dropNewBlock(Cod& cod) noexcept
 
 void Session::eraseCod(Cod* cod) noexcept
 {
+    noteCacheChange();
     if (cod->db && cod->db->index.find(loidNumber(cod->loid)) == cod)
         cod->db->index.erase(loidNumber(cod->loid));
     if (cod->obj)
@@ -252,6 +262,7 @@ void Session::freeObject(Cod& cod) noexcept
 {
     if (!cod.obj)
         return;
+    noteCacheChange();
     if (const ClassInfo* info = tryClassInfo(cod.cls))
         releaseVectors(*info, cod.obj);
     dropNewBlock(cod);

@@ -17,6 +17,12 @@
 namespace odb {
 
 extern std::atomic<std::size_t> g_newBlockCount;
+// See cacheChanges (PObject.h): raised by every change it names.
+extern std::atomic<std::uint64_t> g_cacheChanges;
+inline void noteCacheChange() noexcept
+{
+    g_cacheChanges.fetch_add(1, std::memory_order_relaxed);
+}
 
 namespace session_detail {
 

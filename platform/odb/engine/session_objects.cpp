@@ -133,6 +133,7 @@ void Session::deleted(Cod& cod) noexcept
     // The destructors ran; the descriptor stays as a tombstone until commit
     // or rollback, so the row is removed and links to it fail. Its block (the
     // dead object's memory with it) goes with the descriptor.
+    noteCacheChange();
     dropNewBlock(cod);
     if (cod.obj)
         ObjectArena::poison(cod.obj, blockOf(cod.obj)->size);
@@ -294,6 +295,7 @@ void Session::deleteobj(Cod& cod)
     if (cod.isDeleted())
         throw PError(PError::NoSuchObject, "object " + loidText(cod.loid) + " was deleted already");
     lockCod(cod, WLOCK);
+    noteCacheChange();
     cod.state |= kCodDeleted | kCodKeepMemory;
     touch(cod);
 }
@@ -410,6 +412,7 @@ std::vector<Loid> Session::migrate(const std::vector<Loid>& loids, Database& to)
         if (cod->db == &to)
             continue;
         const Loid fresh = nextLoid(to);
+        noteCacheChange();
         cod->db->index.erase(loidNumber(old));
         cod->loid = fresh;
         cod->db = &to;

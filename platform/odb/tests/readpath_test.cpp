@@ -622,20 +622,24 @@ TEST_F(ReadPathTest, AGroupReadWithItsRowsReadOnAWorkerActivatesWhatOneThreadDoe
     EXPECT_EQ(left[0], left[1]);
 }
 
+// Reads of a thousand objects count as large (they activate on the pool's
+// threads); the pool and that bound are set back at the end.
+struct LargeReadsOnThreads {
+    std::size_t large = odb::Store::setLargeReadMin(1000);
+    ~LargeReadsOnThreads()
+    {
+        odb::setWorkerThreads(0);
+        odb::Store::setLargeReadMin(large);
+    }
+};
+
 // A group read large enough that the memory of its objects is made ready on
 // another worker while its rows are activated here: the same objects, values
 // and counts as with one thread; with a damaged row late in the read, the
 // same error and the same objects left in memory.
 TEST_F(ReadPathTest, AGroupReadWithItsMemoryMadeReadyBesideItActivatesWhatOneThreadDoes)
 {
-    struct Restore {
-        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
-        ~Restore()
-        {
-            odb::setWorkerThreads(0);
-            odb::Store::setLargeReadMin(large);
-        }
-    } restore;
+    const LargeReadsOnThreads restore;
     constexpr int kCount = 6000;
     PLinkVstr all;
     const std::vector<odb::Loid> loids = storedMix(
@@ -847,14 +851,7 @@ TEST_F(ReadPathTest, ObjectsOfAGroupReadAreReadAgainWhenLockedOnlyIfTheirRowsCha
 // it fails one thread, with the same objects left in memory.
 TEST_F(ReadPathTest, ALargeGroupReadActivatedOnSeveralThreadsMakesWhatOneThreadMakes)
 {
-    struct Restore {
-        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
-        ~Restore()
-        {
-            odb::setWorkerThreads(0);
-            odb::Store::setLargeReadMin(large);
-        }
-    } restore;
+    const LargeReadsOnThreads restore;
     constexpr int kCount = 6000;
     PLinkVstr all;
     const std::vector<odb::Loid> loids = storedMix(
@@ -1020,14 +1017,7 @@ TEST_F(ReadPathTest, AGroupReadOnSeveralThreadsSeesOneStateWhileAWriterDeletes)
 // unique names: as much memory again as the names inside their objects).
 TEST_F(ReadPathTest, ThreadsOfALargeReadStopSharingVectorsThatStopRepeating)
 {
-    struct Restore {
-        std::size_t large = odb::Store::setLargeReadMin(1000);  // these reads are large
-        ~Restore()
-        {
-            odb::setWorkerThreads(0);
-            odb::Store::setLargeReadMin(large);
-        }
-    } restore;
+    const LargeReadsOnThreads restore;
     constexpr int kCount = 6000, kRepeating = 1500;
     LinkVstr<tst_Root> links;
     for (int i = 0; i < kCount; ++i) {
@@ -1056,4 +1046,39 @@ TEST_F(ReadPathTest, ThreadsOfALargeReadStopSharingVectorsThatStopRepeating)
     // learns on its own: at most what one thread keeps, each.
     EXPECT_LE(blocks[1], 4 * blocks[0]);
     EXPECT_LT(blocks[0], std::size_t(kCount - kRepeating) / 2);
+}
+
+// The other way round: the first rows' names all differ (sharing stops on
+// them), the later rows repeat a few names. Each thread starts sharing
+// again once the names repeat, as one thread does; a thread's own pool
+// starts empty, so its first names are all new to it.
+TEST_F(ReadPathTest, ThreadsOfALargeReadStartSharingVectorsThatStartRepeating)
+{
+    const LargeReadsOnThreads restore;
+    constexpr int kCount = 20000, kUnique = 2000;
+    LinkVstr<tst_Root> links;
+    for (int i = 0; i < kCount; ++i) {
+        tst_Root* r = newPersistent<tst_Root>();
+        r->p4 = i;
+        const std::string name = i < kUnique ? "root " + std::to_string(i) : "root of kind " + std::to_string(i % 10);
+        r->pName.set(name.c_str());
+        links.add(r);
+    }
+    m_dom->commit();
+    for (std::size_t threads : {1u, 2u, 4u}) {
+        SCOPED_TRACE(threads);
+        FreshSharingRecord fresh;
+        odb::setWorkerThreads(threads);
+        reopen();
+        m_dom->greadobjs(links, "alpha", NOLOCK);
+        int unique = 0, lastQuarter = 0;
+        for (int i = 0; i < kCount; ++i) {
+            const bool shared = links[std::size_t(i)]->pName.pStr.shared_block() != nullptr;
+            unique += i < kUnique && shared;
+            lastQuarter += i >= kCount - kCount / 4 && shared;
+        }
+        EXPECT_LT(unique, kUnique / 4);
+        EXPECT_GT(lastQuarter, kCount / 4 / 2);
+        EXPECT_STREQ(links[std::size_t(kCount - 1)]->pName.text(), "root of kind 9");
+    }
 }

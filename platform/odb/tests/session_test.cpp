@@ -305,6 +305,55 @@ TEST_F(SessionTest, IsLiveObjectKnowsLiveReleasedAndDeletedObjects)
     EXPECT_TRUE(odb::isLiveObject(fresh));
 }
 
+// Every change after which an object may no longer be what isLiveObjectOf
+// found changes the cache's count (callers keep answers beside it); a read
+// that only adds objects leaves it as it is.
+TEST_F(SessionTest, TheCacheCountChangesWheneverAnObjectMayStopBeingLive)
+{
+    const auto release = [&](tst_Root* r) {
+        PLinkVstr links;
+        links.add(PLink(r));
+        m_dom->releaseobjs(links);
+    };
+    const struct {
+        const char* what;
+        std::function<void(tst_Root*)> change;
+    } cases[] = {
+        {"deleteobj", [](tst_Root* r) { r->deleteobj(); }},
+        {"delete", [](tst_Root* r) { delete r; }},
+        {"release", release},
+        {"rollback of a new object",
+         [&](tst_Root*) {
+             newPersistent<tst_Root>();
+             m_dom->rollback();
+         }},
+        {"disconnect", [&](tst_Root*) { m_dom->disconnectdb("alpha"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tst_Root* r = newPersistent<tst_Root>();
+        m_dom->commit();
+        const std::uint64_t before = odb::cacheChanges();
+        c.change(r);
+        EXPECT_NE(odb::cacheChanges(), before);
+        if (std::string(c.what) == "disconnect") {
+            m_dom->connectdb("alpha");
+            m_dom->set_default_db("alpha");
+        }
+        m_dom->commit();
+    }
+    // A read only adds objects.
+    PLinkVstr links;
+    for (int i = 0; i < 3; ++i)
+        links.add(PLink(newPersistent<tst_Root>()));
+    m_dom->commit();
+    m_dom->releaseobjs(links);
+    const std::uint64_t before = odb::cacheChanges();
+    m_dom->greadobjs(links, "alpha", NOLOCK);
+    EXPECT_EQ(odb::cacheChanges(), before);
+    EXPECT_TRUE(odb::isLiveObject(PLink::fromLoid(links.loids()[0]).get()));
+}
+
 TEST_F(SessionTest, DeleteRunsDestructorsAndRemovesTheRowAtCommit)
 {
     tst_Root* r = newPersistent<tst_Root>();
