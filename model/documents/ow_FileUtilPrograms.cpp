@@ -108,6 +108,13 @@ bool fileMatches(const std::wstring& file)
     return ow_FileUtil().fileExists(file.c_str());
 }
 
+// A program started for a file takes it as the system names it: a project's
+// document path is built with "\", which no program here finds.
+zel_UcString nativeFile(const zel_UcString& file)
+{
+    return zel_UcString(win::ToNativePath(file.asWChar()).c_str());
+}
+
 }  // namespace
 
 // --- start-up hand-over ---------------------------------------------------------------------------------
@@ -362,7 +369,7 @@ bool ow_FileUtil::startApplication(const zel_UcString& application, const zel_Uc
     const vc_String after = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_POSTARGUMENT"));
     const vc_String cad = viewOnly ? vc_String() : vc_Environment::getEntry(section, vc_String(L"APP_ACADARGUMENT"));
     handOverLogin();
-    if (!launch(programArguments(program, before, file, after, cad), false)) {
+    if (!launch(programArguments(program, before, nativeFile(file), after, cad), false)) {
         report(L"ERROR_NOEDITOR");
         return false;
     }
@@ -387,12 +394,9 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
         return false;
     }
     if (!win::EqualsNoCase(extensionOf(path), L"DWG")) {
-        // The opener takes the file as the system names it: a project's
-        // document path is built with "\".
-        const std::wstring native = win::ToNativePath(path);
-        if (!openInDesktop(programArguments(defaultOpenProgram(), vc_String(), zel_UcString(native.c_str()),
-                                            vc_String(), vc_String()),
-                           native)) {
+        const zel_UcString native = nativeFile(file);
+        if (!openInDesktop(programArguments(defaultOpenProgram(), vc_String(), native, vc_String(), vc_String()),
+                           native.asWChar())) {
             // Without a program of the settings the desktop's link decides:
             // none for the file is told as such, with the shell's answer.
             std::wstring linked;
@@ -413,7 +417,7 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
     }
     if (login == LoginRoad::Hand)
         handOverLogin();
-    if (!launch(programArguments(editor, vc_String(), file, arguments, vc_String()), wait)) {
+    if (!launch(programArguments(editor, vc_String(), nativeFile(file), arguments, vc_String()), wait)) {
         if (login != LoginRoad::None)
             clearHandedOverLogin();
         report(L"ERROR_NOEDITOR");
@@ -487,7 +491,8 @@ bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& data
         // The program is waited for as a process: no " /WAIT" word is needed
         // to make a starter program wait for the editor it starts.
         const std::vector<std::wstring> args =
-            programArguments(program, vc_Environment::getEntry(application, vc_String(L"APP_PREARGUMENT")), file,
+            programArguments(program, vc_Environment::getEntry(application, vc_String(L"APP_PREARGUMENT")),
+                             nativeFile(file),
                              vc_Environment::getEntry(application, vc_String(L"APP_POSTARGUMENT")),
                              vc_Environment::getEntry(application, vc_String(L"APP_ACADARGUMENT")));
         handOverLogin();

@@ -922,6 +922,60 @@ TEST_F(DocumentFilesTest, EditorsStartedForDocumentsGetThisSessionsLogin)
     ow_FileUtil::installStarter(nullptr);
 }
 
+// Every program started for a document's file (its application, the DWG
+// editor, a document's own application) gets the file as the system names
+// it: a project's paths are built with "\\", which no program here finds.
+TEST_F(DocumentFilesTest, ProgramsStartedForAFileGetItAsTheSystemNamesIt)
+{
+    RecordingStarter starter;
+    ow_FileUtil::installStarter(&starter);
+    RecordingMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    rewriteIni("DWG_EDITOR=cad\n[WORDS]\nAPP=words --edit\nAPP_POSTARGUMENT=--last\n");
+    const std::wstring text = folder + L"\\letter.docx";
+    const std::wstring drawing = folder + L"\\plan.dwg";
+    write(text, "x");
+    write(drawing, "x");
+    ow_Document* wordsDocument = document(L"letter.docx");
+    wordsDocument->setName(zel_UcString(text.c_str()));
+    wordsDocument->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(L"WORDS"), false);
+    ow_Document* drawingDocument = document(L"plan.dwg");
+    drawingDocument->setName(zel_UcString(drawing.c_str()));
+    const vc_String database = project->databaseName();
+    const std::wstring nativeText = win::ToNativePath(text);
+    const std::wstring nativeDrawing = win::ToNativePath(drawing);
+    ASSERT_NE(text.find(L'\\'), std::wstring::npos) << "the fixture's paths are a project's";
+
+    const struct {
+        const char* what;
+        std::function<bool()> open;
+        std::vector<std::wstring> started;
+    } cases[] = {
+        {"an application",
+         [&] { return ow_FileUtil().startApplication(zel_UcString(L"WORDS"), zel_UcString(text.c_str()), false); },
+         {L"words", L"--edit", nativeText, L"--last"}},
+        {"the linked DWG editor",
+         [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); },
+         {L"cad", nativeDrawing}},
+        {"a document's application", [&] { return ow_FileUtil().openDocument(wordsDocument, database, true, false); },
+         {L"words", L"--edit", nativeText, L"--last"}},
+        {"a document's DWG editor", [&] { return ow_FileUtil().openDocument(drawingDocument, database, true, false); },
+         {L"cad", nativeDrawing}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        starter.started.clear();
+        messages.shown.clear();
+        EXPECT_TRUE(c.open());
+        ASSERT_EQ(starter.started.size(), 1u);
+        EXPECT_EQ(starter.started[0], c.started);
+        EXPECT_TRUE(messages.shown.empty());
+    }
+    rewriteIni("");
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ow_FileUtil::installStarter(nullptr);
+}
+
 // A file that no program of the settings opens and that the desktop links to
 // no program is told as such; a program of the settings that does not start
 // is told as a viewer that could not be started.
