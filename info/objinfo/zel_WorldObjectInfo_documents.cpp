@@ -322,9 +322,10 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
             informationBox(L"%ls", wdoc::textWith(L"ERROR_FILENOTFOUND", path).c_str());
             return;
         }
-        // The viewer and the drawing as two arguments: no shell reads them.
+        // The viewer and the drawing as two arguments: no shell reads them;
+        // the drawing as the system names it (a project's paths hold "\\").
         if (!ProcessRunner().runExternalProgram(ow_FileUtil::programArguments(
-                viewer, vc_String(), zel_UcString(path.c_str()), vc_String(), vc_String()))) {
+                viewer, vc_String(), zel_UcString(win::ToNativePath(path).c_str()), vc_String(), vc_String()))) {
             giu_GuiContext::instance().endBusy();
             informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).asWChar());
         }

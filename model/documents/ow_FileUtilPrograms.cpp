@@ -492,8 +492,7 @@ bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& data
         // to make a starter program wait for the editor it starts.
         const std::vector<std::wstring> args =
             programArguments(program, vc_Environment::getEntry(application, vc_String(L"APP_PREARGUMENT")),
-                             nativeFile(file),
-                             vc_Environment::getEntry(application, vc_String(L"APP_POSTARGUMENT")),
+                             nativeFile(file), vc_Environment::getEntry(application, vc_String(L"APP_POSTARGUMENT")),
                              vc_Environment::getEntry(application, vc_String(L"APP_ACADARGUMENT")));
         handOverLogin();
         if (!launch(args, wait)) {

@@ -8,8 +8,10 @@
 #include "giu_FileViewer.h"
 #include "kit_Menu.h"
 #include "ow_Document.h"
+#include "win_path.h"
 #include "win_test_support.h"
 #include "zel_DocuManager.h"
+#include "zel_Project.h"
 
 #include <gtest/gtest.h>
 
@@ -268,6 +270,27 @@ TEST_F(ObjectHyperlinkCommandsTest, DrawingsAreViewedInTheConfiguredViewer)
         }
         EXPECT_FALSE(ui::Core::instance().isBusy()) << c.what;
     }
+    // A project's document path is built with "\\": the viewer gets the file
+    // as the system names it.
+    std::remove(record.c_str());
+    rewriteIni("DWG_VIEWER=" + opener + "\n");
+    ui::Core::instance().reset();
+    auto* plant = makeIn<zel_Project>(project());
+    plant->setFolderName(zel_UcString(L"drawings"));
+    const std::wstring folder = win::ToNativePath(plant->getProjectPath().asWChar());
+    std::filesystem::create_directories(vc_String(folder).asChar());
+    std::ofstream(vc_String(folder + L"/Plan.DWG").asChar()) << "drawing";
+    auto* document = makeIn<ow_Document>(project());
+    plant->addSubObject(document, ow_LinkKind::STRUCTURE);
+    document->setFileName(zel_UcString(L"Plan.DWG"));
+    const std::wstring stored = document->filePath().asWChar();
+    ASSERT_NE(stored.find(L'\\'), std::wstring::npos) << vc_String(stored).asChar();
+    zel_WorldObjectInfo info;
+    info.setObject(document);
+    VMenuItem item;
+    info.viewDocument(item);
+    EXPECT_EQ(opened(true), vc_String(win::ToNativePath(stored)).asChar() + std::string("\n"));
+    EXPECT_TRUE(ui::Core::instance().messageBoxes().empty());
     std::filesystem::current_path(before);
 }
 

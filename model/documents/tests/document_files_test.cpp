@@ -957,9 +957,11 @@ TEST_F(DocumentFilesTest, ProgramsStartedForAFileGetItAsTheSystemNamesIt)
         {"the linked DWG editor",
          [&] { return ow_FileUtil().openWithEnvironmentLink(zel_UcString(drawing.c_str()), false); },
          {L"cad", nativeDrawing}},
-        {"a document's application", [&] { return ow_FileUtil().openDocument(wordsDocument, database, true, false); },
+        {"a document's application",
+         [&] { return ow_FileUtil().openDocument(wordsDocument, database, true, false); },
          {L"words", L"--edit", nativeText, L"--last"}},
-        {"a document's DWG editor", [&] { return ow_FileUtil().openDocument(drawingDocument, database, true, false); },
+        {"a document's DWG editor",
+         [&] { return ow_FileUtil().openDocument(drawingDocument, database, true, false); },
          {L"cad", nativeDrawing}},
     };
     for (const auto& c : cases) {
