@@ -12,6 +12,7 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_TokenString.h"
@@ -96,9 +97,10 @@ void zel_DbNetworkInfo::viewDocument(VMenuItem&)
             zniv::show(L"ERROR_NOENVDWGVIEWER", ini.wstr());
             return;
         }
-        // The program of the settings with the file as its one argument.
+        // The program of the settings with the file as its one argument, as
+        // the system names it (a project's paths hold "\\").
         ProcessRunner runner;
-        if (!runner.runExternalProgram(std::vector<std::wstring>{viewer.wstr(), file}))
+        if (!runner.runExternalProgram(std::vector<std::wstring>{viewer.wstr(), win::ToNativePath(file)}))
             zniv::show(L"ERROR_NOVIEWER");
         return;
     }
