@@ -410,7 +410,9 @@ bool zel_GenDrawingCmd::attachDrawing()
     if (drawing->hasNoFile()) {
         zel_UcString filePath;
         drawing->getFilePath(filePath);
-        if (filePath.length() == 0 || !std::filesystem::exists(std::filesystem::path(filePath.asWChar()))) {
+        // The stored path is built with "\": the file helper looks for it as
+        // the system names it.
+        if (filePath.length() == 0 || !ow_FileUtil().fileExists(filePath.asWChar())) {
             toConsole(L"INFO_DRAWING_IN_DB", filePath.asWChar());
             context.setCurrentDrawing(nullptr);
             context.setCurrentProject(nullptr, true);

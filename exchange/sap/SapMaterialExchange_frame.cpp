@@ -8,6 +8,7 @@
 #include "ErpWaitDisplay.h"
 #include "SapBridge.h"
 #include "vc_Settings.h"
+#include "win_path.h"
 
 #include <string>
 #include <vector>
@@ -43,7 +44,9 @@ vc_String SapMaterialExchange::bridgePassword()
 bool SapMaterialExchange::runBridge(const vc_String& parameterFile, const vc_String& runModeCode, bool showProgress)
 {
     std::vector<std::wstring> words;
-    words.push_back(L"INIFILE=" + parameterFile.wstr());
+    // The bridge runs here and takes the file in this system's own form: the
+    // settings may name it with "\".
+    words.push_back(L"INIFILE=" + win::ToNativePath(parameterFile.wstr()));
     words.push_back(L"USER=" + sapLogin().wstr());
     if (!runModeCode.isEmpty())
         words.push_back(L"RUNNINGMODE=" + runModeCode.wstr());

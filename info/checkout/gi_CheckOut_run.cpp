@@ -580,7 +580,9 @@ void gi_CheckOut::releaseMarks()
                 document && (object->kindCode() == 5 || object->kindCode() == 8)) {
                 zel_UcString path;
                 document->getFilePath(path);
-                const std::string file = vc_String(path.asWChar()).asAsciiChar();
+                // The stored path is built with "\": the file is asked for
+                // as the system names it.
+                const std::string file = win::ToOsPath(vc_String(path.asWChar()).wstr());
                 struct stat info {};
                 if (!file.empty() && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
                     (info.st_mode & S_IWUSR) == 0)

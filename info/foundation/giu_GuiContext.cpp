@@ -6,6 +6,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "win_file.h"
+#include "win_path.h"
 #include "zel_Dialog.h"
 #include "zel_InfoManager.h"
 #include "zel_ObjectManager.h"
@@ -94,7 +95,10 @@ bool giu_GuiContext::chooseFile(bool open, const vc_String& title, const vc_Stri
     ui::FileChoice choice;
     choice.open = open;
     choice.title = title.wstr();
-    choice.initialPath = initialPath.wstr();
+    // The dialog shows the system's files: a stored path (a drawing's name,
+    // a project's folder) is built with "\", which it would take for one
+    // file name in the working folder.
+    choice.initialPath = win::ToNativePath(initialPath.wstr());
     choice.filter = filter.wstr();
     VWindow* owner = dialogParent();
     std::wstring chosen;

@@ -9,6 +9,7 @@
 #include "kit.h"
 #include "ow_UserManager.h"
 #include "project_test_support.h"
+#include "ui_Presenter.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoObject.h"
 #include "zel_InfoSystemManager.h"
@@ -95,6 +96,23 @@ public:
     void sheet8Selected() override { calls += "sheet8;"; }
 
     std::string calls;
+};
+
+// A screen that only notes the file dialog's proposals (their initial
+// paths) and cancels each dialog.
+struct FileDialogProposals : ui::Presenter {
+    void windowChanged(ui::Handle, ui::Change) override {}
+    void timersChanged() override {}
+    void wake() override {}
+    void runModalLoop(ui::Handle) override {}
+    void modalEnded(ui::Handle) override {}
+    int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 1; }
+    bool chooseFile(ui::Handle, const ui::FileChoice& choice, std::wstring&) override
+    {
+        proposals.push_back(choice.initialPath);
+        return false;
+    }
+    std::vector<std::wstring> proposals;
 };
 
 // A menu as text, one line per item: separators "--", disabled items

@@ -6,6 +6,7 @@
 
 #include "PError.h"
 #include "vc_Collection.h"
+#include "win_path.h"
 #include "zel_ErrorReport.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
@@ -92,10 +93,13 @@ zel_String* ow_DbNetwork::typeCopy() const
     // The questions below read stored values; the entry itself is not changed.
     auto* self = const_cast<ow_DbNetwork*>(this);
     if (isType(code, "CadDrawing")) {
-        if (self->isInDatabase())
+        if (self->isInDatabase()) {
             shown += "INDB";
-        else
-            shown = drawingFileState(vc_String(name().asWChar()).copyAsUTF8());
+        } else {
+            // The name is the drawing's stored path, built with "\": glob
+            // would read each "\" as an escape and find no file.
+            shown = drawingFileState(win::ToOsPath(vc_String(name().asWChar()).wstr()));
+        }
         return new zel_String(shown.c_str());
     }
     if (kindCode() == kKindDocument && self->isInDatabase())

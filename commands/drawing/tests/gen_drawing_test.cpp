@@ -403,6 +403,40 @@ TEST_F(GenDrawingTest, TheRecordedDrawingIsAttachedInFullOrViewOnlyModeAndOnlyAF
     }
 }
 
+// A drawing kept in the database is attached, view-only, when its file lies
+// on disk: its stored path, built with "\\", is looked for as the system
+// names it. Without the file the drawing stays unattached and the user is
+// told that it is still in the database.
+TEST_F(GenDrawingTest, ADrawingKeptInTheDatabaseIsAttachedViewOnlyOnlyWhenItsFileIsThere)
+{
+    zel_UcString stored;
+    drawing->getFilePath(stored);
+    ASSERT_NE(narrow(stored.asWChar()).find('\\'), std::string::npos) << "the fixture's path is a project's";
+    drawing->setInDatabase(true);
+    ASSERT_TRUE(drawing->hasNoFile());
+    const std::string inDatabase = narrow(zel_LangInterface::langStr(vc_String(L"INFO_DRAWING_IN_DB")).wstr());
+    for (const bool onDisk : {true, false}) {
+        SCOPED_TRACE(onDisk ? "the file is there" : "no file");
+        ow_KernelState& state = ow_GlobalContext::instance().kernelState();
+        state.setReadOnly(false);
+        state.setLockFree(false);
+        state.setViewerMode(false);
+        reports.events.clear();
+        if (!onDisk)
+            std::filesystem::remove(pathA);
+        dataFile(pathA, dbLoid(drawing), "work.prj");
+        attachHost(pathA);
+        current(nullptr);
+        zel_GenDrawingCmd command(false, false);
+        EXPECT_EQ(command.attachDrawing(), onDisk);
+        EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), onDisk ? drawing : nullptr);
+        EXPECT_EQ(state.isViewerMode(), onDisk);
+        EXPECT_EQ(reports.has("message", inDatabase.substr(0, inDatabase.find("%s"))), !onDisk);
+        drawHost.detach();
+        drawHost.clearCalls();
+    }
+}
+
 TEST_F(GenDrawingTest, TheHostIsClosedForAHeldDatabaseOnlyOnceTheDrawingIsSaved)
 {
     attachHost(pathA);

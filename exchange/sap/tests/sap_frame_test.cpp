@@ -68,16 +68,22 @@ protected:
     std::string bridgeProgram;  // empty: the recording script
 };
 
+// The parameter file reaches the bridge as this system names it, also when
+// the settings name it with "\\".
 TEST_F(SapFrame, TheBridgeGetsTheParameterFileLoginAndModeAsWordsAndThePasswordOnlyInItsFile)
 {
-    ASSERT_TRUE(sap.runBridge(vc_String(L"/x/param file.ini"), vc_String(L"RES_CS")));
-    const std::string seen = dbtest::readBytes(record());
-    const std::string head = "[INIFILE=/x/param file.ini]\r\n[USER=@@]\r\n[RUNNINGMODE=RES_CS]\r\n[PASSFILE=";
-    ASSERT_EQ(seen.substr(0, head.size()), head) << seen;
-    EXPECT_NE(seen.find(" holds [sesam] mode 600\r\n"), std::string::npos) << seen;
-    EXPECT_EQ(seen.find("[sesam]\r\n["), std::string::npos) << "the password is no argument";
-    EXPECT_EQ(seen.find("PASS="), std::string::npos);
-    EXPECT_EQ(recorded.calls, (Calls{L"step 3 The bridge is working"}));
+    for (const wchar_t* parameterFile : {L"/x/param file.ini", L"\\x\\param file.ini"}) {
+        SCOPED_TRACE(vc_String(parameterFile).copyAsUTF8());
+        recorded.calls.clear();
+        ASSERT_TRUE(sap.runBridge(vc_String(parameterFile), vc_String(L"RES_CS")));
+        const std::string seen = dbtest::readBytes(record());
+        const std::string head = "[INIFILE=/x/param file.ini]\r\n[USER=@@]\r\n[RUNNINGMODE=RES_CS]\r\n[PASSFILE=";
+        ASSERT_EQ(seen.substr(0, head.size()), head) << seen;
+        EXPECT_NE(seen.find(" holds [sesam] mode 600\r\n"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find("[sesam]\r\n["), std::string::npos) << "the password is no argument";
+        EXPECT_EQ(seen.find("PASS="), std::string::npos);
+        EXPECT_EQ(recorded.calls, (Calls{L"step 3 The bridge is working"}));
+    }
 }
 
 TEST_F(SapFrame, WithoutAModeCodeOrProgressTheBridgeGetsNoModeWordAndNothingIsShown)

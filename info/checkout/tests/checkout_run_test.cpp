@@ -10,7 +10,9 @@
 #include "kit.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_OutSession.h"
+#include "win_path.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -223,6 +225,40 @@ TEST_F(CheckoutRunTest, ARunThatDiesOrFailsTakesItsSessionAndMarksBack)
         EXPECT_FALSE(pump->hasCheckOutMark());
         EXPECT_FALSE(motor->hasCheckOutMark());
     }
+}
+
+// A run that fails gives the documents it locked their files' write right
+// back: a project's document, whose stored path is built with "\\", included.
+TEST_F(CheckoutRunTest, ARunThatFailsGivesTheFilesOfItsLockedDocumentsTheirWriteRightBack)
+{
+    auto* letter = document<ow_Document>("ZEL-DOCU", L"DOC-9", pump);
+    letter->setFileName(zel_UcString(L"letter.txt"));
+    zel_UcString stored;
+    letter->getFilePath(stored);
+    const std::wstring path = stored.asWChar();
+    ASSERT_NE(path.find(L'\\'), std::wstring::npos) << "the fixture's path is a project's";
+    const std::string file = win::ToOsPath(path);
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    dbtest::writeBytes(file, "x");
+    ::chmod(file.c_str(), 0444);
+    db->commit();
+    program = std::make_unique<wintest::ScopedEnv>("CHECKOUT_PROGRAM", dir.file("no_such_program"));
+    dialog.onStart();
+    for (int ticks = 0; dialog.stepCounter != 3 && ticks < 20; ++ticks)
+        dialog.onTick();
+    ASSERT_EQ(dialog.stepCounter, 3);
+    // Locked with the run's objects, as a document for editing is.
+    dialog.lockSet.insert(letter);
+    for (int ticks = 0; dialog.stepCounter != 0 && ticks < 200; ++ticks) {
+        if (dialog.stepCounter == 6 && !dialog.abortRequested)
+            dialog.useExternalWorker = true;
+        dialog.onTick();
+    }
+    EXPECT_TRUE(dialog.abortRequested);
+    EXPECT_FALSE(letter->hasCheckOutMark());
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_NE(info.st_mode & S_IWUSR, 0u);
 }
 
 TEST_F(CheckoutRunTest, AnAbortCountsDownWithoutPollingAgain)

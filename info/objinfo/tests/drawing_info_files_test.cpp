@@ -6,7 +6,10 @@
 
 #include "giu_DocumentUtil.h"
 #include "info_test_support.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
+#include "win_path.h"
+#include "zel_Project.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +169,30 @@ TEST_F(DrawingInfoFilesTest, AssigningAFileChecksItsLinkFile)
             EXPECT_EQ(view.errors, (std::vector<std::wstring>{L"ERROR_ASSDRAWING|ERROR_ONASSIGNDRAWING"})) << c.what;
         }
     }
+}
+
+// The file dialog that assigns a drawing's file starts at the drawing's
+// file: its stored path, which a project builds with "\\", is handed over
+// as the system names it (else the dialog takes the whole text for one file
+// name in the working folder).
+TEST_F(DrawingInfoFilesTest, TheFileDialogStartsAtTheDrawingsFileAsTheSystemNamesIt)
+{
+    auto* plant = makeIn<zel_Project>(project());
+    plant->setFolderName(zel_UcString(L"drawings"));
+    auto* shown = makeIn<zel_CadDrawing>(project());
+    plant->addWorldObject(shown);
+    shown->setFileName(zel_UcString(L"Plan.dwg"));
+    const std::wstring stored = shown->name().asWChar();
+    ASSERT_NE(stored.find(L'\\'), std::wstring::npos) << vc_String(stored).asChar();
+    infotest::FileDialogProposals presenter;
+    ui::Core::instance().setPresenter(&presenter);
+    zel_CadDrawingInfo info;
+    info.attachObject(shown);
+    info.onAddDrawing();
+    ui::Core::instance().setPresenter(nullptr);
+    ASSERT_EQ(presenter.proposals.size(), 1u);
+    EXPECT_EQ(presenter.proposals[0], win::ToNativePath(stored));
+    EXPECT_EQ(shown->name().asWChar(), stored) << "a cancelled dialog assigns nothing";
 }
 
 TEST_F(DrawingInfoFilesTest, TheHostsCurrentDrawingIsNotDeleted)

@@ -20,7 +20,6 @@
 #include "ow_User.h"
 #include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
-#include "ui_Presenter.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -1213,24 +1212,9 @@ TEST_F(CommandMenuTest, SystemCopyAndPasteGoThroughTheSharedClipboard)
 // system: with "\\" the dialog would take the whole text for one file name.
 TEST_F(CommandMenuTest, TheReportTemplateIsProposedAsAPathOfThisSystem)
 {
-    // A screen that only notes the file dialog's proposal and cancels it.
-    struct NotingPresenter : ui::Presenter {
-        void windowChanged(ui::Handle, ui::Change) override {}
-        void timersChanged() override {}
-        void wake() override {}
-        void runModalLoop(ui::Handle) override {}
-        void modalEnded(ui::Handle) override {}
-        int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 1; }
-        bool chooseFile(ui::Handle, const ui::FileChoice& choice, std::wstring&) override
-        {
-            proposals.push_back(choice.initialPath);
-            return false;
-        }
-        std::vector<std::wstring> proposals;
-    };
     zel_MdiTreeDialog* window = open(project);
     select(window, project);
-    NotingPresenter presenter;
+    infotest::FileDialogProposals presenter;
     core.setPresenter(&presenter);
     window->onRtfPrint();
     core.setPresenter(nullptr);

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <functional>
@@ -610,10 +611,26 @@ TEST_F(DbNetworkTest, TheDisplayTypeCodeTellsStatusAndWhereTheFileIs)
         made->setName(zel_UcString(vc_String(path.c_str()).wstr().c_str()));
         return made;
     };
-    EXPECT_EQ(shownType(drawing(folder + "/none.dwg")), "dwgnone");
-    EXPECT_EQ(shownType(drawing(readOnly)), "dwgmod");
-    EXPECT_EQ(shownType(drawing(writable)), "dwgok");
-    EXPECT_EQ(shownType(drawing(folder + "/a.*")), "dwgok");  // the name may hold wildcards
+    // A drawing's name is its stored path, which a project builds with "\\":
+    // the file is found by either form.
+    const auto storedForm = [](std::string path) {
+        std::replace(path.begin(), path.end(), '/', '\\');
+        return path;
+    };
+    const struct {
+        std::string name;
+        const char* shown;
+    } files[] = {
+        {folder + "/none.dwg", "dwgnone"},
+        {readOnly, "dwgmod"},
+        {writable, "dwgok"},
+        {folder + "/a.*", "dwgok"},  // the name may hold wildcards
+    };
+    for (const auto& f : files)
+        for (const std::string& name : {f.name, storedForm(f.name)}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(shownType(drawing(name)), f.shown);
+        }
     ow_DbNetwork* stored = drawing(folder + "/none.dwg");
     stored->setOptionBits(0x10, true);
     EXPECT_EQ(shownType(stored), "CadDrawingINDB");
