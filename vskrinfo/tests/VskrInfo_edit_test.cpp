@@ -446,7 +446,12 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
     ASSERT_GT(vskrinfo::giveProjectDemoValueKinds(vc_String(L"demo.prj")), 0);
     closeDemo(true);
     // The data sheet the user picks: the file dialog takes existing files only.
-    const std::filesystem::path sheet = vskrinfo_test::artefactFolder() / "edit_buttons_sheet.pdf";
+    // It lies in a folder of this test's own, alone: the folder beside the
+    // test program is shared by every run of this build, whose pictures
+    // change what the dialog lists (and completes) while the path is typed.
+    const std::filesystem::path sheetFolder = std::filesystem::temp_directory_path() / "edit_buttons";
+    std::filesystem::create_directories(sheetFolder);
+    const std::filesystem::path sheet = sheetFolder / "edit_buttons_sheet.pdf";
     {
         std::ofstream out(sheet);
         out << "sheet";
