@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 struct RunResult {
@@ -217,16 +219,21 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igverify.vrf", "DataVerification", {}},
         {"igpopup.vrf", "LayoutGraphics", {}},
     };
+    // Each picture is taken and read in a folder of this run's own, then
+    // kept in the build folder for a look: two runs of one build would
+    // otherwise read each other's half-written pictures.
     const std::filesystem::path pictures = VSKR_LAYOUT_PICTURES;
     std::filesystem::create_directories(pictures);
+    const std::filesystem::path taken = std::filesystem::temp_directory_path() / "layout-pictures";
+    std::filesystem::create_directories(taken);
 
     std::set<std::string> shown;
     for (const Shot& shot : shots) {
         const std::string where = std::string(shot.file) + " " + shot.layout;
         shown.insert(where);
         // Two files may hold layouts of the same name.
-        const std::string png =
-            (pictures / (std::filesystem::path(shot.file).stem().string() + "_" + shot.layout + ".png")).string();
+        const std::string name = std::filesystem::path(shot.file).stem().string() + "_" + shot.layout + ".png";
+        const std::string png = (taken / name).string();
         std::filesystem::remove(png);
         // The picture is taken as soon as the dialog has shown and the mouse
         // has entered its control: the viewer's default half second would
@@ -244,6 +251,13 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         ASSERT_NE(layout, nullptr) << where;
         const QImage picture(QString::fromStdString(png));
         ASSERT_FALSE(picture.isNull()) << png;
+        // Kept whole or not at all: a copy beside it takes its place.
+        const std::filesystem::path kept = pictures / name;
+        std::filesystem::path part = kept;
+        part += "." + std::to_string(::getpid()) + ".part";
+        std::error_code keptError;
+        if (std::filesystem::copy_file(png, part, std::filesystem::copy_options::overwrite_existing, keptError))
+            std::filesystem::rename(part, kept, keptError);
         EXPECT_EQ(picture.width(), layout->frame.width) << where;
         EXPECT_EQ(picture.height(), layout->frame.height) << where;
 
