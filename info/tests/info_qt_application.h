@@ -7,6 +7,7 @@
 
 #include "ui_QtPresenter.h"
 #include "ui_qt_application.h"
+#include "win_test_support.h"
 
 #include <QApplication>
 #include <QObject>
@@ -47,15 +48,11 @@ inline QApplication& qtApplication()
     return *application;
 }
 
-// The folder beside the test program where the tests keep their pictures.
+// Where the tests keep their pictures (kept beside the test program, in
+// artefacts/, when the run ends).
 inline std::filesystem::path artefactFolder()
 {
-    std::error_code error;
-    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder =
-        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
-    std::filesystem::create_directories(folder, error);
-    return folder;
+    return wintest::artefactFolder();
 }
 
 // Ends a dialog's modal run should the test's own step fail to, after the

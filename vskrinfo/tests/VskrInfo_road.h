@@ -25,6 +25,7 @@
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
 #include "win_hostprobe.h"
+#include "win_test_support.h"
 #include "zel_InfoObject.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TreeControl.h"
@@ -71,15 +72,11 @@ inline bool waitedTooLong(std::chrono::steady_clock::time_point since, std::chro
     return std::chrono::steady_clock::now() - since > limit;
 }
 
-// The folder beside the test program where the pictures are kept.
+// Where the pictures are kept (beside the test program, in artefacts/,
+// when the run ends).
 inline std::filesystem::path artefactFolder()
 {
-    std::error_code error;
-    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder =
-        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
-    std::filesystem::create_directories(folder, error);
-    return folder;
+    return wintest::artefactFolder();
 }
 
 inline ui::QtPresenter* presenter()

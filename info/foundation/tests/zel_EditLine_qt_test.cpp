@@ -25,15 +25,7 @@
 
 namespace zel_EditLine_qt_test {
 
-std::filesystem::path artefactFolder()
-{
-    std::error_code error;
-    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    const std::filesystem::path folder =
-        (error ? std::filesystem::temp_directory_path() : binary.parent_path()) / "artefacts";
-    std::filesystem::create_directories(folder, error);
-    return folder;
-}
+using infotest::artefactFolder;
 
 // Counts the dark pixels of the image in a column range (the tick's pen).
 int darkPixels(const QImage& image, int fromX, int toX)

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace wintest {
 
@@ -143,6 +144,56 @@ inline unsigned testSeed()
 inline std::string seedTrace(unsigned seed)
 {
     return "seed " + std::to_string(seed) + " (replay with VOSKARE_TEST_SEED=" + std::to_string(seed) + ")";
+}
+
+namespace detail {
+inline pid_t g_artefactsOwner = 0;
+inline std::filesystem::path* g_artefactsTaken = nullptr;  // never destroyed: the keeping at exit needs it
+
+// The pictures and files a run took, kept beside the test program when it
+// ends: each copied beside its old one and put in its place whole.
+inline void keepArtefacts()
+{
+    if (g_artefactsTaken == nullptr || ::getpid() != g_artefactsOwner)
+        return;
+    std::error_code error;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path kept = binary.parent_path() / "artefacts";
+        std::filesystem::create_directories(kept, error);
+        for (std::filesystem::directory_iterator it(*g_artefactsTaken, error), end; !error && it != end;
+             it.increment(error)) {
+            if (!it->is_regular_file(error))
+                continue;
+            const std::filesystem::path target = kept / it->path().filename();
+            std::filesystem::path part = target;
+            part += "." + std::to_string(::getpid()) + ".part";
+            std::error_code copied;
+            if (std::filesystem::copy_file(it->path(), part, std::filesystem::copy_options::overwrite_existing, copied))
+                std::filesystem::rename(part, target, copied);
+            if (copied)
+                std::filesystem::remove(part, copied);
+        }
+    }
+    std::filesystem::remove_all(*g_artefactsTaken, error);
+}
+}  // namespace detail
+
+// The folder where a test keeps its pictures (and the files it makes for a
+// look): one of this run's own, so that two runs of one build never read
+// each other's; when the run ends its files are kept beside the test
+// program (artefacts/), each whole.
+inline std::filesystem::path artefactFolder()
+{
+    if (detail::g_artefactsTaken == nullptr) {
+        detail::g_artefactsTaken = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                                             ("artefacts-" + std::to_string(::getpid())));
+        detail::g_artefactsOwner = ::getpid();
+        std::atexit(detail::keepArtefacts);
+    }
+    std::error_code error;
+    std::filesystem::create_directories(*detail::g_artefactsTaken, error);
+    return *detail::g_artefactsTaken;
 }
 
 }  // namespace wintest
