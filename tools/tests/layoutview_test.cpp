@@ -20,8 +20,6 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace {
 
 struct RunResult {
@@ -251,13 +249,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         ASSERT_NE(layout, nullptr) << where;
         const QImage picture(QString::fromStdString(png));
         ASSERT_FALSE(picture.isNull()) << png;
-        // Kept whole or not at all: a copy beside it takes its place.
-        const std::filesystem::path kept = pictures / name;
-        std::filesystem::path part = kept;
-        part += "." + std::to_string(::getpid()) + ".part";
-        std::error_code keptError;
-        if (std::filesystem::copy_file(png, part, std::filesystem::copy_options::overwrite_existing, keptError))
-            std::filesystem::rename(part, kept, keptError);
+        wintest::keepWhole(png, pictures / name);
         EXPECT_EQ(picture.width(), layout->frame.width) << where;
         EXPECT_EQ(picture.height(), layout->frame.height) << where;
 

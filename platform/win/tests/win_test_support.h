@@ -146,12 +146,27 @@ inline std::string seedTrace(unsigned seed)
     return "seed " + std::to_string(seed) + " (replay with VOSKARE_TEST_SEED=" + std::to_string(seed) + ")";
 }
 
+// Puts a copy of the file at target whole or not at all: the copy is made
+// beside target and then takes its place, so that another run reading
+// target meanwhile finds the old file or the new one.
+inline bool keepWhole(const std::filesystem::path& file, const std::filesystem::path& target)
+{
+    std::filesystem::path part = target;
+    part += "." + std::to_string(::getpid()) + ".part";
+    std::error_code error;
+    if (std::filesystem::copy_file(file, part, std::filesystem::copy_options::overwrite_existing, error))
+        std::filesystem::rename(part, target, error);
+    if (error)
+        std::filesystem::remove(part, error);
+    return !error;
+}
+
 namespace detail {
 inline pid_t g_artefactsOwner = 0;
 inline std::filesystem::path* g_artefactsTaken = nullptr;  // never destroyed: the keeping at exit needs it
 
 // The pictures and files a run took, kept beside the test program when it
-// ends: each copied beside its old one and put in its place whole.
+// ends, each whole.
 inline void keepArtefacts()
 {
     if (g_artefactsTaken == nullptr || ::getpid() != g_artefactsOwner)
@@ -163,16 +178,9 @@ inline void keepArtefacts()
         std::filesystem::create_directories(kept, error);
         for (std::filesystem::directory_iterator it(*g_artefactsTaken, error), end; !error && it != end;
              it.increment(error)) {
-            if (!it->is_regular_file(error))
-                continue;
-            const std::filesystem::path target = kept / it->path().filename();
-            std::filesystem::path part = target;
-            part += "." + std::to_string(::getpid()) + ".part";
-            std::error_code copied;
-            if (std::filesystem::copy_file(it->path(), part, std::filesystem::copy_options::overwrite_existing, copied))
-                std::filesystem::rename(part, target, copied);
-            if (copied)
-                std::filesystem::remove(part, copied);
+            std::error_code kind;
+            if (it->is_regular_file(kind))
+                keepWhole(it->path(), kept / it->path().filename());
         }
     }
     std::filesystem::remove_all(*g_artefactsTaken, error);
