@@ -103,7 +103,7 @@ void list(zel_Project* project, const std::filesystem::path& folder, const char*
     collect(project, objects);
     zel_TableLine line(zel_UcString(L"objects"));
     auto* value = new zel_ListProperty("P_objects", L"", &line);
-    value->setObjects(objects);
+    value->setValueList(objects);
     line.setPropertyFrom(value);
     zel_ListToRtf generator;
     generator.setRecalcAnswer(0);

@@ -369,7 +369,8 @@ TEST_F(SilentEntriesTest, ReportOptionsHelpLineNeverShowsAnEmptyBox)
             QTest::mouseMove(widget, at);
             // The enter event a window system sends with the move (Qt's
             // screenless platform sends none).
-            QEnterEvent enter(QPointF(at), QPointF(at), QPointF(widget->mapToGlobal(at)));
+            const QPointF local(at);
+            QEnterEvent enter(local, local, QPointF(widget->mapToGlobal(at)));
             QApplication::sendEvent(widget, &enter);
             QApplication::processEvents();
             return true;
