@@ -192,8 +192,9 @@ TEST(TableText, AQuotedCellJoinsTheLinesItHolds)
         for (const cm_TableText::Record& record : records)
             got.emplace_back(record.text, record.line);
         EXPECT_EQ(got, c.records);
-        if (!records.empty())
+        if (!records.empty()) {
             EXPECT_EQ(cm_TableText::splitLine(records.front().text), c.firstCells);
+        }
     }
 }
 

@@ -287,8 +287,9 @@ TEST_F(Runner, AProgramsEndIsHeardWithItsExitCode)
         const std::vector<std::wstring> args{L"/bin/sh", L"-c", c.script};
         const auto started = std::chrono::steady_clock::now();
         ASSERT_TRUE(runner.runExternalProgram(args, [&heard](int code) { heard = code; }));
-        if (c.exitCode != 128 + 15)
+        if (c.exitCode != 128 + 15) {
             EXPECT_EQ(heard.load(), -2) << "the call does not wait for the end";
+        }
         while (heard.load() == -2 && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(heard.load(), c.exitCode);

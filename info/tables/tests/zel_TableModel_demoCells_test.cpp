@@ -253,8 +253,9 @@ TEST_F(TableDemoCellsTest, ASumGroupsTheDemosRowsByTheirTexts)
             pipe->setWriteProtected(true);
         // A row the short road leaves to the ordinary one, with the texts
         // of rows it takes: the same texts join one group.
-        if (i == 10)
+        if (i == 10) {
             ASSERT_TRUE(pipe->setPropertyReadOnly("FLOW"));
+        }
     }
     show("P_comment;P_updateuser;PLANT;FLOW");
     constexpr int kFlow = 3;

@@ -131,8 +131,9 @@ TEST_F(LinkedWriteTest, AWriteWithoutItsSubObjectMakesItFromTheDefaultObject)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ow_GlobalContext::instance().setObjectManager(c.withManager ? manager : nullptr);
-        if (c.withDefault)
+        if (c.withDefault) {
             ASSERT_EQ(manager->addDefaultObject(prototype), prototype);
+        }
         zel_WorldObject* unit = make("ZEL-MUNIT", L"U");
         set(unit, "PIPELEN", L"old");
         define(unit, "PIPELEN", -1, ow_PropertyAccessType::LINKSUBPROP, c.formula);

@@ -498,10 +498,11 @@ TEST_F(ClipBoardTest, HeldCopiesKeepTheirMergeKeysOnlyWithAutoMerge)
             zel_PropertyObject* copy = held.at(i);
             EXPECT_NE(copy, pump);
             const vc_String key = copy->getPropertyValue(L"P_automerge");
-            if (!c.keyKept)
+            if (!c.keyKept) {
                 EXPECT_TRUE(key.isEmpty()) << copy->type().asChar();
-            else if (std::strcmp(copy->type().asChar(), "ZEL-PUMP") == 0)
+            } else if (std::strcmp(copy->type().asChar(), "ZEL-PUMP") == 0) {
                 EXPECT_EQ(key, vc_String(L"{pump}"));
+            }
         }
         // The source keeps its key whatever the copy did.
         EXPECT_EQ(pump->getPropertyValue(L"P_automerge"), vc_String(L"{pump}"));

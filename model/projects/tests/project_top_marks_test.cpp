@@ -398,8 +398,9 @@ TEST_P(ProjectTopMarksTest, EachRowOfALargeCommitCarriesTheMarkOfItsOwnBytes)
     for (int k = 0; k < 100; ++k) {
         const Kind kind = Kind(k % 3);
         zel_WorldObject* object = world(k % 2 ? "ZEL-PIPE" : "ZEL-PUMP");
-        if (kind == Filed)
+        if (kind == Filed) {
             ASSERT_EQ(unit->addSubObject(object, k % 4 ? kStructureKind : kCompositeKind), 1);
+        }
         if (kind == Shown)
             showIn(object, nullptr);
         made.emplace_back(object, kind);

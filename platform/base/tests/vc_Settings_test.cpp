@@ -209,13 +209,15 @@ TEST(SettingsNumber, EveryNumberSettingKeepsWithinWhatItsReaderHolds)
         listed.insert(&c.setting);
         EXPECT_EQ(c.setting.reads(vc_String(beyondInt)), c.read);
         // 2^32 - 1: the same wherever the reader holds an int.
-        if (c.read == INT_MAX || c.read == c.setting.defaultValue())
+        if (c.read == INT_MAX || c.read == c.setting.defaultValue()) {
             EXPECT_EQ(c.setting.reads(vc_String(L"4294967295")), c.read);
+        }
     }
     // A new number setting is added here, with what its reader can hold.
     for (const vc_Setting* entry : settings::all())
-        if (entry->kind() == vc_SettingKind::Number)
+        if (entry->kind() == vc_SettingKind::Number) {
             EXPECT_TRUE(listed.count(entry)) << narrow(entry->key()) << " is not in this table";
+        }
 }
 
 TEST(SettingsText, ReadsTheTextOrItsDefault)

@@ -161,6 +161,20 @@ inline bool keepWhole(const std::filesystem::path& file, const std::filesystem::
     return !error;
 }
 
+// Keeps the regular files of a run's folder in kept, each whole. A link is
+// passed over: the run made none, so one found there was put by someone else
+// and would make the keeping copy a file the tester can read into the build.
+inline void keepRegularFiles(const std::filesystem::path& from, const std::filesystem::path& kept)
+{
+    std::error_code error;
+    std::filesystem::create_directories(kept, error);
+    for (std::filesystem::directory_iterator it(from, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kind;
+        if (it->symlink_status(kind).type() == std::filesystem::file_type::regular)
+            keepWhole(it->path(), kept / it->path().filename());
+    }
+}
+
 namespace detail {
 inline pid_t g_artefactsOwner = 0;
 inline std::filesystem::path* g_artefactsTaken = nullptr;  // never destroyed: the keeping at exit needs it
@@ -173,34 +187,27 @@ inline void keepArtefacts()
         return;
     std::error_code error;
     const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path kept = binary.parent_path() / "artefacts";
-        std::filesystem::create_directories(kept, error);
-        for (std::filesystem::directory_iterator it(*g_artefactsTaken, error), end; !error && it != end;
-             it.increment(error)) {
-            std::error_code kind;
-            if (it->is_regular_file(kind))
-                keepWhole(it->path(), kept / it->path().filename());
-        }
-    }
+    if (!error)
+        keepRegularFiles(*g_artefactsTaken, binary.parent_path() / "artefacts");
     std::filesystem::remove_all(*g_artefactsTaken, error);
 }
 }  // namespace detail
 
 // The folder where a test keeps its pictures (and the files it makes for a
-// look): one of this run's own, so that two runs of one build never read
-// each other's; when the run ends its files are kept beside the test
-// program (artefacts/), each whole.
+// look): one this run made itself (mkdtemp, so only this user may enter it
+// and no folder found under a name guessed beforehand is taken), so that two
+// runs of one build never read each other's; when the run ends its files are
+// kept beside the test program (artefacts/), each whole.
 inline std::filesystem::path artefactFolder()
 {
     if (detail::g_artefactsTaken == nullptr) {
-        detail::g_artefactsTaken = new std::filesystem::path(std::filesystem::temp_directory_path() /
-                                                             ("artefacts-" + std::to_string(::getpid())));
+        std::string pattern = (std::filesystem::temp_directory_path() / "artefacts-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no folder for the run's pictures could be made in " + pattern);
+        detail::g_artefactsTaken = new std::filesystem::path(pattern);
         detail::g_artefactsOwner = ::getpid();
         std::atexit(detail::keepArtefacts);
     }
-    std::error_code error;
-    std::filesystem::create_directories(*detail::g_artefactsTaken, error);
     return *detail::g_artefactsTaken;
 }
 

@@ -70,8 +70,9 @@ TEST_F(DaoUtilTest, OnlyTheExactValueOnPassesTheJetModeOn)
         }
         const char* passed = std::getenv("VSKR_ADO64COM32");
         EXPECT_EQ(passed != nullptr, c.passed);
-        if (passed)
+        if (passed) {
             EXPECT_STREQ(passed, "ON");
+        }
     }
     ::unsetenv("VSKR_ADO64COM32");
 }
