@@ -9,6 +9,7 @@
 #include "cmd_DataVerification.h"
 #include "cmd_ExportTableData.h"
 #include "zel_CSVImport.h"
+#include "zel_FileReader.h"
 
 #include <cstdlib>
 #include <ctime>
@@ -196,6 +197,52 @@ TEST_F(Import, DamagedFilesAreRefusedBeforeAnythingIsWritten)
     EXPECT_FALSE(missing.readFile());
     EXPECT_TRUE(
         view.wasAsked(L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|" + textOf(L"ERROR_CSVNOOPENFILE")));
+}
+
+// A line reaches the import whole however long it is: a long cell is stored
+// whole, a long quoted cell without a break in it, and what stands past the
+// reader's first ten thousand bytes of a line is no line of its own (no
+// object it names is changed, the lines named are the file's). A NUL byte
+// is refused with its line before anything is written.
+TEST_F(Import, LongLinesComeWholeAndNulBytesAreRefused)
+{
+    const std::string header = "Identity (P_loid);Description (DESCRIPTION)\r\n";
+    const std::string first = "'" + narrowLoid(P1) + ";";
+    const std::string longCell(12000, 'L');
+    // The second object's LOID where the reader's second piece of the line begins.
+    const std::string intruder = first + std::string(zel_FileReader::kMaxPiece - first.size(), 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::wstring p1;  // PUMP-1's description afterwards
+        std::wstring asked = L"";
+    };
+    const std::wstring p2 = valueOf(P2, "DESCRIPTION");
+    const std::vector<Case> cases{
+        {"long.csv", header + first + longCell + "\r\n", std::wstring(12000, L'L')},
+        {"long_quoted.csv", header + first + "\"" + longCell + "\"\r\n", std::wstring(12000, L'L')},
+        {"intruder.csv", header + intruder + "'" + narrowLoid(P2) + ";hacked\r\n",
+         vc_String((intruder.substr(first.size()) + "'" + narrowLoid(P2)).c_str()).wstr()},
+        {"long_then_missing.csv", header + first + longCell + "\r\n'9.9.9;x\r\n", std::wstring(12000, L'L'),
+         L"yesno|-|" + textOf(L"ERROR_CSVNOOBJECT") + L"\n\n" + textOf(L"ERROR_CSVNOOBJECTINLINE") + L"3\n"},
+        {"nul.csv", header + first + std::string("ab\0cd", 5) + "\r\n", L"Pump 1",
+         L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|Line 2 "},
+        {"nul_after_long.csv", header + first + longCell + "\r\n'" + narrowLoid(P2) + std::string(";\0", 2) + "\r\n",
+         L"Pump 1", L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|Line 3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.asked.clear();
+        view.yes = {1, 1};  // import the lines that name objects
+        import(c.name, c.text, 2);
+        EXPECT_EQ(valueOf(P1, "DESCRIPTION"), c.p1);
+        EXPECT_EQ(valueOf(P2, "DESCRIPTION"), p2) << "no line of the file is PUMP-2's";
+        if (!c.asked.empty())
+            EXPECT_TRUE(view.wasAsked(c.asked)) << (view.asked.empty() ? std::wstring() : view.asked.front());
+        else
+            EXPECT_FALSE(view.wasAsked(L"yesno|")) << view.asked.front();
+        set(P1, "DESCRIPTION", L"Pump 1");
+    }
 }
 
 TEST_F(Import, CancelledQuestionOrFileChoiceWritesNothing)
