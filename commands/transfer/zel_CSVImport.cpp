@@ -12,6 +12,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
+#include "win_path.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
@@ -25,9 +26,12 @@
 #include "zel_UpdateManagerInfo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace zel_CSVImport_cpp {
 
@@ -160,6 +164,31 @@ std::wstring zel_CSVImport::importLogName(const vc_String& file, std::time_t whe
     wchar_t stamp[32];
     std::wcsftime(stamp, 32, L"%Y_%m_%d_%H_%M_%S", &local);
     return L"ImportLog_" + stem + L"_" + stamp + extension;
+}
+
+std::wstring zel_CSVImport::importLogPath(const vc_String& file, std::time_t when, const wchar_t* extension,
+                                          std::wstring& name, const wchar_t* captionKey)
+{
+    constexpr int kNames = 99;
+    const std::wstring folder = vc_Environment::ownTempPath().wstr();
+    const std::wstring first = importLogName(file, when, L"");
+    name.clear();
+    for (int n = 1; !folder.empty() && n <= kNames; ++n) {
+        const std::wstring candidate = first + (n == 1 ? std::wstring() : L"_" + std::to_wstring(n)) + extension;
+        struct stat seen {};
+        if (::lstat(win::ToOsPath(folder + L"/" + candidate).c_str(), &seen) == 0 || errno != ENOENT)
+            continue;
+        name = candidate;
+        return folder + L"/" + candidate;
+    }
+    importLogFailed(folder.empty() ? first + extension : folder + L"/" + first + extension, captionKey);
+    return std::wstring();
+}
+
+void zel_CSVImport::importLogFailed(const std::wstring& path, const wchar_t* captionKey)
+{
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        view->errorBoxCaption(lang(captionKey).c_str(), lang(L"ERROR_CSVNOIMPORTLOG").c_str(), path);
 }
 
 bool zel_CSVImport::hasXmlImportFactory()

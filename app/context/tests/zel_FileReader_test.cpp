@@ -157,7 +157,8 @@ TEST_F(FileReaderTest, WholeLinesJoinTheirPieces)
         {"one_piece", std::string(9999, 'p') + "\r\n\r\nlast", {std::wstring(9999, L'p'), L"", L"last"}},
         {"cut_character", std::string(9998, 'a') + "\xC3\xA9z\n", {std::wstring(9998, L'a') + L"\u00e9z"}},
         {"nul", "a\0b\r\nc"s, {L"a\0b"s, L"c"}},
-        {"utf16", "\xFF\xFE" + utf16(std::u16string(15000, u'w') + u"\r\nlf\nend"),
+        {"utf16",
+         "\xFF\xFE" + utf16(std::u16string(15000, u'w') + u"\r\nlf\nend"),
          {std::wstring(15000, L'w'), L"lf", L"end"}},
         {"empty", "", {}},
     };

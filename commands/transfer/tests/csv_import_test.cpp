@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 
 namespace csv_import_test {
 
@@ -342,6 +344,55 @@ TEST_F(Verify, FileWithoutExtensionGivesALogNameWithTwoUnderscores)
     import("list", edited(), 1);
     EXPECT_EQ(last, L"ImportLog__2024_06_03_14_05_09.csv");
     EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump one");
+}
+
+// The log goes to the user's own temporary folder under the next free name
+// when something holds its own (a folder, a link that leads nowhere); when
+// no name is free the user is told and nothing is imported.
+TEST_F(Verify, ATakenLogNameGivesTheNextFreeOne)
+{
+    tzset();
+    const std::string log = "ImportLog_pumps_edit_2024_06_03_14_05_09";
+    struct Case {
+        const char* what;
+        std::function<void()> take;
+        const wchar_t* written;  // the log's name; none: nothing imported
+    };
+    const std::vector<Case> cases{
+        {"a folder", [&] { std::filesystem::create_directory(tmp(log + ".csv")); },
+         L"ImportLog_pumps_edit_2024_06_03_14_05_09_2.csv"},
+        {"a link to nothing and a folder",
+         [&] { std::filesystem::create_symlink(tmp("nowhere"), tmp(log + "_2.csv")); },
+         L"ImportLog_pumps_edit_2024_06_03_14_05_09_3.csv"},
+        {"every name",
+         [&] {
+             for (int n = 3; n <= 99; ++n)
+                 std::filesystem::create_directory(tmp(log + "_" + std::to_string(n) + ".csv"));
+         },
+         nullptr},
+    };
+    view.dialog->script = [](owu_VerificationData& grid) { grid.cell(0, 1)->state = 3; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.take();
+        set(P1, "DESCRIPTION", L"Pump 1");
+        view.asked.clear();
+        import("pumps_edit.csv", edited(), 1);
+        if (c.written != nullptr) {
+            EXPECT_EQ(last, c.written);
+            EXPECT_TRUE(std::filesystem::is_regular_file(tmp(vc_String(c.written).asChar())));
+            EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump one");
+            bool named = false;
+            for (const std::wstring& line : view.asked)
+                named = named || (line.rfind(L"info|-|", 0) == 0 && line.find(c.written) != std::wstring::npos);
+            EXPECT_TRUE(named) << "the closing box names the log";
+            std::filesystem::remove(tmp(vc_String(c.written).asChar()));
+        } else {
+            EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump 1") << "nothing imported";
+            EXPECT_TRUE(view.wasAsked(L"error|" + textOf(L"YESNO_TITLE_CSVIMPORT") + L"|" +
+                                      textOf(L"ERROR_CSVNOIMPORTLOG").substr(0, 20)));
+        }
+    }
 }
 
 TEST_F(Verify, CancelledReviewWritesNothingAndLeavesNoLog)
