@@ -1,5 +1,5 @@
 // The table text reader of the CSV import: any bytes as a file read to their
-// end in lines; a line splits into no more cells than it has ";" and one,
+// end in whole lines; a line splits into no more cells than it has ";" and one,
 // and a line without double quotes into exactly that many, which join back
 // to it; the lines join into records in their order, nothing lost and
 // nothing added, and a file without double quotes has a record per line;
@@ -28,8 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t lines = 0;
     bool header = true;
     std::vector<std::wstring> all;
-    while (!reader.eof()) {
-        const std::wstring line = reader.readLine();
+    std::wstring line;
+    while (reader.readWholeLine(line)) {
         all.push_back(line);
         fuzz::require(++lines <= size + 1, "more lines than bytes");
         const std::vector<std::wstring> cells = cm_TableText::splitLine(line);

@@ -145,14 +145,47 @@ const wchar_t* zel_FileReader::readLine()
         m_pushedBack = false;
         return m_line;
     }
-    m_line[0] = L'\0';
+    readPiece();
+    setLine(m_line, m_piece);
+    return m_line;
+}
+
+bool zel_FileReader::readWholeLine(std::wstring& line)
+{
+    line.clear();
+    if (m_pushedBack) {
+        m_pushedBack = false;
+        line = m_piece;
+        return true;
+    }
+    bool any = false;
+    bool ended = false;
+    do {
+        readPiece();
+        if (m_piece.empty() && !m_pieceEnded)
+            break;  // the end of the file
+        any = true;
+        ended = m_pieceEnded;
+        line += m_piece;
+    } while (!ended);
+    // A UTF-16 line may end in a lone LF, which readLine keeps.
+    if (ended && m_unicode && !line.empty() && line.back() == L'\n')
+        line.pop_back();
+    m_piece = line;
+    setLine(m_line, line);
+    return any;
+}
+
+void zel_FileReader::readPiece()
+{
+    m_piece.clear();
+    m_pieceEnded = false;
     if (m_file == nullptr)
-        return m_line;
+        return;
     if (m_unicode)
         readUnicode();
     else
         readNarrow();
-    return m_line;
 }
 
 // Bytes up to and including the line end, at most a piece; CR LF reads as
@@ -184,6 +217,7 @@ void zel_FileReader::readNarrow()
     if (n == 0)
         return;
     int length = n;
+    m_pieceEnded = lineEnd;
     if (lineEnd) {
         --length;
     } else if (n == kMaxPiece && win::ansiCodePage() == win::CP_UTF8) {
@@ -193,7 +227,7 @@ void zel_FileReader::readNarrow()
         length -= m_carry;
         std::memcpy(m_carried, m_raw + length, static_cast<std::size_t>(m_carry));
     }
-    setLine(m_line, win::ansiToWide(std::string_view(m_raw, static_cast<std::size_t>(length))));
+    m_piece = win::ansiToWide(std::string_view(m_raw, static_cast<std::size_t>(length)));
 }
 
 // 16-bit units up to and including the next LF unit, at most a piece; a
@@ -222,6 +256,7 @@ void zel_FileReader::readUnicode()
     }
     if (units.empty())
         return;
+    m_pieceEnded = units.back() == u'\n';
     const std::size_t size = units.size();
     if (size >= 2 && units[size - 2] == u'\r' && units[size - 1] == u'\n') {
         units.resize(size - 2);
@@ -232,7 +267,7 @@ void zel_FileReader::readUnicode()
         m_carry = 2;
         units.pop_back();
     }
-    setLine(m_line, win::utf16ToWide(units));
+    m_piece = win::utf16ToWide(units);
 }
 
 bool zel_FileReader::pushBack()

@@ -8,12 +8,15 @@
 // Lines come back without their CR LF, in pieces of at most 9999 bytes
 // (narrow) or 9999 units (UTF-16): the rest of a longer line comes with the
 // following calls. The text returned stays valid until the next read.
+// readWholeLine gives a line whole instead, however long, for a reader to
+// which a piece of a line is no line (a table's record).
 //
 // Only regular files are read: a FIFO, a device or a folder opens no file,
 // and neither does a file larger than every reader's limit (win_file.h); a
 // file that grows past the limit while it is read ends there.
 
 #include <cstdio>
+#include <string>
 
 #include "vc_String.h"
 #include "zel_Object.h"
@@ -37,6 +40,11 @@ public:
     bool eof() const;
     // The next line; an empty one at the end or when no file is open.
     const wchar_t* readLine();
+    // The next line whole, its pieces joined, without its line end (a UTF-16
+    // line's lone LF too); a NUL character in it stays in the text (readLine's
+    // text ends there). False, and an empty line, at the end of the file or
+    // when no file is open. After pushBack it gives the last line again.
+    bool readWholeLine(std::wstring& line);
     // The next readLine returns the line last returned once more.
     bool pushBack();
     // To the first byte (a Unicode file's mark is read again); false without a file.
@@ -58,8 +66,10 @@ public:
     static constexpr int kMaxPiece = 9999;  // bytes or units of one read
 
 private:
+    // One piece into m_piece; m_pieceEnded tells whether the line ended in it.
     void readNarrow();
     void readUnicode();
+    void readPiece();
     int nextByte();
     void unreadByte(int c);
 
@@ -68,6 +78,8 @@ private:
     bool m_hadMark = false;
     bool m_pushedBack = false;
     wchar_t m_line[10001] = {};
+    std::wstring m_piece;
+    bool m_pieceEnded = false;
     char m_raw[10000] = {};
     int m_carry = 0;  // bytes (or one unit) of a character cut at a piece's end
     char m_carried[4] = {};

@@ -6,9 +6,9 @@
 #include "ow_ModelGuards.h"
 #include "vc_String.h"
 #include "zel_Article.h"
+#include "zel_DeleteCmd.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectDeleter.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -217,18 +217,13 @@ void zel_MergeObjectCmd::takeArticle()
 
 void zel_MergeObjectCmd::deleteSource()
 {
-    using namespace zel_MergeObjectCmd_cpp;
     if (!m_deleteSource || m_source == nullptr || m_source == m_main)
         return;
-    // As a silent deletion does: no question, to the waste basket, with the
-    // structure sub objects that stayed with the source.
-    zel_ObjectDeleter deleter;
-    vc_Collection<zel_PropertyObject> doomed;
-    doomed.append(m_source);
-    try {
-        if (deleter.deleteObjects(doomed, zel_ObjectDeleter::WithStructure, true, false, false) != 0)
-            m_source = nullptr;
-    } catch (const PError& error) {
-        reportCaughtDatabaseError(error, kUnit, __LINE__);
-    }
+    // The delete command, silent: no warning, dialog or question, but its
+    // checks hold as for every deletion (the delete right, the guards of
+    // projects, drawings and the last administrator, documents whose file
+    // is not in the database).
+    zel_DeleteCmd deletion(m_source, true);
+    if (deletion.run() == 1)
+        m_source = nullptr;
 }

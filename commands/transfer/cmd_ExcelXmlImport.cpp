@@ -625,14 +625,27 @@ void cmd_ExcelXmlImport::writeReviewedValues(const std::vector<vc_XmlElement*>& 
     }
 }
 
-// The reviewed file as the import log in the temporary folder, read again as
-// the document the apply step writes from. False after an error box.
+// The reviewed file as the import log in the user's own temporary folder,
+// read again as the document the apply step writes from. False after an
+// error box.
 bool cmd_ExcelXmlImport::writeImportLog()
 {
-    const std::wstring name = zel_CSVImport::importLogName(m_fileName, now(), L".xml");
+    std::wstring name;
+    const vc_String logPath(
+        zel_CSVImport::importLogPath(m_fileName, now(), L".xml", name, L"TITLE_ERROR_XMLFAILURE").c_str());
+    if (logPath.isEmpty()) {
+        m_problems = true;
+        m_table = nullptr;
+        return false;
+    }
     m_logFileName = vc_String(name.c_str());
-    const vc_String logPath = vc_String((vc_Environment::tempPath().wstr() + L"\\" + name).c_str());
-    if (!cm_TableText::writeUserFile(logPath.wstr(), m_document->bytes()) || !m_document->read(logPath)) {
+    if (!cm_TableText::writeUserFile(logPath.wstr(), m_document->bytes())) {
+        m_problems = true;
+        m_table = nullptr;
+        zel_CSVImport::importLogFailed(logPath.wstr(), L"TITLE_ERROR_XMLFAILURE");
+        return false;
+    }
+    if (!m_document->read(logPath)) {
         m_problems = true;
         m_table = nullptr;
         xi::errorBox(L"ERROR_XMLFAILURE");

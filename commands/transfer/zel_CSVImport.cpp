@@ -12,6 +12,7 @@
 #include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
+#include "win_path.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_FileReader.h"
@@ -25,9 +26,12 @@
 #include "zel_UpdateManagerInfo.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cwchar>
 #include <cwctype>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace zel_CSVImport_cpp {
 
@@ -50,19 +54,24 @@ std::wstring lang(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key)).wstr();
 }
 
-// The records of a file, of the lines the file reader gives (a quoted cell
-// that holds line breaks joins its lines); false when it cannot be opened.
-bool readRecords(const vc_String& path, std::vector<cm_TableText::Record>& records)
+// The records of a file, of its lines read whole however long (a quoted
+// cell that holds line breaks joins its lines); false when it cannot be
+// opened or when a line holds a NUL character, whose number (from 1) is then
+// in nulLine: the text after it would be lost without a word.
+bool readRecords(const vc_String& path, std::vector<cm_TableText::Record>& records, std::size_t& nulLine)
 {
+    nulLine = 0;
     zel_FileReader reader(zel_UcString(path.wstr().c_str()));
     if (!reader.isOpen())
         return false;
     std::vector<std::wstring> lines;
-    while (!reader.eof()) {
-        const wchar_t* line = reader.readLine();
-        if (reader.eof() && (line == nullptr || *line == 0))
-            break;
-        lines.emplace_back(line != nullptr ? line : L"");
+    std::wstring line;
+    while (reader.readWholeLine(line)) {
+        if (line.find(L'\0') != std::wstring::npos) {
+            nulLine = lines.size() + 1;
+            return false;
+        }
+        lines.push_back(std::move(line));
     }
     records = cm_TableText::records(lines);
     return true;
@@ -155,6 +164,31 @@ std::wstring zel_CSVImport::importLogName(const vc_String& file, std::time_t whe
     wchar_t stamp[32];
     std::wcsftime(stamp, 32, L"%Y_%m_%d_%H_%M_%S", &local);
     return L"ImportLog_" + stem + L"_" + stamp + extension;
+}
+
+std::wstring zel_CSVImport::importLogPath(const vc_String& file, std::time_t when, const wchar_t* extension,
+                                          std::wstring& name, const wchar_t* captionKey)
+{
+    constexpr int kNames = 99;
+    const std::wstring folder = vc_Environment::ownTempPath().wstr();
+    const std::wstring first = importLogName(file, when, L"");
+    name.clear();
+    for (int n = 1; !folder.empty() && n <= kNames; ++n) {
+        const std::wstring candidate = first + (n == 1 ? std::wstring() : L"_" + std::to_wstring(n)) + extension;
+        struct stat seen {};
+        if (::lstat(win::ToOsPath(folder + L"/" + candidate).c_str(), &seen) == 0 || errno != ENOENT)
+            continue;
+        name = candidate;
+        return folder + L"/" + candidate;
+    }
+    importLogFailed(folder.empty() ? first + extension : folder + L"/" + first + extension, captionKey);
+    return std::wstring();
+}
+
+void zel_CSVImport::importLogFailed(const std::wstring& path, const wchar_t* captionKey)
+{
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+        view->errorBoxCaption(lang(captionKey).c_str(), lang(L"ERROR_CSVNOIMPORTLOG").c_str(), path);
 }
 
 bool zel_CSVImport::hasXmlImportFactory()
@@ -305,9 +339,15 @@ void zel_CSVImport::resolveHeaderByLabels(const std::vector<std::wstring>& cells
 bool zel_CSVImport::readFile()
 {
     std::vector<cm_TableText::Record> lines;
-    if (!readRecords(m_fileName, lines)) {
+    std::size_t nulLine = 0;
+    if (!readRecords(m_fileName, lines, nulLine)) {
         m_errorsFound = true;
-        errorBox(L"TITLE_ERROR_CSVNOOPENFILE", L"ERROR_CSVNOOPENFILE");
+        if (nulLine == 0) {
+            errorBox(L"TITLE_ERROR_CSVNOOPENFILE", L"ERROR_CSVNOOPENFILE");
+        } else if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+            view->errorBoxCaption(lang(L"TITLE_ERROR_CSVNOOPENFILE").c_str(), lang(L"ERROR_CSVNULINLINE").c_str(),
+                                  static_cast<int>(nulLine));
+        }
         return false;
     }
     m_lineCount = static_cast<int>(lines.size());
@@ -382,7 +422,8 @@ bool zel_CSVImport::applyFile()
             return false;
     }
     std::vector<cm_TableText::Record> lines;
-    if (!readRecords(m_fileName, lines))
+    std::size_t nulLine = 0;
+    if (!readRecords(m_fileName, lines, nulLine))
         return false;
     if (m_applyMode) {
         m_writeFailures = 0;

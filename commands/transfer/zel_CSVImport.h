@@ -93,6 +93,16 @@ public:
     // "ImportLog_<file name without folder and extension>_<local time>" and
     // the extension.
     static std::wstring importLogName(const vc_String& file, std::time_t when, const wchar_t* extension);
+    // Where a new import log goes: the user's own temporary folder
+    // (vc_Environment::ownTempPath), under importLogName, or with "_2",
+    // "_3" ... before the extension while something (a file, a folder, a
+    // link, also one that leads nowhere) holds the name. name gets the name
+    // chosen; empty when no folder or no free name can be had, after an
+    // error box naming the folder, with the import's caption.
+    static std::wstring importLogPath(const vc_String& file, std::time_t when, const wchar_t* extension,
+                                      std::wstring& name, const wchar_t* captionKey);
+    // The error box for a log that could not be written at path.
+    static void importLogFailed(const std::wstring& path, const wchar_t* captionKey);
 
     // The error manager's progress report while it lives; nothing without a
     // registered manager.

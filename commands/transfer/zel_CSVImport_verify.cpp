@@ -162,18 +162,22 @@ bool zel_CSVImport::verifyChanges()
     if (!verification.isAccepted())
         return false;
 
-    m_fileName = writeImportLog(grid, m_headerNames);
-    if (m_fileName.isEmpty())
+    // A log that cannot be written has been told of: nothing is imported.
+    const vc_String log = writeImportLog(grid, m_headerNames);
+    if (log.isEmpty())
         return false;
+    m_fileName = log;
     m_showLogMessage = true;
     return true;
 }
 
 vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::vector<std::wstring>& names)
 {
-    const std::wstring name = importLogName(m_fileName, now(), L".csv");
+    std::wstring name;
+    const std::wstring logPath = importLogPath(m_fileName, now(), L".csv", name, L"YESNO_TITLE_CSVIMPORT");
+    if (logPath.empty())
+        return vc_String();
     m_logFileName = vc_String(name.c_str());
-    const std::wstring logPath = vc_Environment::tempPath().wstr() + L"\\" + name;
 
     std::vector<std::wstring> lines;
     std::vector<std::wstring> header;
@@ -227,7 +231,9 @@ vc_String zel_CSVImport::writeImportLog(owu_VerificationData& grid, const std::v
         }
         lines.push_back(vf::joined(cells));
     }
-    if (!cm_TableText::writeUserFile(logPath, cm_TableText::ansiLines(lines)))
+    if (!cm_TableText::writeUserFile(logPath, cm_TableText::ansiLines(lines))) {
+        importLogFailed(logPath, L"YESNO_TITLE_CSVIMPORT");
         return vc_String();
+    }
     return vc_String(logPath.c_str());
 }

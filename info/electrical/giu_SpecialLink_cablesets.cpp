@@ -5,6 +5,7 @@
 
 #include "PClass.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "owu_ElectricUtil.h"
@@ -319,8 +320,9 @@ void giu_SpecialLink::assignCableSetToEarth(zel_PropertyObject* earth, zel_Prope
     const Objects terminals = subsOf(row, ow_LinkKind::STRUCTURE, "ZEL-TERM");
     if (!row || !wire || terminals.count() == 0)
         return;
-    // The new terminal goes under the row only where the row takes one.
-    if (!mayLink(row, terminals.at(0)))
+    // The new terminal goes under the row only where the row takes one, and
+    // is made only under the create right the object manager asks.
+    if (!mayLink(row, terminals.at(0)) || !giu_mayCreateOrSay(terminals.at(0)->type()))
         return;
     // The copy is made in the row's database, whichever is the default now.
     zel_PropertyObject* copy = nullptr;

@@ -4,6 +4,7 @@
 
 #include "PError.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "kit_Window.h"
 #include "vc_String.h"
 #include "zel_InfoManager.h"
@@ -86,6 +87,9 @@ vc_Collection<zel_PropertyObject> zel_SelectObjectInfo::chooseObject(vc_Collecti
     // The copy of the object's own class (the persistent copy), not a plain
     // property object of its values.
     const zel_PersistentObject* pattern = chosen;
+    // The right the object manager asks before it makes an object of the type.
+    if (!giu_mayCreateOrSay(chosen->type()))
+        return result;
     zel_PropertyObject* copy = dynamic_cast<zel_PropertyObject*>(pattern->copyPersistent());
     if (!copy)
         return result;

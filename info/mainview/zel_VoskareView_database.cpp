@@ -219,7 +219,8 @@ void zel_VoskareView::offerNewProject(zel_RootProject* store)
     vc_Collection<zel_PropertyObject> projects;
     const zel_TokenString noCodes("", ";");
     store->collectSubObjectsBySpec(projects, 1, noCodes, noCodes);
-    if (projects.count() != 0)
+    // Offered only to a user the object manager would let make a project.
+    if (projects.count() != 0 || !zel_ObjectManager::userMayCreate(zel_String("Project")))
         return;
     zel_Project* made = nullptr;
     try {

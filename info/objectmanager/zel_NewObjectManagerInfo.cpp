@@ -132,11 +132,16 @@ zel_String zel_NewObjectManagerInfo::currentType() const
 
 bool zel_NewObjectManagerInfo::mayCreateDefaults() const
 {
+    return mayCreateDefaultsOf(currentType());
+}
+
+bool zel_NewObjectManagerInfo::mayCreateDefaultsOf(const zel_String& type)
+{
     ow_UserManager* users = ow_UserManager::instance();
     if (users == nullptr)
         return false;
-    return std::strcmp(currentType().asChar(), nom::kConstructionSets) == 0 ? users->mayCreateConfigSets() != 0
-                                                                            : users->mayCreateAccount() != 0;
+    return std::strcmp(type.asChar(), nom::kConstructionSets) == 0 ? users->mayCreateConfigSets() != 0
+                                                                   : users->mayCreateAccount() != 0;
 }
 
 bool zel_NewObjectManagerInfo::mayDeleteDefaults() const

@@ -44,6 +44,11 @@ class zel_WorldObject;
 class zel_NewObjectManagerInfo : public zel_InfoObject {
     V_CLASS(zel_NewObjectManagerInfo)
 public:
+    // The right to make default objects of the type: the construction sets'
+    // right for "ZEL-CSET", the right to create accounts for any other type.
+    // Every road that adds a default object asks it.
+    static bool mayCreateDefaultsOf(const zel_String& type);
+
     static constexpr int kTypesPerPage = 15;
     static constexpr int kTypeButtons = 22;
     static constexpr int kTradeCount = 10;

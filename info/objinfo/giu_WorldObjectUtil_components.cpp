@@ -180,9 +180,14 @@ void giu_WorldObjectUtil::takeOverSubItemsAt(zel_PropertyObject* object, vc_Coll
             if (zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager())
                 component = manager->createObject(identity.typeCode.asWChar());
         }
-        if (component == nullptr)
+        // A type without a default object is made plainly, but only under
+        // the create right the object manager asks (it has told a user
+        // without it): a sub-item no object may be made for is passed over.
+        if (component == nullptr && zel_ObjectManager::userMayCreate(zel_String(identity.typeCode.asChar())))
             component = new (PClassObject<zel_WorldObject>::Pointer())
                 zel_WorldObject(zel_String(identity.typeCode.asChar()), 2);
+        if (component == nullptr)
+            continue;
         object->addSubObject(component, giu_components::grantedLink(object, component));
         if (found.foreign != nullptr && found.foreign != component)
             found.foreign->addSubObject(component, giu_components::grantedLink(found.foreign, component));

@@ -27,6 +27,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_NewObjectManagerInfo.h"
 #include "zel_ObjectCopier.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
@@ -371,6 +372,12 @@ void zel_WorldObjectInfo::addToDefaults(VMenuItem&)
     zel_ObjectManager* manager = giu_sessionObjectManager();
     if (manager == nullptr)
         return;
+    // The right the object manager's own window asks before it makes a
+    // default object.
+    if (!zel_NewObjectManagerInfo::mayCreateDefaultsOf(m_worldObject->type())) {
+        informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT")).asWChar());
+        return;
+    }
     giu_BusyPhase busy;
     // Documents whose file lies outside the database would lose it in the
     // definition database: nothing is copied then.

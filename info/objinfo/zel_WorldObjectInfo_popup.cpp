@@ -29,6 +29,8 @@
 #include "zel_DocuManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_LangInterface.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_UcString.h"
@@ -383,7 +385,8 @@ void zel_WorldObjectInfo::addEntriesAfterBase(VMenu* menu)
 
     if (typeIs(w, "ZEL-TERM")) {
         if (!readOnly)
-            addEntry(menu, L"MENU_INSERTMULTI", L"MENUHELP_INSERTMULTI", &Self::insertTerminals);
+            addEntry(menu, L"MENU_INSERTMULTI", L"MENUHELP_INSERTMULTI", &Self::insertTerminals)
+                ->enable(zel_ObjectManager::userMayCreate(w->type()));
         if (settings::SysDebug.on())
             addPlain(menu, L"MENU_REMOVECONNECTEDOBJECTSWITHOUTWIRE", &Self::removeConnectionsWithoutWire);
     }
@@ -395,7 +398,8 @@ void zel_WorldObjectInfo::addEntriesAfterBase(VMenu* menu)
         addPlain(menu, L"MENU_EXPLODESUMOBJ", &Self::explodeSumObject);
 
     if (!zwp::cadHost() && (zwp::isExactly<zel_WorldObject>(w) || zwp::isExactly<ow_DocuGroup>(w)))
-        addPlain(menu, L"MENU_ADDTODEFAULT", &Self::addToDefaults);
+        addPlain(menu, L"MENU_ADDTODEFAULT", &Self::addToDefaults)
+            ->enable(zel_NewObjectManagerInfo::mayCreateDefaultsOf(w->type()));
 }
 
 void zel_WorldObjectInfo::addArticleEntries(VMenu* menu)

@@ -91,6 +91,10 @@ void zel_WorldObjectInfo::insertTerminals(VMenuItem&)
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (view == nullptr)
         return;
+    // The new terminals are copies: the right the object manager asks
+    // before it makes a terminal, before the count is asked.
+    if (!giu_mayCreateOrSay(terminal->type()))
+        return;
     bool confirmed = false;
     const std::wstring caption = wterm::langText(L"TITLE_INSERTCOUNT");
     const zel_UcString answer =

@@ -220,13 +220,15 @@ void giu_MenuDescriptionSteps::apply(VMenu& menu, const vc_String& typeCode, int
     if (menu.count() == 0)
         return;
     const std::size_t startCount = menu.count();
-    giu_MenuFile lines(applicationKey, typeCode, design);
-    for (const vc_String& file : files)
-        lines.readFile(file);
+    // The files are read again only when one changed: a right click does
+    // not wait for a long file it has read before.
+    bool fresh = false;
+    giu_MenuFile lines = giu_MenuFile::lines(applicationKey, typeCode, design, files, &fresh);
 
     // Nothing is shown to the user for a damaged line, but an administrator
-    // finds it in the log with its file and line.
-    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
+    // finds it in the log with its file and line, once each time it is read.
+    zel_ErrorManager* errors = fresh ? ow_GlobalContext::instance().errorManager() : nullptr;
+    if (errors != nullptr) {
         for (const giu_MenuFile::Problem& problem : lines.problems()) {
             vc_String text;
             text.format(L"%s(%d): %s", problem.file, problem.line, problem.reason);

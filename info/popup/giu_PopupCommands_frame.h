@@ -4,6 +4,7 @@
 
 class zel_ObjectManager;
 class zel_PropertyObject;
+class zel_String;
 
 // The wait cursor with the mouse captured for the life of the scope, so that
 // every path out of a command ends it.
@@ -28,3 +29,9 @@ void giu_announceEntryChange(zel_PropertyObject* entry);
 // Null when the definition database holds none; the user is told so in a
 // box of the main view unless quiet (a step of a command that told once).
 zel_ObjectManager* giu_sessionObjectManager(bool quiet = false);
+
+// The create right of the type code, as the object manager asks it before it
+// makes an object: false after a box of the main view (the layer's own
+// without one) that tells the user "SYSWARNING_NO_CREATE_RIGHT" and the
+// type. The roads that copy or make objects themselves ask it first.
+bool giu_mayCreateOrSay(const zel_String& type);

@@ -31,6 +31,7 @@
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
+#include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
@@ -120,6 +121,25 @@ zel_ObjectManager* giu_sessionObjectManager(bool quiet)
     return nullptr;
 }
 
+bool giu_mayCreateOrSay(const zel_String& type)
+{
+    if (zel_ObjectManager::userMayCreate(type))
+        return true;
+    const vc_String caption = zel_LangInterface::langStr(vc_String(L"TITLE_ERROR"));
+    const vc_String text = zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT")) + L"\n" +
+                           zel_LangInterface::langStr(vc_String(type.asChar()));
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    if (zel_InfoManager* view = gui.mainView()) {
+        view->infoBox(caption.asWChar(), L"%s", text.asWChar());
+    } else {
+        constexpr std::uint32_t kInformationIcon = 64;
+        VWindow* parent = gui.dialogParent();
+        ui::Core::instance().messageBox(parent != nullptr ? parent->handle() : 0, text.wstr(), caption.wstr(),
+                                        kInformationIcon);
+    }
+    return false;
+}
+
 void giu_announceEntryChange(zel_PropertyObject* entry)
 {
     if (entry != nullptr)
@@ -161,6 +181,9 @@ void giu_PopupUtil::onRecover(VMenuItem&)
 void giu_PopupUtil::onAddProject(VMenuItem&)
 {
     if (m_currentObject == nullptr || m_objectKind != RootProject)
+        return;
+    // The right the object manager asks before it makes a project.
+    if (!giu_mayCreateOrSay(zel_String("Project")))
         return;
     auto* root = static_cast<zel_RootProject*>(m_currentObject);
     auto* made = new (PClassObject<zel_Project>::Pointer()) zel_Project;

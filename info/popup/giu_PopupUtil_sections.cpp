@@ -18,6 +18,7 @@
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectManager.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -218,7 +219,9 @@ void giu_PopupUtil::addRootProjectEntries(VObject* window, VMenu* menu, zel_Prop
 {
     if (window == nullptr || menu == nullptr || object == nullptr)
         return;
-    addEntry(menu, L"MENU_ADDPROJECT", &giu_PopupUtil::onAddProject, [] { return !gps::readOnlySession(); });
+    // Greyed as every creating entry is without the create right.
+    addEntry(menu, L"MENU_ADDPROJECT", &giu_PopupUtil::onAddProject,
+             [] { return !gps::readOnlySession() && zel_ObjectManager::userMayCreate(zel_String("Project")); });
     addEntry(menu, L"MENU_SEARCHOBJS", &giu_PopupUtil::onSearchObjects);
 }
 

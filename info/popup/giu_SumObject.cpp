@@ -82,6 +82,10 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
                  vc_String(std::to_wstring(missing)) + L" > " + vc_String(std::to_wstring(kMaxSumObjectCopies)) + L")");
         return;
     }
+    // The copies are new objects of the model's type: the right the object
+    // manager asks before it makes one.
+    if (!giu_mayCreateOrSay(model->type()))
+        return;
     int linkKind = objects->mayLink(sum, model);
     if (linkKind == 0)
         linkKind = ow_LinkKind::STRUCTURE;

@@ -303,8 +303,10 @@ bool ow_NamedContainer::isReadOnly()
 {
     if (!isTaskContainer())
         return zel_PropertyObject::isReadOnly();
+    // The task container administrator, and an administrator (whose rights
+    // let every access check pass), are held by the base rule alone.
     ow_UserManager* users = ow_UserManager::instance();
-    if (users->isTaskContainerAdmin())
+    if (users->isTaskContainerAdmin() || users->isAdministrator())
         return zel_PropertyObject::isReadOnly();
     const std::wstring own = name().asWChar();
     const std::wstring uid = users->currentUserUid() != nullptr ? users->currentUserUid() : L"";

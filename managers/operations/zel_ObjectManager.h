@@ -115,6 +115,9 @@ public:
     bool clean(bool repair, int mode) override;
 
     // --- creation -------------------------------------------------------------------------------------------------
+    // The create right every creation here asks for the type code: a road
+    // that makes or copies objects past the manager asks it too.
+    static bool userMayCreate(const zel_String& type);
     // From the first default object whose name equals the text (or whose
     // short name equals it ignoring case), else from the definition object of
     // that type code; null without either or without the create right.

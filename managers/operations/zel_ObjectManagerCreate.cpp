@@ -28,8 +28,7 @@ namespace {
 
 bool mayCreate(const zel_String& type)
 {
-    ow_UserManager* users = ow_UserManager::instance();
-    return !users || users->mayCreate(type) != 0;
+    return zel_ObjectManager::userMayCreate(type);
 }
 
 // A new empty stored object of exactly the class of source, for the classes
@@ -54,6 +53,12 @@ void correctLibrary(zel_WorldObject* copy)
 }
 
 }  // namespace
+
+bool zel_ObjectManager::userMayCreate(const zel_String& type)
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    return !users || users->mayCreate(type) != 0;
+}
 
 zel_WorldObject* zel_ObjectManager::newOfSameClass(const zel_WorldObject* source)
 {

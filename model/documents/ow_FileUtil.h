@@ -159,8 +159,9 @@ public:
 
     // The program line for a file: the configured program's words (each word
     // one argument; "quoted words" keep their blanks) followed by the file as
-    // one argument of its own. Built as an argument vector, never parsed by a
-    // shell. Empty when the program text is empty.
+    // one argument of its own (a relative name that begins with "-" as
+    // "./name", which no program takes for an option). Built as an argument
+    // vector, never parsed by a shell. Empty when the program text is empty.
     static std::vector<std::wstring> programArguments(const vc_String& program, const vc_String& before,
                                                       const zel_UcString& file, const vc_String& after,
                                                       const vc_String& cadArgument);
@@ -198,7 +199,9 @@ public:
                      bool viewOnly);
     // Opens a document's file in its application, the default program or the
     // CAD program; with wait the call returns when the program ended. True
-    // when an application or the CAD program was started.
+    // when an application or the CAD program was started. The file is the
+    // document's built path (getFilePath), another object's name only inside
+    // its project's folder; a stored name that leads out is a missing file.
     bool openDocument(zel_PropertyObject* object, const vc_String& database, bool ignoreLock, bool wait);
     // The application code whose APP_EXTENSION (or APP_EXTENTION) is the
     // file's extension (letter case ignored); empty when none.

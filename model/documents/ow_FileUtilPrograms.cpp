@@ -9,6 +9,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_ContextServices.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -19,6 +20,7 @@
 #include "win_shell.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Project.h"
 #include "zel_PropertyObject.h"
 
 #include <algorithm>
@@ -113,6 +115,30 @@ bool fileMatches(const std::wstring& file)
 zel_UcString nativeFile(const zel_UcString& file)
 {
     return zel_UcString(win::ToNativePath(file.asWChar()).c_str());
+}
+
+// The file a document's program is handed: a document's path as the
+// document builds it (inside its project's folder; empty when its stored
+// name or a link would lead out of it), any other object's name kept inside
+// the folder of its project when it has one. refused names what was stored
+// when that leads out: it is answered as a missing file.
+std::wstring documentFile(zel_PropertyObject* object, std::wstring& refused)
+{
+    refused.clear();
+    if (auto* document = dynamic_cast<ow_Document*>(object)) {
+        const std::wstring path = document->filePath().asWChar();
+        if (path.empty())
+            refused = document->getFileName().asWChar();
+        return path;
+    }
+    const std::wstring name = object->name().asWChar();
+    auto* project = dynamic_cast<zel_Project*>(object->project());
+    if (project == nullptr || name.empty())
+        return name;
+    const std::wstring path = ow_FileUtil::confinedPath(project->getProjectPath().asWChar(), name);
+    if (path.empty())
+        refused = name;
+    return path;
 }
 
 }  // namespace
@@ -292,7 +318,13 @@ std::vector<std::wstring> ow_FileUtil::programArguments(const vc_String& program
     if (args.empty())
         return args;
     appendWords(args, before);
-    args.push_back(file.asWChar());
+    // A relative name that begins with "-" would be read as an option: it
+    // goes as "./name", the same file, since not every program ends its
+    // options at "--" (the desktop's opener refuses it).
+    std::wstring path = file.asWChar();
+    if (!path.empty() && path.front() == L'-')
+        path.insert(0, L"./");
+    args.push_back(std::move(path));
     appendWords(args, after);
     appendWords(args, cadArgument);
     return args;
@@ -471,8 +503,13 @@ bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& data
 {
     if (!object || !databaseCheck(database, ignoreLock))
         return false;
-    const zel_UcString file(object->name().asWChar());
-    const std::wstring path = file.asWChar();
+    std::wstring refused;
+    const std::wstring path = documentFile(object, refused);
+    if (!refused.empty()) {
+        report(L"ERROR_FILENOTFOUND", refused);
+        return false;
+    }
+    const zel_UcString file(path.c_str());
     const vc_String application = object->getPropertyValue(L"APPLICATION_CD");
     if (!application.isEmpty()) {
         const vc_String program = vc_Environment::getEntry(application, vc_String(L"APP"));

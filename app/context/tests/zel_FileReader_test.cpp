@@ -125,6 +125,65 @@ TEST_F(FileReaderTest, LongLinesComeInPieces)
     EXPECT_EQ(std::wstring(wide.readLine()), L"ww");
 }
 
+// A line in short: its length and the characters at both ends (the long
+// lines of these cases would fill pages in a failure's message).
+std::string shortly(const std::wstring& line)
+{
+    if (line.empty())
+        return "0";
+    auto shown = [](wchar_t c) { return c >= 32 && c < 127 ? std::string(1, char(c)) : "#" + std::to_string(int(c)); };
+    return std::to_string(line.size()) + ":" + shown(line.front()) + ".." + shown(line.back());
+}
+
+std::vector<std::string> shortly(const std::vector<std::wstring>& lines)
+{
+    std::vector<std::string> all;
+    for (const std::wstring& line : lines)
+        all.push_back(shortly(line));
+    return all;
+}
+
+// The whole-line call: a long line in one, a line of exactly one piece not
+// followed by an empty one, a character across a piece's end, a NUL kept,
+// UTF-16 lines ended by CR LF or a lone LF, the end without a line end.
+TEST_F(FileReaderTest, WholeLinesJoinTheirPieces)
+{
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {"long", std::string(20000, 'n') + "\r\nnext\r\n", {std::wstring(20000, L'n'), L"next"}},
+        {"one_piece", std::string(9999, 'p') + "\r\n\r\nlast", {std::wstring(9999, L'p'), L"", L"last"}},
+        {"cut_character", std::string(9998, 'a') + "\xC3\xA9z\n", {std::wstring(9998, L'a') + L"\u00e9z"}},
+        {"nul", "a\0b\r\nc"s, {L"a\0b"s, L"c"}},
+        {"utf16",
+         "\xFF\xFE" + utf16(std::u16string(15000, u'w') + u"\r\nlf\nend"),
+         {std::wstring(15000, L'w'), L"lf", L"end"}},
+        {"empty", "", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zel_FileReader reader(file(std::string(c.name) + ".txt", c.bytes));
+        std::vector<std::wstring> lines;
+        std::wstring line;
+        while (reader.readWholeLine(line))
+            lines.push_back(line);
+        EXPECT_EQ(shortly(lines), shortly(c.lines));
+        EXPECT_TRUE(lines == c.lines) << "the lines' insides differ";
+        EXPECT_TRUE(reader.eof());
+        EXPECT_EQ(line, L"");
+    }
+    zel_FileReader reader(file("back.txt", std::string(12000, 'b') + "\nnext"));
+    std::wstring line;
+    ASSERT_TRUE(reader.readWholeLine(line));
+    reader.pushBack();
+    ASSERT_TRUE(reader.readWholeLine(line));
+    EXPECT_EQ(shortly(line), shortly(std::wstring(12000, L'b'))) << "the line pushed back comes whole again";
+    ASSERT_TRUE(reader.readWholeLine(line));
+    EXPECT_EQ(line, L"next");
+}
+
 TEST_F(FileReaderTest, ACharacterCutByAPieceEndComesWholeWithTheNextPiece)
 {
     // 9998 bytes, then a two-byte character across the piece limit.

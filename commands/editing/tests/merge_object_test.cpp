@@ -9,6 +9,7 @@
 #include "info_test_support.h"
 #include "ow_Article.h"
 #include "ow_ModelGuards.h"
+#include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "win_test_support.h"
 #include "zel_Article.h"
@@ -81,7 +82,9 @@ TEST_F(MergeObjectTest, SwitchBitsChooseWhatMovesToTheMainObject)
         {"missing 2-D: the main object has none", 0, 0, 0x8, false, "object_2d.txt"},
         {"missing text: the main object has one", 0, 0, 0x80, false, "object_none.txt"},
         {"all text", 0, 0, 0x100, false, "object_all_text.txt"},
-        {"missing subs and delete: the motor goes with the source", 0x1, 0, 0, true, "object_missing_deleted.txt"},
+        // Deleted by the silent delete command: the source with its
+        // composite parts; the motor it kept stays in the plant.
+        {"missing subs and delete: the source and its tank go", 0x1, 0, 0, true, "object_missing_deleted.txt"},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -123,6 +126,39 @@ TEST_F(MergeObjectTest, RunsThatMustChangeNothing)
         command.setDeleteSource(true);
         EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(dump(), before);
+    }
+}
+
+// The source is deleted by the delete command, whose checks hold as for
+// every deletion: a user without the delete right for the source's type
+// keeps the source (merged and emptied, not in the waste basket).
+TEST_F(MergeObjectTest, TheSourceIsDeletedOnlyAsTheDeleteCommandAllows)
+{
+    ow_UserManager* users = ow_UserManager::instance();
+    const struct {
+        const char* what;
+        bool refuseRights;
+        bool deleted;
+    } cases[] = {
+        {"no delete right for the type", true, false},
+        {"with the right", false, true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        build(L"-d" + std::to_wstring(++round));
+        if (c.refuseRights)
+            users->setDefaultRightsReadOnly();
+        zel_MergeObjectCmd command;
+        command.setObjects(source, main);
+        command.setStructureSwitches(0x2);
+        command.setDeleteSource(true);
+        EXPECT_EQ(command.run(), 1);
+        if (c.refuseRights)
+            users->restoreDefaultRights();
+        EXPECT_EQ(db->isValidObject(source, true), !c.deleted);
+        EXPECT_NE(names(main, ow_LinkKind::STRUCTURE, false).find("Source valve"), std::string::npos)
+            << "the merge itself is done";
     }
 }
 

@@ -9,9 +9,12 @@
 #include "cmd_DataVerification.h"
 #include "cmd_ExportTableData.h"
 #include "zel_CSVImport.h"
+#include "zel_FileReader.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 
 namespace csv_import_test {
 
@@ -198,6 +201,52 @@ TEST_F(Import, DamagedFilesAreRefusedBeforeAnythingIsWritten)
         view.wasAsked(L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|" + textOf(L"ERROR_CSVNOOPENFILE")));
 }
 
+// A line reaches the import whole however long it is: a long cell is stored
+// whole, a long quoted cell without a break in it, and what stands past the
+// reader's first ten thousand bytes of a line is no line of its own (no
+// object it names is changed, the lines named are the file's). A NUL byte
+// is refused with its line before anything is written.
+TEST_F(Import, LongLinesComeWholeAndNulBytesAreRefused)
+{
+    const std::string header = "Identity (P_loid);Description (DESCRIPTION)\r\n";
+    const std::string first = "'" + narrowLoid(P1) + ";";
+    const std::string longCell(12000, 'L');
+    // The second object's LOID where the reader's second piece of the line begins.
+    const std::string intruder = first + std::string(zel_FileReader::kMaxPiece - first.size(), 'x');
+    struct Case {
+        const char* name;
+        std::string text;
+        std::wstring p1;  // PUMP-1's description afterwards
+        std::wstring asked = L"";
+    };
+    const std::wstring p2 = valueOf(P2, "DESCRIPTION");
+    const std::vector<Case> cases{
+        {"long.csv", header + first + longCell + "\r\n", std::wstring(12000, L'L')},
+        {"long_quoted.csv", header + first + "\"" + longCell + "\"\r\n", std::wstring(12000, L'L')},
+        {"intruder.csv", header + intruder + "'" + narrowLoid(P2) + ";hacked\r\n",
+         vc_String((intruder.substr(first.size()) + "'" + narrowLoid(P2)).c_str()).wstr()},
+        {"long_then_missing.csv", header + first + longCell + "\r\n'9.9.9;x\r\n", std::wstring(12000, L'L'),
+         L"yesno|-|" + textOf(L"ERROR_CSVNOOBJECT") + L"\n\n" + textOf(L"ERROR_CSVNOOBJECTINLINE") + L"3\n"},
+        {"nul.csv", header + first + std::string("ab\0cd", 5) + "\r\n", L"Pump 1",
+         L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|Line 2 "},
+        {"nul_after_long.csv", header + first + longCell + "\r\n'" + narrowLoid(P2) + std::string(";\0", 2) + "\r\n",
+         L"Pump 1", L"error|" + textOf(L"TITLE_ERROR_CSVNOOPENFILE") + L"|Line 3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.asked.clear();
+        view.yes = {1, 1};  // import the lines that name objects
+        import(c.name, c.text, 2);
+        EXPECT_EQ(valueOf(P1, "DESCRIPTION"), c.p1);
+        EXPECT_EQ(valueOf(P2, "DESCRIPTION"), p2) << "no line of the file is PUMP-2's";
+        if (!c.asked.empty())
+            EXPECT_TRUE(view.wasAsked(c.asked)) << (view.asked.empty() ? std::wstring() : view.asked.front());
+        else
+            EXPECT_FALSE(view.wasAsked(L"yesno|")) << view.asked.front();
+        set(P1, "DESCRIPTION", L"Pump 1");
+    }
+}
+
 TEST_F(Import, CancelledQuestionOrFileChoiceWritesNothing)
 {
     const std::vector<std::wstring> before = values();
@@ -295,6 +344,55 @@ TEST_F(Verify, FileWithoutExtensionGivesALogNameWithTwoUnderscores)
     import("list", edited(), 1);
     EXPECT_EQ(last, L"ImportLog__2024_06_03_14_05_09.csv");
     EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump one");
+}
+
+// The log goes to the user's own temporary folder under the next free name
+// when something holds its own (a folder, a link that leads nowhere); when
+// no name is free the user is told and nothing is imported.
+TEST_F(Verify, ATakenLogNameGivesTheNextFreeOne)
+{
+    tzset();
+    const std::string log = "ImportLog_pumps_edit_2024_06_03_14_05_09";
+    struct Case {
+        const char* what;
+        std::function<void()> take;
+        const wchar_t* written;  // the log's name; none: nothing imported
+    };
+    const std::vector<Case> cases{
+        {"a folder", [&] { std::filesystem::create_directory(tmp(log + ".csv")); },
+         L"ImportLog_pumps_edit_2024_06_03_14_05_09_2.csv"},
+        {"a link to nothing and a folder",
+         [&] { std::filesystem::create_symlink(tmp("nowhere"), tmp(log + "_2.csv")); },
+         L"ImportLog_pumps_edit_2024_06_03_14_05_09_3.csv"},
+        {"every name",
+         [&] {
+             for (int n = 3; n <= 99; ++n)
+                 std::filesystem::create_directory(tmp(log + "_" + std::to_string(n) + ".csv"));
+         },
+         nullptr},
+    };
+    view.dialog->script = [](owu_VerificationData& grid) { grid.cell(0, 1)->state = 3; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.take();
+        set(P1, "DESCRIPTION", L"Pump 1");
+        view.asked.clear();
+        import("pumps_edit.csv", edited(), 1);
+        if (c.written != nullptr) {
+            EXPECT_EQ(last, c.written);
+            EXPECT_TRUE(std::filesystem::is_regular_file(tmp(vc_String(c.written).asChar())));
+            EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump one");
+            bool named = false;
+            for (const std::wstring& line : view.asked)
+                named = named || (line.rfind(L"info|-|", 0) == 0 && line.find(c.written) != std::wstring::npos);
+            EXPECT_TRUE(named) << "the closing box names the log";
+            std::filesystem::remove(tmp(vc_String(c.written).asChar()));
+        } else {
+            EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump 1") << "nothing imported";
+            EXPECT_TRUE(view.wasAsked(L"error|" + textOf(L"YESNO_TITLE_CSVIMPORT") + L"|" +
+                                      textOf(L"ERROR_CSVNOIMPORTLOG").substr(0, 20)));
+        }
+    }
 }
 
 TEST_F(Verify, CancelledReviewWritesNothingAndLeavesNoLog)

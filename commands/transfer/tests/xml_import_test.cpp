@@ -418,6 +418,17 @@ TEST_F(XmlVerify, FileWithoutExtensionGivesALogNameWithTwoUnderscores)
     EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump one");
 }
 
+// A folder that holds the log's name does not stop the import: the log
+// takes the next free name in the user's own temporary folder.
+TEST_F(XmlVerify, ATakenLogNameGivesTheNextFreeOne)
+{
+    tzset();
+    std::filesystem::create_directory(tmp("ImportLog__2024_06_03_14_05_09.xml"));
+    import("list", edited(), 1);
+    EXPECT_EQ(last, L"ImportLog__2024_06_03_14_05_09_2.xml");
+    EXPECT_EQ(valueOf(P1, "DESCRIPTION"), L"Pump one");
+}
+
 TEST_F(XmlVerify, ExtraUnitColumnIsRefused)
 {
     const std::vector<std::wstring> before = values();

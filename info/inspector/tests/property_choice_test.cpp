@@ -3,6 +3,7 @@
 #include "property_assignment_world.h"
 
 #include "kit_Window.h"
+#include "ow_UserManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyListInfo.h"
 #include "zel_SelectObjectInfo.h"
@@ -146,6 +147,24 @@ TEST_F(DefaultObjectTest, TheButtonsDecideWhetherTheCopyIsOpenedInTheEditor)
         EXPECT_EQ(view->edited, edited) << vc_String(c.button).asChar() << " row " << c.row;
     }
     EXPECT_EQ(std::wstring(defaults.at(0)->name().asWChar()), L"Pump A");
+}
+
+// The copy is a new object of the pattern's type: a user without the right
+// to create that type gets none (and is told so by the main view's box).
+TEST_F(DefaultObjectTest, WithoutTheCreateRightNoCopyIsMade)
+{
+    onDialog<zel_SelectObjectInfo>(
+        [this](zel_SelectObjectInfo& dialog) {
+            dialog.tableView()->setCurrentObject(defaults.at(0));
+            clickControl(dialog, L"insertonlysymbol");
+        },
+        false);
+    ow_UserManager::instance()->setDefaultRightsReadOnly();
+    zel_SelectObjectInfo dialog;
+    const vc_Collection<zel_PropertyObject> made = dialog.chooseObject(&defaults, zel_TokenString("P_name", ":"));
+    ow_UserManager::instance()->restoreDefaultRights();
+    EXPECT_EQ(made.count(), 0u);
+    EXPECT_TRUE(view->edited.empty());
 }
 
 TEST_F(DefaultObjectTest, CancelMakesNoCopy)

@@ -3,6 +3,7 @@
 // bounded walk over nested sub-items.
 #include "catalog_takeover_world.h"
 
+#include "ow_UserManager.h"
 #include "zel_TokenString.h"
 
 #include <algorithm>
@@ -164,6 +165,26 @@ TEST_F(CatalogTakeComponentsTest, ForeignSubObjectGetsTheNewComponentToo)
     EXPECT_EQ(std::string(motor->type().asChar()), "ZEL-MOTR");
     EXPECT_EQ(descriptionOf(motor), "motor");
     EXPECT_EQ(text(motor, L"SYNC_ID"), L"S1");
+}
+
+// A new component that no default object makes is made plainly only under
+// the create right the object manager asks: without it the sub-item is
+// passed over, and the next one whose type may be made still comes.
+TEST_F(CatalogTakeComponentsTest, NoComponentIsMadeWithoutTheCreateRight)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    CatalogItem item;
+    vc_KelvornObject* root = item.make();
+    root->children.append(subItem(item, "ZEL-MOTR", "", "", "motor"));
+    root->children.append(subItem(item, "ZEL-VALV", "", "", "valve"));
+    ow_UserManager* users = ow_UserManager::instance();
+    users->setDefaultRightsReadOnly();
+    giu_WorldObjectUtil util;
+    util.takeOverSubItems(pump, root->children);
+    EXPECT_TRUE(subsOf(pump).empty()) << "nothing made without the right";
+    users->restoreDefaultRights();
+    util.takeOverSubItems(pump, root->children);
+    EXPECT_EQ(subsOf(pump).size(), 2u) << "with the right both come";
 }
 
 TEST_F(CatalogTakeComponentsTest, NestedSubItemsFromAFile)

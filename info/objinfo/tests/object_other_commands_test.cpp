@@ -9,8 +9,10 @@
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_KernelState.h"
+#include "ow_UserManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_NewObjectManagerInfo.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
@@ -199,6 +201,32 @@ TEST_F(ObjectOtherCommandsTest, AnObjectWithItsSubtreeBecomesADefaultObject)
     EXPECT_EQ(text(pump, "REVISION"), L"B") << "the original keeps its values";
     EXPECT_EQ(ow_KernelState::instance().checkMode(), 0);
     EXPECT_FALSE(ui::Core::instance().isBusy());
+}
+
+// A default object is made only under the right the object manager's own
+// window asks (to create accounts): a user without it is told so and
+// nothing is copied; the popup's entry is greyed for that user.
+TEST_F(ObjectOtherCommandsTest, WithoutTheRightNoDefaultObjectIsMade)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ow_UserManager* users = ow_UserManager::instance();
+    users->setBasicRights(false, false, false, false, false, false, false, false, false, false, false, false, false);
+    ui::Core::instance().reset();
+    ui::Core::instance().script().answer(1);
+    zel_WorldObjectInfo info;
+    info.setObject(pump);
+    VMenuItem item;
+    info.addToDefaults(item);
+    const bool refused = !zel_NewObjectManagerInfo::mayCreateDefaultsOf(pump->type());
+    users->evaluateRights(nullptr, nullptr);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(objects->defaultObjectOfType("ZEL-PUMP"), nullptr) << "nothing is copied";
+    ASSERT_EQ(ui::Core::instance().messageBoxes().size(), 1u);
+    EXPECT_NE(ui::Core::instance().messageBoxes()[0].text.find(
+                  zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT")).wstr()),
+              std::wstring::npos);
+    info.addToDefaults(item);
+    EXPECT_NE(objects->defaultObjectOfType("ZEL-PUMP"), nullptr) << "with the right it is made";
 }
 
 }  // namespace object_other_commands_test_cpp

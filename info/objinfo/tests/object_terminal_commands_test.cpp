@@ -6,6 +6,9 @@
 #include "object_commands_world.h"
 
 #include "kit_Menu.h"
+#include "ow_UserManager.h"
+#include "ui_Core.h"
+#include "zel_LangInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +154,32 @@ TEST_F(ObjectTerminalCommandsTest, NothingWithoutNumberRowOrMainView)
     }
     EXPECT_TRUE(ui::Core::instance().questions().empty()) << "no count is asked";
     EXPECT_EQ(subs(first, ow_LinkKind::STRUCTURE).size(), 2u);
+}
+
+// The new terminals are copies: a user without the right to create
+// terminals is told so before the count is asked, and no terminal is made.
+TEST_F(ObjectTerminalCommandsTest, WithoutTheCreateRightNoTerminalIsInserted)
+{
+    ui::Core::instance().reset();
+    infotest::MainViewScope mainView;
+    zel_WorldObject* cabinet = object("ZEL-CABI");
+    zel_WorldObject* area = object("ZEL-AREA", cabinet);
+    zel_WorldObject* first = row(L"X1", area);
+    terminal(first, L"001");
+    zel_WorldObject* shown = terminal(first, L"002");
+    ow_UserManager::instance()->setDefaultRightsReadOnly();
+    ui::Core::instance().script().answer(1);
+    zel_WorldObjectInfo info;
+    info.setObject(shown);
+    VMenuItem item;
+    info.insertTerminals(item);
+    ow_UserManager::instance()->restoreDefaultRights();
+    EXPECT_EQ(ids(first), numbers(1, 2));
+    EXPECT_TRUE(ui::Core::instance().questions().empty()) << "no count is asked";
+    ASSERT_EQ(ui::Core::instance().messageBoxes().size(), 1u);
+    EXPECT_NE(ui::Core::instance().messageBoxes()[0].text.find(
+                  zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT")).wstr()),
+              std::wstring::npos);
 }
 
 class ObjectCableSetCommandsTest : public ObjectCommandsWorld {

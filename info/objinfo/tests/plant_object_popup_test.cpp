@@ -315,17 +315,21 @@ TEST_F(PlantObjectPopupTest, RecalculationReportsAndCableSets)
     EXPECT_FALSE(has(two, "MENU_RECREATEREPORT") || has(two, "MENU_PRINTREPORT")) << "two reports";
 
     zel_WorldObject* cableSet = object("ZEL-CSET");
-    const Lines articles = {"MENU_ADDARTICLE", "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE",
-                            "MENU_ADDTODEFAULT"};
+    const Lines articles = {"MENU_ADDARTICLE", "MENU_REMOVEARTICLE", "MENU_ADDSPECSHEET", "MENU_SEARCHSAMEARTICLE"};
+    // A cable set's default objects are the construction sets', which this
+    // user (every basic right, not the one for construction sets) may not make.
     Lines without = {"MENU_SELECTCSET", "MENU_SELECTFILE"};
     without.insert(without.end(), articles.begin(), articles.end());
+    without.push_back("MENU_ADDTODEFAULT (off)");
     EXPECT_EQ(popup(cableSet), without);
     setVariable("QUINTAR", std::string("ON"));
     Lines with = {"MENU_CLEANCSET", "MENU_UPDATECSET", "MENU_SELECTCSET", "MENU_SELECTFILE", "MENU_CLEARMODIFY"};
     with.insert(with.end(), articles.begin(), articles.end());
+    with.push_back("MENU_ADDTODEFAULT (off)");
     EXPECT_EQ(popup(cableSet), with);
     Lines other = {"MENU_UPDATECSET", "MENU_CLEARMODIFY"};
     other.insert(other.end(), articles.begin(), articles.end());
+    other.push_back("MENU_ADDTODEFAULT");
     EXPECT_EQ(popup(pump), other) << "an object that is no cable set";
 }
 

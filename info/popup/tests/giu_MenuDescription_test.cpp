@@ -18,10 +18,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace giu_MenuDescription_test {
@@ -350,6 +353,82 @@ TEST_F(MenuDescriptionTest, DamagedLinesAreRefusedWithFileAndLine)
     std::ostringstream logged;
     logged << log.rdbuf();
     EXPECT_NE(logged.str().find("bad.mnu(2): fewer than four words"), std::string::npos) << logged.str();
+}
+
+// Many keys hidden and shown again keep the hide list's order (first named,
+// a key shown and hidden again at the end) and its lookups.
+TEST_F(MenuDescriptionTest, ManyKeysHiddenAndShownAgainKeepTheirOrder)
+{
+    std::string hide = "Default;Default;HIDE";
+    std::string show = "Default;Default;SHOW";
+    for (int i = 0; i < 20000; ++i) {
+        hide += ";MENU_K" + std::to_string(i);
+        if (i != 7 && i != 19999)
+            show += ";MENU_K" + std::to_string(i);
+    }
+    const vc_String path = file("many.mnu", hide + "\n" + show + "\nDefault;Default;HIDE;MENU_K3;MENU_K7\n" +
+                                                "Default;Default;ADD;MENU_GROUP;MENU_OPEN\n" +
+                                                "Default;Default;ADD;MENU_GROUP;MENU_CUT\n");
+    giu_MenuFile lines(vc_String(L"HLV"), vc_String(L"ZEL-PIPE"), false);
+    ASSERT_TRUE(lines.readFile(path));
+    std::vector<std::wstring> hidden;
+    for (const vc_String& key : lines.hideList())
+        hidden.push_back(key.wstr());
+    EXPECT_EQ(hidden, (std::vector<std::wstring>{L"MENU_K7", L"MENU_K19999", L"MENU_K3"}));
+    EXPECT_EQ(lines.findMenuKey(vc_String(L"MENU_K3")), 2);
+    EXPECT_EQ(lines.findMenuKey(vc_String(L"MENU_K4")), -1);
+    lines.unhide(1);
+    EXPECT_EQ(lines.hideList().size(), 2u);
+    EXPECT_EQ(lines.findMenuKey(vc_String(L"MENU_K3")), 1);
+    ASSERT_EQ(lines.addList().size(), 1u) << "a later ADD line of a title replaces the earlier one";
+    EXPECT_EQ(lines.addList()[0][1].wstr(), L"MENU_CUT");
+}
+
+// A popup reads the menu description files once and keeps their lines: the
+// damaged line of a file read before is not logged again, and a file is
+// read again only when it changed (here to the same time of modification)
+// or was written too recently to be told apart from a later write.
+TEST_F(MenuDescriptionTest, TheFilesAreReadAgainOnlyWhenOneChanges)
+{
+    errors->setLogging(1);
+    fs::create_directories(dir.file("kept"));
+    vc_EnvironmentScope cfg(vc_String(L"CONFIG_PATH"), vc_String(dir.file("kept").c_str()));
+    vc_EnvironmentScope global(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("kept").c_str()));
+    const std::string path = dir.file("kept/keep.mnu");
+    const timespec hourAgo{std::time(nullptr) - 3600, 0};
+    auto write = [&](const std::string& key, bool aged) {
+        wintest::writeBytes(path, "Default;NULL;HIDE;" + key + "\nDefault;HIDE\n");
+        const timespec times[2] = {hourAgo, hourAgo};
+        if (aged)
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    auto popup = [&] {
+        VPopupMenu menu;
+        fill(menu, 3);
+        giu_PopupUtil::applyMenuDescription(&menu, nullptr, 1);
+        return giu_menuDump(menu);
+    };
+    auto logged = [&] {
+        std::ifstream log(dir.file("prj/voskare.log"));
+        std::ostringstream text;
+        text << log.rdbuf();
+        int count = 0;
+        const std::string line = "keep.mnu(2): fewer than four words";
+        for (std::size_t at = text.str().find(line); at != std::string::npos; at = text.str().find(line, at + 1))
+            ++count;
+        return count;
+    };
+    write("MENU_COPY", true);
+    EXPECT_EQ(popup(), "Open\nPaste (checked)\n");
+    EXPECT_EQ(popup(), "Open\nPaste (checked)\n");
+    EXPECT_EQ(logged(), 1) << "read once for both popups";
+    write("MENU_OPEN;MENU_OPEN", true);
+    EXPECT_EQ(popup(), "Copy (greyed)\nPaste (checked)\n") << "the changed file is read again";
+    EXPECT_EQ(logged(), 2);
+    write("MENU_COPY", false);
+    EXPECT_EQ(popup(), "Open\nPaste (checked)\n");
+    EXPECT_EQ(popup(), "Open\nPaste (checked)\n");
+    EXPECT_EQ(logged(), 4) << "a file written just now is read at every popup";
 }
 
 TEST_F(MenuDescriptionTest, TheSiteFilesComeAfterTheGlobalOnesAndDecide)

@@ -12,6 +12,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
 #include "ow_KernelState.h"
+#include "ow_UserManager.h"
 #include "ow_WasteBasket.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -130,14 +131,46 @@ TEST_F(ObjectCommandsTest, AddProjectAsksTheEditorOnlyWithTheSwitch)
     }
 }
 
-TEST_F(ObjectCommandsTest, AReadOnlySessionGreysAndRefusesNewProjects)
+// A read-only session, and a user without the right the object manager asks
+// before it makes a project (default rights read only, every basic right
+// off), get the entry greyed and no project; the handler itself refuses
+// such a user with the reason.
+TEST_F(ObjectCommandsTest, AReadOnlySessionOrAUserWithoutTheCreateRightMakesNoProject)
 {
-    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
-    ow_KernelState::instance().setReadOnly(true);
-    bool enabled = true;
-    ASSERT_TRUE(choose(root, L"MENU_ADDPROJECT", &enabled));
-    EXPECT_FALSE(enabled);
-    EXPECT_TRUE(projectsOf(root).empty());
+    ow_UserManager* users = ow_UserManager::instance();
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool noRight;
+    } cases[] = {
+        {"a read-only session", true, false},
+        {"no create right", false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+        ow_KernelState::instance().setReadOnly(c.readOnly);
+        if (c.noRight) {
+            users->setDefaultRightsReadOnly();
+            users->setBasicRights(false, false, false, false, false, false, false, false, false, false, false, false,
+                                  false);
+        }
+        bool enabled = true;
+        ASSERT_TRUE(choose(root, L"MENU_ADDPROJECT", &enabled));
+        EXPECT_FALSE(enabled);
+        EXPECT_TRUE(projectsOf(root).empty());
+        if (c.noRight) {
+            view.infos.clear();
+            util.onAddProject(*menu->itemAt(0));
+            EXPECT_TRUE(projectsOf(root).empty()) << "the handler asks the right too";
+            ASSERT_EQ(view.infos.size(), 1u);
+            EXPECT_NE(view.infos[0].find(zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT")).wstr()),
+                      std::wstring::npos);
+            users->restoreDefaultRights();
+            users->evaluateRights(nullptr, nullptr);
+        }
+        ow_KernelState::instance().setReadOnly(false);
+    }
 }
 
 // The search of the root project's popup goes to the command system with

@@ -10,8 +10,10 @@
 #include "info_test_support.h"
 #include "kit_Menu.h"
 #include "ow_GlobalContext.h"
+#include "ow_UserManager.h"
 #include "ui_Core.h"
 #include "vc_Collection.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_PropertyObject.h"
 #include "zel_TreeView.h"
@@ -187,6 +189,24 @@ TEST_F(SumObjectTest, ExplodingAddsTheMissingCopiesOnly)
     }
     EXPECT_TRUE(boxes().empty());
     giu_explodeSumObject(nullptr);
+}
+
+// The copies are new objects of the model's type: a user without the right
+// to create that type gets none, and is told why.
+TEST_F(SumObjectTest, WithoutTheCreateRightNoCopyIsMade)
+{
+    set(L"SUMOBJECT_TYPE", L"PUMP-A");
+    set(L"SUMOBJECT_QUANTITY", L"3");
+    ow_UserManager::instance()->setDefaultRightsReadOnly();
+    core.script().answer(1);
+    giu_explodeSumObject(sum);
+    ow_UserManager::instance()->restoreDefaultRights();
+    EXPECT_EQ(pumpsBelow(), 0u);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes()[0].find(zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT")).wstr()),
+              std::wstring::npos);
+    giu_explodeSumObject(sum);
+    EXPECT_EQ(pumpsBelow(), 3u) << "with the right the copies are made";
 }
 
 // A type code names the type's definition object: the copies are copies of

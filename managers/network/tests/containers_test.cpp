@@ -250,15 +250,22 @@ TEST_F(ContainerTest, OnlyTheOwnerMayChangeATaskContainer)
         EXPECT_EQ(made->isReadOnly(), c.readOnly) << vc_String(c.name).asChar();
     }
 
-    // The task container administrator answers by the base rule everywhere.
-    zel_PropertyObject* admin = newObject();
-    admin->setType("VCS-USER");
-    admin->setPropertyText(vc_String(L"TASKCONTAINERADMIN"), vc_String(L"1"), false);
-    users->evaluateRights(admin, nullptr);
-    ow_NamedContainer* other = container("CTN-TASK");
-    other->setName(zel_UcString(L"U:{BERT}"));
-    EXPECT_EQ(users->hasRight(ow_UserManager::TASKCONTAINERADMIN), 1);
-    EXPECT_FALSE(other->isReadOnly());
+    // The task container administrator, and an administrator without that
+    // right (whose rights let the access checks pass), answer by the base
+    // rule everywhere.
+    for (const wchar_t* right : {L"TASKCONTAINERADMIN", L"ADMINISTRATOR"}) {
+        SCOPED_TRACE(vc_String(right).asChar());
+        zel_PropertyObject* admin = newObject();
+        admin->setType("VCS-USER");
+        admin->setPropertyText(vc_String(L"TASKCONTAINERADMIN"), vc_String(L"0"), false);
+        admin->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"0"), false);
+        admin->setPropertyText(vc_String(right), vc_String(L"1"), false);
+        users->evaluateRights(admin, nullptr);
+        ow_NamedContainer* other = container("CTN-TASK");
+        other->setName(zel_UcString(L"U:{BERT}"));
+        EXPECT_EQ(users->hasRight(ow_UserManager::TASKCONTAINERADMIN), std::wstring(right) == L"TASKCONTAINERADMIN");
+        EXPECT_FALSE(other->isReadOnly());
+    }
     users->selectorTokens() = vc_TokenString();
     users->evaluateRights(nullptr, nullptr);
     users->setCurrentUser(previousLoid, previousName, previousUid.c_str());

@@ -978,6 +978,70 @@ TEST_F(DocumentFilesTest, ProgramsStartedForAFileGetItAsTheSystemNamesIt)
     ow_FileUtil::installStarter(nullptr);
 }
 
+// A document's program gets the document's own path, built inside the
+// project's folder, whatever the stored name says: a name outside the
+// project, one that climbs out with "..", one that begins with "-"; a file
+// in the project that is a link to a file outside opens nothing and is told
+// as a missing file, and so is another object whose name leads out of its
+// project. A relative name that begins with "-" reaches the program as
+// "./name", never as an option.
+TEST_F(DocumentFilesTest, ADocumentsProgramGetsOnlyItsOwnFile)
+{
+    RecordingStarter starter;
+    ow_FileUtil::installStarter(&starter);
+    RecordingMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    rewriteIni("[WORDS]\nAPP=words\n");
+    const std::wstring outside = win::FromOsPath(dir.file("outside.docx"));
+    write(outside, "secret");
+    write(folder + L"\\letter.docx", "x");
+    ASSERT_EQ(::symlink(os(outside).c_str(), os(folder + L"\\link.docx").c_str()), 0);
+    const std::wstring letter = win::ToNativePath(folder + L"\\letter.docx");
+    auto* plain = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-RDOC"), 2);
+    project->addWorldObject(plain);
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+        std::wstring name;
+        std::vector<std::wstring> started;  // empty: nothing starts, the file is missing
+    } cases[] = {
+        {"a name outside the project", document(L"letter.docx"), outside, {L"words", letter}},
+        {"a name that climbs out", document(L"letter.docx"), folder + L"\\..\\..\\outside.docx", {L"words", letter}},
+        {"a name that is an option", document(L"letter.docx"), L"--help", {L"words", letter}},
+        {"a file that is a link to outside", document(L"link.docx"), folder + L"\\link.docx", {}},
+        {"another object's name that climbs out", plain, folder + L"\\..\\..\\outside.docx", {}},
+        {"another object's name in its project", plain, folder + L"\\letter.docx", {L"words", letter}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.object->setName(zel_UcString(c.name.c_str()));
+        c.object->setPropertyText(vc_String(L"APPLICATION_CD"), vc_String(L"WORDS"), false);
+        starter.started.clear();
+        messages.shown.clear();
+        EXPECT_EQ(ow_FileUtil().openDocument(c.object, project->databaseName(), true, false), !c.started.empty());
+        if (c.started.empty()) {
+            EXPECT_TRUE(starter.started.empty());
+            ASSERT_EQ(messages.shown.size(), 1u);
+            EXPECT_NE(messages.shown[0].find(L"ERROR_FILENOTFOUND"), std::wstring::npos)
+                << vc_String(messages.shown[0]).asChar();
+        } else {
+            ASSERT_EQ(starter.started.size(), 1u);
+            EXPECT_EQ(starter.started[0], c.started);
+        }
+    }
+    // A relative name that begins with "-" goes as the same file that no
+    // program reads as an option; other names go as they are.
+    const std::pair<const wchar_t*, const wchar_t*> names[] = {
+        {L"-dashed.docx", L"./-dashed.docx"}, {L"a-b.docx", L"a-b.docx"}, {L"/srv/-x.docx", L"/srv/-x.docx"}};
+    for (const auto& [given, handed] : names)
+        EXPECT_EQ(ow_FileUtil::programArguments(vc_String(L"words --edit"), vc_String(), zel_UcString(given),
+                                                vc_String(), vc_String()),
+                  (std::vector<std::wstring>{L"words", L"--edit", handed}));
+    rewriteIni("");
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ow_FileUtil::installStarter(nullptr);
+}
+
 // A file that no program of the settings opens and that the desktop links to
 // no program is told as such; a program of the settings that does not start
 // is told as a viewer that could not be started.
