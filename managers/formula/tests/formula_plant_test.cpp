@@ -13,6 +13,7 @@
 
 #include "formula_test_support.h"
 
+#include "PClass.h"
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
 
@@ -963,6 +964,37 @@ TEST_F(CounterTest, StepsAndLimitsAndNoNumberTwiceOutOfRange)
     // Out of range the last number is not handed out again: no number.
     EXPECT_EQ(property(t3, L"TAG"), L"");
     EXPECT_EQ(property(cabinet, L"TAGS"), L"110");
+}
+
+// A valve filed into the project (through its type master) draws the numbers
+// of its countable values there: the project's type stands for every
+// counting scope. While a check session replays its changes (check mode 2)
+// the filing draws none.
+TEST_F(CounterTest, AnObjectFiledIntoTheProjectDrawsItsCountersExceptInCheckMode2)
+{
+    const auto unfiled = [&](const wchar_t* name) {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        m_dom->set_default_db("plant.prj");
+        auto* valve = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALV"), 2);
+        valve->setName(zel_UcString(name));
+        m_dom->set_default_db("plant.sys");
+        ow_GlobalContext::instance().setCurrentProject(project, false);
+        counted(valve, "VNO", ow_PropertyAccessType::COUNTABLE, L"ZEL-NONE,VCNT");
+        return valve;
+    };
+    zel_WorldObject* first = unfiled(L"V1");
+    ASSERT_EQ(property(project, L"VCNT"), L"<none>");
+    project->addWorldObject(first);
+    EXPECT_EQ(first->project(), project);
+    EXPECT_EQ(property(project, L"VCNT"), L"1") << "the filing drew the number";
+    EXPECT_EQ(property(first, L"VNO"), L"1");
+
+    zel_WorldObject* replayed = unfiled(L"V2");
+    ow_KernelState::instance().setCheckMode(2);
+    project->addWorldObject(replayed);
+    ow_KernelState::instance().setCheckMode(0);
+    EXPECT_EQ(replayed->project(), project);
+    EXPECT_EQ(property(project, L"VCNT"), L"1") << "no number drawn in check mode 2";
 }
 
 TEST_F(CounterTest, FillInNumbersTakeTheSmallestFreeOneAmongMatchingSiblings)
