@@ -531,6 +531,11 @@ public:
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
         return objects ? objects->createObject(zel_UcString(type)) : nullptr;
     }
+    vc_String userUid(zel_PropertyObject* user) override
+    {
+        auto* account = dynamic_cast<ow_User*>(user);
+        return account ? account->uid() : vc_String();
+    }
     bool holdsRightOf(int mask) override { return ow_UserManager::instance()->holdsRightOf(mask); }
     bool maySeeSheet(const char* typeCode, const char* sheet) override
     {

@@ -96,6 +96,10 @@ public:
     // A new object of the type from the object manager, in the session's
     // default database; null without the object manager or when it makes none.
     virtual zel_PropertyObject* createObject(const char* /*type*/) { return nullptr; }
+    // The identifier ("P_uid") of a user object of the system database; a
+    // user without one first gets it, made from the user's name and stored.
+    // Empty for another object or without the user objects' layer.
+    virtual vc_String userUid(zel_PropertyObject* /*user*/);
     // Whether the logged-in user holds one of the named rights whose bits
     // are in the mask of an editing command (0x20 ADMINISTRATOR, 0x80
     // CREATEPROJECTS, 0x40 DELETEPROJECTS, 0x8000 CREATEDATABASE, 0x4000
