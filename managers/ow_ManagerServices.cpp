@@ -33,6 +33,7 @@
 #include "ow_StoredInstances.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
+#include "zel_ObjectDeleter.h"
 #include "ow_WasteBasket.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
@@ -530,6 +531,12 @@ public:
     {
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
         return objects ? objects->createObject(zel_UcString(type)) : nullptr;
+    }
+    bool deleteObjectsWithFiles(vc_Collection<zel_PropertyObject>& objects) override
+    {
+        zel_ObjectDeleter deleter;
+        deleter.setOptions(true, true, true);
+        return deleter.deleteObjects(objects, 0, false, false, false) != 0;
     }
     vc_String userUid(zel_PropertyObject* user) override
     {
