@@ -532,10 +532,12 @@ public:
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
         return objects ? objects->createObject(zel_UcString(type)) : nullptr;
     }
-    bool deleteObjectsWithFiles(vc_Collection<zel_PropertyObject>& objects) override
+    bool deleteObjects(vc_Collection<zel_PropertyObject>& objects, bool atOnce, bool withFiles) override
     {
-        zel_ObjectDeleter deleter;
-        deleter.setOptions(true, true, true);
+        zel_ObjectDeleter deleter(atOnce);
+        deleter.setOptions(withFiles, withFiles, withFiles);
+        if (!withFiles)
+            deleter.setFolderOptions(false, false);
         return deleter.deleteObjects(objects, 0, false, false, false) != 0;
     }
     vc_String userUid(zel_PropertyObject* user) override

@@ -231,7 +231,7 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
         }
         // All in one deletion, with what belongs to them, as the delete command deletes.
         if (doomed.count() != 0)
-            ow_ManagerServices::current().deleteObjectsWithFiles(doomed);
+            ow_ManagerServices::current().deleteObjects(doomed, false, true);
         flushCheckNotices();
         startRecording();
         return;
