@@ -14,6 +14,7 @@
 #include "formula_test_support.h"
 
 #include "PClass.h"
+#include "ow_Article.h"
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
 
@@ -995,6 +996,50 @@ TEST_F(CounterTest, AnObjectFiledIntoTheProjectDrawsItsCountersExceptInCheckMode
     ow_KernelState::instance().setCheckMode(0);
     EXPECT_EQ(replayed->project(), project);
     EXPECT_EQ(property(project, L"VCNT"), L"1") << "no number drawn in check mode 2";
+}
+
+// An engine that notes the counters it is asked to fill.
+class CounterNotingEngine : public zel_FormulaEngine {
+public:
+    zel_Property* calcCountable(zel_PropertyObject* object, zel_Property* value) override
+    {
+        asked.push_back("countable " + std::string(value->name().asChar()));
+        return zel_FormulaEngine::calcCountable(object, value);
+    }
+    zel_Property* calcCountAndFill(zel_PropertyObject* object, const zel_String& name, zel_Property* value) override
+    {
+        asked.push_back("count and fill " + std::string(name.asChar()));
+        return zel_FormulaEngine::calcCountAndFill(object, name, value);
+    }
+    std::vector<std::string> asked;
+};
+
+// An article's empty counter values, read as the article or as a world object linking it sees them, are
+// handed to the engine to fill (an article has no owner to draw from: they stay empty); a value with its
+// text is not.
+TEST_F(CounterTest, EmptyCountersOfAnArticleAreHandedToTheEngineWhenRead)
+{
+    CounterNotingEngine counters;
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_CalculationManager* installed = context.calculationManager();
+    context.setCalculationManager(&counters);
+    m_dom->set_default_db("plant.prj");
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-ACNT"));
+    m_dom->set_default_db("plant.sys");
+    for (const auto& [name, access] : {std::pair{"NO", ow_PropertyAccessType::COUNTABLE},
+                                       std::pair{"POS", ow_PropertyAccessType::COUNTANDFILL},
+                                       std::pair{"TAG", ow_PropertyAccessType::COUNTABLE}}) {
+        define(article, name, INTEGER, access, L"ZEL-NONE,ACNT");
+        set(article, name, std::string(name) == "TAG" ? L"7" : L"");
+    }
+    counters.asked.clear();
+    EXPECT_EQ(property(article, L"NO"), L"");
+    zel_Property* pos = article->getArticleProperty(zel_UcString(L"POS"), true);
+    ASSERT_NE(pos, nullptr);
+    article->deleteProperty(pos);
+    EXPECT_EQ(property(article, L"TAG"), L"7");
+    context.setCalculationManager(installed);
+    EXPECT_EQ(counters.asked, (std::vector<std::string>{"countable NO", "count and fill POS"}));
 }
 
 TEST_F(CounterTest, FillInNumbersTakeTheSmallestFreeOneAmongMatchingSiblings)
