@@ -469,26 +469,25 @@ bool zel_PropertyObject::clean(bool repair, int mode)
         bool differs = sorted.size() != pProperties.size();
         for (std::size_t i = 0; i < sorted.size() && !differs; ++i)
             differs = sorted[i].get() != std::as_const(pProperties)[i].get();
+        // Rebuilt whatever repair says: the name searches halve the list and
+        // miss values in one out of order.
         if (differs) {
             found = true;
-            if (repair) {
-                dirty();
-                pProperties.set_size_bytes(0);
-                for (const Link<ow_Property>& link : sorted)
-                    pProperties.add(link);
-            }
+            dirty();
+            pProperties.set_size_bytes(0);
+            for (const Link<ow_Property>& link : sorted)
+                pProperties.add(link);
         }
     }
     // A deleted mark on an object that its project still holds.
     if (isDeleted()) {
         vc_Collection<zel_PropertyObject> majors;
         collectMajorObjects(majors, ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList());
+        // Held by its project, the object is in no delete pool: the mark goes, also in a check.
         if (majors.count() > 0 && majors.at(0) && majors.at(0)->is_instance_of(PClassObject<zel_Project>::Pointer())) {
             found = true;
-            if (repair) {
-                dirty();
-                setDeleted(false);
-            }
+            dirty();
+            setDeleted(false);
         }
     }
     return found;

@@ -1299,11 +1299,16 @@ TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
     list.add(first);                 // "A" once more at the end
     list.insert(0, PLink(list[2]));  // "C" in front
     EXPECT_EQ(storedNames(object), "C,A,B,C,A");
+    // A check mends the order too: the searches by name would miss values.
     EXPECT_TRUE(object->clean(false, 0));
-    EXPECT_EQ(storedNames(object), "C,A,B,C,A");  // a check changes nothing
-    EXPECT_TRUE(object->clean(true, 0));
     EXPECT_EQ(storedNames(object), "A,B,C");
     EXPECT_FALSE(object->clean(true, 0));
+    // An entry that names no value is dropped by a repair only.
+    list.add(PLink());
+    EXPECT_TRUE(object->clean(false, 0));
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_TRUE(object->clean(true, 0));
+    EXPECT_EQ(storedNames(object), "A,B,C");
 
     // Outside multi-user work there is nothing to re-read.
     vc_SSPCollection<zel_PersistentObject> done;
