@@ -944,6 +944,11 @@ TEST_F(PropertyOperationsTest, RevisionsRaiseTheVersionOrMakeANewRevision)
     EXPECT_EQ(valueOf(object, L"P_revisioncomment"), L"first\r\nsecond");
     EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"third", L";")));
     EXPECT_EQ(valueOf(object, L"REVISION"), L"AA");
+    // The successor is the calculation manager's letter index, as the check-in's proposal has it.
+    ASSERT_TRUE(object->setPropertyValue(vc_String(L"REVISION"), L"AZZ"));
+    ASSERT_EQ(valueOf(object, L"REVISION"), L"AZZ");
+    EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"fourth", L";")));
+    EXPECT_EQ(valueOf(object, L"REVISION"), L"BAA");
 
     zel_PropertyObject* revision = newObject(project(), "VCS-REVI");
     ASSERT_EQ(revision->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false), 1);
