@@ -33,6 +33,7 @@
 #include "ow_StoredInstances.h"
 #include "ow_User.h"
 #include "ow_UserManager.h"
+#include "zel_ObjectDeleter.h"
 #include "ow_WasteBasket.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
@@ -530,6 +531,19 @@ public:
     {
         zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
         return objects ? objects->createObject(zel_UcString(type)) : nullptr;
+    }
+    bool deleteObjects(vc_Collection<zel_PropertyObject>& objects, bool atOnce, bool withFiles) override
+    {
+        zel_ObjectDeleter deleter(atOnce);
+        deleter.setOptions(withFiles, withFiles, withFiles);
+        if (!withFiles)
+            deleter.setFolderOptions(false, false);
+        return deleter.deleteObjects(objects, 0, false, false, false) != 0;
+    }
+    vc_String userUid(zel_PropertyObject* user) override
+    {
+        auto* account = dynamic_cast<ow_User*>(user);
+        return account ? account->uid() : vc_String();
     }
     bool holdsRightOf(int mask) override { return ow_UserManager::instance()->holdsRightOf(mask); }
     bool maySeeSheet(const char* typeCode, const char* sheet) override

@@ -13,14 +13,14 @@ class zel_String;
 class zel_CalcThreadArgs {
 public:
     // The four arguments in order; no result yet.
-    zel_CalcThreadArgs(zel_CalculationManager* manager, zel_PropertyObject* object, zel_String* propertyName,
+    zel_CalcThreadArgs(zel_CalculationManager* manager, zel_PropertyObject* object, const zel_String* propertyName,
                        zel_Property* property)
         : m_manager(manager), m_object(object), m_propertyName(propertyName), m_property(property)
     {}
 
     zel_CalculationManager* m_manager;
     zel_PropertyObject* m_object;
-    zel_String* m_propertyName;
+    const zel_String* m_propertyName;
     zel_Property* m_property;
     // The calculated value, or null.
     zel_Property* m_result = nullptr;

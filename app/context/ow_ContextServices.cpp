@@ -42,6 +42,11 @@ vc_String ow_ModelServices::propertyValueText(zel_PropertyObject*, const wchar_t
     return vc_String();
 }
 
+vc_String ow_ManagerServices::userUid(zel_PropertyObject*)
+{
+    return vc_String();
+}
+
 vc_String ow_ManagerServices::currentUserLoid()
 {
     return vc_String();

@@ -96,6 +96,19 @@ public:
     // A new object of the type from the object manager, in the session's
     // default database; null without the object manager or when it makes none.
     virtual zel_PropertyObject* createObject(const char* /*type*/) { return nullptr; }
+    // Deletes the objects in one run of the object deleter, their sub
+    // objects with them: into the waste baskets of their databases, or at
+    // once; with their files and folders (also changed and read-only files),
+    // or leaving every file alone. False when nothing was deleted; without
+    // the object deleter's layer nothing is.
+    virtual bool deleteObjects(vc_Collection<zel_PropertyObject>& /*objects*/, bool /*atOnce*/, bool /*withFiles*/)
+    {
+        return false;
+    }
+    // The identifier ("P_uid") of a user object of the system database; a
+    // user without one first gets it, made from the user's name and stored.
+    // Empty for another object or without the user objects' layer.
+    virtual vc_String userUid(zel_PropertyObject* /*user*/);
     // Whether the logged-in user holds one of the named rights whose bits
     // are in the mask of an editing command (0x20 ADMINISTRATOR, 0x80
     // CREATEPROJECTS, 0x40 DELETEPROJECTS, 0x8000 CREATEDATABASE, 0x4000

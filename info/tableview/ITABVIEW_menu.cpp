@@ -215,13 +215,17 @@ void zel_TableView::showContextMenu(int)
     restoreSortEntryLabel();
 }
 
-std::vector<zel_TableLabel*> zel_TableView::firstRowLabels()
+std::vector<zel_TableLabel*> zel_TableView::firstRowLabels(bool fetchUserLabels)
 {
     std::vector<zel_TableLabel*> list;
     zel_PropertyObject* first = m_model != nullptr ? m_model->rowObject(0) : nullptr;
     ow_GlobalElements* elements = first != nullptr ? first->globalElements() : nullptr;
     if (elements == nullptr)
         return list;
+    // The user labels of the definition database that this database lacks
+    // are copied in first, so that every user label is offered here.
+    if (fetchUserLabels)
+        elements->importUserTableLabels();
     vc_Collection<zel_TableLabel> labels;
     elements->tableLabels(labels);
     for (std::uint32_t i = 0; i < labels.count(); ++i)
@@ -237,7 +241,7 @@ void zel_TableView::fillUserLabels()
     while (labels->count() > 0)
         labels->remove(labels->count() - 1);
     const std::wstring chosen = vc_Environment::getRegUserVar(vc_String(), userLabelKey()).wstr();
-    const std::vector<zel_TableLabel*> all = firstRowLabels();
+    const std::vector<zel_TableLabel*> all = firstRowLabels(true);
     bool found = false;
     for (std::size_t i = 0; i < all.size(); ++i) {
         const std::wstring name = all[i] != nullptr ? std::wstring(all[i]->name().asWChar()) : std::wstring();
@@ -254,7 +258,7 @@ void zel_TableView::fillUserLabels()
 
 void zel_TableView::onUserLabel(VMenuItem& item)
 {
-    const std::vector<zel_TableLabel*> all = firstRowLabels();
+    const std::vector<zel_TableLabel*> all = firstRowLabels(false);
     const int position = item.itemData();
     if (position >= 0 && position < static_cast<int>(all.size()) &&
         all[static_cast<std::size_t>(position)] != nullptr) {

@@ -476,8 +476,10 @@ private:
     bool runExportCommand(bool workbook, vc_String& file);
     void sortBy(bool ascending);
     void fillUserLabels();
-    // The table labels of the first row object's database, in list order.
-    std::vector<zel_TableLabel*> firstRowLabels();
+    // The table labels of the first row object's database, in list order;
+    // with fetchUserLabels after the user labels ("USER_...") of the
+    // definition database that it lacks were copied in.
+    std::vector<zel_TableLabel*> firstRowLabels(bool fetchUserLabels);
     static zel_TablePrinter*& tablePrinterSlot();
     // The column's property on the row's object (the caller releases it), or null.
     zel_Property* columnProperty(int row, int column);

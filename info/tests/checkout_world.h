@@ -494,9 +494,9 @@ protected:
     std::wstring protocol() { return dialog->findControl(vc_String(L"protocol"))->text(); }
     bool enabled(const wchar_t* name) { return dialog->findControl(vc_String(name))->isEnabled(); }
 
-    // Every plant object of a database (sessions left out), by name: type,
-    // "SIZE", "COUNTER_NO", check-out mark and the names of its structure
-    // sub objects.
+    // Every plant object of a database (sessions and the deleted objects in
+    // the waste basket left out), by name: type, "SIZE", "COUNTER_NO",
+    // check-out mark and the names of its structure sub objects.
     std::string dump(const char* database)
     {
         std::map<std::wstring, std::wstring> rows;
@@ -504,7 +504,7 @@ protected:
         for (std::size_t i = 0; i < links.size(); ++i) {
             zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
             const std::string type = object->type().asChar();
-            if (type.rfind("VCS-", 0) == 0)
+            if (type.rfind("VCS-", 0) == 0 || object->isDeleted())
                 continue;
             vc_Collection<zel_PropertyObject> subs;
             object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());

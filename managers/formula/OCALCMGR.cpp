@@ -22,6 +22,7 @@
 #include "OCALCMGR_detail.h"
 #include "vc_Split.h"
 #include "vc_Text.h"
+#include "zel_CalcThreadArgs.h"
 #include "zel_Point.h"
 
 #include "VSession.h"
@@ -184,23 +185,15 @@ std::size_t stackInUse()
     return at < top ? std::size_t(top - at) : 0;
 }
 
-struct ThreadRecord {
-    zel_CalculationManager* manager;
-    zel_PropertyObject* object;
-    const zel_String* name;
-    zel_Property* value;
-    zel_Property* result;
-};
-
 void* calculationThreadProc(void* argument)
 {
-    auto* record = static_cast<ThreadRecord*>(argument);
+    auto* record = static_cast<zel_CalcThreadArgs*>(argument);
     // The thread joins the database session before it touches objects and
     // leaves it before it ends.
     VSession* session = VSession::current();
     if (session && VSession::set_session(session->name(), 0))
         session->set_default_lock(o_lockmode(0));
-    record->result = record->manager->calculate(record->object, *record->name, record->value);
+    record->m_result = record->m_manager->calculate(record->m_object, *record->m_propertyName, record->m_property);
     VSession::set_session(nullptr, 0);
     return nullptr;
 }
@@ -262,7 +255,7 @@ zel_Property* zel_CalculationManager::calculate(zel_PropertyObject* object, cons
     if (ow_KernelState::instance().isCalculationOff())
         return nullptr;
     if (m_stackCheck && stackInUse() > kStackLimit) {
-        ThreadRecord record{this, object, &name, value, nullptr};
+        zel_CalcThreadArgs record(this, object, &name, value);
         pthread_attr_t attributes;
         pthread_attr_init(&attributes);
         pthread_attr_setstacksize(&attributes, kThreadStack);
@@ -271,7 +264,7 @@ zel_Property* zel_CalculationManager::calculate(zel_PropertyObject* object, cons
         pthread_attr_destroy(&attributes);
         if (started) {
             pthread_join(thread, nullptr);
-            return record.result;
+            return record.m_result;
         }
         // Without a thread the calculation goes on here.
     }
@@ -395,33 +388,6 @@ zel_Property* zel_CalculationManager::calcLanguage2Value(zel_PropertyObject* obj
     }
     release(object, plain);
     return answer;
-}
-
-vc_String zel_CalculationManager::nextLetterIndex(const vc_String& index)
-{
-    std::wstring text = index.wstr().substr(0, 15);
-    const std::size_t n = text.size();
-    if (n == 0)
-        return vc_String(L"A");
-    if (text[n - 1] != L'Z') {
-        ++text[n - 1];
-        return vc_String(text.c_str());
-    }
-    if (n == 1)
-        return vc_String(L"AA");
-    if (text[n - 2] != L'Z') {
-        ++text[n - 2];
-        text[n - 1] = L'A';
-        return vc_String(text.c_str());
-    }
-    if (n == 2)
-        return vc_String(L"AAA");
-    // Three places at most are carried; "ZZZ" raises its first Z beyond the
-    // letters, as it always has.
-    ++text[n - 3];
-    text[n - 2] = L'A';
-    text[n - 1] = L'A';
-    return vc_String(text.c_str());
 }
 
 double zel_CalculationManager::nominalSizeToMillimetres(const zel_UcString& size)

@@ -375,9 +375,14 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
 
 void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& pasted)
 {
+    // A pasted project gets a name and a folder of its own at its new place, asking the user where the folder
+    // is taken.
     for (std::uint32_t i = 0; i < pasted.count(); ++i)
-        if (auto* project = dynamic_cast<zel_Project*>(pasted.at(i)))
+        if (auto* project = dynamic_cast<zel_Project*>(pasted.at(i))) {
             project->initNewProject();
+            project->createProjectFolder(false);
+            project->setFixed(1);
+        }
     // The top groups of the paste make their folders and those of their sub-groups.
     for (std::uint32_t i = 0; i < pasted.count(); ++i) {
         auto* group = dynamic_cast<ow_DocuGroup*>(pasted.at(i));

@@ -139,6 +139,11 @@ protected:
             const std::string type = object->type().asChar();
             if (type.rfind("VCS-", 0) == 0)
                 continue;
+            // A deleted object waits in its database's waste basket.
+            if (object->isDeleted()) {
+                result[L"deleted " + nameOf(object)] = L"";
+                continue;
+            }
             vc_Collection<zel_PropertyObject> subs;
             object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
             std::set<std::wstring> subNames;
@@ -390,7 +395,8 @@ TEST_F(CheckOutEngineTest, WorkCopyRecordsItsChanges)
 
 // Two check-outs into one work copy; both objects deleted there and a new
 // object under the second; checking in the first session deletes only its
-// own object and brings no new object of the other.
+// own object, through the object deleter, and brings no new object of the
+// other.
 TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
 {
     buildPlant();
@@ -431,6 +437,8 @@ TEST_F(CheckOutEngineTest, DeletionStepDeletesOnlyTheSelection)
     ASSERT_EQ(ow_CheckOutRun::checkIn(work, firstTarget, false), ow_CheckOutRun::Result::CheckedIn);
     Snapshot master = snapshot(kMasterDb);
     EXPECT_EQ(master.count(L"M-1"), 0u) << show(master);
+    // The object deleter took it, into the waste basket, from where it can be restored.
+    EXPECT_EQ(master.count(L"deleted M-1"), 1u) << show(master);
     EXPECT_EQ(master.count(L"X-1"), 1u) << show(master);
     EXPECT_EQ(master.count(L"N-9"), 0u) << show(master);
 

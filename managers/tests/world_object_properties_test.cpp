@@ -8,6 +8,7 @@
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
+#include "ow_ArticleManager.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
@@ -475,6 +476,46 @@ TEST_F(WorldObjectPropertiesTest, OnlyARemovedArticleChangesTheCatalogueCheckSta
         EXPECT_EQ(text(o, L"OBJECT_STATUS"), active ? "CATALOGENTRY_REMOVED" : "ASSIGNED");
     }
     vc_Environment::CvcActive(before);
+}
+
+// Two articles that became equal are merged by the next resort: the objects of the one with fewer objects
+// take the other, and the surplus goes into the waste basket of its database, where it can be restored from;
+// the consistency check deletes its surplus at once.
+TEST_F(WorldObjectPropertiesTest, TheSurplusOfAnArticleMergeGoesIntoTheWasteBasket)
+{
+    zel_WorldObject* lonely = make("ZEL-PUMP");
+    ow_ArticleManager* articles = lonely->getArticleManager();
+    ASSERT_NE(articles, nullptr);
+    const auto sharedOf = [&](const wchar_t* dn) {
+        auto* made = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"P"), zel_String("ZEL-PUMP"));
+        set(made, "DN", dn);
+        ow_Article* shared = articles->getSharedArticle(made);
+        delete made;
+        return shared;
+    };
+    ow_Article* surplus = sharedOf(L"50");
+    ow_Article* kept = sharedOf(L"80");
+    ASSERT_NE(surplus, kept);
+    lonely->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = surplus;
+    for (int i = 0; i < 2; ++i)
+        make("ZEL-PUMP")->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = kept;
+    articles->resortArticles(1);
+    set(surplus, "DN", L"80");
+    articles->resortArticles(-1);
+    EXPECT_EQ((lonely->*SCHEMA_MEMBER(zel_WorldObject, pArticle)).get(), kept);
+    EXPECT_FALSE(PLink(surplus).is_deleted()) << "kept in the waste basket";
+    EXPECT_TRUE(surplus->isDeleted());
+
+    // The check merges at once.
+    ow_Article* again = sharedOf(L"100");
+    const PLink againLink(again);
+    lonely->*SCHEMA_MEMBER(zel_WorldObject, pArticle) = again;
+    articles->resortArticles(1);
+    set(again, "DN", L"80");
+    EXPECT_TRUE(articles->clean(false, 0));
+    articles->resortArticles(-1);
+    EXPECT_EQ((lonely->*SCHEMA_MEMBER(zel_WorldObject, pArticle)).get(), kept);
+    EXPECT_TRUE(againLink.is_deleted());
 }
 
 // Taking over the values of a plant object with an article: the article, the source's graphic entries beside

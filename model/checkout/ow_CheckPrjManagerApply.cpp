@@ -8,6 +8,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_CheckEntries.h"
 #include "ow_CheckSession.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
@@ -228,12 +229,9 @@ void ow_CheckPrjManager::applyLinkChanges(bool deletions, int keep, const RefSet
             seen.push_back(object);
             doomed.append(object);
         }
-        for (uint32_t i = 0; i < doomed.count(); ++i)
-            ow_model::guardAccess(doomed.at(i), kApplyUnit, __LINE__, [&] {
-                zel_PropertyObject* object = doomed.at(i);
-                if (object->prepareChange())
-                    delete object;
-            });
+        // All in one deletion, with what belongs to them, as the delete command deletes.
+        if (doomed.count() != 0)
+            ow_ManagerServices::current().deleteObjects(doomed, false, true);
         flushCheckNotices();
         startRecording();
         return;

@@ -209,7 +209,7 @@ zel_Property* ow_Article::getProperty(const zel_UcString& name)
     long position = 0;
     if (findPropertyIndex(narrow.c_str(), position))
         if (ow_Property* stored = pProperties[std::size_t(position)].get())
-            return new zel_Property(this, stored);
+            return storedValue(narrow, stored);
     const wchar_t* wide = name.asWChar();
     if (std::wcscmp(wide, L"P_name") == 0)
         return articleBuiltIn(this, "P_name", pUcName.asWChar(), false);
@@ -233,8 +233,15 @@ zel_Property* ow_Article::getArticleProperty(const zel_UcString& name, bool dire
     long position = 0;
     if (findPropertyIndex(narrow.c_str(), position))
         if (ow_Property* stored = pProperties[std::size_t(position)].get())
-            return new zel_Property(this, stored);
+            return storedValue(narrow, stored);
     return nullptr;
+}
+
+zel_Property* ow_Article::storedValue(const std::string& name, ow_Property* stored)
+{
+    auto* value = new zel_Property(this, stored);
+    fillEmptyCounter(name, value, false);
+    return value;
 }
 
 void ow_Article::getProperties(vc_Collection<zel_Property>& values, int flags)

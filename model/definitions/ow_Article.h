@@ -69,6 +69,8 @@ public:
 
 private:
     ow_PropertyManager* valueManager();
+    // A new value of the stored value object, an empty counter filled.
+    zel_Property* storedValue(const std::string& name, ow_Property* stored);
     ow_ArticleManager* m_valueSource = nullptr;
 };
 

@@ -10,6 +10,7 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_ModelGuards.h"
@@ -254,8 +255,14 @@ bool ow_ArticleManager::rebuild(bool maintenance)
         unplaced.push_back(old[k]);
     for (const PLink& link : unplaced)
         pArticles.add(link);
-    for (ow_Article* article : surplus)
-        ow_model::guardAccess(this, kArticleManagerUnit, __LINE__, [&] { delete article; });
+    // The surplus goes in one run of the object deleter, files untouched: into the waste basket after a
+    // resort, at once in the consistency check.
+    if (!surplus.empty()) {
+        vc_Collection<zel_PropertyObject> doomed;
+        for (ow_Article* article : surplus)
+            doomed.append(article);
+        ow_ManagerServices::current().deleteObjects(doomed, maintenance, false);
+    }
     return failed;
 }
 

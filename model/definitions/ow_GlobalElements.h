@@ -87,8 +87,10 @@ public:
     void removeAllTypeNames();
 
     // --- maintenance -----------------------------------------------------------------------------------
-    // Empty entries and the lists' order: true when something was wrong.
-    // Without repair nothing changes.
+    // Empty entries and the lists' order: true when an entry was empty or a
+    // list other than the formats' was out of order. Empty entries are
+    // dropped only with repair; a list out of order is rebuilt either way
+    // (the formats by resortFormats).
     bool clean(bool repair, int mode) override;
     // Sorts the formats anew; later formats of a listed name are deleted.
     void resortFormats(bool force);

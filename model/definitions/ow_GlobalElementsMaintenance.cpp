@@ -186,7 +186,9 @@ bool ow_GlobalElements::reorder()
 
 bool ow_GlobalElements::clean(bool repair, int)
 {
-    // A check without repair reports what is wrong and changes nothing.
+    // Empty entries are reported, and dropped only with repair. A list out of
+    // order is rebuilt whether or not repair is asked: its lookups halve it
+    // and would miss entries, so the rebuild is what makes them find again.
     bool wrong = false;
     wrong |= dropEmptyEntries(this, pFormats, repair, nullptr);
     wrong |= dropEmptyEntries(this, pElements, repair, nullptr);
@@ -206,73 +208,65 @@ bool ow_GlobalElements::clean(bool repair, int)
         if (i < pTypeAndNames.size())
             pTypeAndNames.remove_at(i);
 
+    // Formats out of order are sorted anew (later formats of a name leave the
+    // database); that alone does not make the answer true.
     std::vector<zel_PropertyFormat*> formats;
-    if (readEntries(pFormats, formats) && !inOrder(formats, compareFormats)) {
-        wrong = true;
-        if (repair)
-            resortFormats(true);
-    }
+    if (readEntries(pFormats, formats) && !inOrder(formats, compareFormats))
+        resortFormats(true);
     std::vector<zel_UnitElement*> elements;
     if (readEntries(pElements, elements) && !inOrder(elements, compareElements)) {
         wrong = true;
-        if (repair)
-            reorder<zel_UnitElement>();
+        reorder<zel_UnitElement>();
     }
     std::vector<zel_TableLabel*> labels;
     if (readEntries(pLabels, labels) && !inOrder(labels, compareLabels)) {
         wrong = true;
-        if (repair)
-            reorder<zel_TableLabel>();
+        reorder<zel_TableLabel>();
     }
     std::vector<zel_ObjectTable*> tables;
     if (readEntries(pTables, tables) && !inOrder(tables, compareTables)) {
         wrong = true;
-        if (repair)
-            reorder<zel_ObjectTable>();
+        reorder<zel_ObjectTable>();
     }
     std::vector<zel_ConnectionPoint*> points;
     if (readEntries(pPoints, points) && !inOrder(points, comparePoints)) {
         wrong = true;
-        if (repair) {
-            dirty();
-            setLinksInOrder(pPoints, sortedEntries(points, comparePoints));
-        }
+        dirty();
+        setLinksInOrder(pPoints, sortedEntries(points, comparePoints));
     }
     std::vector<zel_String*> keys;
     std::vector<zel_String*> types;
     if (readEntries(pTypeAndNames, keys) && readEntries(pConnPntTypes, types) && keys.size() == types.size() &&
         !inOrder(keys, compareTypeKeys)) {
         wrong = true;
-        if (repair) {
-            // Keys and types move together.
-            std::vector<std::pair<zel_String*, zel_String*>> pairs;
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                if (!keys[i] || !types[i])
-                    continue;
-                std::size_t lo = 0, hi = pairs.size();
-                bool present = false;
-                while (lo < hi) {
-                    const std::size_t mid = (lo + hi) / 2;
-                    const int c = compareTypeKeys(keys[i], pairs[mid].first);
-                    if (c == 0) {
-                        present = true;
-                        break;
-                    }
-                    if (c < 0)
-                        hi = mid;
-                    else
-                        lo = mid + 1;
+        // Keys and types move together.
+        std::vector<std::pair<zel_String*, zel_String*>> pairs;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (!keys[i] || !types[i])
+                continue;
+            std::size_t lo = 0, hi = pairs.size();
+            bool present = false;
+            while (lo < hi) {
+                const std::size_t mid = (lo + hi) / 2;
+                const int c = compareTypeKeys(keys[i], pairs[mid].first);
+                if (c == 0) {
+                    present = true;
+                    break;
                 }
-                if (!present)
-                    pairs.insert(pairs.begin() + std::ptrdiff_t(lo), {keys[i], types[i]});
+                if (c < 0)
+                    hi = mid;
+                else
+                    lo = mid + 1;
             }
-            dirty();
-            pTypeAndNames.set_size_bytes(0);
-            pConnPntTypes.set_size_bytes(0);
-            for (const auto& [key, type] : pairs) {
-                pTypeAndNames.add(key);
-                pConnPntTypes.add(type);
-            }
+            if (!present)
+                pairs.insert(pairs.begin() + std::ptrdiff_t(lo), {keys[i], types[i]});
+        }
+        dirty();
+        pTypeAndNames.set_size_bytes(0);
+        pConnPntTypes.set_size_bytes(0);
+        for (const auto& [key, type] : pairs) {
+            pTypeAndNames.add(key);
+            pConnPntTypes.add(type);
         }
     }
     return wrong;

@@ -414,9 +414,9 @@ void ow_PropertyDefinition::cleanDeletedValues()
 bool ow_PropertyDefinition::clean(bool repair, int mode)
 {
     bool wrong = zel_PersistentObject::clean(repair, mode);
-    // A check without repair reports and changes nothing; a repair drops
-    // only what is gone for good, never an entry that failed to read for a
-    // passing reason.
+    // Only a repair drops entries, and only what is gone for good, never an
+    // entry that failed to read for a passing reason. A pool out of order is
+    // rebuilt whatever repair says: its searches halve it.
     bool unreadable = false;
     for (std::size_t i = pProperties.size(); i-- > 0;) {
         ow_Property* member = nullptr;
@@ -489,7 +489,7 @@ bool ow_PropertyDefinition::clean(bool repair, int mode)
         }
         if (broken) {
             wrong = true;
-            if (repair && !unreadable) {
+            if (!unreadable) {
                 dirty();
                 const LinkVstr<ow_Property> members = pProperties;
                 pProperties.set_size_bytes(0);

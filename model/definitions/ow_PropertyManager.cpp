@@ -633,8 +633,9 @@ bool ow_PropertyManager::removeDefinition(ow_PropertyDefinition* definition)
 bool ow_PropertyManager::clean(bool repair, int mode)
 {
     bool wrong = zel_PropertyObject::clean(repair, mode);
-    // A check without repair reports and changes nothing; a repair drops
-    // only entries that are gone for good.
+    // Only a repair drops entries, and only those gone for good; a list out
+    // of order is rebuilt whatever repair says, since the halving searches
+    // miss entries in it.
     bool unreadable = false;
     for (std::size_t i = pPropDefs.size(); i-- > 0;) {
         ow_PropertyDefinition* d = nullptr;
@@ -672,8 +673,6 @@ bool ow_PropertyManager::clean(bool repair, int mode)
     if (!broken)
         return wrong;
     wrong = true;
-    if (!repair)
-        return wrong;
     // Rebuilt in the old order: each entry at its place, a later entry of a
     // key already listed left out (the definition itself stays).
     dirty();

@@ -14,6 +14,7 @@
 #include "ow_PropertyManager.h"
 #include "ow_WalkList.h"
 #include "vc_Collection.h"
+#include "vc_String.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_Property.h"
@@ -49,10 +50,6 @@ zel_ChangeNotices* updates()
 {
     return zel_ChangeNotices::current();
 }
-
-// Counter values of the type's countable properties: the counter
-// calculations are not here yet, so an added object keeps its values.
-void assignCounterValues(zel_WorldObject* /*object*/, const zel_String& /*projectType*/) {}
 
 }  // namespace
 
@@ -120,7 +117,8 @@ void ow_TypeMaster::addWorldObject(zel_WorldObject* object)
             updates()->linkAdded(owner, object, ow_LinkKind::STRUCTURE);
     });
     if (owner && ow_GlobalContext::instance().kernelState().checkMode() != 2)
-        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__, [&] { assignCounterValues(object, owner->type()); });
+        ow_model::guardAccess(this, kTypeMasterUnit, __LINE__,
+                              [&] { object->assignCounters(vc_String(owner->type().asChar()), false); });
     noteChangeDone();
     object->noteChangeDone();
 }

@@ -14,6 +14,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
+#include "ow_DocuGroup.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_ModelGuards.h"
@@ -285,10 +286,16 @@ bool zel_Project::createProjectFolder(bool silent)
     } else {
         setPropertyText(vc_String(L"P_oldfilepath"), vc_String(path.asWChar()), false);
     }
-    // The folder gets the stored security identifiers as its rights, when an access-control client is there.
+    // The folder's rights, when an access-control client is there: the stored security identifiers, else
+    // those of the users the project's lists name.
+    const auto rightsOf = [&](const wchar_t* sids, const wchar_t* users) {
+        const vc_String stored = getPropertyValue(sids);
+        return vc_TokenString(stored.isEmpty() ? vc_String(ow_DocuGroup::securityIdsOf(getPropertyValue(users)))
+                                               : stored,
+                              vc_String(L"|"));
+    };
     ow_FileUtil::createFoldersWithRights(vc_TokenString(vc_String(path.asWChar()), vc_String(L"|")),
-                                         vc_TokenString(getPropertyValue(L"P_aclsid"), vc_String(L"|")),
-                                         vc_TokenString(getPropertyValue(L"P_accessid"), vc_String(L"|")));
+                                         rightsOf(L"P_aclsid", L"P_acl"), rightsOf(L"P_accessid", L"P_access"));
     return created;
 }
 

@@ -12,6 +12,7 @@
 #include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_TypeMaster.h"
@@ -161,11 +162,17 @@ void zel_Project::linkCurrentUser()
     if (user) {
         if (zel_PropertyObject* userLink = createObjectNear(this, "VCS-ULNK")) {
             userLink->setName(user->name());
+            // Asked first: a user without an identifier gets one here, which
+            // the link then takes over with the user's other stored values.
+            const vc_String uid = ow_ManagerServices::current().userUid(user);
             copyStoredValuesToLink(user, userLink);
-            // The link always carries the user's identifier, read-only.
-            const vc_String uid = user->getPropertyValue(L"P_uid");
-            if (!uid.isEmpty() && userLink->getPropertyValue(L"P_uid").isEmpty())
-                userLink->setPropertyText(vc_String(L"P_uid"), uid, true);
+            // A link type without "P_uid" gets it as a read-only text with a
+            // display format of its own.
+            if (!uid.isEmpty() && !zel_OwnedProperty(userLink, zel_UcString(L"P_uid"))) {
+                zel_OwnedProperty made(userLink, new zel_Property("P_uid", uid.wstr().c_str(), userLink));
+                userLink->setPropertyFrom(made.get());
+                ow_GlobalContext::instance().ensurePropertyFormat(made.get());
+            }
             addSubObject(userLink, ow_LinkKind::STRUCTURE);
             vc_Collection<zel_PropertyObject> roles;
             user->collectMajorObjectsBySpec(roles, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-ROLE", ","),

@@ -485,6 +485,12 @@ protected:
     // no check run is on. A name without a stored value is left alone. The
     // caller has the object prepared for the change.
     void resetCounterNamedByFormula(zel_Property* value, int accessType, ow_PropertyManager* manager);
+    // An empty counter value of this object read from a stored value object
+    // (standard false) or a default of the type (standard true) takes its
+    // number from the calculation manager: a COUNTABLE value its counter's
+    // next number, a COUNTANDFILL value the first free one. Nothing while the
+    // clipboard is at work or without a calculation manager.
+    void fillEmptyCounter(const std::string& name, zel_Property* value, bool standard);
 
     // The small scalars first: they fill the base's tail (16 bytes less per
     // object in memory). The type code next, on or beside the object's first

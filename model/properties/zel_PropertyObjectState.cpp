@@ -19,6 +19,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "win_codepage.h"
+#include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -46,29 +47,6 @@ const char kStateAccessFailure[] = "WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 ow_Database& stateDatabase()
 {
     return *getDatabaseMgr()->getDatabase();
-}
-
-// The successor of a revision text: "" gives "A", a last letter below "Z"
-// is raised, "Z" gives "AA", "xZ" raises x and ends in "A", "ZZ" gives "AAA".
-std::wstring nextRevision(std::wstring text)
-{
-    if (text.size() > 15)
-        text.resize(15);
-    if (text.empty())
-        return L"A";
-    if (text.back() != L'Z') {
-        ++text.back();
-        return text;
-    }
-    if (text.size() == 1)
-        return L"AA";
-    wchar_t& before = text[text.size() - 2];
-    if (before != L'Z') {
-        ++before;
-        text.back() = L'A';
-        return text;
-    }
-    return std::wstring(text.size() + 1, L'A');
 }
 
 }  // namespace
@@ -208,7 +186,8 @@ bool zel_PropertyObject::revisions(bool newRevision, bool force, const zel_UcTok
         const std::wstring revision = current(L"REVISION", present);
         if (present)
             store(L"REVISION",
-                  texts.wordNumber() >= 2 ? std::wstring(texts.word(1).asWChar()) : nextRevision(revision));
+                  texts.wordNumber() >= 2 ? std::wstring(texts.word(1).asWChar())
+                                          : zel_CalculationManager::nextLetterIndex(vc_String(revision.c_str())).wstr());
         const std::wstring comment = current(L"P_revisioncomment", present);
         if (present) {
             const std::wstring word0 = texts.word(0).asWChar();
@@ -469,26 +448,25 @@ bool zel_PropertyObject::clean(bool repair, int mode)
         bool differs = sorted.size() != pProperties.size();
         for (std::size_t i = 0; i < sorted.size() && !differs; ++i)
             differs = sorted[i].get() != std::as_const(pProperties)[i].get();
+        // Rebuilt whatever repair says: the name searches halve the list and
+        // miss values in one out of order.
         if (differs) {
             found = true;
-            if (repair) {
-                dirty();
-                pProperties.set_size_bytes(0);
-                for (const Link<ow_Property>& link : sorted)
-                    pProperties.add(link);
-            }
+            dirty();
+            pProperties.set_size_bytes(0);
+            for (const Link<ow_Property>& link : sorted)
+                pProperties.add(link);
         }
     }
     // A deleted mark on an object that its project still holds.
     if (isDeleted()) {
         vc_Collection<zel_PropertyObject> majors;
         collectMajorObjects(majors, ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList());
+        // Held by its project, the object is in no delete pool: the mark goes, also in a check.
         if (majors.count() > 0 && majors.at(0) && majors.at(0)->is_instance_of(PClassObject<zel_Project>::Pointer())) {
             found = true;
-            if (repair) {
-                dirty();
-                setDeleted(false);
-            }
+            dirty();
+            setDeleted(false);
         }
     }
     return found;

@@ -242,28 +242,23 @@ zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
     return nullptr;
 }
 
-namespace {
-
-// An empty counter value takes its number from the calculation manager,
-// unless the clipboard is at work. A default value of the type is only
-// filled in, guarded against its own recursion.
-void fillCounter(zel_PropertyObject* object, const std::string& name, zel_Property* value, bool standard)
+// A default value of the type is only filled in, guarded against its own
+// recursion.
+void zel_PropertyObject::fillEmptyCounter(const std::string& name, zel_Property* value, bool standard)
 {
     zel_CalculationManager* calculations = ow_GlobalContext::instance().calculationManager();
-    if (!calculations || ow_KernelState::instance().isPasting() || value->value().length() != 0)
+    if (!value || !calculations || ow_KernelState::instance().isPasting() || value->value().length() != 0)
         return;
     const int access = value->accessType();
     if (standard) {
         if (access == ow_PropertyAccessType::COUNTANDFILL)
-            calculations->calcCountAndFillGuarded(object, zel_String(name.c_str()), value);
+            calculations->calcCountAndFillGuarded(this, zel_String(name.c_str()), value);
     } else if (access == ow_PropertyAccessType::COUNTABLE) {
-        calculations->calcCountable(object, value);
+        calculations->calcCountable(this, value);
     } else if (access == ow_PropertyAccessType::COUNTANDFILL) {
-        calculations->calcCountAndFill(object, zel_String(name.c_str()), value);
+        calculations->calcCountAndFill(this, zel_String(name.c_str()), value);
     }
 }
-
-}  // namespace
 
 zel_Property* zel_PropertyObject::getProperty(const zel_UcString& name)
 {
@@ -354,7 +349,7 @@ zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narro
             reportAccess(this, code);
         }
         if (value)
-            fillCounter(this, narrow, value, standard);
+            fillEmptyCounter(narrow, value, standard);
         return value;
     };
     long position = 0;

@@ -7,6 +7,10 @@
 #include "VskrInfo_road.h"
 
 #include "PClass.h"
+#include "ow_Database.h"
+#include "ow_accessData.h"
+#include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "ow_GlobalElements.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_QuickEditLine.h"
@@ -20,8 +24,10 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QKeyEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -210,6 +216,118 @@ TEST_F(InfoResortTest, ALinkChangedInASortedTableKeepsTheSortAndTheClickedObject
     EXPECT_EQ(currentAfter, clicked) << "the current cell stays on the object the user clicked";
     EXPECT_EQ(editedAfter, clicked) << "F2 edits the object the user clicked";
     EXPECT_EQ(editRowAfter, clickedRowAfter);
+}
+
+// The definition database holds the user label USER_PIPES (and user_valves
+// and USERPUMPS, which are none); the project's database holds none. The column
+// head's menu lists PIPES under its user labels, and choosing it shows the
+// table in that label, now copied into the project's database.
+TEST_F(InfoResortTest, TheHeadsMenuListsTheDefinitionDatabasesUserLabels)
+{
+    makeDemo(30);
+    db->openSession();
+    const vc_String definitions = db->definitionDbName();
+    ow_accessData* record = db->accessData(definitions);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->globalElements, nullptr);
+    for (const wchar_t* name : {L"USER_PIPES", L"user_valves", L"USERPUMPS"}) {
+        auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+        label->setName(zel_UcString(name));
+        label->setTableProperties(zel_TokenString("P_name", ":"));
+        ASSERT_TRUE(record->globalElements->addTableLabel(label));
+    }
+    db->commit();
+    db->closeSession(true);
+
+    RoadWalker walker("user_labels");
+    int state = 0;
+    QStringList offered;
+    bool chosen = false;
+    std::wstring stored;
+    std::wstring shownLabel;
+    bool copiedHere = false;
+    auto stepBegun = std::chrono::steady_clock::now();
+    const auto walkStarted = std::chrono::steady_clock::now();
+    const auto labelsEntry = [](QMenu* menu) -> QAction* {
+        for (QAction* action : menu->actions())
+            if (action->text().remove(QLatin1Char('&')) == QStringLiteral("User labels"))
+                return action;
+        return nullptr;
+    };
+    walker.afterPick = [&](zel_VoskareView&, zel_MdiTreeDialog& window) {
+        if (vskrinfo_test::waitedTooLong(walkStarted, std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the walk stopped in state " << state;
+            while (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                menu->close();
+            return false;
+        }
+        zel_TableView* table = window.tableView();
+        QTableView* grid = table != nullptr ? gridOf(*table) : nullptr;
+        if (grid == nullptr || !grid->isVisible() || table->rowCount() < 1)
+            return true;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (state == 0) {
+            QApplication::processEvents();
+            rightClickHead(*grid, 0);
+            state = 1;
+            stepBegun = std::chrono::steady_clock::now();
+            return true;
+        }
+        if (state == 1) {
+            // The head's menu: the user labels' submenu opened with the keys.
+            if (menu == nullptr)
+                return !vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(10));
+            QAction* labels = labelsEntry(menu);
+            if (labels == nullptr || !labels->isEnabled() || labels->menu() == nullptr) {
+                menu->close();
+                return false;
+            }
+            menu->setActiveAction(labels);
+            QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier));
+            state = 2;
+            stepBegun = std::chrono::steady_clock::now();
+            return true;
+        }
+        if (state == 2) {
+            if (menu == nullptr || labelsEntry(menu) != nullptr)
+                return !vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(10));
+            for (QAction* action : menu->actions())
+                offered << action->text().remove(QLatin1Char('&'));
+            for (QAction* action : menu->actions())
+                if (action->text().remove(QLatin1Char('&')) == QStringLiteral("PIPES")) {
+                    menu->setActiveAction(action);
+                    QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+                    chosen = true;
+                }
+            if (!chosen)
+                while (QMenu* open = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                    open->close();
+            state = 3;
+            return true;
+        }
+        if (menu != nullptr)
+            return !vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(10));
+        stored = vc_Environment::getRegUserVar(vc_String(), table->userLabelKey()).wstr();
+        shownLabel = table->labelName().asWChar();
+        if (ow_GlobalElements* here = table->rowObject(0)->globalElements()) {
+            vc_Collection<zel_TableLabel> labels;
+            here->tableLabels(labels);
+            for (std::uint32_t i = 0; i < labels.count(); ++i)
+                copiedHere = copiedHere || std::wstring(labels.at(i)->name().asWChar()) == L"USER_PIPES";
+        }
+        vc_Environment::setRegUserVar(vc_String(), table->userLabelKey(), vc_String());
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    EXPECT_TRUE(offered.contains(QStringLiteral("PIPES"))) << offered.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(offered.size(), 1) << "user_valves and USERPUMPS are no user labels";
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(stored, L"USER_PIPES");
+    EXPECT_EQ(shownLabel, L"USER_PIPES");
+    EXPECT_TRUE(copiedHere) << "the label was copied into the project's database";
 }
 
 }  // namespace vskrinfo_user_resort_test

@@ -13,6 +13,8 @@
 
 #include "formula_test_support.h"
 
+#include "PClass.h"
+#include "ow_Article.h"
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
 
@@ -963,6 +965,81 @@ TEST_F(CounterTest, StepsAndLimitsAndNoNumberTwiceOutOfRange)
     // Out of range the last number is not handed out again: no number.
     EXPECT_EQ(property(t3, L"TAG"), L"");
     EXPECT_EQ(property(cabinet, L"TAGS"), L"110");
+}
+
+// A valve filed into the project (through its type master) draws the numbers
+// of its countable values there: the project's type stands for every
+// counting scope. While a check session replays its changes (check mode 2)
+// the filing draws none.
+TEST_F(CounterTest, AnObjectFiledIntoTheProjectDrawsItsCountersExceptInCheckMode2)
+{
+    const auto unfiled = [&](const wchar_t* name) {
+        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        m_dom->set_default_db("plant.prj");
+        auto* valve = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-VALV"), 2);
+        valve->setName(zel_UcString(name));
+        m_dom->set_default_db("plant.sys");
+        ow_GlobalContext::instance().setCurrentProject(project, false);
+        counted(valve, "VNO", ow_PropertyAccessType::COUNTABLE, L"ZEL-NONE,VCNT");
+        return valve;
+    };
+    zel_WorldObject* first = unfiled(L"V1");
+    ASSERT_EQ(property(project, L"VCNT"), L"<none>");
+    project->addWorldObject(first);
+    EXPECT_EQ(first->project(), project);
+    EXPECT_EQ(property(project, L"VCNT"), L"1") << "the filing drew the number";
+    EXPECT_EQ(property(first, L"VNO"), L"1");
+
+    zel_WorldObject* replayed = unfiled(L"V2");
+    ow_KernelState::instance().setCheckMode(2);
+    project->addWorldObject(replayed);
+    ow_KernelState::instance().setCheckMode(0);
+    EXPECT_EQ(replayed->project(), project);
+    EXPECT_EQ(property(project, L"VCNT"), L"1") << "no number drawn in check mode 2";
+}
+
+// An engine that notes the counters it is asked to fill.
+class CounterNotingEngine : public zel_FormulaEngine {
+public:
+    zel_Property* calcCountable(zel_PropertyObject* object, zel_Property* value) override
+    {
+        asked.push_back("countable " + std::string(value->name().asChar()));
+        return zel_FormulaEngine::calcCountable(object, value);
+    }
+    zel_Property* calcCountAndFill(zel_PropertyObject* object, const zel_String& name, zel_Property* value) override
+    {
+        asked.push_back("count and fill " + std::string(name.asChar()));
+        return zel_FormulaEngine::calcCountAndFill(object, name, value);
+    }
+    std::vector<std::string> asked;
+};
+
+// An article's empty counter values, read as the article or as a world object linking it sees them, are
+// handed to the engine to fill (an article has no owner to draw from: they stay empty); a value with its
+// text is not.
+TEST_F(CounterTest, EmptyCountersOfAnArticleAreHandedToTheEngineWhenRead)
+{
+    CounterNotingEngine counters;
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_CalculationManager* installed = context.calculationManager();
+    context.setCalculationManager(&counters);
+    m_dom->set_default_db("plant.prj");
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-ACNT"));
+    m_dom->set_default_db("plant.sys");
+    for (const auto& [name, access] : {std::pair{"NO", ow_PropertyAccessType::COUNTABLE},
+                                       std::pair{"POS", ow_PropertyAccessType::COUNTANDFILL},
+                                       std::pair{"TAG", ow_PropertyAccessType::COUNTABLE}}) {
+        define(article, name, INTEGER, access, L"ZEL-NONE,ACNT");
+        set(article, name, std::string(name) == "TAG" ? L"7" : L"");
+    }
+    counters.asked.clear();
+    EXPECT_EQ(property(article, L"NO"), L"");
+    zel_Property* pos = article->getArticleProperty(zel_UcString(L"POS"), true);
+    ASSERT_NE(pos, nullptr);
+    article->deleteProperty(pos);
+    EXPECT_EQ(property(article, L"TAG"), L"7");
+    context.setCalculationManager(installed);
+    EXPECT_EQ(counters.asked, (std::vector<std::string>{"countable NO", "count and fill POS"}));
 }
 
 TEST_F(CounterTest, FillInNumbersTakeTheSmallestFreeOneAmongMatchingSiblings)

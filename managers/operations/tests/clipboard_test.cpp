@@ -19,6 +19,8 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
+#include "schema_fixture.h"
+#include "win_file.h"
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_ClipBoard.h"
@@ -605,6 +607,26 @@ TEST_F(ClipBoardTest, PastedDrawingsBelongToTheOpenProjectDatabase)
     clipBoard->adjustPastedObjects(pasted);
     EXPECT_EQ(std::string(drawing->getDbName().asChar()), std::string(db->projectDbName().asChar()));
     EXPECT_NE(std::string(drawing->getDbName().asChar()), "elsewhere.prj");
+}
+
+// A project pasted under a root project is named anew and gets its own folder on disk below the root
+// path, recorded as "P_oldfilepath"; the project is marked fixed.
+TEST_F(ClipBoardTest, APastedProjectGetsANameAndAFolderOfItsOwn)
+{
+    vc_Collection<zel_PropertyObject> result;
+    ASSERT_TRUE(manager->copyAndPaste(anna, list({source}), root, result, vc_String(), false, nullptr));
+    zel_Project* pasted = nullptr;
+    for (std::uint32_t i = 0; i < result.count(); ++i)
+        if (auto* project = dynamic_cast<zel_Project*>(result.at(i)))
+            pasted = project;
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_NE(pasted, source);
+    EXPECT_EQ(pasted->getRootProject(), root);
+    const std::wstring path = pasted->getProjectPath().asWChar();
+    EXPECT_NE(path, std::wstring(source->getProjectPath().asWChar()));
+    EXPECT_TRUE(win::DirectoryExists(path)) << vc_String(path.c_str()).asChar();
+    EXPECT_EQ(pasted->getPropertyValue(L"P_oldfilepath").wstr(), path);
+    EXPECT_EQ(pasted->*SCHEMA_MEMBER(zel_Project, pFixed), 1);
 }
 
 TEST_F(ClipBoardTest, TheSelectionSettingComesBackAfterLinkingIntoAProject)

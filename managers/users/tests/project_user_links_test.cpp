@@ -9,7 +9,10 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
+#include "ow_PropertyDefinition.h"
 #include "zel_ObjectManager.h"
+#include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_WorldObject.h"
@@ -92,6 +95,28 @@ TEST_F(ProjectUserLinksTest, TheUserAndTheRoleAreLinkedAndTheLastDefaultStateIsT
     EXPECT_EQ(value(users[0], L"PHONE"), "");
     EXPECT_EQ(value(users[0], L"P_uid"), "uid-1");
     EXPECT_EQ(value(project, L"P_prjstate"), "Released");
+    // The link's identifier is a read-only text on the general sheet.
+    zel_OwnedProperty uid(users[0], zel_UcString(L"P_uid"));
+    ASSERT_TRUE(uid);
+    ASSERT_NE(uid->definition(), nullptr);
+    EXPECT_EQ(uid->accessType(), ow_PropertyAccessType::READONLY);
+    ASSERT_NE(uid->propertyFormat(), nullptr);
+    EXPECT_STREQ(uid->propertyFormat()->sheets().asChar(), "PGR_GENERAL");
+}
+
+// A user without an identifier gets one made from the user's name, stored on
+// the user, and the link carries it too.
+TEST_F(ProjectUserLinksTest, AUserWithoutAnIdentifierGetsOneAndTheLinkCarriesIt)
+{
+    ow_User* me = user(vc_Environment::userName().asWChar());
+    ASSERT_EQ(value(me, L"P_uid"), "");
+    zel_Project* project = newProject();
+    project->linkCurrentUser();
+    const auto users = linksOf(project, "VCS-ULNK");
+    ASSERT_EQ(users.size(), 1u);
+    const std::string name = vc_String(vc_Environment::userName().wstr().c_str()).asChar();
+    EXPECT_EQ(value(me, L"P_uid"), name);
+    EXPECT_EQ(value(users[0], L"P_uid"), name);
 }
 
 TEST_F(ProjectUserLinksTest, AUserWithoutRoleGetsAUserLinkOnly)

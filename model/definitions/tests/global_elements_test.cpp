@@ -332,38 +332,42 @@ TEST_F(GlobalEntryTest, AnUnreadableEntryStaysListed)
 
 // --- maintenance ------------------------------------------------------------------------------------------
 
-// A check without repair reports lists out of order and empty entries and
-// changes nothing; a repair re-sorts, keeps the first of a key and deletes
-// later formats of a name.
-TEST_F(GlobalElementsTest, ACheckChangesNothingARepairSorts)
+// A check with or without repair rebuilds a list out of order (the first
+// entry of a key stays) and answers true; formats out of order are sorted
+// and their later duplicates deleted without making the answer true. Only a
+// repair drops an empty entry.
+TEST_F(GlobalElementsTest, ACheckRebuildsListsOutOfOrderOnlyARepairDropsEmptyEntries)
 {
-    auto& elements = local()->*ElementsMembers::elements;
-    for (const auto& [calc, mul] :
-         std::vector<std::pair<const wchar_t*, double>>{{L"mm", 0.001}, {L"cm", 0.01}, {L"mm", 1.0}})
-        elements.add(unit(project(), L"m", calc, mul));
     auto& formats = local()->*ElementsMembers::formats;
     std::vector<zel_PropertyFormat*> made;
     for (const wchar_t* name : {L"B", L"A", L"A"}) {
         made.push_back(named<zel_PropertyFormat>(project(), name));
         formats.add(made.back());
     }
+    db->commit();
+    const PLink secondA(made[2]);
+    EXPECT_FALSE(local()->clean(false, 0)) << "formats alone out of order";
+    EXPECT_THAT(formatNames(local()), ElementsAre(L"A", L"B"));
+    EXPECT_EQ(formats[0].get(), made[1]);
+    db->commit();
+    EXPECT_TRUE(secondA.is_deleted());
+
+    auto& elements = local()->*ElementsMembers::elements;
+    for (const auto& [calc, mul] :
+         std::vector<std::pair<const wchar_t*, double>>{{L"mm", 0.001}, {L"cm", 0.01}, {L"mm", 1.0}})
+        elements.add(unit(project(), L"m", calc, mul));
     (local()->*ElementsMembers::labels).add(PLink());
     db->commit();
 
     EXPECT_TRUE(local()->clean(false, 0));
-    EXPECT_THAT(unitNames(local()), ElementsAre(L"mm", L"cm", L"mm"));
-    EXPECT_THAT(formatNames(local()), ElementsAre(L"B", L"A", L"A"));
-    EXPECT_EQ((local()->*ElementsMembers::labels).size(), 1u);
-
-    const PLink secondA(made[2]);
-    EXPECT_TRUE(local()->clean(true, 0));
     EXPECT_THAT(unitNames(local()), ElementsAre(L"cm", L"mm"));
     EXPECT_DOUBLE_EQ(double(local()->unitElement(zel_UcString(L"mm"))->mulFactor()), 0.001);
-    EXPECT_THAT(formatNames(local()), ElementsAre(L"A", L"B"));
-    EXPECT_EQ(formats[0].get(), made[1]);
+    EXPECT_EQ((local()->*ElementsMembers::labels).size(), 1u) << "an empty entry stays without repair";
+    EXPECT_TRUE(local()->clean(false, 0)) << "the empty entry is still there";
+
+    EXPECT_TRUE(local()->clean(true, 0));
     EXPECT_EQ((local()->*ElementsMembers::labels).size(), 0u);
     db->commit();
-    EXPECT_TRUE(secondA.is_deleted());
     EXPECT_FALSE(local()->clean(false, 0));
 }
 

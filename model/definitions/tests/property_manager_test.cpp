@@ -209,9 +209,9 @@ TEST_F(PropertyManagerTest, AddingADefinitionOfAnotherDatabaseLeavesItThere)
     EXPECT_TRUE(keysOf(manager).empty());
 }
 
-// A check without repair reports a list out of order and changes nothing; a
-// repair rebuilds it and leaves a repeated key out.
-TEST_F(PropertyManagerTest, ACheckReportsABrokenListAndOnlyARepairRebuildsIt)
+// A check rebuilds a list out of order, with or without repair, and leaves a
+// repeated key out of the list (its definition stays).
+TEST_F(PropertyManagerTest, ACheckRebuildsABrokenListWithOrWithoutRepair)
 {
     ow_PropertyManager* manager = managerOf(project());
     auto& list = manager->*ManagerMembers::definitions;
@@ -221,11 +221,14 @@ TEST_F(PropertyManagerTest, ACheckReportsABrokenListAndOnlyARepairRebuildsIt)
         made.push_back(makeIn<ow_PropertyDefinition>(project(), zel_String(name), zel_String(type)));
         list.add(made.back());
     }
-    const std::vector<std::string> broken = keysOf(manager);
-    EXPECT_TRUE(manager->clean(false, 0));
-    EXPECT_EQ(keysOf(manager), broken);
-    EXPECT_TRUE(manager->clean(true, 0));
-    EXPECT_THAT(keysOf(manager), ElementsAre("ZEL-CABI/DN", "ZEL-PIPE/DN", "ZEL-PIPE/PN"));
+    for (const bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "repair" : "check");
+        list.set_size_bytes(0);
+        for (ow_PropertyDefinition* d : made)
+            list.add(d);
+        EXPECT_TRUE(manager->clean(repair, 0));
+        EXPECT_THAT(keysOf(manager), ElementsAre("ZEL-CABI/DN", "ZEL-PIPE/DN", "ZEL-PIPE/PN"));
+    }
     EXPECT_EQ(list[2].get(), made[0]);
     db->commit();
     EXPECT_FALSE(PLink(made[2]).is_deleted());

@@ -7,6 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
@@ -183,15 +184,38 @@ TEST_F(GraphicEntryManagerTest, ATransientManagerCannotShareAndTheCallerKeepsIts
 
 // --- articles -----------------------------------------------------------------------------------------------
 
+// The object deleter's layer lies above this one: its deletion as these
+// tests see it, each object destroyed and the run's choices noted.
+class NotingDeleter : public ow_ManagerServices {
+public:
+    bool deleteObjects(vc_Collection<zel_PropertyObject>& objects, bool atOnce, bool withFiles) override
+    {
+        runs.push_back(std::string(atOnce ? "at once" : "waste basket") + (withFiles ? ", files" : ""));
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            delete objects.at(i);
+        return objects.count() != 0;
+    }
+    std::vector<std::string> runs;
+};
+
 class ArticleTest : public projecttest::ProjectTest {
 protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        previous = &ow_ManagerServices::current();
+        ow_ManagerServices::install(&deleter);
+    }
     void TearDown() override
     {
         while (ow_ArticleManager::resortHolds() > 0)
             manager()->resortArticles(-1);
         ow_KernelState::instance().setMaintenanceRun(false);
+        ow_ManagerServices::install(previous);
         ProjectTest::TearDown();
     }
+    NotingDeleter deleter;
+    ow_ManagerServices* previous = nullptr;
 
     ow_ArticleManager* manager() { return project->accessData()->articleManager; }
 
@@ -330,6 +354,8 @@ TEST_F(ArticleTest, ArticlesThatBecameEqualAreMergedIntoTheOneWithMoreObjects)
         ASSERT_EQ(manager()->articleCount(), 1);
         EXPECT_EQ((manager()->*kArticles)[0].get(), kept);
         EXPECT_TRUE(gone.is_deleted());
+        EXPECT_EQ(deleter.runs, std::vector<std::string>{"waste basket"}) << "the surplus of a resort";
+        deleter.runs.clear();
         for (std::size_t i = 0; i < objects.size(); ++i) {
             EXPECT_EQ((objects[i]->*kArticleLink).get(), kept);
             // The relinked objects lose their article's graphic entries; the others keep theirs.
@@ -359,6 +385,7 @@ TEST_F(ArticleTest, CleanRebuildsTheOrderAndMergesEqualArticlesAtOnce)
     EXPECT_THAT(listedNames(), ElementsAre(L"A", L"B"));
     EXPECT_EQ((one->*kArticleLink).get(), a);
     EXPECT_TRUE(againLink.is_deleted());
+    EXPECT_EQ(deleter.runs, std::vector<std::string>{"at once"}) << "the surplus of the check";
     EXPECT_FALSE(manager()->clean(true, 0));
 }
 

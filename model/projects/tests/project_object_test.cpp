@@ -260,6 +260,23 @@ TEST_F(ProjectObjectTest, CleanDropsTypeMastersOfAnotherProjectAndRepointsTheMan
     EXPECT_EQ(manager->project(), project);
 }
 
+// An object its project still holds is in no delete pool: a check takes a deleted mark off it, with or
+// without repair; an object outside any project keeps its mark.
+TEST_F(ProjectObjectTest, ACheckTakesTheDeletedMarkOffAnObjectItsProjectHolds)
+{
+    for (const bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "repair" : "check");
+        zel_WorldObject* held = world("ZEL-PUMP");
+        zel_WorldObject* loose = worldIn(nullptr, "ZEL-PUMP");
+        held->setDeleted(true);
+        loose->setDeleted(true);
+        EXPECT_TRUE(held->clean(repair, 0));
+        EXPECT_FALSE(held->isDeleted());
+        loose->clean(repair, 0);
+        EXPECT_TRUE(loose->isDeleted());
+    }
+}
+
 TEST_F(ProjectObjectTest, DeletingAProjectDeletesItsTypeMastersWorldObjectsAndManager)
 {
     zel_WorldObject* pump = world("ZEL-PUMP");

@@ -13,7 +13,9 @@
 #include "ow_ConfigSetEntry.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
+#include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_TypeMaster.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -202,6 +204,48 @@ TEST_F(ProjectServicesTest, CreateProjectFolderMakesItOnDiskWithSpacesAndNonAsci
     // A second creation finds the folder and keeps it.
     EXPECT_TRUE(project->createProjectFolder(true));
     EXPECT_EQ(text(project->getProjectPath()), path);
+}
+
+// Records the rights the folders get.
+class RecordedRights : public ow_FolderRightsClient {
+public:
+    int initialize() override { return 0; }
+    int changeVisibility(const std::wstring& folder, const std::vector<std::wstring>& sids) override
+    {
+        calls.push_back(L"visible " + folder + L" " + joined(sids));
+        return 0;
+    }
+    int changeReadOnly(const std::wstring& folder, const std::vector<std::wstring>& sids) override
+    {
+        calls.push_back(L"readonly " + folder + L" " + joined(sids));
+        return 0;
+    }
+    static std::wstring joined(const std::vector<std::wstring>& words)
+    {
+        std::wstring out;
+        for (const auto& w : words)
+            out += (out.empty() ? L"" : L",") + w;
+        return out;
+    }
+    std::vector<std::wstring> calls;
+};
+
+// The folder's visibility and read-only rights: the project's stored security ids where it has them, else
+// those of the users its lists name (a user without one is left out).
+TEST_F(ProjectServicesTest, TheProjectFolderTakesItsSecurityIdsElseThoseOfItsUsers)
+{
+    RecordedRights rights;
+    ow_FolderRightsClient::install(&rights);
+    ow_GlobalContext::instance().setUserWindowsId(zel_UcString(L"anna"), zel_UcString(L"S-1-5-21-1"));
+    ow_KernelState::instance().resetHandledFiles();
+    project->setFolderName(zel_UcString(L"Unit"));
+    project->setPropertyText(vc_String(L"P_acl"), vc_String(L"anna;nobody"), false);
+    project->setPropertyText(vc_String(L"P_access"), vc_String(L"anna"), false);
+    project->setPropertyText(vc_String(L"P_accessid"), vc_String(L"S-7;S-8"), false);
+    EXPECT_TRUE(project->createProjectFolder(true));
+    ow_FolderRightsClient::install(nullptr);
+    const std::wstring path = text(project->getProjectPath());
+    EXPECT_THAT(rights.calls, ElementsAre(L"visible " + path + L" S-1-5-21-1", L"readonly " + path + L" S-7,S-8"));
 }
 
 TEST_F(ProjectServicesTest, ASilentFolderCheckRenamesPastAFileAndUsesAFolder)

@@ -944,6 +944,11 @@ TEST_F(PropertyOperationsTest, RevisionsRaiseTheVersionOrMakeANewRevision)
     EXPECT_EQ(valueOf(object, L"P_revisioncomment"), L"first\r\nsecond");
     EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"third", L";")));
     EXPECT_EQ(valueOf(object, L"REVISION"), L"AA");
+    // The successor is the calculation manager's letter index, as the check-in's proposal has it.
+    ASSERT_TRUE(object->setPropertyValue(vc_String(L"REVISION"), L"AZZ"));
+    ASSERT_EQ(valueOf(object, L"REVISION"), L"AZZ");
+    EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"fourth", L";")));
+    EXPECT_EQ(valueOf(object, L"REVISION"), L"BAA");
 
     zel_PropertyObject* revision = newObject(project(), "VCS-REVI");
     ASSERT_EQ(revision->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false), 1);
@@ -1299,11 +1304,16 @@ TEST_F(PropertyOperationsTest, CleanFindsAndMendsUnsortedAndRepeatedEntries)
     list.add(first);                 // "A" once more at the end
     list.insert(0, PLink(list[2]));  // "C" in front
     EXPECT_EQ(storedNames(object), "C,A,B,C,A");
+    // A check mends the order too: the searches by name would miss values.
     EXPECT_TRUE(object->clean(false, 0));
-    EXPECT_EQ(storedNames(object), "C,A,B,C,A");  // a check changes nothing
-    EXPECT_TRUE(object->clean(true, 0));
     EXPECT_EQ(storedNames(object), "A,B,C");
     EXPECT_FALSE(object->clean(true, 0));
+    // An entry that names no value is dropped by a repair only.
+    list.add(PLink());
+    EXPECT_TRUE(object->clean(false, 0));
+    EXPECT_EQ(list.size(), 4u);
+    EXPECT_TRUE(object->clean(true, 0));
+    EXPECT_EQ(storedNames(object), "A,B,C");
 
     // Outside multi-user work there is nothing to re-read.
     vc_SSPCollection<zel_PersistentObject> done;
