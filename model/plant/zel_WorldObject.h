@@ -375,7 +375,10 @@ private:
     int replayAdd(zel_WorldObject* sub, int linkKind);
     bool addStructureSubObject(zel_WorldObject* sub, bool remember);
     void applyAncestorRule(zel_WorldObject* sub, const zel_RelationRule& rule);
-    void structureFollowUps(zel_WorldObject* sub);
+    // The follow-ups of a made structure link; for a drawing, the plants and the area-like objects it was
+    // filed under before the link.
+    void structureFollowUps(zel_WorldObject* sub, vc_Collection<zel_PropertyObject>* earlierPlants,
+                            vc_Collection<zel_PropertyObject>* earlierAreas);
     bool addPart(zel_WorldObject* sub, bool quintar);
     // Makes the sub a part of this object, taking it from its previous composite object; false when one of
     // the objects concerned cannot be changed or the sub is a part of this object already.
