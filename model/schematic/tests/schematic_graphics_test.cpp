@@ -413,6 +413,36 @@ TEST_F(SchematicGraphicsTest, APastedTextFindsItsGraphic)
     }
 }
 
+// A copied layout graphic joins the copies of its viewport object and its owner; when they were not
+// copied, a check-in's copy joins the objects they name by their logical ids, any other copy the objects
+// themselves.
+TEST_F(SchematicGraphicsTest, ACopiedLayoutGraphicFindsItsViewportAndOwner)
+{
+    for (const bool checkIn : {false, true}) {
+        SCOPED_TRACE(checkIn ? "check-in" : "plain copy");
+        db->setDefaultDatabase(project());
+        zel_ObjectWithGraphic* viewport = pipe();
+        zel_ObjectWithGraphic* owner = pipe();
+        zel_ObjectWithGraphic* namedViewport = pipe();
+        zel_ObjectWithGraphic* namedOwner = pipe();
+        viewport->setLoidFromObject(namedViewport);
+        owner->setLoidFromObject(namedOwner);
+        auto* layout = makeIn<zel_XLayoutGraphic>(project());
+        viewport->addLayoutGraphic(layout);
+        owner->addObjectGraphic(layout);
+        auto* copy =
+            static_cast<zel_XLayoutGraphic*>(static_cast<const zel_PersistentObject*>(layout)->copyPersistent());
+        ASSERT_NE(copy, nullptr);
+        ObjectPairMap pairs;
+        pairs.add(layout, copy, false);
+        ow_KernelState::instance().setLoidCopy(checkIn);
+        copy->changeHook(pairs);
+        ow_KernelState::instance().setLoidCopy(false);
+        EXPECT_EQ(copy->getViewportObject(), checkIn ? namedViewport : viewport);
+        EXPECT_EQ(copy->graphicObject(), checkIn ? namedOwner : owner);
+    }
+}
+
 TEST_F(SchematicGraphicsTest, OldDatabasesGetTheWideName)
 {
     struct OldText : zel_XPropertyText {
