@@ -20,6 +20,7 @@
 #include "QBRDatabaseMgr.h"
 #include "odb_activity.h"
 #include "ow_AppUpdateManager.h"
+#include "ow_CheckOutRun.h"
 #include "ow_ContextServices.h"
 #include "ow_DBUpdateManager.h"
 #include "ow_Database.h"
@@ -42,7 +43,9 @@
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectCopier.h"
 #include "zel_ObjectManager.h"
+#include "zel_Project.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
@@ -572,6 +575,15 @@ zel_ChangeNotices* updateManager()
     return zel_UpdateManager::instance();
 }
 
+// The check-in's copy of new work-copy objects is the copier's check copy;
+// the run gives the objects their identities itself.
+void checkInCopy(const vc_Collection<zel_PropertyObject>& sources, vc_Collection<zel_PropertyObject>& copies,
+                 zel_Project* target)
+{
+    zel_ObjectCopier copier;
+    copier.copyForCheckTransfer(sources, copies, target, vc_String(), 0);
+}
+
 }  // namespace
 
 void ow_startUpManagers()
@@ -582,6 +594,7 @@ void ow_startUpManagers()
     ow_DatabaseManagers::install(&database);
     ow_ManagerServices::install(&context);
     zel_ChangeNotices::setProvider(&updateManager);
+    ow_CheckOutRun::installTransferCopy(&checkInCopy);
     ow_GlobalContext::instance().setObjectManipulator(&ow_ObjectManipulator::instance());
     zel_ObjectManager::installRules();
     zel_installRootProjectPaths();

@@ -38,7 +38,7 @@ public:
         ViewerMode = 0x800,
         ReadOnly = 0x2000,
         LockFree = 0x4000,
-        CheckRepair = 0x8000,
+        LoidCopy = 0x8000,
         Bit10000 = 0x10000,
         LocksTaken = 0x20000,
         ChangesPending = 0x40000,
@@ -92,12 +92,16 @@ public:
     uint32_t setReadOnly(bool on) { return change(ReadOnly, on); }
     bool isLockFree() const { return test(LockFree); }
     uint32_t setLockFree(bool on) { return change(LockFree, on); }
-    bool isCheckRepair() const { return test(CheckRepair); }
+    // Bit 0x8000: the check-in copies objects between the work copy's and
+    // the server's databases. While it is set, a copy's hook takes the
+    // partner its source names by logical id, where that exists in the
+    // target database, instead of the source's own partner or a new copy.
+    bool isLoidCopy() const { return test(LoidCopy); }
+    uint32_t setLoidCopy(bool on) { return change(LoidCopy, on); }
     // Bit 0x20: a maintenance run, in which the article order reports values
     // it cannot read as a comparison failure. Nothing in the program sets it.
     bool isMaintenanceRun() const { return test(Spare20); }
     uint32_t setMaintenanceRun(bool on) { return change(Spare20, on); }
-    uint32_t setCheckRepair(bool on) { return change(CheckRepair, on); }
     bool isBit10000() const { return test(Bit10000); }
     uint32_t setBit10000(bool on) { return change(Bit10000, on); }
     bool isLocksTaken() const { return test(LocksTaken); }

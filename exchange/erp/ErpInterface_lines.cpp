@@ -11,6 +11,7 @@
 #include "vc_FileWriter.h"
 #include "vc_Text.h"
 #include "zel_LangInterface.h"
+#include "zel_Magnitude.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-const wchar_t kUnitColumn[] = L"UNIT";
+const wchar_t kUnitColumnName[] = L"UNIT";
 
 vc_String textOf(const zel_UcString& text)
 {
@@ -134,7 +135,7 @@ void ErpInterface::buildRequestLines(zel_PropertyObject* project, vc_Collection<
 
             // Outside descriptive mode a "UNIT" word after the field asks for the
             // value's unit: the view unit, the value converted into it.
-            const bool withUnit = !descriptive && k + 1 < names.size() && names[k + 1] == kUnitColumn;
+            const bool withUnit = !descriptive && k + 1 < names.size() && names[k + 1] == kUnitColumnName;
             vc_String unit;
             if (withUnit) {
                 const vc_String viewUnit = textOf(property->viewUnit());
@@ -192,7 +193,7 @@ bool ErpInterface::writeRequestFile(zel_PropertyObject* /*project*/, const vc_St
         for (size_t c = 0; c < columns.size(); ++c) {
             const ErpPair* pair = findPairByName(record, internal[c]);
             values[c] = exportValue(pair ? pair->value : vc_String(), columns[c]);
-            if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
+            if (c + 1 < columns.size() && internal[c + 1] == kUnitColumnName) {
                 values[c + 1] = exportValue(pair ? pair->unit : vc_String(), columns[c + 1]);
                 ++c;
             }
@@ -239,7 +240,7 @@ bool ErpInterface::readResultFile(zel_PropertyObject* project, const vc_String& 
             ErpPair* pair = nullptr;
             if (isReadField(columns[c]) && ErpLineTable::conditionHolds(assignLine(columns[c]), project))
                 pair = new ErpPair(importValue(words.word(int(c))), internal[c]);
-            if (c + 1 < columns.size() && internal[c + 1] == kUnitColumn) {
+            if (c + 1 < columns.size() && internal[c + 1] == kUnitColumnName) {
                 // The unit column belongs to the field before it.
                 if (pair && isReadField(columns[c + 1]))
                     pair->unit = words.word(int(c + 1));

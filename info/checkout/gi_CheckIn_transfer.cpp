@@ -235,8 +235,13 @@ void gi_CheckIn::copyServerNewObjects()
     const int32_t checkMode = state.checkMode();
     vc_Collection<zel_PropertyObject> copies;
     {
+        // The copies' hooks take the partners the server objects name by
+        // logical id where the work copy holds them.
+        const bool loidCopy = state.isLoidCopy();
+        state.setLoidCopy(true);
         zel_ObjectCopier copier;
         copier.copyForCheckTransfer(sources, copies, project, vc_String(), 1);
+        state.setLoidCopy(loidCopy);
     }
     state.setCheckMode(0);
     for (uint32_t i = 0; i < sources.count() && i < copies.count(); ++i) {

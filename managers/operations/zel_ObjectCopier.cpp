@@ -11,6 +11,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
+#include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
@@ -45,9 +46,12 @@ zel_PropertyObject* asPropertyObject(zel_PersistentObject* object)
 zel_PersistentObject* storedCopyOf(zel_PersistentObject* object)
 {
     try {
+        // A document's own copy carries its file name and contents, which the plain object's copy leaves
+        // out; the other classes of their own are made first and take the plain object's copy.
         auto* world = dynamic_cast<zel_WorldObject*>(object);
-        if (zel_WorldObject* made = world ? zel_ObjectManager::newOfSameClass(world) : nullptr)
-            return made->copyFrom(*world);
+        if (world && !dynamic_cast<ow_Document*>(world))
+            if (zel_WorldObject* made = zel_ObjectManager::newOfSameClass(world))
+                return made->copyFrom(*world);
         return static_cast<const zel_PersistentObject*>(object)->copyPersistent();
     } catch (const PError& error) {
         ow_model::reportDatabaseException(error, kCopierUnit, __LINE__);

@@ -46,7 +46,7 @@ T* counterpartFor(T* source, ObjectPairMap& pairs)
 {
     if (auto* copy = dynamic_cast<T*>(pairs.secondOf(source)))
         return copy;
-    if (ow_GlobalContext::instance().kernelState().isCheckRepair())
+    if (ow_GlobalContext::instance().kernelState().isLoidCopy())
         if (auto* named = dynamic_cast<T*>(objectFromLoidWords(source)))
             return named;
     auto* copy = dynamic_cast<T*>(source->copyPersistent());

@@ -194,7 +194,7 @@ void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
             if (withObject) {
                 ow_model::guardAccess(this, kCopiesUnit, __LINE__, [&] {
                     zel_ObjectWithGraphic* target = nullptr;
-                    if (global.kernelState().isCheckRepair())
+                    if (global.kernelState().isLoidCopy())
                         target = dynamic_cast<zel_ObjectWithGraphic*>(objectFromLoidWords(sourceOwner));
                     if (target) {
                         target->addObjectGraphic(this);

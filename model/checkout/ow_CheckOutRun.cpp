@@ -11,6 +11,7 @@
 #include "ow_CheckSession.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_OutSession.h"
 #include "vc_Environment.h"
@@ -240,12 +241,35 @@ ow_CheckPrjManager::RefSet checkedInRefs(const CheckInRun& run)
     return selected;
 }
 
+// The copier of the object operations, installed at start-up.
+ow_CheckOutRun::TransferCopy g_transferCopy = nullptr;
+
+// The kernel state's logical-id copy bit for the time of one copy between
+// the databases: the copies' hooks take the partners the sources name by
+// logical id where the target database holds them.
+class LoidCopyScope {
+public:
+    LoidCopyScope() : m_was(ow_KernelState::instance().isLoidCopy()) { ow_KernelState::instance().setLoidCopy(true); }
+    ~LoidCopyScope() { ow_KernelState::instance().setLoidCopy(m_was); }
+    LoidCopyScope(const LoidCopyScope&) = delete;
+    LoidCopyScope& operator=(const LoidCopyScope&) = delete;
+
+private:
+    bool m_was;
+};
+
 // New objects of the work copy get their source-side copies. The new objects
 // that go with this session: linked below its objects, or below such new
-// objects; all of them when the project itself was checked out.
-void copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::RefSet& selected, ObjectPairMap& pairs,
+// objects; all of them when the project itself was checked out. The copier
+// copies them as one set, so that links among them are re-made among the
+// copies and a copy whose partner was not new (a graphic on a checked-out
+// object, say) finds that partner's source by its logical id. False when no
+// copier is installed.
+bool copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::RefSet& selected, ObjectPairMap& pairs,
                             MadeCopies& made)
 {
+    if (!g_transferCopy)
+        return false;
     int newFrom = 0, deletionsFrom = 0, linksFrom = 0, changesFrom = 0;
     run.target->getIndexes(newFrom, deletionsFrom, linksFrom, changesFrom);
     zel_ChangeNotices::current()->flush(false);
@@ -259,34 +283,28 @@ void copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::Ref
         workManager->collectSessionNewObjects(linksFrom, newFrom, fresh, going, selected);
         workManager->collectSessionNewObjects(linksFrom, newFrom, ow_CheckPrjManager::ObjectSet(), going, selected);
     }
+    vc_Collection<zel_PropertyObject> sources;
     for (std::size_t p = std::size_t(std::max(newFrom, 0)); p < workManager->newObjectCount(); ++p) {
         zel_PropertyObject* created = workManager->newObjectAt(p);
-        if (!created || going.count(created) == 0 || created->loid1() != 0)
-            continue;
-        zel_PropertyObject* copy = copyIntoDatabaseOf(created, run.source);
+        if (created && going.count(created) != 0 && created->loid1() == 0 && sources.indexOf(created) == -1)
+            sources.append(created);
+    }
+    if (sources.count() == 0)
+        return true;
+    vc_Collection<zel_PropertyObject> copies;
+    {
+        ow_model::DefaultDatabaseSwitch here(run.source);
+        const LoidCopyScope byLoid;
+        g_transferCopy(sources, copies, run.source);
+    }
+    for (std::uint32_t i = 0; i < sources.count() && i < copies.count(); ++i) {
+        zel_PropertyObject* copy = copies.at(i);
         if (!copy)
             continue;
-        if (copy->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
-            run.source->addWorldObject(copy);
-        pairs.add(copy, created, false);
-        made.emplace_back(copy, ownRefOf(*created));
+        pairs.add(copy, sources.at(i), false);
+        made.emplace_back(copy, ownRefOf(*sources.at(i)));
     }
-}
-
-// Links among new objects are not recorded (they go with the objects): the
-// copies are linked as their originals are.
-void linkNewCopies(const MadeCopies& made, ObjectPairMap& pairs)
-{
-    for (auto& [copy, original] : made) {
-        zel_PropertyObject* created = static_cast<zel_PropertyObject*>(pairs.secondOf(copy));
-        for (int kind : kCopiedLinks) {
-            vc_Collection<zel_PropertyObject> subs;
-            created->collectSubObjects(subs, kind, zel_TypeNumberList(), zel_TypeNumberList());
-            for (uint32_t j = 0; j < subs.count(); ++j)
-                if (zel_PersistentObject* subCopy = pairs.firstOf(subs.at(j)))
-                    copy->addSubObject(static_cast<zel_PropertyObject*>(subCopy), kind);
-        }
-    }
+    return true;
 }
 
 // The session's objects move into the new record and leave the old one,
@@ -427,6 +445,11 @@ void updateWorkCopy(const CheckInRun& run, ow_CheckSession* done)
 
 }  // namespace
 
+void ow_CheckOutRun::installTransferCopy(TransferCopy copy)
+{
+    g_transferCopy = copy;
+}
+
 ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
                                                const Choices& choices, Progress progress, void* context,
                                                ow_OutSession** handedOver)
@@ -449,8 +472,8 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             const ow_CheckPrjManager::RefSet selected = checkedInRefs(run);
             ObjectPairMap pairs;
             MadeCopies made;
-            copyNewObjectsToSource(run, selected, pairs, made);
-            linkNewCopies(made, pairs);
+            if (!copyNewObjectsToSource(run, selected, pairs, made))
+                return Result::Failed;
 
             const int keep = choices.keepCheckedOut ? 1 : 0;
             const ow_CheckPrjManager::SkipSet none;

@@ -87,4 +87,14 @@ public:
     // The source project a work copy was checked out from; null when none is
     // found in the session.
     static zel_Project* sourceProjectOf(zel_Project* workCopy);
+
+    // The copy of the work copy's new objects into the source project: one
+    // copy per source in the same order (null where a copy failed), made in
+    // the default database, filed under the target project and linked among
+    // each other by every copy's change hook. The object operations' copier
+    // does it; the managers layer installs it at start-up. A check-in
+    // without it fails.
+    using TransferCopy = void (*)(const vc_Collection<zel_PropertyObject>& sources,
+                                  vc_Collection<zel_PropertyObject>& copies, zel_Project* target);
+    static void installTransferCopy(TransferCopy copy);
 };

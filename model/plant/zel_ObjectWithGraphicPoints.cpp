@@ -329,7 +329,7 @@ void zel_ObjectWithGraphic::changeHook(ObjectPairMap& pairs)
             if (typeIs(point, "VCS-CPLC") || startsWith(name, "EXTERNAL_"))
                 return;
             zel_ConnectionPoint* fresh = nullptr;
-            if (state.isCheckRepair())
+            if (state.isLoidCopy())
                 fresh = dynamic_cast<zel_ConnectionPoint*>(objectFromLoidWords(point));
             if (fresh) {
                 addConnectionPoint(fresh);

@@ -25,6 +25,7 @@ class ow_ArticleManager;
 class ow_Property;
 class zel_Article;
 class ow_TypeMaster;
+class vc_String;
 struct zel_RelationRule;
 
 class zel_WorldObject : public zel_ObjectWithGraphic {
@@ -349,8 +350,13 @@ private:
     void storeCalculatedResult(zel_Property* result);
     void markReadOnlyByList(zel_Property* value);
     void takeHighestOrderRevision();
-    // Whether a report's output language is one of the current project's; says so when it is not.
-    bool reportLanguageAvailable();
+    // Whether a report's output language is one of the current project's; says so when it is not. Gives the
+    // report's language mode and its output language.
+    bool reportLanguageAvailable(int& mode, vc_String& outputLanguage);
+    // The report run of a revised report document, with the revision object made for it; false when the
+    // report's language is not one its project offers.
+    bool remakeReport(const zel_UcTokenString& text, zel_WorldObject* revision, bool background, bool onServer,
+                      bool severalReports);
     void copyValuesIntoRevision(zel_WorldObject* revision);
     // Position of the first read-only entry of the name; -1 when none.
     long readOnlyEntryIndex(const char* name);
@@ -375,7 +381,10 @@ private:
     int replayAdd(zel_WorldObject* sub, int linkKind);
     bool addStructureSubObject(zel_WorldObject* sub, bool remember);
     void applyAncestorRule(zel_WorldObject* sub, const zel_RelationRule& rule);
-    void structureFollowUps(zel_WorldObject* sub);
+    // The follow-ups of a made structure link; for a drawing, the plants and the area-like objects it was
+    // filed under before the link.
+    void structureFollowUps(zel_WorldObject* sub, vc_Collection<zel_PropertyObject>* earlierPlants,
+                            vc_Collection<zel_PropertyObject>* earlierAreas);
     bool addPart(zel_WorldObject* sub, bool quintar);
     // Makes the sub a part of this object, taking it from its previous composite object; false when one of
     // the objects concerned cannot be changed or the sub is a part of this object already.

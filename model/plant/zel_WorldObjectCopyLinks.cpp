@@ -72,7 +72,7 @@ void zel_WorldObject::changeHook(ObjectPairMap& map)
     const int mode = state.checkMode();
     // Check-in and check-out copies between databases use an object that exists already under the same
     // logical id.
-    const bool checkCopy = state.isCheckRepair();
+    const bool checkCopy = state.isLoidCopy();
     const int skipMode = state.skipMadeByMode();
 
     // The project: the project's copy when it was copied, else the source's own (not while replaying).

@@ -1,7 +1,7 @@
 // Source unit OWRLDOBJ: adding and removing the structure and composite links of a plant object, with the
 // rules of the plant's structure: no cycles, the relation rules of the object manager for pairs of object
 // types, connection sets that hand on their members, the move of a new sub object into the major's project,
-// the contact rule, and the follow-ups for document groups, users and composite parts.
+// the contact rule, and the follow-ups for drawings, document groups, users and composite parts.
 //
 // A link is made only when both objects could be prepared for change: an add that cannot lock the two
 // objects changes nothing and answers 0.
@@ -20,6 +20,7 @@
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "vc_sortColl.h"
+#include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
 #include "zel_CreationBatch.h"
 #include "zel_ErrorManager.h"
@@ -362,6 +363,18 @@ bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
                 if (removeSubObject(other, ow_LinkKind::STRUCTURE) == 0)
                     return false;
     }
+    // A drawing assigns its objects to a plant or an area it is newly filed under: the ones it stood under
+    // before the link are known first.
+    auto* drawing = dynamic_cast<zel_CadDrawing*>(sub);
+    vc_Collection<zel_PropertyObject> earlierPlants;
+    vc_Collection<zel_PropertyObject> earlierAreas;
+    if (drawing)
+        for (zel_PropertyObject* major : directMajors(sub, ow_LinkKind::STRUCTURE)) {
+            if (typeIs(major, {"ZEL-PLNT"}))
+                earlierPlants.append(major);
+            if (typeIs(major, {"ZEL-AREA", "ZEL-CABI", "ZEL-REGI", "ZEL-ROOM"}))
+                earlierAreas.append(major);
+        }
     // Never link what cannot be locked: another session may hold either object.
     if (!prepareChange() || !sub->prepareChange())
         return false;
@@ -372,7 +385,7 @@ bool zel_WorldObject::addStructureSubObject(zel_WorldObject* sub, bool remember)
     if (rule.ancestorRule.wordNumber() > 0 && rule.ancestorRule.word(0).length() > 0 && !copyingLinks)
         applyAncestorRule(sub, rule);
     sub->assignCounters(MajorTypeText(type()).text(), false);
-    structureFollowUps(sub);
+    structureFollowUps(sub, drawing ? &earlierPlants : nullptr, drawing ? &earlierAreas : nullptr);
     return true;
 }
 
@@ -396,12 +409,21 @@ void zel_WorldObject::applyAncestorRule(zel_WorldObject* sub, const zel_Relation
         left.front()->addSubObject(sub, ow_LinkKind::STRUCTURE);
 }
 
-void zel_WorldObject::structureFollowUps(zel_WorldObject* sub)
+void zel_WorldObject::structureFollowUps(zel_WorldObject* sub, vc_Collection<zel_PropertyObject>* earlierPlants,
+                                         vc_Collection<zel_PropertyObject>* earlierAreas)
 {
     zel_ObjectManagerRules& rules = zel_ObjectManagerRules::current();
-    // A group filed here keeps a folder of its own: its path now passes through this object.
-    if (auto* group = dynamic_cast<ow_DocuGroup*>(sub))
+    if (auto* drawing = dynamic_cast<zel_CadDrawing*>(sub); drawing && earlierPlants && earlierAreas) {
+        // The drawing's objects go below the plant and the area it now stands under, unless it stood there
+        // before.
+        vc_Collection<zel_PropertyObject> objects;
+        drawing->collectSubObjects(objects, ow_LinkKind::STRUCTURE, zel_filing::anyType(), zel_filing::anyType());
+        drawing->autoAssignToPlant(objects, earlierPlants);
+        drawing->autoAssignToArea(objects, earlierAreas);
+    } else if (auto* group = dynamic_cast<ow_DocuGroup*>(sub)) {
+        // A group filed here keeps a folder of its own: its path now passes through this object.
         group->prepareFolder();
+    }
     if (typeIs(sub, {"VCS-USER"})) {
         bool managed = false;
         for (zel_PropertyObject* major : directMajors(sub, ow_LinkKind::STRUCTURE))

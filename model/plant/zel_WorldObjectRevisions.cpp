@@ -9,6 +9,8 @@
 #include "zel_WorldObject.h"
 
 #include "PClass.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
@@ -25,6 +27,7 @@
 #include "zel_ObjectManagerRules.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_RevisionReport.h"
 #include "zel_UcTokenString.h"
 
 #include <cwchar>
@@ -111,8 +114,6 @@ bool zel_WorldObject::revisions(bool newRevision, bool force, const zel_UcTokenS
 int zel_WorldObject::revisions(bool makeRevision, bool force, const zel_UcTokenString* text, bool background,
                                bool skipCount, bool onServer, bool severalReports)
 {
-    (void)onServer;
-    (void)severalReports;
     const zel_UcTokenString noText;
     const zel_UcTokenString& words = text ? *text : noText;
     if (!makeRevision)
@@ -129,11 +130,55 @@ int zel_WorldObject::revisions(bool makeRevision, bool force, const zel_UcTokenS
     }
     stampRevision();
     zel_WorldObject* revision = makeRevisionDocument(text, 2, nullptr);
-    if (type() == "ZEL-REPO" && !reportLanguageAvailable())
+    // A report is made once more before its file is frozen, so that the
+    // revision keeps the report as it stands now.
+    if (type() == "ZEL-REPO" && !remakeReport(words, revision, background, onServer, severalReports))
         return 0;
     if (!background)
         makeRevisionDocument(text, 1, revision);
     return result;
+}
+
+bool zel_WorldObject::remakeReport(const zel_UcTokenString& text, zel_WorldObject* revision, bool background,
+                                   bool onServer, bool severalReports)
+{
+    zel_RevisionReportJob job;
+    job.report = this;
+    vc_Collection<zel_PropertyObject> majors;
+    collectMajorObjectsBySpec(majors, ow_LinkKind::COMPOSITE, zel_TokenString("", ","), zel_TokenString("", ","));
+    job.owner = majors.count() > 0 ? majors.at(0) : nullptr;
+    if (!job.owner) {
+        job.owner = project();
+        job.ownedByProject = true;
+    }
+    bool runnable = false;
+    if (job.owner) {
+        zel_UcString templatePath;
+        if (is_instance_of(PClassObject<ow_Document>::Pointer()))
+            static_cast<ow_Document*>(static_cast<zel_PropertyObject*>(this))->resolveTemplatePath(templatePath, true);
+        job.templatePath = vc_String(templatePath.asWChar());
+        if (zel_OwnedProperty file{this, zel_UcString(L"P_filename")}) {
+            job.outputFile = vc_String(file->value().asWChar());
+            runnable = !job.templatePath.isEmpty() && !job.outputFile.isEmpty();
+        }
+    }
+    if (!reportLanguageAvailable(job.languageMode, job.outputLanguage))
+        return false;
+    if (!runnable)
+        return true;
+    zel_RevisionReport* run = zel_RevisionReport::installed();
+    if (!run)
+        return true;
+    job.background = background;
+    job.onServer = onServer;
+    job.severalReports = severalReports;
+    job.exportDocument = background && settings::RevisionExportPath.text().isEmpty() &&
+                         !settings::RevisionPdfExportPath.text().isEmpty();
+    job.revisionText = vc_String(text.asWChar() ? text.asWChar() : L"");
+    if (revision)
+        job.revisionLoid = vc_String(theDatabase().loidText(revision).asChar());
+    run->run(job);
+    return true;
 }
 
 void zel_WorldObject::takeHighestOrderRevision()
@@ -157,9 +202,9 @@ void zel_WorldObject::takeHighestOrderRevision()
     }
 }
 
-bool zel_WorldObject::reportLanguageAvailable()
+bool zel_WorldObject::reportLanguageAvailable(int& mode, vc_String& outputLanguage)
 {
-    int mode = 1;
+    mode = 1;
     if (zel_OwnedProperty language{this, zel_UcString(L"REPORTLANGUAGE")}) {
         mode = language->intValue();
     }
@@ -170,6 +215,7 @@ bool zel_WorldObject::reportLanguageAvailable()
         return true;
     const std::wstring wanted = output->value().asWChar();
     output.reset();
+    outputLanguage = vc_String(wanted.c_str());
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
     if (!current)
         return true;

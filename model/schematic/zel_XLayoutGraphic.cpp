@@ -141,12 +141,17 @@ void zel_XLayoutGraphic::changeHook(ObjectPairMap& pairs)
         return;
     auto* source = dynamic_cast<zel_XLayoutGraphic*>(pairs.firstOf(this));
     if (source) {
-        // The copied relative when it was copied along, else the source's own one where the copy may join it.
+        // The copied relative when it was copied along; during a check-in the one the relative names by its
+        // logical id; else the source's own one where the copy may join it.
         auto relinkTo = [&](zel_ObjectWithGraphic* relative, auto&& add) {
             if (!relative)
                 return;
             if (auto* copied = dynamic_cast<zel_ObjectWithGraphic*>(pairs.secondOf(relative)))
                 add(copied);
+            else if (auto* named = ow_KernelState::instance().isLoidCopy()
+                                       ? dynamic_cast<zel_ObjectWithGraphic*>(objectFromLoidWords(relative))
+                                       : nullptr)
+                add(named);
             else if (layoutMayJoinUncopied(this, relative))
                 add(relative);
         };

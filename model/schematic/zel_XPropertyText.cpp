@@ -126,6 +126,39 @@ int zel_XPropertyText::refresh(vc_SSPCollection<zel_PersistentObject>& refreshed
     return result;
 }
 
+bool zel_XPropertyText::needsOwnGraphic(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic)
+{
+    // A graphic with an entity of its own is one the copy can share.
+    zel_UcString handle;
+    sourceGraphic->getHandle(handle);
+    if (handle.length() != 0)
+        return false;
+    zel_ObjectWithGraphic* owner = sourceGraphic->graphicObject();
+    if (!owner)
+        return false;
+    if (pairs.secondOf(owner))
+        return true;
+    vc_Collection<zel_XObjectGraphic> graphics;
+    owner->getObjectGraphics(graphics);
+    for (std::uint32_t i = 0; i < graphics.count(); ++i)
+        if (pairs.secondOf(graphics.at(i)))
+            return true;
+    return false;
+}
+
+zel_XObjectGraphic* zel_XPropertyText::ownGraphicFor(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic)
+{
+    // A check-in finds the graphic the source's graphic came from in the server's database.
+    if (ow_KernelState::instance().isLoidCopy())
+        if (auto* named = dynamic_cast<zel_XObjectGraphic*>(objectFromLoidWords(sourceGraphic)))
+            return named;
+    auto* copy =
+        dynamic_cast<zel_XObjectGraphic*>(static_cast<const zel_PersistentObject*>(sourceGraphic)->copyPersistent());
+    if (copy)
+        pairs.add(sourceGraphic, copy, false);
+    return copy;
+}
+
 void zel_XPropertyText::changeHook(ObjectPairMap& pairs)
 {
     if (!prepareChange())
@@ -136,8 +169,14 @@ void zel_XPropertyText::changeHook(ObjectPairMap& pairs)
         zel_XObjectGraphic* sourceGraphic = source ? source->objectGraphic() : nullptr;
         if (!sourceGraphic)
             return;
-        // The copy of the source's graphic when that was copied along, else the source's graphic itself.
+        // The copy of the source's graphic when that was copied along; a graphic of its own when the
+        // source's graphic stands for an object copied along (or one of whose graphics was), or lies in
+        // another drawing; else the source's graphic itself.
         auto* target = dynamic_cast<zel_XObjectGraphic*>(pairs.secondOf(sourceGraphic));
+        if (!target && needsOwnGraphic(pairs, sourceGraphic))
+            target = ownGraphicFor(pairs, sourceGraphic);
+        if (!target && getDrawing() != source->getDrawing())
+            target = ownGraphicFor(pairs, sourceGraphic);
         if (!target)
             target = sourceGraphic;
         target->addPropertyText(this, zel_String(source->pUcPropertyName.asWChar()));

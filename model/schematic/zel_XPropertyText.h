@@ -107,6 +107,12 @@ protected:
 private:
     // The plant object of the graphic, or null.
     zel_ObjectWithGraphic* plantObject();
+    // Steps of changeHook: whether a copy of a text whose graphic was not copied needs a graphic of its own
+    // (the source's graphic has no entity and its object, or another graphic of the object, was copied),
+    // and that graphic: the one a check-in finds by the source graphic's logical id, else a new copy of the
+    // source's graphic entered into the pairs.
+    static bool needsOwnGraphic(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic);
+    static zel_XObjectGraphic* ownGraphicFor(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic);
     friend class zel_XObjectGraphic;  // registers the inverse pair
 };
 

@@ -29,7 +29,7 @@ const std::vector<Bit> kBits = {
     PLAIN_BIT(StatisticsRunning), PLAIN_BIT(CheckRun),           PLAIN_BIT(Spare20),
     PLAIN_BIT(Spare40),           PLAIN_BIT(OldCheckInOut),      PLAIN_BIT(TransferRun),
     PLAIN_BIT(Pasting),           PLAIN_BIT(PlainNumbers),       PLAIN_BIT(ViewerMode),
-    PLAIN_BIT(ReadOnly),          PLAIN_BIT(LockFree),           PLAIN_BIT(CheckRepair),
+    PLAIN_BIT(ReadOnly),          PLAIN_BIT(LockFree),           PLAIN_BIT(LoidCopy),
     PLAIN_BIT(Bit10000),          PLAIN_BIT(LocksTaken),         PLAIN_BIT(ChangesPending),
     PLAIN_BIT(DataChanged),       PLAIN_BIT(Committing),         PLAIN_BIT(InteractiveSelection),
     PLAIN_BIT(Calculating),       PLAIN_BIT(UserAdministration), PLAIN_BIT(Copying),

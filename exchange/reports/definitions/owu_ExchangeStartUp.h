@@ -3,5 +3,5 @@
 // exchange of the report tools as the one the pipe-line texts of the managers
 // layer ask (without a project until they give it the current one), and the
 // RTF document engine behind rtfInterface (used only while a document driver
-// is set). Programs that link the layer call it after zel_startUp().
+// is set), and the report run that a revision of a report document asks for. Programs that link the layer call it after zel_startUp().
 void zel_startUpExchange();

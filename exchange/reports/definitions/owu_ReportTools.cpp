@@ -4,6 +4,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "owu_DefaultObjectUtil.h"
+#include "owu_RevisionReport.h"
 
 #include "rtfDocumentEngine.h"
 #include "vc_Environment.h"
@@ -133,6 +134,8 @@ owu_ReportTools g_exchange;
 // The engine of the RTF document interface; it is used only while a driver
 // is set.
 rtfDocumentEngine g_documents;
+// The report a revision of a report document makes again.
+owu_RevisionReport g_revisionReports;
 
 }  // namespace owu_ReportTools_cpp
 
@@ -141,4 +144,5 @@ void zel_startUpExchange()
     ReportAttributeExchange::install(&owu_ReportTools_cpp::g_exchange);
     rtfInterface::install(&owu_ReportTools_cpp::g_documents);
     GraphicDefinitionFiles::install(&owu_DefaultObjectUtil::graphicDefinitionFiles());
+    zel_RevisionReport::install(&owu_ReportTools_cpp::g_revisionReports);
 }

@@ -20,6 +20,7 @@
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
 #include "zel_TableView.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,16 @@ std::string golden(const char* name)
 
 class CheckInRunTest : public citest::CheckInWorld {
 protected:
+    // The pumps ("ZEL-PUMP") of a database.
+    std::size_t allPumps(const char* database)
+    {
+        std::size_t count = 0;
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(database, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i)
+            if (zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get(); object && object->type() == "ZEL-PUMP")
+                ++count;
+        return count;
+    }
     // Both sides changed, the run started and waiting for the choice.
     gi_CheckIn* waitingOnConflicts()
     {
@@ -656,6 +667,42 @@ TEST_F(CheckInRunTest, ServerAfterTheCheckInMatchesTheGoldenDump)
     tick();
     ASSERT_EQ(checkIn.stepCounter, 0);
     EXPECT_EQ(dump(kServerDb), golden("checkin_server_dump.txt"));
+}
+
+// A graphic drawn in the work copy on a checked-out object goes to the
+// server with the check-in and hangs there on the object the checked-out
+// copy came from, named by its logical id: neither a new copy of the object
+// nor left without one. The check-in's copy clears the logical-id copy bit
+// again when it is done.
+TEST_F(CheckInRunTest, AGraphicOnACheckedOutObjectJoinsTheServersObject)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    zel_WorldObject* pumpCopy = copyOf(L"P-1");
+    ASSERT_NE(pumpCopy, nullptr);
+    ASSERT_EQ(objectFromLoidWords(pumpCopy), pump);
+    inProject(work, [&] {
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(vc_String(kWorkDb));
+        auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+        db->setDefaultDatabase(previous);
+        graphic->setPropertyText(vc_String(L"GTAG"), vc_String(L"drawn in the work copy"), false);
+        pumpCopy->addObjectGraphic(graphic);
+    });
+    db->commit();
+    const std::size_t pumpsBefore = allPumps(kServerDb);
+
+    checkIn(false);
+    ASSERT_FALSE(HasFatalFailure());
+
+    vc_Collection<zel_XObjectGraphic> graphics;
+    server(L"P-1")->getObjectGraphics(graphics);
+    ASSERT_EQ(graphics.count(), 1u) << citest::narrow(protocol());
+    EXPECT_EQ(graphics.at(0)->databaseName(), server(L"P-1")->databaseName());
+    EXPECT_NE(graphics.at(0)->databaseName(), pumpCopy->databaseName());
+    EXPECT_EQ(graphics.at(0)->getPropertyValue(L"GTAG").wstr(), L"drawn in the work copy");
+    EXPECT_EQ(allPumps(kServerDb), pumpsBefore) << "no new copy of the pump";
+    EXPECT_FALSE(ow_KernelState::instance().isLoidCopy());
 }
 
 // An abort while the table waits keeps nothing of the run: what the run

@@ -8,15 +8,18 @@
 
 #include "PClass.h"
 #include "PdfConverter.h"
+#include "QBRDatabaseMgr.h"
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
 #include "kit.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
 #include "ow_Document.h"
 #include "vc_Environment.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_String.h"
+#include "zel_TokenString.h"
 
 #include <gtest/gtest.h>
 
@@ -369,6 +372,85 @@ TEST_F(PdfCopies, NoPdfCopiesWhenTheReportsAreMadeInTheBackground)
     configure("PDFEXPORTPATH=" + dir.file("pdf") + "\n", "");
     revise(true);
     EXPECT_TRUE(pdf.converted.empty());
+}
+
+// A revised report is made again before its file is frozen: the revision
+// file holds the report as it stands now, not the one the document last
+// had. In the background the report generator gets the job, with the
+// revision's sign and record, and freezes the file itself.
+class ReportRevisions : public CheckStTest {
+protected:
+    void SetUp() override
+    {
+        CheckStTest::SetUp();
+        auto* record = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        record->setType("VCS-REVI");
+        record->setPropertyText(vc_String(L"P_filename"), vc_String(L""), false);
+        objects->addDefinitionObject(record);
+        generator = fakeProgram("generator", dir.file("generated.txt"));
+        configure("", "", "REPORT_GENERATOR=" + generator + "\n");
+        writeFile(dir.file("report/pipes/start.tpl"), "APP_TEMPLATE=list.txt\nAPP_EXTENTION=txt\n");
+        writeFile(dir.file("report/pipes/list.txt"), "Report of $P_name$");
+        zel_WorldObject* owner = pipe(L"PIPE-7", L"PIPE-7");
+        report = document("ZEL-REPO", L"list.txt", "the old report");
+        ASSERT_EQ(owner->addSubObject(report, ow_LinkKind::COMPOSITE), 1);
+        ASSERT_TRUE(report->setTemplateViewType(
+            zel_UcString(std::filesystem::path(dir.file("report/pipes/start.tpl")).wstring().c_str())));
+        report->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false);
+    }
+    void revise(bool background)
+    {
+        gi_CheckSt dialog;
+        recorder.answers = {false, false, false, false};
+        run(dialog, {report}, true, {[&] {
+                box(dialog, L"backround")->setChecked(background);
+                if (VCheckBox* server = box(dialog, L"onServer"))
+                    server->setChecked(false);
+                dialog.okPressed();
+                if (!dialog.wasAccepted())
+                    dialog.cancelPressed();
+            }});
+        EXPECT_TRUE(dialog.wasAccepted());
+    }
+    // The revision records of the report.
+    std::vector<zel_PropertyObject*> records()
+    {
+        vc_Collection<zel_PropertyObject> parts;
+        report->collectSubObjectsBySpec(parts, ow_LinkKind::COMPOSITE, zel_TokenString("VCS-REVI", ","),
+                                        zel_TokenString("VCS-REVI", ","));
+        std::vector<zel_PropertyObject*> found;
+        for (uint32_t i = 0; i < parts.count(); ++i)
+            found.push_back(parts.at(i));
+        return found;
+    }
+    std::string generator;
+    ow_Document* report = nullptr;
+};
+
+TEST_F(ReportRevisions, TheRevisionFileHoldsTheReportMadeAgain)
+{
+    revise(false);
+    EXPECT_EQ(value(report, L"REVISION"), L"B");
+    const std::vector<zel_PropertyObject*> made = records();
+    ASSERT_EQ(made.size(), 1u);
+    const std::wstring frozen = value(made[0], L"P_filename");
+    EXPECT_NE(frozen.find(L"list_REVISION_B.txt"), std::wstring::npos) << native(frozen);
+    EXPECT_EQ(dbtest::readBytes(native(frozen)), "Report of PIPE-7\n");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("generated.txt"))) << "made here, not by the generator";
+}
+
+TEST_F(ReportRevisions, InTheBackgroundTheGeneratorGetsTheRevisionsJob)
+{
+    revise(true);
+    const std::vector<zel_PropertyObject*> made = records();
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(native(value(made[0], L"P_filename")))) << "the generator freezes it";
+    // Started without arguments: it leaves an empty record.
+    recorded(dir.file("generated.txt"));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("generated.txt"))) << "the generator was started";
+    const std::string job = dbtest::readBytes(dir.file("tmp/voskarereports.tdl"));
+    EXPECT_NE(job.find(theDatabase().loidText(made[0]).asChar()), std::string::npos) << job;
+    EXPECT_NE(job.find("RevNr"), std::string::npos) << job;
 }
 
 }  // namespace revision_dialog_test

@@ -127,6 +127,7 @@ TEST_F(ObjectCopierTest, CopiesKeepTheClassOfTheirSource)
     auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document();
     document->setType("ZEL-DOCU");
     set(document, "REVISION", L"A");
+    document->setFileName(zel_UcString(L"sheet.pdf"));
     zel_WorldObject* pump = world("ZEL-PUMP", L"pump");
     under(pump, document, kStructure);
     zel_ObjectCopier copier;
@@ -137,6 +138,8 @@ TEST_F(ObjectCopierTest, CopiesKeepTheClassOfTheirSource)
     EXPECT_NE(documentCopy, document);
     EXPECT_NE(dynamic_cast<ow_Document*>(documentCopy), nullptr);
     EXPECT_EQ(property(documentCopy, L"REVISION"), "A");
+    // A document's copy carries its file name (a project makes it unique among its documents).
+    EXPECT_NE(std::wstring(static_cast<ow_Document*>(documentCopy)->getFileName().asWChar()), L"");
     // A document is not changed by the object revision option.
     zel_WorldObject* alone = copier.copyObject(document, false, vc_String(L"resetObjectRevision"));
     ASSERT_NE(dynamic_cast<ow_Document*>(alone), nullptr);

@@ -469,29 +469,53 @@ TEST_F(GraphicOpsTest, AGraphicCopiedWithoutItsObjectJoinsTheRightObject)
     }
 }
 
+// A graphic copied into another database without its object: no copy of the object is made there for
+// nothing; while a check-in copies between the databases, the graphic joins the object there that its
+// object names by its logical id.
 TEST_F(GraphicOpsTest, ACopyInAnotherDatabaseLeavesNoOrphanCopyOfItsObject)
 {
-    zel_WorldObject* pump = world("ZEL-PUMP");
-    zel_XObjectGraphic* g = placedGraphic(pump);
     ow_Database& database = theDatabase();
     const vc_String system = database.systemDbName();
     ASSERT_TRUE(database.connectDatabase(system));
-    zel_PersistentObject* copy = nullptr;
-    {
-        const vc_String previous = database.defaultDatabaseName();
-        ASSERT_TRUE(database.setDefaultDatabase(system));
-        copy = static_cast<const zel_PersistentObject*>(g)->copyPersistent();
-        database.setDefaultDatabase(previous);
+    const struct {
+        const char* what;
+        bool checkIn;
+        bool named;  // the pump's logical id names an object of the other database
+        bool joinsNamed;
+    } cases[] = {
+        {"a plain copy", false, true, false},
+        {"a check-in copy", true, true, true},
+        {"a check-in copy of an object that names none", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* pump = world("ZEL-PUMP");
+        zel_XObjectGraphic* g = placedGraphic(pump);
+        zel_PersistentObject* copy = nullptr;
+        zel_WorldObject* twin = nullptr;
+        {
+            const vc_String previous = database.defaultDatabaseName();
+            ASSERT_TRUE(database.setDefaultDatabase(system));
+            copy = static_cast<const zel_PersistentObject*>(g)->copyPersistent();
+            twin = world("ZEL-PUMP");
+            database.setDefaultDatabase(previous);
+        }
+        ASSERT_NE(copy, nullptr);
+        ASSERT_NE(database.databaseNameOf(copy), database.databaseNameOf(pump));
+        if (c.named)
+            pump->setLoidFromObject(twin);
+        ObjectPairMap pairs;
+        pairs.add(g, copy, false);
+        ow_GlobalContext::instance().kernelState().setLoidCopy(c.checkIn);
+        relink(pairs);
+        ow_GlobalContext::instance().kernelState().setLoidCopy(false);
+        auto* copied = static_cast<zel_XObjectGraphic*>(copy);
+        EXPECT_EQ(copied->graphicObject(), c.joinsNamed ? twin : nullptr);
+        EXPECT_EQ(graphicsOf(twin),
+                  c.joinsNamed ? std::vector<zel_XObjectGraphic*>({copied}) : std::vector<zel_XObjectGraphic*>());
+        EXPECT_EQ(pairs.count(), 1u);
+        EXPECT_EQ(graphicsOf(pump), std::vector<zel_XObjectGraphic*>({g}));
     }
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(database.databaseNameOf(copy), database.databaseNameOf(pump));
-    ObjectPairMap pairs;
-    pairs.add(g, copy, false);
-    relink(pairs);
-    // The graphic could not join a copy of its object in the other database: no copy is made for nothing.
-    EXPECT_EQ(static_cast<zel_XObjectGraphic*>(copy)->graphicObject(), nullptr);
-    EXPECT_EQ(pairs.count(), 1u);
-    EXPECT_EQ(graphicsOf(pump), std::vector<zel_XObjectGraphic*>({g}));
 }
 
 TEST_F(GraphicOpsTest, ACopyStartsWithoutTextsMarkersAndObject)

@@ -104,6 +104,22 @@ TEST_F(GlobalElementsTest, AMissFallsBackToTheDefinitionDatabaseOnce)
     EXPECT_STREQ(pointCopy->type().asChar(), "FLANGE");
 }
 
+// The callers find a table through an auxiliary table of their own: in the database they name, else in
+// the one that holds the asking table.
+TEST_F(GlobalElementsTest, ATableIsFoundByNameThroughAnyTable)
+{
+    auto* table = named<zel_ObjectTable>(definitions(), L"Sizes");
+    ASSERT_TRUE(master()->addObjectTable(table, false));
+    zel_ObjectTable probe;
+    zel_ObjectTable* inProject = probe.findTable(zel_String("Sizes"), project());
+    ASSERT_NE(inProject, nullptr);
+    EXPECT_EQ(db->databaseNameOf(inProject), db->databaseNameOf(local()));
+    EXPECT_EQ(probe.findTable(zel_String("Sizes"), definitions()), table);
+    // A stored table asks its own database.
+    EXPECT_EQ(inProject->findTable(zel_String("Sizes"), vc_String()), inProject);
+    EXPECT_EQ(probe.findTable(zel_String("Missing"), project()), nullptr);
+}
+
 TEST_F(GlobalElementsTest, KeysAndTheirLetterCase)
 {
     for (const wchar_t* name : {L"ab", L"Ab", L"B"})

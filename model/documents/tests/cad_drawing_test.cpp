@@ -801,6 +801,49 @@ TEST_F(CadDrawingTest, PlacedObjectsAreAssignedBelowTheAreaAndThePlantAboveTheDr
     zel_ObjectManagerRules::install(nullptr);
 }
 
+// Filing a drawing under a plant or an area assigns the objects placed in
+// it there as well; a drawing that already stood under a plant (or an
+// area) leaves its objects where they are when it is filed under another.
+TEST_F(CadDrawingTest, FilingADrawingAssignsItsObjectsBelowTheNewPlantOrArea)
+{
+    AssigningRules rules;
+    zel_ObjectManagerRules::install(&rules);
+    const auto filedUnder = [](zel_WorldObject* major, zel_WorldObject* sub) { return (major->*kFiled).contains(sub); };
+    const struct {
+        const char* what;
+        const char* first;   // the major the drawing stands under before, or null
+        const char* second;  // the major it is filed under
+        bool underFirst;
+        bool underSecond;
+    } cases[] = {
+        {"a plant", nullptr, "ZEL-PLNT", false, true},
+        {"an area", nullptr, "ZEL-AREA", false, true},
+        {"a room", nullptr, "ZEL-ROOM", false, true},
+        {"a building is neither", nullptr, "ZEL-BLDG", false, false},
+        {"a second plant", "ZEL-PLNT", "ZEL-PLNT", true, false},
+        {"a plant after an area", "ZEL-AREA", "ZEL-PLNT", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_CadDrawing* d = drawing(L"filed.dwg");
+        zel_WorldObject* pump = world("ZEL-PUMP");
+        graphicOf(pump, d);
+        zel_WorldObject* first = c.first ? world(c.first) : nullptr;
+        if (first) {
+            ASSERT_EQ(first->addSubObject(d, ow_LinkKind::STRUCTURE), 1);
+            ASSERT_TRUE(filedUnder(first, pump)) << "the first filing assigns already";
+        }
+        zel_WorldObject* second = world(c.second);
+        ASSERT_EQ(second->addSubObject(d, ow_LinkKind::STRUCTURE), 1);
+        ASSERT_TRUE(filedUnder(second, d));
+        if (first) {
+            EXPECT_EQ(filedUnder(first, pump), c.underFirst);
+        }
+        EXPECT_EQ(filedUnder(second, pump), c.underSecond);
+    }
+    zel_ObjectManagerRules::install(nullptr);
+}
+
 TEST_F(CadDrawingTest, CleanFindsAndRepairsTheContentsTable)
 {
     // What each drawing holds: a good graphic, an orphan (no plant object owns it), an unreadable entry

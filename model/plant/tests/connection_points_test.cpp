@@ -55,7 +55,7 @@ protected:
     {
         zel_SelectionManager::instance().clearMapEntries();
         ObjectListHolder::objectList().clear();
-        ow_KernelState::instance().setCheckRepair(false);
+        ow_KernelState::instance().setLoidCopy(false);
         ow_KernelState::instance().setCheckMode(0);
         UnitsTest::TearDown();
     }

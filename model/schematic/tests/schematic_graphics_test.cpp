@@ -383,33 +383,116 @@ TEST_F(SchematicGraphicsTest, CopiesForCopiedEntitiesLeaveTheCopySwitchAsItWas)
 }
 
 // After a copy run a pasted text hangs on the copy of its source's graphic, or on the source's graphic when
-// that was not copied.
+// that was not copied. A graphic without an entity stands for its object: when the object or another of its
+// graphics was copied, the text gets a graphic of its own, a new copy of its source's graphic (or, in a
+// check-in, the graphic the source's graphic names by its logical id); so does a text copied into another
+// drawing.
 TEST_F(SchematicGraphicsTest, APastedTextFindsItsGraphic)
 {
-    zel_XObjectGraphic* graphic = graphicOf(pipe());
-    zel_XObjectGraphic* copiedGraphic = graphicOf(pipe());
-    zel_XPropertyText* source = textOf(graphic, "TAG");
+    enum class Expect { CopiedGraphic, SourceGraphic, NewCopy, NamedGraphic };
     struct Case {
         const char* label;
         bool graphicCopied;
-        zel_XObjectGraphic* expected;
+        bool objectCopied;
+        bool otherGraphicCopied;
+        bool graphicHasEntity;
+        bool checkIn;
+        bool otherDrawing;
+        Expect expected;
     };
-    const Case cases[] = {{"the graphic copied along", true, copiedGraphic},
-                          {"the graphic not copied", false, graphic}};
+    const Case cases[] = {
+        {"the graphic copied along", true, false, false, false, false, false, Expect::CopiedGraphic},
+        {"nothing of the object copied", false, false, false, false, false, false, Expect::SourceGraphic},
+        {"the object copied", false, true, false, false, false, false, Expect::NewCopy},
+        {"another graphic of the object copied", false, false, true, false, false, false, Expect::NewCopy},
+        {"the object copied, the graphic drawn", false, true, false, true, false, false, Expect::SourceGraphic},
+        {"the object copied in a check-in", false, true, false, false, true, false, Expect::NamedGraphic},
+        {"into the drawing's copy", false, false, false, true, false, true, Expect::NewCopy},
+        {"into the drawing's copy in a check-in", false, false, false, true, true, true, Expect::NamedGraphic},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         db->setDefaultDatabase(project());
+        zel_ObjectWithGraphic* object = pipe();
+        zel_XObjectGraphic* graphic = graphicOf(object);
+        zel_XObjectGraphic* otherGraphic = graphicOf(object);
+        zel_XObjectGraphic* copiedGraphic = graphicOf(pipe());
+        // The graphic a check-in finds for the source's graphic.
+        zel_XObjectGraphic* named = graphicOf(pipe());
+        graphic->setLoidFromObject(named);
+        if (c.graphicHasEntity)
+            graphic->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());
+        zel_XPropertyText* source = textOf(graphic, "TAG");
+        auto* drawing = makeIn<zel_CadDrawing>(project());
+        drawing->addXCadObject(source);
         zel_XPropertyText* copy = source->copyPersistent();
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->objectGraphic(), nullptr);
         EXPECT_EQ(wide(copy->name()), L"TAG");
         ObjectPairMap pairs;
         pairs.add(source, copy, false);
+        // The drawing copied too: the copy joins the drawing's copy.
+        if (c.otherDrawing)
+            pairs.add(drawing, makeIn<zel_CadDrawing>(project()), false);
         if (c.graphicCopied)
             pairs.add(graphic, copiedGraphic, false);
+        if (c.objectCopied)
+            pairs.add(object, pipe(), false);
+        if (c.otherGraphicCopied)
+            pairs.add(otherGraphic, graphicOf(pipe()), false);
+        ow_KernelState::instance().setLoidCopy(c.checkIn);
         copy->changeHook(pairs);
-        EXPECT_EQ(copy->objectGraphic(), c.expected);
+        ow_KernelState::instance().setLoidCopy(false);
+        zel_XObjectGraphic* target = copy->objectGraphic();
+        ASSERT_NE(target, nullptr);
+        switch (c.expected) {
+        case Expect::CopiedGraphic:
+            EXPECT_EQ(target, copiedGraphic);
+            break;
+        case Expect::SourceGraphic:
+            EXPECT_EQ(target, graphic);
+            EXPECT_EQ(pairs.secondOf(graphic), nullptr);
+            break;
+        case Expect::NewCopy:
+            EXPECT_NE(target, graphic);
+            EXPECT_NE(target, named);
+            EXPECT_EQ(pairs.secondOf(graphic), target) << "the new graphic joins the pairs";
+            break;
+        case Expect::NamedGraphic:
+            EXPECT_EQ(target, named);
+            break;
+        }
         EXPECT_EQ(wide(copy->name()), L"TAG");
+    }
+}
+
+// A copied layout graphic joins the copies of its viewport object and its owner; when they were not
+// copied, a check-in's copy joins the objects they name by their logical ids, any other copy the objects
+// themselves.
+TEST_F(SchematicGraphicsTest, ACopiedLayoutGraphicFindsItsViewportAndOwner)
+{
+    for (const bool checkIn : {false, true}) {
+        SCOPED_TRACE(checkIn ? "check-in" : "plain copy");
+        db->setDefaultDatabase(project());
+        zel_ObjectWithGraphic* viewport = pipe();
+        zel_ObjectWithGraphic* owner = pipe();
+        zel_ObjectWithGraphic* namedViewport = pipe();
+        zel_ObjectWithGraphic* namedOwner = pipe();
+        viewport->setLoidFromObject(namedViewport);
+        owner->setLoidFromObject(namedOwner);
+        auto* layout = makeIn<zel_XLayoutGraphic>(project());
+        viewport->addLayoutGraphic(layout);
+        owner->addObjectGraphic(layout);
+        auto* copy =
+            static_cast<zel_XLayoutGraphic*>(static_cast<const zel_PersistentObject*>(layout)->copyPersistent());
+        ASSERT_NE(copy, nullptr);
+        ObjectPairMap pairs;
+        pairs.add(layout, copy, false);
+        ow_KernelState::instance().setLoidCopy(checkIn);
+        copy->changeHook(pairs);
+        ow_KernelState::instance().setLoidCopy(false);
+        EXPECT_EQ(copy->getViewportObject(), checkIn ? namedViewport : viewport);
+        EXPECT_EQ(copy->graphicObject(), checkIn ? namedOwner : owner);
     }
 }
 
