@@ -706,6 +706,10 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     define(bend, "EDGEPOINT_Y2", MAGNITUDE);
     bend->propertyManager()->definition("EDGEPOINT_Y2", bend->type())->setUcUnit(zel_UcString(L"m"));
     EXPECT_NEAR(number(keyword(bend, "EDGEPOINT_Y2", MAGNITUDE)), 7.0, 1e-9);
+    // Lines that pass each other closer than the line intersection's tolerance (0.1 mm) meet.
+    point("ENDPOINT1_#2", 0, 7, 0.00005);
+    point("ENDPOINT2_#2", 1, 7, 0.00005);
+    EXPECT_NEAR(number(keyword(bend, "EDGEPOINT_Y2", MAGNITUDE)), 7.0, 1e-9);
     // Parallel lines, a missing point, and a keyword of the wrong form.
     point("ENDPOINT1_#3", 0, 9, 0);
     point("ENDPOINT2_#3", 1, 9, 0);
