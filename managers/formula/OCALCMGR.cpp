@@ -397,32 +397,8 @@ zel_Property* zel_CalculationManager::calcLanguage2Value(zel_PropertyObject* obj
     return answer;
 }
 
-vc_String zel_CalculationManager::nextLetterIndex(const vc_String& index)
-{
-    std::wstring text = index.wstr().substr(0, 15);
-    const std::size_t n = text.size();
-    if (n == 0)
-        return vc_String(L"A");
-    if (text[n - 1] != L'Z') {
-        ++text[n - 1];
-        return vc_String(text.c_str());
-    }
-    if (n == 1)
-        return vc_String(L"AA");
-    if (text[n - 2] != L'Z') {
-        ++text[n - 2];
-        text[n - 1] = L'A';
-        return vc_String(text.c_str());
-    }
-    if (n == 2)
-        return vc_String(L"AAA");
-    // Three places at most are carried; "ZZZ" raises its first Z beyond the
-    // letters, as it always has.
-    ++text[n - 3];
-    text[n - 2] = L'A';
-    text[n - 1] = L'A';
-    return vc_String(text.c_str());
-}
+// nextLetterIndex is defined with the object model (zel_CalculationManager.cpp): the revisions of report
+// documents count with it.
 
 double zel_CalculationManager::nominalSizeToMillimetres(const zel_UcString& size)
 {

@@ -19,6 +19,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "win_codepage.h"
+#include "zel_CalculationManager.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
@@ -46,29 +47,6 @@ const char kStateAccessFailure[] = "WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 ow_Database& stateDatabase()
 {
     return *getDatabaseMgr()->getDatabase();
-}
-
-// The successor of a revision text: "" gives "A", a last letter below "Z"
-// is raised, "Z" gives "AA", "xZ" raises x and ends in "A", "ZZ" gives "AAA".
-std::wstring nextRevision(std::wstring text)
-{
-    if (text.size() > 15)
-        text.resize(15);
-    if (text.empty())
-        return L"A";
-    if (text.back() != L'Z') {
-        ++text.back();
-        return text;
-    }
-    if (text.size() == 1)
-        return L"AA";
-    wchar_t& before = text[text.size() - 2];
-    if (before != L'Z') {
-        ++before;
-        text.back() = L'A';
-        return text;
-    }
-    return std::wstring(text.size() + 1, L'A');
 }
 
 }  // namespace
@@ -207,8 +185,9 @@ bool zel_PropertyObject::revisions(bool newRevision, bool force, const zel_UcTok
         result = true;
         const std::wstring revision = current(L"REVISION", present);
         if (present)
-            store(L"REVISION",
-                  texts.wordNumber() >= 2 ? std::wstring(texts.word(1).asWChar()) : nextRevision(revision));
+            store(L"REVISION", texts.wordNumber() >= 2
+                                   ? std::wstring(texts.word(1).asWChar())
+                                   : zel_CalculationManager::nextLetterIndex(vc_String(revision.c_str())).wstr());
         const std::wstring comment = current(L"P_revisioncomment", present);
         if (present) {
             const std::wstring word0 = texts.word(0).asWChar();

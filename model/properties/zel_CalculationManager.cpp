@@ -1,0 +1,35 @@
+// The calculation manager's operation that the object model needs without the formula engine: the letter
+// index that follows another, with which the revisions of report documents and of the check-out count.
+
+#include "zel_CalculationManager.h"
+
+#include "vc_String.h"
+
+#include <string>
+
+vc_String zel_CalculationManager::nextLetterIndex(const vc_String& index)
+{
+    std::wstring text = index.wstr().substr(0, 15);
+    const std::size_t n = text.size();
+    if (n == 0)
+        return vc_String(L"A");
+    if (text[n - 1] != L'Z') {
+        ++text[n - 1];
+        return vc_String(text.c_str());
+    }
+    if (n == 1)
+        return vc_String(L"AA");
+    if (text[n - 2] != L'Z') {
+        ++text[n - 2];
+        text[n - 1] = L'A';
+        return vc_String(text.c_str());
+    }
+    if (n == 2)
+        return vc_String(L"AAA");
+    // Three places at most are carried; "ZZZ" raises its first Z beyond the
+    // letters, as it always has.
+    ++text[n - 3];
+    text[n - 2] = L'A';
+    text[n - 1] = L'A';
+    return vc_String(text.c_str());
+}
