@@ -38,6 +38,7 @@
 #include "zel_Point.h"
 #include "zel_Project.h"
 #include "zel_PropertyFormat.h"
+#include "zel_UcTokenString.h"
 #include "zel_Vector.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
@@ -142,6 +143,24 @@ void subsByAllRule(zel_PropertyObject* object, const std::wstring& types, vc_Col
         deepSubsOfTypes(object, codes, result);
     else
         directSubs(object, kStructureComposite, typeCodes(types, ":"), result);
+}
+
+zel_Formula::Words sortedWords(const zel_Formula::Words& words, bool unique, bool natural)
+{
+    // A separator no value text holds: each word stays one word of the list.
+    const wchar_t kSeparator[] = L"\x1f";
+    zel_UcTokenString list(L"", kSeparator);
+    for (const std::wstring& word : words)
+        list.addWord(uc(word));
+    if (natural)
+        list.sortNatural(unique);
+    else
+        list.sort(unique);
+    zel_Formula::Words sorted;
+    sorted.reserve(static_cast<std::size_t>(list.wordNumber()));
+    for (int i = 0; i < list.wordNumber(); ++i)
+        sorted.push_back(ws(list.word(i)));
+    return sorted;
 }
 
 }  // namespace calcmgr

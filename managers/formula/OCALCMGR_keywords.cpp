@@ -538,9 +538,8 @@ zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyw
 {
     if (keyword == L"PIPE_SPEC") {
         const zel_Formula::Words texts = subTexts(object, ow_LinkKind::STRUCTURE, "ZEL-PSPC", L"PIPE_SPEC");
-        zel_Formula::Words words = vc_split(zel_Formula::join(texts, L"/"), L'/', vc_Pieces::allOrNone);
-        std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end()), words.end());
+        const zel_Formula::Words words =
+            sortedWords(vc_split(zel_Formula::join(texts, L"/"), L'/', vc_Pieces::allOrNone), true);
         value->setValueText(zel_Formula::join(words, L"/").c_str());
         return value;
     }
@@ -623,9 +622,7 @@ zel_Property* keywordGroupI(zel_PropertyObject* object, const std::wstring& keyw
     if (keyword == L"INT_DRAWINGNO" && type == L"ZEL-PLIN") {
         zel_Formula::Words numbers = subTexts(object, ow_LinkKind::STRUCTURE, "ZEL-PRUN", L"INT_DRAWINGNO");
         numbers.erase(std::remove(numbers.begin(), numbers.end(), std::wstring()), numbers.end());
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        value->setValueText(zel_Formula::join(numbers, L"\n").c_str());
+        value->setValueText(zel_Formula::join(sortedWords(numbers, true), L"\n").c_str());
         return value;
     }
     if (keyword == L"IDENT_NO") {

@@ -726,6 +726,15 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     }
     EXPECT_EQ(keyword(r1, "PIPE_SPEC", TEXT), L"A1/B1");
     EXPECT_EQ(keyword(r2, "PIPE_SPEC", TEXT), L"");
+    // The order is the token list's, by UTF-16 unit: a letter beyond the
+    // basic plane (its first unit 0xD835) comes before the full-width A
+    // (0xFF21), which its code point would follow.
+    for (const wchar_t* spec : {L"\uFF21", L"\U0001D400"}) {
+        zel_WorldObject* made = make("ZEL-PSPC", spec);
+        set(made, "PIPE_SPEC", spec);
+        link(r2, made, ow_LinkKind::STRUCTURE);
+    }
+    EXPECT_EQ(keyword(r2, "PIPE_SPEC", TEXT), L"\U0001D400/\uFF21");
     zel_WorldObject* measuring = make("ZEL-MEAS", L"M");
     zel_WorldObject* instrument = make("ZEL-INST", L"I");
     set(measuring, "PLANT_BMK", L"FT100");
