@@ -7,8 +7,6 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_GlobalElements.h"
-#include "ow_accessData.h"
 #include "owu_ElectricUtil.h"
 #include "zel_ObjectTable.h"
 
@@ -24,9 +22,8 @@ namespace {
 
 zel_ObjectTable* tableNamed(const char* name)
 {
-    ow_Database& db = theDatabase();
-    ow_accessData* record = db.accessData(db.defaultDatabaseName());
-    return record && record->globalElements ? record->globalElements->objectTable(zel_String(name)) : nullptr;
+    zel_ObjectTable finder;
+    return finder.findTable(zel_String(name), theDatabase().defaultDatabaseName());
 }
 
 using Line = std::vector<std::wstring>;

@@ -7,9 +7,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
-#include "ow_accessData.h"
 #include "vc_Split.h"
 #include "zel_ObjectTable.h"
 #include "zel_PropertyFormat.h"
@@ -68,11 +66,9 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
     if (arguments.size() < 2)
         return nullptr;
     const std::wstring tableName = tableNameOf(object, arguments[0]);
-    ow_Database& db = theDatabase();
-    ow_accessData* record = db.accessData(db.defaultDatabaseName());
-    zel_ObjectTable* table = record && record->globalElements
-                                 ? record->globalElements->objectTable(zel_String((tableName).c_str()))
-                                 : nullptr;
+    // The table of the database in which new objects are stored.
+    zel_ObjectTable finder;
+    zel_ObjectTable* table = finder.findTable(zel_String(tableName.c_str()), theDatabase().defaultDatabaseName());
     if (!table)
         return nullptr;
 

@@ -9,8 +9,6 @@
 #include "owu_MLSupport.h"
 
 #include "ow_GlobalContext.h"
-#include "ow_GlobalElements.h"
-#include "ow_accessData.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectTable.h"
 #include "zel_TokenString.h"
@@ -195,11 +193,9 @@ zel_XObjectGraphic* owu_MLController::branchFromTable(sMLData* ra, const zel_Poi
     vc_String typeClass;
     bool chosen = false;
     guarded(__LINE__, [&] {
-        ow_Database& database = theDatabase();
-        const ow_accessData* record = database.accessData(database.projectDbName());
-        if (!record || !record->globalElements)
-            return;
-        zel_ObjectTable* table = record->globalElements->objectTable(zel_String(m_branchCatalogId.asChar()));
+        zel_ObjectTable finder;
+        zel_ObjectTable* table =
+            finder.findTable(zel_String(m_branchCatalogId.asChar()), theDatabase().projectDbName());
         if (!isValid(table))
             return;
         vc_Collection<zel_TokenString> lines;
