@@ -24,7 +24,8 @@
 #include "vc_Text.h"
 #include "zel_Point.h"
 
-#include "VSession.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
@@ -216,11 +217,10 @@ void* calculationThreadProc(void* argument)
     auto* record = static_cast<ThreadRecord*>(argument);
     // The thread joins the database session before it touches objects and
     // leaves it before it ends.
-    VSession* session = VSession::current();
-    if (session && VSession::set_session(session->name(), 0))
-        session->set_default_lock(o_lockmode(0));
+    ow_Database& db = theDatabase();
+    db.attachThread();
     record->result = record->manager->calculate(record->object, *record->name, record->value);
-    VSession::set_session(nullptr, 0);
+    db.detachThread();
     return nullptr;
 }
 
