@@ -9,6 +9,7 @@
 #include "giu_FileEditDialogs.h"
 #include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
+#include "giu_OnlineCheckFindings.h"
 #include "giu_PropertyDialogs_kit.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit.h"
@@ -93,4 +94,7 @@ void zel_startUpInfo()
     // A document's file opened by the desktop's opener: an opener that
     // starts and then opens nothing is told in a box.
     giu_FileViewer::installAsDesktopOpener();
+    // The online checks show the findings of several changed objects in the
+    // main view's table dialog.
+    giu_installOnlineCheckFindings();
 }

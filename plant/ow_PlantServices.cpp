@@ -11,6 +11,7 @@
 #include "owu_MLController.h"
 #include "owu_MOCManager.h"
 #include "owu_OnlineCheckManager.h"
+#include "owu_PlantAreaContext.h"
 
 namespace {
 
@@ -87,6 +88,10 @@ void ow_startUpPlant()
     ow_UtilityContext::instance().setConnectionServices(&services);
     ow_UtilityContext::instance().setConnectionManager(&owu_ConnectionManager::instance());
     ow_UtilityContext::instance().setCentreLineController(&owu_MLController::instance());
+    // The electrical utilities' plant, area and cabinet lists: one for the program, observing the update manager
+    // from here until exit.
+    static owu_PlantAreaContext plantAreas;
+    ow_UtilityContext::instance().setPlantAreaContext(&plantAreas);
     static ManagerEndSizes endSizes;
     PipeEndNominalSizes::install(&endSizes);
     // The database object makes the two change-tracking managers when it

@@ -21,6 +21,7 @@ std::atomic<zel_XExplorerSys*> g_explorerSettings{nullptr};
 std::atomic<ConnectionServices*> g_connectionServices{nullptr};
 std::atomic<owu_ConnectionManager*> g_connectionManager{nullptr};
 std::atomic<owu_MLController*> g_centreLineController{nullptr};
+std::atomic<owu_PlantAreaContext*> g_plantAreaContext{nullptr};
 std::atomic<int32_t> g_connectSuppress{0};
 std::atomic<int32_t> g_graphicUpdateMode{0};
 std::atomic<int32_t> g_copyGraphicsMode{0};
@@ -236,6 +237,16 @@ void ow_UtilityContext::setCentreLineController(owu_MLController* controller)
 {
     g_centreLineController.store(controller);
 }
+
+owu_PlantAreaContext* ow_UtilityContext::plantAreaContext() const
+{
+    return g_plantAreaContext.load();
+}
+void ow_UtilityContext::setPlantAreaContext(owu_PlantAreaContext* context)
+{
+    g_plantAreaContext.store(context);
+}
+
 // entryCollection is defined with the graphic keys in the object model (zel_ObjectWithGraphicEntries.cpp).
 // graphicRefreshList is defined with the CAD event interface's bodies (zel_XCadEventServices.cpp).
 // updatedObjects is defined there too.

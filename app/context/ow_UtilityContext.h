@@ -25,6 +25,7 @@ class ow_AutoConnector;
 class owu_ConnectionManager;
 class owu_MLController;
 class owu_AreaManager;
+class owu_PlantAreaContext;
 class vskr_XRefList;
 class vskr_XRefMarkerList;
 class zel_GraphicKey;
@@ -111,6 +112,10 @@ public:
     // The centre-line overlay controller, installed when the plant utilities start (null before).
     owu_MLController* centreLineController() const;
     void setCentreLineController(owu_MLController* controller);
+    // The plant, area and cabinet lists of the electrical utilities: one for the program, made when the plant
+    // utilities start and kept until exit (null before).
+    owu_PlantAreaContext* plantAreaContext() const;
+    void setPlantAreaContext(owu_PlantAreaContext* context);
     vskr_XRefList* crossRefRecords() const;
     vskr_XRefMarkerList* crossRefMarkers() const;
     owu_AreaManager* assignAreaService() const;

@@ -23,10 +23,7 @@
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
-#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -86,33 +83,6 @@ bool mayLink(zel_PropertyObject* owner, zel_PropertyObject* object)
 {
     zel_ObjectManager* manager = objectManager();
     return manager && manager->mayLink(owner, object) != 0;
-}
-
-// The numeric value of a terminal number; -1 when the text is not a number.
-long numberOf(const std::wstring& text)
-{
-    if (text.empty() || text.size() > 9)
-        return -1;
-    long value = 0;
-    for (wchar_t c : text) {
-        if (!std::iswdigit(c))
-            return -1;
-        value = value * 10 + (c - L'0');
-    }
-    return value;
-}
-
-// A terminal number that none of the row's terminals carries: one above the
-// highest number in the row, as decimal text padded with "0" to three places.
-std::wstring unusedTerminalNumber(const Objects& terminals)
-{
-    long highest = 0;
-    for (std::uint32_t i = 0; i < terminals.count(); ++i)
-        highest = std::max(highest, numberOf(textOf(terminals.at(i), L"TERM_ID")));
-    std::wstring text = std::to_wstring(highest + 1);
-    if (text.size() < 3)
-        text.insert(0, 3 - text.size(), L'0');
-    return text;
 }
 
 }  // namespace giu_speciallink_cablesets
@@ -206,24 +176,16 @@ void giu_SpecialLink::assignCableSetToSignalGroup(zel_PropertyObject* signalGrou
             cables.append(contents.at(i));
     zel_PropertyObject* newCable = cables.count() == 1 ? cables.at(0) : nullptr;
 
-    // Without a cable to wire in parallel the move would leave an unwired
-    // cable under the group: the user is warned first and may refuse it.
-    const bool wired = found && newCable;
-    const vc_String warning = zel_LangInterface::langStr(vc_String(L"SYSWARNING_NOOTHERCABLE"));
-    if (!wired) {
-        zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
-        if (errors && !errors->confirm(zel_UcString(warning.asWChar()), 0))
-            return;
-    }
-
     for (std::uint32_t i = 0; i < contents.count(); ++i)
         if (const int kind = manager->mayLink(signalGroup, contents.at(i)))
             signalGroup->addSubObject(contents.at(i), kind);
 
-    if (wired) {
+    // Without one other cable (or without the set's own) the contents stay
+    // under the group unwired, and the user is told so.
+    if (found && newCable) {
         copyWireConnections(found, newCable);
     } else if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
-        errors->reportWarning(warning.asWChar());
+        errors->reportWarning(zel_LangInterface::langStr(vc_String(L"SYSWARNING_NOOTHERCABLE")).asWChar());
     }
 }
 
@@ -335,8 +297,8 @@ void giu_SpecialLink::assignCableSetToEarth(zel_PropertyObject* earth, zel_Prope
     }
     if (!copy)
         return;
-    // The copy carries the first terminal's number; it gets one of its own.
-    copy->setPropertyValue(vc_String(L"TERM_ID"), unusedTerminalNumber(terminals).c_str());
+    // The copy keeps the first terminal's values, its number included: the
+    // terminals of an earth row all carry the same number ("000").
     row->addSubObject(copy, ow_LinkKind::STRUCTURE);
     zel_ConnectionPoint* a = pointOf(copy, "A", true);
     zel_ConnectionPoint* end = freeWireEnd(wire);

@@ -74,9 +74,7 @@ bool hasTypeIn(const std::vector<std::wstring>& codes, zel_PropertyObject* objec
 
 std::vector<std::wstring> sortedOnce(std::vector<std::wstring> words)
 {
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return words;
+    return sortedWords(words, true);
 }
 
 namespace {

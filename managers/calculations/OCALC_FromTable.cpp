@@ -7,8 +7,10 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_PropertyDefinition.h"
 #include "vc_Split.h"
 #include "zel_ObjectTable.h"
+#include "zel_PropertyFormat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -133,7 +135,13 @@ zel_Property* zel_CalculationManager::fromTable(zel_PropertyObject* object, cons
         value->setValue(L"");
         return nullptr;
     }
-    value->setValue(cellOf(matched, resultColumn).c_str());
+    // A property with a value list shows the cell in the user's language, as its list entries do.
+    std::wstring result = cellOf(matched, resultColumn);
+    ow_PropertyDefinition* definition = value->definition();
+    zel_PropertyFormat* format = value->propertyFormat();
+    if (definition && definition->step().asChar()[0] != '\0' && format)
+        result = ws(format->translateValue(object->type().asChar(), value->name().asChar(), result.c_str()));
+    value->setValue(result.c_str());
     return value;
 }
 

@@ -25,7 +25,8 @@
 #include "zel_CalcThreadArgs.h"
 #include "zel_Point.h"
 
-#include "VSession.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
@@ -39,6 +40,7 @@
 #include "zel_Point.h"
 #include "zel_Project.h"
 #include "zel_PropertyFormat.h"
+#include "zel_UcTokenString.h"
 #include "zel_Vector.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
@@ -145,6 +147,24 @@ void subsByAllRule(zel_PropertyObject* object, const std::wstring& types, vc_Col
         directSubs(object, kStructureComposite, typeCodes(types, ":"), result);
 }
 
+zel_Formula::Words sortedWords(const zel_Formula::Words& words, bool unique, bool natural)
+{
+    // A separator no value text holds: each word stays one word of the list.
+    const wchar_t kSeparator[] = L"\x1f";
+    zel_UcTokenString list(L"", kSeparator);
+    for (const std::wstring& word : words)
+        list.addWord(uc(word));
+    if (natural)
+        list.sortNatural(unique);
+    else
+        list.sort(unique);
+    zel_Formula::Words sorted;
+    sorted.reserve(static_cast<std::size_t>(list.wordNumber()));
+    for (int i = 0; i < list.wordNumber(); ++i)
+        sorted.push_back(ws(list.word(i)));
+    return sorted;
+}
+
 }  // namespace calcmgr
 
 using namespace calcmgr;
@@ -190,11 +210,10 @@ void* calculationThreadProc(void* argument)
     auto* record = static_cast<zel_CalcThreadArgs*>(argument);
     // The thread joins the database session before it touches objects and
     // leaves it before it ends.
-    VSession* session = VSession::current();
-    if (session && VSession::set_session(session->name(), 0))
-        session->set_default_lock(o_lockmode(0));
+    ow_Database& db = theDatabase();
+    db.attachThread();
     record->m_result = record->m_manager->calculate(record->m_object, *record->m_propertyName, record->m_property);
-    VSession::set_session(nullptr, 0);
+    db.detachThread();
     return nullptr;
 }
 

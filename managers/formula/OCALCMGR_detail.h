@@ -86,6 +86,11 @@ void deepSubsOfTypes(zel_PropertyObject* object, const zel_Formula::Words& codes
 // The "ALL" rule on a ":"-separated type list.
 void subsByAllRule(zel_PropertyObject* object, const std::wstring& types, vc_Collection<zel_PropertyObject>& result);
 
+// The words in the order of the token list's sort (zel_UcTokenString::sort: by code unit; sortNatural with
+// natural: runs of digits by their value, other characters without regard to case), each once when unique.
+// Every sorted list of values of the calculations is made this way.
+zel_Formula::Words sortedWords(const zel_Formula::Words& words, bool unique, bool natural = false);
+
 // Bounds of one evaluation: nesting of formulas and terms, and the steps of
 // one outermost calculation. ok() is false when a bound is reached.
 class Bound {

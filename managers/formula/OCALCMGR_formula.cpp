@@ -39,11 +39,9 @@ bool isWordType(int type)
 }
 
 // Sorted, each word once, joined by ";".
-std::wstring sortedUnique(Words words)
+std::wstring sortedUnique(const Words& words)
 {
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return zel_Formula::join(words, L";");
+    return zel_Formula::join(sortedWords(words, true), L";");
 }
 
 // A text function's result: read as a magnitude in the format's unit for a
@@ -124,9 +122,7 @@ zel_Property* sums(zel_CalculationManager* manager, zel_PropertyObject* object, 
             Words words = vc_split(valueOf(value), entry.separator, vc_Pieces::allOrNone);
             if (entry.separator.empty())
                 words.clear();
-            std::stable_sort(words.begin(), words.end(), [](const std::wstring& a, const std::wstring& b) {
-                return compareNatural(a.c_str(), b.c_str()) < 0;
-            });
+            words = sortedWords(words, false, true);
             if (entry.order == L"DSC")
                 std::reverse(words.begin(), words.end());
             value->setValue(uc(zel_Formula::join(words, entry.separator)));

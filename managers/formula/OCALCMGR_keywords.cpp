@@ -17,6 +17,7 @@
 #include "zel_Point.h"
 #include "zel_Project.h"
 #include "zel_PropertyFormat.h"
+#include "zel_UcTokenString.h"
 #include "zel_Vector.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
@@ -94,43 +95,11 @@ zel_Property* keywordGroupD(zel_PropertyObject* object, const std::wstring& keyw
     return density(media.at(0), object, value);
 }
 
-struct Point {
-    double x = 0, y = 0, z = 0;
-};
-
-// Three magnitude properties of the object in metres; false when one is
-// missing.
+// Three magnitude properties of the object as a point in metres; false when one is missing.
 bool readPoint(zel_PropertyObject* object, const std::wstring& x, const std::wstring& y, const std::wstring& z,
-               Point& point)
+               zel_Point& point)
 {
-    zel_Point read;
-    if (!zel_CalculationManager::readPointInMetres(read, object, x.c_str(), y.c_str(), z.c_str()))
-        return false;
-    point = {read.x(), read.y(), read.z()};
-    return true;
-}
-
-// Where the lines through a1, a2 and through b1, b2, both without end, meet;
-// false for parallel lines and for lines that pass each other.
-bool intersect(const Point& a1, const Point& a2, const Point& b1, const Point& b2, Point& at)
-{
-    const double dx = a2.x - a1.x, dy = a2.y - a1.y, dz = a2.z - a1.z;
-    const double ex = b2.x - b1.x, ey = b2.y - b1.y, ez = b2.z - b1.z;
-    const double wx = a1.x - b1.x, wy = a1.y - b1.y, wz = a1.z - b1.z;
-    const double a = dx * dx + dy * dy + dz * dz, b = dx * ex + dy * ey + dz * ez, c = ex * ex + ey * ey + ez * ez;
-    const double d = dx * wx + dy * wy + dz * wz, e = ex * wx + ey * wy + ez * wz;
-    const double denominator = a * c - b * b;
-    if (a <= 0 || c <= 0 || std::fabs(denominator) <= 1e-12 * a * c)
-        return false;
-    const double s = (b * e - c * d) / denominator;
-    const double t = (a * e - b * d) / denominator;
-    const Point p{a1.x + s * dx, a1.y + s * dy, a1.z + s * dz};
-    const Point q{b1.x + t * ex, b1.y + t * ey, b1.z + t * ez};
-    const double gap = std::sqrt((p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y) + (p.z - q.z) * (p.z - q.z));
-    if (gap > 1e-9 * (1.0 + std::sqrt(a) + std::sqrt(c)))
-        return false;
-    at = p;
-    return true;
+    return zel_CalculationManager::readPointInMetres(point, object, x.c_str(), y.c_str(), z.c_str());
 }
 
 // The coordinate of the point where the start line (or the line of index
@@ -145,7 +114,7 @@ zel_Property* edgePoint(zel_PropertyObject* object, const std::wstring& keyword,
     const auto end = [](const wchar_t* stem, const wchar_t* coordinate, int index) {
         return std::wstring(stem) + coordinate + std::to_wstring(index);
     };
-    Point a1, a2, b1, b2;
+    zel_Point a1, a2, b1, b2;
     bool read = n == 1 ? readPoint(object, L"STARTPOINT1_X", L"STARTPOINT1_Y", L"STARTPOINT1_Z", a1) &&
                              readPoint(object, L"STARTPOINT2_X", L"STARTPOINT2_Y", L"STARTPOINT2_Z", a2)
                        : readPoint(object, end(L"ENDPOINT1_", L"X", n - 1), end(L"ENDPOINT1_", L"Y", n - 1),
@@ -156,10 +125,11 @@ zel_Property* edgePoint(zel_PropertyObject* object, const std::wstring& keyword,
         read &&
         readPoint(object, end(L"ENDPOINT1_", L"X", n), end(L"ENDPOINT1_", L"Y", n), end(L"ENDPOINT1_", L"Z", n), b1) &&
         readPoint(object, end(L"ENDPOINT2_", L"X", n), end(L"ENDPOINT2_", L"Y", n), end(L"ENDPOINT2_", L"Z", n), b2);
-    Point at;
-    if (!read || !intersect(a1, a2, b1, b2, at))
+    // Both lines without end.
+    zel_Point at;
+    if (!read || !zel_Line(a1, a2).intersect(zel_Line(b1, b2), at, EXTEND_BOTH, EXTEND_BOTH))
         return nullptr;
-    const double coordinate = axis.back() == L'X' ? at.x : axis.back() == L'Y' ? at.y : at.z;
+    const double coordinate = axis.back() == L'X' ? at.x() : axis.back() == L'Y' ? at.y() : at.z();
     value->setMagnitudeValue(zel_Magnitude(coordinate, zel_UcString(L"m")));
     return value;
 }
@@ -168,11 +138,12 @@ zel_Property* keywordGroupE(zel_PropertyObject* object, const std::wstring& keyw
 {
     const std::wstring type = ws(object->type());
     if (keyword == L"ELEC_TYPE_DESC" && type != L"ZEL-WIRE" && type != L"ZEL-COLL" && settings::Quintar.on()) {
-        zel_Formula::Words descriptions =
-            subTexts(object, ow_LinkKind::CONNECTED, "ZEL-WIRE;ZEL-COLL", L"ELEC_TYPE_DESC");
-        std::sort(descriptions.begin(), descriptions.end());
-        descriptions.erase(std::unique(descriptions.begin(), descriptions.end()), descriptions.end());
-        value->setValue(uc(zel_Formula::join(descriptions, L":")));
+        zel_UcTokenString descriptions(L"", L":");
+        for (const std::wstring& description :
+             subTexts(object, ow_LinkKind::CONNECTED, "ZEL-WIRE;ZEL-COLL", L"ELEC_TYPE_DESC"))
+            descriptions.addWord(uc(description));
+        descriptions.sort(true);
+        value->setValue(descriptions);
         return value;
     }
     if (keyword.size() == 12 && keyword.rfind(L"EDGEPOINT_", 0) == 0 && type == L"QBR-BNDP")
@@ -567,9 +538,8 @@ zel_Property* keywordGroupP(zel_PropertyObject* object, const std::wstring& keyw
 {
     if (keyword == L"PIPE_SPEC") {
         const zel_Formula::Words texts = subTexts(object, ow_LinkKind::STRUCTURE, "ZEL-PSPC", L"PIPE_SPEC");
-        zel_Formula::Words words = vc_split(zel_Formula::join(texts, L"/"), L'/', vc_Pieces::allOrNone);
-        std::sort(words.begin(), words.end());
-        words.erase(std::unique(words.begin(), words.end()), words.end());
+        const zel_Formula::Words words =
+            sortedWords(vc_split(zel_Formula::join(texts, L"/"), L'/', vc_Pieces::allOrNone), true);
         value->setValueText(zel_Formula::join(words, L"/").c_str());
         return value;
     }
@@ -652,9 +622,7 @@ zel_Property* keywordGroupI(zel_PropertyObject* object, const std::wstring& keyw
     if (keyword == L"INT_DRAWINGNO" && type == L"ZEL-PLIN") {
         zel_Formula::Words numbers = subTexts(object, ow_LinkKind::STRUCTURE, "ZEL-PRUN", L"INT_DRAWINGNO");
         numbers.erase(std::remove(numbers.begin(), numbers.end(), std::wstring()), numbers.end());
-        std::sort(numbers.begin(), numbers.end());
-        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-        value->setValueText(zel_Formula::join(numbers, L"\n").c_str());
+        value->setValueText(zel_Formula::join(sortedWords(numbers, true), L"\n").c_str());
         return value;
     }
     if (keyword == L"IDENT_NO") {

@@ -36,10 +36,8 @@ namespace {
 
 std::wstring sortedUniqueJoined(const Words& values, const std::wstring& separator)
 {
-    Words words = vc_split(zel_Formula::join(values, separator), separator, vc_Pieces::allOrNone);
-    std::sort(words.begin(), words.end());
-    words.erase(std::unique(words.begin(), words.end()), words.end());
-    return zel_Formula::join(words, separator);
+    return zel_Formula::join(
+        sortedWords(vc_split(zel_Formula::join(values, separator), separator, vc_Pieces::allOrNone), true), separator);
 }
 
 // The specification of a walk: the formula without its keyword and "=".
@@ -268,9 +266,7 @@ zel_Property* gatherValues(zel_PropertyObject* object, zel_Property* value, vc_C
     if (list.empty())
         return nullptr;
     if (text && list.size() >= listedFrom) {
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        value->setValue(uc(zel_Formula::join(list, L";")));
+        value->setValue(uc(zel_Formula::join(sortedWords(list, true), L";")));
     }
     return value;
 }

@@ -37,28 +37,29 @@ zel_PropertyObject* liveCurrentProject()
     return isLiveObject(project) ? project : nullptr;
 }
 
-bool plantAreaUpdate(void* context, const vc_Collection<vc_LinkAction>& links,
-                     const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
-                     const vc_Collection<vc_DeleteAction>& deletes)
+}  // namespace
+
+bool owu_PlantAreaContext::updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
+                                          const vc_Collection<vc_ChangeAction>& changes,
+                                          const vc_Collection<vc_Action>& actions,
+                                          const vc_Collection<vc_DeleteAction>& deletes)
 {
     if (!context)
-        return true;
-    return static_cast<owu_PlantAreaContext*>(context)->onUpdate(links, changes, created, deletes);
+        return false;
+    return static_cast<owu_PlantAreaContext*>(context)->onUpdate(links, changes, actions, deletes);
 }
 
-bool plantAreaProjectOpened(void* context, zel_Project* project)
+bool owu_PlantAreaContext::projectOpenedCallback(void* context, zel_Project* project)
 {
     if (context)
         static_cast<owu_PlantAreaContext*>(context)->onProjectOpened(project);
     return true;
 }
 
-}  // namespace
-
 owu_PlantAreaContext::owu_PlantAreaContext() : m_typeList(kDefaultTypes, L",")
 {
-    zel_UpdateManager::instance()->addObserver(this, &plantAreaUpdate, &plantAreaProjectOpened, nullptr, nullptr,
-                                               nullptr);
+    zel_UpdateManager::instance()->addObserver(this, &owu_PlantAreaContext::updateCallback,
+                                               &owu_PlantAreaContext::projectOpenedCallback, nullptr, nullptr, nullptr);
 }
 
 owu_PlantAreaContext::~owu_PlantAreaContext()

@@ -7,8 +7,9 @@
 // manager and rebuilds a list only when a change concerns it.
 //
 // Kept object pointers may outlive their objects: the accessors ask the
-// database object whether they are still valid. One instance per program,
-// owned by the electrical utilities.
+// database object whether they are still valid. One instance per program:
+// the plant utilities' start-up makes it and the utility context hands it out
+// (ow_UtilityContext::plantAreaContext); it lives until exit.
 
 #include "vc_Collection.h"
 #include "zel_UcTokenString.h"
@@ -27,7 +28,8 @@ public:
     enum Mode { NotSet = -1, Plant = 0, Area = 1, Project = 2, Drawing = 3 };
     using Objects = vc_Collection<zel_PropertyObject>;
 
-    // Registered with the update manager until destroyed.
+    // Registered with the update manager until destroyed: the update and the
+    // project-opened callbacks below.
     owu_PlantAreaContext();
     ~owu_PlantAreaContext();
     owu_PlantAreaContext(const owu_PlantAreaContext&) = delete;
@@ -61,6 +63,13 @@ public:
     bool onUpdate(const vc_Collection<vc_LinkAction>& links, const vc_Collection<vc_ChangeAction>& changes,
                   const vc_Collection<vc_Action>& actions, const vc_Collection<vc_DeleteAction>& deletes);
     void onProjectOpened(zel_Project* project);
+
+    // The callbacks registered with the update manager: they hand on to the
+    // context (onUpdate's result; false for a null context).
+    static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
+                               const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,
+                               const vc_Collection<vc_DeleteAction>& deletes);
+    static bool projectOpenedCallback(void* context, zel_Project* project);
 
     void initialize();
     void reset();

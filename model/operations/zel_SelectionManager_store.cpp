@@ -26,8 +26,16 @@ zel_RootProject* zel_SelectionManager::storeObject()
         }
         if (roots.size() > 0)
             return static_cast<zel_RootProject*>(roots[0].get());
-        if (!db.isWritable())
-            return nullptr;
+    } catch (const PError& error) {
+        // Goes on as if the database held none.
+        reportCaughtDatabaseError(error, "USELMGR", __LINE__);
+    }
+    // Only the one session that has the project database open makes its root
+    // project, so that two sessions never make one each; a database this
+    // session may not write gets none either.
+    if (db.isOpenedElsewhere(name) || !db.isWritable())
+        return nullptr;
+    try {
         const vc_String previous = db.defaultDatabaseName();
         db.setDefaultDatabase(name);
         zel_RootProject* root = nullptr;
@@ -38,10 +46,11 @@ zel_RootProject* zel_SelectionManager::storeObject()
             throw;
         }
         db.setDefaultDatabase(previous);
+        db.rememberObject(root, false);
         db.commit();
         return root;
     } catch (const PError& error) {
-        reportCaughtDatabaseError(error, "ZSELMGR", __LINE__);
+        reportCaughtDatabaseError(error, "USELMGR", __LINE__);
     }
     return nullptr;
 }

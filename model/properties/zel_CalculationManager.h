@@ -8,7 +8,9 @@
 // (OCALCMGR*.cpp), where the installed class (zel_FormulaEngine) takes them
 // over: the object model links without the engine and, until it is
 // installed, finds no calculation manager at all. The other operations are
-// the engine's own and are called from the managers' layer and above.
+// the engine's own and are called from the managers' layer and above, except
+// nextLetterIndex, which the object model's revisions count with and which
+// is defined with the object model (zel_CalculationManagerLetters.cpp).
 //
 // All operations take the object whose property is calculated and the
 // transient value that receives the result; they return that value when they

@@ -185,9 +185,9 @@ bool zel_PropertyObject::revisions(bool newRevision, bool force, const zel_UcTok
         result = true;
         const std::wstring revision = current(L"REVISION", present);
         if (present)
-            store(L"REVISION",
-                  texts.wordNumber() >= 2 ? std::wstring(texts.word(1).asWChar())
-                                          : zel_CalculationManager::nextLetterIndex(vc_String(revision.c_str())).wstr());
+            store(L"REVISION", texts.wordNumber() >= 2
+                                   ? std::wstring(texts.word(1).asWChar())
+                                   : zel_CalculationManager::nextLetterIndex(vc_String(revision.c_str())).wstr());
         const std::wstring comment = current(L"P_revisioncomment", present);
         if (present) {
             const std::wstring word0 = texts.word(0).asWChar();

@@ -140,14 +140,6 @@ private:
     bool commonPresent = false;
 };
 
-// A finding as the table step would list it (what the tests look at).
-struct OnlineCheckFinding {
-    zel_PropertyObject* object = nullptr;
-    vc_String checkType;
-    vc_String checkName;
-    vc_String checkText;
-};
-
 class owu_OnlineCheckManager final : public ow_OnlineChecking {
 public:
     // Registers with the update manager (update, project opened); checks
@@ -170,12 +162,18 @@ public:
     // Runs and shows the checks of the batch's pending objects.
     void runChecks();
 
+    // Shows the findings of a batch of several objects in one table: the
+    // rows are the findings' table lines, label names their columns. The
+    // information layer installs its main view's table dialog at its
+    // start-up; without it (a program that does not show the layer) the
+    // findings of several objects are not shown.
+    using FindingsTable = void (*)(const vc_String& title, vc_Collection<zel_PropertyObject>& rows,
+                                   const zel_UcTokenString& label);
+    static void setFindingsTable(FindingsTable table);
+
     // --- what the tests look at -----------------------------------------------------------------
     bool isEnabled() const { return enabled; }
     const OnlineCheckConfig& configuration() const { return config; }
-    // The findings the last batch of several objects would list in its table
-    // (the table itself needs the information layer's main view).
-    const std::vector<OnlineCheckFinding>& lastListed() const { return listed; }
 
 private:
     // The check folder's file of the table name; empty (reported) when the
@@ -185,5 +183,4 @@ private:
     OnlineCheckConfig config;
     bool enabled = false;
     std::map<zel_PropertyObject*, zel_UcTokenString> pending;
-    std::vector<OnlineCheckFinding> listed;
 };

@@ -232,9 +232,17 @@ vc_String owu_OnlineCheckManager::tablePath(const zel_UcString& name) const
     return vc_String(path);
 }
 
+namespace {
+owu_OnlineCheckManager::FindingsTable g_findingsTable = nullptr;
+}
+
+void owu_OnlineCheckManager::setFindingsTable(FindingsTable table)
+{
+    g_findingsTable = table;
+}
+
 void owu_OnlineCheckManager::runChecks()
 {
-    listed.clear();
     const std::size_t n = pending.size();
     if (n == 0)
         return;
@@ -321,16 +329,19 @@ void owu_OnlineCheckManager::runChecks()
         }
         return;
     }
-    // The table of several findings is a dialog of the information layer's
-    // main view, which the plant layer cannot reach; what it would list is
-    // kept for those who ask (lastListed).
+    // Several objects: the findings of the batch's objects in one table.
+    vc_Collection<zel_PropertyObject> rows;
     for (std::uint32_t i = 0; i < count; ++i) {
         zel_TableLine* line = findings.lines.at(i);
-        zel_PropertyObject* object = findings.lineObjects.at(i);
-        if (!line || checkedObjects.count(object) == 0)
-            continue;
-        listed.push_back(OnlineCheckFinding{object, line->getPropertyValue(L"Check_checktype"),
-                                            line->getPropertyValue(L"Check_name"),
-                                            line->getPropertyValue(L"Check_checktext")});
+        if (line && checkedObjects.count(findings.lineObjects.at(i)) != 0)
+            rows.append(line);
     }
+    zel_UcTokenString label(L"Check_checktype;Check_name;Check_checkequal;Check_checktext", L";");
+    // Each further column once, however many runs of its table gave it.
+    for (std::uint32_t i = 0; i < findings.columns.count(); ++i)
+        if (const vc_String* column = findings.columns.at(i))
+            if (label.findWord(zel_UcString(column->asWChar())) == -1)
+                label.addWord(zel_UcString(column->asWChar()));
+    if (rows.count() != 0 && g_findingsTable)
+        g_findingsTable(zel_LangInterface::langStr(vc_String(L"lt3963")), rows, label);
 }

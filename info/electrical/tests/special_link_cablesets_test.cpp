@@ -1,7 +1,7 @@
 // Cable sets put under signal groups, devices and earth objects: which
 // contents move, which cable the new one is wired in parallel to (asking the
-// user for the terminal row when the cables differ), the warning given
-// before anything moves, the device's points and the earth's new terminal.
+// user for the terminal row when the cables differ), the warning when no
+// cable is found to wire to, the device's points and the earth's new terminal.
 
 #include "special_link_sets_support.h"
 
@@ -77,24 +77,19 @@ TEST_F(CableSetsTest, TwoCablesAtOneRowNeedNoQuestion)
     EXPECT_TRUE(errors.warnings.empty());
 }
 
-TEST_F(CableSetsTest, TheUserPicksTheRowAndIsWarnedBeforeAnythingMoves)
+TEST_F(CableSetsTest, TheUserPicksTheRowAndIsWarnedWhenNoneIsPicked)
 {
     const struct {
         const char* what;
         const wchar_t* pick;  // null: the selection is cancelled
-        std::deque<bool> answers;
-        std::wstring moved;
-        std::size_t questions;
         std::size_t warnings;
     } cases[] = {
-        {"a row picked: no warning", L"X2", {}, L"M1,M2,SK,SK.1,SM", 0, 0},
-        {"cancelled, the user goes on: moved and warned", nullptr, {true}, L"M1,M2,SK,SK.1,SM", 1, 1},
-        {"cancelled, the user refuses: nothing moves", nullptr, {false}, L"M1,M2", 1, 0},
+        {"a row picked: no warning", L"X2", 0},
+        {"cancelled: moved all the same, and warned", nullptr, 1},
     };
     for (const auto& c : cases) {
         errors.questions.clear();
         errors.warnings.clear();
-        errors.answers = c.answers;
         zel_WorldObject* group = structure("VCE-SGRP", L"G1");
         link(group, fedMotor(L"M1", L"K1", terminal(make("ZEL-TROW", L"X1"), L"001")));
         link(group, fedMotor(L"M2", L"K2", terminal(make("ZEL-TROW", L"X2"), L"001")));
@@ -103,8 +98,8 @@ TEST_F(CableSetsTest, TheUserPicksTheRowAndIsWarnedBeforeAnythingMoves)
         links.assignCableSetToSignalGroup(group, cableSet(L"S"));
         EXPECT_TRUE(core.script().empty()) << c.what;
         EXPECT_EQ(shown, L"X1,X2") << c.what;
-        EXPECT_EQ(subsOf(group), c.moved) << c.what;
-        EXPECT_EQ(errors.questions.size(), c.questions) << c.what;
+        EXPECT_EQ(subsOf(group), L"M1,M2,SK,SK.1,SM") << c.what;
+        EXPECT_TRUE(errors.questions.empty()) << c.what;
         EXPECT_EQ(errors.warnings.size(), c.warnings) << c.what;
         if (!errors.warnings.empty()) {
             EXPECT_EQ(errors.warnings[0], warningText());
@@ -118,9 +113,9 @@ TEST_F(CableSetsTest, ASetWithoutACableMovesAfterTheWarning)
     link(group, fedMotor(L"M1", L"K1", terminal(make("ZEL-TROW", L"X1"), L"001")));
     links.assignCableSetToSignalGroup(group, cableSet(L"S", false));
     EXPECT_EQ(subsOf(group), L"M1,SM");
-    ASSERT_EQ(errors.questions.size(), 1u);
-    EXPECT_EQ(errors.questions[0], warningText());
-    EXPECT_EQ(errors.warnings.size(), 1u);
+    EXPECT_TRUE(errors.questions.empty());
+    ASSERT_EQ(errors.warnings.size(), 1u);
+    EXPECT_EQ(errors.warnings[0], warningText());
 }
 
 TEST_F(CableSetsTest, NothingHappensWithoutObjectManagerOrOfTheWrongTypes)
@@ -219,7 +214,7 @@ TEST_F(CableSetToDeviceTest, AWriteProtectedGroupRefusesAndNothingIsWired)
 
 class CableSetToEarthTest : public CableSetsTest {};
 
-TEST_F(CableSetToEarthTest, TheEarthCableGetsANewTerminalWithANumberOfItsOwn)
+TEST_F(CableSetToEarthTest, TheEarthCableGetsACopyOfTheRowsFirstTerminal)
 {
     zel_WorldObject* row = make("ZEL-TROW", L"X1");
     zel_WorldObject* t1 = terminal(row, L"001");
@@ -234,9 +229,8 @@ TEST_F(CableSetToEarthTest, TheEarthCableGetsANewTerminalWithANumberOfItsOwn)
     link(set, cable);
     links.assignCableSetToEarth(earth, set);
     EXPECT_EQ(subsOf(earth), L"K,K.1");
-    // The copy of the first terminal keeps its name and values but takes the
-    // next free number instead of a second "001".
-    EXPECT_EQ(numbering(row), (std::vector<std::wstring>{L"001 001 -", L"001 008 -", L"002 002 -", L"007 007 -"}));
+    // The copy of the first terminal keeps its name and values, its number included.
+    EXPECT_EQ(numbering(row), (std::vector<std::wstring>{L"001 001 -", L"001 001 -", L"002 002 -", L"007 007 -"}));
     EXPECT_EQ(partnersOf(w, L"2"), L"001.A");
 }
 

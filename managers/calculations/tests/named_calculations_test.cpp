@@ -20,12 +20,15 @@
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "zel_CalculationManager.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectTable.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -892,6 +895,30 @@ TEST_F(NamedCalcTest, TableLookUpsTakeTheFirstMatchingLine)
         set(object, "TABLE", L"CABLES");
         EXPECT_EQ(lookUp(object, c.formula), c.expected) << "case " << n;
     }
+
+    // A calculated property with a value list and a display format gets the
+    // cell's language text; without the list, or without the format, the cell itself.
+    wintest::writeBytes(dir.file("lookup.lng"), "LOOKED_UP_small=klein\nZEL-TBL_LOOKED_UP_medium=mittel\n");
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(dir.file("lookup.lng").c_str())));
+    zel_WorldObject* listed = make("ZEL-TBL", L"TBL");
+    set(listed, "TYPE", L"NYY");
+    set(listed, "AREA", L"1.5", REAL);
+    define(listed, "LOOKED_UP", TEXT, ow_PropertyAccessType::CALCULATE, L"FROMTABLE=CABLES,TYPE:AREA,RESULT");
+    ow_PropertyDefinition* definition = listed->propertyManager()->definition("LOOKED_UP", listed->type());
+    ASSERT_NE(definition, nullptr);
+    EXPECT_EQ(lookUp(listed, L"FROMTABLE=CABLES,TYPE:AREA,RESULT"), L"small") << "no value list";
+    definition->setStep(zel_TokenString("small;medium;screened", ";"));
+    EXPECT_EQ(lookUp(listed, L"FROMTABLE=CABLES,TYPE:AREA,RESULT"), L"small") << "no display format";
+    ow_GlobalElements* definitionElements = db->accessData(db->databaseNameOf(definition))->globalElements;
+    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+    format->setName(zel_UcString(L"LOOKED_UP_ZEL-TBL"));
+    ASSERT_TRUE(definitionElements->addFormat(format));
+    EXPECT_EQ(lookUp(listed, L"FROMTABLE=CABLES,TYPE:AREA,RESULT"), L"klein");
+    set(listed, "AREA", L"4", REAL);
+    EXPECT_EQ(lookUp(listed, L"FROMTABLE=CABLES,TYPE:AREA,RESULT"), L"mittel");
+    // A cell without a language text stays as it is.
+    set(listed, "TYPE", L"NYCY");
+    EXPECT_EQ(lookUp(listed, L"FROMTABLE=CABLES,TYPE:AREA,RESULT"), L"screened");
 }
 
 }  // namespace

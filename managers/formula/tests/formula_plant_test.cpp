@@ -708,6 +708,10 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     define(bend, "EDGEPOINT_Y2", MAGNITUDE);
     bend->propertyManager()->definition("EDGEPOINT_Y2", bend->type())->setUcUnit(zel_UcString(L"m"));
     EXPECT_NEAR(number(keyword(bend, "EDGEPOINT_Y2", MAGNITUDE)), 7.0, 1e-9);
+    // Lines that pass each other closer than the line intersection's tolerance (0.1 mm) meet.
+    point("ENDPOINT1_#2", 0, 7, 0.00005);
+    point("ENDPOINT2_#2", 1, 7, 0.00005);
+    EXPECT_NEAR(number(keyword(bend, "EDGEPOINT_Y2", MAGNITUDE)), 7.0, 1e-9);
     // Parallel lines, a missing point, and a keyword of the wrong form.
     point("ENDPOINT1_#3", 0, 9, 0);
     point("ENDPOINT2_#3", 1, 9, 0);
@@ -724,6 +728,15 @@ TEST_F(FormulaPlantTest, KeywordGroupsAndTheSecondLanguage)
     }
     EXPECT_EQ(keyword(r1, "PIPE_SPEC", TEXT), L"A1/B1");
     EXPECT_EQ(keyword(r2, "PIPE_SPEC", TEXT), L"");
+    // The order is the token list's, by UTF-16 unit: a letter beyond the
+    // basic plane (its first unit 0xD835) comes before the full-width A
+    // (0xFF21), which its code point would follow.
+    for (const wchar_t* spec : {L"\uFF21", L"\U0001D400"}) {
+        zel_WorldObject* made = make("ZEL-PSPC", spec);
+        set(made, "PIPE_SPEC", spec);
+        link(r2, made, ow_LinkKind::STRUCTURE);
+    }
+    EXPECT_EQ(keyword(r2, "PIPE_SPEC", TEXT), L"\U0001D400/\uFF21");
     zel_WorldObject* measuring = make("ZEL-MEAS", L"M");
     zel_WorldObject* instrument = make("ZEL-INST", L"I");
     set(measuring, "PLANT_BMK", L"FT100");

@@ -944,11 +944,16 @@ TEST_F(PropertyOperationsTest, RevisionsRaiseTheVersionOrMakeANewRevision)
     EXPECT_EQ(valueOf(object, L"P_revisioncomment"), L"first\r\nsecond");
     EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"third", L";")));
     EXPECT_EQ(valueOf(object, L"REVISION"), L"AA");
-    // The successor is the calculation manager's letter index, as the check-in's proposal has it.
-    ASSERT_TRUE(object->setPropertyValue(vc_String(L"REVISION"), L"AZZ"));
-    ASSERT_EQ(valueOf(object, L"REVISION"), L"AZZ");
-    EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"fourth", L";")));
-    EXPECT_EQ(valueOf(object, L"REVISION"), L"BAA");
+    // Past two letters the carry goes to the third letter from the end, as every letter index counts.
+    const struct {
+        const wchar_t* from;
+        const wchar_t* to;
+    } carries[] = {{L"AZ", L"BA"}, {L"ZZ", L"AAA"}, {L"AZZ", L"BAA"}, {L"ABZZ", L"ACAA"}};
+    for (const auto& carry : carries) {
+        object->setPropertyText(vc_String(L"REVISION"), vc_String(carry.from), false);
+        EXPECT_TRUE(object->revisions(true, false, zel_UcTokenString(L"next", L";")));
+        EXPECT_EQ(valueOf(object, L"REVISION"), carry.to) << carry.from;
+    }
 
     zel_PropertyObject* revision = newObject(project(), "VCS-REVI");
     ASSERT_EQ(revision->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false), 1);

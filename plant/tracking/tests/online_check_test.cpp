@@ -31,11 +31,25 @@ constexpr const char* kConfig = "[ObjectTypes_To_Check]\n"
                                 "[New_Objects]\n"
                                 "ZEL-MOTR;new.chk;newmulti.chk\n";
 
+// The tables of several findings shown, each "title|label|row,row..." with
+// a row as "object:type:text".
+std::vector<std::wstring> g_tables;
+
+void keepTable(const vc_String& title, vc_Collection<zel_PropertyObject>& rows, const zel_UcTokenString& label)
+{
+    std::wstring shown = title.wstr() + L"|" + label.asWChar() + L"|";
+    for (std::uint32_t i = 0; i < rows.count(); ++i)
+        shown += std::wstring(i ? L"," : L"") + rows.at(i)->getPropertyValue(L"Check_checktext").wstr();
+    g_tables.push_back(shown);
+}
+
 class OnlineChecksTest : public OnlineCheckTest {
 protected:
     void SetUp() override
     {
         OnlineCheckTest::SetUp();
+        g_tables.clear();
+        owu_OnlineCheckManager::setFindingsTable(&keepTable);
         texts(kTexts);
         writeOck("check.ock", kConfig);
         writeTable("single.chk", "POWER;99;ERROR;power too high\nVOLTAGE;99;WARNING;voltage too high\n");
@@ -47,8 +61,15 @@ protected:
         writeTable("newmulti.chk", "");
     }
 
+    void TearDown() override
+    {
+        owu_OnlineCheckManager::setFindingsTable(nullptr);
+        OnlineCheckTest::TearDown();
+    }
+
     void clearSeen()
     {
+        g_tables.clear();
         commands.calls.clear();
         messages->boxes.clear();
         messages->shown.clear();
@@ -99,7 +120,7 @@ TEST_F(OnlineChecksTest, OneChangedObjectRunsEachSingleTableOnceAndShowsEachFind
         flush();
         EXPECT_EQ(commands.calls, c.calls);
         EXPECT_EQ(messages->boxes, c.boxes);
-        EXPECT_TRUE(manager->lastListed().empty());
+        EXPECT_TRUE(g_tables.empty()) << "one object's findings are messages, not a table";
     }
 }
 
@@ -129,11 +150,11 @@ TEST_F(OnlineChecksTest, SeveralObjectsRunTheMultiTablesOnTheBatchsObjectsOnly)
     EXPECT_EQ(sorted(commands.calls),
               sorted({L"M1:multi.chk:1", L"M2:multi.chk:1", L"M1:commonmulti.chk:1", L"M2:commonmulti.chk:1"}));
     EXPECT_TRUE(messages->boxes.empty());
-    std::vector<std::wstring> listed;
-    for (const OnlineCheckFinding& finding : manager->lastListed())
-        listed.push_back(nameOf(finding.object) + L":" + finding.checkType.wstr() + L":" + finding.checkText.wstr());
-    // The sub object S1 (found below M1) and M3 have findings too; they are not of the batch.
-    EXPECT_EQ(sorted(listed), sorted({L"M1:ERROR:power too high", L"M2:ERROR:power too high"}));
+    // One table of the batch's findings: the sub object S1 (found below M1)
+    // and M3 have findings too; they are not of the batch.
+    ASSERT_EQ(g_tables.size(), 1u);
+    EXPECT_EQ(g_tables[0], L"Online check|Check_checktype;Check_name;Check_checkequal;Check_checktext;Check_table|"
+                           L"power too high,power too high");
 }
 
 TEST_F(OnlineChecksTest, ACreatedObjectRunsTheTablesOfNewObjects)
