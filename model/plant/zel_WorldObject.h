@@ -211,8 +211,9 @@ public:
     bool revisions(bool newRevision, bool force, const zel_UcTokenString& texts) override;
     // Without makeRevision only the count of the base. Else: a cabinet in QUINTAR mode first takes the
     // highest "REVISION" of its order revisions; the base counts (unless skipCount; 0 when it refuses); the
-    // revision is stamped; the revision object is made; a report ("ZEL-REPO") whose output language the
-    // current project does not offer ends here with 0; unless background, the revision file is made. text:
+    // revision is stamped; the revision object is made; a report ("ZEL-REPO") is made again from its
+    // definition file with the revision's texts and record (ending here with 0 when the current project does
+    // not offer its output language); unless background, the revision file is made. text:
     // word 0 the comment, word 1 the new sign, word 2 the SFB value (may be null).
     int revisions(bool makeRevision, bool force, const zel_UcTokenString* text, bool background, bool skipCount,
                   bool onServer, bool severalReports);
@@ -351,6 +352,10 @@ private:
     void takeHighestOrderRevision();
     // Whether a report's output language is one of the current project's; says so when it is not.
     bool reportLanguageAvailable();
+    // The report of a "ZEL-REPO" document made again for the revision just recorded, through the installed
+    // report run: false only when the project does not offer its output language (said to the user).
+    bool makeRevisionReport(zel_WorldObject* revision, const zel_UcTokenString& text, bool background, bool onServer,
+                            bool severalReports);
     void copyValuesIntoRevision(zel_WorldObject* revision);
     // Position of the first read-only entry of the name; -1 when none.
     long readOnlyEntryIndex(const char* name);

@@ -9,6 +9,7 @@
 #include "zel_WorldObject.h"
 
 #include "PClass.h"
+#include "RevisionReports.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
@@ -111,8 +112,6 @@ bool zel_WorldObject::revisions(bool newRevision, bool force, const zel_UcTokenS
 int zel_WorldObject::revisions(bool makeRevision, bool force, const zel_UcTokenString* text, bool background,
                                bool skipCount, bool onServer, bool severalReports)
 {
-    (void)onServer;
-    (void)severalReports;
     const zel_UcTokenString noText;
     const zel_UcTokenString& words = text ? *text : noText;
     if (!makeRevision)
@@ -129,11 +128,50 @@ int zel_WorldObject::revisions(bool makeRevision, bool force, const zel_UcTokenS
     }
     stampRevision();
     zel_WorldObject* revision = makeRevisionDocument(text, 2, nullptr);
-    if (type() == "ZEL-REPO" && !reportLanguageAvailable())
+    if (type() == "ZEL-REPO" && !makeRevisionReport(revision, words, background, onServer, severalReports))
         return 0;
     if (!background)
         makeRevisionDocument(text, 1, revision);
     return result;
+}
+
+bool zel_WorldObject::makeRevisionReport(zel_WorldObject* revision, const zel_UcTokenString& text, bool background,
+                                         bool onServer, bool severalReports)
+{
+    RevisionReports::Request request;
+    vc_Collection<zel_PropertyObject> owners;
+    collectMajorObjectsBySpec(owners, ow_LinkKind::COMPOSITE, zel_TokenString("", ","), zel_TokenString("", ","));
+    // A report that stands on no composite owner is its project's.
+    request.ownerIsProject = owners.count() == 0;
+    request.owner = request.ownerIsProject ? static_cast<zel_PropertyObject*>(project()) : owners.at(0);
+    if (request.owner == nullptr)
+        return true;
+    if (auto* document = dynamic_cast<ow_Document*>(this))
+        document->resolveTemplatePath(request.templatePath, true);
+    {
+        zel_OwnedProperty file(this, zel_UcString(L"P_filename"));
+        if (!file)
+            return true;
+        request.outputFile = vc_String(file->value().asWChar());
+    }
+    if (request.templatePath.length() == 0 || request.outputFile.isEmpty())
+        return true;
+    if (!reportLanguageAvailable())
+        return false;
+    if (zel_OwnedProperty mode{this, zel_UcString(L"REPORTLANGUAGE")})
+        request.languageMode = mode->intValue();
+    if (request.languageMode == 3)
+        if (zel_OwnedProperty output{this, zel_UcString(L"REPORTOUTPUTLANGUAGE")})
+            request.outputLanguage = vc_String(output->value().asWChar());
+    request.document = this;
+    request.revision = revision;
+    request.revisionText = vc_String(text.asWChar());
+    request.background = background;
+    request.onServer = onServer;
+    request.severalReports = severalReports;
+    if (RevisionReports* reports = RevisionReports::installed())
+        reports->run(request);
+    return true;
 }
 
 void zel_WorldObject::takeHighestOrderRevision()

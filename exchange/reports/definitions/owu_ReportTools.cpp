@@ -4,6 +4,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "owu_DefaultObjectUtil.h"
+#include "owu_RevisionReports.h"
 
 #include "rtfDocumentEngine.h"
 #include "vc_Environment.h"
@@ -141,4 +142,5 @@ void zel_startUpExchange()
     ReportAttributeExchange::install(&owu_ReportTools_cpp::g_exchange);
     rtfInterface::install(&owu_ReportTools_cpp::g_documents);
     GraphicDefinitionFiles::install(&owu_DefaultObjectUtil::graphicDefinitionFiles());
+    RevisionReports::install(&owu_RevisionReports::instance());
 }

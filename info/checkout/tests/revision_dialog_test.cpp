@@ -8,10 +8,12 @@
 
 #include "PClass.h"
 #include "PdfConverter.h"
+#include "QBRDatabaseMgr.h"
 #include "gi_CheckSt.h"
 #include "gi_KonfigExport.h"
 #include "kit.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_Database.h"
 #include "ow_Document.h"
 #include "vc_Environment.h"
 #include "zel_ObjectManager.h"
@@ -410,6 +412,89 @@ TEST_F(CheckStTest, SubObjectsAreOfferedOnlyBesideRevisionRecords)
                 dialog.cancelPressed();
             }});
     }
+}
+
+}  // namespace revision_dialog_test
+
+namespace revision_dialog_test {
+
+// The revision of a report document makes the report again from its
+// definition file before the revision file freezes it; in the background
+// the report goes to the report generator as a job that names the
+// revision's texts and record.
+class RevisedReport : public PdfCopies {
+protected:
+    void SetUp() override
+    {
+        PdfCopies::SetUp();
+        generator = fakeProgram("generator", dir.file("generated.txt"));
+        configure("", "", "REPORT_GENERATOR=" + generator + "\n");
+        writeFile(dir.file("report/pipes/start.tpl"), "APP_TEMPLATE=list.txt\nAPP_EXTENTION=txt\n");
+        writeFile(dir.file("report/pipes/list.txt"), "Report of $P_name$");
+        owner = pipe(L"PIPE-1", nullptr);
+        report = document("ZEL-REPO", L"list.txt", "the old report");
+        ASSERT_EQ(owner->addSubObject(report, ow_LinkKind::COMPOSITE), 1);
+        ASSERT_TRUE(
+            report->setTemplateViewType(zel_UcString(fs::path(dir.file("report/pipes/start.tpl")).wstring().c_str())));
+        report->setPropertyText(vc_String(L"REVISION"), vc_String(L"A"), false);
+        reportFile = native(report->filePath().asWChar());
+    }
+    // OK in the revision dialog of the report, forced, made here or in the
+    // background.
+    void revise(bool background)
+    {
+        gi_CheckSt dialog;
+        run(dialog, {report}, true, {[&] {
+                dialog.findControl(vc_String(L"revisionstext"))->setText(L"new pump");
+                box(dialog, L"forcerev")->setChecked(true);
+                box(dialog, L"onServer")->setChecked(false);
+                box(dialog, L"backround")->setChecked(background);
+                dialog.okPressed();
+                if (!dialog.wasAccepted())
+                    dialog.cancelPressed();
+            }});
+    }
+    // The revision file beside the report's file, "" when there is none.
+    std::string revisionFile() const
+    {
+        for (const auto& entry : fs::directory_iterator(fs::path(reportFile).parent_path()))
+            if (entry.path().filename().string().rfind("list_REVISION_", 0) == 0)
+                return entry.path().string();
+        return std::string();
+    }
+    std::string generator;
+    zel_WorldObject* owner = nullptr;
+    ow_Document* report = nullptr;
+    std::string reportFile;
+};
+
+TEST_F(RevisedReport, TheRevisionFreezesTheReportMadeAgain)
+{
+    revise(false);
+    EXPECT_EQ(value(report, L"REVISION"), L"B");
+    EXPECT_EQ(dbtest::readBytes(reportFile), "Report of PIPE-1\n");
+    const std::string frozen = revisionFile();
+    ASSERT_FALSE(frozen.empty()) << "no revision file beside " << reportFile;
+    EXPECT_EQ(dbtest::readBytes(frozen), "Report of PIPE-1\n");
+}
+
+TEST_F(RevisedReport, InTheBackgroundTheJobNamesTheRevision)
+{
+    revise(true);
+    EXPECT_EQ(value(report, L"REVISION"), L"B");
+    const std::string job = dbtest::readBytes(dir.file("tmp/voskarereports.tdl"));
+    EXPECT_NE(job.find("RevNr=\""), std::string::npos) << job;
+    EXPECT_NE(job.find("new pump"), std::string::npos) << job;
+    zel_PropertyObject* record = nullptr;
+    vc_Collection<zel_PropertyObject> records;
+    report->collectSubObjectsBySpec(records, ow_LinkKind::COMPOSITE, zel_TokenString("VCS-REVI", ","),
+                                    zel_TokenString("", ","));
+    if (records.count() > 0)
+        record = records.at(records.count() - 1);
+    ASSERT_NE(record, nullptr);
+    const std::string loid = vc_String(getDatabaseMgr()->getDatabase()->loidText(record).asChar()).copyAsUTF8();
+    EXPECT_NE(job.find("LOID=\"" + loid + "\""), std::string::npos) << job;
+    EXPECT_TRUE(revisionFile().empty()) << "the report generator's report is frozen later";
 }
 
 }  // namespace revision_dialog_test

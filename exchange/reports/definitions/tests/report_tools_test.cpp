@@ -4,6 +4,7 @@
 // leads out of the folder leaves every name unchanged.
 
 #include "owu_ReportTools.h"
+#include "owu_RevisionReports.h"
 
 #include "project_test_support.h"
 #include "vc_String.h"
@@ -219,4 +220,6 @@ TEST_F(ReportToolsTest, TheStartUpInstallsTheProcessWideExchange)
     ReportAttributeExchange* installed = ReportAttributeExchange::installed();
     ASSERT_NE(installed, nullptr);
     EXPECT_NE(dynamic_cast<owu_ReportTools*>(installed), nullptr);
+    // The revisions of report documents make their reports through it.
+    EXPECT_EQ(RevisionReports::installed(), &owu_RevisionReports::instance());
 }
