@@ -17,6 +17,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "owu_ExchangeStartUp.h"
+#include "qbr_AucotecInterfaceManager.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
 #include "ui_QtMenuBar.h"
@@ -473,8 +474,10 @@ int runSession(const vskrinfo::Observer& observer)
     }
     context.setMainView(nullptr);
     database.closeSession(false);
-    // The rule tables built from the session's object manager go with it.
+    // The rule tables built from the session's object manager go with it,
+    // and so does the Aucotec exchange set up for its project.
     zel_ObjectManager::discardSessionTables();
+    qbr_AucotecInterfaceManager::deleteInstance();
     return 0;
 }
 

@@ -274,7 +274,7 @@ void zel_PropertyEditLine::loadQuickLink(zel_Property& property)
     if (m_quickLinkList == nullptr) {
         const VFrame own = frame();
         m_quickLinkList = new zel_QuickEditLine(VFrame{0, 0, own.width, kQuickLinkHeight}, this, font(),
-                                                zel_QuickEditLine::kDropDown);
+                                                zel_QuickEditLine::kDropDownList);
     }
     m_noQuickLinkRoot = root == nullptr && m_accessType != A::QUICKCOMPLINK;
     if (root != nullptr) {

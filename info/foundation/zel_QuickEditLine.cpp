@@ -26,7 +26,9 @@ int& sharedDropDownWidth()
 zel_QuickEditLine::zel_QuickEditLine(const VFrame& frame, VWindow* parent, VFont* font, int comboStyle)
     : m_listFont(font)
 {
-    create(parent, frame, ui::style::Visible | std::uint32_t(comboStyle));
+    // A drop-down with an edit field takes typed text; a drop-down list
+    // only the choice of an entry.
+    create(parent, frame, ui::style::Visible | (comboStyle == kDropDown ? ui::style::Editable : 0u));
     if (m_listFont != nullptr)
         setFont(m_listFont);
 }
@@ -123,15 +125,46 @@ std::intptr_t zel_QuickEditLine::handleMessage(ui::Handle window, const ui::Mess
 {
     if (message.kind == ui::MsgKind::Command && message.code == ui::kNotifySelChange) {
         // The user chose an entry of the drawn list: its text is the line's.
-        const std::wstring chosen = text();
-        for (std::size_t i = 0; i < m_entries.size(); ++i)
-            if (m_entries[i] == chosen) {
-                setSelection(int(i));
-                break;
-            }
+        const int chosen = find(text());
+        if (chosen >= 0) {
+            setSelection(chosen);
+            if (m_plain && m_chosen)
+                m_chosen();
+        }
         return 1;
     }
     return VComboBox::handleMessage(window, message);
+}
+
+void zel_QuickEditLine::setEntries(std::vector<std::wstring> entries)
+{
+    m_listedObjects.clear();
+    m_entries = std::move(entries);
+    m_selection = -1;
+    showEntries();
+}
+
+int zel_QuickEditLine::find(const std::wstring& text) const
+{
+    for (std::size_t i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i] == text)
+            return int(i);
+    return -1;
+}
+
+int zel_QuickEditLine::selection() const
+{
+    // A text typed over the selected entry leaves no entry selected, as the
+    // combo box's own selection goes when its edit field changes.
+    if (m_selection < 0 || m_selection >= count() || text() != m_entries[std::size_t(m_selection)])
+        return -1;
+    return m_selection;
+}
+
+std::wstring zel_QuickEditLine::selectedText() const
+{
+    const int selected = selection();
+    return selected >= 0 ? m_entries[std::size_t(selected)] : text();
 }
 
 void zel_QuickEditLine::setObjects(const vc_Collection<zel_PropertyObject>& objects,
@@ -156,9 +189,10 @@ void zel_QuickEditLine::setSelection(int entry)
 
 zel_PropertyObject* zel_QuickEditLine::selectedObject() const
 {
-    if (m_selection <= 0)
+    const int selected = selection();
+    if (selected <= 0 || std::uint32_t(selected - 1) >= m_listedObjects.count())
         return nullptr;
-    return m_listedObjects.at(std::uint32_t(m_selection - 1));
+    return m_listedObjects.at(std::uint32_t(selected - 1));
 }
 
 void zel_QuickEditLine::selectObject(zel_PropertyObject* object)

@@ -9,6 +9,7 @@
 #include "kit.h"
 #include "vc_Collection.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,12 +49,24 @@ public:
                     const std::wstring& noneText);
     const vc_Collection<zel_PropertyObject>& listedObjects() const { return m_listedObjects; }
     const std::vector<std::wstring>& entries() const { return m_entries; }
+    // Lines an owner fills in itself, as into any combo box: no object is
+    // listed and no entry is selected.
+    void setEntries(std::vector<std::wstring> entries);
+    int count() const { return int(m_entries.size()); }
+    // The first entry with exactly this text, -1 when none has it.
+    int find(const std::wstring& text) const;
+    // The selected entry's text, else the text typed into the line.
+    std::wstring selectedText() const;
+    // The combo box's selection callback: the user chose an entry. Only a
+    // plain line hands the choice on; the quick filter line keeps it.
+    void uponChosen(std::function<void()> chosen) { m_chosen = std::move(chosen); }
 
     // None for entry 0 or no selection.
     zel_PropertyObject* selectedObject() const;
     // None selects entry 0; an object that is not listed changes nothing.
     void selectObject(zel_PropertyObject* object);
-    int selection() const { return m_selection; }
+    // The selected entry, -1 for none.
+    int selection() const;
     void setSelection(int entry);
 
     void setFitToParent(bool fit) { m_fitToParent = fit; }
@@ -90,4 +103,5 @@ private:
     int m_selection = -1;
     int m_horizontalExtent = 0;
     bool m_dropDownOpen = false;
+    std::function<void()> m_chosen;
 };

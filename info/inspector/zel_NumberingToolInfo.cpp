@@ -13,6 +13,7 @@
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_QuickEditLine.h"
 #include "zel_StepLine.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -200,15 +201,21 @@ void zel_NumberingToolInfo::buildControls()
     if (placeholder != nullptr && sample != nullptr) {
         m_valueListFont = std::make_unique<VFont>(giu_uiFont().wstr(), 8);
         const bool editable = sample->accessType() == ow_PropertyAccessType::QUICKEDIT || isEditableList(sample);
-        m_valueList =
-            std::make_unique<zel_PropertyValueBox>(placeholder->frame(), placeholder->parentWindow(), 200, editable);
-        m_valueList->setFont(m_valueListFont.get());
+        m_valueList = std::make_unique<zel_QuickEditLine>(
+            placeholder->frame(), placeholder->parentWindow(), m_valueListFont.get(),
+            editable ? zel_QuickEditLine::kDropDown : zel_QuickEditLine::kDropDownList);
+        // The list places its drop-down itself, not by the dialog's width.
+        m_valueList->setFitToParent(false);
         placeholder->disable();
         placeholder->hide();
-        if (m_unitMode)
+        if (m_unitMode) {
             fillUnitList(sample);
-        else
+            // The units are a plain choice: no completion, and the choice
+            // of one converts the typed number.
+            m_valueList->setPlain();
+        } else {
             fillValueList(sample);
+        }
         if (m_linkMode || m_unitMode) {
             enableControl(findControl(L"sheetbutton2"), false);
             enableControl(findControl(L"sheetbutton3"), false);

@@ -31,6 +31,7 @@ class VListBox;
 class zel_Property;
 class zel_PropertyObject;
 class zel_PropertyValueBox;
+class zel_QuickEditLine;
 class zel_StepLine;
 
 // A fill entry: its kind (1 text, 2 number, 3 letters), start, increment
@@ -121,7 +122,7 @@ public:
     const vc_Collection<zel_PropertyObject>& linkCandidates() const { return m_linkCandidates; }
     zel_PropertyObject* chosenObject() const { return m_chosenObject; }
     VWindow* textLine() const { return m_textLine; }
-    zel_PropertyValueBox* valueList() const { return m_valueList.get(); }
+    zel_QuickEditLine* valueList() const { return m_valueList.get(); }
     // Enables or disables a control that may be missing.
     static void enableControl(VWindow* control, bool on);
 
@@ -151,7 +152,7 @@ private:
     VWindow* m_lastPreview = nullptr;
     VWindow* m_tablePreviewButton = nullptr;
     VWindow* m_textLine = nullptr;
-    std::unique_ptr<zel_PropertyValueBox> m_valueList;
+    std::unique_ptr<zel_QuickEditLine> m_valueList;
     VCheckBox* m_beginValueRadio = nullptr;
     VCheckBox* m_incrementValueRadio = nullptr;
     VCheckBox* m_endValueRadio = nullptr;

@@ -5,6 +5,7 @@
 
 #include "kit_Window.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_QuickEditLine.h"
 #include "zel_StepLine.h"
 
 #include <algorithm>

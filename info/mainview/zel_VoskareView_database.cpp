@@ -19,6 +19,7 @@
 #include "ow_WasteBasket.h"
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
+#include "qbr_AucotecInterfaceManager.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_ChangeNotices.h"
@@ -185,6 +186,9 @@ void zel_VoskareView::openProjectDatabase()
     setStoreObject(store);
     if (store != nullptr)
         installToolBar(projectToolBar());
+    // The Aucotec exchange's folder and definitions belong to the project
+    // they were chosen for: the next exchange asks and reads them anew.
+    qbr_AucotecInterfaceManager::deleteInstance();
     showMainMenuBar();
     openTreeWindow();
     if (clean && !vv::kernel().isReadOnly() && theDatabase().hasChangedObjects())

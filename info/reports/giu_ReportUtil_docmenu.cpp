@@ -26,14 +26,28 @@ bool isLeftOutFolder(const std::wstring& name)
     return false;
 }
 
-// Only a name that ends in ".tpl" is a template: "Pump.tpl.bak" is a
-// backup, "A.B.tpl" a template named "A.B".
+// A file of the template folders whose name ends in ".tpl".
 bool isTemplateFileName(const std::wstring& name, std::wstring& label)
 {
     const std::wstring extension = L".tpl";
     if (name.size() <= extension.size() || !win::EqualsNoCase(name.substr(name.size() - extension.size()), extension))
         return false;
     label = name.substr(0, name.size() - extension.size());
+    return true;
+}
+
+// The menu offers a file whose name's second "."-word is "tpl", under its
+// first word: "Pump.tpl" and "Pump.tpl.bak" as "Pump", never "A.B.tpl".
+bool isMenuTemplateName(const std::wstring& name, std::wstring& label)
+{
+    const std::size_t first = name.find(L'.');
+    if (first == std::wstring::npos)
+        return false;
+    const std::size_t second = name.find(L'.', first + 1);
+    const std::size_t end = second == std::wstring::npos ? name.size() : second;
+    if (name.compare(first + 1, end - first - 1, L"tpl") != 0)
+        return false;
+    label = name.substr(0, first);
     return true;
 }
 
@@ -98,7 +112,7 @@ bool giu_ReportUtil::addDrawingTemplates(VMenu* menu, const vc_String& folderPat
         const std::wstring path = folder + L"\\" + entry.name;
         if (!entry.isDirectory) {
             std::wstring label;
-            if (!docmenu::isTemplateFileName(entry.name, label))
+            if (!docmenu::isMenuTemplateName(entry.name, label))
                 continue;
             VMenuItem* item = menu->addItem(
                 label, [this](VMenuItem& chosen) { newDocumentFromTemplate(chosen); },

@@ -14,6 +14,7 @@
 #include "zel_ErrorManager.h"
 #include "zel_NumberingToolInfo.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_QuickEditLine.h"
 #include "zel_SheetButton.h"
 #include "zel_StepLine.h"
 #include "zel_TokenString.h"

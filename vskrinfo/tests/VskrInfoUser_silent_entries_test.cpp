@@ -20,7 +20,6 @@
 #include "ow_Document.h"
 #include "ow_NamedContainer.h"
 #include "ow_User.h"
-#include "qbr_AucotecInterfaceManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -36,9 +35,11 @@
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -247,16 +248,10 @@ TEST_F(SilentEntriesTest, WithoutWhatTheyWorkOnTheEntriesSayWhatIsMissingAndWher
              }),
         // The Aucotec export without its definition file: after the folder
         // (cancelled), the box names the file it looked for.
-        with(menu("File > Export > Aucotec export, no definitions",
-                  {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"},
-                  [config] {
-                      const std::string text = utf8(shown(L"INFO_AUCOTEC_NO_EXPORT_TYPES"));
-                      return "box:" + text.substr(0, text.find("%s")) + config + "/standard.aif*";
-                  }),
-             [](Case& c) {
-                 // The exchange is set up once per run of the program.
-                 c.before = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
-                 c.after = [](World&) { qbr_AucotecInterfaceManager::deleteInstance(); };
+        menu("File > Export > Aucotec export, no definitions", {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"},
+             [config] {
+                 const std::string text = utf8(shown(L"INFO_AUCOTEC_NO_EXPORT_TYPES"));
+                 return "box:" + text.substr(0, text.find("%s")) + config + "/standard.aif*";
              }),
         // The object manager's detail view of a default object without a
         // picture of its own: the enlarged slide the demo ships for it.
@@ -284,6 +279,71 @@ std::string findingsShown(zel_InfoObject& dialog)
     }
     zel_TableView* table = findings->tableView();
     return table != nullptr && table->rowCount() > 0 ? std::string() : "the findings table is empty";
+}
+
+// The Aucotec exchange's folder and definitions belong to the project they
+// were chosen for: after File > Open project database the next export asks
+// for the folder again and reads "standard.aif" again, so a definition file
+// changed meanwhile counts.
+TEST_F(SilentEntriesTest, OpeningAProjectSetsTheAucotecExchangeUpAnew)
+{
+    makeDemo(12);
+    const std::filesystem::path definitions = configFolder() / "standard.aif";
+    std::ofstream(definitions) << "AUCOEXPOZEL-AAAA;NAME;first.txt\n";
+    const std::string exchange = dir.file("exchange");
+    std::filesystem::create_directories(exchange);
+    // The folder typed into the folder dialog, then OK.
+    const auto typeTheFolder = [exchange](World&, zel_InfoObject& dialog) {
+        auto* field = qobject_cast<QLineEdit*>(vskrinfo_test::widgetOf(dialog.findControl(vc_String(L"folder"))));
+        QWidget* ok = dialog.okButton() != nullptr ? vskrinfo_test::widgetOf(dialog.okButton()) : nullptr;
+        if (field == nullptr || !field->isVisible() || ok == nullptr)
+            return false;
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromStdString(exchange));
+        QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+        return true;
+    };
+    // The export's answer names the types of the definitions it read.
+    const auto told = [](const char* types) {
+        return [types](World& world) -> std::string {
+            const std::string text = utf8(shown(L"INFO_AUCOTEC_NOTHING_TO_EXPORT"));
+            const std::string wanted = "box:" + text.substr(0, text.find("%s")) + types;
+            for (const std::string& e : world.seen->events)
+                if (e.rfind(wanted, 0) == 0)
+                    return std::string();
+            return "no box naming the types " + std::string(types);
+        };
+    };
+    expectAll({
+        with(menu("File > Export > Aucotec: the folder is asked for",
+                  {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, dialog("SelectFolder")),
+             [&](Case& c) {
+                 c.inDialog = typeTheFolder;
+                 c.effect = told("ZEL-AAAA");
+             }),
+        // The same project's exchange keeps its folder and definitions.
+        with(menu("File > Export > Aucotec again: the folder is kept",
+                  {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"},
+                  [] {
+                      const std::string text = utf8(shown(L"INFO_AUCOTEC_NOTHING_TO_EXPORT"));
+                      return "box:" + text.substr(0, text.find("%s")) + "*";
+                  }),
+             [&](Case& c) {
+                 c.before = [definitions](World&) {
+                     std::ofstream(definitions) << "AUCOEXPOZEL-BBBB;NAME;second.txt\n";
+                 };
+                 c.effect = told("ZEL-AAAA");
+             }),
+        with(menu("File > Open project database: the demo again", {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"},
+                  dialog("SelectStartObject")),
+             [](Case& c) { c.confirm = true; }),
+        with(menu("File > Export > Aucotec in the opened project: asked and read anew",
+                  {L"MENU_FILE", L"MENU_EXPORTMENU", L"MENU_AUCOEXPORT"}, dialog("SelectFolder")),
+             [&](Case& c) {
+                 c.inDialog = typeTheFolder;
+                 c.effect = told("ZEL-BBBB");
+             }),
+    });
 }
 
 // With the demo's rule file and report template the entries do their work.

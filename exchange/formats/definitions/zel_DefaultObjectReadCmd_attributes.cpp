@@ -8,6 +8,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
@@ -322,6 +323,13 @@ void zel_DefaultObjectReadCmd::makeFormat(ow_PropertyDefinition* definition, zel
         if (definition->ucUnit().length() > 0)
             format->setUcUnit(definition->ucUnit());
         format->setImperialFormat(zel_String("A8"));
+        // The unit an imperial project shows: the unit mapping's partner of
+        // the definition's unit, or that unit itself.
+        if (definition->ucUnit().length() > 0) {
+            zel_UcString imperial;
+            ow_GlobalContext::instance().mapUnit(definition->ucUnit(), imperial);
+            format->setUcUnitImperial(imperial);
+        }
         format->setSheets(zel_TokenString(zel_String(group.c_str()), ","));
     }
     if (!elements || !elements->addFormat(format)) {

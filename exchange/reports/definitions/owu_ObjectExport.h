@@ -81,9 +81,8 @@ public:
 
     // The columns of a row of an object of the type for table tableNumber:
     // the first set named typeCode or typeCode_(tableNumber-1), else the last
-    // "STANDARD" set; without "P_loid" and "SUM". hasSet tells whether a set
-    // (of the type or "STANDARD") was found.
-    std::vector<vc_String> rowColumns(const zel_String& typeCode, int tableNumber, bool* hasSet = nullptr) const;
+    // "STANDARD" set; without "P_loid" and "SUM" (none without such a set).
+    std::vector<vc_String> rowColumns(const zel_String& typeCode, int tableNumber) const;
 
     // --- table rows -------------------------------------------------------
     // Prepares the objects of a table (or a sub-list) in place: translates,

@@ -218,7 +218,7 @@ bool owu_ObjectExport::loadTableDefinition(int n)
     return true;
 }
 
-std::vector<vc_String> owu_ObjectExport::rowColumns(const zel_String& typeCode, int tableNumber, bool* hasSet) const
+std::vector<vc_String> owu_ObjectExport::rowColumns(const zel_String& typeCode, int tableNumber) const
 {
     const std::wstring suffix = L"_" + std::to_wstring(tableNumber - 1);
     const std::wstring type = vc_String(typeCode.asChar()).wstr();
@@ -227,8 +227,6 @@ std::vector<vc_String> owu_ObjectExport::rowColumns(const zel_String& typeCode, 
         const std::wstring& name = columnSetNames[i].wstr();
         if (name == type || name == type + suffix) {
             owu_ReportTable_cpp::withoutWords(columnSets[i], columns);
-            if (hasSet)
-                *hasSet = true;
             return columns;
         }
     }
@@ -236,13 +234,9 @@ std::vector<vc_String> owu_ObjectExport::rowColumns(const zel_String& typeCode, 
         const std::wstring& name = columnSetNames[i].wstr();
         if (name == L"STANDARD" || name == L"STANDARD" + suffix) {
             owu_ReportTable_cpp::withoutWords(columnSets[i], columns);
-            if (hasSet)
-                *hasSet = true;
             return columns;
         }
     }
-    if (hasSet)
-        *hasSet = false;
     return columns;
 }
 

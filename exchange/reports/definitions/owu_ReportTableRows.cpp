@@ -252,20 +252,13 @@ void owu_ObjectExport::mergeRows(vc_Collection<zel_PropertyObject>& objects, int
     std::vector<Row> rows;
     std::vector<std::unique_ptr<ColumnGroup>> groups;
     std::map<std::wstring, ColumnGroup*> groupOfColumns;
-    struct TypeColumns {
-        std::vector<vc_String> columns;
-        bool hasSet = false;
-    };
-    std::map<std::wstring, TypeColumns> columnsOfType;
+    std::map<std::wstring, std::vector<vc_String>> columnsOfType;
 
-    auto columnsFor = [&](zel_PropertyObject* object) -> const TypeColumns& {
+    auto columnsFor = [&](zel_PropertyObject* object) -> const std::vector<vc_String>& {
         const std::wstring type = vc_String(object->type().asChar()).wstr();
         auto found = columnsOfType.find(type);
-        if (found == columnsOfType.end()) {
-            TypeColumns entry;
-            entry.columns = rowColumns(object->type(), tableNumber, &entry.hasSet);
-            found = columnsOfType.emplace(type, std::move(entry)).first;
-        }
+        if (found == columnsOfType.end())
+            found = columnsOfType.emplace(type, rowColumns(object->type(), tableNumber)).first;
         return found->second;
     };
 
@@ -317,8 +310,9 @@ void owu_ObjectExport::mergeRows(vc_Collection<zel_PropertyObject>& objects, int
         Row row;
         row.line = new zel_TableLine();
         row.line->setType(object->type().asChar());
-        const TypeColumns& typeColumns = columnsFor(object);
-        const std::vector<vc_String>& columns = typeColumns.columns;
+        // A row without columns to compare (no set of its type and no
+        // "STANDARD" set) takes every later object.
+        const std::vector<vc_String>& columns = columnsFor(object);
         std::vector<vc_String> compared;
         for (const vc_String& column : columns) {
             zel_Property* own = values(column);
@@ -340,13 +334,6 @@ void owu_ObjectExport::mergeRows(vc_Collection<zel_PropertyObject>& objects, int
                 row.line->setPropertyFrom(value);
                 row.added.push_back(value);
             }
-        }
-        // Without any column set for the object there is nothing to compare:
-        // its row takes no other object, where taking every object would
-        // count the whole table as one row.
-        if (!typeColumns.hasSet) {
-            rows.push_back(row);
-            continue;
         }
         std::wstring signature;
         for (const vc_String& column : compared) {

@@ -4,7 +4,7 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
-#include "owu_DaoUtil.h"
+#include "owu_JetHelper.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
 #include "win_path.h"
@@ -144,7 +144,7 @@ void owu_XlsWriter::setDefaults()
     reportObject = titleObject = nullptr;
     startRow = startColumn = 0;
     titleCells.token(vc_String(L";"));
-    owu_DaoUtil dao;  // passes "ADO64_COM32" on to the programs started later
+    owu_JetHelper jet;  // passes "ADO64_COM32" on to the programs started later
 }
 
 bool owu_XlsWriter::isSpreadsheet() const
@@ -330,23 +330,8 @@ vc_TokenString* owu_XlsWriter::setFor(zel_PropertyObject* object) const
 
 int owu_XlsWriter::fieldCode(zel_Property* property) const
 {
-    switch (property ? property->dataType() : 0) {
-    case 1:
-        return zel_JetInterface::Integer;
-    case 2:
-        return zel_JetInterface::Number;
-    case 3:
-        return unitColumns ? zel_JetInterface::Number : zel_JetInterface::Text;
-    case 4:
-        return zel_JetInterface::Boolean;
-    case 5:
-    case 6:
-        return zel_JetInterface::DateTime;
-    case 7:
-        return zel_JetInterface::Memo;
-    default:
-        return zel_JetInterface::Text;
-    }
+    // A magnitude is a number where it has a unit column of its own.
+    return owu_JetHelper().columnType(property ? property->dataType() : 0, unitColumns);
 }
 
 int owu_XlsWriter::textLimit() const
@@ -368,10 +353,10 @@ void owu_XlsWriter::adoptExistingColumns()
     const xlsw::Words fields = tableFields(20000);
     if (fields.empty())
         return;
-    owu_DaoUtil dao;
+    owu_JetHelper names;
     xlsw::Words existing;
     for (const std::wstring& field : fields)
-        existing.push_back(dao.propertyName(vc_String(field.c_str())).wstr());
+        existing.push_back(names.propertyName(vc_String(field.c_str())).wstr());
     const std::size_t m = existing.size();
 
     xlsw::Words titles = existing;
@@ -470,7 +455,7 @@ bool owu_XlsWriter::createColumns()
     if (!(noHeader && driverActive())) {
         const std::size_t present = tableFields(20000).size();
         const xlsw::Words titles = xlsw::words(header);
-        owu_DaoUtil dao;
+        owu_JetHelper names;
         for (std::size_t i = present; i < titles.size(); ++i) {
             int type = zel_JetInterface::Text;
             for (std::uint32_t o = 0; o < objects.count(); ++o) {
@@ -481,7 +466,7 @@ bool owu_XlsWriter::createColumns()
                     break;
                 }
             }
-            const vc_String name = dao.fieldName(vc_String(titles[i].c_str()));
+            const vc_String name = names.columnName(vc_String(titles[i].c_str()));
             if (jet->createTableField(name.asWChar(), type, 255) != 0)
                 return false;
         }
@@ -493,11 +478,11 @@ bool owu_XlsWriter::writeRows()
 {
     zel_JetInterface* jet = zel_JetInterface::jetInter();
     const int limit = textLimit();
-    owu_DaoUtil dao;
+    owu_JetHelper names;
     const xlsw::Words fields = tableFields(20000);
     int loidColumn = -1;
     for (std::size_t i = 0; i < fields.size() && loidColumn < 0; ++i)
-        if (dao.propertyName(vc_String(fields[i].c_str())).wstr() == L"P_loid")
+        if (names.propertyName(vc_String(fields[i].c_str())).wstr() == L"P_loid")
             loidColumn = static_cast<int>(i);
     ow_Database* database = getDatabaseMgr()->getDatabase();
 

@@ -169,6 +169,41 @@ TEST_F(QuickEditLineTest, APlainLineLeavesNotificationsToTheComboBox)
     EXPECT_EQ(line->text(), L"o");
 }
 
+// Lines its owner fills in itself: no entry is selected until the user
+// chooses one, a text typed over the choice selects none, and only a plain
+// line hands the user's choice on to the owner's callback.
+TEST_F(QuickEditLineTest, LinesOfItsOwnAndTheChoiceHandedOnOnlyWhenPlain)
+{
+    dialog->show();
+    int chosen = 0;
+    line->uponChosen([&chosen] { ++chosen; });
+    line->setEntries({L"red", L"green"});
+    EXPECT_EQ(line->selection(), -1);
+    EXPECT_EQ(line->listedObjects().count(), 0u);
+    ASSERT_TRUE(core.chooseItem(line->handle(), 1));
+    EXPECT_EQ(line->selection(), 1);
+    EXPECT_EQ(line->selectedText(), L"green");
+    EXPECT_EQ(chosen, 0) << "the quick filter line keeps the choice";
+    ASSERT_TRUE(core.type(line->handle(), L"gre"));
+    EXPECT_EQ(line->selection(), -1);
+    EXPECT_EQ(line->selectedText(), L"gre");
+    line->setPlain();
+    ASSERT_TRUE(core.chooseItem(line->handle(), 0));
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(line->find(L"green"), 1);
+    EXPECT_EQ(line->find(L"blue"), -1);
+}
+
+// A drop-down list takes no typed text; a drop-down with an edit field does.
+TEST_F(QuickEditLineTest, OnlyTheDropDownWithAnEditFieldTakesTypedText)
+{
+    dialog->show();
+    auto* list = new zel_QuickEditLine(VFrame{10, 40, 120, 22}, parent, &font, zel_QuickEditLine::kDropDownList);
+    list->setEntries({L"a"});
+    EXPECT_FALSE(core.type(list->handle(), L"x"));
+    EXPECT_TRUE(core.type(line->handle(), L"x"));
+}
+
 }  // namespace
 
 namespace {

@@ -126,6 +126,11 @@ TEST_F(NumberingToolDialogTest, ModeOfTheTextSheetFollowsTheProperty)
         if (c.list) {
             ASSERT_NE(tool.valueList(), nullptr);
             EXPECT_EQ(tool.valueList()->count(), zel_TokenString(c.steps, ";").wordNumber()) << c.name;
+            // A quick filter line, not a plain list: its drop-down opens as
+            // wide as itself, not as the dialog.
+            EXPECT_FALSE(tool.valueList()->isPlain()) << c.name;
+            EXPECT_EQ(tool.valueList()->notification(zel_QuickEditLine::kDropDownOpen), 1) << c.name;
+            EXPECT_EQ(zel_QuickEditLine::dropDownWidth(), tool.valueList()->frame().width) << c.name;
         }
         if (c.link) {
             ASSERT_NE(tool.valueList(), nullptr);
@@ -310,13 +315,16 @@ TEST_F(NumberingToolDialogTest, UnitListConvertsTheTypedNumber)
     // The unit first, then the others of its base unit in the order the
     // elements give them.
     EXPECT_EQ(tool.valueList()->entries(), (std::vector<std::wstring>{L"m", L"cm", L"mm"}));
+    // The unit list is a plain choice list: the user's choice of a unit on
+    // screen reaches the tool, which converts the typed number.
+    EXPECT_TRUE(tool.valueList()->isPlain());
+    ui::Core& core = ui::Core::instance();
+    tool.loadedDialog()->show();
     tool.textLine()->setText(L"2");
-    tool.valueList()->setSelection(1);
-    tool.onUnitChosen();
+    ASSERT_TRUE(core.chooseItem(tool.valueList()->handle(), 1));
     EXPECT_EQ(tool.textLine()->text(), L"200.000000");
     tool.textLine()->setText(L"---");
-    tool.valueList()->setSelection(2);
-    tool.onUnitChosen();
+    ASSERT_TRUE(core.chooseItem(tool.valueList()->handle(), 2));
     EXPECT_EQ(tool.textLine()->text(), L"---") << "an empty magnitude is never converted";
     tool.textLine()->setText(L"15");
     tool.addEntry();

@@ -406,16 +406,18 @@ TEST_F(NewDocumentsTest, TheConfiguredProgramOpensTheNewFileWithItsArgumentsAsWo
 TEST_F(NewDocumentsTest, TheMenuOfATemplateFolderTree)
 {
     for (const char* name :
-         {"Pump.tpl", "Pump.tpl.bak", "A.B.tpl", "notes.txt", "BORDERS/frame.tpl", "Voduzu/part.tpl", "Legend2/key.tpl",
-          "!Private/secret.tpl", "Mech/Valve.tpl", "Mech/titles/title.tpl", "Mech/Deep/Gear.tpl"})
+         {"Pump.tpl", "Pump.tpl.bak", "A.B.tpl", "Case.TPL", "notes.txt", "BORDERS/frame.tpl", "Voduzu/part.tpl",
+          "Legend2/key.tpl", "!Private/secret.tpl", "Mech/Valve.tpl", "Mech/titles/title.tpl", "Mech/Deep/Gear.tpl"})
         pattern(name, "APP_OBJECT=ZEL-DOCU\n");
     fs::create_directories(patterns + "/Empty");
     fs::create_directory_symlink(patterns, patterns + "/Loop");
     const std::wstring root = vc_String(patterns.c_str()).wstr();
     setUserValue(L"DOC_FAVOUR", root + L"\\Mech\\Valve.tpl;" + root + L"\\Gone.tpl;" + root + L"\\Pump.tpl");
 
-    const Lines expected = {"MENU_SELECTFILE", "A.B",     "Empty", "Legend2", "  key", "Mech", "  Deep",
-                            "    Gear",        "  Valve", "Pump",  "--",      "Valve", "Pump"};
+    // A name's second "."-word decides: "Pump.tpl.bak" is offered as Pump
+    // too, "A.B.tpl" and "Case.TPL" are not.
+    const Lines expected = {"MENU_SELECTFILE", "Empty", "Legend2", "  key", "Mech",  "  Deep", "    Gear",
+                            "  Valve",         "Pump",  "Pump",    "--",    "Valve", "Pump"};
     // A user without the right to protected data.
     auto* user = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject();
     user->setType("VCS-USER");

@@ -9,6 +9,8 @@
 #include "PQuery.h"
 
 #include "ow_Database.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
@@ -16,6 +18,7 @@
 #include "zel_DefaultObjectReadCmd.h"
 #include "zel_ObjectManager.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -138,6 +141,19 @@ TEST_F(DefObjRead, AttributeValuesFollowUnitsAndDataTypes)
         {"ATTRIBUTE;DESCRIPTION;a;", "DESCRIPTION", L"a"},
         {"ATTRIBUTE;DESCRIPTION;x\\;y;", "DESCRIPTION", L"x;y"},
         {"ATTRIBUTE;NOTE;1\\n2;", "NOTE", L"1\n2;"},
+        // A value with "$" parts read with a unit: the magnitude is set, then
+        // the line's value part is stored unconverted with its parts, in the
+        // stored order and closed by "$".
+        {"ATTRIBUTE;LENGTH;2.5$VIEWUNIT=cm$;m", "LENGTH", L"2.5$VIEWUNIT=cm$"},
+        {"ATTRIBUTE;LENGTH;2.5$VIEWFORMAT=@.@$VIEWUNIT=cm$;m", "LENGTH", L"2.5$VIEWUNIT=cm$VIEWFORMAT=@.@$"},
+        // A formula among the parts calculates the value when the object
+        // takes it: 4, and without a property L1 nothing.
+        {"ATTRIBUTE;LENGTH;2.5$FORMULA=4$;m", "LENGTH", L"4$FORMULA=4$"},
+        {"ATTRIBUTE;LENGTH;2.5$FORMULA=L1$;m", "LENGTH", L"$FORMULA=L1$"},
+        // Parts that are all empty leave the value alone.
+        {"ATTRIBUTE;LENGTH;2.5$VIEWUNIT=$;m", "LENGTH", L"2.5"},
+        // An unknown part makes the whole text the value.
+        {"ATTRIBUTE;LENGTH;2.5$COLOUR=red$;m", "LENGTH", L"2.5$COLOUR=red$"},
     };
     for (const Case& c : cases) {
         // A file of the writer, whose words use the escapes.
@@ -149,6 +165,34 @@ TEST_F(DefObjRead, AttributeValuesFollowUnitsAndDataTypes)
         EXPECT_EQ(std::wstring(value->storedUcValue().asWChar()), c.stored) << c.line;
         object->deleteProperty(value);
         object->remove();
+    }
+}
+
+// A property the file introduces with a unit gets a display format whose
+// imperial unit is the unit mapping's partner of its unit (the unit itself
+// when the mapping has none); a counter without a unit has none.
+TEST_F(DefObjRead, ANewPropertysFormatTakesItsImperialUnitFromTheUnitMapping)
+{
+    writeFile(cfgFolder() + "/UnitsMapping.cfg", "mm;in\r\nkg;lb\r\n");
+    const std::string path = libraryFile("U.DEF", "OBJECT;ZEL-PIPE;U;\n"
+                                                  "ATTRIBUTE;WIDTH;2;mm\n"
+                                                  "ATTRIBUTE;HEIGHT;3;m\n"
+                                                  "ATTRIBUTE;COUNTER_U;1;\n");
+    readRegistering(path);
+    ASSERT_EQ(manager->defaultObjectCount(), 1);
+    zel_WorldObject* object = manager->defaultObjectAt(0);
+    const struct {
+        const char* property;
+        const wchar_t* unit;
+        const wchar_t* imperialUnit;
+    } cases[] = {{"WIDTH", L"mm", L"in"}, {"HEIGHT", L"m", L"m"}, {"COUNTER_U", L"", L""}};
+    for (const auto& c : cases) {
+        ow_PropertyDefinition* definition = object->propertyManager()->definition(c.property, object->type());
+        ASSERT_NE(definition, nullptr) << c.property;
+        zel_PropertyFormat* format = definition->propertyFormat(object->globalElements());
+        ASSERT_NE(format, nullptr) << c.property;
+        EXPECT_EQ(std::wstring(format->ucUnit().asWChar()), c.unit) << c.property;
+        EXPECT_EQ(std::wstring(format->ucUnitImperial().asWChar()), c.imperialUnit) << c.property;
     }
 }
 

@@ -220,10 +220,10 @@ TEST_F(ReportRows, MergedRowsAreThoseOfComparingEveryObjectWithEveryRow)
     }
 }
 
-// Without a "STANDARD" set and without a set of the object's type a row has
-// no columns to compare: each object keeps a row of its own instead of all
-// of them counting as one.
-TEST_F(ReportRows, ObjectsWithoutAnyColumnSetAreNotMergedIntoOneRow)
+// Without a "STANDARD" set and without a set of the first object's type a
+// row has no columns to compare: every object falls into that one row,
+// whose "SUM" is their number.
+TEST_F(ReportRows, ObjectsWithoutAnyColumnSetAllFallIntoOneRow)
 {
     owu_ObjectExport report;
     report.sumRows = true;
@@ -233,7 +233,7 @@ TEST_F(ReportRows, ObjectsWithoutAnyColumnSetAreNotMergedIntoOneRow)
     rows.append(P2);
     rows.append(E);
     report.mergeRows(rows, 1);
-    EXPECT_EQ(rowsText(rows), "ZEL-PIPE|SUM=1\nZEL-PIPE|SUM=1\nZEL-PIPE|SUM=1\n");
+    EXPECT_EQ(rowsText(rows), "ZEL-PIPE|SUM=3\n");
     destroyRows(rows);
 
     // A set whose every column is added up sums all its objects on purpose.

@@ -6,6 +6,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "owu_JetHelper.h"
 #include "owu_XlsWriter.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -277,6 +278,46 @@ TEST_F(XlsWriterTest, ANewFileInAMissingFolderIsACleanFailure)
     target(*w, out("no/such/folder.xlsx"), L"T");
     EXPECT_FALSE(w->write(true, nullptr));
     EXPECT_FALSE(fs::exists(out("no/such/folder.xlsx")));
+}
+
+}  // namespace xls_writer_test
+
+namespace xls_writer_test {
+
+// A new column takes the name the DAO assignment file gives its title, and
+// the columns of an existing table are read back to property names through
+// it: the LOID column named "Ident" is found, and the update edits the
+// object's row.
+class XlsWriterAssignTest : public XlsWriterTest {
+protected:
+    std::string extraIni() const override { return XlsWriterTest::extraIni() + "DAO_ASSIGN_FILE=" + assign() + "\n"; }
+    std::string assign() const { return dir.file("assign.txt"); }
+    void SetUp() override
+    {
+        XlsWriterTest::SetUp();
+        std::ofstream(assign()) << "# property or title;column\nP_loid;Ident\nLoid (P_loid);Ident\n";
+        owu_JetHelper().readAssignFile();
+    }
+    void TearDown() override
+    {
+        std::filesystem::remove(assign());
+        owu_JetHelper().readAssignFile();  // the file is gone: the list is left empty
+        XlsWriterTest::TearDown();
+    }
+};
+
+TEST_F(XlsWriterAssignTest, ColumnsAreNamedAndFoundThroughTheAssignmentFile)
+{
+    auto first = writer({P1}, L"Loid;Name", L"P_loid;P_name");
+    target(*first, out("assigned.xlsx"), L"T");
+    ASSERT_TRUE(first->write(true, nullptr)) << first->lastErrorText().copyAsUTF8();
+    const std::string loid = win::wideToUtf8(loidOf(P1));
+    EXPECT_EQ(sheetCsv(out("assigned.xlsx"), L"T"), "Ident,Name (P_name)\n" + loid + ",PIPE-1\n");
+    P1->setName(zel_UcString(L"PIPE-1A"));
+    auto again = writer({P1}, L"Loid;Name", L"P_loid;P_name");
+    target(*again, out("assigned.xlsx"), L"T");
+    ASSERT_TRUE(again->write(false, nullptr)) << again->lastErrorText().copyAsUTF8();
+    EXPECT_EQ(sheetCsv(out("assigned.xlsx"), L"T"), "Ident,Name (P_name)\n" + loid + ",PIPE-1A\n");
 }
 
 }  // namespace xls_writer_test
