@@ -10,15 +10,18 @@
 //   6. "All depths" pressed (the tool button): the table of the 10,000
 //      objects below the node;
 //   7. the table sorted by the names, 8. filtered through the comment
-//      column's filter button (the list opened, "Unit 7" chosen), 9. summed
-//      by the comments (the column head's context menu, "Sort up", "Sum");
+//      column's filter button, every kind of choice of its list in turn
+//      from the table of all rows: "Unit 7", "(All)" again, "(Empty)", "(Not
+//      empty)" and "(User-defined...)" with "= Unit 7" given in its dialog,
+//      each timed from the list's opening; 9. summed by the comments (the
+//      column head's context menu, "Sort up", "Sum");
 //  10. Tree > Edit object... on the node: the object dialog shown;
 //  11. the sums switched off again (not timed), the project's row picked
 //      with All depths still on: the table of every object below the
 //      project, the demo's own objects with their empty comments and "last
 //      changed by" among them (about as many rows as the demo's size), then
-//  12. sorted by the names, 13. filtered by a comment and 14. summed by the
-//      comments, as on the node's table.
+//  12. sorted by the names, 13. filtered by every kind of choice and 14.
+//      summed by the comments, as on the node's table.
 // Each step is delivered as the user's input comes: Qt's own widgets for the
 // start dialog's rows and buttons, the tree's rows, the tool button and the
 // menu bar; the kit's input call for the column head's right button (what
@@ -30,8 +33,9 @@
 // the step (objects faulted in one by one and objects brought by group
 // reads) and the objects it shows (tree rows and table rows).
 // BENCH_INFO_FAULTS=<step key> (start, network, mainview, expand, pick,
-// alldepths, sort, filter, sum, dialog, projectdepths, projectsort,
-// projectfilter, projectsum) prints the classes of the objects
+// alldepths, sort, filter, filterall, filterempty, filternotempty,
+// filteruser, sum, dialog, projectdepths, projectsort, projectfilter and
+// its choices as the node's, projectsum) prints the classes of the objects
 // that step faulted in one by one. BENCH_INFO_MARKS=1 prints each step's
 // span on the monotonic clock (to cut a perf profile into the steps).
 //
@@ -83,6 +87,7 @@
 #include "ui_QtPresenter.h"
 #include "ui_Tree.h"
 #include "vc_String.h"
+#include "zel_AutoFilterDialog.h"
 #include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
@@ -90,6 +95,7 @@
 #include "zel_Project.h"
 #include "zel_PropertyFormat.h"
 #include "zel_PropertyObject.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_SelectListButton.h"
 #include "zel_String.h"
 #include "zel_Table.h"
@@ -127,6 +133,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -207,11 +214,19 @@ const StepName kSteps[] = {
     {"alldepths", "All depths: table of 10,000", "alldepths"},
     {"sort", "sort by name (context menu)", "alldepths"},
     {"filter", "filter by a comment (button)", "alldepths"},
+    {"filterall", "filter: (All) again", "alldepths"},
+    {"filterempty", "filter: (Empty)", "alldepths"},
+    {"filternotempty", "filter: (Not empty)", "alldepths"},
+    {"filteruser", "filter: (User-defined) = a comment", "alldepths"},
     {"sum", "sum by comment (context menu)", "alldepths"},
     {"dialog", "Edit object: its dialog shown", "dialog"},
     {"projectdepths", "All depths: the project's table", "projectdepths"},
     {"projectsort", "the project's: sort by name", "projectdepths"},
     {"projectfilter", "the project's: filter (comment)", "projectdepths"},
+    {"projectfilterall", "the project's: filter (All) again", "projectdepths"},
+    {"projectfilterempty", "the project's: filter (Empty)", "projectdepths"},
+    {"projectfilternotempty", "the project's: filter (Not empty)", "projectdepths"},
+    {"projectfilteruser", "the project's: filter (User-def.)", "projectdepths"},
     {"projectsum", "the project's: sum by comment", "projectdepths"},
 };
 
@@ -813,46 +828,122 @@ private:
         return nullptr;
     }
 
-    // The comments' filter button: its list opened, "Unit 7" chosen, the
-    // step's end when the table shows the chosen rows; then all rows again
-    // (of all, the table's rows before).
+    // The comments' filter button, every kind of choice of its list in
+    // turn, each from the table of all rows (as a user comes to it): the list
+    // opened and "Unit 7" chosen, then "(All)" again, "(Empty)", "(Not
+    // empty)" and "(User-defined...)" with the condition "= Unit 7" given in
+    // its dialog, each timed from the list's opening until the table shows
+    // the chosen rows; "(All)" again after each (timed after the first).
+    enum class Choice { Text, All, Empty, NotEmpty, User };
+    struct FilterChoice {
+        const char* suffix;  // of the step's key; null: not timed
+        Choice choice;
+    };
+    static constexpr FilterChoice kFilterChoices[] = {
+        {"", Choice::Text},       {"all", Choice::All},      {"empty", Choice::Empty}, {nullptr, Choice::All},
+        {"notempty", Choice::NotEmpty}, {nullptr, Choice::All}, {"user", Choice::User},   {nullptr, Choice::All},
+    };
+
+    std::wstring entryOf(Choice choice) const
+    {
+        switch (choice) {
+        case Choice::Text:
+            return kFilterChoice;
+        case Choice::All:
+            return lang(L"TEXT_ALL");
+        case Choice::Empty:
+            return lang(L"TEXT_EMPTY");
+        case Choice::NotEmpty:
+            return lang(L"TEXT_NOTEMPTY");
+        case Choice::User:
+            return lang(L"TEXT_USERDEFINED");
+        }
+        return {};
+    }
+
     void filter(const char* key, long all, Phase next)
     {
         zel_TableView* t = table();
         zel_SelectListButton* button = commentButton();
         if (button == nullptr)
             return fail("the table has no filter button over the comments");
-        if (m_stepKey.empty()) {
-            begin(key);
+        const FilterChoice& at = kFilterChoices[m_filterStep];
+        const bool timed = at.suffix != nullptr;
+        if (!m_filterStarted) {
+            m_filterStarted = true;
+            m_dialogAnswered = false;
+            m_stepKey = timed ? std::string(key) + at.suffix : std::string("filteruntimed");
+            const std::wstring wanted = entryOf(at.choice);
             // The button's own press and the list's choice: on Qt the
             // filter row shows the buttons' choices in the column heads, but
             // the buttons are hidden kit windows that take no input there, so
-            // the calls the button makes are made here.
-            button->openList();
-            QApplication::processEvents();
-            const std::vector<std::wstring>& entries = button->entries();
-            const auto at = std::find(entries.begin(), entries.end(), std::wstring(kFilterChoice));
-            if (at == entries.end()) {
-                std::string listed;
-                for (std::size_t i = 0; i < entries.size() && i < 8; ++i)
-                    listed += (i ? "|" : "") + vc_String(entries[i].c_str()).copyAsUTF8();
-                return fail("the comments' filter list has no entry \"Unit 7\": " + listed);
-            }
-            button->chooseEntry(int(at - entries.begin()));
-            QApplication::processEvents();
-        }
-        if (!tableSettled() || button->isFiltering() == 0)
+            // the calls the button makes are made here. The user-defined
+            // entry runs its dialog modally: delivered after this turn, the
+            // walk answers the dialog in its loop.
+            deliver([this, button, wanted] {
+                button->openList();
+                const std::vector<std::wstring>& entries = button->entries();
+                const auto found = std::find(entries.begin(), entries.end(), wanted);
+                if (found == entries.end()) {
+                    std::string listed;
+                    for (std::size_t i = 0; i < entries.size() && i < 8; ++i)
+                        listed += (i ? "|" : "") + vc_String(entries[i].c_str()).copyAsUTF8();
+                    return fail("the comments' filter list has no entry \"" + vc_String(wanted.c_str()).copyAsUTF8() +
+                                "\": " + listed);
+                }
+                button->chooseEntry(int(found - entries.begin()));
+            });
             return;
-        end([this] { return tableObjects(); }, t->rowCount());
-        if (t->rowCount() != kUnits * kPerUnit / 20)
-            return fail("the filter shows " + std::to_string(t->rowCount()) + " rows");
-        // All rows again, the first entry of the list.
-        button->openList();
-        button->chooseEntry(0);
-        QApplication::processEvents();
-        if (t->rowCount() != all)
-            return fail("all rows chosen again, the table shows " + std::to_string(t->rowCount()));
-        m_phase = next;
+        }
+        if (auto* dialog = dynamic_cast<zel_AutoFilterDialog*>(VNotifier::instance().modalTop())) {
+            // The condition typed into the dialog's first comparison ("="
+            // stands first), then OK.
+            if (m_dialogAnswered)
+                return;
+            QWidget* shown = widgetOf(dialog->loadedDialog());
+            auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
+            if (shown == nullptr || !shown->isVisible() || ok == nullptr || dialog->firstText() == nullptr)
+                return;
+            m_dialogAnswered = true;
+            dialog->firstText()->setShownText(kFilterChoice);
+            QTimer::singleShot(0, ok, [ok] { ok->click(); });
+            return;
+        }
+        if (!m_delivered || !tableSettled())
+            return;
+        const bool filtering = at.choice != Choice::All;
+        if ((button->isFiltering() != 0) != filtering)
+            return fail(std::string("the filter's choice did not take (") + key + (timed ? at.suffix : " all") + ")");
+        const long rows = t->rowCount();
+        if (timed)
+            end([this] { return tableObjects(); }, rows);
+        else
+            m_stepKey.clear();
+        const long commented = kUnits * kPerUnit;
+        switch (at.choice) {
+        case Choice::Text:
+        case Choice::User:
+            if (rows != commented / 20)
+                return fail("the filter shows " + std::to_string(rows) + " rows");
+            break;
+        case Choice::All:
+            if (rows != all)
+                return fail("all rows chosen again, the table shows " + std::to_string(rows));
+            break;
+        case Choice::Empty:
+            if (rows + commented > all)
+                return fail("(Empty) shows " + std::to_string(rows) + " rows of " + std::to_string(all));
+            break;
+        case Choice::NotEmpty:
+            if (rows != commented)
+                return fail("(Not empty) shows " + std::to_string(rows) + " rows");
+            break;
+        }
+        m_filterStarted = false;
+        if (++m_filterStep == std::size(kFilterChoices)) {
+            m_filterStep = 0;
+            m_phase = next;
+        }
     }
 
     // The project's row picked while All depths is on: the table of every
@@ -977,6 +1068,9 @@ private:
     zel_VoskareView* m_view = nullptr;
     zel_PropertyObject* m_big = nullptr;
     long m_projectRows = 0;
+    std::size_t m_filterStep = 0;
+    bool m_filterStarted = false;
+    bool m_dialogAnswered = false;
     std::vector<odb::Loid> m_faultLog;
 };
 

@@ -4,12 +4,14 @@
 #include "engine/stored_layout.h"
 
 #include <sqlite3.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -35,7 +37,6 @@ double processSeconds()
 struct Object {
     Loid loid;
     std::int32_t cls;
-    std::uint32_t flags;
 };
 struct Span {
     const unsigned char* data;
@@ -55,6 +56,7 @@ struct Plan {
     std::uint32_t size = sizeof(Object);                     // head and attributes
     std::unordered_map<std::string, std::uint32_t> offsets;  // by qualified name
     bool project = false;                                    // a class of projects
+    std::uint32_t typeMasterAt = 0;                          // a world object's link to its type master
 
     std::uint32_t offsetOf(const char* qname) const
     {
@@ -63,17 +65,32 @@ struct Plan {
     }
 };
 
-// Objects and their vectors, cut one after the other from large chunks.
+// Objects and their vectors, cut one after the other from large chunks, each
+// mapped with its pages made present in one call (the kernel fills them
+// without a fault per page).
 class Arena {
 public:
+    Arena() = default;
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena()
+    {
+        for (const auto& [start, size] : m_chunks)
+            ::munmap(start, size);
+    }
     unsigned char* take(std::size_t n)
     {
         n = (n + 7) & ~std::size_t(7);
         if (std::size_t(m_end - m_at) < n) {
             const std::size_t size = std::max<std::size_t>(n, kChunk);
-            // Not cleared: every byte handed out is written before it is read.
-            m_chunks.emplace_back(new unsigned char[size]);
-            m_at = m_chunks.back().get();
+            // Small pages: huge ones took twice as long here (the kernel
+            // making each 2 MB page ready on first use).
+            void* chunk =
+                ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+            if (chunk == MAP_FAILED)
+                throw std::bad_alloc();
+            m_chunks.emplace_back(chunk, size);
+            m_at = static_cast<unsigned char*>(chunk);
             m_end = m_at + size;
         }
         unsigned char* p = m_at;
@@ -83,7 +100,7 @@ public:
 
 private:
     static constexpr std::size_t kChunk = 16u << 20;
-    std::vector<std::unique_ptr<unsigned char[]>> m_chunks;
+    std::vector<std::pair<void*, std::size_t>> m_chunks;
     unsigned char* m_at = nullptr;
     unsigned char* m_end = nullptr;
 };
@@ -143,6 +160,7 @@ Plan planOf(const std::string& name, const std::string& layout)
         plan.steps.push_back(s);
     }
     plan.project = plan.offsets.count("zel_Project::pTypeMasters.PBiLinkVstr::uvstr") != 0;
+    plan.typeMasterAt = plan.offsetOf("zel_WorldObject::pTypeMaster.PBiLink::ulink");
     return plan;
 }
 
@@ -154,13 +172,29 @@ Object* decode(Arena& arena, const Plan& plan, Loid loid, std::int32_t cls, cons
     auto* object = reinterpret_cast<Object*>(arena.take(plan.size));
     object->loid = loid;
     object->cls = cls;
-    object->flags = 0;
     unsigned char* base = reinterpret_cast<unsigned char*>(object);
     for (const Step& s : plan.steps) {
         if (s.kind == Kind::Scalar || s.kind == Kind::Link) {
             if (std::size_t(end - p) < s.width)
                 return nullptr;
-            std::memcpy(base + s.at, p, s.width);
+            // The usual widths as single moves, not a call of memcpy each.
+            switch (s.width) {
+            case 1:
+                base[s.at] = *p;
+                break;
+            case 2:
+                std::memcpy(base + s.at, p, 2);
+                break;
+            case 4:
+                std::memcpy(base + s.at, p, 4);
+                break;
+            case 8:
+                std::memcpy(base + s.at, p, 8);
+                break;
+            default:
+                std::memcpy(base + s.at, p, s.width);
+                break;
+            }
             p += s.width;
             continue;
         }
@@ -198,33 +232,50 @@ Loid linkAt(const Object* object, std::uint32_t at)
     return loid;
 }
 
-// The objects by their numbers.
+// The objects by their numbers, each entry with what the walk asks of an
+// object before it needs the object itself: its LOID, its type master's
+// LOID (decoded with the row) and the walk's marks. The walk then looks
+// majors and masters up in this dense table instead of in the objects.
+struct Entry {
+    Loid loid = 0;
+    Object* object = nullptr;
+    Loid master = 0;
+    std::uint32_t flags = 0;
+};
+
 class Index {
 public:
-    void put(Object* object)
+    void reserve(Loid numbers) { m_entries.resize(std::size_t(numbers)); }
+    void put(Object* object, Loid master)
     {
         const Loid number = object->loid & kNumberMask;
-        if (number >= m_objects.size())
-            m_objects.resize(std::max<std::size_t>(number + 1, m_objects.size() * 2), nullptr);
-        m_objects[number] = object;
+        if (number >= m_entries.size())
+            m_entries.resize(std::max<std::size_t>(number + 1, m_entries.size() * 2));
+        m_entries[number] = Entry{object->loid, object, master, 0};
     }
-    Object* find(Loid loid) const
+    Entry* find(Loid loid)
     {
         const Loid number = loid & kNumberMask;
-        if (loid == 0 || number >= m_objects.size())
+        if (loid == 0 || number >= m_entries.size())
             return nullptr;
-        Object* object = m_objects[number];
-        return object != nullptr && object->loid == loid ? object : nullptr;
+        Entry& entry = m_entries[number];
+        return entry.loid == loid ? &entry : nullptr;
     }
-    Object* at(const Span& links, std::uint32_t i) const
+    void prefetch(Loid loid) const
+    {
+        const Loid number = loid & kNumberMask;
+        if (number < m_entries.size())
+            __builtin_prefetch(&m_entries[number]);
+    }
+    static Loid linkOf(const Span& links, std::uint32_t i)
     {
         Loid loid;
         std::memcpy(&loid, links.data + std::size_t(i) * sizeof loid, sizeof loid);
-        return find(loid);
+        return loid;
     }
 
 private:
-    std::vector<Object*> m_objects;
+    std::vector<Entry> m_entries;
 };
 
 struct Statement {
@@ -245,6 +296,8 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
         fail("cannot open " + file.string());
     }
     const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closer(db, sqlite3_close);
+    // SQLite reads the pages through its own cache (a map of the file was
+    // slower: a fault for each page of the file).
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
 
     // The classes: a plan per stored class, and the offsets the walk reads.
@@ -259,9 +312,16 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
         }
     }
 
-    // Every row, decoded.
+    // Every row, decoded; the index made as large as the highest object
+    // number at once (the LOID index answers that without a scan).
     Arena arena;
     Index index;
+    {
+        Statement highest;
+        sqlite3_prepare_v2(db, "SELECT max(loid) FROM obj", -1, &highest.st, nullptr);
+        if (sqlite3_step(highest.st) == SQLITE_ROW)
+            index.reserve((Loid(sqlite3_column_int64(highest.st, 0)) & kNumberMask) + 1);
+    }
     std::vector<Object*> projects;
     std::size_t rows = 0;
     {
@@ -285,7 +345,7 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
             Object* object = decode(arena, *last, loid, cls, data, size);
             if (object == nullptr)
                 fail("a row that does not fit its class");
-            index.put(object);
+            index.put(object, linkAt(object, last->typeMasterAt));
             if (last->project)
                 projects.push_back(object);
             ++rows;
@@ -317,69 +377,87 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
     const Plan& projectPlan = plans.at(project->cls);
     const Span masters = spanAt(project, projectPlan.offsetOf("zel_Project::pTypeMasters.PBiLinkVstr::uvstr"));
     const std::unordered_set<std::string_view> listed(listedTypes.begin(), listedTypes.end());
-    std::vector<Object*> tops;
-    std::vector<Object*> todo;
+    std::vector<Entry*> tops;
     const Plan* worldPlan = nullptr;
-    std::uint32_t typeMasterAt = 0, structureMajorsAt = 0, compositeMajorAt = 0, structureSubsAt = 0,
-                  compositeSubsAt = 0;
+    std::uint32_t structureMajorsAt = 0, compositeMajorAt = 0, structureSubsAt = 0, compositeSubsAt = 0;
     // Each master's type, then the objects of listed masters that have no
     // major of a listed type.
-    std::vector<Object*> projectMasters;
+    std::vector<Entry*> projectMasters;
     for (std::uint32_t m = 0; m < masters.count; ++m) {
-        Object* master = index.at(masters, m);
+        Entry* master = index.find(Index::linkOf(masters, m));
         if (master == nullptr)
             continue;
-        const Span type = spanAt(master, plans.at(master->cls).offsetOf("zel_PropertyObject::pType.zel_String::pStr"));
+        const Span type =
+            spanAt(master->object, plans.at(master->object->cls).offsetOf("zel_PropertyObject::pType.zel_String::pStr"));
         if (listed.count(std::string_view(reinterpret_cast<const char*>(type.data), type.count)))
             master->flags |= kListed;
         projectMasters.push_back(master);
     }
-    const auto listedObject = [&](const Object* object) {
-        const Object* master = object ? index.find(linkAt(object, typeMasterAt)) : nullptr;
+    // Whether the object of that LOID has a type master of a listed type:
+    // asked of the index alone.
+    const auto listedObject = [&](Loid loid) {
+        const Entry* object = index.find(loid);
+        const Entry* master = object != nullptr ? index.find(object->master) : nullptr;
         return master != nullptr && (master->flags & kListed) != 0;
     };
-    for (Object* master : projectMasters) {
+    // The objects and index entries the loops reach next are fetched some
+    // steps ahead: a million objects do not stay in the processor's caches.
+    constexpr std::uint32_t kAhead = 16;
+    for (Entry* master : projectMasters) {
         if (!(master->flags & kListed))
             continue;
-        const Span objects =
-            spanAt(master, plans.at(master->cls).offsetOf("ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr"));
+        const Span objects = spanAt(master->object, plans.at(master->object->cls)
+                                                        .offsetOf("ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr"));
         for (std::uint32_t i = 0; i < objects.count; ++i) {
-            Object* object = index.at(objects, i);
-            if (object == nullptr)
+            if (i + kAhead < objects.count)
+                index.prefetch(Index::linkOf(objects, i + kAhead));
+            if (i + kAhead / 2 < objects.count)
+                if (const Entry* ahead = index.find(Index::linkOf(objects, i + kAhead / 2)))
+                    __builtin_prefetch(ahead->object);
+            Entry* entry = index.find(Index::linkOf(objects, i));
+            if (entry == nullptr)
                 continue;
+            const Object* object = entry->object;
             if (worldPlan != &plans.at(object->cls)) {
                 worldPlan = &plans.at(object->cls);
-                typeMasterAt = worldPlan->offsetOf("zel_WorldObject::pTypeMaster.PBiLink::ulink");
                 structureMajorsAt = worldPlan->offsetOf("zel_WorldObject::pStructureObjects.PBiLinkVstr::uvstr");
                 compositeMajorAt = worldPlan->offsetOf("zel_WorldObject::pCompositeMajorObjects.PBiLink::ulink");
                 structureSubsAt = worldPlan->offsetOf("zel_WorldObject::pWorldObjects.PBiLinkVstr::uvstr");
                 compositeSubsAt = worldPlan->offsetOf("zel_WorldObject::pCompositeSubObjects.PBiLinkVstr::uvstr");
             }
-            bool top = !listedObject(index.find(linkAt(object, compositeMajorAt)));
+            bool top = !listedObject(linkAt(object, compositeMajorAt));
             const Span majors = spanAt(object, structureMajorsAt);
             for (std::uint32_t k = 0; top && k < majors.count; ++k)
-                top = !listedObject(index.at(majors, k));
+                top = !listedObject(Index::linkOf(majors, k));
             if (top)
-                tops.push_back(object);
+                tops.push_back(entry);
         }
     }
 
-    // Everything below the top level, each object once.
+    // Everything below the top level, each object once: level by level,
+    // so that the objects and entries waiting in the queue can be fetched
+    // while those before them are looked at.
     std::size_t reached = 0;
-    for (Object* top : tops) {
-        todo.push_back(top);
-        while (!todo.empty()) {
-            Object* object = todo.back();
-            todo.pop_back();
-            if (object->flags & kReached)
-                continue;
-            object->flags |= kReached;
-            ++reached;
-            for (const std::uint32_t at : {structureSubsAt, compositeSubsAt}) {
-                const Span below = spanAt(object, at);
-                for (std::uint32_t k = 0; k < below.count; ++k)
-                    if (Object* sub = index.at(below, k); sub != nullptr && !(sub->flags & kReached))
-                        todo.push_back(sub);
+    std::vector<Loid> queue;
+    queue.reserve(tops.size());
+    for (Entry* top : tops)
+        queue.push_back(top->loid);
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        if (head + kAhead < queue.size())
+            if (const Entry* ahead = index.find(queue[head + kAhead]))
+                __builtin_prefetch(ahead->object);
+        Entry* entry = index.find(queue[head]);
+        if (entry == nullptr || (entry->flags & kReached))
+            continue;
+        entry->flags |= kReached;
+        ++reached;
+        const Object* object = entry->object;
+        for (const std::uint32_t at : {structureSubsAt, compositeSubsAt}) {
+            const Span below = spanAt(object, at);
+            for (std::uint32_t k = 0; k < below.count; ++k) {
+                const Loid sub = Index::linkOf(below, k);
+                index.prefetch(sub);
+                queue.push_back(sub);
             }
         }
     }

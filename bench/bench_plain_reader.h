@@ -10,6 +10,13 @@
 // It knows the stored form only from the file (the layouts in its class
 // table) and nothing of the engine's cache, locks, sharing of vectors or
 // the object model: what it costs beside the extraction is what those cost.
+// It is as fast as such a reader is made: one pass over the rows, no
+// allocation per field (each object and its vectors cut from large chunks
+// whose pages are made present in one call), the usual widths moved without
+// a call; beside the objects a dense table by object number holds each
+// object's LOID, its type master's LOID (decoded with the row) and the
+// walk's marks, so that the walk judges majors without going to them; the
+// walk goes level by level and fetches what waits in its queue ahead.
 
 #include <cstddef>
 #include <filesystem>

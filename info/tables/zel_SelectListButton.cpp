@@ -97,6 +97,19 @@ zel_Property* zel_SelectListButton::valueOf(Cell& cell)
     return cell.value;
 }
 
+std::size_t zel_SelectListButton::heldValues() const
+{
+    return static_cast<std::size_t>(
+        std::count_if(m_cells.begin(), m_cells.end(), [](const Cell& cell) { return cell.value != nullptr; }));
+}
+
+bool zel_SelectListButton::isEmptyCell(Cell& cell)
+{
+    if (cell.empty >= 0)
+        return cell.empty != 0;
+    return valueOf(cell)->value().length() == 0;
+}
+
 void zel_SelectListButton::setRows(vc_Collection<zel_PropertyObject>* rows, bool resetFilter)
 {
     m_rows = rows;
@@ -171,9 +184,9 @@ int zel_SelectListButton::judgeCell(Cell& cell, const Choice& choice)
     int passed = 0;
     if (choice.user && m_dialog != nullptr && m_dialog->matches(valueOf(cell)))
         passed = 1;
-    else if (choice.empty && valueOf(cell)->value().length() == 0)
+    else if (choice.empty && isEmptyCell(cell))
         passed = 1;
-    else if (choice.notEmpty && valueOf(cell)->value().length() != 0)
+    else if (choice.notEmpty && !isEmptyCell(cell))
         passed = 1;
     else if (cell.text == choice.cellText) {
         passed = 1;
@@ -277,8 +290,10 @@ void zel_SelectListButton::fillList()
                 continue;
             Cell cell{object, nullptr, index, -1, true};
             std::wstring text;
-            if (model != nullptr && model->valueTextOf(m_propertyName, object, text)) {
+            int empty = -1;
+            if (model != nullptr && model->valueTextOf(m_propertyName, object, text, &empty)) {
                 cell.valueMade = false;
+                cell.empty = static_cast<std::int8_t>(empty);
             } else {
                 cell.value = object->getProperty(name);
                 if (model != nullptr)

@@ -82,6 +82,10 @@ public:
     void fillList();
     // The entries of the list as last filled.
     const std::vector<std::wstring>& entries() const { return m_entries; }
+    // How many of the rows' values the button holds for its list: those of
+    // the rows read the ordinary way, and those a choice asked more of than
+    // the short road read.
+    std::size_t heldValues() const;
     VListBox* listBox() const { return m_list; }
     // Opens the list (filled first when a refill is due).
     void openList();
@@ -128,9 +132,15 @@ private:
         // only when a choice asks more of it than its text.
         std::int32_t text = -1;
         bool valueMade = true;
+        // Whether the value's own text is empty, as the short road read it
+        // with the text: 1, 0, or -1 when the value is asked.
+        std::int8_t empty = -1;
     };
     // The value of a cell, made now when only its text was taken.
     zel_Property* valueOf(Cell& cell);
+    // Whether a cell's value has an empty text ("(Empty)"), from what the
+    // short road read where it knows it: no value is made for it.
+    bool isEmptyCell(Cell& cell);
     // A choice as the cells are judged by it: which fixed entry it is, and
     // its place among m_cellTexts (-1 when no cell's text is it).
     struct Choice {

@@ -137,8 +137,12 @@ public:
     // that text: a column's filter button lists and compares these texts.
     // False when the caller must make the value; it then hands the value
     // (null: none) to noteValueText, so that the next objects of the kind
-    // may take the short road.
-    bool valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text) const;
+    // may take the short road. With empty given, it is also told whether the
+    // value's own text (zel_Property::value, what the "(Empty)" and "(Not
+    // empty)" choices ask) is empty: 1 empty, 0 not, -1 where the short road
+    // does not know it and the caller asks the value.
+    bool valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text,
+                     int* empty = nullptr) const;
     void noteValueText(const zel_String& property, zel_PropertyObject* object, zel_Property* value) const;
     // The data type of the column's property of the row's object; 0 when
     // there is none.
@@ -341,6 +345,8 @@ private:
         std::wstring text;
         std::wstring display;
         bool readOnly = false;
+        // Whether the value's own text is empty: 1, 0, or -1 not known.
+        int empty = -1;
     };
     bool plainCellRead(int column, zel_PropertyObject* object, PlainRead& read) const;
     // A cell of a sum's line the short road: the display text, or the

@@ -209,6 +209,7 @@ struct zel_TableModel::PlainCells {
             std::wstring text;     // the cell's text
             std::wstring display;  // the value's display text (the sums' lines)
             bool marked = false;   // the value marked itself read-only
+            bool empty = false;    // the value's own text is empty
         };
         std::map<std::vector<const void*>, Linked> linked;
     };
@@ -372,6 +373,7 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         if (read.wantDisplay)
             read.display = at->second.display;
         marked = at->second.marked;
+        read.empty = at->second.empty ? 1 : 0;
     } else {
         std::wstring wide;
         if (verdict.road == PlainCells::Road::Stamp) {
@@ -389,6 +391,8 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
                 at = shown.stampTexts.emplace(time, zel_UcString(stamp.asChar()).asWChar()).first;
             }
             wide = at->second;
+            // The stamp's value is made of this text alone.
+            read.empty = wide.empty() ? 1 : 0;
         } else {
             const zel_UcString* stored = nullptr;
             if (name.name) {
@@ -405,6 +409,9 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
             }
             const std::u16string_view units(reinterpret_cast<const char16_t*>(stored->units()),
                                             std::size_t(stored->length()));
+            // The value's own text is this stored string (an encoded one
+            // takes the ordinary road below).
+            read.empty = units.empty() ? 1 : 0;
             if (read.wantUnits && plainUnits(units)) {
                 // The text is the stored string as it is: no conversion.
                 read.units = stored;
@@ -439,7 +446,8 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     return true;
 }
 
-bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text) const
+bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text,
+                                 int* empty) const
 {
     if (m_plainCells == nullptr)
         return false;
@@ -448,6 +456,8 @@ bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject*
     if (column < 0 || !plainCellRead(column, object, read))
         return false;
     text = std::move(read.text);
+    if (empty != nullptr)
+        *empty = read.empty;
     return true;
 }
 
@@ -547,6 +557,7 @@ void zel_TableModel::notePlainCell(int column, zel_PropertyObject* object, zel_P
         linked.text = value->formattedValue().asWChar();
         linked.display = value->displayText().asWChar();
         linked.marked = value->readOnlyMark();
+        linked.empty = value->value().length() == 0;
         cells->pendingColumn = -1;
     }
     // The user's write rights, as the value's read-only test asks them, on an

@@ -13,12 +13,15 @@
 #include "zel_PropertyObject.h"
 #include "zel_StoredListMemo.h"
 
+#include <cstdint>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -345,26 +348,89 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
 {
     if (isAdministrator())
         return;
-    // The values of the objects' lists read first, in one request: the
-    // searches for "P_acl" below then answer from memory (a table's rows
-    // read one by one what the searches meet otherwise: some thousands of
-    // values and definitions for a project's table).
-    zel_PropertyObject::readStoredValuesOf(objects);
+    const std::uint32_t count = objects.count();
+    // A pass over the objects of a large table meets objects made moments
+    // before, far apart in memory: each is fetched some objects ahead, so
+    // that the pass does not wait for each in turn.
+    constexpr std::uint32_t kAhead = 8;
+    const auto fetchAhead = [&objects, count](std::uint32_t i) {
+        if (i + kAhead < count)
+            if (const zel_PropertyObject* ahead = objects.at(i + kAhead)) {
+                const auto* bytes = reinterpret_cast<const char*>(ahead);
+                for (std::size_t line = 0; line < sizeof(zel_PropertyObject); line += 64)
+                    __builtin_prefetch(bytes + line);
+            }
+    };
+    // Objects of equal lists of stored values hold the same values (a
+    // million rows of the demo hold some fifteen thousand lists): each
+    // object's list is numbered in one pass, and what is asked of a list is
+    // asked of it once.
+    constexpr std::int32_t kNoList = -1;
+    std::vector<std::int32_t> listOf(count, kNoList);
+    vc_Collection<zel_PropertyObject> firsts;  // the first object of each list
+    {
+        zel_StoredListMemo<std::int32_t> numbers;
+        for (std::uint32_t i = 0; i < count; ++i) {
+            fetchAhead(i);
+            zel_PropertyObject* object = objects.at(i);
+            if (object == nullptr || object->storedValuesBytes().empty())
+                continue;
+            if (const std::int32_t* known = numbers.find(*object)) {
+                listOf[i] = *known;
+                continue;
+            }
+            listOf[i] = numbers.keep(*object, static_cast<std::int32_t>(firsts.count()));
+            firsts.append(object);
+        }
+    }
+    // The values of the lists read first, in one request: the searches for
+    // "P_acl" below then answer from memory (a table's rows read one by one
+    // what the searches meet otherwise: some thousands of values and
+    // definitions for a project's table).
+    zel_PropertyObject::readStoredValuesOf(firsts);
     // One decision per list text: the rows of a table share few lists.
     std::unordered_map<std::wstring, bool> admitted;
     // Per property manager and type: whether the type has a standard value
-    // of "P_acl" (an object without a stored one shows it).
-    std::map<std::pair<const void*, std::string>, bool> standardAcl;
+    // of "P_acl" (an object without a stored one shows it). The rows of a
+    // table come in runs of a type, else among a few types: the last kind
+    // is compared first, then the kinds are looked up by their texts.
+    struct KindKey {
+        const void* manager;
+        std::string_view type;
+        bool operator==(const KindKey& other) const { return manager == other.manager && type == other.type; }
+    };
+    struct KindHash {
+        std::size_t operator()(const KindKey& key) const
+        {
+            return std::hash<std::string_view>()(key.type) ^
+                   std::hash<const void*>()(key.manager) * 0x9E3779B97F4A7C15ull;
+        }
+    };
+    std::deque<std::string> kindTypes;  // the texts the keys point into
+    std::unordered_map<KindKey, bool, KindHash> kinds;
+    struct {
+        const void* manager = nullptr;
+        std::string_view type;
+        bool standard = false;
+    } last;
+    const auto standardAcl = [&](ow_PropertyManager* manager, zel_PropertyObject* object) {
+        const std::string_view type(object->type().asChar());
+        if (last.manager == manager && !last.type.empty() && last.type == type)
+            return last.standard;
+        auto known = kinds.find(KindKey{manager, type});
+        if (known == kinds.end()) {
+            const bool standard = manager != nullptr && manager->standardProperty("P_acl", object->type()) != nullptr;
+            known = kinds.emplace(KindKey{manager, kindTypes.emplace_back(type)}, standard).first;
+        }
+        last.manager = manager;
+        last.type = known->first.type;
+        last.standard = known->second;
+        return last.standard;
+    };
     // The manager of each database, by the database id in the objects'
     // LOIDs: found by the database's name once, not once per row (a table
     // of a million rows spent a tenth of its filling on those look-ups).
     std::unordered_map<std::uint16_t, ow_PropertyManager*> managers;
-    // The last kind decided: the rows of a table come in runs of a type.
-    struct {
-        ow_PropertyManager* manager = nullptr;
-        const char* type = nullptr;
-        bool standard = false;
-    } last;
     const auto managerOf = [&managers](zel_PropertyObject* object) {
         const odb::Loid loid = object->checkPersistent() ? PLink(object).loid() : 0;
         if (loid == 0)
@@ -376,22 +442,27 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
         managers.emplace(odb::loidDbid(loid), manager);
         return manager;
     };
-    // Whether a list of stored values holds none of "P_acl", by the list's
-    // links (objects of equal lists hold the same values: a million rows of
-    // the demo hold some fifteen thousand lists); only lists the search
-    // answered from memory.
-    zel_StoredListMemo<bool> holdsNoAcl;
-    const auto noAclValue = [&holdsNoAcl](zel_PropertyObject* object) {
-        if (const bool* known = holdsNoAcl.find(*object))
-            return *known;
+    // Whether a list of stored values holds none of "P_acl": decided once
+    // per list where the search answered from memory (it is asked again
+    // where it did not: an ordinary read since may have brought the values).
+    // An empty list holds none.
+    std::vector<std::int8_t> noAcl(firsts.count(), -1);
+    const auto noAclValue = [&](zel_PropertyObject* object, std::uint32_t i) {
+        const std::int32_t list = listOf[i];
+        if (list == kNoList)
+            return true;
+        std::int8_t& known = noAcl[static_cast<std::size_t>(list)];
+        if (known >= 0)
+            return known != 0;
         bool none = false;
         const bool found = object->storedValueInMemory("P_acl", none) != nullptr;
-        if (!object->storedValuesBytes().empty() && (found || none))
-            holdsNoAcl.keep(*object, !found && none);
+        if (found || none)
+            known = !found && none ? 1 : 0;
         return !found && none;
     };
     std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
+        fetchAhead(i);
         zel_PropertyObject* object = objects.at(i);
         bool shown = true;
         if (object != nullptr) {
@@ -400,22 +471,8 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
             // (no built-in has that name); holding none and its type having
             // no standard value, it has no list and shows, known without
             // making its value.
-            bool listless = false;
-            if (object->answersFromValuesAlone(L"P_X") && noAclValue(object)) {
-                ow_PropertyManager* manager = managerOf(object);
-                const char* type = object->type().asChar();
-                if (last.type == nullptr || last.manager != manager || std::strcmp(last.type, type) != 0) {
-                    const std::pair<const void*, std::string> kind(manager, type);
-                    auto known = standardAcl.find(kind);
-                    if (known == standardAcl.end())
-                        known = standardAcl
-                                    .emplace(kind, manager != nullptr &&
-                                                       manager->standardProperty("P_acl", object->type()) != nullptr)
-                                    .first;
-                    last = {manager, known->first.second.c_str(), known->second};
-                }
-                listless = !last.standard;
-            }
+            const bool listless =
+                object->answersFromValuesAlone(L"P_X") && noAclValue(object, i) && !standardAcl(managerOf(object), object);
             if (!listless) {
                 // An object without a visibility list is shown; the filter is
                 // a read and writes no empty list onto it.

@@ -180,12 +180,18 @@ TEST_F(SelectListButtonTest, ManyRowsOfSeveralKindsAreListedAndJudgedByTheTextsO
     zel_SelectListButton* button = column(*view, 0);
     button->openList();
     EXPECT_EQ(values(*button), listed);
+    // The list makes a value only for the first row of each kind.
+    const std::size_t heldByTheList = button->heldValues();
+    EXPECT_LT(heldByTheList, std::size_t(rows.count() / 2));
     std::vector<std::wstring> choices = listed;
     choices.push_back(lang(L"TEXT_EMPTY"));
     choices.push_back(lang(L"TEXT_NOTEMPTY"));
     for (const std::wstring& choice : choices) {
         SCOPED_TRACE(narrow(zel_UcString(choice.c_str())));
         choose(*button, choice);
+        // No choice makes the values of the rows the list read the short
+        // way: the empty and the not-empty choices judge by what it read.
+        EXPECT_EQ(button->heldValues(), heldByTheList);
         for (std::uint32_t i = 0; i < rows.count(); ++i) {
             const bool passes = choice == lang(L"TEXT_EMPTY")      ? bool(empty[i])
                                 : choice == lang(L"TEXT_NOTEMPTY") ? !empty[i]
