@@ -1,0 +1,236 @@
+// What a user's clicks on table rows show in the running information
+// program (its own start-up, real clicks and keys on the Qt widgets): a
+// click shows which row is current, and a popup is the highlighted row's.
+
+#include "VskrInfoUser_walk.h"
+
+#include "PClass.h"
+#include "PQuery.h"
+#include "VskrInfoDemo.h"
+#include "cm_CopyDialog.h"
+#include "kit.h"
+#include "zel_NewObjectManagerInfo.h"
+#include "zel_Project.h"
+#include "zel_Table.h"
+#include "zel_TableView.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_rows_test {
+
+using vskrinfo_test::InfoProgramTest;
+using vskrinfo_test::openQuestion;
+using vskrinfo_test::UserStep;
+using vskrinfo_test::widgetOf;
+using vskrinfo_user::shown;
+
+// The rows the grid shows highlighted, as the user sees them.
+std::set<int> highlighted(QTableView& grid)
+{
+    std::set<int> rows;
+    QItemSelectionModel* selection = grid.selectionModel();
+    for (int row = 0; selection != nullptr && row < grid.model()->rowCount(); ++row)
+        for (int column = 0; column < grid.model()->columnCount(); ++column)
+            if (selection->isSelected(grid.model()->index(row, column)))
+                rows.insert(row);
+    return rows;
+}
+
+std::string textOf(const std::set<int>& rows)
+{
+    std::string text;
+    for (int row : rows)
+        text += (text.empty() ? "" : ",") + std::to_string(row);
+    return "{" + text + "}";
+}
+
+// The middle of a row's first cell the grid shows (a column may be hidden).
+QPoint rowPoint(QTableView& grid, int row)
+{
+    for (int column = 0; column < grid.model()->columnCount(); ++column)
+        if (!grid.isColumnHidden(column) && grid.columnWidth(column) > 0)
+            return grid.visualRect(grid.model()->index(row, column)).center();
+    return QPoint(-1, -1);
+}
+
+// A left click on a row, as the window system gives it.
+void clickRow(QTableView& grid, int row)
+{
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, rowPoint(grid, row));
+}
+
+// A right click on a row, as the window system gives it (nothing set on
+// the grid beforehand).
+void rightClickRow(QTableView& grid, int row)
+{
+    vskrinfo_user::rightClickAt(grid.viewport(), rowPoint(grid, row));
+}
+
+QTableView* gridOf(zel_TableView* table)
+{
+    return table != nullptr ? qobject_cast<QTableView*>(widgetOf(table->table())) : nullptr;
+}
+
+std::wstring nameOf(zel_PropertyObject* object)
+{
+    return object != nullptr ? std::wstring(object->name().asWChar()) : L"(none)";
+}
+
+class InfoRowsTest : public InfoProgramTest {};
+
+// Two left clicks on rows 3 and 5 of the table beside the tree: each shows
+// its row as the current one, and Up goes on from there; a right click
+// highlights the row its popup acts on; the Menu key then opens the popup of
+// that row. The property table of the object dialog the same.
+TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
+{
+    makeDemo(40);
+    zel_VoskareView* main = nullptr;
+    zel_MdiTreeDialog* window = nullptr;
+    QTableView* grid = nullptr;
+    zel_TableView* table = nullptr;
+    std::vector<std::string> seen;
+    QTableView* dialogGrid = nullptr;
+    std::vector<bool> popupRows;
+    int tries = 0;
+    const auto note = [&](const std::string& what) { seen.push_back(what + " " + textOf(highlighted(*grid))); };
+    std::vector<UserStep> steps{
+        {"the plant picked in the tree",
+         [&] {
+             vskrinfo_user::World world;
+             world.view = main;
+             return vskrinfo_user::pickTreeRowOfType(world, "ZEL-PLNT");
+         }},
+        {"the plant's table shows its rows",
+         [&] {
+             table = window->tableView();
+             grid = gridOf(table);
+             return grid != nullptr && grid->isVisible() && grid->model()->rowCount() >= 8;
+         }},
+        {"click row 3",
+         [&] {
+             clickRow(*grid, 3);
+             return true;
+         }},
+        {"row 3 shown",
+         [&] {
+             note("after the click on row 3:");
+             clickRow(*grid, 5);
+             return true;
+         }},
+        {"row 5 shown",
+         [&] {
+             note("after the click on row 5:");
+             QTest::keyClick(grid, Qt::Key_Up);
+             return true;
+         }},
+        {"Up",
+         [&] {
+             note("after Up:");
+             rightClickRow(*grid, 2);
+             return true;
+         }},
+        {"the popup of row 2",
+         [&] {
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             if (menu == nullptr)
+                 return false;
+             note("with the popup of row 2:");
+             popupRows.push_back(table->currentObject() == table->rowObject(2));
+             menu->close();
+             return true;
+         }},
+        {"the popup closed, row 6 clicked, the Menu key",
+         [&] {
+             if (QApplication::activePopupWidget() != nullptr)
+                 return false;
+             clickRow(*grid, 6);
+             QCoreApplication::postEvent(grid, new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                                                                     grid->mapToGlobal(QPoint(1, 1))));
+             return true;
+         }},
+        {"the Menu key's popup",
+         [&] {
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             if (menu == nullptr)
+                 return false;
+             note("with the Menu key's popup after the click on row 6:");
+             popupRows.push_back(table->currentObject() == table->rowObject(6));
+             menu->close();
+             return true;
+         }},
+        {"the popup closed, Ctrl+click on row 1",
+         [&] {
+             if (QApplication::activePopupWidget() != nullptr)
+                 return false;
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, rowPoint(*grid, 1));
+             return true;
+         }},
+        {"rows 6 and 1 selected",
+         [&] {
+             if (textOf(highlighted(*grid)) != "{1,6}" && ++tries < 20)
+                 return false;
+             note("after Ctrl+click on row 1:");
+             return true;
+         }},
+        {"the object dialog",
+         [&] {
+             QAction* edit =
+                 vskrinfo_test::menuEntry(widgetOf(main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+             if (edit == nullptr || !edit->isEnabled())
+                 return false;
+             QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+             return true;
+         }},
+        {"its property row 3 clicked",
+         [&] {
+             auto* info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+             auto* properties =
+                 info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+             dialogGrid = gridOf(properties);
+             if (dialogGrid == nullptr || !dialogGrid->isVisible() || dialogGrid->model()->rowCount() < 6)
+                 return false;
+             clickRow(*dialogGrid, 3);
+             return true;
+         }},
+        {"the dialog's row 3 shown, cancelled",
+         [&] {
+             auto* info = dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop());
+             if (info == nullptr)
+                 return false;
+             seen.push_back("the object dialog after the click on row 3: " + textOf(highlighted(*dialogGrid)));
+             ui::Core::instance().click(info->cancelButton()->handle());
+             return true;
+         }},
+        {"the dialog closed", [&] { return VNotifier::instance().modalTop() == nullptr; }},
+    };
+    const int result = walkUserSteps("rows_current", steps, &main, &window);
+    EXPECT_EQ(result, 0);
+    const std::vector<std::string> expected{
+        "after the click on row 3: {3}",
+        "after the click on row 5: {5}",
+        "after Up: {4}",
+        "with the popup of row 2: {2}",
+        "with the Menu key's popup after the click on row 6: {6}",
+        "after Ctrl+click on row 1: {1,6}",
+        "the object dialog after the click on row 3: {3}",
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(popupRows, (std::vector<bool>{true, true})) << "each popup is the highlighted row's";
+}
+
+}  // namespace vskrinfo_user_rows_test
