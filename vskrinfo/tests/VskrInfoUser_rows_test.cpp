@@ -1,6 +1,7 @@
-// What a user's clicks on table rows show in the running information
+// What a user's clicks on table rows act on in the running information
 // program (its own start-up, real clicks and keys on the Qt widgets): a
-// click shows which row is current, and a popup is the highlighted row's.
+// click shows which row is current, and a command of a row's popup acts on
+// that row.
 
 #include "VskrInfoUser_walk.h"
 
@@ -231,6 +232,114 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(popupRows, (std::vector<bool>{true, true})) << "each popup is the highlighted row's";
+}
+
+// The sub-objects of an object (its structure and its parts), by name.
+std::vector<std::wstring> structureBelow(zel_PropertyObject* object)
+{
+    std::vector<std::wstring> names;
+    vc_Collection<zel_PropertyObject> subs;
+    if (object != nullptr)
+        object->collectSubObjects(subs, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                  zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        names.push_back(nameOf(subs.at(i)));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::size_t pumpsIn(const std::vector<std::wstring>& names)
+{
+    return std::size_t(std::count(names.begin(), names.end(), std::wstring(vskrinfo::kDemoDefaultObject)));
+}
+
+// The plant picked in the tree, a right click on a row of the table beside
+// it, Add sub-objects..., the demo pump taken in the object manager: the
+// pump goes below the row's object, not below the plant.
+TEST_F(InfoRowsTest, AddSubObjectsFromARowAddsBelowTheRowsObject)
+{
+    makeDemo(40);
+    zel_VoskareView* main = nullptr;
+    zel_MdiTreeDialog* window = nullptr;
+    QTableView* grid = nullptr;
+    zel_TableView* table = nullptr;
+    zel_PropertyObject* plant = nullptr;
+    zel_PropertyObject* row = nullptr;
+    std::vector<std::wstring> plantBefore;
+    std::vector<std::wstring> rowBefore;
+    std::vector<std::wstring> plantAfter;
+    std::vector<std::wstring> rowAfter;
+    std::string said;
+    constexpr int kRow = 4;
+    std::vector<UserStep> steps{
+        {"the plant picked in the tree",
+         [&] {
+             vskrinfo_user::World world;
+             world.view = main;
+             return vskrinfo_user::pickTreeRowOfType(world, "ZEL-PLNT");
+         }},
+        {"the plant's table shows its rows; a right click on a row",
+         [&] {
+             table = window->tableView();
+             grid = gridOf(table);
+             if (grid == nullptr || !grid->isVisible() || grid->model()->rowCount() <= kRow)
+                 return false;
+             plant = window->currentObject();
+             row = table->rowObject(kRow);
+             if (row == nullptr || row == plant)
+                 return false;
+             plantBefore = structureBelow(plant);
+             rowBefore = structureBelow(row);
+             rightClickRow(*grid, kRow);
+             return true;
+         }},
+        {"Add sub-objects...",
+         [&] {
+             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+             if (menu == nullptr)
+                 return false;
+             for (QAction* action : menu->actions())
+                 if (vskrinfo_user::isEntry(action, L"MENU_ADDSUBOBJS") && action->isEnabled()) {
+                     menu->setActiveAction(action);
+                     QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+                     return true;
+                 }
+             said = "the row's popup offers no Add sub-objects...";
+             menu->close();
+             return true;
+         }},
+        {"the demo pump inserted in the object manager",
+         [&] {
+             if (!said.empty())
+                 return true;
+             auto* manager = dynamic_cast<zel_NewObjectManagerInfo*>(VNotifier::instance().modalTop());
+             QWidget* shownManager = manager != nullptr ? widgetOf(manager->loadedDialog()) : nullptr;
+             VWindow* insert = manager != nullptr ? manager->findControl(vc_String(L"insertonlysymbol")) : nullptr;
+             if (shownManager == nullptr || !shownManager->isVisible() || insert == nullptr ||
+                 manager->rows().count() == 0)
+                 return false;
+             ui::Core::instance().click(insert->handle());
+             return true;
+         }},
+        {"what follows answered",
+         [&] {
+             if (QMessageBox* box = openQuestion()) {
+                 said += box->text().toStdString() + "; ";
+                 box->accept();
+                 return false;
+             }
+             if (VNotifier::instance().modalTop() != nullptr)
+                 return false;
+             plantAfter = structureBelow(plant);
+             rowAfter = structureBelow(row);
+             return true;
+         }},
+    };
+    const int result = walkUserSteps("rows_addsubs", steps, &main, &window);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(pumpsIn(rowAfter), pumpsIn(rowBefore) + 1) << "a pump below the row's object";
+    EXPECT_EQ(pumpsIn(plantAfter), pumpsIn(plantBefore)) << "none below the tree's object";
 }
 
 }  // namespace vskrinfo_user_rows_test
