@@ -1,7 +1,8 @@
 // What a user's clicks on table rows act on in the running information
 // program (its own start-up, real clicks and keys on the Qt widgets): a
 // click shows which row is current, and a command of a row's popup acts on
-// that row.
+// that row; a cut moves the object with what hangs below it, or asks
+// before it leaves sub-objects without their owner.
 
 #include "VskrInfoUser_walk.h"
 
@@ -340,6 +341,229 @@ TEST_F(InfoRowsTest, AddSubObjectsFromARowAddsBelowTheRowsObject)
     EXPECT_EQ(said, "");
     EXPECT_EQ(pumpsIn(rowAfter), pumpsIn(rowBefore) + 1) << "a pump below the row's object";
     EXPECT_EQ(pumpsIn(plantAfter), pumpsIn(plantBefore)) << "none below the tree's object";
+}
+
+// ===== a cut and its sub-objects =====
+
+bool hasStructureSubs(zel_PropertyObject* object)
+{
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    return subs.count() > 0;
+}
+
+bool isPlantObject(zel_PropertyObject* object)
+{
+    return dynamic_cast<zel_WorldObject*>(object) != nullptr && dynamic_cast<zel_Project*>(object) == nullptr;
+}
+
+// Whether the object hangs below a plant object (not at the project's top level).
+bool hasPlantOwner(zel_PropertyObject* object)
+{
+    vc_Collection<zel_PropertyObject> owners;
+    object->collectMajorObjects(owners, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < owners.count(); ++i)
+        if (isPlantObject(owners.at(i)))
+            return true;
+    return false;
+}
+
+// A plant object below another plant object, with structure sub-objects.
+bool isInnerOwner(zel_PropertyObject* object)
+{
+    return isPlantObject(object) && vskrinfo_user::typeOf(object) != "ZEL-PLNT" && hasStructureSubs(object) &&
+           hasPlantOwner(object);
+}
+
+std::string textOf(const std::vector<std::wstring>& names)
+{
+    std::string text;
+    for (const std::wstring& name : names)
+        text += (text.empty() ? "" : " ") + vc_String(name.c_str()).copyAsUTF8();
+    return "[" + text + "]";
+}
+
+// What the user saw of a cut: the copy dialog's box for the sub-objects, the
+// question the cut asked, and the objects where they are afterwards.
+struct CutSeen {
+    bool subsProposed = false;
+    std::string question;
+    std::wstring cut;                        // the object cut
+    std::vector<std::wstring> below;         // its structure sub-objects before
+    std::vector<std::wstring> withoutOwner;  // its sub-objects left without an owner afterwards
+    std::vector<std::wstring> belowCopy;     // what the pasted copy holds, or the object kept
+    bool stayed = false;                     // the object is still where it was
+};
+
+class InfoCutTest : public InfoProgramTest {
+protected:
+    // Ctrl+X on a plant object with sub-objects below another plant object;
+    // in the copy dialog the user leaves the sub-objects (untick) or takes
+    // them, OK; a question the cut asks is answered; with the object cut,
+    // Ctrl+V on the plant.
+    CutSeen walkTheCut(const char* name, bool untick, QMessageBox::StandardButton answer)
+    {
+        CutSeen seen;
+        zel_VoskareView* main = nullptr;
+        zel_MdiTreeDialog* window = nullptr;
+        zel_PropertyObject* object = nullptr;
+        zel_PropertyObject* plant = nullptr;
+        vc_Collection<zel_PropertyObject> subs;
+        const auto tree = [&] {
+            vskrinfo_user::World world;
+            world.view = main;
+            return world.treeView();
+        };
+        std::vector<UserStep> steps{
+            {"the object with sub-objects picked",
+             [&] {
+                 vskrinfo_user::World world;
+                 world.view = main;
+                 if (!vskrinfo_user::pickTreeRow(world, isInnerOwner))
+                     return false;
+                 object = window->currentObject();
+                 seen.cut = nameOf(object);
+                 seen.below = structureBelow(object);
+                 object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+                 return true;
+             }},
+            {"the object is the tree's selected one",
+             [&] {
+                 // The tree fills the rows it opens as it shows them: the
+                 // row is picked again until the tree's selection holds it.
+                 QTreeView* view = tree();
+                 if (window->treeView()->selectedObject() == object && view->hasFocus())
+                     return true;
+                 vskrinfo_user::World world;
+                 world.view = main;
+                 vskrinfo_user::pickTreeRow(world, [&](zel_PropertyObject* o) { return o == object; });
+                 // The user clicks the row: the keys go to the tree.
+                 view->scrollTo(view->currentIndex());
+                 QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier,
+                                   view->visualRect(view->currentIndex()).center());
+                 return false;
+             }},
+            {"Ctrl+X",
+             [&] {
+                 QTreeView* view = tree();
+                 QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier));
+                 QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_X, Qt::ControlModifier));
+                 return true;
+             }},
+            {"the copy dialog, OK",
+             [&] {
+                 auto* dialog = dynamic_cast<cm_CopyDialog*>(VNotifier::instance().modalTop());
+                 VCheckBox* subs = dialog != nullptr ? dialog->box(L"takesubs") : nullptr;
+                 auto* shownBox = subs != nullptr ? qobject_cast<QAbstractButton*>(widgetOf(subs)) : nullptr;
+                 if (shownBox == nullptr || !shownBox->isVisible())
+                     return false;
+                 seen.subsProposed = shownBox->isChecked();
+                 // The box as the user clicks it: on its square, at its left.
+                 if (untick && shownBox->isChecked())
+                     QTest::mouseClick(shownBox, Qt::LeftButton, Qt::NoModifier, QPoint(6, shownBox->height() / 2));
+                 ui::Core::instance().click(dialog->okButton()->handle());
+                 return true;
+             }},
+            {"the cut's question answered",
+             [&] {
+                 if (QMessageBox* box = openQuestion()) {
+                     seen.question = box->text().toStdString();
+                     if (QAbstractButton* button = box->button(answer))
+                         button->click();
+                     else
+                         box->reject();
+                     return false;
+                 }
+                 if (VNotifier::instance().modalTop() != nullptr)
+                     return false;
+                 return true;
+             }},
+            {"the plant picked, Ctrl+V",
+             [&] {
+                 vskrinfo_user::World world;
+                 world.view = main;
+                 vc_Collection<zel_PropertyObject> left;
+                 seen.stayed = false;
+                 if (!vskrinfo_user::pickTreeRowOfType(world, "ZEL-PLNT"))
+                     return false;
+                 plant = window->currentObject();
+                 // A cut object lies in the waste basket, marked deleted.
+                 seen.stayed = !object->isDeleted();
+                 if (seen.stayed) {
+                     seen.belowCopy = structureBelow(object);
+                     return true;
+                 }
+                 QTreeView* view = tree();
+                 QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier));
+                 QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_V, Qt::ControlModifier));
+                 return true;
+             }},
+            {"the paste done",
+             [&] {
+                 if (QMessageBox* box = openQuestion()) {
+                     seen.question += " / " + box->text().toStdString();
+                     box->reject();
+                     return false;
+                 }
+                 if (VNotifier::instance().modalTop() != nullptr)
+                     return false;
+                 if (!seen.stayed) {
+                     // The copy below the plant, under the object's name.
+                     vc_Collection<zel_PropertyObject> subs;
+                     plant->collectSubObjects(subs, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                              zel_TypeNumberList(), zel_TypeNumberList());
+                     for (std::uint32_t i = 0; i < subs.count(); ++i)
+                         if (nameOf(subs.at(i)) == seen.cut)
+                             seen.belowCopy = structureBelow(subs.at(i));
+                 }
+                 // A sub-object cut with the object lies in the waste basket;
+                 // one that stayed needs an owner of its own.
+                 for (std::uint32_t i = 0; i < subs.count(); ++i)
+                     if (!subs.at(i)->isDeleted() && !hasPlantOwner(subs.at(i)))
+                         seen.withoutOwner.push_back(nameOf(subs.at(i)));
+                 return true;
+             }},
+        };
+        const int result = walkUserSteps(name, steps, &main, &window);
+        EXPECT_EQ(result, 0);
+        return seen;
+    }
+};
+
+// The copy dialog of a cut proposes the sub-objects; OK: the object goes
+// with everything below it, the paste brings it back whole, and nothing is
+// left at the project's top level.
+TEST_F(InfoCutTest, ACutMovesTheObjectWithItsSubObjects)
+{
+    makeDemo(60);
+    const CutSeen seen = walkTheCut("cut_with_subs", false, QMessageBox::No);
+    SCOPED_TRACE(vc_String(seen.cut.c_str()).copyAsUTF8() + " with " + textOf(seen.below));
+    ASSERT_FALSE(seen.below.empty());
+    EXPECT_TRUE(seen.subsProposed) << "the cut's copy dialog takes the sub-objects along";
+    EXPECT_EQ(seen.question, "");
+    EXPECT_FALSE(seen.stayed);
+    EXPECT_EQ(textOf(seen.belowCopy), textOf(seen.below)) << "the pasted object holds what it held";
+    EXPECT_EQ(textOf(seen.withoutOwner), "[]") << "nothing left at the project's top level";
+}
+
+// The user leaves the sub-objects in the copy dialog: the cut asks before it
+// leaves them without their owner; No keeps the object with its
+// sub-objects where it was.
+TEST_F(InfoCutTest, ACutThatWouldLeaveSubObjectsBehindAsksFirst)
+{
+    makeDemo(60);
+    const CutSeen seen = walkTheCut("cut_asks", true, QMessageBox::No);
+    SCOPED_TRACE(vc_String(seen.cut.c_str()).copyAsUTF8() + " with " + textOf(seen.below));
+    ASSERT_FALSE(seen.below.empty());
+    std::string question = shown(L"Q_CUT_SUBOBJECTSSTAY").toStdString();
+    question = question.substr(0, question.find("%s"));
+    EXPECT_EQ(seen.question.rfind(question, 0), 0u) << seen.question;
+    EXPECT_NE(seen.question.find(vc_String(seen.below.front().c_str()).copyAsUTF8()), std::string::npos)
+        << "the question names the sub-objects";
+    EXPECT_TRUE(seen.stayed) << "No keeps the object";
+    EXPECT_EQ(textOf(seen.belowCopy), textOf(seen.below));
+    EXPECT_EQ(textOf(seen.withoutOwner), "[]");
 }
 
 }  // namespace vskrinfo_user_rows_test
