@@ -5,15 +5,20 @@
 #include "CmdSystem.h"
 #include "cm_CopyInteractiveCmd.h"
 #include "cm_SearchInDatabases.h"
+#include "giu_GuiContext.h"
 #include "owu_PropertyObjectMerge.h"
 #include "vc_Collection.h"
 #include "zel_DeleteCmd.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_MergeObjectCmd.h"
 #include "zel_PasteCmd.h"
 #include "zel_PropertyObject.h"
 #include "zel_SearchConnectionPathCmd.h"
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 
 // The object merge dialogs run the merge object command through this.
 bool CmdSystem::mergeObjects(zel_PropertyObject* source, zel_PropertyObject* target, int structures, int components,
@@ -40,13 +45,72 @@ int CmdSystem::copyInteractive(const vc_Collection<zel_PropertyObject>& objects)
     return result == 1 && command.wasCopied() ? COPY_DONE : COPY_NOTHING;
 }
 
+namespace CmdSystem_editing_cpp {
+
+// The structure sub objects that a cut of the list would leave without an
+// owner: below an object of the list, not in it themselves, and below no
+// structure owner outside it. They would stand at the project's top level.
+vc_Collection<zel_PropertyObject> leftWithoutOwner(const vc_Collection<zel_PropertyObject>& list)
+{
+    std::unordered_set<zel_PropertyObject*> going;
+    for (std::uint32_t i = 0; i < list.count(); ++i)
+        going.insert(list.at(i));
+    vc_Collection<zel_PropertyObject> left;
+    for (std::uint32_t i = 0; i < list.count(); ++i) {
+        vc_Collection<zel_PropertyObject> subs;
+        list.at(i)->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        for (std::uint32_t k = 0; k < subs.count(); ++k) {
+            zel_PropertyObject* sub = subs.at(k);
+            if (sub == nullptr || going.count(sub) != 0)
+                continue;
+            vc_Collection<zel_PropertyObject> owners;
+            sub->collectMajorObjects(owners, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            bool ownedElsewhere = false;
+            for (std::uint32_t o = 0; o < owners.count() && !ownedElsewhere; ++o)
+                ownedElsewhere = owners.at(o) != nullptr && going.count(owners.at(o)) == 0;
+            if (!ownedElsewhere)
+                left.appendIfAbsent(sub);
+        }
+    }
+    return left;
+}
+
+// Whether the user lets the cut leave those sub objects behind: asked
+// through the main view, no when nobody can be asked.
+bool mayLeaveBehind(const vc_Collection<zel_PropertyObject>& left)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return false;
+    constexpr std::uint32_t kNamed = 5;
+    std::wstring names;
+    for (std::uint32_t i = 0; i < left.count() && i < kNamed; ++i)
+        names += (i == 0 ? L"" : L", ") + std::wstring(left.at(i)->treeText().asWChar());
+    if (left.count() > kNamed)
+        names += L", ...";
+    std::wstring question = zel_LangInterface::langStr(vc_String(L"Q_CUT_SUBOBJECTSSTAY")).wstr();
+    if (const std::size_t at = question.find(L"%s"); at != std::wstring::npos)
+        question.replace(at, 2, names);
+    else
+        question += L" (" + names + L")";
+    // The whole text as the format: the names are shown as they are.
+    return view->askYesNoDefaultNo(zel_LangInterface::langStr(vc_String(L"MENU_CUT")).wstr().c_str(), question.c_str());
+}
+
+}  // namespace CmdSystem_editing_cpp
+
 // A cut deletes only what went into the clipboard: a copy that copied
-// nothing (its documents not in the database, say) leaves the objects.
+// nothing (its documents not in the database, say) leaves the objects. A
+// cut moves the object with what hangs below it: the copy dialog proposes
+// the structure sub objects, and when the user leaves some of them (or no
+// dialog offered them), the cut asks before it leaves them without an
+// owner; no keeps the objects where they are, their copy in the clipboard.
 int CmdSystem::cutInteractive(const vc_Collection<zel_PropertyObject>& objects)
 {
     vc_Collection<zel_PropertyObject> list;
     {
         cm_CopyInteractiveCmd copy(objects, nullptr, false, false, false);
+        copy.setCutMode();
         const int result = copy.run();
         if (result == 4)
             return COPY_CANCELLED;
@@ -57,6 +121,9 @@ int CmdSystem::cutInteractive(const vc_Collection<zel_PropertyObject>& objects)
         for (std::uint32_t i = 0; i < alsoCut.count(); ++i)
             list.appendIfAbsent(alsoCut.at(i));
     }
+    if (const vc_Collection<zel_PropertyObject> left = CmdSystem_editing_cpp::leftWithoutOwner(list);
+        left.count() != 0 && !CmdSystem_editing_cpp::mayLeaveBehind(left))
+        return COPY_NOTHING;
     // Without its question and rights warning; the deletion happens as the
     // command ends.
     zel_DeleteCmd remove(list, true, false, false);

@@ -71,7 +71,7 @@ void cm_CopyDialog::fill(Objects& allOwners, Objects& subObjects)
         bool offered;
     } boxes[] = {
         {L"takeowners", false, m_offeredOwners.count() != 0},
-        {L"takesubs", false, m_offeredSubs.count() != 0},
+        {L"takesubs", m_proposeSubs && m_offeredSubs.count() != 0, m_offeredSubs.count() != 0},
         {L"resetobjrev", m_options[0], true},
         {L"resetdocurev", m_options[1], true},
         {L"resetcreator", m_options[2], true},

@@ -35,6 +35,7 @@ public:
     bool enableAutoMerge() override { return m_options[3]; }
     bool resetCounter() override { return m_options[4]; }
     void getResetVisibility(bool& reset) override { reset = m_options[5]; }
+    void proposeSubObjects(bool on) override { m_proposeSubs = on; }
 
     // The controls, for the callers' tests.
     VListBox* ownerList() const { return m_ownerList; }
@@ -58,6 +59,7 @@ private:
     bool m_evenUnconfirmed = false;
     bool m_drawingOptions = false;
     bool m_documentGroups = false;
+    bool m_proposeSubs = false;
     // Object revision, document revision, creator, auto merge, counter, visibility.
     bool m_options[6] = {false, false, true, false, true, false};
 };

@@ -341,6 +341,8 @@ int cm_CopyInteractiveCmd::step()
             if (m_drawingCopyMode)
                 dialog->enableDrawingOptions();
             dialog->setWithDocumentGroups(m_withDocumentGroups);
+            if (m_cutMode)
+                dialog->proposeSubObjects(true);
             dialog->show(m_objects, allOwners, direct, subs);
             if (!dialog->confirmed() && !m_copyEvenWhenNotConfirmed) {
                 view->deleteCopyDialog(handed);

@@ -41,6 +41,8 @@ public:
     bool wasCopied() const { return m_copied; }
     void setWithDocumentGroups(bool on) { m_withDocumentGroups = on; }
     void setDrawingCopyMode() { m_drawingCopyMode = true; }
+    // The copy of a cut: the dialog proposes the structure sub objects.
+    void setCutMode() { m_cutMode = true; }
     void getResetVisibility(bool& reset) const { reset = m_resetVisibility; }
 
     // The objects to copy, by address without repeats.
@@ -77,6 +79,7 @@ private:
     bool m_resetCounter = true;
     bool m_withDocumentGroups = false;
     bool m_drawingCopyMode = false;
+    bool m_cutMode = false;
     bool m_autoDrawingOptions = true;
     bool m_drawingPresent = false;
     bool m_objectsPresent = true;

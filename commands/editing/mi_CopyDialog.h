@@ -30,4 +30,8 @@ public:
     virtual bool enableAutoMerge() = 0;
     virtual bool resetCounter() = 0;
     virtual void getResetVisibility(bool& reset) = 0;
+    // Before show: the structure sub objects are proposed for taking along
+    // (a cut moves what hangs below the object); the user may still leave
+    // them.
+    virtual void proposeSubObjects(bool /*on*/) {}
 };

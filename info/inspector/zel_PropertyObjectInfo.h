@@ -297,5 +297,9 @@ private:
 public:
     // The property groups of an object's visible properties, ordered by
     // their language texts (the object dialog's sheets and the inspector's).
-    static void collectPropertyGroups(zel_PropertyObject* shown, std::vector<std::unique_ptr<zel_PropertyGroup>>& into);
+    // With gatherUngrouped, once one property names a sheet, the properties
+    // that name none join the general sheet (the dialog's table shows a
+    // sheet's properties only).
+    static void collectPropertyGroups(zel_PropertyObject* shown, std::vector<std::unique_ptr<zel_PropertyGroup>>& into,
+                                      bool gatherUngrouped = false);
 };

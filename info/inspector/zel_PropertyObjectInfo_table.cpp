@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,7 @@ constexpr int kAllProperties = 255;
 constexpr int kHiddenFromGroups = 16;
 constexpr int kCountable = 9;
 constexpr int kCountAndFill = 11;
+constexpr const char* kGeneralSheet = "PGR_GENERAL";
 
 // The view's table state after the previous fill, one for all dialogs.
 int g_lastViewState = -1;
@@ -279,11 +281,12 @@ void zel_PropertyObjectInfo::onSheet5()
 
 void zel_PropertyObjectInfo::groupProperties(std::vector<std::unique_ptr<zel_PropertyGroup>>& into)
 {
-    collectPropertyGroups(m_currentObject, into);
+    collectPropertyGroups(m_currentObject, into, true);
 }
 
 void zel_PropertyObjectInfo::collectPropertyGroups(zel_PropertyObject* shown,
-                                                   std::vector<std::unique_ptr<zel_PropertyGroup>>& into)
+                                                   std::vector<std::unique_ptr<zel_PropertyGroup>>& into,
+                                                   bool gatherUngrouped)
 {
     if (shown == nullptr)
         return;
@@ -291,6 +294,7 @@ void zel_PropertyObjectInfo::collectPropertyGroups(zel_PropertyObject* shown,
     shown->getProperties(listed, zpot::kAllProperties);
     std::vector<zpot::Triple> ordered;
     std::vector<zpot::Triple> repeated;
+    std::vector<vc_String> ungrouped;
     for (std::uint32_t i = 0; i < listed.count(); ++i) {
         zel_Property* property = listed.at(i);
         if (property == nullptr)
@@ -303,6 +307,8 @@ void zel_PropertyObjectInfo::collectPropertyGroups(zel_PropertyObject* shown,
         zel_TokenString groups = property->sheets();
         if (groups.wordNumber() == 0 && name.rfind("CONNECTION_", 0) == 0)
             groups = zel_TokenString("PRG_CONNPROP:99999", ";");
+        if (groups.wordNumber() == 0 && gatherUngrouped)
+            ungrouped.emplace_back(name.c_str());
         for (int w = 0; w < groups.wordNumber(); ++w) {
             const std::string word = groups.word(w).asChar();
             const std::size_t colon = word.find(':');
@@ -349,6 +355,14 @@ void zel_PropertyObjectInfo::collectPropertyGroups(zel_PropertyObject* shown,
         return a.number < b.number;
     });
     first.insert(first.end(), std::make_move_iterator(repeated.begin()), std::make_move_iterator(repeated.end()));
+    // Once one property names a sheet, the dialog's table shows a sheet's
+    // properties only: the properties that name none are gathered on the
+    // general sheet (joining the one of that name), after its own, so that
+    // no row drops out of the dialog because another property got a sheet.
+    // Without any sheet there is no group and the table shows them all.
+    if (!first.empty())
+        for (vc_String& name : ungrouped)
+            first.push_back(zpot::Triple{zpot::kGeneralSheet, std::numeric_limits<int>::max(), std::move(name)});
 
     std::vector<std::unique_ptr<zel_PropertyGroup>> folded;
     for (const auto& t : first) {

@@ -1,9 +1,12 @@
 // The definition editor of a property line's property: the definition and
 // the display format named after the property and the type are shown in the
 // property dialog and, after OK and unless only viewed, written back. A
-// missing format is made on the way (also when only viewing), so that the
-// property has one from then on. Below them, the kit dialogs the program
-// installs for these editors.
+// missing format is made on the way (also when only viewing) to fill the
+// dialog, but it is stored only by an OK that writes the definition back: a
+// view, or a dialog cancelled, leaves the database as it was (a stored
+// format with a sheet would give every object of the type a sheet line
+// of its own). Below them, the kit dialogs the program installs for these
+// editors.
 #include "giu_PopupUtil.h"
 #include "giu_PropertyDialogs.h"
 #include "giu_PropertyDialogs_kit.h"
@@ -35,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -116,14 +120,16 @@ namespace giu_PopupCommands_definition_cpp {
 
 // What a property line stands for: the database object (the owner of its
 // name value), the property's name and type, its definition and display
-// format. A missing format is made and listed on the way (with the sheets
-// rule when asked for).
+// format. A missing format is made on the way (with the sheets rule when
+// asked for), transient and the lookup's own until `keepMadeFormat` lists
+// it.
 struct LineProperty {
     ow_GlobalElements* elements = nullptr;
     vc_String name;
     vc_String type;
     ow_PropertyDefinition* definition = nullptr;
     zel_PropertyFormat* format = nullptr;
+    std::unique_ptr<zel_PropertyFormat> made;  // the format made on the way, not stored
 };
 
 LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
@@ -147,7 +153,8 @@ LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
     found.format = elements != nullptr ? elements->format(formatName) : nullptr;
     if (found.format != nullptr || elements == nullptr)
         return found;
-    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
+    found.made = std::make_unique<zel_PropertyFormat>();
+    zel_PropertyFormat* format = found.made.get();
     format->setName(zel_UcString(formatName.asChar()));
     format->setMetricFormat(zel_String("@"));
     format->setImperialFormat(zel_String("A8"));
@@ -172,9 +179,22 @@ LineProperty lookUp(zel_PropertyObject* line, bool withSheets)
         }
         format->setSheets(zel_TokenString(sheets, separator));
     }
-    elements->addFormat(format);
     found.format = format;
     return found;
+}
+
+// The format made on the way, as the dialog left it, becomes a stored one
+// of the session's default database listed in the global elements.
+void keepMadeFormat(LineProperty& found)
+{
+    if (!found.made || found.elements == nullptr)
+        return;
+    auto* stored = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat(*found.made);
+    stored->setName(found.made->name());
+    if (!found.elements->addFormat(stored))
+        delete stored;
+    found.format = nullptr;
+    found.made.reset();
 }
 
 // Backslash-n and backslash-t as the line breaks and tabs the dialog shows,
@@ -213,7 +233,7 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
 {
     if (m_currentObject == nullptr || m_objectKind != PropertyLine)
         return;
-    const gpd::LineProperty found = gpd::lookUp(m_currentObject, true);
+    gpd::LineProperty found = gpd::lookUp(m_currentObject, true);
     zel_PropertyObject* line = m_currentObject;
     ow_GlobalElements* elements = found.elements;
     ow_PropertyDefinition* definition = found.definition;
@@ -305,6 +325,7 @@ void giu_PopupUtil::editPropertyDefinition(bool viewOnly)
         format->setUcUnit(zel_UcString(unit.asWChar()));
         definition->setUcUnit(element->ucBaseUnit());
     }
+    gpd::keepMadeFormat(found);
 }
 
 void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
@@ -312,6 +333,8 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
     if (m_currentObject == nullptr || m_objectKind != PropertyLine)
         return;
     zel_PropertyObject* line = m_currentObject;
+    // The format only fills the dialog's unit and view format: one made
+    // for that goes with the lookup, whatever the user answers.
     const gpd::LineProperty found = gpd::lookUp(line, false);
     if (found.definition == nullptr || found.format == nullptr)
         return;

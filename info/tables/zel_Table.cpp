@@ -129,8 +129,13 @@ void zel_Table::setCurrentCell(int row, int column)
 {
     if (m_model == nullptr || row < 0 || row >= m_model->rowCount() || column < 0 || column >= m_model->columnCount())
         return;
+    // The screen shows the current cell: a move by a click, a menu or code
+    // goes to it as a key's move does.
+    const bool moved = row != m_currentRow || column != m_currentColumn;
     m_currentRow = row;
     m_currentColumn = column;
+    if (moved)
+        schedulePublish();
 }
 
 void zel_Table::scrollToCell(int row, int column)

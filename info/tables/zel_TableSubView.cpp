@@ -68,6 +68,9 @@ void zel_TableSubView::setSelection(const std::vector<int>& rows)
         m_model->setSelection(array);
     }
     invalidate();
+    // The screen shows the selected rows.
+    if (m_table != nullptr)
+        m_table->schedulePublish();
 }
 
 void zel_TableSubView::setCurrent(int row, int column)
@@ -336,6 +339,9 @@ int zel_TableSubView::leftButtonDown(int x, int y)
             m_extend = 1;
         pressCell(row, column < 0 ? std::max(0, m_table->currentColumn()) : column);
         m_extend = extend;
+        // The selection may live in the model the partner shares: the screen
+        // shows this table's rows as they are now.
+        m_table->schedulePublish();
     } else {
         kitPress(area, row, column);
     }

@@ -238,6 +238,27 @@ TEST_F(WorldObjectLinksTest, PartsFollowTheirCompositeIntoItsStructureAndBack)
     EXPECT_EQ(majors(valve, S), (List{area, area2}));
 }
 
+// Where the rules make a part a part of the structure owner too, the part
+// is not taken away from the object it was added to (a part has one
+// composite owner); filing the owner elsewhere leaves its parts with it.
+TEST_F(WorldObjectLinksTest, APartStaysWithItsCompositeWhenItsStructureOwnerMayHoldItAsAPart)
+{
+    rule("ZEL-AREA;ZEL-VALV;;COMPOSITE;");
+    rule("ZEL-AREA;ZEL-PUMP;;STRUCTURE;");
+    rule("ZEL-PUMP;ZEL-VALV;;COMPOSITE;");
+    zel_WorldObject* area = make("ZEL-AREA");
+    zel_WorldObject* pump = make("ZEL-PUMP");
+    ASSERT_EQ(area->addSubObject(pump, S), 1);
+    zel_WorldObject* valve = make("ZEL-VALV");
+    EXPECT_EQ(pump->addSubObject(valve, C), 1);
+    EXPECT_EQ(majors(valve, C), List{pump}) << "still the pump's part";
+    EXPECT_EQ(subs(area, C), List{});
+
+    zel_WorldObject* area2 = make("ZEL-AREA");
+    EXPECT_EQ(area2->addSubObject(pump, S), 1);
+    EXPECT_EQ(majors(valve, C), List{pump});
+}
+
 TEST_F(WorldObjectLinksTest, AUserFollowsIntoTheUserManagerOfItsGroup)
 {
     zel_WorldObject* group = make("VCS-UGRP");

@@ -438,7 +438,9 @@ void zel_WorldObject::structureFollowUps(zel_WorldObject* sub, vc_Collection<zel
     for (zel_PropertyObject* part : directSubs(sub, ow_LinkKind::COMPOSITE, zel_filing::anyType())) {
         if (!part->is_instance_of(PClassObject<zel_WorldObject>::Pointer()) || typeIs(part, {"QBR-CERT", "QBR-WEAR"}))
             continue;
-        if (const int kind = rules.mayLink(this, part))
+        // Listed here as well, never taken away from its composite object:
+        // a part has one, and a composite link here would move it.
+        if (const int kind = rules.mayLink(this, part) & ~ow_LinkKind::COMPOSITE)
             addSubObject(part, kind);
     }
 }
@@ -455,7 +457,10 @@ bool zel_WorldObject::addPart(zel_WorldObject* sub, bool quintar)
         ow_model::guardAccess(this, kLinksUnit, __LINE__, [&] {
             if (typeIs(major, {"VCS-CPOS", "VCS-PUNT"}))
                 return;
-            if (const int kind = rules.mayLink(major, sub))
+            // The part hangs under its composite's structure objects too; a
+            // composite link there would take it away from the composite it
+            // was just given (a part has one), so only the other kinds are made.
+            if (const int kind = rules.mayLink(major, sub) & ~ow_LinkKind::COMPOSITE)
                 major->addSubObject(sub, kind);
         });
     }

@@ -1,6 +1,7 @@
 #include "ui_QtTable.h"
 
 #include "ui_QtPresenter.h"
+#include "ui_QtTreeDrag.h"
 
 #include <QAbstractItemView>
 #include <QAbstractTableModel>
@@ -96,8 +97,10 @@ public:
         if (info == nullptr)
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
-        // The menus that a press opens open where the pointer is.
+        // The menus that a press opens open where the pointer is; Shift and
+        // Ctrl held with a click choose rows as the mouse event says.
         notePointer(*mouse);
+        ui::noteMouseState(m_core, *mouse);
         const QPoint at = mouse->position().toPoint();
         int row = -1;
         int column = -1;

@@ -17,6 +17,7 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_InfoManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -53,6 +54,7 @@ public:
     bool enableAutoMerge() override { return options[3]; }
     bool resetCounter() override { return options[4]; }
     void getResetVisibility(bool& reset) override { reset = options[5]; }
+    void proposeSubObjects(bool on) override { calls.push_back(on ? "proposeSubs 1" : "proposeSubs 0"); }
 
     static Lines sorted(const Objects& list)
     {
@@ -88,9 +90,17 @@ public:
         EXPECT_EQ(handed, dialog);
         ++givenBack;
     }
+    // The cut's question: what it asked, and the answer.
+    bool askYesNoDefaultNo(const wchar_t*, const wchar_t* format, const zel_MessageArgs&) override
+    {
+        asked.emplace_back(format);
+        return answerYes;
+    }
     mi_CopyDialog* dialog = nullptr;
     int handedOut = 0;
     int givenBack = 0;
+    std::vector<std::wstring> asked;
+    bool answerYes = false;
 };
 
 class CopyTest : public Ed4World {
@@ -353,6 +363,38 @@ TEST_F(CopyTest, TheCommandSystemsCutDeletesOnlyWhatWentIntoTheClipboard)
     EXPECT_EQ(held(), (Lines{"Gasket", "Pump"}));
     EXPECT_EQ(below(unit1), (Lines{"Motor"})) << "the pump is cut";
     EXPECT_TRUE(gasket->isDeleted()) << "the sub object taken along is cut with it";
+}
+
+// A cut moves the object with what hangs below it: its copy dialog
+// proposes the sub objects. When the user leaves one that nothing else
+// holds, the cut asks first, naming it; no keeps the object (its copy stays
+// in the clipboard), yes cuts it and the sub object stays without it. A sub
+// object that another owner holds too needs no question.
+TEST_F(CopyTest, ACutProposesTheSubObjectsAndAsksBeforeLeavingOneWithoutOwner)
+{
+    zel_WorldObject* gasket = named(object("ZEL-MOTR", pump), L"Gasket");
+    dialog.subs = {};
+    view.answerYes = false;
+    EXPECT_EQ(CmdSystem::instance().cutInteractive(list({pump})), 0);
+    EXPECT_NE(std::find(dialog.calls.begin(), dialog.calls.end(), "proposeSubs 1"), dialog.calls.end());
+    ASSERT_EQ(view.asked.size(), 1u);
+    EXPECT_NE(view.asked[0].find(L"Gasket"), std::wstring::npos) << "the question names the sub object";
+    EXPECT_EQ(held(), Lines{"Pump"}) << "the copy stays in the clipboard";
+    EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump"})) << "no: the pump stays";
+    EXPECT_EQ(below(pump), Lines{"Gasket"});
+
+    view.answerYes = true;
+    EXPECT_EQ(CmdSystem::instance().cutInteractive(list({pump})), 1);
+    EXPECT_EQ(view.asked.size(), 2u);
+    EXPECT_TRUE(pump->isDeleted()) << "yes: the pump is cut";
+    EXPECT_FALSE(gasket->isDeleted()) << "the sub object left stays";
+
+    zel_WorldObject* seal = named(object("ZEL-MOTR", motor), L"Seal");
+    unit2->addSubObject(seal, ow_LinkKind::STRUCTURE);
+    EXPECT_EQ(CmdSystem::instance().cutInteractive(list({motor})), 1);
+    EXPECT_EQ(view.asked.size(), 2u) << "the seal keeps an owner: nothing to ask";
+    EXPECT_TRUE(motor->isDeleted());
+    EXPECT_EQ(below(unit2), (Lines{"Seal", "Valve"}));
 }
 
 TEST_F(CopyTest, TheDrawingFilterKeepsWhatTheCurrentDrawingShowsOut)

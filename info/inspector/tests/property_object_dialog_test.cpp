@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +272,48 @@ TEST_F(PropertyObjectDialogTest, GroupsFollowTheirTextsAndSharedNamesFold)
     EXPECT_TRUE(names[0] == expected[0] || names[0] == "PGR_ALPHA=PUMP_POWER;PUMP_FLOW") << names[0];
     EXPECT_EQ(names[1], expected[1]);
     EXPECT_EQ(names[2], expected[2]);
+}
+
+// Once one property names a sheet, the others join the general sheet, so
+// that the table, which shows a sheet's properties, still shows them; with
+// no property on a sheet there is no group at all.
+TEST_F(PropertyObjectDialogTest, PropertiesOnNoSheetJoinTheGeneralOneOnceAnotherHasASheet)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setPropertyText(vc_String(L"PUMP_TAG"), vc_String(L"T1"), false);
+    zel_PropertyObjectInfo info;
+    info.bindObject(pump);
+    std::vector<std::unique_ptr<zel_PropertyGroup>> groups;
+    info.groupProperties(groups);
+    EXPECT_TRUE(groups.empty()) << "no property names a sheet";
+
+    format("PUMP_HEAD", "PGR_ZETA");
+    pump->setPropertyText(vc_String(L"PUMP_HEAD"), vc_String(L"4"), false);
+    groups.clear();
+    info.groupProperties(groups);
+    std::map<std::string, std::string> members;
+    for (const auto& g : groups)
+        members[g->name().copyAsUTF8()] = ";" + g->properties().copyAsUTF8() + ";";
+    ASSERT_EQ(members.count("PGR_ZETA"), 1u);
+    EXPECT_EQ(members["PGR_ZETA"], ";PUMP_HEAD;");
+    ASSERT_EQ(members.count("PGR_GENERAL"), 1u) << "the properties on no sheet";
+    EXPECT_NE(members["PGR_GENERAL"].find(";PUMP_TAG;"), std::string::npos) << members["PGR_GENERAL"];
+    EXPECT_NE(members["PGR_GENERAL"].find(";P_name;"), std::string::npos) << members["PGR_GENERAL"];
+    EXPECT_EQ(members["PGR_GENERAL"].find(";PUMP_HEAD;"), std::string::npos) << "a property stays on its own sheet";
+
+    // A property of the general sheet itself comes first there.
+    format("PUMP_FLOW", "PGR_GENERAL");
+    pump->setPropertyText(vc_String(L"PUMP_FLOW"), vc_String(L"9"), false);
+    groups.clear();
+    info.groupProperties(groups);
+    int general = 0;
+    for (const auto& g : groups)
+        if (g->name().copyAsUTF8() == "PGR_GENERAL") {
+            ++general;
+            EXPECT_EQ(g->properties().word(0).copyAsUTF8(), "PUMP_FLOW");
+            EXPECT_TRUE(g->properties().hasWord(vc_String(L"PUMP_TAG")));
+        }
+    EXPECT_EQ(general, 1) << "one general sheet";
 }
 
 // The article lies in the plant object's own database, where the object's

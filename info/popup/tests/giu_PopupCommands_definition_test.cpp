@@ -2,8 +2,8 @@
 // property dialog as a script (and, at the end, the kit dialogs the program
 // installs, worked as a user): what the dialog is given, what OK writes
 // back to the definition and the display format, the format made for a
-// property without one (also when only viewing or cancelling), and the rule
-// of the edit entry.
+// property without one (shown also when only viewing, stored only by OK),
+// and the rule of the edit entry.
 
 #include "popup_commands_test_world.h"
 
@@ -120,17 +120,22 @@ protected:
     ow_GlobalElements* elements = nullptr;
 };
 
-TEST_F(DefinitionEditorTest, AMissingFormatIsMadeEvenWhenOnlyViewed)
+// A missing format fills the dialog as one made for the property ("@",
+// "A8", the definition's unit, the sheets rule), also when only viewing;
+// only an OK of the edit entry stores it, with what the dialog gave back.
+TEST_F(DefinitionEditorTest, AMissingFormatFillsTheDialogAndOnlyOkStoresIt)
 {
     const struct {
         const char* property;
         const char* key;
         int answer;
-        const char* sheets;
+        const char* sheet;   // the sheet the dialog is offered first
+        const char* stored;  // the stored format's sheets; null: none stored
     } cases[] = {
-        {"CONNECTION_LENGTH", "MENU_VIEWPROPERTY", 1, "PRG_CONNPROP:99999"},
-        {"COUNTER_NO", "MENU_EDITPROPERTY", 0, "PGR_COUNTER"},
-        {"WALL", "MENU_EDITPROPERTY", 0, "PGR_GENERAL"},
+        {"CONNECTION_LENGTH", "MENU_VIEWPROPERTY", 1, "PRG_CONNPROP", nullptr},
+        {"COUNTER_NO", "MENU_EDITPROPERTY", 0, "PGR_COUNTER", nullptr},
+        {"WALL", "MENU_EDITPROPERTY", 0, "PGR_GENERAL", nullptr},
+        {"COAT", "MENU_EDITPROPERTY", 1, "PGR_GENERAL", "PGR_GENERAL:"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.property);
@@ -139,13 +144,23 @@ TEST_F(DefinitionEditorTest, AMissingFormatIsMadeEvenWhenOnlyViewed)
         dialogs.answer = c.answer;
         dialogs.edit = [](giu_PropertyForm& form) { form.format = vc_String(L"F9"); };
         ASSERT_TRUE(choose(line.get(), vc_String(c.key).wstr().c_str()));
+        ASSERT_NE(dialogs.shown, nullptr);
+        EXPECT_EQ(dialogs.shown->format, vc_String(L"@"));
+        EXPECT_EQ(dialogs.shown->imperialFormat, vc_String(L"A8"));
+        EXPECT_EQ(dialogs.shown->units.word(0), vc_String(L"mm"));
+        EXPECT_EQ(dialogs.shown->sheets.word(0), vc_String(c.sheet));
         const std::string name = std::string(c.property) + "_ZEL-PIPE";
         zel_PropertyFormat* format = formatOf(name.c_str());
+        if (c.stored == nullptr) {
+            EXPECT_EQ(format, nullptr) << "a view or a cancelled edit stores nothing";
+            continue;
+        }
         ASSERT_NE(format, nullptr);
-        EXPECT_EQ(std::string(format->metricFormat().asChar()), "@") << "nothing written back";
+        EXPECT_TRUE(format->is_persistent());
+        EXPECT_EQ(std::string(format->metricFormat().asChar()), "F9") << "what the dialog gave back";
         EXPECT_EQ(std::string(format->imperialFormat().asChar()), "A8");
         EXPECT_EQ(std::wstring(format->ucUnit().asWChar()), L"mm");
-        EXPECT_EQ(std::string(format->sheets().asChar()), c.sheets);
+        EXPECT_EQ(std::string(format->sheets().asChar()), c.stored);
     }
 }
 
@@ -171,8 +186,8 @@ TEST_F(DefinitionEditorTest, ANewFormatsImperialUnitIsTheMappedUnitOfTheDefiniti
         if (c.unit != nullptr)
             define(c.property, ow_PropertyDataType::REAL)->setUcUnit(zel_UcString(c.unit));
         std::unique_ptr<zel_TableLine> line = lineOf(vc_String(c.property).wstr().c_str());
-        dialogs.answer = 0;
-        ASSERT_TRUE(choose(line.get(), L"MENU_VIEWPROPERTY"));
+        dialogs.answer = 1;
+        ASSERT_TRUE(choose(line.get(), L"MENU_EDITPROPERTY"));
         zel_PropertyFormat* format = formatOf((std::string(c.property) + "_ZEL-PIPE").c_str());
         ASSERT_NE(format, nullptr);
         EXPECT_EQ(std::wstring(format->ucUnitImperial().asWChar()), c.imperial);

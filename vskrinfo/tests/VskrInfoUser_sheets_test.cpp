@@ -1,0 +1,263 @@
+// What the object dialog of a plant object shows on its sheet line and in
+// its property table, as a user meets it in the running information program
+// (its own start-up, real clicks and keys): a property's definition viewed
+// from its row and the dialog cancelled leave every sheet and row as they
+// were, in the same session and after a restart; a property that names a
+// sheet does not take the others out of the dialog.
+
+#include "VskrInfoUser_walk.h"
+#include "VskrInfo_cells.h"
+#include "VskrInfo_road.h"
+
+#include "PClass.h"
+#include "PQuery.h"
+#include "ow_GlobalElements.h"
+#include "zel_PropertyFormat.h"
+#include "zel_TableView.h"
+#include "zel_TokenString.h"
+#include "zel_WorldObject.h"
+#include "zel_WorldObjectInfo.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_sheets_test {
+
+using vskrinfo_test::InfoProgramTest;
+using vskrinfo_test::propertyRow;
+using vskrinfo_test::RoadWalker;
+using vskrinfo_test::widgetOf;
+using vskrinfo_user::rightClickPropertyRow;
+using vskrinfo_user::shown;
+
+// What the object dialog showed: the sheet line's tabs and the names of
+// the property rows of the sheet it opened on.
+struct Shown {
+    std::vector<std::wstring> sheets;
+    std::vector<std::wstring> rows;
+    std::string text() const
+    {
+        std::string all = "sheets:";
+        for (const std::wstring& sheet : sheets)
+            all += " " + vc_String(sheet.c_str()).copyAsUTF8();
+        all += "; " + std::to_string(rows.size()) + " rows:";
+        for (const std::wstring& row : rows)
+            all += " " + vc_String(row.c_str()).copyAsUTF8();
+        return all;
+    }
+};
+
+Shown shownIn(zel_InfoObject& dialog)
+{
+    Shown seen;
+    if (VWindow* line = dialog.findControl(vc_String(L"sheetline")))
+        for (VWindow* tab : line->childWindows())
+            if (!tab->isHidden() && !tab->text().empty())
+                seen.sheets.push_back(tab->text());
+    auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
+    auto* grid = table != nullptr ? qobject_cast<QTableView*>(widgetOf(table->table())) : nullptr;
+    for (int row = 0; grid != nullptr && grid->model() != nullptr && row < grid->model()->rowCount(); ++row)
+        seen.rows.push_back(grid->model()->index(row, 0).data().toString().toStdWString());
+    return seen;
+}
+
+class InfoSheetsTest : public InfoProgramTest {
+protected:
+    // The object dialog of the plant object the road picks, through Tree >
+    // Edit object...; with viewDescription the user first views the
+    // definition of the row "Description" (right click, View property,
+    // Escape), cancels the dialog and opens it once more. What the dialog
+    // showed each time it opened.
+    std::vector<Shown> walk(const char* name, bool viewDescription)
+    {
+        std::vector<Shown> seen;
+        RoadWalker walker(name);
+        enum State { Open, Opened, Popup, Viewed, Closing, Reopen, Done };
+        State state = Open;
+        auto began = std::chrono::steady_clock::now();
+        std::string stopped;
+        const auto objectDialog = [] { return dynamic_cast<zel_WorldObjectInfo*>(VNotifier::instance().modalTop()); };
+        const auto shownDialog = [&](zel_WorldObjectInfo* info) {
+            auto* table = info != nullptr ? kit_cast<zel_TableView>(info->findControl(L"maintableview")) : nullptr;
+            return table != nullptr && widgetOf(table->table()) != nullptr && widgetOf(table->table())->isVisible() &&
+                   table->rowCount() > 0;
+        };
+        walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+            if (!stopped.empty() || vskrinfo_test::waitedTooLong(began, std::chrono::seconds(60))) {
+                // Whatever is open goes, then the program ends.
+                if (stopped.empty())
+                    stopped = "the walk stopped in state " + std::to_string(int(state));
+                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+                    menu->close();
+                auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+                if (modal != nullptr)
+                    modal->close();
+                return modal != nullptr;
+            }
+            const auto next = [&](State to) {
+                state = to;
+                began = std::chrono::steady_clock::now();
+            };
+            switch (state) {
+            case Open:
+            case Reopen: {
+                if (VNotifier::instance().modalTop() != nullptr)
+                    return true;
+                if (dynamic_cast<zel_WorldObject*>(window.currentObject()) == nullptr) {
+                    vskrinfo_user::World world;
+                    world.view = &main;
+                    vskrinfo_user::pickTreeRow(world, [](zel_PropertyObject* object) {
+                        return dynamic_cast<zel_WorldObject*>(object) != nullptr;
+                    });
+                    return true;
+                }
+                QAction* edit =
+                    vskrinfo_test::menuEntry(widgetOf(&main), QStringLiteral("Tree"), QStringLiteral("Edit object..."));
+                if (edit == nullptr || !edit->isEnabled())
+                    return true;
+                next(state == Open ? Opened : Done);
+                QTimer::singleShot(0, qApp, [edit] { edit->trigger(); });
+                return true;
+            }
+            case Opened:
+            case Done: {
+                zel_WorldObjectInfo* info = objectDialog();
+                if (!shownDialog(info))
+                    return true;
+                seen.push_back(shownIn(*info));
+                if (state == Done || !viewDescription) {
+                    ui::Core::instance().click(info->cancelButton()->handle());
+                    return false;
+                }
+                auto* table = kit_cast<zel_TableView>(info->findControl(L"maintableview"));
+                const int row = propertyRow(*table, L"P_DESCRIPTION");
+                if (row < 0) {
+                    stopped = "the dialog has no row Description";
+                    return true;
+                }
+                rightClickPropertyRow(table, row);
+                next(Popup);
+                return true;
+            }
+            case Popup: {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (menu == nullptr)
+                    return true;
+                QAction* view = nullptr;
+                for (QAction* action : menu->actions())
+                    if (vskrinfo_user::isEntry(action, L"MENU_VIEWPROPERTY"))
+                        view = action;
+                if (view == nullptr) {
+                    stopped = "the row's popup has no View property";
+                    return true;
+                }
+                menu->setActiveAction(view);
+                QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+                next(Viewed);
+                return true;
+            }
+            case Viewed: {
+                auto* modal = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+                if (modal == nullptr || modal == objectDialog() || modal->loadedDialog() == nullptr ||
+                    widgetOf(modal->loadedDialog()) == nullptr || !widgetOf(modal->loadedDialog())->isVisible())
+                    return true;
+                // Escape where the dialog's keys go: its field with the focus.
+                QWidget* shownDialog = widgetOf(modal->loadedDialog());
+                QWidget* focused = shownDialog->focusWidget();
+                QTest::keyClick(focused != nullptr ? focused : shownDialog, Qt::Key_Escape);
+                next(Closing);
+                return true;
+            }
+            case Closing: {
+                zel_WorldObjectInfo* info = objectDialog();
+                if (info == nullptr)
+                    return true;
+                ui::Core::instance().click(info->cancelButton()->handle());
+                next(Reopen);
+                return true;
+            }
+            }
+            return false;
+        };
+        const int result = runOn("offscreen", walker);
+        SCOPED_TRACE(traceOf(walker.report));
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(walker.report.late);
+        EXPECT_EQ(stopped, "");
+        return seen;
+    }
+
+    // The demo's display format of the description of the objects' type,
+    // on the general sheet, as one the definition editor stored.
+    void giveTheDescriptionASheet()
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr objects = PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+        std::vector<std::string> types;
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            types.emplace_back(static_cast<zel_WorldObject*>(objects[i].get())->type().asChar());
+        std::sort(types.begin(), types.end());
+        types.erase(std::unique(types.begin(), types.end()), types.end());
+        ow_GlobalElements* elements = static_cast<zel_WorldObject*>(objects[0].get())->globalElements();
+        ASSERT_NE(elements, nullptr);
+        for (const std::string& type : types) {
+            auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
+            format->setName(zel_UcString(("P_DESCRIPTION_" + type).c_str()));
+            format->setMetricFormat(zel_String("@"));
+            format->setSheets(zel_TokenString("PGR_GENERAL", ":"));
+            ASSERT_TRUE(elements->addFormat(format)) << type;
+        }
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+};
+
+// View property on the row "Description", Escape, Cancel: the dialog opens
+// again with the sheets and rows it had; a restart shows them too.
+TEST_F(InfoSheetsTest, ViewingAPropertysDefinitionLeavesTheDialogsSheetsAndRows)
+{
+    makeDemo(10);
+    const std::vector<Shown> first = walk("sheets_view", true);
+    ASSERT_EQ(first.size(), 2u);
+    SCOPED_TRACE("before: " + first[0].text());
+    EXPECT_GT(first[0].rows.size(), 10u);
+    EXPECT_EQ(std::count(first[0].sheets.begin(), first[0].sheets.end(), shown(L"PGR_GENERAL").toStdWString()), 0)
+        << "no property of the demo names a sheet";
+    EXPECT_EQ(first[1].text(), first[0].text()) << "the dialog opened again after the view";
+    const std::vector<Shown> restarted = walk("sheets_restart", false);
+    ASSERT_EQ(restarted.size(), 1u);
+    EXPECT_EQ(restarted[0].text(), first[0].text()) << "the dialog after a restart";
+}
+
+// One property on the general sheet: the dialog shows that sheet with every
+// row it showed before, the description among them.
+TEST_F(InfoSheetsTest, APropertyOnASheetTakesNoOtherRowOutOfTheDialog)
+{
+    makeDemo(10);
+    const std::vector<Shown> before = walk("sheets_none", false);
+    ASSERT_EQ(before.size(), 1u);
+    giveTheDescriptionASheet();
+    const std::vector<Shown> after = walk("sheets_general", false);
+    ASSERT_EQ(after.size(), 1u);
+    SCOPED_TRACE("before: " + before[0].text() + " -- after: " + after[0].text());
+    ASSERT_FALSE(after[0].sheets.empty());
+    EXPECT_EQ(after[0].sheets.front(), shown(L"PGR_GENERAL").toStdWString()) << "the dialog opens on the sheet";
+    std::string missing;
+    for (const std::wstring& row : before[0].rows)
+        if (std::find(after[0].rows.begin(), after[0].rows.end(), row) == after[0].rows.end())
+            missing += " " + vc_String(row.c_str()).copyAsUTF8();
+    EXPECT_EQ(missing, "") << "rows on no sheet the dialog opens on";
+}
+
+}  // namespace vskrinfo_user_sheets_test
