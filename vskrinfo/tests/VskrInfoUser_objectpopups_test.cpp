@@ -143,7 +143,8 @@ protected:
     }
 
     // A sum object below the project: it stands for quantity objects of the
-    // demo's default object, which it names by the text given.
+    // demo's default object, which it names by the text given (none: the
+    // sum names no object).
     zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity)
     {
         db->openSession();
@@ -154,7 +155,8 @@ protected:
         if (projects.size() > 0) {
             sum = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-SUMO"), 2);
             sum->setName(zel_UcString(L"Pumps in stock"));
-            sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
+            if (defaultObject != nullptr)
+                sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
             sum->setPropertyText(vc_String(L"SUMOBJECT_QUANTITY"), vc_String(quantity), false);
             static_cast<zel_Project*>(projects[0].get())->addSubObject(sum, ow_LinkKind::STRUCTURE);
         }
@@ -306,6 +308,18 @@ TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
     };
     erp.after = [](World&) { watch.reset(); };
     const std::vector<Case> cases{erp};
+    expectWalked(run(cases), cases);
+}
+
+// A sum object that names no object cannot be exploded: the box says so in
+// the whole language text, which the message takes as its argument (it
+// was cut in its middle as a long path is).
+TEST_F(InfoObjectPopupsTest, ASumObjectWithoutItsPropertiesSaysSoInTheWholeText)
+{
+    ASSERT_NE(addSumObject(nullptr, L"3"), nullptr);
+    Case explode = treePopup("sum object row without a type: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
+    explode.expected = [] { return "box:" + utf8(shown(L"ERROR_PROPNOTSET")); };
+    const std::vector<Case> cases{explode};
     expectWalked(run(cases), cases);
 }
 
