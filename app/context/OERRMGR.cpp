@@ -97,6 +97,28 @@ vc_String catchSuffix(const char* unit, int32_t line)
 
 }  // namespace
 
+bool isFilePathArgument(const std::wstring& argument)
+{
+    if (argument.empty() || argument.find_first_of(L"\r\n") != std::wstring::npos)
+        return false;
+    if (argument.find_first_of(L"/\\") == std::wstring::npos)
+        return false;
+    const wchar_t first = argument.front();
+    const bool drive = argument.size() > 2 && argument[1] == L':' &&
+                       ((first >= L'A' && first <= L'Z') || (first >= L'a' && first <= L'z'));
+    return first == L'/' || first == L'\\' || first == L'~' || first == L'.' || drive ||
+           argument.find(L' ') == std::wstring::npos;
+}
+
+std::wstring shownMessageArgument(const std::wstring& argument)
+{
+    constexpr std::size_t kLongPath = 64;
+    constexpr std::size_t kKept = 30;
+    if (argument.size() < kLongPath || !isFilePathArgument(argument))
+        return argument;
+    return argument.substr(0, kKept) + L"..." + argument.substr(argument.size() - kKept);
+}
+
 vc_String placeArgument(const vc_String& text, const vc_String& argument)
 {
     const std::wstring& t = text.wstr();
@@ -160,10 +182,7 @@ void zel_ErrorManager::formatShort(const wchar_t* format, va_list args, zel_UcSt
                 reportCaughtException("OERRMGR", 1489);
                 continue;
             }
-            std::wstring value(argument);
-            if (value.size() >= 64)
-                value = value.substr(0, 30) + L"..." + value.substr(value.size() - 30);
-            text += value;
+            text += shownMessageArgument(argument);
         }
         // Any other character after "%" is dropped together with the "%".
     }

@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 class vc_String;
@@ -54,8 +55,7 @@ public:
 
     // Builds a text from a format that knows "%d" (int) and "%s" (wide text)
     // only; any other character after "%" is dropped with it. A text argument
-    // of 64 or more characters is shortened to its first 30, "..." and its
-    // last 30 characters.
+    // is placed as shownMessageArgument shows it.
     static void formatShort(const wchar_t* format, va_list args, zel_UcString& result);
 
     // The operations the other layers call. Formats follow the platform's wide
@@ -229,6 +229,17 @@ void reportCaughtException(const char* unit, int32_t line);
 // error's description in the place its "%s" marks, then the unit and line as
 // above. The language text is data: only its "%s" (and "%%") are read.
 void reportCaughtDatabaseError(const PError& error, const char* unit, int32_t line);
+// A text argument of a message as the message shows it: a file path of 64
+// or more characters is shortened at its middle, to its first 30
+// characters, "..." and its last 30, so that a long path leaves room for
+// the rest of the message; any other text (a language text, a list of names
+// or of files one to a line) is shown whole: cut, it would lose what the
+// message is about.
+std::wstring shownMessageArgument(const std::wstring& argument);
+// Whether a message's argument is a file path: one line, with a path
+// separator, that begins as a path does (a separator, "~", ".", a drive) or
+// holds no blank.
+bool isFilePathArgument(const std::wstring& argument);
 // A language text with the argument in the place its first "%s" (or "%ls")
 // marks. The text is data, not a format: nothing else in it is read.
 vc_String placeArgument(const vc_String& text, const vc_String& argument);

@@ -5,6 +5,7 @@
 #include "ErpWaitDisplay.h"
 #include "SapBridge.h"
 #include "win_path.h"
+#include "zel_ErrorManager.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,13 @@ bool ErpInterface::runSapBridge(const vc_String& parameterFile)
     ErpWaitDisplay::step(L"WAIT_FOR_ERP", 3);
     if (SapBridge::run(words, unscrambleErpPassword(sapPasswordEntry(), login)))
         return true;
+    // A wait the user cancelled ended the bridge: it did start.
+    bool cancelled = false;
+    {
+        zel_ReportScope errors(false);
+        cancelled = errors && errors->waitCancelled();
+    }
     ErpWaitDisplay::end(L"WAIT_READY");
-    ErpWaitDisplay::message(L"INFO_ERROR_ON_PROGRAM");
+    ErpWaitDisplay::message(cancelled ? L"INFO_ERP_BRIDGE_CANCELLED" : L"INFO_ERROR_ON_PROGRAM");
     return false;
 }

@@ -351,8 +351,7 @@ void zel_Report::formatText(const wchar_t* format, va_list* args, zel_UcString& 
                     zel_Report_cpp::reportCaught(__LINE__);
                     continue;
                 }
-                const std::wstring word(value);
-                text += word.size() < 64 ? word : word.substr(0, 30) + L"..." + word.substr(word.size() - 30);
+                text += shownMessageArgument(value);
             }
         }
     }

@@ -56,6 +56,13 @@ void show(const wchar_t* key, const std::wstring& argument = std::wstring())
         scope->showMessage(text.asWChar());
 }
 
+void showText(const vc_String& text)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->showMessage(text.asWChar());
+}
+
 bool ask(const wchar_t* key, const std::wstring& argument = std::wstring())
 {
     vc_String text = lang(key);
@@ -236,8 +243,11 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
             document->releaseFileContents();
         }
     }
+    // The message names the files below its text (one to a line): the
+    // texts end where the list begins.
     if (failed && interactive)
-        show(pageBuffersExceeded ? L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS" : L"INFO_ERROR_ON_READFILES", errors);
+        showText(lang(pageBuffersExceeded ? L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS" : L"INFO_ERROR_ON_READFILES") +
+                 vc_String(errors));
     return !failed;
 }
 

@@ -1,5 +1,7 @@
 #include "zel_WaitCancelDialog.h"
 
+#include "ui_Core.h"
+
 V_CLASS_DEFINE(zel_WaitCancelDialog, zel_InfoObject)
 
 zel_WaitCancelDialog::zel_WaitCancelDialog() = default;
@@ -56,6 +58,10 @@ int zel_WaitCancelDialog::setProgress(int step, const vc_String& text)
     }
     showStatus(text.wstr());
     repaintNow();
+    // The window system shows the changes only in its turn, which the
+    // caller's work keeps it from: it is given one here (the user's input
+    // waits; cancelRequested takes the display's).
+    ui::Core::instance().catchUp(handle());
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "zel_WaitDialog.h"
 
 #include "kit_Notifier.h"
+#include "ui_Core.h"
 
 #include <vector>
 
@@ -88,5 +89,9 @@ int zel_WaitDialog::setProgress(int step, const vc_String& text)
         showSteps();
     showStatus(m_progressText.wstr());
     zel_WaitDialog_cpp::repaintAll(this);
+    // The window system puts a window on the screen and shows its changes
+    // only in its turn, which the caller's work keeps it from: it is given
+    // one here (the user's input waits).
+    ui::Core::instance().catchUp(handle());
     return 1;
 }

@@ -3,8 +3,125 @@
 
 #include "CatalogSelectorLibrary.h"
 #include "giu_GuiContext.h"
+#include "kit.h"
+#include "vc_String.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_UcString.h"
+#include "zel_WaitCancelDialog.h"
+
+namespace zel_InfoErrorManager_cpp {
+
+// A step that keeps the indicators as they are (a status text).
+constexpr int kKeepStep = 50;
+constexpr int kAllSteps = 100;
+
+}  // namespace zel_InfoErrorManager_cpp
+
+namespace zie = zel_InfoErrorManager_cpp;
+
+zel_InfoErrorManager::zel_InfoErrorManager() = default;
+
+zel_InfoErrorManager::~zel_InfoErrorManager()
+{
+    closeWait();
+}
+
+bool zel_InfoErrorManager::waitsShown()
+{
+    return giu_GuiContext::instance().mainView() != nullptr && ui::Core::instance().isUiThread();
+}
+
+void zel_InfoErrorManager::showWait(int step, const wchar_t* text)
+{
+    ui::Core& core = ui::Core::instance();
+    if (m_wait == nullptr) {
+        m_focusBefore = core.focus();
+        m_wait = std::make_unique<zel_WaitCancelDialog>(giu_GuiContext::instance().dialogParent());
+        m_wait->open();
+        m_wait->restorePlacement(true);
+    }
+    if (m_waitClose == nullptr)
+        m_waitClose = std::make_unique<VTimer>([this] { closeWait(); });
+    // Restarted by every text: it runs out only once the program waits for
+    // the user again.
+    m_waitClose->startOnce(kWaitLingerMs);
+    m_wait->setProgress(step, vc_String(text != nullptr ? text : L""));
+}
+
+void zel_InfoErrorManager::endWait()
+{
+    ui::Core& core = ui::Core::instance();
+    if (m_wait != nullptr && core.focus() == m_wait->handle() && m_focusBefore != 0 &&
+        core.info(m_focusBefore) != nullptr)
+        core.setFocus(m_focusBefore);
+    m_focusBefore = 0;
+}
+
+void zel_InfoErrorManager::closeWait()
+{
+    if (m_wait == nullptr)
+        return;
+    endWait();
+    m_wait.reset();
+}
+
+void zel_InfoErrorManager::beginWait(const wchar_t* title)
+{
+    if (!waitsShown()) {
+        zel_ErrorManager::beginWait(title);
+        return;
+    }
+    showWait(0, title);
+}
+
+void zel_InfoErrorManager::waitProgress(const wchar_t* text, int32_t count)
+{
+    if (!waitsShown()) {
+        zel_ErrorManager::waitProgress(text, count);
+        return;
+    }
+    showWait(count, text);
+    if (count == zie::kAllSteps)
+        endWait();
+}
+
+void zel_InfoErrorManager::waitText(const wchar_t* text)
+{
+    if (!waitsShown()) {
+        zel_ErrorManager::waitText(text);
+        return;
+    }
+    const bool empty = text == nullptr || *text == 0;
+    // An empty final text of a run that showed nothing has nothing to show;
+    // one that showed its steps says that it is over.
+    if (m_wait == nullptr && empty)
+        return;
+    showWait(zie::kAllSteps, empty ? zel_LangInterface::langStr(vc_String(L"WAIT_READY")).asWChar() : text);
+    endWait();
+}
+
+void zel_InfoErrorManager::statusText(const wchar_t* text)
+{
+    if (!waitsShown()) {
+        zel_ErrorManager::statusText(text);
+        return;
+    }
+    if (m_wait == nullptr && (text == nullptr || *text == 0))
+        return;
+    showWait(zie::kKeepStep, text);
+}
+
+bool zel_InfoErrorManager::waitCancelled()
+{
+    if (m_wait == nullptr || !waitsShown())
+        return zel_ErrorManager::waitCancelled();
+    m_waitClose->startOnce(kWaitLingerMs);
+    // The user's Escape reaches the display only while the screen is given
+    // its turn.
+    ui::Core::instance().catchUp(m_wait->handle(), true);
+    return m_wait != nullptr && m_wait->cancelRequested() != 0;
+}
 
 bool zel_InfoErrorManager::box(const wchar_t* text, const wchar_t* title)
 {

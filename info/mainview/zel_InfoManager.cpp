@@ -406,10 +406,7 @@ void zel_InfoManager::formatMessage(const wchar_t* format, const zel_MessageArgs
                     reportCaughtException("INFOMGR", 2071);
                     continue;
                 }
-                if (arg.text.size() >= 64)
-                    text += arg.text.substr(0, 30) + L"..." + arg.text.substr(arg.text.size() - 30);
-                else
-                    text += arg.text;
+                text += shownMessageArgument(arg.text);
             }
         }
         // Any other character after "%" is dropped with it.

@@ -491,6 +491,12 @@ public:
     // The busy (hourglass) cursor.
     void setBusy(bool busy);
     bool isBusy() const { return m_busy; }
+    // While a caller keeps the user-interface thread (a long run that shows
+    // its progress), the screen catches up with what was shown and changed,
+    // the window first (see Presenter::catchUp); with takeInput the user's
+    // input to that window is taken, any other's dropped. Nothing without a
+    // presenter.
+    void catchUp(Handle window, bool takeInput = false);
 
     Script& script() { return m_script; }
 

@@ -293,4 +293,10 @@ void Core::setBusy(bool busy)
         shown->busyChanged(busy);
 }
 
+void Core::catchUp(Handle window, bool takeInput)
+{
+    if (Presenter* shown = presenter())
+        shown->catchUp(window, takeInput);
+}
+
 }  // namespace ui

@@ -38,6 +38,14 @@ public:
     }
     virtual bool chooseFile(Handle /*owner*/, const FileChoice& /*choice*/, std::wstring& /*path*/) { return false; }
     virtual void busyChanged(bool /*busy*/) {}
+    // Called while a caller keeps the user-interface thread: the screen
+    // catches up with the windows shown and changed since, the window given
+    // (0: none) put on the screen first (a window shown now is mapped and
+    // painted only in the window system's turn). With takeInput the user's
+    // input to that window is taken too (a wait display's Escape), input to
+    // any other window dropped, as a busy program does not take it; else all
+    // input waits.
+    virtual void catchUp(Handle /*window*/, bool /*takeInput*/) {}
     // The screen's own answers where the core's model of the screen can be
     // off (window decorations, fonts). False: the core answers from its model.
     // A point of a window's client area on the screen.

@@ -34,6 +34,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFontMetrics>
@@ -61,9 +62,11 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimer>
 #include <QTreeView>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <climits>
@@ -74,6 +77,10 @@
 namespace ui {
 
 namespace {
+
+// A window shown while the caller keeps the user-interface thread, put on
+// the screen (mapped and exposed).
+void exposeFirst(QWidget* top);
 
 QString toQt(const std::wstring& text)
 {
@@ -652,6 +659,17 @@ void QtPresenter::Impl::destroyKitWindow(Handle window)
             loop->second->quit();
     }
     if (shown != nullptr) {
+        // A window it owned outlives it (the kit tells it that its owner is
+        // gone): its widget, a child of this one in Qt, must not go with it.
+        for (QWidget* child : shown->findChildren<QWidget*>()) {
+            const Handle owned = child->property("kitHandle").toUInt();
+            if (child->isWindow() && owned != 0 && widgets.count(owned) != 0 &&
+                std::find(gone.begin(), gone.end(), owned) == gone.end()) {
+                const bool visible = child->isVisible();
+                child->setParent(nullptr, child->windowFlags());
+                child->setVisible(visible);
+            }
+        }
         shown->hide();
         shown->setParent(nullptr);
         shown->deleteLater();
@@ -1432,6 +1450,93 @@ bool QtPresenter::chooseFile(Handle owner, const FileChoice& choice, std::wstrin
         return false;
     path = chosen.toStdWString();
     return true;
+}
+
+namespace {
+
+// The user's input that a busy program does not take.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Drops the user's input to every window but one while it is installed.
+class InputOnlyTo : public QObject {
+public:
+    explicit InputOnlyTo(QWidget* window) : m_window(window) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!isUserInput(event->type()))
+            return false;
+        if (m_window == nullptr)
+            return true;
+        if (auto* widget = qobject_cast<QWidget*>(watched))
+            return widget->window() != m_window;
+        if (auto* window = qobject_cast<QWindow*>(watched))
+            return window != m_window->windowHandle();
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+};
+
+void exposeFirst(QWidget* top)
+{
+    const QPointer<QWidget> shown(top);
+    const auto exposed = [&shown] {
+        return shown == nullptr || !shown->isVisible() || shown->windowHandle() == nullptr ||
+               shown->windowHandle()->isExposed();
+    };
+    if (exposed() || shown->property("kitExposeAwaited").toBool())
+        return;
+    // Bounded, and once for a window: one the screen does not expose (a
+    // minimised frame's) is not waited for long, nor again.
+    shown->setProperty("kitExposeAwaited", true);
+    QElapsedTimer waited;
+    waited.start();
+    while (!exposed() && waited.elapsed() < 500) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (!exposed())
+            QThread::msleep(2);
+    }
+}
+
+}  // namespace
+
+void QtPresenter::catchUp(Handle window, bool takeInput)
+{
+    QWidget* shown = window != 0 ? widget(window) : nullptr;
+    QWidget* top = shown != nullptr ? shown->window() : nullptr;
+    exposeFirst(top);
+    if (top == nullptr || !takeInput) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        return;
+    }
+    InputOnlyTo gate(top);
+    qApp->installEventFilter(&gate);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    qApp->removeEventFilter(&gate);
 }
 
 void QtPresenter::busyChanged(bool busy)

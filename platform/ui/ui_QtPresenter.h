@@ -47,6 +47,7 @@ public:
     int trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y) override;
     bool chooseFile(Handle owner, const FileChoice& choice, std::wstring& path) override;
     void busyChanged(bool busy) override;
+    void catchUp(Handle window, bool takeInput) override;
     // The real screen's answers (ui_QtTipWindow.cpp).
     bool clientToScreen(Handle window, int& x, int& y) override;
     bool windowAt(int x, int y, Handle& window) override;

@@ -8,6 +8,7 @@
 // the row's icon.
 
 #include "VskrInfoUser_run.h"
+#include "VskrInfoUser_waits.h"
 
 #include "ErpInterface.h"
 #include "PClass.h"
@@ -29,15 +30,19 @@
 #include "zel_TreeView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
+#include "zel_InfoErrorManager.h"
+#include "ow_GlobalContext.h"
 #include "zel_XLayoutGraphic.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -138,7 +143,8 @@ protected:
     }
 
     // A sum object below the project: it stands for quantity objects of the
-    // demo's default object, which it names by the text given.
+    // demo's default object, which it names by the text given (none: the
+    // sum names no object).
     zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity)
     {
         db->openSession();
@@ -149,7 +155,8 @@ protected:
         if (projects.size() > 0) {
             sum = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-SUMO"), 2);
             sum->setName(zel_UcString(L"Pumps in stock"));
-            sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
+            if (defaultObject != nullptr)
+                sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
             sum->setPropertyText(vc_String(L"SUMOBJECT_QUANTITY"), vc_String(quantity), false);
             static_cast<zel_Project*>(projects[0].get())->addSubObject(sum, ow_LinkKind::STRUCTURE);
         }
@@ -222,6 +229,97 @@ TEST_F(InfoObjectPopupsTest, ACustomerCommandOfTheErpSubmenuRunsItsFlow)
         return std::filesystem::exists(dir.file("calls/kqd_best_updt")) ? "" : "the bridge was not started";
     };
     const std::vector<Case> cases{erp};
+    expectWalked(run(cases), cases);
+}
+
+// The orders' update for an object that carries no order and has nothing
+// below it: nothing is sent; the wait display shows the run's start text
+// and, once the run is over, that it is ready (it showed nothing before).
+TEST_F(InfoObjectPopupsTest, AnOrderUpdateWithNothingToSendShowsItsWaitAndItsEnd)
+{
+    static std::unique_ptr<WaitWatch> watch;
+    Case erp = treePopup("a leaf's row: KQD-SAP Interface > Update the SAP orders", "",
+                         {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_BESTUP"});
+    erp.before = [](World& world) {
+        pickTreeRow(world, [](zel_PropertyObject* object) {
+            vc_Collection<zel_PropertyObject> below;
+            if (object == nullptr || typeOf(object) == "ZEL-SWIT" || dynamic_cast<zel_WorldObject*>(object) == nullptr)
+                return false;
+            object->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                            zel_TokenString("", ";"), zel_TokenString("", ";"));
+            return below.count() == 0;
+        });
+        watch = std::make_unique<WaitWatch>();
+    };
+    erp.expected = [] { return std::string(); };
+    erp.effect = [this](World&) -> std::string {
+        if (watch == nullptr)
+            return "the case did not begin";
+        if (std::filesystem::exists(sap + "/orders-request.txt"))
+            return "a request was written for an object without an order";
+        if (!watch->sawText(utf8(shown(L"WAIT_START_SAP_UPDATE")), false) ||
+            !watch->sawText(utf8(shown(L"WAIT_READY")), false))
+            return "the wait was not shown: " + watch->describe();
+        return "";
+    };
+    erp.after = [](World&) { watch.reset(); };
+    const std::vector<Case> cases{erp};
+    expectWalked(run(cases), cases);
+}
+
+// The orders' update whose bridge program keeps running: the wait display
+// says that the ERP system's answer is awaited, and Escape pressed there
+// ends the wait (and the bridge) long before the bridge would end; the user
+// is told that the wait was cancelled and nothing changed.
+TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
+{
+    std::ofstream(dir.file("bridge.sh")) << "#!/bin/sh\nsleep 60\ntouch \"" << dir.file("calls") << "/slept\"\n";
+    static std::unique_ptr<WaitWatch> watch;
+    static std::chrono::steady_clock::time_point begun;
+    Case erp = treePopup("switch row: KQD-SAP Interface > Update the SAP orders, Escape while it waits",
+                         "ZEL-SWIT", {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_BESTUP"});
+    erp.before = [](World& world) {
+        pickTreeRowOfType(world, "ZEL-SWIT");
+        begun = std::chrono::steady_clock::now();
+        watch = std::make_unique<WaitWatch>();
+        // Escape in the display, as the user presses it there, once it says
+        // that the answer is awaited.
+        watch->onSight([](const WaitSeen& seen) {
+            static bool pressed = false;
+            if (seen.text != utf8(shown(L"WAIT_FOR_ERP")))
+                return;
+            zel_InfoErrorManager* errors = dynamic_cast<zel_InfoErrorManager*>(ow_GlobalContext::instance().errorManager());
+            QWidget* display = errors != nullptr ? vskrinfo_test::widgetOf(errors->waitDisplay()) : nullptr;
+            if (display == nullptr || pressed)
+                return;
+            pressed = true;
+            QTest::keyClick(display, Qt::Key_Escape);
+        });
+    };
+    erp.expected = [] { return "box:" + utf8(shown(L"INFO_ERP_BRIDGE_CANCELLED")); };
+    erp.effect = [this](World&) -> std::string {
+        if (watch == nullptr)
+            return "the case did not begin";
+        if (std::chrono::steady_clock::now() - begun > std::chrono::seconds(40))
+            return "the wait went on after Escape";
+        if (std::filesystem::exists(dir.file("calls/slept")))
+            return "the bridge ran to its end";
+        return watch->sawText(utf8(shown(L"WAIT_FOR_ERP")), false) ? "" : "the wait was not shown: " + watch->describe();
+    };
+    erp.after = [](World&) { watch.reset(); };
+    const std::vector<Case> cases{erp};
+    expectWalked(run(cases), cases);
+}
+
+// A sum object that names no object cannot be exploded: the box says so in
+// the whole language text, which the message takes as its argument (it
+// was cut in its middle as a long path is).
+TEST_F(InfoObjectPopupsTest, ASumObjectWithoutItsPropertiesSaysSoInTheWholeText)
+{
+    ASSERT_NE(addSumObject(nullptr, L"3"), nullptr);
+    Case explode = treePopup("sum object row without a type: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
+    explode.expected = [] { return "box:" + utf8(shown(L"ERROR_PROPNOTSET")); };
+    const std::vector<Case> cases{explode};
     expectWalked(run(cases), cases);
 }
 

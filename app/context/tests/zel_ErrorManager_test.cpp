@@ -395,12 +395,51 @@ TEST_F(ErrorManagerTest, FormatShortKnowsOnlyIntegersAndTexts)
     shortText(result, L"n=%d s=%s %x%5d end%", -12, L"abc", 7);
     EXPECT_EQ(std::wstring(result.asWChar()), L"n=-12 s=abc d end");
 
-    const std::wstring longText = std::wstring(30, L'a') + L"MIDDLE" + std::wstring(30, L'z');  // 66
-    shortText(result, L"<%s>", longText.c_str());
-    EXPECT_EQ(std::wstring(result.asWChar()), L"<" + std::wstring(30, L'a') + L"..." + std::wstring(30, L'z') + L">");
-    const std::wstring justShort(63, L'q');
+    const std::wstring longPath = L"/" + std::wstring(29, L'a') + L"MIDDLE" + std::wstring(30, L'z');  // 66
+    shortText(result, L"<%s>", longPath.c_str());
+    EXPECT_EQ(std::wstring(result.asWChar()),
+              L"</" + std::wstring(29, L'a') + L"..." + std::wstring(30, L'z') + L">");
+    const std::wstring justShort = L"/" + std::wstring(62, L'q');
     shortText(result, L"%s", justShort.c_str());
     EXPECT_EQ(std::wstring(result.asWChar()), justShort);
+}
+
+// Only a file path is shortened, at its middle: a language text or a list
+// of files (one to a line) placed in a message keeps what it says.
+TEST_F(ErrorManagerTest, AMessageShortensOnlyALongFilePath)
+{
+    const std::wstring folder = L"/home/user/plant/projects/demo_prj_vm/demo01";
+    const std::wstring sentence =
+        L"The properties SUMOBJECT_QUANTITY and SUMOBJECT_TYPE of the sum object are not set.";
+    const std::wstring files = L"\r\n" + folder + L"/Sheet 1.dwg\r\n" + folder + L"/Sheet 2.dwg";
+    struct Case {
+        const char* what;
+        std::wstring argument;
+        std::wstring shown;
+    };
+    const auto middle = [](const std::wstring& path) {
+        return path.substr(0, 30) + L"..." + path.substr(path.size() - 30);
+    };
+    const std::wstring longPath = folder + L"/Sheet 1 of the flow.dwg";
+    const std::wstring windowsPath = L"C:\\plant\\projects\\demo_prj_vm\\demo01\\drawings\\Sheet 1 of the flow.dwg";
+    const std::wstring relativePath = L"projects/demo_prj_vm/demo01/drawings/flow_sheets/Sheet_1_of_the_flow.dwg";
+    const Case cases[] = {
+        {"a long path: 30, dots, 30", longPath, middle(longPath)},
+        {"a long path of the other separator", windowsPath, middle(windowsPath)},
+        {"a relative path without blanks", relativePath, middle(relativePath)},
+        {"a language text, whole", sentence, sentence},
+        {"a sentence naming a folder, whole", L"The folder of " + folder + L" could not be moved.",
+         L"The folder of " + folder + L" could not be moved."},
+        {"a list of files, whole", files, files},
+        {"a short path, whole", L"/tmp/a.dwg", L"/tmp/a.dwg"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.argument.size() >= 64 || c.argument == L"/tmp/a.dwg") << c.what;
+        EXPECT_EQ(shownMessageArgument(c.argument), c.shown) << c.what;
+        zel_UcString result;
+        shortText(result, L"[%s]", c.argument.c_str());
+        EXPECT_EQ(std::wstring(result.asWChar()), L"[" + c.shown + L"]") << c.what;
+    }
 }
 
 TEST_F(ErrorManagerTest, FormatShortSkipsAnUnreadableTextAndReportsIt)

@@ -180,10 +180,11 @@ TEST_F(ReportTest, AnEditorThatCannotStartIsReportedAndTheListStaysOpen)
     }
 }
 
-TEST_F(ReportTest, TheFormatterShortensLongTextsAndDropsUnknownMarks)
+TEST_F(ReportTest, TheFormatterShortensLongPathsAndDropsUnknownMarks)
 {
-    const std::wstring s63(63, L'a');
-    const std::wstring s64 = std::wstring(30, L'b') + std::wstring(4, L'c') + std::wstring(30, L'd');
+    const std::wstring s63 = L"/" + std::wstring(62, L'a');
+    const std::wstring s64 = L"/" + std::wstring(29, L'b') + std::wstring(4, L'c') + std::wstring(30, L'd');
+    const std::wstring text64 = L"A language text of sixty-four characters is never cut: it says so";
     struct Case {
         const char* what;
         zel_UcString got;
@@ -199,8 +200,9 @@ TEST_F(ReportTest, TheFormatterShortensLongTextsAndDropsUnknownMarks)
     const Case cases[] = {
         {"a number and a short text", formatted(L"%d of %s", std::int32_t(-7), L"ten"), L">-7 of ten"},
         {"63 characters: whole", formatted(L"%s", s63.c_str()), L">" + s63},
-        {"64 characters: 30, dots, 30", formatted(L"%s", s64.c_str()),
-         L">" + std::wstring(30, L'b') + L"..." + std::wstring(30, L'd')},
+        {"a path of 64 characters: 30, dots, 30", formatted(L"%s", s64.c_str()),
+         L">/" + std::wstring(29, L'b') + L"..." + std::wstring(30, L'd')},
+        {"a text of 64 characters: whole", formatted(L"%s", text64.c_str()), L">" + text64},
         {"an unknown mark takes no argument", formatted(L"%x%d%", std::int32_t(5)), L">5"},
         {"no argument list: unchanged", unformatted, L">100% %s"},
         {"an unreadable text appends nothing", formatted(L"[%s]", static_cast<const wchar_t*>(nullptr)), L">[]"},

@@ -325,6 +325,9 @@ TEST_F(DocumentUtilTest, AFileBeyondWhatOneCommitCarriesStaysOnDisk)
     EXPECT_TRUE(onDisk(small));  // the run failed: no disk file goes
     EXPECT_TRUE(onDisk(large));
     EXPECT_NE(errors.shown.find(L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS"), std::wstring::npos);
+    // The message names the file that stayed, below its text.
+    EXPECT_NE(errors.shown.find(L"\r\n" + std::wstring(large->filePath().asWChar())), std::wstring::npos)
+        << std::string(errors.shown.begin(), errors.shown.end());
 }
 
 TEST_F(DocumentUtilTest, ADataVolumeIsAddedWhenTheDatabaseRunsShortOfRoom)

@@ -31,8 +31,10 @@ std::wstring formatted(zel_InfoManager& view, const wchar_t* format, const zel_M
 TEST_F(MainViewTest, FormattingMessages)
 {
     zel_InfoManager view(false);
-    const std::wstring seventy(70, L'a');
-    const std::wstring sixtyThree = std::wstring(62, L'b') + L"c";
+    const std::wstring seventy = L"/" + std::wstring(69, L'a');
+    const std::wstring sixtyThree = L"/" + std::wstring(61, L'b') + L"c";
+    const std::wstring sentence =
+        L"The properties SUMOBJECT_QUANTITY and SUMOBJECT_TYPE of the sum object are not set.";
     struct Case {
         const wchar_t* format;
         zel_MessageArgs args;
@@ -41,7 +43,8 @@ TEST_F(MainViewTest, FormattingMessages)
     const Case cases[] = {
         {L"Count %d of %s", zel_MessageArgs::of(3, L"pipes"), L"Count 3 of pipes"},
         {L"Loaded 100%", zel_MessageArgs(), L"Loaded 100%"},
-        {L"%s", zel_MessageArgs::of(seventy.c_str()), std::wstring(30, L'a') + L"..." + std::wstring(30, L'a')},
+        {L"%s", zel_MessageArgs::of(seventy.c_str()), L"/" + std::wstring(29, L'a') + L"..." + std::wstring(30, L'a')},
+        {L"Wrong: %s", zel_MessageArgs::of(sentence.c_str()), L"Wrong: " + sentence},
         {L"%s", zel_MessageArgs::of(sixtyThree.c_str()), sixtyThree},
         {L"a%xb%d", zel_MessageArgs::of(5), L"ab5"},
         {L"end %", zel_MessageArgs::of(1), L"end "},

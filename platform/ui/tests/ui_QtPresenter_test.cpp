@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -456,4 +457,72 @@ TEST(QtPresenter, AComboBoxShowsARowOfHyphensAsASeparatorLine)
         EXPECT_EQ(box->currentIndex(), 2);
         EXPECT_EQ(combo->chosen, (std::vector<std::wstring>{L"Other"}));
     });
+}
+
+// A window owned by a dialog that goes first (a wait display opened on the
+// dialog a run began in) keeps a live widget: the core's texts still reach
+// it, and it stays on the screen.
+TEST(QtPresenter, AnOwnedWindowOutlivesItsOwnersWidget)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        auto* owner = new VDialog(VFrame{0, 0, 300, 200}, nullptr, 0u);
+        owner->show();
+        VDialog owned(VFrame{20, 20, 200, 100}, owner, 0u);
+        auto* label = new VTextBox(VFrame{10, 10, 150, 20}, &owned);
+        owned.show();
+        delete owner;
+        // Qt deletes what was made its child in its own turn.
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        label->setText(L"Ready");
+        auto* shown = qobject_cast<QLabel*>(presenter.widget(label->handle()));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text(), QStringLiteral("Ready"));
+        EXPECT_TRUE(presenter.widget(owned.handle())->isVisible());
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
+// A window shown while the caller keeps the thread is put on the screen
+// when the screen is given its turn; the user's input then reaches only the
+// window named, the rest is dropped.
+TEST(QtPresenter, CatchingUpShowsTheWindowAndTakesOnlyItsInput)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        VDialog other(VFrame{0, 0, 300, 200}, nullptr, 0u);
+        auto* otherLine = new VEditLine(VFrame{10, 10, 100, 20}, &other);
+        other.show();
+        QApplication::processEvents();
+        VDialog wait(VFrame{40, 40, 200, 100}, nullptr, 0u);
+        auto* waitLine = new VEditLine(VFrame{10, 10, 100, 20}, &wait);
+        wait.show();
+        QWidget* waitWindow = presenter.widget(wait.handle());
+        ASSERT_NE(waitWindow, nullptr);
+        core.catchUp(wait.handle());
+        EXPECT_TRUE(waitWindow->windowHandle()->isExposed());
+        auto* typedThere = qobject_cast<QLineEdit*>(presenter.widget(waitLine->handle()));
+        auto* typedElsewhere = qobject_cast<QLineEdit*>(presenter.widget(otherLine->handle()));
+        ASSERT_NE(typedThere, nullptr);
+        ASSERT_NE(typedElsewhere, nullptr);
+        // Keys as the window system gives them, waiting for the screen's turn.
+        QCoreApplication::postEvent(typedThere, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        QCoreApplication::postEvent(typedElsewhere, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, "b"));
+        core.catchUp(wait.handle(), true);
+        EXPECT_EQ(typedThere->text(), QStringLiteral("a"));
+        EXPECT_EQ(typedElsewhere->text(), QString()) << "a busy program takes no input elsewhere";
+        core.setPresenter(nullptr);
+    }
+    core.reset();
 }
