@@ -10,7 +10,9 @@
 
 namespace vskrinfo {
 
-const wchar_t* const kDemoCatalogueStamp = L"20260101000000.000";
+// The time stamp as the system writes one (vc_DateTime::getTimeStampString):
+// the date the user reads as it stands.
+const wchar_t* const kDemoCatalogueStamp = L"2026-01-01 00:00:00";
 
 int provideDemoCatalogue()
 {

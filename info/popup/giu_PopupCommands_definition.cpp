@@ -402,32 +402,76 @@ V_CLASS_DEFINE(giu_ObjectPropertyDialog, zel_InfoObject)
 
 namespace giu_PopupCommands_definition_cpp {
 
-// A list's choices in its drop-down, its first word (the current value) chosen.
-void showList(VWindow* window, const vc_TokenString& list)
+// How a list's code is shown: its language text, found with the prefix,
+// or the code itself.
+using ShownAs = std::wstring (*)(const std::wstring& code);
+
+std::wstring asItIs(const std::wstring& code)
 {
-    auto* box = dynamic_cast<zel_PropertyValueBox*>(window);
-    if (box == nullptr)
-        return;
-    std::vector<std::wstring> entries;
-    for (int i = 1; i < list.wordNumber(); ++i) {
-        const std::wstring choice = list.word(i).wstr();
-        if (std::find(entries.begin(), entries.end(), choice) == entries.end())
-            entries.push_back(choice);
-    }
-    const std::wstring current = list.wordNumber() > 0 ? list.word(0).wstr() : std::wstring();
-    if (std::find(entries.begin(), entries.end(), current) == entries.end())
-        entries.insert(entries.begin(), current);
-    box->setEntries(entries);
-    box->setSelection(box->find(current));
+    return code;
 }
 
-// The list with the chosen entry as its first word, the choices kept.
-void takeList(VWindow* window, vc_TokenString& list)
+std::wstring textOrCode(const std::wstring& key, const std::wstring& code)
+{
+    const std::wstring text = zel_LangInterface::langStr(vc_String(key)).wstr();
+    return text.empty() || text == key ? code : text;
+}
+
+std::wstring accessTypeText(const std::wstring& code)
+{
+    return textOrCode(L"ACCESSTYPE_" + code, code);
+}
+
+std::wstring dataTypeText(const std::wstring& code)
+{
+    return textOrCode(L"DATATYPE_" + code, code);
+}
+
+std::wstring sheetText(const std::wstring& code)
+{
+    return textOrCode(code, code);
+}
+
+// A list's choices in its drop-down, each shown as shownAs gives it, its
+// first word (the current value) chosen; the codes of the entries, in their
+// order.
+std::vector<std::wstring> showList(VWindow* window, const vc_TokenString& list, ShownAs shownAs = asItIs)
+{
+    auto* box = dynamic_cast<zel_PropertyValueBox*>(window);
+    if (box == nullptr)
+        return {};
+    std::vector<std::wstring> codes;
+    for (int i = 1; i < list.wordNumber(); ++i) {
+        const std::wstring choice = list.word(i).wstr();
+        if (std::find(codes.begin(), codes.end(), choice) == codes.end())
+            codes.push_back(choice);
+    }
+    const std::wstring current = list.wordNumber() > 0 ? list.word(0).wstr() : std::wstring();
+    auto at = std::find(codes.begin(), codes.end(), current);
+    if (at == codes.end())
+        at = codes.insert(codes.begin(), current);
+    const int chosen = int(at - codes.begin());
+    std::vector<std::wstring> entries;
+    for (const std::wstring& code : codes)
+        entries.push_back(shownAs(code));
+    box->setEntries(entries);
+    box->setSelection(chosen);
+    return codes;
+}
+
+// The list with the chosen entry's code as its first word, the choices
+// kept; a text of its own (typed) is taken as it is.
+void takeList(VWindow* window, vc_TokenString& list, const std::vector<std::wstring>& codes = {})
 {
     auto* box = dynamic_cast<zel_PropertyValueBox*>(window);
     if (box == nullptr)
         return;
-    const vc_String chosen(box->selectedText().c_str());
+    int entry = box->selection();
+    if (entry < 0)
+        entry = box->find(box->selectedText());
+    const std::wstring code =
+        entry >= 0 && std::size_t(entry) < codes.size() ? codes[std::size_t(entry)] : box->selectedText();
+    const vc_String chosen(code.c_str());
     if (list.wordNumber() == 0)
         list.addWord(chosen);
     else
@@ -484,8 +528,8 @@ bool giu_PropertyDialog::prepare(const giu_PropertyForm& form)
     gpd::setCaption(*this, form.title);
     gpd::showText(field(L"propname"), form.name);
     gpd::showText(field(L"displaytext"), form.displayText);
-    gpd::showList(field(L"accesstype"), form.accessTypes);
-    gpd::showList(field(L"datatype"), form.dataTypes);
+    m_codes[L"accesstype"] = gpd::showList(field(L"accesstype"), form.accessTypes, gpd::accessTypeText);
+    m_codes[L"datatype"] = gpd::showList(field(L"datatype"), form.dataTypes, gpd::dataTypeText);
     gpd::showText(field(L"formula"), form.formula);
     gpd::showText(field(L"minimum"), form.minimum);
     gpd::showText(field(L"maximum"), form.maximum);
@@ -495,10 +539,12 @@ bool giu_PropertyDialog::prepare(const giu_PropertyForm& form)
     gpd::showList(field(L"imperialunits"), form.imperialUnits);
     gpd::showText(field(L"format"), form.format);
     gpd::showText(field(L"imperialformat"), form.imperialFormat);
-    gpd::showList(field(L"sheet"), form.sheets);
+    m_codes[L"sheet"] = gpd::showList(field(L"sheet"), form.sheets, gpd::sheetText);
     gpd::showFlag(field(L"revision"), form.revision);
     gpd::showFlag(field(L"hidden"), form.hidden);
-    // The name and the definition's unit are never changed here.
+    bindStandardControls(nullptr);
+    // The name and the definition's unit are never changed here (after the
+    // standard controls are bound, which make their lines editable).
     for (const wchar_t* shownOnly : {L"propname", L"unit"})
         if (auto* line = dynamic_cast<VEditLine*>(field(shownOnly)))
             line->setReadOnly(true);
@@ -508,15 +554,14 @@ bool giu_PropertyDialog::prepare(const giu_PropertyForm& form)
               L"imperialunits", L"format", L"imperialformat", L"sheet", L"revision", L"hidden"})
             if (VWindow* window = field(name))
                 window->disable();
-    bindStandardControls(nullptr);
     return true;
 }
 
 void giu_PropertyDialog::applyValues()
 {
     gpd::takeText(field(L"displaytext"), m_result.displayText);
-    gpd::takeList(field(L"accesstype"), m_result.accessTypes);
-    gpd::takeList(field(L"datatype"), m_result.dataTypes);
+    gpd::takeList(field(L"accesstype"), m_result.accessTypes, m_codes[L"accesstype"]);
+    gpd::takeList(field(L"datatype"), m_result.dataTypes, m_codes[L"datatype"]);
     gpd::takeText(field(L"formula"), m_result.formula);
     gpd::takeText(field(L"minimum"), m_result.minimum);
     gpd::takeText(field(L"maximum"), m_result.maximum);
@@ -525,7 +570,7 @@ void giu_PropertyDialog::applyValues()
     gpd::takeList(field(L"imperialunits"), m_result.imperialUnits);
     gpd::takeText(field(L"format"), m_result.format);
     gpd::takeText(field(L"imperialformat"), m_result.imperialFormat);
-    gpd::takeList(field(L"sheet"), m_result.sheets);
+    gpd::takeList(field(L"sheet"), m_result.sheets, m_codes[L"sheet"]);
     gpd::takeFlag(field(L"revision"), m_result.revision);
     gpd::takeFlag(field(L"hidden"), m_result.hidden);
     m_stored = true;

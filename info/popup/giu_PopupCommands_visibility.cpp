@@ -129,53 +129,21 @@ bool appendSystemUsers(vc_Collection<zel_PropertyObject>& candidates)
     return connectedHere;
 }
 
-// The evaluated rights of the current user: "name,value" words joined with ";".
+// The evaluated rights of the current user: the user manager's list, each
+// word the right's text, "," and its value.
 std::wstring evaluatedRights()
 {
-    static const char* const names[] = {"ADMINISTRATOR",
-                                        "CREATEACCOUNT",
-                                        "DELETEACCOUNT",
-                                        "CREATECSETS",
-                                        "DELETECSETS",
-                                        "CREATEPROJECTS",
-                                        "DELETEPROJECTS",
-                                        "CREATEDATABASE",
-                                        "DELETEDATABASE",
-                                        "APPR_DOC",
-                                        "CHECK_DOC",
-                                        "CHANGE_STATE",
-                                        "CHANGE_ISSUED",
-                                        "EDITDICT",
-                                        "CHANGE_FORMAT",
-                                        "DELETECONFIGS",
-                                        "ADDUSERS",
-                                        "FILLFILENAMES",
-                                        "REVISIONOBJECTS",
-                                        "RESETAUTOMERGE",
-                                        "SETVISIBILITY",
-                                        "DBARCHIVIMP",
-                                        "DBARCHIVEXP",
-                                        "SETPRJSTATE",
-                                        "RESETSTATEFIELDS",
-                                        "REVPROJECT",
-                                        "PROTECTED_DATA",
-                                        "ELECTCALCULATIONACCESS",
-                                        "MECHCALCULATIONACCESS",
-                                        "MPADMINISTRATOR",
-                                        "USE_INPUTFORMS",
-                                        "REMOVECATALOG",
-                                        "SAVECONFIGS",
-                                        "TASKCONTAINERADMIN"};
-    static_assert(sizeof names / sizeof names[0] == ow_UserManager::RightCount, "one name per right");
-    const ow_UserManager& users = *ow_UserManager::instance();
-    std::wstring list;
-    for (int right = 0; right < ow_UserManager::RightCount; ++right) {
-        if (!list.empty())
-            list += L';';
-        list += vc_String(names[right]).wstr() + L',' +
-                std::to_wstring(users.rightWord(static_cast<ow_UserManager::Right>(right)));
-    }
-    return list;
+    return ow_UserManager::instance()->rightDisplayList().wstr();
+}
+
+// A right's value as the user reads it: its stored numbers (0 no, 1 yes,
+// 2 as the groups, 3 as the role) in words; any other value as it is.
+std::wstring rightValueText(const std::wstring& value)
+{
+    static const wchar_t* const keys[] = {L"TEXT_NO", L"TEXT_YES", L"TEXT_RIGHT_FROMGROUPS", L"TEXT_RIGHT_FROMROLE"};
+    if (value.size() == 1 && value[0] >= L'0' && value[0] <= L'3')
+        return text(keys[value[0] - L'0']);
+    return value;
 }
 
 // A notice in the main view's box (none without a main view): the
@@ -347,7 +315,8 @@ void giu_PopupUtil::onViewUserRights(VMenuItem&)
         auto line = std::make_unique<zel_TableLine>();
         giu_addTextValue(line.get(), "Label", vc_String(word.substr(0, comma)));
         giu_addTextValue(line.get(), "P_value",
-                         vc_String(comma == std::wstring::npos ? std::wstring() : word.substr(comma + 1)));
+                         vc_String(gpv::rightValueText(comma == std::wstring::npos ? std::wstring()
+                                                                                  : word.substr(comma + 1))));
         lines.append(line.get());
         owned.push_back(std::move(line));
     }

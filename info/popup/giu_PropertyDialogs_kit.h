@@ -9,6 +9,10 @@
 #include "giu_PropertyDialogs.h"
 #include "zel_InfoObject.h"
 
+#include <map>
+#include <string>
+#include <vector>
+
 class zel_PropertyValueBox;
 
 class giu_PropertyDialog : public zel_InfoObject {
@@ -28,6 +32,9 @@ private:
     VWindow* field(const wchar_t* name);
     giu_PropertyForm m_result;
     bool m_stored = false;
+    // The codes behind the entries of the lists that show texts (access
+    // types, data types, sheets), by the list's field.
+    std::map<std::wstring, std::vector<std::wstring>> m_codes;
 };
 
 class giu_ObjectPropertyDialog : public zel_InfoObject {

@@ -13,6 +13,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
@@ -26,6 +27,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_PropertySheet.h"
 #include "zel_TableLabel.h"
 #include "zel_UcTokenString.h"
@@ -478,12 +480,21 @@ zel_UcString zel_PropertyObject::treeText()
 {
     // The formatted value of a property the object has; hidden ones show the
     // text of "P_no_rights". False when the object has no such property.
+    // An integer is translated as a listed value is: a flag the object
+    // computes has no definition with a value list, and its "1" says
+    // nothing in a label, its text ("P_canarticle_1") does. A number without
+    // such a text stays as it is.
     auto columnText = [this](const vc_String& name, std::wstring& text) {
         zel_OwnedProperty value(this, zel_UcString(name.asWChar()));
         if (!value)
             return false;
-        text = value->isHidden() ? zel_LangInterface::langStr(vc_String(L"P_no_rights")).wstr()
-                                 : std::wstring(value->formattedValue().asWChar());
+        if (value->isHidden()) {
+            text = zel_LangInterface::langStr(vc_String(L"P_no_rights")).wstr();
+            return true;
+        }
+        text = value->formattedValue().asWChar();
+        if (value->dataType() == ow_PropertyDataType::INTEGER && !value->isEmpty())
+            text = zel_PropertyFormat().translateValue(pType.asChar(), name.asChar(), text.c_str()).asWChar();
         return true;
     };
     std::wstring text;

@@ -667,7 +667,11 @@ bool Core::setStyle(Handle window, std::uint32_t newStyle)
     WindowInfo* target = find(window);
     if (target == nullptr)
         return false;
+    const bool readOnlyChanged = ((target->style ^ newStyle) & style::ReadOnly) != 0;
     target->style = newStyle;
+    // An edit made read-only (or writable) after it was shown shows so.
+    if (readOnlyChanged)
+        notify(window, Change::Appearance);
     return true;
 }
 

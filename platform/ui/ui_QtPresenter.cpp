@@ -828,6 +828,13 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
         }
         shown->setPalette(palette);
         shown->setToolTip(toQt(look.tooltip));
+        if (info.kind == ControlKind::Edit) {
+            const bool readOnly = (info.style & style::ReadOnly) != 0;
+            if (auto* line = qobject_cast<QLineEdit*>(shown))
+                line->setReadOnly(readOnly);
+            else if (auto* pane = qobject_cast<QPlainTextEdit*>(shown))
+                pane->setReadOnly(readOnly);
+        }
         break;
     }
     case Change::Drawing:

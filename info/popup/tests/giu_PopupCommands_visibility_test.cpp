@@ -353,17 +353,24 @@ TEST_F(VisibilityTest, TheRightsTableListsEveryEvaluatedRightByLabel)
     VMenuItem item(L"x", nullptr);
     util.onViewUserRights(item);
     ASSERT_EQ(dialogs.calls, (std::vector<std::wstring>{L"table MENU_VIEWUSERRIGHTS Label;P_value"}));
-    ASSERT_EQ(dialogs.shownLines.size(), std::size_t(ow_UserManager::RightCount));
+    // The user manager's display list: each right by its label, the
+    // language text of its name and "_VCS-USER", its value in words; the
+    // rights the user has stored values of.
+    ASSERT_FALSE(dialogs.shownLines.empty());
     std::vector<std::wstring> labels;
     for (const std::wstring& line : dialogs.shownLines)
         labels.push_back(line.substr(0, line.find(L'=')));
     EXPECT_TRUE(std::is_sorted(labels.begin(), labels.end())) << testing::PrintToString(labels);
-    const auto has = [&](const wchar_t* line) {
+    const auto has = [&](const wchar_t* right, const wchar_t* valueKey) {
+        const std::wstring line = zel_LangInterface::langStr(vc_String(right) + vc_String(L"_VCS-USER")).wstr() +
+                                  L"=" + zel_LangInterface::langStr(vc_String(valueKey)).wstr();
         return std::find(dialogs.shownLines.begin(), dialogs.shownLines.end(), line) != dialogs.shownLines.end();
     };
-    EXPECT_TRUE(has(L"SETVISIBILITY=1"));
-    EXPECT_TRUE(has(L"EDITDICT=1"));
-    EXPECT_TRUE(has(L"ADMINISTRATOR=0"));
+    EXPECT_TRUE(has(L"SETVISIBILITY", L"TEXT_YES")) << testing::PrintToString(dialogs.shownLines);
+    EXPECT_TRUE(has(L"EDITDICT", L"TEXT_YES"));
+    EXPECT_TRUE(has(L"ADMINISTRATOR", L"TEXT_NO"));
+    for (const std::wstring& label : labels)
+        EXPECT_NE(label, L"SETVISIBILITY");
     // The table's lines enter no definitions of their labels.
     ow_PropertyManager* manager = db->accessData(db->definitionDbName())->propertyManager;
     for (const char* type : {"", "ZEL-PUMP"})
