@@ -86,6 +86,7 @@ void zel_SelectListButton::releaseCells()
             cell.object->deleteProperty(cell.value);
     m_cells.clear();
     m_cellTexts.clear();
+    m_userVerdicts.clear();
 }
 
 zel_Property* zel_SelectListButton::valueOf(Cell& cell)
@@ -175,6 +176,28 @@ int zel_SelectListButton::judge(zel_PropertyObject* object, zel_Property* value,
     return passed;
 }
 
+bool zel_SelectListButton::userConditionHolds(Cell& cell)
+{
+    if (cell.storedAs == nullptr || cell.valueMade)
+        return m_dialog->matches(valueOf(cell));
+    // The condition asks a value of a text type its string alone (and
+    // whether it is the empty marker, which such a text is not): the cells
+    // of one definition and one text share the verdict, and only the first
+    // of them makes its value (a million rows made a million values).
+    const StoredText key{cell.storedAs, cell.text};
+    const auto known = m_userVerdicts.find(key);
+    if (known != m_userVerdicts.end())
+        return known->second;
+    zel_Property* value = valueOf(cell);
+    const bool holds = m_dialog->matches(value);
+    const int type = value != nullptr ? value->dataType() : 0;
+    if (value != nullptr && (type == ow_PropertyDataType::TEXT || type == ow_PropertyDataType::MEMO) &&
+        value->definition() == cell.storedAs &&
+        std::wstring(value->value().asWChar()) == m_cellTexts[static_cast<std::size_t>(cell.text)])
+        m_userVerdicts.emplace(key, holds);
+    return holds;
+}
+
 int zel_SelectListButton::judgeCell(Cell& cell, const Choice& choice)
 {
     // As judge: a row without the property fails; the fixed choices ask the
@@ -182,7 +205,7 @@ int zel_SelectListButton::judgeCell(Cell& cell, const Choice& choice)
     if (cell.text < 0)
         return 0;
     int passed = 0;
-    if (choice.user && m_dialog != nullptr && m_dialog->matches(valueOf(cell)))
+    if (choice.user && m_dialog != nullptr && userConditionHolds(cell))
         passed = 1;
     else if (choice.empty && isEmptyCell(cell))
         passed = 1;
@@ -291,7 +314,7 @@ void zel_SelectListButton::fillList()
             Cell cell{object, nullptr, index, -1, true};
             std::wstring text;
             int empty = -1;
-            if (model != nullptr && model->valueTextOf(m_propertyName, object, text, &empty)) {
+            if (model != nullptr && model->valueTextOf(m_propertyName, object, text, &empty, &cell.storedAs)) {
                 cell.valueMade = false;
                 cell.empty = static_cast<std::int8_t>(empty);
             } else {
@@ -448,6 +471,7 @@ void zel_SelectListButton::evaluateChoice(const std::wstring& text)
     }
     m_filtering = 1;
     const Choice choice = currentChoice();
+    m_userVerdicts.clear();  // the condition may have changed since
     std::vector<char> shown(m_passes.size(), 0);
     for (Cell& cell : m_cells)
         if (cell.index >= 0 && cell.index < static_cast<int>(m_passes.size())) {

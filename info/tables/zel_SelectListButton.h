@@ -24,8 +24,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+class ow_PropertyDefinition;
 class zel_AutoFilterDialog;
 class zel_Property;
 class zel_PropertyObject;
@@ -135,7 +137,31 @@ private:
         // Whether the value's own text is empty, as the short road read it
         // with the text: 1, 0, or -1 when the value is asked.
         std::int8_t empty = -1;
+        // The definition of the stored value whose string the text is, as
+        // the short road read it; null where that is not known.
+        const ow_PropertyDefinition* storedAs = nullptr;
     };
+    // The user-defined condition's verdicts on the texts of stored values
+    // of a text type, each asked of the first value of its definition and
+    // text (the condition asks such a value only its string and type):
+    // kept while one choice judges the cells.
+    struct StoredText {
+        const ow_PropertyDefinition* definition;
+        std::int32_t text;
+        bool operator==(const StoredText& other) const
+        {
+            return definition == other.definition && text == other.text;
+        }
+    };
+    struct StoredTextHash {
+        std::size_t operator()(const StoredText& key) const
+        {
+            return std::hash<const void*>()(key.definition) ^ std::size_t(key.text) * 0x9E3779B97F4A7C15ull;
+        }
+    };
+    std::unordered_map<StoredText, bool, StoredTextHash> m_userVerdicts;
+    // Whether the user-defined condition holds for a cell.
+    bool userConditionHolds(Cell& cell);
     // The value of a cell, made now when only its text was taken.
     zel_Property* valueOf(Cell& cell);
     // Whether a cell's value has an empty text ("(Empty)"), from what the

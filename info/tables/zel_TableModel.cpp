@@ -1173,8 +1173,24 @@ void zel_TableModel::sumByColumn(int column)
     firstLine.reserve(rows);
     groups.reserve(rows);
     order.reserve(rows);
+    // The lines' hashes first, then the groups: the stored strings of a
+    // million lines lie apart in memory, and so do the slots their hashes
+    // pick; each pass fetches what it needs some lines ahead, so that it
+    // does not wait for each line in turn (two misses a line were most of
+    // the sum's own time).
+    constexpr std::size_t kAhead = 8;
+    std::vector<std::uint64_t> hashes(rows);
     for (std::size_t q = 0; q < rows; ++q) {
-        const std::uint64_t hash = keyHash(q);
+        if (q + kAhead < rows)
+            for (std::size_t k = 0; k < columns; ++k)
+                if (const o_u2b* ahead = cells[(q + kAhead) * columns + k].units)
+                    __builtin_prefetch(ahead);
+        hashes[q] = keyHash(q);
+    }
+    for (std::size_t q = 0; q < rows; ++q) {
+        if (q + kAhead < rows)
+            __builtin_prefetch(&slotGroup[static_cast<std::size_t>(hashes[q + kAhead]) & (slots - 1)]);
+        const std::uint64_t hash = hashes[q];
         const std::uint64_t mark = hash & 0xffffffff00000000ull;
         std::size_t slot = static_cast<std::size_t>(hash) & (slots - 1);
         std::size_t found = 0;

@@ -22,6 +22,7 @@
 #include <vector>
 
 class VWindow;
+class ow_PropertyDefinition;
 class zel_LabelDialog;
 class zel_Table;
 class zel_TableLineView;
@@ -140,9 +141,12 @@ public:
     // may take the short road. With empty given, it is also told whether the
     // value's own text (zel_Property::value, what the "(Empty)" and "(Not
     // empty)" choices ask) is empty: 1 empty, 0 not, -1 where the short road
-    // does not know it and the caller asks the value.
+    // does not know it and the caller asks the value. With storedAs given,
+    // it is told the definition of the object's own stored value when the
+    // text is that stored string as it is (so that the value's zel_Property::
+    // value is the text and its data type the definition's), else null.
     bool valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text,
-                     int* empty = nullptr) const;
+                     int* empty = nullptr, const ow_PropertyDefinition** storedAs = nullptr) const;
     void noteValueText(const zel_String& property, zel_PropertyObject* object, zel_Property* value) const;
     // The data type of the column's property of the row's object; 0 when
     // there is none.
@@ -347,6 +351,10 @@ private:
         bool readOnly = false;
         // Whether the value's own text is empty: 1, 0, or -1 not known.
         int empty = -1;
+        // The definition of the object's own stored value whose string the
+        // text is as it is (not the empty marker's "---"); null on the other
+        // roads.
+        const ow_PropertyDefinition* storedAs = nullptr;
     };
     bool plainCellRead(int column, zel_PropertyObject* object, PlainRead& read) const;
     // A cell of a sum's line the short road: the display text, or the

@@ -376,6 +376,8 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         read.empty = at->second.empty ? 1 : 0;
     } else {
         std::wstring wide;
+        // The definition of the stored value whose string the text is.
+        const ow_PropertyDefinition* storedString = nullptr;
         if (verdict.road == PlainCells::Road::Stamp) {
             // The object's own date, as its getProperty answers it when it
             // holds no value of the name.
@@ -406,6 +408,7 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
                 if (value == nullptr || definition != verdict.definition)
                     return false;
                 stored = &value->ucValue();
+                storedString = definition;
             }
             const std::u16string_view units(reinterpret_cast<const char16_t*>(stored->units()),
                                             std::size_t(stored->length()));
@@ -425,7 +428,10 @@ bool zel_TableModel::plainCellRead(int column, zel_PropertyObject* object, Plain
         if (wide.find(L'$') != std::wstring::npos)
             return false;
         // Without unit and format the shown and the display text are one.
-        read.text = zel_Property::isEmptyMarker(wide.c_str()) ? std::wstring(L"---") : std::move(wide);
+        const bool marker = zel_Property::isEmptyMarker(wide.c_str());
+        if (storedString != nullptr && !marker)
+            read.storedAs = storedString;
+        read.text = marker ? std::wstring(L"---") : std::move(wide);
         if (read.wantDisplay)
             read.display = read.wantText ? read.text : std::move(read.text);
     }
@@ -447,7 +453,7 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
 }
 
 bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text,
-                                 int* empty) const
+                                 int* empty, const ow_PropertyDefinition** storedAs) const
 {
     if (m_plainCells == nullptr)
         return false;
@@ -458,6 +464,8 @@ bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject*
     text = std::move(read.text);
     if (empty != nullptr)
         *empty = read.empty;
+    if (storedAs != nullptr)
+        *storedAs = read.storedAs;
     return true;
 }
 

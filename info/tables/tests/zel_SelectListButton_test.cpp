@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,53 @@ TEST_F(SelectListButtonTest, ManyRowsOfSeveralKindsAreListedAndJudgedByTheTextsO
             const bool passes = choice == lang(L"TEXT_EMPTY")      ? bool(empty[i])
                                 : choice == lang(L"TEXT_NOTEMPTY") ? !empty[i]
                                                                    : texts[i] == choice;
+            EXPECT_EQ(button->passes(static_cast<int>(i)) != 0, passes) << "row object " << i;
+        }
+        choose(*button, lang(L"TEXT_ALL"));
+    }
+    // The user-defined conditions too, one after the other on the same list:
+    // each row passes as its own value meets the condition, though the rows
+    // of one stored text share the verdict of the first of them (no value is
+    // made for each row).
+    struct Condition {
+        const wchar_t* op;
+        int code;
+        std::wstring text;
+    };
+    ASSERT_GE(listed.size(), 2u);
+    std::set<std::string> kinds;
+    for (std::uint32_t i = 0; i < rows.count(); ++i)
+        kinds.insert(rows.at(i)->type().asChar());
+    const std::vector<Condition> conditions = {
+        {L"=", 0, listed.front()},
+        {L"<>", 5, listed.back()},
+        {L">", 2, listed[listed.size() / 2]},
+        {L"=", 0, L"*" + listed.front().substr(1)},
+        {L"<=", 4, L""},
+    };
+    for (const Condition& condition : conditions) {
+        SCOPED_TRACE(narrow(zel_UcString((std::wstring(condition.op) + condition.text).c_str())));
+        core.script().then([&] {
+            auto* dialog = VWindow::fromHandle(core.topModal());
+            ASSERT_NE(dialog, nullptr);
+            auto* op = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operator1"));
+            auto* text = kit_cast<zel_PropertyValueBox>(dialog->findWindow(L"operatorstring1"));
+            ASSERT_NE(op, nullptr);
+            ASSERT_NE(text, nullptr);
+            op->setSelection(op->find(condition.op));
+            text->setShownText(condition.text.c_str());
+            core.click(dialog->findWindow(L"okbutton")->handle());
+        });
+        choose(*button, lang(L"TEXT_USERDEFINED"));
+        ASSERT_EQ(button->isFiltering(), 1);
+        // At most a value for each kind and text (the empty one among them)
+        // beside the list's own, not one for each row.
+        EXPECT_LE(button->heldValues(), heldByTheList + kinds.size() * (listed.size() + 1));
+        EXPECT_LT(button->heldValues(), std::size_t(rows.count()));
+        for (std::uint32_t i = 0; i < rows.count(); ++i) {
+            zel_Property* value = rows.at(i)->getProperty(zel_UcString(L"TV_MEDIUM"));
+            const bool passes = value->matches(zel_UcString(condition.text.c_str()), condition.code);
+            rows.at(i)->deleteProperty(value);
             EXPECT_EQ(button->passes(static_cast<int>(i)) != 0, passes) << "row object " << i;
         }
         choose(*button, lang(L"TEXT_ALL"));
