@@ -148,10 +148,7 @@ private:
     struct StoredText {
         const ow_PropertyDefinition* definition;
         std::int32_t text;
-        bool operator==(const StoredText& other) const
-        {
-            return definition == other.definition && text == other.text;
-        }
+        bool operator==(const StoredText& other) const { return definition == other.definition && text == other.text; }
     };
     struct StoredTextHash {
         std::size_t operator()(const StoredText& key) const

@@ -145,8 +145,8 @@ public:
     // it is told the definition of the object's own stored value when the
     // text is that stored string as it is (so that the value's zel_Property::
     // value is the text and its data type the definition's), else null.
-    bool valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text,
-                     int* empty = nullptr, const ow_PropertyDefinition** storedAs = nullptr) const;
+    bool valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text, int* empty = nullptr,
+                     const ow_PropertyDefinition** storedAs = nullptr) const;
     void noteValueText(const zel_String& property, zel_PropertyObject* object, zel_Property* value) const;
     // The data type of the column's property of the row's object; 0 when
     // there is none.

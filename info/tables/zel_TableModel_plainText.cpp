@@ -452,8 +452,8 @@ bool zel_TableModel::plainCellText(int column, zel_PropertyObject* object, std::
     return true;
 }
 
-bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text,
-                                 int* empty, const ow_PropertyDefinition** storedAs) const
+bool zel_TableModel::valueTextOf(const zel_String& property, zel_PropertyObject* object, std::wstring& text, int* empty,
+                                 const ow_PropertyDefinition** storedAs) const
 {
     if (m_plainCells == nullptr)
         return false;
