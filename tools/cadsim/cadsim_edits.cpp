@@ -237,9 +237,17 @@ Edit readLine(const LineReader& r)
         std::tie(e.second, e.secondPoint) = r.markerOf(2);
         r.end(3, "joint needs two <name>.<point>");
     } else if (verb == "overlay") {
+        const char* usage = "overlay needs the name of a centre line [from <x> <y> to <x> <y>]";
         e.kind = Edit::Kind::Overlay;
         e.name = r.name(1, "the centre line's name");
-        r.end(2, "overlay needs the name of a centre line");
+        if (r.size() > 2) {
+            // The stretch of the line between two points the user picks on it.
+            r.keyword(2, "from", usage);
+            e.points.emplace_back(r.number(3, "x"), r.number(4, "y"));
+            r.keyword(5, "to", usage);
+            e.points.emplace_back(r.number(6, "x"), r.number(7, "y"));
+            r.end(8, usage);
+        }
     } else {
         r.refuse("unknown edit \"" + verb +
                  "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer,"

@@ -104,7 +104,8 @@ struct Edit {
     double scale = 1;                     // insert
     std::string first, second;            // connect, joint: the objects
     std::string firstPoint, secondPoint;  // connect, joint: their points
-    std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more
+    std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more; overlay: the
+                                                    // two points of a section, or none for the whole line
     std::string property, value;                    // set
 };
 

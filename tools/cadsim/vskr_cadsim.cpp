@@ -89,6 +89,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -564,9 +565,47 @@ private:
         const std::set<zel_PropertyObject*> before = plantObjects();
         const std::set<std::wstring> handles = entityHandles();
         const int errors = controller.m_errorCount;
+        if (e.points.size() == 2) {
+            overlaySection(e, lines, refuse);
+            m_pipingReport += "  overlay " + e.name + " from " + pointText(e.points[0]) + " to " +
+                              pointText(e.points[1]) + ": " + madeSince(before, handles);
+            return;
+        }
         if (!controller.overlayLines(lines) || controller.m_errorCount != errors)
             refuse("the overlay of " + e.name + " failed" + lastHostMessage());
         m_pipingReport += "  overlay " + e.name + ": " + madeSince(before, handles);
+    }
+
+    // As the overlay command run on the stretch of a centre line between two points the user picked: the line
+    // graphic both points lie on (the first one when no graphic holds both, which then works on no stretch),
+    // with the messages of its kind of line.
+    template <class Refuse>
+    void overlaySection(const cadsim::Edit& e, const vc_Collection<zel_XCadObject>& lines, const Refuse& refuse)
+    {
+        const zel_Point first(e.points[0].first, e.points[0].second, 0);
+        const zel_Point second(e.points[1].first, e.points[1].second, 0);
+        zel_XCadObject* picked = lines.at(0);
+        for (std::uint32_t i = 0; i < lines.count(); ++i) {
+            const zel_PolyLine& course = static_cast<zel_XConnection*>(lines.at(i))->getPolyline();
+            zel_Float a = 0;
+            zel_Float b = 0;
+            if (course.lengthTo(first, a) && course.lengthTo(second, b)) {
+                picked = lines.at(i);
+                break;
+            }
+        }
+        owu_MLController& controller = owu_MLController::instance();
+        const int errors = controller.m_errorCount;
+        controller.setRunTexts(picked);
+        if (!controller.overlaySection(picked, first, second) || controller.m_errorCount != errors)
+            refuse("the overlay of " + e.name + " failed" + lastHostMessage());
+    }
+
+    static std::string pointText(const std::pair<double, double>& point)
+    {
+        std::ostringstream text;
+        text << point.first << " " << point.second;
+        return text.str();
     }
 
     // The last message the host showed (": " and its text), or nothing.
@@ -993,7 +1032,8 @@ int main(int argc, char** argv)
         "[-database <name>] [-calls] <drawing.json> [<edits.txt>]\n"
         "  edits: block, symbol, line, connects, insert, draw, move, erase, connect, set, break,\n"
         "  combine, defer, drawing; on a stored drawing: piping <drawing>, joint <name>.<point>\n"
-        "  <name>.<point> (flanges, gaskets, bolts), overlay <line> (the centre-line overlay)\n"
+        "  <name>.<point> (flanges, gaskets, bolts), overlay <line> [from <x> <y> to <x> <y>] (the centre-line\n"
+        "  overlay, of the whole line or of the stretch between the two points)\n"
         "  (docs/cad-host.md)",
         [&] {
             const std::vector<std::string> a = tools::argumentsOf(argc, argv);
