@@ -27,7 +27,9 @@
 // makes the stored drawing current, "joint P-1.2 P-2.1" generates the joint
 // between the two pipes' markers (the connection manager: flanges, gasket,
 // bolts from the installation's catalogue) and "overlay CL-1" overlays the
-// centre line (bends and straight pipes); the print begins with what each
+// centre line (bends and straight pipes), "overlay CL-1 from 1 5 to 5 5" a
+// stretch of it, and "transform CL-1 start to -2 5" moves the parts of the
+// overlaid line after its start was dragged; the print begins with what each
 // made (tools/cadsim/demo_piping_edits.txt, docs/cad-host.md).
 
 #include "CatalogSelector.h"
@@ -254,6 +256,9 @@ public:
             break;
         case cadsim::Edit::Kind::Overlay:
             overlay(e, refuse);
+            break;
+        case cadsim::Edit::Kind::Transform:
+            transform(e, refuse);
             break;
         }
         keepNames();
@@ -599,6 +604,30 @@ private:
         controller.setRunTexts(picked);
         if (!controller.overlaySection(picked, first, second) || controller.m_errorCount != errors)
             refuse("the overlay of " + e.name + " failed" + lastHostMessage());
+    }
+
+    // As the user drags an end of an overlaid centre line in the host and then has the overlay follow: the
+    // line's first line graphic reads its new course back, and the overlay moves the parts at the changed
+    // vertices and fits the pieces of the segments beside them anew.
+    template <class Refuse>
+    void transform(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        zel_XConnection* line = linesOf(e.name, refuse).front();
+        owu_MLController& controller = owu_MLController::instance();
+        if (!controller.m_configLoaded)
+            controller.loadConfiguration();
+        if (!controller.isOverlayLine(line))
+            refuse(e.name + " is no centre line");
+        const std::set<zel_PropertyObject*> before = plantObjects();
+        const std::set<std::wstring> handles = entityHandles();
+        if (!m_host.moveLineEnd(line->getQualifiedHandle(), e.number, zel_Point(e.x, e.y, 0)))
+            refuse("the host cannot move the " + std::string(e.number == 0 ? "start" : "end") + " of " + e.name);
+        line->readGeometryFromCad();
+        const int errors = controller.m_errorCount;
+        if (!controller.transformLine(line) || controller.m_errorCount != errors)
+            refuse("the overlay of " + e.name + " was not moved" + lastHostMessage());
+        m_pipingReport += "  transform " + e.name + " " + (e.number == 0 ? "start" : "end") + " to " +
+                          pointText({e.x, e.y}) + ": " + madeSince(before, handles);
     }
 
     static std::string pointText(const std::pair<double, double>& point)
@@ -1033,7 +1062,8 @@ int main(int argc, char** argv)
         "  edits: block, symbol, line, connects, insert, draw, move, erase, connect, set, break,\n"
         "  combine, defer, drawing; on a stored drawing: piping <drawing>, joint <name>.<point>\n"
         "  <name>.<point> (flanges, gaskets, bolts), overlay <line> [from <x> <y> to <x> <y>] (the centre-line\n"
-        "  overlay, of the whole line or of the stretch between the two points)\n"
+        "  overlay, of the whole line or of the stretch between the two points), transform <line>\n"
+        "  start|end to <x> <y> (an end of an overlaid line dragged, its parts moved along)\n"
         "  (docs/cad-host.md)",
         [&] {
             const std::vector<std::string> a = tools::argumentsOf(argc, argv);

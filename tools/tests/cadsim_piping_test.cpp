@@ -247,6 +247,46 @@ TEST_F(CadSimPipingTest, ASectionOfTheCentreLineGetsTheBendsAndPipesOfThatStretc
     }
 }
 
+// As the user drags the start of the overlaid centre line in the host and has the overlay follow: the parts at
+// the first two vertices are placed anew (the bend where it was, as its vertex stayed) and the pieces of both
+// segments are fitted to the new course, as the host's call log shows; a line that was never overlaid has no
+// parts to move.
+TEST_F(CadSimPipingTest, AMovedEndOfAnOverlaidLineTakesItsPartsAlong)
+{
+    std::string blocks;
+    {
+        std::istringstream edits(readFile(demoEdits()));
+        for (std::string line; std::getline(edits, line);)
+            if (line.rfind("block ", 0) == 0)
+                blocks += line + "\n";
+    }
+    const std::string path =
+        file("transform.txt", blocks + "piping PIPING\noverlay CL-1\ntransform CL-1 start to -2 5\n");
+    const auto [status, output] = run(VSKR_CADSIM, {"-calls", "-database", "demo.prj", drawingFile(), path});
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("  transform CL-1 start to -2 5: made nothing; drew 0 entities\n"), std::string::npos)
+        << output;
+    const std::size_t moved = output.find("moveLineEnd ");
+    ASSERT_NE(moved, std::string::npos) << output;
+    const std::string after = output.substr(moved);
+    EXPECT_TRUE(std::regex_search(after, std::regex("\ntransformEntity [0-9A-F]+ \\(5\\.85,5,0\\)")))
+        << "the bend placed anew at its vertex\n"
+        << after;
+    EXPECT_TRUE(std::regex_search(
+        after, std::regex("\nsetStartPoint [0-9A-F]+ \\(-2,5,0\\)\nsetEndPoint [0-9A-F]+ \\(6,5,0\\)\n")))
+        << "the first leg's pipe fitted to the new start\n"
+        << after;
+    EXPECT_TRUE(std::regex_search(
+        after, std::regex("\nsetStartPoint [0-9A-F]+ \\(6,5,0\\)\nsetEndPoint [0-9A-F]+ \\(6,10,0\\)\n")))
+        << "the second leg's pipe fitted again\n"
+        << after;
+
+    const auto [refused, said] =
+        cadsim(file("never_overlaid.txt", blocks + "piping PIPING\ntransform CL-1 end to 6 12\n"));
+    EXPECT_NE(refused, 0) << said;
+    EXPECT_NE(said.find("never_overlaid.txt: line 8: the overlay of CL-1 was not moved"), std::string::npos) << said;
+}
+
 TEST_F(CadSimPipingTest, RefusesPipingEditsItCannotPlay)
 {
     const std::string blocks =

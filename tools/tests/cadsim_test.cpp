@@ -138,6 +138,14 @@ TEST(CadSimEdits, ThePipingEditsTakeTheirParts)
     EXPECT_EQ(edits[3].name, "CL-1");
     const std::vector<std::pair<double, double>> section{{1, 5}, {6, 8.5}};
     EXPECT_EQ(edits[3].points, section);
+    const std::vector<Edit> moved = editsOf("transform CL-1 start to -2 5\ntransform CL-1 end to 6 12\n");
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].kind, Edit::Kind::Transform);
+    EXPECT_EQ(moved[0].name, "CL-1");
+    EXPECT_EQ(moved[0].number, 0);
+    EXPECT_EQ(std::make_pair(moved[0].x, moved[0].y), std::make_pair(-2.0, 5.0));
+    EXPECT_EQ(moved[1].number, 1);
+    EXPECT_EQ(std::make_pair(moved[1].x, moved[1].y), std::make_pair(6.0, 12.0));
 }
 
 TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
@@ -187,6 +195,11 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"overlay CL-1 from 1 5 to 6", "line 2: expected y"},
         {"overlay CL-1 from 1 5 at 6 8", "line 2: overlay needs the name of a centre line [from <x> <y> to <x> <y>]"},
         {"overlay CL-1 from 1 5 to 6 x", "line 2: expected y, not \"x\""},
+        {"transform CL-1 middle to 6 12",
+         "line 2: transform needs the name of a centre line, \"start\" or \"end\", and \"to <x> <y>\""},
+        {"transform CL-1 end 6 12",
+         "line 2: transform needs the name of a centre line, \"start\" or \"end\", and \"to <x> <y>\""},
+        {"transform CL-1 end to 6", "line 2: expected y"},
         {"overlay CL-1 from 1 5 to 6 8 9",
          "line 2: overlay needs the name of a centre line [from <x> <y> to <x> <y>]; \"9\" is too much"},
         {"connects ZEL-PIPE", "line 2: expected a second type"},
