@@ -3,6 +3,7 @@
 // magnitude, and the memo editor that turns lines into text entries.
 #include "zel_NumberingToolInfo.h"
 
+#include "ObjectEvalUtil.h"
 #include "giu_SuiteDialogs.h"
 #include "kit_Window.h"
 #include "ow_GlobalElements.h"
@@ -84,10 +85,11 @@ void zel_NumberingToolInfo::fillValueList(zel_Property* sample)
             const vc_TokenString condition(formula.word(first + 1), vc_String(L","));
             for (std::uint32_t i = 0; i < found.count(); ++i) {
                 zel_PropertyObject* candidate = found.at(i);
+                // The candidate's property of word 1 against the edited object's property of word 3 (or
+                // the literal value of word 3) by the operator of word 2, as lists and reports compare.
                 if (condition.wordNumber() >= 2 &&
-                    !zel_QuickEditLine::matchesFilter(candidate, zel_String(condition.word(1).asChar()), owner,
-                                                      zel_String(condition.word(3).asChar()),
-                                                      zel_String(condition.word(2).asChar())))
+                    !ObjectEvalUtil().compareProperties(candidate, condition.word(1), owner, condition.word(3),
+                                                        condition.word(2)))
                     continue;
                 if (!ztv::hasProperty(candidate, condition.word(0)))
                     continue;

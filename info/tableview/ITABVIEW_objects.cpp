@@ -10,7 +10,6 @@
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupRules.h"
-#include "giu_SpecialLink.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -133,21 +132,6 @@ bool mayLinkAll(zel_ObjectManager* manager, zel_PropertyObject* target, const vc
         if (manager->mayLink(target, chosen.at(i)) == 0)
             return false;
     return true;
-}
-
-// Links the object under the owner, by the electrical rules' special link
-// when one applies, else by the tree's drop rule; nothing when neither
-// gives a link.
-void linkUnder(zel_TreeView* tree, zel_PropertyObject* owner, zel_PropertyObject* object)
-{
-    giu_SpecialLink links;
-    const bool special = links.isSpecialLink(owner, object);
-    if (!special && (tree == nullptr || tree->linkKindForDrop(owner, object) == 0))
-        return;
-    if (special)
-        links.linkSpecial(owner, object);
-    else
-        links.linkOrMigrate(owner, object);
 }
 
 }  // namespace ITABVIEW_objects_cpp
@@ -359,38 +343,31 @@ void zel_TableView::onAssignOwnerByTree()
     if (plant.count() == 0 || plant.at(0)->project() == nullptr ||
         ow_GlobalContext::instance().objectManager() == nullptr)
         return;
-    zel_TreeDialog dialog(this);
-    vc_String loadedTitle;
+    // The owner the user picks in the tree dialog, as the tree view's command picks it (none when the dialog
+    // is closed without a choice).
     zel_PropertyObject* owner = nullptr;
     try {
-        owner = dialog.loadTreeDialogWithDefinition(
-            plant.at(0)->project(), zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_ADDITIONAL_OWNER")),
-            zel_String(), loadedTitle, true);
+        owner = zel_TreeView::pickOwnerInTreeDialog(
+            plant.at(0)->project(), zel_LangInterface::langStr(vc_String(L"TITLE_SELECT_ADDITIONAL_OWNER")), nullptr);
     } catch (const PError& e) {
         reportCaughtDatabaseError(e, itvo::kUnit, __LINE__);
         return;
     }
     if (owner == nullptr)
         return;
-    const bool quintar = settings::Quintar.on();
-    ow_KernelState& kernel = ow_GlobalContext::instance().kernelState();
     itvo::Busy busy;
-    zel_CommandActionScope action(L"OBJECT_LINK", owner);
     for (std::uint32_t i = 0; i < plant.count(); ++i) {
         zel_PropertyObject* object = plant.at(i);
-        if (object == owner)
-            continue;
-        if (quintar)
-            kernel.setInteractiveSelection(true);
-        // A failed link is reported and the others are still made.
+        // Each object as the tree view links one below an owner it chose: by the special link when one applies,
+        // else as the object manager allows, in an undoable link action of its own. A failed link is reported
+        // and the others are still made.
         try {
-            itvo::linkUnder(dialog.treeView(), owner, object);
+            zel_TreeView::linkBelowOwner(owner, object, nullptr);
         } catch (const PError& e) {
             reportCaughtDatabaseError(e, itvo::kUnit, __LINE__);
         } catch (...) {
             reportCaughtException(itvo::kUnit, __LINE__);
         }
-        kernel.setInteractiveSelection(false);
     }
 }
 

@@ -6,9 +6,7 @@
 
 #include "vc_Settings.h"
 #include "vc_String.h"
-#include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
-#include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_XConnectionMarker.h"
 
@@ -23,26 +21,10 @@ namespace {
 
 const int kMarkerLinks = 0x400;
 
-// The view type of the first graphic key of the drawing the CAD-side object
-// lies in; empty without a drawing or key.
-std::string drawingViewType(zel_XCadObject* object)
-{
-    zel_CadDrawing* drawing = object ? object->getDrawing() : nullptr;
-    if (!drawing)
-        return std::string();
-    vc_Collection<zel_GraphicKey> keys;
-    drawing->getGraphicKeys(keys);
-    std::string viewType;
-    if (keys.count() && keys.at(0))
-        viewType = keys.at(0)->getViewType().asChar() ? keys.at(0)->getViewType().asChar() : "";
-    keys.clearAndDestroy();
-    return viewType;
-}
-
 struct PathWalk {
     zel_CalculationManager* manager = nullptr;
     zel_PropertyObject* start = nullptr;
-    std::string viewType;
+    zel_String viewType;
     std::vector<std::wstring> targets;
     std::vector<std::wstring> stops;
     std::wstring conditions;  // ","-separated groups; empty: none
@@ -54,7 +36,7 @@ struct PathWalk {
         vc_Collection<zel_PropertyObject> markers;
         point->collectSubObjects(markers, kMarkerLinks, zel_TypeNumberList(), zel_TypeNumberList());
         for (uint32_t i = 0; i < markers.count(); ++i)
-            if (drawingViewType(dynamic_cast<zel_XCadObject*>(markers.at(i))) == viewType)
+            if (manager->drawingViewType(dynamic_cast<zel_XCadObject*>(markers.at(i))) == viewType)
                 return true;
         return false;
     }
@@ -160,7 +142,7 @@ zel_Property* zel_CalculationManager::connectedPath(zel_PropertyObject* object, 
     // would give codes the type manager does not know new numbers, a write
     // on every read.
     walk.targets = named::typeCodesOf(arguments[0].substr(0, dot));
-    walk.viewType = zel_String(arguments[1].c_str()).asChar() ? zel_String(arguments[1].c_str()).asChar() : "";
+    walk.viewType = zel_String(arguments[1].c_str());
     if (arguments.size() > 3)
         walk.stops = named::typeCodesOf(arguments[3]);
     for (std::size_t i = 4; i < arguments.size(); ++i)

@@ -237,13 +237,32 @@ Edit readLine(const LineReader& r)
         std::tie(e.second, e.secondPoint) = r.markerOf(2);
         r.end(3, "joint needs two <name>.<point>");
     } else if (verb == "overlay") {
+        const char* usage = "overlay needs the name of a centre line [from <x> <y> to <x> <y>]";
         e.kind = Edit::Kind::Overlay;
         e.name = r.name(1, "the centre line's name");
-        r.end(2, "overlay needs the name of a centre line");
+        if (r.size() > 2) {
+            // The stretch of the line between two points the user picks on it.
+            r.keyword(2, "from", usage);
+            e.points.emplace_back(r.number(3, "x"), r.number(4, "y"));
+            r.keyword(5, "to", usage);
+            e.points.emplace_back(r.number(6, "x"), r.number(7, "y"));
+            r.end(8, usage);
+        }
+    } else if (verb == "transform") {
+        const char* usage = "transform needs the name of a centre line, \"start\" or \"end\", and \"to <x> <y>\"";
+        e.kind = Edit::Kind::Transform;
+        e.name = r.name(1, "the centre line's name");
+        if (r.size() < 3 || (r.at(2) != "start" && r.at(2) != "end"))
+            r.refuse(usage);
+        e.number = r.at(2) == "start" ? 0 : 1;
+        r.keyword(3, "to", usage);
+        e.x = r.number(4, "x");
+        e.y = r.number(5, "y");
+        r.end(6, usage);
     } else {
         r.refuse("unknown edit \"" + verb +
                  "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer,"
-                 " drawing, piping, joint, overlay)");
+                 " drawing, piping, joint, overlay, transform)");
     }
     return e;
 }

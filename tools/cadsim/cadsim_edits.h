@@ -86,7 +86,8 @@ struct Edit {
         DrawingClose,
         Piping,
         Joint,
-        Overlay
+        Overlay,
+        Transform
     };
 
     Kind kind = Kind::Block;
@@ -97,14 +98,16 @@ struct Edit {
     std::string type;                     // symbol, line, insert, connects (the first type)
     std::string other;                    // connects: the second type; combine: the second line
     std::string block;                    // symbol
-    int number = 0;                       // block: the marker's number
-    double x = 0, y = 0;                  // block: the marker's origin; insert, move, break: the point or the vector
+    int number = 0;                       // block: the marker's number; transform: the line's end (0 start, 1 end)
+    double x = 0, y = 0;                  // block: the marker's origin; insert, move, break, transform: the point or
+                                          // the vector
     double dx = 1, dy = 0;                // block: the marker's direction
     double rotation = 0;                  // insert, in degrees
     double scale = 1;                     // insert
     std::string first, second;            // connect, joint: the objects
     std::string firstPoint, secondPoint;  // connect, joint: their points
-    std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more
+    std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more; overlay: the
+                                                    // two points of a section, or none for the whole line
     std::string property, value;                    // set
 };
 

@@ -27,7 +27,9 @@
 // makes the stored drawing current, "joint P-1.2 P-2.1" generates the joint
 // between the two pipes' markers (the connection manager: flanges, gasket,
 // bolts from the installation's catalogue) and "overlay CL-1" overlays the
-// centre line (bends and straight pipes); the print begins with what each
+// centre line (bends and straight pipes), "overlay CL-1 from 1 5 to 5 5" a
+// stretch of it, and "transform CL-1 start to -2 5" moves the parts of the
+// overlaid line after its start was dragged; the print begins with what each
 // made (tools/cadsim/demo_piping_edits.txt, docs/cad-host.md).
 
 #include "CatalogSelector.h"
@@ -89,6 +91,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -253,6 +256,9 @@ public:
             break;
         case cadsim::Edit::Kind::Overlay:
             overlay(e, refuse);
+            break;
+        case cadsim::Edit::Kind::Transform:
+            transform(e, refuse);
             break;
         }
         keepNames();
@@ -564,9 +570,71 @@ private:
         const std::set<zel_PropertyObject*> before = plantObjects();
         const std::set<std::wstring> handles = entityHandles();
         const int errors = controller.m_errorCount;
+        if (e.points.size() == 2) {
+            overlaySection(e, lines, refuse);
+            m_pipingReport += "  overlay " + e.name + " from " + pointText(e.points[0]) + " to " +
+                              pointText(e.points[1]) + ": " + madeSince(before, handles);
+            return;
+        }
         if (!controller.overlayLines(lines) || controller.m_errorCount != errors)
             refuse("the overlay of " + e.name + " failed" + lastHostMessage());
         m_pipingReport += "  overlay " + e.name + ": " + madeSince(before, handles);
+    }
+
+    // As the overlay command run on the stretch of a centre line between two points the user picked: the line
+    // graphic both points lie on (the first one when no graphic holds both, which then works on no stretch),
+    // with the messages of its kind of line.
+    template <class Refuse>
+    void overlaySection(const cadsim::Edit& e, const vc_Collection<zel_XCadObject>& lines, const Refuse& refuse)
+    {
+        const zel_Point first(e.points[0].first, e.points[0].second, 0);
+        const zel_Point second(e.points[1].first, e.points[1].second, 0);
+        zel_XCadObject* picked = lines.at(0);
+        for (std::uint32_t i = 0; i < lines.count(); ++i) {
+            const zel_PolyLine& course = static_cast<zel_XConnection*>(lines.at(i))->getPolyline();
+            zel_Float a = 0;
+            zel_Float b = 0;
+            if (course.lengthTo(first, a) && course.lengthTo(second, b)) {
+                picked = lines.at(i);
+                break;
+            }
+        }
+        owu_MLController& controller = owu_MLController::instance();
+        const int errors = controller.m_errorCount;
+        controller.setRunTexts(picked);
+        if (!controller.overlaySection(picked, first, second) || controller.m_errorCount != errors)
+            refuse("the overlay of " + e.name + " failed" + lastHostMessage());
+    }
+
+    // As the user drags an end of an overlaid centre line in the host and then has the overlay follow: the
+    // line's first line graphic reads its new course back, and the overlay moves the parts at the changed
+    // vertices and fits the pieces of the segments beside them anew.
+    template <class Refuse>
+    void transform(const cadsim::Edit& e, const Refuse& refuse)
+    {
+        zel_XConnection* line = linesOf(e.name, refuse).front();
+        owu_MLController& controller = owu_MLController::instance();
+        if (!controller.m_configLoaded)
+            controller.loadConfiguration();
+        if (!controller.isOverlayLine(line))
+            refuse(e.name + " is no centre line");
+        const std::set<zel_PropertyObject*> before = plantObjects();
+        const std::set<std::wstring> handles = entityHandles();
+        if (!m_host.moveLineEnd(line->getQualifiedHandle(), e.number, zel_Point(e.x, e.y, 0)))
+            refuse("the host cannot move the " + std::string(e.number == 0 ? "start" : "end") + " of " + e.name);
+        line->readGeometryFromCad();
+        const int errors = controller.m_errorCount;
+        if (!controller.transformLine(line) || controller.m_errorCount != errors)
+            refuse("the overlay of " + e.name + " was not moved" + lastHostMessage());
+        m_pipingReport += "  transform " + e.name + " " + (e.number == 0 ? "start" : "end") + " to " +
+                          pointText({e.x, e.y}) + ": " + madeSince(before, handles);
+    }
+
+    static std::string pointText(const std::pair<double, double>& point)
+    {
+        std::ostringstream text;
+        text << point.first << " " << point.second;
+        return text.str();
     }
 
     // The last message the host showed (": " and its text), or nothing.
@@ -993,7 +1061,9 @@ int main(int argc, char** argv)
         "[-database <name>] [-calls] <drawing.json> [<edits.txt>]\n"
         "  edits: block, symbol, line, connects, insert, draw, move, erase, connect, set, break,\n"
         "  combine, defer, drawing; on a stored drawing: piping <drawing>, joint <name>.<point>\n"
-        "  <name>.<point> (flanges, gaskets, bolts), overlay <line> (the centre-line overlay)\n"
+        "  <name>.<point> (flanges, gaskets, bolts), overlay <line> [from <x> <y> to <x> <y>] (the centre-line\n"
+        "  overlay, of the whole line or of the stretch between the two points), transform <line>\n"
+        "  start|end to <x> <y> (an end of an overlaid line dragged, its parts moved along)\n"
         "  (docs/cad-host.md)",
         [&] {
             const std::vector<std::string> a = tools::argumentsOf(argc, argv);

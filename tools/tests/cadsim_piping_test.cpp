@@ -195,6 +195,98 @@ TEST_F(CadSimPipingTest, TheDemoPipelinesJointAndOverlayMakeTheirParts)
     EXPECT_EQ(withoutIdentifiers(repeated), withoutIdentifiers(output));
 }
 
+// As the user overlays a stretch of the centre line picked by two points: along the first leg only a pipe
+// from the first point (the whole line's starts at 0); across the corner the bend as well; with a point off
+// the line no stretch, so nothing is made.
+TEST_F(CadSimPipingTest, ASectionOfTheCentreLineGetsTheBendsAndPipesOfThatStretch)
+{
+    std::string blocks;
+    {
+        std::istringstream edits(readFile(demoEdits()));
+        for (std::string line; std::getline(edits, line);)
+            if (line.rfind("block ", 0) == 0)
+                blocks += line + "\n";
+    }
+    const struct {
+        const char* name;
+        const char* section;
+        const char* made;
+        std::vector<const char*> drawn;
+    } cases[] = {
+        {"first_leg.txt",
+         "from 1 5 to 5 5",
+         "  overlay CL-1 from 1 5 to 5 5: made 1 ZEL-PIPE (PIPE-100); drew 3 entities\n"
+         "    ZEL-PIPE PIPE-100 DN=100\n",
+         {"block \"PIPE\" layer \"ZEL-PIPE_2D\" at (1.0000, 5.0000, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
+          "0.0000"}},
+        {"corner.txt",
+         "from 1 5 to 6 8",
+         "  overlay CL-1 from 1 5 to 6 8: made 1 ZEL-PELB (ELB-100-90.0), 2 ZEL-PIPE (PIPE-100); drew 9 entities\n"
+         "    ZEL-PELB ELB-100-90.0 DN=100\n"
+         "    ZEL-PIPE PIPE-100 DN=100\n"
+         "    ZEL-PIPE PIPE-100 DN=100\n",
+         {"block \"ELBOW\" layer \"ZEL-PELB_2D\" at (5.8500, 5.0000, 0.0000)",
+          "block \"PIPE\" layer \"ZEL-PIPE_2D\" at (1.0000, 5.0000, 0.0000)",
+          "block \"PIPE\" layer \"ZEL-PIPE_2D\" at (6.0000, 5.1500, 0.0000) scale (1.0000, 1.0000, 1.0000) rotation "
+          "90.0000"}},
+        {"off_the_line.txt", "from 1 6 to 5 5", "  overlay CL-1 from 1 6 to 5 5: made nothing; drew 0 entities\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [status, output] =
+            cadsim(file(c.name, blocks + "piping PIPING\noverlay CL-1 " + std::string(c.section) + "\n"));
+        ASSERT_EQ(status, 0) << output;
+        const std::size_t end = output.find("variables\n");
+        ASSERT_NE(end, std::string::npos) << output;
+        EXPECT_EQ(output.substr(0, end), "piping\n" + std::string(c.made));
+        for (const char* drawn : c.drawn)
+            EXPECT_NE(output.find(drawn), std::string::npos) << drawn << "\n" << output;
+        EXPECT_EQ(output.find("block \"PIPE\" layer \"ZEL-PIPE_2D\" at (0.0000, 5.0000"), std::string::npos)
+            << "no pipe before the first point\n"
+            << output;
+    }
+}
+
+// As the user drags the start of the overlaid centre line in the host and has the overlay follow: the parts at
+// the first two vertices are placed anew (the bend where it was, as its vertex stayed) and the pieces of both
+// segments are fitted to the new course, as the host's call log shows; a line that was never overlaid has no
+// parts to move.
+TEST_F(CadSimPipingTest, AMovedEndOfAnOverlaidLineTakesItsPartsAlong)
+{
+    std::string blocks;
+    {
+        std::istringstream edits(readFile(demoEdits()));
+        for (std::string line; std::getline(edits, line);)
+            if (line.rfind("block ", 0) == 0)
+                blocks += line + "\n";
+    }
+    const std::string path =
+        file("transform.txt", blocks + "piping PIPING\noverlay CL-1\ntransform CL-1 start to -2 5\n");
+    const auto [status, output] = run(VSKR_CADSIM, {"-calls", "-database", "demo.prj", drawingFile(), path});
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_NE(output.find("  transform CL-1 start to -2 5: made nothing; drew 0 entities\n"), std::string::npos)
+        << output;
+    const std::size_t moved = output.find("moveLineEnd ");
+    ASSERT_NE(moved, std::string::npos) << output;
+    const std::string after = output.substr(moved);
+    EXPECT_TRUE(std::regex_search(after, std::regex("\ntransformEntity [0-9A-F]+ \\(5\\.85,5,0\\)")))
+        << "the bend placed anew at its vertex\n"
+        << after;
+    EXPECT_TRUE(std::regex_search(
+        after, std::regex("\nsetStartPoint [0-9A-F]+ \\(-2,5,0\\)\nsetEndPoint [0-9A-F]+ \\(6,5,0\\)\n")))
+        << "the first leg's pipe fitted to the new start\n"
+        << after;
+    EXPECT_TRUE(std::regex_search(
+        after, std::regex("\nsetStartPoint [0-9A-F]+ \\(6,5,0\\)\nsetEndPoint [0-9A-F]+ \\(6,10,0\\)\n")))
+        << "the second leg's pipe fitted again\n"
+        << after;
+
+    const auto [refused, said] =
+        cadsim(file("never_overlaid.txt", blocks + "piping PIPING\ntransform CL-1 end to 6 12\n"));
+    EXPECT_NE(refused, 0) << said;
+    EXPECT_NE(said.find("never_overlaid.txt: line 8: the overlay of CL-1 was not moved"), std::string::npos) << said;
+}
+
 TEST_F(CadSimPipingTest, RefusesPipingEditsItCannotPlay)
 {
     const std::string blocks =
@@ -211,6 +303,8 @@ TEST_F(CadSimPipingTest, RefusesPipingEditsItCannotPlay)
         {"no_marker.txt", blocks + "piping PIPING\njoint P-1.2 P-2.9\n", "no_marker.txt: line 4: P-2 has no marker 9"},
         {"line_joint.txt", "piping PIPING\njoint CL-1.1 P-1.1\n", "line_joint.txt: line 2: CL-1 has no symbol"},
         {"pipe_overlay.txt", "piping PIPING\noverlay P-1\n", "pipe_overlay.txt: line 2: P-1 has no line"},
+        {"half_section.txt", "piping PIPING\noverlay CL-1 from 1 5\n",
+         "half_section.txt: line 2: overlay needs the name of a centre line [from <x> <y> to <x> <y>]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

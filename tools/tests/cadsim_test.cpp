@@ -122,8 +122,9 @@ TEST(CadSimEdits, DrawingEventsTakeTheirWord)
 
 TEST(CadSimEdits, ThePipingEditsTakeTheirParts)
 {
-    const std::vector<Edit> edits = editsOf("piping PIPING\njoint P-1.2 P-2.1\noverlay CL-1\n");
-    ASSERT_EQ(edits.size(), 3u);
+    const std::vector<Edit> edits =
+        editsOf("piping PIPING\njoint P-1.2 P-2.1\noverlay CL-1\noverlay CL-1 from 1 5 to 6 8.5\n");
+    ASSERT_EQ(edits.size(), 4u);
     EXPECT_EQ(edits[0].kind, Edit::Kind::Piping);
     EXPECT_EQ(edits[0].name, "PIPING");
     EXPECT_EQ(edits[1].kind, Edit::Kind::Joint);
@@ -132,6 +133,19 @@ TEST(CadSimEdits, ThePipingEditsTakeTheirParts)
     EXPECT_EQ(edits[2].kind, Edit::Kind::Overlay);
     EXPECT_EQ(edits[2].name, "CL-1");
     EXPECT_EQ(edits[2].line, 3);
+    EXPECT_TRUE(edits[2].points.empty()) << "the whole line";
+    EXPECT_EQ(edits[3].kind, Edit::Kind::Overlay);
+    EXPECT_EQ(edits[3].name, "CL-1");
+    const std::vector<std::pair<double, double>> section{{1, 5}, {6, 8.5}};
+    EXPECT_EQ(edits[3].points, section);
+    const std::vector<Edit> moved = editsOf("transform CL-1 start to -2 5\ntransform CL-1 end to 6 12\n");
+    ASSERT_EQ(moved.size(), 2u);
+    EXPECT_EQ(moved[0].kind, Edit::Kind::Transform);
+    EXPECT_EQ(moved[0].name, "CL-1");
+    EXPECT_EQ(moved[0].number, 0);
+    EXPECT_EQ(std::make_pair(moved[0].x, moved[0].y), std::make_pair(-2.0, 5.0));
+    EXPECT_EQ(moved[1].number, 1);
+    EXPECT_EQ(std::make_pair(moved[1].x, moved[1].y), std::make_pair(6.0, 12.0));
 }
 
 TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
@@ -177,7 +191,17 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"joint P-1 P-2.1", "line 2: expected <name>.<point>, not \"P-1\""},
         {"joint P-1.2 P-2.1 P-3.1", "line 2: joint needs two <name>.<point>; \"P-3.1\" is too much"},
         {"overlay", "line 2: expected the centre line's name"},
-        {"overlay CL-1 CL-2", "line 2: overlay needs the name of a centre line; \"CL-2\" is too much"},
+        {"overlay CL-1 CL-2", "line 2: overlay needs the name of a centre line [from <x> <y> to <x> <y>]"},
+        {"overlay CL-1 from 1 5 to 6", "line 2: expected y"},
+        {"overlay CL-1 from 1 5 at 6 8", "line 2: overlay needs the name of a centre line [from <x> <y> to <x> <y>]"},
+        {"overlay CL-1 from 1 5 to 6 x", "line 2: expected y, not \"x\""},
+        {"transform CL-1 middle to 6 12",
+         "line 2: transform needs the name of a centre line, \"start\" or \"end\", and \"to <x> <y>\""},
+        {"transform CL-1 end 6 12",
+         "line 2: transform needs the name of a centre line, \"start\" or \"end\", and \"to <x> <y>\""},
+        {"transform CL-1 end to 6", "line 2: expected y"},
+        {"overlay CL-1 from 1 5 to 6 8 9",
+         "line 2: overlay needs the name of a centre line [from <x> <y> to <x> <y>]; \"9\" is too much"},
         {"connects ZEL-PIPE", "line 2: expected a second type"},
         {"connects ZEL-PIPE ZEL-VALV ZEL-PUMP", "line 2: connects needs two types; \"ZEL-PUMP\" is too much"},
         {"draw L-2 from 0 0", "line 2: draw needs the line's name and \"from <x> <y> to <x> <y>\""},

@@ -4,12 +4,16 @@
 
 #include "numbering_tool_world.h"
 
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "zel_Project.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace numbering_tool_links_test_cpp {
 
@@ -96,6 +100,49 @@ TEST_F(NumberingToolLinksTest, OkLinksToTheChosenObjectAndNoneUnlinks)
     fill(0);
     for (zel_PropertyObject* pump : table.objects)
         EXPECT_TRUE(areasOf(pump).empty());
+}
+
+// A link formula's condition compares each candidate's property with the edited object's property by the
+// operator, as lists and reports compare: "LIKE" takes the edited object's text as a filter, a candidate
+// without the compared property stays, and a missing edited-object property reads the word as a value.
+TEST_F(NumberingToolLinksTest, TheLinkConditionComparesTheCandidatesAsListsDo)
+{
+    zel_WorldObject* areaC = world("ZEL-AREA", L"C-3");
+    define("SIZE", "ZEL-AREA", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
+    define("NF_FILTER", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
+    areaA->setPropertyText(vc_String(L"SIZE"), vc_String(L"10"), false);
+    areaB->setPropertyText(vc_String(L"SIZE"), vc_String(L"20"), false);
+    (void)areaC;  // no SIZE: it takes no part in the comparison
+    for (zel_PropertyObject* pump : table.objects)
+        pump->setPropertyText(vc_String(L"NF_FILTER"), vc_String(L"1*"), false);
+    const auto candidates = [&](const wchar_t* formula) {
+        table.objects[0]
+            ->propertyManager()
+            ->definition("NF_AREA", zel_String("ZEL-PUMP"))
+            ->setUcFormula(zel_UcString(formula));
+        zel_NumberingToolInfo tool;
+        tool.prepare(&table);
+        std::vector<std::wstring> names;
+        if (!tool.loadedDialog() || !tool.linkMode())
+            return names;
+        for (std::uint32_t i = 1; i < tool.linkCandidates().count(); ++i)
+            names.push_back(tool.linkCandidates().at(i)->name().asWChar());
+        // Which candidates stay is the point here; their order is the view strings' (above).
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const struct {
+        const wchar_t* formula;
+        std::vector<std::wstring> names;
+    } cases[] = {
+        {L"ZEL-AREA.P_name,SIZE,LIKE,NF_FILTER", {L"A-1", L"C-3"}},
+        {L"ZEL-AREA.P_name,SIZE,NOTLIKE,NF_FILTER", {L"B-2", L"C-3"}},
+        {L"ZEL-AREA.P_name,SIZE,>,15", {L"B-2", L"C-3"}},
+        {L"ZEL-AREA.P_name,SIZE,<=,10", {L"A-1", L"C-3"}},
+        {L"ZEL-AREA.P_name,SIZE,SAME,NF_FILTER", {L"C-3"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(candidates(c.formula), c.names) << std::wstring(c.formula);
 }
 
 }  // namespace numbering_tool_links_test_cpp

@@ -11,6 +11,7 @@
 #include "ITABVIEW_popup.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
+#include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
@@ -121,6 +122,8 @@ protected:
     }
     void TearDown() override
     {
+        // The owner's tree dialog is kept for the next choice, as the program keeps it: it goes with the test.
+        zel_TreeView::setRegisteredTreeDialog(nullptr);
         ow_GlobalContext::instance().setCmdSystem(previousCommands);
         zel_TableObjectServices::install(nullptr);
         giu_GuiContext::instance().setMainView(nullptr);
@@ -525,6 +528,53 @@ TEST_F(TableViewObjectsTest, AnAdditionalOwnerIsOnlyChosenWhileAnObjectManagerGi
     pipe->collectMajorObjects(owners, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
                               zel_TypeNumberList());
     EXPECT_EQ(owners.indexOf(tank), -1);
+    context.setObjectManager(previous);
+}
+
+// The owner chosen in the tree dialog takes every selected plant object, each linked as the tree view links
+// one below a chosen owner; the chosen owner itself, when selected too, is passed over.
+TEST_F(TableViewObjectsTest, TheChosenOwnerTakesEverySelectedObjectAsTheTreeLinksIt)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ObjectManager* previous = context.objectManager();
+    ui::Core& core = ui::Core::instance();
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    context.setObjectManager(manager);
+    show({pipe, pipe2, tank}, {0, 1, 2});
+    zel_PropertyObject* project = pipe->project();
+    ASSERT_NE(project, nullptr);
+    // The tank stands in the project's structure, where the structure tree of the dialog shows it.
+    project->addSubObject(tank, ow_LinkKind::STRUCTURE);
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.clearTreeDefinitions();
+    gui.addTreeDefinition(new zel_UcTokenString(L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;", L";"));
+    bool chosen = false;
+    core.script().then([&] {
+        auto* dialog = dynamic_cast<zel_TreeDialog*>(VWindow::fromHandle(core.topModal()));
+        ASSERT_NE(dialog, nullptr);
+        vc_Collection<zel_PropertyObject> path;
+        path.append(project);
+        path.append(tank);
+        dialog->treeView()->buildTree(3);
+        dialog->treeView()->selectPath(path);
+        chosen = dialog->selectedObject() == tank;
+        core.click(dialog->findControl(L"endbutton")->handle());
+    });
+    view->onAssignOwnerByTree();
+    core.script().clear();
+    ASSERT_TRUE(chosen) << "the tank was chosen in the tree dialog";
+    for (zel_WorldObject* object : {pipe, pipe2}) {
+        vc_Collection<zel_PropertyObject> owners;
+        object->collectMajorObjects(owners, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                    zel_TypeNumberList());
+        EXPECT_NE(owners.indexOf(tank), -1) << object->name().asWChar();
+    }
+    vc_Collection<zel_PropertyObject> own;
+    tank->collectMajorObjects(own, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                              zel_TypeNumberList());
+    EXPECT_EQ(own.indexOf(tank), -1) << "not linked below itself";
+    gui.clearTreeDefinitions();
     context.setObjectManager(previous);
 }
 
