@@ -1,19 +1,28 @@
 // The dialogs of the information program as a user meets them (its own
 // start-up, real keys and clicks): Esc closes the tree dialog that picks an
 // additional owner and changes nothing; the editor of a value on one object
-// says in its title which property of which object it edits.
+// says in its title which property of which object it edits; the search
+// window comes back with the focus in its line and the last text chosen, so
+// that a new text replaces it; the quick insert dialog opens with the focus
+// in its id field, and the object it makes becomes the tree's current row.
 
 #include "VskrInfoUser_run.h"
 
+#include "ITABVIEW_replace_dialog.h"
+#include "VskrInfoDemo.h"
 #include "giu_PropertyDialogs_kit.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
+#include "zel_QuickInsertDialog.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
+#include "zel_VoskareView.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -22,7 +31,7 @@
 #include <string>
 #include <vector>
 
-namespace vskrinfo_user_dialog_escape_test {
+namespace vskrinfo_user_dialoguse_test {
 
 using namespace vskrinfo_user;
 
@@ -163,6 +172,123 @@ Case objectDialogValueEditor()
     return c;
 }
 
+// ===== the search window =====
+
+struct SearchSeen {
+    std::string first;   // "" when the first opening was as it must be, else what was wrong
+    std::string second;  // the same for the second opening
+};
+SearchSeen g_search;
+
+QLineEdit* lineOf(zel_InfoObject& dialog, const wchar_t* name)
+{
+    QWidget* widget = vskrinfo_test::widgetOf(dialog.findControl(vc_String(name)));
+    auto* line = qobject_cast<QLineEdit*>(widget);
+    return line != nullptr || widget == nullptr ? line : widget->findChild<QLineEdit*>();
+}
+
+// The search button of the tree window's tool bar; in the window, the user
+// types where the focus is. The first time "D-1"; the second time the line
+// must hold "D-1" chosen whole, and "D-2" typed over it must be all it holds.
+Case searchWindow(const char* name, bool again)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Tool;
+    c.path = {L"MDI_TOOLTIP_SEARCHPROJECT"};
+    c.expected = [] { return std::string("dialog:SearchReplace"); };
+    c.inDialog = [again](World&, zel_InfoObject& dialog) {
+        if (dynamic_cast<giu_SearchReplaceDialog*>(&dialog) == nullptr)
+            return false;
+        QLineEdit* find = lineOf(dialog, L"findtext");
+        if (find == nullptr || !find->isVisible())
+            return false;
+        std::string& wrong = again ? g_search.second : g_search.first;
+        QWidget* focus = QApplication::focusWidget();
+        if (focus != find) {
+            wrong = "the focus is not in the find line";
+            return true;
+        }
+        if (again && (find->text() != QStringLiteral("D-1") || find->selectedText() != find->text())) {
+            wrong = "the line holds '" + utf8(find->text()) + "', chosen '" + utf8(find->selectedText()) + "'";
+            return true;
+        }
+        QTest::keyClicks(focus, again ? QStringLiteral("D-2") : QStringLiteral("D-1"));
+        const QString want = again ? QStringLiteral("D-2") : QStringLiteral("D-1");
+        wrong = find->text() == want ? "" : "typed, the line holds '" + utf8(find->text()) + "'";
+        return true;
+    };
+    c.before = [again](World&) { (again ? g_search.second : g_search.first) = "the window was not looked at"; };
+    c.effect = [again](World&) { return again ? g_search.second : g_search.first; };
+    return c;
+}
+
+// ===== quick insert =====
+
+int demoObjectsOf(zel_PropertyObject* project)
+{
+    vc_Collection<zel_PropertyObject> subs;
+    if (project != nullptr)
+        project->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    int found = 0;
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        found += std::wstring(subs.at(i)->name().asWChar()) == vskrinfo::kDemoDefaultObject ? 1 : 0;
+    return found;
+}
+
+QLineEdit* quickInsertField(World& world)
+{
+    zel_QuickInsertDialog* dialog = world.view != nullptr ? world.view->quickInsertDialog() : nullptr;
+    return dialog != nullptr ? lineOf(*dialog, L"objectid") : nullptr;
+}
+
+std::vector<Case> quickInsertCases()
+{
+    Case open = menu("Tree > Quick object insert: the id field has the focus", {L"MENU_TREE", L"MENU_QUICKOBJECTINSERT"},
+                     [] { return std::string(); });
+    open.effect = [](World& world) {
+        QLineEdit* field = quickInsertField(world);
+        if (field == nullptr || !field->isVisible())
+            return std::string("the quick insert dialog is not shown");
+        return QApplication::focusWidget() == field ? std::string() : std::string("the id field has no focus");
+    };
+    // The user picks the project's row, clicks into the id field, types the
+    // demo's default object and presses Enter.
+    Case insert;
+    insert.name = "Quick insert: Enter makes the object, and the tree shows it as its current row";
+    insert.via = Via::Run;
+    insert.before = [](World& world) {
+        world.numberBefore = demoObjectsOf(world.tree() != nullptr ? world.tree()->rootObject() : nullptr);
+    };
+    insert.run = [](World& world) {
+        QTreeView* view = world.treeView();
+        QLineEdit* field = quickInsertField(world);
+        if (view == nullptr || field == nullptr || view->model() == nullptr || view->model()->rowCount() == 0)
+            return;
+        view->setCurrentIndex(view->model()->index(0, 0));
+        QTest::mouseClick(field, Qt::LeftButton);
+        field->selectAll();
+        QTest::keyClicks(field, QString::fromWCharArray(vskrinfo::kDemoDefaultObject));
+        QTest::keyClick(field, Qt::Key_Return);
+    };
+    insert.effect = [](World& world) {
+        zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+        const int now = demoObjectsOf(project);
+        if (now != world.numberBefore + 1)
+            return "objects of the default object below the project " + std::to_string(world.numberBefore) +
+                   " -> " + std::to_string(now);
+        zel_PropertyObject* current = world.tree()->currentObject();
+        if (current == nullptr || std::wstring(current->name().asWChar()) != vskrinfo::kDemoDefaultObject)
+            return std::string("the tree's current row is not the new object");
+        QTreeView* view = world.treeView();
+        return view != nullptr && view->currentIndex().data().toString() ==
+                                      QString::fromWCharArray(vskrinfo::kDemoDefaultObject)
+                   ? std::string()
+                   : std::string("the tree does not show the new object as its current row");
+    };
+    return {open, insert};
+}
+
 std::vector<Case> dialogCases()
 {
     return {
@@ -177,16 +303,25 @@ std::vector<Case> dialogCases()
                          return table != nullptr ? table->rowObject(0) : nullptr;
                      }),
         objectDialogValueEditor(),
+        searchWindow("Tool bar: search in project, D-1 typed", false),
+        searchWindow("Tool bar: search in project again: D-1 chosen whole, D-2 typed over it", true),
     };
 }
 
-class InfoDialogsTest : public InfoUserRun {};
+class InfoDialogUseTest : public InfoUserRun {};
 
-TEST_F(InfoDialogsTest, EscClosesTheTreeDialogsAndTheValueEditorNamesWhatItEdits)
+TEST_F(InfoDialogUseTest, EscClosesTheTreeDialogsAndTheValueEditorNamesWhatItEdits)
 {
     makeDemo(12);
     const std::vector<Case> cases = dialogCases();
     expectWalked(run(cases), cases);
 }
 
-}  // namespace vskrinfo_user_dialog_escape_test
+TEST_F(InfoDialogUseTest, QuickInsertTakesTheTypedIdAndShowsWhatItMade)
+{
+    makeDemo(12);
+    const std::vector<Case> cases = quickInsertCases();
+    expectWalked(run(cases), cases);
+}
+
+}  // namespace vskrinfo_user_dialoguse_test
