@@ -11,11 +11,13 @@
 #include "ITABVIEW_replace_dialog.h"
 #include "VskrInfoDemo.h"
 #include "giu_PropertyDialogs_kit.h"
+#include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_QuickInsertDialog.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
+#include "zel_ViewerInfo.h"
 #include "zel_VoskareView.h"
 
 #include <QApplication>
@@ -289,6 +291,42 @@ std::vector<Case> quickInsertCases()
     return {open, insert};
 }
 
+// ===== the inspector and the viewer =====
+
+QRect shownRect(VWindow* dialog)
+{
+    QWidget* widget = dialog != nullptr && !dialog->isHidden() ? vskrinfo_test::widgetOf(dialog) : nullptr;
+    if (widget == nullptr || !widget->window()->isVisible())
+        return QRect();
+    return widget->window()->frameGeometry();
+}
+
+std::vector<Case> inspectorAndViewerCases()
+{
+    Case inspector = menu("Tree > Inspector", {L"MENU_TREE", L"MENU_INSPECTOR"}, [] { return std::string(); });
+    inspector.effect = [](World& world) {
+        return shownRect(world.tree() != nullptr ? world.tree()->inspector() : nullptr).isEmpty()
+                   ? std::string("no inspector is shown")
+                   : std::string();
+    };
+    Case viewer;
+    viewer.name = "Tool bar: the viewer opens beside the inspector, not over it";
+    viewer.via = Via::Tool;
+    viewer.path = {L"MDI_TOOLTIP_VIEWER"};
+    viewer.expected = [] { return std::string(); };
+    viewer.effect = [](World& world) {
+        const QRect shownInspector = shownRect(world.tree() != nullptr ? world.tree()->inspector() : nullptr);
+        const QRect shownViewer = shownRect(world.tree() != nullptr ? world.tree()->viewer() : nullptr);
+        if (shownInspector.isEmpty() || shownViewer.isEmpty())
+            return std::string("the inspector and the viewer are not both shown");
+        const QRect both = shownInspector.intersected(shownViewer);
+        return both.isEmpty() ? std::string()
+                              : "the viewer covers " + std::to_string(both.width()) + "x" +
+                                    std::to_string(both.height()) + " of the inspector";
+    };
+    return {inspector, viewer};
+}
+
 std::vector<Case> dialogCases()
 {
     return {
@@ -314,6 +352,13 @@ TEST_F(InfoDialogUseTest, EscClosesTheTreeDialogsAndTheValueEditorNamesWhatItEdi
 {
     makeDemo(12);
     const std::vector<Case> cases = dialogCases();
+    expectWalked(run(cases), cases);
+}
+
+TEST_F(InfoDialogUseTest, TheViewerOpensBesideTheInspector)
+{
+    makeDemo(12);
+    const std::vector<Case> cases = inspectorAndViewerCases();
     expectWalked(run(cases), cases);
 }
 
