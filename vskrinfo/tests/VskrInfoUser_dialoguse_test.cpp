@@ -10,6 +10,7 @@
 
 #include "ITABVIEW_replace_dialog.h"
 #include "VskrInfoDemo.h"
+#include "gi_CheckOut.h"
 #include "giu_PropertyDialogs_kit.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
@@ -327,6 +328,38 @@ std::vector<Case> inspectorAndViewerCases()
     return {inspector, viewer};
 }
 
+// ===== the check-out dialog =====
+
+std::string g_checkOutTitle;
+
+// Edit > Work copy > Check out on the tree's current object: the dialog's
+// title names it.
+Case checkOutNamesTheObject()
+{
+    Case c = menu("Edit > Work copy > Check out: the title names the object",
+                  {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, [] { return std::string("dialog:CheckOut"); });
+    c.before = [](World& world) {
+        g_checkOutTitle.clear();
+        g_title = TitleSeen{};
+        if (zel_PropertyObject* object = world.tree() != nullptr ? world.tree()->currentObject() : nullptr)
+            g_title.object = object->name().asWChar();
+    };
+    c.inside = [](zel_InfoObject& dialog) {
+        if (dynamic_cast<gi_CheckOut*>(&dialog) != nullptr)
+            if (QWidget* shownDialog = vskrinfo_test::widgetOf(dialog.loadedDialog()))
+                g_checkOutTitle = utf8(shownDialog->window()->windowTitle());
+        return std::string();
+    };
+    c.effect = [](World&) {
+        if (g_title.object.empty())
+            return std::string("no object was picked");
+        return QString::fromStdString(g_checkOutTitle).contains(QString::fromStdWString(g_title.object))
+                   ? std::string()
+                   : "the title '" + g_checkOutTitle + "' does not name " + utf8(QString::fromStdWString(g_title.object));
+    };
+    return c;
+}
+
 std::vector<Case> dialogCases()
 {
     return {
@@ -343,6 +376,7 @@ std::vector<Case> dialogCases()
         objectDialogValueEditor(),
         searchWindow("Tool bar: search in project, D-1 typed", false),
         searchWindow("Tool bar: search in project again: D-1 chosen whole, D-2 typed over it", true),
+        checkOutNamesTheObject(),
     };
 }
 
