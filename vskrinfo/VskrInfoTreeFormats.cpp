@@ -17,7 +17,7 @@ void readTreeDefinitions()
     if (!installed || commands == nullptr || !commands->runCommand("zel_ReadTreeFormatCmd", nullptr, nullptr)) {
         context.clearTreeDefinitions();
         for (const wchar_t* definition :
-             {L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;", L"TREE_CONNECTED;SUB;CONNECTED;;;"})
+             {L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project,WasteBasket;;", L"TREE_CONNECTED;SUB;CONNECTED;;;"})
             context.addTreeDefinition(new zel_UcTokenString(definition, L";"));
     }
 }

@@ -131,6 +131,17 @@ void gi_CheckOut::enter(bool copy)
     copyMode = copy;
     if (loadedDialog() == nullptr)
         return;
+    // The title says what the run takes: the objects' names, up to three,
+    // then how many more.
+    constexpr std::uint32_t kNamed = 3;
+    std::wstring names;
+    for (std::uint32_t i = 0; i < objects.count() && i < kNamed; ++i)
+        if (zel_PropertyObject* object = objects.at(i))
+            names += (names.empty() ? L"" : L", ") + std::wstring(object->name().asWChar());
+    if (objects.count() > kNamed)
+        names += L" (+" + std::to_wstring(objects.count() - kNamed) + L")";
+    if (!names.empty())
+        loadedDialog()->setText(loadedDialog()->text() + L": " + names);
     setUpControls();
     showModal();
 }

@@ -41,8 +41,10 @@
 #include "zel_RootProject.h"
 #include "zel_SelectionManager.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_VoskareView.h"
 #include "zel_VoskareView_detail.h"
 #include "zel_WorldObject.h"
@@ -233,8 +235,9 @@ int zel_VoskareView::toggleQuickInsert()
             }));
     }
     if (made || m_quickInsert->isHidden()) {
-        // Shown where the user left it.
+        // Shown where the user left it, ready for the id to be typed.
         m_quickInsert->restorePlacement(true);
+        m_quickInsert->focusObjectId();
     } else {
         m_quickInsert->hide();
     }
@@ -262,6 +265,7 @@ int zel_VoskareView::insertDefaultObjects(const std::wstring& objectId, unsigned
     // The user is told once for the request, not once for each object
     // asked for.
     bool told = false;
+    zel_WorldObject* last = nullptr;
     for (unsigned i = 0; i < count; ++i) {
         zel_WorldObject* made = nullptr;
         try {
@@ -281,8 +285,15 @@ int zel_VoskareView::insertDefaultObjects(const std::wstring& objectId, unsigned
         }
         if (assignable && commands != nullptr)
             commands->assignAll(parent, made);
+        last = made;
     }
     update();
+    // The user sees what was made: the tree follows the new links, then
+    // shows the last new object and makes it its current row.
+    if (last != nullptr && active->treeView() != nullptr && theDatabase().isValidObject(last, false)) {
+        zel_UpdateManagerInfo::instance()->flush(false);
+        active->treeView()->showObject(last);
+    }
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "zel_QuickInsertDialog.h"
 
 #include "kit.h"
+#include "ui_Core.h"
 #include "zel_StepLine.h"
 #include "zel_UpdateManager.h"
 
@@ -20,6 +21,14 @@ zel_QuickInsertDialog::zel_QuickInsertDialog(VWindow* owner) : zel_InfoObject(ow
     }
     if (auto* button = kit_cast<VPushButton>(findControl(vc_String(L"insertbutton"))))
         button->uponClick([this] { insert(); });
+}
+
+void zel_QuickInsertDialog::focusObjectId()
+{
+    if (m_objectId == nullptr)
+        return;
+    m_objectId->setFocus();
+    ui::Core::instance().setSelection(m_objectId->handle(), 0, int(m_objectId->text().size()), false);
 }
 
 vc_String zel_QuickInsertDialog::objectId()

@@ -65,6 +65,9 @@ public:
     // The handler's insert of id and count inside the command action.
     void insert();
 
+    // The focus in the id field with its text chosen whole, so that what the
+    // user types replaces it; nothing without the control.
+    void focusObjectId();
     // Enter inserts; other keys as in any dialog.
     int keyPress(int key) override;
     // Hides the dialog, which stays for the next use.

@@ -104,6 +104,24 @@ int mfc_editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_Str
     return dialogs != nullptr ? dialogs->editOnlyObjectProperty(formula, units, viewFormat, title) : 0;
 }
 
+vc_String giu_valueEditorTitle(const vc_String& property, const std::vector<vc_String>& objects)
+{
+    constexpr std::size_t kNamed = 3;
+    std::wstring names;
+    for (std::size_t i = 0; i < objects.size() && i < kNamed; ++i)
+        names += (names.empty() ? L"" : L", ") + objects[i].wstr();
+    if (objects.size() > kNamed)
+        names += L" (+" + std::to_wstring(objects.size() - kNamed) + L")";
+    std::wstring title = zel_LangInterface::langStr(vc_String(L"TITLE_EDITONLYOBJECTPROPERTY")).wstr();
+    for (const std::wstring& part : {property.wstr(), names}) {
+        const std::size_t at = title.find(L"%s");
+        if (at == std::wstring::npos)
+            break;
+        title.replace(at, 2, part);
+    }
+    return vc_String(title);
+}
+
 // ===== the commands ======================================================================================
 
 void giu_PopupUtil::onEditProperty(VMenuItem&)
@@ -341,6 +359,11 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
     zel_Property* value = line->getProperty(zel_UcString(L"P_value"));
     if (value == nullptr)
         return;
+    // The title names the row's property and the object whose value it is.
+    std::vector<vc_String> owner;
+    if (value->owner() != nullptr)
+        owner.emplace_back(value->owner()->name().asWChar());
+    const vc_String title = giu_valueEditorTitle(line->getPropertyValue(L"P_propertyname"), owner);
     std::wstring units = value->viewUnit().asWChar();
     if (units.empty())
         units = found.format->unit().asWChar();
@@ -365,8 +388,7 @@ void giu_PopupUtil::onEditOnlyObjectProperty(VMenuItem&)
     vc_String format(viewFormat.c_str());
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
         updates->flushPending();
-    const int result = mfc_editOnlyObjectProperty(formula, unitList, format,
-                                                  zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT")));
+    const int result = mfc_editOnlyObjectProperty(formula, unitList, format, title);
     formula = vc_String(gpd::storeLines(formula.wstr()));
     if (result != 1)
         return;

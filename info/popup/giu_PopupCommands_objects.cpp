@@ -27,11 +27,13 @@
 #include "zel_ErrorReport.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
 #include "zel_RootProject.h"
 #include "zel_String.h"
+#include "zel_TreeView.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
@@ -56,6 +58,18 @@ bool editedAsEntry(zel_PropertyObject* entry)
 // The waste basket that lists the pool: that of the pool's database, else
 // (a transient pool names no database) the one of a connected database
 // whose list holds it.
+// The basket is transient: the update manager passes on no notice of its
+// pools, so the tree the user chose from takes the basket's rows anew, and
+// its window the table.
+void showBasketAnew(zel_TreeView* view, ow_WasteBasket* basket)
+{
+    if (view == nullptr || basket == nullptr)
+        return;
+    view->refreshChildren(basket);
+    if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(view->parentWindow()))
+        window->fillTable(false);
+}
+
 ow_WasteBasket* basketOf(ow_DeletePool* pool)
 {
     ow_Database& db = theDatabase();
@@ -152,7 +166,9 @@ void giu_PopupUtil::onEmptyTrash(VMenuItem&)
 {
     if (m_currentObject == nullptr || m_objectKind != WasteBasket)
         return;
-    static_cast<ow_WasteBasket*>(m_currentObject)->purge();
+    auto* basket = static_cast<ow_WasteBasket*>(m_currentObject);
+    basket->purge();
+    gpo::showBasketAnew(m_sourceTreeView, basket);
 }
 
 void giu_PopupUtil::onRecover(VMenuItem&)
@@ -170,9 +186,16 @@ void giu_PopupUtil::onRecover(VMenuItem&)
     if (pool->deletedCount() > 0)
         return;
     if (ow_WasteBasket* basket = gpo::basketOf(pool)) {
+        // The tree it was chosen in goes to the basket's row while the pool
+        // still lives: the pool's row is the tree's current one, its window's
+        // table lists what is below it, and both would look at the pool's
+        // freed memory before the notice of its removal came.
+        if (m_sourceTreeView != nullptr)
+            m_sourceTreeView->selectObject(basket);
         m_currentObject = nullptr;
         m_objectKind = Other;
         basket->removePool(pool);
+        gpo::showBasketAnew(m_sourceTreeView, basket);
     }
 }
 

@@ -12,6 +12,8 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include <vector>
+
 // What the definition editor shows and gives back. The name, the unit, the
 // title and viewOnly are inputs; the rest is changed in place.
 struct giu_PropertyForm {
@@ -55,3 +57,7 @@ public:
 int mfc_editProperty(giu_PropertyForm& form, giu_ConvertValue convert);
 int mfc_editOnlyObjectProperty(vc_String& formula, vc_TokenString& units, vc_String& viewFormat,
                                const vc_String& title);
+// The value editor's title: the property's shown name and the objects whose
+// value it edits ("TITLE_EDITONLYOBJECTPROPERTY"); the objects' names, up
+// to three, then the count of the others.
+vc_String giu_valueEditorTitle(const vc_String& property, const std::vector<vc_String>& objects);

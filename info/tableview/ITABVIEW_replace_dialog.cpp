@@ -1,6 +1,7 @@
 #include "ITABVIEW_replace_dialog.h"
 
 #include "kit.h"
+#include "ui_Core.h"
 #include "vc_Text.h"
 
 #include <cwctype>
@@ -64,8 +65,16 @@ int giu_SearchReplaceDialog::defaultAction()
 
 void giu_SearchReplaceDialog::run()
 {
-    if (isLoaded())
-        showModal();
+    if (!isLoaded())
+        return;
+    // The window comes back with the focus in the find line and the last
+    // text chosen whole: what the user types replaces it instead of being
+    // added to it (F3 searches for the last text again without the window).
+    if (m_findText != nullptr) {
+        m_findText->setFocus();
+        ui::Core::instance().setSelection(m_findText->handle(), 0, int(m_findText->text().size()), false);
+    }
+    showModal();
 }
 
 const wchar_t* giu_SearchReplaceDialog::searchText()

@@ -274,8 +274,14 @@ void zel_TableView::onEditObjectProperty()
     vc_TokenString unitList(vc_String(units), vc_String(L","));
     vc_String formatText(viewFormat.c_str());
     tvv::flushPending();
-    const int result = mfc_editOnlyObjectProperty(formula, unitList, formatText,
-                                                  zel_LangInterface::langStr(vc_String(L"TITLE_PROPERTYEDIT")));
+    // The title names the column's property and the rows' objects.
+    std::vector<vc_String> names;
+    for (std::uint32_t i = 0; i < objects.count(); ++i)
+        if (zel_PropertyObject* object = objects.at(i))
+            names.emplace_back(object->name().asWChar());
+    const int result =
+        mfc_editOnlyObjectProperty(formula, unitList, formatText,
+                                   giu_valueEditorTitle(vc_String(columnTitle(currentColumnIndex()).asWChar()), names));
     formula = vc_String(tvv::storedLines(formula.wstr()));
     if (result != 1)
         return;

@@ -260,14 +260,29 @@ VFrame zel_MdiTreeDialog::freeAreaOnScreen() const
     return VFrame{origin.first, origin.second, right - left, std::max(1, pane.height)};
 }
 
-void zel_MdiTreeDialog::placeBesideTheTree(VWindow& dialog)
+void zel_MdiTreeDialog::placeBesideTheTree(VWindow& dialog, VWindow* other)
 {
     const VFrame side = freeAreaOnScreen();
-    // The dialog keeps its layout's width where the free area has room for
-    // it, at the area's right edge.
-    const VFrame laidOut = dialog.frame();
-    const int width = laidOut.width > 0 && laidOut.width < side.width ? laidOut.width : side.width;
-    dialog.move(VFrame{side.x + side.width - width, side.y, width, side.height});
+    // A dialog keeps its layout's width where the area has room for it, at
+    // the area's right edge.
+    const auto placeIn = [](VWindow& placed, const VFrame& area) {
+        const VFrame laidOut = placed.frame();
+        const int width = laidOut.width > 0 && laidOut.width < area.width ? laidOut.width : area.width;
+        placed.move(VFrame{area.x + area.width - width, area.y, width, area.height});
+    };
+    // Opened over the other one, it would hide it whole: the two share the area.
+    if (other != nullptr && !other->isHidden()) {
+        const VFrame at = other->frame();
+        const bool over = at.x < side.x + side.width && side.x < at.x + at.width && at.y < side.y + side.height &&
+                          side.y < at.y + at.height;
+        if (over) {
+            const int upper = std::max(1, side.height / 2);
+            placeIn(*other, VFrame{side.x, side.y, side.width, upper});
+            placeIn(dialog, VFrame{side.x, side.y + upper, side.width, std::max(1, side.height - upper)});
+            return;
+        }
+    }
+    placeIn(dialog, side);
 }
 
 void zel_MdiTreeDialog::toggleInspector()
@@ -287,7 +302,7 @@ void zel_MdiTreeDialog::toggleInspector()
         // the tree.
         m_inspector->open(currentObject());
         if (!m_inspector->placedFromStore())
-            placeBesideTheTree(*m_inspector);
+            placeBesideTheTree(*m_inspector, m_viewer.get());
         m_inspector->show();
         shown = true;
     }
@@ -316,7 +331,7 @@ void zel_MdiTreeDialog::toggleViewer()
         // the tree.
         m_viewer->open(currentObject());
         if (!m_viewer->placedFromStore())
-            placeBesideTheTree(*m_viewer);
+            placeBesideTheTree(*m_viewer, m_inspector.get());
         m_viewer->show();
         shown = true;
     }

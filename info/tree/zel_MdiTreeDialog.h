@@ -107,7 +107,10 @@ public:
     // tree's rows, clear of the window's tool bar and its table.
     VFrame freeAreaOnScreen() const;
     // Places the inspector or the viewer in that area.
-    void placeBesideTheTree(VWindow& dialog);
+    // With the other dialog of the window (the inspector for the viewer, the
+    // viewer for the inspector) shown over that area, the two share it: the
+    // other one the upper half, this one the lower half.
+    void placeBesideTheTree(VWindow& dialog, VWindow* other = nullptr);
     zel_InspectorInfo* inspector() const { return m_inspector.get(); }
     // The inspector on the tree's selection: shown when missing or hidden,
     // hidden when shown; the tool button's pressed state and the Tree menu's

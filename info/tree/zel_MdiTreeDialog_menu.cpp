@@ -217,6 +217,11 @@ void zel_MdiTreeDialog::buildEditMenu(bool projectManager, bool readOnly)
     } else {
         edit->addSeparator();
     }
+    // What was deleted in this session lies in the project database's waste
+    // basket until the database closes: its window recovers it.
+    if (!projectManager)
+        mtdm::entry(*edit, L"MENU_SHOWWASTEBASKET", L"MENUHELP_SHOWWASTEBASKET",
+                    mtdm::onView(m_mainView, &zel_VoskareView::openWasteBasket));
     edit->addSeparator();
     mtdm::entry(*edit, L"MENU_SEARCHOBJS", L"MENUHELP_SEARCHOBJS",
                 mtdm::onDialog(this, &zel_MdiTreeDialog::onSearchObjects));

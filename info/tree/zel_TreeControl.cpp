@@ -206,9 +206,11 @@ zel_UcString zel_TreeControl::nodeText(zel_PropertyObject* object)
 {
     if (object == nullptr)
         return zel_UcString();
-    if (m_owner == nullptr || m_owner->isEditable() != 0)
-        return object->treeText();
-    return object->name();
+    zel_UcString text = m_owner == nullptr || m_owner->isEditable() != 0 ? object->treeText() : object->name();
+    // A row without a name says what it is (the waste basket has none).
+    if (text.length() == 0)
+        text = zel_UcString(zel_LangInterface::langStr(vc_String(object->type().asChar())).asWChar());
+    return text;
 }
 
 int zel_TreeControl::stateImageOf(zel_PropertyObject* object)

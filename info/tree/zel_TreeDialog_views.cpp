@@ -234,6 +234,19 @@ int zel_TreeDialog::keyPress(int key)
     case 0x74:
         refreshAll();
         break;
+    case 0x1B:
+        // Esc closes the dialog as its cancel button does (the quit button
+        // while it picks an object); embedded in the CAD host's window it
+        // has neither, and the tree ends what it began.
+        if (isEmbedded()) {
+            if (m_treeView != nullptr)
+                m_treeView->keyPress(key);
+        } else if (m_selectionMode != 0) {
+            onQuit();
+        } else {
+            cancelPressed();
+        }
+        break;
     case kCtrl | 'S':
     case kCtrl | 'N':
         break;

@@ -394,8 +394,11 @@ void zel_TreeView::hideModificationTypes(vc_Collection<zel_PropertyObject>& obje
         zel_PropertyObject* object = objects.at(i);
         if (object == nullptr)
             continue;
+        // 0 is no number at all: a type manager that could not number the
+        // hidden types gives 0 for them, as it does for every object it has
+        // not numbered (the waste basket's pools), and these stay shown.
         const int number = object->typeNumber();
-        if (number == m_hiddenTypeNumber1 || number == m_hiddenTypeNumber2)
+        if (number != 0 && (number == m_hiddenTypeNumber1 || number == m_hiddenTypeNumber2))
             objects.removeAt(i);
     }
 }

@@ -332,6 +332,7 @@ private:
     std::function<void(zel_TreeView*)> m_treePaneFocus;
     bool m_passingTab = false;
     bool m_passingShiftTab = false;
+    bool m_passingEscape = false;
     // The owner of the info line that m_infoLine shows (deleted with the view).
     struct InfoLineDeleter {
         void operator()(zel_InfoLine* line) const;

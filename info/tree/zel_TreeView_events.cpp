@@ -30,6 +30,7 @@
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_TreeControl.h"
+#include "zel_TreeDialog.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 
@@ -676,7 +677,13 @@ bool zel_TreeView::onCharacter(int key)
         if (parentWindow() == nullptr)
             return false;
         return passKeyToParent(key, m_passingShiftTab);
-    case ui::kKeyEscape:
+    case ui::kKeyEscape: {
+        // Esc ends a data transfer or an insert; with neither going on, in a
+        // tree dialog it is the dialog's key, which closes it as its cancel
+        // (or quit) button does.
+        const bool going = dragStateOfViews != Idle || m_insertList.count() > 0;
+        if (!going && dynamic_cast<zel_TreeDialog*>(parentWindow()) != nullptr && passKeyToParent(key, m_passingEscape))
+            return true;
         clearDataMarks();
         dragStateOfViews = Idle;
         clearInsertObjects();
@@ -685,6 +692,7 @@ bool zel_TreeView::onCharacter(int key)
         if (m_infoLine != nullptr)
             m_infoLine->hide();
         return true;
+    }
     case zte::kKeyDelete:
         deleteSelected();
         return true;

@@ -594,6 +594,7 @@ const char kMainView[] = "EveryEntry/InfoUserAction.ShowsTheUserItsEffect/MainVi
 const char kEntryDialogs[] = "EntriesTest.TheEntriesThatAskTheMainViewForADialogOpenOne";
 const char kEntriesSay[] = "EntriesTest.EntriesSayWhatTheyDidOrWhyNot";
 const char kClipboardWindows[] = "InfoUserClipboardTest.APasteTheClipboardRefusesSaysWhy";
+const char kWasteBasket[] = "InfoWasteBasketTest.ADeletedObjectIsRecoveredFromTheWasteBasketWindow";
 
 // What the user sees of an entry greyed for the demo's objects: it is
 // greyed (its rule asks what the demo does not give: a checked-out work
@@ -873,6 +874,7 @@ const std::vector<Expect>& expectations()
             elsewhere("menu", {L"MENU_EDIT", L"MENU_SEARCHOBJS"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWPRJCLIPBOARD"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWCLIPBOARD", L"MENU_SHOWDBCLIPBOARD"}, kClipboardWindows),
+            elsewhere("menu", {L"MENU_EDIT", L"MENU_SHOWWASTEBASKET"}, kWasteBasket),
             elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_SYNC"}, kTreeWindowMenus),
