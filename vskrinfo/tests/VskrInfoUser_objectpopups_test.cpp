@@ -145,7 +145,8 @@ protected:
     // A sum object below the project: it stands for quantity objects of the
     // demo's default object, which it names by the text given (none: the
     // sum names no object).
-    zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity)
+    zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity,
+                                  const std::vector<const char*>& below = {})
     {
         db->openSession();
         EXPECT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
@@ -159,6 +160,9 @@ protected:
                 sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
             sum->setPropertyText(vc_String(L"SUMOBJECT_QUANTITY"), vc_String(quantity), false);
             static_cast<zel_Project*>(projects[0].get())->addSubObject(sum, ow_LinkKind::STRUCTURE);
+            for (const char* type : below)
+                sum->addSubObject(new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2),
+                                  ow_LinkKind::STRUCTURE);
         }
         db->commit();
         EXPECT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
@@ -325,21 +329,32 @@ TEST_F(InfoObjectPopupsTest, ASumObjectWithoutItsPropertiesSaysSoInTheWholeText)
 
 // A sum object's row explodes it: the sum names the demo's default object,
 // and the copies missing from the quantity come below it, without a message.
+// Two pumps are there already and a unit beside them, which does not count:
+// quantity 5 gives 5 pumps.
 TEST_F(InfoObjectPopupsTest, ASumObjectExplodesFromItsRow)
 {
-    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"3"), nullptr);
+    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"5", {vskrinfo::kDemoDefaultType, vskrinfo::kDemoDefaultType, "ZEL-UNIT"}),
+              nullptr);
     Case explode = treePopup("sum object row: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
     explode.effect = [](World& world) -> std::string {
         zel_PropertyObject* sum = picked(world);
         if (sum == nullptr || typeOf(sum) != "VCS-SUMO")
             return "the sum object's row is not picked";
+        const zel_TokenString pumps(vskrinfo::kDemoDefaultType, ";");
         vc_Collection<zel_PropertyObject> below;
-        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                                     zel_TokenString(vskrinfo::kDemoDefaultType, ";"), zel_TokenString("", ";"));
+        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, pumps, pumps);
+        std::uint32_t copies = 0;
         for (std::uint32_t i = 0; i < below.count(); ++i)
-            if (vc_String(below.at(i)->name().asWChar()).wstr() != vskrinfo::kDemoDefaultObject)
-                return "a copy below the sum is not the demo's default object";
-        return below.count() == 3 ? "" : std::to_string(below.count()) + " copies below the sum, not 3";
+            if (vc_String(below.at(i)->name().asWChar()).wstr() == vskrinfo::kDemoDefaultObject)
+                ++copies;
+        if (copies != 3)
+            return std::to_string(copies) + " copies of the demo's default object below the sum, not 3";
+        vc_Collection<zel_PropertyObject> all;
+        sum->collectSubObjectsBySpec(all, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TokenString("", ";"),
+                                     zel_TokenString("", ";"));
+        if (all.count() != 6)
+            return std::to_string(all.count()) + " objects below the sum, not 5 pumps and the unit";
+        return below.count() == 5 ? "" : std::to_string(below.count()) + " pumps below the sum, not 5";
     };
     const std::vector<Case> cases{explode};
     expectWalked(run(cases), cases);
