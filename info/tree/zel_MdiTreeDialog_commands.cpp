@@ -733,6 +733,13 @@ int zel_MdiTreeDialog::onChangePassword()
     return 1;
 }
 
+int zel_MdiTreeDialog::onUserAdministrationElsewhere()
+{
+    ui::Core::instance().messageBox(handle(), mtdc::text(L"INFO_USERADMIN_IN_PROJECTMANAGER"),
+                                    mtdc::text(L"MDI_TOOLTIP_USER"), ui::kMessageBoxIconInformation);
+    return 1;
+}
+
 int zel_MdiTreeDialog::onCloseUserAdministration()
 {
     if (giu_GuiContext::instance().appMode() == 1) {

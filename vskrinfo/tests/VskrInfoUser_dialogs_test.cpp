@@ -941,8 +941,9 @@ TEST_F(InfoUserNamesTest, TheDialogsShowTextsWhereTheProgramStoresNames)
 
 // Tree > Edit object... on the project opens the project's own dialog,
 // titled as such, with every field of the project shown; a new name typed
-// there, a status chosen and OK store them on the project, and its folder
-// follows the name (the first six and the last two characters).
+// there, a status chosen, the number given automatically and OK store them
+// on the project, and its folder follows the name (the first six and the
+// last two characters).
 TEST_F(InfoUserNamesTest, TheProjectsOwnDialogEditsItsNameStatusAndFolder)
 {
     makeDemo(12);
@@ -995,6 +996,18 @@ TEST_F(InfoUserNamesTest, TheProjectsOwnDialogEditsItsNameStatusAndFolder)
         status->setFocus();
         QTest::keyClick(status, Qt::Key_Down);
         QTest::keyClick(status, Qt::Key_Down);
+        // The number given automatically: one more than the other projects'
+        // largest (the demo has none), and no longer typed.
+        auto* automatic = qobject_cast<QAbstractButton*>(widgetOf(dialog.findControl(L"autonum")));
+        QWidget* number = widgetOf(dialog.findControl(L"number"));
+        if (automatic == nullptr || number == nullptr) {
+            seen += "no automatic number";
+            return true;
+        }
+        QTest::mouseClick(automatic, Qt::LeftButton, Qt::NoModifier, QPoint(6, automatic->height() / 2));
+        QApplication::processEvents();
+        if (!automatic->isChecked() || number->isEnabled())
+            seen += "the automatic number left the number field open; ";
         return true;
     };
     edit.effect = [](World&) -> std::string {
@@ -1009,6 +1022,9 @@ TEST_F(InfoUserNamesTest, TheProjectsOwnDialogEditsItsNameStatusAndFolder)
             return "the project is named '" + name + "'";
         if (state != utf8(shown(L"STATUS_UNDER_CONROL")))
             return "the project's status is '" + state + "'";
+        const std::string number = project->getPropertyValue(L"P_prjnumber").copyAsUTF8();
+        if (number != "1")
+            return "the project's number is '" + number + "'";
         return folder == "Pump_s_7" ? "" : "the project's folder is '" + folder + "'";
     };
     const std::vector<Case> cases = {edit};

@@ -942,6 +942,7 @@ const std::vector<Expect>& expectations()
             elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERMULTI"}, kToolBarKeys),
             elsewhere("tool", {L"MDI_TOOLTIP_SELECTORSINGLE"}, kToolBarKeys),
             elsewhere("tool", {L"MDI_TOOLTIP_ONLYSUB"}, kToolBarKeys),
+            elsewhere("tool", {L"MDI_TOOLTIP_USER"}, kToolBarKeys),
             walked("tool", {L"MDI_TOOLTIP_SUBN"}, nullptr, [](Case& c) { c = allDepths(c); }),
             elsewhere("tool", {L"MDI_TOOLTIP_INSPECTOR"}, kToolBarKeys),
             elsewhere("tool", {L"MDI_TOOLTIP_VIEWER"}, kToolBarKeys),
@@ -1358,7 +1359,7 @@ const std::vector<Case>& startDialogPopup()
         // be edited in an object viewer, which the program has not.
         const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
         const StepShows shows = {
-            {utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
+            {utf8(QString::fromStdWString(edit)), "dialog:ZElProject"},
             {utf8(plain(shown(L"MENU_STARTKOVEL"))), "box:" + utf8(shown(L"INFO_NO_ENGINEERING_PROGRAM"))},
             {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "box:" + utf8(shown(L"INFO_NO_OBJECT_VIEWER"))},
             {utf8(plain(shown(L"MENU_SEARCHOBJS"))), "dialog:SearchDialog"},
