@@ -971,10 +971,10 @@ TEST_F(InfoUserNamesTest, TheProjectsOwnDialogEditsItsNameStatusAndFolder)
         seen.clear();
         if (window->windowTitle() != shown(L"TITLE_PROJECTDIALOG"))
             seen += "titled '" + utf8(window->windowTitle()) + "'; ";
-        for (const wchar_t* name : {L"projectname", L"wholepath", L"filename", L"newpath", L"createproject",
-                                    L"lastwork", L"autonum", L"number", L"projectstatus", L"projectmember",
-                                    L"delprojectmember", L"addprojectmember", L"memberdata", L"projectsign",
-                                    L"savetodatabase"}) {
+        for (const wchar_t* name :
+             {L"projectname", L"wholepath", L"filename", L"newpath", L"createproject", L"lastwork", L"autonum",
+              L"number", L"projectstatus", L"projectmember", L"delprojectmember", L"addprojectmember", L"memberdata",
+              L"projectsign", L"savetodatabase"}) {
             QWidget* control = widgetOf(dialog.findControl(name));
             if (control == nullptr || !control->isVisible())
                 seen += "no " + vc_String(name).copyAsUTF8() + " shown; ";

@@ -17,6 +17,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
+#include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_User.h"
@@ -25,6 +26,7 @@
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_InfoErrorManager.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
 #include "zel_PropertyEditLine.h"
@@ -36,8 +38,6 @@
 #include "zel_TreeView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
-#include "zel_InfoErrorManager.h"
-#include "ow_GlobalContext.h"
 #include "zel_XLayoutGraphic.h"
 
 #include <QApplication>
@@ -287,8 +287,8 @@ TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
     std::ofstream(dir.file("bridge.sh")) << "#!/bin/sh\nsleep 60\ntouch \"" << dir.file("calls") << "/slept\"\n";
     static std::unique_ptr<WaitWatch> watch;
     static std::chrono::steady_clock::time_point begun;
-    Case erp = treePopup("switch row: KQD-SAP Interface > Update the SAP orders, Escape while it waits",
-                         "ZEL-SWIT", {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_BESTUP"});
+    Case erp = treePopup("switch row: KQD-SAP Interface > Update the SAP orders, Escape while it waits", "ZEL-SWIT",
+                         {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_BESTUP"});
     erp.before = [](World& world) {
         pickTreeRowOfType(world, "ZEL-SWIT");
         begun = std::chrono::steady_clock::now();
@@ -299,7 +299,8 @@ TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
             static bool pressed = false;
             if (seen.text != utf8(shown(L"WAIT_FOR_ERP")))
                 return;
-            zel_InfoErrorManager* errors = dynamic_cast<zel_InfoErrorManager*>(ow_GlobalContext::instance().errorManager());
+            zel_InfoErrorManager* errors =
+                dynamic_cast<zel_InfoErrorManager*>(ow_GlobalContext::instance().errorManager());
             QWidget* display = errors != nullptr ? vskrinfo_test::widgetOf(errors->waitDisplay()) : nullptr;
             if (display == nullptr || pressed)
                 return;
@@ -315,7 +316,8 @@ TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
             return "the wait went on after Escape";
         if (std::filesystem::exists(dir.file("calls/slept")))
             return "the bridge ran to its end";
-        return watch->sawText(utf8(shown(L"WAIT_FOR_ERP")), false) ? "" : "the wait was not shown: " + watch->describe();
+        return watch->sawText(utf8(shown(L"WAIT_FOR_ERP")), false) ? ""
+                                                                   : "the wait was not shown: " + watch->describe();
     };
     erp.after = [](World&) { watch.reset(); };
     const std::vector<Case> cases{erp};
@@ -340,7 +342,8 @@ TEST_F(InfoObjectPopupsTest, ASumObjectWithoutItsPropertiesSaysSoInTheWholeText)
 // quantity 5 gives 5 pumps.
 TEST_F(InfoObjectPopupsTest, ASumObjectExplodesFromItsRow)
 {
-    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"5", {vskrinfo::kDemoDefaultType, vskrinfo::kDemoDefaultType, "ZEL-UNIT"}),
+    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"5",
+                           {vskrinfo::kDemoDefaultType, vskrinfo::kDemoDefaultType, "ZEL-UNIT"}),
               nullptr);
     Case explode = treePopup("sum object row: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
     explode.effect = [](World& world) -> std::string {
@@ -433,8 +436,9 @@ TEST_F(InfoObjectPopupsTest, TheShowPropertiesTableOffersHideAndShowToChoose)
         for (std::uint32_t i = 0; i < all.count(); ++i)
             if (std::string(all.at(i)->name().asChar()).rfind("HIDE_", 0) == 0)
                 return std::string("the edit made the definition ") + all.at(i)->name().asChar();
-        return name->isHidden() == wantHidden ? "" : std::string("P_name of ") + type + " is not " +
-                                                         (wantHidden ? "hidden" : "shown");
+        return name->isHidden() == wantHidden
+                   ? ""
+                   : std::string("P_name of ") + type + " is not " + (wantHidden ? "hidden" : "shown");
     };
     const std::vector<Case> cases{edit};
     expectWalked(run(cases), cases);
