@@ -965,7 +965,9 @@ const std::vector<Expect>& expectations()
             // ---- the popup of a tree row (every type of the demo)
             // The project's own: a new document group opens its dialog; the
             // demo's user may not add users, groups or roles; the project
-            // has no documents on disk.
+            // has no documents on disk. Its edit entry opens the project's
+            // own dialog.
+            walked("tree popup Project", {L"TEXT_EDIT%"}, dialog("ZElProject")),
             walked("tree popup Project", {L"MENU_ADDDOCUGROUP"}, dialog("ZElHTObject")),
             walked("tree popup Project", {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, seen("file:*")),
             greyedFor(walked("tree popup Project", {L"MENU_ADDUSER"}, nullptr)),
