@@ -276,9 +276,9 @@ public:
     // entry's database and name.
     int onSearchObjects();
     int onCloseUserAdministration();
-    // Outside project-manager mode: tells the user that the user
-    // administration is the project-manager program's (its user manager),
-    // which this program does not open.
+    // Outside project-manager mode (the Extra menu's "MENU_USERADMINISTRATION"):
+    // tells the user that the user administration is the project-manager
+    // program's (its user manager), which this program does not open.
     int onUserAdministrationElsewhere();
     int onExtraMenu(VMenu& menu);
     int updateEditMenu(VMenu& menu);

@@ -430,10 +430,6 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
             }
         }
         button(L"CHGPWD", L"CHGPW", on(&zel_MdiTreeDialog::onChangePassword));
-    } else {
-        // Where the project manager has its user administration, this
-        // program says where it is.
-        button(L"USER", L"USER", on(&zel_MdiTreeDialog::onUserAdministrationElsewhere));
     }
     m_onlySubButton = button(L"ONLYSUB", L"ONLYSUB", on(&zel_MdiTreeDialog::toggleOnlySub));
     if (m_onlySubButton != nullptr)

@@ -920,6 +920,9 @@ const std::vector<Expect>& expectations()
             elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
             elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
             walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
+            // The user administration is the project-manager program's: the
+            // entry says where it is.
+            walked("menu", {L"MENU_EXTRA", L"MENU_USERADMINISTRATION"}, boxOf(L"INFO_USERADMIN_IN_PROJECTMANAGER")),
             elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
@@ -942,7 +945,6 @@ const std::vector<Expect>& expectations()
             elsewhere("tool", {L"MDI_TOOLTIP_OBJECTMANAGERMULTI"}, kToolBarKeys),
             elsewhere("tool", {L"MDI_TOOLTIP_SELECTORSINGLE"}, kToolBarKeys),
             elsewhere("tool", {L"MDI_TOOLTIP_ONLYSUB"}, kToolBarKeys),
-            elsewhere("tool", {L"MDI_TOOLTIP_USER"}, kToolBarKeys),
             walked("tool", {L"MDI_TOOLTIP_SUBN"}, nullptr, [](Case& c) { c = allDepths(c); }),
             elsewhere("tool", {L"MDI_TOOLTIP_INSPECTOR"}, kToolBarKeys),
             elsewhere("tool", {L"MDI_TOOLTIP_VIEWER"}, kToolBarKeys),

@@ -962,9 +962,6 @@ std::vector<Case> treeWindowToolBarKeysAndRightClicks()
         tool("Tool bar: object manager (multi)", L"MDI_TOOLTIP_OBJECTMANAGERMULTI", dialog("Object-Manager")),
         tool("Tool bar: selector", L"MDI_TOOLTIP_SELECTORSINGLE", dialog("CatalogueSelector")),
         tool("Tool bar: only sub-objects", L"MDI_TOOLTIP_ONLYSUB", nothing()),
-        // The user administration is the project-manager program's: the
-        // button says where it is.
-        tool("Tool bar: user administration", L"MDI_TOOLTIP_USER", boxOf(L"INFO_USERADMIN_IN_PROJECTMANAGER")),
         inspector(tool("Tool bar: inspector", L"MDI_TOOLTIP_INSPECTOR", nothing())),
         with(tool("Tool bar: viewer", L"MDI_TOOLTIP_VIEWER", nothing()),
              [](Case& c) {
