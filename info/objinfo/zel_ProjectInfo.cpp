@@ -110,7 +110,12 @@ void zel_ProjectInfo::setProject(zel_Project* project)
 zel_Project* zel_ProjectInfo::showProject(zel_Project* project)
 {
     m_project = project;
-    runObjectDialog(project);
+    if (project == nullptr)
+        return nullptr;
+    // The plant-object dialog in the project's form: the same controls with
+    // the project's own (name, folder, number, status, members, token).
+    loadDialog(L"igendlgc.vrf", L"ZElProject");
+    runLoadedObjectDialog(project);
     return project;
 }
 

@@ -43,8 +43,9 @@ public:
 
     // The project of a popup (no dialog).
     void setProject(zel_Project* project);
-    // Runs the plant-object dialog for the project (with the project's own
-    // controls of a layout that has them); the project.
+    // Runs the plant-object dialog for the project in its project form
+    // ("ZElProject" of "igendlgc.vrf", with the project's own controls); the
+    // project.
     zel_Project* showProject(zel_Project* project);
     zel_Project* project() const { return m_project; }
 
@@ -140,6 +141,9 @@ private:
     VWindow* m_newPath = nullptr;
     VWindow* m_projectSign = nullptr;
     zel_AddOnData* m_currentAddOn = nullptr;
+    // While the dialog fills its fields: the name it shows is no change of
+    // the user's, so the folder does not follow it.
+    bool m_filling = false;
 
 public:
     // ===== commands =====

@@ -203,8 +203,15 @@ void zel_ProjectInfo::bindControls(zel_Project* project)
         *c.kept = findControl(vc_String(c.name));
 
     if (project != nullptr) {
+        // The object dialog's own name field, where the layout has one
+        // beside "projectname", takes what the user types there: the
+        // project's name is stored from it with the plant object's values.
         if (auto* edit = kit_cast<VEditLine>(m_projectName))
-            edit->uponTextChange([this] { onProjectNameChanged(); });
+            edit->uponTextChange([this, edit] {
+                if (m_name != nullptr && m_name != m_projectName && !m_filling)
+                    m_name->setText(edit->text());
+                onProjectNameChanged();
+            });
         auto press = [this](VWindow* w, void (zel_ProjectInfo::*handler)()) {
             if (auto* button = kit_cast<VButton>(w))
                 button->uponClick([this, handler] { (this->*handler)(); });
@@ -262,8 +269,11 @@ void zel_ProjectInfo::showValues()
     if (p == nullptr)
         return;
     const bool readOnly = zpc::readOnly();
-    if (m_projectName != nullptr)
+    if (m_projectName != nullptr) {
+        m_filling = true;
         m_projectName->setText(p->name().asWChar());
+        m_filling = false;
+    }
     if (m_wholePath != nullptr)
         m_wholePath->setText(p->getProjectPath().asWChar());
     zpc::enableIf(m_newPath, !readOnly && !p->isFolderLocked());
@@ -345,7 +355,7 @@ void zel_ProjectInfo::onAutoNumber()
 
 void zel_ProjectInfo::onProjectNameChanged()
 {
-    if (zpc::readOnly() || m_project == nullptr || m_project->isFolderLocked() || m_wholePath == nullptr ||
+    if (m_filling || zpc::readOnly() || m_project == nullptr || m_project->isFolderLocked() || m_wholePath == nullptr ||
         m_projectName == nullptr)
         return;
     const std::wstring shortName = shortFolderName(m_projectName->text());

@@ -186,6 +186,9 @@ public:
     // the information object observes the database; the object, or null
     // (no dialog) for none.
     zel_ObjectWithGraphic* runObjectDialog(zel_ObjectWithGraphic* object);
+    // The same on a layout the caller has loaded (a derived dialog's own
+    // form of the plant-object dialog).
+    zel_ObjectWithGraphic* runLoadedObjectDialog(zel_ObjectWithGraphic* object);
     // The bases' OK; then the shown object goes to the CAD host when one is
     // attached.
     void okPressed() override;

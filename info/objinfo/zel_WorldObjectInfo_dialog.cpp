@@ -42,6 +42,13 @@ zel_ObjectWithGraphic* zel_WorldObjectInfo::runObjectDialog(zel_ObjectWithGraphi
     if (object == nullptr)
         return nullptr;
     loadDialog(zwd::kLayoutFile, vc_Environment::isTarnel() ? L"TarnelObject" : L"ZElHTObject");
+    return runLoadedObjectDialog(object);
+}
+
+zel_ObjectWithGraphic* zel_WorldObjectInfo::runLoadedObjectDialog(zel_ObjectWithGraphic* object)
+{
+    if (object == nullptr)
+        return nullptr;
     prepareObjectDialog(object);
     zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
     updates->addObserver(this, &zel_PropertyObjectInfo::updateCallback, nullptr, nullptr, nullptr, nullptr);

@@ -126,6 +126,12 @@ void giu_PopupUtil::onEditShowProperties(VMenuItem&)
     const std::wstring hide = gsp::text(L"VISIBILITY_HIDE");
     const std::wstring show = gsp::text(L"VISIBILITY_SHOW");
     const zel_TokenString choices(vc_String(hide + L"," + show).asChar(), ",");
+    // The values' definition: the two texts as its step list, editable, so
+    // that the table offers them to choose. It is held here in memory only
+    // (as the lines are): no "HIDE_" definition enters the database.
+    ow_PropertyDefinition choice(zel_String("HIDE_"), zel_String(""));
+    choice.setStep(choices);
+    choice.setAccessType(ow_PropertyAccessType::EDITABLE);
 
     vc_Collection<ow_PropertyDefinition> definitions;
     manager->collectDefinitions(definitions);
@@ -152,7 +158,11 @@ void giu_PopupUtil::onEditShowProperties(VMenuItem&)
             lines.append(line);
         }
         const std::string name = std::string("HIDE_") + definition->name().asChar();
-        giu_addTextValue(line, name.c_str(), vc_String(definition->isHidden() ? hide : show));
+        auto* value = new zel_Property(name.c_str(), L"", nullptr);
+        value->setOwner(line);
+        value->setValue(definition->isHidden() ? hide.c_str() : show.c_str());
+        value->setOwnDefinition(&choice);
+        line->setPropertyFrom(value);
     }
     gui.endBusy();
 

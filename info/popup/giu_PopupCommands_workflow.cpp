@@ -359,8 +359,12 @@ void giu_PopupUtil::onProjectRevision(VMenuItem&)
 
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
+    // The project goes with what belongs to it, so that the copies keep
+    // their links among each other.
     vc_Collection<zel_PropertyObject> originals;
     originals.append(target);
+    if (auto* project = dynamic_cast<zel_Project*>(target))
+        project->collectOwnedObjects(originals);
     vc_Collection<zel_PropertyObject> copies;
     if (zel_ClipBoardManager* clipboards = ow_GlobalContext::instance().clipBoardManager())
         clipboards->copyAndPaste(zel_UcString(vc_Environment::userName().asWChar()), originals,

@@ -71,9 +71,11 @@ void giu_explodeSumObject(zel_PropertyObject* sum)
         errorBoxOf(L"INFO_NODEFOBJ");
         return;
     }
+    // Only the sub objects of the model's type count against the quantity:
+    // the type goes in both lists, as a world object filters by the second.
     vc_Collection<zel_PropertyObject> present;
-    sum->collectSubObjectsBySpec(present, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                                 zel_TokenString(model->type().asChar(), ";"), zel_TokenString("", ";"));
+    const zel_TokenString modelType(model->type().asChar(), ";");
+    sum->collectSubObjectsBySpec(present, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, modelType, modelType);
     const long missing = wanted - static_cast<long>(present.count());
     if (missing <= 0)
         return;

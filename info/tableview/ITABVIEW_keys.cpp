@@ -149,12 +149,12 @@ int zel_TableView::keyPress(int key)
         if (key == (tvk::kCtrl | 'C')) {
             if (m_editLine != nullptr)
                 ui::Core::instance().setClipboardText(m_editLine->text());
-            else if (m_cellRangeSelected)
+            else if (cellRangeSelected())
                 copyCells();
             return 1;
         }
         if (key == (tvk::kCtrl | 'V')) {
-            if (m_cellRangeSelected)
+            if (cellRangeSelected())
                 pasteCells();
             return 1;
         }
@@ -442,6 +442,11 @@ void zel_TableView::endCellEdit(bool commit)
 }
 
 // ===== the clipboard of one column =====
+
+bool zel_TableView::cellRangeSelected() const
+{
+    return m_model != nullptr && m_model->selectionSum() != 0;
+}
 
 void zel_TableView::copyCells()
 {

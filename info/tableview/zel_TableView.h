@@ -621,10 +621,10 @@ public:
     // one line each, and back (the lines repeat over the selection).
     void copyCells();
     void pasteCells();
-    // Set by the table window while the user holds a range of cells of one
-    // column selected (Shift and Ctrl); Ctrl+C and Ctrl+V work on it.
-    void setCellRangeSelected(bool on) { m_cellRangeSelected = on; }
-    bool cellRangeSelected() const { return m_cellRangeSelected; }
+    // Whether the user holds a range of cells of one column selected: the
+    // model's selection sum, which the table window switches on for a
+    // Shift+Ctrl range and off for a plain press; Ctrl+C and Ctrl+V work on it.
+    bool cellRangeSelected() const;
 
     // ===== editing property values of several rows (ITABVIEW_values) =====
     void onNumberAllRows();
@@ -707,7 +707,6 @@ private:
     zel_PropertyEditLine* m_editLine = nullptr;
     std::unique_ptr<VMouseCursor> m_cursor;
     vc_String m_cursorName;
-    bool m_cellRangeSelected = false;
 
     // ===== redrawing one object =====
 public:

@@ -279,6 +279,10 @@ public:
     // entry's database and name.
     int onSearchObjects();
     int onCloseUserAdministration();
+    // Outside project-manager mode (the Extra menu's "MENU_USERADMINISTRATION"):
+    // tells the user that the user administration is the project-manager
+    // program's (its user manager), which this program does not open.
+    int onUserAdministrationElsewhere();
     int onExtraMenu(VMenu& menu);
     int updateEditMenu(VMenu& menu);
     int updateTreeMenu(VMenu& menu);

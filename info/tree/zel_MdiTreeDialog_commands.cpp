@@ -733,6 +733,13 @@ int zel_MdiTreeDialog::onChangePassword()
     return 1;
 }
 
+int zel_MdiTreeDialog::onUserAdministrationElsewhere()
+{
+    ui::Core::instance().messageBox(handle(), mtdc::text(L"INFO_USERADMIN_IN_PROJECTMANAGER"),
+                                    mtdc::text(L"MDI_TOOLTIP_USER"), ui::kMessageBoxIconInformation);
+    return 1;
+}
+
 int zel_MdiTreeDialog::onCloseUserAdministration()
 {
     if (giu_GuiContext::instance().appMode() == 1) {
@@ -757,6 +764,14 @@ int zel_MdiTreeDialog::onExtraMenu(VMenu& menu)
     while (menu.count() != 0)
         menu.remove(0);
     treeFillExtraMenu(menu);
+    // Where a user looks for the user administration, which is the
+    // project-manager program's: the entry says where it is.
+    if (giu_GuiContext::instance().appMode() != 1 && !m_userAdministration) {
+        if (menu.count() != 0)
+            menu.addSeparator();
+        menu.addItem(
+            mtdc::text(L"MENU_USERADMINISTRATION"), [this](VMenuItem&) { onUserAdministrationElsewhere(); }, 0);
+    }
     return 1;
 }
 

@@ -152,6 +152,9 @@ public:
     // The world objects of the type masters of the listed type codes, code by code in list order (a list
     // without separator is one code).
     void collectObjectsOfTypes(const zel_TokenString& types, vc_Collection<zel_PropertyObject>& result);
+    // What belongs to the project, to be copied with it (a revision of the project): the world objects of its
+    // type masters, in pTypeMasters order, appended to the list unless the list holds them already.
+    virtual void collectOwnedObjects(vc_Collection<zel_PropertyObject>& list);
     // The objects of the first type master of the code whose properties of the names have the values.
     void collectObjectsOfTypeByProperties(const zel_String& type, const zel_TokenString& names,
                                           const zel_UcTokenString& values, vc_Collection<zel_PropertyObject>& result);

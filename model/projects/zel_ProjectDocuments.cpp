@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cwchar>
 #include <cwctype>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -311,6 +312,23 @@ void zel_Project::collectObjectsOfTypes(const zel_TokenString& types, vc_Collect
                     master->collectWorldObjects(result);
             });
         }
+    }
+}
+
+void zel_Project::collectOwnedObjects(vc_Collection<zel_PropertyObject>& list)
+{
+    std::set<const zel_PropertyObject*> present;
+    for (std::uint32_t i = 0; i < list.count(); ++i)
+        present.insert(list.at(i));
+    for (std::size_t i = 0; i < pTypeMasters.size(); ++i) {
+        vc_Collection<zel_PropertyObject> objects;
+        ow_model::guardAccess(this, kProjectDocumentsUnit, __LINE__, [&] {
+            if (ow_TypeMaster* master = pTypeMasters.relative(i))
+                master->collectWorldObjects(objects);
+        });
+        for (std::uint32_t j = 0; j < objects.count(); ++j)
+            if (zel_PropertyObject* object = objects.at(j); object != nullptr && present.insert(object).second)
+                list.append(object);
     }
 }
 

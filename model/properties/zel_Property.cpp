@@ -171,8 +171,8 @@ zel_Property::zel_Property(const zel_String& name, const zel_Magnitude& value, z
 {}
 
 zel_Property::zel_Property(const zel_Property& other)
-    : m_owner(other.m_owner), m_property(other.m_property), m_readOnly(other.m_readOnly),
-      m_editState(other.m_editState), m_name(other.m_name)
+    : m_owner(other.m_owner), m_property(other.m_property), m_ownDefinition(other.m_ownDefinition),
+      m_readOnly(other.m_readOnly), m_editState(other.m_editState), m_name(other.m_name)
 {
     // A copied counter starts empty.
     const int access = accessType();
@@ -187,6 +187,7 @@ zel_Property& zel_Property::operator=(const zel_Property& other)
         return *this;
     m_owner = other.m_owner;
     m_property = other.m_property;
+    m_ownDefinition = other.m_ownDefinition;
     m_readOnly = other.m_readOnly;
     m_editState = other.m_editState;
     m_name = other.m_name;
@@ -342,9 +343,9 @@ bool zel_Property::hasFormulaPart() const
 void zel_Property::setValue(const wchar_t* text)
 {
     const std::wstring newText = text ? text : L"";
-    if (!m_property && !definition()) {
-        // A value without a value object (an owner outside any database) keeps its text itself: there is
-        // no definition to check it against.
+    if (!m_property && (m_ownDefinition || !definition())) {
+        // A value without a value object (an owner outside any database, or a value with a definition held
+        // in memory only) keeps its text itself: there is no stored definition to check it against.
         m_value = newText.c_str();
         return;
     }

@@ -123,6 +123,11 @@ public:
     // --- definition, format, typed access ---------------------------------------------------------
 
     ow_PropertyDefinition* definition() const;
+    // A definition held in memory only, for a value without a value object
+    // (a table line's value that no property manager defines, such as a
+    // choice between two texts): definition, data type and access type
+    // answer from it. Not owned; copies share it.
+    void setOwnDefinition(ow_PropertyDefinition* definition) { m_ownDefinition = definition; }
     int dataType() const;
     // The definition's access type; READONLY (1) without a value object.
     int accessType() const;
@@ -214,6 +219,7 @@ private:
 
     zel_PropertyObject* m_owner = nullptr;
     ow_Property* m_property = nullptr;
+    ow_PropertyDefinition* m_ownDefinition = nullptr;
     char m_readOnly = 0;
     int m_editState = 0;
     zel_UcString m_value;

@@ -118,7 +118,9 @@ ow_PropertyDefinition* zel_Property::definition() const
                 return taken;
         }
     }
-    return m_property ? m_property->definition() : nullptr;
+    if (!m_property)
+        return m_ownDefinition;
+    return m_property->definition();
 }
 
 int zel_Property::dataType() const
@@ -126,12 +128,16 @@ int zel_Property::dataType() const
     if (m_owner && m_owner->type() == kSpaceObjectType)
         if (const ow_PropertyDefinition* owning = definition())
             return owning->dataType();
-    return m_property ? m_property->dataType() : 0;
+    if (!m_property)
+        return m_ownDefinition ? m_ownDefinition->dataType() : 0;
+    return m_property->dataType();
 }
 
 int zel_Property::accessType() const
 {
-    return m_property ? m_property->accessType() : ow_PropertyAccessType::READONLY;
+    if (!m_property)
+        return m_ownDefinition ? m_ownDefinition->accessType() : ow_PropertyAccessType::READONLY;
+    return m_property->accessType();
 }
 
 const zel_UcString& zel_Property::definitionUnit() const

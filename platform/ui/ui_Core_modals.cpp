@@ -266,14 +266,26 @@ bool Core::chooseFile(Handle owner, const FileChoice& choice, std::wstring& path
     return true;
 }
 
+// On a screen the clipboard is the window system's, so that what the user
+// copies reaches other programs and theirs reaches this one.
 void Core::setClipboardText(const std::wstring& text)
 {
     m_clipboard = text;
     m_hasClipboard = true;
+    if (Presenter* shown = presenter())
+        shown->putClipboardText(&text);
 }
 
 bool Core::clipboardText(std::wstring& text) const
 {
+    if (Presenter* shown = presenter()) {
+        bool has = false;
+        if (shown->takeClipboardText(text, has)) {
+            if (!has)
+                text.clear();
+            return has;
+        }
+    }
     text = m_hasClipboard ? m_clipboard : std::wstring();
     return m_hasClipboard;
 }
@@ -282,6 +294,8 @@ void Core::clearClipboard()
 {
     m_clipboard.clear();
     m_hasClipboard = false;
+    if (Presenter* shown = presenter())
+        shown->putClipboardText(nullptr);
 }
 
 void Core::setBusy(bool busy)

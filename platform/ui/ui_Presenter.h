@@ -38,6 +38,11 @@ public:
     }
     virtual bool chooseFile(Handle /*owner*/, const FileChoice& /*choice*/, std::wstring& /*path*/) { return false; }
     virtual void busyChanged(bool /*busy*/) {}
+    // The window system's clipboard, which other programs share: the text
+    // put on it (none: emptied), and the text it holds (has: whether it holds
+    // text). False: the presenter has none, and the core keeps its own.
+    virtual bool putClipboardText(const std::wstring* /*text*/) { return false; }
+    virtual bool takeClipboardText(std::wstring& /*text*/, bool& /*has*/) { return false; }
     // Called while a caller keeps the user-interface thread: the screen
     // catches up with the windows shown and changed since, the window given
     // (0: none) put on the screen first (a window shown now is mapped and

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -47,6 +48,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPainter>
 #include <QPen>
 #include <QPixmap>
@@ -1438,6 +1440,29 @@ int QtPresenter::trackPopupMenu(Handle owner, const std::vector<MenuItem>& items
     fillPopup(menu, items);
     QAction* chosen = menu.exec(QPoint(x, y));
     return chosen != nullptr ? chosen->data().toInt() : 0;
+}
+
+bool QtPresenter::putClipboardText(const std::wstring* text)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    if (text == nullptr)
+        clipboard->clear();
+    else
+        clipboard->setText(QString::fromStdWString(*text));
+    return true;
+}
+
+bool QtPresenter::takeClipboardText(std::wstring& text, bool& has)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr)
+        return false;
+    const QMimeData* data = clipboard->mimeData();
+    has = data != nullptr && data->hasText();
+    text = has ? data->text().toStdWString() : std::wstring();
+    return true;
 }
 
 bool QtPresenter::chooseFile(Handle owner, const FileChoice& choice, std::wstring& path)

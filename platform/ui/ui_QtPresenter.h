@@ -47,6 +47,8 @@ public:
     int trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y) override;
     bool chooseFile(Handle owner, const FileChoice& choice, std::wstring& path) override;
     void busyChanged(bool busy) override;
+    bool putClipboardText(const std::wstring* text) override;
+    bool takeClipboardText(std::wstring& text, bool& has) override;
     void catchUp(Handle window, bool takeInput) override;
     // The real screen's answers (ui_QtTipWindow.cpp).
     bool clientToScreen(Handle window, int& x, int& y) override;

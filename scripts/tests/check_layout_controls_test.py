@@ -122,6 +122,41 @@ class Findings(unittest.TestCase):
         findings = check_tree({"demo.vrf": layout(("VPushButton", "name"))}, sources)
         self.assertEqual(findings, ['demo.vrf Demo: the code binds "graphics", which the layout lacks'])
 
+    def test_a_derived_class_that_loads_nothing_binds_into_its_bases_layout(self):
+        # (the derived classes, and what each binds and loads)
+        cases = [
+            ("a derived class runs in the layout its base loads",
+             [("DerivedDialog", "BaseDialog", '    findControl(L"extra");')],
+             ['demo.vrf Demo: the code binds "extra", which the layout lacks']),
+            ("so does the class derived from it",
+             [("MiddleDialog", "BaseDialog", ""), ("LowDialog", "MiddleDialog", '    findControl(L"extra");')],
+             ['demo.vrf Demo: the code binds "extra", which the layout lacks']),
+            ("a derived class with a layout of its own binds into that one",
+             [("DerivedDialog", "BaseDialog", '    loadDialog(L"own.vrf", L"Own");\n    findControl(L"extra");')],
+             []),
+            ("a base of a class with a layout of its own binds for that class's layout",
+             [("MiddleDialog", "BaseDialog", '    findControl(L"extra");'),
+              ("LowDialog", "MiddleDialog", '    loadDialog(L"own.vrf", L"Own");')],
+             []),
+        ]
+        own = layout(("VPushButton", "name"), ("VPushButton", "extra")).replace("Demo", "Own")
+        for how, classes, findings in cases:
+            with self.subTest(how=how):
+                sources = dialog('    loadDialog(L"demo.vrf", L"Demo");\n    findControl(L"name");', name="BaseDialog")
+                for name, base, body in classes:
+                    sources.update(dialog(body, name=name, base=base))
+                layouts = {"demo.vrf": layout(("VPushButton", "name"))}
+                if any("own.vrf" in body for _, _, body in classes):
+                    layouts["own.vrf"] = own
+                self.assertEqual(check_tree(layouts, sources), findings)
+
+    def test_a_loop_takes_the_array_of_its_own_member(self):
+        sources = dialog('    loadDialog(L"demo.vrf", L"Demo");\n'
+                         '    const wchar_t* controls[] = {L"name"};\n'
+                         '    for (const wchar_t* c : controls)\n        findControl(c);', name="BaseDialog",
+                         extra='void other()\n{\n    const wchar_t* controls[] = {L"elsewhere"};\n}\n')
+        self.assertEqual(check_tree({"demo.vrf": layout(("VPushButton", "name"))}, sources), [])
+
     def test_another_class_of_the_same_file_binds_for_its_own_layout(self):
         sources = {
             "info/demo/Two.h": "class First : public zel_InfoObject {};\nclass Second : public zel_InfoObject {};\n",

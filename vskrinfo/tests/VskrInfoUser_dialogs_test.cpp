@@ -14,6 +14,7 @@
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
+#include "zel_ProjectInfo.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_SelectListButton.h"
@@ -935,6 +936,98 @@ TEST_F(InfoUserNamesTest, TheDialogsShowTextsWhereTheProgramStoresNames)
     };
 
     const std::vector<Case> cases = {project, plant, aucotec};
+    expectWalked(run(cases), cases);
+}
+
+// Tree > Edit object... on the project opens the project's own dialog,
+// titled as such, with every field of the project shown; a new name typed
+// there, a status chosen, the number given automatically and OK store them
+// on the project, and its folder follows the name (the first six and the
+// last two characters).
+TEST_F(InfoUserNamesTest, TheProjectsOwnDialogEditsItsNameStatusAndFolder)
+{
+    makeDemo(12);
+    static zel_Project* project = nullptr;
+    static std::string seen;
+    project = nullptr;
+    seen = "the dialog was not looked at";
+    Case edit;
+    edit.name = "Tree > Edit object on the project: a new name and status, OK";
+    edit.via = Via::Menu;
+    edit.path = {L"MENU_TREE", L"MENU_OBJECTEDIT"};
+    edit.before = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view != nullptr && view->model() != nullptr && view->model()->rowCount() > 0)
+            view->setCurrentIndex(view->model()->index(0, 0));
+    };
+    edit.expected = [] { return std::string("dialog:ZElProject"); };
+    edit.confirm = true;
+    edit.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* info = dynamic_cast<zel_ProjectInfo*>(&dialog);
+        QWidget* window = widgetOf(dialog.loadedDialog());
+        if (info == nullptr || window == nullptr || !window->isVisible())
+            return false;
+        project = info->project();
+        seen.clear();
+        if (window->windowTitle() != shown(L"TITLE_PROJECTDIALOG"))
+            seen += "titled '" + utf8(window->windowTitle()) + "'; ";
+        for (const wchar_t* name :
+             {L"projectname", L"wholepath", L"filename", L"newpath", L"createproject", L"lastwork", L"autonum",
+              L"number", L"projectstatus", L"projectmember", L"delprojectmember", L"addprojectmember", L"memberdata",
+              L"projectsign", L"savetodatabase"}) {
+            QWidget* control = widgetOf(dialog.findControl(name));
+            if (control == nullptr || !control->isVisible())
+                seen += "no " + vc_String(name).copyAsUTF8() + " shown; ";
+        }
+        auto* name = qobject_cast<QLineEdit*>(widgetOf(dialog.findControl(L"projectname")));
+        auto* status = qobject_cast<QComboBox*>(widgetOf(dialog.findControl(L"projectstatus")));
+        if (name == nullptr || status == nullptr || project == nullptr) {
+            seen += "no name or status to edit";
+            return true;
+        }
+        if (name->text() != QString::fromWCharArray(project->name().asWChar()))
+            seen += "the name field shows '" + utf8(name->text()) + "'; ";
+        if (status->count() != 5 || status->currentText() != shown(L"STATUS_UNDER_CONSTRUCTION"))
+            seen += "the status shows '" + utf8(status->currentText()) + "' of " + std::to_string(status->count()) +
+                    " entries; ";
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(name, QStringLiteral("Pump station 7"));
+        status->setFocus();
+        QTest::keyClick(status, Qt::Key_Down);
+        QTest::keyClick(status, Qt::Key_Down);
+        // The number given automatically: one more than the other projects'
+        // largest (the demo has none), and no longer typed.
+        auto* automatic = qobject_cast<QAbstractButton*>(widgetOf(dialog.findControl(L"autonum")));
+        QWidget* number = widgetOf(dialog.findControl(L"number"));
+        if (automatic == nullptr || number == nullptr) {
+            seen += "no automatic number";
+            return true;
+        }
+        QTest::mouseClick(automatic, Qt::LeftButton, Qt::NoModifier, QPoint(6, automatic->height() / 2));
+        QApplication::processEvents();
+        if (!automatic->isChecked() || number->isEnabled())
+            seen += "the automatic number left the number field open; ";
+        return true;
+    };
+    edit.effect = [](World&) -> std::string {
+        if (!seen.empty())
+            return seen;
+        if (project == nullptr)
+            return "no project";
+        const std::string name = vc_String(project->name().asWChar()).copyAsUTF8();
+        const std::string state = project->getPropertyValue(L"P_prjstate").copyAsUTF8();
+        const std::string folder = vc_String(project->getFolderName().asWChar()).copyAsUTF8();
+        if (name != "Pump station 7")
+            return "the project is named '" + name + "'";
+        if (state != utf8(shown(L"STATUS_UNDER_CONROL")))
+            return "the project's status is '" + state + "'";
+        const std::string number = project->getPropertyValue(L"P_prjnumber").copyAsUTF8();
+        if (number != "1")
+            return "the project's number is '" + number + "'";
+        return folder == "Pump_s_7" ? "" : "the project's folder is '" + folder + "'";
+    };
+    const std::vector<Case> cases = {edit};
     expectWalked(run(cases), cases);
 }
 

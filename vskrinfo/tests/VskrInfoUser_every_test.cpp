@@ -922,6 +922,9 @@ const std::vector<Expect>& expectations()
             elsewhere("menu", {L"MENU_EXTRA", L"MENU_IMPORTDOCUMENTS"}, kEntriesSay),
             elsewhere("menu", {L"MENU_EXTRA", L"MENU_RESETCOPYFLAG"}, kEntriesSay),
             walked("menu", {L"MENU_EXTRA", L"MENU_SHOW_VISIBILITY"}, boxOf(L"INFO_NOVISFOUND")),
+            // The user administration is the project-manager program's: the
+            // entry says where it is.
+            walked("menu", {L"MENU_EXTRA", L"MENU_USERADMINISTRATION"}, boxOf(L"INFO_USERADMIN_IN_PROJECTMANAGER")),
             elsewhere("menu", {L"MENU_WINDOW", L"MENU_CASCADE"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEHORI"}, kTreeWindowMenus),
             elsewhere("menu", {L"MENU_WINDOW", L"MENU_TILEVERT"}, kTreeWindowMenus),
@@ -966,7 +969,9 @@ const std::vector<Expect>& expectations()
             // ---- the popup of a tree row (every type of the demo)
             // The project's own: a new document group opens its dialog; the
             // demo's user may not add users, groups or roles; the project
-            // has no documents on disk.
+            // has no documents on disk. Its edit entry opens the project's
+            // own dialog.
+            walked("tree popup Project", {L"TEXT_EDIT%"}, dialog("ZElProject")),
             walked("tree popup Project", {L"MENU_ADDDOCUGROUP"}, dialog("ZElHTObject")),
             walked("tree popup Project", {L"MENU_CREATEDRAWING", L"MENU_SELECTFILE"}, seen("file:*")),
             greyedFor(walked("tree popup Project", {L"MENU_ADDUSER"}, nullptr)),
@@ -1360,7 +1365,7 @@ const std::vector<Case>& startDialogPopup()
         // be edited in an object viewer, which the program has not.
         const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
         const StepShows shows = {
-            {utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
+            {utf8(QString::fromStdWString(edit)), "dialog:ZElProject"},
             {utf8(plain(shown(L"MENU_STARTKOVEL"))), "box:" + utf8(shown(L"INFO_NO_ENGINEERING_PROGRAM"))},
             {utf8(plain(shown(L"MENU_CHANGE_STANDARDS"))), "box:" + utf8(shown(L"INFO_NO_OBJECT_VIEWER"))},
             {utf8(plain(shown(L"MENU_SEARCHOBJS"))), "dialog:SearchDialog"},

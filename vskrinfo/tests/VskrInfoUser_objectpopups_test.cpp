@@ -9,6 +9,7 @@
 
 #include "VskrInfoUser_run.h"
 #include "VskrInfoUser_waits.h"
+#include "VskrInfo_cells.h"
 
 #include "ErpInterface.h"
 #include "PClass.h"
@@ -17,7 +18,10 @@
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ow_User.h"
+#include "owu_PropertyObjectUtils.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
@@ -25,7 +29,9 @@
 #include "zel_InfoErrorManager.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_TreeDialog.h"
@@ -35,6 +41,7 @@
 #include "zel_XLayoutGraphic.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QTest>
@@ -145,7 +152,8 @@ protected:
     // A sum object below the project: it stands for quantity objects of the
     // demo's default object, which it names by the text given (none: the
     // sum names no object).
-    zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity)
+    zel_WorldObject* addSumObject(const wchar_t* defaultObject, const wchar_t* quantity,
+                                  const std::vector<const char*>& below = {})
     {
         db->openSession();
         EXPECT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
@@ -159,6 +167,9 @@ protected:
                 sum->setPropertyText(vc_String(L"SUMOBJECT_TYPE"), vc_String(defaultObject), false);
             sum->setPropertyText(vc_String(L"SUMOBJECT_QUANTITY"), vc_String(quantity), false);
             static_cast<zel_Project*>(projects[0].get())->addSubObject(sum, ow_LinkKind::STRUCTURE);
+            for (const char* type : below)
+                sum->addSubObject(new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2),
+                                  ow_LinkKind::STRUCTURE);
         }
         db->commit();
         EXPECT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
@@ -327,23 +338,109 @@ TEST_F(InfoObjectPopupsTest, ASumObjectWithoutItsPropertiesSaysSoInTheWholeText)
 
 // A sum object's row explodes it: the sum names the demo's default object,
 // and the copies missing from the quantity come below it, without a message.
+// Two pumps are there already and a unit beside them, which does not count:
+// quantity 5 gives 5 pumps.
 TEST_F(InfoObjectPopupsTest, ASumObjectExplodesFromItsRow)
 {
-    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"3"), nullptr);
+    ASSERT_NE(addSumObject(vskrinfo::kDemoDefaultObject, L"5",
+                           {vskrinfo::kDemoDefaultType, vskrinfo::kDemoDefaultType, "ZEL-UNIT"}),
+              nullptr);
     Case explode = treePopup("sum object row: Explode sum object", "VCS-SUMO", {L"MENU_EXPLODESUMOBJ"});
     explode.effect = [](World& world) -> std::string {
         zel_PropertyObject* sum = picked(world);
         if (sum == nullptr || typeOf(sum) != "VCS-SUMO")
             return "the sum object's row is not picked";
+        const zel_TokenString pumps(vskrinfo::kDemoDefaultType, ";");
         vc_Collection<zel_PropertyObject> below;
-        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                                     zel_TokenString(vskrinfo::kDemoDefaultType, ";"), zel_TokenString("", ";"));
+        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, pumps, pumps);
+        std::uint32_t copies = 0;
         for (std::uint32_t i = 0; i < below.count(); ++i)
-            if (vc_String(below.at(i)->name().asWChar()).wstr() != vskrinfo::kDemoDefaultObject)
-                return "a copy below the sum is not the demo's default object";
-        return below.count() == 3 ? "" : std::to_string(below.count()) + " copies below the sum, not 3";
+            if (vc_String(below.at(i)->name().asWChar()).wstr() == vskrinfo::kDemoDefaultObject)
+                ++copies;
+        if (copies != 3)
+            return std::to_string(copies) + " copies of the demo's default object below the sum, not 3";
+        vc_Collection<zel_PropertyObject> all;
+        sum->collectSubObjectsBySpec(all, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TokenString("", ";"),
+                                     zel_TokenString("", ";"));
+        if (all.count() != 6)
+            return std::to_string(all.count()) + " objects below the sum, not 5 pumps and the unit";
+        return below.count() == 5 ? "" : std::to_string(below.count()) + " pumps below the sum, not 5";
     };
     const std::vector<Case> cases{explode};
+    expectWalked(run(cases), cases);
+}
+
+// Extra > Show properties > Edit...: a cell of the table offers the two
+// texts, hide and show, to choose from (nothing to type); the other one
+// picked in its list, Enter and OK hide or show that property of that type.
+TEST_F(InfoObjectPopupsTest, TheShowPropertiesTableOffersHideAndShowToChoose)
+{
+    static std::string seen;
+    static std::string type;
+    static bool wantHidden = false;
+    seen = "the table was not looked at";
+    type.clear();
+    Case edit = menu("Extra > Show properties > Edit: a name hidden or shown by its choice",
+                     {L"MENU_EXTRA", L"MENU_SHOWPROPERTIES", L"MENU_EDITSHOWPROPS"},
+                     [] { return std::string("dialog:Tabelleallgemein"); });
+    edit.confirm = true;
+    edit.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* table = kit_cast<zel_TableView>(dialog.findControl(L"tableview"));
+        QWidget* grid = table != nullptr ? vskrinfo_test::widgetOf(table->table()) : nullptr;
+        if (grid == nullptr || !grid->isVisible() || table->rowCount() == 0)
+            return false;
+        // The first line with a name to hide or show.
+        int row = 0;
+        while (row < table->rowCount() && table->rowObject(row)->getPropertyValue(L"HIDE_P_name").wstr().empty())
+            ++row;
+        if (row == table->rowCount()) {
+            seen = "no line has a name to hide or show";
+            return true;
+        }
+        zel_PropertyObject* line = table->rowObject(row);
+        type = line->type().asChar();
+        const QString before = QString::fromStdWString(line->getPropertyValue(L"HIDE_P_name").wstr());
+        if (!vskrinfo_test::openCell(*table, row, 1)) {
+            seen = "no editor over the cell";
+            return true;
+        }
+        zel_PropertyValueBox* choices = table->editLine() != nullptr ? table->editLine()->valueBox() : nullptr;
+        auto* box = choices != nullptr ? qobject_cast<QComboBox*>(vskrinfo_test::widgetOf(choices)) : nullptr;
+        if (box == nullptr || box->count() != 2 || box->itemText(0) != shown(L"VISIBILITY_HIDE") ||
+            box->itemText(1) != shown(L"VISIBILITY_SHOW")) {
+            seen = "the cell offers no choice of hide and show";
+            return true;
+        }
+        // The other entry picked in the list, as a click on it picks it,
+        // and Enter takes it.
+        wantHidden = before != shown(L"VISIBILITY_HIDE");
+        const int index = wantHidden ? 0 : 1;
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+        QTest::keyClick(box, Qt::Key_Return);
+        QApplication::processEvents();
+        seen.clear();
+        return true;
+    };
+    edit.effect = [](World&) -> std::string {
+        if (!seen.empty())
+            return seen;
+        ow_PropertyManager* manager = owu_PropertyObjectUtils::showPropertiesManager();
+        ow_PropertyDefinition* name =
+            manager != nullptr ? manager->definition("P_name", zel_String(type.c_str())) : nullptr;
+        if (name == nullptr)
+            return "no definition of P_name for " + type;
+        vc_Collection<ow_PropertyDefinition> all;
+        manager->collectDefinitions(all);
+        for (std::uint32_t i = 0; i < all.count(); ++i)
+            if (std::string(all.at(i)->name().asChar()).rfind("HIDE_", 0) == 0)
+                return std::string("the edit made the definition ") + all.at(i)->name().asChar();
+        return name->isHidden() == wantHidden
+                   ? ""
+                   : std::string("P_name of ") + type + " is not " + (wantHidden ? "hidden" : "shown");
+    };
+    const std::vector<Case> cases{edit};
     expectWalked(run(cases), cases);
 }
 

@@ -14,11 +14,13 @@
 #include "zel_NewObjectManagerInfo.h"
 #include "zel_Project.h"
 #include "zel_Table.h"
+#include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMessageBox>
@@ -233,6 +235,96 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(popupRows, (std::vector<bool>{true, true})) << "each popup is the highlighted row's";
+}
+
+// A range of cells of one column, as the user selects it: a click on the
+// first cell, Shift+Ctrl and a click on the last. Ctrl+V then pastes the
+// clipboard's lines over it (they repeat: a, b, a) and Ctrl+C copies its
+// values back, one line each, to the clipboard that other programs share;
+// after a plain click the range is gone and Ctrl+V pastes nothing.
+TEST_F(InfoRowsTest, ARangeOfCellsOfOneColumnIsPastedAndCopiedThroughTheClipboard)
+{
+    makeDemo(40);
+    zel_VoskareView* main = nullptr;
+    zel_MdiTreeDialog* window = nullptr;
+    QTableView* grid = nullptr;
+    zel_TableView* table = nullptr;
+    int column = -1;
+    std::vector<zel_PropertyObject*> rows;
+    std::wstring fifthBefore;
+    std::wstring fifthAfter;
+    std::vector<std::string> comments;
+    std::string copied;
+    const auto comment = [](zel_PropertyObject* object) {
+        return object != nullptr ? object->getPropertyValue(L"P_comment").copyAsUTF8() : std::string("(none)");
+    };
+    const auto cell = [&](int row) { return grid->visualRect(grid->model()->index(row, column)).center(); };
+    std::vector<UserStep> steps{
+        {"the plant picked in the tree",
+         [&] {
+             vskrinfo_user::World world;
+             world.view = main;
+             return vskrinfo_user::pickTreeRowOfType(world, "ZEL-PLNT");
+         }},
+        {"the plant's table shows its rows and the comment column",
+         [&] {
+             table = window->tableView();
+             grid = gridOf(table);
+             if (grid == nullptr || !grid->isVisible() || grid->model()->rowCount() < 6)
+                 return false;
+             column = table->tableModel()->columnProperties().findWord(zel_String("P_comment"));
+             if (column < 0 || grid->isColumnHidden(column))
+                 return false;
+             for (int row = 0; row < 6; ++row)
+                 rows.push_back(table->rowObject(row));
+             fifthBefore = rows[5]->getPropertyValue(L"P_comment").wstr();
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(1));
+             return true;
+         }},
+        {"Shift+Ctrl and a click on row 3 of the column",
+         [&] {
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier, cell(3));
+             return true;
+         }},
+        {"rows 1 to 3 selected, Ctrl+V",
+         [&] {
+             if (textOf(highlighted(*grid)) != "{1,2,3}")
+                 return false;
+             QGuiApplication::clipboard()->setText(QStringLiteral("a\r\nb\r\n"));
+             QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+             return true;
+         }},
+        {"the range pasted, Ctrl+C",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("(nothing copied)"));
+             QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+             return true;
+         }},
+        {"the range copied; a plain click on row 5, Ctrl+V",
+         [&] {
+             copied = vskrinfo_user::utf8(QGuiApplication::clipboard()->text());
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell(5));
+             QGuiApplication::clipboard()->setText(QStringLiteral("z\r\n"));
+             QTest::keyClick(grid, Qt::Key_V, Qt::ControlModifier);
+             return true;
+         }},
+        {"the rows' values read",
+         [&] {
+             for (zel_PropertyObject* object : rows)
+                 comments.push_back(comment(object));
+             fifthAfter = rows[5]->getPropertyValue(L"P_comment").wstr();
+             return true;
+         }},
+    };
+    const int result = walkUserSteps("rows_column_clipboard", steps, &main, &window);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(comments.size(), 6u);
+    EXPECT_EQ((std::vector<std::string>{comments[1], comments[2], comments[3]}),
+              (std::vector<std::string>{"a", "b", "a"}))
+        << "the clipboard's lines repeat over the range";
+    EXPECT_NE(comments[4], "a") << "the row below the range keeps its value";
+    EXPECT_EQ(copied, "a\r\nb\r\na\r\n") << "one line for each cell of the range";
+    EXPECT_EQ(fifthAfter, fifthBefore) << "after a plain click no range is selected";
 }
 
 // The sub-objects of an object (its structure and its parts), by name.

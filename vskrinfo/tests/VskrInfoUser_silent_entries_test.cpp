@@ -622,7 +622,7 @@ TEST_F(SilentEntriesTest, TheStartDialogsEntriesOnTheDemoProjectDoTheirWorkOrSay
                                  {L"MENU_READFILE"},
                                  {L"MENU_PASTE"},
                                  {L"MENU_CUT"}},
-                                {{utf8(QString::fromStdWString(edit)), "dialog:ZElHTObject"},
+                                {{utf8(QString::fromStdWString(edit)), "dialog:ZElProject"},
                                  {stepName({L"MENU_ADD_DOCU_GRP"}), "dialog:ZElHTObject"},
                                  {stepName({L"MENU_WRITEFILE"}), noDocuments},
                                  {stepName({L"MENU_WRITEFILEREADONLY"}), noDocuments},

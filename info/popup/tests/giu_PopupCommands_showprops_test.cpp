@@ -263,6 +263,17 @@ TEST_F(ShowPropertiesTest, TheEditTableHasOneLinePerTypeAndSetsTheHiddenOptions)
             for (std::uint32_t v = 0; v < values.count(); ++v)
                 text += L" " + vc_String(values.at(v)->name().asChar()).wstr() + L"=" + values.at(v)->value().asWChar();
             ours.push_back(text);
+            // Each value offers the two texts to choose, and may be changed.
+            for (std::uint32_t v = 0; v < values.count(); ++v) {
+                const std::string name = values.at(v)->name().asChar();
+                if (name.rfind("HIDE_", 0) != 0)
+                    continue;
+                const ow_PropertyDefinition* definition = values.at(v)->definition();
+                ASSERT_NE(definition, nullptr) << name;
+                EXPECT_EQ(std::string(definition->step().asChar()), "VISIBILITY_HIDE,VISIBILITY_SHOW") << name;
+                EXPECT_EQ(definition->step().wordNumber(), 2) << name;
+                EXPECT_EQ(values.at(v)->accessType(), ow_PropertyAccessType::EDITABLE) << name;
+            }
             for (const wchar_t* name : {L"HIDE_LENGTH", L"HIDE_FLOW"})
                 if (zel_Property* value = line->getProperty(zel_UcString(name)))
                     value->setValue(name == std::wstring(L"HIDE_LENGTH") ? L"VISIBILITY_SHOW" : L"VISIBILITY_HIDE");

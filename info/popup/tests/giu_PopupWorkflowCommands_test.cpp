@@ -308,7 +308,15 @@ TEST_F(WorkflowCommandsTest, ProjectRevisionCopiesTheProjectWithTheChosenState)
     EXPECT_EQ(dialogs.columnText, L"P_name");
     EXPECT_EQ(storedProjects().size(), before);
 
-    // Accepted without a state: the copy has an empty state.
+    // Accepted without a state: the copy has an empty state. The project
+    // goes with what belongs to it: a plant below it with a pump below that
+    // come along as copies, linked as the originals are.
+    zel_WorldObject* plant = world("ZEL-PLNT");
+    plant->setName(zel_UcString(L"Plant 1"));
+    project->addSubObject(plant, ow_LinkKind::STRUCTURE);
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    pump->setName(zel_UcString(L"Pump 1"));
+    plant->addSubObject(pump, ow_LinkKind::STRUCTURE);
     set(project, "P_prjstate", L"old");
     dialogs.accept = true;
     util.onProjectRevision(item);
@@ -318,6 +326,23 @@ TEST_F(WorkflowCommandsTest, ProjectRevisionCopiesTheProjectWithTheChosenState)
     EXPECT_NE(copy, static_cast<zel_PropertyObject*>(project));
     EXPECT_EQ(value(copy, L"P_prjstate"), L"");
     EXPECT_EQ(value(project, L"P_prjstate"), L"old");
+    const auto below = [](zel_PropertyObject* owner, const char* type) {
+        vc_Collection<zel_PropertyObject> found;
+        const zel_TokenString types(type, ";");
+        owner->collectSubObjectsBySpec(found, ow_LinkKind::STRUCTURE, types, types);
+        return found;
+    };
+    const vc_Collection<zel_PropertyObject> plants = below(copy, "ZEL-PLNT");
+    ASSERT_EQ(plants.count(), 1u) << "the copy holds the plant's copy";
+    EXPECT_NE(plants.at(0), static_cast<zel_PropertyObject*>(plant));
+    EXPECT_EQ(std::wstring(plants.at(0)->name().asWChar()), L"Plant 1");
+    const vc_Collection<zel_PropertyObject> pumps = below(plants.at(0), "ZEL-PUMP");
+    ASSERT_EQ(pumps.count(), 1u) << "the plant's copy holds the pump's copy";
+    EXPECT_NE(pumps.at(0), static_cast<zel_PropertyObject*>(pump));
+    EXPECT_EQ(std::wstring(pumps.at(0)->name().asWChar()), L"Pump 1");
+    // The originals stay where they were.
+    EXPECT_EQ(below(project, "ZEL-PLNT").count(), 1u);
+    EXPECT_EQ(below(plant, "ZEL-PUMP").count(), 1u);
 
     // Without the right to revise projects nothing happens.
     asUser({"CHANGE_STATE"}, L"31", {});

@@ -148,8 +148,8 @@ protected:
     std::size_t pumpsBelow()
     {
         vc_Collection<zel_PropertyObject> below;
-        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE,
-                                     zel_TokenString("ZEL-PUMP", ";"), zel_TokenString("", ";"));
+        const zel_TokenString pumps("ZEL-PUMP", ";");
+        sum->collectSubObjectsBySpec(below, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, pumps, pumps);
         return below.count();
     }
 
@@ -189,6 +189,41 @@ TEST_F(SumObjectTest, ExplodingAddsTheMissingCopiesOnly)
     }
     EXPECT_TRUE(boxes().empty());
     giu_explodeSumObject(nullptr);
+}
+
+// Only sub objects of the default object's type count against the quantity:
+// other objects below the sum (a unit, a valve) leave the copies' number as
+// it is, whatever link holds them.
+TEST_F(SumObjectTest, OnlySubObjectsOfTheDefaultObjectsTypeCount)
+{
+    struct Case {
+        const char* otherType;
+        int otherKind;
+        int pumpsBefore;
+        const wchar_t* quantity;
+        std::size_t pumpsAfter;
+    };
+    const Case cases[] = {
+        {"ZEL-UNIT", ow_LinkKind::STRUCTURE, 2, L"5", 5u},
+        {"ZEL-VALV", ow_LinkKind::COMPOSITE, 0, L"2", 2u},
+        {"ZEL-UNIT", ow_LinkKind::STRUCTURE, 3, L"3", 3u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.otherType) + " below, quantity " + vc_String(c.quantity).copyAsUTF8());
+        sum = world("VCS-SUMO");
+        sum->addSubObject(world(c.otherType), c.otherKind);
+        for (int i = 0; i < c.pumpsBefore; ++i)
+            sum->addSubObject(world("ZEL-PUMP"), ow_LinkKind::STRUCTURE);
+        set(L"SUMOBJECT_TYPE", L"PUMP-A");
+        set(L"SUMOBJECT_QUANTITY", c.quantity);
+        giu_explodeSumObject(sum);
+        EXPECT_EQ(pumpsBelow(), c.pumpsAfter);
+        vc_Collection<zel_PropertyObject> all;
+        sum->collectSubObjectsBySpec(all, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, zel_TokenString("", ";"),
+                                     zel_TokenString("", ";"));
+        EXPECT_EQ(all.count(), c.pumpsAfter + 1) << "the other object stays below the sum";
+    }
+    EXPECT_TRUE(boxes().empty());
 }
 
 // The copies are new objects of the model's type: a user without the right

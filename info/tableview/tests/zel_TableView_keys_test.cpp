@@ -72,7 +72,7 @@ TEST_F(TableViewKeys, PastedLinesRepeatOverTheSelectedRows)
     for (const Case& c : cases) {
         selectRows(c.rows, 1);
         core.setClipboardText(c.clipboard);
-        view->setCellRangeSelected(true);
+        view->tableModel()->setSelectionSum(1);
         EXPECT_EQ(view->keyPress(ui::kKeyFlagControl | 'V'), 1);
         std::vector<std::string> media;
         for (int row : c.rows)
@@ -88,7 +88,7 @@ TEST_F(TableViewKeys, PasteWritesNothingInAReadOnlySessionOrWithoutACellRange)
     view->keyPress(ui::kKeyFlagControl | 'V');
     EXPECT_EQ(medium(0), "Water") << "no range of cells selected";
 
-    view->setCellRangeSelected(true);
+    view->tableModel()->setSelectionSum(1);
     ow_KernelState::instance().setReadOnly(true);
     view->pasteCells();
     ow_KernelState::instance().setReadOnly(false);
@@ -106,7 +106,7 @@ TEST_F(TableViewKeys, CopiedCellsAreOneLinePerObjectThatHasTheProperty)
     view->setObjects(&three, 0, false);
     view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM", ";"));
     selectRows({0, 1, 2}, 1);
-    view->setCellRangeSelected(true);
+    view->tableModel()->setSelectionSum(1);
     core.clearClipboard();
     EXPECT_EQ(view->keyPress(ui::kKeyFlagControl | 'C'), 1);
     std::wstring text;

@@ -19,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QImage>
 #include <QKeyEvent>
@@ -522,6 +523,32 @@ TEST(QtPresenter, CatchingUpShowsTheWindowAndTakesOnlyItsInput)
         core.catchUp(wait.handle(), true);
         EXPECT_EQ(typedThere->text(), QStringLiteral("a"));
         EXPECT_EQ(typedElsewhere->text(), QString()) << "a busy program takes no input elsewhere";
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
+// On a screen the core's clipboard is the window system's: a text the
+// program copies is there for other programs, one they copy reaches the
+// program, and an emptied clipboard holds no text.
+TEST(QtPresenter, TheClipboardIsTheWindowSystems)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        core.setClipboardText(L"Water\r\nSteam\r\n");
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Water\r\nSteam\r\n"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("from elsewhere"));
+        std::wstring text;
+        EXPECT_TRUE(core.clipboardText(text));
+        EXPECT_EQ(text, L"from elsewhere");
+        core.clearClipboard();
+        EXPECT_FALSE(core.clipboardText(text));
+        EXPECT_EQ(text, L"");
         core.setPresenter(nullptr);
     }
     core.reset();
