@@ -164,6 +164,7 @@ TEST(LayoutView, PicturesOfTheShippedLayoutsShowEveryControl)
         {"igendlgb.vrf", "Quickobjectinsert", {"--hover", "objectid"}},
         {"igendlgc.vrf", "ZElHTObject", {"--hover", "comment"}},
         {"igendlgc.vrf", "TarnelObject", {"--hover", "comment"}},
+        {"igendlgc.vrf", "ZElProject", {"--hover", "comment"}},
         {"igendlge.vrf", "CheckObjects", {"--hover", "resetpacl"}},
         {"igendlgf.vrf", "CheckRevision", {}},
         {"igendlgf.vrf", "CheckStatus", {}},
