@@ -21,6 +21,7 @@
 #include "zel_LangInterface.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include "zel_XConnectionMarker.h"
 
 #include <algorithm>
 #include <functional>
@@ -388,7 +389,8 @@ void ow_CheckPrjManager::recordChanges(const vc_Collection<vc_ChangeAction>& cha
 }
 
 // New objects of this database (of no particular kind only connection
-// points count); an object deleted and made again cancels its deletion.
+// points and connection markers count); an object deleted and made again
+// cancels its deletion.
 void ow_CheckPrjManager::recordCreations(const vc_Collection<vc_Action>& created, const std::string& own)
 {
     ow_Database& db = recordDatabase();
@@ -399,8 +401,9 @@ void ow_CheckPrjManager::recordCreations(const vc_Collection<vc_Action>& created
             if (!object || !db.isValidObject(object, true))
                 continue;
             // Of the objects of no particular kind only connection points
-            // count (connection markers are not built here).
-            if (object->kindCode() == 0 && !object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer()))
+            // and connection markers count.
+            if (object->kindCode() == 0 && !object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer()) &&
+                !object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer()))
                 continue;
             if (!inDatabaseNamed(object, own))
                 continue;
