@@ -199,35 +199,39 @@ bool ow_CheckPrjManager::recordLink(zel_PropertyObject* major, zel_PropertyObjec
 {
     if (!major || !sub || !prepareChange())
         return false;
-    const bool removed = mode == 1;
-    Ref majorRef = 0;
-    Ref subRef = 0;
-    if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK) {
-        if (major->loid1() == 0)
-            return false;
-        // The object by its source reference, as the recording pass does:
-        // check-in finds the source object and its copy by it.
-        majorRef = sourceRefOf(*major);
-        subRef = ownRefOf(*sub);
-    } else {
-        bool majorNew = false;
-        bool subNew = false;
-        if (!linkRef(major, majorRef, majorNew))
-            return false;
-        // A link between two new objects goes with the objects themselves.
-        if (majorNew && sub->loid1() == 0)
-            return false;
-        if (!linkRef(sub, subRef, subNew))
-            return false;
-        if (kind == ow_LinkKind::STRUCTURE)
-            kind |= ow_check::cardinalityFlag(major, sub);
-    }
-    dirty();
-    appendRef(pMajObj, majorRef);
-    appendRef(pSubObj, subRef);
-    pLinkTyp.add(encodeLink(kind, removed));
+    // Whatever the entry comes to, the change the manager was prepared for ends here.
+    const bool recorded = [&] {
+        const bool removed = mode == 1;
+        Ref majorRef = 0;
+        Ref subRef = 0;
+        if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK) {
+            if (major->loid1() == 0)
+                return false;
+            // The object by its source reference, as the recording pass does:
+            // check-in finds the source object and its copy by it.
+            majorRef = sourceRefOf(*major);
+            subRef = ownRefOf(*sub);
+        } else {
+            bool majorNew = false;
+            bool subNew = false;
+            if (!linkRef(major, majorRef, majorNew))
+                return false;
+            // A link between two new objects goes with the objects themselves.
+            if (majorNew && sub->loid1() == 0)
+                return false;
+            if (!linkRef(sub, subRef, subNew))
+                return false;
+            if (kind == ow_LinkKind::STRUCTURE)
+                kind |= ow_check::cardinalityFlag(major, sub);
+        }
+        dirty();
+        appendRef(pMajObj, majorRef);
+        appendRef(pSubObj, subRef);
+        pLinkTyp.add(encodeLink(kind, removed));
+        return true;
+    }();
     noteChangeDone();
-    return true;
+    return recorded;
 }
 
 // --- lookup caches ---------------------------------------------------------------------------------------
