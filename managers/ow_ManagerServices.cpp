@@ -46,6 +46,7 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 
@@ -424,9 +425,11 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
             db.setDefaultDatabase(previous);
             return nullptr;
         }
-        long position = 0;
-        if (user->findPropertyIndex("ADMINISTRATOR", position))
-            user->setPropertyText(vc_String(L"ADMINISTRATOR"), vc_String(L"1"), false);
+        // The flag as the user has it, stored or as its type's standard value.
+        if (zel_OwnedProperty administrator{user, zel_UcString(L"ADMINISTRATOR")}) {
+            administrator->setIntValue(1);
+            user->setProperty(administrator.get(), true);
+        }
         user->setName(zel_UcString(L"Administrator"));
         // The settings hold the hash of the initial password, never the password itself.
         user->setPasswordHash(settings::AdminInitialPasswordHash.text().copyAsUTF8());

@@ -274,7 +274,8 @@ public:
             return false;
         name = vc_String(property->name().asChar());
         typeCode = vc_String(object->type().asChar());
-        value = vc_String(property->value().asWChar());
+        // The value as the user sees it, in its display format.
+        value = vc_String(property->formattedValue().asWChar());
         return true;
     }
 

@@ -3,7 +3,11 @@
 // starts when a calculation would run on a stack that is already deep. The
 // manager fills the record on its own stack and waits for the thread; the
 // thread runs the same calculation with the first four fields, stores what
-// it returns in the result and ends. The record owns none of them.
+// it returns in the result and ends. The record owns none of them. What the
+// calculation raised on the thread is kept beside the result, for the
+// manager to raise again on its own stack.
+
+#include <exception>
 
 class zel_CalculationManager;
 class zel_Property;
@@ -24,4 +28,6 @@ public:
     zel_Property* m_property;
     // The calculated value, or null.
     zel_Property* m_result = nullptr;
+    // The failure of the calculation on the thread, or none.
+    std::exception_ptr m_failure;
 };

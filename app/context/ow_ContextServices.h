@@ -54,8 +54,9 @@ public:
     virtual void projectLeft(zel_PropertyObject* /*project*/) {}
     // The value text of the object's property name; empty when it has none.
     virtual vc_String propertyValueText(zel_PropertyObject* /*object*/, const wchar_t* /*name*/);
-    // The name and the value text of a property value and the type code of
-    // its object; false when they cannot be read.
+    // The name and the value text as the user sees it (in its display
+    // format) of a property value and the type code of its object; false
+    // when they cannot be read.
     virtual bool describeProperty(zel_Property* /*property*/, zel_PropertyObject* /*object*/, vc_String& /*name*/,
                                   vc_String& /*typeCode*/, vc_String& /*value*/)
     {

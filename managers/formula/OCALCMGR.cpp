@@ -53,6 +53,7 @@
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
+#include <exception>
 #include <initializer_list>
 #include <iomanip>
 #include <locale>
@@ -210,9 +211,15 @@ void* calculationThreadProc(void* argument)
     auto* record = static_cast<zel_CalcThreadArgs*>(argument);
     // The thread joins the database session before it touches objects and
     // leaves it before it ends.
+    // A failure of the calculation goes back to the waiting manager, which
+    // raises it there: out of the thread it would end the program.
     ow_Database& db = theDatabase();
     db.attachThread();
-    record->m_result = record->m_manager->calculate(record->m_object, *record->m_propertyName, record->m_property);
+    try {
+        record->m_result = record->m_manager->calculate(record->m_object, *record->m_propertyName, record->m_property);
+    } catch (...) {
+        record->m_failure = std::current_exception();
+    }
     db.detachThread();
     return nullptr;
 }
@@ -283,6 +290,8 @@ zel_Property* zel_CalculationManager::calculate(zel_PropertyObject* object, cons
         pthread_attr_destroy(&attributes);
         if (started) {
             pthread_join(thread, nullptr);
+            if (record.m_failure)
+                std::rethrow_exception(record.m_failure);
             return record.m_result;
         }
         // Without a thread the calculation goes on here.

@@ -28,6 +28,7 @@
 #include "vc_Text.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorReport.h"
+#include "zel_GlobalValues.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
@@ -47,8 +48,6 @@
 namespace {
 
 const char kMirrorUnit[] = "owdbnet";
-const char kMirrorTypes[] =
-    "Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,VCS-IDWD";
 const wchar_t kAccessFailure[] = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 
 // Makes the system database the default one while entries are made and
@@ -301,9 +300,11 @@ public:
     };
 };
 
+// The document-like types of a project database, the program's one list of
+// them among the global values.
 const char* ow_DbNetwork::mirrorTypes()
 {
-    return kMirrorTypes;
+    return zel_GlobalValues::documentTypes().asChar();
 }
 
 int ow_DbNetwork::refreshDepth()
@@ -536,7 +537,7 @@ void ow_DbNetwork::refreshDatabase(ow_DbNetwork* entry)
     }
     if (root != nullptr) {
         entry->setLoid(db.loidText(root));
-        const zel_TokenString mirror(kMirrorTypes, ",");
+        const zel_TokenString& mirror = zel_GlobalValues::documentTypes();
         syncChildren(entry, root, ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, mirror,
                      mirror, refreshDepth());
     }
@@ -719,7 +720,7 @@ void ow_DbNetwork::updateChildren(ow_DbNetwork* entry, const vc_String& database
     const int kinds = isOfType(entry, "CadDrawing")
                           ? (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE)
                           : (ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE);
-    const zel_TokenString mirror(kMirrorTypes, ",");
+    const zel_TokenString& mirror = zel_GlobalValues::documentTypes();
     vc_Collection<zel_PropertyObject> subs;
     collectMirrored(object, subs, kinds, mirror, mirror);
 

@@ -18,6 +18,7 @@
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
 #include "zel_GeoObject.h"
+#include "zel_GlobalValues.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Point.h"
 #include "zel_PolyLine.h"
@@ -44,11 +45,12 @@ bool quintarOn()
     return settings::Quintar.on();
 }
 
-// Where points outside the changed regions go: far from any drawing.
+// Where points outside the changed regions go: far from any drawing, the
+// program's lower-left placeholder among the global values. The list only
+// points at it; nothing changes it through the list.
 zel_Point& placeholderPoint()
 {
-    static zel_Point placeholder(-1e10, -1e10, 0);
-    return placeholder;
+    return const_cast<zel_Point&>(zel_GlobalValues::lowerLeftPlaceholder());
 }
 
 zel_ObjectWithGraphic* objectOf(zel_XObjectGraphic* graphic)

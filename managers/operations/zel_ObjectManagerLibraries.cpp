@@ -20,6 +20,7 @@
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
@@ -142,19 +143,26 @@ void zel_ObjectManager::defaultObjectsOfLibrary(const char* type, const vc_Strin
         candidates.push_back(object);
     }
     if (topList) {
-        // Kept in rising weight; an equal weight goes before the entries it equals.
-        std::vector<std::pair<int, zel_WorldObject*>> weighted;
+        // Kept in rising weight by the use-count search: a candidate goes
+        // before the entry of its weight that the search meets, else after
+        // all lighter ones. In multi-user mode the pending uses stand beside
+        // the list as the search's offsets.
+        const bool pendingCounts = multiUser();
+        vc_Collection<zel_PropertyObject> ordered;
+        std::vector<int32_t> pending;
         for (zel_WorldObject* object : candidates) {
-            const int weight = useCountOf(object) + (multiUser() ? pendingOf(object) : 0);
+            const int32_t extra = pendingCounts ? pendingOf(object) : 0;
+            const int32_t weight = useCountOf(object) + extra;
             if (weight == 0)
                 continue;
-            auto at = std::lower_bound(weighted.begin(), weighted.end(), weight,
-                                       [](const auto& entry, int w) { return entry.first < w; });
-            weighted.insert(at, {weight, object});
+            int32_t position = 0;
+            findUseCountPosition(ordered, weight, position, pendingCounts ? pending.data() : nullptr);
+            ordered.insertAt(std::uint32_t(position), object);
+            pending.insert(pending.begin() + position, extra);
         }
-        const int take = std::min<int>(static_cast<int>(weighted.size()), kTopListSize);
-        for (int i = 0; i < take; ++i)
-            result.append(weighted[weighted.size() - 1 - std::size_t(i)].second);
+        const std::uint32_t take = std::min<std::uint32_t>(ordered.count(), kTopListSize);
+        for (std::uint32_t i = 0; i < take; ++i)
+            result.append(static_cast<zel_WorldObject*>(ordered.at(ordered.count() - 1 - i)));
         return;
     }
     for (zel_WorldObject* object : candidates) {

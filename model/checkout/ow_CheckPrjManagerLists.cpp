@@ -243,54 +243,57 @@ void ow_CheckPrjManager::compressChangeLists()
     }
 
     // --- link entries -----------------------------------------------------------------------------------
-    if (pMajObj.size() < 2)
-        return;
-    std::size_t added = 0, removed = 0;
-    for (std::size_t i = 0; i < pLinkTyp.size(); ++i)
-        (isRemoval(pLinkTyp[i]) ? removed : added) += 1;
-    // Additions alone are never redundant.
-    if (added == 0 || removed == 0)
-        return;
-    std::vector<Entry> links;
-    links.reserve(pMajObj.size());
-    for (std::size_t i = 0; i < pMajObj.size(); ++i)
-        links.push_back({std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::LINK, int(i)), int(i), 0});
-    shellSort(links, compareLinkEntries);
-    std::vector<int> chosen;
-    for (std::size_t i = 0; i < links.size();) {
-        const tmp_ActionObject& first = *links[i].record;
-        int addedRuns = first.linkFlag() == 0 ? 1 : 0;
-        int removedRuns = first.linkFlag() == 1 ? 1 : 0;
-        int previous = first.linkFlag();
-        std::size_t j = i + 1;
-        for (; j < links.size(); ++j) {
-            const tmp_ActionObject& next = *links[j].record;
-            if (bitsOf(next.key()) != bitsOf(first.key()) || bitsOf(next.subKey()) != bitsOf(first.subKey()) ||
-                next.linkType() != first.linkType())
-                break;
-            if (next.linkFlag() != previous)
-                (next.linkFlag() == 0 ? addedRuns : removedRuns) += 1;
-            previous = next.linkFlag();
-            chosen.push_back(links[j].position);
+    // In a step of its own: what ends it early still ends the change the lists were prepared for.
+    [&] {
+        if (pMajObj.size() < 2)
+            return;
+        std::size_t added = 0, removed = 0;
+        for (std::size_t i = 0; i < pLinkTyp.size(); ++i)
+            (isRemoval(pLinkTyp[i]) ? removed : added) += 1;
+        // Additions alone are never redundant.
+        if (added == 0 || removed == 0)
+            return;
+        std::vector<Entry> links;
+        links.reserve(pMajObj.size());
+        for (std::size_t i = 0; i < pMajObj.size(); ++i)
+            links.push_back({std::make_unique<tmp_ActionObject>(this, tmp_ActionObject::LINK, int(i)), int(i), 0});
+        shellSort(links, compareLinkEntries);
+        std::vector<int> chosen;
+        for (std::size_t i = 0; i < links.size();) {
+            const tmp_ActionObject& first = *links[i].record;
+            int addedRuns = first.linkFlag() == 0 ? 1 : 0;
+            int removedRuns = first.linkFlag() == 1 ? 1 : 0;
+            int previous = first.linkFlag();
+            std::size_t j = i + 1;
+            for (; j < links.size(); ++j) {
+                const tmp_ActionObject& next = *links[j].record;
+                if (bitsOf(next.key()) != bitsOf(first.key()) || bitsOf(next.subKey()) != bitsOf(first.subKey()) ||
+                    next.linkType() != first.linkType())
+                    break;
+                if (next.linkFlag() != previous)
+                    (next.linkFlag() == 0 ? addedRuns : removedRuns) += 1;
+                previous = next.linkFlag();
+                chosen.push_back(links[j].position);
+            }
+            // A link added and removed equally often leaves nothing.
+            if (addedRuns >= 1 && removedRuns == addedRuns)
+                chosen.push_back(links[i].position);
+            i = j;
         }
-        // A link added and removed equally often leaves nothing.
-        if (addedRuns >= 1 && removedRuns == addedRuns)
-            chosen.push_back(links[i].position);
-        i = j;
-    }
-    for (int p : chosen) {
-        pMajObj.set(std::size_t(p), fieldFromRef(0));
-        pSubObj.set(std::size_t(p), fieldFromRef(0));
-        pLinkTyp.set(std::size_t(p), 0);
-    }
-    for (std::size_t p = pMajObj.size(); p-- > 0;) {
-        if (refFromField(pMajObj[p]) != 0 || pLinkTyp[p] != 0)
-            continue;
-        shiftSessionPositions(LINK_POSITION, int(p));
-        pMajObj.remove_at(p);
-        pSubObj.remove_at(p);
-        pLinkTyp.remove_at(p);
-    }
+        for (int p : chosen) {
+            pMajObj.set(std::size_t(p), fieldFromRef(0));
+            pSubObj.set(std::size_t(p), fieldFromRef(0));
+            pLinkTyp.set(std::size_t(p), 0);
+        }
+        for (std::size_t p = pMajObj.size(); p-- > 0;) {
+            if (refFromField(pMajObj[p]) != 0 || pLinkTyp[p] != 0)
+                continue;
+            shiftSessionPositions(LINK_POSITION, int(p));
+            pMajObj.remove_at(p);
+            pSubObj.remove_at(p);
+            pLinkTyp.remove_at(p);
+        }
+    }();
     noteChangeDone();
 }
 

@@ -21,6 +21,7 @@
 #include "zel_LangInterface.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
+#include "zel_XConnectionMarker.h"
 
 #include <algorithm>
 #include <functional>
@@ -198,35 +199,39 @@ bool ow_CheckPrjManager::recordLink(zel_PropertyObject* major, zel_PropertyObjec
 {
     if (!major || !sub || !prepareChange())
         return false;
-    const bool removed = mode == 1;
-    Ref majorRef = 0;
-    Ref subRef = 0;
-    if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK) {
-        if (major->loid1() == 0)
-            return false;
-        // The object by its source reference, as the recording pass does:
-        // check-in finds the source object and its copy by it.
-        majorRef = sourceRefOf(*major);
-        subRef = ownRefOf(*sub);
-    } else {
-        bool majorNew = false;
-        bool subNew = false;
-        if (!linkRef(major, majorRef, majorNew))
-            return false;
-        // A link between two new objects goes with the objects themselves.
-        if (majorNew && sub->loid1() == 0)
-            return false;
-        if (!linkRef(sub, subRef, subNew))
-            return false;
-        if (kind == ow_LinkKind::STRUCTURE)
-            kind |= ow_check::cardinalityFlag(major, sub);
-    }
-    dirty();
-    appendRef(pMajObj, majorRef);
-    appendRef(pSubObj, subRef);
-    pLinkTyp.add(encodeLink(kind, removed));
+    // Whatever the entry comes to, the change the manager was prepared for ends here.
+    const bool recorded = [&] {
+        const bool removed = mode == 1;
+        Ref majorRef = 0;
+        Ref subRef = 0;
+        if (kind == ow_LinkKind::ARTICLELINK || kind == ow_LinkKind::GRAPHICENTRYLINK) {
+            if (major->loid1() == 0)
+                return false;
+            // The object by its source reference, as the recording pass does:
+            // check-in finds the source object and its copy by it.
+            majorRef = sourceRefOf(*major);
+            subRef = ownRefOf(*sub);
+        } else {
+            bool majorNew = false;
+            bool subNew = false;
+            if (!linkRef(major, majorRef, majorNew))
+                return false;
+            // A link between two new objects goes with the objects themselves.
+            if (majorNew && sub->loid1() == 0)
+                return false;
+            if (!linkRef(sub, subRef, subNew))
+                return false;
+            if (kind == ow_LinkKind::STRUCTURE)
+                kind |= ow_check::cardinalityFlag(major, sub);
+        }
+        dirty();
+        appendRef(pMajObj, majorRef);
+        appendRef(pSubObj, subRef);
+        pLinkTyp.add(encodeLink(kind, removed));
+        return true;
+    }();
     noteChangeDone();
-    return true;
+    return recorded;
 }
 
 // --- lookup caches ---------------------------------------------------------------------------------------
@@ -388,7 +393,8 @@ void ow_CheckPrjManager::recordChanges(const vc_Collection<vc_ChangeAction>& cha
 }
 
 // New objects of this database (of no particular kind only connection
-// points count); an object deleted and made again cancels its deletion.
+// points and connection markers count); an object deleted and made again
+// cancels its deletion.
 void ow_CheckPrjManager::recordCreations(const vc_Collection<vc_Action>& created, const std::string& own)
 {
     ow_Database& db = recordDatabase();
@@ -399,8 +405,9 @@ void ow_CheckPrjManager::recordCreations(const vc_Collection<vc_Action>& created
             if (!object || !db.isValidObject(object, true))
                 continue;
             // Of the objects of no particular kind only connection points
-            // count (connection markers are not built here).
-            if (object->kindCode() == 0 && !object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer()))
+            // and connection markers count.
+            if (object->kindCode() == 0 && !object->is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer()) &&
+                !object->is_instance_of(PClassObject<zel_XConnectionMarker>::Pointer()))
                 continue;
             if (!inDatabaseNamed(object, own))
                 continue;

@@ -171,9 +171,12 @@ int ow_Article::setProperty(zel_Property* value, bool /*recalculate*/)
             const zel_UcString newText = value->storedUcValue();
             ow_PropertyManager* manager = valueManager();
             ow_Property* made = manager ? manager->makeProperty(name.c_str(), pType.asChar(), newText) : nullptr;
-            // Without a value object to link the article keeps its value: nothing is stored.
-            if (!made)
+            // Without a value object to link the article keeps its value: nothing is stored, and the
+            // change it was prepared for is over.
+            if (!made) {
+                noteChangeDone();
                 return SET_NOT_STORED;
+            }
             zel_ChangeNotices::current()->propertyChanged(this, name.c_str(),
                                                           (old ? old->ucValue() : zel_UcString(L"")).asWChar(),
                                                           newText.asWChar(), value->accessType());

@@ -327,14 +327,16 @@ bool zel_PropertyObject::ensureWideName()
 {
     if (!prepareChange())
         return false;
+    bool done = true;
     try {
         if (pUcName.length() == 0 && pName.length() > 0)
             pUcName = win::ansiToWide(pName.asChar()).c_str();
     } catch (...) {
-        return false;
+        done = false;
     }
+    // A failed conversion ends the change it was prepared for too.
     noteChangeDone();
-    return true;
+    return done;
 }
 
 // --- refresh and clean-up ----------------------------------------------------------------------------------

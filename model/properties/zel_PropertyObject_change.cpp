@@ -178,9 +178,7 @@ int zel_PropertyObject::setProperty(zel_Property* value, bool recalculateAfter)
         return SET_NOT_STORED;
     if (name == "NTSECURITY")
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"LOGINTYPE"), vc_String(L"RESET"));
-    if (accessType == kHyperlink &&
-        !ow_GlobalContext::instance().hyperlinkManager()->isAllowedValue(
-            vc_String(name.c_str()), vc_String(pType.asChar()), vc_String(value->value().asWChar())))
+    if (accessType == kHyperlink && !ow_GlobalContext::instance().hyperlinkManager()->isAllowedValue(value, this))
         return SET_NOT_STORED;
 
     int result = SET_NO_SUCH_PROPERTY;

@@ -9,7 +9,10 @@
 #include "ow_Database.h"
 #include "ow_DatabaseServices.h"
 #include "ow_GlobalContext.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ow_User.h"
+#include "ow_accessData.h"
 #include "zel_ObjectManager.h"
 #include "zel_WorldObject.h"
 
@@ -51,12 +54,26 @@ protected:
     // The object manager of the definition database with its default user,
     // which is also the definition object of the type "VCS-USER" (users are
     // made by type code, from the definition object).
-    void makeObjectManager()
+    // Without storedFlag the default user stores no "ADMINISTRATOR": the type
+    // gives it as the standard value "0" of its definition in the system
+    // database.
+    void makeObjectManager(bool storedFlag = true)
     {
         db->setDefaultDatabase(db->definitionDbName());
+        // The users' database, where the new user is made, defines the flag.
+        if (!storedFlag) {
+            db->setDefaultDatabase(name(systemDb));
+            auto* flag = new (PClassObject<ow_PropertyDefinition>::Pointer())
+                ow_PropertyDefinition(zel_String("ADMINISTRATOR"), zel_String("VCS-USER"));
+            ASSERT_TRUE(db->accessData(name(systemDb))->propertyManager->addDefinition(flag));
+            flag->setStandardProperty(zel_UcString(L"0"), false);
+            flag->setDefaultProperty(true);
+            db->setDefaultDatabase(db->definitionDbName());
+        }
         auto* user = new (PClassObject<ow_User>::Pointer()) ow_User();
         (user)->setType("VCS-USER");
-        ow_DatabaseModel::current().setPropertyText(user, name("ADMINISTRATOR"), name("0"));
+        if (storedFlag)
+            ow_DatabaseModel::current().setPropertyText(user, name("ADMINISTRATOR"), name("0"));
         ow_DatabaseModel::current().setPropertyText(user, name("DEPARTMENT"), name("plant"));
         auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager();
         (manager->*ObjectManagerFields::defaultObjects).add(user);
@@ -141,6 +158,19 @@ TEST_F(UserManagerTest, AMissingUserManagerIsMadeWithItsAdministrator)
     EXPECT_EQ(db->userManagerObject(), manager);
     EXPECT_EQ(userManagers().size(), 1u);
     EXPECT_EQ(usersOf(manager).size(), 1u);
+}
+
+// The first administrator is one also when its type gives the flag only as
+// a standard value, which a new user stores no value for.
+TEST_F(UserManagerTest, TheAdministratorIsOneAlsoWhenTheFlagIsAStandardValue)
+{
+    makeObjectManager(false);
+    zel_WorldObject* manager = db->userManagerObject();
+    ASSERT_NE(manager, nullptr);
+    const std::vector<zel_PropertyObject*> users = usersOf(manager);
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(property(users[0], "ADMINISTRATOR"), "1");
+    EXPECT_EQ(property(defaultUser, "ADMINISTRATOR"), "<none>") << "the default user keeps the standard value";
 }
 
 TEST_F(UserManagerTest, AUserManagerWithoutUsersGetsTheAdministrator)

@@ -38,6 +38,7 @@ TEST(RecordsTest, CalcThreadArgsKeepTheFourArgumentsInOrderAndNoResult)
     EXPECT_EQ(args.m_propertyName, name);
     EXPECT_EQ(args.m_property, value);
     EXPECT_EQ(args.m_result, nullptr);
+    EXPECT_FALSE(args.m_failure);
 }
 
 }  // namespace

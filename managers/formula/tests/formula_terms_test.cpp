@@ -5,12 +5,16 @@
 
 #include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
+#include "vc_EnvironmentScope.h"
 #include "zel_CalculationManager.h"
+#include "zel_FormulaEngine.h"
 #include "zel_Property.h"
 #include "zel_WorldObject.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 using namespace formulatest;
 
@@ -290,6 +294,80 @@ TEST_F(FormulaTermsTest, AnExceptionOfAFormulaLeavesTheRecursionGuardClean)
     EXPECT_EQ(engine().calculate(&failing, zel_String("X"), again), again);
     EXPECT_EQ(std::wstring(again->value().asWChar()), L"ok");
     pipe->deleteProperty(again);
+}
+
+// Runs the work with about levels * 64 KiB of the stack in use above it.
+__attribute__((noinline)) void onDeepStack(int levels, const std::function<void()>& work)
+{
+    volatile char pad[64 * 1024];
+    pad[0] = char(levels);
+    if (levels > 0)
+        onDeepStack(levels - 1, work);
+    else
+        work();
+    pad[1] = pad[0];
+}
+
+// A property object that reads its values from the pipe and notes the
+// thread each read runs on.
+class ThreadNotingObject : public zel_PropertyObject {
+public:
+    explicit ThreadNotingObject(zel_PropertyObject* values) : m_values(values) {}
+    zel_Property* getProperty(const zel_UcString& name) override
+    {
+        readOn = std::this_thread::get_id();
+        if (std::wstring(name.asWChar()) == L"BOOM")
+            throw std::runtime_error("unreadable");
+        return m_values->getProperty(name);
+    }
+    std::thread::id readOn;
+
+private:
+    zel_PropertyObject* m_values;
+};
+
+// With the stack check on, a calculation asked on a stack already deep runs
+// on a thread of its own, which gives its result back; what the calculation
+// raises there reaches the caller as on the caller's own stack. On a shallow
+// stack, or with the check off, it runs where it is asked.
+TEST_F(FormulaTermsTest, ACalculationOnADeepStackRunsOnItsOwnThread)
+{
+    const struct {
+        bool check;
+        int levels;
+        bool ownThread;
+    } cases[] = {{true, 24, true}, {true, 0, false}, {false, 24, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "check " << c.check << ", levels " << c.levels);
+        const vc_EnvironmentScope setting(vc_String(L"USE_CALCMGR_STACKOVERFLOW_CHECK"),
+                                          vc_String(c.check ? L"ON" : L"OFF"));
+        zel_FormulaEngine engine;
+        ASSERT_EQ(engine.stackCheck(), c.check);
+        ThreadNotingObject object(pipe);
+        define(pipe, "X", REAL);
+        auto* value = new zel_Property("X", L"", pipe);
+        value->setValue(L"$FORMULA=A+B$");
+        zel_Property* result = nullptr;
+        onDeepStack(c.levels, [&] { result = engine.calculate(&object, zel_String("X"), value); });
+        EXPECT_EQ(result, value);
+        EXPECT_NEAR(number(value->value().asWChar()), 8.0, 1e-9);
+        EXPECT_EQ(object.readOn != std::this_thread::get_id(), c.ownThread);
+        pipe->deleteProperty(value);
+
+        auto* failing = new zel_Property("Y", L"", pipe);
+        failing->setValue(L"$FORMULA=A+BOOM$");
+        bool raised = false;
+        onDeepStack(c.levels, [&] {
+            try {
+                engine.calculate(&object, zel_String("Y"), failing);
+            } catch (const std::runtime_error&) {
+                raised = true;
+            }
+        });
+        EXPECT_TRUE(raised);
+        EXPECT_FALSE(ow_KernelState::instance().isCalculating());
+        pipe->deleteProperty(failing);
+    }
 }
 
 TEST(FormulaHelpers, LetterIndices)

@@ -909,6 +909,25 @@ TEST_F(ObjectManagerTest, TheTopListHoldsTheTwelveMostUsed)
     EXPECT_EQ(zel_ObjectManager::useCountOf(objects[12]), 0);
 }
 
+// The top list places each default object by the use-count search, before
+// the entry of its count that the search meets: of several objects used
+// equally often, the order is the search's, not the order they were met in.
+TEST_F(ObjectManagerTest, TheTopListPlacesEqualCountsWhereTheUseCountSearchMeetsThem)
+{
+    const struct {
+        const wchar_t* name;
+        int count;
+    } objects[] = {{L"A", 1}, {L"B", 2}, {L"C", 1}, {L"D", 1}, {L"E", 1}, {L"F", 3}};
+    for (const auto& o : objects)
+        defaultObject("ZEL-PUMP", o.name, L"L", o.count);
+    vc_Collection<zel_WorldObject> top;
+    manager->defaultObjectsOfLibrary("ZEL-PUMP", vc_String(L"TEXT_TOPTEN"), top, nullptr);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < top.count(); ++i)
+        names.push_back(narrow(top.at(i)->name()));
+    EXPECT_EQ(names, (std::vector<std::string>{"F", "B", "A", "D", "E", "C"}));
+}
+
 class MultiUserCountTest : public ObjectManagerTest {
 protected:
     void SetUp() override

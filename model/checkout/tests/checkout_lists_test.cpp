@@ -12,11 +12,13 @@
 #include "ow_OutSession.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "zel_XConnectionMarker.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +212,37 @@ TEST_F(CheckOutListsTest, ChangesOfBookkeepingPropertiesAreNotRecorded)
     const int before = manager->changeCount();
     record(noLinks, own, noneCreated, noDeletes);
     EXPECT_EQ(manager->changeCount(), before);
+}
+
+// Which new objects a pass records: objects of a kind, and of the objects of
+// no kind (kind code 0) the connection points and connection markers only.
+TEST_F(CheckOutListsTest, NewObjectsOfNoKindAreRecordedOnlyAsConnectionPointsOrMarkers)
+{
+    openSession();
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    auto* point = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint;
+    auto* marker = new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker;
+    auto* plain = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject;
+    // A marker of no kind, as one stored before markers had a kind of their own.
+    marker->setKindCode(0);
+    const struct {
+        const char* label;
+        zel_PropertyObject* object;
+        bool recorded;
+    } cases[] = {
+        {"plant object", pump, true},
+        {"connection point", point, true},
+        {"connection marker of no kind", marker, true},
+        {"plain object of no kind", plain, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(c.object->kindCode() == 0, c.object != pump);
+        vc_ObjectCollection<vc_Action> created;
+        created.append(new vc_Action(c.object));
+        record(noLinks, noChanges, created, noDeletes);
+        EXPECT_EQ(manager->findNewObject(c.object) > 0, c.recorded);
+    }
 }
 
 // Without any session a pass empties the lists and records nothing; a notice

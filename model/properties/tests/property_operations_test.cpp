@@ -13,6 +13,7 @@
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorReport.h"
 #include "zel_FileWriter.h"
@@ -28,6 +29,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <filesystem>
 #include <map>
 #include <set>
 #include <sstream>
@@ -187,6 +189,52 @@ TEST_F(PropertyOperationsTest, SetPropertyAnswersStoredRefusedUnchangedOrNoSuchP
         EXPECT_EQ(object->setProperty(value, false), c.expected);
         object->deleteProperty(value);
         EXPECT_EQ(storedNames(object), c.storedAfter);
+        EXPECT_EQ(valueOf(object, c.name), c.valueAfter);
+    }
+}
+
+// A value of a property of the access type HYPERLINK is stored only when the
+// hyperlink configuration of the global configuration folder allows it for
+// the object's type: the store refuses the others with 3 and keeps the
+// value. The value is matched as the user sees it (a number as shown, not as
+// typed). The program's one hyperlink manager fixes its file's path at its
+// first check, which no other test of this program makes.
+TEST_F(PropertyOperationsTest, AHyperlinkValueIsStoredOnlyInAFormTheConfigurationAllows)
+{
+    const vc_EnvironmentScope folder(vc_String(L"GLOBAL_CFG_PATH"), vc_String(dir.file("cfg").c_str()));
+    std::filesystem::create_directories(dir.file("cfg"));
+    dbtest::writeBytes(dir.file("cfg/HYPERLINK.CFG"), "[DOCLINK]\r\n"
+                                                      "ZEL-OPHL=*.pdf;*.dwg\r\n"
+                                                      "[SHEET]\r\n"
+                                                      "*=2.5;3.5\r\n");
+    for (const char* name : {"DOCLINK", "SHEET", "NOTE"}) {
+        ow_PropertyDefinition* definition = withStandard(project(), name, "ZEL-OPHL", L"-");
+        definition->setAccessType(ow_PropertyAccessType::HYPERLINK);
+        if (std::string(name) == "SHEET")
+            definition->setDataType(ow_PropertyDataType::REAL);
+    }
+    zel_PropertyObject* object = newObject(project(), "ZEL-OPHL");
+    const struct {
+        const wchar_t* name;
+        const wchar_t* text;
+        int expected;
+        const wchar_t* valueAfter;
+    } cases[] = {
+        {L"DOCLINK", L"drawing.pdf", 2, L"drawing.pdf"},
+        {L"DOCLINK", L"notes.txt", 3, L"drawing.pdf"},
+        {L"DOCLINK", L"plan.DWG", 2, L"plan.DWG"},
+        {L"SHEET", L"2.50", 2, L"2.50"},  // shown as 2.5
+        {L"SHEET", L"4", 3, L"2.50"},
+        {L"NOTE", L"anything", 2, L"anything"},  // no section: no restriction
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << vc_String(c.name).asChar() << " = " << vc_String(c.text).asChar());
+        zel_Property* value = object->getProperty(zel_UcString(c.name));
+        if (!value)
+            value = new zel_Property(vc_String(c.name).asChar(), L"", object);
+        value->setValue(c.text);
+        EXPECT_EQ(object->setProperty(value, false), c.expected);
+        object->deleteProperty(value);
         EXPECT_EQ(valueOf(object, c.name), c.valueAfter);
     }
 }
