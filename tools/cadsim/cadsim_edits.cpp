@@ -240,10 +240,15 @@ Edit readLine(const LineReader& r)
         e.kind = Edit::Kind::Overlay;
         e.name = r.name(1, "the centre line's name");
         r.end(2, "overlay needs the name of a centre line");
+    } else if (verb == "message") {
+        e.kind = Edit::Kind::Message;
+        e.name = r.name(1, "a message name");
+        for (std::size_t i = 2; i < r.size(); ++i)
+            e.arguments.push_back(r.at(i));
     } else {
         r.refuse("unknown edit \"" + verb +
                  "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer,"
-                 " drawing, piping, joint, overlay)");
+                 " drawing, piping, joint, overlay, message)");
     }
     return e;
 }
