@@ -1,11 +1,11 @@
 #include "cm_TableText.h"
 
+#include "ow_UserManager.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "win_codepage.h"
 #include "win_file.h"
 #include "win_path.h"
-#include "ow_UserManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -308,8 +308,10 @@ std::string tableText(const std::vector<zel_PropertyObject*>& objects, const std
                 text = escapeLineBreaks(text, loneLineFeeds);
             if (type == kText || type == kMemo) {
                 // Inside the quotes the apostrophe keeps the spreadsheet from
-                // reading the text as a number, a date or a formula.
-                cells.push_back(L"\"'" + text + L"\"");
+                // reading the text as a number, a date or a formula; a
+                // quotation mark inside is doubled, or a spreadsheet would
+                // end the cell there (the import reads a doubled one as one).
+                cells.push_back(quoted(L"'" + text));
                 if (magnitude[c])
                     cells.push_back(unit);
             } else if (magnitude[c]) {

@@ -421,8 +421,7 @@ void gi_CheckIn::findConflicts()
     // the default database while the run works in it. The twins of the
     // sessions are found there.
     ow_Database& db = gi_CheckIn_run_cpp::runDatabase();
-    clientDbName =
-        gi_CheckIn::serverDatabaseOf(static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
+    clientDbName = gi_CheckIn::serverDatabaseOf(static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
     if (VWindow* shown = control(L"G01"))
         shown->setText(clientDbName.wstr());
     if (!clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName))) {

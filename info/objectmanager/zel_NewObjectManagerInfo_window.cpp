@@ -811,8 +811,8 @@ std::wstring zel_NewObjectManagerInfo::chooseFolder(const wchar_t* titleKey, con
 std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t* titleKey, const std::wstring& proposal)
 {
     // A name typed without extension gets ".def" from the filter.
-    const zel_UcString chosen = giu_FileDialogUtil().selectFile(
-        zel_UcString(nomw::text(titleKey).c_str()), zel_UcString(L"*.def|*.def||"), zel_UcString(proposal.c_str()),
-        giu_FileDialogUtil::kSave);
+    const zel_UcString chosen =
+        giu_FileDialogUtil().selectFile(zel_UcString(nomw::text(titleKey).c_str()), zel_UcString(L"*.def|*.def||"),
+                                        zel_UcString(proposal.c_str()), giu_FileDialogUtil::kSave);
     return chosen.asWChar();
 }

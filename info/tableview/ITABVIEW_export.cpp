@@ -6,8 +6,8 @@
 #include "zel_TableView.h"
 
 #include "QBRDatabaseMgr.h"
-#include "cm_TableText.h"
 #include "VirtualCmdSystem.h"
+#include "cm_TableText.h"
 #include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"

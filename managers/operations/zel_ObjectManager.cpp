@@ -4,9 +4,9 @@
 #include "zel_ObjectManager.h"
 
 #include "PClass.h"
+#include "PDOM.h"
 #include "PError.h"
 #include "PQuery.h"
-#include "PDOM.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"

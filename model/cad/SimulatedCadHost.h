@@ -490,6 +490,6 @@ private:
     std::wstring m_drawingName;
     zel_CadDrawing* m_document = nullptr;  // the drawing object open in the host (openDocument)
     bool m_attached = false;
-    std::vector<std::wstring> m_arguments;  // setCommandArguments
+    std::vector<std::wstring> m_arguments;         // setCommandArguments
     std::unique_ptr<zel_XExplorerSys> m_explorer;  // registerExplorer
 };

@@ -167,8 +167,8 @@ SimulatedExplorer::SimulatedExplorer(const cad::Drawing& drawing) : m_drawing(dr
 }
 
 int SimulatedExplorer::explore(const int64_t (&)[2], vc_Collection<zel_Point>&, const zel_Point* point,
-                               const zel_UcString&, const zel_UcString& firstText, zel_Point& resultPoint,
-                               zel_Angle&, zel_Float&, zel_UcString&, int, bool, int)
+                               const zel_UcString&, const zel_UcString& firstText, zel_Point& resultPoint, zel_Angle&,
+                               zel_Float&, zel_UcString&, int, bool, int)
 {
     constexpr int kShowSettings = 99;
     constexpr int kOpenBatch = -2;

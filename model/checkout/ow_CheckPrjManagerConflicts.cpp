@@ -145,8 +145,7 @@ int ow_CheckPrjManager::findChangeText(const std::vector<int>& index, Ref refere
     return text.empty() ? -1 : position;
 }
 
-bool ow_CheckPrjManager::entryAuthor(int kind, int position, std::wstring& user, std::wstring& host,
-                                     std::wstring* time)
+bool ow_CheckPrjManager::entryAuthor(int kind, int position, std::wstring& user, std::wstring& host, std::wstring* time)
 {
     bool found = false;
     if (time)

@@ -42,15 +42,6 @@
 
 #include "CatalogSelector.h"
 #include "CmdSystem.h"
-#include "cm_StartUp.h"
-#include "giu_StartUp.h"
-#include "owu_ExchangeStartUp.h"
-#include "ui_Core.h"
-#include "ui_Presenter.h"
-#include "vc_Environment.h"
-#include "vc_EnvironmentScope.h"
-#include "vc_Settings.h"
-#include "zel_CmdInterpreter.h"
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
 #include "InstallationCatalogue.h"
@@ -66,6 +57,8 @@
 #include "cad_DrawingFile.h"
 #include "cad_Geometry.h"
 #include "cadsim_edits.h"
+#include "cm_StartUp.h"
+#include "giu_StartUp.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -73,16 +66,23 @@
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
 #include "owu_ConnectionManager.h"
+#include "owu_ExchangeStartUp.h"
 #include "owu_MLController.h"
 #include "schema_registration.h"
 #include "tool_common.h"
 #include "tool_session.h"
+#include "ui_Core.h"
+#include "ui_Presenter.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
 #include "win_codepage.h"
 #include "zel_Angle.h"
 #include "zel_CadDrawing.h"
+#include "zel_CmdInterpreter.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -207,7 +207,9 @@ public:
                            : buttons == ui::kMessageBoxYesNo ? ui::kAnswerNo
                                                              : ui::kAnswerCancel;
         note("box \"" + win::wideToUtf8(text) + "\" answered " +
-             (answer == ui::kAnswerOk ? "OK" : answer == ui::kAnswerNo ? "No" : "Cancel"));
+             (answer == ui::kAnswerOk   ? "OK"
+              : answer == ui::kAnswerNo ? "No"
+                                        : "Cancel"));
         return answer;
     }
     int ask(ui::Handle, const ui::Question& question, std::wstring*) override

@@ -465,7 +465,8 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        const auto [status, output] = run({fixture("schematic.json"), file("messages.txt", schematic + c.message + "\n")});
+        const auto [status, output] =
+            run({fixture("schematic.json"), file("messages.txt", schematic + c.message + "\n")});
         ASSERT_EQ(status, 0) << output;
         ASSERT_EQ(output.rfind("messages\n" + std::string(c.message) + "\n", 0), 0u) << output;
         const std::string section = output.substr(0, output.find("\nvariables\n") + 1);

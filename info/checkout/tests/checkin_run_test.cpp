@@ -955,7 +955,6 @@ TEST_P(CheckInArticleTest, TheChosenArticleWins)
 
 INSTANTIATE_TEST_SUITE_P(Sides, CheckInArticleTest, ::testing::Bool());
 
-
 // The node the check-in connects the server by: the work copy's session
 // names the server database on the node it was checked out from; another
 // node than this client's is replaced by "CHECKOUT_SERVER", else by the
@@ -972,8 +971,8 @@ TEST_F(CheckInRunTest, TheServerNodeComesFromTheSettingTheDefaultDomainOrThisCli
         const wchar_t* connected;
     } cases[] = {
         {"no default domain: this client's node", "", nullptr, L"srv.prj@far-host", L"srv.prj@own-host"},
-        {"the default domain's node", "DEFAULT_DOMAIN=plant\n[plant]\nVERSANT_DBID_NODE=domain-host\n[work]\n",
-         nullptr, L"srv.prj@far-host", L"srv.prj@domain-host"},
+        {"the default domain's node", "DEFAULT_DOMAIN=plant\n[plant]\nVERSANT_DBID_NODE=domain-host\n[work]\n", nullptr,
+         L"srv.prj@far-host", L"srv.prj@domain-host"},
         {"the check-out server first", "DEFAULT_DOMAIN=plant\n[plant]\nVERSANT_DBID_NODE=domain-host\n[work]\n",
          "co-host", L"srv.prj@far-host", L"srv.prj@co-host"},
         {"a default domain without a node of its own", "DEFAULT_DOMAIN=plant\n[plant]\n[work]\n", nullptr,

@@ -24,8 +24,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -240,7 +240,6 @@ TEST_F(ObjectManagerFilesTest, DeletingAsksFirstAndNeedsTheDeleteRight)
     EXPECT_EQ(defaultsNamed(L"P-1"), 1);
     EXPECT_EQ(dialog().shown, (std::vector<std::wstring>{L"INFO_NORIGHT_DELETEDEFAULTS"})) << "the user is told why";
 }
-
 
 // The screen as far as these tests look at it: the texts windows take, and
 // the file choices, answered with the path it holds (none: cancelled).
