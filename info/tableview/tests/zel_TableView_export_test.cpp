@@ -78,8 +78,8 @@ TEST_F(TableExportTest, CsvIsWrittenByteForByteAndReadsBackField)
     EXPECT_EQ(text, fixture("export_table.csv"));
 
     // What the CSV import reads from it: the columns stay in place even
-    // where a text holds the separator or quotation marks (written as the
-    // table data export writes them, quotes not doubled); the identity the
+    // where a text holds the separator or quotation marks (written by the
+    // table data export's writer, a quote inside doubled); the identity the
     // import finds the objects by comes first.
     const auto lines = readCsv(text);
     ASSERT_EQ(lines.size(), 4u);
