@@ -6,7 +6,6 @@
 
 #include "giu_GuiContext.h"
 #include "ow_KernelState.h"
-#include "ow_UserManager.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_XmlWriter.h"
@@ -148,20 +147,8 @@ std::wstring cmd_ExportTableData::cellText(int row, int column)
     if (column <= 0 || row < 0 || static_cast<std::size_t>(row) >= m_objects.size() ||
         static_cast<std::size_t>(column) > m_names.size())
         return std::wstring();
-    zel_PropertyObject* object = m_objects[static_cast<std::size_t>(row)];
-    if (object == nullptr)
-        return std::wstring();
-    try {
-        zel_OwnedProperty property(object, zel_UcString(m_names[static_cast<std::size_t>(column - 1)].c_str()));
-        if (!property)
-            return ex::lang(L"P_not_exist");
-        ow_UserManager* users = ow_UserManager::instance();
-        if (property->isHidden() || (users != nullptr && users->mayReadProperty(property.get()) == 0))
-            return ex::lang(L"P_no_rights");
-        return property->formattedValue().asWChar();
-    } catch (...) {
-        return std::wstring();
-    }
+    return cm_TableText::displayText(m_objects[static_cast<std::size_t>(row)],
+                                     m_names[static_cast<std::size_t>(column - 1)]);
 }
 
 void cmd_ExportTableData::reportFileOpenError()
@@ -179,54 +166,9 @@ void cmd_ExportTableData::reportFileOpenError()
 
 std::string cmd_ExportTableData::csvBytes()
 {
-    const bool loneLineFeeds = settings::ConvertNewlineOnExport.on();
-    const std::wstring notThere = ex::lang(L"P_not_exist");
-    const std::vector<bool> magnitude = cm_TableText::magnitudeColumns(m_objects, m_names);
-
-    std::vector<std::wstring> lines;
-    std::vector<std::wstring> header;
-    for (std::size_t c = 0; c < m_names.size(); ++c) {
-        header.push_back(cm_TableText::headerCell(c < m_titles.size() ? m_titles[c] : m_names[c], m_names[c]));
-        if (magnitude[c])
-            header.push_back(cm_TableText::unitHeaderCell());
-    }
-    lines.push_back(cm_TableText::joinCells(header));
-
     ex::Wait wait(m_objects.size());
-    for (std::size_t r = 0; r < m_objects.size(); ++r) {
-        wait.row(r);
-        zel_PropertyObject* object = m_objects[r];
-        if (object == nullptr)
-            continue;
-        std::vector<std::wstring> cells;
-        for (std::size_t c = 0; c < m_names.size(); ++c) {
-            std::wstring text = cellText(static_cast<int>(r), static_cast<int>(c) + 1);
-            zel_OwnedProperty property(object, zel_UcString(m_names[c].c_str()));
-            const int type = property ? property->dataType() : -1;
-            if (text == notThere) {
-                cells.emplace_back();
-                if (magnitude[c])
-                    cells.emplace_back();
-                continue;
-            }
-            if (type == ex::kMemo)
-                text = cm_TableText::escapeLineBreaks(text, loneLineFeeds);
-            if (type == ex::kText || type == ex::kMemo) {
-                // Inside the quotes the apostrophe keeps the spreadsheet from
-                // reading the text as a number, a date or a formula.
-                cells.push_back(L"\"'" + text + L"\"");
-                if (magnitude[c])
-                    cells.push_back(property ? cm_TableText::guarded(property->viewUnit().asWChar()) : std::wstring());
-            } else if (magnitude[c]) {
-                cells.push_back(cm_TableText::guarded(cm_TableText::valuePart(text)));
-                cells.push_back(property ? cm_TableText::guarded(property->viewUnit().asWChar()) : std::wstring());
-            } else {
-                cells.push_back(cm_TableText::guarded(text));
-            }
-        }
-        lines.push_back(cm_TableText::joinCells(cells));
-    }
-    return cm_TableText::ansiLines(lines);
+    return cm_TableText::tableText(m_objects, m_names, m_titles, settings::ConvertNewlineOnExport.on(),
+                                   [&wait](std::size_t row) { wait.row(row); });
 }
 
 void cmd_ExportTableData::writeCsv()

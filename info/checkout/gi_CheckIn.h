@@ -105,6 +105,11 @@ public:
     // time; the documents with their size (above 4999 kB in MB, kb then
     // becoming the MB).
     static vc_String searchMessage(long long found);
+    // The server database a session of the work copy names ("database@node"),
+    // on the node this client reaches it by: "CHECKOUT_SERVER", else the
+    // default domain's VERSANT_DBID_NODE, else this client's, whenever the
+    // name's node is not this client's.
+    static vc_String serverDatabaseOf(const zel_String& named);
     static vc_String documentMessage(long long documents, int32_t& kb);
     // The search of the start: the option bits, collectObjects, and the
     // number of found objects that the work copy's check-out sessions hold

@@ -15,6 +15,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_OutSession.h"
+#include "vc_Environment.h"
 #include "vc_Settings.h"
 #include "vc_Text.h"
 #include "zel_ChangeNotices.h"
@@ -55,11 +56,29 @@ vc_String number(long long value)
 constexpr int kMajorKinds = 12;
 constexpr int kSubKinds = 60;
 
-// The server database a session of the work copy names ("database@node"),
-// on the node this client reaches it by: the check-out server's when the
-// setting names one, else this client's database-id node, whenever the
-// name's node is another.
-vc_String serverDatabaseOf(const zel_String& named)
+// The node the check-in reaches the server by: the check-out server's when
+// the setting names one, else the database-id node of the default domain's
+// section, when the installation has a default domain; empty when neither.
+std::wstring serverNode()
+{
+    std::wstring use = settings::CheckoutServer.text().wstr();
+    if (!use.empty())
+        return use;
+    const std::wstring domain = vc_trimmed(
+        vc_Environment::getEntry(vc_String(settings::DefaultDomain.section()), vc_String(settings::DefaultDomain.key()))
+            .wstr());
+    if (domain.empty())
+        return use;
+    const vc_String section = vc_Environment::actualSection();
+    vc_Environment::setEnvSection(vc_String(domain.c_str()));
+    use = settings::VersantDbidNode.text().wstr();
+    vc_Environment::setEnvSection(section);
+    return use;
+}
+
+}  // namespace gi_CheckIn_run_cpp
+
+vc_String gi_CheckIn::serverDatabaseOf(const zel_String& named)
 {
     const std::wstring name = vc_String(named.asChar()).wstr();
     const std::size_t at = name.find(L'@');
@@ -67,15 +86,13 @@ vc_String serverDatabaseOf(const zel_String& named)
         return vc_String(name.c_str());
     const std::wstring node = name.substr(at + 1);
     const std::wstring own = settings::VersantDbidNode.text().wstr();
-    std::wstring use = settings::CheckoutServer.text().wstr();
+    std::wstring use = gi_CheckIn_run_cpp::serverNode();
     if (use.empty())
         use = own;
     if (use.empty() || vc_lower(node) == vc_lower(own))
         return vc_String(name.c_str());
     return vc_String((name.substr(0, at) + L"@" + use).c_str());
 }
-
-}  // namespace gi_CheckIn_run_cpp
 
 void gi_CheckIn::onTick()
 {
@@ -404,8 +421,7 @@ void gi_CheckIn::findConflicts()
     // the default database while the run works in it. The twins of the
     // sessions are found there.
     ow_Database& db = gi_CheckIn_run_cpp::runDatabase();
-    clientDbName =
-        gi_CheckIn_run_cpp::serverDatabaseOf(static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
+    clientDbName = gi_CheckIn::serverDatabaseOf(static_cast<ow_OutSession*>(sessionList.at(0)->session)->database());
     if (VWindow* shown = control(L"G01"))
         shown->setText(clientDbName.wstr());
     if (!clientDbName.isEmpty() && (db.isConnected(clientDbName) || db.connectDatabase(clientDbName))) {
@@ -506,7 +522,7 @@ void gi_CheckIn::findConflicts()
             line->setPropertyText(vc_String(L"CHECK_SERVER"), vc_String(server), false);
             line->setPropertyText(vc_String(L"CHECK_USER_SER"), vc_String(table.cell(row, C::AuthorColumn).asWChar()),
                                   false);
-            line->setPropertyText(vc_String(L"CHECK_TIME_SER"), vc_String(), false);
+            line->setPropertyText(vc_String(L"CHECK_TIME_SER"), vc_String(conflict.time.c_str()), false);
             if (conflict.counter)
                 line->setPropertyText(vc_String(L"COUNTABLE"), vc_String(L"1"), false);
             line->setLoids(o_4b(conflict.sourcePosition), o_4b(conflict.ownPosition));

@@ -443,9 +443,21 @@ void gi_CheckOutWorker::copyObjects(Run& run)
         lists.sources.append(run.serverProject);
         if (notices)
             updates->setMode(0);
-        stampedLine(L"CHECKEXT_COPYPROCESS");
-        zel_ObjectCopier copier;
-        copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
+        // The logical-id copy bit for the copy phase, as for the check-in: a
+        // copy's hooks take a partner the work copy holds already (by the
+        // logical id its source names) instead of copying it again.
+        ow_KernelState& state = ow_KernelState::instance();
+        const bool loidCopy = state.isLoidCopy();
+        state.setLoidCopy(true);
+        try {
+            stampedLine(L"CHECKEXT_COPYPROCESS");
+            zel_ObjectCopier copier;
+            copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
+        } catch (...) {
+            state.setLoidCopy(loidCopy);
+            throw;
+        }
+        state.setLoidCopy(loidCopy);
         stampedLine(L"CHECKEXT_COLLECTINGNEWOBJECTS");
         if (notices) {
             updates->setMode(1);

@@ -92,7 +92,7 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
                 changesOf[{workCopy->changeObjectAt(std::size_t(p)), name}].push_back(p);
         }
     for (const std::wstring& row : rows) {
-        // name|old|new|source's new|object|object|own|source[|user|host], values escaped
+        // name|old|new|source's new|object|object|own|source[|user|time|host], values escaped
         const std::vector<std::wstring> words = vc_split(row, L'|');
         if (words.size() < 8)
             continue;
@@ -104,9 +104,10 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         line.object = zcc::refOf(words, 4);
         line.ownPosition = zcc::number(words[6]);
         line.sourcePosition = zcc::number(words[7]);
-        if (words.size() >= 10) {
+        if (words.size() >= 11) {
             line.user = unescapeValue(words[8]);
-            line.host = unescapeValue(words[9]);
+            line.time = unescapeValue(words[9]);
+            line.host = unescapeValue(words[10]);
         }
         const auto covered = changesOf.find({line.object, line.property});
         if (covered != changesOf.end())
@@ -148,9 +149,10 @@ void zel_CheckInConflicts::collect(ow_CheckPrjManager* workCopy, ow_CheckPrjMana
         } else {
             line.workCopy = zcc::nameInWorkCopy(workCopy, zcc::refOf(words, 0));
             line.source = zcc::nameOf(objectOfRef(zcc::refOf(words, 2)));
-            if (words.size() >= 10) {
+            if (words.size() >= 11) {
                 line.user = words[8];
-                line.host = words[9];
+                line.time = words[9];
+                line.host = words[10];
             }
         }
         const std::map<Ref, std::vector<int>>& index = article ? articlesOf : majorsOf;

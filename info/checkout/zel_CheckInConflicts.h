@@ -32,9 +32,11 @@ public:
         // objects, names of the articles.
         std::wstring workCopy;
         std::wstring source;
-        // User and host of the source's change, when known.
+        // User and host of the source's change, when known; its date and
+        // time when the source's manager knows it (a check-in brought it).
         std::wstring user;
         std::wstring host;
+        std::wstring time;
         int ownPosition = -1;
         int sourcePosition = -1;
         // Every work-copy entry from the session's position on that the line

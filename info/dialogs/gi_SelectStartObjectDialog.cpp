@@ -7,6 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
 #include "kit.h"
+#include "mi_MFCInfoSystem.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_DirtyHelper.h"
@@ -329,8 +330,23 @@ bool gi_SelectStartObjectDialog::run(vc_String& databaseName, zel_String& loidTe
 
 void gi_SelectStartObjectDialog::closeMainViewDialogs()
 {
-    // The main view's visibility and rights dialogs are not built yet: there
-    // is none open to close.
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    if (void* open = view->findOpenVisibilityDialog())
+        view->closeFoundVisibilityDialog(open);
+    if (void* open = view->findOpenRightsDialog())
+        view->closeFoundRightsDialog(open);
+}
+
+void gi_SelectStartObjectDialog::showInMainViewDialogs(zel_PropertyObject* current)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr || current == nullptr)
+        return;
+    for (void* open : {view->findOpenVisibilityDialog(), view->findOpenRightsDialog()})
+        if (open != nullptr)
+            static_cast<mi_ObjectDialog*>(open)->setObject(current);
 }
 
 void gi_SelectStartObjectDialog::checkHostsOnce()
@@ -516,6 +532,7 @@ void gi_SelectStartObjectDialog::updateOkButton()
     if (m_tree == nullptr || ok == nullptr)
         return;
     zel_PropertyObject* current = m_tree->selectedObject();
+    showInMainViewDialogs(current);
     bool enabled = false;
     if (current != nullptr) {
         if (typeIs(current, "CadDrawing")) {

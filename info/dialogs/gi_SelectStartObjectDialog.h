@@ -95,7 +95,10 @@ private:
     // One host more of a check the bound stopped; the last one ends the check.
     void checkNextHost();
     void endHostCheck();
+    // The main view's open visibility and rights dialogs: closed when the
+    // run ends without a choice or OK is pressed; handed each current object.
     void closeMainViewDialogs();
+    void showInMainViewDialogs(zel_PropertyObject* current);
     void deleteTree();
     void deleteHistoryList();
     // The entries from the object up to the top through the first

@@ -20,6 +20,16 @@ class zel_PropertyObject;
 class vc_String;
 class zel_UcTokenString;
 
+// The visibility and rights dialogs the implementation keeps open beside
+// the views, as findOpenVisibilityDialog and findOpenRightsDialog hand them:
+// each follows an object chosen elsewhere (the start dialog's tree) through
+// setObject.
+class mi_ObjectDialog {
+public:
+    virtual ~mi_ObjectDialog() = default;
+    virtual void setObject(zel_PropertyObject* object) = 0;
+};
+
 class mi_MFCInfoSystem {
 public:
     virtual ~mi_MFCInfoSystem() = default;
@@ -65,6 +75,12 @@ public:
     virtual void deleteDefaultGraphicDialog(void* /*dialog*/) {}
     virtual zel_ObjectViewer* newObjectViewer() { return nullptr; }
     virtual void* setVisibilityDialog() { return nullptr; }
+    // The open visibility and rights dialogs (mi_ObjectDialog), null when
+    // none is open, and their closing.
+    virtual void* findOpenVisibilityDialog() { return nullptr; }
+    virtual void closeFoundVisibilityDialog(void* /*dialog*/) {}
+    virtual void* findOpenRightsDialog() { return nullptr; }
+    virtual void closeFoundRightsDialog(void* /*dialog*/) {}
 
     // ===== the object manager =====
     virtual void setObjectManagerValue(int /*value*/) {}

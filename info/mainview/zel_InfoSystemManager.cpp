@@ -341,6 +341,28 @@ void* zel_InfoSystemManager::setVisibilityDialog()
     return outside != nullptr ? outside->setVisibilityDialog() : nullptr;
 }
 
+void* zel_InfoSystemManager::findOpenVisibilityDialog()
+{
+    return m_mfc != nullptr ? m_mfc->findOpenVisibilityDialog() : nullptr;
+}
+
+void zel_InfoSystemManager::closeFoundVisibilityDialog(void* dialog)
+{
+    if (m_mfc != nullptr && dialog != nullptr)
+        m_mfc->closeFoundVisibilityDialog(dialog);
+}
+
+void* zel_InfoSystemManager::findOpenRightsDialog()
+{
+    return m_mfc != nullptr ? m_mfc->findOpenRightsDialog() : nullptr;
+}
+
+void zel_InfoSystemManager::closeFoundRightsDialog(void* dialog)
+{
+    if (m_mfc != nullptr && dialog != nullptr)
+        m_mfc->closeFoundRightsDialog(dialog);
+}
+
 void zel_InfoSystemManager::deleteTableDialog(void* dialog)
 {
     if (m_mfc != nullptr)

@@ -96,6 +96,12 @@ public:
     void* newTableDialog() override;
     // "INVOKE_OLD_SETVISIBILITY_DLG".
     void* setVisibilityDialog() override;
+    // The outside implementation's open visibility and rights dialogs,
+    // whatever the switch (one opened before the switch changed is open too).
+    void* findOpenVisibilityDialog() override;
+    void closeFoundVisibilityDialog(void* dialog) override;
+    void* findOpenRightsDialog() override;
+    void closeFoundRightsDialog(void* dialog) override;
     // The outside dialogs without a switch, and their release operations.
     void deleteTableDialog(void* dialog) override;
     void* newDefaultGraphicDialog() override;

@@ -4,6 +4,7 @@
 #include "zel_NewObjectManagerInfo.h"
 
 #include "PError.h"
+#include "giu_FileDialogUtil.h"
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Menu.h"
@@ -34,6 +35,7 @@
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
+#include "zel_WaitDialog.h"
 #include "zel_WorldObject.h"
 
 #include <algorithm>
@@ -778,17 +780,23 @@ void zel_NewObjectManagerInfo::refreshDefaultObjects()
     zel_ObjectManager* objects = manager();
     if (objects == nullptr)
         return;
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.beginBusy();
+    auto wait = std::make_unique<zel_WaitDialog>(loadedDialog());
+    wait->open();
+    wait->restorePlacement(true);
+    wait->setProgress(1, vc_String(nomw::text(L"WAIT_REFRESHDEFAULTOBJECTS").c_str()));
     try {
-        // Only the default objects are read again, not every property
-        // object of the definition database.
-        ow_DirtyHelper keepDirty;
         objects->refreshDefaultObjects();
     } catch (const PError&) {
         nomw::reportKey(L"ERROR_IN_CATCH", L"  ( INOBJMGR / 5613 )");
     } catch (...) {
         nomw::reportKey(L"ERROR_IN_CATCH", L"  ( INOBJMGR / 5617 )");
     }
+    wait->setProgress(100, vc_String(nomw::text(L"TEXT_READY").c_str()));
+    wait.reset();
     m_currentLibrary = zel_UcString();
+    gui.endBusy();
 }
 
 std::wstring zel_NewObjectManagerInfo::chooseFolder(const wchar_t* titleKey, const std::wstring& start)
@@ -802,12 +810,9 @@ std::wstring zel_NewObjectManagerInfo::chooseFolder(const wchar_t* titleKey, con
 
 std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t* titleKey, const std::wstring& proposal)
 {
-    // The folder is chosen; the file keeps the proposed name.
-    const std::filesystem::path proposed(proposal);
-    const std::wstring folder =
-        chooseFolder(titleKey, proposed.has_parent_path() ? proposed.parent_path().wstring() : nomw::libraryRoot());
-    if (folder.empty())
-        return std::wstring();
-    const std::wstring name = proposed.has_filename() ? proposed.filename().wstring() : std::wstring(L"USER001.def");
-    return folder + L"/" + name;
+    // A name typed without extension gets ".def" from the filter.
+    const zel_UcString chosen =
+        giu_FileDialogUtil().selectFile(zel_UcString(nomw::text(titleKey).c_str()), zel_UcString(L"*.def|*.def||"),
+                                        zel_UcString(proposal.c_str()), giu_FileDialogUtil::kSave);
+    return chosen.asWChar();
 }

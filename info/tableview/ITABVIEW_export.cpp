@@ -7,6 +7,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
+#include "cm_TableText.h"
 #include "giu_FileViewer.h"
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
@@ -58,25 +59,6 @@ std::wstring replaced(std::wstring text, const std::wstring& from, const std::ws
     for (std::size_t at = text.find(from); at != std::wstring::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
-}
-
-// A field the CSV import reads back as it was written: one that holds the
-// separator, a quotation mark or a line end is quoted, its quotation marks
-// doubled. The apostrophe of a text stays inside the quotes.
-std::wstring csvQuoted(const std::wstring& text)
-{
-    std::wstring quoted = L"\"";
-    for (wchar_t c : text) {
-        if (c == L'"')
-            quoted += L'"';
-        quoted += c;
-    }
-    return quoted + L"\"";
-}
-
-std::wstring csvField(const std::wstring& text)
-{
-    return text.find_first_of(L";\"\r\n") == std::wstring::npos ? text : csvQuoted(text);
 }
 
 // From this many rows on an export says what it writes while it writes.
@@ -241,64 +223,24 @@ void zel_TableView::startViewer(const vc_String& file)
 
 std::string zel_TableView::csvText()
 {
-    const int rows = m_model->rowCount();
-    const int columns = m_model->columnCount();
-    const zel_TokenString& names = m_model->columnProperties();
-    const std::wstring notThere = zel_LangInterface::langStr(L"P_not_exist").wstr();
-    const std::vector<bool> magnitude = ITABVIEW_export_cpp::magnitudeColumns(*m_model);
-    const bool identity = ITABVIEW_export_cpp::needsIdentityColumn(*m_model);
-
-    std::wstring text;
-    if (identity)
-        text += ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::identityTitle());
-    for (int c = 0; c < columns; ++c) {
-        if (c > 0 || identity)
-            text += L";";
-        text += ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::headerTitle(*m_model, c));
-        if (magnitude[static_cast<std::size_t>(c)])
-            text += L";" + ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::unitTitle());
+    // The table data export's writer, with the shown rows and columns in
+    // their order (the identity in front where the import needs it); only
+    // CR LF pairs of a memo are escaped here, whatever the setting says.
+    std::vector<std::wstring> names;
+    std::vector<std::wstring> titles;
+    if (ITABVIEW_export_cpp::needsIdentityColumn(*m_model)) {
+        names.emplace_back(L"P_loid");
+        titles.push_back(zel_LangInterface::langStr(L"P_loid").wstr());
     }
-    text += L"\r\n";
-    for (int r = 0; r < rows; ++r) {
-        zel_PropertyObject* object = m_model->rowObject(r);
-        if (object == nullptr)
-            continue;
-        std::wstring line;
-        if (identity)
-            line += ITABVIEW_export_cpp::csvQuoted(L"'" + ITABVIEW_export_cpp::identityOf(object));
-        for (int c = 0; c < columns; ++c) {
-            if (c > 0 || identity)
-                line += L";";
-            const std::wstring shown = m_model->cellText(r, c).asWChar();
-            std::wstring cell = shown;
-            ITABVIEW_export_cpp::HeldProperty property(object, names, c);
-            const int type = property ? property->dataType() : -1;
-            if (type == ow_PropertyDataType::MEMO)
-                cell = ITABVIEW_export_cpp::replaced(cell, L"\r\n", L"\\n");
-            std::wstring value;
-            if (ITABVIEW_export_cpp::isTextType(type)) {
-                value = ITABVIEW_export_cpp::csvQuoted(L"'" + ITABVIEW_export_cpp::firstWordOr(cell));
-                cell = ITABVIEW_export_cpp::csvQuoted(L"'" + cell);
-            } else {
-                value = ITABVIEW_export_cpp::csvField(ITABVIEW_export_cpp::firstWordOr(cell));
-                // A spreadsheet would read a leading "=", "-" or "+" as a formula.
-                if (!cell.empty() && (cell[0] == L'=' || cell[0] == L'-' || cell[0] == L'+'))
-                    cell.insert(0, 1, L'\'');
-                cell = ITABVIEW_export_cpp::csvField(cell);
-            }
-            if (shown == notThere) {
-                if (magnitude[static_cast<std::size_t>(c)])
-                    line += L";";
-            } else if (magnitude[static_cast<std::size_t>(c)]) {
-                line += value + L";" +
-                        (property ? ITABVIEW_export_cpp::csvField(property->viewUnit().asWChar()) : std::wstring());
-            } else {
-                line += cell;
-            }
-        }
-        text += line + L"\r\n";
+    const zel_TokenString& properties = m_model->columnProperties();
+    for (int c = 0; c < m_model->columnCount(); ++c) {
+        names.push_back(vc_String(properties.word(c).asChar()).wstr());
+        titles.emplace_back(m_model->columnTitle(c).asWChar());
     }
-    return vc_String(text).asChar();
+    std::vector<zel_PropertyObject*> objects;
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        objects.push_back(m_model->rowObject(r));
+    return cm_TableText::tableText(objects, names, titles, false);
 }
 
 vc_String zel_TableView::exportToViewer(const wchar_t* stem, const wchar_t* extension,

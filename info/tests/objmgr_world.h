@@ -25,6 +25,8 @@ public:
     std::deque<std::wstring> paths;
     std::vector<std::wstring> asked;
     std::vector<std::wstring> shown;
+    // The file to save into is chosen in the real file dialog.
+    bool fileDialog = false;
 
 protected:
     bool askYesNo(bool, const wchar_t*, const wchar_t* key, const std::wstring&) override
@@ -48,7 +50,10 @@ protected:
     }
     void showInformation(const wchar_t* key) override { shown.push_back(key); }
     std::wstring chooseFolder(const wchar_t*, const std::wstring&) override { return next(); }
-    std::wstring chooseSaveFile(const wchar_t*, const std::wstring&) override { return next(); }
+    std::wstring chooseSaveFile(const wchar_t* title, const std::wstring& proposal) override
+    {
+        return fileDialog ? zel_NewObjectManagerInfo::chooseSaveFile(title, proposal) : next();
+    }
 
 private:
     std::wstring next()

@@ -3,7 +3,13 @@
 
 #include "zel_ObjectManager.h"
 
+#include "PClass.h"
+#include "PDOM.h"
 #include "PError.h"
+#include "PQuery.h"
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
@@ -454,10 +460,17 @@ vc_String zel_ObjectManager::definitionFiles()
 
 void zel_ObjectManager::refreshDefaultObjects()
 {
+    // The manager first: its lists then hold the default objects another
+    // session added since it was read.
     vc_SSPCollection<zel_PersistentObject> refreshed;
-    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i)
-        if (zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__))
-            object->refresh(refreshed);
+    refresh(refreshed);
+    // Then every property object of the definition database in one call;
+    // the session's own changes are kept.
+    ow_DirtyHelper keepDirty;
+    const vc_String definitions = theDatabase().definitionDbName();
+    const PLinkVstr all =
+        PClassObject<zel_PropertyObject>::Pointer()->select(definitions.asAsciiChar(), 1, PPredicate());
+    dom->refreshobjs(all, definitions.asAsciiChar(), NOLOCK);
 }
 
 bool zel_ObjectManager::clean(bool repair, int mode)

@@ -109,6 +109,9 @@ public:
     zel_PersistentObject* setSelectedObject(zel_PersistentObject* object);
     // "P_objm" of the session's manager; empty when there is none.
     static vc_String definitionFiles();
+    // Reads the manager again from the database (default objects another
+    // session added appear in its lists), then every property object of the
+    // definition database. Database errors are the caller's to report.
     void refreshDefaultObjects();
     // Broken entries of the default, definition and link lists: true when
     // found; with repair they are removed. Mode 3 looks at nothing.

@@ -599,7 +599,8 @@ TEST_F(CheckOutEngineTest, ValueConflictsWithTheSourceProject)
     const uint64_t ref = pump->databaseLoid();
     const std::wstring host = vc_String(source->sourceSessionAt(0)->getPropertyValue(L"HOSTNAME")).asWChar();
     EXPECT_EQ(rows[0], L"SIZE|DN70|DN%7C80|DN60|" + std::to_wstring(int32_t(uint32_t(ref))) + L"|" +
-                           std::to_wstring(int32_t(uint32_t(ref >> 32))) + L"|1|0|tester|" + host);
+                           std::to_wstring(int32_t(uint32_t(ref >> 32))) + L"|1|0|tester||" + host)
+        << "who changed the source, and no time: the source changed it itself";
     std::wstring user, author;
     EXPECT_FALSE(manager->entryAuthor(1, 0, user, author)) << "the work copy has no source session";
 
@@ -1002,7 +1003,7 @@ TEST_P(CheckOutLinkConflictTest, RowWhenTheSourceChoseAnotherMajor)
     const std::wstring host = vc_String(source->sourceSessionAt(0)->getPropertyValue(L"HOSTNAME")).asWChar();
     EXPECT_EQ(rows[0], wordsOf(sourceNamed(c.workMajor)->databaseLoid(), L"<") + L"<" +
                            wordsOf(sourceNamed(c.sourceMajor)->databaseLoid(), L"<") + L"<" + wordsOf(motor, L"<") +
-                           L"<" + std::to_wstring(own) + L"<" + std::to_wstring(theirs) + L"<tester<" + host);
+                           L"<" + std::to_wstring(own) + L"<" + std::to_wstring(theirs) + L"<tester<<" + host);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CheckOutLinkConflictTest,

@@ -37,6 +37,7 @@ SimulatedCadHost::SimulatedCadHost(cad::Drawing drawing) : m_drawing(std::move(d
 SimulatedCadHost::~SimulatedCadHost()
 {
     detach();
+    unregisterExplorer();
 }
 
 void SimulatedCadHost::attach()
@@ -63,6 +64,7 @@ void SimulatedCadHost::detach()
         context.setCadGeometryInterface(nullptr);
     if (context.cadConnectionInterface() == this)
         context.setCadConnectionInterface(nullptr);
+    unregisterExplorer();
     m_attached = false;
 }
 

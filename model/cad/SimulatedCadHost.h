@@ -42,10 +42,12 @@
 #include "CadEntityInterface.h"
 #include "CadGeometryInterface.h"
 #include "zel_XCadEvent.h"
+#include "zel_XExplorerSys.h"
 
 #include "cad_Drawing.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,6 +55,26 @@
 class zel_PolyLine;
 class zel_XCadObject;
 class zel_XObjectGraphic;
+
+// The drawing explorer of the simulated host: a point the host command gives
+// is snapped to the nearest end point of the drawing's lines and polylines
+// within kAperture drawing units (the end-point snap), else handed back as
+// it is; the result is a picked point. Without a point it asks for a batch;
+// the first text "settings" asks for the settings dialog once (the command
+// then shows it and explores again).
+class SimulatedExplorer : public zel_XExplorerSys {
+public:
+    static constexpr double kAperture = 10.0;
+    explicit SimulatedExplorer(const cad::Drawing& drawing);
+    int explore(const int64_t (&entity)[2], vc_Collection<zel_Point>& points, const zel_Point* point,
+                const zel_UcString& secondText, const zel_UcString& firstText, zel_Point& resultPoint,
+                zel_Angle& resultAngle, zel_Float& resultNumber, zel_UcString& resultText, int a, bool b,
+                int c) override;
+
+private:
+    const cad::Drawing& m_drawing;
+    bool m_settingsShown = false;
+};
 
 class SimulatedCadHost : public zel_XCadEvent,
                          public CadEntityInterface,
@@ -84,6 +106,12 @@ public:
     void attach();
     void detach();
     bool isAttached() const { return m_attached; }
+    // The host's drawing explorer, registered as the CAD program's explorer
+    // registers its settings object when it loads (ow_UtilityContext::
+    // setExplorerSettings); unregisterExplorer takes it out again (only when
+    // it is still the one registered). See SimulatedExplorer.
+    void registerExplorer();
+    void unregisterExplorer();
 
     cad::Drawing& drawing() { return m_drawing; }
     const cad::Drawing& drawing() const { return m_drawing; }
@@ -202,6 +230,21 @@ public:
     // setCommandArguments gave them: 1 and the text for a number within them,
     // -1 (not given) beyond them.
     int getStringArgument(zel_String& text, int index, int& next) override;
+    // The same arguments read as the host's other kinds: a text; a point
+    // "x,y" or "x,y,z"; an entity "@<handle>" of the drawing; a point list
+    // "x,y;x,y;...". 1 and the value for an argument of that kind (next the
+    // argument after it), -1 for one of another kind or none (next stays).
+    int getWideStringArgument(zel_UcString& text, int index, int& next) override;
+    int getPointArgument(zel_Point& point, int index, int& next) override;
+    int getEntityArgument(EntityName& entity, int index, int& next) override;
+    int getPointListArgument(vc_Collection<zel_Point>& points, int index, int& next) override;
+    // The explorer's answers handed back, logged: "setExplorerValue <v>",
+    // "setExplorerPoint <x> <y> <z> <picked>", "insertObjectByLoid <loid>",
+    // "openHostBatch".
+    void setExplorerValue(double value) override;
+    void setExplorerPoint(const zel_Point& point, bool picked) override;
+    void insertObjectByLoid(const zel_String& loid) override;
+    void openHostBatch() override;
     void setCommandArguments(std::vector<std::wstring> arguments) { m_arguments = std::move(arguments); }
     void writeCommandLine(const zel_UcString& text) override;
     int selectAtPoint(const zel_Point& point, int mode) override;
@@ -447,5 +490,6 @@ private:
     std::wstring m_drawingName;
     zel_CadDrawing* m_document = nullptr;  // the drawing object open in the host (openDocument)
     bool m_attached = false;
-    std::vector<std::wstring> m_arguments;  // setCommandArguments
+    std::vector<std::wstring> m_arguments;         // setCommandArguments
+    std::unique_ptr<zel_XExplorerSys> m_explorer;  // registerExplorer
 };

@@ -234,7 +234,7 @@ public:
     // One row per changed property of a selected object that the source
     // project changed to another value as well, from the newest work-copy
     // change: "name|old|new|source's new|first word|second word|own
-    // position|source position[|user|host]", the texts escaped as in the
+    // position|source position[|user|time|host]", the texts escaped as in the
     // change texts. other = the source project's manager.
     void collectValueConflicts(int otherStart, int ownStart, ow_CheckPrjManager* other, const RefSet& selected,
                                std::vector<std::wstring>& rows);
@@ -253,8 +253,10 @@ public:
     // -1 when either cannot be found.
     static int linkState(ow_check_Ref major, ow_check_Ref sub);
     // The user and host of the session that made the entry (kind 1 change,
-    // 2 link); false when no session claims the position.
-    bool entryAuthor(int kind, int position, std::wstring& user, std::wstring& host);
+    // 2 link); false when no session claims the position. time, when asked
+    // for: the date and time a closed session (a check-in) brought the entry,
+    // empty for one a session still out claims.
+    bool entryAuthor(int kind, int position, std::wstring& user, std::wstring& host, std::wstring* time = nullptr);
 
     // Link conflicts with the source project (other = its manager), from the
     // newest work-copy entry down to ownStart; of several entries of one sub
@@ -264,7 +266,7 @@ public:
     //  - separator "<": a selected sub linked under a structure object by a
     //    "1:n" or "1:1" rule, which the source project linked under another
     //    object of the rule's major types: own major, source major, sub, own
-    //    position, source position[, user, host of the source entry];
+    //    position, source position[, user, time, host of the source entry];
     //  - separator ">": a selected object given an article in the work copy
     //    whose source object was given another one as well: the work copy's
     //    and the source's current article records (their database LOIDs),

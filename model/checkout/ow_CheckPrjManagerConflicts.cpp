@@ -40,6 +40,15 @@ bool sessionAuthor(Session& session, int kind, int position, std::wstring& user,
     return true;
 }
 
+// When a closed session's entries reached the project: the date and time
+// its record was made with, at the end of the check-in that brought them.
+std::wstring sessionTime(zel_PropertyObject& session)
+{
+    const std::wstring date = session.getPropertyValue(L"DATE").wstr();
+    const std::wstring time = session.getPropertyValue(L"TIME").wstr();
+    return date.empty() || time.empty() ? date + time : date + L" " + time;
+}
+
 std::wstring nameOfChange(const std::wstring& text)
 {
     std::wstring name, oldValue, newValue;
@@ -136,16 +145,22 @@ int ow_CheckPrjManager::findChangeText(const std::vector<int>& index, Ref refere
     return text.empty() ? -1 : position;
 }
 
-bool ow_CheckPrjManager::entryAuthor(int kind, int position, std::wstring& user, std::wstring& host)
+bool ow_CheckPrjManager::entryAuthor(int kind, int position, std::wstring& user, std::wstring& host, std::wstring* time)
 {
     bool found = false;
+    if (time)
+        time->clear();
     for (std::size_t i = 0; i < pClosedSessions.size() && !found; ++i)
         ow_model::guardAccess(this, kConflictUnit, __LINE__, [&] {
             ow_CheckSession* session = pClosedSessions.relative(i);
             if (!session)
                 return;
             found = sessionAuthor(*session, kind, position, user, host);
+            if (found && time)
+                *time = sessionTime(*session);
         });
+    // A session still out claims every entry since its check-out: who made
+    // them is its user, when is not recorded.
     for (std::size_t i = pCheckSource.size(); i-- > 0 && !found;)
         ow_model::guardAccess(this, kConflictUnit, __LINE__, [&] {
             ow_OutSession* session = pCheckSource.relative(i);
@@ -192,9 +207,9 @@ void ow_CheckPrjManager::collectValueConflicts(int otherStart, int ownStart, ow_
         std::wstring row = composeChange(name, oldValue, newValue) + L"|" + escapeValue(sourceNew) + L"|" +
                            std::to_wstring(int32_t(firstWord(ref))) + L"|" + std::to_wstring(int32_t(secondWord(ref))) +
                            L"|" + std::to_wstring(i) + L"|" + std::to_wstring(j);
-        std::wstring user, host;
-        if (other->entryAuthor(1, j, user, host))
-            row += L"|" + escapeValue(user) + L"|" + escapeValue(host);
+        std::wstring user, host, time;
+        if (other->entryAuthor(1, j, user, host, &time))
+            row += L"|" + escapeValue(user) + L"|" + escapeValue(time) + L"|" + escapeValue(host);
         rows.push_back(row);
         seen.push_back({ref, name});
     }
@@ -440,9 +455,9 @@ void ow_CheckPrjManager::collectLinkConflicts(int otherStart, int ownStart, ow_C
             continue;
         std::wstring row = wordsOf(majorRef, L"<") + L"<" + wordsOf(sourceMajor, L"<") + L"<" + wordsOf(subRef, L"<") +
                            L"<" + std::to_wstring(i) + L"<" + std::to_wstring(j);
-        std::wstring user, host;
-        if (other->entryAuthor(2, j, user, host))
-            row += L"<" + user + L"<" + host;
+        std::wstring user, host, time;
+        if (other->entryAuthor(2, j, user, host, &time))
+            row += L"<" + user + L"<" + time + L"<" + host;
         rows.push_back(row);
     }
 }

@@ -504,8 +504,19 @@ int VWindow::reportError(const std::wstring& text)
 
 void VWindow::drawBitmap(const VBitMap& bitmap, int x, int y)
 {
-    if (bitmap.isLoaded())
-        m_drawings.push_back(Drawing{bitmap.name(), x, y});
+    if (!bitmap.isLoaded())
+        return;
+    m_drawings.push_back(Drawing{bitmap.name(), x, y});
+    // A picture read from a file reaches the screen through the core.
+    if (handle() != 0 && !bitmap.path().empty())
+        core().drawBitmap(handle(), bitmap.path(), x, y);
+}
+
+void VWindow::clearBitmaps()
+{
+    m_drawings.clear();
+    if (handle() != 0)
+        core().clearBitmaps(handle());
 }
 
 int VWindow::clicked()

@@ -172,6 +172,7 @@ public:
         int y = 0;
     };
     void drawBitmap(const VBitMap& bitmap, int x, int y);
+    void clearBitmaps();
     const std::vector<Drawing>& drawings() const { return m_drawings; }
 
 protected:

@@ -127,6 +127,15 @@ struct WindowInfo {
     int textLimit = 0;
     // Views: the lines of their last paint.
     std::vector<Polyline> lines;
+    // Pictures drawn on the window from image files (a button's picture), in
+    // order, each with its top left corner in the window's pixels.
+    struct Bitmap {
+        std::wstring path;
+        int x = 0;
+        int y = 0;
+        bool operator==(const Bitmap&) const = default;
+    };
+    std::vector<Bitmap> bitmaps;
     // Self-painted views: the picture of their last paint, played back over
     // their background; null when none.
     std::shared_ptr<const Picture> picture;
@@ -302,6 +311,10 @@ public:
     // The picture a self-painted view shows, replacing that of its previous
     // paint; null shows none. A picture equal to the one shown changes nothing.
     bool setPicture(Handle window, std::shared_ptr<const Picture> picture);
+    // A picture from an image file drawn on the window at (x, y), after the
+    // ones drawn before; clearBitmaps takes them all away.
+    bool drawBitmap(Handle window, const std::wstring& path, int x, int y);
+    bool clearBitmaps(Handle window);
     bool setPaintOnExpose(Handle window, bool on);
     // A combo box's entries. An entry of hyphens alone, ten or more, parts
     // the entries: it is drawn as a separator line, which the user cannot

@@ -366,6 +366,28 @@ bool Core::setPicture(Handle window, std::shared_ptr<const Picture> picture)
     return true;
 }
 
+bool Core::drawBitmap(Handle window, const std::wstring& path, int x, int y)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    target->bitmaps.push_back(WindowInfo::Bitmap{path, x, y});
+    notify(window, Change::Bitmaps);
+    return true;
+}
+
+bool Core::clearBitmaps(Handle window)
+{
+    WindowInfo* target = find(window);
+    if (target == nullptr)
+        return false;
+    if (!target->bitmaps.empty()) {
+        target->bitmaps.clear();
+        notify(window, Change::Bitmaps);
+    }
+    return true;
+}
+
 bool Core::setItems(Handle comboBox, std::vector<std::wstring> items)
 {
     WindowInfo* target = find(comboBox);

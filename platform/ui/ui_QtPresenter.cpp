@@ -27,6 +27,7 @@
 #include "ui_QtPicture.h"
 #include "ui_QtTipWindow.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -41,6 +42,8 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -169,6 +172,40 @@ namespace {
 QColor colourOf(std::int32_t rgb)
 {
     return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The pictures a window shows from files, as the window system shows a
+// button's picture: its grey background (0xC6C3C6 on a screen of 15 or 16
+// bits per pixel, else 0xC0C0C0) in the button's face colour. The newest
+// picture drawn counts; none gives an empty icon.
+QIcon buttonPicture(const WindowInfo& info, const QWidget* shown)
+{
+    if (info.bitmaps.empty())
+        return QIcon();
+    QImage image(QString::fromStdWString(info.bitmaps.back().path));
+    if (image.isNull())
+        return QIcon();
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    const QScreen* screen = shown->screen();
+    const int depth = screen != nullptr ? screen->depth() : 32;
+    const QRgb grey = depth == 15 || depth == 16 ? 0xC6C3C6u : 0xC0C0C0u;
+    const QRgb face = shown->palette().color(QPalette::Button).rgba();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFFu) == grey)
+                image.setPixel(x, y, face);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+void showPictures(const WindowInfo& info, QWidget* shown)
+{
+    auto* button = qobject_cast<QAbstractButton*>(shown);
+    if (button == nullptr)
+        return;
+    const QIcon icon = buttonPicture(info, shown);
+    button->setIcon(icon);
+    if (!icon.isNull())
+        button->setIconSize(icon.availableSizes().value(0, button->iconSize()));
 }
 
 // Who takes a key besides the kit: a text field keeps the keys it edits
@@ -620,6 +657,7 @@ void QtPresenter::Impl::createKitWindow(Handle window)
     widgets[window] = shown;
     placeKitWindow(*info, shown);
     applyKit(window, *info, shown, Change::Appearance);
+    showPictures(*info, shown);
     shown->setEnabled(info->enabled);
     if (!info->topLevel)
         shown->setVisible(info->visible);
@@ -841,6 +879,9 @@ void QtPresenter::Impl::applyKit(Handle window, const WindowInfo& info, QWidget*
     }
     case Change::Drawing:
         shown->update();
+        break;
+    case Change::Bitmaps:
+        showPictures(info, shown);
         break;
     case Change::Repaint:
         // At once: the caller may keep the event loop waiting (progress shown

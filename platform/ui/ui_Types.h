@@ -218,6 +218,7 @@ enum class Change : std::uint8_t {
     Items,         // the entries of a combo box's list
     Tree,          // a tree window's node store came or went (ui_Tree.h)
     TextAppended,  // text added at the end of the window's text (Core::appendText)
+    Bitmaps,       // the pictures drawn on a window from files (Core::drawBitmap)
 };
 
 struct MenuItem {

@@ -259,10 +259,15 @@ Edit readLine(const LineReader& r)
         e.x = r.number(4, "x");
         e.y = r.number(5, "y");
         r.end(6, usage);
+    } else if (verb == "message") {
+        e.kind = Edit::Kind::Message;
+        e.name = r.name(1, "a message name");
+        for (std::size_t i = 2; i < r.size(); ++i)
+            e.arguments.push_back(r.at(i));
     } else {
         r.refuse("unknown edit \"" + verb +
                  "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer,"
-                 " drawing, piping, joint, overlay, transform)");
+                 " drawing, piping, joint, overlay, transform, message)");
     }
     return e;
 }

@@ -50,6 +50,11 @@
 //       the named centre line overlaid (the centre-line overlay: bends at its vertices, straight pieces
 //       between them, from the catalogue its object names); the objects made and the entities drawn are
 //       printed
+//   message <name> [<argument> ...]
+//       the host sends the message to the system's command interpreter, as the CAD program does when its
+//       user gives the command ("OpenTree", "ExplorerCmd", "UpdtGrCmd"), the words after the name being the
+//       host command's arguments: a text; a point "x,y" or "x,y,z"; an entity "@<handle>"; a point list
+//       "x,y;x,y;..."; what the command did is printed (the host's calls, the windows and boxes it opened)
 //
 // Names and types are letters, digits, '-' and '_'; numbers are decimal; a value is one word without
 // blanks.
@@ -87,7 +92,8 @@ struct Edit {
         Piping,
         Joint,
         Overlay,
-        Transform
+        Transform,
+        Message
     };
 
     Kind kind = Kind::Block;
@@ -109,6 +115,7 @@ struct Edit {
     std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more; overlay: the
                                                     // two points of a section, or none for the whole line
     std::string property, value;                    // set
+    std::vector<std::string> arguments;             // message: the host command's arguments
 };
 
 // A refused line: its number and what is wrong.

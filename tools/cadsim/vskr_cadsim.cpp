@@ -31,8 +31,19 @@
 // stretch of it, and "transform CL-1 start to -2 5" moves the parts of the
 // overlaid line after its start was dragged; the print begins with what each
 // made (tools/cadsim/demo_piping_edits.txt, docs/cad-host.md).
+//
+// The host sends the command interpreter its messages as the CAD program does
+// when its user gives a command ("message OpenTree", "message ExplorerCmd
+// <arguments>"): the program starts every layer as the information program
+// does, and the host registers its drawing explorer. No window is shown: each
+// window a command opens is printed with its title and closed as the user's
+// Cancel would close it; each message box and question is printed and
+// answered No (or Cancel, or OK where it has only that). The print's section
+// "messages" gives for each message the host's calls, the windows and boxes
+// and what the system reported.
 
 #include "CatalogSelector.h"
+#include "CmdSystem.h"
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
 #include "InstallationCatalogue.h"
@@ -48,6 +59,8 @@
 #include "cad_DrawingFile.h"
 #include "cad_Geometry.h"
 #include "cadsim_edits.h"
+#include "cm_StartUp.h"
+#include "giu_StartUp.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -55,16 +68,23 @@
 #include "ow_UtilityContext.h"
 #include "owu_Connection.h"
 #include "owu_ConnectionManager.h"
+#include "owu_ExchangeStartUp.h"
 #include "owu_MLController.h"
 #include "schema_registration.h"
 #include "tool_common.h"
 #include "tool_session.h"
+#include "ui_Core.h"
+#include "ui_Presenter.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
+#include "vc_EnvironmentScope.h"
+#include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
 #include "win_codepage.h"
 #include "zel_Angle.h"
 #include "zel_CadDrawing.h"
+#include "zel_CmdInterpreter.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -87,7 +107,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cwchar>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -126,13 +148,95 @@ class CadSimErrors : public CatalogErrorManager {
 public:
     explicit CadSimErrors(CatalogSelector* catalogue) : CatalogErrorManager(catalogue) {}
     void statusText(const wchar_t*) override {}
+    // While a message runs, what the system reports and shows goes to the print too.
+    void report(const zel_UcString& text) override
+    {
+        tell(text.asWChar());
+        CatalogErrorManager::report(text);
+    }
+    void reportAndShow(const zel_UcString& text) override
+    {
+        tell(text.asWChar());
+        CatalogErrorManager::reportAndShow(text);
+    }
+    void showMessage(const wchar_t* text) override
+    {
+        tell(text);
+        CatalogErrorManager::showMessage(text);
+    }
+    void showText(const wchar_t* text) override
+    {
+        tell(text);
+        CatalogErrorManager::showText(text);
+    }
+    void messageBox(const wchar_t* text, const wchar_t* title, int32_t style) override
+    {
+        tell(text);
+        CatalogErrorManager::messageBox(text, title, style);
+    }
+    std::function<void(const std::string&)> told;
+
+private:
+    void tell(const wchar_t* text)
+    {
+        if (told)
+            told("told " + win::wideToUtf8(text ? text : L""));
+    }
+};
+
+// The screen of the simulated host: nothing is drawn; a modal window is
+// printed with its title and closed as the user's Cancel closes it (its
+// close box, else the dialog's end with Cancel), a message box or question
+// printed and answered as below, menus and file choices cancelled.
+class CadSimScreen : public ui::Presenter {
+public:
+    void windowChanged(ui::Handle, ui::Change) override {}
+    void timersChanged() override {}
+    void wake() override {}
+    void runModalLoop(ui::Handle dialog) override
+    {
+        ui::Core& core = ui::Core::instance();
+        const ui::WindowInfo* info = core.info(dialog);
+        note("window \"" + win::wideToUtf8(info != nullptr ? info->text : std::wstring()) + "\" closed");
+        core.send(dialog, ui::Message{ui::MsgKind::Close, 0, 0, 0});
+        if (core.info(dialog) != nullptr && !core.isModalEnded(dialog))
+            core.endDialog(dialog, ui::kIdCancel);
+    }
+    void modalEnded(ui::Handle) override {}
+    int messageBox(ui::Handle, const std::wstring& text, const std::wstring&, std::uint32_t flags) override
+    {
+        const std::uint32_t buttons = flags & ui::kMessageBoxButtonsMask;
+        const int answer = buttons == ui::kMessageBoxOk      ? ui::kAnswerOk
+                           : buttons == ui::kMessageBoxYesNo ? ui::kAnswerNo
+                                                             : ui::kAnswerCancel;
+        note("box \"" + win::wideToUtf8(text) + "\" answered " +
+             (answer == ui::kAnswerOk   ? "OK"
+              : answer == ui::kAnswerNo ? "No"
+                                        : "Cancel"));
+        return answer;
+    }
+    int ask(ui::Handle, const ui::Question& question, std::wstring*) override
+    {
+        note("question \"" + win::wideToUtf8(question.text) + "\" cancelled");
+        return 0;
+    }
+    // Where what the screen shows is written (the messages' print).
+    std::function<void(const std::string&)> shown;
+
+private:
+    void note(const std::string& line)
+    {
+        if (shown)
+            shown(line);
+    }
 };
 
 // The schematic the edits build: the default objects of the types, the named objects and their graphics.
 class Schematic {
 public:
-    Schematic(ow_Database& database, const vc_String& project, SimulatedCadHost& host)
-        : m_database(database), m_project(project), m_host(host),
+    Schematic(ow_Database& database, const vc_String& project, SimulatedCadHost& host, CadSimScreen& screen,
+              CadSimErrors& errors)
+        : m_database(database), m_project(project), m_host(host), m_screen(screen), m_errors(errors),
           m_key(zel_UcString(L"DIN"), zel_UcString(L"2D"), zel_String("PID"))
     {
         m_database.setDefaultDatabase(m_database.definitionDbName());
@@ -260,8 +364,51 @@ public:
         case cadsim::Edit::Kind::Transform:
             transform(e, refuse);
             break;
+        case cadsim::Edit::Kind::Message:
+            sendMessage(e);
+            break;
         }
         keepNames();
+    }
+
+    // The host sends the message to the command interpreter with the host command's arguments. The print
+    // gives, in the order they came, the host's calls, the windows and boxes and what the system told.
+    void sendMessage(const cadsim::Edit& e)
+    {
+        std::vector<std::wstring> arguments;
+        for (const std::string& argument : e.arguments)
+            arguments.push_back(vc_fromUtf8(argument));
+        m_host.setCommandArguments(std::move(arguments));
+        m_messages += "message " + e.name;
+        for (const std::string& argument : e.arguments)
+            m_messages += " " + argument;
+        m_messages += "\n";
+        std::size_t callsPrinted = m_host.calls().size();
+        const auto printCalls = [&] {
+            const std::vector<std::string>& calls = m_host.calls();
+            for (; callsPrinted < calls.size(); ++callsPrinted)
+                m_messages += "  call " + calls[callsPrinted] + "\n";
+        };
+        const auto print = [&](const std::string& line) {
+            printCalls();
+            m_messages += "  " + line + "\n";
+        };
+        m_screen.shown = print;
+        m_errors.told = print;
+        std::string failed;
+        try {
+            CmdSystem::interpreter().interpret(zel_UcString(vc_fromUtf8(e.name).c_str()));
+        } catch (const std::exception& error) {
+            failed = error.what();
+        } catch (...) {
+            failed = "an unknown error";
+        }
+        m_screen.shown = nullptr;
+        m_errors.told = nullptr;
+        m_host.setCommandArguments({});
+        printCalls();
+        if (!failed.empty())
+            m_messages += "  failed: " + failed + "\n";
     }
 
     // Deferrals the edits left open are closed, as the command that opened them would close them: the
@@ -305,6 +452,7 @@ public:
 
     // What the joint and overlay edits made, in the order they were played.
     std::string pipingReport() const { return m_pipingReport.empty() ? "" : "piping\n" + m_pipingReport; }
+    std::string messagesReport() const { return m_messages.empty() ? "" : "messages\n" + m_messages; }
 
     // What the edits left between the named objects.
     std::string connectionDump()
@@ -1034,6 +1182,8 @@ private:
     ow_Database& m_database;
     vc_String m_project;
     SimulatedCadHost& m_host;
+    CadSimScreen& m_screen;
+    CadSimErrors& m_errors;
     zel_GraphicKey m_key;
     zel_ObjectManager* m_manager = nullptr;
     zel_PropertyObject* m_projectObject = nullptr;
@@ -1046,6 +1196,7 @@ private:
     std::string m_lineType;
     std::set<std::string> m_setProperties;
     std::string m_pipingReport;  // what the joint and overlay edits made
+    std::string m_messages;      // what the messages did
     int32_t m_previousMode = 0;
     bool m_recordDefinition = false;  // the default object of the drawing edit records is made
     bool m_drawingOpened = false;     // the edits opened the drawing: its edit records are printed
@@ -1055,7 +1206,11 @@ private:
 
 int main(int argc, char** argv)
 {
+    // Every layer as the information program starts them: the host's messages run the commands.
     zel_startUp();
+    zel_startUpExchange();
+    zel_startUpInfo();
+    zel_startUpCommands();
     return tools::run(
         "vskr_cadsim",
         "[-database <name>] [-calls] <drawing.json> [<edits.txt>]\n"
@@ -1110,7 +1265,10 @@ int main(int argc, char** argv)
                  {database.definitionDbName(), database.articleDbName(), database.systemDbName(), dbName})
                 makeDatabaseIfMissing(database, name);
             database.openSession();
-            // Nothing of the run is kept: the session ends without a commit on every way out.
+            // Nothing of the run is kept: the session ends without a commit on every way out, and no flush
+            // of the changes commits them first (the information layer's update manager does so in the
+            // program).
+            const vc_EnvironmentScope noCommitOnFlush(vc_String(settings::CommitBeforeUpdate.key()), vc_String(L"OFF"));
             tools::SessionEnd sessionEnd{database};
             for (const vc_String& name : {dbName, database.definitionDbName()})
                 if (!database.connectDatabase(name))
@@ -1130,12 +1288,26 @@ int main(int argc, char** argv)
                     InstallationCatalogue::instance().close();
                 });
 
+            // The commands' windows come up on the screen of the host, which prints and closes them.
+            // An installation's own layouts ("vrf" below its root), else those of the build's sources.
+            std::error_code noFolder;
+            if (settings::VrfPath.text().isEmpty() &&
+                (vc_Environment::rootPath().isEmpty() ||
+                 !std::filesystem::is_directory(std::filesystem::path(vc_Environment::rootPath().wstr()) / "vrf",
+                                                noFolder)))
+                ::setenv("VRF_PATH", VSKR_LAYOUTS, 1);
+            CadSimScreen screen;
+            ui::Core::instance().setPresenter(&screen);
+            const std::unique_ptr<CadSimScreen, void (*)(CadSimScreen*)> screenShown(
+                &screen, [](CadSimScreen*) { ui::Core::instance().setPresenter(nullptr); });
+
             SimulatedCadHost host(std::move(drawing));
             host.drawingFilePath = vc_fromUtf8(drawingPath);
             host.attach();
+            host.registerExplorer();
             std::string dumps;
             {
-                Schematic schematic(database, dbName, host);
+                Schematic schematic(database, dbName, host, screen, catalogue);
                 for (const cadsim::Edit& e : edits) {
                     try {
                         schematic.play(e);
@@ -1147,7 +1319,8 @@ int main(int argc, char** argv)
                 // The print shows what the edits left, upkeep held back by an open deferral included.
                 if (calls)
                     dumps += "calls\n" + host.transcript();
-                dumps += schematic.pipingReport() + schematic.drawingDump() + schematic.connectionDump();
+                dumps += schematic.messagesReport() + schematic.pipingReport() + schematic.drawingDump() +
+                         schematic.connectionDump();
                 schematic.finish();
                 dumps += schematic.drawingRecordDump();
             }

@@ -148,6 +148,17 @@ TEST(CadSimEdits, ThePipingEditsTakeTheirParts)
     EXPECT_EQ(std::make_pair(moved[1].x, moved[1].y), std::make_pair(6.0, 12.0));
 }
 
+TEST(CadSimEdits, AMessageTakesItsNameAndTheHostCommandsArguments)
+{
+    const std::vector<Edit> edits = editsOf("message OpenTree\nmessage ExplorerCmd near 13,1 @1A 0,0;5,5\n");
+    ASSERT_EQ(edits.size(), 2u);
+    EXPECT_EQ(edits[0].kind, Edit::Kind::Message);
+    EXPECT_EQ(edits[0].name, "OpenTree");
+    EXPECT_TRUE(edits[0].arguments.empty());
+    EXPECT_EQ(edits[1].name, "ExplorerCmd");
+    EXPECT_EQ(edits[1].arguments, (std::vector<std::string>{"near", "13,1", "@1A", "0,0;5,5"}));
+}
+
 TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
 {
     const struct {
@@ -202,6 +213,8 @@ TEST(CadSimEdits, ABadLineIsRefusedWithItsNumber)
         {"transform CL-1 end to 6", "line 2: expected y"},
         {"overlay CL-1 from 1 5 to 6 8 9",
          "line 2: overlay needs the name of a centre line [from <x> <y> to <x> <y>]; \"9\" is too much"},
+        {"message", "line 2: expected a message name"},
+        {"message Open/Tree", "line 2: expected a message name (letters, digits, '-' and '_'), not \"Open/Tree\""},
         {"connects ZEL-PIPE", "line 2: expected a second type"},
         {"connects ZEL-PIPE ZEL-VALV ZEL-PUMP", "line 2: connects needs two types; \"ZEL-PUMP\" is too much"},
         {"draw L-2 from 0 0", "line 2: draw needs the line's name and \"from <x> <y> to <x> <y>\""},
@@ -440,6 +453,56 @@ TEST_F(CadSimProgramTest, WithoutEditsTheDrawingIsPrintedAsItWasRead)
     const auto [logged, withCalls] = run({"-calls", fixture("schematic.json")});
     EXPECT_EQ(logged, 0) << withCalls;
     EXPECT_EQ(withCalls.rfind("calls\nvariables\n", 0), 0u) << withCalls;
+}
+
+// The host sends the interpreter its messages as the CAD program does: the commands registered only as
+// messages run, the host's explorer answers the explorer command, the windows a command opens come up and
+// are closed, and a name the interpreter does not know is told.
+TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
+{
+    const std::string schematic = "block PUMP marker 2 at 10 0 towards 1 0\n"
+                                  "block VALVE marker 1 at -5 0 towards -1 0\n"
+                                  "symbol ZEL-PUMP PUMP\nsymbol ZEL-VALV VALVE\nline ZEL-PIPE\n"
+                                  "insert P-101 ZEL-PUMP at 0 0\ninsert V-101 ZEL-VALV at 100 0\n"
+                                  "connect L-1 P-101.2 V-101.1\n";
+    const struct {
+        const char* message;
+        std::vector<const char*> printed;  // in this order below the message's line
+        std::vector<const char*> notPrinted;
+    } cases[] = {
+        // The point near the pipe's start snaps to it; one far from every end comes back as given.
+        {"message ExplorerCmd near 13,1",
+         {"call getWideStringArgument 1", "call getPointArgument 2", "call setExplorerPoint (10,0,0) picked"},
+         {}},
+        {"message ExplorerCmd far 50,30", {"call setExplorerPoint (50,30,0) picked"}, {}},
+        {"message ExplorerCmd", {"call openHostBatch"}, {"setExplorerPoint"}},
+        // The explorer asks for its settings: they come up, then the command explores again.
+        {"message ExplorerCmd settings 94,2",
+         {"call getPointArgument 2", "window \"Explorer settings\" closed", "call getPointArgument 2",
+          "call setExplorerPoint (95,0,0) picked"},
+         {}},
+        {"message DrawingAssCmd", {"window \"Explorer settings\" closed"}, {}},
+        {"message ProjectTreeCmd", {"window \"Object tree\" closed"}, {}},
+        {"message NonplacedCmd", {"call message No objects to place."}, {}},
+        {"message SelectProjectCmd", {"call startHostCommand", "call endHostCommand"}, {"window"}},
+        {"message NoSuchCmd", {"told Message <NoSuchCmd> not understood!"}, {"call"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto [status, output] =
+            run({fixture("schematic.json"), file("messages.txt", schematic + c.message + "\n")});
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_EQ(output.rfind("messages\n" + std::string(c.message) + "\n", 0), 0u) << output;
+        const std::string section = output.substr(0, output.find("\nvariables\n") + 1);
+        std::size_t at = 0;
+        for (const char* line : c.printed) {
+            const std::size_t found = section.find(std::string("  ") + line + "\n", at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << section;
+            at = found;
+        }
+        for (const char* text : c.notPrinted)
+            EXPECT_EQ(section.find(text), std::string::npos) << text << "\n" << section;
+    }
 }
 
 TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -953,5 +954,47 @@ TEST_P(CheckInArticleTest, TheChosenArticleWins)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sides, CheckInArticleTest, ::testing::Bool());
+
+// The node the check-in connects the server by: the work copy's session
+// names the server database on the node it was checked out from; another
+// node than this client's is replaced by "CHECKOUT_SERVER", else by the
+// default domain's own VERSANT_DBID_NODE, else by this client's.
+TEST_F(CheckInRunTest, TheServerNodeComesFromTheSettingTheDefaultDomainOrThisClient)
+{
+    wintest::ScopedEnv own("VERSANT_DBID_NODE", "own-host");
+    const vc_String section = vc_Environment::actualSection();
+    const struct {
+        const char* label;
+        std::string ini;
+        const char* checkoutServer;
+        const wchar_t* named;
+        const wchar_t* connected;
+    } cases[] = {
+        {"no default domain: this client's node", "", nullptr, L"srv.prj@far-host", L"srv.prj@own-host"},
+        {"the default domain's node", "DEFAULT_DOMAIN=plant\n[plant]\nVERSANT_DBID_NODE=domain-host\n[work]\n", nullptr,
+         L"srv.prj@far-host", L"srv.prj@domain-host"},
+        {"the check-out server first", "DEFAULT_DOMAIN=plant\n[plant]\nVERSANT_DBID_NODE=domain-host\n[work]\n",
+         "co-host", L"srv.prj@far-host", L"srv.prj@co-host"},
+        {"a default domain without a node of its own", "DEFAULT_DOMAIN=plant\n[plant]\n[work]\n", nullptr,
+         L"srv.prj@far-host", L"srv.prj@own-host"},
+        {"this client's node, any case: kept", "DEFAULT_DOMAIN=plant\n[plant]\nVERSANT_DBID_NODE=domain-host\n",
+         nullptr, L"srv.prj@OWN-host", L"srv.prj@OWN-host"},
+        {"no node: kept", "DEFAULT_DOMAIN=plant\n[plant]\nVERSANT_DBID_NODE=domain-host\n", nullptr, L"srv.prj",
+         L"srv.prj"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        rewriteIni(c.ini);
+        // This client works in another domain's section than the default one.
+        vc_Environment::setEnvSection(vc_String(L"work"));
+        std::optional<wintest::ScopedEnv> server;
+        if (c.checkoutServer != nullptr)
+            server.emplace("CHECKOUT_SERVER", c.checkoutServer);
+        EXPECT_EQ(gi_CheckIn::serverDatabaseOf(zel_String(vc_String(c.named).asChar())).wstr(), c.connected);
+        EXPECT_EQ(vc_Environment::actualSection().wstr(), L"work") << "the section is switched back";
+    }
+    rewriteIni("");
+    vc_Environment::setEnvSection(section);
+}
 
 }  // namespace checkin_run_test

@@ -155,6 +155,35 @@ TEST_F(CheckoutWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
     EXPECT_EQ(word(*status, 2), vc_String(db->loidText(work).asChar()).wstr());
 }
 
+// The copy phase runs with the kernel state's logical-id copy bit set (the
+// copies' hooks then take partners the work copy holds by logical id), from
+// the copy's protocol line on, and clears it when the copy has ended.
+TEST_F(CheckoutWorkerTest, TheCopyPhaseRunsWithTheLogicalIdCopyBit)
+{
+    // The detailed protocol names the phases.
+    wintest::ScopedEnv details("WORKCOPY_DETAILS", "ON");
+    std::vector<std::pair<std::wstring, bool>> seen;
+    gi_CheckOutWorker::Hooks hooks;
+    hooks.protocol = [](const vc_String&) {};
+    hooks.stampedProtocol = [&](const wchar_t* key) {
+        seen.emplace_back(key, ow_KernelState::instance().isLoidCopy());
+    };
+    hooks.writeStatus = [](const vc_String&) {};
+    gi_CheckOutWorker worker(std::move(hooks));
+    ASSERT_EQ(worker.run(prepare({pump, motor})), gi_CheckOutWorker::Done);
+    const auto phase = [&](const wchar_t* key) {
+        for (const auto& [line, bit] : seen)
+            if (line == key)
+                return std::optional<bool>(bit);
+        return std::optional<bool>();
+    };
+    EXPECT_EQ(phase(L"CHECKEXT_COPYPROCESS"), std::optional<bool>(true)) << "set while the objects are copied";
+    EXPECT_EQ(phase(L"CHECKEXT_COLLECTINGNEWOBJECTS"), std::optional<bool>(false)) << "cleared after the copy";
+    EXPECT_FALSE(ow_KernelState::instance().isLoidCopy());
+    db->connectDatabase(vc_String(kWorkDb));
+    EXPECT_NE(copyNamed(L"P-1"), nullptr);
+}
+
 TEST_F(CheckoutWorkerTest, WithoutASessionNothingIsCopiedAndTheExitTextIsBare)
 {
     gi_CheckOutParameters parameters;

@@ -6,9 +6,12 @@
 
 #include "start_dialog_world.h"
 
+#include "giu_GuiContext.h"
 #include "kit.h"
+#include "mi_MFCInfoSystem.h"
 #include "win_fake_resolver.h"
 #include "zel_ErrorManager.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_TreeControl.h"
 
 #include <gtest/gtest.h>
@@ -85,6 +88,64 @@ TEST_F(StartDialogTest, ACancelledRunHandsBackNothingAndRemembersNothing)
     EXPECT_TRUE(name.isEmpty());
     EXPECT_TRUE(std::wstring(dialog.dbFilePath().asWChar()).empty());
     EXPECT_EQ(userValue(L"LAST_PROJECT"), L"9.9.9");
+}
+
+// The outside user interface with a visibility and a rights dialog open
+// beside the views: each records the objects it was handed and whether it
+// was closed.
+struct OpenDialog : mi_ObjectDialog {
+    void setObject(zel_PropertyObject* object) override { shown.push_back(object); }
+    std::vector<zel_PropertyObject*> shown;
+    bool closed = false;
+};
+
+class OutsideWithOpenDialogs : public mi_MFCInfoSystem {
+public:
+    OutsideWithOpenDialogs(OpenDialog& visibility, OpenDialog& rights) : m_visibility(visibility), m_rights(rights) {}
+    int registerMfcWindow(std::uintptr_t, int) override { return 1; }
+    void* findOpenVisibilityDialog() override { return m_visibility.closed ? nullptr : &m_visibility; }
+    void closeFoundVisibilityDialog(void* dialog) override { static_cast<OpenDialog*>(dialog)->closed = true; }
+    void* findOpenRightsDialog() override
+    {
+        return m_rights.closed ? nullptr : static_cast<mi_ObjectDialog*>(&m_rights);
+    }
+    void closeFoundRightsDialog(void* dialog) override
+    {
+        static_cast<OpenDialog*>(static_cast<mi_ObjectDialog*>(dialog))->closed = true;
+    }
+
+private:
+    OpenDialog& m_visibility;
+    OpenDialog& m_rights;
+};
+
+TEST_F(StartDialogTest, TheMainViewsOpenDialogsFollowTheTreeAndCloseWhenTheRunEnds)
+{
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_PROJECT"), vc_String(loidOf(other)));
+    OpenDialog visibility;
+    OpenDialog rights;
+    zel_InfoSystemManager view(true);
+    view.setMfcInfoSystem(new OutsideWithOpenDialogs(visibility, rights));
+    giu_GuiContext::instance().setMainView(&view);
+    gi_SelectStartObjectDialog dialog;
+    core.script().then([&] {
+        // The user's clicks on the entries, as the screen reports them.
+        auto* tree = dialog.tree()->treeControl();
+        tree->nodes().userSelect(tree->handleOfObject(database));
+        tree->nodes().userSelect(tree->handleOfObject(project));
+        EXPECT_FALSE(visibility.closed) << "open while the user chooses";
+        core.click(dialog.cancelButton()->handle());
+    });
+    vc_String name;
+    zel_String loid;
+    EXPECT_FALSE(dialog.run(name, loid));
+    giu_GuiContext::instance().setMainView(nullptr);
+    for (OpenDialog* open : {&visibility, &rights}) {
+        ASSERT_GE(open->shown.size(), 2u);
+        EXPECT_EQ(open->shown[open->shown.size() - 2], database) << "each current entry is handed on";
+        EXPECT_EQ(open->shown.back(), project);
+        EXPECT_TRUE(open->closed) << "a run ended without a choice closes it";
+    }
 }
 
 // What the dialog tells the user while no main view is there; in for the

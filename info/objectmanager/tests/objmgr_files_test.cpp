@@ -6,6 +6,13 @@
 
 #include "objmgr_world.h"
 
+#include "PLink.h"
+#include "forked_child.h"
+#include "kit.h"
+#include "kit_Menu.h"
+#include "owu_DefaultObjectUtil.h"
+#include "ui_Core.h"
+#include "ui_Presenter.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -14,9 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -230,6 +239,153 @@ TEST_F(ObjectManagerFilesTest, DeletingAsksFirstAndNeedsTheDeleteRight)
     dialog().deleteDefaultObjects();
     EXPECT_EQ(defaultsNamed(L"P-1"), 1);
     EXPECT_EQ(dialog().shown, (std::vector<std::wstring>{L"INFO_NORIGHT_DELETEDEFAULTS"})) << "the user is told why";
+}
+
+// The screen as far as these tests look at it: the texts windows take, and
+// the file choices, answered with the path it holds (none: cancelled).
+class WatchedScreen : public ui::Presenter {
+public:
+    void windowChanged(ui::Handle window, ui::Change what) override
+    {
+        if (what != ui::Change::Text)
+            return;
+        if (const ui::WindowInfo* info = ui::Core::instance().info(window))
+            texts.push_back(info->text);
+    }
+    void timersChanged() override {}
+    void wake() override {}
+    void runModalLoop(ui::Handle) override {}
+    void modalEnded(ui::Handle) override {}
+    int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 1; }
+    bool chooseFile(ui::Handle, const ui::FileChoice& choice, std::wstring& path) override
+    {
+        asked.push_back(choice);
+        if (!answer)
+            return false;
+        path = *answer;
+        return true;
+    }
+    bool showed(const std::wstring& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
+    std::vector<std::wstring> texts;
+    std::vector<ui::FileChoice> asked;
+    std::optional<std::wstring> answer;
+};
+
+TEST_F(ObjectManagerFilesTest, ExportingAnObjectAsksForADefFileAndWritesTheNameTyped)
+{
+    item("ZEL-PUMP", L"P-EXP", L"Lib", 1, 1);
+    dialog().fileDialog = true;
+    WatchedScreen screen;
+    const struct {
+        const char* label;
+        std::optional<std::wstring> answer;
+        std::string written;
+    } cases[] = {
+        {"a name typed without extension gets \".def\"", wide(bib + "/named"), bib + "/named.def"},
+        {"a name with its extension", wide(bib + "/other.def"), bib + "/other.def"},
+        {"cancelled", std::nullopt, ""},
+    };
+    std::wstring proposed;
+    core.script().then([&] {
+        ASSERT_NE(dialog().currentObject(), nullptr);
+        proposed = owu_DefaultObjectUtil::defaultDefFilePath(dialog().currentObject()).asWChar();
+        ui::Core::instance().setPresenter(&screen);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.label);
+            screen.asked.clear();
+            screen.answer = c.answer;
+            VPopupMenu* menu = dialog().entryMenu();
+            for (std::size_t i = 0; menu != nullptr && i < menu->count(); ++i)
+                if (menu->itemAt(i)->label() == text(L"MENU_EXPORTDEFOBJ"))
+                    menu->itemAt(i)->choose();
+            ASSERT_EQ(screen.asked.size(), 1u);
+            EXPECT_FALSE(screen.asked[0].open) << "a file to save";
+            EXPECT_EQ(screen.asked[0].filter, L"*.def|*.def||");
+            EXPECT_EQ(screen.asked[0].title, text(L"ASK_EXPDEFFILE"));
+            EXPECT_EQ(screen.asked[0].initialPath, proposed) << "the object's default file proposed";
+            if (!c.written.empty()) {
+                ASSERT_TRUE(fs::exists(c.written));
+                EXPECT_NE(read(c.written).find("P-EXP"), std::string::npos);
+            }
+        }
+        ui::Core::instance().setPresenter(nullptr);
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    ui::Core::instance().setPresenter(nullptr);
+    EXPECT_FALSE(proposed.empty());
+    EXPECT_EQ(fs::exists(bib + "/named.def") + fs::exists(bib + "/other.def"), 2);
+}
+
+// Another client of the definition database, a child process forked while
+// this one has no session, adds a default object while the dialog is open.
+class SharedObjectManagerFilesTest : public ObjectManagerFilesTest {
+protected:
+    std::string extraIni() const override { return ObjectManagerFilesTest::extraIni() + "MULTIUSER=1\n"; }
+};
+
+TEST_F(SharedObjectManagerFilesTest, RefreshingShowsItsWaitAndTheDefaultObjectsAnotherSessionAdded)
+{
+    item("ZEL-PUMP", L"P-HERE", L"Lib", 1, 1);
+    const odb::Loid managerId = manager->getloid();
+    db->commit();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    db->closeSession(true);
+
+    ow_Database* database = db;
+    testsupport::Child child([=, this](testsupport::Child& self) {
+        self.await('G');
+        database->openSession();
+        manager = PLink::fromLoid(managerId).as<zel_ObjectManager>();
+        if (manager == nullptr)
+            ::_exit(4);
+        item("ZEL-PUMP", L"P-THERE", L"Lib", 1, 2);
+        database->commit();
+        database->closeSession(true);
+        self.tell('C');
+    });
+    ASSERT_TRUE(child.started());
+    db->openSession();
+    manager = PLink::fromLoid(managerId).as<zel_ObjectManager>();
+    ASSERT_NE(manager, nullptr);
+    ow_GlobalContext::instance().setObjectManager(manager);
+
+    const auto namesShown = [this] {
+        show(dialog(), "ZEL-PUMP", L"Lib");
+        return names(dialog().rows());
+    };
+    WatchedScreen screen;
+    std::vector<std::wstring> before, afterButton, afterKey;
+    std::wstring libraryAfter = L"?";
+    bool waitGone = false;
+    core.script().then([&] {
+        before = namesShown();
+        child.signal('G');
+        ASSERT_TRUE(child.waitFor('C'));
+        ui::Core::instance().setPresenter(&screen);
+        core.click(dialog().findControl(vc_String(L"updatesymbols"))->handle());
+        libraryAfter = dialog().currentLibrary().asWChar();
+        waitGone = true;
+        for (ui::Handle handle = 1; handle < 20000; ++handle)
+            if (const ui::WindowInfo* info = core.info(handle); info != nullptr && info->name == L"Waitsmallsize")
+                waitGone = false;
+        afterButton = namesShown();
+        EXPECT_TRUE(core.pressKey(dialog().handle(), 0x74)) << "F5";
+        afterKey = namesShown();
+        ui::Core::instance().setPresenter(nullptr);
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    ASSERT_EQ(child.join(), 0);
+    EXPECT_EQ(before, std::vector<std::wstring>{L"P-HERE"});
+    std::vector<std::wstring> both = afterButton;
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<std::wstring>{L"P-HERE", L"P-THERE"})) << "the other session's object appears";
+    EXPECT_EQ(afterKey.size(), 2u);
+    EXPECT_EQ(libraryAfter, L"") << "the refresh forgets the library";
+    EXPECT_TRUE(screen.showed(text(L"WAIT_REFRESHDEFAULTOBJECTS"))) << "the wait is shown";
+    EXPECT_TRUE(screen.showed(text(L"TEXT_READY")));
+    EXPECT_TRUE(waitGone) << "the wait dialog goes when the refresh ends";
 }
 
 }  // namespace objmgr_files_test_cpp

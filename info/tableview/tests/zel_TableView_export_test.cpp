@@ -4,6 +4,7 @@
 
 #include "zel_TableView_menu_world.h"
 
+#include "cm_TableText.h"
 #include "giu_GuiContext.h"
 #include "info_test_support.h"
 #include "zel_ErrorManager.h"
@@ -24,46 +25,23 @@ namespace {
 
 using tvmenutest::TableWorld;
 
-// Splits ";"-separated text as the CSV import reads it: quoted fields may
-// hold the separator, line ends and doubled quotation marks.
+// The cells of each record as the CSV import reads them (its own reader).
 std::vector<std::vector<std::string>> readCsv(const std::string& text)
 {
-    std::vector<std::vector<std::string>> lines(1);
-    std::string field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') {
-                field += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == '"' && !fieldStarted) {
-            quoted = true;
-            fieldStarted = true;
-        } else if (c == ';') {
-            lines.back().push_back(field);
-            field.clear();
-            fieldStarted = false;
-        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            lines.back().push_back(field);
-            field.clear();
-            fieldStarted = false;
-            lines.emplace_back();
-            ++i;
-        } else {
-            field += c;
-            fieldStarted = true;
-        }
+    std::vector<std::wstring> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find("\r\n", at);
+        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        lines.push_back(vc_String(text.substr(at, stop - at).c_str()).wstr());
+        at = end == std::string::npos ? text.size() : end + 2;
     }
-    if (lines.back().empty() && field.empty())
-        lines.pop_back();
-    return lines;
+    std::vector<std::vector<std::string>> cells;
+    for (const cm_TableText::Record& record : cm_TableText::records(lines)) {
+        cells.emplace_back();
+        for (const std::wstring& cell : cm_TableText::splitLine(record.text))
+            cells.back().push_back(vc_String(cell.c_str()).asChar());
+    }
+    return cells;
 }
 
 class TableExportTest : public TableWorld {
@@ -100,7 +78,8 @@ TEST_F(TableExportTest, CsvIsWrittenByteForByteAndReadsBackField)
     EXPECT_EQ(text, fixture("export_table.csv"));
 
     // What the CSV import reads from it: the columns stay in place even
-    // where a text holds the separator or quotation marks; the identity the
+    // where a text holds the separator or quotation marks (written by the
+    // table data export's writer, a quote inside doubled); the identity the
     // import finds the objects by comes first.
     const auto lines = readCsv(text);
     ASSERT_EQ(lines.size(), 4u);

@@ -498,15 +498,24 @@ TEST_F(CheckOutCompressTest, ClosedSessionStretchesMoveWithTheCompaction)
     manager->compressChangeLists();
 
     ASSERT_EQ(texts(), (std::vector<std::wstring>{L"NAME|old|n", L"SIZE|old|2", L"MEDIUM|old|m"}));
+    // When: the closed session's record says when its check-in brought the
+    // entries; a session still out does not know when its entries were made.
+    ASSERT_EQ(manager->closedSessionCount(), 1u);
+    ow_CheckSession* closed = manager->closedSessionAt(0);
+    const std::wstring closedAt =
+        closed->getPropertyValue(L"DATE").wstr() + L" " + closed->getPropertyValue(L"TIME").wstr();
+    ASSERT_GT(closedAt.size(), 2u);
     const struct {
         int position;
         const wchar_t* user;
-    } authors[] = {{0, L"alice"}, {1, L"bob"}, {2, L"bob"}};
+        std::wstring time;
+    } authors[] = {{0, L"alice", closedAt}, {1, L"bob", L""}, {2, L"bob", L""}};
     for (const auto& want : authors) {
         SCOPED_TRACE(want.position);
-        std::wstring user, host;
-        ASSERT_TRUE(manager->entryAuthor(1, want.position, user, host));
+        std::wstring user, host, time = L"?";
+        ASSERT_TRUE(manager->entryAuthor(1, want.position, user, host, &time));
         EXPECT_EQ(user, want.user);
+        EXPECT_EQ(time, want.time);
     }
 }
 

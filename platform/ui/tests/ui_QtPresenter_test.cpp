@@ -208,6 +208,50 @@ TEST(QtPresenter, AShadeOverAButtonDrawsItsEdgeAndLetsTheButtonThrough)
     core.reset();
 }
 
+// A picture drawn on a button from a file (the tree button's picture of an
+// object's type) is shown on the button, its grey background in the
+// button's face colour; one drawn before the window is on the screen too.
+TEST(QtPresenter, AButtonShowsThePictureDrawnOnItWithTheGreyInItsFace)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    wintest::TempDir dir;
+    QImage file(8, 8, QImage::Format_RGB32);
+    file.fill(QColor(0xC0, 0xC0, 0xC0));
+    file.setPixel(4, 4, qRgb(0xFF, 0, 0));
+    const std::string path = dir.file("OM_ZEL-PUMP.png");
+    ASSERT_TRUE(file.save(QString::fromStdString(path)));
+
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        VDialog dialog(VFrame{0, 0, 200, 100}, nullptr, 0u);
+        VPushButton before(VFrame{10, 10, 40, 30}, &dialog);
+        VPushButton after(VFrame{60, 10, 40, 30}, &dialog);
+        const VBitMap picture(L"OM_ZEL-PUMP", std::wstring(path.begin(), path.end()));
+        ASSERT_TRUE(picture.isLoaded());
+        before.drawBitmap(picture, 3, 3);
+        dialog.show();
+        after.drawBitmap(picture, 3, 3);
+
+        for (VPushButton* button : {&before, &after}) {
+            auto* shown = qobject_cast<QPushButton*>(presenter.widget(button->handle()));
+            ASSERT_NE(shown, nullptr);
+            ASSERT_FALSE(shown->icon().isNull()) << "the picture is on the button";
+            const QImage drawn = shown->icon().pixmap(QSize(8, 8)).toImage();
+            EXPECT_EQ(drawn.pixel(4, 4) & 0xFFFFFFu, 0xFF0000u);
+            EXPECT_EQ(drawn.pixel(0, 0) & 0xFFFFFFu, shown->palette().color(QPalette::Button).rgb() & 0xFFFFFFu)
+                << "the grey is the button's face";
+        }
+        after.clearBitmaps();
+        EXPECT_TRUE(qobject_cast<QPushButton*>(presenter.widget(after.handle()))->icon().isNull());
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
 // A kit pane that counts the focus coming to it or to one of its controls.
 class FocusCountingPane : public VWindow {
 public:

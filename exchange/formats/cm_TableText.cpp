@@ -1,5 +1,6 @@
 #include "cm_TableText.h"
 
+#include "ow_UserManager.h"
 #include "vc_Split.h"
 #include "vc_String.h"
 #include "win_codepage.h"
@@ -247,6 +248,82 @@ std::vector<bool> magnitudeColumns(const std::vector<zel_PropertyObject*>& objec
         }
     }
     return magnitude;
+}
+
+std::wstring displayText(zel_PropertyObject* object, const std::wstring& name)
+{
+    if (object == nullptr)
+        return std::wstring();
+    try {
+        zel_OwnedProperty property(object, zel_UcString(name.c_str()));
+        if (!property)
+            return zel_LangInterface::langStr(vc_String(L"P_not_exist")).wstr();
+        ow_UserManager* users = ow_UserManager::instance();
+        if (property->isHidden() || (users != nullptr && users->mayReadProperty(property.get()) == 0))
+            return zel_LangInterface::langStr(vc_String(L"P_no_rights")).wstr();
+        return property->formattedValue().asWChar();
+    } catch (...) {
+        return std::wstring();
+    }
+}
+
+std::string tableText(const std::vector<zel_PropertyObject*>& objects, const std::vector<std::wstring>& names,
+                      const std::vector<std::wstring>& titles, bool loneLineFeeds,
+                      const std::function<void(std::size_t)>& onRow)
+{
+    constexpr int kText = 0;
+    constexpr int kMemo = 7;
+    const std::wstring notThere = zel_LangInterface::langStr(vc_String(L"P_not_exist")).wstr();
+    const std::vector<bool> magnitude = magnitudeColumns(objects, names);
+
+    std::vector<std::wstring> lines;
+    std::vector<std::wstring> header;
+    for (std::size_t c = 0; c < names.size(); ++c) {
+        header.push_back(headerCell(c < titles.size() ? titles[c] : names[c], names[c]));
+        if (magnitude[c])
+            header.push_back(unitHeaderCell());
+    }
+    lines.push_back(joinCells(header));
+
+    for (std::size_t r = 0; r < objects.size(); ++r) {
+        if (onRow)
+            onRow(r);
+        zel_PropertyObject* object = objects[r];
+        if (object == nullptr)
+            continue;
+        std::vector<std::wstring> cells;
+        for (std::size_t c = 0; c < names.size(); ++c) {
+            std::wstring text = displayText(object, names[c]);
+            if (text == notThere) {
+                cells.emplace_back();
+                if (magnitude[c])
+                    cells.emplace_back();
+                continue;
+            }
+            zel_OwnedProperty property(object, zel_UcString(names[c].c_str()));
+            const int type = property ? property->dataType() : -1;
+            const std::wstring unit =
+                magnitude[c] && property ? guarded(property->viewUnit().asWChar()) : std::wstring();
+            if (type == kMemo)
+                text = escapeLineBreaks(text, loneLineFeeds);
+            if (type == kText || type == kMemo) {
+                // Inside the quotes the apostrophe keeps the spreadsheet from
+                // reading the text as a number, a date or a formula; a
+                // quotation mark inside is doubled, or a spreadsheet would
+                // end the cell there (the import reads a doubled one as one).
+                cells.push_back(quoted(L"'" + text));
+                if (magnitude[c])
+                    cells.push_back(unit);
+            } else if (magnitude[c]) {
+                cells.push_back(guarded(valuePart(text)));
+                cells.push_back(unit);
+            } else {
+                cells.push_back(guarded(text));
+            }
+        }
+        lines.push_back(joinCells(cells));
+    }
+    return ansiLines(lines);
 }
 
 std::string ansiLines(const std::vector<std::wstring>& lines)

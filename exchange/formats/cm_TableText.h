@@ -8,6 +8,7 @@
 // splitLine and records).
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +71,25 @@ std::wstring escapeLineBreaks(const std::wstring& text, bool loneLineFeeds);
 // that has the column's property decides.
 std::vector<bool> magnitudeColumns(const std::vector<zel_PropertyObject*>& objects,
                                    const std::vector<std::wstring>& names);
+
+// The text a table shows for the object's property of the name: its
+// formatted value; the "P_not_exist" text when the object has no such
+// property, the "P_no_rights" text when the user may not read it.
+std::wstring displayText(zel_PropertyObject* object, const std::wstring& name);
+
+// The one table text writer, for the table data export and the table view's
+// export alike: the header line ("title (name)" cells, a unit column after
+// each magnitude column), then one line per object in the order given (an
+// empty entry writes no line), the columns in the order given. A text or
+// memo cell is "'text" in double quotes, a magnitude column's value is the
+// text without its unit word and the unit cell its view unit, any other
+// cell the text guarded against a formula; an object without the property
+// leaves its cells empty. CR LF in a memo becomes "\n"; lone LFs too with
+// loneLineFeeds. onRow, when given, hears each row's index before it is
+// written (a wait dialog's progress).
+std::string tableText(const std::vector<zel_PropertyObject*>& objects, const std::vector<std::wstring>& names,
+                      const std::vector<std::wstring>& titles, bool loneLineFeeds,
+                      const std::function<void(std::size_t)>& onRow = nullptr);
 
 // The file's lines as they are stored: narrow text in the ANSI code page,
 // each line ended by CR LF.
