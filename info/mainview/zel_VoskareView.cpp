@@ -4,6 +4,7 @@
 // and tool bars are made in zel_VoskareView_menus.cpp.
 
 #include "zel_VoskareView.h"
+#include "zel_TreeView.h"
 #include "zel_VoskareView_detail.h"
 
 #include "CustomerErpInterface.h"
@@ -121,6 +122,11 @@ zel_VoskareView::zel_VoskareView(const VFrame& frame, const std::wstring& title)
 
 zel_VoskareView::~zel_VoskareView()
 {
+    // The tree dialog kept for the next choice of an owner shows this view's
+    // project and is a child of this view: it goes first, so that no later
+    // choice (another view's, after the database was closed) shows objects
+    // that are gone.
+    zel_TreeView::setRegisteredTreeDialog(nullptr);
     // The children go with the window; they must not reach back into a
     // view that is going.
     std::vector<zel_MdiTreeDialog*> trees = m_trees;
