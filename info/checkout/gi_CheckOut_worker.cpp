@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -445,7 +446,16 @@ void gi_CheckOutWorker::copyObjects(Run& run)
             updates->setMode(0);
         stampedLine(L"CHECKEXT_COPYPROCESS");
         zel_ObjectCopier copier;
-        copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
+        {
+            // A check-out's copy whose partner an earlier session took out
+            // already joins that partner's work copy, found by its logical
+            // id. A copy into another project takes no partners by logical
+            // id: there they would be another project's objects.
+            std::optional<ow_LoidCopyScope> byLoid;
+            if (!copyMode)
+                byLoid.emplace();
+            copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
+        }
         stampedLine(L"CHECKEXT_COLLECTINGNEWOBJECTS");
         if (notices) {
             updates->setMode(1);

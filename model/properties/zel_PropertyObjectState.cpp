@@ -3,11 +3,14 @@
 
 #include "zel_PropertyObject.h"
 
+#include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_ContextServices.h"
 #include "ow_Database.h"
+#include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
@@ -240,6 +243,35 @@ zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object)
         if (found && found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
             return static_cast<zel_PropertyObject*>(found);
     } catch (...) {
+    }
+    return nullptr;
+}
+
+zel_PropertyObject* loidCopyPartner(const zel_PropertyObject* source, const zel_PersistentObject* copy)
+{
+    if (!source || (source->loid1() == 0 && source->loid2() == 0))
+        return nullptr;
+    ow_Database& db = stateDatabase();
+    vc_String here = copy ? db.databaseNameOf(copy) : vc_String();
+    if (here.isEmpty())
+        here = db.defaultDatabaseName();
+    zel_PropertyObject* named = objectFromLoidWords(source);
+    if (named && (here.isEmpty() || db.databaseNameOf(named) == here))
+        return named;
+    if (here.isEmpty())
+        return nullptr;
+    const PPredicate sameId = PPredicate(PAttribute("zel_PropertyObject::pLoid1") == PBuffer(source->loid1())) &&
+                              PPredicate(PAttribute("zel_PropertyObject::pLoid2") == PBuffer(source->loid2()));
+    try {
+        ow_DirtyHelper keepDirty;
+        const PLinkVstr found =
+            PClassObject<zel_PropertyObject>::Pointer()->select(std::string(here.asChar()).c_str(), 1, sameId);
+        // An object in the waste basket takes no new partners.
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (auto* candidate = static_cast<zel_PropertyObject*>(found[i].get());
+                candidate && candidate != source && !candidate->isDeleted())
+                return candidate;
+    } catch (const PError&) {
     }
     return nullptr;
 }
