@@ -216,6 +216,21 @@ TEST_F(DocumentOpenTest, TheStartUpHandOverIsPrivateAndWholeAndKeepsOnlyTheLates
     // A file whose second line is empty is refused.
     dbtest::writeBytes(path.asChar(), "db@host\r\n\r\nopen\r\n");
     EXPECT_FALSE(util.readStartUpFile(database, loid));
+
+    // The CAD side may write it as UTF-16 with a byte-order mark.
+    std::string wide("\xff\xfe");
+    for (char c : std::string("db@host\r\n1.0.7\r\nzoom\r\n1.0.8\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    dbtest::writeBytes(path.asChar(), wide);
+    ASSERT_TRUE(util.readStartUpFile(database, loid, command, loids, false));
+    EXPECT_EQ(std::wstring(database.asWChar()), L"db@host");
+    EXPECT_EQ(std::wstring(loid.asWChar()), L"1.0.7");
+    EXPECT_EQ(std::wstring(command.asWChar()), L"zoom");
+    ASSERT_EQ(loids.count(), 1u);
+    EXPECT_EQ(std::wstring(loids.at(0)->asWChar()), L"1.0.8");
+    loids.clearAndDestroy();
 }
 
 TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyViewed)
