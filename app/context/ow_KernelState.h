@@ -98,7 +98,15 @@ public:
     // database (loidCopyPartner), where there is one, instead of the
     // source's own partner or a new copy.
     bool isLoidCopy() const { return test(LoidCopy); }
-    uint32_t setLoidCopy(bool on) { return change(LoidCopy, on); }
+    uint32_t setLoidCopy(bool on)
+    {
+        if (on)
+            m_loidCopyRun.fetch_add(1);
+        return change(LoidCopy, on);
+    }
+    // Counts the times the bit was set: what a copy learnt about the target
+    // database while the bit was set holds for that one copy only.
+    uint32_t loidCopyRun() const { return m_loidCopyRun.load(); }
     // Bit 0x20: a maintenance run, in which the article order reports values
     // it cannot read as a comparison failure. Nothing in the program sets it.
     bool isMaintenanceRun() const { return test(Spare20); }
@@ -223,6 +231,7 @@ private:
     void clearEvaluating();
 
     std::atomic<uint32_t> m_options;
+    std::atomic<uint32_t> m_loidCopyRun{0};
     std::atomic<int32_t> m_checkMode{0};
     std::atomic<int32_t> m_refreshDepth{0};
     std::atomic<int32_t> m_internalWriteDepth{0};
