@@ -613,23 +613,15 @@ std::vector<std::wstring> templateFiles(const std::wstring& report)
     return listed;
 }
 
+// The lines of a template, read by the base library's text reader (narrow,
+// UTF-8 or UTF-16 with its mark).
 std::vector<std::wstring> textLines(const std::wstring& path, bool& read)
 {
     std::vector<std::wstring> lines;
-    std::string bytes;
-    read = win::ReadFileBytes(path, bytes, 16 << 20);
-    const std::wstring text = vc_String(bytes.c_str()).wstr();
-    std::size_t start = 0;
-    while (read && start < text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::wstring line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == L'\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
+    vc_FileReader reader;
+    read = reader.open(vc_String(path.c_str()));
+    while (read && !reader.eof())
+        lines.push_back(reader.getLine().wstr());
     return lines;
 }
 
