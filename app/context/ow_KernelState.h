@@ -92,12 +92,21 @@ public:
     uint32_t setReadOnly(bool on) { return change(ReadOnly, on); }
     bool isLockFree() const { return test(LockFree); }
     uint32_t setLockFree(bool on) { return change(LockFree, on); }
-    // Bit 0x8000: the check-in copies objects between the work copy's and
-    // the server's databases. While it is set, a copy's hook takes the
-    // partner its source names by logical id, where that exists in the
-    // target database, instead of the source's own partner or a new copy.
+    // Bit 0x8000: the check-out and the check-in copy objects between the
+    // work copy's and the server's databases. While it is set, a copy's hook
+    // takes the partner that carries its source's logical id in the target
+    // database (loidCopyPartner), where there is one, instead of the
+    // source's own partner or a new copy.
     bool isLoidCopy() const { return test(LoidCopy); }
-    uint32_t setLoidCopy(bool on) { return change(LoidCopy, on); }
+    uint32_t setLoidCopy(bool on)
+    {
+        if (on)
+            m_loidCopyRun.fetch_add(1);
+        return change(LoidCopy, on);
+    }
+    // Counts the times the bit was set: what a copy learnt about the target
+    // database while the bit was set holds for that one copy only.
+    uint32_t loidCopyRun() const { return m_loidCopyRun.load(); }
     // Bit 0x20: a maintenance run, in which the article order reports values
     // it cannot read as a comparison failure. Nothing in the program sets it.
     bool isMaintenanceRun() const { return test(Spare20); }
@@ -222,6 +231,7 @@ private:
     void clearEvaluating();
 
     std::atomic<uint32_t> m_options;
+    std::atomic<uint32_t> m_loidCopyRun{0};
     std::atomic<int32_t> m_checkMode{0};
     std::atomic<int32_t> m_refreshDepth{0};
     std::atomic<int32_t> m_internalWriteDepth{0};
@@ -247,4 +257,21 @@ private:
     mutable std::mutex m_handledMutex;
     vc_TokenString m_handledFiles;
     std::map<const zel_WorldObject*, vc_SortCollection<vc_String>*> m_evaluating;
+};
+
+// The logical-id copy bit for the time of one copy between databases (the
+// check-out's copy into the work copy, the check-in's copies both ways); the
+// state it found is put back at the end, also when the copy throws.
+class ow_LoidCopyScope {
+public:
+    ow_LoidCopyScope() : m_was(ow_KernelState::instance().isLoidCopy())
+    {
+        ow_KernelState::instance().setLoidCopy(true);
+    }
+    ~ow_LoidCopyScope() { ow_KernelState::instance().setLoidCopy(m_was); }
+    ow_LoidCopyScope(const ow_LoidCopyScope&) = delete;
+    ow_LoidCopyScope& operator=(const ow_LoidCopyScope&) = delete;
+
+private:
+    bool m_was;
 };

@@ -237,11 +237,9 @@ void gi_CheckIn::copyServerNewObjects()
     {
         // The copies' hooks take the partners the server objects name by
         // logical id where the work copy holds them.
-        const bool loidCopy = state.isLoidCopy();
-        state.setLoidCopy(true);
+        const ow_LoidCopyScope byLoid;
         zel_ObjectCopier copier;
         copier.copyForCheckTransfer(sources, copies, project, vc_String(), 1);
-        state.setLoidCopy(loidCopy);
     }
     state.setCheckMode(0);
     for (uint32_t i = 0; i < sources.count() && i < copies.count(); ++i) {

@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -443,21 +444,18 @@ void gi_CheckOutWorker::copyObjects(Run& run)
         lists.sources.append(run.serverProject);
         if (notices)
             updates->setMode(0);
-        // The logical-id copy bit for the copy phase, as for the check-in: a
-        // copy's hooks take a partner the work copy holds already (by the
-        // logical id its source names) instead of copying it again.
-        ow_KernelState& state = ow_KernelState::instance();
-        const bool loidCopy = state.isLoidCopy();
-        state.setLoidCopy(true);
-        try {
-            stampedLine(L"CHECKEXT_COPYPROCESS");
-            zel_ObjectCopier copier;
+        stampedLine(L"CHECKEXT_COPYPROCESS");
+        zel_ObjectCopier copier;
+        {
+            // A check-out's copy whose partner an earlier session took out
+            // already joins that partner's work copy, found by its logical
+            // id. A copy into another project takes no partners by logical
+            // id: there they would be another project's objects.
+            std::optional<ow_LoidCopyScope> byLoid;
+            if (!copyMode)
+                byLoid.emplace();
             copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
-        } catch (...) {
-            state.setLoidCopy(loidCopy);
-            throw;
         }
-        state.setLoidCopy(loidCopy);
         stampedLine(L"CHECKEXT_COLLECTINGNEWOBJECTS");
         if (notices) {
             updates->setMode(1);

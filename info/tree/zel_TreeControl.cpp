@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -234,7 +235,11 @@ int zel_TreeControl::iconOf(zel_PropertyObject* object, bool load)
 {
     if (m_owner == nullptr || object == nullptr)
         return 0;
-    const char* type = object->type().asChar();
+    // The icon shows the object's type text, which may say more than its
+    // type code: a drawing whose file is missing or kept in the database, a
+    // network entry that is not available, the kind of symbol a graphic is.
+    const std::unique_ptr<zel_String> text(object->typeCopy());
+    const char* type = text ? text->asChar() : object->type().asChar();
     int index = m_owner->typeIconIndex(type);
     if (index < 1 && load) {
         m_owner->loadTypeIcon(type);

@@ -39,15 +39,16 @@ auto& markersOf(zel_XObjectGraphic* graphic)
     return graphic->*(&MarkerGraphicList::pConnectionMarker);
 }
 
-// The counterpart of a linked source object for a copy: its copy in the map, during a check-in copy the
-// object its id words name, else a new copy entered in the map.
+// The counterpart of a linked source object for the marker's copy: its copy in the map, during a copy
+// between databases the object that carries its logical id in the copy's database, else a new copy entered
+// in the map.
 template <class T>
-T* counterpartFor(T* source, ObjectPairMap& pairs)
+T* counterpartFor(T* source, ObjectPairMap& pairs, const zel_PersistentObject* marker)
 {
     if (auto* copy = dynamic_cast<T*>(pairs.secondOf(source)))
         return copy;
     if (ow_GlobalContext::instance().kernelState().isLoidCopy())
-        if (auto* named = dynamic_cast<T*>(objectFromLoidWords(source)))
+        if (auto* named = dynamic_cast<T*>(loidCopyPartner(source, marker)))
             return named;
     auto* copy = dynamic_cast<T*>(source->copyPersistent());
     if (copy)
@@ -106,14 +107,14 @@ void zel_XConnectionMarker::changeHook(ObjectPairMap& pairs)
     if (!sourceGraphic)
         return;
     ow_model::guardAccess(this, kMarkerCopiesUnit, __LINE__, [&] {
-        zel_XObjectGraphic* graphic = counterpartFor(sourceGraphic, pairs);
+        zel_XObjectGraphic* graphic = counterpartFor(sourceGraphic, pairs, this);
         if (graphic && !markersOf(graphic).contains(this))
             markersOf(graphic).add(this);
         ow_model::guardAccess(this, kMarkerCopiesUnit, __LINE__, [&] {
             zel_ConnectionPoint* sourcePoint = source->pConPnt.get();
             if (!sourcePoint)
                 return;
-            if (zel_ConnectionPoint* point = counterpartFor(sourcePoint, pairs))
+            if (zel_ConnectionPoint* point = counterpartFor(sourcePoint, pairs, this))
                 setConnectionPoint(point);
         });
         if (isSubGraphic())

@@ -195,7 +195,7 @@ void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)
                 ow_model::guardAccess(this, kCopiesUnit, __LINE__, [&] {
                     zel_ObjectWithGraphic* target = nullptr;
                     if (global.kernelState().isLoidCopy())
-                        target = dynamic_cast<zel_ObjectWithGraphic*>(objectFromLoidWords(sourceOwner));
+                        target = dynamic_cast<zel_ObjectWithGraphic*>(loidCopyPartner(sourceOwner, this));
                     if (target) {
                         target->addObjectGraphic(this);
                         return;

@@ -244,20 +244,6 @@ ow_CheckPrjManager::RefSet checkedInRefs(const CheckInRun& run)
 // The copier of the object operations, installed at start-up.
 ow_CheckOutRun::TransferCopy g_transferCopy = nullptr;
 
-// The kernel state's logical-id copy bit for the time of one copy between
-// the databases: the copies' hooks take the partners the sources name by
-// logical id where the target database holds them.
-class LoidCopyScope {
-public:
-    LoidCopyScope() : m_was(ow_KernelState::instance().isLoidCopy()) { ow_KernelState::instance().setLoidCopy(true); }
-    ~LoidCopyScope() { ow_KernelState::instance().setLoidCopy(m_was); }
-    LoidCopyScope(const LoidCopyScope&) = delete;
-    LoidCopyScope& operator=(const LoidCopyScope&) = delete;
-
-private:
-    bool m_was;
-};
-
 // New objects of the work copy get their source-side copies. The new objects
 // that go with this session: linked below its objects, or below such new
 // objects; all of them when the project itself was checked out. The copier
@@ -294,7 +280,7 @@ bool copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::Ref
     vc_Collection<zel_PropertyObject> copies;
     {
         ow_model::DefaultDatabaseSwitch here(run.source);
-        const LoidCopyScope byLoid;
+        const ow_LoidCopyScope byLoid;
         g_transferCopy(sources, copies, run.source);
     }
     for (std::uint32_t i = 0; i < sources.count() && i < copies.count(); ++i) {

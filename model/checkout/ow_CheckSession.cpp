@@ -131,9 +131,10 @@ ow_CheckPrjManager* ow_CheckSession::checkPrjManager()
 }
 
 void ow_CheckSession::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                                        const zel_TypeNumberList& listA, const zel_TypeNumberList&)
+                                        const zel_TypeNumberList&, const zel_TypeNumberList& types)
 {
-    ow_session::collectRecordObjects(*this, pCheckObjects, result, linkKinds, listA, false);
+    // The second list filters, as a world object's structure children are filtered; the first is not read.
+    ow_session::collectRecordObjects(*this, pCheckObjects, result, linkKinds, types, false);
 }
 
 zel_String* ow_CheckSession::typeCopy() const

@@ -319,9 +319,10 @@ ow_CheckPrjManager* ow_OutSession::checkPrjManager()
 }
 
 void ow_OutSession::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
-                                      const zel_TypeNumberList& listA, const zel_TypeNumberList&)
+                                      const zel_TypeNumberList&, const zel_TypeNumberList& types)
 {
-    ow_session::collectRecordObjects(*this, pCheckObjects, result, linkKinds, listA, true);
+    // The second list filters, as a world object's structure children are filtered; the first is not read.
+    ow_session::collectRecordObjects(*this, pCheckObjects, result, linkKinds, types, true);
 }
 
 bool ow_OutSession::hasDependents()

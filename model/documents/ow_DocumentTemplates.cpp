@@ -7,6 +7,7 @@
 #include "ow_Document.h"
 
 #include "vc_Collection.h"
+#include "vc_FileReader.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
 #include "vc_Text.h"
@@ -44,14 +45,16 @@ bool insideReportFolder(const std::wstring& report, const std::wstring& path)
 
 // The lines of a text file (UTF-8 or the ANSI code page, as vc_String reads narrow text); false when it
 // cannot be read.
+// The lines of a template or of the folder map, read by the base library's
+// text reader (narrow, UTF-8 or UTF-16 with its mark).
 bool readLines(const std::wstring& path, std::vector<std::wstring>& lines)
 {
-    std::string bytes;
-    if (!win::ReadFileBytes(path, bytes, 16 << 20))
+    vc_FileReader reader;
+    if (!reader.open(vc_String(path.c_str())))
         return false;
-    for (const std::wstring& line : vc_split(vc_String(bytes.c_str()).wstr(), L'\n'))
-        lines.push_back(!line.empty() && line.back() == L'\r' ? line.substr(0, line.size() - 1) : line);
-    return true;
+    while (!reader.eof())
+        lines.push_back(reader.getLine().wstr());
+    return !reader.failed();
 }
 
 bool keyIs(const std::wstring& line, const wchar_t* key)

@@ -12,6 +12,7 @@
 #include "ow_Document.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
+#include "vc_FileReader.h"
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_file.h"
@@ -195,28 +196,22 @@ bool ow_FileUtil::readStartUpFile(vc_String& database, vc_String& loid, vc_Strin
                                   vc_Collection<vc_String>& furtherLoids, bool deleteAfterwards)
 {
     const vc_String path = startUpFilePath();
-    std::string bytes;
-    if (path.isEmpty() || !win::ReadFileBytes(path.wstr(), bytes, 1 << 20))
+    // The base library's text reader: the CAD side may write the file as
+    // UTF-16 with a byte-order mark.
+    vc_FileReader reader;
+    if (path.isEmpty() || !reader.open(path))
         return false;
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    if (lines.size() < 2 || lines[0].empty() || lines[1].empty())
+    std::vector<vc_String> lines;
+    while (!reader.eof())
+        lines.push_back(reader.getLine());
+    reader.close();
+    if (lines.size() < 2 || lines[0].isEmpty() || lines[1].isEmpty())
         return false;
-    database = vc_String(lines[0].c_str());
-    loid = vc_String(lines[1].c_str());
-    command = vc_String(lines.size() > 2 ? lines[2].c_str() : "");
+    database = lines[0];
+    loid = lines[1];
+    command = lines.size() > 2 ? lines[2] : vc_String();
     for (std::size_t i = 3; i < lines.size(); ++i)
-        furtherLoids.append(new vc_String(lines[i].c_str()));
+        furtherLoids.append(new vc_String(lines[i]));
     if (deleteAfterwards && !deleteStartUpFile())
         report(L"ERROR_CANTDELFILE", path.wstr());
     return true;
@@ -618,23 +613,15 @@ std::vector<std::wstring> templateFiles(const std::wstring& report)
     return listed;
 }
 
+// The lines of a template, read by the base library's text reader (narrow,
+// UTF-8 or UTF-16 with its mark).
 std::vector<std::wstring> textLines(const std::wstring& path, bool& read)
 {
     std::vector<std::wstring> lines;
-    std::string bytes;
-    read = win::ReadFileBytes(path, bytes, 16 << 20);
-    const std::wstring text = vc_String(bytes.c_str()).wstr();
-    std::size_t start = 0;
-    while (read && start < text.size()) {
-        std::size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::wstring line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == L'\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
+    vc_FileReader reader;
+    read = reader.open(vc_String(path.c_str()));
+    while (read && !reader.eof())
+        lines.push_back(reader.getLine().wstr());
     return lines;
 }
 

@@ -330,7 +330,7 @@ void zel_ObjectWithGraphic::changeHook(ObjectPairMap& pairs)
                 return;
             zel_ConnectionPoint* fresh = nullptr;
             if (state.isLoidCopy())
-                fresh = dynamic_cast<zel_ConnectionPoint*>(objectFromLoidWords(point));
+                fresh = dynamic_cast<zel_ConnectionPoint*>(loidCopyPartner(point, this));
             if (fresh) {
                 addConnectionPoint(fresh);
             } else {

@@ -117,7 +117,7 @@ void zel_WorldObject::changeHook(ObjectPairMap& map)
             }
             if (part->type() == "VCS-MODI" || part->type() == "QBR-TREC")
                 return;
-            zel_PersistentObject* taken = checkCopy ? objectFromLoidWords(part) : nullptr;
+            zel_PersistentObject* taken = checkCopy ? loidCopyPartner(part, this) : nullptr;
             if (!taken && mode != 2) {
                 if (part->is_instance_of(PClassObject<ow_Document>::Pointer()) &&
                     !static_cast<ow_Document*>(static_cast<zel_PropertyObject*>(part))->hasNoFile())
@@ -154,7 +154,7 @@ void zel_WorldObject::changeHook(ObjectPairMap& map)
             if (!dependent)
                 return;
             if (checkCopy)
-                if (zel_PropertyObject* existing = objectFromLoidWords(filed)) {
+                if (zel_PropertyObject* existing = loidCopyPartner(filed, this)) {
                     map.setFlag(existing, true);
                     return;
                 }

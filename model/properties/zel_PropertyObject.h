@@ -574,6 +574,16 @@ private:
 // when none (any failure counts as none).
 zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object);
 
+// The partner a copy takes while the kernel state's logical-id copy bit is
+// set: the object of the copy's database (the default database for a
+// transient copy) that carries the source's logical id. That is the object
+// the source's id words name when it lies there (a check-in: the server
+// object a work copy came from), else the object there whose own id words
+// equal the source's (a check-out: the work copy an earlier session made of
+// the server object). Null when that database holds neither: an object of
+// another database is never taken, so no copy links across databases.
+zel_PropertyObject* loidCopyPartner(const zel_PropertyObject* source, const zel_PersistentObject* copy);
+
 // Whether a type-number list lets the object through: an empty list lets
 // every object through.
 bool zel_admitsType(const zel_TypeNumberList& types, zel_PropertyObject* object);

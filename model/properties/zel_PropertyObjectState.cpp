@@ -3,11 +3,14 @@
 
 #include "zel_PropertyObject.h"
 
+#include "PClass.h"
 #include "PDOM.h"
 #include "PError.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_ContextServices.h"
 #include "ow_Database.h"
+#include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
@@ -37,7 +40,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <map>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -244,6 +250,62 @@ zel_PropertyObject* objectFromLoidWords(const zel_PropertyObject* object)
     } catch (...) {
     }
     return nullptr;
+}
+
+zel_PropertyObject* loidCopyPartner(const zel_PropertyObject* source, const zel_PersistentObject* copy)
+{
+    if (!source || (source->loid1() == 0 && source->loid2() == 0))
+        return nullptr;
+    ow_Database& db = stateDatabase();
+    vc_String here = copy ? db.databaseNameOf(copy) : vc_String();
+    if (here.isEmpty())
+        here = db.defaultDatabaseName();
+    zel_PropertyObject* named = objectFromLoidWords(source);
+    if (named && (here.isEmpty() || db.databaseNameOf(named) == here))
+        return named;
+    if (here.isEmpty())
+        return nullptr;
+    // The objects of that database that carry a logical id, read once for each copy (one setting of the
+    // bit) and each database: a check-out asks for many partners, and a scan of the database for each would
+    // make the copy quadratic. Objects that the copy makes meanwhile are its own copies, which it finds in
+    // its pairs.
+    static std::mutex indexLock;
+    static uint32_t indexedRun = 0;
+    static std::map<std::string, std::unordered_map<uint64_t, uint64_t>> indexes;
+    const std::lock_guard<std::mutex> held(indexLock);
+    const uint32_t run = ow_KernelState::instance().loidCopyRun();
+    if (run != indexedRun) {
+        indexes.clear();
+        indexedRun = run;
+    }
+    const std::string key(here.asChar());
+    auto index = indexes.find(key);
+    if (index == indexes.end()) {
+        index = indexes.emplace(key, std::unordered_map<uint64_t, uint64_t>()).first;
+        try {
+            ow_DirtyHelper keepDirty;
+            const PLinkVstr carriers = PClassObject<zel_PropertyObject>::Pointer()->select(
+                key.c_str(), 1, PPredicate(PAttribute("zel_PropertyObject::pLoid2") != PBuffer(o_4b(0))));
+            for (std::size_t i = 0; i < carriers.size(); ++i) {
+                auto* carrier = static_cast<zel_PropertyObject*>(carriers[i].get());
+                // An object in the waste basket takes no new partners.
+                if (!carrier || carrier->isDeleted())
+                    continue;
+                const uint64_t words =
+                    uint64_t(uint32_t(carrier->loid1())) | (uint64_t(uint32_t(carrier->loid2())) << 32);
+                index->second.emplace(words, carrier->databaseLoid());
+            }
+        } catch (const PError&) {
+        }
+    }
+    const uint64_t words = uint64_t(uint32_t(source->loid1())) | (uint64_t(uint32_t(source->loid2())) << 32);
+    const auto found = index->second.find(words);
+    if (found == index->second.end())
+        return nullptr;
+    zel_PersistentObject* carrier = db.objectFromUid(uint32_t(found->second), uint32_t(found->second >> 32));
+    if (!carrier || carrier == source || !carrier->is_instance_of(PClassObject<zel_PropertyObject>::Pointer()))
+        return nullptr;
+    return static_cast<zel_PropertyObject*>(carrier);
 }
 
 bool zel_PropertyObject::sameLoid(const zel_PropertyObject& other) const

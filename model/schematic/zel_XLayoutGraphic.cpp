@@ -149,7 +149,7 @@ void zel_XLayoutGraphic::changeHook(ObjectPairMap& pairs)
             if (auto* copied = dynamic_cast<zel_ObjectWithGraphic*>(pairs.secondOf(relative)))
                 add(copied);
             else if (auto* named = ow_KernelState::instance().isLoidCopy()
-                                       ? dynamic_cast<zel_ObjectWithGraphic*>(objectFromLoidWords(relative))
+                                       ? dynamic_cast<zel_ObjectWithGraphic*>(loidCopyPartner(relative, this))
                                        : nullptr)
                 add(named);
             else if (layoutMayJoinUncopied(this, relative))

@@ -148,9 +148,10 @@ bool zel_XPropertyText::needsOwnGraphic(ObjectPairMap& pairs, zel_XObjectGraphic
 
 zel_XObjectGraphic* zel_XPropertyText::ownGraphicFor(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic)
 {
-    // A check-in finds the graphic the source's graphic came from in the server's database.
+    // A check-in (or check-out) finds the graphic that carries the source graphic's logical id in the target
+    // database.
     if (ow_KernelState::instance().isLoidCopy())
-        if (auto* named = dynamic_cast<zel_XObjectGraphic*>(objectFromLoidWords(sourceGraphic)))
+        if (auto* named = dynamic_cast<zel_XObjectGraphic*>(loidCopyPartner(sourceGraphic, this)))
             return named;
     auto* copy =
         dynamic_cast<zel_XObjectGraphic*>(static_cast<const zel_PersistentObject*>(sourceGraphic)->copyPersistent());

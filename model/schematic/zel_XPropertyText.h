@@ -112,7 +112,7 @@ private:
     // and that graphic: the one a check-in finds by the source graphic's logical id, else a new copy of the
     // source's graphic entered into the pairs.
     static bool needsOwnGraphic(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic);
-    static zel_XObjectGraphic* ownGraphicFor(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic);
+    zel_XObjectGraphic* ownGraphicFor(ObjectPairMap& pairs, zel_XObjectGraphic* sourceGraphic);
     friend class zel_XObjectGraphic;  // registers the inverse pair
 };
 

@@ -216,6 +216,21 @@ TEST_F(DocumentOpenTest, TheStartUpHandOverIsPrivateAndWholeAndKeepsOnlyTheLates
     // A file whose second line is empty is refused.
     dbtest::writeBytes(path.asChar(), "db@host\r\n\r\nopen\r\n");
     EXPECT_FALSE(util.readStartUpFile(database, loid));
+
+    // The CAD side may write it as UTF-16 with a byte-order mark.
+    std::string wide("\xff\xfe");
+    for (char c : std::string("db@host\r\n1.0.7\r\nzoom\r\n1.0.8\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    dbtest::writeBytes(path.asChar(), wide);
+    ASSERT_TRUE(util.readStartUpFile(database, loid, command, loids, false));
+    EXPECT_EQ(std::wstring(database.asWChar()), L"db@host");
+    EXPECT_EQ(std::wstring(loid.asWChar()), L"1.0.7");
+    EXPECT_EQ(std::wstring(command.asWChar()), L"zoom");
+    ASSERT_EQ(loids.count(), 1u);
+    EXPECT_EQ(std::wstring(loids.at(0)->asWChar()), L"1.0.8");
+    loids.clearAndDestroy();
 }
 
 TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyViewed)
@@ -253,6 +268,14 @@ TEST_F(DocumentOpenTest, DocumentTypesComeFromTheFirstTemplateThatDeclaresTheExt
                        "APP_EXTENTION=PDF\r\nAPP=VIEWER\r\nAPP_OBJECT=QBR-SPDF\r\nAPP_VIEWTYPE=pdf\r\n"
                        "APP_PROPERTY=TITLE:from:pdf\r\nAPP_OBJECT=QBR-SPDF2\r\n");
     dbtest::writeBytes(dir.file("reports/b/start.tpl"), "APP_EXTENTION=pdf\r\nAPP_OBJECT=LATER\r\n");
+    // A template saved as UTF-16 with its mark counts as well.
+    ::mkdir(dir.file("reports/c").c_str(), 0700);
+    std::string wide("\xff\xfe");
+    for (char c : std::string("APP_EXTENTION=docx\r\nAPP_OBJECT=WIDE-DOC\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    dbtest::writeBytes(dir.file("reports/c/start.tpl"), wide);
     vc_String application, viewType;
     vc_Collection<vc_TokenString> properties;
     EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"pdf"), application, properties, viewType).wstr(),
@@ -261,6 +284,9 @@ TEST_F(DocumentOpenTest, DocumentTypesComeFromTheFirstTemplateThatDeclaresTheExt
     EXPECT_EQ(viewType.wstr(), L"pdf");
     ASSERT_EQ(properties.count(), 1u);
     EXPECT_EQ(properties.at(0)->word(2).wstr(), L"pdf");
+    properties.clearAndDestroy();
+    EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"docx"), application, properties, viewType).wstr(),
+              L"WIDE-DOC");
     properties.clearAndDestroy();
     EXPECT_EQ(ow_FileUtil().documentTypeForExtension(vc_String(L"xyz"), application, properties, viewType).wstr(),
               L"ZEL-RDOC");

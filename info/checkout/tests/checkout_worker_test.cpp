@@ -11,6 +11,7 @@
 #include "ow_KernelState.h"
 #include "ow_OutSession.h"
 #include "zel_RootProject.h"
+#include "zel_XObjectGraphic.h"
 
 #include <algorithm>
 
@@ -246,6 +247,38 @@ TEST_F(CheckoutWorkerTest, LinksOfTheRecordsAreMadeBetweenTheCopies)
     vc_Collection<zel_PropertyObject> subs;
     pumpCopy->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     EXPECT_GE(subs.indexOf(valveCopy), 0);
+}
+
+// A graphic drawn on the server on an object that an earlier session took
+// out already joins that object's work copy when a later session takes the
+// graphic out: neither the server's object (in another database) nor no
+// object at all. The run clears the logical-id copy bit again.
+TEST_F(CheckoutWorkerTest, AGraphicOfAnObjectOutSinceAnEarlierSessionJoinsItsWorkCopy)
+{
+    ASSERT_EQ(run(prepare({pump})), gi_CheckOutWorker::Done);
+    zel_WorldObject* pumpCopy = copyNamed(L"P-1");
+    ASSERT_NE(pumpCopy, nullptr);
+    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    graphic->setPropertyText(vc_String(L"GTAG"), vc_String(L"drawn on the server"), false);
+    pump->addObjectGraphic(graphic);
+    db->commit();
+
+    ASSERT_EQ(run(prepare({graphic})), gi_CheckOutWorker::Done);
+    EXPECT_FALSE(ow_KernelState::instance().isLoidCopy());
+    std::vector<zel_XObjectGraphic*> copies;
+    for (zel_XObjectGraphic* candidate : allIn<zel_XObjectGraphic>(kWorkDb))
+        if (candidate->getPropertyValue(L"GTAG").wstr() == L"drawn on the server")
+            copies.push_back(candidate);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0]->getGraphicObject(), pumpCopy);
+    vc_Collection<zel_XObjectGraphic> onServer;
+    pump->getObjectGraphics(onServer);
+    ASSERT_EQ(onServer.count(), 1u) << "the server's object keeps only its own graphic";
+    EXPECT_EQ(onServer.at(0), graphic);
+    std::size_t pumps = 0;
+    for (zel_WorldObject* object : allIn<zel_WorldObject>(kWorkDb))
+        pumps += std::wstring(object->name().asWChar()) == L"P-1" ? 1 : 0;
+    EXPECT_EQ(pumps, 1u) << "no second copy of the pump";
 }
 
 TEST_F(CheckoutWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)

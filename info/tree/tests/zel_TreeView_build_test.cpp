@@ -11,6 +11,7 @@
 #include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
+#include "zel_CadDrawing.h"
 #include "zel_UpdateManagerInfo.h"
 
 #include <filesystem>
@@ -193,6 +194,35 @@ TEST_F(TreeViewTest, ExpandingNodesShowsTheChildrenAndButtonsABuildToThatDepthSh
                 control.nodes().userExpand(handle);
         EXPECT_EQ(treeLines(control), treeLines(*built->treeControl())) << c.what;
     }
+}
+
+// A node's icon is that of the object's type text: a drawing whose file is
+// missing shows "dwgnone", and once its file is kept in the database the
+// refreshed node shows "CadDrawingINDB"; never the bare type code's icon.
+TEST_F(TreeViewTest, ANodeShowsTheIconOfItsObjectsTypeText)
+{
+    VNotifier& notifier = VNotifier::instance();
+    const std::wstring before = notifier.resourceFolder();
+    wintest::TempDir bitmaps;
+    notifier.setResourceFolder(bitmaps.wpath());
+    for (const char* name : {"SMALL_CadDrawing.png", "SMALL_dwgnone.png", "SMALL_CadDrawingINDB.png"})
+        std::filesystem::copy_file(infotest::layerLayouts() + "/bitmaps/SMALL_LEAF.png", bitmaps.file(name));
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    drawing->setName(zel_UcString((bitmaps.wpath() + L"/missing.dwg").c_str()));
+    project->addWorldObject(drawing);
+
+    zel_TreeView* view = buildView(kStructureTree, 1);
+    zel_TreeControl& control = *view->treeControl();
+    const auto iconOf = [&] { return control.nodes().node(control.handleOfObject(drawing))->icon; };
+    ASSERT_GT(view->typeIconIndex("dwgnone"), 0);
+    EXPECT_EQ(iconOf(), view->typeIconIndex("dwgnone"));
+
+    drawing->setInDatabase(true);
+    control.refreshIcon(drawing);
+    ASSERT_GT(view->typeIconIndex("CadDrawingINDB"), 0);
+    EXPECT_EQ(iconOf(), view->typeIconIndex("CadDrawingINDB"));
+    EXPECT_NE(iconOf(), view->typeIconIndex("CadDrawing"));
+    notifier.setResourceFolder(before);
 }
 
 TEST_F(TreeViewTest, ATypeWithoutIconIsLookedForAgainOnlyAfterTheIconsAreCleared)

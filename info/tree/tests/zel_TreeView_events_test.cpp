@@ -6,8 +6,11 @@
 
 #include "tree_events_support.h"
 
+#include "PClass.h"
 #include "ui_TreeDrag.h"
+#include "zel_CadDrawing.h"
 #include "zel_InfoLine.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,33 @@ TEST_F(DragEvents, AMoveDropLinksTheObjectUnderTheTarget)
     EXPECT_TRUE(holds(area2, instrument1, ow_LinkKind::STRUCTURE)) << "a drop links; it does not take the object away";
     EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
     EXPECT_TRUE(cursorOf(view).empty());
+}
+
+// A drawing dragged onto an area in the tree is filed there, and the
+// objects placed in it go below the area with it; an object the drawing
+// does not hold stays where it was.
+TEST_F(DragEvents, ADrawingDroppedOnAnAreaTakesItsPlacedObjectsAlong)
+{
+    zel_ObjectManager* objects = ow_GlobalContext::instance().objectManager();
+    objects->addLinkType(zel_TokenString("ZEL-AREA;CadDrawing;1:n;STRUCTURE;", ";"));
+    zel_ObjectManager::discardSessionTables();
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    drawing->setName(zel_UcString(L"Plan 1"));
+    project->addWorldObject(drawing);
+    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+    instrument2->addObjectGraphic(graphic);
+    drawing->addXCadObject(graphic);
+    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+    ASSERT_FALSE(holds(area1, instrument2, kLinked));
+
+    dragAndDrop(view, drawing, area1);
+
+    EXPECT_TRUE(holds(area1, drawing, ow_LinkKind::STRUCTURE));
+    EXPECT_TRUE(holds(area1, instrument2, kLinked)) << "the drawing's object goes along";
+    EXPECT_TRUE(holds(area2, instrument2, ow_LinkKind::STRUCTURE)) << "and keeps its other owner";
+    EXPECT_FALSE(holds(area1, instrument1, kLinked)) << "an object the drawing does not hold stays";
+    objects->clearLinkTypes();
+    zel_ObjectManager::discardSessionTables();
 }
 
 TEST_F(DragEvents, DropsThatDoNothing)

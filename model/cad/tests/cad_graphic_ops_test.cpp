@@ -470,22 +470,28 @@ TEST_F(GraphicOpsTest, AGraphicCopiedWithoutItsObjectJoinsTheRightObject)
 }
 
 // A graphic copied into another database without its object: no copy of the object is made there for
-// nothing; while a check-in copies between the databases, the graphic joins the object there that its
-// object names by its logical id.
+// nothing; while the check-in or the check-out copies between the databases, the graphic joins the object of
+// its own database that carries its object's logical id: the one the object's id words name (a check-in),
+// or the one whose own id words are the object's (a check-out: the object's earlier work copy); never the
+// object itself in the other database.
 TEST_F(GraphicOpsTest, ACopyInAnotherDatabaseLeavesNoOrphanCopyOfItsObject)
 {
     ow_Database& database = theDatabase();
     const vc_String system = database.systemDbName();
     ASSERT_TRUE(database.connectDatabase(system));
+    // Whose logical id the pump and the object of the other database (the twin) carry.
+    enum Ids { NoIds, PumpNamesTwin, BothCarryThePumps, PumpNamesItself };
     const struct {
         const char* what;
         bool checkIn;
-        bool named;  // the pump's logical id names an object of the other database
-        bool joinsNamed;
+        Ids ids;
+        bool joinsTwin;
     } cases[] = {
-        {"a plain copy", false, true, false},
-        {"a check-in copy", true, true, true},
-        {"a check-in copy of an object that names none", true, false, false},
+        {"a plain copy", false, PumpNamesTwin, false},
+        {"a check-in copy", true, PumpNamesTwin, true},
+        {"a check-in copy of an object that names none", true, NoIds, false},
+        {"a check-out copy of an object taken out before", true, BothCarryThePumps, true},
+        {"a check-out copy of an object not taken out before", true, PumpNamesItself, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -502,17 +508,21 @@ TEST_F(GraphicOpsTest, ACopyInAnotherDatabaseLeavesNoOrphanCopyOfItsObject)
         }
         ASSERT_NE(copy, nullptr);
         ASSERT_NE(database.databaseNameOf(copy), database.databaseNameOf(pump));
-        if (c.named)
+        if (c.ids == PumpNamesTwin)
             pump->setLoidFromObject(twin);
+        if (c.ids == BothCarryThePumps || c.ids == PumpNamesItself)
+            pump->setLoidFromObject(pump);
+        if (c.ids == BothCarryThePumps)
+            twin->setLoidFromObject(pump);
         ObjectPairMap pairs;
         pairs.add(g, copy, false);
         ow_GlobalContext::instance().kernelState().setLoidCopy(c.checkIn);
         relink(pairs);
         ow_GlobalContext::instance().kernelState().setLoidCopy(false);
         auto* copied = static_cast<zel_XObjectGraphic*>(copy);
-        EXPECT_EQ(copied->graphicObject(), c.joinsNamed ? twin : nullptr);
+        EXPECT_EQ(copied->graphicObject(), c.joinsTwin ? twin : nullptr);
         EXPECT_EQ(graphicsOf(twin),
-                  c.joinsNamed ? std::vector<zel_XObjectGraphic*>({copied}) : std::vector<zel_XObjectGraphic*>());
+                  c.joinsTwin ? std::vector<zel_XObjectGraphic*>({copied}) : std::vector<zel_XObjectGraphic*>());
         EXPECT_EQ(pairs.count(), 1u);
         EXPECT_EQ(graphicsOf(pump), std::vector<zel_XObjectGraphic*>({g}));
     }

@@ -194,13 +194,23 @@ TEST_F(CheckSessionRecordsTest, SubObjectsLeaveOutOtherTypesAndObjectsWithoutKin
     session->addCheckObject(pump);
     session->addCheckObject(valve);
     session->addCheckObject(plain);
-    vc_Collection<zel_PropertyObject> subs;
-    session->collectSubObjects(subs, ow_LinkKind::STRUCTURE, types({"ZEL-VALVE"}), zel_TypeNumberList());
-    ASSERT_EQ(subs.count(), 1u);
-    EXPECT_EQ(subs.at(0), valve);
-    subs.clear();
-    session->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-    EXPECT_EQ(subs.count(), 2u);
+    // The type-number list is the second one; the first is not read, for an open and a closed record alike.
+    auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(zel_UcString(L"c"));
+    for (zel_WorldObject* object : {pump, valve, plain})
+        closed->addCheckObject(object);
+    for (zel_PropertyObject* record :
+         {static_cast<zel_PropertyObject*>(session), static_cast<zel_PropertyObject*>(closed)}) {
+        vc_Collection<zel_PropertyObject> subs;
+        record->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), types({"ZEL-VALVE"}));
+        ASSERT_EQ(subs.count(), 1u);
+        EXPECT_EQ(subs.at(0), valve);
+        subs.clear();
+        record->collectSubObjects(subs, ow_LinkKind::STRUCTURE, types({"ZEL-VALVE"}), zel_TypeNumberList());
+        EXPECT_EQ(subs.count(), 2u);
+        subs.clear();
+        record->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        EXPECT_EQ(subs.count(), 2u);
+    }
 }
 
 TEST_F(CheckSessionRecordsTest, ObjectsMoveToAnotherSessionAndInvalidEntriesGo)

@@ -699,6 +699,19 @@ TEST_F(DocumentTemplateTest, TemplatePropertiesChangeOnlyWhatTheDocumentHas)
     doc->deleteProperty(none);
     ASSERT_EQ(changed.count(), 1u);
     changed.clearAndDestroy();
+
+    // A template saved as UTF-16 with its mark is read as well.
+    std::string wide("\xff\xfe");
+    for (char c : std::string("APP_GUID=G-3\r\nAPP_PROPERTY=TITLE:wide\r\n")) {
+        wide += c;
+        wide += '\0';
+    }
+    makeTemplate(L"w/start.tpl", wide);
+    ASSERT_TRUE(doc->setTemplateViewType(zel_UcString((report() + L"\\w\\start.tpl").c_str())));
+    EXPECT_EQ(doc->getPropertyValue(L"VIEWTYPE").wstr(), L"\\w\\start.tpl:G-3");
+    doc->applyTemplateProperties(changed);
+    EXPECT_EQ(doc->getPropertyValue(L"TITLE").wstr(), L"wide");
+    changed.clearAndDestroy();
 }
 
 // --- read-out with questions -------------------------------------------------------------------------------
