@@ -2,6 +2,7 @@
 // (saved sets of table configurations) and undo and redo.
 #include "giu_PopupUtil.h"
 
+#include "giu_PopupCommands_frame.h"
 #include "giu_PopupRules.h"
 #include "kit_Menu.h"
 #include "ow_UndoManager.h"
@@ -97,14 +98,21 @@ void giu_PopupUtil::addActivityEntries(VObject* window, VMenu* menu, zel_Propert
     gac::labelStep(addEntry(menu, L"MENU_REDO", &giu_PopupUtil::onRedo, gac::canRedo), redoText, L"MENU_REDO_INFO");
 }
 
+// An undo or redo run shows the wait cursor while it plays the command back
+// and puts the previous one back at its end; the undo manager lies below the
+// window layer, so the entry that starts the run shows it.
 void giu_PopupUtil::onUndo(VMenuItem&)
 {
-    if (ow_UndoManager* undo = ow_UndoManager::instance())
+    if (ow_UndoManager* undo = ow_UndoManager::instance()) {
+        giu_BusyPhase busy;
         undo->undo(false, true);
+    }
 }
 
 void giu_PopupUtil::onRedo(VMenuItem&)
 {
-    if (ow_UndoManager* undo = ow_UndoManager::instance())
+    if (ow_UndoManager* undo = ow_UndoManager::instance()) {
+        giu_BusyPhase busy;
         undo->redo(false);
+    }
 }

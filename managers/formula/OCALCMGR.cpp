@@ -226,7 +226,8 @@ void* calculationThreadProc(void* argument)
 
 // The language text of the recursion message with the property name and the
 // type code put in place of its two "%s"; the texts are never used as a
-// format.
+// format. It is a line on the console only: a recursion is no error of the
+// caller's, and a table of such objects must not raise a box per cell.
 void reportRecursion(const zel_String& name, zel_PropertyObject* object)
 {
     zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
@@ -244,7 +245,7 @@ void reportRecursion(const zel_String& name, zel_PropertyObject* object)
         text.replace(at, 2, argument);
         from = at + argument.size();
     }
-    errors->showText(text.c_str());
+    errors->showFormatted(L"%s", text.c_str());
 }
 
 // Restores the chain when a calculation ends, also by an exception.

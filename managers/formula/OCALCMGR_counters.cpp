@@ -84,7 +84,8 @@ void hintOutOfRange(zel_PropertyObject* object, zel_Property* counter)
                      zel_LangInterface::langStr(vc_String(L"HINT_COUNTEROUTOFMINMAX"));
     if (text.wstr().size() < 40)
         text = zel_LangInterface::langStr(text);
-    errors->showText(text.asWChar());
+    // A hint on the console only, as the counter is drawn on every read.
+    errors->showFormatted(L"%s", text.asWChar());
 }
 
 // The owner of a COUNTABLE counter: the first direct owner of the types, or

@@ -28,9 +28,6 @@
 #include <cstdint>
 #include <cwchar>
 #include <cwctype>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -489,18 +486,13 @@ void hostObjects(zel_PropertyObject* object, vc_Collection<zel_PropertyObject>& 
     }
 }
 
-// One coordinate of the point as text: as short as the number allows, with
-// at least one decimal ("12.5", "3.0").
+// One coordinate of the point as text, with 20 decimals as every double the
+// values write ("1.50000000000000000000"); the fallback "0.0" of a point not
+// found stays apart from a coordinate 0.
 std::wstring coordinateText(const zel_Point& point, wchar_t axis)
 {
     const double coordinate = axis == L'X' ? double(point.x()) : axis == L'Y' ? double(point.y()) : double(point.z());
-    std::wostringstream text;
-    text.imbue(std::locale::classic());
-    text << std::setprecision(15) << coordinate;
-    std::wstring result = text.str();
-    if (result.find_first_of(L".en") == std::wstring::npos)
-        result += L".0";
-    return result;
+    return ws(zel_UcString(coordinate));
 }
 
 // Where the two end directions of an arc meet: the lines from the markers

@@ -18,6 +18,7 @@
 
 class zel_CadDrawing;
 class zel_ConnectionPoint;
+class zel_GeoObject;
 class zel_PolyLine;
 class zel_PropertyObject;
 class zel_WorldObject;
@@ -60,8 +61,10 @@ public:
     int joinLineEndsLeavingGap(std::vector<zel_XConnection*>& lines, std::vector<zel_XConnectionMarker*>& markers);
     int commonMeetingPoint(std::vector<zel_XConnection*>& lines, std::vector<zel_XConnectionMarker*>& markers,
                            zel_Point& point);
-    static int endSegmentsMeetingPoint(const zel_Point& startA, const zel_Point& endA, int lineEndA,
-                                       const zel_Point& startB, const zel_Point& endB, int lineEndB, zel_Point& point);
+    // Where two end segments meet, each prolonged beyond its line's end (1 its start, 2 its end): by the
+    // segments' own intersection, so an arc meets as an arc does.
+    static int endSegmentsMeetingPoint(const zel_GeoObject* a, int lineEndA, const zel_GeoObject* b, int lineEndB,
+                                       zel_Point& point);
 
     // --- structure assignment through connections and connection locks ---------------------------------
     static void readAutoLockSetting();

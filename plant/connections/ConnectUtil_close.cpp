@@ -16,7 +16,6 @@
 #include "zel_ErrorManager.h"
 #include "zel_ExtendMode.h"
 #include "zel_GeoObject.h"
-#include "zel_Line.h"
 #include "zel_PolyLine.h"
 #include "zel_UcString.h"
 #include "zel_Vector.h"
@@ -263,8 +262,7 @@ int ConnectUtil::commonMeetingPoint(std::vector<zel_XConnection*>& lines, std::v
         if (!segment)
             return 0;
         zel_Point meeting;
-        if (!endSegmentsMeetingPoint(segment->getStartPoint(), segment->getEndPoint(), markers[i]->getLineEnd(),
-                                     previous->getStartPoint(), previous->getEndPoint(), markers[i - 1]->getLineEnd(),
+        if (!endSegmentsMeetingPoint(segment, markers[i]->getLineEnd(), previous, markers[i - 1]->getLineEnd(),
                                      meeting))
             return 0;
         if (found && meeting.distance(last) > kTolerance)
@@ -278,18 +276,20 @@ int ConnectUtil::commonMeetingPoint(std::vector<zel_XConnection*>& lines, std::v
     return 1;
 }
 
-int ConnectUtil::endSegmentsMeetingPoint(const zel_Point& startA, const zel_Point& endA, int lineEndA,
-                                         const zel_Point& startB, const zel_Point& endB, int lineEndB, zel_Point& point)
+int ConnectUtil::endSegmentsMeetingPoint(const zel_GeoObject* a, int lineEndA, const zel_GeoObject* b, int lineEndB,
+                                         zel_Point& point)
 {
+    if (!a || !b)
+        return 0;
     // The end of each segment at its line's end, and which way the segment may be prolonged from there.
-    auto endOf = [](const zel_Point& start, const zel_Point& end, int lineEnd, zel_Point& at, zel_ExtendMode& mode) {
+    auto endOf = [](const zel_GeoObject& segment, int lineEnd, zel_Point& at, zel_ExtendMode& mode) {
         if (lineEnd == 1) {
-            at = start;
+            at = segment.getStartPoint();
             mode = TRIM_EXTEND_START;
             return true;
         }
         if (lineEnd == 2) {
-            at = end;
+            at = segment.getEndPoint();
             mode = TRIM_EXTEND_END;
             return true;
         }
@@ -299,27 +299,27 @@ int ConnectUtil::endSegmentsMeetingPoint(const zel_Point& startA, const zel_Poin
     zel_Point atB;
     zel_ExtendMode modeA = EXTEND_NONE;
     zel_ExtendMode modeB = EXTEND_NONE;
-    if (!endOf(startA, endA, lineEndA, atA, modeA) || !endOf(startB, endB, lineEndB, atB, modeB))
+    if (!endOf(*a, lineEndA, atA, modeA) || !endOf(*b, lineEndB, atB, modeB))
         return 0;
-    zel_Point a;
-    zel_Point b;
-    if (!unitOf(endA - startA, a) || !unitOf(endB - startB, b))
+    zel_Point directionA;
+    zel_Point directionB;
+    if (!unitOf(a->getEndPoint() - a->getStartPoint(), directionA) ||
+        !unitOf(b->getEndPoint() - b->getStartPoint(), directionB))
         return 0;
-    if ((a - b).length() < kTolerance || (a + zel_Vector(b)).length() < kTolerance) {
+    if ((directionA - directionB).length() < kTolerance ||
+        (directionA + zel_Vector(directionB)).length() < kTolerance) {
         // Parallel: they meet only when they lie on one line, in the middle between the two ends.
         zel_Point c;
         if (!unitOf(atB - atA, c))
             return 0;
-        if ((c - a).length() < kTolerance || (c + zel_Vector(a)).length() < kTolerance) {
+        if ((c - directionA).length() < kTolerance || (c + zel_Vector(directionA)).length() < kTolerance) {
             point = toward(atA, atB, 0.5);
             return 1;
         }
         return 0;
     }
-    const zel_Line first(startA, endA);
-    const zel_Line second(startB, endB);
     zel_Point meeting;
-    if (!first.intersect(second, meeting, modeB, modeA))
+    if (!a->intersect(*b, meeting, modeB, modeA))
         return 0;
     point = meeting;
     return 1;

@@ -5,11 +5,13 @@
 
 #include "popup_commands_world.h"
 
+#include "kit_Notifier.h"
 #include "ow_UndoManager.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 
 #include <atomic>
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,68 @@ TEST_F(PopupActivitiesTest, UndoAndRedoFromThePopup)
     // changes nothing.
     choose(L"MENU_REDO");
     EXPECT_EQ(pipe->getPropertyValue(L"DESCRIPTION"), L"after");
+}
+
+// Notes, with each console line the run shows, whether the wait cursor was on.
+class BusyWhenTold : public zel_ErrorManager {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        const wchar_t* text = va_arg(args, const wchar_t*);
+        va_end(args);
+        told.push_back({VNotifier::instance().isBusy(), std::wstring(format) == L"%s" && text ? text : format});
+    }
+    std::vector<std::pair<bool, std::wstring>> told;
+};
+
+// The run plays the command back under the wait cursor, and the cursor is
+// back when it ends. A value someone changed after the command makes the run
+// tell the user while it works (its one notice), which shows the cursor then.
+TEST_F(PopupActivitiesTest, UndoAndRedoRunUnderTheWaitCursor)
+{
+    zel_WorldObject* pipe = systemObject("ZEL-PIPE", L"pipe");
+    set(pipe, "DESCRIPTION", L"before");
+    set(pipe, "POS", L"1");
+    ow_UndoManager* undo = ow_UndoManager::instance();
+    ow_KernelState::instance().setLockFree(false);
+    ASSERT_TRUE(undo->activate());
+    zel_UpdateManager::instance()->flush(false);
+    {
+        zel_CommandActionScope scope(L"EDIT/PROPERTIES", nullptr);
+        set(pipe, "DESCRIPTION", L"after");
+        set(pipe, "POS", L"2");
+    }
+    zel_UpdateManager::instance()->flush(false);
+    set(pipe, "POS", L"3");  // by someone else, outside any command
+    zel_UpdateManager::instance()->flush(false);
+
+    dbtest::writeBytes(
+        dir.file("info.lng"),
+        dbtest::readBytes(dir.file("info.lng")) +
+            "WARNING_UNDO_VALUE_CHANGED_SINCE=%s of %s was changed by someone else since the command.\n");
+    zel_LangInterface::clear();
+    zel_LangInterface::loadFile(vc_String(dir.file("info.lng").c_str()));
+    BusyWhenTold notices;
+    ow_GlobalContext::instance().setErrorManager(&notices);
+    VPopupMenu menu;
+    util.fillPopupMenu(window.get(), 0, 0, &menu, nullptr);
+    bool chosen = false;
+    for (std::size_t i = 0; i < menu.count() && !chosen; ++i)
+        if (menu.itemAt(i)->label().rfind(L"MENU_UNDO", 0) == 0) {
+            ASSERT_FALSE(VNotifier::instance().isBusy());
+            menu.itemAt(i)->choose();
+            chosen = true;
+        }
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(pipe->getPropertyValue(L"DESCRIPTION"), L"before");
+    EXPECT_EQ(pipe->getPropertyValue(L"POS"), L"3") << "changed since: kept";
+    ASSERT_EQ(notices.told.size(), 1u);
+    EXPECT_TRUE(notices.told[0].first) << "the wait cursor is on while the run works";
+    EXPECT_EQ(notices.told[0].second, L"POS of pipe was changed by someone else since the command.");
+    EXPECT_FALSE(VNotifier::instance().isBusy()) << "and back when it ends";
 }
 
 }  // namespace

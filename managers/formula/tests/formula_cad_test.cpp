@@ -103,12 +103,16 @@ TEST_F(FormulaCadTest, ConnectionPointCoordinatesComeFromTheHostsThreeDimensiona
         const char* keyword;
         const wchar_t* expected;
     } cases[] = {
-        {part, "PARAMETER_DCP1X", L"1.5"},    {part, "parameter_dcp1Y", L"-2.0"},   {part, "PARAMETER_DCP1Z", L"3.25"},
-        {part, "PARAMETER_DCP12X", L"0.0"},   // a marker without a position: the origin
-        {part, "PARAMETER_DCP2X", L"0.0"},    // no such marker
-        {inner, "PARAMETER_DCP1Y", L"-2.0"},  // through the fitting to the pipe
-        {pipe, "PARAMETER_DCP1X", L"0.0"},    // no host
-        {part, "PARAMETER_DCP1x", L"<null>"}, {part, "PARAMETER_DCP0X", L"<null>"}, {part, "PARAMETER_DCPX", L"<null>"},
+        {part, "PARAMETER_DCP1X", L"1.50000000000000000000"},
+        {part, "parameter_dcp1Y", L"-2.00000000000000000000"},
+        {part, "PARAMETER_DCP1Z", L"3.25000000000000000000"},
+        {part, "PARAMETER_DCP12X", L"0.00000000000000000000"},   // a marker without a position: the origin
+        {part, "PARAMETER_DCP2X", L"0.0"},                       // no such marker: the fallback
+        {inner, "PARAMETER_DCP1Y", L"-2.00000000000000000000"},  // through the fitting to the pipe
+        {pipe, "PARAMETER_DCP1X", L"0.0"},                       // no host
+        {part, "PARAMETER_DCP1x", L"<null>"},
+        {part, "PARAMETER_DCP0X", L"<null>"},
+        {part, "PARAMETER_DCPX", L"<null>"},
         {part, "PARAMETER_DCPAX", L"<null>"},
     };
     for (const auto& c : cases) {
@@ -126,11 +130,13 @@ TEST_F(FormulaCadTest, TheCornerOfAnArcIsWhereItsEndDirectionsMeet)
         zel_Vector second;  // from (0, 1, 0)
         const wchar_t* x;
         const wchar_t* y;
+        const wchar_t* z;  // the corner's 0 written as a coordinate, the fallback "0.0" where none is found
     };
     const Case cases[] = {
-        {"vectors away from the arc", zel_Vector(0, -1, 0), zel_Vector(-1, 0, 0), L"1.0", L"1.0"},
-        {"short vectors toward the corner", zel_Vector(0, 0.5, 0), zel_Vector(0.5, 0, 0), L"0.0", L"0.0"},
-        {"parallel ends", zel_Vector(0, 1, 0), zel_Vector(0, 1, 0), L"0.0", L"0.0"},
+        {"vectors away from the arc", zel_Vector(0, -1, 0), zel_Vector(-1, 0, 0), L"1.00000000000000000000",
+         L"1.00000000000000000000", L"0.00000000000000000000"},
+        {"short vectors toward the corner", zel_Vector(0, 0.5, 0), zel_Vector(0.5, 0, 0), L"0.0", L"0.0", L"0.0"},
+        {"parallel ends", zel_Vector(0, 1, 0), zel_Vector(0, 1, 0), L"0.0", L"0.0", L"0.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,7 +150,7 @@ TEST_F(FormulaCadTest, TheCornerOfAnArcIsWhereItsEndDirectionsMeet)
         markerOf(solid, L"2", &b, c.second);
         EXPECT_EQ(keyword(part, "PARAMETER_REFX"), c.x);
         EXPECT_EQ(keyword(part, "PARAMETER_REFY"), c.y);
-        EXPECT_EQ(keyword(part, "PARAMETER_REFZ"), L"0.0");
+        EXPECT_EQ(keyword(part, "PARAMETER_REFZ"), c.z);
         EXPECT_EQ(keyword(part, "PARAMETER_REF1X"), L"<null>");
     }
     zel_WorldObject* loose = make("ZEL-PPRT", L"P");

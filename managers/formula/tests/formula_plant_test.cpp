@@ -26,6 +26,7 @@
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "zel_CalculationManager.h"
+#include "zel_ErrorManager.h"
 #include "zel_FormulaEngine.h"
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
@@ -36,6 +37,8 @@
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <cstdarg>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,6 +48,41 @@
 using namespace formulatest;
 
 namespace {
+
+// What the engine tells the user, split by where it goes: the console, or a
+// place a window shows (the information program's manager turns these into
+// message boxes).
+class ScreenOrConsole : public zel_ErrorManager {
+public:
+    void showFormatted(const wchar_t* format, ...) override
+    {
+        va_list args;
+        va_start(args, format);
+        console.emplace_back(format && std::wcscmp(format, L"%s") == 0 ? va_arg(args, const wchar_t*)
+                                                                       : (format ? format : L""));
+        va_end(args);
+    }
+    void showText(const wchar_t* text) override { shown.emplace_back(text ? text : L""); }
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text ? text : L""); }
+    void reportAndShow(const zel_UcString& text) override { shown.emplace_back(text.asWChar()); }
+    void messageBox(const wchar_t* text, const wchar_t*, int32_t) override { shown.emplace_back(text ? text : L""); }
+    std::vector<std::wstring> console;
+    std::vector<std::wstring> shown;
+};
+
+// Registered for one test, with the language texts of the engine's notices.
+class ScopedScreenOrConsole : public ScreenOrConsole {
+public:
+    explicit ScopedScreenOrConsole(const std::string& languageFile)
+    {
+        wintest::writeBytes(languageFile, "ERROR_RECURSIV_CALCULATION=Recursive calculation of the property %s of an "
+                                          "object of type %s.\n"
+                                          "HINT_COUNTEROUTOFMINMAX=The counter is outside its limits.\n");
+        EXPECT_TRUE(zel_LangInterface::loadFile(vc_String(languageFile.c_str())));
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
+    ~ScopedScreenOrConsole() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+};
 
 class FormulaPlantTest;
 
@@ -330,7 +368,14 @@ TEST_F(FormulaPlantTest, MutualRecursionIsMarkedAndTheChainIsClearedAfterwards)
     define(r1, "BB", TEXT, ow_PropertyAccessType::CALCULATE, L"AA+`y`");
     set(r1, "AA", L"a");
     set(r1, "BB", L"b");
+    ScopedScreenOrConsole notices(dir.file("notices.lng"));
     EXPECT_EQ(property(r1, L"AA"), L"<RECURSIVE>yx");
+    // One console line with the property and the type in place; no window
+    // and no error file (a table of such objects would raise a box per cell).
+    EXPECT_EQ(notices.console,
+              std::vector<std::wstring>{L"Recursive calculation of the property AA of an object of type ZEL-PIPE."});
+    EXPECT_TRUE(notices.shown.empty()) << std::string(notices.shown.front().begin(), notices.shown.front().end());
+    EXPECT_EQ(errorFile(), "");
     EXPECT_FALSE(ow_KernelState::instance().isCalculating());
     // BB was calculated and kept inside AA's calculation: recalculated, it starts the chain itself.
     vc_SSPCollection<zel_PropertyObject> done;
@@ -973,11 +1018,18 @@ TEST_F(CounterTest, StepsAndLimitsAndNoNumberTwiceOutOfRange)
     for (zel_WorldObject* t : {t2, t3})
         set(t, "TAG", L"");
     ASSERT_TRUE(definition->hasMinimum());
+    ScopedScreenOrConsole notices(dir.file("notices.lng"));
     EXPECT_EQ(property(t1, L"TAG"), L"100");
     EXPECT_EQ(property(t2, L"TAG"), L"110");
+    EXPECT_TRUE(notices.console.empty());
     // Out of range the last number is not handed out again: no number.
     EXPECT_EQ(property(t3, L"TAG"), L"");
     EXPECT_EQ(property(cabinet, L"TAGS"), L"110");
+    // The hint (the object, its counter, the text) goes to the console only: no
+    // box each time a value is read.
+    ASSERT_FALSE(notices.console.empty());
+    EXPECT_EQ(notices.console.front(), L"T3TAGS  The counter is outside its limits.");
+    EXPECT_TRUE(notices.shown.empty());
 }
 
 // A valve filed into the project (through its type master) draws the numbers

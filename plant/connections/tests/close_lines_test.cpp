@@ -10,8 +10,11 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalElements.h"
+#include "zel_Arc.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_Line.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_PolyLine.h"
 
 #include <gtest/gtest.h>
 
@@ -353,12 +356,49 @@ TEST_F(CloseLinesTest, WhereTwoEndSegmentsMeet)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         zel_Point at(-99, -99, -99);
-        EXPECT_EQ(ConnectUtil::endSegmentsMeetingPoint(c.startA, c.endA, c.lineEndA, c.startB, c.endB, c.lineEndB, at),
-                  c.found);
+        const zel_Line a(c.startA, c.endA);
+        const zel_Line b(c.startB, c.endB);
+        EXPECT_EQ(ConnectUtil::endSegmentsMeetingPoint(&a, c.lineEndA, &b, c.lineEndB, at), c.found);
         if (c.found) {
             EXPECT_LT(at.distance(c.at), 1e-9) << text(at);
         }
     }
+    zel_Point at;
+    const zel_Line line(zel_Point(0, 0, 0), zel_Point(5, 0, 0));
+    EXPECT_EQ(ConnectUtil::endSegmentsMeetingPoint(nullptr, 2, &line, 2, at), 0) << "a missing segment";
+}
+
+// An end segment that is an arc meets another as the arc itself does (an
+// arc's intersection in space gives none), not as the chord between its end
+// points, whose prolongation would cross the other segment: the ends of two
+// lines that meet at a symbol through an arc are not pulled to that crossing.
+TEST_F(CloseLinesTest, AnArcEndSegmentMeetsAsTheArcNotAsItsChord)
+{
+    const zel_Arc bend(zel_Point(10, 5, 0), zel_Point(10, 1, 0), zel_Point(10, 3, 0));
+    const zel_Line straight(zel_Point(0, 0, 0), zel_Point(5, 0, 0));
+    const zel_Line chord(zel_Point(10, 5, 0), zel_Point(10, 1, 0));
+    zel_Point at;
+    ASSERT_EQ(ConnectUtil::endSegmentsMeetingPoint(&straight, 2, &chord, 2, at), 1) << "the chord would meet";
+    EXPECT_EQ(ConnectUtil::endSegmentsMeetingPoint(&straight, 2, &bend, 2, at), 0);
+    EXPECT_EQ(ConnectUtil::endSegmentsMeetingPoint(&bend, 2, &straight, 2, at), 0);
+
+    // Through the search for the common meeting point of the lines at a symbol.
+    zel_XConnection* left = drawnLine({zel_Point(-5, 0, 0), zel_Point(5, 0, 0)});
+    zel_XConnection* curved = drawnLine({zel_Point(10, 9, 0), zel_Point(10, 5, 0), zel_Point(10, 1, 0)});
+    zel_PolyLine course;
+    course.append(new zel_Line(zel_Point(10, 9, 0), zel_Point(10, 5, 0)));
+    course.append(new zel_Arc(zel_Point(10, 5, 0), zel_Point(10, 1, 0), zel_Point(10, 3, 0)));
+    ASSERT_TRUE(curved->setPolyline(course));
+    std::vector<zel_XConnection*> lines{left, curved};
+    std::vector<zel_XConnectionMarker*> markers{left->getEndMarker(), curved->getEndMarker()};
+    ConnectUtil utility;
+    EXPECT_EQ(utility.commonMeetingPoint(lines, markers, at), 0);
+    // The same lines with a straight last segment meet where the chord would.
+    std::vector<zel_XConnection*> straightLines{
+        left, drawnLine({zel_Point(10, 9, 0), zel_Point(10, 5, 0), zel_Point(10, 1, 0)})};
+    std::vector<zel_XConnectionMarker*> straightMarkers{left->getEndMarker(), straightLines[1]->getEndMarker()};
+    ASSERT_EQ(utility.commonMeetingPoint(straightLines, straightMarkers, at), 1);
+    EXPECT_LT(at.distance(zel_Point(10, 0, 0)), 1e-9) << text(at);
 }
 
 }  // namespace
