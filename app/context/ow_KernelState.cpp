@@ -148,3 +148,29 @@ void ow_KernelState::clearEvaluating()
     }
     m_evaluating.clear();
 }
+
+ow_KeepCreationScope::ow_KeepCreationScope(bool keep, bool letGo)
+{
+    ow_KernelState& state = ow_KernelState::instance();
+    if (keep) {
+        state.countNesting(true);
+        m_raised = true;
+        state.setCopying(true);
+        return;
+    }
+    state.setCopying(false);
+    if (letGo && state.isNested()) {
+        state.countNesting(false);
+        m_lowered = true;
+    }
+}
+
+ow_KeepCreationScope::~ow_KeepCreationScope()
+{
+    ow_KernelState& state = ow_KernelState::instance();
+    state.setCopying(false);
+    if (m_raised)
+        state.countNesting(false);
+    if (m_lowered)
+        state.countNesting(true);
+}

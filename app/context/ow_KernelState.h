@@ -275,3 +275,23 @@ public:
 private:
     bool m_was;
 };
+
+// Around a copy of objects (the clipboard's paste, the copy run of the
+// check-out, the interactive copy): with keep, the copies take over the
+// creation data (users and times) of their sources, and the nesting counter
+// of the system's own writes is raised so that the copying stamps nothing;
+// without it, the copies get new creation data, and with letGo a nesting
+// the caller holds is let go for the time of the copy (the paste and the
+// check-out's copy do, the interactive copy does not). Both are set back at
+// the end: the bit cleared, the counter as it was.
+class ow_KeepCreationScope {
+public:
+    explicit ow_KeepCreationScope(bool keep, bool letGo = true);
+    ~ow_KeepCreationScope();
+    ow_KeepCreationScope(const ow_KeepCreationScope&) = delete;
+    ow_KeepCreationScope& operator=(const ow_KeepCreationScope&) = delete;
+
+private:
+    bool m_raised = false;
+    bool m_lowered = false;
+};

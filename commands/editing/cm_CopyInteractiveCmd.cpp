@@ -9,6 +9,7 @@
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
+#include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -26,6 +27,7 @@
 #include "zel_XObjectGraphic.h"
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -402,8 +404,9 @@ void cm_CopyInteractiveCmd::copy()
         }
     giu_GuiContext::instance().beginBusy();
     std::wstring options = getOptionText().wstr();
-    // Whether the copies keep their creation user travels in the option
-    // words ("resetCreator" absent): the copy service reads it from there.
+    // Without the reset of the creator, the copies keep the creation data
+    // of their sources for the time of the copy.
+    std::optional<ow_KeepCreationScope> creation(std::in_place, !m_resetCreator, false);
     if (m_withDocumentGroups && dynamic_cast<ow_Document*>(m_first) == nullptr) {
         const std::uint32_t before = list.count();
         for (std::uint32_t i = 0; i < before; ++i) {
@@ -442,5 +445,6 @@ void cm_CopyInteractiveCmd::copy()
     } catch (...) {
         // A failed copy ends quietly; the clipboard reports its own failures.
     }
+    creation.reset();
     giu_GuiContext::instance().endBusy();
 }

@@ -160,29 +160,16 @@ gi_HostProbe*& installedProbe()
     return probe;
 }
 
-// The copy run's bits of the kernel state around one step: transfer run,
-// and the creation data of copies kept unless the copies are to get new ones.
+// The transfer-run bit of the kernel state around one step.
 class StepState {
 public:
-    explicit StepState(bool newCreationData) : m_state(ow_KernelState::instance())
-    {
-        m_state.setTransferRun(true);
-        m_keep = !newCreationData;
-        if (m_keep)
-            m_state.countNesting(true);
-    }
-    ~StepState()
-    {
-        if (m_keep)
-            m_state.countNesting(false);
-        m_state.setTransferRun(false);
-    }
+    StepState() : m_state(ow_KernelState::instance()) { m_state.setTransferRun(true); }
+    ~StepState() { m_state.setTransferRun(false); }
     StepState(const StepState&) = delete;
     StepState& operator=(const StepState&) = delete;
 
 private:
     ow_KernelState& m_state;
-    bool m_keep = false;
 };
 
 }  // namespace gi_CheckOut_run_cpp
@@ -267,7 +254,10 @@ void gi_CheckOut::onTick()
         return;
     int result = 0;
     {
-        gi_CheckOut_run_cpp::StepState state(copyMode && (options & gi_CheckOutOption::ResetCreator));
+        gi_CheckOut_run_cpp::StepState state;
+        // The copies of the step keep the creation data of their sources,
+        // unless the copy run is to give them new ones.
+        ow_KeepCreationScope creation(!(copyMode && (options & gi_CheckOutOption::ResetCreator)));
         try {
             result = step();
         } catch (const PError& error) {

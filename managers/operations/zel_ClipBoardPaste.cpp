@@ -301,6 +301,9 @@ bool zel_ClipBoard::pasteObjects(const vc_Collection<zel_PropertyObject>& object
     bool resetCounter = true;
     resetOptions(resetCreator, resetCounter);
     PasteState state(resetCounter);
+    // The pasted copies keep the creation data of the held copies unless
+    // the copy asked for the pasting user.
+    ow_KeepCreationScope creation(!resetCreator);
     bool ok = true;
     // Why the linking below went wrong, when the user is to hear it from
     // here; a link the database refused is left to the caller's words.
@@ -452,13 +455,14 @@ bool zel_ClipBoard::copyAndPaste(const vc_Collection<zel_PropertyObject>& object
         refusePaste(L"SYSWARNING_COPY_DOCUMENTWITHFILE");
         return false;
     }
-    storeResetCreator(options);
+    const bool resetCreator = storeResetCreator(options);
     const bool resetCounter = storeResetCounter(options);
     vc_Collection<zel_PropertyObject> copies;
     bool ok = false;
     bool ran = false;
     {
         PasteState state(resetCounter);
+        ow_KeepCreationScope creation(!resetCreator);
         ow_model::DefaultDatabaseSwitch here(target);
         ran = ow_model::guardAccess(this, kClipBoardUnit, __LINE__, [&] {
             vc_Collection<zel_PersistentObject> others;

@@ -111,33 +111,6 @@ bool namedAsRevision(zel_PropertyObject* object, const vc_TokenString& words)
     return false;
 }
 
-// A display format "<property>_<type>" on sheet "PGR_VOSKARE" in the
-// definition database; dropped again when the global elements refuse it.
-void addMergeFormat(zel_PropertyObject* object)
-{
-    ow_Database& db = theDatabase();
-    ow_accessData* record = db.accessData(db.definitionDbName());
-    if (!record || !record->globalElements)
-        return;
-    const vc_String previous = db.defaultDatabaseName();
-    db.setDefaultDatabase(db.definitionDbName());
-    try {
-        auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
-        std::wstring name = L"P_automerge_";
-        name += vc_String(object->type().asChar()).wstr();
-        format->setName(zel_UcString(name.c_str()));
-        format->setUcUnit(zel_UcString(L""));
-        format->setUcUnitImperial(zel_UcString(L""));
-        format->setSheets(zel_TokenString("PGR_VOSKARE", ","));
-        if (!record->globalElements->addFormat(format))
-            delete format;
-    } catch (...) {
-        db.setDefaultDatabase(previous);
-        throw;
-    }
-    db.setDefaultDatabase(previous);
-}
-
 }  // namespace
 
 void zel_ObjectCopier::applyResetOptions(zel_PropertyObject* copy, const vc_String& options)
@@ -200,25 +173,7 @@ void zel_ObjectCopier::applyAutoMerge(zel_PropertyObject* object, const vc_Strin
     for (int w = 0; w < words.wordNumber(); ++w) {
         if (words.word(w).wstr() != L"enableAutoMerge")
             continue;
-        ow_model::guardAccess(object, kCopyOptionsUnit, __LINE__, [&] {
-            if (hasProperty(object, L"P_automerge"))
-                return;
-            const std::wstring guid = win::NewGuidString();
-            auto* mark = new zel_Property("P_automerge", guid.c_str(), object);
-            try {
-                if (ow_PropertyDefinition* definition = mark->definition()) {
-                    definition->setAccessTypeName(zel_String("READONLY"));
-                    definition->setDataTypeName(zel_String("TEXT"));
-                }
-                if (!mark->propertyFormat())
-                    addMergeFormat(object);
-                object->setPropertyFrom(mark);
-            } catch (...) {
-                object->deleteProperty(mark);
-                throw;
-            }
-            object->deleteProperty(mark);
-        });
+        ow_model::guardAccess(object, kCopyOptionsUnit, __LINE__, [&] { object->ensureAutoMergeMark(); });
     }
 }
 

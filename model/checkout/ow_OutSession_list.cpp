@@ -106,8 +106,11 @@ void ow_OutSession::insertCheckLink(const PLink& link)
     if (link.is_null() || !prepareChange())
         return;
     long position = 0;
-    if (findCheckLink(link, position))
+    // A link listed already: the change ends without one.
+    if (findCheckLink(link, position)) {
+        noteChangeDone();
         return;
+    }
     dirty();
     if (std::size_t(position) >= pCheckObjects.size())
         pCheckObjects.add(link);

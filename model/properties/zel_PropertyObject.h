@@ -86,6 +86,12 @@ public:
     // copy begins; nothing when the source is this object or this object may
     // not change now. Returns this object.
     zel_PropertyObject& copyContents(const zel_PropertyObject& source);
+    // Gives the object an automatic-merge identity when it has none: a new
+    // GUID text as the read-only text value "P_automerge", with a display
+    // format "P_automerge_<type>" on sheet "PGR_VOSKARE" in the definition
+    // database when the value has no format. The copy of contents and the
+    // copier's "enableAutoMerge" use it; errors reach the caller.
+    void ensureAutoMergeMark();
 
     // --- virtual operations, in slot order after those of the persistent base -----------------
 

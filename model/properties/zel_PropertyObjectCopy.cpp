@@ -13,6 +13,7 @@
 #include "ow_Property.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
+#include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -389,18 +390,7 @@ zel_PropertyObject& zel_PropertyObject::copyContents(const zel_PropertyObject& c
                                     source.is_instance_of(PClassObject<zel_XCadObject>::Pointer()) ||
                                     source.is_instance_of(PClassObject<zel_ConnectionPoint>::Pointer()))) {
         try {
-            zel_OwnedProperty present(&source, zel_UcString(L"P_automerge"));
-            if (present) {
-                present.reset();
-            } else {
-                auto* mark = new zel_Property("P_automerge", win::NewGuidString().c_str(), &source);
-                if (ow_PropertyDefinition* definition = mark->definition()) {
-                    definition->setAccessTypeName(zel_String("READONLY"));
-                    definition->setDataTypeName(zel_String("TEXT"));
-                }
-                source.setPropertyFrom(mark);
-                source.deleteProperty(mark);
-            }
+            source.ensureAutoMergeMark();
         } catch (...) {
             // The copy goes on without the mark.
         }
@@ -444,6 +434,41 @@ zel_PropertyObject& zel_PropertyObject::copyContents(const zel_PropertyObject& c
     }
     noteChangeDone();
     return *this;
+}
+
+void zel_PropertyObject::ensureAutoMergeMark()
+{
+    if (zel_OwnedProperty present{this, zel_UcString(L"P_automerge")})
+        return;
+    auto* mark = new zel_Property("P_automerge", win::NewGuidString().c_str(), this);
+    try {
+        if (ow_PropertyDefinition* definition = mark->definition()) {
+            definition->setAccessTypeName(zel_String("READONLY"));
+            definition->setDataTypeName(zel_String("TEXT"));
+        }
+        if (!mark->propertyFormat()) {
+            // The format lives in the definition database, beside the
+            // definitions every database shares.
+            ow_Database& db = copyDatabase();
+            ow_accessData* record = db.accessData(db.definitionDbName());
+            if (record && record->globalElements) {
+                std::wstring name = L"P_automerge_";
+                name += vc_String(type().asChar()).wstr();
+                auto* format = makeCopyIn<zel_PropertyFormat>(true, db.definitionDbName());
+                format->setName(zel_UcString(name.c_str()));
+                format->setUcUnit(zel_UcString(L""));
+                format->setUcUnitImperial(zel_UcString(L""));
+                format->setSheets(zel_TokenString("PGR_VOSKARE", ","));
+                if (!record->globalElements->addFormat(format))
+                    delete format;
+            }
+        }
+        setPropertyFrom(mark);
+    } catch (...) {
+        deleteProperty(mark);
+        throw;
+    }
+    deleteProperty(mark);
 }
 
 zel_PropertyObject* zel_PropertyObject::clone()

@@ -10,6 +10,7 @@
 #include "giu_SpecialLink.h"
 #include "mi_CopyDialog.h"
 #include "ow_DbNetwork.h"
+#include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_ClipBoard.h"
@@ -287,6 +288,37 @@ TEST_F(CopyTest, OptionWordsFollowTheDialogsChoice)
     cm_CopyInteractiveCmd command(list({pump}), nullptr, true, false, false);
     command.setDrawingCopyMode();
     EXPECT_EQ(std::string(command.getOptionText().asChar()), "resetCreator;resetCounter");
+}
+
+// Unless the dialog resets the creator, the copies keep the creation user
+// of their sources; with the reset they get the copying user. Either way the
+// kernel state is as before afterwards.
+TEST_F(CopyTest, TheCopiesKeepTheirCreatorUnlessTheDialogResetsIt)
+{
+    // The source's creator is the user the world was made by; the copy runs
+    // as another.
+    const std::wstring original = pump->getPropertyValue(L"P_creationuser").wstr();
+    ASSERT_FALSE(original.empty());
+    struct UserBack {
+        vc_String name;
+        ~UserBack() { vc_Environment::setUserName(name); }
+    } back{vc_Environment::userName()};
+    const std::wstring user = L"bert";
+    ASSERT_NE(original, user);
+    vc_Environment::setUserName(vc_String(user.c_str()));
+    for (bool reset : {false, true}) {
+        dialog.options[2] = reset;
+        cm_CopyInteractiveCmd command(list({pump}), nullptr, false, false, false);
+        EXPECT_EQ(command.run(), 1) << reset;
+        ASSERT_EQ(held(), Lines{"Pump"}) << reset;
+        zel_ClipBoard* board = clipboard()->clipBoardFor(zel_UcString(user.c_str()));
+        vc_Collection<zel_PropertyObject> copies;
+        board->heldObjects(copies);
+        ASSERT_EQ(copies.count(), 1u);
+        EXPECT_EQ(copies.at(0)->getPropertyValue(L"P_creationuser").wstr(), reset ? user : original) << reset;
+        EXPECT_FALSE(ow_KernelState::instance().isCopying()) << reset;
+        EXPECT_FALSE(ow_KernelState::instance().isNested()) << reset;
+    }
 }
 
 TEST_F(CopyTest, CancelEmptyListAndNoDialog)

@@ -9,6 +9,7 @@
 #include "gi_CheckOut_run.h"
 #include "kit.h"
 #include "ow_CheckPrjManager.h"
+#include "ow_KernelState.h"
 #include "ow_OutSession.h"
 #include "win_path.h"
 
@@ -308,6 +309,54 @@ TEST_F(CheckoutRunTest, TheServerProbeDecidesWhetherItsDatabasesAreAsked)
     dialog.chooseWorker();
     EXPECT_FALSE(dialog.useExternalWorker);
     EXPECT_EQ(probe.asked, std::vector<std::string>{"far-host"});
+    gi_HostProbe::setCurrent(previous);
+}
+
+// A step of the run holds the kernel state's keep-creation-data bit and a
+// raised nesting count, so that copies keep their sources' creation data;
+// a copy run asked to reset the creator holds neither. The probe of the
+// server, asked within step 2, sees the state of the step; after the tick
+// both are as before.
+TEST_F(CheckoutRunTest, AStepKeepsTheCreationDataOfCopiesUnlessTheCopyResetsTheCreator)
+{
+    struct StateProbe : gi_HostProbe {
+        std::vector<std::pair<bool, bool>> seen;
+        bool reachable(const vc_String&, int) override
+        {
+            ow_KernelState& state = ow_KernelState::instance();
+            seen.emplace_back(state.isCopying(), state.isNested());
+            return false;
+        }
+    } probe;
+    struct Case {
+        bool copyMode;
+        bool resetCreator;
+        bool kept;
+    };
+    const Case cases[] = {{false, false, true}, {false, true, true}, {true, false, true}, {true, true, false}};
+    gi_HostProbe* previous = gi_HostProbe::setCurrent(&probe);
+    wintest::ScopedEnv server("CHECKOUT_SERVER", "far-host");
+    ow_KernelState& state = ow_KernelState::instance();
+    for (const Case& c : cases) {
+        probe.seen.clear();
+        dialog.copyMode = c.copyMode;
+        // The run reads its options from the dialog's boxes.
+        auto* box = dynamic_cast<VCheckBox*>(dialog.findControl(vc_String(L"resetcreator")));
+        ASSERT_NE(box, nullptr);
+        box->setChecked(c.resetCreator);
+        dialog.serverIsRemote = true;
+        dialog.clientDbName = vc_String(L"elsewhere.prj");
+        dialog.onStart();
+        for (int ticks = 0; dialog.stepCounter != 0 && probe.seen.empty() && ticks < 20; ++ticks)
+            dialog.onTick();
+        ASSERT_EQ(probe.seen.size(), 1u) << c.copyMode << c.resetCreator;
+        EXPECT_EQ(probe.seen[0], std::make_pair(c.kept, c.kept)) << c.copyMode << c.resetCreator;
+        EXPECT_FALSE(state.isCopying());
+        EXPECT_FALSE(state.isNested());
+        dialog.onAbort();
+        for (int ticks = 0; dialog.stepCounter != 0 && ticks < 20; ++ticks)
+            dialog.onTick();
+    }
     gi_HostProbe::setCurrent(previous);
 }
 

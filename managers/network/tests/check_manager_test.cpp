@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 class CheckManagerTest : public projecttest::ProjectTest {
@@ -132,6 +135,37 @@ TEST_F(CheckManagerTest, DetachingAnEmptyCheckManagerChangesNothing)
     empty->detach();
     EXPECT_EQ(empty->projectManagers().size(), 0u);
     EXPECT_EQ(empty->prjManagerOf(project, true), nullptr);
+}
+
+// With fast release on (a release after two finished objects), a session
+// asked to list an object it lists already ends the change it began: the
+// next release commits it with the others instead of taking it up again as
+// an object still being changed.
+class CheckManagerFastReleaseTest : public CheckManagerTest {
+protected:
+    std::string extraIni() const override { return "FAST_RELEASE_OBJECT_COUNT=2\n"; }
+};
+
+TEST_F(CheckManagerFastReleaseTest, AnObjectListedAgainEndsTheSessionsChange)
+{
+    ow_OutSession* out = checkOut(first, "out");
+    ASSERT_NE(out, nullptr);
+    zel_WorldObject* listed = world("ZEL-PUMP");
+    std::vector<zel_WorldObject*> others;
+    for (int i = 0; i < 6; ++i)
+        others.push_back(world("ZEL-VALV"));
+    out->takeOverCheckObject(listed);
+    db->commit();
+    db->clearObjectUse();
+    ASSERT_FALSE(out->is_dirty());
+    out->takeOverCheckObject(listed);
+    EXPECT_EQ(out->checkObjectCount(), 1u);
+    // Other objects finish their changes; the releases they start commit
+    // every object no longer in use.
+    for (zel_WorldObject* other : others)
+        ASSERT_EQ(other->setPropertyText(vc_String(L"REVISION"), vc_String(L"B"), false), 1);
+    EXPECT_FALSE(out->is_dirty());
+    EXPECT_TRUE(out->containsCheckObject(listed));
 }
 
 }  // namespace

@@ -255,6 +255,54 @@ TEST_F(ClipBoardTest, APastedTreeHasTheShapeOfItsSourceAndPastesRepeat)
     EXPECT_FALSE(manager->isEmpty(anna));
 }
 
+// A paste keeps the creation user of the held copies unless the copy asked
+// for the pasting user ("resetCreator"); a copy-and-paste keeps that of the
+// source by its own options. The kernel state is as before afterwards.
+TEST_F(ClipBoardTest, PastedCopiesKeepTheirCreatorUnlessTheCopyAskedForThePastingUser)
+{
+    struct Case {
+        const wchar_t* options;
+        bool copyAndPaste;
+        const wchar_t* creator;
+    };
+    // The source's creator: the user the world was made by.
+    const std::wstring original = unitB->getPropertyValue(L"P_creationuser").wstr();
+    ASSERT_FALSE(original.empty());
+    ASSERT_NE(original, L"anna");
+    ASSERT_NE(original, L"bert");
+    const Case cases[] = {
+        {L"", false, L"anna"},
+        {L"resetCreator", false, L"bert"},
+        {L"", true, original.c_str()},
+        {L"resetCreator;resetCounter", true, L"bert"},
+    };
+    struct UserBack {
+        vc_String name;
+        ~UserBack() { vc_Environment::setUserName(name); }
+    } back{vc_Environment::userName()};
+    ow_KernelState& state = ow_KernelState::instance();
+    for (const Case& c : cases) {
+        const std::string what = vc_String(c.options).asAsciiChar() + std::string(c.copyAndPaste ? " both" : "");
+        vc_Collection<zel_PropertyObject> result;
+        if (c.copyAndPaste) {
+            vc_Environment::setUserName(vc_String(L"bert"));
+            ASSERT_TRUE(
+                manager->copyAndPaste(anna, list({unitB}), targetPlant, result, vc_String(c.options), false, nullptr))
+                << what;
+        } else {
+            vc_Environment::setUserName(vc_String(L"anna"));
+            ASSERT_TRUE(manager->copy(anna, list({unitB}), vc_String(c.options), nullptr)) << what;
+            vc_Environment::setUserName(vc_String(L"bert"));
+            ASSERT_TRUE(manager->paste(anna, targetPlant, result)) << what;
+        }
+        ASSERT_EQ(result.count(), 1u) << what;
+        EXPECT_EQ(result.at(0)->getPropertyValue(L"P_creationuser").wstr(), std::wstring(c.creator)) << what;
+        EXPECT_FALSE(state.isCopying()) << what;
+        EXPECT_FALSE(state.isNested()) << what;
+    }
+    EXPECT_EQ(unitB->getPropertyValue(L"P_creationuser").wstr(), original);
+}
+
 TEST_F(ClipBoardTest, RefusedCopiesAndPastesChangeNothing)
 {
     ASSERT_TRUE(manager->copy(anna, list({unitB}), vc_String(), nullptr));

@@ -10,11 +10,14 @@
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
+#include "ow_accessData.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ObjectCopier.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_WorldObject.h"
 
 #include <set>
@@ -306,6 +309,37 @@ TEST_F(ObjectCopierTest, AutomaticMergeIdsAreNewPerObjectAndKeptWhenPresent)
     zel_WorldObject* plain = world("ZEL-PUMP", L"plain");
     zel_ObjectCopier::applyAutoMerge(plain, vc_String(L"resetVisibility"));
     EXPECT_EQ(property(plain, L"P_automerge"), "<none>");
+}
+
+// Copying a plant object while the automerge-copy switch is on gives the
+// source one identity, which every copy shares, and the definition database
+// one display format for the mark; the copier's word makes no second one.
+TEST_F(ObjectCopierTest, ACopyWhileMergingMarksTheSourceOnceAndMakesTheMarksFormat)
+{
+    zel_WorldObject* source = world("ZEL-PUMP", L"source");
+    ow_KernelState& state = ow_KernelState::instance();
+    const bool before = state.setAutoMergeCopy(true);
+    zel_PropertyObject* first = source->copyPersistent();
+    zel_PropertyObject* second = source->copyPersistent();
+    state.setAutoMergeCopy(before);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const std::string mark = property(source, L"P_automerge");
+    EXPECT_EQ(mark.size(), 38u);
+    EXPECT_EQ(property(first, L"P_automerge"), mark);
+    EXPECT_EQ(property(second, L"P_automerge"), mark);
+
+    ow_Database& db = theDatabase();
+    ow_accessData* definitions = db.accessData(db.definitionDbName());
+    ASSERT_TRUE(definitions && definitions->globalElements);
+    zel_PropertyFormat* format = definitions->globalElements->format(zel_String("P_automerge_ZEL-PUMP"));
+    ASSERT_NE(format, nullptr);
+    EXPECT_STREQ(format->sheets().asChar(), "PGR_VOSKARE");
+    EXPECT_EQ(db.databaseNameOf(format), db.databaseNameOf(definitions->globalElements));
+    zel_WorldObject* other = world("ZEL-PUMP", L"other");
+    zel_ObjectCopier::applyAutoMerge(other, vc_String(L"enableAutoMerge"));
+    EXPECT_EQ(property(other, L"P_automerge").size(), 38u);
+    EXPECT_EQ(definitions->globalElements->format(zel_String("P_automerge_ZEL-PUMP")), format);
 }
 
 TEST_F(ObjectCopierTest, RevisionObjectsAreTakenOutOfTheListsTheOptionsName)
