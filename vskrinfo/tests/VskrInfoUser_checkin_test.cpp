@@ -4,7 +4,9 @@
 // then Edit > Work copy > Check in while the server's project database
 // that the work copy's session names cannot be connected (its files gone
 // from the database root). The run stops with the reason in its protocol
-// and in a box, before it offers a choice to apply.
+// and in a box, before it offers a choice to apply. A check-in that runs
+// through offers to delete the work copy; taken, the work copy goes, and
+// declined, it is deleted later from the start dialog's project popup.
 
 #include "VskrInfoUser_walk.h"
 
