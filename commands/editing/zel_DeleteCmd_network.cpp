@@ -443,10 +443,12 @@ zel_DeleteCmd::~zel_DeleteCmd()
             if (marked)
                 entry->setDeleted(true);
             ow_DbNetwork::closeProject(entry);
-            if (marked)
-                entry->setDeleted(false);
+            // The close commits, and the commit may bring the network in
+            // line with the deleted project and take the entry with it.
             if (!theDatabase().isValidObject(entry, false))
                 continue;
+            if (marked)
+                entry->setDeleted(false);
             if (zel_UpdateManager* updates = zel_UpdateManager::instance())
                 updates->linkRemoved(entry, entry, 8);
             delete entry;

@@ -78,7 +78,9 @@ zel_PropertyCheckDialog::Objects zel_PropertyCheckDialog::runSelection(const wch
         m_tableView->setColumnProperties(properties);
         m_tableView->setColumnTitles(titles);
         m_tableView->setObjects(rows, 1, true);
-        m_tableView->fitColumnWidths(true);
+        m_tableView->fitColumnWidths(false);
+        // The even shares, widened where a title or a finding would be cut.
+        m_tableView->widenColumnsToTexts();
         m_tableView->setNumberingEnabled(false);
         m_tableView->setCurrentRow(0);
         m_tableView->setTableHandlers([this](int row, int column) { onRowMenu(row, column); },

@@ -495,6 +495,12 @@ void zel_SelectListButton::evaluateChoice(const std::wstring& text)
 
 int zel_SelectListButton::listWidth(const VFont& font)
 {
+    return listWidth(
+        [&](const std::wstring& text) { return core().textExtent(text, font.face(), font.size(), font.bold()).width; });
+}
+
+int zel_SelectListButton::listWidth(const std::function<int(const std::wstring&)>& measure)
+{
     if (m_list == nullptr)
         return 0;
     if (m_refillNeeded != 0) {
@@ -504,7 +510,7 @@ int zel_SelectListButton::listWidth(const VFont& font)
     const std::size_t from = m_entries.size() > kFixedEntries ? kFixedEntries : 0;
     int widest = 0;
     for (std::size_t i = from; i < m_entries.size(); ++i)
-        widest = std::max(widest, core().textExtent(m_entries[i], font.face(), font.size(), font.bold()).width);
+        widest = std::max(widest, measure(m_entries[i]));
     return widest;
 }
 

@@ -22,6 +22,7 @@
 #include "zel_UcString.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -98,6 +99,8 @@ public:
     // The widest entry text in that font (the value texts only once there
     // are any), filled first when a refill is due; 0 without a list.
     int listWidth(const VFont& font);
+    // The same, each text measured as the caller draws it.
+    int listWidth(const std::function<int(const std::wstring&)>& measure);
     // Places the button and its list at a column head cell.
     void placeInHeader(const VFrame& cell, bool redraw);
     // The height of a list of lines lines lineHeight high in a window

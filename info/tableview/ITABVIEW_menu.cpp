@@ -384,31 +384,52 @@ void zel_TableView::onConfigure()
     refresh(true, true);
 }
 
+int zel_TableView::drawnTextWidth(const std::wstring& text) const
+{
+    // The grid draws in the font of its dialog; measured in that font, a
+    // width fits what the user sees. Off the screen the table's font.
+    ui::Core& core = ui::Core::instance();
+    ui::Size size;
+    if (m_table != nullptr && core.windowTextExtent(m_table->handle(), text, size))
+        return size.width;
+    return core.textExtent(text, m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0).width;
+}
+
+int zel_TableView::optimalColumnWidth(int column)
+{
+    int width = !settings::Quintar.on() ? drawnTextWidth(m_model->columnTitle(column).asWChar()) + 40 : 10;
+    // A column with a filter button is as wide as the button's list of
+    // values; the cells are measured only without one.
+    zel_SelectListButton* button = buttonOfColumn(filterButtons(), column);
+    if (button != nullptr && !(m_model->isSumMode() && column == 0))
+        return std::max(width,
+                        button->listWidth([this](const std::wstring& text) { return drawnTextWidth(text); }) + 10);
+    for (int r = 0; r < m_model->rowCount(); ++r)
+        width = std::max(width, drawnTextWidth(m_model->cellText(r, column).asWChar()) + 10);
+    return width;
+}
+
 void zel_TableView::optimizeColumnWidths()
 {
     if (m_model == nullptr || m_table == nullptr)
         return;
     ITABVIEW_menu_cpp::BusyScope busy;
-    ui::Core& core = ui::Core::instance();
-    const auto measure = [&](const std::wstring& text) {
-        return core.textExtent(text, m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0).width;
-    };
-    const bool titlesCount = !settings::Quintar.on();
-    const VFont font(m_tableFontName.wstr(), m_tableFontSize, m_tableFontBold != 0);
-    const bool sums = m_model->isSumMode();
-    for (int c = 0; c < m_model->columnCount(); ++c) {
-        int width = titlesCount ? measure(m_model->columnTitle(c).asWChar()) + 40 : 10;
-        // A column with a filter button is as wide as the button's list of
-        // values; the cells are measured only without one.
-        zel_SelectListButton* button = buttonOfColumn(filterButtons(), c);
-        if (button != nullptr && !(sums && c == 0)) {
-            width = std::max(width, button->listWidth(font) + 10);
-        } else {
-            for (int r = 0; r < m_model->rowCount(); ++r)
-                width = std::max(width, measure(m_model->cellText(r, c).asWChar()) + 10);
-        }
-        m_model->setColumnWidth(c, width);
-    }
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_model->setColumnWidth(c, optimalColumnWidth(c));
+    layOutAfterWidths();
+}
+
+void zel_TableView::widenColumnsToTexts()
+{
+    if (m_model == nullptr || m_table == nullptr)
+        return;
+    for (int c = 0; c < m_model->columnCount(); ++c)
+        m_model->setColumnWidth(c, std::max(m_model->columnWidth(c), optimalColumnWidth(c)));
+    layOutAfterWidths();
+}
+
+void zel_TableView::layOutAfterWidths()
+{
     m_table->recomputeLayout();
     if (m_partner != nullptr && m_partner->m_table != nullptr)
         m_partner->m_table->recomputeLayout();

@@ -404,6 +404,9 @@ public:
     void onPrint();
     void onSearch();
     void optimizeColumnWidths();
+    // Every column at least as wide as its title and its cells need in the
+    // font the grid draws with (the optimal widths' measure), none narrowed.
+    void widenColumnsToTexts();
     // Into the label the view shows ("NONPLACED" before its name in the
     // nonplaced mode), the fixed columns left out.
     void saveColumnWidths();
@@ -702,6 +705,12 @@ private:
     zel_String columnPropertyName(int column);
     // The current column of the table window (0 without one).
     int currentColumnIndex() const;
+    // The width of a line of text as the grid draws it.
+    int drawnTextWidth(const std::wstring& text) const;
+    // The width that shows a column's title and every cell whole.
+    int optimalColumnWidth(int column);
+    // The tables laid out and redrawn after their widths changed.
+    void layOutAfterWidths();
 
     Inspector* m_inspector = nullptr;
     zel_PropertyEditLine* m_editLine = nullptr;

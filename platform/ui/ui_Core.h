@@ -419,6 +419,9 @@ public:
     // The size in pixels of a line of text in a font; without a presenter
     // every character is points * 3 / 4 wide and the line points * 13 / 8 high.
     Size textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold = false) const;
+    // The size in pixels of a line of text in the font a window is drawn
+    // with on the screen; false without a presenter that shows the window.
+    bool windowTextExtent(Handle window, const std::wstring& text, Size& size) const;
     // The height in pixels of a row of a list box in a font; without a
     // presenter the font's line (as textExtent gives it) and 3 pixels.
     int listLineHeight(const std::wstring& face, int points, bool bold = false) const;

@@ -550,6 +550,11 @@ Size Core::textExtent(const std::wstring& text, const std::wstring& face, int po
     return Size{static_cast<int>(text.size()) * width, height};
 }
 
+bool Core::windowTextExtent(Handle window, const std::wstring& text, Size& size) const
+{
+    return m_presenter != nullptr && m_presenter->windowTextExtent(window, text, size);
+}
+
 int Core::listLineHeight(const std::wstring& face, int points, bool bold) const
 {
     int height = 0;

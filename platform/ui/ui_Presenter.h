@@ -63,6 +63,10 @@ public:
     {
         return false;
     }
+    // The size in pixels of a line of text in the font a window draws with
+    // (the one it inherits from its dialog when it has none of its own);
+    // false when the screen does not show the window.
+    virtual bool windowTextExtent(Handle /*window*/, const std::wstring& /*text*/, Size& /*size*/) { return false; }
     // The height in pixels of a row of a list box whose font is given, as the
     // screen draws it (the font's line with the row's margins).
     virtual bool listLineHeight(const std::wstring& /*face*/, int /*points*/, bool /*bold*/, int& /*height*/)

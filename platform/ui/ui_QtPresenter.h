@@ -54,6 +54,7 @@ public:
     bool clientToScreen(Handle window, int& x, int& y) override;
     bool windowAt(int x, int y, Handle& window) override;
     bool textExtent(const std::wstring& text, const std::wstring& face, int points, bool bold, Size& size) override;
+    bool windowTextExtent(Handle window, const std::wstring& text, Size& size) override;
     bool listLineHeight(const std::wstring& face, int points, bool bold, int& height) override;
     // The grid's own cell (ui_QtTable.cpp).
     bool tableCellRect(Handle table, int row, int column, Rect& rect) override;

@@ -121,4 +121,15 @@ bool QtPresenter::textExtent(const std::wstring& text, const std::wstring& face,
     return true;
 }
 
+bool QtPresenter::windowTextExtent(Handle window, const std::wstring& text, Size& size)
+{
+    const QWidget* shown = widget(window);
+    if (shown == nullptr)
+        return false;
+    const QFontMetrics metrics(shown->font());
+    size.width = metrics.horizontalAdvance(QString::fromStdWString(text));
+    size.height = metrics.height();
+    return true;
+}
+
 }  // namespace ui

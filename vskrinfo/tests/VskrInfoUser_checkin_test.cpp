@@ -4,7 +4,9 @@
 // then Edit > Work copy > Check in while the server's project database
 // that the work copy's session names cannot be connected (its files gone
 // from the database root). The run stops with the reason in its protocol
-// and in a box, before it offers a choice to apply.
+// and in a box, before it offers a choice to apply. A check-in that runs
+// through offers to delete the work copy; taken, the work copy goes, and
+// declined, it is deleted later from the start dialog's project popup.
 
 #include "VskrInfoUser_walk.h"
 
@@ -12,11 +14,14 @@
 #include "gi_CheckOut.h"
 #include "gi_SelectStartObjectDialog.h"
 #include "ow_Database.h"
+#include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "zel_LangInterface.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTest>
 
@@ -74,6 +79,164 @@ std::string text(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).copyAsUTF8();
 }
+
+// The start dialog's row of the work copy's project (Demo in work.prj):
+// false while the dialog's tree is not shown; an invalid row when the
+// rows opened so far do not hold it.
+bool workCopyRow(gi_SelectStartObjectDialog* start, QModelIndex& found)
+{
+    QTreeView* view = start != nullptr ? vskrinfo_test::treeViewOf(start->tree()) : nullptr;
+    if (view == nullptr || !view->isVisible())
+        return false;
+    found = QModelIndex();
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
+        if (row.data().toString() != QStringLiteral("Demo"))
+            continue;
+        for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
+            if (up.data().toString().startsWith(QStringLiteral("work.prj")))
+                found = row;
+    }
+    return true;
+}
+
+// Opens every row of the start dialog not open yet; whether one was.
+bool expandAll(gi_SelectStartObjectDialog* start)
+{
+    QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+    bool opened = false;
+    for (const QModelIndex& row : vskrinfo_test::rowsOf(view))
+        if (!view->isExpanded(row) && view->model()->hasChildren(row)) {
+            view->expand(row);
+            opened = true;
+        }
+    return opened;
+}
+
+// The road of a plain check-in that runs through, step by step: the
+// project's row, Edit > Work copy > Check out, Start; the work copy opened
+// (File > Open project database); Edit > Work copy > Check in, its run with
+// every box accepted and the choice applied, until the dialog offers to
+// delete the work copy. step() answers whether the walk goes on; offered()
+// whether the road has ended at that offer.
+class CheckedInWorkCopy {
+public:
+    bool step(zel_VoskareView& main, zel_MdiTreeDialog& window)
+    {
+        auto* checkOut = dynamic_cast<gi_CheckOut*>(VNotifier::instance().modalTop());
+        auto* checkIn = dynamic_cast<gi_CheckIn*>(VNotifier::instance().modalTop());
+        switch (m_state) {
+        case 0: {
+            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            return trigger(main, {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"}, 1);
+        }
+        case 1: {
+            QAbstractButton* start = checkOut != nullptr ? buttonOf(*checkOut, L"startcheck") : nullptr;
+            if (start == nullptr || !start->isVisible() || !start->isEnabled())
+                return !waited(20);
+            next(2);
+            clickLater(start);
+            return true;
+        }
+        case 2: {
+            QAbstractButton* change = checkOut != nullptr ? buttonOf(*checkOut, L"changework") : nullptr;
+            checkedOut = change != nullptr && change->isEnabled();
+            if (!checkedOut)
+                return !waited(25);
+            if (QAbstractButton* cancel = buttonOf(*checkOut, L"cancelbutton");
+                cancel != nullptr && cancel->isEnabled())
+                clickLater(cancel);
+            else
+                checkOut->close();
+            next(3);
+            return true;
+        }
+        case 3:
+            if (VNotifier::instance().modalTop() != nullptr)
+                return !waited(10);
+            return trigger(main, {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"}, 4);
+        case 4: {
+            auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+            if (start == nullptr)
+                return !waited(10);
+            if (QAbstractButton* ok = pickTheWorkCopy(start)) {
+                next(5);
+                clickLater(ok);
+            }
+            return true;
+        }
+        case 5: {
+            if (VNotifier::instance().modalTop() != nullptr || main.treeWindows().empty() ||
+                !std::string(theDatabase().projectDbName().copyAsUTF8()).starts_with("work.prj"))
+                return !waited(20);
+            workCopyOpened = true;
+            QTreeView* tree = vskrinfo_test::treeViewOf(main.treeWindows().front()->treeView());
+            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+                return true;
+            tree->setCurrentIndex(tree->model()->index(0, 0));
+            return trigger(main, {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"}, 6);
+        }
+        case 6: {
+            QAbstractButton* start = checkIn != nullptr ? buttonOf(*checkIn, L"startconflikt") : nullptr;
+            if (start == nullptr || !start->isVisible() || !start->isEnabled())
+                return !waited(20);
+            next(7);
+            clickLater(start);
+            return true;
+        }
+        case 7: {
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                boxes += "'" + box->text().toStdString() + "' ";
+                box->accept();
+                return true;
+            }
+            if (checkIn == nullptr)
+                return !waited(20);
+            if (QAbstractButton* apply = buttonOf(*checkIn, L"startcheckin"); apply != nullptr && apply->isEnabled()) {
+                clickLater(apply);
+                return true;
+            }
+            QAbstractButton* clean = buttonOf(*checkIn, L"cleanbutton");
+            if (clean == nullptr || !clean->isVisible() || !clean->isEnabled())
+                return !waited(30);
+            next(8);
+            return true;
+        }
+        }
+        return true;
+    }
+
+    bool offered() const { return m_state == 8; }
+
+    bool checkedOut = false;
+    bool workCopyOpened = false;
+    std::string boxes;
+
+private:
+    bool waited(int seconds) const
+    {
+        return std::chrono::steady_clock::now() - m_started > std::chrono::seconds(seconds);
+    }
+    void next(int to)
+    {
+        m_state = to;
+        m_started = std::chrono::steady_clock::now();
+    }
+    bool trigger(zel_VoskareView& main, const std::vector<const wchar_t*>& path, int to)
+    {
+        QAction* entry = menuAction(widgetOf(&main), path);
+        if (entry == nullptr || !entry->isEnabled())
+            return false;
+        next(to);
+        QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
+        return true;
+    }
+
+    int m_state = 0;
+    std::chrono::steady_clock::time_point m_started = std::chrono::steady_clock::now();
+};
 
 TEST_F(InfoCheckInTest, ACheckInWhoseServerCannotBeConnectedStopsWithTheReasonInTheProtocolAndABox)
 {
@@ -258,14 +421,12 @@ TEST_F(InfoCheckInTest, DeleteWorkCopyAsksThenDeletesItAndTheStartDialogNoLonger
 {
     makeDemo(6);
     struct Seen {
-        bool checkedOut = false;
-        bool workCopyOpened = false;
         bool cleanOffered = false;
         std::string boxes;
         bool listedAfter = true;  // the start dialog lists the work copy after the deletion
         bool startDialogSeen = false;
-        std::string trace;
     } seen;
+    CheckedInWorkCopy road;
     int state = 0;
     auto started = std::chrono::steady_clock::now();
     const auto waited = [&](int seconds) {
@@ -277,104 +438,15 @@ TEST_F(InfoCheckInTest, DeleteWorkCopyAsksThenDeletesItAndTheStartDialogNoLonger
     };
     vskrinfo_test::RoadWalker walker("checkin_clean");
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
-        auto* checkOut = dynamic_cast<gi_CheckOut*>(VNotifier::instance().modalTop());
+        if (!road.offered())
+            return road.step(main, window);
         auto* checkIn = dynamic_cast<gi_CheckIn*>(VNotifier::instance().modalTop());
         switch (state) {
         case 0: {
-            QTreeView* tree = vskrinfo_test::treeViewOf(window.treeView());
-            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
-                return true;
-            tree->setCurrentIndex(tree->model()->index(0, 0));
-            QAction* entry = menuAction(widgetOf(&main), {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_OUT"});
-            if (entry == nullptr || !entry->isEnabled())
-                return false;
-            next(1);
-            QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
-            return true;
-        }
-        case 1: {
-            QAbstractButton* start = checkOut != nullptr ? buttonOf(*checkOut, L"startcheck") : nullptr;
-            if (start == nullptr || !start->isVisible() || !start->isEnabled())
-                return !waited(20);
-            next(2);
-            clickLater(start);
-            return true;
-        }
-        case 2: {
-            QAbstractButton* change = checkOut != nullptr ? buttonOf(*checkOut, L"changework") : nullptr;
-            seen.checkedOut = change != nullptr && change->isEnabled();
-            if (!seen.checkedOut)
-                return !waited(25);
-            if (QAbstractButton* cancel = buttonOf(*checkOut, L"cancelbutton");
-                cancel != nullptr && cancel->isEnabled())
-                clickLater(cancel);
-            else
-                checkOut->close();
-            next(3);
-            return true;
-        }
-        case 3:
-            if (VNotifier::instance().modalTop() != nullptr)
-                return !waited(10);
-            if (QAction* open = menuAction(widgetOf(&main), {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"});
-                open != nullptr && open->isEnabled()) {
-                next(4);
-                QTimer::singleShot(0, open, [open] { open->trigger(); });
-                return true;
-            }
-            return false;
-        case 4: {
-            auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
-            if (start == nullptr)
-                return !waited(10);
-            if (QAbstractButton* ok = pickTheWorkCopy(start)) {
-                next(5);
-                clickLater(ok);
-            }
-            return true;
-        }
-        case 5: {
-            if (VNotifier::instance().modalTop() != nullptr || main.treeWindows().empty() ||
-                !std::string(theDatabase().projectDbName().copyAsUTF8()).starts_with("work.prj"))
-                return !waited(20);
-            seen.workCopyOpened = true;
-            QTreeView* tree = vskrinfo_test::treeViewOf(main.treeWindows().front()->treeView());
-            if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
-                return true;
-            tree->setCurrentIndex(tree->model()->index(0, 0));
-            QAction* entry = menuAction(widgetOf(&main), {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_IN"});
-            if (entry == nullptr || !entry->isEnabled())
-                return false;
-            next(6);
-            QTimer::singleShot(0, entry, [entry] { entry->trigger(); });
-            return true;
-        }
-        case 6: {
-            QAbstractButton* start = checkIn != nullptr ? buttonOf(*checkIn, L"startconflikt") : nullptr;
-            if (start == nullptr || !start->isVisible() || !start->isEnabled())
-                return !waited(20);
-            next(7);
-            clickLater(start);
-            return true;
-        }
-        case 7: {
-            // The run: its boxes noted and closed, the choice applied, until
-            // the work copy's deletion is offered.
-            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
-                seen.boxes += "'" + box->text().toStdString() + "' ";
-                box->accept();
-                return true;
-            }
-            if (checkIn == nullptr)
-                return !waited(20);
-            if (QAbstractButton* apply = buttonOf(*checkIn, L"startcheckin"); apply != nullptr && apply->isEnabled()) {
-                clickLater(apply);
-                return true;
-            }
-            QAbstractButton* clean = buttonOf(*checkIn, L"cleanbutton");
+            QAbstractButton* clean = checkIn != nullptr ? buttonOf(*checkIn, L"cleanbutton") : nullptr;
             seen.cleanOffered = clean != nullptr && clean->isVisible() && clean->isEnabled();
             if (!seen.cleanOffered)
-                return !waited(30);
+                return false;
             next(8);
             clickLater(clean);
             return true;
@@ -406,27 +478,13 @@ TEST_F(InfoCheckInTest, DeleteWorkCopyAsksThenDeletesItAndTheStartDialogNoLonger
             // The start dialog, every row opened: the work copy's project
             // is not among them.
             auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
-            if (start == nullptr)
+            QModelIndex row;
+            if (!workCopyRow(start, row))
                 return !waited(10);
-            QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
-            if (view == nullptr || !view->isVisible())
-                return true;
-            bool opened = false;
-            for (const QModelIndex& row : vskrinfo_test::rowsOf(view))
-                if (!view->isExpanded(row) && view->model()->hasChildren(row)) {
-                    view->expand(row);
-                    opened = true;
-                }
-            if (opened && !waited(5))
+            if (expandAll(start) && !waited(5))
                 return true;
             seen.startDialogSeen = true;
-            seen.listedAfter = false;
-            for (const QModelIndex& row : vskrinfo_test::rowsOf(view)) {
-                if (row.data().toString() != QStringLiteral("Demo"))
-                    continue;
-                for (QModelIndex up = row.parent(); up.isValid(); up = up.parent())
-                    seen.listedAfter = seen.listedAfter || up.data().toString().startsWith(QStringLiteral("work.prj"));
-            }
+            seen.listedAfter = row.isValid();
             start->close();
             next(10);
             return true;
@@ -437,11 +495,11 @@ TEST_F(InfoCheckInTest, DeleteWorkCopyAsksThenDeletesItAndTheStartDialogNoLonger
         return false;
     };
     const int result = runOn("offscreen", walker);
-    SCOPED_TRACE(traceOf(walker.report) + seen.trace + " boxes: " + seen.boxes);
+    SCOPED_TRACE(traceOf(walker.report) + " boxes: " + road.boxes + seen.boxes);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(walker.report.late);
-    ASSERT_TRUE(seen.checkedOut) << "the check-out did not end";
-    ASSERT_TRUE(seen.workCopyOpened) << "the work copy did not open";
+    ASSERT_TRUE(road.checkedOut) << "the check-out did not end";
+    ASSERT_TRUE(road.workCopyOpened) << "the work copy did not open";
     ASSERT_TRUE(seen.cleanOffered) << "the check-in did not offer to delete the work copy";
     EXPECT_NE(seen.boxes.find(text(L"YESNO_NOWCLEANDB")), std::string::npos) << "the deletion is asked first";
     vc_String deleted;
@@ -449,6 +507,169 @@ TEST_F(InfoCheckInTest, DeleteWorkCopyAsksThenDeletesItAndTheStartDialogNoLonger
     EXPECT_NE(seen.boxes.find(deleted.copyAsUTF8()), std::string::npos) << "the deletion is told";
     EXPECT_TRUE(seen.startDialogSeen) << "the start dialog was not opened again";
     EXPECT_FALSE(seen.listedAfter) << "the start dialog still lists the deleted work copy";
+}
+
+// A plain check-in whose offer to delete the work copy the user declines
+// (Close, "Delete the work copy now?" answered No): the work copy is deleted
+// later from the start dialog by a user who may delete projects, its
+// project row's popup > Delete Project, the list of what goes confirmed;
+// the start dialog lists it no more.
+TEST_F(InfoCheckInTest, ADeclinedWorkCopyIsDeletedLaterFromTheStartDialog)
+{
+    makeDemo(6);
+    struct Seen {
+        bool declined = false;
+        std::string boxes;
+        std::string popup;
+        bool deleteChosen = false;
+        bool confirmed = false;
+        bool listedAfter = true;
+        bool startDialogSeen = false;
+    } seen;
+    CheckedInWorkCopy road;
+    int state = 0;
+    auto started = std::chrono::steady_clock::now();
+    const auto waited = [&](int seconds) {
+        return std::chrono::steady_clock::now() - started > std::chrono::seconds(seconds);
+    };
+    const auto next = [&](int to) {
+        state = to;
+        started = std::chrono::steady_clock::now();
+    };
+    const std::wstring remove =
+        QString(plain(shown(L"TEXT_DELETE"))).replace(QStringLiteral("%s"), QStringLiteral("Project")).toStdWString();
+    vskrinfo_test::RoadWalker walker("checkin_declined");
+    walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
+        if (!road.offered())
+            return road.step(main, window);
+        auto* checkIn = dynamic_cast<gi_CheckIn*>(VNotifier::instance().modalTop());
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(VNotifier::instance().modalTop());
+        switch (state) {
+        case 0: {
+            // Not now: the dialog closed, its question answered No.
+            QAbstractButton* close = checkIn != nullptr ? buttonOf(*checkIn, L"cancelbutton") : nullptr;
+            if (close == nullptr || !close->isEnabled())
+                return false;
+            next(1);
+            clickLater(close);
+            return true;
+        }
+        case 1:
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.boxes += "'" + box->text().toStdString() + "' ";
+                seen.declined = box->text().toStdString().find(text(L"YESNO_NOWCLEANDB")) != std::string::npos;
+                QAbstractButton* no = nullptr;
+                for (QAbstractButton* button : box->buttons())
+                    if (plain(button->text()) == plain(shown(L"TEXT_NO")))
+                        no = button;
+                if (no != nullptr)
+                    no->click();
+                else
+                    box->reject();
+                return true;
+            }
+            if (VNotifier::instance().modalTop() != nullptr)
+                return !waited(20);
+            // A user who may delete projects, as deleting one asks.
+            ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, true, false, false,
+                                                       false, false, false, false);
+            if (QAction* open = menuAction(widgetOf(&main), {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"});
+                open != nullptr && open->isEnabled()) {
+                next(2);
+                QTimer::singleShot(0, open, [open] { open->trigger(); });
+                return true;
+            }
+            return false;
+        case 2: {
+            // The work copy's project row, right clicked.
+            QModelIndex row;
+            if (!workCopyRow(start, row))
+                return !waited(10);
+            if (!row.isValid()) {
+                expandAll(start);
+                return !waited(10);
+            }
+            QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+            view->setCurrentIndex(row);
+            const QPoint at = view->visualRect(row).center();
+            QCoreApplication::postEvent(view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at,
+                                                                                view->viewport()->mapToGlobal(at)));
+            next(3);
+            return true;
+        }
+        case 3: {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu == nullptr)
+                return !waited(10);
+            QAction* chosen = nullptr;
+            for (QAction* action : menu->actions()) {
+                seen.popup += utf8(plain(action->text())) + (action->isEnabled() ? "" : " (grey)") + "|";
+                if (plain(action->text()) == QString::fromStdWString(remove))
+                    chosen = action;
+            }
+            seen.deleteChosen = chosen != nullptr && chosen->isEnabled();
+            if (!seen.deleteChosen) {
+                menu->close();
+                next(6);
+                return true;
+            }
+            next(4);
+            menu->setActiveAction(chosen);
+            QCoreApplication::postEvent(menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+            return true;
+        }
+        case 4:
+            // The delete question's list of what goes, confirmed; a box
+            // that follows noted and taken.
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                seen.boxes += "'" + box->text().toStdString() + "' ";
+                box->accept();
+                return true;
+            }
+            if (auto* question = dynamic_cast<zel_InfoObject*>(VNotifier::instance().modalTop());
+                question != nullptr && question != start && question->okButton() != nullptr) {
+                seen.confirmed = true;
+                ui::Core::instance().click(question->okButton()->handle());
+                return true;
+            }
+            if (start != nullptr && waited(3)) {
+                next(5);
+                return true;
+            }
+            return !waited(30);
+        case 5: {
+            QModelIndex row;
+            if (!workCopyRow(start, row))
+                return !waited(10);
+            if (expandAll(start) && !waited(5))
+                return true;
+            seen.startDialogSeen = true;
+            seen.listedAfter = row.isValid();
+            next(6);
+            return true;
+        }
+        case 6:
+            if (QMessageBox* box = vskrinfo_test::openQuestion()) {
+                box->accept();
+                return true;
+            }
+            if (start != nullptr)
+                start->close();
+            return VNotifier::instance().modalTop() != nullptr && !waited(10);
+        }
+        return false;
+    };
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(traceOf(walker.report) + " boxes: " + road.boxes + seen.boxes + " popup: " + seen.popup);
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    ASSERT_TRUE(road.checkedOut) << "the check-out did not end";
+    ASSERT_TRUE(road.workCopyOpened) << "the work copy did not open";
+    ASSERT_TRUE(seen.declined) << "the deletion was not asked when the check-in dialog closed";
+    ASSERT_TRUE(seen.deleteChosen) << "the start dialog offers no deletion of the work copy";
+    EXPECT_TRUE(seen.confirmed) << "the deletion did not ask what goes";
+    EXPECT_TRUE(seen.startDialogSeen) << "the start dialog did not come back after the deletion";
+    EXPECT_FALSE(seen.listedAfter) << "the start dialog still lists the work copy";
 }
 
 }  // namespace vskrinfo_user_checkin_test

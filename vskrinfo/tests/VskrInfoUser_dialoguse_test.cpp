@@ -4,16 +4,19 @@
 // says in its title which property of which object it edits; the search
 // window comes back with the focus in its line and the last text chosen, so
 // that a new text replaces it; the quick insert dialog opens with the focus
-// in its id field, and the object it makes becomes the tree's current row.
+// in its id field, and the object it makes becomes the tree's current row;
+// the property check's findings show every column title and cell whole.
 
 #include "VskrInfoUser_run.h"
 
 #include "ITABVIEW_replace_dialog.h"
 #include "VskrInfoDemo.h"
+#include "VskrInfoDemoFiles.h"
 #include "gi_CheckOut.h"
 #include "giu_PropertyDialogs_kit.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_QuickInsertDialog.h"
 #include "zel_TableView.h"
@@ -22,8 +25,11 @@
 #include "zel_VoskareView.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -380,6 +386,64 @@ std::vector<Case> dialogCases()
     };
 }
 
+// ===== the property check's columns =====
+
+// The columns of a grid that show a text cut: a title or a cell wider, in
+// the font the grid and its head draw with, than its column leaves room for
+// (the style's margins on either side).
+std::string cutColumns(QTableView& grid)
+{
+    QAbstractItemModel* model = grid.model();
+    if (model == nullptr || model->columnCount() == 0 || model->rowCount() == 0)
+        return "the grid shows no findings";
+    const int cellMargin = 2 * (grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1);
+    const int headMargin = 2 * grid.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid.horizontalHeader());
+    const QFontMetrics cellFont(grid.font());
+    const QFontMetrics headFont(grid.horizontalHeader()->font());
+    std::string cut;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int width = grid.columnWidth(c);
+        const QString title = model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (headFont.horizontalAdvance(title) + headMargin > width)
+            cut += " title '" + utf8(title) + "' in " + std::to_string(width) + " px;";
+        for (int r = 0; r < model->rowCount(); ++r) {
+            const QString text = model->data(model->index(r, c), Qt::DisplayRole).toString();
+            if (cellFont.horizontalAdvance(text) + cellMargin > width) {
+                cut += " cell '" + utf8(text) + "' (" + std::to_string(cellFont.horizontalAdvance(text)) + " px) in " +
+                       std::to_string(width) + " px;";
+                break;
+            }
+        }
+    }
+    return cut;
+}
+
+std::string g_cutColumns;
+
+// Extra > Check properties with the demo's rules, every file chosen: the
+// findings' grid shows its titles and texts whole.
+Case propertyCheckColumns()
+{
+    Case check = menu("Extra > Check properties: the findings' columns show their texts whole",
+                      {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, [] { return std::string("dialog:Tabelleallgemein"); });
+    check.confirm = true;
+    check.before = [](World&) { g_cutColumns = "the findings were not shown"; };
+    check.inside = [](zel_InfoObject& dialog) {
+        if (dynamic_cast<zel_PropertyCheckDialog*>(&dialog) == nullptr) {
+            // The choice of the rule files: every file is marked, then OK.
+            if (VWindow* all = dialog.findControl(vc_String(L"allbutton")))
+                ui::Core::instance().click(all->handle());
+            return std::string();
+        }
+        auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"tableview")));
+        auto* grid = table != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(table->table())) : nullptr;
+        g_cutColumns = grid != nullptr ? cutColumns(*grid) : std::string("the findings have no grid");
+        return std::string();
+    };
+    check.effect = [](World&) { return g_cutColumns.empty() ? std::string() : "cut:" + g_cutColumns; };
+    return check;
+}
+
 class InfoDialogUseTest : public InfoUserRun {};
 
 TEST_F(InfoDialogUseTest, EscClosesTheTreeDialogsAndTheValueEditorNamesWhatItEdits)
@@ -400,6 +464,14 @@ TEST_F(InfoDialogUseTest, QuickInsertTakesTheTypedIdAndShowsWhatItMade)
 {
     makeDemo(12);
     const std::vector<Case> cases = quickInsertCases();
+    expectWalked(run(cases), cases);
+}
+
+TEST_F(InfoDialogUseTest, ThePropertyCheckShowsItsColumnsWhole)
+{
+    ASSERT_EQ(vskrinfo::provideDemoCheckRules(), 1);
+    makeDemo(12);
+    const std::vector<Case> cases = {propertyCheckColumns()};
     expectWalked(run(cases), cases);
 }
 
