@@ -447,11 +447,11 @@ void cm_AsBuildExportToDocmentum::createPdfFiles()
     }
     if (plotList.count() > 0) {
         pdf.writeBatchPlotJob(plotList);
+        // The job stays only for the CAD program started on the first
+        // drawing, which plots the drawings it lists.
         auto* first = dynamic_cast<ow_Document*>(plotList.at(0));
-        if (first == nullptr)
+        if (first == nullptr || !ow_FileUtil().openDrawing(first, first->databaseName(), vc_String(), false, true))
             pdf.deleteBatchPlotJob();
-        else
-            ow_FileUtil().openDrawing(first, first->databaseName(), vc_String(), false, true);
         for (ow_Document* document : readOut)
             documents.readInDocument(document, false);
     }

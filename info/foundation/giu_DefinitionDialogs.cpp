@@ -7,6 +7,7 @@
 #include "vc_TokenString.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_UpdateManagerInfo.h"
 
 bool giu_DefinitionDialogs::askYesNo(const vc_String& caption, const vc_String& question, bool defaultYes)
 {
@@ -37,6 +38,10 @@ int giu_DefinitionDialogs::initDialog(vc_TokenString& options)
     // The dialog opens on what a headless run would choose.
     vc_TokenString defaults(vc_String(L""), options.token());
     zel_DefinitionDialogs::initDialog(defaults);
+    // The changes made so far reach the views and the database first: the
+    // initialisation that follows works on them.
+    if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+        updates->flushPending();
     if (mfc_initdialog(defaults) != 0)
         return 1;
     options.assign(defaults);

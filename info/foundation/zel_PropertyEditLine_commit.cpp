@@ -128,10 +128,12 @@ bool zel_PropertyEditLine::refusesNumber(const std::wstring& entry)
     if (m_dataType == ow_PropertyDataType::INTEGER) {
         if (isIntegerText(entry))
             return false;
-    } else if (m_dataType != ow_PropertyDataType::REAL || isRealText(entry)) {
-        return false;
+        showHint(L"INFO_VALUE_NOT_INTEGER");
+        return true;
     }
-    showHint(L"INFO_VALUE_NOT_INTEGER");
+    if (m_dataType != ow_PropertyDataType::REAL || isRealText(entry))
+        return false;
+    showHint(L"INFO_VALUE_NOT_NUMBER");
     return true;
 }
 

@@ -4,10 +4,12 @@
 #include "zel_NewObjectManagerInfo.h"
 
 #include "PError.h"
+#include "QBRDatabaseMgr.h"
 #include "giu_FileDialogUtil.h"
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Menu.h"
+#include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
@@ -16,6 +18,7 @@
 #include "vc_Environment.h"
 #include "win_path.h"
 #include "zel_DefaultDirectoryReadCmd.h"
+#include "zel_DefaultObjectReadCmd.h"
 #include "zel_DefaultObjectWriteCmd.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
@@ -724,6 +727,10 @@ void zel_NewObjectManagerInfo::importDefaultObjects()
         return;
     }
     {
+        // Default objects belong to the definition database: they are read
+        // there, whatever database the session works in now.
+        const zel_DefaultObjectReadCmd::DefaultDatabaseScope definitions(
+            getDatabaseMgr()->getDatabase()->definitionDbName());
         zel_DefaultDirectoryReadCmd reader;
         reader.readDirectory(zel_UcString(folder.c_str()), zel_String());
     }

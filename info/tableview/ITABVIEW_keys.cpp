@@ -169,8 +169,12 @@ int zel_TableView::keyPress(int key)
     }
     if (key == (tvk::kCtrl | ui::kKeyReturn) || key == tvk::kKeyF2) {
         if (m_editLine != nullptr && key == tvk::kKeyF2 && m_editLine->object() != nullptr) {
-            // The edit line's own F2: its choice of values.
-            m_editLine->keyPress(tvk::kKeyF2);
+            // The language texts of the cell: a line with a list of values
+            // leaves F2 to the table, one without it takes it itself.
+            if (m_editLine->valueBox() != nullptr)
+                m_editLine->chooseText();
+            else
+                m_editLine->keyPress(tvk::kKeyF2);
             return 1;
         }
         endCellEdit(true);

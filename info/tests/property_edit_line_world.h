@@ -32,9 +32,10 @@ protected:
     {
         UnitsTest::SetUp();
         core.reset();
-        loadTexts("INFO_VALUELOWERMIN=Below the minimum\nINFO_VALUEHIGHERMAX=Above the maximum\n"
-                  "INFO_VALUE_NOT_INTEGER=Not a whole number\nINFO_URL_INVALID=Not an allowed address\n"
-                  "TEXT_NONE=(none)\n");
+        loadTexts(
+            "INFO_VALUELOWERMIN=Below the minimum\nINFO_VALUEHIGHERMAX=Above the maximum\n"
+            "INFO_VALUE_NOT_INTEGER=Not a whole number\nINFO_VALUE_NOT_NUMBER=Not a number\nINFO_URL_INVALID=Not an allowed address\n"
+            "TEXT_NONE=(none)\n");
         previous = ow_GlobalContext::instance().errorManager();
         ow_GlobalContext::instance().setErrorManager(&hints);
         pipe = newObject(project(), "ZEL-PIPE");

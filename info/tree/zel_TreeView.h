@@ -563,8 +563,9 @@ public:
     // The list of the exported copies for the CAD host,
     // "$batchneutraldwg.up$" in the user's own temporary folder.
     static vc_String neutralDrawingListFile();
-    // Opens the first exported drawing in the CAD host.
-    static std::function<void(zel_PropertyObject*)>& drawingOpener();
+    // Opens the first exported drawing in the CAD host; true when its
+    // program was started.
+    static std::function<bool(zel_PropertyObject*)>& drawingOpener();
 
 private:
     // The objects the user chooses among the selected wire's or cable's

@@ -81,10 +81,10 @@ bool hasExtension(const std::wstring& path, const wchar_t* wanted)
 
 namespace tve = zel_TreeView_export_cpp;
 
-std::function<void(zel_PropertyObject*)>& zel_TreeView::drawingOpener()
+std::function<bool(zel_PropertyObject*)>& zel_TreeView::drawingOpener()
 {
-    static std::function<void(zel_PropertyObject*)> opener = [](zel_PropertyObject* drawing) {
-        ow_FileUtil().openDrawing(drawing, drawing->databaseName(), vc_String(), false, false);
+    static std::function<bool(zel_PropertyObject*)> opener = [](zel_PropertyObject* drawing) {
+        return ow_FileUtil().openDrawing(drawing, drawing->databaseName(), vc_String(), false, false);
     };
     return opener;
 }
@@ -226,13 +226,13 @@ void zel_TreeView::exportNeutralDwg()
         ++listed;
     }
     const bool written = writer.close();
-    if (!written || listed == 0 || list.at(0) == nullptr) {
+    // The list stays only for a CAD program that was started on its first
+    // drawing: one that never starts would leave it to the next start.
+    const auto& open = drawingOpener();
+    if (!written || listed == 0 || list.at(0) == nullptr || !open || !open(list.at(0))) {
         std::error_code ignored;
         std::filesystem::remove(std::filesystem::path(win::ToNativePath(listFile.wstr())), ignored);
-        return;
     }
-    if (const auto& open = drawingOpener())
-        open(list.at(0));
 }
 
 // ===== PDF export =====
@@ -329,9 +329,9 @@ void zel_TreeView::createPdf()
     if (drawings.count() == 0)
         return;
     pdf.writeBatchPlotJob(drawings);
+    // The job stays only for the CAD program started on its first drawing,
+    // which plots the drawings it lists.
     const auto& open = drawingOpener();
-    if (drawings.at(0) == nullptr || !open)
+    if (drawings.at(0) == nullptr || !open || !open(drawings.at(0)))
         pdf.deleteBatchPlotJob();
-    else
-        open(drawings.at(0));
 }

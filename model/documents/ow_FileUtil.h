@@ -194,8 +194,11 @@ public:
     // Opens a drawing or document: checks that the outside program can open
     // the database, hands the object over through the start-up file for CAD
     // drawings and the CAD document types (not view-only), and starts the
-    // document's application, or the default program.
-    void openDrawing(zel_PropertyObject* object, const vc_String& database, const vc_String& loid, bool exitAfterStart,
+    // document's application, or the default program. True when the object's
+    // application or the CAD program was started (so a ".DWG" drawing's CAD
+    // program can take up what the caller left for it); false when the
+    // database check, the program or its start failed.
+    bool openDrawing(zel_PropertyObject* object, const vc_String& database, const vc_String& loid, bool exitAfterStart,
                      bool viewOnly);
     // Opens a document's file in its application, the default program or the
     // CAD program; with wait the call returns when the program ended. True

@@ -453,11 +453,11 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
     return true;
 }
 
-void ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& database, const vc_String& loid,
+bool ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& database, const vc_String& loid,
                               bool exitAfterStart, bool viewOnly)
 {
     if (!object)
-        return;
+        return false;
     const std::string type = object->type().asChar();
     std::wstring file = object->getPropertyValue(L"P_filename").wstr();
     bool cadDrawing = false;
@@ -466,7 +466,7 @@ void ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& datab
         cadDrawing = win::EqualsNoCase(ext, L"dwg");
         const bool diagram = win::EqualsNoCase(ext, L"vsd");
         if (!databaseCheck(database, exitAfterStart))
-            return;
+            return false;
         if (!viewOnly)
             writeStartUpFile(database, loid, vc_String(L"open"), nullptr);
         // No running CAD or diagram program takes drawings over here.
@@ -477,7 +477,7 @@ void ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& datab
             vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_VISIO"), loid);
     } else if (type == "VCS-IPTD" || type == "VCS-IAMD" || type == "VCS-IPND" || type == "VCS-IDWD") {
         if (!databaseCheck(database, exitAfterStart))
-            return;
+            return false;
         if (!viewOnly)
             writeStartUpFile(database, loid, vc_String(L"open"), nullptr);
     }
@@ -486,12 +486,11 @@ void ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& datab
         ow_FileUtilPrograms_cpp::leaver().closeSession();
     if (application.length() == 0 && !file.empty() && !cadDrawing)
         application = applicationForExtension(zel_UcString(file.c_str()));
-    if (application.length() > 0)
-        startApplication(application, zel_UcString(file.c_str()), viewOnly);
-    else
-        openWithEnvironmentLink(zel_UcString(file.c_str()), false);
+    const bool started = application.length() > 0 ? startApplication(application, zel_UcString(file.c_str()), viewOnly)
+                                                  : openWithEnvironmentLink(zel_UcString(file.c_str()), false);
     if (exitAfterStart)
         ow_FileUtilPrograms_cpp::leaver().exitProgram();
+    return started;
 }
 
 bool ow_FileUtil::openDocument(zel_PropertyObject* object, const vc_String& database, bool ignoreLock, bool wait)

@@ -5,6 +5,8 @@
 
 #include "CmdSystem.h"
 #include "cm_AsBuildExportToDocmentum.h"
+#include "owu_Pdf.h"
+#include "zel_CadDrawing.h"
 #include "zel_RootProject.h"
 
 #include <functional>
@@ -164,6 +166,29 @@ TEST_F(AsBuiltExport, WithoutThePrinterNothingIsCreatedAndTheTransferFails)
     EXPECT_TRUE(errors.has(narrow(zel_LangInterface::langStr(vc_String(L"ERROR_PDF_PRINTER")).wstr()))) << errors.all();
     EXPECT_TRUE(filesBelow(importFolder()).empty());
     EXPECT_EQ(valueOf(spec, L"DMS_SYNC"), "0");
+}
+
+// A drawing goes to the CAD program's batch plot: the job is left only for a
+// program started on its first drawing. When the file utility cannot open it
+// (it says why), no job waits for some later start.
+TEST_F(AsBuiltExport, APlotJobNoCadProgramTookUpIsDeleted)
+{
+    auto* plan = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    plan->setType("CadDrawing");
+    project->addWorldObject(plan);
+    plan->setFileName(zel_UcString(L"Plan.dwg"));
+    const std::wstring path = static_cast<ow_Document*>(plan)->filePath().asWChar();
+    plan->setName(zel_UcString(path.c_str()));
+    plan->setPropertyText(vc_String(L"P_filename"), vc_String(path), false);
+    plan->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"0"), false);
+    plan->setPropertyText(vc_String(L"DMS_SYNC"), vc_String(L"0"), false);
+    plan->setPropertyText(vc_String(L"DMS_SYNC_TYPE"), vc_String(L"0"), false);
+    writeFile(narrow(win::ToNativePath(path)), "drawing");
+    const std::string job = win::ToOsPath(owu_Pdf::batchPlotJobFile().wstr());
+    fs::remove(job);
+
+    runExport();
+    EXPECT_FALSE(fs::exists(job)) << errors.all();
 }
 
 TEST_F(AsBuiltExport, TheNamesOfTheExportAndTheFolderMapping)

@@ -244,7 +244,8 @@ TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyView
     util.deleteStartUpFile();
     makeDatabase("docs.prj");
 
-    util.openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.9"), false, true);
+    // The answer says whether the CAD program was started on it.
+    EXPECT_TRUE(util.openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.9"), false, true));
     vc_String database, loid;
     EXPECT_FALSE(util.readStartUpFile(database, loid));  // only viewed: no hand-over
     EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
@@ -252,11 +253,17 @@ TEST_F(DocumentOpenTest, ADrawingIsHandedOverThroughTheStartUpFileUnlessOnlyView
               L"1.0.9");
 
     ::unlink(dir.file("cad.txt").c_str());
-    util.openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.9"), false, false);
+    EXPECT_TRUE(util.openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.9"), false, false));
     ASSERT_TRUE(util.readStartUpFile(database, loid));
     EXPECT_EQ(std::wstring(database.asWChar()), L"docs.prj");
     EXPECT_EQ(std::wstring(loid.asWChar()), L"1.0.9");
     EXPECT_EQ(recorded(dir.file("cad.txt")), lines({path, "-b", "start up"}));
+
+    // A drawing whose file is gone starts nothing, and says so.
+    ::unlink(dir.file("cad.txt").c_str());
+    drawing->setName(wide(dir.file("gone.DWG")));
+    EXPECT_FALSE(util.openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.9"), false, true));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("cad.txt")));
 }
 
 TEST_F(DocumentOpenTest, DocumentTypesComeFromTheFirstTemplateThatDeclaresTheExtension)

@@ -22,6 +22,7 @@
 #include "zel_LangInterface.h"
 #include "zel_NewDefaultsCmd.h"
 #include "zel_UnitElement.h"
+#include "zel_UpdateManagerInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,19 @@ TEST_F(DefinitionDialogsTest, TheOptionWordsFollowTheCheckBoxesTheUserLeaves)
         EXPECT_EQ(options.wstr(), c.words);
         EXPECT_EQ(options.wordNumber(), 7);
     }
+}
+
+// The changes made before the initialisation reach the views and the
+// database before its dialog shows: nothing is pending while it asks.
+TEST_F(DefinitionDialogsTest, PendingChangesAreFlushedBeforeTheDialogShows)
+{
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    updates->changeStarting();
+    ASSERT_TRUE(updates->isPending());
+    bool pendingWhileShown = true;
+    vc_TokenString options(vc_String(L""), vc_String(L";"));
+    ask(options, [&] { pendingWhileShown = updates->isPending(); });
+    EXPECT_FALSE(pendingWhileShown);
 }
 
 TEST_F(DefinitionDialogsTest, ItOpensOnTheHeadlessDefaultsWithItsTexts)

@@ -10,6 +10,7 @@
 #include "forked_child.h"
 #include "kit.h"
 #include "kit_Menu.h"
+#include "ow_Database.h"
 #include "owu_DefaultObjectUtil.h"
 #include "ui_Core.h"
 #include "ui_Presenter.h"
@@ -95,6 +96,33 @@ TEST_F(ObjectManagerFilesTest, AWrittenFileReadBackGivesTheDefaultObjectAgain)
     ASSERT_EQ(back.count(), 1u) << "in its library again";
     EXPECT_NE(back.at(0), pump);
     EXPECT_EQ(std::wstring(dialog().currentLibrary().asWChar()), L"") << "the refresh forgets the library";
+}
+
+// The import reads default objects into the definition database, also while
+// the session works in another database, and leaves that one the default.
+TEST_F(ObjectManagerFilesTest, TheImportReadsIntoTheDefinitionDatabase)
+{
+    manager->addDefinitionObject(makeIn<zel_WorldObject>(definitions(), zel_String("ZEL-PUMP"), 2));
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-HOME", L"Lib");
+    fs::create_directories(bib);
+    dialog().writeDefaultObjectFile(pump, vc_String(wide(bib + "/home")));
+    manager->removeDefaultObject(pump);
+
+    makeDatabase("other.prj");
+    ow_Database& database = *db;
+    ASSERT_TRUE(database.connectDatabase(vc_String(L"other.prj")));
+    const vc_String before = database.defaultDatabaseName();
+    ASSERT_TRUE(database.setDefaultDatabase(vc_String(L"other.prj")));
+    dialog().paths = {wide(bib)};
+    dialog().importDefaultObjects();
+    EXPECT_EQ(database.defaultDatabaseName().wstr(), L"other.prj") << "the session's default comes back";
+    database.setDefaultDatabase(before);
+
+    vc_Collection<zel_WorldObject> back;
+    manager->defaultObjectsOfLibrary("ZEL-PUMP", vc_String(L"Lib"), back, nullptr);
+    ASSERT_EQ(back.count(), 1u);
+    EXPECT_EQ(back.at(0)->databaseName().wstr(), definitions().wstr());
+    database.disconnectDatabase(vc_String(L"other.prj"));
 }
 
 TEST_F(ObjectManagerFilesTest, PathsOutOfTheLibraryFolderAreRefused)

@@ -6,6 +6,8 @@
 
 #include "giu_GuiContext.h"
 #include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
 #include "ui_Core.h"
 #include "zel_PropertyEditLine.h"
 
@@ -112,6 +114,38 @@ TEST_F(TableViewKeys, CopiedCellsAreOneLinePerObjectThatHasTheProperty)
     std::wstring text;
     ASSERT_TRUE(core.clipboardText(text));
     EXPECT_EQ(narrow(zel_UcString(text.c_str())), "Water\r\nSteam\r\n");
+}
+
+// F2 in a cell being edited opens the language texts of its property, also
+// on a cell with a list of values, whose line leaves the key to the table.
+TEST_F(TableViewKeys, F2InAnEditedCellOpensTheLanguageTexts)
+{
+    ow_PropertyDefinition* medium =
+        all[0]->propertyManager()->definition(zel_String("TV_MEDIUM"), zel_String("ZEL-PIPE"));
+    ASSERT_NE(medium, nullptr);
+    std::vector<std::wstring> chosen;
+    zel_PropertyEditLine::setLanguageHooks(
+        {[&](zel_PropertyEditLine& line) { chosen.push_back(line.propertyName().wstr()); }, nullptr, nullptr});
+    view->setFlags(3);
+    const struct {
+        const char* what;
+        const char* values;  // the list of values of TV_MEDIUM, null: none
+        bool listed;
+    } cases[] = {{"a text cell", nullptr, false}, {"a cell with a list of values", "Water;Oil;Steam", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        medium->setStep(zel_TokenString(c.values != nullptr ? c.values : "", ";"));
+        chosen.clear();
+        view->table()->setCurrentCell(0, 1);
+        ASSERT_EQ(view->keyPress(113), 1);
+        ASSERT_TRUE(view->isEditing());
+        ASSERT_EQ(view->editLine()->valueBox() != nullptr, c.listed);
+        EXPECT_EQ(view->keyPress(113), 1);
+        EXPECT_EQ(chosen, std::vector<std::wstring>{L"TV_MEDIUM"});
+        view->endCellEdit(false);
+    }
+    medium->setStep(zel_TokenString("", ";"));
+    zel_PropertyEditLine::installLanguageHooks();
 }
 
 TEST_F(TableViewKeys, F2OpensTheEditLineOnlyWhenEditingIsSwitchedOn)

@@ -15,6 +15,8 @@
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,12 +42,16 @@ protected:
         temp = ownTempFolder();
         fs::remove(listFile());
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH"), vc_String());
-        zel_TreeView::drawingOpener() = [this](zel_PropertyObject* drawing) { opened.push_back(drawing); };
+        realOpener = zel_TreeView::drawingOpener();
+        zel_TreeView::drawingOpener() = [this](zel_PropertyObject* drawing) {
+            opened.push_back(drawing);
+            return opens;
+        };
     }
     void TearDown() override
     {
         ui::Core::instance().script().clear();
-        zel_TreeView::drawingOpener() = nullptr;
+        zel_TreeView::drawingOpener() = realOpener;
         vc_Environment::setRegUserVar(vc_String(), vc_String(L"DWGEXP_PATH"), vc_String());
         temp.reset();
         TreeCommandWorld::TearDown();
@@ -89,6 +95,8 @@ protected:
     }
     std::string listFile() const { return win::ToOsPath(zel_TreeView::neutralDrawingListFile().wstr()); }
     std::unique_ptr<wintest::ScopedEnv> temp;
+    std::function<bool(zel_PropertyObject*)> realOpener;
+    bool opens = true;
     std::vector<zel_PropertyObject*> opened;
     std::vector<std::wstring> starts;
     std::vector<std::wstring> titles;
@@ -149,6 +157,29 @@ TEST_F(NeutralExport, ACancelledChoiceOrNoCopyLeavesNoListAndOpensNothing)
     view->exportNeutralDwg();
     EXPECT_FALSE(fs::exists(listFile()));
     EXPECT_TRUE(opened.empty());
+}
+
+// The list is left only for a CAD program that started on the first drawing:
+// when none starts (the opener says so, or the file utility cannot open the
+// drawing and says why), no list waits for some later start.
+TEST_F(NeutralExport, NoListStaysWhenNoCadProgramStartsOnTheFirstDrawing)
+{
+    zel_CadDrawing* top = drawing(L"top", L"top.dwg", unit1);
+    zel_TreeView* view = selecting(top);
+    opens = false;
+    fs::create_directories(dir.file("out"));
+    chooseFolder(dir.file("out"));
+    view->exportNeutralDwg();
+    EXPECT_EQ(bytesOf(dir.file("out/top.dwg")), "top.dwg") << "the copy is made all the same";
+    EXPECT_EQ(opened, std::vector<zel_PropertyObject*>{top});
+    EXPECT_FALSE(fs::exists(listFile()));
+
+    // The file utility's own opener, which cannot open the drawing here
+    // (it tells why: in this world the database check refuses).
+    zel_TreeView::drawingOpener() = realOpener;
+    chooseFolder(dir.file("out"));
+    view->exportNeutralDwg();
+    EXPECT_FALSE(fs::exists(listFile()));
 }
 
 }  // namespace zel_TreeView_export_test_cpp

@@ -13,6 +13,8 @@
 #include "win_path.h"
 #include "zel_CadDrawing.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +70,11 @@ protected:
         owu_Pdf::settingsLoaded = true;
         Printer::install(&printer);
         OfficeConverter::install(&office);
-        zel_TreeView::drawingOpener() = [this](zel_PropertyObject* drawing) { opened.push_back(drawing); };
+        realOpener = zel_TreeView::drawingOpener();
+        zel_TreeView::drawingOpener() = [this](zel_PropertyObject* drawing) {
+            opened.push_back(drawing);
+            return opens;
+        };
         define("DOCNAME", "ZEL-RDOC", L"");
         define("DOCNAME", "VCS-REVI", L"");
         define("REVISION", "VCS-REVI", L"");
@@ -78,7 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        zel_TreeView::drawingOpener() = nullptr;
+        zel_TreeView::drawingOpener() = realOpener;
         Printer::install(nullptr);
         OfficeConverter::install(nullptr);
         owu_Pdf::settingsLoaded = false;
@@ -141,6 +147,8 @@ protected:
     std::string out;
     PsPrinter printer;
     RecordingOffice office;
+    std::function<bool(zel_PropertyObject*)> realOpener;
+    bool opens = true;
     std::vector<zel_PropertyObject*> opened;
     zel_WorldObject* group = nullptr;
 };
@@ -204,6 +212,24 @@ TEST_F(PdfExport, AutoCadDrawingsGoToThePlotListOthersAreExportedLikeDocuments)
     EXPECT_EQ(bytesOf(plotList()),
               "PS Out\r\n" + out + "\r\nGHOSTSCRIPT\r\n" + loidOf(loud) + "\r\n" + loidOf(plan) + "\r\n");
     EXPECT_EQ(opened, std::vector<zel_PropertyObject*>{loud});
+}
+
+// The plot job is left only for the CAD program started on its first drawing,
+// which plots what it lists: when none starts (the opener says so, or the
+// file utility cannot open the drawing and says why), the job is deleted.
+TEST_F(PdfExport, APlotJobNoCadProgramTookUpIsDeleted)
+{
+    zel_CadDrawing* plan = drawing(L"plan.dwg");
+    opens = false;
+    selecting(unit1)->createPdf();
+    EXPECT_EQ(opened, std::vector<zel_PropertyObject*>{plan});
+    EXPECT_FALSE(fs::exists(plotList()));
+
+    // The file utility's own opener, which cannot open the drawing here
+    // (it tells why: in this world the database check refuses).
+    zel_TreeView::drawingOpener() = realOpener;
+    selecting(unit1)->createPdf();
+    EXPECT_FALSE(fs::exists(plotList()));
 }
 
 TEST_F(PdfExport, ADocumentKeptInTheDatabaseIsReadOutForTheExportAndInAgain)
