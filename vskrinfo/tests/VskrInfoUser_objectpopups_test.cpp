@@ -49,6 +49,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -949,6 +950,62 @@ TEST_F(InfoDatabaseExportTest, TheExportAsksToStoreTheSessionFirst)
     };
     const std::vector<Case> cases{no, yes};
     expectWalked(run(cases), cases);
+}
+
+// ===== a new project of the network ===========================================================
+
+// The start dialog from the File menu: a right click on the row of the demo
+// project's database, then New project.
+Case newProjectFromTheStartDialog(const char* name)
+{
+    Case c = exportFromTheStartDialog(name, nullptr);
+    c.dialogPopupPaths = {{L"MENU_ADDPROJECT"}};
+    return c;
+}
+
+// The projects of the demo's database, the root project left out: name and
+// language of each.
+std::vector<std::pair<std::string, std::string>> projectsOfTheDemo(ow_Database& db)
+{
+    std::vector<std::pair<std::string, std::string>> projects;
+    db.openSession();
+    if (db.connectDatabase(vc_String(L"demo.prj"))) {
+        PLinkVstr found = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (auto* project = static_cast<zel_Project*>(found[i].get()))
+                projects.emplace_back(vc_String(project->name().asWChar()).copyAsUTF8(),
+                                      project->getPropertyValue(L"LANGUAGE").copyAsUTF8());
+        db.disconnectDatabase(vc_String(L"demo.prj"));
+    }
+    db.closeSession(true);
+    return projects;
+}
+
+// New project on the database's row: with the object editor switched on for
+// new objects the project's own dialog opens, and cancelling it makes no
+// project; with it off the project is made at once below the root project,
+// in the language of the environment.
+TEST_F(InfoDatabaseExportTest, NewProjectOnTheDatabasesRowMakesAProjectBelowTheRootProject)
+{
+    Case edited = newProjectFromTheStartDialog("start dialog, the database's row: New project, its dialog cancelled");
+    edited.before = [](World&) { ::setenv("SHOW_OBJECTEDITOR_ON_NEW", "ON", 1); };
+    edited.expected = [] { return std::string("dialog:ZElProject"); };
+    edited.after = [](World&) { ::unsetenv("SHOW_OBJECTEDITOR_ON_NEW"); };
+    Case direct = newProjectFromTheStartDialog("start dialog, the database's row: New project at once");
+    direct.expected = [] { return "step:" + utf8(plain(shown(L"MENU_ADDPROJECT"))); };
+    const std::vector<std::pair<std::string, std::string>> before = projectsOfTheDemo(*db);
+    const std::vector<Case> cases{edited, direct};
+    const Walked walked = run(cases);
+    ::unsetenv("SHOW_OBJECTEDITOR_ON_NEW");
+    expectWalked(walked, cases);
+    const std::vector<std::pair<std::string, std::string>> after = projectsOfTheDemo(*db);
+    ASSERT_EQ(after.size(), before.size() + 1) << "one project more, from the second choice alone";
+    std::vector<std::pair<std::string, std::string>> made = after;
+    for (const auto& project : before)
+        if (auto at = std::find(made.begin(), made.end(), project); at != made.end())
+            made.erase(at);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front().second, vc_Environment::language().copyAsUTF8()) << "the new project's language";
 }
 
 }  // namespace vskrinfo_user_objectpopups_test
