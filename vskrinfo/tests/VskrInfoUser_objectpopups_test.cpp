@@ -32,6 +32,7 @@
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_RootProject.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_TreeDialog.h"
@@ -1006,6 +1007,47 @@ TEST_F(InfoDatabaseExportTest, NewProjectOnTheDatabasesRowMakesAProjectBelowTheR
             made.erase(at);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.front().second, vc_Environment::language().copyAsUTF8()) << "the new project's language";
+}
+
+// The folder of the project files that the demo's root project keeps.
+std::string folderOfTheDemo(ow_Database& db)
+{
+    std::string folder;
+    db.openSession();
+    if (db.connectDatabase(vc_String(L"demo.prj"))) {
+        PLinkVstr found = PClassObject<zel_RootProject>::Pointer()->select("demo.prj", 1, PPredicate());
+        if (found.size() == 1)
+            folder = static_cast<zel_RootProject*>(found[0].get())->getPropertyValue(L"P_path").copyAsUTF8();
+        db.disconnectDatabase(vc_String(L"demo.prj"));
+    }
+    db.closeSession(true);
+    return folder;
+}
+
+// Change database path on the database's row: the folder name the user
+// types is kept by the root project; a name that is no single folder name
+// is refused and the old one stays.
+TEST_F(InfoDatabaseExportTest, TheDatabasesFolderIsTheOneTheUserTypes)
+{
+    const std::string question = "text:" + utf8(shown(L"ASK_PATHNAME"));
+    Case refused =
+        exportFromTheStartDialog("start dialog, the database's row: Change database path to plant/2", nullptr);
+    refused.dialogPopupPaths = {{L"MENU_CHANGEDBPATH"}};
+    refused.textAnswer = L"plant/2";
+    // The user is told why the old name stays.
+    const std::string notChanged = "box:" + utf8(shown(L"SYSINFO_FOLDER_NOTCHANGED"));
+    refused.expected = [notChanged] { return notChanged; };
+    Case taken = refused;
+    taken.name = "start dialog, the database's row: Change database path to pumps_2024";
+    taken.textAnswer = L"pumps_2024";
+    taken.expected = [question] { return question; };
+    const std::vector<Case> cases{refused};
+    expectWalked(run(cases), cases);
+    const std::string before = folderOfTheDemo(*db);
+    EXPECT_NE(before, "plant/2");
+    const std::vector<Case> second{taken};
+    expectWalked(run(second), second);
+    EXPECT_EQ(folderOfTheDemo(*db), "pumps_2024") << "before: " << before;
 }
 
 }  // namespace vskrinfo_user_objectpopups_test
