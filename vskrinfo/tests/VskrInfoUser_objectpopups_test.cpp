@@ -1050,4 +1050,21 @@ TEST_F(InfoDatabaseExportTest, TheDatabasesFolderIsTheOneTheUserTypes)
     EXPECT_EQ(folderOfTheDemo(*db), "pumps_2024") << "before: " << before;
 }
 
+// Move to recycle bin on the database's row, once a recycle bin is named:
+// offered, but greyed for the demo's user, who may not delete databases
+// (the move takes the database from its users).
+TEST_F(InfoDatabaseExportTest, MovingADatabaseToTheRecycleBinNeedsTheRightToDeleteIt)
+{
+    Case c = exportFromTheStartDialog("start dialog, the database's row: Move to recycle bin, greyed", nullptr);
+    c.dialogPopupPaths = {{L"MENU_MOVEDBTORB"}};
+    c.before = [](World&) { ::setenv("RecycleBinFolder", "Bin", 1); };
+    c.after = [](World&) { ::unsetenv("RecycleBinFolder"); };
+    c.expected = [] { return std::string("greyed"); };
+    const std::vector<Case> cases{c};
+    const Walked walked = run(cases);
+    ::unsetenv("RecycleBinFolder");
+    expectWalked(walked, cases);
+    EXPECT_EQ(projectsOfTheDemo(*db).size(), 1u) << "the database is still there";
+}
+
 }  // namespace vskrinfo_user_objectpopups_test
