@@ -1067,4 +1067,53 @@ TEST_F(InfoDatabaseExportTest, MovingADatabaseToTheRecycleBinNeedsTheRightToDele
     EXPECT_EQ(projectsOfTheDemo(*db).size(), 1u) << "the database is still there";
 }
 
+// The folders of the document groups directly below the object.
+std::vector<std::string> groupFoldersBelow(zel_PropertyObject* object)
+{
+    std::vector<std::string> folders;
+    if (object == nullptr)
+        return folders;
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (subs.at(i)->type() == zel_String("VCS-DGRP"))
+            folders.push_back(subs.at(i)->getPropertyValue(L"FOLDER").copyAsUTF8());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// New document group on the project's row of the tree, twice, each group's
+// dialog confirmed: each takes the project's first free folder.
+TEST_F(InfoDatabaseExportTest, NewDocumentGroupsOfTheProjectTakeItsFreeFolders)
+{
+    static zel_PropertyObject* demo = nullptr;
+    demo = nullptr;
+    Case c;
+    c.name = "tree row Demo: New document group, OK";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDDOCUGROUP"};
+    c.before = [](World& world) {
+        pickTreeRow(world, [](zel_PropertyObject* object) { return isNamed(object, "Project", L"Demo"); });
+        demo = world.tree() != nullptr ? world.tree()->currentObject() : nullptr;
+    };
+    c.confirm = true;
+    c.expected = [] { return std::string("dialog:ZElHTObject"); };
+    c.effect = [](World&) -> std::string {
+        const std::vector<std::string> folders = groupFoldersBelow(demo);
+        return folders == std::vector<std::string>{"dgrp0001"}
+                   ? std::string()
+                   : "the groups' folders: " + std::to_string(folders.size());
+    };
+    Case again = c;
+    again.name = "tree row Demo: New document group again, OK";
+    again.effect = [](World&) -> std::string {
+        std::string seen;
+        for (const std::string& folder : groupFoldersBelow(demo))
+            seen += folder + " ";
+        return seen == "dgrp0001 dgrp0002 " ? std::string() : "the groups' folders: " + seen;
+    };
+    const std::vector<Case> cases{c, again};
+    expectWalked(run(cases), cases);
+}
+
 }  // namespace vskrinfo_user_objectpopups_test
