@@ -1050,16 +1050,25 @@ TEST_F(InfoDatabaseExportTest, TheDatabasesFolderIsTheOneTheUserTypes)
     EXPECT_EQ(folderOfTheDemo(*db), "pumps_2024") << "before: " << before;
 }
 
-// Move to recycle bin on the database's row, once a recycle bin is named:
-// offered, but greyed for the demo's user, who may not delete databases
-// (the move takes the database from its users).
-TEST_F(InfoDatabaseExportTest, MovingADatabaseToTheRecycleBinNeedsTheRightToDeleteIt)
+// Move to recycle bin on the database's row, once a recycle bin is named
+// that no group of the network is: offered; greyed for a user who may not
+// delete databases (the move takes the database from its users), else
+// chosen, and then the user is told that there is no such group. Either
+// way the database stays where it is.
+TEST_F(InfoDatabaseExportTest, MovingADatabaseToARecycleBinThatIsNoGroupTellsTheUser)
 {
-    Case c = exportFromTheStartDialog("start dialog, the database's row: Move to recycle bin, greyed", nullptr);
+    Case c = exportFromTheStartDialog("start dialog, the database's row: Move to recycle bin, no such group", nullptr);
     c.dialogPopupPaths = {{L"MENU_MOVEDBTORB"}};
     c.before = [](World&) { ::setenv("RecycleBinFolder", "Bin", 1); };
     c.after = [](World&) { ::unsetenv("RecycleBinFolder"); };
-    c.expected = [] { return std::string("greyed"); };
+    c.expected = [] { return "step:" + utf8(plain(shown(L"MENU_MOVEDBTORB"))); };
+    c.effect = [](World& world) -> std::string {
+        if (world.seen == nullptr)
+            return "nothing seen";
+        if (!world.seen->has("greyed") && !world.seen->hasPrefix("box:"))
+            return "neither greyed nor a box: the user is not told why nothing moved";
+        return std::string();
+    };
     const std::vector<Case> cases{c};
     const Walked walked = run(cases);
     ::unsetenv("RecycleBinFolder");
