@@ -103,6 +103,12 @@ void zel_DbNetworkInfo::openDocument(VMenuItem&)
     auto* object = opened->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1)
                        ? static_cast<zel_PropertyObject*>(opened)
                        : static_cast<zel_PropertyObject*>(m_entry);
+    // The files come to disk first (a file the database keeps is read out);
+    // a file still missing is told and nothing is opened.
+    if (giu_DocumentUtil().readOutForOpening(object, true) != 1) {
+        closeEntryObject();
+        return;
+    }
     auto* document =
         opened->is_instance_of(PClassObject<ow_Document>::Pointer(), 1) ? static_cast<ow_Document*>(opened) : nullptr;
     if (document != nullptr && document->isFileInUse()) {

@@ -12,6 +12,7 @@
 #include "gi_CheckDialogs.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "kit_Notifier.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
@@ -190,6 +191,12 @@ void zel_DbNetworkInfo::addDocumentGroup(VMenuItem&)
         return;
     }
     auto* object = static_cast<zel_PropertyObject*>(opened);
+    // The right the object manager asks is asked first, so that a refusal
+    // is told as such and not as a missing definition.
+    if (!giu_mayCreateOrSay(zel_String("VCS-DGRP"))) {
+        closeEntryObject();
+        return;
+    }
     zel_ObjectManager* manager =
         owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     zel_WorldObject* group = manager != nullptr ? manager->createObject(L"VCS-DGRP") : nullptr;

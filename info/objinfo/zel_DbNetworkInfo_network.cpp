@@ -19,7 +19,6 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectDeleter.h"
 
 #include <cwctype>
 #include <string>
@@ -165,17 +164,16 @@ void zel_DbNetworkInfo::copyEntryObject(bool cut)
             // Said in a box: the cut would otherwise end without a word.
             informationBox(L"%ls %ls", ntxNetwork::text(L"SYSWARNING_NO_DELETE_RIGHT").asWChar(),
                            zel_LangInterface::langStr(vc_String(object->type().asChar())).asWChar());
-        } else if (zel_ClipBoardManager* manager = clipBoard.manager()) {
-            const bool copied = cut ? manager->cut(ntxNetwork::userName(), objects)
-                                    : manager->copy(ntxNetwork::userName(), objects, vc_String(), nullptr);
-            if (cut && copied) {
-                try {
-                    zel_ObjectDeleter deleter;
-                    deleter.deleteObjects(objects, 0, true, false, false);
-                } catch (const PError& e) {
-                    reportCaughtDatabaseError(e, ntxNetwork::kTransferUnit, __LINE__);
-                }
-            }
+        } else if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem()) {
+            // The command layer's interactive copy, and for a cut its delete
+            // command on what the copy took, as the trees and tables do: into
+            // the system database's clipboard, current meanwhile.
+            if (cut)
+                commands->cutInteractive(objects);
+            else
+                commands->copyInteractive(objects);
+        } else {
+            informationBox(L"%ls", ntxNetwork::text(L"INFO_COMMAND_NOT_AVAILABLE").asWChar());
         }
     }
     closeEntryObject();

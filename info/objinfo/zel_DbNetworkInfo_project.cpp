@@ -8,6 +8,7 @@
 #include "ProcessRunner.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "kit.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
@@ -96,22 +97,27 @@ void zel_DbNetworkInfo::newProject(VMenuItem&)
         return;
     zel_RootProject* root = scope.root();
 
-    // Only the object manager makes projects: it asks for the right to
-    // create one. Without it, or when it refuses, no project is made.
+    // The right the object manager asks before it makes a project is asked
+    // first, so that no road makes one without it: a refusal is said.
+    if (!giu_mayCreateOrSay(zel_String("Project"))) {
+        m_entry->setLoid(theDatabase().loidText(root));
+        return;
+    }
     zel_ObjectManager* manager =
         owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     zel_WorldObject* made = manager != nullptr ? manager->createObject(L"Project") : nullptr;
     auto* project = dynamic_cast<zel_Project*>(made);
     if (project == nullptr) {
+        // No default object makes a project: a plain one instead, and an
+        // object of another class that the default object made goes again.
         if (made != nullptr) {
             zel_ObjectDeleter deleter;
             deleter.deleteObject(made, 0, true, false, false);
         }
-        m_entry->setLoid(theDatabase().loidText(root));
-        return;
+        project = new (PClassObject<zel_Project>::Pointer()) zel_Project;
     }
     const vc_String language = vc_Environment::language();
-    project->setPropertyValue(vc_String(L"LANGUAGE"), language.asWChar());
+    project->setPropertyText(vc_String(L"LANGUAGE"), language, false);
     if (ow_ArticleManager* articles = project->getArticleManager())
         articles->switchLanguage(language);
 

@@ -31,6 +31,7 @@
 #include "zel_ObjectCopier.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TreeView.h"
 #include "zel_UcString.h"
@@ -40,7 +41,6 @@
 
 #include <cwctype>
 #include <string>
-#include <unordered_set>
 
 namespace zel_WorldObjectInfo_documents_cpp {
 
@@ -121,31 +121,6 @@ vc_Collection<zel_PropertyObject> subTree(zel_PropertyObject* object)
     object->collectSubObjectsDeep(found, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
                                   zel_TypeNumberList(), 0);
     return found;
-}
-
-// The name of the first document-group folder of the project that none of
-// its document groups uses: "dgrp" and four digits, counting from 1.
-vc_String freeDocumentGroupFolder(zel_PropertyObject* project)
-{
-    std::unordered_set<std::wstring> used;
-    vc_Collection<zel_PropertyObject> below;
-    project->collectSubObjectsDeep(below, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                   zel_TypeNumberList(), zel_TypeNumberList(), 0);
-    for (std::uint32_t i = 0; i < below.count(); ++i) {
-        zel_PropertyObject* object = below.at(i);
-        if (!typeIs(object, "VCS-DGRP"))
-            continue;
-        std::wstring folder = object->getPropertyValue(L"FOLDER").wstr();
-        for (wchar_t& c : folder)
-            c = static_cast<wchar_t>(std::towlower(c));
-        used.insert(folder);
-    }
-    for (unsigned number = 1;; ++number) {
-        wchar_t name[32];
-        std::swprintf(name, 32, L"dgrp%04u", number);
-        if (used.count(name) == 0)
-            return vc_String(name);
-    }
 }
 
 }  // namespace zel_WorldObjectInfo_documents_cpp
@@ -352,9 +327,9 @@ void zel_WorldObjectInfo::addDocumentGroup(VMenuItem&)
         return;
     m_worldObject->addSubObject(group, ow_LinkKind::STRUCTURE);
     zel_PropertyObject* project = m_worldObject->project();
-    if (project != nullptr) {
-        const vc_String folder = wdoc::freeDocumentGroupFolder(project);
-        group->setPropertyValue(vc_String(L"FOLDER"), folder.wstr().c_str());
+    if (project != nullptr && project->is_instance_of(PClassObject<zel_Project>::Pointer(), 1)) {
+        const zel_UcString folder = static_cast<zel_Project*>(project)->newDocumentGroupFolder(zel_UcString(), 0);
+        group->setPropertyValue(vc_String(L"FOLDER"), folder.asWChar());
     }
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     if (view != nullptr && view->editObject(group, 0, 0))

@@ -60,11 +60,14 @@ constexpr const char* kRootProjectUnit = "OROOTPRJ";
 
 std::atomic<zel_RootProject::UsedRootPaths> g_usedRootPaths{nullptr};
 
+// A refused folder name is the user's to read: shown as a message (a box
+// where the program has a main view, the console otherwise), as the
+// project's own refusals are.
 void showInfo(const wchar_t* key)
 {
     zel_ReportScope scope;
     if (scope)
-        scope->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(key)).asWChar());
+        scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_RootProject.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_TreeDialog.h"
@@ -49,6 +50,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -948,6 +950,178 @@ TEST_F(InfoDatabaseExportTest, TheExportAsksToStoreTheSessionFirst)
         return std::filesystem::exists(file) ? "" : "no stream file";
     };
     const std::vector<Case> cases{no, yes};
+    expectWalked(run(cases), cases);
+}
+
+// ===== a new project of the network ===========================================================
+
+// The start dialog from the File menu: a right click on the row of the demo
+// project's database, then New project.
+Case newProjectFromTheStartDialog(const char* name)
+{
+    Case c = exportFromTheStartDialog(name, nullptr);
+    c.dialogPopupPaths = {{L"MENU_ADDPROJECT"}};
+    return c;
+}
+
+// The projects of the demo's database, the root project left out: name and
+// language of each.
+std::vector<std::pair<std::string, std::string>> projectsOfTheDemo(ow_Database& db)
+{
+    std::vector<std::pair<std::string, std::string>> projects;
+    db.openSession();
+    if (db.connectDatabase(vc_String(L"demo.prj"))) {
+        PLinkVstr found = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        for (std::size_t i = 0; i < found.size(); ++i)
+            if (auto* project = static_cast<zel_Project*>(found[i].get()))
+                projects.emplace_back(vc_String(project->name().asWChar()).copyAsUTF8(),
+                                      project->getPropertyValue(L"LANGUAGE").copyAsUTF8());
+        db.disconnectDatabase(vc_String(L"demo.prj"));
+    }
+    db.closeSession(true);
+    return projects;
+}
+
+// New project on the database's row: with the object editor switched on for
+// new objects the project's own dialog opens, and cancelling it makes no
+// project; with it off the project is made at once below the root project,
+// in the language of the environment.
+TEST_F(InfoDatabaseExportTest, NewProjectOnTheDatabasesRowMakesAProjectBelowTheRootProject)
+{
+    Case edited = newProjectFromTheStartDialog("start dialog, the database's row: New project, its dialog cancelled");
+    edited.before = [](World&) { ::setenv("SHOW_OBJECTEDITOR_ON_NEW", "ON", 1); };
+    edited.expected = [] { return std::string("dialog:ZElProject"); };
+    edited.after = [](World&) { ::unsetenv("SHOW_OBJECTEDITOR_ON_NEW"); };
+    Case direct = newProjectFromTheStartDialog("start dialog, the database's row: New project at once");
+    direct.expected = [] { return "step:" + utf8(plain(shown(L"MENU_ADDPROJECT"))); };
+    const std::vector<std::pair<std::string, std::string>> before = projectsOfTheDemo(*db);
+    const std::vector<Case> cases{edited, direct};
+    const Walked walked = run(cases);
+    ::unsetenv("SHOW_OBJECTEDITOR_ON_NEW");
+    expectWalked(walked, cases);
+    const std::vector<std::pair<std::string, std::string>> after = projectsOfTheDemo(*db);
+    ASSERT_EQ(after.size(), before.size() + 1) << "one project more, from the second choice alone";
+    std::vector<std::pair<std::string, std::string>> made = after;
+    for (const auto& project : before)
+        if (auto at = std::find(made.begin(), made.end(), project); at != made.end())
+            made.erase(at);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made.front().second, vc_Environment::language().copyAsUTF8()) << "the new project's language";
+}
+
+// The folder of the project files that the demo's root project keeps.
+std::string folderOfTheDemo(ow_Database& db)
+{
+    std::string folder;
+    db.openSession();
+    if (db.connectDatabase(vc_String(L"demo.prj"))) {
+        PLinkVstr found = PClassObject<zel_RootProject>::Pointer()->select("demo.prj", 1, PPredicate());
+        if (found.size() == 1)
+            folder = static_cast<zel_RootProject*>(found[0].get())->getPropertyValue(L"P_path").copyAsUTF8();
+        db.disconnectDatabase(vc_String(L"demo.prj"));
+    }
+    db.closeSession(true);
+    return folder;
+}
+
+// Change database path on the database's row: the folder name the user
+// types is kept by the root project; a name that is no single folder name
+// is refused and the old one stays.
+TEST_F(InfoDatabaseExportTest, TheDatabasesFolderIsTheOneTheUserTypes)
+{
+    const std::string question = "text:" + utf8(shown(L"ASK_PATHNAME"));
+    Case refused =
+        exportFromTheStartDialog("start dialog, the database's row: Change database path to plant/2", nullptr);
+    refused.dialogPopupPaths = {{L"MENU_CHANGEDBPATH"}};
+    refused.textAnswer = L"plant/2";
+    // The user is told why the old name stays.
+    const std::string notChanged = "box:" + utf8(shown(L"SYSINFO_FOLDER_NOTCHANGED"));
+    refused.expected = [notChanged] { return notChanged; };
+    Case taken = refused;
+    taken.name = "start dialog, the database's row: Change database path to pumps_2024";
+    taken.textAnswer = L"pumps_2024";
+    taken.expected = [question] { return question; };
+    const std::vector<Case> cases{refused};
+    expectWalked(run(cases), cases);
+    const std::string before = folderOfTheDemo(*db);
+    EXPECT_NE(before, "plant/2");
+    const std::vector<Case> second{taken};
+    expectWalked(run(second), second);
+    EXPECT_EQ(folderOfTheDemo(*db), "pumps_2024") << "before: " << before;
+}
+
+// Move to recycle bin on the database's row, once a recycle bin is named
+// that no group of the network is: offered; greyed for a user who may not
+// delete databases (the move takes the database from its users), else
+// chosen, and then the user is told that there is no such group. Either
+// way the database stays where it is.
+TEST_F(InfoDatabaseExportTest, MovingADatabaseToARecycleBinThatIsNoGroupTellsTheUser)
+{
+    Case c = exportFromTheStartDialog("start dialog, the database's row: Move to recycle bin, no such group", nullptr);
+    c.dialogPopupPaths = {{L"MENU_MOVEDBTORB"}};
+    c.before = [](World&) { ::setenv("RecycleBinFolder", "Bin", 1); };
+    c.after = [](World&) { ::unsetenv("RecycleBinFolder"); };
+    c.expected = [] { return "step:" + utf8(plain(shown(L"MENU_MOVEDBTORB"))); };
+    c.effect = [](World& world) -> std::string {
+        if (world.seen == nullptr)
+            return "nothing seen";
+        if (!world.seen->has("greyed") && !world.seen->hasPrefix("box:"))
+            return "neither greyed nor a box: the user is not told why nothing moved";
+        return std::string();
+    };
+    const std::vector<Case> cases{c};
+    const Walked walked = run(cases);
+    ::unsetenv("RecycleBinFolder");
+    expectWalked(walked, cases);
+    EXPECT_EQ(projectsOfTheDemo(*db).size(), 1u) << "the database is still there";
+}
+
+// The folders of the document groups directly below the object.
+std::vector<std::string> groupFoldersBelow(zel_PropertyObject* object)
+{
+    std::vector<std::string> folders;
+    if (object == nullptr)
+        return folders;
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (subs.at(i)->type() == zel_String("VCS-DGRP"))
+            folders.push_back(subs.at(i)->getPropertyValue(L"FOLDER").copyAsUTF8());
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// New document group on the project's row of the tree, twice, each group's
+// dialog confirmed: each takes the project's first free folder.
+TEST_F(InfoDatabaseExportTest, NewDocumentGroupsOfTheProjectTakeItsFreeFolders)
+{
+    static zel_PropertyObject* demo = nullptr;
+    demo = nullptr;
+    Case c;
+    c.name = "tree row Demo: New document group, OK";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDDOCUGROUP"};
+    c.before = [](World& world) {
+        pickTreeRow(world, [](zel_PropertyObject* object) { return isNamed(object, "Project", L"Demo"); });
+        demo = world.tree() != nullptr ? world.tree()->currentObject() : nullptr;
+    };
+    c.confirm = true;
+    c.expected = [] { return std::string("dialog:ZElHTObject"); };
+    c.effect = [](World&) -> std::string {
+        const std::vector<std::string> folders = groupFoldersBelow(demo);
+        return folders == std::vector<std::string>{"dgrp0001"}
+                   ? std::string()
+                   : "the groups' folders: " + std::to_string(folders.size());
+    };
+    Case again = c;
+    again.name = "tree row Demo: New document group again, OK";
+    again.effect = [](World&) -> std::string {
+        std::string seen;
+        for (const std::string& folder : groupFoldersBelow(demo))
+            seen += folder + " ";
+        return seen == "dgrp0001 dgrp0002 " ? std::string() : "the groups' folders: " + seen;
+    };
+    const std::vector<Case> cases{c, again};
     expectWalked(run(cases), cases);
 }
 

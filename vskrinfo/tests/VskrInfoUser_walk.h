@@ -165,6 +165,9 @@ struct Case {
     // Accepts a text question with the text it proposes (noted as
     // "text:<label>") instead of cancelling it.
     bool acceptText = false;
+    // Types this answer into a text question (over what it proposes) and
+    // accepts it (noted as "text:<label>").
+    const wchar_t* textAnswer = nullptr;
     std::function<void(World&)> run;  // Via::Run
     // Notes what the effect compares with, just before the action.
     std::function<void(World&)> before;
@@ -959,8 +962,14 @@ private:
         }
         // A text question to accept stands above the dialog that asked it
         // (the others are cancelled as other dialogs are, below).
-        if (QInputDialog* question = c != nullptr && c->acceptText ? textQuestion() : nullptr) {
+        if (QInputDialog* question =
+                c != nullptr && (c->acceptText || c->textAnswer != nullptr) ? textQuestion() : nullptr) {
             note("text:" + utf8(question->labelText()));
+            if (auto* line = c->textAnswer != nullptr ? question->findChild<QLineEdit*>() : nullptr) {
+                line->setFocus();
+                QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(line, QString::fromWCharArray(c->textAnswer));
+            }
             QMetaObject::invokeMethod(question, "accept", Qt::QueuedConnection);
             return;
         }

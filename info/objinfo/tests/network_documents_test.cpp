@@ -5,7 +5,13 @@
 #include "network_entries_world.h"
 
 #include "giu_DocumentUtil.h"
+#include "ow_Document.h"
+#include "win_file.h"
 #include "zel_CadDrawing.h"
+#include "zel_Project.h"
+#include "zel_RootProject.h"
+
+#include <filesystem>
 
 #include <sys/stat.h>
 #include <utime.h>
@@ -112,6 +118,46 @@ TEST_F(DrawingFileTest, ADifferentFileOnlyAfterTheUserConfirms)
     core().script().answerText(1, vc_String(dir.file("missing.dwg").c_str()).wstr());
     assign();
     EXPECT_EQ(recorded().size, 13);
+}
+
+}  // namespace network_documents_test
+
+namespace network_documents_test {
+
+class DocumentOpenTest : public nettest::EntriesTest {};
+
+// Opening a document entry whose file the database keeps: the file is read
+// out to disk first, so that its program finds it.
+TEST_F(DocumentOpenTest, AnOpenedDocumentComesToDiskFromTheDatabaseFirst)
+{
+    makeProject();
+    std::string loid;
+    std::string path;
+    inDatabase(full, [&] {
+        auto* root = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project(static_cast<zel_RootProject*>(root));
+        auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        document->setType("ZEL-RDOC");
+        project->addSubObject(document, ow_LinkKind::STRUCTURE);
+        document->setFileName(zel_UcString(L"note.txt"));
+        path = win::ToOsPath(document->filePath().asWChar());
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        dbtest::writeBytes(path, "kept in the database");
+        ASSERT_TRUE(document->storeFileInDatabase());
+        win::DeleteFile(document->filePath().asWChar());
+        loid = db->loidText(document).asChar();
+    });
+    ASSERT_FALSE(fileThere(path));
+    ow_DbNetwork* documentEntry = objectEntry("ZEL-RDOC", L"note.txt", loid, projectEntry);
+    setSettings("VOSKARE_OPEN_PROGRAM=" + recordingScript("opener.sh", dir.file("opened.log")) + "\n");
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(documentEntry);
+    VPopupMenu menu;
+    info.openDocument(*menu.addItem(L"open", [](VMenuItem&) {}));
+    core().script().clear();
+    EXPECT_TRUE(fileThere(path)) << path;
+    EXPECT_EQ(dbtest::readBytes(path), "kept in the database");
+    EXPECT_FALSE(db->isConnected(full)) << "the document's database is disconnected again";
 }
 
 }  // namespace network_documents_test

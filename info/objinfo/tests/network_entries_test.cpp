@@ -9,7 +9,9 @@
 #include "gi_CheckDialogs.h"
 #include "giu_GuiContext.h"
 #include "kit_Notifier.h"
+#include "ow_UserManager.h"
 #include "zel_InfoSystemManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 
 #include "vc_Environment.h"
@@ -295,8 +297,16 @@ public:
         edited.push_back(object);
         return accept;
     }
+    int infoBox(const wchar_t*, const wchar_t* format, const zel_MessageArgs& args) override
+    {
+        zel_UcString text;
+        formatMessage(format, args, text);
+        infos.push_back(text.asWChar());
+        return 0;
+    }
     bool accept = true;
     std::vector<zel_PropertyObject*> edited;
+    std::vector<std::wstring> infos;
 };
 
 TEST_F(EntriesTest, ANewDocumentGroupOutsideAProjectKeepsItsDefaultFolderAndGoesAgainAfterACancel)
@@ -333,6 +343,21 @@ TEST_F(EntriesTest, ANewDocumentGroupOutsideAProjectKeepsItsDefaultFolderAndGoes
     info.addDocumentGroup(item);
     editor.accept = false;
     info.addDocumentGroup(item);
+
+    // Without the right to create document groups the user is told so, once,
+    // and nothing is made or edited.
+    ow_UserManager* users = ow_UserManager::instance();
+    users->setDefaultRightsReadOnly();
+    const std::size_t boxes = core().messageBoxes().size();
+    info.addDocumentGroup(item);
+    EXPECT_EQ(core().messageBoxes().size(), boxes) << "no box of a missing definition";
+    ASSERT_EQ(editor.infos.size(), 1u);
+    EXPECT_NE(editor.infos[0].find(zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_CREATE_RIGHT")).wstr()),
+              std::wstring::npos)
+        << vc_String(editor.infos[0]).copyAsUTF8();
+    EXPECT_EQ(editor.edited.size(), 3u) << "nothing made to edit";
+    users->restoreDefaultRights();
+    users->evaluateRights(nullptr, nullptr);
 
     giu_GuiContext::instance().setMainView(&view->view());
     context.setObjectManager(previous);

@@ -9,6 +9,7 @@
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 
 namespace network_new_entries_test {
@@ -88,12 +89,33 @@ public:
                    ? 1
                    : 0;
     }
+    // The interactive copy and cut as the command layer's do them, with no
+    // copy dialog: the objects into the current clipboard, and for a cut
+    // their deletion once they are there.
+    int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override { return copyInto(objects, false); }
+    int cutInteractive(const vc_Collection<zel_PropertyObject>& objects) override { return copyInto(objects, true); }
+    int copyInto(const vc_Collection<zel_PropertyObject>& objects, bool cut)
+    {
+        zel_ClipBoardManager* manager = ow_GlobalContext::instance().clipBoardManager();
+        copies.push_back({objects.count() > 0 ? objects.at(0) : nullptr, manager, cut ? -1 : 1});
+        copiedTypes.push_back(objects.count() > 0 ? objects.at(0)->type().asChar() : "");
+        vc_Collection<zel_PropertyObject> list;
+        list.appendAll(objects);
+        const zel_UcString user(vc_Environment::userName().asWChar());
+        if (manager == nullptr || !(cut ? manager->cut(user, list) : manager->copy(user, list, vc_String(), nullptr)))
+            return COPY_NOTHING;
+        if (cut)
+            zel_ObjectDeleter().deleteObjects(list, 0, true, false, false);
+        return COPY_DONE;
+    }
     struct Paste {
         zel_PropertyObject* target;
         zel_ClipBoardManager* clipBoard;
         int count;
     };
     std::vector<Paste> pastes;
+    std::vector<Paste> copies;  // count 1 a copy, -1 a cut
+    std::vector<std::string> copiedTypes;
 };
 
 TEST_F(NetworkEntriesTest, CutCopyAndPasteThroughTheSystemClipboard)
@@ -112,6 +134,12 @@ TEST_F(NetworkEntriesTest, CutCopyAndPasteThroughTheSystemClipboard)
     zel_ClipBoardManager* before = ow_GlobalContext::instance().clipBoardManager();
 
     run(pump, &zel_DbNetworkInfo::copyObject);
+    // Through the command layer's interactive copy, on the pump, with the
+    // system clipboard current.
+    ASSERT_EQ(commands.copies.size(), 1u);
+    EXPECT_EQ(commands.copies[0].count, 1);
+    EXPECT_EQ(commands.copies[0].clipBoard, db->systemClipBoardManager());
+    EXPECT_EQ(commands.copiedTypes[0], "PUMP");
     EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), before) << "the clipboard before comes back";
     EXPECT_EQ(pumps(), (Lines{"P-1"})) << "a copy deletes nothing";
     ASSERT_NE(db->systemClipBoardManager(), nullptr);
@@ -148,8 +176,13 @@ TEST_F(NetworkEntriesTest, CutCopyAndPasteThroughTheSystemClipboard)
     ow_KernelState::instance().setReadOnly(false);
     EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"}));
 
-    // The administrator's cut: copied, then deleted.
+    EXPECT_EQ(commands.copies.size(), 1u) << "a refused or read-only cut reaches no command";
+
+    // The administrator's cut: the command layer's cut, copied, then deleted.
     run(pump, &zel_DbNetworkInfo::cutObject);
+    ASSERT_EQ(commands.copies.size(), 2u);
+    EXPECT_EQ(commands.copies[1].count, -1);
+    EXPECT_EQ(commands.copies[1].clipBoard, db->systemClipBoardManager());
     EXPECT_EQ(pumps(), (Lines{"P-1"}));
     run(area, &zel_DbNetworkInfo::pasteObjects);
     EXPECT_EQ(pumps(), (Lines{"P-1", "P-1"}));

@@ -69,23 +69,22 @@ protected:
     }
 };
 
-TEST_F(ProjectCommandsTest, ANewProjectOnlyWhenTheObjectManagerMakesOne)
+TEST_F(ProjectCommandsTest, ANewProjectFromTheDefaultObjectOrAPlainOne)
 {
     makeProject();
-    // Without an object manager nothing is made.
-    run(databaseEntry, &zel_DbNetworkInfo::newProject);
-    EXPECT_EQ(projects().size(), 0u);
-
-    installObjectManager();
+    // Without an object manager a plain project is made.
     run(databaseEntry, &zel_DbNetworkInfo::newProject);
     EXPECT_EQ(projects().size(), 1u) << "made below the root project";
     EXPECT_EQ(std::string(databaseEntry->loid().asChar()), rootLoid);
 
-    // A default object that makes no project: nothing is made, no plain
-    // project either.
+    installObjectManager();
+    run(databaseEntry, &zel_DbNetworkInfo::newProject);
+    EXPECT_EQ(projects().size(), 2u) << "the default object's copy";
+
+    // A default object that makes no project: a plain project instead.
     installObjectManager(false);
     run(databaseEntry, &zel_DbNetworkInfo::newProject);
-    EXPECT_EQ(projects().size(), 1u);
+    EXPECT_EQ(projects().size(), 3u);
     installObjectManager();
 
     // The editor (the layer's project dialog: no outside implementation is
@@ -101,7 +100,7 @@ TEST_F(ProjectCommandsTest, ANewProjectOnlyWhenTheObjectManagerMakesOne)
     });
     run(databaseEntry, &zel_DbNetworkInfo::newProject);
     EXPECT_TRUE(edited) << "the project dialog was shown";
-    EXPECT_EQ(projects().size(), 1u);
+    EXPECT_EQ(projects().size(), 3u);
     EXPECT_EQ(std::string(databaseEntry->loid().asChar()), rootLoid);
 }
 

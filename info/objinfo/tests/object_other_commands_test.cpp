@@ -135,6 +135,10 @@ TEST_F(ObjectOtherCommandsTest, DocumentGroupsTakeTheFirstFreeFolder)
     zel_WorldObject* model = defaultObject("VCS-DGRP");
     set(model, "FOLDER", L"template");
     auto* project_ = makeIn<zel_Project>(project());
+    // New groups are made in the project's database, as the program's
+    // session makes them: there they get type numbers of their own, by
+    // which the project keeps its objects.
+    ASSERT_TRUE(db->setDefaultDatabase(project()));
     zel_WorldObject* plant = object("ZEL-PLNT");
     project_->addSubObject(plant, ow_LinkKind::STRUCTURE);
     ASSERT_EQ(plant->project(), project_);
