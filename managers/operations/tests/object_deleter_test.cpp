@@ -57,6 +57,8 @@ public:
         lines += std::wstring(text.asWChar()) + L"|";
     }
     void showText(const wchar_t* text) override { lines += std::wstring(text) + L"|"; }
+    // Into the error file and before the user.
+    void reportAndShow(const zel_UcString& text) override { lines += L"told:" + std::wstring(text.asWChar()) + L"|"; }
     std::wstring lines;
 
 private:
@@ -442,7 +444,8 @@ TEST_F(ObjectDeleterTest, DocumentFilesGoOnlyOnceTheDatabaseHoldsTheirContent)
     // Once the writer is gone the file is read in and goes.
     EXPECT_TRUE(careless.deleteDocumentFile(busy));
     EXPECT_FALSE(fs::exists(win::ToOsPath(busy->filePath().asWChar())));
-    EXPECT_NE(told.lines.find(L"ERROR_FILENOTDEL"), std::wstring::npos);
+    // A file left on disk is written to the error file and told to the user.
+    EXPECT_NE(told.lines.find(L"told:ERROR_FILENOTDEL"), std::wstring::npos) << vc_String(told.lines).asChar();
 }
 
 TEST_F(ObjectDeleterTest, AGroupFolderSharedWithAnotherGroupStays)
