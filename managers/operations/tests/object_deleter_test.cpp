@@ -293,11 +293,11 @@ TEST_F(ObjectDeleterTest, SapPositionsWarnOnceButNeverStopTheDeletion)
         const char* extraIni;
         std::wstring told;
     } cases[] = {
-        {"two positions: one warning", {{{"SAP_POS", L"10"}}, {{"SAP_POS", L"20"}}}, "", L"message|"},
+        {"two positions: one warning", {{{"SAP_POS", L"10"}}, {{"SAP_POS", L"20"}}}, "", L"told:WARNING_SAPDELPOS|"},
         {"position and requisition on one object",
          {{{"SAP_POS", L"10"}, {"SAP_BANFN", L"4711"}}},
          "",
-         L"message|message|"},
+         L"told:WARNING_SAPDELPOS|told:WARNING_SAPDELPOS|"},
         {"equipment", {{{"SAP_EQUIPMENT", L"E-1"}}}, "", L"WARNING_SAP_PM_DELPOS|"},
         {"no SAP values", {{{"P_name", L"x"}}}, "", L""},
         {"the change manager in use",
