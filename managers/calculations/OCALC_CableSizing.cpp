@@ -326,8 +326,9 @@ zel_Property* wiringEndPlantNumber(zel_PropertyObject* object, const std::wstrin
     zel_PropertyObject* end = keyword == L"OJM_FROM" ? end1 : end2;
     if (end) {
         Given number(end, typeIs(end, "ZEL-CABI") ? L"OJM_PLANTNO" : L"OJM_CALCPLANTNO");
+        // Taken as a user would type it, like the other end designations.
         if (number.present())
-            value->setValue(number.text().c_str());
+            value->setValueText(number.text().c_str());
     }
     return value;
 }

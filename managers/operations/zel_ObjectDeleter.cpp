@@ -91,11 +91,12 @@ bool showsValue(zel_PropertyObject* object, const wchar_t* name)
     return shown;
 }
 
+// Into the error file and before the user: the deletion goes on all the same.
 void warnMessage(const wchar_t* key)
 {
     zel_ReportScope scope;
     if (scope)
-        scope->messageFormatted(0, 0, L"%s", zel_LangInterface::langStr(vc_String(key)).asWChar());
+        scope->reportAndShow(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()));
 }
 
 void warnDisplay(const wchar_t* key)

@@ -14,12 +14,13 @@
 
 namespace {
 
+// Into the error file and before the user: the object goes, its file stays on disk.
 void reportNotDeleted(const std::wstring& path)
 {
     const vc_String text = placeArgument(zel_LangInterface::langStr(vc_String(L"ERROR_FILENOTDEL")), vc_String(path));
     zel_ReportScope scope;
     if (scope)
-        scope->showFormatted(L"%s", text.asWChar());
+        scope->reportAndShow(zel_UcString(text.asWChar()));
 }
 
 }  // namespace

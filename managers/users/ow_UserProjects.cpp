@@ -236,6 +236,9 @@ void ow_UserManager::evaluateProjectRights(zel_PropertyObject* project)
     m_projectUserUids.assign(vc_String());
     m_projectGroupEntries.clearAndDestroy();
     m_projectRoleEntries.clearAndDestroy();
+    // The access lists read these as the user's roles now: a role of a
+    // project opened before must admit nothing in this one.
+    m_projectRoleNames.assign(vc_String());
     if (!project)
         return;
 

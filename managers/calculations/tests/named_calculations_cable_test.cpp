@@ -1170,6 +1170,12 @@ TEST_F(NamedCableTest, CableEndDesignationsFromConnectionsWiresAndWiring)
     };
     for (const Case& c : cases)
         EXPECT_EQ(keyword(c.object, c.keyword), c.expected) << c.what;
+    // The plant number is set as a user would type it: a number property
+    // takes a decimal comma as its point, as the other end texts do.
+    set(cabinet, "OJM_PLANTNO", L"2,5");
+    set(room, "AREA_BMK", L"1,5");
+    EXPECT_EQ(keyword(wired, "OJM_TO", REAL), L"2.5");
+    EXPECT_EQ(keyword(both, "FROM", REAL), L"1.5");
 }
 
 TEST_F(NamedCableTest, CableEndsFromWiresAndTheCablesOwnPoints)

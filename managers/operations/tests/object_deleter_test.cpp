@@ -57,6 +57,8 @@ public:
         lines += std::wstring(text.asWChar()) + L"|";
     }
     void showText(const wchar_t* text) override { lines += std::wstring(text) + L"|"; }
+    // Into the error file and before the user.
+    void reportAndShow(const zel_UcString& text) override { lines += L"told:" + std::wstring(text.asWChar()) + L"|"; }
     std::wstring lines;
 
 private:
@@ -291,11 +293,11 @@ TEST_F(ObjectDeleterTest, SapPositionsWarnOnceButNeverStopTheDeletion)
         const char* extraIni;
         std::wstring told;
     } cases[] = {
-        {"two positions: one warning", {{{"SAP_POS", L"10"}}, {{"SAP_POS", L"20"}}}, "", L"message|"},
+        {"two positions: one warning", {{{"SAP_POS", L"10"}}, {{"SAP_POS", L"20"}}}, "", L"told:WARNING_SAPDELPOS|"},
         {"position and requisition on one object",
          {{{"SAP_POS", L"10"}, {"SAP_BANFN", L"4711"}}},
          "",
-         L"message|message|"},
+         L"told:WARNING_SAPDELPOS|told:WARNING_SAPDELPOS|"},
         {"equipment", {{{"SAP_EQUIPMENT", L"E-1"}}}, "", L"WARNING_SAP_PM_DELPOS|"},
         {"no SAP values", {{{"P_name", L"x"}}}, "", L""},
         {"the change manager in use",
@@ -442,7 +444,8 @@ TEST_F(ObjectDeleterTest, DocumentFilesGoOnlyOnceTheDatabaseHoldsTheirContent)
     // Once the writer is gone the file is read in and goes.
     EXPECT_TRUE(careless.deleteDocumentFile(busy));
     EXPECT_FALSE(fs::exists(win::ToOsPath(busy->filePath().asWChar())));
-    EXPECT_NE(told.lines.find(L"ERROR_FILENOTDEL"), std::wstring::npos);
+    // A file left on disk is written to the error file and told to the user.
+    EXPECT_NE(told.lines.find(L"told:ERROR_FILENOTDEL"), std::wstring::npos) << vc_String(told.lines).asChar();
 }
 
 TEST_F(ObjectDeleterTest, AGroupFolderSharedWithAnotherGroupStays)

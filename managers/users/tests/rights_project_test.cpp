@@ -217,6 +217,44 @@ TEST_F(ProjectRightsTest, ARoleLinkAppliesTheRoleAndMakesTheUserAMember)
     EXPECT_EQ(um().autosaveInterval(), 300);
 }
 
+TEST_F(ProjectRightsTest, ARoleOfAProjectOpenedBeforeAdmitsNothingInTheNext)
+{
+    ow_User* anna = user(L"anna", L"u-anna");
+    zel_WorldObject* checker = role(L"checker");
+    roleState(checker, L"B", {{"GACCOUNT", L"1"}});
+    login(anna);
+    um().evaluateRights(anna, nullptr);
+    // In the plant anna is a checker; in the yard she is a plain member.
+    zel_WorldObject* plant = project(L"plant", L"B");
+    userLink(roleLink(plant, L"checker"), L"anna", L"u-anna");
+    zel_WorldObject* yard = project(L"yard", L"B");
+    userLink(yard, L"anna", L"u-anna");
+    // An object the checkers alone may see and change.
+    zel_WorldObject* report = world("ZEL-PUMP", L"report", "plant.prj");
+    set(report, "P_acl", L"Checker");
+    set(report, "P_access", L"checker");
+    const auto seen = [&] {
+        vc_Collection<zel_PropertyObject> list;
+        list.append(report);
+        um().filterByAcl(list);
+        return list.count() == 1;
+    };
+    const auto refused = [&] { return um().isAccessDenied(report, report->getPropertyValue(L"P_access")); };
+
+    const struct {
+        zel_WorldObject* opened;
+        const char* roles;
+        bool seen;
+    } cases[] = {{plant, "checker", true}, {yard, "", false}, {plant, "checker", true}, {nullptr, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opened ? nameOf(c.opened) : std::string("no project"));
+        um().evaluateProjectRights(c.opened);
+        EXPECT_EQ(text(um().projectRoleNames()), c.roles);
+        EXPECT_EQ(seen(), c.seen);
+        EXPECT_EQ(refused(), !c.seen);
+    }
+}
+
 TEST_F(ProjectRightsTest, DirectLinksListUsersAndGroupsAndMatchByUid)
 {
     ow_User* anna = user(L"anna");  // no uid: it becomes "anna"
