@@ -84,6 +84,7 @@ bool ow_OutSession::findCheckLink(const PLink& link, long& position)
         [&] {
             prepareChange();
             dirty();
+            noteChangeDone();
         },
         at);
     position = at;
@@ -106,8 +107,10 @@ void ow_OutSession::insertCheckLink(const PLink& link)
     if (link.is_null() || !prepareChange())
         return;
     long position = 0;
-    if (findCheckLink(link, position))
+    if (findCheckLink(link, position)) {
+        noteChangeDone();
         return;
+    }
     dirty();
     if (std::size_t(position) >= pCheckObjects.size())
         pCheckObjects.add(link);

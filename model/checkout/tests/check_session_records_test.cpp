@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -633,6 +634,69 @@ TEST_F(CheckSessionRecordsTest, IdentitiesInAClosedRecordSurviveStoringBitForBit
     for (std::size_t i = 0; i < std::size(refs); ++i)
         EXPECT_EQ(again->closedPairOriginal(record, i), refs[i]) << i;
     EXPECT_EQ(record->checkPrjManager(), again);
+}
+
+// --- every change the list begins is ended -------------------------------------------------------------------
+
+// With the fast-release accounting on (count only), a session that an
+// operation took up for change and did not let go again would never be
+// released early: each operation on the list must end what it began.
+class CheckSessionChangeCountTest : public CheckSessionRecordsTest {
+protected:
+    std::string extraIni() const override { return "FAST_RELEASE_OBJECT_COUNT=-1\n"; }
+
+    // Whether the session is still held after the operation, starting from a
+    // commit (which empties the accounting).
+    template <class Operation>
+    bool heldAfter(Operation operation)
+    {
+        db->commit();
+        operation();
+        vc_Collection<zel_PersistentObject> changed;
+        db->collectCachedObjects(vc_String(), changed);
+        db->dropUnusedObjects(changed);
+        return changed.indexOf(session) >= 0;
+    }
+};
+
+TEST_F(CheckSessionChangeCountTest, EveryListOperationEndsTheChangeItBegan)
+{
+    std::vector<zel_WorldObject*> made = objects(4);
+    session->addCheckObject(made[0]);
+    session->addCheckObject(made[1]);
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+    };
+    const Case cases[] = {
+        {"a new object", [&] { session->addCheckObject(made[2]); }},
+        {"an object already listed", [&] { session->addCheckObject(made[0]); }},
+        {"an object handed over, already listed", [&] { session->takeOverCheckObject(made[1]); }},
+        {"several objects, one listed",
+         [&] {
+             vc_Collection<zel_PropertyObject> more;
+             more.append(made[1]);
+             more.append(made[3]);
+             session->addCheckObjects(more);
+         }},
+        {"the first search of an unsorted list",
+         [&] {
+             session->setSorted(false);
+             session->containsCheckObject(made[1]);
+         }},
+        // Four entries in identity order: the search for the first reads the
+        // second first, whose object is gone.
+        {"a search that drops the entry of a deleted object",
+         [&] {
+             made[1]->remove();
+             session->containsCheckObject(made[0]);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(heldAfter(c.operation)) << c.what;
+    EXPECT_EQ(session->checkObjectCount(), 3u);
+    EXPECT_TRUE(session->containsCheckObject(made[0]));
+    EXPECT_FALSE(session->containsCheckObject(made[1]));
 }
 
 }  // namespace
