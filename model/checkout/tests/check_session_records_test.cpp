@@ -5,6 +5,7 @@
 
 #include "project_test_support.h"
 
+#include "PBiLink.h"
 #include "PClass.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_CheckSession.h"
@@ -483,6 +484,66 @@ TEST_F(CheckSessionRecordsTest, TheBackLinkCheckFindsASessionItsManagerDoesNotLi
     EXPECT_EQ(session->checkObjectCount(), 0u);
     EXPECT_FALSE(session->clean(false, 0));
     EXPECT_EQ(session->checkPrjManager(), manager);
+}
+
+// The manager's lists as they are, to lose an entry without touching the
+// session's link back (as a broken store would).
+struct ManagerLists : ow_CheckPrjManager {
+    using ow_CheckPrjManager::pCheckSource;
+    using ow_CheckPrjManager::pCheckTarget;
+    using ow_CheckPrjManager::pClosedSessions;
+};
+struct RawLinks : PBiLinkVstr {
+    using PBiLinkVstr::uvstr;
+};
+
+void loseEntry(PBiLinkVstr& list, const PObject* session)
+{
+    const long at = list.locate_index_of(session);
+    ASSERT_GE(at, 0);
+    static_cast<RawLinks&>(list).uvstr.remove_at(std::size_t(at));
+}
+
+// The back-link check of both kinds of record: reported always; repaired by
+// dropping the link, or in the thorough mode (2) by listing the record again.
+TEST_F(CheckSessionRecordsTest, ARecordItsManagerLostIsDroppedOrListedAgain)
+{
+    auto& lists = static_cast<ManagerLists&>(*manager);
+    ow_OutSession* target =
+        manager->createTargetSession(zel_UcString(L"s2"), zel_UcString(L"anna"), zel_String("work@host7"));
+    ow_CheckSession* closed = manager->createClosedSession(session, 0, 0, 0, 0);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(closed, nullptr);
+    struct Record {
+        const char* what;
+        PBiLinkVstr& list;
+        zel_PropertyObject* record;
+    };
+    const Record records[] = {{"check-out", lists.pCheckSource, session},
+                              {"check-in", lists.pCheckTarget, target},
+                              {"closed", lists.pClosedSessions, closed}};
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(r.record->clean(true, 2));  // listed: nothing to find
+        loseEntry(r.list, r.record);
+        EXPECT_TRUE(r.record->clean(false, 2));  // only reported
+        EXPECT_FALSE(r.list.contains(r.record));
+        EXPECT_EQ(r.record->checkPrjManager(), manager);
+
+        EXPECT_TRUE(r.record->clean(true, 2));
+        EXPECT_TRUE(r.list.contains(r.record));
+        EXPECT_EQ(r.record->checkPrjManager(), manager);
+        EXPECT_FALSE(r.record->clean(false, 1));
+
+        loseEntry(r.list, r.record);
+        EXPECT_TRUE(r.record->clean(true, 1));
+        EXPECT_FALSE(r.list.contains(r.record));
+        EXPECT_EQ(r.record->checkPrjManager(), nullptr);
+        EXPECT_FALSE(r.record->clean(false, 1));
+    }
+    EXPECT_EQ(manager->sourceSessionCount(), 0u);
+    EXPECT_EQ(manager->targetSessionCount(), 0u);
+    EXPECT_EQ(manager->closedSessionCount(), 0u);
 }
 
 // --- closed records ------------------------------------------------------------------------------------------------
