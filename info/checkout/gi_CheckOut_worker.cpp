@@ -444,16 +444,17 @@ void gi_CheckOutWorker::copyObjects(Run& run)
         lists.sources.append(run.serverProject);
         if (notices)
             updates->setMode(0);
-        stampedLine(L"CHECKEXT_COPYPROCESS");
         zel_ObjectCopier copier;
         {
             // A check-out's copy whose partner an earlier session took out
             // already joins that partner's work copy, found by its logical
             // id. A copy into another project takes no partners by logical
-            // id: there they would be another project's objects.
+            // id: there they would be another project's objects. The bit
+            // holds from the copy's protocol line on.
             std::optional<ow_LoidCopyScope> byLoid;
             if (!copyMode)
                 byLoid.emplace();
+            stampedLine(L"CHECKEXT_COPYPROCESS");
             copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
         }
         stampedLine(L"CHECKEXT_COLLECTINGNEWOBJECTS");
