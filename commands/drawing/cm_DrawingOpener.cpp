@@ -84,16 +84,6 @@ bool cm_DrawingOpener::isVisioDrawing(const std::wstring& path)
     return tail == L".VSD";
 }
 
-vc_String cm_DrawingOpener::iniFileName()
-{
-    vc_String name;
-    if (vc_Environment::getRegLocalVar(vc_String(L"SOFTWARE\\Quellenbruck\\VOSKARE"), vc_String(L"MAIN_INIT_FILE"),
-                                       name) &&
-        !name.isEmpty())
-        return name;
-    return vc_String(L"VOSKARE.INI");
-}
-
 // The error file gets where the error arose; the user is told in a box what
 // went wrong (the language text with its argument).
 void cm_DrawingOpener::reportError(const char* unit, int line, const wchar_t* key, const std::wstring& argument)
@@ -203,7 +193,8 @@ int cm_DrawingOpener::open(Request& request)
             preview.run();
             return 1;
         }
-        reportMessage(request.highlight ? L"ERROR_NOENVDWGEDITOR" : L"MSG_PROCESS_CATALOG", iniFileName().wstr());
+        reportMessage(request.highlight ? L"ERROR_NOENVDWGEDITOR" : L"MSG_PROCESS_CATALOG",
+                      ow_FileUtil::suiteIniFileName().wstr());
         return 1;
     }
 

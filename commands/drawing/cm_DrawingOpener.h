@@ -56,9 +56,6 @@ public:
 
     // Whether the path's extension is ".vsd" in any letter case.
     static bool isVisioDrawing(const std::wstring& path);
-    // The name of the suite's INI file: the per-machine value "MAIN_INIT_FILE"
-    // under "SOFTWARE\Quellenbruck\VOSKARE", or "VOSKARE.INI".
-    static vc_String iniFileName();
 
     // Reports: an error to the error file as the source unit, the line and
     // the key with its language text, and to the user as that text; a

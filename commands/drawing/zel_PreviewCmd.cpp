@@ -72,7 +72,7 @@ int zel_PreviewCmd::step()
         viewer = vc_Environment::getEntry(vc_String(application.c_str()), vc_String(L"APP_VIEWER"));
     if (viewer.isEmpty())
         viewer = vc_Environment::dwgViewer();
-    const std::wstring ini = cm_DrawingOpener::iniFileName().wstr();
+    const std::wstring ini = ow_FileUtil::suiteIniFileName().wstr();
     if (viewer.isEmpty()) {
         cm_DrawingOpener::reportMessage(L"ERROR_NOENVDWGVIEWER", ini);
         return 1;

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -54,6 +55,24 @@ void show(const wchar_t* key, const std::wstring& argument = std::wstring())
     zel_ReportScope scope;
     if (scope)
         scope->showMessage(text.asWChar());
+}
+
+// The text with each "%s", left to right, replaced by the next argument; an
+// argument's own "%s" is not replaced again.
+void showWith(const wchar_t* key, std::initializer_list<std::wstring> arguments)
+{
+    std::wstring text = lang(key).wstr();
+    std::size_t from = 0;
+    for (const std::wstring& argument : arguments) {
+        const std::size_t at = text.find(L"%s", from);
+        if (at == std::wstring::npos)
+            break;
+        text.replace(at, 2, argument);
+        from = at + argument.size();
+    }
+    zel_ReportScope scope;
+    if (scope)
+        scope->showMessage(text.c_str());
 }
 
 void showText(const vc_String& text)
@@ -713,7 +732,8 @@ bool giu_DocumentUtil::copyTemplateFile(const vc_String& target, const vc_String
         return false;
     }
     if (!win::CopyFile(templatePath.wstr(), to, true)) {
-        show(L"WARNING_CREATEDOCUMENT", to);
+        // The file, and where the templates are set.
+        showWith(L"WARNING_CREATEDOCUMENT", {to, ow_FileUtil::suiteIniFileName().wstr()});
         return false;
     }
     ow_FileUtil::setReadOnly(target, false);

@@ -91,10 +91,7 @@ void zel_DbNetworkInfo::viewDocument(VMenuItem&)
         const vc_String viewer = vc_Environment::dwgViewer();
         if (viewer.isEmpty()) {
             // Where the viewer is to be set: the suite's INI file.
-            vc_String ini = vc_Environment::voskareInitFile();
-            if (ini.isEmpty())
-                ini = vc_String(L"VOSKARE.INI");
-            zniv::show(L"ERROR_NOENVDWGVIEWER", ini.wstr());
+            zniv::show(L"ERROR_NOENVDWGVIEWER", ow_FileUtil::suiteIniFileName().wstr());
             return;
         }
         // The program of the settings with the file as its one argument, as

@@ -289,7 +289,7 @@ void zel_WorldObjectInfo::viewDocument(VMenuItem&)
         if (viewer.isEmpty()) {
             giu_GuiContext::instance().endBusy();
             informationBox(L"%ls",
-                           wdoc::textWith(L"ERROR_NOENVDWGVIEWER", vc_Environment::voskareInitFile().wstr()).c_str());
+                           wdoc::textWith(L"ERROR_NOENVDWGVIEWER", ow_FileUtil::suiteIniFileName().wstr()).c_str());
             return;
         }
         // A missing drawing file starts no viewer; the user is told which.

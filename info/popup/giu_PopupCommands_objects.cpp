@@ -91,6 +91,23 @@ ow_WasteBasket* basketOf(ow_DeletePool* pool)
     return nullptr;
 }
 
+// Tells the user, in a box under the entry's own title, why a pool gave
+// nothing back.
+void tellPoolStays(const wchar_t* key)
+{
+    const vc_String caption = zel_LangInterface::langStr(vc_String(L"MENU_RECOVER"));
+    const vc_String text = zel_LangInterface::langStr(vc_String(key));
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    if (zel_InfoManager* view = gui.mainView()) {
+        view->infoBox(caption.asWChar(), L"%s", text.asWChar());
+    } else {
+        constexpr std::uint32_t kInformationIcon = 64;
+        VWindow* parent = gui.dialogParent();
+        ui::Core::instance().messageBox(parent != nullptr ? parent->handle() : 0, text.wstr(), caption.wstr(),
+                                        kInformationIcon);
+    }
+}
+
 }  // namespace giu_PopupCommands_objects_cpp
 
 namespace gpo = giu_PopupCommands_objects_cpp;
@@ -178,13 +195,17 @@ void giu_PopupUtil::onRecover(VMenuItem&)
     auto* pool = static_cast<ow_DeletePool*>(m_currentObject);
     // A blocked pool gives nothing back; recovering it anyway would leave its
     // objects marked deleted in no pool at all. It stays in the basket.
-    if (pool->recoveryBlocked())
+    if (pool->recoveryBlocked()) {
+        gpo::tellPoolStays(L"INFO_POOL_RECOVERY_BLOCKED");
         return;
+    }
     pool->recover();
     // A pool that could not be changed still holds its objects: removing it
     // would delete them for good instead of recovering them.
-    if (pool->deletedCount() > 0)
+    if (pool->deletedCount() > 0) {
+        gpo::tellPoolStays(L"INFO_POOL_NOT_CHANGEABLE");
         return;
+    }
     if (ow_WasteBasket* basket = gpo::basketOf(pool)) {
         // The tree it was chosen in goes to the basket's row while the pool
         // still lives: the pool's row is the tree's current one, its window's

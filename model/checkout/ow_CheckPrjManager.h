@@ -160,6 +160,12 @@ public:
     bool removeSourceSession(ow_OutSession* session, bool deleteSession);
     bool removeTargetSession(ow_OutSession* session, bool deleteSession);
     bool removeClosedSession(ow_CheckSession* session, bool deleteSession);
+    // The thorough repair of a record whose link names this manager but which
+    // the manager's list lost: the record is listed again (nothing when it is
+    // listed or the manager may not change now).
+    void relistSourceSession(ow_OutSession* session);
+    void relistTargetSession(ow_OutSession* session);
+    void relistClosedSession(ow_CheckSession* session);
     // Every out session's positions back to 0; the number of source sessions.
     int resetSessionPositions();
     std::size_t sourceSessionCount() const { return pCheckSource.size(); }
@@ -370,6 +376,8 @@ private:
                                const zel_String& database, BiLinkVstr<ow_OutSession>& into);
     template <class Session>
     bool removeSession(BiLinkVstr<Session>& sessions, Session* session, bool deleteSession, bool prepareFirst);
+    template <class Session>
+    void relistSession(BiLinkVstr<Session>& sessions, Session* session);
     // The newest target session for which takeObjects answers true; deleted
     // and unreadable ones leave pCheckTarget on the way.
     ow_OutSession* findTargetSession(const std::function<bool(ow_OutSession*)>& takeObjects);

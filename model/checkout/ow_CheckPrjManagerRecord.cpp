@@ -783,6 +783,31 @@ bool ow_CheckPrjManager::removeSession(BiLinkVstr<Session>& sessions, Session* s
     return false;
 }
 
+template <class Session>
+void ow_CheckPrjManager::relistSession(BiLinkVstr<Session>& sessions, Session* session)
+{
+    if (!session || sessions.contains(session) || !prepareChange())
+        return;
+    dirty();
+    sessions.add(session);
+    noteChangeDone();
+}
+
+void ow_CheckPrjManager::relistSourceSession(ow_OutSession* session)
+{
+    relistSession(pCheckSource, session);
+}
+
+void ow_CheckPrjManager::relistTargetSession(ow_OutSession* session)
+{
+    relistSession(pCheckTarget, session);
+}
+
+void ow_CheckPrjManager::relistClosedSession(ow_CheckSession* session)
+{
+    relistSession(pClosedSessions, session);
+}
+
 bool ow_CheckPrjManager::removeSourceSession(ow_OutSession* session, bool deleteSession)
 {
     return removeSession(pCheckSource, session, deleteSession, true);

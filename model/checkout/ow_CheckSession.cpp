@@ -99,11 +99,13 @@ bool ow_CheckSession::clean(bool repair, int mode)
         ow_CheckPrjManager* manager = pCheckPrjMgr.get();
         if (!manager || closedRecordListedBy(*manager, this))
             return result;
-        // The manager offers no way to list a record again, so mode 2
-        // reports the lost back link like any other check.
+        // The repair drops the link; the thorough mode then links both sides
+        // again through the manager's list, this side winning.
         if (repair) {
             dirty();
             pCheckPrjMgr.clear();
+            if (mode == 2)
+                manager->relistClosedSession(this);
         }
         return true;
     } catch (...) {

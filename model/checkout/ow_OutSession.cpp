@@ -99,6 +99,7 @@ bool ow_OutSession::addCheckObject(zel_PropertyObject* object)
     if (!object || !prepareChange())
         return false;
     insertCheckLink(PLink(object));
+    noteChangeDone();
     return true;
 }
 
@@ -146,6 +147,7 @@ bool ow_OutSession::takeOwnObjects(vc_SSPCollection<zel_PropertyObject>& pool,
             if (prepareChange()) {
                 dirty();
                 pCheckObjects.remove_at(i);
+                noteChangeDone();
             }
             continue;
         }

@@ -140,6 +140,9 @@ private:
     friend class ow_CheckPrjManager;  // registers an inverse pair
     // Out of the manager's pCheckSource ("VCS-COSS") or pCheckTarget, not deleted.
     void leaveManager();
+    // Whether the manager's pCheckSource (source) or pCheckTarget lists this
+    // session; entries that cannot be read are passed over.
+    bool listedBy(const ow_CheckPrjManager& manager, bool source) const;
     // removeCheckObjects with the hand-over of each object taken out.
     bool takeOutCheckObjects(const vc_SSPCollection<zel_PropertyObject>& objects,
                              const std::function<void(zel_PropertyObject*)>& handOver);

@@ -84,6 +84,7 @@ bool ow_OutSession::findCheckLink(const PLink& link, long& position)
         [&] {
             prepareChange();
             dirty();
+            noteChangeDone();
         },
         at);
     position = at;
@@ -270,22 +271,40 @@ bool ow_OutSession::authorOf(int kind, int32_t position, vc_String& user, vc_Str
     return true;
 }
 
+bool ow_OutSession::listedBy(const ow_CheckPrjManager& manager, bool source) const
+{
+    const std::size_t count = source ? manager.sourceSessionCount() : manager.targetSessionCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        try {
+            if ((source ? manager.sourceSessionAt(i) : manager.targetSessionAt(i)) == this)
+                return true;
+        } catch (...) {
+        }
+    }
+    return false;
+}
+
 // --- overridden virtual operations ------------------------------------------------------------------------
 
 bool ow_OutSession::clean(bool repair, int mode)
 {
     bool result = zel_WorldObject::clean(repair, mode);
     for (BiLink<ow_CheckPrjManager>* back : {&pCheckSourcePrjMgr, &pCheckTargetPrjMgr}) {
+        const bool source = back == &pCheckSourcePrjMgr;
         try {
             ow_CheckPrjManager* manager = back->get();
-            if (!manager || manager->hasOutSession(this))
+            if (!manager || listedBy(*manager, source))
                 continue;
             result = true;
-            // The manager offers no way to list a session again: mode 2
-            // reports the lost back link like any other check.
+            // The repair drops the link; the thorough mode then links both sides
+            // again through the manager's list, this side winning.
             if (repair) {
                 dirty();
                 back->clear();
+                if (mode == 2 && source)
+                    manager->relistSourceSession(this);
+                else if (mode == 2)
+                    manager->relistTargetSession(this);
             }
         } catch (...) {
             result = true;

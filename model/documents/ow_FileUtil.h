@@ -174,6 +174,10 @@ public:
     // The CAD program for drawings: DWG_EDITOR, its arguments DWG_EDITOR_ARGUMENT.
     static vc_String dwgEditor();
     static vc_String dwgEditorArgument();
+    // The suite's INI file as messages name it where a program or template
+    // setting is missing: the path of the file in use (no machine-wide value
+    // names it here), else "VOSKARE.INI".
+    static vc_String suiteIniFileName();
     // The login handed to an editor started from here: "SARVIK_UID" in this
     // user's own settings becomes the LOID of the logged-in user (no
     // password or other secret), emptied without one so that an earlier

@@ -331,6 +331,12 @@ vc_String ow_FileUtil::defaultOpenProgram()
     return program.isEmpty() ? vc_String(L"xdg-open") : program;
 }
 
+vc_String ow_FileUtil::suiteIniFileName()
+{
+    const vc_String inUse = vc_Environment::voskareInitFile();
+    return inUse.isEmpty() ? vc_String(L"VOSKARE.INI") : inUse;
+}
+
 vc_String ow_FileUtil::dwgEditor()
 {
     return settings::DwgEditor.text();
@@ -439,7 +445,7 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
     }
     const vc_String editor = dwgEditor();
     if (editor.isEmpty()) {
-        report(L"ERROR_NOENVDWGEDITOR", vc_Environment::voskareInitFile().wstr());
+        report(L"ERROR_NOENVDWGEDITOR", ow_FileUtil::suiteIniFileName().wstr());
         return false;
     }
     if (login == LoginRoad::Hand)

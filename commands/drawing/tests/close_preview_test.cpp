@@ -10,6 +10,7 @@
 #include "ow_Database.h"
 #include "ow_DependencyTable.h"
 #include "owu_ConnectionManager.h"
+#include "vc_Environment.h"
 #include "zel_CloseVoskareCmd.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
@@ -164,7 +165,10 @@ TEST_F(PreviewTest, NoViewerOrNoFileIsReportedAndNothingStarts)
     ASSERT_EQ(reports.events.size(), 1u);
     EXPECT_EQ(reports.events[0].rfind("message " + text(L"ERROR_NOENVDWGVIEWER").substr(0, 10), 0), 0u)
         << reports.events[0];
-    EXPECT_NE(reports.events[0].find("VOSKARE.INI"), std::string::npos);
+    // The INI file in use, by its path: where DWG_VIEWER is to be set.
+    const std::string ini = narrow(vc_Environment::voskareInitFile().wstr());
+    ASSERT_FALSE(ini.empty());
+    EXPECT_NE(reports.events[0].find(ini), std::string::npos) << reports.events[0];
 
     const std::string record = dir.file("viewer.txt");
     setVariable("DWG_VIEWER", fakeProgram(record));

@@ -10,6 +10,7 @@
 #include "ow_FileUtil.h"
 #include "ow_UserManager.h"
 #include "ui_Core.h"
+#include "vc_Environment.h"
 #include "zel_HighlightObjectsCmd.h"
 #include "zel_LangInterface.h"
 #include "zel_ZoomObjectCmd.h"
@@ -382,7 +383,9 @@ TEST_F(HighlightTest, OutsideMultiUserModeTwoTheCloseRunsAndTheProgramEnds)
 
 TEST_F(HighlightTest, WithoutEditorTheViewerOrAMessageNamingTheIniFile)
 {
-    const std::string ini = "VOSKARE.INI";
+    // The INI file in use, by its path: where DWG_EDITOR is to be set.
+    const std::string ini = narrow(vc_Environment::voskareInitFile().wstr());
+    ASSERT_FALSE(ini.empty());
     auto text = [](const wchar_t* key) { return narrow(zel_LangInterface::langStr(vc_String(key)).wstr()); };
     // Neither editor nor viewer: each command's own message.
     EXPECT_EQ(zel_HighlightObjectsCmd(pump, true, drawing).run(), 1);

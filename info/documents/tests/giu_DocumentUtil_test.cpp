@@ -19,11 +19,14 @@
 #include "win_file.h"
 #include "win_path.h"
 #include "win_process.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include <cstdarg>
 #include <cstdlib>
@@ -269,6 +272,27 @@ TEST_F(DocumentUtilTest, TemplatesAreCopiedOnlyToNewValidNames)
     EXPECT_FALSE(util.copyTemplateFile(vc_String(target), vc_String(templ)));
     EXPECT_EQ(dbtest::readBytes(win::ToOsPath(target)), "mine");
     EXPECT_NE(errors.shown.find(L"WARNING_DOCUMENTEXISTS"), std::wstring::npos);
+}
+
+// A template that cannot be copied: the message names the file and the INI
+// file where the templates are set, each in its place.
+TEST_F(DocumentUtilTest, ATemplateThatCannotBeCopiedNamesTheFileAndWhereTemplatesAreSet)
+{
+    wintest::TempDir texts;
+    std::ofstream(texts.file("ENGLISH.lng"), std::ios::binary)
+        << "WARNING_CREATEDOCUMENT=No file %s from its template; the templates are set in %s.\n";
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wfile("ENGLISH.lng").c_str())));
+    // A "%s" in the file's own name stays as it is.
+    const std::wstring target = folder + L"\\new%s.doc";
+    errors.shown.clear();
+    EXPECT_FALSE(util.copyTemplateFile(vc_String(target), vc_String(folder + L"\\missing.tpl")));
+    zel_LangInterface::clear();
+    EXPECT_FALSE(win::PathExists(target));
+    const std::wstring ini = vc_Environment::voskareInitFile().wstr();
+    ASSERT_FALSE(ini.empty());
+    EXPECT_NE(errors.shown.find(L"No file " + target + L" from its template; the templates are set in " + ini + L"."),
+              std::wstring::npos)
+        << errors.shown;
 }
 
 TEST_F(DocumentUtilTest, ADocumentThatCannotBeMadeLeavesNoFileBehind)

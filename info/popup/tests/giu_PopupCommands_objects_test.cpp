@@ -64,9 +64,10 @@ TEST_F(ObjectCommandsTest, RecoverRemovesThePoolOnlyWhenItGaveItsObjectsBack)
         const char* what;
         int block;  // 0 none, 1 recovery blocked
         bool recovered;
+        const wchar_t* told;  // the key of the box that says why not
     } cases[] = {
-        {"a plain pool gives its objects back and goes", 0, true},
-        {"a blocked pool keeps its objects and stays", 1, false},
+        {"a plain pool gives its objects back and goes", 0, true, nullptr},
+        {"a blocked pool keeps its objects and stays, and the user is told", 1, false, L"INFO_POOL_RECOVERY_BLOCKED"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -80,8 +81,16 @@ TEST_F(ObjectCommandsTest, RecoverRemovesThePoolOnlyWhenItGaveItsObjectsBack)
         ow_DeletePool* pool = basket()->poolAt(before);
         ASSERT_FALSE(alive(pipe));
 
+        view.infos.clear();
         ASSERT_TRUE(choose(pool, L"MENU_RECOVER"));
         EXPECT_EQ(alive(pipe), c.recovered);
+        if (c.told == nullptr) {
+            EXPECT_TRUE(view.infos.empty());
+        } else {
+            const std::wstring text = zel_LangInterface::langStr(vc_String(c.told)).wstr();
+            ASSERT_EQ(view.infos.size(), 1u);
+            EXPECT_EQ(view.infos[0], zel_LangInterface::langStr(vc_String(L"MENU_RECOVER")).wstr() + L"|" + text);
+        }
         EXPECT_TRUE(stored(pipe)) << "never deleted for good";
         if (c.recovered) {
             EXPECT_EQ(basket()->poolCount(), before);

@@ -5,6 +5,7 @@
 
 #include "project_test_support.h"
 
+#include "PBiLink.h"
 #include "PClass.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_CheckSession.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -484,6 +486,66 @@ TEST_F(CheckSessionRecordsTest, TheBackLinkCheckFindsASessionItsManagerDoesNotLi
     EXPECT_EQ(session->checkPrjManager(), manager);
 }
 
+// The manager's lists as they are, to lose an entry without touching the
+// session's link back (as a broken store would).
+struct ManagerLists : ow_CheckPrjManager {
+    using ow_CheckPrjManager::pCheckSource;
+    using ow_CheckPrjManager::pCheckTarget;
+    using ow_CheckPrjManager::pClosedSessions;
+};
+struct RawLinks : PBiLinkVstr {
+    using PBiLinkVstr::uvstr;
+};
+
+void loseEntry(PBiLinkVstr& list, const PObject* session)
+{
+    const long at = list.locate_index_of(session);
+    ASSERT_GE(at, 0);
+    static_cast<RawLinks&>(list).uvstr.remove_at(std::size_t(at));
+}
+
+// The back-link check of both kinds of record: reported always; repaired by
+// dropping the link, or in the thorough mode (2) by listing the record again.
+TEST_F(CheckSessionRecordsTest, ARecordItsManagerLostIsDroppedOrListedAgain)
+{
+    auto& lists = static_cast<ManagerLists&>(*manager);
+    ow_OutSession* target =
+        manager->createTargetSession(zel_UcString(L"s2"), zel_UcString(L"anna"), zel_String("work@host7"));
+    ow_CheckSession* closed = manager->createClosedSession(session, 0, 0, 0, 0);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(closed, nullptr);
+    struct Record {
+        const char* what;
+        PBiLinkVstr& list;
+        zel_PropertyObject* record;
+    };
+    const Record records[] = {{"check-out", lists.pCheckSource, session},
+                              {"check-in", lists.pCheckTarget, target},
+                              {"closed", lists.pClosedSessions, closed}};
+    for (const Record& r : records) {
+        SCOPED_TRACE(r.what);
+        EXPECT_FALSE(r.record->clean(true, 2));  // listed: nothing to find
+        loseEntry(r.list, r.record);
+        EXPECT_TRUE(r.record->clean(false, 2));  // only reported
+        EXPECT_FALSE(r.list.contains(r.record));
+        EXPECT_EQ(r.record->checkPrjManager(), manager);
+
+        EXPECT_TRUE(r.record->clean(true, 2));
+        EXPECT_TRUE(r.list.contains(r.record));
+        EXPECT_EQ(r.record->checkPrjManager(), manager);
+        EXPECT_FALSE(r.record->clean(false, 1));
+
+        loseEntry(r.list, r.record);
+        EXPECT_TRUE(r.record->clean(true, 1));
+        EXPECT_FALSE(r.list.contains(r.record));
+        EXPECT_EQ(r.record->checkPrjManager(), nullptr);
+        EXPECT_FALSE(r.record->clean(false, 1));
+    }
+    EXPECT_EQ(manager->sourceSessionCount(), 0u);
+    EXPECT_EQ(manager->targetSessionCount(), 0u);
+    EXPECT_EQ(manager->closedSessionCount(), 0u);
+}
+
 // --- closed records ------------------------------------------------------------------------------------------------
 
 TEST_F(CheckSessionRecordsTest, AClosedRecordShowsItselfAsClosed)
@@ -633,6 +695,69 @@ TEST_F(CheckSessionRecordsTest, IdentitiesInAClosedRecordSurviveStoringBitForBit
     for (std::size_t i = 0; i < std::size(refs); ++i)
         EXPECT_EQ(again->closedPairOriginal(record, i), refs[i]) << i;
     EXPECT_EQ(record->checkPrjManager(), again);
+}
+
+// --- every change the list begins is ended -------------------------------------------------------------------
+
+// With the fast-release accounting on (count only), a session that an
+// operation took up for change and did not let go again would never be
+// released early: each operation on the list must end what it began.
+class CheckSessionChangeCountTest : public CheckSessionRecordsTest {
+protected:
+    std::string extraIni() const override { return "FAST_RELEASE_OBJECT_COUNT=-1\n"; }
+
+    // Whether the session is still held after the operation, starting from a
+    // commit (which empties the accounting).
+    template <class Operation>
+    bool heldAfter(Operation operation)
+    {
+        db->commit();
+        operation();
+        vc_Collection<zel_PersistentObject> changed;
+        db->collectCachedObjects(vc_String(), changed);
+        db->dropUnusedObjects(changed);
+        return changed.indexOf(session) >= 0;
+    }
+};
+
+TEST_F(CheckSessionChangeCountTest, EveryListOperationEndsTheChangeItBegan)
+{
+    std::vector<zel_WorldObject*> made = objects(4);
+    session->addCheckObject(made[0]);
+    session->addCheckObject(made[1]);
+    struct Case {
+        const char* what;
+        std::function<void()> operation;
+    };
+    const Case cases[] = {
+        {"a new object", [&] { session->addCheckObject(made[2]); }},
+        {"an object already listed", [&] { session->addCheckObject(made[0]); }},
+        {"an object handed over, already listed", [&] { session->takeOverCheckObject(made[1]); }},
+        {"several objects, one listed",
+         [&] {
+             vc_Collection<zel_PropertyObject> more;
+             more.append(made[1]);
+             more.append(made[3]);
+             session->addCheckObjects(more);
+         }},
+        {"the first search of an unsorted list",
+         [&] {
+             session->setSorted(false);
+             session->containsCheckObject(made[1]);
+         }},
+        // Four entries in identity order: the search for the first reads the
+        // second first, whose object is gone.
+        {"a search that drops the entry of a deleted object",
+         [&] {
+             made[1]->remove();
+             session->containsCheckObject(made[0]);
+         }},
+    };
+    for (const Case& c : cases)
+        EXPECT_FALSE(heldAfter(c.operation)) << c.what;
+    EXPECT_EQ(session->checkObjectCount(), 3u);
+    EXPECT_TRUE(session->containsCheckObject(made[0]));
+    EXPECT_FALSE(session->containsCheckObject(made[1]));
 }
 
 }  // namespace
