@@ -22,7 +22,6 @@
 #include <algorithm>
 #include <cwchar>
 #include <string>
-#include <vector>
 
 namespace calculated_builtins {
 
@@ -36,15 +35,14 @@ zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* c
         return nullptr;
     const std::string narrow = vc_narrow(name.c_str());
     auto* value = new zel_Property(narrow.c_str(), L"", object);
-    std::wstring encoded;
     if (magnitude) {
         std::wstring unit = wordOf(name, 1);
         std::wstring format = wordOf(name, 2);
         std::replace(unit.begin(), unit.end(), L'_', L'.');
         std::replace(format.begin(), format.end(), L'_', L'.');
         std::replace(format.begin(), format.end(), L'\u00A7', L'#');
-        encoded = L"$VIEWUNIT=" + unit + L"$FORMULA=" + restAfter(name, 3) + L"$VIEWFORMAT=" + format + L"$";
-        value->setValue(encoded.c_str());
+        value->encodeValue(zel_UcString(L""), zel_UcString(unit.c_str()), zel_UcString(restAfter(name, 3).c_str()),
+                           zel_String(vc_narrow(format.c_str()).c_str()));
         // The result is a magnitude in the view unit's terms: the definition
         // of the name says so, for later requests too.
         if (ow_PropertyDefinition* definition = value->definition()) {
@@ -52,8 +50,8 @@ zel_Property* formulaValue(zel_PropertyObject* object, zel_CalculationManager* c
             definition->setDataType(ow_PropertyDataType::MAGNITUDE);
         }
     } else {
-        encoded = L"$FORMULA=" + restAfter(name, 1) + L"$";
-        value->setValue(encoded.c_str());
+        value->encodeValue(zel_UcString(L""), zel_UcString(L""), zel_UcString(restAfter(name, 1).c_str()),
+                           zel_String(""));
     }
     zel_Property* result = calculations->calculate(object, zel_String(narrow.c_str()), value);
     // The temporary value goes unless it is the answer itself.
@@ -74,30 +72,31 @@ zel_Property* singleSubObject(zel_PropertyObject* object, zel_CalculationManager
     vc_Collection<zel_PropertyObject> subs;
     const zel_TokenString codes(vc_narrow(type.c_str()).c_str(), ":");
     object->collectSubObjectsBySpec(subs, ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE, codes, codes);
-    calculations->filterByCondition(object, subs, zel_UcTokenString(conditions.c_str(), L","));
+    calculations->filterByConditions(object, subs, zel_UcString(conditions.c_str()));
     const bool text = temporary->dataType() == ow_PropertyDataType::TEXT;
-    std::vector<std::wstring> list;
+    zel_UcTokenString list(L"", L";");
+    bool found = false;
     for (uint32_t i = 0; i < subs.count(); ++i) {
         zel_PropertyObject* sub = subs.at(i);
-        zel_OwnedProperty found(sub, zel_UcString(property.c_str()));
-        if (!found)
+        zel_OwnedProperty asked(sub, zel_UcString(property.c_str()));
+        if (!asked)
             continue;
-        const std::wstring shown = found->formattedValue().asWChar();
-        if (list.empty())
-            temporary->setValue(shown.c_str());
-        else if (!text)
-            *temporary += *found;
-        list.push_back(shown);
+        const zel_UcString shown = asked->formattedValue();
+        if (!found) {
+            temporary->setValue(shown.asWChar());
+            list.addWord(shown);
+            found = true;
+        } else if (!text) {
+            *temporary += *asked;
+        } else {
+            list.addWord(shown);
+        }
     }
-    if (list.empty()) {
+    if (!found) {
         temporary->setValue(L"");
     } else if (text) {
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-        std::wstring joined;
-        for (std::size_t i = 0; i < list.size(); ++i)
-            joined += (i ? L";" : L"") + list[i];
-        temporary->setValue(joined.c_str());
+        list.sort(true);
+        temporary->setValue(list.asWChar());
     }
     auto* answer = new zel_Property("P_singlesubobj", temporary->value(), object);
     object->deleteProperty(temporary);

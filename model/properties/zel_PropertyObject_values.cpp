@@ -328,7 +328,10 @@ zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narro
     // property altogether (neither the standard value nor a built-in stands
     // in for it); a failed read is reported under its code and answers
     // nothing from that source.
+    // The counter filled into an empty value is part of the reading: when it
+    // fails the value made is answered all the same, as it stands.
     bool hidden = false;
+    bool failed = false;
     auto valueFrom = [&](auto&& read, int code, bool standard) -> zel_Property* {
         zel_Property* value = nullptr;
         try {
@@ -338,18 +341,17 @@ zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narro
                     return nullptr;
                 }
                 value = new zel_Property(this, stored);
+                fillEmptyCounter(narrow, value, standard);
             }
         } catch (const PError& e) {
-            if (readFailed)
-                *readFailed = true;
+            failed = true;
             reportAccess(e, this, code);
         } catch (...) {
-            if (readFailed)
-                *readFailed = true;
+            failed = true;
             reportAccess(this, code);
         }
-        if (value)
-            fillEmptyCounter(narrow, value, standard);
+        if (failed && readFailed)
+            *readFailed = true;
         return value;
     };
     long position = 0;
@@ -359,9 +361,13 @@ zel_Property* zel_PropertyObject::storedOrStandardValue(const std::string& narro
         if (value || hidden)
             return value;
     }
+    // A failed reading of the stored value leaves the standard value to
+    // answer; a failed reading of the standard value answers nothing, and no
+    // built-in stands in for it.
+    failed = false;
     zel_Property* standard =
         valueFrom([&] { return standardValueOf(propertyManager(), narrow.c_str(), pType); }, 980, true);
-    if (standard || hidden)
+    if (standard || hidden || failed)
         return standard;
     answered = false;
     return nullptr;

@@ -14,6 +14,7 @@
 #include "formula_test_support.h"
 
 #include "PClass.h"
+#include "PError.h"
 #include "ow_Article.h"
 #include "ow_PropertyManager.h"
 #include "ow_UserManager.h"
@@ -1105,6 +1106,69 @@ TEST_F(CounterTest, EmptyCountersOfAnArticleAreHandedToTheEngineWhenRead)
     EXPECT_EQ(property(article, L"TAG"), L"7");
     context.setCalculationManager(installed);
     EXPECT_EQ(counters.asked, (std::vector<std::string>{"countable NO", "count and fill POS"}));
+}
+
+// An engine whose counters cannot be drawn: the owner's counter is locked.
+class LockedCounters : public zel_FormulaEngine {
+public:
+    zel_Property* calcCountable(zel_PropertyObject*, zel_Property*) override
+    {
+        throw PError(PError::LockConflict, "the counter is locked");
+    }
+    zel_Property* calcCountAndFill(zel_PropertyObject*, const zel_String&, zel_Property*) override
+    {
+        throw PError(PError::LockConflict, "the counter is locked");
+    }
+    zel_Property* calcCountAndFillGuarded(zel_PropertyObject*, const zel_String&, zel_Property*) override
+    {
+        throw PError(PError::LockConflict, "the counter is locked");
+    }
+};
+
+// A counter that cannot be drawn while a value is read is reported, and the
+// value read is answered as it stands, for a stored value and for a
+// definition's standard value alike; the name's built-in does not answer in
+// its place.
+TEST_F(CounterTest, ACounterThatCannotBeDrawnIsReportedAndTheValueReadIsAnswered)
+{
+    wintest::TempDir dir;
+    ScopedScreenOrConsole screen(dir.file("notices.lng"));
+    LockedCounters counters;
+    struct Installed {
+        zel_CalculationManager* before = ow_GlobalContext::instance().calculationManager();
+        explicit Installed(zel_CalculationManager* now) { ow_GlobalContext::instance().setCalculationManager(now); }
+        ~Installed() { ow_GlobalContext::instance().setCalculationManager(before); }
+    } installed(&counters);
+    struct Case {
+        const char* name;
+        int access;
+        bool standard;
+        const char* line;
+    };
+    // "P_lockcounter" is a built-in too: the standard value read answers.
+    for (const Case& c : {Case{"NUMBER", ow_PropertyAccessType::COUNTABLE, false, "946"},
+                          Case{"POSITION", ow_PropertyAccessType::COUNTANDFILL, false, "946"},
+                          Case{"P_lockcounter", ow_PropertyAccessType::COUNTANDFILL, true, "980"}}) {
+        SCOPED_TRACE(c.name);
+        define(t1, c.name, INTEGER, c.access, L"ZEL-CABI,CNT");
+        if (c.standard) {
+            ow_PropertyDefinition* definition = t1->propertyManager()->definition(c.name, t1->type());
+            ASSERT_NE(definition, nullptr);
+            ASSERT_TRUE(definition->setStandardProperty(zel_UcString(L""), false));
+            definition->setDefaultProperty(true);
+        } else {
+            set(t1, c.name, L"");
+        }
+        screen.console.clear();
+        zel_Property* value = nullptr;
+        EXPECT_NO_THROW(value = t1->getProperty(zel_UcString(c.name)));
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(std::wstring(value->value().asWChar()), L"");
+        EXPECT_EQ(value->storedProperty() != nullptr, true) << "the value read, not a built-in";
+        t1->deleteProperty(value);
+        ASSERT_EQ(screen.console.size(), 1u);
+        EXPECT_NE(screen.console[0].find(vc_String(c.line).asWChar()), std::wstring::npos) << screen.console[0];
+    }
 }
 
 TEST_F(CounterTest, FillInNumbersTakeTheSmallestFreeOneAmongMatchingSiblings)
