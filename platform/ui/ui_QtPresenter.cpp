@@ -1419,6 +1419,7 @@ void fillPopup(QMenu& menu, const std::vector<MenuItem>& items)
         if (!item.children.empty()) {
             QMenu* sub = menu.addMenu(toQt(item.text));
             sub->setEnabled(item.enabled);
+            sub->menuAction()->setToolTip(toQt(item.whyGreyed));
             fillPopup(*sub, item.children);
             continue;
         }
@@ -1427,7 +1428,11 @@ void fillPopup(QMenu& menu, const std::vector<MenuItem>& items)
         action->setEnabled(item.enabled);
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
+        // A greyed entry says why when the pointer rests on it; the others
+        // show no tip (Qt would repeat their label).
+        action->setToolTip(toQt(item.whyGreyed));
     }
+    menu.setToolTipsVisible(true);
 }
 
 }  // namespace

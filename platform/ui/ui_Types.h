@@ -226,6 +226,7 @@ struct MenuItem {
     bool separator = false;
     bool enabled = true;
     bool checked = false;
+    std::wstring whyGreyed;          // a disabled entry's reason, shown as its tool tip
     std::vector<MenuItem> children;  // a submenu's entries
 };
 
