@@ -24,6 +24,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -1258,12 +1259,14 @@ private:
     int m_hoverTicks = 0;
 
     // The pointer comes over the entry, as the window system moves it (a
-    // tool tip follows only the window system's moves).
+    // tool tip follows only the window system's moves): the cursor is set,
+    // with no button held whatever an earlier click of QTest left noted.
     static void restPointerOn(QMenu* menu, QAction* entry)
     {
         const QPoint at = menu->actionGeometry(entry).center();
-        QTest::mouseMove(menu, at - QPoint(1, 0));
-        QTest::mouseMove(menu, at);
+        QCursor::setPos(menu->mapToGlobal(at - QPoint(1, 0)));
+        QCursor::setPos(menu->mapToGlobal(at));
+        QCoreApplication::processEvents();
     }
     std::size_t m_buttonStep = 0;
     zel_InfoObject* m_stepDialog = nullptr;  // the dialog the case's buttons are pressed in
