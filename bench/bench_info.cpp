@@ -840,8 +840,9 @@ private:
         Choice choice;
     };
     static constexpr FilterChoice kFilterChoices[] = {
-        {"", Choice::Text},       {"all", Choice::All},      {"empty", Choice::Empty}, {nullptr, Choice::All},
-        {"notempty", Choice::NotEmpty}, {nullptr, Choice::All}, {"user", Choice::User},   {nullptr, Choice::All},
+        {"", Choice::Text},     {"all", Choice::All},           {"empty", Choice::Empty},
+        {nullptr, Choice::All}, {"notempty", Choice::NotEmpty}, {nullptr, Choice::All},
+        {"user", Choice::User}, {nullptr, Choice::All},
     };
 
     std::wstring entryOf(Choice choice) const

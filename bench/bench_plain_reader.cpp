@@ -387,8 +387,8 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
         Entry* master = index.find(Index::linkOf(masters, m));
         if (master == nullptr)
             continue;
-        const Span type =
-            spanAt(master->object, plans.at(master->object->cls).offsetOf("zel_PropertyObject::pType.zel_String::pStr"));
+        const Span type = spanAt(master->object,
+                                 plans.at(master->object->cls).offsetOf("zel_PropertyObject::pType.zel_String::pStr"));
         if (listed.count(std::string_view(reinterpret_cast<const char*>(type.data), type.count)))
             master->flags |= kListed;
         projectMasters.push_back(master);
@@ -406,8 +406,8 @@ PlainExtraction plainExtraction(const std::filesystem::path& file, const std::ws
     for (Entry* master : projectMasters) {
         if (!(master->flags & kListed))
             continue;
-        const Span objects = spanAt(master->object, plans.at(master->object->cls)
-                                                        .offsetOf("ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr"));
+        const Span objects = spanAt(
+            master->object, plans.at(master->object->cls).offsetOf("ow_TypeMaster::pWorldObjects.PBiLinkVstr::uvstr"));
         for (std::uint32_t i = 0; i < objects.count; ++i) {
             if (i + kAhead < objects.count)
                 index.prefetch(Index::linkOf(objects, i + kAhead));

@@ -314,9 +314,9 @@ void giu_PopupUtil::onViewUserRights(VMenuItem&)
         const std::size_t comma = word.find(L',');
         auto line = std::make_unique<zel_TableLine>();
         giu_addTextValue(line.get(), "Label", vc_String(word.substr(0, comma)));
-        giu_addTextValue(line.get(), "P_value",
-                         vc_String(gpv::rightValueText(comma == std::wstring::npos ? std::wstring()
-                                                                                  : word.substr(comma + 1))));
+        giu_addTextValue(
+            line.get(), "P_value",
+            vc_String(gpv::rightValueText(comma == std::wstring::npos ? std::wstring() : word.substr(comma + 1))));
         lines.append(line.get());
         owned.push_back(std::move(line));
     }

@@ -312,7 +312,9 @@ protected:
     Snapshot checkedIn() const
     {
         Snapshot want = before;
+        // The deleted object waits in the source's waste basket.
         want.erase(L"M-1");
+        want[L"deleted M-1"] = L"";
         want[L"P-1"] = L"ZEL-PUMP SIZE=DN|80 subs=N-1,V-1,";
         want[L"V-1"] = L"ZEL-VALVE SIZE=DN30 subs=";
         want[L"N-1"] = L"ZEL-VALVE SIZE= subs=";

@@ -471,8 +471,8 @@ void ow_UserManager::filterByAcl(vc_Collection<zel_PropertyObject>& objects) con
             // (no built-in has that name); holding none and its type having
             // no standard value, it has no list and shows, known without
             // making its value.
-            const bool listless =
-                object->answersFromValuesAlone(L"P_X") && noAclValue(object, i) && !standardAcl(managerOf(object), object);
+            const bool listless = object->answersFromValuesAlone(L"P_X") && noAclValue(object, i) &&
+                                  !standardAcl(managerOf(object), object);
             if (!listless) {
                 // An object without a visibility list is shown; the filter is
                 // a read and writes no empty list onto it.

@@ -75,13 +75,14 @@ class InstallDeps(unittest.TestCase):
 
 class DemoScripts(unittest.TestCase):
     """run-info and run-benchmark in a copy of the scripts folder, with
-    install-deps, cmake and the built programs standing in."""
+    install-deps, cmake and the built programs standing in (the build
+    script runs as it is, on the cmake that stands in)."""
 
     def setUp(self):
         self.tmp = tempfile.TemporaryDirectory()
         self.root = os.path.join(self.tmp.name, "tree")
         self.log = os.path.join(self.tmp.name, "log")
-        for script in ("run-info", "run-benchmark", "demo-environment"):
+        for script in ("run-info", "run-benchmark", "demo-environment", "build"):
             os.makedirs(os.path.join(self.root, "scripts"), exist_ok=True)
             shutil.copy(os.path.join(SCRIPTS, script), os.path.join(self.root, "scripts", script))
         record = (

@@ -16,11 +16,13 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
+#include "ow_GlobalContext.h"
 #include "ow_User.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_InfoErrorManager.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -30,8 +32,6 @@
 #include "zel_TreeView.h"
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
-#include "zel_InfoErrorManager.h"
-#include "ow_GlobalContext.h"
 #include "zel_XLayoutGraphic.h"
 
 #include <QApplication>
@@ -276,8 +276,8 @@ TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
     std::ofstream(dir.file("bridge.sh")) << "#!/bin/sh\nsleep 60\ntouch \"" << dir.file("calls") << "/slept\"\n";
     static std::unique_ptr<WaitWatch> watch;
     static std::chrono::steady_clock::time_point begun;
-    Case erp = treePopup("switch row: KQD-SAP Interface > Update the SAP orders, Escape while it waits",
-                         "ZEL-SWIT", {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_BESTUP"});
+    Case erp = treePopup("switch row: KQD-SAP Interface > Update the SAP orders, Escape while it waits", "ZEL-SWIT",
+                         {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_BESTUP"});
     erp.before = [](World& world) {
         pickTreeRowOfType(world, "ZEL-SWIT");
         begun = std::chrono::steady_clock::now();
@@ -288,7 +288,8 @@ TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
             static bool pressed = false;
             if (seen.text != utf8(shown(L"WAIT_FOR_ERP")))
                 return;
-            zel_InfoErrorManager* errors = dynamic_cast<zel_InfoErrorManager*>(ow_GlobalContext::instance().errorManager());
+            zel_InfoErrorManager* errors =
+                dynamic_cast<zel_InfoErrorManager*>(ow_GlobalContext::instance().errorManager());
             QWidget* display = errors != nullptr ? vskrinfo_test::widgetOf(errors->waitDisplay()) : nullptr;
             if (display == nullptr || pressed)
                 return;
@@ -304,7 +305,8 @@ TEST_F(InfoObjectPopupsTest, EscapeInTheWaitDisplayEndsTheWaitForTheBridge)
             return "the wait went on after Escape";
         if (std::filesystem::exists(dir.file("calls/slept")))
             return "the bridge ran to its end";
-        return watch->sawText(utf8(shown(L"WAIT_FOR_ERP")), false) ? "" : "the wait was not shown: " + watch->describe();
+        return watch->sawText(utf8(shown(L"WAIT_FOR_ERP")), false) ? ""
+                                                                   : "the wait was not shown: " + watch->describe();
     };
     erp.after = [](World&) { watch.reset(); };
     const std::vector<Case> cases{erp};

@@ -8,10 +8,10 @@
 
 #include "PClass.h"
 #include "ow_Database.h"
+#include "ow_GlobalElements.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
-#include "ow_GlobalElements.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_QuickEditLine.h"
 #include "zel_Table.h"
@@ -21,10 +21,10 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableView>
-#include <QKeyEvent>
 #include <QTest>
 
 #include <algorithm>

@@ -46,13 +46,40 @@ std::wstring editEntry(const wchar_t* type)
 // The names of the rights as the user data store them.
 const std::set<std::wstring>& rightNames()
 {
-    static const std::set<std::wstring> names = {
-        L"ADMINISTRATOR", L"CREATEACCOUNT", L"DELETEACCOUNT", L"CREATECSETS", L"DELETECSETS", L"CREATEPROJECTS",
-        L"DELETEPROJECTS", L"CREATEDATABASE", L"DELETEDATABASE", L"APPR_DOC", L"CHECK_DOC", L"CHANGE_STATE",
-        L"CHANGE_ISSUED", L"EDITDICT", L"CHANGE_FORMAT", L"DELETECONFIGS", L"ADDUSERS", L"FILLFILENAMES",
-        L"REVISIONOBJECTS", L"RESETAUTOMERGE", L"SETVISIBILITY", L"DBARCHIVIMP", L"DBARCHIVEXP", L"SETPRJSTATE",
-        L"RESETSTATEFIELDS", L"REVPROJECT", L"PROTECTED_DATA", L"ELECTCALCULATIONACCESS", L"MECHCALCULATIONACCESS",
-        L"MPADMINISTRATOR", L"USE_INPUTFORMS", L"REMOVECATALOG", L"SAVECONFIGS", L"TASKCONTAINERADMIN"};
+    static const std::set<std::wstring> names = {L"ADMINISTRATOR",
+                                                 L"CREATEACCOUNT",
+                                                 L"DELETEACCOUNT",
+                                                 L"CREATECSETS",
+                                                 L"DELETECSETS",
+                                                 L"CREATEPROJECTS",
+                                                 L"DELETEPROJECTS",
+                                                 L"CREATEDATABASE",
+                                                 L"DELETEDATABASE",
+                                                 L"APPR_DOC",
+                                                 L"CHECK_DOC",
+                                                 L"CHANGE_STATE",
+                                                 L"CHANGE_ISSUED",
+                                                 L"EDITDICT",
+                                                 L"CHANGE_FORMAT",
+                                                 L"DELETECONFIGS",
+                                                 L"ADDUSERS",
+                                                 L"FILLFILENAMES",
+                                                 L"REVISIONOBJECTS",
+                                                 L"RESETAUTOMERGE",
+                                                 L"SETVISIBILITY",
+                                                 L"DBARCHIVIMP",
+                                                 L"DBARCHIVEXP",
+                                                 L"SETPRJSTATE",
+                                                 L"RESETSTATEFIELDS",
+                                                 L"REVPROJECT",
+                                                 L"PROTECTED_DATA",
+                                                 L"ELECTCALCULATIONACCESS",
+                                                 L"MECHCALCULATIONACCESS",
+                                                 L"MPADMINISTRATOR",
+                                                 L"USE_INPUTFORMS",
+                                                 L"REMOVECATALOG",
+                                                 L"SAVECONFIGS",
+                                                 L"TASKCONTAINERADMIN"};
     return names;
 }
 
@@ -84,8 +111,8 @@ Case userRights()
                 return "a right by its stored name: " + narrow(right);
             if (value == L"0" || value == L"1" || value == L"2" || value == L"3")
                 return "a value by its stored number: " + narrow(right) + " " + narrow(value);
-            checking = checking || (right == shown(L"CHECK_DOC").toStdWString() &&
-                                    value == shown(L"TEXT_YES").toStdWString());
+            checking =
+                checking || (right == shown(L"CHECK_DOC").toStdWString() && value == shown(L"TEXT_YES").toStdWString());
         }
         return checking ? std::string() : "the right to check documents is not listed as granted";
     };
@@ -160,10 +187,9 @@ Case helpLine()
             const QModelIndex cell = grid->model()->index(row, 0);
             grid->scrollTo(cell);
             // The pointer comes over the row, as the window system moves it.
-            postMouse(grid->viewport(), QEvent::MouseMove, grid->visualRect(cell).center() - QPoint(0, 2),
-                      Qt::NoButton, Qt::NoButton);
-            postMouse(grid->viewport(), QEvent::MouseMove, grid->visualRect(cell).center(), Qt::NoButton,
+            postMouse(grid->viewport(), QEvent::MouseMove, grid->visualRect(cell).center() - QPoint(0, 2), Qt::NoButton,
                       Qt::NoButton);
+            postMouse(grid->viewport(), QEvent::MouseMove, grid->visualRect(cell).center(), Qt::NoButton, Qt::NoButton);
             return false;
         }
         clicked = false;
@@ -173,7 +199,7 @@ Case helpLine()
     c.effect = [](World&) -> std::string {
         const std::string wanted = utf8(shown(L"P_comment_HELP"));
         return help.find(wanted) != std::string::npos ? std::string()
-                                                       : "the help line shows '" + help + "', not '" + wanted + "'";
+                                                      : "the help line shows '" + help + "', not '" + wanted + "'";
     };
     return c;
 }

@@ -8,9 +8,9 @@
 #include "VskrInfoUser_waits.h"
 
 #include "VskrInfoDemoFiles.h"
+#include "ow_GlobalContext.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoErrorManager.h"
-#include "ow_GlobalContext.h"
 #include "zel_PropertyCheckDialog.h"
 
 #include <gtest/gtest.h>

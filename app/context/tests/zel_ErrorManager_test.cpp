@@ -397,8 +397,7 @@ TEST_F(ErrorManagerTest, FormatShortKnowsOnlyIntegersAndTexts)
 
     const std::wstring longPath = L"/" + std::wstring(29, L'a') + L"MIDDLE" + std::wstring(30, L'z');  // 66
     shortText(result, L"<%s>", longPath.c_str());
-    EXPECT_EQ(std::wstring(result.asWChar()),
-              L"</" + std::wstring(29, L'a') + L"..." + std::wstring(30, L'z') + L">");
+    EXPECT_EQ(std::wstring(result.asWChar()), L"</" + std::wstring(29, L'a') + L"..." + std::wstring(30, L'z') + L">");
     const std::wstring justShort = L"/" + std::wstring(62, L'q');
     shortText(result, L"%s", justShort.c_str());
     EXPECT_EQ(std::wstring(result.asWChar()), justShort);

@@ -362,8 +362,8 @@ TEST_F(VisibilityTest, TheRightsTableListsEveryEvaluatedRightByLabel)
         labels.push_back(line.substr(0, line.find(L'=')));
     EXPECT_TRUE(std::is_sorted(labels.begin(), labels.end())) << testing::PrintToString(labels);
     const auto has = [&](const wchar_t* right, const wchar_t* valueKey) {
-        const std::wstring line = zel_LangInterface::langStr(vc_String(right) + vc_String(L"_VCS-USER")).wstr() +
-                                  L"=" + zel_LangInterface::langStr(vc_String(valueKey)).wstr();
+        const std::wstring line = zel_LangInterface::langStr(vc_String(right) + vc_String(L"_VCS-USER")).wstr() + L"=" +
+                                  zel_LangInterface::langStr(vc_String(valueKey)).wstr();
         return std::find(dialogs.shownLines.begin(), dialogs.shownLines.end(), line) != dialogs.shownLines.end();
     };
     EXPECT_TRUE(has(L"SETVISIBILITY", L"TEXT_YES")) << testing::PrintToString(dialogs.shownLines);

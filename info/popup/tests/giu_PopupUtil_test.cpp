@@ -325,9 +325,11 @@ TEST_F(PopupBuilderTest, VisibilityInProjectManagerMode)
     zel_WorldObject* pipe = world("ZEL-PIPE");
     asUser({}, L"31", {});
     ow_KernelState::instance().setReadOnly(true);
-    EXPECT_EQ(popup(pipe),
-              "TEXT_EDIT\nMENU_ADDARTICLE (greyed)\nMENU_REMOVEARTICLE (greyed)\nMENU_ADDSPECSHEET (greyed)\n"
-              "MENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT\nMENU_SETVISIBILITY (greyed)\nMENU_SETACCESS (greyed)\n");
+    // A user who may not make default objects gets that entry greyed too.
+    EXPECT_EQ(
+        popup(pipe),
+        "TEXT_EDIT\nMENU_ADDARTICLE (greyed)\nMENU_REMOVEARTICLE (greyed)\nMENU_ADDSPECSHEET (greyed)\n"
+        "MENU_SEARCHSAMEARTICLE\nMENU_ADDTODEFAULT (greyed)\nMENU_SETVISIBILITY (greyed)\nMENU_SETACCESS (greyed)\n");
     giu_GuiContext::instance().setAppMode(1);
     EXPECT_EQ(popup(pipe), "TEXT_EDIT\nMENU_SETVISIBILITY\n");
 }

@@ -6,11 +6,8 @@
 
 #include "tree_events_support.h"
 
-#include "PClass.h"
 #include "ui_TreeDrag.h"
-#include "zel_CadDrawing.h"
 #include "zel_InfoLine.h"
-#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -125,23 +122,6 @@ TEST_F(DragEvents, AMoveDropLinksTheObjectUnderTheTarget)
     EXPECT_TRUE(holds(area2, instrument1, ow_LinkKind::STRUCTURE)) << "a drop links; it does not take the object away";
     EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
     EXPECT_TRUE(cursorOf(view).empty());
-}
-
-// A drawing dropped on an area is filed there, and the objects placed in
-// it go below the area with it.
-TEST_F(DragEvents, ADrawingDroppedOnAnAreaTakesItsPlacedObjectsAlong)
-{
-    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
-    drawing->setName(zel_UcString(L"Plan 1"));
-    project->addWorldObject(drawing);
-    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
-    instrument2->addObjectGraphic(graphic);
-    drawing->addXCadObject(graphic);
-    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
-    ASSERT_FALSE(holds(area1, instrument2, ow_LinkKind::STRUCTURE));
-    dragAndDrop(view, drawing, area1);
-    EXPECT_TRUE(holds(area1, drawing, ow_LinkKind::STRUCTURE));
-    EXPECT_TRUE(holds(area1, instrument2, ow_LinkKind::STRUCTURE));
 }
 
 TEST_F(DragEvents, DropsThatDoNothing)

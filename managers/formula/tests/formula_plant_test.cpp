@@ -1039,9 +1039,9 @@ TEST_F(CounterTest, EmptyCountersOfAnArticleAreHandedToTheEngineWhenRead)
     m_dom->set_default_db("plant.prj");
     auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-ACNT"));
     m_dom->set_default_db("plant.sys");
-    for (const auto& [name, access] : {std::pair{"NO", ow_PropertyAccessType::COUNTABLE},
-                                       std::pair{"POS", ow_PropertyAccessType::COUNTANDFILL},
-                                       std::pair{"TAG", ow_PropertyAccessType::COUNTABLE}}) {
+    for (const auto& [name, access] :
+         {std::pair{"NO", ow_PropertyAccessType::COUNTABLE}, std::pair{"POS", ow_PropertyAccessType::COUNTANDFILL},
+          std::pair{"TAG", ow_PropertyAccessType::COUNTABLE}}) {
         define(article, name, INTEGER, access, L"ZEL-NONE,ACNT");
         set(article, name, std::string(name) == "TAG" ? L"7" : L"");
     }

@@ -5,15 +5,15 @@
 
 #include "PClass.h"
 #include "ow_GlobalContext.h"
+#include "ow_PropertyDefinition.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_ValueCollection.h"
-#include "ow_PropertyDefinition.h"
 #include "zel_ObjectManager.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
-#include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_WorldObject.h"
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -177,7 +178,8 @@ inline void keepRegularFiles(const std::filesystem::path& from, const std::files
 
 namespace detail {
 inline pid_t g_artefactsOwner = 0;
-inline std::filesystem::path* g_artefactsTaken = nullptr;  // never destroyed: the keeping at exit needs it
+// Every folder the run took (never destroyed: the keeping at exit needs them).
+inline std::vector<std::filesystem::path>* g_artefactsTaken = nullptr;
 
 // The pictures and files a run took, kept beside the test program when it
 // ends, each whole.
@@ -187,9 +189,12 @@ inline void keepArtefacts()
         return;
     std::error_code error;
     const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error)
-        keepRegularFiles(*g_artefactsTaken, binary.parent_path() / "artefacts");
-    std::filesystem::remove_all(*g_artefactsTaken, error);
+    for (const std::filesystem::path& taken : *g_artefactsTaken) {
+        if (!error)
+            keepRegularFiles(taken, binary.parent_path() / "artefacts");
+        std::error_code gone;
+        std::filesystem::remove_all(taken, gone);
+    }
 }
 }  // namespace detail
 
@@ -197,18 +202,23 @@ inline void keepArtefacts()
 // look): one this run made itself (mkdtemp, so only this user may enter it
 // and no folder found under a name guessed beforehand is taken), so that two
 // runs of one build never read each other's; when the run ends its files are
-// kept beside the test program (artefacts/), each whole.
+// kept beside the test program (artefacts/), each whole. A test that empties
+// the temporary folder takes the folder with it: the next call makes another.
 inline std::filesystem::path artefactFolder()
 {
     if (detail::g_artefactsTaken == nullptr) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "artefacts-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("no folder for the run's pictures could be made in " + pattern);
-        detail::g_artefactsTaken = new std::filesystem::path(pattern);
+        detail::g_artefactsTaken = new std::vector<std::filesystem::path>;
         detail::g_artefactsOwner = ::getpid();
         std::atexit(detail::keepArtefacts);
     }
-    return *detail::g_artefactsTaken;
+    std::error_code error;
+    if (detail::g_artefactsTaken->empty() || !std::filesystem::is_directory(detail::g_artefactsTaken->back(), error)) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "artefacts-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("no folder for the run's pictures could be made in " + pattern);
+        detail::g_artefactsTaken->emplace_back(pattern);
+    }
+    return detail::g_artefactsTaken->back();
 }
 
 }  // namespace wintest
