@@ -64,7 +64,7 @@ void showInfo(const wchar_t* key)
 {
     zel_ReportScope scope;
     if (scope)
-        scope->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(key)).asWChar());
+        scope->showMessage(zel_LangInterface::langStr(vc_String(key)).asWChar());
 }
 
 }  // namespace

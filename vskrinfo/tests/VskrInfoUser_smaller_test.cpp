@@ -1,0 +1,102 @@
+// Smaller things a user meets in the information program, each walked as
+// the user takes it: started as its main starts it over the demo, with
+// real input events.
+
+#include "VskrInfoUser_run.h"
+
+#include "zel_MdiTreeDialog.h"
+#include "zel_Project.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_smaller_test {
+
+using namespace vskrinfo_user;
+
+class InfoSmallerTest : public InfoUserRun {};
+
+// The project's sub-objects of the type (the tree window's root).
+std::vector<zel_PropertyObject*> projectSubsOfType(World& world, const char* type)
+{
+    std::vector<zel_PropertyObject*> found;
+    zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+    if (project == nullptr)
+        return found;
+    vc_Collection<zel_PropertyObject> subs;
+    project->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (std::string(subs.at(i)->type().asChar()) == type)
+            found.push_back(subs.at(i));
+    return found;
+}
+
+std::string boxesSeen(const World& world)
+{
+    std::string boxes;
+    if (world.seen != nullptr)
+        for (const std::string& event : world.seen->events)
+            if (event.rfind("box:", 0) == 0)
+                boxes += (boxes.empty() ? "" : "; ") + event;
+    return boxes;
+}
+
+// The project's popup > New document group, the group's dialog confirmed:
+// the group gets the project's first free folder name, and nothing is said
+// of a folder that could not be moved (the new group had no folder of its
+// own: the project's folder is not moved into itself).
+Case newDocumentGroup()
+{
+    static std::size_t before = 0;
+    static std::string projectFolder;
+    Case c;
+    c.name = "project row: New document group, confirmed";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDDOCUGROUP"};
+    c.confirm = true;
+    c.before = [](World& world) {
+        pickTreeRowOfType(world, "Project");
+        before = projectSubsOfType(world, "VCS-DGRP").size();
+        auto* project = world.tree() != nullptr ? dynamic_cast<zel_Project*>(world.tree()->rootObject()) : nullptr;
+        projectFolder = project != nullptr ? vc_String(project->getProjectPath().asWChar()).copyAsUTF8() : "";
+        for (char& ch : projectFolder)
+            if (ch == '\\')
+                ch = '/';
+        // The project's folder is on disk, as a project that holds documents has it.
+        std::error_code error;
+        if (!projectFolder.empty())
+            std::filesystem::create_directories(projectFolder, error);
+    };
+    c.expected = [] { return std::string("dialog:ZElHTObject"); };
+    c.effect = [](World& world) -> std::string {
+        const std::string boxes = boxesSeen(world);
+        if (!boxes.empty())
+            return "the user was told: " + boxes;
+        const std::vector<zel_PropertyObject*> groups = projectSubsOfType(world, "VCS-DGRP");
+        if (groups.size() != before + 1)
+            return "document groups below the project: " + std::to_string(before) + " -> " +
+                   std::to_string(groups.size());
+        bool named = false;
+        for (zel_PropertyObject* group : groups)
+            named = named || group->getPropertyValue(L"FOLDER").wstr() == L"dgrp0001";
+        if (!named)
+            return "no group has the folder name dgrp0001";
+        std::error_code error;
+        if (projectFolder.empty() || !std::filesystem::is_directory(projectFolder, error))
+            return "the project's folder is gone: " + projectFolder;
+        return std::string();
+    };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, NewDocumentGroupGetsItsFolderNameWithoutAWord)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{newDocumentGroup()};
+    expectWalked(run(cases), cases);
+}
+
+}  // namespace vskrinfo_user_smaller_test
