@@ -27,12 +27,15 @@
 #include "ui_QtPicture.h"
 #include "ui_QtTipWindow.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -42,6 +45,7 @@
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,6 +75,7 @@
 #include <algorithm>
 #include <climits>
 #include <clocale>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -200,6 +205,53 @@ bool liesBesideStepArrows(const QWidget* widget)
         if (auto* bar = qobject_cast<const QScrollBar*>(child); bar != nullptr && bar->orientation() == Qt::Vertical)
             return true;
     return false;
+}
+
+// The calendar of a date line: a popup below the line, opened at the day
+// the line names ("D.M.YYYY" or "YYYY-MM-DD"; today when it names none).
+// The day chosen (a click, or Enter) becomes the line's text as the user's
+// typing would make it; Escape closes the calendar and leaves the text.
+void openCalendar(QLineEdit* line, const std::function<void(const QString&)>& typed)
+{
+    auto* calendar = new QCalendarWidget(line);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose, true);
+    calendar->setObjectName(QStringLiteral("dateCalendar"));
+    const QString text = line->text().trimmed();
+    QDate day = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+    if (!day.isValid())
+        day = QDate::fromString(text.left(10), Qt::ISODate);
+    calendar->setSelectedDate(day.isValid() ? day : QDate::currentDate());
+    const auto take = [line, calendar, typed](QDate chosen) {
+        const QString shown = chosen.toString(QStringLiteral("d.M.yyyy"));
+        calendar->close();
+        if (line->isReadOnly())
+            return;
+        line->setText(shown);
+        typed(shown);
+        line->setFocus(Qt::PopupFocusReason);
+    };
+    QObject::connect(calendar, &QCalendarWidget::clicked, calendar, take);
+    QObject::connect(calendar, &QCalendarWidget::activated, calendar, take);
+    calendar->adjustSize();
+    calendar->move(line->mapToGlobal(QPoint(0, line->height())));
+    calendar->show();
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+// The calendar button of a date line, and Alt+Down for the keyboard.
+void offerCalendar(QLineEdit* line, std::function<void(const QString&)> typed)
+{
+    QAction* button =
+        line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    button->setObjectName(QStringLiteral("dateCalendarButton"));
+    button->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
+    button->setShortcutContext(Qt::WidgetShortcut);
+    button->setToolTip(QCoreApplication::translate("ui", "Choose the day from the calendar"));
+    QObject::connect(button, &QAction::triggered, line, [line, typed] {
+        if (!line->isReadOnly())
+            openCalendar(line, typed);
+    });
 }
 
 KeyTaker keyTakerOf(const QWidget* widget)
@@ -552,11 +604,14 @@ void QtPresenter::Impl::createKitWindow(Handle window)
                 auto* edit = new QLineEdit(toQt(info->text), container);
                 edit->setReadOnly((info->style & style::ReadOnly) != 0);
                 // A text the core refuses (over the edit's limit) is taken back.
-                QObject::connect(edit, &QLineEdit::textEdited, edit, [this, window, edit](const QString& text) {
+                const auto typed = [this, window, edit](const QString& text) {
                     if (!core.type(window, text.toStdWString()))
                         if (const WindowInfo* now = core.info(window))
                             edit->setText(toQt(now->text));
-                });
+                };
+                QObject::connect(edit, &QLineEdit::textEdited, edit, typed);
+                if ((info->style & style::DateEntry) != 0)
+                    offerCalendar(edit, typed);
                 shown = edit;
             }
             break;
@@ -1016,8 +1071,10 @@ QWidget* QtPresenter::Impl::createControl(QWidget* dialogWidget, const WindowInf
         } else {
             auto* edit = new QLineEdit(toQt(control.text), dialogWidget);
             edit->setReadOnly((control.style & style::ReadOnly) != 0);
-            QObject::connect(edit, &QLineEdit::textEdited, edit,
-                             [this, handle](const QString& text) { core.type(handle, text.toStdWString()); });
+            const auto typed = [this, handle](const QString& text) { core.type(handle, text.toStdWString()); };
+            QObject::connect(edit, &QLineEdit::textEdited, edit, typed);
+            if ((control.style & style::DateEntry) != 0)
+                offerCalendar(edit, typed);
             shown = edit;
         }
         break;
