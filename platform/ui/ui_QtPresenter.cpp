@@ -43,6 +43,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -1512,9 +1513,28 @@ bool QtPresenter::chooseFile(Handle owner, const FileChoice& choice, std::wstrin
             filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
     const QString filter = filters.join(QStringLiteral(";;"));
     QWidget* parent = m_impl->widget(owner);
-    const QString chosen =
-        choice.open ? QFileDialog::getOpenFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter)
-                    : QFileDialog::getSaveFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter);
+    QFileDialog dialog(parent, toQt(choice.title), toQt(choice.initialPath), filter);
+    dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    // The list shows each file's size, type and date whole: those columns
+    // take the width their texts need, the name the rest of a dialog wide
+    // enough for all four (within the screen).
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    QSize size(820, 480);
+    if (const QScreen* screen =
+            parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size.expandedTo(dialog.sizeHint()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString chosen = dialog.selectedFiles().front();
     if (chosen.isEmpty())
         return false;
     path = chosen.toStdWString();

@@ -31,11 +31,13 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include <cwchar>
 
@@ -533,6 +535,23 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
              // The file's path typed into the dialog's name field; then, once
              // the dialog has found the file, its Open button. The dialog may
              // take a press while it still shows a folder: then again.
+             // The list shows size, type and date whole, side by side with the name.
+             static bool columnsLookedAt = false;
+             if (!columnsLookedAt) {
+                 columnsLookedAt = true;
+                 auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                 QHeaderView* header = files != nullptr ? files->header() : nullptr;
+                 EXPECT_TRUE(header != nullptr && header->count() >= 4) << "no detail list";
+                 for (int column = 1; header != nullptr && column < header->count(); ++column) {
+                     const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+                     EXPECT_FALSE(header->isSectionHidden(column)) << title.toStdString();
+                     EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                         << title.toStdString() << " is cut";
+                     EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                               header->viewport()->width())
+                         << title.toStdString() << " lies outside the list";
+                 }
+             }
              const QString path = QString::fromStdWString(sheetPath);
              if (name->text() != path) {
                  name->setFocus();
