@@ -6,9 +6,11 @@
 
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
+#include "zel_PropertyValueBox.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -90,6 +92,41 @@ Case newDocumentGroup()
         return std::string();
     };
     return c;
+}
+
+// Edit > Work copy > Check copy: the target database the dialog shows has
+// its projects listed at once (the demo's work.prj and its project "Work"),
+// not only after the user chose the same database again.
+Case checkCopyTargets()
+{
+    Case c =
+        menu("Edit > Work copy > Check copy: the target's projects",
+             {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, [] { return std::string("dialog:CheckCopy"); });
+    c.inside = [](zel_InfoObject& dialog) -> std::string {
+        auto* databases = kit_cast<zel_PropertyValueBox>(dialog.findControl(vc_String(L"dblist")));
+        auto* projects = kit_cast<zel_PropertyValueBox>(dialog.findControl(vc_String(L"prjlist")));
+        if (databases == nullptr || projects == nullptr)
+            return "the dialog has no target lists";
+        if (databases->selection() < 0)
+            return "no target database is shown";
+        const std::vector<std::wstring> names = projects->entries();
+        if (std::find(names.begin(), names.end(), std::wstring(L"Work")) == names.end()) {
+            std::string listed;
+            for (const std::wstring& name : names)
+                listed += (listed.empty() ? "" : "|") + utf8(QString::fromStdWString(name));
+            return "the target's projects are not listed: '" + listed + "'";
+        }
+        return std::string();
+    };
+    c.effect = [](World& world) { return world.inside; };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, CheckCopyListsTheShownTargetsProjects)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{checkCopyTargets()};
+    expectWalked(run(cases), cases);
 }
 
 TEST_F(InfoSmallerTest, NewDocumentGroupGetsItsFolderNameWithoutAWord)
