@@ -823,7 +823,8 @@ std::vector<Expect> objectOwnEntries(const char* surface)
         // The demo has no calculated properties: the values stay as they are.
         walked(surface, {L"MENU_RECALC"}, nullptr),
         walked(surface, {L"MENU_SELECTFILE"}, seen("file:*")),
-        walked(surface, {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
+        // The demo's article database holds no article of the objects' types.
+        walked(surface, {L"MENU_ADDARTICLE"}, boxOf(L"INFO_NO_ARTICLE_OF_TYPE", true)),
         // The demo's objects have no article.
         greyedFor(walked(surface, {L"MENU_REMOVEARTICLE"}, nullptr)),
         walked(surface, {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),

@@ -4,6 +4,8 @@
 
 #include "VskrInfoUser_run.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
 #include "zel_PropertyValueBox.h"
@@ -126,6 +128,34 @@ TEST_F(InfoSmallerTest, CheckCopyListsTheShownTargetsProjects)
 {
     makeDemo(12);
     const std::vector<Case> cases{checkCopyTargets()};
+    expectWalked(run(cases), cases);
+}
+
+// A plant's popup > Add article, where the demo's article database holds
+// no article of the plant's type: a box says so, naming the database and
+// the type, instead of a table without rows.
+Case addArticleWithoutArticles()
+{
+    Case c;
+    c.name = "plant row: Add article, none of its type";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDARTICLE"};
+    c.before = [](World& world) { pickTreeRowOfType(world, "ZEL-PLNT"); };
+    c.expected = [] {
+        std::wstring placed = shown(L"INFO_NO_ARTICLE_OF_TYPE").toStdWString();
+        for (const std::wstring& argument :
+             {std::wstring(theDatabase().articleDbName().asWChar()), shown(L"ZEL-PLNT").toStdWString()})
+            if (const std::size_t at = placed.find(L"%s"); at != std::wstring::npos)
+                placed.replace(at, 2, argument);
+        return "box:" + utf8(QString::fromStdWString(placed));
+    };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, AddArticleSaysWhenTheDatabaseHoldsNoneOfTheType)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{addArticleWithoutArticles()};
     expectWalked(run(cases), cases);
 }
 
