@@ -159,6 +159,36 @@ TEST_F(InfoSmallerTest, AddArticleSaysWhenTheDatabaseHoldsNoneOfTheType)
     expectWalked(run(cases), cases);
 }
 
+// A plant's popup > Add graphic, where no default object of the plant's
+// type has a graphic: a box says so, naming the type, instead of an empty
+// slide manager; the plant keeps its graphic entries.
+Case addGraphicWithoutGraphics()
+{
+    Case c;
+    c.name = "plant row: Add graphic, none of its type";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDGRAPHIC"};
+    c.before = [](World& world) { pickTreeRowOfType(world, "ZEL-PLNT"); };
+    c.expected = [] {
+        return "box:" +
+               utf8(QString(shown(L"INFO_NO_GRAPHIC_OF_TYPE")).replace(QStringLiteral("%s"), shown(L"ZEL-PLNT")));
+    };
+    c.effect = [](World& world) -> std::string {
+        for (const std::string& event : world.seen->events)
+            if (event.rfind("dialog:", 0) == 0)
+                return "a dialog showed: " + event;
+        return std::string();
+    };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, AddGraphicSaysWhenNoDefaultObjectOfTheTypeHasOne)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{addGraphicWithoutGraphics()};
+    expectWalked(run(cases), cases);
+}
+
 TEST_F(InfoSmallerTest, NewDocumentGroupGetsItsFolderNameWithoutAWord)
 {
     makeDemo(12);
