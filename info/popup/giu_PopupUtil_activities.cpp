@@ -83,9 +83,8 @@ void giu_PopupUtil::addActivityEntries(VObject* window, VMenu* menu, zel_Propert
     addEntry(menu, L"MENU_SAVEACTIVITY", &giu_PopupUtil::onSaveActivity);
     addEntry(menu, L"MENU_SAVETABLECONFIGS", &giu_PopupUtil::onSaveTableConfigs);
     const bool hasActive = active != nullptr;
-    addEntry(menu, L"MENU_DELETEACTIVITY", &giu_PopupUtil::onDeleteActivity, [hasActive] {
-        return hasActive || gac::gps::refuse(L"MENUWHY_NOACTIVEACTIVITY");
-    });
+    addEntry(menu, L"MENU_DELETEACTIVITY", &giu_PopupUtil::onDeleteActivity,
+             [hasActive] { return hasActive || gac::gps::refuse(L"MENUWHY_NOACTIVEACTIVITY"); });
     menu->addSeparator();
 
     ow_UndoManager* undo = ow_UndoManager::instance();

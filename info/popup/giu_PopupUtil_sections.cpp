@@ -252,8 +252,7 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
                 if (own->storedProperty() != definition->standardProperty()) {
                     const bool readOnlyValue = value->isReadOnly();
                     addEntry(
-                        menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue,
-                        [readOnlyValue, article] {
+                        menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue, [readOnlyValue, article] {
                             return !gps::readOnlySession() && (!readOnlyValue || gps::refuse(L"MENUWHY_VALUELOCKED")) &&
                                    (!article || gps::refuse(L"MENUWHY_ARTICLEVALUE"));
                         });
@@ -270,11 +269,10 @@ void giu_PopupUtil::addRootProjectEntries(VObject* window, VMenu* menu, zel_Prop
     if (window == nullptr || menu == nullptr || object == nullptr)
         return;
     // Greyed as every creating entry is without the create right.
-    addEntry(menu, L"MENU_ADDPROJECT", &giu_PopupUtil::onAddProject,
-             [] {
-                 return !gps::readOnlySession() && (zel_ObjectManager::userMayCreate(zel_String("Project")) ||
-                                                    gps::refuse(L"MENUWHY_CREATE", gps::text(L"Project")));
-             });
+    addEntry(menu, L"MENU_ADDPROJECT", &giu_PopupUtil::onAddProject, [] {
+        return !gps::readOnlySession() && (zel_ObjectManager::userMayCreate(zel_String("Project")) ||
+                                           gps::refuse(L"MENUWHY_CREATE", gps::text(L"Project")));
+    });
     addEntry(menu, L"MENU_SEARCHOBJS", &giu_PopupUtil::onSearchObjects);
 }
 

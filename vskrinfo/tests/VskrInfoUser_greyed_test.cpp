@@ -53,7 +53,8 @@ Case editPropertyGreyed()
     Case c;
     c.name = "plant row: Edit, the comment row's Edit property";
     c.via = Via::TreeContext;
-    c.popupPath = {QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), plain(shown(L"ZEL-PLNT"))).toStdWString()};
+    c.popupPath = {
+        QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), plain(shown(L"ZEL-PLNT"))).toStdWString()};
     c.before = [](World& world) { pickTreeRowOfType(world, "ZEL-PLNT"); };
     c.inDialog = [](World&, zel_InfoObject& dialog) {
         auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
