@@ -84,16 +84,6 @@ int giveProjectADefaultTableLabel(const vc_String& database)
             else
                 label->remove();
         }
-        // A file added to an object (Add files) is a report document, which
-        // keeps the name of its definition ("Report document"): the tree
-        // shows it by its file.
-        if (elements->tableLabel(zel_UcString(L"TREEZEL-RDOC")) == nullptr) {
-            auto* documents = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
-            documents->setName(zel_UcString(L"TREEZEL-RDOC"));
-            documents->setTableProperties(zel_TokenString("P_filename", ":"));
-            if (!elements->addTableLabel(documents))
-                documents->remove();
-        }
         // The inspector shows an object by the label of its type: every
         // type of the project's objects gets one where it has none.
         std::set<std::string> types;

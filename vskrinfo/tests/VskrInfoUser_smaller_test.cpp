@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -187,44 +186,6 @@ TEST_F(InfoSmallerTest, AddGraphicSaysWhenNoDefaultObjectOfTheTypeHasOne)
 {
     makeDemo(12);
     const std::vector<Case> cases{addGraphicWithoutGraphics()};
-    expectWalked(run(cases), cases);
-}
-
-// A plant's popup > Add files..., a file chosen and copied: the tree shows
-// the new document by its file, not as "Report document".
-Case addFilesNamesTheFile()
-{
-    Case c;
-    c.name = "plant row: Add files, one file copied";
-    c.via = Via::TreeContext;
-    c.popupPath = {L"MENU_SELECTFILE"};
-    c.fileName = "pump sheet.txt";
-    c.answer = L"BUTTON_COPY";
-    c.before = [](World& world) {
-        std::ofstream(world.folder + "/pump sheet.txt") << "sheet";
-        pickTreeRowOfType(world, "ZEL-PLNT");
-    };
-    c.expected = [] { return std::string("file:*"); };
-    c.effect = [](World& world) -> std::string {
-        QTreeView* view = world.treeView();
-        if (view == nullptr)
-            return "no tree";
-        view->expandAll();
-        QStringList texts;
-        for (const QModelIndex& row : vskrinfo_test::rowsOf(view))
-            texts << row.data().toString();
-        for (const QString& text : texts)
-            if (text.endsWith(QStringLiteral("pump sheet.txt")))
-                return std::string();
-        return "no row names the file: " + utf8(texts.filter(QStringLiteral("eport")).join(QStringLiteral("|")));
-    };
-    return c;
-}
-
-TEST_F(InfoSmallerTest, AFileAddedToAnObjectIsShownByItsFile)
-{
-    makeDemo(12);
-    const std::vector<Case> cases{addFilesNamesTheFile()};
     expectWalked(run(cases), cases);
 }
 
