@@ -5,6 +5,7 @@
 #include "VskrInfoUser_run.h"
 
 #include "QBRDatabaseMgr.h"
+#include "VskrInfoDemoFiles.h"
 #include "ow_Database.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
@@ -187,6 +188,39 @@ TEST_F(InfoSmallerTest, AddGraphicSaysWhenNoDefaultObjectOfTheTypeHasOne)
     makeDemo(12);
     const std::vector<Case> cases{addGraphicWithoutGraphics()};
     expectWalked(run(cases), cases);
+}
+
+// File > Reports lists the demo's template once; once a report was made
+// from it, the menu of the next start lists it a second time below a
+// separator, as the user's favourite.
+TEST_F(InfoSmallerTest, AReportTemplateUsedOnceComesBackAsAFavouriteBelowASeparator)
+{
+    ASSERT_EQ(vskrinfo::provideDemoReportTemplate(), 1);
+    makeDemo(12);
+    const std::string entry = vskrinfo::kDemoReportTemplate;
+    static const std::wstring entryKey(entry.begin(), entry.end());
+    // The entries as shown, a separator as "--".
+    const auto reportsMenu = [](const char* name, const std::string& shows, const std::string& layout) {
+        Case c = menu(name, {L"MENU_FILE", L"MENU_REPORTS"}, [shows] { return "submenu:" + shows; });
+        c.effect = [layout](World& world) -> std::string {
+            QAction* reports = menuAction(world.frame(), {L"MENU_FILE", L"MENU_REPORTS"});
+            if (reports == nullptr || reports->menu() == nullptr)
+                return "no Reports menu";
+            std::string shown;
+            for (QAction* action : reports->menu()->actions())
+                shown += action->isSeparator() ? std::string("--|") : utf8(plain(action->text())) + "|";
+            return shown == layout ? std::string() : "the menu reads " + shown;
+        };
+        return c;
+    };
+    Case made = menu("File > Reports > Object sheet, confirmed", {L"MENU_FILE", L"MENU_REPORTS", entryKey.c_str()},
+                     [] { return std::string("*"); });
+    made.confirm = true;
+    const std::vector<Case> first{reportsMenu("File > Reports, the template once", entry, entry + "|"), made};
+    expectWalked(run(first), first);
+    const std::vector<Case> restarted{reportsMenu("File > Reports after a restart: the template, then the favourite",
+                                                  entry + "|" + entry, entry + "|--|" + entry + "|")};
+    expectWalked(run(restarted), restarted);
 }
 
 TEST_F(InfoSmallerTest, NewDocumentGroupGetsItsFolderNameWithoutAWord)
