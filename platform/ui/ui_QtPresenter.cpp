@@ -46,7 +46,6 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -246,13 +245,28 @@ void offerCalendar(QLineEdit* line, std::function<void(const QString&)> typed)
     QAction* button =
         line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
     button->setObjectName(QStringLiteral("dateCalendarButton"));
-    button->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Down));
-    button->setShortcutContext(Qt::WidgetShortcut);
     button->setToolTip(QCoreApplication::translate("ui", "Choose the day from the calendar"));
     QObject::connect(button, &QAction::triggered, line, [line, typed] {
         if (!line->isReadOnly())
             openCalendar(line, typed);
     });
+    // Alt+Down as the line's own key (as a combo box opens its list), not
+    // through the window's shortcuts: it works whenever the line has the keys.
+    struct AltDown : QObject {
+        QAction* button;
+        explicit AltDown(QLineEdit* line, QAction* action) : QObject(line), button(action) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Down || (key->modifiers() & Qt::AltModifier) == 0)
+                return false;
+            button->trigger();
+            return true;
+        }
+    };
+    line->installEventFilter(new AltDown(line, button));
 }
 
 KeyTaker keyTakerOf(const QWidget* widget)

@@ -6,6 +6,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoDemoFiles.h"
+#include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
@@ -196,6 +197,12 @@ TEST_F(InfoSmallerTest, AddGraphicSaysWhenNoDefaultObjectOfTheTypeHasOne)
 TEST_F(InfoSmallerTest, AReportTemplateUsedOnceComesBackAsAFavouriteBelowASeparator)
 {
     ASSERT_EQ(vskrinfo::provideDemoReportTemplate(), 1);
+    // The template folders are read once per process: read anew here, and
+    // again by the tests after this one.
+    giu_ReportUtil::forgetTemplateFolders();
+    struct Forget {
+        ~Forget() { giu_ReportUtil::forgetTemplateFolders(); }
+    } forget;
     makeDemo(12);
     const std::string entry = vskrinfo::kDemoReportTemplate;
     static const std::wstring entryKey(entry.begin(), entry.end());
