@@ -1,11 +1,14 @@
 #include "VskrInfoDemoFiles.h"
 
+#include "odb_admin.h"
 #include "vc_Environment.h"
 #include "win_path.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <system_error>
 
 namespace vskrinfo {
@@ -111,6 +114,37 @@ int provideDemoSlides()
         made += result;
     }
     return made;
+}
+
+int provideDemoSchema()
+{
+    const vc_String named = vc_Environment::schemaFile();
+    if (named.isEmpty())
+        return -1;
+    const std::filesystem::path file = folderOf(named);
+    const std::filesystem::path written = file.string() + ".new";
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    try {
+        odb::writeSchemaFile(written.string());
+    } catch (const std::exception&) {
+        std::filesystem::remove(written, error);
+        return -1;
+    }
+    const auto text = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    if (std::filesystem::exists(file, error) && text(file) == text(written)) {
+        std::filesystem::remove(written, error);
+        return 0;
+    }
+    std::filesystem::rename(written, file, error);
+    if (error) {
+        std::filesystem::remove(written, error);
+        return -1;
+    }
+    return 1;
 }
 
 int provideDemoReportTemplate()

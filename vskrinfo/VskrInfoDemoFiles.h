@@ -36,6 +36,17 @@ int provideDemoReportTemplate();
 // cannot be written.
 int provideDemoSlides();
 
+// Gives the demo the schema file its databases are made with (Copy database,
+// the XML import, a new project database): the program's registered classes
+// as the schema tool reads them (odb::writeSchemaFile), at the file the
+// environment names (vc_Environment::schemaFile: SCHEMA_FILE, else
+// "voskare.sch" in the installation root). The classes are those of the
+// program's start-up, which the caller has run. A file of other text is
+// replaced (a schema follows the build that writes it). Answers 1 when
+// written, 0 when it was there as it is, -1 when it cannot be written (or
+// no file is named).
+int provideDemoSchema();
+
 // The bytes of the demo's slide: a framed cross, the mark of an object
 // without a picture, as a slide file (".sld") of 200 x 150 dots.
 std::string demoSlide();

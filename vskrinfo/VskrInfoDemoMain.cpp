@@ -18,6 +18,7 @@
 
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "VskrInfo.h"
 #include "VskrInfoCatalogue.h"
 #include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
@@ -25,12 +26,15 @@
 #include "ow_Database.h"
 #include "schema_registration.h"
 #include "tool_common.h"
+#include "vc_Environment.h"
 
 #include <string>
 
 int main(int argc, char** argv)
 {
-    zel_startUp();
+    // The program's own start-up: the schema the demo ships holds the
+    // classes the information program registers.
+    vskrinfo::startUpLayers();
     return tools::run("vskr_infodemo", "<database>", [&] {
         const std::vector<std::string> a = tools::argumentsOf(argc, argv);
         if (a.size() != 1)
@@ -92,6 +96,11 @@ int main(int argc, char** argv)
             throw PError(PError::NotConnected, "cannot write the slides of the demo");
         if (slides > 0)
             tools::say("made the slides of objects without a picture of their own (" + std::to_string(slides) + ")");
+        const int schema = vskrinfo::provideDemoSchema();
+        if (schema < 0)
+            throw PError(PError::NotConnected, "cannot write the schema file of the demo");
+        if (schema > 0)
+            tools::say("wrote the schema file '" + vc_Environment::schemaFile().copyAsUTF8() + "'");
         const int report = vskrinfo::provideDemoReportTemplate();
         if (report < 0)
             throw PError(PError::NotConnected, "cannot write the report template of the demo");

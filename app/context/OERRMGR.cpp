@@ -8,6 +8,7 @@
 #include "vc_String.h"
 #include "vc_Text.h"
 #include "win_codepage.h"
+#include "win_path.h"
 #include "zel_ErrorReport.h"
 #include "zel_FileWriter.h"
 #include "zel_LangInterface.h"
@@ -110,13 +111,24 @@ bool isFilePathArgument(const std::wstring& argument)
            argument.find(L' ') == std::wstring::npos;
 }
 
+std::wstring shownPathArgument(const std::wstring& argument)
+{
+    // A stored path joined to a folder of this machine holds both
+    // separators; shown so, the user reads two kinds of path in one.
+    if (argument.find(L'/') == std::wstring::npos || argument.find(L'\\') == std::wstring::npos ||
+        !isFilePathArgument(argument))
+        return argument;
+    return win::ToNativePath(argument);
+}
+
 std::wstring shownMessageArgument(const std::wstring& argument)
 {
     constexpr std::size_t kLongPath = 64;
     constexpr std::size_t kKept = 30;
-    if (argument.size() < kLongPath || !isFilePathArgument(argument))
-        return argument;
-    return argument.substr(0, kKept) + L"..." + argument.substr(argument.size() - kKept);
+    const std::wstring path = shownPathArgument(argument);
+    if (path.size() < kLongPath || !isFilePathArgument(path))
+        return path;
+    return path.substr(0, kKept) + L"..." + path.substr(path.size() - kKept);
 }
 
 vc_String placeArgument(const vc_String& text, const vc_String& argument)
@@ -125,7 +137,8 @@ vc_String placeArgument(const vc_String& text, const vc_String& argument)
     for (const wchar_t* mark : {L"%s", L"%ls"}) {
         const std::size_t at = t.find(mark);
         if (at != std::wstring::npos) {
-            std::wstring placed = t.substr(0, at) + argument.wstr() + t.substr(at + std::wcslen(mark));
+            std::wstring placed =
+                t.substr(0, at) + shownPathArgument(argument.wstr()) + t.substr(at + std::wcslen(mark));
             return vc_String(std::move(placed));
         }
     }

@@ -236,6 +236,10 @@ void reportCaughtDatabaseError(const PError& error, const char* unit, int32_t li
 // or of files one to a line) is shown whole: cut, it would lose what the
 // message is about.
 std::wstring shownMessageArgument(const std::wstring& argument);
+// A file path argument that mixes "/" and "\" (a stored path joined to a
+// folder of this machine) in the one form of the machine; any other text
+// as it is.
+std::wstring shownPathArgument(const std::wstring& argument);
 // Whether a message's argument is a file path: one line, with a path
 // separator, that begins as a path does (a separator, "~", ".", a drive) or
 // holds no blank.

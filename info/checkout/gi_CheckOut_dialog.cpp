@@ -325,6 +325,12 @@ void gi_CheckOut::fillDatabaseList()
     if (list != nullptr)
         list->setSelection(chosen);
     clientDbName = vc_String(entries[static_cast<std::size_t>(chosen)].c_str());
+    // The target shown is chosen as the user's choice would choose it: its
+    // projects are listed at once (a selection set here reaches no handler,
+    // which left the list empty until the same database was chosen again).
+    giu_GuiContext::instance().beginBusy();
+    fillProjectList();
+    giu_GuiContext::instance().endBusy();
 }
 
 void gi_CheckOut::onDatabaseSelected()

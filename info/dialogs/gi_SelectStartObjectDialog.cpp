@@ -9,6 +9,7 @@
 #include "kit.h"
 #include "mi_MFCInfoSystem.h"
 #include "ow_Database.h"
+#include "ow_DatabaseAdmin.h"
 #include "ow_DbNetwork.h"
 #include "ow_DirtyHelper.h"
 #include "ow_Document.h"
@@ -258,7 +259,7 @@ bool gi_SelectStartObjectDialog::run(vc_String& databaseName, zel_String& loidTe
         else
             lastCad = sso::userValue(L"LAST_DRAWING_ACAD");
     }
-    findDomainTree();
+    const bool domainFound = findDomainTree();
     transferHistory(true);
     if (lastDiagram.isEmpty())
         lastDiagram = lastProject;
@@ -268,6 +269,10 @@ bool gi_SelectStartObjectDialog::run(vc_String& databaseName, zel_String& loidTe
     createControls(zel_String(start.wstr().c_str()));
     checkHostsOnce();
     gui.endBusy();
+    // Without a domain the tree stays empty: the user is told why before
+    // seeing it so.
+    if (!domainFound)
+        tellWhyNoDomain();
     showModal();
     m_hostCheck.reset();
     gui.setAppMode(appMode);
@@ -436,6 +441,19 @@ bool gi_SelectStartObjectDialog::findDomainTree()
             m_domainEntry = ow_DbNetwork::createEntry(zel_String("VCS-DOM"), zel_UcString(domain.asChar()));
     }
     return m_domainEntry != nullptr;
+}
+
+void gi_SelectStartObjectDialog::tellWhyNoDomain()
+{
+    ow_Database& db = theDatabase();
+    const vc_String system = db.systemDbName();
+    const vc_String text = db.isConnected(system)
+                               ? placeArgument(zel_LangInterface::langStr(L"INFO_START_NO_DOMAIN"),
+                                               vc_String(odbase::serverToolPath(L"oscp")))
+                               : placeArgument(zel_LangInterface::langStr(L"INFO_START_NO_SYSTEMDB"), system);
+    zel_ReportScope scope(false);
+    if (scope)
+        scope->showMessage(text.asWChar());
 }
 
 void gi_SelectStartObjectDialog::disconnectSystemDb()

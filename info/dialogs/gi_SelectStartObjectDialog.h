@@ -58,6 +58,9 @@ public:
     virtual bool databaseChanged();
 
     bool findDomainTree();
+    // Says in a box why no domain entry was found (the system database not
+    // opened, or the database tool that names the node gave no name).
+    void tellWhyNoDomain();
     void disconnectSystemDb();
     void createControls(const zel_String& startLoid);
     void updateOkButton();

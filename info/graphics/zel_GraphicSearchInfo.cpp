@@ -8,6 +8,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicEntryInfo.h"
 #include "zel_GraphicKey.h"
@@ -165,6 +166,16 @@ zel_GraphicEntry* zel_GraphicSearchInfo::runSelection(vc_Collection<zel_GraphicE
         loadedDialog()->setText(caption);
     if (loadedDialog() == nullptr)
         return nullptr;
+    if (entries == nullptr && m_hasTypeCode && !anyLibraryGraphic()) {
+        // An empty manager would leave the user guessing: the user is told
+        // that no default object of the type has a graphic to take.
+        if (zel_InfoManager* main = giu_GuiContext::instance().mainView())
+            main->infoBox(L"", placeArgument(zel_LangInterface::langStr(vc_String(L"INFO_NO_GRAPHIC_OF_TYPE")),
+                                             zel_LangInterface::langStr(vc_String(m_typeCode.asChar())))
+                                   .wstr()
+                                   .c_str());
+        return nullptr;
+    }
     showModal();
     if (wasAccepted() == 0 || m_list == nullptr)
         return nullptr;
@@ -175,6 +186,26 @@ zel_GraphicEntry* zel_GraphicSearchInfo::runSelection(vc_Collection<zel_GraphicE
     // An entry the dialog made passes to the caller.
     m_ownEntries.erase(std::remove(m_ownEntries.begin(), m_ownEntries.end(), chosen), m_ownEntries.end());
     return chosen;
+}
+
+bool zel_GraphicSearchInfo::anyLibraryGraphic()
+{
+    if (m_entries.count() > 0)
+        return true;
+    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    if (manager == nullptr)
+        return false;
+    for (const zel_UcString& sheet : m_sheetNames) {
+        vc_Collection<zel_WorldObject> objects;
+        manager->defaultObjectsOfLibrary(m_typeCode.asChar(), vc_String(sheet.asWChar()), objects, nullptr);
+        vc_Collection<zel_GraphicEntry> found;
+        collectEntries(objects, found);
+        const bool some = found.count() > 0;
+        zel_GraphicEntry::deleteAll(found);
+        if (some)
+            return true;
+    }
+    return false;
 }
 
 void zel_GraphicSearchInfo::buildDialog()

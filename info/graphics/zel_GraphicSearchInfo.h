@@ -91,6 +91,9 @@ public:
     VPopupMenu* popupMenu() const { return m_menu.get(); }
 
 private:
+    // Whether a default object of the type has a graphic: among the entries
+    // collected, or in one of the type's libraries.
+    bool anyLibraryGraphic();
     void buildDialog();
     void buildRows();
     void fillLibrarySheets();

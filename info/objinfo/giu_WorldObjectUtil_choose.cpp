@@ -8,9 +8,12 @@
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
+#include "ow_DatabaseAdmin.h"
 #include "ow_accessData.h"
 #include "owu_ArticleFilter.h"
 #include "zel_Article.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableSheetDialog.h"
@@ -85,6 +88,20 @@ bool giu_WorldObjectUtil::chooseArticleFromTable(vc_Collection<zel_PropertyObjec
         filter.articleFilterSelect(objects.at(0), fitting, 200000);
         for (std::uint32_t i = 0; i < fitting.count(); ++i)
             candidates.append(fitting.at(i));
+    }
+    if (candidates.count() == 0 && sheetArticles.count() == 0) {
+        // A table without rows would leave the user guessing: the user is
+        // told which database holds no article of which type.
+        ow_Database& db = theDatabase();
+        const vc_String text =
+            odbase::langTextWith("INFO_NO_ARTICLE_OF_TYPE", db.articleDbName(),
+                                 zel_LangInterface::langStr(vc_String(vc_String(type.c_str()).wstr().c_str())));
+        zel_ReportScope scope(false);
+        if (scope)
+            scope->showMessage(text.asWChar());
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            zel_WorldObject::deleteArticle(found.at(i));
+        return true;
     }
     zel_PropertyObject* chosen = nullptr;
     {

@@ -14,8 +14,21 @@ class zel_PropertyObject;
 
 namespace giu_PopupUtil_sections_cpp {
 
+// The rules below say why they refuse: a rule that greys an entry leaves its
+// reason here (a read-only session, a right the user lacks, a checked-out or
+// write-protected object), and the builder shows it with the greyed entry.
+// The builder clears it before it asks an entry's rule.
+void clearRefusal();
+const vc_String& refusal();
+// Leaves the language text of key as the reason (its "%s" the argument, when
+// given) and answers false.
+bool refuse(const wchar_t* key, const vc_String& argument = vc_String());
+
+// True in a read-only session (the reason left then).
 bool readOnlySession();
 bool hasRight(ow_UserManager::Right right);
+// Whether the user holds one of the rights; when not, the reason names them all.
+bool hasAnyRight(std::initializer_list<ow_UserManager::Right> rights);
 bool isAdministrator();
 // Whether the user may change the object with one of the rights: never in a
 // read-only session, for an object with the check-out mark or a read-only

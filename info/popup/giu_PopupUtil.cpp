@@ -4,6 +4,7 @@
 
 #include "PClass.h"
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
 #include "giu_PopupRules.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
@@ -19,6 +20,7 @@
 #include "zel_Dialog.h"
 #include "zel_ErrorManager.h"
 #include "zel_GraphicKey.h"
+#include "zel_InfoManager.h"
 #include "zel_InfoObject.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
@@ -50,6 +52,7 @@ namespace giu_PopupUtil_cpp {
 
 using giu_PopupUtil_sections_cpp::isExactly;
 using giu_PopupUtil_sections_cpp::isKind;
+namespace gps = giu_PopupUtil_sections_cpp;
 
 // Whether the window's kit class is the named one or derived from it.
 bool windowIsKindOf(const VObject* window, const char* name)
@@ -302,7 +305,7 @@ void giu_PopupUtil::addCadEntries(VObject* window, VMenu* menu)
     }
     if (popupDialog && isCrossReference())
         addEntry(menu, L"MENU_HIGHLIGHT_TARGET", &giu_PopupUtil::onHighlightTarget,
-                 [this] { return findTargetObject() != nullptr; });
+                 [this] { return findTargetObject() != nullptr || gpu::gps::refuse(L"MENUWHY_NOTARGET"); });
 }
 
 bool giu_PopupUtil::isCrossReference() const
@@ -387,16 +390,49 @@ VMenuItem* giu_PopupUtil::addEntry(VMenu* menu, const wchar_t* key, Handler hand
 VMenuItem* giu_PopupUtil::addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler,
                                            std::function<bool()> allowed, int datum)
 {
-    const bool enabled = !allowed || allowed();
+    // The rule's reason for a no goes with the greyed entry (the user reads
+    // it when pointing at the entry); a rule that names none gets the general one.
+    const auto whyNot = [](const std::function<bool()>& rule, vc_String& why) {
+        gpu::gps::clearRefusal();
+        if (rule())
+            return false;
+        why = gpu::gps::refusal().isEmpty() ? gpu::gps::text(L"MENUWHY_NOTHERE") : gpu::gps::refusal();
+        return true;
+    };
+    vc_String why;
+    const bool enabled = !allowed || !whyNot(allowed, why);
     VMenuItem* item = menu->addItem(
         label,
-        [this, handler, allowed](VMenuItem& chosen) {
-            // The rule is asked again: a greyed entry run anyway does nothing.
-            if (allowed && !allowed())
+        [this, handler, allowed, whyNot, label](VMenuItem& chosen) {
+            // The rule is asked again: a greyed entry run anyway does nothing
+            // but say why.
+            vc_String refused;
+            if (allowed && whyNot(allowed, refused)) {
+                tellGreyed(label, refused);
                 return;
+            }
             (this->*handler)(chosen);
         },
         datum);
     item->enable(enabled);
+    item->setWhyGreyed(why.wstr());
     return item;
+}
+
+void giu_PopupUtil::greySubmenu(VMenuItem* holder, const vc_String& why)
+{
+    if (holder == nullptr)
+        return;
+    holder->enable(false);
+    holder->setWhyGreyed((why.isEmpty() ? gpu::gps::text(L"MENUWHY_NOTHERE") : why).wstr());
+}
+
+void giu_PopupUtil::tellGreyed(const std::wstring& label, const vc_String& why)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    std::wstring title = label;
+    title.erase(std::remove(title.begin(), title.end(), L'&'), title.end());
+    view->infoBox(title.c_str(), why.wstr().c_str(), zel_MessageArgs());
 }

@@ -274,10 +274,15 @@ public:
 private:
     using Handler = void (giu_PopupUtil::*)(VMenuItem&);
     // An entry labelled with the language text of key; allowed (when given)
-    // greys it now and refuses the command when it is chosen.
+    // greys it now, with the reason its rule gives (giu_PopupRules.h), and
+    // refuses the command when it is chosen, in a box that says why.
     VMenuItem* addEntry(VMenu* menu, const wchar_t* key, Handler handler, std::function<bool()> allowed = {});
     VMenuItem* addLabelledEntry(VMenu* menu, const std::wstring& label, Handler handler, std::function<bool()> allowed,
                                 int datum = 0);
+    // A submenu's entry greyed, with why (the general reason when empty).
+    static void greySubmenu(VMenuItem* holder, const vc_String& why);
+    // The box of an entry chosen while its rule refuses it: the reason.
+    static void tellGreyed(const std::wstring& label, const vc_String& why);
     void addCadEntries(VObject* window, VMenu* menu);
     void addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* object, bool forSelection, bool issued);
     void markDocument(const char* userField, const char* dateField, const wchar_t* message, bool approval);

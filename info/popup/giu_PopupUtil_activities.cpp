@@ -41,13 +41,13 @@ std::wstring activityLabel(const std::wstring& path)
 bool canUndo()
 {
     ow_UndoManager* undo = ow_UndoManager::instance();
-    return undo != nullptr && undo->canUndo();
+    return (undo != nullptr && undo->canUndo()) || gps::refuse(L"MENUWHY_NOTHINGTOUNDO");
 }
 
 bool canRedo()
 {
     ow_UndoManager* undo = ow_UndoManager::instance();
-    return undo != nullptr && undo->canRedo();
+    return (undo != nullptr && undo->canRedo()) || gps::refuse(L"MENUWHY_NOTHINGTOREDO");
 }
 
 // An enabled undo or redo entry shows the step's text when it has one.
@@ -84,7 +84,8 @@ void giu_PopupUtil::addActivityEntries(VObject* window, VMenu* menu, zel_Propert
     addEntry(menu, L"MENU_SAVEACTIVITY", &giu_PopupUtil::onSaveActivity);
     addEntry(menu, L"MENU_SAVETABLECONFIGS", &giu_PopupUtil::onSaveTableConfigs);
     const bool hasActive = active != nullptr;
-    addEntry(menu, L"MENU_DELETEACTIVITY", &giu_PopupUtil::onDeleteActivity, [hasActive] { return hasActive; });
+    addEntry(menu, L"MENU_DELETEACTIVITY", &giu_PopupUtil::onDeleteActivity,
+             [hasActive] { return hasActive || gac::gps::refuse(L"MENUWHY_NOACTIVEACTIVITY"); });
     menu->addSeparator();
 
     ow_UndoManager* undo = ow_UndoManager::instance();

@@ -73,16 +73,23 @@ void giu_PopupUtil::addDocumentFileEntries(VObject* window, VMenu* menu, zel_Pro
     const bool stored = plainDocument && inDatabase;
     const bool revision = typeIs(object, "VCS-REVI");
 
+    // Each condition that greys an entry names itself as the reason.
+    const auto notCurrent = [=] { return !currentDrawing || gdo::gps::refuse(L"MENUWHY_CURRENTDRAWING"); };
+    const auto notOnDisk = [=] { return !onDisk || gdo::gps::refuse(L"MENUWHY_FILEONDISK"); };
+    const auto notStored = [=] { return !stored || gdo::gps::refuse(L"MENUWHY_FILEINDATABASE"); };
+    const auto notRevision = [=] {
+        return !revision || gdo::gps::refuse(L"MENUWHY_TYPE", gdo::gps::text(L"VCS-REVI"));
+    };
     addEntry(menu, L"MENU_WRITEFILE", &giu_PopupUtil::onWriteFile,
-             [=] { return !readOnlySession() && !currentDrawing && !onDisk && !revision; });
+             [=] { return !readOnlySession() && notCurrent() && notOnDisk() && notRevision(); });
     addEntry(menu, L"MENU_WRITEFILEREADONLY", &giu_PopupUtil::onWriteFileReadOnly,
-             [=] { return !currentDrawing && !onDisk; });
+             [=] { return notCurrent() && notOnDisk(); });
     addEntry(menu, L"MENU_CANCELWRITEFILE", &giu_PopupUtil::onCancelWriteFile,
-             [=] { return !readOnlySession() && !currentDrawing && !stored && gdo::gps::isAdministrator(); });
+             [=] { return !readOnlySession() && notCurrent() && notStored() && gdo::gps::isAdministrator(); });
     addEntry(menu, L"MENU_READFILE", &giu_PopupUtil::onReadFile,
-             [=] { return !readOnlySession() && !currentDrawing && !stored; });
+             [=] { return !readOnlySession() && notCurrent() && notStored(); });
     addEntry(menu, L"MENU_CANCELREADFILE", &giu_PopupUtil::onCancelReadFile,
-             [=] { return !readOnlySession() && !currentDrawing && !onDisk && gdo::gps::isAdministrator(); });
+             [=] { return !readOnlySession() && notCurrent() && notOnDisk() && gdo::gps::isAdministrator(); });
     addEntry(menu, L"MENU_PURGEDOCUMENTS", &giu_PopupUtil::onPurgeDocuments,
              [] { return gdo::gps::isAdministrator() && !readOnlySession(); });
 

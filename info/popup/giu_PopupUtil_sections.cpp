@@ -42,19 +42,60 @@ giu_PopupUtil::AddRulesSource& addRulesSource()
     return source;
 }
 
+vc_String& refusalText()
+{
+    static vc_String reason;
+    return reason;
+}
+
+void clearRefusal()
+{
+    refusalText() = vc_String();
+}
+
+const vc_String& refusal()
+{
+    return refusalText();
+}
+
+bool refuse(const wchar_t* key, const vc_String& argument)
+{
+    std::wstring reason = text(key).wstr();
+    if (const std::size_t at = reason.find(L"%s"); at != std::wstring::npos)
+        reason.replace(at, 2, argument.wstr());
+    refusalText() = vc_String(reason.c_str());
+    return false;
+}
+
 bool readOnlySession()
 {
-    return ow_GlobalContext::instance().kernelState().isReadOnly();
+    if (!ow_GlobalContext::instance().kernelState().isReadOnly())
+        return false;
+    refuse(L"MENUWHY_READONLY_SESSION");
+    return true;
+}
+
+bool hasAnyRight(std::initializer_list<Right> rights)
+{
+    std::wstring names;
+    for (Right right : rights) {
+        if (ow_UserManager::instance()->hasRight(right) != 0)
+            return true;
+        if (!names.empty())
+            names += text(L"MENUWHY_OR").wstr();
+        names += L"\"" + ow_UserManager::rightLabel(right).wstr() + L"\"";
+    }
+    return refuse(L"MENUWHY_RIGHT", vc_String(names.c_str()));
 }
 
 bool hasRight(Right right)
 {
-    return ow_UserManager::instance()->hasRight(right) != 0;
+    return hasAnyRight({right});
 }
 
 bool isAdministrator()
 {
-    return ow_UserManager::instance()->isAdministrator() != 0;
+    return hasAnyRight({ow_UserManager::ADMINISTRATOR});
 }
 
 // Whether the user may change the object with one of the rights: never in a
@@ -62,12 +103,13 @@ bool isAdministrator()
 // object.
 bool mayChange(zel_PropertyObject* object, std::initializer_list<Right> rights)
 {
-    if (readOnlySession() || object->hasCheckOutMark() || object->isReadOnly())
+    if (readOnlySession())
         return false;
-    for (Right right : rights)
-        if (hasRight(right))
-            return true;
-    return false;
+    if (object->hasCheckOutMark())
+        return refuse(L"MENUWHY_CHECKEDOUT");
+    if (object->isReadOnly())
+        return refuse(L"MENUWHY_READONLY_OBJECT");
+    return hasAnyRight(rights);
 }
 
 vc_String text(const wchar_t* key)
@@ -114,8 +156,10 @@ void giu_PopupUtil::addEditEntry(VObject* window, VMenu* menu, zel_PropertyObjec
     if (m_objectKind == NetworkEntry) {
         auto* entry = static_cast<ow_DbNetwork*>(object);
         allowed = [entry] {
-            if (entry->status() != 0 || typeIs(entry, "CTN-TASK"))
-                return false;
+            if (entry->status() != 0)
+                return gps::refuse(L"MENUWHY_NETWORKSTATUS");
+            if (typeIs(entry, "CTN-TASK"))
+                return gps::refuse(L"MENUWHY_TYPE", gps::text(L"CTN-TASK"));
             const bool structure = typeIs(entry, "VCS-NODE") || typeIs(entry, "VCS-DBGP") || typeIs(entry, "VCS-DOM");
             return !structure || gps::mayChange(entry, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CREATEDATABASE});
         };
@@ -162,8 +206,8 @@ void giu_PopupUtil::addAddObjectMenu(VObject* window, VMenu* menu, zel_PropertyO
         VMenuItem* item = addLabelledEntry(submenu, label, &giu_PopupUtil::onAddObject, {}, int(i));
         item->setHelp(label);
     }
-    if (m_addObjectEntries.empty() && holder != nullptr)
-        holder->enable(false);
+    if (m_addObjectEntries.empty())
+        greySubmenu(holder, gps::text(L"MENUWHY_NOADDTYPES"));
 }
 
 // ===== a property line ===================================================================================
@@ -194,7 +238,10 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
         if (definition != nullptr && definition->accessType() == ow_PropertyAccessType::EDITABLEONETIME) {
             const bool readOnlyValue = value->isReadOnly();
             addEntry(menu, L"MENU_CLEARANDUNLOCKPROPERTY", &giu_PopupUtil::onClearAndUnlockProperty,
-                     [readOnlyValue, article] { return !gps::readOnlySession() && readOnlyValue && !article; });
+                     [readOnlyValue, article] {
+                         return !gps::readOnlySession() && (readOnlyValue || gps::refuse(L"MENUWHY_VALUENOTLOCKED")) &&
+                                (!article || gps::refuse(L"MENUWHY_ARTICLEVALUE"));
+                     });
         } else if (definition != nullptr) {
             const int access = definition->accessType();
             const zel_OwnedProperty own(owner, access == ow_PropertyAccessType::LINKSUBPROP ||
@@ -205,8 +252,10 @@ void giu_PopupUtil::addPropertyEntries(VObject* window, VMenu* menu, zel_Propert
                 if (own->storedProperty() != definition->standardProperty()) {
                     const bool readOnlyValue = value->isReadOnly();
                     addEntry(
-                        menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue,
-                        [readOnlyValue, article] { return !gps::readOnlySession() && !readOnlyValue && !article; });
+                        menu, L"MENU_SETTODEFAULTVALUE", &giu_PopupUtil::onSetToDefaultValue, [readOnlyValue, article] {
+                            return !gps::readOnlySession() && (!readOnlyValue || gps::refuse(L"MENUWHY_VALUELOCKED")) &&
+                                   (!article || gps::refuse(L"MENUWHY_ARTICLEVALUE"));
+                        });
                 }
             }
         }
@@ -220,8 +269,10 @@ void giu_PopupUtil::addRootProjectEntries(VObject* window, VMenu* menu, zel_Prop
     if (window == nullptr || menu == nullptr || object == nullptr)
         return;
     // Greyed as every creating entry is without the create right.
-    addEntry(menu, L"MENU_ADDPROJECT", &giu_PopupUtil::onAddProject,
-             [] { return !gps::readOnlySession() && zel_ObjectManager::userMayCreate(zel_String("Project")); });
+    addEntry(menu, L"MENU_ADDPROJECT", &giu_PopupUtil::onAddProject, [] {
+        return !gps::readOnlySession() && (zel_ObjectManager::userMayCreate(zel_String("Project")) ||
+                                           gps::refuse(L"MENUWHY_CREATE", gps::text(L"Project")));
+    });
     addEntry(menu, L"MENU_SEARCHOBJS", &giu_PopupUtil::onSearchObjects);
 }
 
@@ -301,7 +352,8 @@ void giu_PopupUtil::addPlantEntries(VObject* window, VMenu* menu, zel_PropertyOb
         return;
     }
     const auto visibility = [] {
-        return !gps::readOnlySession() && (gps::isAdministrator() || gps::hasRight(ow_UserManager::SETVISIBILITY));
+        return !gps::readOnlySession() &&
+               gps::hasAnyRight({ow_UserManager::ADMINISTRATOR, ow_UserManager::SETVISIBILITY});
     };
     addEntry(menu, L"MENU_SETVISIBILITY", &giu_PopupUtil::onSetVisibility, visibility);
     if (!m_severalObjects)

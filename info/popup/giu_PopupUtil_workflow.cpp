@@ -115,17 +115,29 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
     VPopupMenu* workflow =
         menu->addSubmenu(gwf::gps::text(L"MENU_WORKFLOW").wstr(), gwf::gps::text(L"MENUHELP_WORKFLOW").wstr());
 
-    addEntry(workflow, L"MENU_CHECK_REV", &giu_PopupUtil::onCheckRevision, [object] {
-        return !typeIs(object, "CadDrawing") && !typeIs(object, "VCS-REVI") &&
-               mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
+    // A drawing or a revision object is not revised by itself.
+    const auto revisable = [object] {
+        return (!typeIs(object, "CadDrawing") && !typeIs(object, "VCS-REVI")) ||
+               gwf::gps::refuse(L"MENUWHY_TYPE", gwf::gps::text(vc_String(object->type().asChar()).asWChar()));
+    };
+    addEntry(workflow, L"MENU_CHECK_REV", &giu_PopupUtil::onCheckRevision, [object, revisable] {
+        return revisable() && mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
     });
     if (settings::Quintar.on())
-        addEntry(workflow, L"MENU_SET_REV", &giu_PopupUtil::onSetRevision,
-                 [object] { return !typeIs(object, "VCS-REVI") && gwf::gps::isAdministrator(); });
+        addEntry(workflow, L"MENU_SET_REV", &giu_PopupUtil::onSetRevision, [object] {
+            return (!typeIs(object, "VCS-REVI") ||
+                    gwf::gps::refuse(L"MENUWHY_TYPE", gwf::gps::text(vc_String(object->type().asChar()).asWChar()))) &&
+                   gwf::gps::isAdministrator();
+        });
     addEntry(workflow, L"MENU_CHECK_STAT", &giu_PopupUtil::onCheckStatus, [] { return gwf::gps::isAdministrator(); });
     if (typeIs(object, "Project")) {
+        // These rights count also when the user's groups or role give them.
+        const auto rightWord = [](ow_UserManager::Right right) {
+            return ow_UserManager::instance()->rightWord(right) != 0 ||
+                   gwf::gps::hasAnyRight({ow_UserManager::ADMINISTRATOR, right});
+        };
         addEntry(workflow, L"MENU_PROJECTREVISION", &giu_PopupUtil::onProjectRevision,
-                 [] { return gwf::gps::isAdministrator() || ow_UserManager::instance()->mayReviseProject() != 0; });
+                 [rightWord] { return rightWord(ow_UserManager::REVPROJECT); });
         VPopupMenu* states = workflow->addSubmenu(gwf::gps::text(L"MENU_CHANGE_STAT").wstr());
         VMenuItem* holder = workflow->itemAt(workflow->count() - 1);
         auto* entry = m_objectKind == NetworkEntry ? static_cast<ow_DbNetwork*>(object) : nullptr;
@@ -139,12 +151,15 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
             addLabelledEntry(states, allowed.at(i)->asWChar(), &giu_PopupUtil::onSetProjectState, {}, int(i));
         const bool offered = allowed.count() > 0;
         allowed.clearAndDestroy();
-        const bool mayChangeStates =
-            gwf::gps::isAdministrator() || ow_UserManager::instance()->maySetProjectState() != 0;
-        holder->enable(offered && mayChangeStates);
+        gwf::gps::clearRefusal();
+        if (!rightWord(ow_UserManager::SETPRJSTATE))
+            greySubmenu(holder, gwf::gps::refusal());
+        else if (!offered)
+            greySubmenu(holder, gwf::gps::text(L"MENUWHY_NOPROJECTSTATES"));
     }
     const auto mayReset = [] {
-        return gwf::gps::isAdministrator() || ow_UserManager::instance()->mayResetStateFields() != 0;
+        return ow_UserManager::instance()->mayResetStateFields() != 0 ||
+               gwf::gps::hasAnyRight({ow_UserManager::ADMINISTRATOR, ow_UserManager::RESETSTATEFIELDS});
     };
     if (!flagged && gwf::isDocumentType(object)) {
         addEntry(workflow, L"MENU_CHECKDOCUMENT", &giu_PopupUtil::onCheckDocument, [object] {
@@ -179,9 +194,10 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
     VPopupMenu* submenu = workflow->addSubmenu(
         gwf::gps::text(issued ? L"MENU_CHANGEDOCUMENTISSUED" : L"MENU_CHANGEDOCUMENTSTATE").wstr());
     VMenuItem* holder = workflow->itemAt(workflow->count() - 1);
+    gwf::gps::clearRefusal();
     if (!gwf::gps::mayChange(object, {ow_UserManager::ADMINISTRATOR,
                                       issued ? ow_UserManager::CHANGE_ISSUED : ow_UserManager::CHANGE_STATE})) {
-        holder->enable(false);
+        greySubmenu(holder, gwf::gps::refusal());
         return;
     }
     values.clear();

@@ -158,6 +158,10 @@ public:
     uint32_t rightWord(Right right) const { return m_rights[right]; }
     uint32_t userAddUsersWord() const { return m_userAddUsers; }
     int hasRight(Right right) const { return int(m_rights[right] & 1u); }
+    // The stored name of a right ("CHECK_DOC") and the user's name of it (the
+    // language text of the name + "_VCS-USER", as the right display list has it).
+    static const char* rightName(Right right);
+    static vc_String rightLabel(Right right);
 
     int isAdministrator() const { return hasRight(ADMINISTRATOR); }
     // Whether the user holds one of the rights whose bits are in the mask of

@@ -98,30 +98,6 @@ vc_String accountLabel(const char* name)
     return zel_LangInterface::langStr(vc_String(name) + vc_String(L"_VCS-CACC"));
 }
 
-const char* rightName(ow_UserManager::Right right)
-{
-    switch (right) {
-    case ow_UserManager::ADDUSERS:
-        return "ADDUSERS";
-    case ow_UserManager::CHECK_DOC:
-        return "CHECK_DOC";
-    case ow_UserManager::APPR_DOC:
-        return "APPR_DOC";
-    case ow_UserManager::CHANGE_STATE:
-        return "CHANGE_STATE";
-    case ow_UserManager::CHANGE_ISSUED:
-        return "CHANGE_ISSUED";
-    case ow_UserManager::SETPRJSTATE:
-        return "SETPRJSTATE";
-    case ow_UserManager::RESETSTATEFIELDS:
-        return "RESETSTATEFIELDS";
-    case ow_UserManager::REVPROJECT:
-        return "REVPROJECT";
-    default:
-        return "";
-    }
-}
-
 constexpr ow_UserManager::Right kRoleRights[] = {
     ow_UserManager::ADDUSERS,         ow_UserManager::CHECK_DOC,     ow_UserManager::APPR_DOC,
     ow_UserManager::CHANGE_STATE,     ow_UserManager::CHANGE_ISSUED, ow_UserManager::SETPRJSTATE,

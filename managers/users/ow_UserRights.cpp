@@ -64,6 +64,19 @@ constexpr const char kPermissionGroup[] = "PGR_MPPERMISSION";
 
 }  // namespace
 
+const char* ow_UserManager::rightName(Right right)
+{
+    for (const RightSpec& spec : kRights)
+        if (spec.right == right)
+            return spec.name;
+    return "";
+}
+
+vc_String ow_UserManager::rightLabel(Right right)
+{
+    return owusr::rightLabel(rightName(right));
+}
+
 void ow_UserManager::evaluateRights(zel_PropertyObject* user, const vc_TokenString* groupUids)
 {
     m_rightNames.clearAndDestroy();

@@ -40,9 +40,10 @@ void showInfo(const wchar_t* key, const std::wstring& argument = std::wstring())
     vc_String text = zel_LangInterface::langStr(vc_String(key));
     if (!argument.empty())
         text = placeArgument(text, vc_String(argument));
+    // A message for the user: the program's error manager shows it in a box.
     zel_ReportScope scope;
     if (scope)
-        scope->showFormatted(L"%s", text.asWChar());
+        scope->showMessage(text.asWChar());
 }
 
 struct InternalChange {
@@ -210,8 +211,10 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
 
     // The folder on disk follows the name. A folder that is not there yet is made later by createFolder;
     // one that cannot be moved keeps its name, and the change is undone.
+    // A group that had no folder name of its own (a new one) stood for the folder above it: that folder is
+    // not the group's to move (it would be moved into itself).
     const std::wstring newPath = getFilePath().asWChar();
-    if (oldPath.empty() || oldPath == newPath || !win::DirectoryExists(oldPath))
+    if (oldPath.empty() || oldPath == newPath || !isSingleFolderName(oldValue) || !win::DirectoryExists(oldPath))
         return result;
     if (win::MoveFile(oldPath, newPath, false))
         return result;

@@ -153,6 +153,7 @@ const std::map<std::string, std::uint32_t>& controlOptions()
     static const std::map<std::string, std::uint32_t> options = {
         {"default", ui::style::DefaultButton}, {"readonly", ui::style::ReadOnly},   {"disabled", ui::style::Disabled},
         {"hidden", ui::style::Visible},        {"multiline", ui::style::MultiLine}, {"border", ui::style::Border},
+        {"date", ui::style::DateEntry},
     };
     return options;
 }

@@ -115,6 +115,8 @@ std::vector<ui::MenuItem> shownItems(const VMenu& menu, bool own, std::map<int, 
         shown.text = item->label();
         shown.enabled = item->isEnabled();
         shown.checked = item->isChecked();
+        if (!shown.enabled)
+            shown.whyGreyed = item->whyGreyed();
         if (item->submenu() != nullptr) {
             shown.children = shownItems(*item->submenu(), false, chosen, next);
         } else if (!shown.separator) {

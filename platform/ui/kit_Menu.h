@@ -31,6 +31,9 @@ public:
     // The status text shown while the item is highlighted.
     const std::wstring& help() const { return m_help; }
     void setHelp(const std::wstring& help) { m_help = help; }
+    // Why a greyed item cannot be used: shown to the user who points at it.
+    const std::wstring& whyGreyed() const { return m_whyGreyed; }
+    void setWhyGreyed(const std::wstring& why) { m_whyGreyed = why; }
     // The submenu the item opens (owned by the item); null for a plain item.
     VPopupMenu* submenu() const { return m_submenu.get(); }
     // Runs the handler.
@@ -50,6 +53,7 @@ private:
     bool m_checked = false;
     bool m_separator = false;
     std::wstring m_help;
+    std::wstring m_whyGreyed;
     std::unique_ptr<VPopupMenu> m_submenu;
 };
 

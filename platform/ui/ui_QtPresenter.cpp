@@ -28,13 +28,16 @@
 #include "ui_QtTipWindow.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -42,6 +45,7 @@
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
 #include <QInputDialog>
@@ -76,6 +80,7 @@
 #include <algorithm>
 #include <climits>
 #include <clocale>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -239,6 +244,68 @@ bool liesBesideStepArrows(const QWidget* widget)
         if (auto* bar = qobject_cast<const QScrollBar*>(child); bar != nullptr && bar->orientation() == Qt::Vertical)
             return true;
     return false;
+}
+
+// The calendar of a date line: a popup below the line, opened at the day
+// the line names ("D.M.YYYY" or "YYYY-MM-DD"; today when it names none).
+// The day chosen (a click, or Enter) becomes the line's text as the user's
+// typing would make it; Escape closes the calendar and leaves the text.
+void openCalendar(QLineEdit* line, const std::function<void(const QString&)>& typed)
+{
+    auto* calendar = new QCalendarWidget(line);
+    calendar->setWindowFlags(Qt::Popup);
+    calendar->setAttribute(Qt::WA_DeleteOnClose, true);
+    calendar->setObjectName(QStringLiteral("dateCalendar"));
+    const QString text = line->text().trimmed();
+    QDate day = QDate::fromString(text, QStringLiteral("d.M.yyyy"));
+    if (!day.isValid())
+        day = QDate::fromString(text.left(10), Qt::ISODate);
+    calendar->setSelectedDate(day.isValid() ? day : QDate::currentDate());
+    const auto take = [line, calendar, typed](QDate chosen) {
+        const QString shown = chosen.toString(QStringLiteral("d.M.yyyy"));
+        calendar->close();
+        if (line->isReadOnly())
+            return;
+        line->setText(shown);
+        typed(shown);
+        line->setFocus(Qt::PopupFocusReason);
+    };
+    QObject::connect(calendar, &QCalendarWidget::clicked, calendar, take);
+    QObject::connect(calendar, &QCalendarWidget::activated, calendar, take);
+    calendar->adjustSize();
+    calendar->move(line->mapToGlobal(QPoint(0, line->height())));
+    calendar->show();
+    calendar->setFocus(Qt::PopupFocusReason);
+}
+
+// The calendar button of a date line, and Alt+Down for the keyboard.
+void offerCalendar(QLineEdit* line, std::function<void(const QString&)> typed)
+{
+    QAction* button =
+        line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogDetailedView), QLineEdit::TrailingPosition);
+    button->setObjectName(QStringLiteral("dateCalendarButton"));
+    button->setToolTip(QCoreApplication::translate("ui", "Choose the day from the calendar"));
+    QObject::connect(button, &QAction::triggered, line, [line, typed] {
+        if (!line->isReadOnly())
+            openCalendar(line, typed);
+    });
+    // Alt+Down as the line's own key (as a combo box opens its list), not
+    // through the window's shortcuts: it works whenever the line has the keys.
+    struct AltDown : QObject {
+        QAction* button;
+        explicit AltDown(QLineEdit* line, QAction* action) : QObject(line), button(action) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() != QEvent::KeyPress)
+                return false;
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Down || (key->modifiers() & Qt::AltModifier) == 0)
+                return false;
+            button->trigger();
+            return true;
+        }
+    };
+    line->installEventFilter(new AltDown(line, button));
 }
 
 KeyTaker keyTakerOf(const QWidget* widget)
@@ -591,11 +658,14 @@ void QtPresenter::Impl::createKitWindow(Handle window)
                 auto* edit = new QLineEdit(toQt(info->text), container);
                 edit->setReadOnly((info->style & style::ReadOnly) != 0);
                 // A text the core refuses (over the edit's limit) is taken back.
-                QObject::connect(edit, &QLineEdit::textEdited, edit, [this, window, edit](const QString& text) {
+                const auto typed = [this, window, edit](const QString& text) {
                     if (!core.type(window, text.toStdWString()))
                         if (const WindowInfo* now = core.info(window))
                             edit->setText(toQt(now->text));
-                });
+                };
+                QObject::connect(edit, &QLineEdit::textEdited, edit, typed);
+                if ((info->style & style::DateEntry) != 0)
+                    offerCalendar(edit, typed);
                 shown = edit;
             }
             break;
@@ -1059,8 +1129,10 @@ QWidget* QtPresenter::Impl::createControl(QWidget* dialogWidget, const WindowInf
         } else {
             auto* edit = new QLineEdit(toQt(control.text), dialogWidget);
             edit->setReadOnly((control.style & style::ReadOnly) != 0);
-            QObject::connect(edit, &QLineEdit::textEdited, edit,
-                             [this, handle](const QString& text) { core.type(handle, text.toStdWString()); });
+            const auto typed = [this, handle](const QString& text) { core.type(handle, text.toStdWString()); };
+            QObject::connect(edit, &QLineEdit::textEdited, edit, typed);
+            if ((control.style & style::DateEntry) != 0)
+                offerCalendar(edit, typed);
             shown = edit;
         }
         break;
@@ -1462,6 +1534,7 @@ void fillPopup(QMenu& menu, const std::vector<MenuItem>& items)
         if (!item.children.empty()) {
             QMenu* sub = menu.addMenu(toQt(item.text));
             sub->setEnabled(item.enabled);
+            sub->menuAction()->setToolTip(toQt(item.whyGreyed));
             fillPopup(*sub, item.children);
             continue;
         }
@@ -1470,7 +1543,11 @@ void fillPopup(QMenu& menu, const std::vector<MenuItem>& items)
         action->setEnabled(item.enabled);
         action->setCheckable(item.checked);
         action->setChecked(item.checked);
+        // A greyed entry says why when the pointer rests on it; the others
+        // show no tip (Qt would repeat their label).
+        action->setToolTip(toQt(item.whyGreyed));
     }
+    menu.setToolTipsVisible(true);
 }
 
 }  // namespace
@@ -1516,9 +1593,28 @@ bool QtPresenter::chooseFile(Handle owner, const FileChoice& choice, std::wstrin
             filters << parts[i] + QStringLiteral(" (") + parts[i + 1] + QLatin1Char(')');
     const QString filter = filters.join(QStringLiteral(";;"));
     QWidget* parent = m_impl->widget(owner);
-    const QString chosen =
-        choice.open ? QFileDialog::getOpenFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter)
-                    : QFileDialog::getSaveFileName(parent, toQt(choice.title), toQt(choice.initialPath), filter);
+    QFileDialog dialog(parent, toQt(choice.title), toQt(choice.initialPath), filter);
+    dialog.setAcceptMode(choice.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(choice.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    // The list shows each file's size, type and date whole: those columns
+    // take the width their texts need, the name the rest of a dialog wide
+    // enough for all four (within the screen).
+    if (auto* files = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = files->header();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int column = 1; column < header->count(); ++column)
+            header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+    }
+    QSize size(820, 480);
+    if (const QScreen* screen =
+            parent != nullptr && parent->screen() != nullptr ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size.expandedTo(dialog.sizeHint()));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    const QString chosen = dialog.selectedFiles().front();
     if (chosen.isEmpty())
         return false;
     path = chosen.toStdWString();

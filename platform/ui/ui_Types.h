@@ -72,6 +72,9 @@ constexpr std::uint32_t ClipChildren = 1u << 18;
 constexpr std::uint32_t NoActivate = 1u << 19;
 // A combo box whose text the user may type besides choosing an entry.
 constexpr std::uint32_t Editable = 1u << 20;
+// An edit line whose text is a date ("D.M.YYYY"): besides typing, the user
+// picks the day from a calendar (its button, or Alt+Down).
+constexpr std::uint32_t DateEntry = 1u << 21;
 }  // namespace style
 
 // A rectangle; in templates its units are dialog units.
@@ -227,6 +230,7 @@ struct MenuItem {
     bool separator = false;
     bool enabled = true;
     bool checked = false;
+    std::wstring whyGreyed;          // a disabled entry's reason, shown as its tool tip
     std::vector<MenuItem> children;  // a submenu's entries
 };
 

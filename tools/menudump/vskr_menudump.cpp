@@ -94,8 +94,12 @@ int main(int argc, char** argv)
             const vc_String systemDb = database.systemDbName();
             const bool network = !systemDb.isEmpty() && database.connectDatabase(systemDb);
 
-            ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
-            if (!userName.empty() && !(network && giu_logInMenuUser(systemDb, vc_String(userName.c_str()))))
+            // One login, as the program has: an administrator's evaluation
+            // before the user's would leave the user every right the user
+            // does not store.
+            if (userName.empty())
+                ow_UserManager::instance()->evaluateRights(nullptr, nullptr);
+            else if (!(network && giu_logInMenuUser(systemDb, vc_String(userName.c_str()))))
                 throw PError(PError::BadArgument, "no user " + userName);
             // The rights in the project as the user's project role gives them.
             ow_GlobalContext::instance().setCurrentProject(project, true);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -147,6 +148,28 @@ TEST_F(CadSimPipingTest, ADemoMakerThatCannotWriteTheDrawingLeavesNoHalfMadePipe
     EXPECT_EQ(drawn, 0) << drawnSaid;
     EXPECT_NE(drawnSaid.find("drew the pipeline DEMO-PL"), std::string::npos) << drawnSaid;
     EXPECT_NE(readFile(blocked).find("\"ZEL-3DCL\""), std::string::npos);
+}
+
+// vskr_menudump -user with the demo's user (the process's account, which the demo maker records with an
+// engineer's rights): the project's entries the program greys for that user show greyed, and the same
+// entries are enabled for the administrator's login of a run without -user.
+TEST_F(CadSimPipingTest, TheMenuDumpGreysWhatTheProgramGreysForTheDemosUser)
+{
+    const passwd* account = ::getpwuid(::getuid());
+    ASSERT_NE(account, nullptr);
+    const auto [asUser, userSaid] =
+        run(VSKR_MENUDUMP, {"-user", account->pw_name, "-type", "Project", "demo.prj", "Demo"});
+    ASSERT_EQ(asUser, 0) << userSaid;
+    const auto [asAdministrator, administratorSaid] = run(VSKR_MENUDUMP, {"-type", "Project", "demo.prj", "Demo"});
+    ASSERT_EQ(asAdministrator, 0) << administratorSaid;
+    for (const char* entry : {"MENU_SETVISIBILITY", "MENU_SETACCESS", "MENU_ADDUSER", "  MENU_CHECK_STAT"}) {
+        EXPECT_NE(userSaid.find(std::string("\n") + entry + " (greyed)\n"), std::string::npos) << entry << "\n"
+                                                                                               << userSaid;
+        EXPECT_NE(administratorSaid.find(std::string("\n") + entry + "\n"), std::string::npos) << entry << "\n"
+                                                                                               << administratorSaid;
+    }
+    // What the engineer may do stays enabled.
+    EXPECT_NE(userSaid.find("\nMENU_ADDDOCUGROUP\n"), std::string::npos) << userSaid;
 }
 
 // The joint between the facing ends of the two pipes gets two flanges, the gasket between their faces and

@@ -153,9 +153,6 @@ std::vector<Case> entriesThatAskTheMainViewForADialog()
                            dialog("Treedialog"))),
         keepsTheTree(popup("Table popup > Add owner from tree", Via::TableContext, L"MENU_ASSIGNOWNERBYTREE",
                            dialog("Treedialog"))),
-        keepsTheGraphics(menu("Extra > Add graphic", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager"))),
-        keepsTheGraphics(
-            popup("Tree popup > Add graphic", Via::TreeContext, L"MENU_ADDGRAPHIC", dialog("Slide-Manager"))),
     };
 }
 TEST_F(EntriesTest, TheEntriesThatAskTheMainViewForADialogOpenOne)
@@ -174,6 +171,12 @@ std::vector<Case> entriesThatSayWhatTheyDid()
              boxOf(L"INFO_NO_DOCUMENTS_TO_IMPORT")),
         menu("Extra > Settings > Context settings", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_CONTEXTCONFIG"},
              boxOf(L"INFO_NO_CONTEXT_DIALOG")),
+        // No default object of the demo's types has a graphic: the slide
+        // manager would be empty, and the user is told why.
+        keepsTheGraphics(menu("Extra > Add graphic", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"},
+                              boxBeginningAs(L"INFO_NO_GRAPHIC_OF_TYPE"))),
+        keepsTheGraphics(popup("Tree popup > Add graphic", Via::TreeContext, L"MENU_ADDGRAPHIC",
+                               boxBeginningAs(L"INFO_NO_GRAPHIC_OF_TYPE"))),
     };
 }
 TEST_F(EntriesTest, EntriesSayWhatTheyDidOrWhyNot)

@@ -824,7 +824,8 @@ std::vector<Expect> objectOwnEntries(const char* surface)
         // The demo has no calculated properties: the values stay as they are.
         walked(surface, {L"MENU_RECALC"}, nullptr),
         walked(surface, {L"MENU_SELECTFILE"}, seen("file:*")),
-        walked(surface, {L"MENU_ADDARTICLE"}, dialog("Tabellesheet")),
+        // The demo's article database holds no article of the objects' types.
+        walked(surface, {L"MENU_ADDARTICLE"}, boxOf(L"INFO_NO_ARTICLE_OF_TYPE", true)),
         // The demo's objects have no article.
         greyedFor(walked(surface, {L"MENU_REMOVEARTICLE"}, nullptr)),
         walked(surface, {L"MENU_ADDSPECSHEET"}, dialog("CatalogueSelector")),
@@ -906,7 +907,7 @@ const std::vector<Expect>& expectations()
             elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
             walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
             greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-            elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntryDialogs),
+            elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntriesSay),
             walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
             walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
             walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_PDFCONFIG"}, dialog("PdfConfig")),
@@ -1028,7 +1029,8 @@ const std::vector<Expect>& expectations()
             walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
             walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
             greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-            walked("tree popup *", {L"MENU_ADDGRAPHIC"}, dialog("Slide-Manager")),
+            // No default object of the demo's types has a graphic.
+            walked("tree popup *", {L"MENU_ADDGRAPHIC"}, boxOf(L"INFO_NO_GRAPHIC_OF_TYPE", true)),
             walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),
             walked("tree popup *", {L"MENU_SPLITOBJECTS"}, boxOf(L"Q1006_YESNO_SPLITSUBOBJECTS")),
             optional(walked("tree popup *", {L"MENU_REPORTS"}, boxBeginning(L"INFO_NO_REPORT_TEMPLATES"))),

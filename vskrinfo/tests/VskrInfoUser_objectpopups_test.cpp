@@ -451,10 +451,17 @@ TEST_F(InfoObjectPopupsTest, TheShowPropertiesTableOffersHideAndShowToChoose)
 TEST_F(InfoObjectPopupsTest, OpeningADrawingFromItsRowSaysWhyNothingOpens)
 {
     Case open = treePopup("drawing row: Open drawing", "CadDrawing", {L"MENU_OPENDRAWING"});
-    // The drawing has no file on disk (nor in the database).
+    // The drawing has no file on disk (nor in the database); its path, the
+    // project's folder of this machine and the stored rest, reads in one form.
     open.expected = [] {
         const std::string text = utf8(shown(L"INFO_DRAWING_IN_DB"));
         return "box:" + text.substr(0, text.find('%')) + "*";
+    };
+    open.effect = [](World& world) -> std::string {
+        for (const std::string& event : world.seen->events)
+            if (event.rfind("box:", 0) == 0 && event.find('\\') != std::string::npos)
+                return "the path in the box mixes separators: " + event;
+        return std::string();
     };
     const std::vector<Case> cases{open};
     expectWalked(run(cases), cases);

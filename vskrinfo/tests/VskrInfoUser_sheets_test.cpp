@@ -76,7 +76,10 @@ protected:
     // definition of the row "Description" (right click, View property,
     // Escape), cancels the dialog and opens it once more. What the dialog
     // showed each time it opened.
-    std::vector<Shown> walk(const char* name, bool viewDescription)
+    // With typed, the user types it over the row of the property instead
+    // (Enter), presses OK and opens the dialog once more.
+    std::vector<Shown> walk(const char* name, bool viewDescription, const wchar_t* typedInto = nullptr,
+                            const QString& typed = QString())
     {
         std::vector<Shown> seen;
         RoadWalker walker(name);
@@ -133,11 +136,21 @@ protected:
                 if (!shownDialog(info))
                     return true;
                 seen.push_back(shownIn(*info));
+                auto* table = kit_cast<zel_TableView>(info->findControl(L"maintableview"));
+                if (state == Opened && typedInto != nullptr) {
+                    const int row = propertyRow(*table, typedInto);
+                    if (row < 0 || !vskrinfo_test::typeIntoCell(*table, row, 1, typed)) {
+                        stopped = "the value could not be typed";
+                        return true;
+                    }
+                    ui::Core::instance().click(info->okButton()->handle());
+                    next(Reopen);
+                    return true;
+                }
                 if (state == Done || !viewDescription) {
                     ui::Core::instance().click(info->cancelButton()->handle());
                     return false;
                 }
-                auto* table = kit_cast<zel_TableView>(info->findControl(L"maintableview"));
                 const int row = propertyRow(*table, L"P_DESCRIPTION");
                 if (row < 0) {
                     stopped = "the dialog has no row Description";
@@ -238,6 +251,17 @@ TEST_F(InfoSheetsTest, ViewingAPropertysDefinitionLeavesTheDialogsSheetsAndRows)
     const std::vector<Shown> restarted = walk("sheets_restart", false);
     ASSERT_EQ(restarted.size(), 1u);
     EXPECT_EQ(restarted[0].text(), first[0].text()) << "the dialog after a restart";
+}
+
+// A value typed into a row that holds none yet and stored with OK: the
+// dialog opens again with its rows in the order they had.
+TEST_F(InfoSheetsTest, StoringAValueKeepsTheRowsInTheirOrder)
+{
+    makeDemo(10);
+    const std::vector<Shown> seen = walk("rows_order", false, L"P_comment", QStringLiteral("Checked"));
+    ASSERT_EQ(seen.size(), 2u);
+    SCOPED_TRACE("before: " + seen[0].text() + " -- after: " + seen[1].text());
+    EXPECT_EQ(seen[1].rows, seen[0].rows);
 }
 
 // One property on the general sheet: the dialog shows that sheet with every

@@ -741,10 +741,8 @@ TEST_F(SilentEntriesTest, TheXmlImportReadsTheDocumentsItMakesIntoTheDatabase)
         db->closeSession(true);
     }
     wintest::ScopedEnv creation("AUTO_DB_CREATION", "1");
-    // The schema a new database gets, as an installation ships it.
-    const std::string schema = dir.file("voskare.sch");
-    odb::writeSchemaFile(schema);
-    wintest::ScopedEnv schemaFile("SCHEMA_FILE", schema);
+    // The schema a new database gets is the one the demo ships (no
+    // SCHEMA_FILE: the installation root's).
     const std::filesystem::path templates = dir.file("templates");
     std::filesystem::create_directories(templates);
     std::ofstream(templates / "sheet.txt") << "from the template";

@@ -24,6 +24,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -34,6 +35,7 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <chrono>
 #include <functional>
@@ -151,6 +153,9 @@ struct Case {
     std::vector<std::pair<std::string, std::string>> stepShows;
     // A greyed entry is what the user must see: it is noted as "greyed".
     bool greyed = false;
+    // With greyed: the user rests the pointer on the greyed entry and reads
+    // its tool tip, noted as "why:<text>" ("why:" when none comes).
+    bool greyedWhy = false;
     // Picks a popup menu's entry (language key) instead of closing it.
     const wchar_t* popupChoice = nullptr;
     // Picks the entries one after the other, in the popup and then in the
@@ -905,6 +910,22 @@ private:
     void closeWhatIsOpen(const Case* c)
     {
         if (QMenu* menu = popup()) {
+            // The pointer rests on a greyed entry: its tip is waited for
+            // (the pointer moved again now and then), then read.
+            if (m_hoverEntry != nullptr || m_hoverMenu != nullptr) {
+                const bool tip = QToolTip::isVisible() && !QToolTip::text().isEmpty();
+                if (!tip && menu == m_hoverMenu && m_hoverEntry != nullptr && ++m_hoverTicks < 200) {
+                    if (m_hoverTicks % 50 == 0)
+                        restPointerOn(menu, m_hoverEntry);
+                    return;
+                }
+                note("why:" + (tip ? utf8(QToolTip::text()) : std::string()));
+                QToolTip::hideText();
+                m_hoverEntry = nullptr;
+                m_hoverMenu = nullptr;
+                menu->close();
+                return;
+            }
             std::string entries;
             QAction* choice = nullptr;
             const std::vector<std::wstring>* steps = m_activePopupPath != nullptr ? m_activePopupPath
@@ -937,6 +958,13 @@ private:
                 // A greyed entry takes no choice: the user sees it greyed
                 // and closes the menu.
                 note("greyed");
+                if (c != nullptr && c->greyedWhy) {
+                    m_hoverMenu = menu;
+                    m_hoverEntry = choice;
+                    m_hoverTicks = 0;
+                    restPointerOn(menu, choice);
+                    return;
+                }
                 menu->close();
             } else if (choice != nullptr) {
                 menu->setActiveAction(choice);
@@ -1235,6 +1263,20 @@ private:
     bool m_confirmed = false;
     std::size_t m_popupStep = 0;
     bool m_popupInspected = false;
+    QPointer<QMenu> m_hoverMenu;
+    QPointer<QAction> m_hoverEntry;
+    int m_hoverTicks = 0;
+
+    // The pointer comes over the entry, as the window system moves it (a
+    // tool tip follows only the window system's moves): the cursor is set,
+    // with no button held whatever an earlier click of QTest left noted.
+    static void restPointerOn(QMenu* menu, QAction* entry)
+    {
+        const QPoint at = menu->actionGeometry(entry).center();
+        QCursor::setPos(menu->mapToGlobal(at - QPoint(1, 0)));
+        QCursor::setPos(menu->mapToGlobal(at));
+        QCoreApplication::processEvents();
+    }
     std::size_t m_buttonStep = 0;
     zel_InfoObject* m_stepDialog = nullptr;  // the dialog the case's buttons are pressed in
     Clock::time_point m_stepTaken;

@@ -26,14 +26,18 @@
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QTreeView>
 
 #include <cwchar>
 
@@ -469,12 +473,33 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
         std::function<bool()> shows;
     };
     const std::vector<Case> cases = {
-        {L"DEMO_SERVICE", "date", L"2026-06-30",
+        // The day picked from the date line's calendar: the user types a
+        // day, opens the calendar with Alt+Down (it opens on that day),
+        // goes one day on with Right and takes it with Enter.
+        {L"DEMO_SERVICE", "date", L"30.6.2026",
          [] {
              auto* dialog = dynamic_cast<giu_DateDialog*>(VNotifier::instance().modalTop());
-             if (dialog == nullptr || dialog->dateField() == nullptr || dialog->okButton() == nullptr)
+             auto* field = dialog != nullptr ? qobject_cast<QLineEdit*>(widgetOf(dialog->dateField())) : nullptr;
+             if (field == nullptr || !field->isVisible() || dialog->okButton() == nullptr)
                  return false;
-             dialog->dateField()->setText(L"2026-06-30");
+             field->setFocus();
+             field->selectAll();
+             QTest::keyClicks(field, QStringLiteral("29.6.2026"));
+             QTest::keyClick(field, Qt::Key_Down, Qt::AltModifier);
+             QApplication::processEvents();
+             auto* calendar = field->findChild<QCalendarWidget*>();
+             if (calendar == nullptr || !calendar->isVisible()) {
+                 ADD_FAILURE() << "Alt+Down opened no calendar";
+                 return false;
+             }
+             EXPECT_EQ(calendar->selectedDate(), QDate(2026, 6, 29)) << "the calendar opens on the typed day";
+             QWidget* days = QApplication::focusWidget();
+             if (days == nullptr)
+                 days = calendar;
+             QTest::keyClick(days, Qt::Key_Right);
+             QTest::keyClick(days, Qt::Key_Return);
+             QApplication::processEvents();
+             EXPECT_EQ(field->text(), QStringLiteral("30.6.2026"));
              ui::Core::instance().click(dialog->okButton()->handle());
              return true;
          },
@@ -510,6 +535,23 @@ TEST_F(InfoEditTest, AValueChosenThroughTheEditLinesButtonIsStored)
              // The file's path typed into the dialog's name field; then, once
              // the dialog has found the file, its Open button. The dialog may
              // take a press while it still shows a folder: then again.
+             // The list shows size, type and date whole, side by side with the name.
+             static bool columnsLookedAt = false;
+             if (!columnsLookedAt) {
+                 columnsLookedAt = true;
+                 auto* files = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+                 QHeaderView* header = files != nullptr ? files->header() : nullptr;
+                 EXPECT_TRUE(header != nullptr && header->count() >= 4) << "no detail list";
+                 for (int column = 1; header != nullptr && column < header->count(); ++column) {
+                     const QString title = header->model()->headerData(column, Qt::Horizontal).toString();
+                     EXPECT_FALSE(header->isSectionHidden(column)) << title.toStdString();
+                     EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                         << title.toStdString() << " is cut";
+                     EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                               header->viewport()->width())
+                         << title.toStdString() << " lies outside the list";
+                 }
+             }
              const QString path = QString::fromStdWString(sheetPath);
              if (name->text() != path) {
                  name->setFocus();

@@ -565,6 +565,8 @@ protected:
         ASSERT_GE(vskrinfo::recordDomainNode(), 0);
         ASSERT_GE(vskrinfo::provideDemoCatalogue(), 0);
         EXPECT_EQ(vskrinfo::provideDemoCatalogue(), 0) << "a catalogue that is there stays";
+        ASSERT_EQ(vskrinfo::provideDemoSchema(), 1);
+        EXPECT_EQ(vskrinfo::provideDemoSchema(), 0) << "the schema written stays as it is";
         ASSERT_EQ(vskrinfo::provideDemoSlides(), 2);
         EXPECT_EQ(vskrinfo::provideDemoSlides(), 0) << "the slides that are there stay";
         if (member) {

@@ -441,6 +441,33 @@ TEST_F(ErrorManagerTest, AMessageShortensOnlyALongFilePath)
     }
 }
 
+// A stored path joined to a folder of this machine ("/srv/prj" + "\demo01\Sheet 1") is shown in the one form of
+// the machine; a path of one form, or a text that is no path, stays as it is.
+TEST_F(ErrorManagerTest, AMessageShowsAMixedPathInOneForm)
+{
+    const vc_String text(L"The file \"%s\" is not on disk.");
+    struct Case {
+        const char* what;
+        std::wstring argument;
+        std::wstring shown;
+    };
+    const Case cases[] = {
+        {"mixed, with a blank", L"/tmp/prj\\demo_prj_vm\\demo01\\Sheet 1", L"/tmp/prj/demo_prj_vm/demo01/Sheet 1"},
+        {"mixed, without a blank", L"prj/demo01\\a.dwg", L"prj/demo01/a.dwg"},
+        {"the machine's form", L"/tmp/prj/demo01/Sheet 1", L"/tmp/prj/demo01/Sheet 1"},
+        {"the stored form alone", L"C:\\prj\\demo01\\a.dwg", L"C:\\prj\\demo01\\a.dwg"},
+        {"a sentence with both signs", L"kg/m or a\\b in words", L"kg/m or a\\b in words"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shownPathArgument(c.argument), c.shown) << c.what;
+        EXPECT_EQ(placeArgument(text, vc_String(c.argument)).wstr(), L"The file \"" + c.shown + L"\" is not on disk.")
+            << c.what;
+        zel_UcString result;
+        shortText(result, L"[%s]", c.argument.c_str());
+        EXPECT_EQ(std::wstring(result.asWChar()), L"[" + c.shown + L"]") << c.what;
+    }
+}
+
 TEST_F(ErrorManagerTest, FormatShortSkipsAnUnreadableTextAndReportsIt)
 {
     zel_UcString result;

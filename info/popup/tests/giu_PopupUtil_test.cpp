@@ -352,14 +352,21 @@ TEST_F(PopupBuilderTest, TheHighlightTargetIsTheOneConnectedCrossReference)
         return menu.itemLabelled(L"MENU_HIGHLIGHT_TARGET");
     };
     zel_WorldObject* reference = pointed("ZEL-CREF");
-    // Without a target the entry is greyed, and choosing it anyway reaches
-    // no CAD host call: its rule is asked again.
+    // Without a target the entry is greyed and says why; choosing it anyway
+    // reaches no CAD host call (its rule is asked again) and says why in a box.
     VPopupMenu alone;
     VMenuItem* greyed = highlightEntry(alone, reference);
     ASSERT_NE(greyed, nullptr);
     EXPECT_FALSE(greyed->isEnabled());
+    const std::wstring why = zel_LangInterface::langStr(vc_String(L"MENUWHY_NOTARGET")).wstr();
+    EXPECT_EQ(greyed->whyGreyed(), why);
+    ui::Core& core = ui::Core::instance();
+    const std::size_t boxes = core.messageBoxes().size();
+    core.script().answer(1);
     greyed->choose();
     EXPECT_TRUE(commands.highlighted.empty());
+    ASSERT_EQ(core.messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(core.messageBoxes().back().text, why);
 
     zel_WorldObject* target = pointed("ZEL-CREF");
     zel_WorldObject* valve = pointed("ZEL-VALV");

@@ -1,0 +1,240 @@
+// Smaller things a user meets in the information program, each walked as
+// the user takes it: started as its main starts it over the demo, with
+// real input events.
+
+#include "VskrInfoUser_run.h"
+
+#include "QBRDatabaseMgr.h"
+#include "VskrInfoDemoFiles.h"
+#include "giu_ReportUtil.h"
+#include "ow_Database.h"
+#include "zel_MdiTreeDialog.h"
+#include "zel_Project.h"
+#include "zel_PropertyValueBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace vskrinfo_user_smaller_test {
+
+using namespace vskrinfo_user;
+
+class InfoSmallerTest : public InfoUserRun {};
+
+// The project's sub-objects of the type (the tree window's root).
+std::vector<zel_PropertyObject*> projectSubsOfType(World& world, const char* type)
+{
+    std::vector<zel_PropertyObject*> found;
+    zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+    if (project == nullptr)
+        return found;
+    vc_Collection<zel_PropertyObject> subs;
+    project->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (std::string(subs.at(i)->type().asChar()) == type)
+            found.push_back(subs.at(i));
+    return found;
+}
+
+std::string boxesSeen(const World& world)
+{
+    std::string boxes;
+    if (world.seen != nullptr)
+        for (const std::string& event : world.seen->events)
+            if (event.rfind("box:", 0) == 0)
+                boxes += (boxes.empty() ? "" : "; ") + event;
+    return boxes;
+}
+
+// The project's popup > New document group, the group's dialog confirmed:
+// the group gets the project's first free folder name, and nothing is said
+// of a folder that could not be moved (the new group had no folder of its
+// own: the project's folder is not moved into itself).
+Case newDocumentGroup()
+{
+    static std::size_t before = 0;
+    static std::string projectFolder;
+    Case c;
+    c.name = "project row: New document group, confirmed";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDDOCUGROUP"};
+    c.confirm = true;
+    c.before = [](World& world) {
+        pickTreeRowOfType(world, "Project");
+        before = projectSubsOfType(world, "VCS-DGRP").size();
+        auto* project = world.tree() != nullptr ? dynamic_cast<zel_Project*>(world.tree()->rootObject()) : nullptr;
+        projectFolder = project != nullptr ? vc_String(project->getProjectPath().asWChar()).copyAsUTF8() : "";
+        for (char& ch : projectFolder)
+            if (ch == '\\')
+                ch = '/';
+        // The project's folder is on disk, as a project that holds documents has it.
+        std::error_code error;
+        if (!projectFolder.empty())
+            std::filesystem::create_directories(projectFolder, error);
+    };
+    c.expected = [] { return std::string("dialog:ZElHTObject"); };
+    c.effect = [](World& world) -> std::string {
+        const std::string boxes = boxesSeen(world);
+        if (!boxes.empty())
+            return "the user was told: " + boxes;
+        const std::vector<zel_PropertyObject*> groups = projectSubsOfType(world, "VCS-DGRP");
+        if (groups.size() != before + 1)
+            return "document groups below the project: " + std::to_string(before) + " -> " +
+                   std::to_string(groups.size());
+        bool named = false;
+        for (zel_PropertyObject* group : groups)
+            named = named || group->getPropertyValue(L"FOLDER").wstr() == L"dgrp0001";
+        if (!named)
+            return "no group has the folder name dgrp0001";
+        std::error_code error;
+        if (projectFolder.empty() || !std::filesystem::is_directory(projectFolder, error))
+            return "the project's folder is gone: " + projectFolder;
+        return std::string();
+    };
+    return c;
+}
+
+// Edit > Work copy > Check copy: the target database the dialog shows has
+// its projects listed at once (the demo's work.prj and its project "Work"),
+// not only after the user chose the same database again.
+Case checkCopyTargets()
+{
+    Case c =
+        menu("Edit > Work copy > Check copy: the target's projects",
+             {L"MENU_EDIT", L"MENU_WORK_COPY", L"MENU_CHECK_COPY"}, [] { return std::string("dialog:CheckCopy"); });
+    c.inside = [](zel_InfoObject& dialog) -> std::string {
+        auto* databases = kit_cast<zel_PropertyValueBox>(dialog.findControl(vc_String(L"dblist")));
+        auto* projects = kit_cast<zel_PropertyValueBox>(dialog.findControl(vc_String(L"prjlist")));
+        if (databases == nullptr || projects == nullptr)
+            return "the dialog has no target lists";
+        if (databases->selection() < 0)
+            return "no target database is shown";
+        const std::vector<std::wstring> names = projects->entries();
+        if (std::find(names.begin(), names.end(), std::wstring(L"Work")) == names.end()) {
+            std::string listed;
+            for (const std::wstring& name : names)
+                listed += (listed.empty() ? "" : "|") + utf8(QString::fromStdWString(name));
+            return "the target's projects are not listed: '" + listed + "'";
+        }
+        return std::string();
+    };
+    c.effect = [](World& world) { return world.inside; };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, CheckCopyListsTheShownTargetsProjects)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{checkCopyTargets()};
+    expectWalked(run(cases), cases);
+}
+
+// A plant's popup > Add article, where the demo's article database holds
+// no article of the plant's type: a box says so, naming the database and
+// the type, instead of a table without rows.
+Case addArticleWithoutArticles()
+{
+    Case c;
+    c.name = "plant row: Add article, none of its type";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDARTICLE"};
+    c.before = [](World& world) { pickTreeRowOfType(world, "ZEL-PLNT"); };
+    c.expected = [] {
+        std::wstring placed = shown(L"INFO_NO_ARTICLE_OF_TYPE").toStdWString();
+        for (const std::wstring& argument :
+             {std::wstring(theDatabase().articleDbName().asWChar()), shown(L"ZEL-PLNT").toStdWString()})
+            if (const std::size_t at = placed.find(L"%s"); at != std::wstring::npos)
+                placed.replace(at, 2, argument);
+        return "box:" + utf8(QString::fromStdWString(placed));
+    };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, AddArticleSaysWhenTheDatabaseHoldsNoneOfTheType)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{addArticleWithoutArticles()};
+    expectWalked(run(cases), cases);
+}
+
+// A plant's popup > Add graphic, where no default object of the plant's
+// type has a graphic: a box says so, naming the type, instead of an empty
+// slide manager; the plant keeps its graphic entries.
+Case addGraphicWithoutGraphics()
+{
+    Case c;
+    c.name = "plant row: Add graphic, none of its type";
+    c.via = Via::TreeContext;
+    c.popupPath = {L"MENU_ADDGRAPHIC"};
+    c.before = [](World& world) { pickTreeRowOfType(world, "ZEL-PLNT"); };
+    c.expected = [] {
+        return "box:" +
+               utf8(QString(shown(L"INFO_NO_GRAPHIC_OF_TYPE")).replace(QStringLiteral("%s"), shown(L"ZEL-PLNT")));
+    };
+    c.effect = [](World& world) -> std::string {
+        for (const std::string& event : world.seen->events)
+            if (event.rfind("dialog:", 0) == 0)
+                return "a dialog showed: " + event;
+        return std::string();
+    };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, AddGraphicSaysWhenNoDefaultObjectOfTheTypeHasOne)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{addGraphicWithoutGraphics()};
+    expectWalked(run(cases), cases);
+}
+
+// File > Reports lists the demo's template once; once a report was made
+// from it, the menu of the next start lists it a second time below a
+// separator, as the user's favourite.
+TEST_F(InfoSmallerTest, AReportTemplateUsedOnceComesBackAsAFavouriteBelowASeparator)
+{
+    ASSERT_EQ(vskrinfo::provideDemoReportTemplate(), 1);
+    // The template folders are read once per process: read anew here, and
+    // again by the tests after this one.
+    giu_ReportUtil::forgetTemplateFolders();
+    struct Forget {
+        ~Forget() { giu_ReportUtil::forgetTemplateFolders(); }
+    } forget;
+    makeDemo(12);
+    const std::string entry = vskrinfo::kDemoReportTemplate;
+    static const std::wstring entryKey(entry.begin(), entry.end());
+    // The entries as shown, a separator as "--".
+    const auto reportsMenu = [](const char* name, const std::string& shows, const std::string& layout) {
+        Case c = menu(name, {L"MENU_FILE", L"MENU_REPORTS"}, [shows] { return "submenu:" + shows; });
+        c.effect = [layout](World& world) -> std::string {
+            QAction* reports = menuAction(world.frame(), {L"MENU_FILE", L"MENU_REPORTS"});
+            if (reports == nullptr || reports->menu() == nullptr)
+                return "no Reports menu";
+            std::string shown;
+            for (QAction* action : reports->menu()->actions())
+                shown += action->isSeparator() ? std::string("--|") : utf8(plain(action->text())) + "|";
+            return shown == layout ? std::string() : "the menu reads " + shown;
+        };
+        return c;
+    };
+    Case made = menu("File > Reports > Object sheet, confirmed", {L"MENU_FILE", L"MENU_REPORTS", entryKey.c_str()},
+                     [] { return std::string("*"); });
+    made.confirm = true;
+    const std::vector<Case> first{reportsMenu("File > Reports, the template once", entry, entry + "|"), made};
+    expectWalked(run(first), first);
+    const std::vector<Case> restarted{reportsMenu("File > Reports after a restart: the template, then the favourite",
+                                                  entry + "|" + entry, entry + "|--|" + entry + "|")};
+    expectWalked(run(restarted), restarted);
+}
+
+TEST_F(InfoSmallerTest, NewDocumentGroupGetsItsFolderNameWithoutAWord)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{newDocumentGroup()};
+    expectWalked(run(cases), cases);
+}
+
+}  // namespace vskrinfo_user_smaller_test
