@@ -399,6 +399,8 @@ int zel_PropertyEditLine::focusLost()
     if (m_autoLoad) {
         m_object = nullptr;
         hide();
+        if (m_cellEditEnd)
+            m_cellEditEnd();
     }
     return 0;
 }

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class zel_CheckBox;
@@ -70,6 +71,9 @@ public:
     void setPropertyName(const vc_String& name) { m_propertyName = name; }
     const vc_String& propertyName() const { return m_propertyName; }
     void setCommitOnLeave(bool on) { m_commitOnLeave = on; }
+    // Run after the line lost the focus and hid itself: the table view that
+    // made the line ends its cell edit there.
+    void setCellEditEnd(std::function<void()> end) { m_cellEditEnd = std::move(end); }
     bool commitOnLeave() const { return m_commitOnLeave; }
     bool stored() const { return m_stored; }
     void setAutoLoad(bool on) { m_autoLoad = on; }
@@ -177,6 +181,7 @@ private:
     vc_String m_viewUnit;
     zel_PropertyObject* m_object = nullptr;
     bool m_commitOnLeave = false;
+    std::function<void()> m_cellEditEnd;
     bool m_stored = false;
     bool m_autoLoad = true;
     bool m_noQuickLinkRoot = false;

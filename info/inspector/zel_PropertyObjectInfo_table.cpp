@@ -60,6 +60,9 @@ namespace zpot = zel_PropertyObjectInfo_table_cpp;
 
 void zel_PropertyObjectInfo::deleteTableLines()
 {
+    // An edit still open on a line ends before the line goes.
+    if (m_tableView != nullptr && VWindow::isLive(m_tableView))
+        m_tableView->endCellEdit(true);
     m_tableLines.clear();
     m_ownedLines.clear();
 }

@@ -65,9 +65,13 @@ zel_SelectDbInfo::zel_SelectDbInfo(VWindow* owner) : zel_InfoObject(owner) {}
 
 zel_SelectDbInfo::~zel_SelectDbInfo()
 {
-    // The table shows the lines: it forgets them before they go.
-    if (m_tableView != nullptr && m_tableView->tableModel() != nullptr)
-        m_tableView->tableModel()->setObjects(nullptr, false);
+    // The table shows the lines: it ends an open cell edit and forgets them
+    // before they go.
+    if (m_tableView != nullptr) {
+        m_tableView->endCellEdit(true);
+        if (m_tableView->tableModel() != nullptr)
+            m_tableView->tableModel()->setObjects(nullptr, false);
+    }
     deleteEntries();
     m_chosenNames.clearAndDestroy();
 }
@@ -136,6 +140,7 @@ bool zel_SelectDbInfo::offered(const vc_String& name) const
 void zel_SelectDbInfo::fillTable()
 {
     using namespace zel_SelectDbInfo_cpp;
+    m_tableView->endCellEdit(true);
     if (m_tableView->tableModel() != nullptr)
         m_tableView->tableModel()->setObjects(nullptr, false);
     deleteEntries();

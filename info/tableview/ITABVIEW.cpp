@@ -66,6 +66,11 @@ zel_TableView::zel_TableView(const VFrame& frame, VWindow* parent, int style, ze
 
 zel_TableView::~zel_TableView() noexcept
 {
+    // The kit deletes child windows after the owner's own members, whose
+    // rows may be gone by now: an edit still open is dropped, so that the
+    // line's destructor commits nothing into them. Owners that free rows
+    // end the edit before (a move of the focus has stored it already).
+    endCellEdit(false);
     m_editFont.reset();
     m_editBrush.reset();
     if (m_model != nullptr)
@@ -190,6 +195,8 @@ int zel_TableView::paint()
 void zel_TableView::setObjects(vc_Collection<zel_PropertyObject>* objects, int buildButtons, bool resetFilters)
 {
     g_transferMode = 0;
+    // The edit line's object is one of the rows that go.
+    endCellEdit(true);
     if (m_model == nullptr)
         return;
     m_model->setObjects(objects, resetFilters);

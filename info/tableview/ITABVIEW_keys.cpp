@@ -397,6 +397,21 @@ int zel_TableView::beginCellEdit()
         return 0;
 
     auto* line = new zel_PropertyEditLine(object, vc_String(name.c_str()), cell, this, tvk::kEditLineStyle);
+    // What is typed is stored when the focus goes to another window too.
+    line->setCommitOnLeave(true);
+    const unsigned serial = ++m_editSerial;
+    VWindow* self = this;
+    line->setCellEditEnd([self, serial] {
+        // The line is inside its own focus handling: the end, which deletes
+        // it, runs once that is over, when the view and that line still are.
+        ui::Core::instance().post([self, serial] {
+            if (!VWindow::isLive(self))
+                return;
+            auto* view = static_cast<zel_TableView*>(self);
+            if (view->m_editLine != nullptr && view->m_editSerial == serial)
+                view->endCellEdit(true);
+        });
+    });
     if (m_editFont)
         line->setFont(m_editFont.get());
     if (m_editBrush)

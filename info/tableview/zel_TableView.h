@@ -714,6 +714,9 @@ private:
 
     Inspector* m_inspector = nullptr;
     zel_PropertyEditLine* m_editLine = nullptr;
+    // Counts the edit lines opened, so that a posted end reaches only the
+    // line it was posted for.
+    unsigned m_editSerial = 0;
     std::unique_ptr<VMouseCursor> m_cursor;
     vc_String m_cursorName;
 

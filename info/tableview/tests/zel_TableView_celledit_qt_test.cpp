@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 #include <cstdlib>
 #include <string>
@@ -84,6 +85,68 @@ TEST_F(TableViewCellEditQtTest, TheEditLineCoversItsCellUnderATwoLineHead)
         EXPECT_FALSE(field->isReadOnly());
         view->endCellEdit(false);
     }
+    core.setPresenter(nullptr);
+}
+
+// Text typed into a cell is stored when the user clicks into another field
+// of the window: the line loses the focus, commits, and the view ends the
+// cell edit; a window closed with a line open goes without a crash.
+TEST_F(TableViewCellEditQtTest, TypedTextIsStoredWhenTheUserClicksIntoAnotherField)
+{
+    infotest::qtApplication();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    auto medium = [&](int position) {
+        return tableviewtest::narrow(zel_UcString(all[position]->getPropertyValue(L"TV_MEDIUM").asWChar()));
+    };
+    {
+        VPopupWindow top(VFrame{0, 0, 900, 560}, nullptr, ui::style::Visible);
+        auto* view = new zel_TableView(VFrame{0, 0, 880, 480}, &top, 0, nullptr);
+        auto* other = new VEditLine(VFrame{10, 500, 200, 24}, &top);
+        view->show();
+        top.show();
+        view->setFlags(3);
+        view->setObjects(&objects, 0, true);
+        view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM;TV_SIZE", ";"));
+        view->table()->redraw();
+        QApplication::processEvents();
+        auto* grid = qobject_cast<QTableView*>(presenter.widget(view->table()->handle()));
+        auto* otherField = qobject_cast<QLineEdit*>(presenter.widget(other->handle()));
+        ASSERT_NE(grid, nullptr);
+        ASSERT_NE(otherField, nullptr);
+        grid->window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(grid->window()));
+
+        // A double click on the cell opens its line; the user types.
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(2, 1)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(view->isEditing());
+        auto* field = qobject_cast<QLineEdit*>(presenter.widget(view->editLine()->handle()));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Gas"));
+        ASSERT_EQ(view->editLine()->text(), L"Gas");
+
+        QTest::mouseClick(otherField, Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        core.processMessages();
+        EXPECT_TRUE(otherField->hasFocus());
+        EXPECT_EQ(medium(2), "Gas");
+        EXPECT_FALSE(view->isEditing());
+
+        // Another cell, typed into and left open while the window goes.
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(5, 1)).center());
+        QApplication::processEvents();
+        ASSERT_TRUE(view->isEditing());
+        field = qobject_cast<QLineEdit*>(presenter.widget(view->editLine()->handle()));
+        ASSERT_NE(field, nullptr);
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, QStringLiteral("Air"));
+    }
+    QApplication::processEvents();
+    core.processMessages();
     core.setPresenter(nullptr);
 }
 

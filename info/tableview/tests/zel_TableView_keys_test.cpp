@@ -192,6 +192,49 @@ TEST_F(TableViewKeys, AnEditedCellIsCommittedWhenTheLineCloses)
     EXPECT_FALSE(view->isEditing());
 }
 
+// The user's own road: F2 opens the line, the text is typed, and the focus
+// goes elsewhere without Enter or Esc: to a button of the window, or to the
+// view's rows refilled under the line; a view that goes with its line open
+// drops it, as its rows may already be gone.
+TEST_F(TableViewKeys, TextTypedIntoACellIsStoredWhenTheFocusOrTheRowsGo)
+{
+    auto* button = new VPushButton(VFrame{0, 240, 80, 24}, parent.get());
+    parent->show();
+    view->show();
+    auto typeInto = [&](int row, const wchar_t* text) {
+        view->table()->setCurrentCell(row, 1);
+        // Back in the table, the user presses F2.
+        core.setFocus(view->handle());
+        ASSERT_TRUE(core.pressKey(view->handle(), 113));
+        ASSERT_TRUE(view->isEditing());
+        ASSERT_TRUE(core.type(view->editLine()->handle(), text));
+    };
+
+    typeInto(2, L"Gas");
+    ASSERT_TRUE(core.click(button->handle()));
+    EXPECT_EQ(medium(2), "Gas") << "stored as the line lost the focus";
+    core.processMessages();
+    EXPECT_FALSE(view->isEditing()) << "the cell edit ended after the focus went";
+
+    // Refilled rows: the line's object is committed before the rows change.
+    typeInto(5, L"Air");
+    vc_Collection<zel_PropertyObject> fewer;
+    pick(fewer, {0, 1});
+    view->setObjects(&fewer, 0, false);
+    EXPECT_FALSE(view->isEditing());
+    EXPECT_EQ(medium(5), "Air");
+    core.processMessages();
+
+    // A view deleted with its line open: nothing is committed, nothing
+    // crashes, and a posted end finds no view.
+    view->setObjects(&objects, 0, false);
+    typeInto(7, L"Mud");
+    delete view;
+    view = nullptr;
+    core.processMessages();
+    EXPECT_EQ(medium(7), "Oil");
+}
+
 TEST_F(TableViewKeys, KeysTheViewDoesNotHandleGoToItsParent)
 {
     struct Case {
