@@ -64,7 +64,7 @@ vc_Collection<zel_PropertyObject> zel_SelectObjectInfo::chooseObject(vc_Collecti
                                                                      const zel_TokenString& columns)
 {
     m_withDialog = false;
-    loadDialog(vc_String(L"igpropas.vrf"), vc_String(L"Defaultlist"));
+    loadDialog(vc_String(L"igendlga.vrf"), vc_String(L"Defaultlist"));
     setUpControls();
     if (m_tableView && m_tableView->tableModel()) {
         const zel_TokenString names(columns, ":");
