@@ -166,9 +166,11 @@ int zel_DeleteCmd::askDatabaseRemoval(const zel_UcString& name)
     zel_InfoManager* view = delMainView();
     if (view == nullptr)
         return 0;
-    const int answer =
-        view->messageBoxButtons(delLang(L"YESNO_DBDELQUEST").asWChar(), delLang(L"TEXT_QUESTION").asWChar(),
-                                delLang(L"TEXT_YES").asWChar(), delLang(L"TEXT_NO").asWChar(), nullptr, 1);
+    // Yes or No, and under them whether the projects' folders go too: the
+    // chosen button, 10 more with the folders ticked.
+    const int answer = view->messageBoxButtonsWithCheck(
+        delLang(L"YESNO_DBDELQUEST").asWChar(), delLang(L"TEXT_QUESTION").asWChar(), delLang(L"TEXT_YES").asWChar(),
+        delLang(L"TEXT_NO").asWChar(), nullptr, delLang(L"YESNO_DBDELPATHSQUEST").asWChar());
     if (answer == 0 || answer == 2 || answer == 12)
         return 0;
     return answer == 11 ? 2 : 1;

@@ -311,17 +311,28 @@ void zel_Report::printErrorList()
 {
     VWindow* list = findControl(vc_String(L"errorlist"));
     const vc_String path = errorListPath();
+    // The user pressed the button: a list that cannot be opened is said in
+    // a box over the list, or nothing would seem to happen.
+    const auto tell = [this](const wchar_t* key) {
+        VReport::show(this, L"ERROR!", zel_LangInterface::langStr(key).wstr());
+    };
     vc_FileWriter file;
-    if (!file.openReplacing(path, false))
+    if (!file.openReplacing(path, false)) {
+        tell(L"ERROR_FILEOPEN");
         return;
+    }
     file.writeLine(vc_String(list != nullptr ? list->text() : std::wstring()));
-    if (!file.close())
+    if (!file.close()) {
+        tell(L"ERROR_FILEOPEN");
         return;
+    }
     const vc_String editor = settings::TextFileEditor.text();
     ProcessRunner runner;
     if (editor.isEmpty() ||
-        !runner.runExternalProgram(std::vector<std::wstring>{editor.wstr(), win::ToNativePath(path.wstr())}))
+        !runner.runExternalProgram(std::vector<std::wstring>{editor.wstr(), win::ToNativePath(path.wstr())})) {
         reportError(zel_LangInterface::langStr(L"ERROR_NONOTEPAD").wstr());
+        tell(L"ERROR_NONOTEPAD");
+    }
 }
 
 // ===== the formatter =====

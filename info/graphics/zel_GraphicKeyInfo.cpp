@@ -240,8 +240,13 @@ void zel_GraphicKeyInfo::onStandards()
     using namespace zel_GraphicKeyInfo_cpp;
     zel_InfoManager* main = giu_GuiContext::instance().mainView();
     zel_ObjectViewer* viewer = main != nullptr ? main->newObjectViewer() : nullptr;
-    if (viewer == nullptr)
+    if (viewer == nullptr) {
+        // The standards are edited in the main view's object viewer; without
+        // one the user is told, as the other standards commands tell it.
+        VReport::show(this, zel_LangInterface::langStr(L"BUTTON_GRAPHICKEYS_STANDARDS").wstr(),
+                      zel_LangInterface::langStr(L"INFO_NO_OBJECT_VIEWER").wstr(), ui::kMessageBoxIconInformation);
         return;
+    }
     ow_GlobalContext& context = ow_GlobalContext::instance();
     if (isKovel())
         viewer->showObject(context.currentProject());

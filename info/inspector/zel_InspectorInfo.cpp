@@ -32,7 +32,7 @@ V_CLASS_DEFINE(zel_InspectorInfo, zel_InfoObject)
 
 namespace zel_InspectorInfo_cpp {
 
-constexpr const wchar_t* kLayoutFile = L"iginspector.vrf";
+constexpr const wchar_t* kLayoutFile = L"igendlgc.vrf";
 constexpr const wchar_t* kLayoutName = L"ObjectEditTable";
 constexpr const wchar_t* kAllInOneKey = L"zel_InspectorInfo_Allinone";
 constexpr const wchar_t* kAllInSheetKey = L"zel_InspectorInfo_Allinsheet";

@@ -78,7 +78,7 @@ bool zel_PropertyAssignment::edit(zel_GraphicEntry* handle, zel_PropertyObject* 
 {
     if (!systemObject || !handle || !handle->entry())
         return false;
-    loadDialog(vc_String(L"igpropas.vrf"), vc_String(L"Propertyassignment"));
+    loadDialog(vc_String(L"igendlgc.vrf"), vc_String(L"Propertyassignment"));
     {
         // New assignment records belong to the entry's database.
         giu_DefaultDatabaseScope scope(handle->entry()->databaseName());

@@ -47,7 +47,7 @@ void zel_PropertyListInfo::fillList(zel_PropertyObject* object)
 
 zel_Property zel_PropertyListInfo::chooseProperty(zel_PropertyObject* object)
 {
-    loadDialog(vc_String(L"igpropas.vrf"), vc_String(L"Propertylist"));
+    loadDialog(vc_String(L"igendlga.vrf"), vc_String(L"Propertylist"));
     fillList(object);
     showModal();
     zel_Property result;

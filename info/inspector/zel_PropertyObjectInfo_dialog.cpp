@@ -22,7 +22,7 @@
 
 namespace zel_PropertyObjectInfo_dialog_cpp {
 
-constexpr const wchar_t* kLayoutFile = L"igobjdlg.vrf";
+constexpr const wchar_t* kLayoutFile = L"igendlgc.vrf";
 constexpr const wchar_t* kLayoutName = L"ZElObject";
 constexpr int kF5 = 116;
 

@@ -64,7 +64,9 @@ vc_Collection<zel_PropertyObject> zel_SelectObjectInfo::chooseObject(vc_Collecti
                                                                      const zel_TokenString& columns)
 {
     m_withDialog = false;
-    loadDialog(vc_String(L"igpropas.vrf"), vc_String(L"Defaultlist"));
+    // The wait cursor while the layout is read and the table filled.
+    giu_GuiContext::instance().beginBusy();
+    loadDialog(vc_String(L"igendlga.vrf"), vc_String(L"Defaultlist"));
     setUpControls();
     if (m_tableView && m_tableView->tableModel()) {
         const zel_TokenString names(columns, ":");
@@ -79,6 +81,7 @@ vc_Collection<zel_PropertyObject> zel_SelectObjectInfo::chooseObject(vc_Collecti
         m_tableView->fitColumnWidths(true);
         m_tableView->refresh(true, false);
     }
+    giu_GuiContext::instance().endBusy();
     showModal();
     vc_Collection<zel_PropertyObject> result;
     zel_PropertyObject* chosen = wasAccepted() && m_tableView ? m_tableView->currentObject() : nullptr;

@@ -40,6 +40,24 @@ int mi_KitMessageBoxes::messageBoxButtons(const wchar_t* text, const wchar_t* ti
     return messageBoxButtonsDefault(text, title, button1, button2, button3, sixth, 1);
 }
 
+int mi_KitMessageBoxes::messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                                   const wchar_t* button2, const wchar_t* button3,
+                                                   const wchar_t* checkText)
+{
+    ui::Question question;
+    question.caption = textOf(title);
+    question.text = textOf(text);
+    question.buttons = {textOf(button1), textOf(button2)};
+    if (button3 != nullptr)
+        question.buttons.push_back(button3);
+    question.checkText = textOf(checkText);
+    bool ticked = false;
+    const int answer = ui::Core::instance().ask(static_cast<ui::Handle>(ownerHandle()), question, nullptr, &ticked);
+    if (answer < 1 || answer > static_cast<int>(question.buttons.size()))
+        return 0;
+    return ticked ? answer + 10 : answer;
+}
+
 std::wstring mi_KitMessageBoxes::askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
                                          const wchar_t* defaultText)
 {

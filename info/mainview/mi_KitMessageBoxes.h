@@ -20,6 +20,8 @@ public:
                                  const wchar_t* button2, const wchar_t* button3, int zero, int defaultButton) override;
     int messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1, const wchar_t* button2,
                           const wchar_t* button3, int sixth) override;
+    int messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                   const wchar_t* button2, const wchar_t* button3, const wchar_t* checkText) override;
     std::wstring askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
                          const wchar_t* defaultText) override;
     int messageBox(const wchar_t* text, const wchar_t* caption, int flags) override;

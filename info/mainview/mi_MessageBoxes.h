@@ -17,6 +17,14 @@ public:
                                          int defaultButton) = 0;
     virtual int messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
                                   const wchar_t* button2, const wchar_t* button3, int sixth) = 0;
+    // The same with a check text under the buttons: the chosen button, 10
+    // more when the check text was ticked. Boxes that offer no check text
+    // show the buttons alone.
+    virtual int messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                           const wchar_t* button2, const wchar_t* button3, const wchar_t* /*checkText*/)
+    {
+        return messageBoxButtons(text, title, button1, button2, button3, 0);
+    }
     // The text entered; confirmed tells whether the user confirmed it.
     virtual std::wstring askText(bool& confirmed, const wchar_t* text, const wchar_t* caption,
                                  const wchar_t* defaultText) = 0;

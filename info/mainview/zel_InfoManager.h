@@ -320,7 +320,8 @@ public:
     // messageBoxButtons with a check text under the buttons (null for none):
     // the number of the chosen button, 10 more when the check text was
     // ticked; 0 when nothing could be shown. This main view shows the box
-    // without the check text.
+    // without the check text; the information system manager's boxes show
+    // it.
     virtual int messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
                                            const wchar_t* button2, const wchar_t* button3, const wchar_t* /*checkText*/)
     {

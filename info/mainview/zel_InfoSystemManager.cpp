@@ -90,6 +90,14 @@ int zel_InfoSystemManager::messageBoxButtons(const wchar_t* text, const wchar_t*
     return m_boxes != nullptr ? m_boxes->messageBoxButtons(text, title, button1, button2, button3, sixth) : 0;
 }
 
+int zel_InfoSystemManager::messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                                      const wchar_t* button2, const wchar_t* button3,
+                                                      const wchar_t* checkText)
+{
+    return m_boxes != nullptr ? m_boxes->messageBoxButtonsWithCheck(text, title, button1, button2, button3, checkText)
+                              : 0;
+}
+
 int zel_InfoSystemManager::messageBox(const wchar_t* text, const wchar_t* caption, int flags)
 {
     return m_boxes != nullptr ? m_boxes->messageBox(text, caption, flags) : 0;

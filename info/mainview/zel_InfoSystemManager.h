@@ -48,6 +48,8 @@ public:
 
     int messageBoxButtons(const wchar_t* text, const wchar_t* title, const wchar_t* button1, const wchar_t* button2,
                           const wchar_t* button3, int sixth) override;
+    int messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* button1,
+                                   const wchar_t* button2, const wchar_t* button3, const wchar_t* checkText) override;
     int messageBox(const wchar_t* text, const wchar_t* caption, int flags) override;
     int errorBox(const wchar_t* format, const zel_MessageArgs& args) override;
     int warningBox(const wchar_t* format, const zel_MessageArgs& args) override;

@@ -594,6 +594,17 @@ void SimulatedCadHost::selectedObjects(vc_Collection<zel_PersistentObject>& obje
     }
 }
 
+int SimulatedCadHost::selectDrawingEntities()
+{
+    record("selectDrawingEntities", "");
+    std::vector<std::wstring> handles;
+    for (const cad::Entity* entity : m_drawing.entities())
+        handles.push_back(entity->handle);
+    if (handles.empty())
+        return 0;
+    return m_drawing.select(handles) ? 1 : 0;
+}
+
 int SimulatedCadHost::selectObjects(const zel_UcString& prompt)
 {
     m_events.push_back("selectObjects " + vc_toAscii(prompt));

@@ -268,6 +268,8 @@ public:
     void* beginDialogScope() override;
     void endDialogScope(void* token) override;
     void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override;
+    // Selects every entity of the drawing; 0 for an empty drawing.
+    int selectDrawingEntities() override;
     int selectObjects(const zel_UcString& prompt) override;
     void finishCommand() override { m_events.push_back("finishCommand"); }
     void prepareRun() override { m_events.push_back("prepareRun"); }

@@ -71,6 +71,20 @@ zel_PropertyObject* copyIntoDatabaseOf(zel_PropertyObject* object, zel_Persisten
     return static_cast<zel_PropertyObject*>(copy);
 }
 
+// The kernel state's logical-id copy bit for the time of one copy between
+// the databases: the copies' hooks take the partners the sources name by
+// logical id where the target database holds them.
+class LoidCopyScope {
+public:
+    LoidCopyScope() : m_was(ow_KernelState::instance().isLoidCopy()) { ow_KernelState::instance().setLoidCopy(true); }
+    ~LoidCopyScope() { ow_KernelState::instance().setLoidCopy(m_was); }
+    LoidCopyScope(const LoidCopyScope&) = delete;
+    LoidCopyScope& operator=(const LoidCopyScope&) = delete;
+
+private:
+    bool m_was;
+};
+
 }  // namespace
 
 zel_Project* ow_CheckOutRun::sourceProjectOf(zel_Project* workCopy)
@@ -129,16 +143,21 @@ ow_OutSession* ow_CheckOutRun::checkOut(zel_Project* source, const vc_Collection
         if (workCopy->loid1() == 0 && workCopy->prepareChange())
             workCopy->setLoidFromObject(source);
         std::map<zel_PropertyObject*, zel_PropertyObject*> copies;
-        for (zel_PropertyObject* object : chosen) {
-            // An original names itself: so the source project's manager
-            // records what happens to it while it is checked out.
-            if (object->loid1() == 0)
-                object->setLoidFromObject(object);
-            zel_PropertyObject* copy = copyIntoDatabaseOf(object, workCopy);
-            if (!copy)
-                continue;
-            copy->setLoidFromObject(object);
-            copies[object] = copy;
+        {
+            // Copies between the databases run with the logical-id copy bit,
+            // as the check-out worker's and the check-in's copies do.
+            const LoidCopyScope byLoid;
+            for (zel_PropertyObject* object : chosen) {
+                // An original names itself: so the source project's manager
+                // records what happens to it while it is checked out.
+                if (object->loid1() == 0)
+                    object->setLoidFromObject(object);
+                zel_PropertyObject* copy = copyIntoDatabaseOf(object, workCopy);
+                if (!copy)
+                    continue;
+                copy->setLoidFromObject(object);
+                copies[object] = copy;
+            }
         }
         for (zel_PropertyObject* object : chosen) {
             auto copy = copies.find(object);

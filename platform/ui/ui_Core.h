@@ -179,7 +179,8 @@ struct QuestionRecord {
     Handle owner = 0;
     Question question;
     int answer = 0;
-    std::wstring text;  // the text entered
+    std::wstring text;     // the text entered
+    bool checked = false;  // the question's check box was ticked
 };
 
 struct MessageBoxRecord {
@@ -487,8 +488,10 @@ public:
     const std::vector<MessageBoxRecord>& messageBoxes() const { return m_messageBoxes; }
 
     // A question (user-interface thread): the presenter's dialog, or the
-    // script's next answer (Script::answer, Script::answerText). Recorded.
-    int ask(Handle owner, const Question& question, std::wstring* text = nullptr);
+    // script's next answer (Script::answer, Script::answerText,
+    // Script::answerChecked). Recorded. checked: whether the question's
+    // check box (Question::checkText) was ticked.
+    int ask(Handle owner, const Question& question, std::wstring* text = nullptr, bool* checked = nullptr);
     const std::vector<QuestionRecord>& questions() const { return m_questions; }
     // A popup menu at a point on the screen: the id of the item chosen, 0
     // for none; the presenter's menu, or the script's next answer.
@@ -559,7 +562,7 @@ private:
     Handle dialogOf(Handle window) const;
     Handle notifyTarget(const WindowInfo& window) const;
     void collectFamily(Handle window, std::vector<Handle>& family) const;
-    int takeAnswer(const std::string& what, std::wstring* text);
+    int takeAnswer(const std::string& what, std::wstring* text, bool* checked = nullptr);
     void doSetText(WindowInfo& window, const std::wstring& text, bool byUser);
 
     // Guards the set of windows (not their fields), the queue and the

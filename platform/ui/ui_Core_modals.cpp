@@ -205,36 +205,44 @@ int Core::messageBox(Handle owner, const std::wstring& text, const std::wstring&
     return record.answer;
 }
 
-int Core::takeAnswer(const std::string& what, std::wstring* text)
+int Core::takeAnswer(const std::string& what, std::wstring* text, bool* checked)
 {
     if (m_script.empty() || m_script.next().kind != Script::StepKind::Answer)
         throw ScriptError(what + " is shown, and the script's next step is not its answer");
     Script::Step step = m_script.take();
     if (text != nullptr)
         *text = step.text;
+    if (checked != nullptr)
+        *checked = step.checked;
     return step.answer;
 }
 
-int Core::ask(Handle owner, const Question& question, std::wstring* text)
+int Core::ask(Handle owner, const Question& question, std::wstring* text, bool* checked)
 {
     if (!isUiThread())
         throw std::logic_error("ui::Core::ask runs on the user-interface thread only");
-    QuestionRecord record{owner, question, 0, {}};
+    QuestionRecord record{owner, question, 0, {}, false};
     std::wstring entered = question.initialText;
+    bool ticked = false;
     if (Presenter* shown = presenter()) {
-        record.answer = shown->ask(owner, question, &entered);
+        record.answer = shown->ask(owner, question, &entered, &ticked);
     } else {
         try {
-            record.answer = takeAnswer("the question \"" + vc_toUtf8(question.text) + "\"", &entered);
+            record.answer = takeAnswer("the question \"" + vc_toUtf8(question.text) + "\"", &entered, &ticked);
         } catch (...) {
             m_questions.push_back(record);
             throw;
         }
     }
+    // Only a check box the question has can be ticked.
+    ticked = ticked && !question.checkText.empty();
     record.text = entered;
+    record.checked = ticked;
     m_questions.push_back(record);
     if (text != nullptr)
         *text = entered;
+    if (checked != nullptr)
+        *checked = ticked;
     return record.answer;
 }
 

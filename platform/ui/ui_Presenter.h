@@ -31,7 +31,10 @@ public:
                            std::uint32_t flags) = 0;
     // The kit's questions, menus and file choices (Core::ask, trackPopupMenu,
     // chooseFile); a presenter without them answers as a cancelled dialog.
-    virtual int ask(Handle /*owner*/, const Question& /*question*/, std::wstring* /*text*/) { return 0; }
+    virtual int ask(Handle /*owner*/, const Question& /*question*/, std::wstring* /*text*/, bool* /*checked*/)
+    {
+        return 0;
+    }
     virtual int trackPopupMenu(Handle /*owner*/, const std::vector<MenuItem>& /*items*/, int /*x*/, int /*y*/)
     {
         return 0;

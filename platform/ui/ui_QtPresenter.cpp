@@ -1494,7 +1494,7 @@ int QtPresenter::messageBox(Handle owner, const std::wstring& text, const std::w
     return chosen == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
 }
 
-int QtPresenter::ask(Handle owner, const Question& question, std::wstring* text)
+int QtPresenter::ask(Handle owner, const Question& question, std::wstring* text, bool* checked)
 {
     QWidget* parent = m_impl->widget(owner);
     if (question.textInput) {
@@ -1514,7 +1514,11 @@ int QtPresenter::ask(Handle owner, const Question& question, std::wstring* text)
     const std::size_t preferred = static_cast<std::size_t>(std::max(question.defaultButton, 1) - 1);
     if (preferred < buttons.size())
         box.setDefaultButton(static_cast<QPushButton*>(buttons[preferred]));
+    if (!question.checkText.empty())
+        box.setCheckBox(new QCheckBox(toQt(question.checkText), &box));
     box.exec();
+    if (checked != nullptr && box.checkBox() != nullptr)
+        *checked = box.checkBox()->isChecked();
     for (std::size_t i = 0; i < buttons.size(); ++i)
         if (box.clickedButton() == buttons[i])
             return static_cast<int>(i) + 1;

@@ -43,7 +43,7 @@ public:
     void runModalLoop(Handle dialog) override;
     void modalEnded(Handle dialog) override;
     int messageBox(Handle owner, const std::wstring& text, const std::wstring& caption, std::uint32_t flags) override;
-    int ask(Handle owner, const Question& question, std::wstring* text) override;
+    int ask(Handle owner, const Question& question, std::wstring* text, bool* checked) override;
     int trackPopupMenu(Handle owner, const std::vector<MenuItem>& items, int x, int y) override;
     bool chooseFile(Handle owner, const FileChoice& choice, std::wstring& path) override;
     void busyChanged(bool busy) override;

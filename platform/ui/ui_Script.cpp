@@ -62,6 +62,17 @@ Script& Script::answerText(int result, std::wstring text)
     return *this;
 }
 
+Script& Script::answerChecked(int result)
+{
+    Step step;
+    step.kind = StepKind::Answer;
+    step.answer = result;
+    step.checked = true;
+    step.what = "answer " + std::to_string(result) + " with the check box ticked";
+    m_steps.push_back(std::move(step));
+    return *this;
+}
+
 Script& Script::click(int controlId)
 {
     Core& core = m_core;

@@ -35,6 +35,7 @@ public:
         std::chrono::milliseconds limit{0};
         int answer = 0;
         std::wstring text;
+        bool checked = false;  // the question's check box ticked
         std::string what;
     };
 
@@ -44,6 +45,8 @@ public:
     Script& waitUntil(std::function<bool()> condition, std::chrono::milliseconds limit, std::string what);
     Script& answer(int result);
     Script& answerText(int result, std::wstring text);
+    // The answer with the question's check box ticked.
+    Script& answerChecked(int result);
 
     // Steps on the topmost modal dialog, looked up when the step runs.
     Script& click(int controlId);

@@ -295,6 +295,9 @@ struct Question {
     int defaultButton = 1;
     bool textInput = false;  // a line of text; buttons OK (1) and Cancel (0)
     std::wstring initialText;
+    // A check box under the text, unticked when the question opens (empty:
+    // none); Core::ask tells whether the user ticked it.
+    std::wstring checkText;
 };
 
 // A file to open or to save as (Core::chooseFile).

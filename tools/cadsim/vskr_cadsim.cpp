@@ -215,7 +215,7 @@ public:
                                         : "Cancel"));
         return answer;
     }
-    int ask(ui::Handle, const ui::Question& question, std::wstring*) override
+    int ask(ui::Handle, const ui::Question& question, std::wstring*, bool*) override
     {
         note("question \"" + win::wideToUtf8(question.text) + "\" cancelled");
         return 0;

@@ -485,6 +485,8 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
         {"message ProjectTreeCmd", {"window \"Object tree\" closed"}, {}},
         {"message NonplacedCmd", {"call message No objects to place."}, {}},
         {"message SelectProjectCmd", {"call startHostCommand", "call endHostCommand"}, {"window"}},
+        // The graphics update has the host select the drawing's entities (and then reads their owners).
+        {"message UpdtGrCmd", {"call startHostCommand", "call selectDrawingEntities", "call endHostCommand"}, {"told"}},
         {"message NoSuchCmd", {"told Message <NoSuchCmd> not understood!"}, {"call"}},
     };
     for (const auto& c : cases) {

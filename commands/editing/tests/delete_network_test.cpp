@@ -6,6 +6,9 @@
 
 #include "delete_world.h"
 
+#include "giu_GuiContext.h"
+#include "ui_Core.h"
+
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
@@ -85,7 +88,7 @@ TEST_F(NetworkDeleteTest, ADatabaseEntryAnsweredNoStaysAndTheOthersAreDeleted)
         EXPECT_EQ(command.run(), 1);
     }
     EXPECT_FALSE(db->isValidObject(note, true));
-    EXPECT_EQ(ask().asked.front(), "buttons|Delete the database?|Question|Yes|No|-");
+    EXPECT_EQ(ask().asked.front(), "buttons|Delete the database?|Question|Yes|No|-|Delete the project folders too");
     golden("database_answered_no.txt", state());
 }
 
@@ -147,6 +150,30 @@ TEST_F(NetworkDeleteTest, ARemovedDatabaseWithoutFoldersLeavesThemAll)
     EXPECT_EQ(zel_DeleteCmd(databaseEntry, false).run(), 1);
     EXPECT_FALSE(exists("plant.prj"));
     golden("database_removed_without_folders.txt", state());
+}
+
+// The program's own boxes (the kit's question with a check box under Yes and
+// No): the folders go only when the user ticked them.
+TEST_F(NetworkDeleteTest, TheQuestionOffersTheFoldersAsACheckBoxUnderYesAndNo)
+{
+    const std::vector<std::string> folders = projectsWithFolders({L"unit1"});
+    file(folders[0] + "/a.dwg");
+    giu_GuiContext::instance().setMainView(&view->view());
+    ui::Core& core = ui::Core::instance();
+    core.script().answerChecked(1).answer(1);
+    EXPECT_EQ(zel_DeleteCmd(databaseEntry, false).run(), 1);
+    ASSERT_FALSE(core.messageBoxes().empty());
+    EXPECT_EQ(core.messageBoxes().back().text, L"The project database was deleted.");
+    ASSERT_FALSE(core.questions().empty());
+    const ui::QuestionRecord& asked = core.questions().front();
+    EXPECT_EQ(asked.question.text, L"Delete the database?");
+    EXPECT_EQ(asked.question.buttons, (std::vector<std::wstring>{L"Yes", L"No"}));
+    EXPECT_EQ(asked.question.checkText, L"Delete the project folders too");
+    EXPECT_TRUE(asked.checked);
+    EXPECT_FALSE(exists("plant.prj"));
+    EXPECT_FALSE(fs::exists(folders[0])) << "ticked: the project's folder went with the database";
+    EXPECT_TRUE(fs::exists(projects + "/notes.txt")) << "the projects' folder itself stays";
+    EXPECT_TRUE(core.script().empty());
 }
 
 // Folders handed to the folder deletion are removed only when they are real

@@ -106,6 +106,13 @@ public:
         buttonAnswers.pop_front();
         return answer;
     }
+    int messageBoxButtonsWithCheck(const wchar_t* text, const wchar_t* title, const wchar_t* b1, const wchar_t* b2,
+                                   const wchar_t* b3, const wchar_t* check) override
+    {
+        const int answer = messageBoxButtons(text, title, b1, b2, b3, 0);
+        asked.back() += "|" + narrow(check);
+        return answer;
+    }
     bool askYesNo(bool, const wchar_t*, const wchar_t* format, const zel_MessageArgs& args) override
     {
         zel_UcString text;

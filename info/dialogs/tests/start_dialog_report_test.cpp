@@ -164,19 +164,45 @@ TEST_F(ReportTest, TheListGoesToErrTxtAndTheEditorGetsItAsOneArgument)
     EXPECT_EQ(dbtest::readBytes(argv), "[" + dir.file("tmp/err.txt") + "]\n");
 }
 
-TEST_F(ReportTest, AnEditorThatCannotStartIsReportedAndTheListStaysOpen)
+// The user is told in a box over the list, the error file gets the line too,
+// and the list stays open; a list that cannot be written is told as well.
+TEST_F(ReportTest, AnEditorThatCannotStartIsToldAndTheListStaysOpen)
 {
+    struct Case {
+        const char* what;
+        std::string editor;
+        bool folder;  // the temporary folder exists
+        const wchar_t* told;
+    };
+    const Case cases[] = {
+        {"no editor set", "", true, L"The text editor could not be started."},
+        {"an editor that is not there", "no-such-editor", true, L"The text editor could not be started."},
+        {"no temporary folder", "no-such-editor", false, L"The file could not be opened."},
+    };
     std::size_t reported = 0;
-    for (const std::string& editor : {std::string(), dir.file("no-such-editor")}) {
-        settings("TEXTFILE_EDITOR=" + editor + "\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(dir.file("tmp"));
+        if (c.folder)
+            std::filesystem::create_directories(dir.file("tmp"));
+        settings("TEXTFILE_EDITOR=" + (c.editor.empty() ? c.editor : dir.file(c.editor)) + "\n");
         zel_Report report;
-        core.script().then([&] {
-            ASSERT_TRUE(core.click(report.printRtfButton()->handle()));
-            EXPECT_EQ(VNotifier::instance().modalTop(), &report);
-            core.click(report.cancelButton()->handle());
-        });
+        const std::size_t boxes = core.messageBoxes().size();
+        core.script()
+            .then([&] {
+                ASSERT_TRUE(core.click(report.printRtfButton()->handle()));
+                EXPECT_EQ(VNotifier::instance().modalTop(), &report) << "the list stays open";
+                core.click(report.cancelButton()->handle());
+            })
+            .answer(1);
         report.showWarningList(L"text");
-        EXPECT_EQ(countInErrorFile("The text editor could not be started."), ++reported) << editor;
+        ASSERT_EQ(core.messageBoxes().size(), boxes + 1);
+        EXPECT_EQ(core.messageBoxes().back().text, c.told);
+        EXPECT_EQ(core.messageBoxes().back().owner, report.handle()) << "over the list";
+        if (c.folder)
+            ++reported;
+        EXPECT_EQ(countInErrorFile("The text editor could not be started."), reported);
+        EXPECT_TRUE(core.script().empty());
     }
 }
 

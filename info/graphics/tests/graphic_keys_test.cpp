@@ -9,10 +9,12 @@
 #include "kit.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "ui_Core.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicKey.h"
 #include "zel_GraphicKeyInfo.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 
 #include <gtest/gtest.h>
@@ -164,6 +166,28 @@ TEST_F(GraphicKeysTest, TheDialogShowsTheKeysItIsHanded)
     });
     EXPECT_EQ(row, 0);
     EXPECT_EQ(shown, "101");
+}
+
+// Without an object viewer in the main view (this program has none) the
+// standards button says why it changes nothing, and the dialog stays.
+TEST_F(GraphicKeysTest, TheStandardsButtonWithoutAnObjectViewerSaysSo)
+{
+    projectObject->setPropertyText(vc_String(L"PROJECT_STANDARDS"), vc_String(L"2:3"), false);
+    ui::Core& core = ui::Core::instance();
+    vc_Collection<zel_GraphicKey> keys;
+    const std::size_t boxes = core.messageBoxes().size();
+    run(&keys, [&](zel_GraphicKeyInfo& d) {
+        VWindow* button = d.findControl(vc_String(L"standardbutton"));
+        ASSERT_NE(button, nullptr);
+        core.script().answer(1);
+        ASSERT_TRUE(core.click(button->handle()));
+        EXPECT_EQ(VNotifier::instance().modalTop(), &d) << "the dialog stays open";
+        EXPECT_EQ(d.standards(), L"2:3") << "the standards are unchanged";
+        d.cancelPressed();
+    });
+    ASSERT_EQ(core.messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(core.messageBoxes().back().text, zel_LangInterface::langStr(L"INFO_NO_OBJECT_VIEWER").wstr());
+    EXPECT_EQ(core.messageBoxes().back().caption, zel_LangInterface::langStr(L"BUTTON_GRAPHICKEYS_STANDARDS").wstr());
 }
 
 TEST_F(GraphicKeysTest, TheKeysInEffectGoToTheDrawingAndTheHost)

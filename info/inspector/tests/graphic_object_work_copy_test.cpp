@@ -229,7 +229,7 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsWithoutADrawingCommandLeaveTheDialogOp
     zel_WorldObject* pump = object("ZEL-PUMP");
     CountingDialog outer(nullptr);
     zel_PropertyObjectInfo info(&outer);
-    info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
     ASSERT_NE(info.loadedDialog(), nullptr);
     info.setUpControls(pump);
     // No command system is installed in this layer's tests: nothing runs.
@@ -284,7 +284,7 @@ TEST_F(GraphicWorkCopyTest, TheGraphicsButtonOpensTheSlidesOrSaysWhyNot)
     for (zel_PropertyObject* shownObject : {pump, static_cast<zel_PropertyObject*>(&line)}) {
         SCOPED_TRACE(shownObject == pump ? "a plant object" : "a table line");
         zel_PropertyObjectInfo info(&main.view());
-        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        info.loadDialog(L"igendlgc.vrf", L"ZElObject");
         ASSERT_NE(info.loadedDialog(), nullptr);
         info.setUpControls(shownObject);
         auto* button = kit_cast<VButton>(info.findControl(L"allgraphics"));
@@ -330,7 +330,7 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsRunTheDrawingCommandsThroughTheCommand
         infotest::MainViewScope main;
         CountingDialog outer(&main.view());
         zel_PropertyObjectInfo info(&outer);
-        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        info.loadDialog(L"igendlgc.vrf", L"ZElObject");
         ASSERT_NE(info.loadedDialog(), nullptr);
         info.setUpControls(pump);
         RecordingCommands commands(answer);

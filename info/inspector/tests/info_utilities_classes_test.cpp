@@ -5,8 +5,10 @@
 
 #include "giu_ClassRegistration.h"
 #include "kit_Object.h"
+#include "zel_CmdInfoManager.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PersistentObjectInfo.h"
+#include "zel_ProjectInfo.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -30,6 +32,23 @@ TEST_F(ClassTableTest, DialogsAreRegisteredWhenTheProgramStarts)
     }
     EXPECT_EQ(VClassTable::instance().find("zel_PropertyObjectInfo")->base(), &zel_PersistentObjectInfo::classRecord());
     EXPECT_EQ(VClassTable::instance().find("zel_PersistentObjectInfo")->base(), &zel_InfoObject::classRecord());
+    // The project's information object and the program's main view are
+    // known by name too, each with its base.
+    const struct {
+        const char* name;
+        const VClass* base;
+    } named[] = {{"zel_ProjectInfo", &zel_WorldObjectInfo::classRecord()},
+                 {"zel_VoskareView", &zel_CmdInfoManager::classRecord()}};
+    for (const auto& c : named) {
+        SCOPED_TRACE(c.name);
+        const VClass* record = VClassTable::instance().find(c.name);
+        ASSERT_NE(record, nullptr);
+        EXPECT_TRUE(record->hasCreator());
+        EXPECT_EQ(record->base(), c.base);
+    }
+    std::unique_ptr<VObject> project(VClassTable::instance().find("zel_ProjectInfo")->create());
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(project->isKindOf(zel_WorldObjectInfo::classRecord()));
     // Registering again changes nothing.
     const std::size_t count = VClassTable::instance().names().size();
     giu_registerInspectorClasses();

@@ -64,7 +64,7 @@ protected:
     }
     void setUp(zel_PropertyObjectInfo& info)
     {
-        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        info.loadDialog(L"igendlgc.vrf", L"ZElObject");
         ASSERT_NE(info.loadedDialog(), nullptr);
         info.setUpControls(pump);
     }

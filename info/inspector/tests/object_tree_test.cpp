@@ -46,7 +46,7 @@ protected:
     // A dialog set up on the object as open does it, without the modal run.
     void setUp(zel_PropertyObjectInfo& info, zel_PropertyObject* shown)
     {
-        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        info.loadDialog(L"igendlgc.vrf", L"ZElObject");
         ASSERT_NE(info.loadedDialog(), nullptr);
         info.setUpControls(shown);
         ASSERT_NE(info.treeView(), nullptr);

@@ -333,7 +333,7 @@ TEST_F(PropertyObjectDialogTest, AnArticleRowIsWrittenIntoTheArticle)
         << "the plant object answers its article's values";
 
     zel_PropertyObjectInfo info;
-    info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
     ASSERT_NE(info.loadedDialog(), nullptr);
     info.setUpControls(pump);
     zel_TableLine* articleRow = rowOf(info, "ART_WEIGHT");

@@ -182,7 +182,7 @@ TEST_F(ArticleTest, TheOpenPropertyTableShowsTheValuesACommandSet)
         zel_WorldObject* pump = object("ZEL-PUMP");
         pump->setPropertyText(vc_String(L"P_colour"), vc_String(L"red"), false);
         zel_WorldObjectInfo info;
-        info.loadDialog(L"igobjdlg.vrf", L"ZElObject");
+        info.loadDialog(L"igendlgc.vrf", L"ZElObject");
         ASSERT_NE(info.loadedDialog(), nullptr);
         info.setUpControls(pump);
         info.setPopupObject(pump);

@@ -399,8 +399,9 @@ TEST_F(MenuDescriptionTest, TheFilesAreReadAgainOnlyWhenOneChanges)
     auto write = [&](const std::string& key, bool aged) {
         wintest::writeBytes(path, "Default;NULL;HIDE;" + key + "\nDefault;HIDE\n");
         const timespec times[2] = {hourAgo, hourAgo};
-        if (aged)
+        if (aged) {
             ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        }
     };
     auto popup = [&] {
         VPopupMenu menu;

@@ -19,6 +19,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QImage>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -593,6 +595,71 @@ TEST(QtPresenter, TheClipboardIsTheWindowSystems)
         core.clearClipboard();
         EXPECT_FALSE(core.clipboardText(text));
         EXPECT_EQ(text, L"");
+        core.setPresenter(nullptr);
+    }
+    core.reset();
+}
+
+// A question with a check text shows it as a check box under its text and
+// buttons: the button clicked is the answer, the tick comes back beside it;
+// a question without one shows none.
+TEST(QtPresenter, AQuestionsCheckTextIsACheckBoxWhoseTickComesBack)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    {
+        ui::QtPresenter presenter(core);
+        core.setPresenter(&presenter);
+        struct Case {
+            const char* what;
+            std::wstring checkText;
+            bool tick;
+            int button;  // 1 Yes, 2 No
+        };
+        const Case cases[] = {
+            {"ticked, Yes", L"Delete the project folders too", true, 1},
+            {"not ticked, Yes", L"Delete the project folders too", false, 1},
+            {"ticked, No", L"Delete the project folders too", true, 2},
+            {"no check text", L"", false, 2},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ui::Question question;
+            question.caption = L"Question";
+            question.text = L"Delete the database?";
+            question.buttons = {L"Yes", L"No"};
+            question.checkText = c.checkText;
+            QString shownCheck;
+            bool hadCheckBox = false;
+            QTimer::singleShot(0, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                ASSERT_NE(box, nullptr);
+                hadCheckBox = box->checkBox() != nullptr;
+                if (hadCheckBox) {
+                    shownCheck = box->checkBox()->text();
+                    if (c.tick)
+                        box->checkBox()->click();
+                }
+                const QList<QAbstractButton*> buttons = box->buttons();
+                for (QAbstractButton* button : buttons)
+                    if (button->text() == (c.button == 1 ? QStringLiteral("Yes") : QStringLiteral("No")))
+                        button->click();
+            });
+            // A failing case still ends.
+            QObject guard;
+            QTimer::singleShot(5000, &guard, [] {
+                if (QWidget* open = QApplication::activeModalWidget())
+                    open->close();
+            });
+            bool checked = !c.tick;
+            EXPECT_EQ(core.ask(0, question, nullptr, &checked), c.button);
+            EXPECT_EQ(hadCheckBox, !c.checkText.empty());
+            EXPECT_EQ(shownCheck.toStdWString(), c.checkText);
+            EXPECT_EQ(checked, c.tick);
+            EXPECT_EQ(core.questions().back().checked, c.tick);
+        }
         core.setPresenter(nullptr);
     }
     core.reset();
