@@ -71,20 +71,6 @@ zel_PropertyObject* copyIntoDatabaseOf(zel_PropertyObject* object, zel_Persisten
     return static_cast<zel_PropertyObject*>(copy);
 }
 
-// The kernel state's logical-id copy bit for the time of one copy between
-// the databases: the copies' hooks take the partners the sources name by
-// logical id where the target database holds them.
-class LoidCopyScope {
-public:
-    LoidCopyScope() : m_was(ow_KernelState::instance().isLoidCopy()) { ow_KernelState::instance().setLoidCopy(true); }
-    ~LoidCopyScope() { ow_KernelState::instance().setLoidCopy(m_was); }
-    LoidCopyScope(const LoidCopyScope&) = delete;
-    LoidCopyScope& operator=(const LoidCopyScope&) = delete;
-
-private:
-    bool m_was;
-};
-
 }  // namespace
 
 zel_Project* ow_CheckOutRun::sourceProjectOf(zel_Project* workCopy)
@@ -146,7 +132,7 @@ ow_OutSession* ow_CheckOutRun::checkOut(zel_Project* source, const vc_Collection
         {
             // Copies between the databases run with the logical-id copy bit,
             // as the check-out worker's and the check-in's copies do.
-            const LoidCopyScope byLoid;
+            const ow_LoidCopyScope byLoid;
             for (zel_PropertyObject* object : chosen) {
                 // An original names itself: so the source project's manager
                 // records what happens to it while it is checked out.
