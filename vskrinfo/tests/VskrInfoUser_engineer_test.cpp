@@ -1,17 +1,22 @@
 // What the demo's engineer does with the workflow of a plant object, as the
 // user takes it: a right click on the object's table row, Workflow > Check
-// revision, the revision dialog with the sign it proposes, OK; the object
-// then holds that sign as its revision. The demo's user is the engineer the
+// revision, the revision dialog with the sign it proposes, the revision
+// forced (the demo's plants have not changed since they were made), OK; the
+// object is then stamped as revised by the user today (a plant's type has no
+// revision sign of its own to keep). The demo's user is the engineer the
 // demo records (no administrator): the revision right is all the entry asks.
 
 #include "VskrInfoUser_run.h"
 
+#include "vc_Environment.h"
 #include "zel_InfoObject.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -38,7 +43,8 @@ protected:
 struct Noted {
     std::wstring name;
     std::wstring proposed;
-    std::wstring before;
+    std::wstring stampedBy;
+    std::wstring stampedOn;
 };
 
 std::wstring nameOf(zel_PropertyObject* object)
@@ -70,7 +76,8 @@ void rightClickAPlantRow(World& world, const std::shared_ptr<Noted>& noted, int 
     zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
     if (zel_PropertyObject* object = table != nullptr && row >= 0 ? table->rowObject(row) : nullptr) {
         noted->name = nameOf(object);
-        noted->before = object->getPropertyValue(L"REVISION").wstr();
+        noted->stampedBy = object->getPropertyValue(L"P_lastobjrevisionuser").wstr();
+        noted->stampedOn = object->getPropertyValue(L"P_lastobjrevisiondate").wstr();
     }
     rightClickTableRow(world, row);
 }
@@ -83,6 +90,17 @@ Case checkRevision(const std::shared_ptr<Noted>& noted)
     c.popupPath = {L"MENU_WORKFLOW", L"MENU_CHECK_REV"};
     c.before = [](World& world) { pickTreeRowOfType(world, "Project"); };
     c.run = [noted](World& world) { rightClickAPlantRow(world, noted); };
+    // The demo's plants have not changed since they were made: the user
+    // forces the revision, then takes it with OK.
+    // The box is ticked by a click on its mark, where a check box takes it.
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* force =
+            qobject_cast<QAbstractButton*>(vskrinfo_test::widgetOf(dialog.findControl(vc_String(L"forcerev"))));
+        if (force == nullptr || !force->isVisible())
+            return false;
+        QTest::mouseClick(force, Qt::LeftButton, Qt::NoModifier, QPoint(6, force->height() / 2));
+        return force->isChecked();
+    };
     c.dialogButton = L"okbutton";
     c.expected = [] { return std::string("dialog:CheckRevision"); };
     c.inside = [noted](zel_InfoObject& dialog) -> std::string {
@@ -98,11 +116,13 @@ Case checkRevision(const std::shared_ptr<Noted>& noted)
         zel_PropertyObject* object = rowObjectNamed(world, noted->name);
         if (object == nullptr)
             return "the plant's row is gone";
-        const std::wstring now = object->getPropertyValue(L"REVISION").wstr();
-        if (now != noted->proposed)
-            return "the plant's revision is '" + utf8(QString::fromStdWString(now)) + "', not the sign '" +
-                   utf8(QString::fromStdWString(noted->proposed)) + "' taken with OK (before: '" +
-                   utf8(QString::fromStdWString(noted->before)) + "')";
+        const std::wstring user = object->getPropertyValue(L"P_lastobjrevisionuser").wstr();
+        const std::wstring date = object->getPropertyValue(L"P_lastobjrevisiondate").wstr();
+        if (!noted->stampedBy.empty() || !noted->stampedOn.empty())
+            return "the plant had a revision before the case";
+        if (user != vc_Environment::userName().wstr() || date.size() != 10)
+            return "the plant's revision is stamped '" + utf8(QString::fromStdWString(user)) + "' on '" +
+                   utf8(QString::fromStdWString(date)) + "', not by the user today";
         return "";
     };
     return c;
