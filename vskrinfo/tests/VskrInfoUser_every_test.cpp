@@ -1364,10 +1364,10 @@ const std::vector<Case>& startDialogPopup()
         };
         // What each entry shows. The demo's project is no work copy, has no
         // drawings, no roles (no state to change to) and no documents on
-        // disk; the engineer may check its revision, revise it and delete it
-        // (each asked and cancelled), but not check its status (an
-        // administrator's); its standards would be edited in an object
-        // viewer, which the program has not.
+        // disk; the engineer may check its revision, revise it and choose who
+        // sees it (each asked and cancelled), but neither check its status
+        // nor delete it (an administrator's); its standards would be edited
+        // in an object viewer, which the program has not.
         const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
         const StepShows shows = {
             {utf8(QString::fromStdWString(edit)), "dialog:ZElProject"},
@@ -1388,12 +1388,12 @@ const std::vector<Case>& startDialogPopup()
             {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_PROJECTREVISION"))),
              "dialog:Tabelleallgemein"},
             {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHANGE_STAT"))), "greyed"},
-            {utf8(plain(shown(L"MENU_SETVISIBILITY"))), "box:" + utf8(shown(L"P_no_rights"))},
+            {utf8(plain(shown(L"MENU_SETVISIBILITY"))), "dialog:Tabelleallgemein"},
             {utf8(plain(shown(L"MENU_CANCELWRITEFILE"))), "greyed"},
             {utf8(plain(shown(L"MENU_CANCELREADFILE"))), "greyed"},
             {utf8(plain(shown(L"MENU_PURGEDOCUMENTS"))), "greyed"},
             {utf8(plain(shown(L"MENU_TREEVIEW"))), "dialog:Tabellenlabel"},
-            {utf8(QString::fromStdWString(remove)), "dialog:DeleteQuestion"},
+            {utf8(QString::fromStdWString(remove)), "greyed"},
         };
         c.expected = seen("step:*");
         c.stepShows = shows;
