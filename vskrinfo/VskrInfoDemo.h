@@ -84,14 +84,17 @@ inline constexpr const char* kDemoValveType = "ZEL-VALV";
 // The rights of the demo's user, a working engineer's: default objects and
 // configuration sets made and removed, new projects and databases (a copy of
 // one among them), the dictionary, the file names of the fill tool, the
-// checking of documents and the calculations. Withheld, as an
-// administrator's or a project lead's: deleting databases and projects, the
-// users and their rights, the property formats, visibility and access,
-// archives, project states and revisions, the catalogue's removal.
+// checking of documents and the calculations; and what the demo shows at
+// work: the revision of objects and of the project, the project's states,
+// the visibility and access of objects and a property's definition edited.
+// Withheld, as an administrator's: the administrator's right itself (the
+// status check asks it), deleting databases and projects, the users and
+// their rights, archives, the catalogue's removal.
 inline constexpr const wchar_t* kEngineerRights[] = {
-    L"CREATEACCOUNT",          L"DELETEACCOUNT",         L"CREATECSETS", L"DELETECSETS",
-    L"CREATEPROJECTS",         L"CREATEDATABASE",        L"EDITDICT",    L"FILLFILENAMES",
-    L"ELECTCALCULATIONACCESS", L"MECHCALCULATIONACCESS", L"CHECK_DOC"};
+    L"CREATEACCOUNT",         L"DELETEACCOUNT",   L"CREATECSETS",   L"DELETECSETS", L"CREATEPROJECTS",
+    L"CREATEDATABASE",        L"EDITDICT",        L"FILLFILENAMES", L"CHECK_DOC",   L"ELECTCALCULATIONACCESS",
+    L"MECHCALCULATIONACCESS", L"REVISIONOBJECTS", L"REVPROJECT",    L"SETPRJSTATE", L"SETVISIBILITY",
+    L"CHANGE_FORMAT"};
 
 // What recordAccountAsMember did.
 enum class MemberRecord { Failed, NoAccount, NotBound, Recorded };

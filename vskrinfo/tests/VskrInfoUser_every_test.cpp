@@ -833,12 +833,12 @@ std::vector<Expect> objectOwnEntries(const char* surface)
         // The object and what is below it become a default object of the
         // object manager.
         walked(surface, {L"MENU_ADDTODEFAULT"}, nullptr, oneDefaultObjectMore),
-        // The demo's user is no administrator and has no revision or
-        // visibility rights.
-        greyedFor(walked(surface, {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, nullptr)),
+        // The demo's engineer may revise objects and set their visibility
+        // and access, but is no administrator: the status check stays greyed.
+        walked(surface, {L"MENU_WORKFLOW", L"MENU_CHECK_REV"}, dialog("CheckRevision")),
         greyedFor(walked(surface, {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"}, nullptr)),
-        greyedFor(walked(surface, {L"MENU_SETVISIBILITY"}, nullptr)),
-        greyedFor(walked(surface, {L"MENU_SETACCESS"}, nullptr)),
+        walked(surface, {L"MENU_SETVISIBILITY"}, nullptr),
+        walked(surface, {L"MENU_SETACCESS"}, nullptr),
     };
 }
 
@@ -983,7 +983,10 @@ const std::vector<Expect>& expectations()
             walked("tree popup Project", {L"MENU_SEARCHOBJS"}, dialog("SearchDialog")),
             walked("tree popup Project", {L"MENU_VIEWUSERRIGHTS"}, dialog("Tabelleallgemein")),
             walked("tree popup Project", {L"MENU_CHANGE_STANDARDS"}, boxOf(L"INFO_NO_OBJECT_VIEWER")),
-            greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, nullptr)),
+            // The engineer may revise the project: the states to give the
+            // revision are offered; the demo's project has no roles, so no
+            // state is offered to change to and that submenu stays greyed.
+            walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, dialog("Tabelleallgemein")),
             greyedFor(walked("tree popup Project", {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"}, nullptr)),
             walked("tree popup Project", {L"MENU_WRITEFILE"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
             walked("tree popup Project", {L"MENU_WRITEFILEREADONLY"}, boxOf(L"INFO_NO_DOCUMENT_FILES")),
@@ -1125,8 +1128,8 @@ const std::vector<Expect>& expectations()
             walked("title menu", {L"MENU_EXPORTMENU", L"MENU_EXPORTTOMDB"}, fileOf(L"ASK_ACCESSDBNAME")),
             elsewhere("title menu", {L"MENU_PRINT"}, kToolBarKeys),
             // ---- the popup of a property row in the object dialog (objectDialogPopup)
-            // The demo's user may not change the property's definition, only see it.
-            walked("object dialog popup", {L"MENU_EDITPROPERTY"}, seen("greyed")),
+            // The demo's engineer may change the property's definition.
+            walked("object dialog popup", {L"MENU_EDITPROPERTY"}, dialog("Propertyedit")),
             walked("object dialog popup", {L"MENU_VIEWPROPERTY"}, dialog("Propertyedit")),
             walked("object dialog popup", {L"MENU_EDITONLYOBJECTPROPERTY"}, dialog("Objectpropertyedit")),
             walked("object dialog popup", {L"MENU_SETTODEFAULTVALUE"}, nullptr),
@@ -1362,9 +1365,11 @@ const std::vector<Case>& startDialogPopup()
             {L"MENU_CUT"},
         };
         // What each entry shows. The demo's project is no work copy, has no
-        // drawings, no workflow and no documents on disk, and the user may
-        // neither delete it nor change its visibility; its standards would
-        // be edited in an object viewer, which the program has not.
+        // drawings, no roles (no state to change to) and no documents on
+        // disk; the engineer may check its revision, revise it and choose who
+        // sees it (each asked and cancelled), but neither check its status
+        // nor delete it (an administrator's); its standards would be edited
+        // in an object viewer, which the program has not.
         const std::string nothingOut = "box:" + utf8(shown(L"INFO_NOTHINGCHECKEDOUT"));
         const StepShows shows = {
             {utf8(QString::fromStdWString(edit)), "dialog:ZElProject"},
@@ -1379,11 +1384,13 @@ const std::vector<Case>& startDialogPopup()
             {utf8(plain(shown(L"MENU_WORK_COPY"))) + " > " + utf8(plain(shown(L"MENU_CHECK_COPY"))),
              "dialog:CheckCopy"},
             {utf8(plain(shown(L"MENU_RELOAD"))), ""},
-            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHECK_REV"))), "greyed"},
+            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHECK_REV"))),
+             "dialog:CheckRevision"},
             {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHECK_STAT"))), "greyed"},
-            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_PROJECTREVISION"))), "greyed"},
+            {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_PROJECTREVISION"))),
+             "dialog:Tabelleallgemein"},
             {utf8(plain(shown(L"MENU_WORKFLOW"))) + " > " + utf8(plain(shown(L"MENU_CHANGE_STAT"))), "greyed"},
-            {utf8(plain(shown(L"MENU_SETVISIBILITY"))), "box:" + utf8(shown(L"P_no_rights"))},
+            {utf8(plain(shown(L"MENU_SETVISIBILITY"))), "dialog:Tabelleallgemein"},
             {utf8(plain(shown(L"MENU_CANCELWRITEFILE"))), "greyed"},
             {utf8(plain(shown(L"MENU_CANCELREADFILE"))), "greyed"},
             {utf8(plain(shown(L"MENU_PURGEDOCUMENTS"))), "greyed"},
