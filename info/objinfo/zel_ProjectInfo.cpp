@@ -8,6 +8,7 @@
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
+#include "giu_PopupRules.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
@@ -30,8 +31,10 @@
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 
 V_CLASS_DEFINE(zel_ProjectInfo, zel_WorldObjectInfo)
 
@@ -169,11 +172,21 @@ VMenu* zel_ProjectInfo::showPopupMenu(int x, int y, VMenu* menu, int show)
     const bool readOnly = zpi::readOnly();
     ow_UserManager* users = ow_UserManager::instance();
     if (!readOnly) {
+        // A greyed entry says which right the user lacks, as the popup
+        // builder's entries do.
+        namespace rules = giu_PopupUtil_sections_cpp;
+        auto withRights = [](VMenuItem* made, std::initializer_list<ow_UserManager::Right> rights) {
+            rules::clearRefusal();
+            if (!rules::hasAnyRight(rights))
+                made->setWhyGreyed(rules::refusal().wstr());
+        };
         const bool mayAdd = users->mayAddUsers() != 0;
-        entry(L"MENU_ADDUSER", &zel_ProjectInfo::onAddUser, mayAdd);
-        entry(L"MENU_ADDUGRP", &zel_ProjectInfo::onAddUserGroup, mayAdd);
-        entry(L"MENU_ADDROLE", &zel_ProjectInfo::onAddRole, mayAdd);
-        entry(L"MENU_ADDORDER", &zel_ProjectInfo::onAddOrder, users->mayCreateProjects() != 0);
+        for (auto [key, handler] : {std::pair{L"MENU_ADDUSER", &zel_ProjectInfo::onAddUser},
+                                    std::pair{L"MENU_ADDUGRP", &zel_ProjectInfo::onAddUserGroup},
+                                    std::pair{L"MENU_ADDROLE", &zel_ProjectInfo::onAddRole}})
+            withRights(entry(key, handler, mayAdd), {ow_UserManager::ADMINISTRATOR, ow_UserManager::ADDUSERS});
+        withRights(entry(L"MENU_ADDORDER", &zel_ProjectInfo::onAddOrder, users->mayCreateProjects() != 0),
+                   {ow_UserManager::CREATEPROJECTS});
     }
     if (zel_DocuManager::docuManager()->initSystem(giu_GuiContext::instance().mainView()) != 0) {
         VPopupMenu* docs = filled->addSubmenu(zpi::text(L"MENU_DOCUMGR"));

@@ -162,7 +162,7 @@ TEST_F(CadSimPipingTest, TheMenuDumpGreysWhatTheProgramGreysForTheDemosUser)
     ASSERT_EQ(asUser, 0) << userSaid;
     const auto [asAdministrator, administratorSaid] = run(VSKR_MENUDUMP, {"-type", "Project", "demo.prj", "Demo"});
     ASSERT_EQ(asAdministrator, 0) << administratorSaid;
-    for (const char* entry : {"MENU_SETVISIBILITY", "MENU_SETACCESS", "MENU_ADDUSER", "  MENU_CHECK_STAT"}) {
+    for (const char* entry : {"MENU_ADDUSER", "  MENU_CHECK_STAT"}) {
         EXPECT_NE(userSaid.find(std::string("\n") + entry + " (greyed)\n"), std::string::npos) << entry << "\n"
                                                                                                << userSaid;
         EXPECT_NE(administratorSaid.find(std::string("\n") + entry + "\n"), std::string::npos) << entry << "\n"

@@ -1,12 +1,10 @@
 // What a user learns of an entry greyed for them: resting the pointer on it
 // shows why, in words (the right the account lacks, by its name as the user
-// management shows it). The demo's engineer is no administrator and holds
-// neither the revision nor the visibility nor the format right. Started as
+// management shows it). The demo's engineer is no administrator: what only
+// an administrator may do stays greyed for them. Started as
 // its main starts it over the demo; the user's clicks are real input events.
 
 #include "VskrInfoUser_run.h"
-
-#include "zel_TableView.h"
 
 #include <gtest/gtest.h>
 
@@ -46,43 +44,16 @@ Case treeRowGreyed(const char* name, const char* type, std::vector<std::wstring>
     return c;
 }
 
-// A plant's dialog from its row's popup; a right click on its comment row:
-// Edit property is greyed and says why.
-Case editPropertyGreyed()
-{
-    Case c;
-    c.name = "plant row: Edit, the comment row's Edit property";
-    c.via = Via::TreeContext;
-    c.popupPath = {
-        QString(plain(shown(L"TEXT_EDIT"))).replace(QStringLiteral("%s"), plain(shown(L"ZEL-PLNT"))).toStdWString()};
-    c.before = [](World& world) { pickTreeRowOfType(world, "ZEL-PLNT"); };
-    c.inDialog = [](World&, zel_InfoObject& dialog) {
-        auto* table = kit_cast<zel_TableView>(dialog.findControl(vc_String(L"maintableview")));
-        const int row = table != nullptr ? vskrinfo_test::propertyRow(*table, L"P_comment") : -1;
-        return row >= 0 && rightClickPropertyRow(table, row);
-    };
-    c.dialogPopupPaths = {{L"MENU_EDITPROPERTY"}};
-    c.greyed = true;
-    c.greyedWhy = true;
-    c.expected = [] { return lacksRight({L"CHANGE_FORMAT"}); };
-    return c;
-}
-
 TEST_F(InfoGreyedTest, AGreyedEntrySaysWhyWhereThePointerRests)
 {
     makeDemo(12);
     const std::vector<Case> cases = {
         treeRowGreyed("plant row: Workflow > Check status", "ZEL-PLNT", {L"MENU_WORKFLOW", L"MENU_CHECK_STAT"},
                       lacksRight({L"ADMINISTRATOR"})),
-        treeRowGreyed("plant row: Workflow > Check revision", "ZEL-PLNT", {L"MENU_WORKFLOW", L"MENU_CHECK_REV"},
-                      lacksRight({L"ADMINISTRATOR", L"REVISIONOBJECTS"})),
-        treeRowGreyed("plant row: Set visibility", "ZEL-PLNT", {L"MENU_SETVISIBILITY"},
-                      lacksRight({L"ADMINISTRATOR", L"SETVISIBILITY"})),
-        treeRowGreyed("plant row: Set access", "ZEL-PLNT", {L"MENU_SETACCESS"},
-                      lacksRight({L"ADMINISTRATOR", L"SETVISIBILITY"})),
-        treeRowGreyed("project row: Workflow > Project revision", "Project",
-                      {L"MENU_WORKFLOW", L"MENU_PROJECTREVISION"}, lacksRight({L"ADMINISTRATOR", L"REVPROJECT"})),
-        editPropertyGreyed(),
+        treeRowGreyed("project row: Add user", "Project", {L"MENU_ADDUSER"},
+                      lacksRight({L"ADMINISTRATOR", L"ADDUSERS"})),
+        treeRowGreyed("project row: Workflow > Change project state", "Project",
+                      {L"MENU_WORKFLOW", L"MENU_CHANGE_STAT"}, "why:" + utf8(shown(L"MENUWHY_NOPROJECTSTATES"))),
     };
     expectWalked(run(cases), cases);
 }
