@@ -93,7 +93,10 @@ zel_PropertyObject* giu_UserManagement::openEntry(ow_DbNetwork* entry)
     ow_GlobalContext& context = ow_GlobalContext::instance();
     ow_Database& db = theDatabase();
     m_networkEntry = entry;
-    m_previousProject = context.currentProject();
+    if (zel_PropertyObject* previous = context.currentProject()) {
+        m_previousProjectLoid = db.loidText(previous);
+        m_previousProjectHome = db.databaseNameOf(previous);
+    }
     m_previousDefaultDatabase = db.defaultDatabaseName();
     m_previousProjectDatabase = db.projectDbName();
     // Opening makes the entry's project the current one, which evaluates
@@ -113,16 +116,34 @@ giu_UserManagement::~giu_UserManagement()
         // the look connected stays connected under the entry's record, and
         // the entry's next close disconnects it.
         ow_GlobalContext& context = ow_GlobalContext::instance();
-        if (context.currentProject() != m_previousProject)
-            context.setCurrentProject(m_previousProject, false);
+        zel_PropertyObject* previous = previousProject();
+        if (context.currentProject() != previous)
+            context.setCurrentProject(previous, false);
         ow_Database& db = theDatabase();
-        if (!m_previousDefaultDatabase.isEmpty() && db.defaultDatabaseName() != m_previousDefaultDatabase)
+        // A database closed meanwhile cannot be the default one again.
+        if (!m_previousDefaultDatabase.isEmpty() && db.defaultDatabaseName() != m_previousDefaultDatabase &&
+            db.isConnected(m_previousDefaultDatabase))
             db.setDefaultDatabase(m_previousDefaultDatabase);
         if (db.projectDbName() != m_previousProjectDatabase)
             db.setProjectDbName(m_previousProjectDatabase);
     }
     if (m_savedRights)
         ow_UserManager::instance()->restoreRightsState(*m_savedRights);
+}
+
+// The project that was current before the entry was opened, found again
+// by its LOID; none when its database has been closed since.
+zel_PropertyObject* giu_UserManagement::previousProject() const
+{
+    if (m_previousProjectLoid.length() == 0 || m_previousProjectHome.isEmpty())
+        return nullptr;
+    ow_Database& db = theDatabase();
+    if (!db.isConnected(m_previousProjectHome))
+        return nullptr;
+    zel_PersistentObject* found = db.objectFromLoid(m_previousProjectLoid);
+    if (found == nullptr || !found->is_instance_of(PClassObject<zel_PropertyObject>::Pointer(), 1))
+        return nullptr;
+    return static_cast<zel_PropertyObject*>(found);
 }
 
 void giu_UserManagement::evaluate(zel_PropertyObject* object)

@@ -18,6 +18,7 @@
 
 #include "ow_UserManager.h"
 #include "vc_String.h"
+#include "zel_String.h"
 
 class VMenuItem;
 class ow_DbNetwork;
@@ -63,6 +64,7 @@ private:
     // Opens the entry's project for the evaluation, remembering what the
     // session had before.
     zel_PropertyObject* openEntry(ow_DbNetwork* entry);
+    zel_PropertyObject* previousProject() const;
 
     ow_DbNetwork* m_networkEntry = nullptr;
     bool m_isSession = false;
@@ -82,7 +84,11 @@ private:
     // What the session had before the construction changed it.
     std::shared_ptr<const ow_UserManager::RightsState> m_savedRights;
     bool m_openedEntry = false;
-    zel_PropertyObject* m_previousProject = nullptr;
+    // The project is kept by its LOID and database, not by its address: a
+    // database closed while the menu is built or its entries run frees its
+    // objects, and the address may by then hold another object.
+    zel_String m_previousProjectLoid;
+    vc_String m_previousProjectHome;
     vc_String m_previousDefaultDatabase;
     vc_String m_previousProjectDatabase;
 };

@@ -293,6 +293,44 @@ TEST_F(NetworkMenuRightsTest, TheMenuOfANetworkEntryLeavesTheSessionAsItWas)
     EXPECT_FALSE(db->isConnected(full));
 }
 
+// A project database closed while an evaluation lives (an entry's command
+// that closes it, a delete that was cancelled) frees the project that was
+// current before: the evaluation's end must not make the freed object
+// current again, and a database opened again gives the project back as the
+// object read anew.
+TEST_F(NetworkMenuRightsTest, TheProjectBeforeTheMenuComesBackOnlyWhileItsDatabaseIsOpen)
+{
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    // A project stored in the entry's database, current before the menu.
+    ASSERT_NE(ow_DbNetwork::openProject(entry), nullptr);
+    auto* stored = new (PClassObject<zel_Project>::Pointer()) zel_Project;
+    const zel_String projectLoid = db->loidText(stored);
+    ASSERT_EQ(db->databaseNameOf(stored), full);
+    db->commit();
+    ow_DbNetwork::closeProject(entry);
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "database opened again" : "database closed");
+        ASSERT_NE(ow_DbNetwork::openProject(entry), nullptr);
+        auto* before = dynamic_cast<zel_PropertyObject*>(db->objectFromLoid(projectLoid));
+        ASSERT_NE(before, nullptr);
+        context.setCurrentProject(before, false);
+        {
+            giu_UserManagement rights(entry);
+            ASSERT_TRUE(rights.hasObject());
+            ow_DbNetwork::closeProject(entry);
+            ASSERT_FALSE(db->isConnected(full));
+            if (reopened)
+                ASSERT_NE(ow_DbNetwork::openProject(entry), nullptr);
+        }
+        if (reopened)
+            EXPECT_EQ(context.currentProject(), db->objectFromLoid(projectLoid));
+        else
+            EXPECT_EQ(context.currentProject(), nullptr);
+        ow_DbNetwork::closeProject(entry);
+        context.setCurrentProject(nullptr, false);
+    }
+}
+
 TEST_F(NetworkMenuRightsTest, AnEntryThatCannotBeOpenedIsEvaluatedWithoutObject)
 {
     entry->setLoid(zel_String("1.0.999999"));
