@@ -278,6 +278,11 @@ void VskrBenchErrorListener::endLockWait()
     VSKR_PASS_ON(endLockWait());
 }
 
+void VskrBenchErrorListener::showLockPauseCursor(bool on)
+{
+    VSKR_PASS_ON(showLockPauseCursor(on));
+}
+
 bool VskrBenchErrorListener::approveDeletion(vc_Collection<zel_PropertyObject>& objects,
                                              vc_Collection<zel_PropertyObject>* callerList)
 {

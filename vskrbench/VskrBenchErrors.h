@@ -64,6 +64,7 @@ public:
     void showObjectList(const wchar_t* title, vc_Collection<zel_PropertyObject>& objects) override;
     void showLockWait(const wchar_t* text) override;
     void endLockWait() override;
+    void showLockPauseCursor(bool on) override;
     void messageBox(const wchar_t* text, const wchar_t* title, int32_t style) override;
     bool approveDeletion(vc_Collection<zel_PropertyObject>& objects,
                          vc_Collection<zel_PropertyObject>* callerList) override;

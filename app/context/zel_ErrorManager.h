@@ -106,6 +106,11 @@ public:
     virtual void showObjectList(const wchar_t* title, vc_Collection<zel_PropertyObject>& objects);
     virtual void showLockWait(const wchar_t* text);
     virtual void endLockWait();
+    // The pause of a lock wait, while this session has given its objects
+    // back and waits to take them up again: the application-starting cursor
+    // on (true), the cursor shown before it back (false). Without a window
+    // nothing changes.
+    virtual void showLockPauseCursor(bool /*on*/) {}
     virtual void messageBox(const wchar_t* text, const wchar_t* title, int32_t style);
     // A message with a caption and the style of a Windows message box (its
     // icon flags: 16 error, 48 warning, 64 information); without a window

@@ -93,13 +93,7 @@ zel_Vector zel_Vector::unit() const
 
 double zel_Vector::angle(const zel_Vector& other) const
 {
-    const double a = length();
-    const double b = other.length();
-    if (a <= 1.1e-10 || b <= 1.1e-10)
-        return 0;
-    const double limit = 0.99999999989;
-    const double c = std::clamp(dot(other) / (a * b), -limit, limit);
-    return std::acos(c);
+    return double(angleTo(other));
 }
 
 bool zel_Vector::isParallel(const zel_Vector& other) const

@@ -390,11 +390,19 @@ bool zel_PersistentObject::lockForUpdate()
 
             vc_Collection<zel_PersistentObject> own;
             commitOwnWork(own);
+            {
+                zel_ReportScope scope;
+                scope->showLockPauseCursor(true);
+            }
             // Both sessions gave their objects back: a random pause keeps them
             // from taking them up again at the same moment.
             std::srand(win::GetTickCount());
             win::Sleep(static_cast<uint32_t>(std::rand() % 5000));
             takeUpOwnWork(own);
+            {
+                zel_ReportScope scope;
+                scope->showLockPauseCursor(false);
+            }
         }
     } while (retry);
 

@@ -28,8 +28,9 @@ public:
     zel_Vector scaled(double factor) const { return *this * factor; }
     // The vector divided by its length; the null vector stays null.
     zel_Vector unit() const;
-    // The angle to the other vector in radians: the arc cosine of the dot
-    // product over both lengths, its cosine clamped to +-0.99999999989; 0
+    // The angle to the other vector in radians, as angleTo gives it: the
+    // arc cosine of the dot product over both lengths, a cosine beyond
+    // +-0.99999999989 taken as +-1 (parallel vectors make the angle 0); 0
     // when either length is at most 1.1e-10.
     double angle(const zel_Vector& other) const;
     // The normalised vectors coincide, or one coincides with the other's

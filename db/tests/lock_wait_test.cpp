@@ -12,6 +12,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "vc_Collection.h"
+#include "zel_ErrorManager.h"
 
 #include "forked_child.h"
 
@@ -23,6 +24,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace valuestest {
 namespace {
@@ -168,6 +170,65 @@ TEST_F(LockWaitUpdateMode, TheUpdateLockWaitsForTheOtherSession)
     EXPECT_TRUE(v->is_dirty());
     EXPECT_EQ(v->pValue, 7);
     EXPECT_EQ(v->lockCounter(), 2);
+}
+
+// The error manager's lock-wait outputs, in the order they come. The first
+// waiting message tells the holder to commit.
+class LockWaitWatcher : public zel_ErrorManager {
+public:
+    explicit LockWaitWatcher(Child& holder) : m_holder(holder) {}
+    void showLockWait(const wchar_t*) override
+    {
+        events.push_back("wait");
+        m_holder.signal('W');
+    }
+    void endLockWait() override { events.push_back("end"); }
+    void showLockPauseCursor(bool on) override { events.push_back(on ? "cursor on" : "cursor off"); }
+    std::vector<std::string> events;
+
+private:
+    Child& m_holder;
+};
+
+TEST_F(LockWaitUpdateMode, EachPauseOfTheUpdateLockShowsTheStartingCursorUntilTheWorkIsTakenUp)
+{
+    const odb::Loid id = storeValue();
+    // The holder keeps its lock until the waiting session shows its waiting
+    // message.
+    Child child([id](Child& self) {
+        VSession session("holder", "alpha", "VOSKARE", 0, 0, nullptr);
+        session.set_default_lock(NOLOCK);
+        auto* v = PLink::fromLoid(id).as<tst_Value>();
+        if (!v || !v->set(7))
+            ::_exit(3);
+        self.tell('L');
+        self.await('W');
+        session.commit();
+    });
+    ASSERT_TRUE(child.started());
+    ASSERT_TRUE(child.waitFor('L'));
+    tst_Value* v = open(id);
+    ASSERT_NE(v, nullptr);
+
+    LockWaitWatcher watcher(child);
+    ow_GlobalContext::instance().setErrorManager(&watcher);
+    const bool prepared = v->prepareChange();
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    EXPECT_TRUE(prepared);
+    EXPECT_EQ(child.join(), 0);
+    EXPECT_EQ(v->pValue, 7);
+
+    // Every round: the waiting message, then the cursor for the pause and
+    // back once the own work is taken up; the wait is ended after the last.
+    const std::vector<std::string>& e = watcher.events;
+    ASSERT_GE(e.size(), 4u) << "no wait round";
+    ASSERT_EQ(e.size() % 3, 1u);
+    for (std::size_t i = 0; i + 1 < e.size(); i += 3) {
+        EXPECT_EQ(e[i], "wait");
+        EXPECT_EQ(e[i + 1], "cursor on");
+        EXPECT_EQ(e[i + 2], "cursor off");
+    }
+    EXPECT_EQ(e.back(), "end");
 }
 
 TEST_F(LockWaitUpdateMode, WhileRefreshingTheUpdateLockIsGivenUpAtOnce)

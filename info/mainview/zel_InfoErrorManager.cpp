@@ -123,6 +123,17 @@ bool zel_InfoErrorManager::waitCancelled()
     return m_wait != nullptr && m_wait->cancelRequested() != 0;
 }
 
+void zel_InfoErrorManager::showLockPauseCursor(bool on)
+{
+    if (!waitsShown() || on == m_pauseCursorOn)
+        return;
+    ui::Core& core = ui::Core::instance();
+    if (on)
+        m_busyBeforePause = core.isBusy();
+    m_pauseCursorOn = on;
+    core.setBusy(on || m_busyBeforePause);
+}
+
 bool zel_InfoErrorManager::box(const wchar_t* text, const wchar_t* title)
 {
     zel_InfoManager* view = giu_GuiContext::instance().mainView();

@@ -44,6 +44,10 @@ public:
     // How long the display stays after its last text, in milliseconds.
     static constexpr int kWaitLingerMs = 1500;
 
+    // The lock wait's pause shows the busy cursor on the user-interface
+    // thread while a main view is up; the cursor before it comes back after.
+    void showLockPauseCursor(bool on) override;
+
     void showText(const wchar_t* text) override;
     void showMessage(const wchar_t* text) override;
     void reportAndShow(const zel_UcString& text) override;
@@ -77,4 +81,6 @@ private:
     std::unique_ptr<zel_WaitCancelDialog> m_wait;
     std::unique_ptr<VTimer> m_waitClose;
     std::uint32_t m_focusBefore = 0;  // the kit window that had the keyboard
+    bool m_pauseCursorOn = false;
+    bool m_busyBeforePause = false;  // the cursor the pause replaced
 };

@@ -69,7 +69,8 @@ owu_MOCManager::~owu_MOCManager()
         m_userList.clear();
         m_userListCleared = true;
     }
-    m_mailAddresses.clear();
+    freePendingMail();
+    m_mailAddresses.clearAndDestroy();
 }
 
 void owu_MOCManager::reset()

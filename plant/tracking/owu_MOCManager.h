@@ -22,6 +22,7 @@
 #include "ow_TrackingManagers.h"
 
 #include "owu_DrawingEditTime.h"
+#include "vc_Dictionary.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
@@ -195,15 +196,20 @@ private:
     vc_String m_configPath;
     int m_modiTypeNumber = -1;
     // Recipient address -> object LOID text -> notice text; both in
-    // ascending order, as the mails are sent.
-    std::map<std::wstring, std::map<std::wstring, std::wstring>> m_pendingMail;
-    // User name -> mail address, filled once from the system database.
-    std::map<std::wstring, std::wstring> m_mailAddresses;
+    // ascending order, as the mails are sent. The manager owns every key
+    // and value of both levels (freeMailDictionary).
+    vc_Dictionary<vc_String, vc_Dictionary<vc_String, vc_String>> m_pendingMail;
+    // User name -> mail address, filled once from the system database;
+    // owned like the pending mail.
+    vc_Dictionary<vc_String, vc_String> m_mailAddresses;
     // User name -> "P_uid", for the users of the address cache.
     std::map<std::wstring, std::wstring> m_mailUserUids;
     int64_t m_mailDate = 0;
     // Fills the address cache from the users of the system database.
     void loadMailAddresses();
+    // Deletes the pending notices, inner dictionaries included, and empties
+    // the pending mail.
+    void freePendingMail();
     // One message through the system's mail interface, sent on the calling
     // thread: recipient, subject and text stay apart (never one packed text
     // to split again), a recipient that is no plain address is refused, and

@@ -31,6 +31,8 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,6 +96,19 @@ struct WorldObjectFields : zel_WorldObject {
     static constexpr auto below = &WorldObjectFields::pWorldObjects;
 };
 
+// Stores copies of the key and the value; false, with nothing kept, when
+// the key is there already.
+bool insertOwned(vc_Dictionary<vc_String, vc_String>& dictionary, const vc_String& key, const vc_String& value)
+{
+    auto ownKey = std::make_unique<vc_String>(key);
+    auto ownValue = std::make_unique<vc_String>(value);
+    if (dictionary.insert(ownKey.get(), ownValue.get()) == nullptr)
+        return false;
+    ownKey.release();
+    ownValue.release();
+    return true;
+}
+
 }  // namespace moc_mail
 
 // --- collecting ---------------------------------------------------------------------------------
@@ -139,15 +154,30 @@ void owu_MOCManager::addObjectNotification(zel_PropertyObject* record, zel_Prope
     propertyText(record, L"LOID", loid);
     if (loid.empty())
         loid = vc_String(theDatabase().loidText(object).asChar()).asWChar();
+    const vc_String loidKey(loid);
     for (const std::wstring& recipient : recipients) {
-        auto found = m_pendingMail.find(recipient);
-        if (found != m_pendingMail.end()) {
+        const vc_String recipientKey(recipient);
+        vc_Dictionary<vc_String, vc_String>* texts = m_pendingMail.find(&recipientKey);
+        if (texts != nullptr) {
+            // The object's text so far (none when this is its first notice
+            // for the recipient) with this record's lines behind it.
             appendRecordToMail(record);
-            found->second[loid] += m_mailText.asWChar();
+            if (vc_String* previous = texts->find(&loidKey))
+                *previous += m_mailText;
+            else
+                moc_mail::insertOwned(*texts, loidKey, m_mailText);
         } else {
+            auto fresh = std::make_unique<vc_Dictionary<vc_String, vc_String>>();
             m_mailText = vc_String(m_userName) + vc_String(moc_mail::languageText("MOC_USERHASCHANGED")) + L":\n";
             appendRecordToMail(record);
-            m_pendingMail[recipient][loid] = m_mailText.asWChar();
+            moc_mail::insertOwned(*fresh, loidKey, m_mailText);
+            auto key = std::make_unique<vc_String>(recipientKey);
+            if (m_pendingMail.insert(key.get(), fresh.get()) != nullptr) {
+                key.release();
+                fresh.release();
+            } else {
+                fresh->clearAndDestroy();
+            }
         }
         m_mailText = vc_String();
         m_mailPending = true;
@@ -166,7 +196,7 @@ void owu_MOCManager::objectRecipients(zel_PropertyObject* object, std::vector<st
     // of its type get it.
     {
         moc_mail::SystemDatabase system;
-        if (m_mailAddresses.empty())
+        if (m_mailAddresses.count() == 0)
             loadMailAddresses();
         zel_WorldObject* userManager = system.userManager();
         // A deleted object's stand-in carries the type code as "P_type".
@@ -201,13 +231,13 @@ void owu_MOCManager::projectRecipients(std::vector<std::wstring>& list)
 
 void owu_MOCManager::resolveMailAddresses(std::vector<std::wstring>& list)
 {
-    if (m_mailAddresses.empty())
+    if (m_mailAddresses.count() == 0)
         loadMailAddresses();
     std::vector<std::wstring> addresses;
     for (const std::wstring& name : list) {
-        auto found = m_mailAddresses.find(name);
-        if (found != m_mailAddresses.end())
-            addresses.push_back(found->second);
+        const vc_String key(name);
+        if (const vc_String* address = m_mailAddresses.find(&key))
+            addresses.push_back(address->wstr());
     }
     list.swap(addresses);
 }
@@ -232,7 +262,7 @@ void owu_MOCManager::loadMailAddresses()
             if (!moc_mail::isSet(address))
                 continue;
             const std::wstring name = user->name().asWChar();
-            if (m_mailAddresses.emplace(name, address).second) {
+            if (moc_mail::insertOwned(m_mailAddresses, vc_String(name), vc_String(address))) {
                 std::wstring uid;
                 propertyText(user, L"P_uid", uid);
                 m_mailUserUids[name] = uid;
@@ -269,13 +299,23 @@ void owu_MOCManager::sendNotifications()
         m_mailText = vc_String();
         return;
     }
-    for (const auto& [recipient, texts] : m_pendingMail) {
+    for (std::uint32_t r = 0; r < m_pendingMail.count(); ++r) {
+        const vc_Dictionary<vc_String, vc_String>* texts = m_pendingMail.valueAt(r);
         std::wstring text;
-        for (const auto& entry : texts)
-            text += entry.second;
-        sendNotificationMail(settings, recipient, subject, text);
+        for (std::uint32_t i = 0; texts != nullptr && i < texts->count(); ++i)
+            text += texts->valueAt(i)->wstr();
+        sendNotificationMail(settings, m_pendingMail.keyAt(r)->wstr(), subject, text);
     }
-    m_pendingMail.clear();
+    freePendingMail();
+}
+
+void owu_MOCManager::freePendingMail()
+{
+    // The outer dictionary deletes its inner ones without their contents.
+    for (std::uint32_t r = 0; r < m_pendingMail.count(); ++r)
+        if (vc_Dictionary<vc_String, vc_String>* texts = m_pendingMail.valueAt(r))
+            texts->clearAndDestroy();
+    m_pendingMail.clearAndDestroy();
 }
 
 bool owu_MOCManager::sendNotificationMail(const win::MailSettings& settings, const std::wstring& recipient,

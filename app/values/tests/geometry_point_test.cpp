@@ -131,7 +131,13 @@ TEST(GeoPoint, AngleBetweenVectors)
         const double angle = zel_Point(c.a.x, c.a.y, c.a.z).angleTo(zel_Point(c.b.x, c.b.y, c.b.z));
         EXPECT_NEAR(angle, c.expected, 1e-9);
         EXPECT_FALSE(std::isnan(angle));
+        // The vector's angle is the same one, to the last bit.
+        EXPECT_EQ(zel_Vector(c.a.x, c.a.y, c.a.z).angle(zel_Vector(c.b.x, c.b.y, c.b.z)), angle);
     }
+    // Parallel and opposite directions meet at exactly 0 and pi, not at the
+    // arc cosine of the limit (about 1.5e-5 off).
+    EXPECT_EQ(zel_Vector(1, 2, 3).angle(zel_Vector(2, 4, 6)), 0.0);
+    EXPECT_EQ(zel_Vector(1, 0, 0).angle(zel_Vector(-3, 0, 0)), std::acos(-1.0));
 }
 
 TEST(GeoPoint, CylindricalAndSphericalCoordinates)

@@ -5,6 +5,7 @@
 #include "info_test_support.h"
 
 #include "giu_GuiContext.h"
+#include "kit.h"
 #include "zel_InfoErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_UcString.h"
@@ -49,6 +50,30 @@ TEST_F(InfoErrorManagerTest, TextsForTheUserComeUpInTheMainViewsBox)
     view.boxes.clear();
     errors.showText(L"Without a main view");
     EXPECT_TRUE(view.boxes.empty());
+}
+
+TEST_F(InfoErrorManagerTest, ALockWaitsPauseShowsTheBusyCursorAndGivesTheOneBeforeBack)
+{
+    ui::Core& core = ui::Core::instance();
+    BoxKeepingView view;
+    giu_GuiContext::instance().setMainView(&view);
+    zel_InfoErrorManager errors;
+    struct Case {
+        bool busyBefore;
+    };
+    for (const Case c : {Case{false}, Case{true}}) {
+        core.setBusy(c.busyBefore);
+        errors.showLockPauseCursor(true);
+        EXPECT_TRUE(core.isBusy()) << c.busyBefore;
+        errors.showLockPauseCursor(false);
+        EXPECT_EQ(core.isBusy(), c.busyBefore) << "the cursor before the pause is back";
+    }
+    core.setBusy(false);
+    giu_GuiContext::instance().setMainView(nullptr);
+
+    errors.showLockPauseCursor(true);
+    EXPECT_FALSE(core.isBusy()) << "without a main view nothing changes";
+    errors.showLockPauseCursor(false);
 }
 
 }  // namespace
