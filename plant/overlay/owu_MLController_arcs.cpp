@@ -6,6 +6,7 @@
 // last whole bend, or shared with it when it is below the smallest cut
 // angle. The first bend is placed on the vertex, the others chained to it.
 
+#include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
 #include "owu_MLSupport.h"
 
@@ -94,11 +95,8 @@ int owu_MLController::splitArc(sMLData* line, sMLVertexData* vertex, std::vector
             std::wstring name = L"SELTYPE_" + type.wstr();
             std::replace(name.begin(), name.end(), L'-', L'_');
             const vc_String value = getPropertyValueOf(m_pipeClass, name.c_str());
-            if (value.length() > 0) {
-                selection.addWord(m_selTypeProp);
-                selection.addWord(vc_String(L"="));
-                selection.addWord(value);
-            }
+            if (value.length() > 0)
+                owu_ConnectionManager::addCriterion(selection, m_selTypeProp, vc_String(L"="), value);
         });
     }
 

@@ -3,6 +3,7 @@
 // of a hidden template, equal parts of later runs copies of the kept article
 // object, so a run asks the catalogue once per distinct selection.
 
+#include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
 
 #include "owu_CatalogCopies.h"
@@ -125,11 +126,8 @@ zel_XObjectGraphic* owu_MLController::createCatalogPart(const vc_String& catalog
             const bool empty = property->isEmpty();
             const vc_String value(property->value().asWChar());
             property.reset();
-            if (!empty && !value.isEmpty()) {
-                selection.addWord(m_selTypeProp);
-                selection.addWord(vc_String(L"="));
-                selection.addWord(value);
-            }
+            if (!empty && !value.isEmpty())
+                owu_ConnectionManager::addCriterion(selection, m_selTypeProp, vc_String(L"="), value);
         });
     }
 

@@ -103,12 +103,13 @@ sMLData* owu_MLController::createData(zel_XCadObject* graphic)
         if (isValid(majors.at(i)) && sameCode(config->majorObject, majors.at(i)->type().asChar()))
             record->majorObject = majors.at(i);
 
-    // Without a major object the defaults hold and the fixed lengths read last stay.
+    // Without a major object the defaults hold and the line has no fixed lengths: the lengths of the
+    // major object met before belong to that object's lines.
     record->minCutAngle = 0.3;
     record->cutAngleTolerance = 0.05;
     readSetting(record->majorObject, L"MLC_MIN_CUT_ANGLE", 0.60000001, record->minCutAngle);
     readSetting(record->majorObject, L"MLC_CUT_ANGLE_TOLERANCE", 0.10000001, record->cutAngleTolerance);
-    if (record->majorObject && record->majorObject != m_fixedLengthsOwner) {
+    if (record->majorObject != m_fixedLengthsOwner) {
         m_fixedLengthsOwner = record->majorObject;
         m_fixedLengths.clearAndDestroy();
         m_fixedLengthsInMm = true;

@@ -6,6 +6,7 @@
 // criterion name, "=" and value, the names as the line's configuration gives
 // them.
 
+#include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
 
 #include "owu_MLSupport.h"
@@ -25,11 +26,11 @@ using owu_overlay::kTolerance;
 // More than ends of one station, lying closer than the tolerance to each other, can be out of station order.
 constexpr double kOrderSlack = 1e-6;
 
+// One criterion through the piping manager's builder: a value from the line's data that holds the word
+// separator or the alternatives' bar becomes a criterion no entry meets, never criteria of its own.
 void addTriple(vc_TokenString& selection, const vc_String& name, const vc_String& value)
 {
-    selection.addWord(name);
-    selection.addWord(vc_String(L"="));
-    selection.addWord(value);
+    owu_ConnectionManager::addCriterion(selection, name, vc_String(L"="), value);
 }
 
 bool isKind(int kind)

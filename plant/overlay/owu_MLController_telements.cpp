@@ -4,6 +4,7 @@
 // node) and moved onto the node; a branch table of the project may choose
 // between the two and name the type class.
 
+#include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
 
 #include "owu_MLSupport.h"
@@ -27,11 +28,10 @@ using owu_overlay::kTolerance;
 // 45 degrees less the angle tolerance: a branch that leaves the perpendicular by more is not aligned.
 constexpr double kLargestSlant = 0.7853981533974482;
 
+// A size from the lines' data that holds the word separator must not add criteria of its own.
 void addTriple(vc_TokenString& selection, const wchar_t* name, const vc_String& value)
 {
-    selection.addWord(vc_String(name));
-    selection.addWord(vc_String(L"="));
-    selection.addWord(value);
+    owu_ConnectionManager::addCriterion(selection, vc_String(name), vc_String(L"="), value);
 }
 
 // Deletes the part's object (and so its graphic); the graphic is gone afterwards.

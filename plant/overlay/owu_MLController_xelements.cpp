@@ -2,6 +2,7 @@
 // in a square cross of one size get one cross fitting from the catalogue;
 // any other four-line node is left as it is (no reducing cross).
 
+#include "owu_ConnectionManager.h"
 #include "owu_MLController.h"
 
 #include "owu_MLNodeRecords.h"
@@ -104,11 +105,8 @@ zel_XObjectGraphic* owu_MLController::createXElement(const zel_Point& node, cons
     vc_TokenString selection(vc_String(), vc_String(L";"));
     selection.addWord(vc_String(L"0"));
     selection.addWord(vc_String(L"1"));
-    for (const wchar_t* name : {L"DN1", L"DN2", L"DN3", L"DN4"}) {
-        selection.addWord(vc_String(name));
-        selection.addWord(vc_String(L"="));
-        selection.addWord(size);
-    }
+    for (const wchar_t* name : {L"DN1", L"DN2", L"DN3", L"DN4"})
+        owu_ConnectionManager::addCriterion(selection, vc_String(name), vc_String(L"="), size);
     zel_XObjectGraphic* part = createCatalogPart(catalog, type, selection, reportMissing, 0);
     if (!isValid(part))
         return nullptr;

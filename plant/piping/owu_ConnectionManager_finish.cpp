@@ -4,8 +4,8 @@
 // grouping of the run's graphics. Also the chain operations of the bolt pass: loose flanges at collars,
 // the connection of the chain's points and a weld at one object.
 
+#include "JointSolutionTable.h"
 #include "owu_ConnectionManager.h"
-#include "owu_ConnectionPartTable.h"
 #include "owu_PipingSupport.h"
 
 #include "CadEntityInterface.h"
@@ -92,10 +92,10 @@ bool partInChain(ConnectionChainNode* head, zel_PropertyObject* part)
 
 int owu_ConnectionManager::generateJointComponents()
 {
-    owu_ConnectionPartTable& table = owu_ConnectionPartTable::instance();
+    JointSolutionTable& table = JointSolutionTable::instance();
     for (ConnectionChainNode* n = pStartCPX; n && n->next;) {
         ConnectionChainNode* m = n->next;
-        const vc_TokenString codes = table.partsBetween(n->jointType2, m->jointType1);
+        const vc_TokenString codes = table.lookup(n->jointType2, m->jointType1);
         for (int i = 0; i < codes.wordNumber(); ++i) {
             ConnectionChainNode* made = nullptr;
             if (generateJointComponent(codes.word(i), n, m, made) == 2 && made) {

@@ -4,8 +4,8 @@
 // otherwise the parts the joint-type solution table lists, each made into a
 // node of its own and joined on both sides by the same rules.
 
+#include "JointSolutionTable.h"
 #include "owu_ConnectionManager.h"
-#include "owu_ConnectionPartTable.h"
 #include "owu_JointPartHelpers.h"
 
 #include "ow_Database.h"
@@ -93,7 +93,7 @@ int owu_ConnectionManager::generateJointParts(ConnectionChainNode* left, Connect
     if (jointTypesFit(left->jointType2, right->jointType1))
         return 1;
 
-    const vc_TokenString parts = owu_ConnectionPartTable::instance().partsBetween(left->jointType2, right->jointType1);
+    const vc_TokenString parts = JointSolutionTable::instance().lookup(left->jointType2, right->jointType1);
     ConnectionChainNode* current = left;
     for (int i = 0; i < parts.wordNumber(); ++i) {
         ConnectionChainNode* node = nullptr;

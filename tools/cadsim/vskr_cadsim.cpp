@@ -695,7 +695,11 @@ private:
         const std::set<std::wstring> handles = entityHandles();
         bool out = false;
         vc_Collection<zel_XObjectGraphic> list;
-        const int result = owu_ConnectionManager::instance().generateBetweenMarkers(a, b, false, &spec, &out, &list);
+        // The manager the program's start-up installed, as every caller in the system reaches it.
+        owu_ConnectionManager* manager = ow_UtilityContext::instance().connectionManager();
+        if (!manager)
+            refuse("the piping connection manager is not installed");
+        const int result = manager->generateBetweenMarkers(a, b, false, &spec, &out, &list);
         const std::string picked = e.first + "." + e.firstPoint + " " + e.second + "." + e.secondPoint;
         if (result == 0)
             refuse("the joint " + picked + " was not generated" + lastHostMessage());

@@ -142,7 +142,10 @@ TEST_F(LineRecords, CutAngleSettingsOfTheMajorObjectWithinTheirBounds)
     }
 }
 
-TEST_F(LineRecords, WithoutMajorObjectTheDefaultsAndTheLengthsReadBeforeStay)
+// A line without a major object of the configured type has the default settings and no fixed lengths: the
+// lengths of the major object met before are not its own. The next line under that major object reads them
+// again.
+TEST_F(LineRecords, WithoutMajorObjectTheDefaultsHoldAndNoFixedLengths)
 {
     zel_WorldObject* major = pipeline();
     setText(major, "MLC_MIN_CUT_ANGLE", "0.2");
@@ -159,11 +162,18 @@ TEST_F(LineRecords, WithoutMajorObjectTheDefaultsAndTheLengthsReadBeforeStay)
     EXPECT_EQ(loose->majorObject, nullptr);
     EXPECT_DOUBLE_EQ(loose->minCutAngle, 0.3);
     EXPECT_DOUBLE_EQ(loose->cutAngleTolerance, 0.05);
+    EXPECT_EQ(controller().m_fixedLengthsOwner, nullptr);
+    EXPECT_EQ(controller().m_fixedLengths.count(), 0u);
+    EXPECT_TRUE(controller().m_fixedLengthsInMm);
+
+    sMLData* again = controller().createData(centreLine({{0, 9, 0}, {5, 9, 0}}, "ZEL-3DCL", "100", nullptr, major));
+    ASSERT_NE(again, nullptr);
     EXPECT_EQ(controller().m_fixedLengthsOwner, major);
     ASSERT_EQ(controller().m_fixedLengths.count(), 1u);
     EXPECT_EQ(records_support::str(*controller().m_fixedLengths.at(0)), "6000");
     controller().deleteData(first);
     controller().deleteData(loose);
+    controller().deleteData(again);
 }
 
 // Fixed lengths: the first word gives the unit ("mm" exactly, anything else inches), the others the lengths;

@@ -141,6 +141,27 @@ TEST_F(Selections, TheCriteriaTheConfigurationNames)
     EXPECT_FALSE(controller().buildSelection(s, nullptr, ML_CONNECTION, vc_String(), vc_String()));
 }
 
+// A value from the line's data that holds the word separator (or the alternatives' bar) cannot stand as one
+// word of the selection: its criterion becomes one that no entry meets, and it adds no criteria of its own.
+TEST_F(Selections, AValueThatIsNoSingleWordMatchesNothingAndAddsNoCriterion)
+{
+    config.selectProperty[ML_CONNECTION][ML_SLOT_DN] = vc_String(L"DN");
+    config.selectProperty[ML_CONNECTION][ML_SLOT_CUT_ANGLE] = vc_String(L"CUT_ANGLE");
+    setText(lineObject, "CUT_ANGLE", "0;TYPE;=;ZEL-PVLV");
+    const struct {
+        const char* size;
+        const char* expected;
+    } cases[] = {
+        {"150", "0;1;CUT_ANGLE;=;;;<>;;DN;=;150"},
+        {"150;TYPE;=;X", "0;1;CUT_ANGLE;=;;;<>;;DN;=;;;<>;"},
+        {"150||200", "0;1;CUT_ANGLE;=;;;<>;;DN;=;;;<>;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        EXPECT_EQ(select(ML_CONNECTION, c.size), c.expected);
+    }
+}
+
 TEST_F(Selections, PartPropertyNames)
 {
     config.partProperty[ML_ARC][ML_SLOT_CUT_ANGLE] = vc_String(L"CUT_ANGLE_P");

@@ -130,6 +130,10 @@ TEST_F(TElementsTest, SelectionTextsNameTheSizesAndTheTypeClassWhenGiven)
               "0;1;DN;=;50;TYPECLASS;=;SW");
     EXPECT_EQ(pipingtest::textOf(owu_MLController::outletSelection(vc_String(L"50"), vc_String(), vc_String())),
               "0;1;DN;=;50");
+    // A size that is no single word matches nothing and adds no criterion of its own.
+    EXPECT_EQ(pipingtest::textOf(owu_MLController::tElementSelection(vc_String(L"100;TYPECLASS;=;X"), vc_String(L"100"),
+                                                                     vc_String(L"50"), vc_String())),
+              "0;1;DN1;=;;;<>;;DN2;=;100;DN3;=;50");
 }
 
 TEST_F(TElementsTest, APerpendicularBranchIsPlacedOnTheNodeWithoutAlignment)

@@ -2,7 +2,7 @@
 // Helpers of the joint-part tests: rule files of the joint-type solutions in
 // a temporary configuration folder, and the texts of token lists.
 
-#include "owu_ConnectionPartTable.h"
+#include "JointSolutionTable.h"
 #include "vc_EnvironmentScope.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
@@ -74,14 +74,14 @@ public:
     explicit SolutionRules(const std::string& lines) : m_folder(std::make_unique<ConfigFolder>())
     {
         m_folder->write("rules.sol", lines);
-        owu_ConnectionPartTable::instance().clear();
-        owu_ConnectionPartTable::instance().load();
+        JointSolutionTable::instance().clear();
+        JointSolutionTable::instance().load();
     }
     ~SolutionRules()
     {
         m_folder.reset();
-        owu_ConnectionPartTable::instance().clear();
-        owu_ConnectionPartTable::instance().load();
+        JointSolutionTable::instance().clear();
+        JointSolutionTable::instance().load();
     }
     SolutionRules(const SolutionRules&) = delete;
     SolutionRules& operator=(const SolutionRules&) = delete;

@@ -1,9 +1,9 @@
-// owu_ConnectionPartTable: the rule files of the joint-type solutions, read
+// JointSolutionTable: the rule files of the joint-type solutions, read
 // once into three lists kept in step and sorted by the key pair, so that the
 // connection manager's question for every pair of neighbouring ends is a
 // binary search.
 
-#include "owu_ConnectionPartTable.h"
+#include "JointSolutionTable.h"
 
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
@@ -27,27 +27,27 @@ const vc_String& listSeparator()
 
 }  // namespace
 
-owu_ConnectionPartTable& owu_ConnectionPartTable::instance()
+JointSolutionTable& JointSolutionTable::instance()
 {
-    static owu_ConnectionPartTable table;
+    static JointSolutionTable table;
     static const bool loaded = (table.load(), true);
     (void)loaded;
     return table;
 }
 
-owu_ConnectionPartTable::~owu_ConnectionPartTable()
+JointSolutionTable::~JointSolutionTable()
 {
     clear();
 }
 
-void owu_ConnectionPartTable::clear()
+void JointSolutionTable::clear()
 {
     m_firstKeys.clearAndDestroy();
     m_secondKeys.clearAndDestroy();
     m_partLists.clearAndDestroy();
 }
 
-bool owu_ConnectionPartTable::find(const vc_String& first, const vc_String& second, uint32_t& position) const
+bool JointSolutionTable::find(const vc_String& first, const vc_String& second, uint32_t& position) const
 {
     // Signed bounds: an empty table gives high = -1, and the search ends at once with position 0.
     int64_t low = 0;
@@ -75,7 +75,7 @@ bool owu_ConnectionPartTable::find(const vc_String& first, const vc_String& seco
     return false;
 }
 
-vc_TokenString owu_ConnectionPartTable::partsBetween(const vc_String& first, const vc_String& second) const
+vc_TokenString JointSolutionTable::lookup(const vc_String& first, const vc_String& second) const
 {
     uint32_t position = 0;
     if (find(first, second, position))
@@ -84,7 +84,7 @@ vc_TokenString owu_ConnectionPartTable::partsBetween(const vc_String& first, con
     return vc_TokenString(vc_String(), listSeparator());
 }
 
-void owu_ConnectionPartTable::load()
+void JointSolutionTable::load()
 {
     // Inserts the entry unless the pair is there already: the first line that defines a pair wins.
     auto insertIfAbsent = [this](const vc_String& first, const vc_String& second, const vc_String& parts) {

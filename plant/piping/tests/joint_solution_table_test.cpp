@@ -4,7 +4,7 @@
 
 #include "joint_parts_test_support.h"
 
-#include "owu_ConnectionPartTable.h"
+#include "JointSolutionTable.h"
 #include "vc_Environment.h"
 
 #include <algorithm>
@@ -13,12 +13,12 @@
 namespace jointparts {
 namespace {
 
-std::string between(const owu_ConnectionPartTable& table, const wchar_t* first, const wchar_t* second)
+std::string between(const JointSolutionTable& table, const wchar_t* first, const wchar_t* second)
 {
-    return wordsOf(table.partsBetween(vc_String(first), vc_String(second)));
+    return wordsOf(table.lookup(vc_String(first), vc_String(second)));
 }
 
-class ConnectionPartTableTest : public ::testing::Test {
+class JointSolutionTableTest : public ::testing::Test {
 protected:
     // Reads the files of the folder into a table of the test's own.
     void load()
@@ -27,20 +27,20 @@ protected:
         table.load();
     }
     ConfigFolder folder;
-    owu_ConnectionPartTable table;
+    JointSolutionTable table;
 };
 
-TEST_F(ConnectionPartTableTest, ALineAnswersItsPairAndTheReversedPairBackwards)
+TEST_F(JointSolutionTableTest, ALineAnswersItsPairAndTheReversedPairBackwards)
 {
     folder.write("pipe.sol", "FLT;NCK;ZEL-PFLG,ZEL-PGSK,ZEL-PBRD\n");
     load();
     EXPECT_EQ(between(table, L"FLT", L"NCK"), "ZEL-PFLG,ZEL-PGSK,ZEL-PBRD");
     EXPECT_EQ(between(table, L"NCK", L"FLT"), "ZEL-PBRD,ZEL-PGSK,ZEL-PFLG");
     EXPECT_EQ(table.count(), 2u);
-    EXPECT_EQ(table.partsBetween(vc_String(L"NCK"), vc_String(L"FLT")).token(), vc_String(L","));
+    EXPECT_EQ(table.lookup(vc_String(L"NCK"), vc_String(L"FLT")).token(), vc_String(L","));
 }
 
-TEST_F(ConnectionPartTableTest, TheFirstLineThatDefinesAPairWins)
+TEST_F(JointSolutionTableTest, TheFirstLineThatDefinesAPairWins)
 {
     // The second line's pair was made by the first line's reversal; the third repeats the first pair.
     folder.write("a.sol", "A;B;X,Y\nB;A;Q\nA;B;R\n");
@@ -53,7 +53,7 @@ TEST_F(ConnectionPartTableTest, TheFirstLineThatDefinesAPairWins)
     EXPECT_EQ(between(table, L"D", L"C"), "T");
 }
 
-TEST_F(ConnectionPartTableTest, FilesAreTakenInNameOrderWhateverTheCaseOfTheirExtension)
+TEST_F(JointSolutionTableTest, FilesAreTakenInNameOrderWhateverTheCaseOfTheirExtension)
 {
     folder.write("2-late.SOL", "A;B;LATE\n");
     folder.write("1-early.Sol", "A;B;EARLY\n");
@@ -68,7 +68,7 @@ TEST_F(ConnectionPartTableTest, FilesAreTakenInNameOrderWhateverTheCaseOfTheirEx
     EXPECT_NE(files[1].wstr().find(L"2-late.SOL"), std::wstring::npos);
 }
 
-TEST_F(ConnectionPartTableTest, AbsentPairsAndKeysOfOtherLetterCaseAnswerNothing)
+TEST_F(JointSolutionTableTest, AbsentPairsAndKeysOfOtherLetterCaseAnswerNothing)
 {
     folder.write("rules.sol", "# a comment line\n   ; another one\nFLT;FLT;ZEL-PGSK\nPM;PM;ZEL-PCOP\n");
     load();
@@ -77,14 +77,14 @@ TEST_F(ConnectionPartTableTest, AbsentPairsAndKeysOfOtherLetterCaseAnswerNothing
     EXPECT_EQ(between(table, L"FLT", L"flt"), "");
     EXPECT_EQ(between(table, L"FLT", L"PM"), "");
     EXPECT_EQ(between(table, L"# a comment line", L""), "");
-    const vc_TokenString none = table.partsBetween(vc_String(L"X"), vc_String(L"Y"));
+    const vc_TokenString none = table.lookup(vc_String(L"X"), vc_String(L"Y"));
     EXPECT_EQ(none.wordNumber(), 0);
     EXPECT_EQ(none.token(), vc_String(L","));
     // A line with two equal keys is one entry.
     EXPECT_EQ(table.count(), 2u);
 }
 
-TEST_F(ConnectionPartTableTest, WithoutRuleFilesEveryPairIsEmpty)
+TEST_F(JointSolutionTableTest, WithoutRuleFilesEveryPairIsEmpty)
 {
     load();
     EXPECT_EQ(table.count(), 0u);
@@ -94,7 +94,7 @@ TEST_F(ConnectionPartTableTest, WithoutRuleFilesEveryPairIsEmpty)
     EXPECT_EQ(position, 0u);
 }
 
-TEST_F(ConnectionPartTableTest, FindGivesTheInsertionPositionOfAMissingPair)
+TEST_F(JointSolutionTableTest, FindGivesTheInsertionPositionOfAMissingPair)
 {
     folder.write("rules.sol", "B;B;X\nD;D;Y\nD;F;Z\n");  // entries (B,B) (D,D) (D,F) (F,D)
     load();
@@ -116,7 +116,7 @@ TEST_F(ConnectionPartTableTest, FindGivesTheInsertionPositionOfAMissingPair)
     }
 }
 
-TEST_F(ConnectionPartTableTest, RulesInAnyOrderAreAllFoundAndKeptSorted)
+TEST_F(JointSolutionTableTest, RulesInAnyOrderAreAllFoundAndKeptSorted)
 {
     // Many pairs in shuffled order: every insertion must land where the search later finds it.
     std::vector<std::string> lines;

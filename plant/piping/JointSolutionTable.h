@@ -1,5 +1,5 @@
 #pragma once
-// owu_ConnectionPartTable: which part types go between two neighbouring
+// JointSolutionTable: which part types go between two neighbouring
 // joint ends, read once from the rule files the environment lists
 // (vc_Environment::getSolFiles). A rule line "A;B;X,Y,Z" answers X, Y, Z for
 // the pair (A, B) and Z, Y, X for (B, A); the first line that defines a pair
@@ -11,13 +11,13 @@
 
 #include <cstdint>
 
-class owu_ConnectionPartTable {
+class JointSolutionTable {
 public:
     // The table of the process, loaded on first use.
-    static owu_ConnectionPartTable& instance();
+    static JointSolutionTable& instance();
     // The part types between the two ends, in order from the first to the second (separator ","); an
     // empty list when the pair has no rule.
-    vc_TokenString partsBetween(const vc_String& first, const vc_String& second) const;
+    vc_TokenString lookup(const vc_String& first, const vc_String& second) const;
     // Binary search: true and the position of the pair, or false and the position to insert it at.
     bool find(const vc_String& first, const vc_String& second, uint32_t& position) const;
     // Reads every rule file into the table.
@@ -26,10 +26,10 @@ public:
     void clear();
     uint32_t count() const { return m_firstKeys.count(); }
 
-    owu_ConnectionPartTable() = default;
-    ~owu_ConnectionPartTable();
-    owu_ConnectionPartTable(const owu_ConnectionPartTable&) = delete;
-    owu_ConnectionPartTable& operator=(const owu_ConnectionPartTable&) = delete;
+    JointSolutionTable() = default;
+    ~JointSolutionTable();
+    JointSolutionTable(const JointSolutionTable&) = delete;
+    JointSolutionTable& operator=(const JointSolutionTable&) = delete;
 
 private:
     vc_Collection<vc_String> m_firstKeys;       // owning
