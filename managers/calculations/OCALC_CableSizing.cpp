@@ -69,14 +69,24 @@ bool sameArea(const std::wstring& cellText, const std::wstring& area)
 std::vector<Line> capacityLines(zel_ObjectTable* table, const std::wstring& installation, const std::wstring& count,
                                 const std::wstring* area)
 {
-    const int instColumn = table->columnIndex(zel_String("CAB_INST"));
-    const int countColumn = table->columnIndex(zel_String("COUNT"));
+    // The table selects the lines of the installation kind and count; the cross-section is then matched as
+    // a number.
+    vc_Collection<zel_TokenString> found;
+    table->findLines(zel_TokenString(zel_String("CAB_INST;COUNT"), ";"),
+                     zel_TokenString(zel_String(vc_String((installation + L";" + count).c_str()).asChar()), ";"),
+                     found);
     const int areaColumn = table->columnIndex(zel_String("AREA"));
     std::vector<Line> selected;
-    for (const Line& line : linesOf(table))
-        if (cell(line, instColumn) == installation && cell(line, countColumn) == count &&
-            (!area || sameArea(cell(line, areaColumn), *area)))
-            selected.push_back(line);
+    for (uint32_t i = 0; i < found.count(); ++i) {
+        zel_TokenString* line = found.at(i);
+        if (!line)
+            continue;
+        Line words;
+        for (int w = 0; w < line->wordNumber(); ++w)
+            words.push_back(ws(line->word(w)));
+        if (!area || sameArea(cell(words, areaColumn), *area))
+            selected.push_back(std::move(words));
+    }
     return selected;
 }
 

@@ -461,8 +461,9 @@ zel_Property* pipeRunEquipment(zel_PropertyObject* object, const std::wstring& k
             connected = below(device, ow_LinkKind::CONNECTED);
             if (connected.size() > 1) {
                 device = isReference(connected[0]) ? connected[1] : connected[0];
+                // The first object on the same side beyond, however many there are.
                 const std::vector<zel_PropertyObject*> beyond = below(device, side);
-                if (beyond.size() == 1)
+                if (!beyond.empty())
                     device = beyond[0];
             }
         }

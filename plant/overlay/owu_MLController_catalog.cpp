@@ -78,7 +78,7 @@ using owu_catalog::clearDeletedMarks;
 
 zel_WorldObject* copyOf(zel_PropertyObject* object, bool clear)
 {
-    return owu_catalog::copyCatalogObject(object, clear);
+    return owu_catalog::copyCatalogObject(object, clear, zel_ObjectCopier::global());
 }
 
 // The waste basket of the database that holds the object, or null.
@@ -311,8 +311,8 @@ zel_WorldObject* owu_MLController::copyWithGraphic(zel_WorldObject* object, bool
         set.append(graphics.at(0));
         vc_Collection<zel_PersistentObject> result;
         vc_Collection<zel_PersistentObject> others;
-        zel_ObjectCopier copier;
-        copier.copyObjectSet(set, result, others, vc_String());
+        // The program's one copier, made at start-up for the overlay's copies.
+        zel_ObjectCopier::global().copyObjectSet(set, result, others, vc_String());
         for (uint32_t i = 0; i < result.count(); ++i) {
             auto* copy = dynamic_cast<zel_PropertyObject*>(result.at(i));
             if (!copy)

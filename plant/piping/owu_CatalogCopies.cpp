@@ -25,13 +25,12 @@ void clearDeletedMarks(zel_PropertyObject* object)
     }
 }
 
-zel_WorldObject* copyCatalogObject(zel_PropertyObject* object, bool clear)
+zel_WorldObject* copyCatalogObject(zel_PropertyObject* object, bool clear, zel_ObjectCopier& copier)
 {
     ow_model::DefaultDatabaseSwitch inProject(ow_GlobalContext::instance().currentProject());
     vc_Collection<zel_PropertyObject> sources;
     sources.append(object);
     vc_Collection<zel_WorldObject> copies;
-    zel_ObjectCopier copier;
     copier.copyObjects(sources, copies, false, false, vc_String());
     zel_WorldObject* first = nullptr;
     for (uint32_t i = 0; i < copies.count(); ++i) {

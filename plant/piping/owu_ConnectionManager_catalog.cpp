@@ -110,7 +110,8 @@ bool selectFromCatalog(zel_PropertyObject* part, vc_TokenString& query, const vc
 // The first copy of the object, every copy and its connection points without the deleted mark, or null.
 zel_PropertyObject* copyOf(zel_PropertyObject* object)
 {
-    return owu_catalog::copyCatalogObject(object, true);
+    zel_ObjectCopier copier;
+    return owu_catalog::copyCatalogObject(object, true, copier);
 }
 
 }  // namespace

@@ -3,7 +3,18 @@
 // exit), also on a host whose name no name service knows, the start dialog
 // cancelled or ended by a quit signal, and the program without a display.
 
+#include "PClass.h"
+#include "PLink.h"
+#include "PQuery.h"
 #include "VskrInfo_road.h"
+#include "ow_Database.h"
+#include "ow_User.h"
+#include "ow_UserManager.h"
+#include "ow_UserWalks.h"
+#include "vc_Text.h"
+#include "zel_LangInterface.h"
+#include "zel_Project.h"
+#include "zel_WorldObject.h"
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
@@ -170,6 +181,74 @@ TEST_F(InfoProgramTest, AnAccountThatIsNoUserIsToldItIsNoMemberOfTheProject)
     EXPECT_EQ(walker.report.refusal, L"You are not a member of this project.");
     EXPECT_TRUE(walker.report.dialogStayed);
     EXPECT_FALSE(walker.report.mainViewShown);
+}
+
+// The demo's user holds a role in the project, and the network's role of
+// that name knows no rights for the project's state: opening the project
+// tells the user so in a box (the user then reads only), and the main view
+// opens on the project all the same.
+TEST_F(InfoProgramTest, ARoleWithoutRightsForTheProjectsStateIsToldInABoxAtTheOpening)
+{
+    makeDemo(10);
+    db->openSession();
+    const vc_String system = db->systemDbName();
+    ASSERT_TRUE(db->connectDatabase(system));
+    ASSERT_TRUE(db->setDefaultDatabase(system));
+    zel_WorldObject* directory =
+        db->userManagerObject() != nullptr ? db->userManagerObject() : db->findUserManagerObject();
+    ASSERT_NE(directory, nullptr);
+    const vc_String account = ow_OsAccount::current().processAccountName();
+    ow_User* user = nullptr;
+    for (zel_PropertyObject* object : owusr::subObjects(directory, nullptr))
+        if (auto* candidate = dynamic_cast<ow_User*>(object);
+            candidate != nullptr && vc_upper(vc_String(candidate->name().asWChar())) == vc_upper(account))
+            user = candidate;
+    ASSERT_NE(user, nullptr);
+    const vc_String uid = user->uid();
+    const zel_UcString name = user->name();
+    // The role holds the user, and rights for the state "A" only.
+    auto* role = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+    role->setType("VCS-ROLE");
+    role->setName(zel_UcString(L"Reviewer"));
+    role->addSubObject(user, ow_LinkKind::STRUCTURE);
+    auto* stateA = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+    stateA->setType("VCS-PSTA");
+    stateA->setName(zel_UcString(L"A"));
+    role->addSubObject(stateA, ow_LinkKind::STRUCTURE);
+    directory->addSubObject(role, ow_LinkKind::STRUCTURE);
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(system));
+
+    const vc_String demo(L"demo.prj");
+    ASSERT_TRUE(db->connectDatabase(demo));
+    ASSERT_TRUE(db->setDefaultDatabase(demo));
+    PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(demo.asChar(), 1, PPredicate());
+    ASSERT_EQ(projects.size(), 1u);
+    auto* project = static_cast<zel_Project*>(projects[0].get());
+    project->setPropertyText(vc_String(L"P_prjstate"), vc_String(L"B"), false);
+    auto* roleLink = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+    roleLink->setType("VCS-RLNK");
+    roleLink->setName(zel_UcString(L"Reviewer"));
+    auto* member = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+    member->setType("VCS-ULNK");
+    member->setName(name);
+    member->setPropertyText(vc_String(L"P_uid"), uid, false);
+    roleLink->addSubObject(member, ow_LinkKind::STRUCTURE);
+    project->addSubObject(roleLink, ow_LinkKind::STRUCTURE);
+    db->commit();
+    ASSERT_TRUE(db->disconnectDatabase(demo));
+    db->closeSession(true);
+
+    RoadWalker walker("role_without_state");
+    const int result = runOn("offscreen", walker);
+    SCOPED_TRACE(InfoProgramTest::traceOf(walker.report));
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(walker.report.late);
+    EXPECT_EQ(walker.report.refusal, zel_LangInterface::langStr(vc_String(L"INFO_PRJSTATE_NOTIN_ROLE")).wstr());
+    EXPECT_EQ(walker.report.refusal, L"The project state may not be changed with your role.");
+    EXPECT_TRUE(walker.report.mainViewShown);
+    // Nothing of the role's read-only rights stays for the tests after this one.
+    ow_UserManager::instance()->restoreDefaultRights();
 }
 
 // Ends the start dialog once it shows, by its cancel button or by a quit

@@ -33,6 +33,7 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "zel_XConnectionMarker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -974,6 +975,62 @@ TEST_F(NamedCalcTest, EquipmentDesignationsAndDrives)
     EXPECT_EQ(keyword(r1, "DEV_FROM"), L"");
     EXPECT_EQ(keyword(r1, "DEV_TO"), L"");
     EXPECT_EQ(keyword(nozzle, "DEV_FROM"), L"<null>:");
+}
+
+// The equipment of a pipe run is found through its points' flow: a point
+// whose marker is the start of a line (1) answers the DEV_FROM side, the
+// end (2) the DEV_TO side. Across a pair of cross references the object
+// beyond the partner is taken, and from there the first object on the same
+// side, however many there are.
+TEST_F(NamedCalcTest, PipeRunEquipmentFollowsTheFlowAcrossCrossReferences)
+{
+    // A point of the owner whose marker gives it the flow of that line end
+    // (0: no marker), joined to a new point of the other object.
+    const auto join = [&](zel_WorldObject* owner, zel_WorldObject* other, int lineEnd) {
+        m_dom->set_default_db("plant.prj");
+        auto* own = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+        auto* far = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+        zel_XConnectionMarker* marker =
+            lineEnd != 0 ? new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker : nullptr;
+        m_dom->set_default_db("plant.sys");
+        own->setName(zel_UcString(L"1"));
+        far->setName(zel_UcString(L"1"));
+        owner->addConnectionPoint(own);
+        other->addConnectionPoint(far);
+        if (marker != nullptr) {
+            marker->setLineEnd(lineEnd);
+            ASSERT_NE(own->addSubObject(marker, 0x400), 0);
+        }
+        own->connect(far);
+    };
+    const auto equipment = [&](const wchar_t* name) {
+        zel_WorldObject* made = make("ZEL-PUMP", name);
+        set(made, "FULLDIN_BMK", (std::wstring(L"=") + name).c_str());
+        return made;
+    };
+    zel_WorldObject* run = make("ZEL-PRUN", L"R2");
+    zel_WorldObject* reference = make("ZEL-CREF", L"X1");
+    zel_WorldObject* partner = make("ZEL-CREF", L"X2");
+    zel_WorldObject* further = make("ZEL-PRUN", L"R3");
+    set(reference, "FULLDIN_BMK", L"=X1");
+    set(further, "FULLDIN_BMK", L"=R3");
+    zel_WorldObject* pump = equipment(L"P1");
+    zel_WorldObject* spare = equipment(L"P2");
+    zel_WorldObject* tank = equipment(L"T1");
+    join(run, reference, 1);
+    join(run, tank, 2);
+    commit();
+    // A cross reference connected to the pipe run only: it is the result.
+    EXPECT_EQ(keyword(run, "DEV_FROM"), L"=X1");
+    EXPECT_EQ(keyword(run, "DEV_TO"), L"=T1");
+
+    join(reference, partner, 0);
+    join(partner, further, 0);
+    join(further, pump, 1);
+    join(further, spare, 1);
+    commit();
+    // Two objects on the further run's side: the first of them.
+    EXPECT_EQ(keyword(run, "DEV_FROM"), L"=P1");
 }
 
 }  // namespace

@@ -604,6 +604,23 @@ TEST_F(UpdateManagerTest, EndingACommandStampsTheNewestOpenOneThatMatches)
     EXPECT_EQ(take(), (Transcript{"C ended OBJECT_LINK"}));
 }
 
+// Two nested commands of one name and object, both ended before a flush: the
+// second end finds the inner one ended and stamps the outer one, so both
+// reach the observers as ended.
+TEST_F(UpdateManagerTest, NestedCommandsOfOneNameEndedBeforeAFlushBothEnd)
+{
+    Observer& c = observer("C");
+    manager->addCommandObserver(&c, nullptr, &Observer::ended);
+    manager->beginCommand(L"OBJECT_LINK", x);
+    manager->beginCommand(L"OBJECT_LINK", x);
+    manager->endCommand(L"OBJECT_LINK", x);
+    manager->endCommand(L"OBJECT_LINK", x);
+    manager->flush(false);
+    EXPECT_EQ(take(), (Transcript{"C ended OBJECT_LINK OBJECT_LINK"}));
+    manager->flush(false);
+    EXPECT_EQ(take(), Transcript{}) << "no command is left open";
+}
+
 // --- the current manager ----------------------------------------------------------------------------------------------
 
 TEST_F(UpdateManagerTest, ANewCurrentManagerTakesOverRegistrationsAndQueues)
