@@ -105,8 +105,7 @@ void zel_SelectProjectDbCmd::openChosen(const vc_String& filePath)
     database.setProjectDbName(m_databaseName);
     const vc_String named = database.projectDbName();
     if (!database.connectDatabase(named)) {
-        cm_reportKeyed(L"ERROR_PDBNOTCONNECT", "CSELPDB", __LINE__, named);
-        zel_SelectProjectDbCmd_cpp::tellUser(prjDbText(L"ERROR_PDBNOTCONNECT") + L" " + named.wstr());
+        cm_reportKeyedAndTell(L"ERROR_PDBNOTCONNECT", "CSELPDB", __LINE__, named);
         database.setProjectDbName(vc_String());
     } else if (database.isShared(named) || ow_KernelState::instance().isLockFree()) {
         database.setDefaultDatabase(named);
