@@ -239,9 +239,9 @@ public:
     {
         return ow_propertyServices::addLanguageVariant(object, name);
     }
-    void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps) override
+    void defineProperty(zel_Property* value, const vc_TokenString& line, bool steps) override
     {
-        ow_propertyServices::applyCatalogueProperty(value, line, steps);
+        ow_propertyServices::defineProperty(value, line, steps);
     }
     void listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare, const vc_String& module,
                         const vc_String& subType) override

@@ -43,7 +43,7 @@ public:
     virtual void assignNewUid(zel_PropertyObject* /*object*/) {}
     virtual void uidOf(zel_PropertyObject* /*object*/, vc_String& /*text*/) {}
     virtual bool addLanguageVariant(zel_PropertyObject* /*object*/, const vc_TokenString& /*name*/) { return false; }
-    virtual void applyCatalogueProperty(zel_Property* /*value*/, const vc_TokenString& /*line*/, bool /*steps*/) {}
+    virtual void defineProperty(zel_Property* /*value*/, const vc_TokenString& /*line*/, bool /*steps*/) {}
     // Appends the configuration sets that can be added (the caller emptied
     // entries); none without the object model.
     virtual void listConfigSets(vc_Collection<ow_ConfigSetEntry>& /*entries*/, bool /*compare*/,

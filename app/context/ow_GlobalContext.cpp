@@ -335,9 +335,9 @@ bool ow_GlobalContext::addLanguageVariant(zel_PropertyObject* object, const vc_T
     return ow_ModelServices::current().addLanguageVariant(object, name);
 }
 
-void ow_GlobalContext::applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps)
+void ow_GlobalContext::defineProperty(zel_Property* value, const vc_TokenString& line, bool steps)
 {
-    ow_ModelServices::current().applyCatalogueProperty(value, line, steps);
+    ow_ModelServices::current().defineProperty(value, line, steps);
 }
 
 void ow_GlobalContext::listConfigSets(vc_Collection<ow_ConfigSetEntry>& entries, bool compare, const vc_String& module,

@@ -115,7 +115,7 @@ public:
     // its definition or its display format is missing.
     bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name);
     // Updates the value's definition and display format from a catalogue line.
-    void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps);
+    void defineProperty(zel_Property* value, const vc_TokenString& line, bool steps);
     // The configuration sets that can be added: entries is emptied (its
     // entries deleted) and gets one new entry for each set file of an active
     // module (the ".cons" files of the global configuration's "ConfigSets"

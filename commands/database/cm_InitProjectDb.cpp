@@ -216,7 +216,18 @@ int cm_InitProjectDb::chooseDefinitionFiles()
             continue;
         m_files.append(new vc_String(ipd::joined(folder, entry.name).c_str()));
     }
-    return m_files.count() == 0 ? 1 : 0;
+    if (m_files.count() != 0)
+        return 0;
+    // The user chose a folder and would see nothing happen: the folder is
+    // named. The program's road reports nothing.
+    if (!m_calledByProgram) {
+        zel_ReportScope scope(true);
+        scope->showMessage(
+            placeArgument(zel_LangInterface::langStr(vc_String(L"INFO_NO_DEFINITION_FILES")), vc_String(folder.c_str()))
+                .wstr()
+                .c_str());
+    }
+    return 1;
 }
 
 int cm_InitProjectDb::chooseDatabases()

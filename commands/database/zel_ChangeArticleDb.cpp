@@ -23,13 +23,13 @@ int zel_ChangeArticleDb::step()
     ow_Database& database = theDatabase();
     const vc_String old = database.articleDbName();
     if (!old.isEmpty() && !database.disconnectDatabase(old)) {
-        cm_reportKeyed(L"ERROR_CANNOTDISCONNECTARTDB", "CHGARTDB", __LINE__, old);
+        cm_reportKeyedAndTell(L"ERROR_CANNOTDISCONNECTARTDB", "CHGARTDB", __LINE__, old);
         return 1;
     }
     if (database.connectDatabase(chosen)) {
         database.setArticleDbName(chosen);
     } else {
-        cm_reportKeyed(L"ERROR_ARTDBNOTCONNECT", "CHGARTDB", __LINE__, chosen);
+        cm_reportKeyedAndTell(L"ERROR_ARTDBNOTCONNECT", "CHGARTDB", __LINE__, chosen);
         database.setArticleDbName(vc_String());
     }
     return 1;

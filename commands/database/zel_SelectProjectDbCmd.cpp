@@ -11,6 +11,7 @@
 #include "ow_UtilityContext.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
@@ -25,6 +26,15 @@ namespace zel_SelectProjectDbCmd_cpp {
 std::wstring prjDbText(const wchar_t* key)
 {
     return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
+// Why the chosen database is not opened, for the user: the error file alone
+// is read by nobody who chose it.
+void tellUser(const std::wstring& text)
+{
+    zel_ReportScope scope;
+    if (scope)
+        scope->showMessage(text.c_str());
 }
 
 class Busy {
@@ -95,7 +105,7 @@ void zel_SelectProjectDbCmd::openChosen(const vc_String& filePath)
     database.setProjectDbName(m_databaseName);
     const vc_String named = database.projectDbName();
     if (!database.connectDatabase(named)) {
-        cm_reportKeyed(L"ERROR_PDBNOTCONNECT", "CSELPDB", __LINE__, named);
+        cm_reportKeyedAndTell(L"ERROR_PDBNOTCONNECT", "CSELPDB", __LINE__, named);
         database.setProjectDbName(vc_String());
     } else if (database.isShared(named) || ow_KernelState::instance().isLockFree()) {
         database.setDefaultDatabase(named);
@@ -104,6 +114,7 @@ void zel_SelectProjectDbCmd::openChosen(const vc_String& filePath)
         // locks, does not work in it.
         database.disconnectDatabase(named);
         database.setProjectDbName(vc_String());
+        zel_SelectProjectDbCmd_cpp::tellUser(prjDbText(L"INFO_PDBOPENELSEWHERE") + L" " + named.wstr());
     }
     auto* object = dynamic_cast<zel_PropertyObject*>(database.objectFromLoid(m_objectLoid));
     if (object == nullptr)

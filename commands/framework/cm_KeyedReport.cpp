@@ -22,3 +22,12 @@ void cm_reportKeyed(const wchar_t* key, const char* unit, int line, const vc_Str
     zel_ReportScope errors;
     errors->reportDetail(zel_UcString(text.c_str()), detail.c_str());
 }
+
+void cm_reportKeyedAndTell(const wchar_t* key, const char* unit, int line, const vc_String& extra)
+{
+    cm_reportKeyed(key, unit, line, extra);
+    const std::wstring told =
+        zel_LangInterface::langStr(vc_String(key != nullptr ? key : L"")).wstr() + L" " + extra.wstr();
+    zel_ReportScope errors;
+    errors->showMessage(told.c_str());
+}

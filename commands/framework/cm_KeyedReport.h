@@ -9,3 +9,8 @@
 #include "vc_String.h"
 
 void cm_reportKeyed(const wchar_t* key, const char* unit, int line, const vc_String& extra);
+
+// The same report, and the key's language text with the extra text after a
+// blank shown to the user (the manager's message output): for a failure of
+// what the user chose, which the error file alone would keep from them.
+void cm_reportKeyedAndTell(const wchar_t* key, const char* unit, int line, const vc_String& extra);

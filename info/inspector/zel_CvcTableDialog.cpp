@@ -7,7 +7,6 @@
 #include "kit_Window.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
-#include "ow_PropertyDefinition.h"
 #include "ow_UserManager.h"
 #include "vc_DateTime.h"
 #include "vc_Environment.h"
@@ -196,17 +195,8 @@ bool zel_CvcTableDialog::writeCheckValue(zel_PropertyObject* object, const wchar
         object->setProperty(property.get(), true);
     } else {
         auto* made = new zel_Property(zel_String(name), ucText, object);
-        if (withDefinition) {
-            const vc_TokenString& line = m_cvcUtil.statusDefinition(vc_String(name));
-            if (ow_PropertyDefinition* definition = made->definition()) {
-                if (!definition->hasDataType()) {
-                    definition->setDataTypeName(zel_String(line.word(12).asChar()));
-                    definition->setAccessTypeName(zel_String(line.word(10).asChar()));
-                }
-                if (!line.word(7).isEmpty())
-                    definition->setStep(zel_TokenString(line.word(7).asChar(), ":"));
-            }
-        }
+        if (withDefinition)
+            ow_GlobalContext::instance().defineProperty(made, m_cvcUtil.statusDefinition(vc_String(name)), true);
         zel_Property* value = made;
         object->setPropertyFrom(value);
         object->deleteProperty(value);

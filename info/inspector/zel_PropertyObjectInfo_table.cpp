@@ -74,6 +74,9 @@ void zel_PropertyObjectInfo::setUpTable()
         const vc_String titles = zpot::text(L"P_propertyname") + vc_String(L":") + zpot::text(L"P_value");
         m_tableView->setColumnTitles(zel_UcTokenString(titles.wstr().c_str(), L":"));
         m_tableView->setUp();
+        // Cells edit in place; the table of one object's properties has no
+        // filter line.
+        m_tableView->setFlags(2);
         if (m_tableView->tableModel() != nullptr)
             m_tableView->tableModel()->setMode(1);
         m_tableView->setHandlers(nullptr, nullptr, [this](int row, int) { onTableRowMenu(row); });

@@ -252,9 +252,12 @@ void zel_VoskareView::openProjectDatabaseByName(const vc_String& name, const vc_
     const vc_String named = database.projectDbName();
     if (!database.connectDatabase(named)) {
         zel_ReportScope scope;
-        if (scope)
+        if (scope) {
             scope->reportFormatted(L"%s %s  ( %s / %d )", vv::text(L"ERROR_PDBNOTCONNECT").c_str(), named.asWChar(),
                                    L"ICADVIEW", __LINE__);
+            // The program then starts without a project: the user is told why.
+            scope->showMessage((vv::text(L"ERROR_PDBNOTCONNECT") + L" " + named.wstr()).c_str());
+        }
         database.setProjectDbName(vc_String());
         return;
     }

@@ -156,8 +156,11 @@ void giu_WorldObjectUtil::readBranchTable(zel_PropertyObject* object)
     }
     if (branchTable.isEmpty() || silent)
         return;
+    // The attach went through without its branch table: the user is told,
+    // not only the console.
     if (zel_ErrorManager* manager = wou_log::errors())
-        manager->showFormatted(wou_log::text(L"INFO_BRANCHTABLENOTFOUND").c_str(), branchTable.wstr().c_str());
+        manager->showMessage(
+            placeArgument(vc_String(wou_log::text(L"INFO_BRANCHTABLENOTFOUND").c_str()), branchTable).wstr().c_str());
 }
 
 vc_String giu_WorldObjectUtil::usageLogLine(zel_PropertyObject* object) const

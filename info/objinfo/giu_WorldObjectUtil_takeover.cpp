@@ -41,54 +41,12 @@ vc_String withLineFeeds(const vc_String& text)
     return vc_String(value);
 }
 
-// The access types that a taken-over definition may not compute by itself.
-bool isComputedAccess(const vc_String& keyword)
-{
-    return keyword == vc_String(L"CALCULATE") || keyword == vc_String(L"CALCALWAYS") ||
-           keyword == vc_String(L"CALCONDEMAND");
-}
-
 // The definition's value list becomes word 7 of the line, split at ":".
 void setValueList(ow_PropertyDefinition* definition, const vc_TokenString& line)
 {
     const zel_TokenString steps(line.word(7).asChar(), ":");
     if (!(static_cast<const zel_String&>(definition->step()) == static_cast<const zel_String&>(steps)))
         definition->setStep(steps);
-}
-
-// The completion of a new value's definition from a catalogue definition
-// line: a definition that has no data type yet takes word 4 as its unit (a
-// magnitude) or word 12 as its data type, words 5 and 6 as limits, word 10
-// as access type and word 11 as formula; with withValueList word 7 becomes
-// its value list. A definition that is already defined keeps what it has.
-void completeDefinition(zel_Property* value, const vc_TokenString& line, bool withValueList)
-{
-    ow_PropertyDefinition* definition = value != nullptr ? value->definition() : nullptr;
-    if (definition == nullptr || value->owner() == nullptr)
-        return;
-    if (!definition->hasDataType()) {
-        const vc_String unit = line.word(4);
-        const vc_String type = line.word(12);
-        if (!unit.isEmpty()) {
-            definition->setDataType(3);  // MAGNITUDE
-            definition->setUcUnit(zel_UcString(unit.asWChar()));
-        } else if (!type.isEmpty()) {
-            definition->setDataTypeName(zel_String(type));
-        }
-        if (!line.word(5).isEmpty())
-            definition->setMinimum(line.word(5).asDouble());
-        if (!line.word(6).isEmpty())
-            definition->setMaximum(line.word(6).asDouble());
-        vc_String access = line.word(10);
-        if (isComputedAccess(access))
-            access = vc_String(L"EDITABLE");
-        if (!access.isEmpty())
-            definition->setAccessTypeName(zel_String(access));
-        if (!line.word(11).isEmpty())
-            definition->setUcFormula(zel_UcString(line.word(11).asWChar()));
-    }
-    if (withValueList)
-        setValueList(definition, line);
 }
 
 // The value goes into the object; the transient value is released.
@@ -113,7 +71,7 @@ void giu_WorldObjectUtil::adaptDefinition(ow_PropertyDefinition* definition, vc_
 {
     if (definition == nullptr || line == nullptr || value == nullptr)
         return;
-    giu_takeover::completeDefinition(value, *line, false);
+    ow_GlobalContext::instance().defineProperty(value, *line, false);
 }
 
 void giu_WorldObjectUtil::applyLineUnit(zel_Property* value, const vc_TokenString& line, const vc_String& magnitudeText)

@@ -200,7 +200,8 @@ void zel_CadDrawingInfo::offerCheckOut()
     if (manager->initSystem(giu_GuiContext::instance().mainView()) == 0 || manager->status(m_document) != 1)
         return;
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
-    if (view != nullptr && view->askYesNo(false, L"TITLE_DOCUMGR", L"YESNO_CHECKOUTQUEST"))
+    if (view != nullptr &&
+        view->askYesNo(false, zcd::text(L"TITLE_DOCUMGR").c_str(), zcd::text(L"YESNO_CHECKOUTQUEST").c_str()))
         onCheckOut();
 }
 

@@ -122,7 +122,8 @@ private:
     static std::wstring memberIdentity(MemberKind kind, zel_WorldObject* member);
     void collectLinkedMembers(MemberKind kind, MemberChoice& choice);
     void offerMembers(MemberKind kind, const zel_UcTokenString& properties, MemberChoice& choice);
-    void linkMember(MemberKind kind, const char* linkType, zel_WorldObject* member, zel_ObjectManager* objects);
+    // False when no link could be made (refused, or nothing to make it of).
+    bool linkMember(MemberKind kind, const char* linkType, zel_WorldObject* member, zel_ObjectManager* objects);
 
     zel_Project* m_project = nullptr;
     VWindow* m_name = nullptr;

@@ -177,8 +177,13 @@ void zel_ProjectInfo::addMembers(MemberKind kind)
         offerMembers(kind, properties, choice);
     busy.reset();
     if (choice.lines.empty()) {
-        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-            errors->reportWarning(zpm::text(role ? L"SYSWARNING_NO_MORE_ROLES" : L"SYSWARNING_NO_MORE_USERS").c_str());
+        // The warning is the command's whole answer: the user is told, not
+        // only the error file.
+        if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
+            const std::wstring warning = zpm::text(role ? L"SYSWARNING_NO_MORE_ROLES" : L"SYSWARNING_NO_MORE_USERS");
+            errors->reportWarning(warning.c_str());
+            errors->showMessage(warning.c_str());
+        }
         return;
     }
 
@@ -197,16 +202,28 @@ void zel_ProjectInfo::addMembers(MemberKind kind)
     if (objects == nullptr)
         return;
     bool matched = false;
+    bool linked = false;
     // Each chosen line links the member it was made for, not every member
     // that shares its name.
     for (std::size_t l = 0; l < choice.lines.size(); ++l) {
         if (chosen.indexOf(choice.lines[l].get()) < 0)
             continue;
         matched = true;
-        linkMember(kind, choice.linkType, choice.lineMember[l], objects);
+        linked = linkMember(kind, choice.linkType, choice.lineMember[l], objects) || linked;
     }
     if (matched)
         ow_UserManager::instance()->evaluateProjectRights(ow_GlobalContext::instance().currentProject());
+    // A refused creation is told by the object manager; without a default
+    // object of the link type it says nothing, and the user chose members
+    // that were not linked.
+    if (matched && !linked && objects->defaultObjectOfType(choice.linkType) == nullptr)
+        if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+            const wchar_t* entry = kind == MemberKind::User    ? L"MENU_ADDUSER"
+                                   : kind == MemberKind::Group ? L"MENU_ADDUGRP"
+                                                               : L"MENU_ADDROLE";
+            view->infoBox(zpm::text(entry).c_str(),
+                          zpm::text(role ? L"INFO_NO_ROLELINK_DEFINITION" : L"INFO_NO_USERLINK_DEFINITION").c_str());
+        }
 }
 
 // The user manager of the database network and the identities of the
@@ -270,7 +287,7 @@ void zel_ProjectInfo::offerMembers(MemberKind kind, const zel_UcTokenString& pro
 // The link of one chosen member, stored with the project: its name, the
 // member's values the link type has, and for users and groups the member's
 // "P_uid".
-void zel_ProjectInfo::linkMember(MemberKind kind, const char* linkType, zel_WorldObject* member,
+bool zel_ProjectInfo::linkMember(MemberKind kind, const char* linkType, zel_WorldObject* member,
                                  zel_ObjectManager* objects)
 {
     const bool role = kind == MemberKind::Role;
@@ -283,7 +300,7 @@ void zel_ProjectInfo::linkMember(MemberKind kind, const char* linkType, zel_Worl
             link = objects->createObjectOfType(zel_UcString(linkType).asWChar());
         }
         if (link == nullptr)
-            return;
+            return false;
         link->setName(member->name());
         if (kind == MemberKind::Group)
             link->setPropertyText(vc_String(L"P_isgroupref"), vc_String(L"1"), true);
@@ -317,7 +334,9 @@ void zel_ProjectInfo::linkMember(MemberKind kind, const char* linkType, zel_Worl
         if (!role && !uidGiven)
             link->setPropertyText(vc_String(L"P_uid"), vc_String(uid.c_str()), true);
         m_project->addSubObject(link, ow_LinkKind::STRUCTURE);
+        return true;
     } catch (const PError&) {
         zpm::accessFailure(__LINE__);
     }
+    return false;
 }

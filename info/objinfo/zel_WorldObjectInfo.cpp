@@ -21,6 +21,7 @@
 #include "zel_WorldObject.h"
 
 #include <algorithm>
+#include <utility>
 
 V_CLASS_DEFINE(zel_WorldObjectInfo, zel_ObjectWithGraphicInfo)
 
@@ -81,6 +82,12 @@ VMenu* zel_WorldObjectInfo::showPopupMenuForSeveral(int x, int y, VMenu* menu, i
     for (std::uint32_t i = 0; i < selection.count(); ++i)
         m_selected.append(selection.at(i));
     return showPopupMenu(x, y, menu, show);
+}
+
+void zel_WorldObjectInfo::showSelectionPopupMenu(int x, int y, VMenu* menu, int show,
+                                                 vc_Collection<zel_PropertyObject> objects)
+{
+    showPopupMenuForSeveral(x, y, menu, show, std::move(objects));
 }
 
 VMenuItem* zel_WorldObjectInfo::addEntry(VMenu* menu, const wchar_t* label, const wchar_t* help,

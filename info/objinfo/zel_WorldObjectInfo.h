@@ -43,6 +43,9 @@ public:
     // The selection (the clicked object first) is kept for the handlers;
     // then the popup of this object's own class is built.
     VMenu* showPopupMenuForSeveral(int x, int y, VMenu* menu, int show, vc_Collection<zel_PropertyObject> selection);
+    // The popup utility's call for several objects: the same as above.
+    void showSelectionPopupMenu(int x, int y, VMenu* menu, int show,
+                                vc_Collection<zel_PropertyObject> objects) override;
     const vc_Collection<zel_PropertyObject>& selectedObjects() const { return m_selected; }
 
     // The configuration's catalogue mode: 1 for ZEL_USECATALOG "SELEKTOR" or

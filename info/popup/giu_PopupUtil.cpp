@@ -262,11 +262,11 @@ void giu_PopupUtil::buildPopupMenu(VObject* window, int, int, VMenu* menu, zel_P
             } else {
                 network->showPopupMenu(0, 0, menu, 0);
             }
-        } else if (auto* world = dynamic_cast<zel_WorldObjectInfo*>(m_infoObject)) {
+        } else if (auto* persistent = dynamic_cast<zel_PersistentObjectInfo*>(m_infoObject)) {
             if (forSelection)
-                world->showPopupMenuForSeveral(0, 0, menu, 0, m_selection);
+                persistent->showSelectionPopupMenu(0, 0, menu, 0, m_selection);
             else
-                world->showPopupMenu(0, 0, menu, 0);
+                persistent->showPopupMenu(0, 0, menu, 0);
         }
     }
     addProjectUserEntries(window, menu, object);

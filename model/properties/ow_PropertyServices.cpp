@@ -198,7 +198,7 @@ bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name)
     return true;
 }
 
-void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps)
+void defineProperty(zel_Property* value, const vc_TokenString& line, bool steps)
 {
     if (!value)
         return;

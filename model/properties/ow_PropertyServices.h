@@ -31,7 +31,7 @@ bool addLanguageVariant(zel_PropertyObject* object, const vc_TokenString& name);
 // Updates the value's definition and display format from a catalogue line
 // (words: 0 value, 3 imperial unit, 4 unit, 5/6 limits, 7 steps, 8/9
 // imperial/metric pattern, 10 access, 11 formula, 12 data type, 13 sheets).
-void applyCatalogueProperty(zel_Property* value, const vc_TokenString& line, bool steps);
+void defineProperty(zel_Property* value, const vc_TokenString& line, bool steps);
 // Appends the configuration sets of the files of the active modules that
 // pass the filters (empty: any), sorted by module, sub type and name; with
 // compare, those the current project holds with the same three names are

@@ -28,11 +28,13 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_InfoErrorManager.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_RootProject.h"
+#include "zel_TableDialog.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_TreeDialog.h"
@@ -45,6 +47,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QTreeView>
 
@@ -55,6 +58,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -508,6 +512,119 @@ TEST_F(InfoObjectPopupsTest, APopupOpensWhereTheRightButtonWasPressed)
     };
     const std::vector<Case> cases{c};
     expectWalked(run(cases), cases);
+}
+
+// ===== the project's members ====================================================================
+
+// With user, a second user of the network, not a member of the demo's
+// project; with linkDefinition, a default object of the user link in the
+// definitions' object manager, which the demo's definitions lack.
+void addToNetwork(ow_Database& db, bool user, bool linkDefinition)
+{
+    db.openSession();
+    if (user) {
+        const vc_String network = db.systemDbName();
+        ASSERT_TRUE(db.connectDatabase(network));
+        ASSERT_TRUE(db.setDefaultDatabase(network));
+        zel_WorldObject* users = db.userManagerObject();
+        ASSERT_NE(users, nullptr);
+        auto* ann = new (PClassObject<ow_User>::Pointer()) ow_User();
+        ann->setName(zel_UcString(L"ann"));
+        ann->newUid();
+        users->addSubObject(ann, ow_LinkKind::STRUCTURE);
+    }
+    if (linkDefinition) {
+        const vc_String definitions = db.definitionDbName();
+        ASSERT_TRUE(db.connectDatabase(definitions));
+        ASSERT_TRUE(db.setDefaultDatabase(definitions));
+        PLinkVstr managers = PClassObject<zel_ObjectManager>::Pointer()->select(definitions.asChar(), 1, PPredicate());
+        ASSERT_GT(managers.size(), 0u);
+        auto* link = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("VCS-ULNK"), 2);
+        link->setObjectState(0);
+        static_cast<zel_ObjectManager*>(managers[0].get())->addDefaultObject(link);
+    }
+    db.commit();
+    db.closeSession(true);
+}
+
+// Project row > Add user: the offer's table lists the network's user who
+// is no member yet; the user clicks the line and OK.
+Case addUserChoosingTheFirstLine(const char* name, std::function<std::string()> expected)
+{
+    Case c = treePopup(name, "Project", {L"MENU_ADDUSER"});
+    c.expected = std::move(expected);
+    c.confirm = true;
+    c.inDialog = [](World& world, zel_InfoObject& dialog) {
+        auto* table = dynamic_cast<zel_TableDialog*>(&dialog);
+        zel_TableView* view = table != nullptr ? table->tableView() : nullptr;
+        auto* grid = view != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(view->table())) : nullptr;
+        if (grid == nullptr || !grid->isVisible() || grid->model()->rowCount() == 0)
+            return false;
+        world.inside = view->rowCount() == 1 && std::wstring(view->rowObject(0)->name().asWChar()) == L"ann"
+                           ? std::string()
+                           : "the offer is not ann alone (" + std::to_string(view->rowCount()) + " lines)";
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(0, 0)).center());
+        QApplication::processEvents();
+        return true;
+    };
+    return c;
+}
+
+// The project's links of users by name|P_uid, "" when none.
+std::wstring userLinks(World& world)
+{
+    std::wstring made;
+    zel_PropertyObject* project = picked(world);
+    if (project == nullptr)
+        return L"no project";
+    vc_Collection<zel_PropertyObject> links;
+    project->collectSubObjectsBySpec(links, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-ULNK", ";"),
+                                     zel_TokenString("", ";"));
+    for (std::uint32_t i = 0; i < links.count(); ++i)
+        if (links.at(i) != nullptr && std::wstring(links.at(i)->name().asWChar()) == L"ann")
+            made += L"ann|" + links.at(i)->getPropertyValue(L"P_uid").wstr();
+    return made;
+}
+
+// The member entries of the project's popup, as an administrator takes
+// them: with no role in the network and every user a member the user is
+// told there is nothing to add; a new user chosen from the offer is linked
+// with the user's identity, and where the definitions have nothing to make
+// the link of, the user is told so.
+TEST_F(InfoObjectPopupsTest, TheProjectsMemberEntriesLinkAChosenUserOrSayWhyNot)
+{
+    Case roles = treePopup("project row: Add role, no role in the network", "Project", {L"MENU_ADDROLE"});
+    roles.expected = [] { return "box:" + utf8(shown(L"SYSWARNING_NO_MORE_ROLES")); };
+    Case users = treePopup("project row: Add user, every user a member", "Project", {L"MENU_ADDUSER"});
+    users.expected = [] { return "box:" + utf8(shown(L"SYSWARNING_NO_MORE_USERS")); };
+    const std::vector<Case> nothing{roles, users};
+    expectWalked(run(nothing), nothing);
+
+    addToNetwork(*db, true, false);
+    Case undefined = addUserChoosingTheFirstLine("project row: Add user, ann chosen, no link definition",
+                                                 [] { return "box:" + utf8(shown(L"INFO_NO_USERLINK_DEFINITION")); });
+    undefined.effect = [](World& world) -> std::string {
+        if (!world.inside.empty())
+            return world.inside;
+        return userLinks(world).empty() ? "" : "ann was linked";
+    };
+    const std::vector<Case> refused{undefined};
+    expectWalked(run(refused), refused);
+
+    addToNetwork(*db, false, true);
+    Case linked = addUserChoosingTheFirstLine("project row: Add user, ann chosen and linked",
+                                              [] { return std::string("dialog:Tabelleallgemein"); });
+    linked.effect = [](World& world) -> std::string {
+        if (!world.inside.empty())
+            return world.inside;
+        const std::wstring made = userLinks(world);
+        if (made.size() <= std::wstring(L"ann|").size())
+            return "ann's link: '" + vc_String(made.c_str()).copyAsUTF8() + "'";
+        return world.seen != nullptr && world.seen->hasPrefix("box:") ? "a box came: " + world.seen->text() : "";
+    };
+    const std::vector<Case> chosen{linked};
+    expectWalked(run(chosen), chosen);
 }
 
 // ===== the plant objects' own dialogs and the cable sets ========================================

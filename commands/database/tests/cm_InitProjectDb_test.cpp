@@ -388,15 +388,28 @@ TEST_F(InitProjectDbTest, AFailedFileIsReportedAndTheOthersAreStillRead)
 
 // A folder without definition files ends the command at its first step:
 // no database dialog (which would need a script), no question, no message.
+// The user is told which folder held nothing to read; the program's road
+// ends as quietly.
 TEST_F(InitProjectDbTest, AFolderWithoutDefinitionFilesEndsBeforeTheDatabaseChoice)
 {
+    const std::string empty = fixture("initdb_empty");
+    {
+        Recorder recorder;
+        cm_InitProjectDb command;
+        command.setFolder(vc_String(empty.c_str()));
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_EQ(command.databaseNames().count(), 0u);
+        EXPECT_TRUE(core.questions().empty());
+        ASSERT_EQ(recorder.said.size(), 1u);
+        EXPECT_EQ(recorder.said[0],
+                  L"message: " + placeArgument(zel_LangInterface::langStr(vc_String(L"INFO_NO_DEFINITION_FILES")),
+                                               vc_String(empty.c_str()))
+                                     .wstr());
+    }
     Recorder recorder;
     cm_InitProjectDb command;
-    command.setFolder(vc_String(fixture("initdb_empty").c_str()));
-    EXPECT_EQ(command.run(), 1);
-    EXPECT_EQ(command.databaseNames().count(), 0u);
-    EXPECT_TRUE(core.questions().empty());
-    EXPECT_TRUE(recorder.said.empty());
+    EXPECT_EQ(command.initProjectDb(db->projectDbName(), vc_String(empty.c_str()), 0), 1);
+    EXPECT_TRUE(recorder.said.empty()) << "the program's road reports nothing";
 }
 
 TEST_F(InitProjectDbTest, AConnectedDatabaseStaysConnectedAndTheSessionIsGivenBack)

@@ -7,10 +7,16 @@
 #include "project_db_world.h"
 
 #include "CmdSystem.h"
+#include "ow_GlobalContext.h"
 #include "zel_ChangeArticleDb.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_UpdateProjectDBs.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace select_project_db_test {
 
@@ -98,11 +104,21 @@ TEST_F(SelectProjectDbTest, AnUnknownObjectConnectsTheDatabaseButMakesNoProjectC
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
 }
 
+// The error file keeps the report; the user who chose the database is told
+// too, with its name.
 TEST_F(SelectProjectDbTest, ADatabaseThatDoesNotConnectIsReportedAndNotNamed)
 {
+    struct Told : zel_ErrorManager {
+        void showMessage(const wchar_t* text) override { shown.emplace_back(text); }
+        std::vector<std::wstring> shown;
+    } told;
+    ow_GlobalContext::instance().setErrorManager(&told);
     chooseEachTime({{L"nowhere", "9.9.9"}});
     zel_SelectProjectDbCmd command;
     EXPECT_EQ(command.run(), 1);
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+    ASSERT_EQ(told.shown.size(), 1u);
+    EXPECT_EQ(told.shown[0], zel_LangInterface::langStr(vc_String(L"ERROR_PDBNOTCONNECT")).wstr() + L" nowhere.prj");
     EXPECT_EQ(projectDbName(), L"");
     EXPECT_NE(errorFile().find("CSELPDB (line "), std::string::npos) << errorFile();
     EXPECT_NE(errorFile().find("[ERROR_PDBNOTCONNECT]"), std::string::npos);

@@ -215,6 +215,29 @@ TEST_F(PropertyObjectDialogTest, TheDialogKeepsItsSizeAndTheFirstResizeRefills)
     EXPECT_EQ(unset.minimumSize(), std::make_pair(100, 100));
 }
 
+// The table of one object's properties edits in place and offers no filter
+// line above its columns.
+TEST_F(PropertyObjectDialogTest, ThePropertyTableHasNoFilterLine)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setPropertyText(vc_String(L"PUMP_TAG"), vc_String(L"T1"), false);
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    std::size_t filters = 99;
+    bool editing = false;
+    core.script().then([&] {
+        zel_TableView* view = info.tableView();
+        ASSERT_NE(view, nullptr);
+        ASSERT_GT(view->rowCount(), 0);
+        filters = view->filterButtons().size();
+        editing = (view->flags() & 2) != 0;
+        core.click(info.cancelButton()->handle());
+    });
+    info.open(pump);
+    EXPECT_EQ(filters, 0u);
+    EXPECT_TRUE(editing) << "the cells edit in place";
+}
+
 TEST_F(PropertyObjectDialogTest, TheSortStateIsKeptPerUserAcrossDialogs)
 {
     zel_WorldObject* pump = object("ZEL-PUMP");

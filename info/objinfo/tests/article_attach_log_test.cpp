@@ -199,10 +199,10 @@ TEST_F(ArticleAttachTest, ABranchTableIsReadOnlyForPipeSpecSheetsThatNameOne)
     setVariable("CATALOG_PATH", folder);
     set(spec, L"BRANCHTABLE", L"TEE-TABLE");
     util.finishAttach(spec, vc_String(L"ZEL-PSPC"));
-    ASSERT_EQ(console.lines.size(), 1u) << "the data sheet is missing";
+    ASSERT_EQ(console.shown.size(), 1u) << "the data sheet is missing: the user is told";
     vc_String expected;
     expected.format(zel_LangInterface::langStr(L"INFO_BRANCHTABLENOTFOUND").wstr().c_str(), L"TEE-TABLE");
-    EXPECT_EQ(console.lines[0], expected.wstr());
+    EXPECT_EQ(console.shown[0], expected.wstr());
 
     giu_WorldObjectUtil quiet;
     quiet.setSilent(true);

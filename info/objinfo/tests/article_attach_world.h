@@ -80,10 +80,15 @@ public:
     std::vector<std::pair<std::string, std::vector<zel_PropertyObject*>>> ran;
 };
 
-// The console lines that the error manager was given.
+// The console lines that the error manager was given; those shown to the
+// user (its message output, a box in the program) also in shown.
 class ConsoleLines : public zel_ErrorManager {
 public:
-    void showMessage(const wchar_t* text) override { lines.emplace_back(text); }
+    void showMessage(const wchar_t* text) override
+    {
+        lines.emplace_back(text);
+        shown.emplace_back(text);
+    }
     void showFormatted(const wchar_t* format, ...) override
     {
         va_list args;
@@ -94,6 +99,7 @@ public:
         lines.push_back(text.wstr());
     }
     std::vector<std::wstring> lines;
+    std::vector<std::wstring> shown;
 };
 
 class ArticleAttachTest : public objtest::WorldObjectInfoTest {

@@ -12,6 +12,8 @@
 #include "schema_fixture.h"
 #include "win_file.h"
 #include "win_path.h"
+#include "win_test_support.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectViewer.h"
 #include "zel_Project.h"
 #include "zel_WorldObjectInfo.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 
 namespace drawing_info_menu_test_cpp {
@@ -257,6 +260,11 @@ TEST_F(DrawingInfoTest, GraphicLoidsOnlyForTheHostsCurrentDrawing)
 
 TEST_F(DrawingInfoTest, ViewingOffersTheCheckOutOfACheckedInDocument)
 {
+    // The question is asked in the user's words, not by its keys.
+    wintest::TempDir texts;
+    std::ofstream(texts.file("ENGLISH.lng"), std::ios::binary)
+        << "TITLE_DOCUMGR=Document manager\nYESNO_CHECKOUTQUEST=Check the document out?\n";
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wfile("ENGLISH.lng").c_str())));
     docs.available = true;
     docs.answer = 1;
     view.answers = {true};
@@ -264,7 +272,8 @@ TEST_F(DrawingInfoTest, ViewingOffersTheCheckOutOfACheckedInDocument)
     zel_CadDrawingInfo info;
     info.attachObject(drawing());
     info.onViewDrawing();
-    EXPECT_EQ(view.questions, (std::vector<std::wstring>{L"no|TITLE_DOCUMGR|YESNO_CHECKOUTQUEST"}));
+    zel_LangInterface::clear();
+    EXPECT_EQ(view.questions, (std::vector<std::wstring>{L"no|Document manager|Check the document out?"}));
     EXPECT_EQ(docs.calls, "checkOut;readValues;");
 
     docs.calls.clear();

@@ -3,6 +3,7 @@
 // database's connection around the command.
 #include "project_info_world.h"
 
+#include "mi_KitMessageBoxes.h"
 #include "ow_Database.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
@@ -48,7 +49,9 @@ protected:
     }
     // Runs the command; the selection table answers by choosing the rows
     // at the positions given (none: cancel). The names offered.
-    std::vector<std::wstring> offer(void (zel_ProjectInfo::*handler)(VMenuItem&), std::vector<int> choose)
+    // A box the command shows afterwards is answered when told.
+    std::vector<std::wstring> offer(void (zel_ProjectInfo::*handler)(VMenuItem&), std::vector<int> choose,
+                                    bool boxAfter = false)
     {
         std::vector<std::wstring> offered;
         core.script().then([&, choose] {
@@ -64,6 +67,8 @@ protected:
             }
             core.click(choose.empty() ? dialog->cancelButton()->handle() : dialog->okButton()->handle());
         });
+        if (boxAfter)
+            core.script().answer(1);
         runOnProject(handler);
         return offered;
     }
@@ -159,14 +164,55 @@ TEST_F(ProjectMembersTest, NothingToOfferWarnsAndRestoresTheConnection)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         console.warnings.clear();
+        console.messages.clear();
         runOnProject(c.handler);
         EXPECT_EQ(console.warnings, std::vector<std::wstring>{c.warning});
+        EXPECT_EQ(console.messages, std::vector<std::wstring>{c.warning}) << "the user is told";
         EXPECT_TRUE(db->isConnected(db->systemDbName())) << "it was connected before";
     }
     ASSERT_TRUE(db->disconnectDatabase(db->systemDbName()));
     runOnProject(&zel_ProjectInfo::onAddUser);
     EXPECT_FALSE(db->isConnected(db->systemDbName())) << "connected for the command only";
     ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
+}
+
+// Without a default object of the link type nothing can be linked: the user
+// who chose members is told so instead of seeing nothing happen; the rights
+// are still evaluated again.
+TEST_F(ProjectMembersTest, ChosenMembersWithoutALinkDefinitionAreToldNotLinked)
+{
+    const struct {
+        const char* what;
+        void (zel_ProjectInfo::*handler)(VMenuItem&);
+        const char* linkType;
+        const wchar_t* told;
+    } cases[] = {
+        {"users", &zel_ProjectInfo::onAddUser, "VCS-ULNK", L"INFO_NO_USERLINK_DEFINITION"},
+        {"roles", &zel_ProjectInfo::onAddRole, "VCS-RLNK", L"INFO_NO_ROLELINK_DEFINITION"},
+    };
+    // The program's own boxes, on the kit's core.
+    view->setMessageBoxes(new mi_KitMessageBoxes(nullptr));
+    member("VCS-USER", L"ann", L"u-ann");
+    member("VCS-ROLE", L"engineer");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* definition = manager->defaultObjectOfType(c.linkType);
+        ASSERT_NE(definition, nullptr);
+        manager->removeDefaultObject(definition);
+        const std::size_t before = core.messageBoxes().size();
+        EXPECT_EQ(offer(c.handler, {0}, true).size(), 1u);
+        ASSERT_EQ(core.messageBoxes().size(), before + 1) << "one box for the command";
+        EXPECT_EQ(core.messageBoxes().back().text, c.told);
+        EXPECT_TRUE(core.script().empty());
+        EXPECT_TRUE(children(prj, c.linkType).size() == (std::string(c.linkType) == "VCS-ULNK" ? 1u : 0u))
+            << "only the administrator's link";
+        manager->addDefaultObject(definition);
+    }
+    // With the definition the same choice links and tells nothing.
+    const std::size_t before = core.messageBoxes().size();
+    offer(&zel_ProjectInfo::onAddRole, {0});
+    EXPECT_EQ(core.messageBoxes().size(), before);
+    EXPECT_EQ(links("VCS-RLNK"), std::vector<std::wstring>{L"engineer||"});
 }
 
 TEST_F(ProjectMembersTest, ColumnsWithoutATableLabelAreTheName)

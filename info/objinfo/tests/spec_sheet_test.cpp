@@ -213,23 +213,30 @@ protected:
     }
 };
 
+// A property without a display format: the line's definition completion
+// makes one from the line's units, so the value is stored in the
+// definition's unit and shown in the line's.
 TEST_F(SpecSheetUnitTest, AValueWithAUnitIsStoredInTheDefinitionsUnit)
 {
     const struct {
         const wchar_t* line;
         bool present;  // the object has the property (1 m) before
         double stored;
+        const wchar_t* viewUnit;
     } cases[] = {
-        {L"80;DIAMETER_O;;mm;m", false, 0.08},
-        {L"2.5;DIAMETER_O;;m;m", false, 2.5},
-        {L"80;DIAMETER_O;;mm;m", true, 0.08},
-        {L"2.5;DIAMETER_O;;m;m", true, 2.5},
+        {L"80;DIAMETER_O;;mm;m", false, 0.08, L"mm"},
+        {L"2.5;DIAMETER_O;;m;m", false, 2.5, L"m"},
+        {L"80;DIAMETER_O;;mm;m", true, 0.08, L"mm"},
+        {L"2.5;DIAMETER_O;;m;m", true, 2.5, L"m"},
     };
     for (const auto& c : cases) {
         std::wstring viewUnit;
         EXPECT_NEAR(sheetInto(c.line, c.present, viewUnit), c.stored, 1e-9) << c.line << " present " << c.present;
-        EXPECT_EQ(viewUnit, L"") << c.line << " present " << c.present;
+        EXPECT_EQ(viewUnit, c.viewUnit) << c.line << " present " << c.present;
     }
+    zel_PropertyFormat* made = elementsOf(definitions())->format(zel_String("DIAMETER_O_ZEL-PUMP"));
+    ASSERT_NE(made, nullptr) << "the completion made the display format";
+    EXPECT_EQ(std::wstring(made->ucUnit().asWChar()), L"m");
 }
 
 // A property shown in metres by its format: a line in another unit keeps its

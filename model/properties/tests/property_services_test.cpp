@@ -119,7 +119,7 @@ TEST_F(PropertyServicesTest, ACatalogueLineUpdatesAnUntypedDefinition)
         ow_PropertyDefinition* definition = value->definition();
         ASSERT_NE(definition, nullptr);
         definition->setOption(ow_PropertyDefinition::HasDataType, false);
-        context().applyCatalogueProperty(value, vc_TokenString(vc_String(c.line), vc_String(L";")), false);
+        context().defineProperty(value, vc_TokenString(vc_String(c.line), vc_String(L";")), false);
         EXPECT_EQ(definition->dataType(), c.dataType);
         EXPECT_DOUBLE_EQ(definition->minimum(), c.minimum);
         EXPECT_DOUBLE_EQ(definition->maximum(), c.maximum);
