@@ -379,7 +379,8 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
     if (findPropertyIndex(name.asChar(), position)) {
         try {
             ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
-            return stored ? new zel_Property(this, stored) : nullptr;
+            // A value the object's rule hides (its dynamic property file) is not the object's to hand out.
+            return stored && !stored->isHiddenFor(this) ? new zel_Property(this, stored) : nullptr;
         } catch (const PError& e) {
             reportAccess(e, this, 5357);
         } catch (...) {
@@ -388,7 +389,8 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
         return nullptr;
     }
     if (ow_Property* standard = standardValueOf(propertyManager(), name.asChar(), pType))
-        return new zel_Property(this, standard);
+        if (!standard->isHiddenFor(this))
+            return new zel_Property(this, standard);
     return getProperty(zel_UcString(name.asChar()));
 }
 
