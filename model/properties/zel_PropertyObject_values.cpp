@@ -226,6 +226,22 @@ bool typeIs(const zel_PropertyObject* object, const char* code)
     return object && object->type() == code;
 }
 
+zel_Property* zel_PropertyObject::storedPropertyByName(const zel_String& name)
+{
+    long position = 0;
+    if (!findPropertyIndex(name.asChar(), position))
+        return nullptr;
+    try {
+        ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
+        return stored ? new zel_Property(this, stored) : nullptr;
+    } catch (const PError& e) {
+        reportAccess(e, this, 5310);
+    } catch (...) {
+        reportAccess(this, 5310);
+    }
+    return nullptr;
+}
+
 zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
 {
     long position = 0;
