@@ -221,10 +221,14 @@ bool ow_Database::registerClient(const vc_String& name)
                 if (scope) {
                     const vc_String text =
                         odbase::langTextWith("ERROR_OPENBYUSER", database, vc_String(user.asWChar()));
-                    if (odbase::kernelState().isFlushRunning())
+                    if (odbase::kernelState().isFlushRunning()) {
                         scope->showFormatted(L"%s", text.asWChar());
-                    else
-                        scope->reportWithUser(text.asWChar());
+                    } else {
+                        // Logged with the user mark, and told to the user: it is why the database is
+                        // not connected or the session cannot save.
+                        scope->writeErrorFile(text.asWChar());
+                        scope->showMessage(text.asWChar());
+                    }
                 }
             }
 

@@ -281,7 +281,7 @@ void gi_CheckIn::stampWorkCopy()
         if (!object || !stamped.insert(object).second || object->databaseName() != project->databaseName())
             return;
         for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
-            zel_Property* value = object->getStoredProperty(zel_String(name));
+            zel_Property* value = object->storedPropertyByName(zel_String(name));
             if (!value)
                 continue;
             object->deleteProperty(value);

@@ -23,6 +23,10 @@
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
 #include "ow_OutSession.h"
+#include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "vc_Environment.h"
 #include "zel_Article.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
@@ -749,6 +753,61 @@ TEST_F(CheckOutEngineTest, KeepModeBringsTheSourceChangesIntoTheWorkCopy)
 }  // namespace
 
 namespace {
+
+// The check-in stamps ("CHECKIN_USER", "CHECKIN_TIME") go only to objects
+// that store the fields: a standard value that the type's definition gives
+// every object is no stored value, and an object that only sees it gets no
+// stamp stored onto it.
+TEST_F(CheckOutEngineTest, CheckInStampsOnlyObjectsThatStoreTheFields)
+{
+    buildPlant();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto master = [](const wchar_t* name) -> zel_WorldObject* {
+        PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kMasterDb, true, PPredicate());
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get();
+            if (nameOf(object) == name)
+                return object;
+        }
+        return nullptr;
+    };
+    zel_WorldObject* stamped = master(L"V-1");
+    zel_WorldObject* plain = master(L"V-2");
+    ASSERT_NE(stamped, nullptr);
+    ASSERT_NE(plain, nullptr);
+    for (const char* name : {"CHECKIN_USER", "CHECKIN_TIME"}) {
+        ow_Property* value = plain->propertyManager()->makeProperty(name, "ZEL-VALVE", zel_UcString(L"none"));
+        ASSERT_NE(value, nullptr) << name;
+        value->definition()->setStandardProperty(zel_UcString(L"none"), false);
+        value->definition()->setDefaultProperty(true);
+        stamped->setPropertyText(vc_String(name), vc_String(L"-"), false);
+    }
+    long position = 0;
+    ASSERT_FALSE(plain->findPropertyIndex("CHECKIN_USER", position));
+    ASSERT_EQ(plain->getPropertyValue(L"CHECKIN_USER").wstr(), L"none");
+    db->commit();
+
+    ow_CheckPrjManager* manager = work->getCheckPrjManager();
+    ow_CheckPrjManager::RefSet selected;
+    for (const wchar_t* name : {L"V-1", L"V-2"})
+        selected.insert(copyOf(name)->loidWords());
+    const ow_CheckPrjManager::SkipSet none;
+    manager->applyValueChanges(0, selected, none, none, target, true);
+    manager->stopRecording();
+
+    EXPECT_EQ(stamped->getPropertyValue(L"CHECKIN_USER").wstr(), vc_Environment::userName().wstr());
+    EXPECT_NE(stamped->getPropertyValue(L"CHECKIN_TIME").wstr(), L"-");
+    for (const char* name : {"CHECKIN_USER", "CHECKIN_TIME"})
+        EXPECT_FALSE(plain->findPropertyIndex(name, position)) << name;
+    EXPECT_EQ(plain->getPropertyValue(L"CHECKIN_USER").wstr(), L"none");
+    // Without the protocol nothing is stamped.
+    stamped->setPropertyText(vc_String(L"CHECKIN_USER"), vc_String(L"-"), false);
+    manager->applyValueChanges(0, selected, none, none, target, false);
+    manager->stopRecording();
+    EXPECT_EQ(stamped->getPropertyValue(L"CHECKIN_USER").wstr(), L"-");
+    ow_CheckPrjManager::setLinkMark(0);
+}
 
 // A manager still registered when its session ended no longer exists; the
 // next notices pass it by instead of reaching freed memory.

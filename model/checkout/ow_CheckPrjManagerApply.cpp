@@ -357,7 +357,7 @@ void ow_CheckPrjManager::applyValueChanges(int keep, const RefSet& selected, con
                 return;
             // Only objects that carry these properties get them.
             for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
-                zel_Property* value = object->getStoredProperty(zel_String(name));
+                zel_Property* value = object->storedPropertyByName(zel_String(name));
                 if (!value)
                     continue;
                 object->deleteProperty(value);

@@ -170,7 +170,12 @@ void ow_CheckPrjManager::resolveMailAddresses(std::vector<std::wstring>& recipie
                 for (std::wstring& recipient : recipients) {
                     if (recipient != name)
                         continue;
-                    const std::wstring mail = user->getPropertyValue(L"EMAIL").asWChar();
+                    // The address the user stores: a standard value of the type names nobody.
+                    zel_Property* stored = user->storedPropertyByName(zel_String("EMAIL"));
+                    if (!stored)
+                        continue;
+                    const std::wstring mail = stored->value().asWChar();
+                    user->deleteProperty(stored);
                     if (!mail.empty())
                         recipient = mail;
                 }

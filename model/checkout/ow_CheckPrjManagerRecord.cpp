@@ -761,23 +761,39 @@ template <class Session>
 bool ow_CheckPrjManager::removeSession(BiLinkVstr<Session>& sessions, Session* session, bool deleteSession,
                                        bool prepareFirst)
 {
-    if (!session || !session->prepareChange() || (prepareFirst && !prepareChange()))
+    if (!session || !session->prepareChange())
         return false;
-    for (std::size_t i = 0; i < sessions.size(); ++i) {
-        bool removed = false;
+    // Every change granted here ends on every way out: a session or manager
+    // left counted as in use would be taken up again by each release instead
+    // of committed.
+    bool sessionEnded = false;
+    const auto endSessionChange = [&] {
+        if (!sessionEnded)
+            session->noteChangeDone();
+        sessionEnded = true;
+    };
+    if (prepareFirst && !prepareChange()) {
+        endSessionChange();
+        return false;
+    }
+    bool removed = false;
+    for (std::size_t i = 0; i < sessions.size() && !removed; ++i)
         ow_model::guardAccess(this, kRecordUnit, __LINE__, [&] {
             if (sessions.relative(i) != session || !prepareChange())
                 return;
             dirty();
             sessions.remove(session);
             noteChangeDone();
+            removed = true;
+            endSessionChange();
             if (deleteSession)
                 delete session;
-            removed = true;
         });
-        if (removed)
-            return true;
-    }
+    if (prepareFirst)
+        noteChangeDone();
+    if (removed)
+        return true;
+    endSessionChange();
     if (pCheckSource.size() == 0 && pCheckTarget.size() == 0)
         clearChangeLists();
     return false;

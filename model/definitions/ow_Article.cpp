@@ -10,6 +10,7 @@
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_Property.h"
+#include "ow_PropertyDefinition.h"
 #include "ow_PropertyManager.h"
 #include "ow_accessData.h"
 #include "vc_Collection.h"
@@ -137,13 +138,46 @@ int ow_Article::copyPropertiesFrom(zel_PropertyObject* source)
         ow_Property* value = other->pProperties[i].get();
         if (!value || !manager)
             continue;
-        // The definition of the value's type is made in this database when it has none yet.
         const zel_String name = value->name();
         const zel_String type = value->objectType();
-        if (ow_Property* own = manager->makeProperty(name.asChar(), type.asChar(), value->ucValue()))
+        ow_Property* own = manager->makeExistingProperty(name.asChar(), type, value->ucValue());
+        // A definition this database lacks comes with the value, as the source's database defines it (its
+        // data type, unit and format), not as the definition database or a bare text would give it.
+        if (!own)
+            own = valueOfCopiedDefinition(*manager, *value, name, type);
+        if (own)
             pProperties.add(own);
     }
     return int(other->pProperties.size());
+}
+
+ow_Property* ow_Article::valueOfCopiedDefinition(ow_PropertyManager& manager, const ow_Property& value,
+                                                 const zel_String& name, const zel_String& type)
+{
+    ow_PropertyDefinition* definition = value.definition();
+    if (!definition)
+        return nullptr;
+    ow_PropertyDefinition* copy = nullptr;
+    {
+        const ow_model::DefaultDatabaseSwitch here(this);
+        copy = new (PClassObject<ow_PropertyDefinition>::Pointer()) ow_PropertyDefinition(*definition);
+    }
+    if (!copy)
+        return nullptr;
+    if (!manager.addDefinition(copy)) {
+        // Refused (listed meanwhile, or the manager may not change): the copy goes again, without the
+        // report of a deleted value.
+        ow_KernelState& state = ow_KernelState::instance();
+        const bool was = state.setMakingProperty(true);
+        try {
+            delete copy;
+        } catch (...) {
+            state.setMakingProperty(was);
+            throw;
+        }
+        state.setMakingProperty(was);
+    }
+    return manager.makeProperty(name.asChar(), type.asChar(), value.ucValue());
 }
 
 void ow_Article::resortInManager()

@@ -51,8 +51,9 @@ public:
     zel_Property* getArticleProperty(const zel_UcString& name, bool direct);
     // Takes over the values of another article: the same links within one
     // database, else the value objects of this article's database for the
-    // same names, types and texts. 0 when nothing was taken, else the number
-    // of the source's links.
+    // same names, types and texts; a definition this database lacks is
+    // copied from the value's own definition first. 0 when nothing was
+    // taken, else the number of the source's links.
     int copyPropertiesFrom(zel_PropertyObject* source);
     // Name, type and values of the source; this article.
     ow_Article* copyFrom(const zel_PropertyObject* source);
@@ -69,6 +70,11 @@ public:
 
 private:
     ow_PropertyManager* valueManager();
+    // The value object of the value's name, type and text after a copy of the
+    // value's definition, made in this article's database, joined the
+    // manager; null when the value has no definition or none can be made.
+    ow_Property* valueOfCopiedDefinition(ow_PropertyManager& manager, const ow_Property& value, const zel_String& name,
+                                         const zel_String& type);
     // A new value of the stored value object, an empty counter filled.
     zel_Property* storedValue(const std::string& name, ow_Property* stored);
     ow_ArticleManager* m_valueSource = nullptr;

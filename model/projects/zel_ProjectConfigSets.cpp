@@ -21,6 +21,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
+#include "zel_WorldObject.h"
 
 #include <cstring>
 #include <cwchar>
@@ -224,7 +225,8 @@ zel_PropertyObject* zel_Project::createConfigSet(const wchar_t* module, const wc
                     throw std::runtime_error("configuration set without its three properties");
                 }
                 const std::wstring library = zel_LangInterface::langStr(vc_String(subType)).wstr() + L" config set";
-                made->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(library), false);
+                if (auto* world = dynamic_cast<zel_WorldObject*>(made))
+                    world->setDefaultObjectLibrary(vc_String(library));
                 const wchar_t* prefix = configSetPrefixOf(subType);
                 const std::wstring start = prefix ? prefix : library;
                 vc_Collection<vc_String> names;

@@ -391,6 +391,10 @@ public:
                                    vc_Collection<zel_Property>& result);
     // A new value for a stored entry of the name, else getProperty.
     zel_Property* propertyByName(const zel_String& name);
+    // A new value for a stored entry of the name alone; null when the object
+    // stores none (a standard value or a built-in of the name is no stored
+    // value).
+    zel_Property* storedPropertyByName(const zel_String& name);
     // Drops the entry of the value's property without telling the update
     // manager (the definition is deleting the value).
     void removeStoredValue(ow_Property* value);

@@ -226,6 +226,22 @@ bool typeIs(const zel_PropertyObject* object, const char* code)
     return object && object->type() == code;
 }
 
+zel_Property* zel_PropertyObject::storedPropertyByName(const zel_String& name)
+{
+    long position = 0;
+    if (!findPropertyIndex(name.asChar(), position))
+        return nullptr;
+    try {
+        ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
+        return stored ? new zel_Property(this, stored) : nullptr;
+    } catch (const PError& e) {
+        reportAccess(e, this, 5310);
+    } catch (...) {
+        reportAccess(this, 5310);
+    }
+    return nullptr;
+}
+
 zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
 {
     long position = 0;
@@ -379,7 +395,8 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
     if (findPropertyIndex(name.asChar(), position)) {
         try {
             ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
-            return stored ? new zel_Property(this, stored) : nullptr;
+            // A value the object's rule hides (its dynamic property file) is not the object's to hand out.
+            return stored && !stored->isHiddenFor(this) ? new zel_Property(this, stored) : nullptr;
         } catch (const PError& e) {
             reportAccess(e, this, 5357);
         } catch (...) {
@@ -388,7 +405,8 @@ zel_Property* zel_PropertyObject::getStoredProperty(const zel_String& name)
         return nullptr;
     }
     if (ow_Property* standard = standardValueOf(propertyManager(), name.asChar(), pType))
-        return new zel_Property(this, standard);
+        if (!standard->isHiddenFor(this))
+            return new zel_Property(this, standard);
     return getProperty(zel_UcString(name.asChar()));
 }
 

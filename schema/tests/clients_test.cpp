@@ -16,6 +16,7 @@
 #include "vc_Environment.h"
 #include "win_system.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 #include "zel_String.h"
 #include "zel_UcString.h"
 
@@ -32,6 +33,23 @@ using namespace dbtest;
 namespace {
 
 using Record = std::map<std::string, std::string>;
+
+// Keeps the messages shown to the user while it is registered.
+class Shown : public zel_ErrorManager {
+public:
+    Shown() : m_before(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
+    ~Shown() override { ow_GlobalContext::instance().setErrorManager(m_before); }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+    void showMessage(const wchar_t* text) override { texts.push_back(text ? text : L""); }
+    std::vector<std::wstring> texts;
+
+private:
+    zel_ErrorManager* m_before;
+};
 
 class ClientRecordTest : public AdminTest {
 protected:
@@ -169,6 +187,7 @@ TEST_F(ClientRecordTest, CompatibilityOfTheMultiUserModesWithAnotherClient)
         setOwnMode(c.own);
 
         const std::string errorsBefore = errorFile();
+        Shown shown;
         EXPECT_EQ(db->registerClient(name(database)), c.shares);
         EXPECT_EQ(db->isShared(name(database)), c.shares);
         // A client that does not share the database keeps no record there.
@@ -180,7 +199,12 @@ TEST_F(ClientRecordTest, CompatibilityOfTheMultiUserModesWithAnotherClient)
             const std::string expected = "Database " + database + " is open by " + vc_Environment::userName().asChar() +
                                          "@" + vc_String(win::GetHostName()).asChar();
             EXPECT_NE(reported.find(expected), std::string::npos) << reported;
+            // The user is told who holds the database, not only the error file.
+            ASSERT_EQ(shown.texts.size(), 1u);
+            EXPECT_EQ(vc_String(shown.texts[0].c_str()).copyAsUTF8(), expected);
         }
+        if (c.shares)
+            EXPECT_TRUE(shown.texts.empty());
 
         // Deregistering takes this client's record only; the other's stays
         // until the other leaves.

@@ -135,7 +135,8 @@ TEST_F(VersionTest, ADatabaseWithoutRecordGetsOneAndItsDataAreBroughtUp)
     EXPECT_EQ(newer, 0);
     const std::vector<Versions> after = stored();
     ASSERT_EQ(after.size(), 1u);
-    // A new record demands 9.001 and runs every update from data version 0.0.
+    // A new record demands 9.001 and starts at the current data version: the
+    // databases without one are made by this program with current data.
     EXPECT_EQ(after[0].demanded, 9.001);
     EXPECT_EQ(after[0].current, 18.0);
 }

@@ -169,3 +169,33 @@ TEST_F(CheckManagerFastReleaseTest, AnObjectListedAgainEndsTheSessionsChange)
 }
 
 }  // namespace
+
+// Taking a session out of a manager's list begins changes of the session and
+// of the managers asked; each ends, whether the manager held the session or
+// not, so the next release commits them instead of taking them up again.
+TEST_F(CheckManagerFastReleaseTest, TakingASessionOutEndsTheChangesItBegan)
+{
+    ow_OutSession* out = checkOut(first, "out");
+    ow_OutSession* in = checkIn(other, L"in");
+    ASSERT_NE(out, nullptr);
+    ASSERT_NE(in, nullptr);
+    std::vector<zel_WorldObject*> others;
+    for (int i = 0; i < 6; ++i)
+        others.push_back(world("ZEL-VALV"));
+    db->commit();
+    db->clearObjectUse();
+    ASSERT_FALSE(out->is_dirty());
+    ASSERT_FALSE(first->is_dirty());
+    // Each asks both managers: the first that holds it takes it out.
+    ASSERT_TRUE(checks->removeSession(in, false));
+    ASSERT_TRUE(checks->removeSession(out, false));
+    // Asked again: no manager holds them; the changes end all the same.
+    EXPECT_FALSE(checks->removeSession(out, false));
+    EXPECT_FALSE(first->removeTargetSession(in, false));
+    for (zel_WorldObject* changed : others)
+        ASSERT_EQ(changed->setPropertyText(vc_String(L"REVISION"), vc_String(L"B"), false), 1);
+    for (zel_PersistentObject* kept : std::vector<zel_PersistentObject*>{out, in, first, other})
+        EXPECT_FALSE(kept->is_dirty());
+    EXPECT_EQ(first->sourceSessionCount(), 0u);
+    EXPECT_EQ(other->targetSessionCount(), 0u);
+}

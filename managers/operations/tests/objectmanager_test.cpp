@@ -501,6 +501,56 @@ TEST_F(ObjectManagerTest, ANewProjectIsSetUpAsNew)
     EXPECT_FALSE(made->name().length() == 0);
 }
 
+// A project's new configuration set is made by the object manager from the
+// set's prototype, in the project's database, named by module, sub type and
+// name, with an empty value of every setting of its sub type and none of the
+// others; it is not linked to the project, and the default database is the
+// caller's again afterwards.
+TEST_F(ObjectManagerTest, ANewConfigurationSetHoldsTheSettingsOfItsSubType)
+{
+    zel_WorldObject* prototype = world("QBR-CONS");
+    set(prototype, L"MODULE_ID", L"");
+    set(prototype, L"SUB_TYPE", L"");
+    manager->addDefinitionObject(prototype);
+    m_dom->set_default_db("plant.prj");
+    auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project();
+    // The project's database knows these settings of sets.
+    zel_WorldObject* other = world("QBR-CONS", L"", 2, "plant.prj");
+    for (const wchar_t* setting : {L"LD_RUNGS", L"LD_WIDTH", L"HR_HEIGHT", L"ld_lower"})
+        set(other, setting, L"1");
+    m_dom->set_default_db("plant.def");
+
+    zel_PropertyObject* made = project->createConfigSet(L"PIPING", L"LADDER", L"Standard");
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, prototype);
+    EXPECT_EQ(std::string(db->defaultDatabaseName().asChar()), "plant.def");
+    EXPECT_EQ(db->databaseNameOf(made), db->databaseNameOf(project));
+    EXPECT_EQ(get(made, L"MODULE_ID"), "PIPING");
+    EXPECT_EQ(get(made, L"SUB_TYPE"), "LADDER");
+    EXPECT_EQ(narrow(made->name()), "Standard");
+    EXPECT_EQ(get(made, L"DEFAULTOBJBIB"), narrow(zel_LangInterface::langStr(vc_String(L"LADDER"))) + " config set");
+    const struct {
+        const wchar_t* setting;
+        bool held;
+    } settings[] = {{L"LD_RUNGS", true}, {L"LD_WIDTH", true}, {L"HR_HEIGHT", false}, {L"ld_lower", false}};
+    for (const auto& c : settings) {
+        SCOPED_TRACE(vc_String(c.setting).copyAsUTF8());
+        zel_Property* value = made->getProperty(zel_UcString(c.setting));
+        EXPECT_EQ(value != nullptr, c.held);
+        if (value) {
+            EXPECT_EQ(value->value(), zel_UcString(L""));
+            made->deleteProperty(value);
+        }
+    }
+    // Not the project's yet; once it is, the same set is not made twice.
+    vc_Collection<zel_PropertyObject> sets;
+    project->getConfigSets(sets, nullptr, nullptr);
+    EXPECT_EQ(sets.count(), 0u);
+    ASSERT_EQ(project->addSubObject(made, ow_LinkKind::STRUCTURE), 1);
+    EXPECT_EQ(project->createConfigSet(L"piping", L"ladder", L"Standard"), nullptr);
+    EXPECT_NE(project->createConfigSet(L"PIPING", L"LADDER", L"STANDARD"), nullptr);
+}
+
 TEST_F(ObjectManagerTest, ObjectsOfClassFollowTheClassTable)
 {
     struct Case {

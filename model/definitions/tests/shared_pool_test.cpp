@@ -306,6 +306,53 @@ TEST_F(ArticleTest, AnArticleOfAnotherDatabaseIsListedAsACopyWithLocalValues)
     EXPECT_EQ(theDatabase().databaseNameOf(values[0].get()), theDatabase().databaseNameOf(manager()));
 }
 
+// The values of an article of another database bring the definitions they need here: one this database
+// has already serves (its own data type stays), one it lacks is copied from the value's own definition, so
+// the value keeps its data type and unit instead of becoming a bare text.
+TEST_F(ArticleTest, ValuesOfAnotherDatabaseBringTheDefinitionsThisOneLacks)
+{
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"parts.art")));
+    ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"parts.art")));
+    ow_Article* foreign = article(L"Valve", "ZEL-VALV", {{L"DN", L"80"}, {L"LEN", L"120"}});
+    const auto& foreignValues = foreign->*SCHEMA_MEMBER(zel_PropertyObject, pProperties);
+    ASSERT_EQ(foreignValues.size(), 2u);
+    for (std::size_t i = 0; i < foreignValues.size(); ++i) {
+        ow_PropertyDefinition* definition = foreignValues[i].get()->definition();
+        ASSERT_NE(definition, nullptr);
+        definition->setDataType(2);  // REAL
+        definition->setUcUnit(zel_UcString(L"mm"));
+    }
+    ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"plant.def")));
+    ow_PropertyManager* here = project->propertyManager();
+    ASSERT_NE(here, nullptr);
+    ow_Property* own = here->makeProperty("DN", "ZEL-VALV", zel_UcString(L"1"));
+    ASSERT_NE(own, nullptr);
+    ow_PropertyDefinition* ownDn = own->definition();
+    ownDn->setDataType(1);  // INTEGER
+    ASSERT_EQ(here->definition("LEN", zel_String("ZEL-VALV")), nullptr);
+
+    ow_Article* listed = article(L"Valve", "ZEL-VALV");
+    EXPECT_EQ(listed->copyPropertiesFrom(foreign), 2);
+    EXPECT_EQ(valueOf(listed, L"DN"), L"80");
+    EXPECT_EQ(valueOf(listed, L"LEN"), L"120");
+    const auto& values = listed->*SCHEMA_MEMBER(zel_PropertyObject, pProperties);
+    ASSERT_EQ(values.size(), 2u);
+    ow_PropertyDefinition* dn = nullptr;
+    ow_PropertyDefinition* len = nullptr;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        ow_Property* value = values[i].get();
+        EXPECT_EQ(theDatabase().databaseNameOf(value), theDatabase().databaseNameOf(manager()));
+        (std::string(value->name().asChar()) == "DN" ? dn : len) = value->definition();
+    }
+    EXPECT_EQ(dn, ownDn);
+    EXPECT_EQ(dn->dataType(), 1);
+    ASSERT_NE(len, nullptr);
+    EXPECT_EQ(len, here->definition("LEN", zel_String("ZEL-VALV")));
+    EXPECT_EQ(theDatabase().databaseNameOf(len), theDatabase().databaseNameOf(manager()));
+    EXPECT_EQ(len->dataType(), 2);
+    EXPECT_EQ(std::wstring(len->ucUnit().asWChar()), L"mm");
+}
+
 TEST_F(ArticleTest, ResortHoldsNestAndAnUnmatchedCloseIsReportedAndResorts)
 {
     manager()->getSharedArticle(article(L"B", "T"));

@@ -354,6 +354,21 @@ TEST_F(PropertyFilesTest, AHiddenPropertyReadsAsNothing)
     EXPECT_EQ(object->getProperty(zel_UcString(L"WEIGHT")), nullptr);
     // Hidden, also where a built-in of the name exists.
     EXPECT_EQ(object->getProperty(zel_UcString(L"P_activecheckout")), nullptr);
+    // Asked for as stored values, the stored one and the standard one are hidden as well.
+    EXPECT_EQ(object->getStoredProperty(zel_String("WEIGHT")), nullptr);
+    EXPECT_EQ(object->getStoredProperty(zel_String("P_activecheckout")), nullptr);
+    // Allowed again, both are there.
+    kind = object->getProperty(zel_UcString(L"KIND"));
+    ASSERT_NE(kind, nullptr);
+    kind->setValue(L"A");
+    EXPECT_EQ(object->setProperty(kind, false), 2);
+    object->deleteProperty(kind);
+    for (const char* name : {"WEIGHT", "P_activecheckout"}) {
+        zel_Property* stored = object->getStoredProperty(zel_String(name));
+        ASSERT_NE(stored, nullptr) << name;
+        EXPECT_EQ(std::wstring(stored->value().asWChar()), std::string(name) == "WEIGHT" ? L"12" : L"standard");
+        object->deleteProperty(stored);
+    }
 }
 
 }  // namespace
