@@ -498,8 +498,8 @@ public:
     void showSpaceMenu(int x, int y);
     // The empty-space entries, in order, on menu.
     void fillSpaceMenu(VPopupMenu* menu);
-    // The search window, whose find runs runTreeSearch on this view.
-    void startSearch();
+    // The search window's find on this view (openSearchWindow gives it the
+    // window): searchFromWindow with the busy cursor.
     void runTreeSearch();
     // Insert mode with objects of the object manager; several: more than one.
     void insertFromObjectManager(bool several);
