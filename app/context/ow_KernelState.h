@@ -161,8 +161,13 @@ public:
     // exchange and restore.
     bool isOnDemandCalc() const { return m_onDemandCalc.load(); }
     bool setOnDemandCalc(bool on);  // also ends every evaluation in progress
+    // While set, a walk over the database network's entries takes what they
+    // hold and does not fill them from the databases (a tree's search sets
+    // it: a search must not connect every database of the network).
     bool isTreeRebuild() const { return m_treeRebuild.load(); }
     bool setTreeRebuild(bool on) { return m_treeRebuild.exchange(on); }
+    bool isSkipNetworkRefresh() const { return isTreeRebuild(); }
+    bool setSkipNetworkRefresh(bool on) { return setTreeRebuild(on); }
     bool isAutoMergeCopy() const { return m_autoMergeCopy.load(); }
     bool setAutoMergeCopy(bool on) { return m_autoMergeCopy.exchange(on); }
     bool isSessionForcedOpen() const { return m_sessionForcedOpen.load(); }

@@ -13,6 +13,8 @@
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 
+#include <memory>
+
 void zel_TableObjectServices::addGraphicEntry(vc_Collection<zel_PropertyObject>& objects, zel_TableView& owner)
 {
     auto* first = objects.count() > 0 ? dynamic_cast<zel_ObjectWithGraphic*>(objects.at(0)) : nullptr;
@@ -23,16 +25,26 @@ void zel_TableObjectServices::addGraphicEntry(vc_Collection<zel_PropertyObject>&
     vc_Collection<zel_GraphicKey>* keys = ow_UtilityContext::instance().entryCollection();
     if (keys != nullptr && keys->count() > 0 && keys->at(0) != nullptr)
         key.assign(*keys->at(0));
-    giu_DefaultDatabaseScope scope(first->databaseName());
-    zel_GraphicEntry entry(first->graphicEntryManager(), key, zel_UcString(L""), first->type(), 0, zel_UcString(L""),
-                           1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(), zel_String(""));
-    if (entry.entry() == nullptr)
-        return;
+    // The entry is made in the first object's database; the user's default
+    // database is back before the dialog opens.
+    std::unique_ptr<zel_GraphicEntry> entry;
+    {
+        giu_DefaultDatabaseScope scope(first->databaseName());
+        entry = std::make_unique<zel_GraphicEntry>(first->graphicEntryManager(), key, zel_UcString(L""), first->type(),
+                                                   0, zel_UcString(L""), 1.0, 1.0, 1.0,
+                                                   vc_Collection<zel_TokenString>(), zel_String(""));
+        if (entry->entry() == nullptr)
+            return;
+        // Type 4 is no type a new entry may start with: it starts as 0,
+        // as the tree's new graphic does.
+        if (entry->graphicType() == 4)
+            entry->setGraphicType(0);
+    }
     zel_GraphicEntryInfo dialog(&owner);
-    dialog.edit(&entry, true);
+    dialog.edit(entry.get(), true);
     if (dialog.wasCancelled() || !dialog.mayStore())
         return;
     for (std::uint32_t i = 0; i < objects.count(); ++i)
         if (auto* object = dynamic_cast<zel_ObjectWithGraphic*>(objects.at(i)))
-            object->addGraphicEntry(&entry);
+            object->addGraphicEntry(entry.get());
 }

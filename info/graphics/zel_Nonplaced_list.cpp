@@ -522,28 +522,5 @@ void zel_NonplacedDialog::editTreeDefinitions()
         return;
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadTreeDefinitions(name);
-
-    std::set<VWindow*> reloaded;
-    std::deque<VWindow*> walk;
-    if (VWindow* main = giu_GuiContext::instance().dialogParent())
-        walk.push_back(main);
-    for (zel_NonplacedDialog* other : openDialogs())
-        walk.push_back(other);
-    while (!walk.empty()) {
-        VWindow* window = walk.front();
-        walk.pop_front();
-        const bool first = reloaded.insert(window).second;
-        if (!first && window != this)
-            continue;
-        for (VWindow* child : window->childWindows())
-            walk.push_back(child);
-        if (window == this)
-            continue;
-        if (auto* mdi = dynamic_cast<zel_MdiTreeDialog*>(window))
-            mdi->reloadDefinitions(zel_UcString(L""));
-        else if (auto* tree = dynamic_cast<zel_TreeDialog*>(window))
-            tree->reloadDefinitions(zel_UcString(L""));
-        else if (auto* nonplaced = dynamic_cast<zel_NonplacedDialog*>(window))
-            nonplaced->reloadTreeDefinitions(zel_UcString(L""));
-    }
+    zel_MdiTreeDialog::reloadOtherTreeWindows(this);
 }

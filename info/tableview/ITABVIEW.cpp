@@ -284,8 +284,14 @@ void zel_TableView::refresh(bool redraw, bool alsoPartner)
         m_partner->refresh(redraw, false);
     if (m_table == nullptr)
         return;
+    // Rows or columns may have changed: the layout first, then the current
+    // cell in sight; an open edit line stands over a cell that may have
+    // moved, so it is committed and closed.
+    m_table->recomputeLayout();
     const int column = m_table->currentColumn() >= 0 ? m_table->currentColumn() : 0;
     m_table->scrollToCell(m_table->currentRow(), column);
+    if (editLine() != nullptr)
+        endCellEdit(true);
     if (redraw)
         m_table->redraw();
 }

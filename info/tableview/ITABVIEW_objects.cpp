@@ -168,31 +168,12 @@ void zel_TableView::copySelectedObjects()
 
 void zel_TableView::onSystemCopy()
 {
-    ow_GlobalContext& context = ow_GlobalContext::instance();
     if (itvo::tvp::readOnly() || itvo::tvp::userAdministration())
         return;
-    ow_Database* db = getDatabaseMgr()->getDatabase();
-    if (db == nullptr)
-        return;
-    const vc_String clipboardDb = db->clipboardDbName();
-    bool connectedHere = false;
-    if (!db->isConnected(clipboardDb)) {
-        if (!db->connectDatabase(clipboardDb))
-            return;
-        connectedHere = true;
-    }
-    zel_ClipBoardManager* previous = context.clipBoardManager();
-    try {
-        context.setClipBoardManager(ow_storedOrNewInstance<zel_ClipBoardManager>(*db, clipboardDb));
+    zel_TreeView::throughSharedClipboard([this] {
         itvo::copyObjects(*this);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, itvo::kUnit, __LINE__);
-    }
-    context.setClipBoardManager(previous);
-    if (connectedHere)
-        db->disconnectDatabase(clipboardDb);
-    if (ow_UtilityContext::instance().cadApplication() != nullptr)
-        context.kernelState().setDataChanged(true);
+        return true;
+    });
 }
 
 void zel_TableView::deleteSelectedObjects()

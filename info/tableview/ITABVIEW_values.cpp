@@ -294,18 +294,11 @@ void zel_TableView::onEditObjectProperty()
         // An article's formulas are the catalogue's: only its unit and format change.
         const bool article = tvv::isArticle(owner);
         const zel_UcString kept(article ? before.c_str() : formula.wstr().c_str());
-        // The stored text anew from its parts (a text ending in "$" brings them).
-        const std::wstring plain = property->value().asWChar();
-        const std::pair<const wchar_t*, std::wstring> parts[] = {{L"$VIEWUNIT=", unitList.word(0).wstr()},
-                                                                 {L"$FORMULA=", kept.asWChar()},
-                                                                 {L"$VIEWFORMAT=", formatText.wstr()}};
-        std::wstring encoded = plain;
-        for (const auto& [tag, part] : parts)
-            if (!part.empty())
-                encoded += tag + part;
-        property->setValue(plain.c_str());
-        if (encoded != plain)
-            property->setValue((encoded + L"$").c_str());
+        // The stored text anew from its parts: a part emptied in the dialog
+        // is gone, one equal to the definition's is not stored twice.
+        const zel_UcString plain = property->value();
+        property->encodeValue(plain, zel_UcString(unitList.word(0).wstr().c_str()), kept,
+                              zel_String(formatText.copyAsUTF8().c_str()));
         (article ? owner : object)->setProperty(property.get(), true);
     }
 }

@@ -80,6 +80,11 @@ std::wstring typeCodeOf(zel_PropertyObject* object)
 
 }  // namespace zel_MdiTreeDialog_cpp
 
+const std::vector<zel_MdiTreeDialog*>& zel_MdiTreeDialog::openWindows()
+{
+    return zel_MdiTreeDialog_cpp::liveWindows();
+}
+
 // ===== construction ================================================================================
 
 zel_MdiTreeDialog::zel_MdiTreeDialog()

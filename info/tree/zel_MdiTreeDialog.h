@@ -149,6 +149,12 @@ public:
     // Tree > "Edit tree definitions": the editor, then every open tree
     // window reloads (zel_MdiTreeDialog_treedef.cpp).
     int onEditTreeDefinitions();
+    // After the definition editor, wherever it ran: every open tree window
+    // but `except` reloads its definitions, each once, the project tree
+    // windows first, then the tree dialogs, then the not-placed dialogs.
+    static void reloadOtherTreeWindows(VWindow* except);
+    // The project tree windows that exist.
+    static const std::vector<zel_MdiTreeDialog*>& openWindows();
 
     // ===== table, title, selection =====
     void fillTable(bool resetFilters);

@@ -29,19 +29,25 @@ int zel_MdiTreeDialog::onEditTreeDefinitions()
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadDefinitions(name);
 
-    // Every other open tree window: the main view's project tree windows,
-    // then what lies below the dialogs' parent breadth first; reloaded in the
-    // order project tree windows, tree dialogs, not-placed dialogs.
+    reloadOtherTreeWindows(this);
+    return 1;
+}
+
+void zel_MdiTreeDialog::reloadOtherTreeWindows(VWindow* except)
+{
+    // The project tree windows, the tree dialogs and the not-placed dialogs
+    // that are open, and what lies below the dialogs' parent, breadth first.
     std::vector<zel_MdiTreeDialog*> trees;
     std::vector<zel_TreeDialog*> dialogs;
     std::vector<zel_NonplacedDialog*> nonplaced;
     std::set<VWindow*> seen;
     std::deque<VWindow*> walk;
-    if (m_mainView != nullptr)
-        for (zel_MdiTreeDialog* window : m_mainView->treeWindows())
-            walk.push_back(window);
+    for (zel_MdiTreeDialog* window : openWindows())
+        walk.push_back(window);
     if (VWindow* main = giu_GuiContext::instance().dialogParent())
         walk.push_back(main);
+    for (zel_TreeDialog* dialog : zel_TreeDialog::openTreeDialogs())
+        walk.push_back(dialog);
     for (zel_NonplacedDialog* list : zel_NonplacedDialog::openDialogs())
         walk.push_back(list);
     while (!walk.empty()) {
@@ -51,7 +57,7 @@ int zel_MdiTreeDialog::onEditTreeDefinitions()
             continue;
         for (VWindow* child : window->childWindows())
             walk.push_back(child);
-        if (window == this)
+        if (window == except)
             continue;
         if (auto* mdi = dynamic_cast<zel_MdiTreeDialog*>(window))
             trees.push_back(mdi);
@@ -66,5 +72,4 @@ int zel_MdiTreeDialog::onEditTreeDefinitions()
         window->reloadDefinitions(zel_UcString(L""));
     for (zel_NonplacedDialog* window : nonplaced)
         window->reloadTreeDefinitions(zel_UcString(L""));
-    return 1;
 }

@@ -643,7 +643,11 @@ void zel_TreeDialog::fillList(bool refresh, bool relayout)
     m_listView->refresh(false, false);
     if (m_listView->isHidden() == wasHidden && refresh)
         m_listView->invalidate();
-    if (!wasEditing) {
+    // A cell the user was editing is open again at the current cell: the
+    // refill committed and closed it.
+    if (wasEditing) {
+        m_listView->beginCellEdit();
+    } else {
         m_listView->resetSort(true);
         if (zel_PropertyObject* selected = selectedObject())
             m_listView->setCurrentObject(selected);

@@ -34,6 +34,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class vc_Action;
 class vc_ChangeAction;
@@ -157,6 +158,8 @@ public:
     // when it has the kept object's type, else its first major object of
     // that type along composite and structure links, else the picked one.
     static zel_PropertyObject* mergeCandidate(zel_PropertyObject* kept, zel_PropertyObject* picked);
+    // The tree dialogs that are open (loaded and not yet closed).
+    static std::vector<zel_TreeDialog*> openTreeDialogs();
     // The inspector: shown, hidden, created on first use.
     VWindow* inspector() const { return m_inspector.get(); }
     VWindow* showInspector(zel_PropertyObject* object);

@@ -3,6 +3,7 @@
 // search, export, opening and closing levels, the drawing commands, the
 // merge and the editing of the tree definitions.
 #include "zel_InspectorInfo.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_NonplacedDialog.h"
 #include "zel_TreeDialog.h"
 
@@ -49,6 +50,12 @@ std::set<zel_TreeDialog*>& openDialogs()
 }  // namespace zel_TreeDialog_commands_cpp
 
 using namespace zel_TreeDialog_commands_cpp;
+
+std::vector<zel_TreeDialog*> zel_TreeDialog::openTreeDialogs()
+{
+    const std::set<zel_TreeDialog*>& open = openDialogs();
+    return std::vector<zel_TreeDialog*>(open.begin(), open.end());
+}
 
 void zel_TreeDialog::registerOpen(bool open)
 {
@@ -385,12 +392,7 @@ void zel_TreeDialog::onEditDefinitions()
     // The edited definition files are read into the GUI context again.
     zel_TreeView::runCommand("zel_ReadTreeFormatCmd", nullptr);
     reloadDefinitions(name);
-    const std::set<zel_TreeDialog*> others = openDialogs();
-    for (zel_TreeDialog* other : others)
-        if (other != this)
-            other->reloadDefinitions(zel_UcString(L""));
-    for (zel_NonplacedDialog* nonplaced : zel_NonplacedDialog::openDialogs())
-        nonplaced->reloadDefinitions(zel_UcString(L""));
+    zel_MdiTreeDialog::reloadOtherTreeWindows(this);
 }
 
 // ===== F5 ========================================================================================

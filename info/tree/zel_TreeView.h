@@ -498,8 +498,8 @@ public:
     void showSpaceMenu(int x, int y);
     // The empty-space entries, in order, on menu.
     void fillSpaceMenu(VPopupMenu* menu);
-    // The search window, whose find runs runTreeSearch on this view.
-    void startSearch();
+    // The search window's find on this view (openSearchWindow gives it the
+    // window): searchFromWindow with the busy cursor.
     void runTreeSearch();
     // Insert mode with objects of the object manager; several: more than one.
     void insertFromObjectManager(bool several);
@@ -511,8 +511,13 @@ public:
     // Multi-user refresh of a clicked object from the database: the tree and
     // the other windows told when it or its owners changed.
     void refreshFromDatabase(zel_PropertyObject* object);
-    // Copy and paste through the clipboard shared by all clients; the
-    // clipboard database is connected only for the command when it was not.
+    // Runs the command with the clipboard shared by all clients current:
+    // the clipboard database's own clipboard manager (made there once),
+    // the database connected only for the command; the session's own
+    // clipboard is current again afterwards. The table views' system copy
+    // takes it too. False when the database cannot be reached.
+    static bool throughSharedClipboard(const std::function<bool()>& command);
+    // Copy and paste of the tree through the shared clipboard.
     bool systemCopy();
     void systemPaste();
     // The named table label on the list beside the tree; answers 1.
@@ -540,7 +545,6 @@ public:
 private:
     bool spaceMenuOffersInserting() const;
     bool spaceMenuOffersBackSearch() const;
-    bool throughSharedClipboard(const std::function<bool()>& command);
     bool m_insertSeveral = false;
     bool m_inTreeDialog = false;
 

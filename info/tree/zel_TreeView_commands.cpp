@@ -572,7 +572,17 @@ void zel_TreeView::searchFromWindow()
         return;
     }
     const wchar_t* current = window->searchText();
-    search(vc_String(current != nullptr ? current : L""), window->searchOption());
+    // The search walks the tree's whole definition: database-network entries
+    // give what they hold instead of connecting every database below them.
+    ow_KernelState& kernel = ow_KernelState::instance();
+    const bool skipped = kernel.setSkipNetworkRefresh(true);
+    try {
+        search(vc_String(current != nullptr ? current : L""), window->searchOption());
+    } catch (...) {
+        kernel.setSkipNetworkRefresh(skipped);
+        throw;
+    }
+    kernel.setSkipNetworkRefresh(skipped);
 }
 
 void zel_TreeView::openSearchWindow()
@@ -584,7 +594,7 @@ void zel_TreeView::openSearchWindow()
     }
     window->setFindHandler(this, [](VWindow* target) {
         if (auto* view = dynamic_cast<zel_TreeView*>(target))
-            view->searchFromWindow();
+            view->runTreeSearch();
     });
     window->run();
 }

@@ -98,9 +98,11 @@ void zel_TreeView::refreshFromDatabase(zel_PropertyObject* object)
 
 int zel_TreeView::applyTableLabel(const vc_String& labelName)
 {
+    // The list takes the label's columns: the user's own choice, which
+    // would win over the name, is dropped first.
     if (zel_TableView* list = menuContext()) {
         list->resetUserLabel();
-        list->setLabelName(zel_String(labelName.asAsciiChar()));
+        list->setLabelByName(zel_UcString(labelName.wstr().c_str()), true);
         list->refresh(true, false);
     }
     return 1;

@@ -10,6 +10,7 @@
 #include "zel_InfoManager.h"
 
 #include "ErpInterface.h"
+#include "PError.h"
 #include "giu_GuiContext.h"
 #include "giu_MenuDescriptionSteps.h"
 #include "giu_PopupRules.h"
@@ -28,6 +29,7 @@
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -258,16 +260,23 @@ void removeAutomergeOf(zel_PropertyObject* project)
         if (!rights.isMenuAllowed(L"MENU_REMOVE_AUTOMERGE"))
             return;
     }
-    vc_Collection<zel_PropertyObject> objects;
-    objects.append(project);
-    project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                   zel_TypeNumberList(), zel_TypeNumberList(), 0);
     giu_GuiContext::instance().beginBusy();
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        // Only objects that carry the mark are changed (and locked).
-        long position = 0;
-        if (objects.at(i)->findPropertyIndex("P_automerge", position))
-            objects.at(i)->removePropertyValue("P_automerge");
+    // A failure ends the walk and is reported; the busy phase ends either way.
+    try {
+        vc_Collection<zel_PropertyObject> objects;
+        objects.append(project);
+        project->collectSubObjectsDeep(objects, ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                       zel_TypeNumberList(), zel_TypeNumberList(), 0);
+        for (std::uint32_t i = 0; i < objects.count(); ++i) {
+            // Only objects that carry the mark are changed (and locked).
+            long position = 0;
+            if (objects.at(i)->findPropertyIndex("P_automerge", position))
+                objects.at(i)->removePropertyValue("P_automerge");
+        }
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, "ITREVIEW", 7667);
+    } catch (...) {
+        reportCaughtException("ITREVIEW", 7671);
     }
     giu_GuiContext::instance().endBusy();
 }

@@ -77,7 +77,7 @@ bool zel_TreeView::spaceMenuOffersBackSearch() const
 
 void zel_TreeView::fillSpaceMenu(VPopupMenu* menu)
 {
-    zts::addEntry(menu, L"MENU_SEARCH", L"MENUHELP_SEARCH", [this](VMenuItem&) { startSearch(); });
+    zts::addEntry(menu, L"MENU_SEARCH", L"MENUHELP_SEARCH", [this](VMenuItem&) { openSearchWindow(); });
     zts::addEntry(menu, L"MENU_LAYERNEXT", L"MENUHELP_LAYERNEXT", [this](VMenuItem&) { expandSelected(); });
     zts::addEntry(menu, L"MENU_LAYERPREV", L"MENUHELP_LAYERPREV", [this](VMenuItem&) { collapseSelected(); });
     zts::addEntry(menu, L"MENU_LAYERALL", L"MENUHELP_LAYERALL", [this](VMenuItem&) { expandAllItems(); });
@@ -116,18 +116,6 @@ void zel_TreeView::showSpaceMenu(int x, int y)
     // The chosen command may rebuild the tree: nothing of the menu is used
     // after it.
     trackMenuAt(menu, x, y);
-}
-
-void zel_TreeView::startSearch()
-{
-    giu_SearchDialog* window = giu_GuiContext::instance().searchDialog();
-    if (window == nullptr)
-        return;
-    window->setFindHandler(this, [](VWindow* target) {
-        if (auto* view = dynamic_cast<zel_TreeView*>(target))
-            view->runTreeSearch();
-    });
-    window->run();
 }
 
 void zel_TreeView::runTreeSearch()

@@ -19,6 +19,7 @@
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
+#include "ow_KernelState.h"
 #include "ow_NamedContainer.h"
 #include "ow_TypeManager.h"
 #include "vc_AddressSet.h"
@@ -434,7 +435,10 @@ void ow_DbNetwork::collectSubObjects(vc_Collection<zel_PropertyObject>& result, 
 {
     const bool structure = (linkKinds & ow_LinkKind::STRUCTURE) != 0;
     const bool composite = (linkKinds & ow_LinkKind::COMPOSITE) != 0;
-    if (pSearched == 0 && (structure || composite)) {
+    // A walk that must not reach into the databases (a tree's search) takes
+    // the entries as they are; the entry stays to be filled later.
+    const bool refresh = !ow_KernelState::instance().isSkipNetworkRefresh();
+    if (pSearched == 0 && (structure || composite) && refresh) {
         try {
             o_2b databaseType = 0, projectType = 0, taskType = 0;
             if (ow_TypeManager* types = typeManager()) {

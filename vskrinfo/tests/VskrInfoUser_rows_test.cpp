@@ -11,7 +11,10 @@
 #include "VskrInfoDemo.h"
 #include "cm_CopyDialog.h"
 #include "kit.h"
+#include "zel_GraphicEntry.h"
+#include "zel_GraphicEntryInfo.h"
 #include "zel_NewObjectManagerInfo.h"
+#include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Table.h"
 #include "zel_TableModel.h"
@@ -433,6 +436,130 @@ TEST_F(InfoRowsTest, AddSubObjectsFromARowAddsBelowTheRowsObject)
     EXPECT_EQ(said, "");
     EXPECT_EQ(pumpsIn(rowAfter), pumpsIn(rowBefore) + 1) << "a pump below the row's object";
     EXPECT_EQ(pumpsIn(plantAfter), pumpsIn(plantBefore)) << "none below the tree's object";
+}
+
+// The graphic entries an object holds; -1 for an object without graphics.
+int graphicEntriesOf(zel_PropertyObject* object)
+{
+    auto* withGraphic = dynamic_cast<zel_ObjectWithGraphic*>(object);
+    if (withGraphic == nullptr)
+        return -1;
+    vc_Collection<zel_GraphicEntry> entries;
+    withGraphic->getGraphicEntries(&entries);
+    const int n = int(entries.count());
+    for (std::uint32_t i = 0; i < entries.count(); ++i)
+        delete entries.at(i);
+    return n;
+}
+
+// Rows 1 and 2 of the plant's table selected (a click, a Ctrl+click), a
+// right click on row 2, Add graphic: the graphic entry dialog opens; Cancel
+// adds nothing, OK gives each selected row's object the new entry and
+// leaves row 3's alone.
+TEST_F(InfoRowsTest, AGraphicAddedToSelectedRowsGoesToEachOfThemOnOk)
+{
+    makeDemo(60);
+    zel_VoskareView* main = nullptr;
+    zel_MdiTreeDialog* window = nullptr;
+    QTableView* grid = nullptr;
+    zel_TableView* table = nullptr;
+    zel_PropertyObject* rows[3] = {nullptr, nullptr, nullptr};
+    std::vector<int> before;
+    std::vector<std::vector<int>> after;
+    std::vector<std::string> dialogs;
+    std::string said;
+    const auto counts = [&] {
+        std::vector<int> n;
+        for (zel_PropertyObject* row : rows)
+            n.push_back(graphicEntriesOf(row));
+        return n;
+    };
+    std::vector<UserStep> steps{
+        {"the plant picked in the tree",
+         [&] {
+             vskrinfo_user::World world;
+             world.view = main;
+             return vskrinfo_user::pickTreeRowOfType(world, "ZEL-PLNT");
+         }},
+        {"the plant's table shows rows with graphics",
+         [&] {
+             table = window->tableView();
+             grid = gridOf(table);
+             if (grid == nullptr || !grid->isVisible() || grid->model()->rowCount() < 4)
+                 return false;
+             for (int i = 0; i < 3; ++i)
+                 rows[i] = table->rowObject(i + 1);
+             before = counts();
+             return true;
+         }},
+    };
+    // Twice: the first dialog cancelled, the second accepted.
+    for (const bool accept : {false, true}) {
+        steps.push_back({"row 1 clicked, row 2 Ctrl+clicked", [&] {
+                             if (VNotifier::instance().modalTop() != nullptr)
+                                 return false;
+                             clickRow(*grid, 1);
+                             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                                               rowPoint(*grid, 2));
+                             return true;
+                         }});
+        steps.push_back({"rows 1 and 2 highlighted, a right click on row 2", [&] {
+                             if (textOf(highlighted(*grid)) != "{1,2}")
+                                 return false;
+                             rightClickRow(*grid, 2);
+                             return true;
+                         }});
+        steps.push_back({"Add graphic", [&] {
+                             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                             if (menu == nullptr)
+                                 return false;
+                             for (QAction* action : menu->actions())
+                                 if (vskrinfo_user::isEntry(action, L"MENU_ADDGRAPHIC") && action->isEnabled()) {
+                                     menu->setActiveAction(action);
+                                     QCoreApplication::postEvent(
+                                         menu, new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier));
+                                     return true;
+                                 }
+                             said += "the popup of the two rows offers no Add graphic; ";
+                             menu->close();
+                             return true;
+                         }});
+        steps.push_back({accept ? "the graphic entry dialog, OK" : "the graphic entry dialog, Cancel", [&, accept] {
+                             if (!said.empty())
+                                 return true;
+                             auto* dialog = dynamic_cast<zel_GraphicEntryInfo*>(VNotifier::instance().modalTop());
+                             QWidget* shownDialog = dialog != nullptr ? widgetOf(dialog->loadedDialog()) : nullptr;
+                             if (shownDialog == nullptr || !shownDialog->isVisible())
+                                 return false;
+                             const std::wstring tag = dialog->loadedDialog()->name();
+                             dialogs.push_back(vc_String(tag.substr(0, tag.find(L';')).c_str()).copyAsUTF8());
+                             VWindow* button = accept ? dialog->okButton() : dialog->cancelButton();
+                             ui::Core::instance().click(button->handle());
+                             return true;
+                         }});
+        steps.push_back({"the dialog closed", [&] {
+                             if (QMessageBox* box = openQuestion()) {
+                                 said += box->text().toStdString() + "; ";
+                                 box->accept();
+                                 return false;
+                             }
+                             if (VNotifier::instance().modalTop() != nullptr)
+                                 return false;
+                             after.push_back(counts());
+                             return true;
+                         }});
+    }
+    const int result = walkUserSteps("rows_addgraphic", steps, &main, &window);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(said, "");
+    EXPECT_EQ(dialogs, (std::vector<std::string>{"SymbolConfig", "SymbolConfig"}));
+    ASSERT_EQ(before.size(), 3u);
+    ASSERT_GE(before[0], 0) << "the rows' objects have graphics";
+    ASSERT_GE(before[1], 0);
+    ASSERT_EQ(after.size(), 2u);
+    EXPECT_EQ(after[0], before) << "Cancel adds nothing";
+    EXPECT_EQ(after[1], (std::vector<int>{before[0] + 1, before[1] + 1, before[2]}))
+        << "OK adds the entry to the two selected rows' objects, not to row 3's";
 }
 
 // ===== a cut and its sub-objects =====

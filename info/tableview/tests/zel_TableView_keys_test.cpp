@@ -190,6 +190,15 @@ TEST_F(TableViewKeys, AnEditedCellIsCommittedWhenTheLineCloses)
     view->onRightPress(5, 1);
     EXPECT_EQ(medium(5), "Air");
     EXPECT_FALSE(view->isEditing());
+
+    // A refresh of the view (its rows or columns may have moved under the
+    // line) commits and closes it as well.
+    view->table()->setCurrentCell(3, 1);
+    view->beginCellEdit();
+    view->editLine()->setText(L"Ice");
+    view->refresh(true, false);
+    EXPECT_EQ(medium(3), "Ice");
+    EXPECT_FALSE(view->isEditing());
 }
 
 // The user's own road: F2 opens the line, the text is typed, and the focus

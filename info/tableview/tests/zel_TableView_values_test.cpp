@@ -54,10 +54,15 @@ public:
             formula = vc_String(newFormula.c_str());
         if (!newFormat.empty())
             viewFormat = vc_String(newFormat.c_str());
+        if (clearAll) {
+            formula = vc_String();
+            viewFormat = vc_String();
+        }
         return answer;
     }
     int calls = 0;
     int answer = 1;
+    bool clearAll = false;  // the user empties the formula and the view format
     std::wstring shownFormula, shownUnits, newFormula, newFormat;
 };
 
@@ -353,6 +358,43 @@ TEST_F(TableViewValues, TheFormulaEditShowsLineBreaksAndStoresThemWrittenOut)
             all[position]->deleteProperty(size);
         }
     }
+}
+
+// The user empties the view format in the dialog: the stored texts lose it
+// and keep their values; a view format typed there is stored.
+TEST_F(TableViewValues, TheFormulaEditStoresWhatTheUserLeftInTheDialog)
+{
+    auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+    format->setName(zel_UcString(L"TV_SIZE"));
+    ASSERT_TRUE(elements()->addFormat(format));
+    const auto stored = [&](int position) {
+        zel_Property* size = all[position]->getProperty(zel_UcString(L"TV_SIZE"));
+        const std::wstring text = size != nullptr ? size->storedUcValue().asWChar() : L"(none)";
+        all[position]->deleteProperty(size);
+        return text;
+    };
+    for (int position : {0, 6}) {
+        set(position, L"TV_SIZE", L"12");
+        zel_Property* size = all[position]->getProperty(zel_UcString(L"TV_SIZE"));
+        ASSERT_NE(size, nullptr);
+        size->setValue((std::wstring(size->value().asWChar()) + L"$VIEWFORMAT=%.3f$").c_str());
+        all[position]->setProperty(size, true);
+        all[position]->deleteProperty(size);
+        ASSERT_EQ(stored(position), L"12$VIEWFORMAT=%.3f$");
+    }
+    selectRows({0, 6}, 2);
+    dialog.clearAll = true;
+    view->onEditObjectProperty();
+    ASSERT_EQ(dialog.calls, 1);
+    EXPECT_EQ(stored(0), L"12") << "the emptied view format is gone";
+    EXPECT_EQ(stored(6), L"12");
+
+    dialog.clearAll = false;
+    dialog.newFormat = L"%.1f";
+    selectRows({0, 6}, 2);
+    view->onEditObjectProperty();
+    ASSERT_EQ(dialog.calls, 2);
+    EXPECT_EQ(stored(0), L"12$VIEWFORMAT=%.1f$");
 }
 
 TEST_F(TableViewValues, AColumnTitleFallsBackToTheLanguageTextOfTheName)

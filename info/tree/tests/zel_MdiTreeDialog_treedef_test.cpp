@@ -6,10 +6,13 @@
 #include "info_test_support.h"
 #include "tree_definition_files.h"
 
+#include "PClass.h"
 #include "giu_GuiContext.h"
 #include "mdi_tree_test_support.h"
 #include "ow_GlobalContext.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectManager.h"
+#include "zel_TreeDialog.h"
 #include "zel_VoskareView.h"
 #include "zel_WorldObject.h"
 
@@ -101,6 +104,31 @@ TEST_F(MdiTreeDefinitionsTest, AfterTheEditorEveryOpenTreeWindowReloadsItsDefini
     EXPECT_EQ(first->definitions().count(), 2u) << "the recent entries are gone";
     EXPECT_EQ(nameOf(*second), "Beta") << "the removed one falls back to the pipe's default";
     EXPECT_EQ(second->definitionBox()->rows().size(), 2u);
+}
+
+// The editor run from a tree dialog: the project tree windows reload as
+// well (a definition removed there falls back to the root type's default).
+TEST_F(MdiTreeDefinitionsTest, TheEditorOfATreeDialogReloadsTheProjectTreeWindowsToo)
+{
+    zel_MdiTreeDialog* window = main->openTreeWindow(pipe);
+    ASSERT_NE(window, nullptr);
+    window->onDefinitionChosen(rowOf(*window, "Gone"));
+    ASSERT_EQ(nameOf(*window), "Gone");
+    zel_TreeDialog dialog;
+    ASSERT_TRUE(dialog.prepare(pipe));
+    auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    ow_GlobalContext::instance().setObjectManager(manager);
+    infotest::whenEditorShows(core, [&](mfc_TreeDefinitionDialog& editor) {
+        ASSERT_TRUE(core.chooseRow(editor.definitionList()->handle(), 2));  // Gone
+        core.click(editor.findControl(vc_String(L"removebutton"))->handle());
+        core.chooseRow(editor.definitionList()->handle(), 0);
+    });
+    dialog.onEditDefinitions();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    EXPECT_TRUE(core.script().empty()) << "the editor opened";
+    EXPECT_EQ(files->names(), (std::vector<std::string>{"alpha.tdf", "beta.tdf"}));
+    EXPECT_EQ(nameOf(*window), "Beta") << "the project tree window reloaded its definitions";
+    EXPECT_EQ(window->definitionBox()->rows().size(), 2u);
 }
 
 }  // namespace zel_mditreedialog_treedef_test

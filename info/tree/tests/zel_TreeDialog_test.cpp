@@ -18,6 +18,7 @@
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
@@ -246,6 +247,25 @@ TEST_F(TreeDialogTest, ListAndTreeFollowEachOther)
     dialog->listView()->setCurrentObject(valve);
     dialog->onListSelection();
     EXPECT_EQ(dialog->selectedObject(), valve);
+}
+
+// The list refilled while the user edits one of its cells (a change
+// notice, the tree's selection): the cell is open again for editing.
+TEST_F(TreeDialogTest, ARefillOfTheListReopensTheCellTheUserWasEditing)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    zel_TableView* list = dialog->listView();
+    ASSERT_NE(list, nullptr);
+    list->setCurrentObject(pipe2);
+    list->table()->setCurrentCell(list->table()->currentRow(), 0);
+    ASSERT_EQ(list->beginCellEdit(), 1);
+    const int row = list->table()->currentRow();
+    dialog->fillList(true, true);
+    EXPECT_TRUE(list->isEditing()) << "the cell is open again";
+    EXPECT_EQ(list->table()->currentRow(), row);
+    list->endCellEdit(false);
 }
 
 TEST_F(TreeDialogTest, UpdateNoticesCloseOnRootDeletionRefillAndRedraw)

@@ -3,12 +3,14 @@
 
 #include "tree_events_support.h"
 
+#include "PClass.h"
 #include "PLink.h"
 #include "forked_child.h"
 #include "giu_PopupUtil.h"
 #include "kit.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_StoredInstances.h"
 #include "ui_Core.h"
 #include "ui_Presenter.h"
@@ -16,6 +18,7 @@
 #include "vc_EnvironmentScope.h"
 #include "win_test_support.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_TableLabel.h"
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
@@ -70,14 +73,31 @@ TEST_F(SharedClipboardTest, ASystemCopyWithoutSelectionCopiesNothing)
     EXPECT_FALSE(db->isConnected(db->clipboardDbName()));
 }
 
+// The activity's label goes to the list beside the tree: the list shows its
+// columns, and the user's own label choice for the list is dropped first
+// (else it would win over the chosen one).
 TEST_F(SharedClipboardTest, TheTableLabelGoesToTheListBesideTheTree)
 {
     zel_TreeView* view = buildView();
     EXPECT_EQ(view->applyTableLabel(vc_String(L"PUMPLIST")), 1) << "without a list too";
+    for (const auto& [name, columns] :
+         {std::pair<const wchar_t*, const char*>{L"PUMPLIST", "P_name:P_desc"}, {L"USER_MINE", "P_desc"}}) {
+        auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+        label->setName(zel_UcString(name));
+        label->setTableProperties(zel_TokenString(columns, ":"));
+        ASSERT_TRUE(pump->globalElements()->addTableLabel(label));
+    }
     auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, host.get(), 0, nullptr);
+    vc_Collection<zel_PropertyObject> rows;
+    rows.append(pump);
+    list->setObjects(&rows, 0, false);
+    vc_Environment::setRegUserVar(vc_String(), list->userLabelKey(), vc_String(L"USER_MINE"));
     view->setMenuContext(list);
     EXPECT_EQ(view->applyTableLabel(vc_String(L"PUMPLIST")), 1);
-    EXPECT_EQ(treetest::narrow(list->labelName()), "PUMPLIST");
+    EXPECT_EQ(std::string(list->columnProperties().asChar()), "P_name:P_desc");
+    EXPECT_EQ(vc_Environment::getRegUserVar(vc_String(), list->userLabelKey()).wstr(), L"")
+        << "the user's own choice is dropped";
+    list->setObjects(nullptr, 0, false);
 }
 
 // A screen that notes where the kit shows its popup menus and chooses
@@ -121,8 +141,8 @@ TEST_F(SharedClipboardTest, ThePopupOfATreeInADialogOpensAtThePointer)
 }
 
 // An activity chosen in the empty-space popup of the tree: its "Default"
-// line's choice goes to the list beside the tree; the same activity chosen
-// again is dropped and leaves the choice empty.
+// line's columns come to the list beside the tree; the same activity
+// chosen again is dropped and changes no label.
 TEST_F(SharedClipboardTest, AnActivityChosenInTheTreesPopupGivesItsLabelChoiceToTheList)
 {
     wintest::TempDir files;
@@ -136,6 +156,9 @@ TEST_F(SharedClipboardTest, AnActivityChosenInTheTreesPopupGivesItsLabelChoiceTo
 
     zel_TreeView* view = buildView();
     auto* list = new zel_TableView(VFrame{0, 0, 300, 200}, host.get(), 0, nullptr);
+    vc_Collection<zel_PropertyObject> rows;
+    rows.append(pump);
+    list->setObjects(&rows, 0, false);
     view->setMenuContext(list);
     giu_PopupUtil util;
     VPopupMenu menu;
@@ -143,10 +166,14 @@ TEST_F(SharedClipboardTest, AnActivityChosenInTheTreesPopupGivesItsLabelChoiceTo
     ASSERT_EQ(util.infoState(), 2) << "the popup of a tree view";
     VMenuItem chosen(L"work", {}, 0);
     util.onSelectActivity(chosen);
-    EXPECT_EQ(treetest::narrow(list->labelName()), "P_name.120:P_type");
+    // No label is named by the choice: the list falls back to "Default",
+    // which now holds the activity's columns, as a table's list does.
+    EXPECT_EQ(treetest::narrow(list->labelName()), "Default");
+    EXPECT_EQ(std::string(list->columnProperties().asChar()), "P_name:P_type");
     util.onSelectActivity(chosen);
     EXPECT_TRUE(giu_activeActivityFile.isEmpty());
-    EXPECT_EQ(treetest::narrow(list->labelName()), "");
+    EXPECT_EQ(std::string(list->columnProperties().asChar()), "P_name:P_type") << "dropping changes no label";
+    list->setObjects(nullptr, 0, false);
 }
 
 // Multi-user mode 2: another client moves an object away from its owner;

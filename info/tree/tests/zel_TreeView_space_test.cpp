@@ -11,6 +11,7 @@
 #include "giu_MenuDump.h"
 #include "kit.h"
 #include "kit_Menu.h"
+#include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
 #include "ow_WasteBasket.h"
 #include "ui_Core.h"
@@ -53,7 +54,14 @@ public:
     int matches(const wchar_t*) override { return 0; }
     void setReplaceMode(int) override {}
     bool replaceIn(vc_String&) override { return false; }
-    bool searchOption() override { return false; }
+    // The search reads the option as it starts its walk: what the kernel's
+    // network switch says then is what the walk sees.
+    bool searchOption() override
+    {
+        skipDuringSearch = ow_KernelState::instance().isSkipNetworkRefresh();
+        return false;
+    }
+    bool skipDuringSearch = false;
     VWindow* target = nullptr;
     Handler find = nullptr;
     int runs = 0;
@@ -244,6 +252,10 @@ TEST_F(SpaceMenuTest, TheSearchEntryRegistersTheViewAndTheCallbackFindsInTheTree
     ASSERT_NE(window.find, nullptr);
     window.find(view);
     EXPECT_EQ(view->treeControl()->selectedObject(), pipe2);
+    // The walk of the search fills no database-network entry from its
+    // databases; the switch is off again afterwards.
+    EXPECT_TRUE(window.skipDuringSearch);
+    EXPECT_FALSE(ow_KernelState::instance().isSkipNetworkRefresh());
 }
 
 TEST_F(SpaceMenuTest, TheBackSearchEntryTogglesThePerUserValue)

@@ -15,6 +15,7 @@
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_NamedContainer.h"
 #include "ow_UserManager.h"
 #include "vc_Collection.h"
@@ -573,6 +574,31 @@ TEST_F(DbNetworkMirrorTest, ExpandingAnEntryFillsItsChildrenOnce)
     drawingsEntry->collectSubObjects(none, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     EXPECT_EQ(none.count(), 0u);
     EXPECT_FALSE(db->isConnected(full));
+}
+
+// While the skip switch is on (a tree's search), a database entry not yet
+// filled gives what it holds (nothing) without opening its database, and is
+// filled by the first walk after.
+TEST_F(DbNetworkMirrorTest, AWalkWithTheSkipSwitchLeavesTheEntryToBeFilledLater)
+{
+    setSettings("SYSTREE_REFRESH_ITERATIONS=0\n");
+    const vc_String full = withDatabase("searched.prj", false, [&] {
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        object("Project", L"unit 1", root);
+    });
+    ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+    ow_KernelState& kernel = ow_KernelState::instance();
+    const bool before = kernel.setSkipNetworkRefresh(true);
+    vc_Collection<zel_PropertyObject> skipped;
+    databaseEntry->collectSubObjects(skipped, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    kernel.setSkipNetworkRefresh(before);
+    EXPECT_EQ(skipped.count(), 0u);
+    EXPECT_FALSE(db->isConnected(full));
+
+    vc_Collection<zel_PropertyObject> filled;
+    databaseEntry->collectSubObjects(filled, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(filled.count(), 1u) << "the entry was left to be filled";
+    EXPECT_EQ(vc_String(static_cast<ow_DbNetwork*>(filled.at(0))->name().asWChar()).copyAsUTF8(), "unit 1");
 }
 
 // --- how an entry shows itself ---------------------------------------------------------------------------------
