@@ -460,18 +460,23 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
 
 void DatabaseManagers::updateNetworkEntries(ow_Database& db)
 {
-    // Each remembered object is carried into the entry that mirrors it (found
-    // by its LOID); one visited set makes every entry and object count once.
+    // Each remembered object is carried into the entry that mirrors it: the
+    // object names it (of the entries that carry its LOID, the one under its
+    // own database's entry; a root project also by its database's name),
+    // updated with the object's database. One visited set makes every entry
+    // and object count once; an entry that a refresh finds gone is left alone.
     vc_SSPCollection<zel_PersistentObject> visited;
+    vc_SSPCollection<zel_PersistentObject> refreshed;
     for (std::size_t i = 0; i < db.rememberedObjects.size(); ++i) {
         try {
             if (db.rememberedObjects[i].is_deleted())
                 continue;
             auto* object = db.rememberedObjects[i].as<zel_PropertyObject>();
-            if (!db.isValidObject(object, true))
+            if (!db.isValidObject(object, true) || !object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
                 continue;
-            ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(object));
-            if (entry && static_cast<zel_PersistentObject*>(entry) != object)
+            zel_WorldObject* found = static_cast<zel_WorldObject*>(object)->getDatabaseObject();
+            auto* entry = dynamic_cast<ow_DbNetwork*>(found);
+            if (entry && static_cast<zel_PersistentObject*>(entry) != object && entry->refresh(refreshed) != 0)
                 ow_DbNetwork::updateEntry(entry, db.databaseNameOf(object), visited, object,
                                           db.rememberedFlags.at(uint32_t(i)) ? 1 : 0, -1);
         } catch (...) {

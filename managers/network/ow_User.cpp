@@ -180,20 +180,12 @@ void ow_User::newUid()
 
 namespace {
 
-class LoggingAccessClient final : public ow_AccessControlClient {
+// No access-control server runs on this platform: the client says so at its
+// initialisation, and the user is told that the account was not moved.
+class NoServerAccessClient final : public ow_AccessControlClient {
 public:
-    int initialize() override { return 0; }
-    int moveWindowsUserToGroup(const vc_String& account, bool administrator) override
-    {
-        zel_ReportScope scope(false);
-        if (scope) {
-            std::wstring text = L"access control: ";
-            text += account.wstr();
-            text += administrator ? L" to the administrators" : L" to the users";
-            scope->log(zel_String(vc_String(text).copyAsUTF8().c_str()));
-        }
-        return 0;
-    }
+    int initialize() override { return 1; }
+    int moveWindowsUserToGroup(const vc_String&, bool) override { return 1; }
     vc_String errorText(int code) override { return vc_String(std::to_wstring(code)); }
 };
 
@@ -238,7 +230,7 @@ std::unique_ptr<ow_AccessControlClient> ow_AccessControlClient::create()
 {
     if (Factory factory = g_accessFactory.load())
         return factory();
-    return std::make_unique<LoggingAccessClient>();
+    return std::make_unique<NoServerAccessClient>();
 }
 
 int ow_User::setProperty(zel_Property* value, bool recalculate)
@@ -272,7 +264,7 @@ int ow_User::setProperty(zel_Property* value, bool recalculate)
     return result;
 }
 
-bool ow_User::convertToWide()
+bool ow_User::updateToVersion9()
 {
     if (!prepareChange())
         return false;

@@ -10,8 +10,9 @@
 #include <string>
 
 // The access-control server's client for users' Windows accounts. The server
-// lies outside this system: the client in use logs the moves it is asked
-// for; tests install one of their own.
+// is a Windows service outside this system and there is none here: the
+// client in use answers that it cannot be used, so a move is reported as not
+// done rather than as done; tests install one of their own.
 class ow_AccessControlClient {
 public:
     virtual ~ow_AccessControlClient() = default;
@@ -22,7 +23,7 @@ public:
     virtual vc_String errorText(int code) = 0;
 
     using Factory = std::unique_ptr<ow_AccessControlClient> (*)();
-    // Null brings back the logging client.
+    // Null brings back the client without server.
     static void setFactory(Factory factory);
     static std::unique_ptr<ow_AccessControlClient> create();
 };
@@ -82,7 +83,7 @@ public:
     // password value moves into an empty wide one. Older databases kept the
     // password there in clear: such a value is hashed on the way and the
     // narrow field emptied. False when the user may not change.
-    bool convertToWide();
+    bool updateToVersion9();
 
 protected:
     // Narrow form of the stored password value (never the clear text).

@@ -605,7 +605,7 @@ bool zel_ClipBoard::updateToVersion9()
         if (!prepareChange())
             return false;
         if (pUcUserName.length() == 0) {
-            pUcUserName = pUserName.asChar();
+            pUcUserName = vc_String(pUserName.asChar()).asWChar();
             pUserName = "";
         }
         return true;
@@ -714,21 +714,6 @@ void zel_ClipBoard::collectSubObjects(vc_Collection<zel_PropertyObject>& result,
 }
 
 // --- stored layout ---------------------------------------------------------------------------------------------
-
-bool zel_ClipBoard::convertToWide()
-{
-    if (!prepareChange())
-        return false;
-    try {
-        if (pUcUserName.length() == 0 && pUserName.length() > 0) {
-            pUcUserName = vc_String(pUserName.asChar()).asWChar();
-            pUserName = "";
-        }
-    } catch (...) {
-        return false;
-    }
-    return true;
-}
 
 int zel_ClipBoard::_V_pclass_init(_V_Context* ctx, void* obj)
 {

@@ -48,19 +48,6 @@ bool hasOwner(zel_ConnectionPoint* point)
     return owned;
 }
 
-struct DocumentFields : ow_Document {
-    static constexpr auto wideName = &DocumentFields::pUcFileName;
-    static constexpr auto narrowName = &DocumentFields::pFileName;
-};
-
-void setDocumentFileName(ow_Document* document, const std::wstring& path)
-{
-    if (std::wstring((document->*DocumentFields::wideName).asWChar()) == path || !document->prepareChange())
-        return;
-    document->*DocumentFields::wideName = path.c_str();
-    document->*DocumentFields::narrowName = vc_String(path).asChar();
-}
-
 bool quintarOn()
 {
     return settings::Quintar.on();
@@ -201,7 +188,7 @@ int zel_ClipBoard::checkPaste(zel_PropertyObject* target, const vc_Collection<ze
         auto* project = dynamic_cast<zel_Project*>(targetProject);
         if (!document || !project)
             continue;
-        const std::wstring path = (document->*DocumentFields::wideName).asWChar();
+        const std::wstring path = document->getFileName().asWChar();
         const win::PathParts parts = win::SplitPath(path);
         std::wstring name = parts.name + parts.ext;
         auto used = [&](const std::wstring& candidate) {
@@ -241,7 +228,7 @@ int zel_ClipBoard::checkPaste(zel_PropertyObject* target, const vc_Collection<ze
         renames.emplace_back(document, parts.drive + parts.dir + name);
     }
     for (const auto& [document, path] : renames)
-        setDocumentFileName(document, path);
+        document->setFileName(zel_UcString(path.c_str()));
     return result;
 }
 
@@ -405,7 +392,7 @@ void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& paste
         auto* project = document ? dynamic_cast<zel_Project*>(document->project()) : nullptr;
         if (!project)
             continue;
-        const std::wstring path = (document->*DocumentFields::wideName).asWChar();
+        const std::wstring path = document->getFileName().asWChar();
         if (!project->isDocumentFileNameUsed(vc_String(path), document))
             continue;
         const win::PathParts parts = win::SplitPath(path);
@@ -414,7 +401,7 @@ void zel_ClipBoard::adjustPastedObjects(vc_Collection<zel_PropertyObject>& paste
             extension.erase(0, 1);
         const vc_String name =
             project->newDocumentFileName(vc_String(extension), vc_String(parts.name), 1, false, false, nullptr);
-        setDocumentFileName(document, parts.drive + parts.dir + name.wstr());
+        document->setFileName(zel_UcString((parts.drive + parts.dir + name.wstr()).c_str()));
     }
     // A pasted drawing belongs to the open project database now.
     for (std::uint32_t i = 0; i < pasted.count(); ++i)

@@ -3,6 +3,7 @@
 
 #include "zel_ObjectManager.h"
 
+#include "PDOM.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
@@ -73,6 +74,18 @@ bool isPlainFileName(const std::wstring& name)
     return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
 }
 
+// The list's objects read in one group read before they are walked one by
+// one; a failure leaves them to the walk, which reads and reports each.
+void readTogether(const PLinkVstr& links, const vc_String& database)
+{
+    if (links.size() == 0 || !dom || links.all_cached())
+        return;
+    try {
+        dom->greadobjs(links, database.asAsciiChar(), dom->get_default_lock());
+    } catch (...) {
+    }
+}
+
 }  // namespace
 
 int zel_ObjectManager::useCountOf(zel_PropertyObject* object)
@@ -111,6 +124,7 @@ int zel_ObjectManager::pendingCount()
 
 void zel_ObjectManager::librariesOfType(const char* type, vc_Collection<vc_String>& result)
 {
+    readTogether(pDefaultObjects, databaseName());
     result.append(new vc_String(L"TEXT_TOPTEN"));
     for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
         zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
@@ -422,6 +436,7 @@ void zel_ObjectManager::resetUseCounts(const char* type)
 
 int zel_ObjectManager::disciplinesOfDefinitions()
 {
+    readTogether(pDefinitionObjects, databaseName());
     int disciplines = 0;
     for (std::size_t i = 0; i < pDefinitionObjects.size(); ++i)
         if (zel_WorldObject* object = readEntry(pDefinitionObjects, i, __LINE__))

@@ -13,6 +13,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_UtilityContext.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -435,14 +437,22 @@ TEST_F(WorldObjectPropertiesTest, RemovingTheArticleKeepsItsValuesOrTakesItsGrap
         set(o, "P_articlegraphicentries", list.c_str());
         o->*articleLink = article;
         ASSERT_EQ(text(o, L"DN"), "80");
+        auto* shown = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic;
+        o->addObjectGraphic(shown);
+        shown->setEntityUpdateNeeded(false);
+        const bool refresh = ow_UtilityContext::instance().graphicRefreshOnChange();
+        ow_UtilityContext::instance().setGraphicRefreshOnChange(true);
 
         o->removeArticle(keep, true);
+        ow_UtilityContext::instance().setGraphicRefreshOnChange(refresh);
         EXPECT_FALSE(o->hasArticle());
         EXPECT_EQ(text(o, L"DN"), keep ? "80" : "50");
         EXPECT_EQ(text(o, L"MATERIAL"), keep ? "steel" : "<none>");
         EXPECT_EQ(text(o, L"P_articlegraphicentries"), "");
         EXPECT_EQ((o->*entries).size(), keep ? 2u : 1u);
         EXPECT_TRUE((o->*entries).contains(own));
+        // An entry unlinked is a change of what the graphics show: their entities are to be written again.
+        EXPECT_EQ(shown->isEntityUpdateNeeded(), !keep);
     }
     // Without an article nothing happens.
     zel_WorldObject* plain = make("ZEL-PUMP");
@@ -620,6 +630,44 @@ TEST_F(WorldObjectPropertiesTest, TheArticleDecidesTheLinkArticleAndGraphicBits)
     EXPECT_TRUE(o->canHaveArticle());  // the article does not answer it
     EXPECT_TRUE(o->hasOptionBits(0x08));
     EXPECT_EQ(zel_WorldObject::deleteArticle(nullptr), 0);
+}
+
+// A new article marks every graphic of the object for an update whose entities are written again even where
+// no value the graphic carries changed; taking the article away marks them for the update only.
+TEST_F(WorldObjectPropertiesTest, ANewArticleHasTheGraphicsWrittenAgain)
+{
+    auto* article = new (PClassObject<ow_Article>::Pointer()) ow_Article(zel_UcString(L"A"), zel_String("ZEL-PUMP"));
+    set(article, "DN", L"80");
+    zel_WorldObject* o = make("ZEL-PUMP");
+    std::vector<zel_XObjectGraphic*> graphics;
+    for (int i = 0; i < 2; ++i) {
+        graphics.push_back(new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic);
+        o->addObjectGraphic(graphics.back());
+        graphics.back()->setEntityUpdateNeeded(false);
+        graphics.back()->setUpdatePending(false);
+    }
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool written;
+    } cases[] = {
+        {"linked", [&] { o->setArticle(zel_Article(article, o->getArticleManager()), false); }, true},
+        {"values only", [&] { o->setArticle(zel_Article(article, o->getArticleManager()), true); }, true},
+        {"taken away", [&] { o->removeArticle(false, true); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (zel_XObjectGraphic* graphic : graphics) {
+            graphic->setEntityUpdateNeeded(false);
+            graphic->setUpdatePending(false);
+        }
+        c.change();
+        for (zel_XObjectGraphic* graphic : graphics) {
+            EXPECT_TRUE(graphic->isUpdatePending());
+            EXPECT_EQ(graphic->isEntityUpdateNeeded(), c.written);
+        }
+    }
+    EXPECT_FALSE(o->hasArticle());
 }
 
 TEST_F(WorldObjectPropertiesTest, StoredValuesWithAccessorsOfTheirOwn)

@@ -7,6 +7,7 @@
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -176,7 +177,9 @@ int ow_DocuGroup::setProperty(zel_Property* value, bool recalculate)
             return setProperty(&shorter, true);
         }
         if (wanted.empty() || !areAllDocumentsInDatabase()) {
-            showInfo(L"SYSINFO_DIRPATH_NOTCHANGED");
+            // A run that must not stop for messages (the silent refreshes) refuses without a word.
+            if (!ow_KernelState::instance().isRefreshing())
+                showInfo(L"SYSINFO_DIRPATH_NOTCHANGED");
             return SET_NOT_STORED;
         }
         if (!ow_FileUtil::isValidFolderName(vc_String(wanted)) || !isSingleFolderName(wanted)) {

@@ -311,22 +311,31 @@ void ow_Document::deleteSideFiles(const std::wstring& path)
     const std::wstring name = lastComponent(path);
     if (name.empty())
         return;
+    // A bare name names no folder: the side files would be looked for in the process's working folder,
+    // which holds no document's files.
+    if (folder.empty())
+        return;
     const std::wstring base = baseNameOf(name);
-    // The drawing data file named after the whole name is this document's own.
-    deleteSideFile(win::JoinPath(folder, name + L".DDF"));
     bool shared = false;
     if (auto* project = dynamic_cast<zel_Project*>(this->project())) {
         vc_Collection<zel_PropertyObject> documents;
         project->getDocuments(documents);
-        for (uint32_t i = 0; i < documents.count() && !shared; ++i) {
+        for (uint32_t i = 0; i < documents.count(); ++i) {
             auto* other = dynamic_cast<ow_Document*>(documents.at(i));
             if (!other || other == this || other->hasNoFile())
                 continue;
             const std::wstring otherPath = other->filePath().asWChar();
-            shared = win::EqualsNoCase(folderOf(otherPath), folder) &&
-                     win::EqualsNoCase(baseNameOf(lastComponent(otherPath)), base);
+            if (!win::EqualsNoCase(folderOf(otherPath), folder))
+                continue;
+            // The old path is another document's (a pasted copy renamed because its name was taken): the
+            // files there, its drawing data file too, are that document's.
+            if (win::EqualsNoCase(lastComponent(otherPath), name))
+                return;
+            shared = shared || win::EqualsNoCase(baseNameOf(lastComponent(otherPath)), base);
         }
     }
+    // The drawing data file named after the whole name is this document's own.
+    deleteSideFile(win::JoinPath(folder, name + L".DDF"));
     if (shared)
         return;
     for (const wchar_t* ext : {L".SAV", L".DDF", L".BAK"})

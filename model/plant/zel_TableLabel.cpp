@@ -41,6 +41,7 @@ void zel_TableLabel::copyFrom(const zel_TableLabel& other)
     pGrid = other.pGrid;
     pShade = other.pShade;
     pColWidth = other.pColWidth;
+    noteChangeDone();
     resetViewStrings();
 }
 
@@ -68,6 +69,7 @@ const zel_TokenString& zel_TableLabel::setTableProperties(const zel_TokenString&
         setColWidths(zel_TokenString(widths.c_str(), ";"));
         pTableProperty = zel_TokenString(names.c_str(), ":");
     }
+    noteChangeDone();
     resetViewStrings();
     return pTableProperty;
 }

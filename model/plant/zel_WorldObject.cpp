@@ -334,7 +334,9 @@ zel_WorldObject::~zel_WorldObject() noexcept(false)
             if (!major)
                 return;
             updates()->linkRemoved(major, this, ow_LinkKind::STRUCTURE);
-            // Detaching from a structure object asks no assembly rule: the link alone goes.
+            // The structure object is told first (it may hand the object to a drawing's area or plant once
+            // it knows what it holds), then the link goes.
+            major->detachObject(this, nullptr);
             major->removeSubObject(this, ow_LinkKind::STRUCTURE);
         });
     }

@@ -1,9 +1,6 @@
 // Source unit OWRLDOBJ: the catalogue article of a plant object: its handle, linking the shared article of
 // the object's database, taking it away again with or without its values, and taking over another
 // object's values with its article and graphic entries.
-//
-// Left out here: the forced-redraw bit a new article gives the object's graphics before their update, which
-// belongs to the CAD side's drawing update.
 
 #include "zel_WorldObject.h"
 
@@ -22,6 +19,7 @@
 #include "zel_ChangeNotices.h"
 #include "zel_GraphicEntry.h"
 #include "zel_Property.h"
+#include "zel_XObjectGraphic.h"
 
 #include <string>
 #include <vector>
@@ -86,8 +84,15 @@ void zel_WorldObject::setArticle(const zel_Article& article, bool copyProperties
     vc_SSPCollection<zel_PropertyObject> done;
     recalculate(done, true, true, true);
     takeOverArticleOptions();
-    // The graphics show the new article's values.
-    markObjectGraphicsForUpdate(true);
+    // The graphics show the new article's values: their entities are written again even where no value that
+    // the graphic carries changed.
+    for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
+        ow_model::guardAccess(this, kWorldArticleUnit, __LINE__, [&] {
+            if (zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>()) {
+                graphic->setEntityUpdateNeeded(true);
+                graphic->setUpdatePending(true);
+            }
+        });
     updateObjectGraphics();
 }
 
@@ -159,11 +164,7 @@ void zel_WorldObject::removeArticle(bool keepValues, bool deferGraphicUpdate)
                     zel_PersistentObject* found = theDatabase().objectFromLoid(loids.word(w));
                     if (!found || !found->is_instance_of(PClassObject<ow_GraphicEntry>::Pointer()))
                         continue;
-                    auto* entry = static_cast<ow_GraphicEntry*>(found);
-                    if (!pGraphicEntry.contains(entry))
-                        continue;
-                    pGraphicEntry.remove(entry);
-                    zel_ChangeNotices::current()->linkRemoved(this, entry, ow_LinkKind::GRAPHICENTRYLINK);
+                    unlinkGraphicEntry(static_cast<ow_GraphicEntry*>(found));
                 }
             }
             entries->setValue(L"");

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace dbtest;
 
@@ -115,6 +116,32 @@ TEST_F(NetworkTest, TheRunBringsTheEntryOfTheObjectsDatabaseUpToDate)
     // A database entry stays a database entry, named by its database.
     EXPECT_EQ(std::string(vc_String((entry)->name().asWChar()).asChar()), project);
     EXPECT_STREQ((entry)->type().asChar(), "VCS-DB");
+    EXPECT_TRUE(emptyLists());
+}
+
+// Two entries carry the object's LOID, one under the entry of another database: the run updates the one the
+// object names as its own, under the entry of its own database, whichever the query finds first.
+TEST_F(NetworkTest, TheRunUpdatesTheEntryUnderTheObjectsOwnDatabase)
+{
+    auto* object = make<zel_WorldObject>(project, "new name");
+    const std::string system = db->systemDbName().asChar();
+    auto* elsewhere = make<ow_DbNetwork>(system, "other.prj");
+    elsewhere->setType("VCS-DB");
+    auto* here = make<ow_DbNetwork>(system, project.c_str());
+    here->setType("VCS-DB");
+    std::vector<ow_DbNetwork*> entries;
+    for (ow_DbNetwork* database : {elsewhere, here}) {
+        auto* entry = make<ow_DbNetwork>(system, "old name");
+        entry->setType("ZEL-PUMP");
+        entry->*NetworkFields::loid = db->loidText(object);
+        ASSERT_EQ(database->addSubObject(entry, ow_LinkKind::STRUCTURE), 1);
+        entries.push_back(entry);
+    }
+    ASSERT_EQ(object->getDatabaseObject(), entries[1]);
+    db->rememberObject(object, false);
+    db->updateNetworkEntries();
+    EXPECT_EQ(std::string(vc_String(entries[1]->name().asWChar()).asChar()), "new name");
+    EXPECT_EQ(std::string(vc_String(entries[0]->name().asWChar()).asChar()), "old name");
     EXPECT_TRUE(emptyLists());
 }
 

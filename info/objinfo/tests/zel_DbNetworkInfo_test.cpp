@@ -360,7 +360,9 @@ TEST_F(CreateDatabaseTest, ANewDatabaseWithItsEntrySchemaAndRootProject)
     group->subEntries(below);
     ASSERT_EQ(below.count(), 1u);
     auto* made = static_cast<ow_DbNetwork*>(below.at(0));
-    EXPECT_TRUE(made->isContentRead());
+    // The commit that ends the creation brings the entry up to date from the new database's root project (the
+    // entry the root project names as its own), which leaves its contents to be read at the next expansion.
+    EXPECT_FALSE(made->isContentRead());
     EXPECT_EQ(std::string(made->getPropertyValue(L"P_dbname").asChar()), full);
     EXPECT_EQ(std::string(made->getPropertyValue(L"P_dbtype").asChar()), "Group DB");
     EXPECT_FALSE(made->getPropertyValue(L"P_dbid").isEmpty());

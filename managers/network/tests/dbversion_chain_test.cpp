@@ -16,10 +16,12 @@
 #include "ow_Document.h"
 #include "ow_User.h"
 #include "vc_String.h"
+#include "zel_ClipBoard.h"
 #include "zel_ObjectTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -37,6 +39,10 @@ struct NameFields : zel_PropertyObject {
 struct ChainUserFields : ow_User {
     static constexpr auto narrow = &ChainUserFields::pPasswd;
     static constexpr auto wide = &ChainUserFields::pUcPasswd;
+};
+struct ClipBoardFields : zel_ClipBoard {
+    static constexpr auto narrow = &ClipBoardFields::pUserName;
+    static constexpr auto wide = &ClipBoardFields::pUcUserName;
 };
 struct DocumentFields : ow_Document {
     static constexpr auto narrow = &DocumentFields::pFileName;
@@ -101,6 +107,11 @@ TEST_F(UpdateChainTest, ADatabaseOfDataVersionZeroIsConvertedAndConnects)
         document->*DocumentFields::narrow = "docs/sheet.pdf";
         auto* table = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable();
         table->*TableFields::narrow = "Pumps";
+        // A clipboard of the old release knows its user by the narrow name; one that has a wide name keeps it.
+        auto* oldClipBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard(zel_UcString(L""));
+        oldClipBoard->*ClipBoardFields::narrow = "anna";
+        auto* newClipBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard(zel_UcString(L"Bert"));
+        newClipBoard->*ClipBoardFields::narrow = "old";
         dom->commit();
         end(session, database);
     }
@@ -138,6 +149,16 @@ TEST_F(UpdateChainTest, ADatabaseOfDataVersionZeroIsConvertedAndConnects)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(wideText(table->*TableFields::wide), "Pumps");
     EXPECT_STREQ((table->*TableFields::narrow).asChar(), "");
+
+    const PLinkVstr clipBoards = PClassObject<zel_ClipBoard>::Pointer()->select(database.c_str(), 0, PPredicate());
+    std::vector<std::string> owners;
+    for (std::size_t i = 0; i < clipBoards.size(); ++i) {
+        auto* clipBoard = static_cast<zel_ClipBoard*>(clipBoards[i].get());
+        owners.push_back(wideText(clipBoard->*ClipBoardFields::wide) + "/" +
+                         (clipBoard->*ClipBoardFields::narrow).asChar());
+    }
+    std::sort(owners.begin(), owners.end());
+    EXPECT_EQ(owners, (std::vector<std::string>{"Bert/old", "anna/"}));
 
     const PLinkVstr objects = PClassObject<zel_PropertyObject>::Pointer()->select(database.c_str(), 0, PPredicate());
     bool named = false;

@@ -21,8 +21,10 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "win_file.h"
+#include "win_path.h"
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
+#include "zel_ChangeNotices.h"
 #include "zel_ClipBoard.h"
 #include "zel_ClipBoardManager.h"
 #include "zel_ErrorManager.h"
@@ -31,6 +33,7 @@
 #include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
+#include "zel_UpdateManager.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 #include "zel_XCadObject.h"
@@ -454,6 +457,94 @@ TEST_F(ClipBoardTest, PastedDocumentsGetFreeFileNames)
     EXPECT_EQ(renamed.substr(renamed.size() - 4), L".dwg");
     EXPECT_EQ(std::wstring((other->*DocumentName::wide).asWChar()), L"valve.dwg");
     EXPECT_EQ(std::wstring((existing->*DocumentName::wide).asWChar()), L"pump.dwg");
+}
+
+// The file name a paste gives a document is set by the document's own setter: the change is announced, and the
+// files at the old path, which belong to the document whose name was taken, stay where they are.
+class NameNotices : public zel_ChangeNotices {
+public:
+    void propertyChanged(zel_PropertyObject* object, const char* name, const wchar_t* oldValue, const wchar_t* newValue,
+                         int32_t) override
+    {
+        if (std::strcmp(name, "P_filename") == 0)
+            changes.push_back({object, std::wstring(oldValue) + L">" + newValue});
+    }
+    std::vector<std::pair<zel_PropertyObject*, std::wstring>> changes;
+};
+
+NameNotices* g_nameNotices = nullptr;
+zel_ChangeNotices* nameNotices()
+{
+    return g_nameNotices;
+}
+
+TEST_F(ClipBoardTest, ARenamedPasteAnnouncesItsNameAndLeavesTheFilesOfTheNameTaken)
+{
+    NameNotices notices;
+    struct Listening {
+        explicit Listening(NameNotices* n)
+        {
+            g_nameNotices = n;
+            zel_ChangeNotices::setProvider(&nameNotices);
+        }
+        // Back to the receiver the managers' start-up installs.
+        ~Listening()
+        {
+            zel_ChangeNotices::setProvider([]() -> zel_ChangeNotices* { return zel_UpdateManager::instance(); });
+            g_nameNotices = nullptr;
+        }
+    } listening(&notices);
+    std::wstring folder = target->getProjectPath().asWChar();
+    while (!folder.empty() && win::IsPathSeparator(folder.back()))
+        folder.pop_back();
+    ASSERT_TRUE(win::CreateDirectories(folder));
+    m_dom->set_default_db("plant.prj");
+    auto* taken = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    taken->*DocumentName::wide = L"pump.dwg";
+    target->addSubObject(taken, ow_LinkKind::STRUCTURE);
+    const std::vector<std::wstring> files = {L"pump.dwg", L"pump.dwg.DDF", L"pump.BAK", L"pump.SAV", L"pump.DDF"};
+    for (const std::wstring& name : files)
+        ASSERT_TRUE(win::WriteFileAtomically(folder + L"\\" + name, "theirs"));
+    auto filesStay = [&] {
+        for (const std::wstring& name : files)
+            EXPECT_TRUE(win::FileExists(folder + L"\\" + name)) << vc_String(name.c_str()).asChar();
+    };
+
+    // Through the question: the user names the held copy "plan", and the paste takes that name.
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    drawing->*DocumentName::wide = L"pump.dwg";
+    source->addSubObject(drawing, ow_LinkKind::STRUCTURE);
+    commit();
+    ASSERT_TRUE(manager->copy(anna, list({drawing}), vc_String(), nullptr));
+    answers->names = {L"plan"};
+    vc_Collection<zel_PropertyObject> result;
+    ASSERT_TRUE(manager->paste(anna, target, result));
+    EXPECT_EQ(answers->questions, 1);
+    zel_CadDrawing* pasted = nullptr;
+    for (std::uint32_t i = 0; i < result.count(); ++i)
+        if (auto* made = dynamic_cast<zel_CadDrawing*>(result.at(i)))
+            pasted = made;
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(std::wstring(pasted->getFileName().asWChar()), L"plan.dwg");
+    EXPECT_EQ(pasted->project(), target);
+    ASSERT_EQ(notices.changes.size(), 1u);
+    EXPECT_EQ(notices.changes.at(0).second, L"pump.dwg>plan.dwg");
+    filesStay();
+
+    // Linked already under the taken name: the adjustment gives a new name without a question.
+    notices.changes.clear();
+    auto* linked = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing();
+    linked->*DocumentName::wide = L"pump.dwg";
+    target->addSubObject(linked, ow_LinkKind::STRUCTURE);
+    vc_Collection<zel_PropertyObject> adjusted = list({linked});
+    manager->clipBoardFor(anna)->adjustPastedObjects(adjusted);
+    const std::wstring renamed = linked->getFileName().asWChar();
+    EXPECT_NE(renamed, L"pump.dwg");
+    ASSERT_EQ(notices.changes.size(), 1u);
+    EXPECT_EQ(notices.changes.at(0).first, linked);
+    EXPECT_EQ(notices.changes.at(0).second, L"pump.dwg>" + renamed);
+    filesStay();
+    EXPECT_EQ(std::wstring(taken->getFileName().asWChar()), L"pump.dwg");
 }
 
 TEST_F(ClipBoardTest, ClearAndCutDeleteWhatTheyShould)

@@ -241,4 +241,17 @@ TEST_F(UserTest, AccessControlFailuresAreReportedAndChangeNothingElse)
     }
 }
 
+// The program's own client: no access-control server runs here, so a move is reported as not done.
+TEST_F(UserTest, WithoutAServerTheMoveIsReportedAsNotDone)
+{
+    ow_AccessControlClient::setFactory(nullptr);
+    ow_User* user = newUser();
+    set(user, L"P_windowsid", L"PLANT\dora");
+    ::testing::internal::CaptureStdout();
+    set(user, L"ADMINISTRATOR", L"1");
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(shown.find("SYSWARNING_INIT_VSKRAcServer"), std::string::npos) << shown;
+    EXPECT_STREQ(user->getPropertyValue(L"ADMINISTRATOR").asChar(), "1");
+}
+
 }  // namespace

@@ -35,6 +35,7 @@
 #include <cstdarg>
 #include <cwchar>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -294,6 +295,27 @@ TEST_F(DocumentFilesTest, SideFilesOfTheOldNameGoUnlessAnotherDocumentOwnsThem)
     sheet->setFileName(zel_UcString(L"C.xls"));
     for (const wchar_t* name : {L"A.BAK", L"A.SAV", L"A.DDF"})
         EXPECT_FALSE(exists(folder + L"\\" + name)) << vc_String(name).asChar();
+}
+
+// A document without project has a bare name as its path: that names no folder, so a new name deletes
+// nothing, least of all files of the process's working folder that happen to carry the old name.
+TEST_F(DocumentFilesTest, ANewNameOfADocumentWithoutFolderLeavesTheWorkingFolderAlone)
+{
+    const std::filesystem::path here = std::filesystem::current_path();
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{here};
+    std::filesystem::current_path(os(folder));
+    auto* loose = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    loose->setFileName(zel_UcString(L"A.dwg"));
+    ASSERT_EQ(text(loose->filePath()), L"A.dwg");
+    for (const wchar_t* name : {L"A.dwg.DDF", L"A.BAK", L"A.SAV", L"A.DDF"})
+        write(folder + L"\\" + name, "not the loose document's");
+    loose->setFileName(zel_UcString(L"B.dwg"));
+    EXPECT_EQ(text(loose->getFileName()), L"B.dwg");
+    for (const wchar_t* name : {L"A.dwg.DDF", L"A.BAK", L"A.SAV", L"A.DDF"})
+        EXPECT_TRUE(exists(folder + L"\\" + name)) << vc_String(name).asChar();
 }
 
 TEST_F(DocumentFilesTest, RenameMovesTheFileWithoutOverwritingAndStaysInTheProject)

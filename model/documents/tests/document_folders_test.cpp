@@ -202,8 +202,20 @@ TEST_F(DocumentFoldersTest, FolderNamesThatAreRefused)
     ow_DocuGroup* inner = group(L"Inner", g);
     ow_Document* doc = documentIn(inner, L"d.txt");
     (void)doc;
+    errors.shown.clear();
     EXPECT_EQ(setFolder(g, L"Other"), 3);
     EXPECT_EQ(folderOf(g), L"Trailing");
+    EXPECT_EQ(errors.shown.size(), 1u) << "the user hears why";
+
+    // In a silent run that refusal says nothing; a name that is no folder name is told all the same.
+    ow_KernelState::instance().countRefresh(true);
+    errors.shown.clear();
+    EXPECT_EQ(setFolder(g, L"Other"), 3);
+    EXPECT_TRUE(errors.shown.empty());
+    ow_DocuGroup* free = group(L"Free");
+    EXPECT_EQ(setFolder(free, L"a/b"), 3);
+    EXPECT_EQ(errors.shown.size(), 1u);
+    ow_KernelState::instance().countRefresh(false);
 
     // Another group's path, differing only in letter case, is refused without a message.
     ow_DocuGroup* a = group(L"Alpha");

@@ -3,11 +3,14 @@
 
 #include "property_store_fixture.h"
 
+#include "ow_Database.h"
+#include "vc_Collection.h"
 #include "zel_TableLabel.h"
 #include "zel_TokenString.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace storetest {
@@ -103,6 +106,45 @@ TEST_F(TableLabelTest, ALabelThatMayNotChangeKeepsItsFlagsAndWidths)
     EXPECT_STREQ(label.setColWidths(zel_TokenString("7;8", ";")).asChar(), "5;");
     EXPECT_STREQ(label.setTableProperties(zel_TokenString("C.1", ":")).asChar(), "A:B");
     EXPECT_STREQ(label.columnsText().asChar(), "A.5:B.160");
+}
+
+// With the fast-release accounting on (count only), a label that a change
+// took up and did not let go again would never be released early: the column
+// setter and the copy end what they began, as the other setters do.
+class TableLabelChangeCountTest : public TableLabelTest {
+protected:
+    std::string extraIni() const override { return "FAST_RELEASE_OBJECT_COUNT=-1\n"; }
+
+    template <class Operation>
+    bool heldAfter(zel_TableLabel* label, Operation operation)
+    {
+        db->commit();
+        operation();
+        vc_Collection<zel_PersistentObject> changed;
+        db->collectCachedObjects(vc_String(), changed);
+        db->dropUnusedObjects(changed);
+        return changed.indexOf(label) >= 0;
+    }
+};
+
+TEST_F(TableLabelChangeCountTest, ColumnsFlagsAndCopiesEndTheChangeTheyBegan)
+{
+    auto* label = makeIn<zel_TableLabel>(project());
+    auto* source = makeIn<zel_TableLabel>(project());
+    source->setTableProperties(zel_TokenString("P_type.90", ":"));
+    const struct {
+        const char* what;
+        std::function<void()> operation;
+    } cases[] = {
+        {"columns", [&] { label->setTableProperties(zel_TokenString("P_name.200:P_type", ":")); }},
+        {"no columns", [&] { label->setTableProperties(zel_TokenString("", ":")); }},
+        {"widths", [&] { label->setColWidths(zel_TokenString("5;6", ";")); }},
+        {"a flag", [&] { label->setShade(true); }},
+        {"a copy", [&] { label->copyFrom(*source); }},
+    };
+    for (const auto& c : cases)
+        EXPECT_FALSE(heldAfter(label, c.operation)) << c.what;
+    EXPECT_STREQ(label->columnsText().asChar(), "P_type.90");
 }
 
 }  // namespace
