@@ -34,15 +34,26 @@
 #include <chrono>
 #include <cinttypes>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace {
 
+// The test that started this client writes the stop file; a test that
+// ended before it (a failed assertion) never does, and the client must not
+// outlive it for ever: it gives up after five minutes.
 void waitFor(const char* file)
 {
-    while (!win::FileExists(vc_String(file).wstr()))
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (!win::FileExists(vc_String(file).wstr())) {
+        if (std::chrono::steady_clock::now() > until) {
+            std::printf("no stop file %s\n", file);
+            std::fflush(stdout);
+            std::_Exit(6);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 int hold(const char* firstStop, const char* secondStop)

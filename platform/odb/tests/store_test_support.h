@@ -6,6 +6,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,11 +61,18 @@ inline pid_t forkChild(const std::function<int()>& body)
 {
     const std::size_t workers = odb::workerThreads();
     odb::setWorkerThreads(1);
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid != 0) {
         odb::setWorkerThreads(workers);
         return pid;
     }
+    // A child the test no longer waits for (an assertion failed before
+    // waitChild) ends with the test process: left alone it would keep the
+    // test's output open and the test run waiting for it.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent)
+        ::_exit(98);
     int code = 99;
     try {
         code = body();
