@@ -20,7 +20,9 @@
 
 #include "zel_TokenString.h"
 
+#include <functional>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -49,6 +51,11 @@ public:
     // Compares creation times (objects with graphics; 0 for others) instead
     // of keys.
     void setCreationTimeOrder() { m_creationTime = true; }
+    // The name of the property that holds a key's value for objects of a
+    // type (a report's attribute exchange gives it); an empty name leaves
+    // the value missing. Without a mapping a key is the property's name.
+    using KeyMapping = std::function<std::wstring(const zel_String& key, const zel_String& typeCode)>;
+    void setKeyMapping(KeyMapping mapping) { m_mapping = std::move(mapping); }
 
     // --- objects (the object model) ----------------------------------------------------------------
 
@@ -99,4 +106,5 @@ private:
     void (*m_release)(zel_ObjectSorter&) = nullptr;
     int m_wordsInUse = 0;
     bool m_creationTime = false;
+    KeyMapping m_mapping;
 };

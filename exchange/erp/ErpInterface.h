@@ -96,7 +96,8 @@ public:
     bool useChangeManager();
     vc_String sapEntry(const vc_String& key);
     vc_String sapFilePath(const vc_String& key);
-    // name unchanged when it holds a colon; else base, "\" and name.
+    // name unchanged when it holds a colon or begins with "/" (a drive, or
+    // the root of this system's file tree); else base, "\" and name.
     static vc_String resolvePath(const vc_String& base, const vc_String& name);
     // The user manager's name of the logged-in user, else the "P_name" of
     // the user's object (the system database connected only for the look-up).

@@ -82,7 +82,9 @@ vc_String ErpInterface::sapFilePath(const vc_String& key)
 
 vc_String ErpInterface::resolvePath(const vc_String& base, const vc_String& name)
 {
-    if (name.find(L':') >= 0)
+    // A name with a drive, or one from the root of this system's file tree,
+    // is a path of its own.
+    if (name.find(L':') >= 0 || name.wstr().starts_with(L'/'))
         return name;
     vc_String path = base;
     if (path.isEmpty() || path.charAt(path.length() - 1) != L'\\')

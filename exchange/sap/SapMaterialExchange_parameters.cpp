@@ -66,7 +66,9 @@ bool SapMaterialExchange::readSapParameterFile(int runMode, vc_String& parameter
             parameterFile.clear();
             return false;
         }
-    } else if (parameterFile.find(L':') < 0) {
+    } else if (parameterFile.find(L':') < 0 && !parameterFile.wstr().starts_with(L'/')) {
+        // A name with a drive, or one from the root of this system's file
+        // tree, is a path of its own; any other lies in the exchange folder.
         parameterFile = defaultPath + parameterFile;
     }
 

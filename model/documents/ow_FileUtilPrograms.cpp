@@ -80,6 +80,9 @@ std::wstring privateFolder()
     return folder = win::FromOsPath(pattern);
 }
 
+// Why a program was not started is a message for the user, who asked for
+// the file: the error manager's showMessage, which a windowed program shows
+// in a box (showFormatted would leave it on a console nobody reads).
 void report(const wchar_t* key, const std::wstring& argument = std::wstring())
 {
     vc_String text = zel_LangInterface::langStr(vc_String(key));
@@ -87,7 +90,7 @@ void report(const wchar_t* key, const std::wstring& argument = std::wstring())
         text = placeArgument(text, vc_String(argument));
     zel_ReportScope scope;
     if (scope)
-        scope->showFormatted(L"%s", text.asWChar());
+        scope->showMessage(text.asWChar());
 }
 
 std::wstring extensionOf(const std::wstring& file)

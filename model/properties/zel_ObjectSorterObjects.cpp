@@ -74,7 +74,15 @@ zel_Property* zel_ObjectSorter::propertyOf(zel_PropertyObject* object, int word)
 {
     if (!object || word < 0 || word >= int(m_words.size()))
         return nullptr;
+    std::string mappedName;
     const char* name = m_words[std::size_t(word)].asChar();
+    if (m_mapping) {
+        const std::wstring mapped = m_mapping(m_words[std::size_t(word)], object->type());
+        if (mapped.empty())
+            return nullptr;
+        mappedName = zel_String(mapped.c_str()).asChar();
+        name = mappedName.c_str();
+    }
     std::vector<zel_Property*>& values = m_values[{object, word}];
     const std::size_t position = sorterPositionAmong(
         values.size(), [&](std::size_t i) { return std::strcmp(name, values[i]->name().asChar()); });

@@ -12,6 +12,7 @@
 #include "VskrInfoDemo.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
+#include "ow_FileUtil.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -359,6 +360,37 @@ TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
     link.before = documentRow;
     link.effect = names("https://example.org/notes");
     expectAll({contents, csv, document, link});
+}
+
+// A document whose file the file utility will not hand to a program tells
+// the user why in a box, not on the console: a CAD file with no CAD program
+// configured names the setting's file; a CAD program that does not start
+// says so.
+TEST_F(EntriesTest, ADocumentTheFileUtilityCannotOpenIsSaidInABox)
+{
+    wintest::ScopedEnv editor("DWG_EDITOR", std::nullopt);
+    wintest::ScopedEnv opener("VOSKARE_OPEN_PROGRAM", std::nullopt);
+    makeDemo(12);
+    addDocumentWithFileAndLink(*db, L"plan.dwg", L"https://example.org/plan");
+    const auto documentRow = [](World& world) { pickTreeRowOfType(world, "ZEL-RDOC"); };
+    Case noEditor = popup("Document row > Open document, a CAD file and no CAD program", Via::TreeContext,
+                          L"MENU_OPENDOC", boxBeginningAs(L"ERROR_NOENVDWGEDITOR"));
+    noEditor.before = documentRow;
+    noEditor.effect = [](World& world) {
+        const std::string ini = utf8(QString::fromStdWString(ow_FileUtil::suiteIniFileName().wstr()));
+        for (const std::string& event : world.seen->events)
+            if (event.rfind("box:", 0) == 0 && event.find(ini) != std::string::npos)
+                return std::string();
+        return "no box names " + ini;
+    };
+    Case notStarted = popup("Document row > Open document, the CAD program does not start", Via::TreeContext,
+                            L"MENU_OPENDOC", boxOf(L"ERROR_NOEDITOR"));
+    notStarted.before = [documentRow](World& world) {
+        ::setenv("DWG_EDITOR", (world.folder + "/no such cad program").c_str(), 1);
+        documentRow(world);
+    };
+    notStarted.after = [](World&) { ::unsetenv("DWG_EDITOR"); };
+    expectAll({noEditor, notStarted});
 }
 
 }  // namespace vskrinfo_user_entries_test

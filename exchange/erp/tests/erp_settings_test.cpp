@@ -135,7 +135,7 @@ TEST_F(ErpSettings, UnicodeExchangeOnlyForOneExactly)
     }
 }
 
-TEST(ErpResolvePath, NamesWithoutAColonGoBehindTheBase)
+TEST(ErpResolvePath, NamesWithoutADriveOrRootGoBehindTheBase)
 {
     const struct {
         const wchar_t* base;
@@ -150,6 +150,8 @@ TEST(ErpResolvePath, NamesWithoutAColonGoBehindTheBase)
         {L"", L"cmd.txt", L"\\cmd.txt"},
         {L"P:\\erp", L"", L"P:\\erp\\"},
         {L"/srv/erp", L"cmd.txt", L"/srv/erp\\cmd.txt"},
+        {L"/srv/erp", L"/srv/other/cmd.txt", L"/srv/other/cmd.txt"},
+        {L"P:\\erp", L"/srv/other/cmd.txt", L"/srv/other/cmd.txt"},
         {L"P:\\erp", L"odd:name", L"odd:name"},
     };
     for (const auto& c : cases) {

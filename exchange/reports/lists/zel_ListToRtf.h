@@ -31,6 +31,7 @@
 #include <string>
 
 class rtfInterface;
+class zel_ObjectSorter;
 class zel_PropertyObject;
 class zel_UcTokenString;
 
@@ -153,6 +154,10 @@ public:
     bool sumObjects(const vc_TokenString& templateText, const vc_Collection<zel_PropertyObject>& objects,
                     vc_Collection<zel_PropertyObject>& result, const vc_String& extraExpressions);
     static bool sameFieldValue(zel_Property* a, zel_Property* b);
+    // The sorter of a list reads each key under the name the attribute
+    // exchange of the project of the list's first object gives it for the
+    // object's type in a report of this generator's document type.
+    void mapSortKeys(zel_ObjectSorter& sorter, zel_PropertyObject* first) const;
 
     // --- field expressions ------------------------------------------------------------------------
 

@@ -213,6 +213,7 @@ void zel_ListToRtf::resolveTemplateReference(const zel_UcString& expression, con
         zel_TokenString sorterKeys(zel_String(sortKeys.asWChar()), ",;");
         sorterKeys.multiToken(true);
         zel_ObjectSorter sorter(sorterKeys);
+        mapSortKeys(sorter, finalList.at(0));
         sorter.sort(finalList);
     }
 }

@@ -205,6 +205,25 @@ bool zel_ListToRtf::sameFieldValue(zel_Property* a, zel_Property* b)
     return present->value().length() == 0;
 }
 
+void zel_ListToRtf::mapSortKeys(zel_ObjectSorter& sorter, zel_PropertyObject* first) const
+{
+    zel_PropertyObject* project = first != nullptr ? first->project() : nullptr;
+    if (project == nullptr)
+        return;
+    auto exchange = std::make_shared<owu_ReportTools>(project);
+    // Without lines every key is its own name (and the file is not looked
+    // for again at every value the sorter reads).
+    if (exchange->lineCount() == 0)
+        return;
+    const vc_String context = docType;
+    sorter.setKeyMapping([exchange, context](const zel_String& key, const zel_String& typeCode) {
+        return exchange
+            ->exchangeName(vc_String(key.asChar()), vc_String(typeCode.asChar()), context,
+                           ReportAttributeExchange::REPORT)
+            .wstr();
+    });
+}
+
 bool zel_ListToRtf::sortObjects(const vc_TokenString& templateText, const vc_Collection<zel_PropertyObject>& objects,
                                 vc_Collection<zel_PropertyObject>& result)
 {
@@ -235,6 +254,7 @@ bool zel_ListToRtf::sortObjects(const vc_TokenString& templateText, const vc_Col
         zel_TokenString sorterKeys(zel_String(keys.asWChar()), ",;");
         sorterKeys.multiToken(true);
         zel_ObjectSorter sorter(sorterKeys);
+        mapSortKeys(sorter, result.at(0));
         sorter.sort(result);
     }
     return true;

@@ -75,7 +75,7 @@ TEST_F(SapParameters, EachRunModeReadsTheFileItsSettingNames)
     EXPECT_EQ(answers.questions[0], zel_LangInterface::langStr(vc_String(L"ASK_INSERTSAPPARAMFILE")).wstr());
 }
 
-TEST_F(SapParameters, ANameWithAColonIsTakenAsItIsAndATypedAnswerIsNeverJoined)
+TEST_F(SapParameters, ANameWithADriveOrFromTheRootIsTakenAsItIsAndATypedAnswerIsNeverJoined)
 {
     wintest::ScopedEnv drive{"VOSKARE_DRIVE_Q", dir.file("q")};
     std::filesystem::create_directories(dir.file("q"));
@@ -91,6 +91,14 @@ TEST_F(SapParameters, ANameWithAColonIsTakenAsItIsAndATypedAnswerIsNeverJoined)
     EXPECT_EQ(out.fields.wstr(), L"DRIVE");
     ASSERT_TRUE(read(1, out));
     EXPECT_EQ(out.path.wstr(), wide(sapFile("with blank.ini")));
+
+    // A name from the root of the file tree is a path of its own too.
+    dbtest::writeBytes(dir.file("q/rooted.ini"), "FIELDS=ROOTED\r\n");
+    sapIni("SAPINI_CAESAP=" + dir.file("q/rooted.ini") + "\n");
+    out = Outputs();
+    ASSERT_TRUE(read(0, out));
+    EXPECT_EQ(out.path.wstr(), wide(dir.file("q/rooted.ini")));
+    EXPECT_EQ(out.fields.wstr(), L"ROOTED");
 
     // Nothing named: the answer is used exactly as typed, so a relative
     // name is not looked for in the exchange folder.

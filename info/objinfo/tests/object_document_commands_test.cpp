@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -305,18 +304,10 @@ public:
     std::vector<std::wstring> opened;
 };
 
-// What the file utility shows the user.
+// What the file utility shows the user (in a box, in the program).
 class ShownTexts : public objectcommandstest::Console {
 public:
-    void showFormatted(const wchar_t* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        zel_UcString text;
-        formatShort(format, args, text);
-        va_end(args);
-        shown.emplace_back(text.asWChar());
-    }
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text); }
     std::vector<std::wstring> shown;
 };
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -476,6 +477,81 @@ TEST_F(ReportRows, EachUserHasOneReportContainerFoundByName)
     owu_ObjectExport report;
     report.selectUserReportContainer();
     EXPECT_EQ(context.reportContainer(), nullptr);
+}
+
+// The objects a report document stands on become the report's objects when
+// there are several of them; document groups, plants and functions do not
+// count, and one object (or none) leaves the selection as it was.
+TEST_F(ReportRows, AReportsObjectsAreItsDocumentsOwnersOtherThanGroupsPlantsAndFunctions)
+{
+    const struct {
+        const char* what;
+        std::vector<const char*> owners;
+        int selected;  // -1: the selection stays as it was
+    } cases[] = {
+        {"two pipes", {"ZEL-PIPE", "ZEL-PIPE"}, 2},
+        {"two pipes among a plant, a group and a function",
+         {"ZEL-PLNT", "ZEL-PIPE", "VCS-DGRP", "ZEL-PIPE", "VCS-FUNT"},
+         2},
+        {"one pipe beside a plant, a group and a function", {"ZEL-PIPE", "ZEL-PLNT", "VCS-DGRP", "VCS-FUNT"}, -1},
+        {"only a plant", {"ZEL-PLNT"}, -1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* document = make("ZEL-REPO", (L"R-" + std::to_wstring(++n)).c_str());
+        std::vector<zel_PropertyObject*> pipes;
+        for (const char* type : c.owners) {
+            zel_WorldObject* owner = make(type, (L"O-" + std::to_wstring(++n)).c_str());
+            link(owner, document);
+            if (std::string(type) == "ZEL-PIPE")
+                pipes.push_back(owner);
+        }
+        owu_ObjectExport report;
+        vc_Collection<zel_PropertyObject> before;
+        before.append(P1);
+        report.setSelectedObjects(before);
+        report.takeReportObjects(document);
+        std::vector<zel_PropertyObject*> selected;
+        for (std::uint32_t i = 0; i < report.selectedObjects.count(); ++i)
+            selected.push_back(report.selectedObjects.at(i));
+        if (c.selected < 0) {
+            EXPECT_EQ(selected, std::vector<zel_PropertyObject*>{P1});
+        } else {
+            EXPECT_EQ(selected.size(), static_cast<std::size_t>(c.selected));
+            std::sort(selected.begin(), selected.end());
+            std::sort(pipes.begin(), pipes.end());
+            EXPECT_EQ(selected, pipes);
+        }
+    }
+}
+
+// The report's language mode: an output language (mode 3) without a text is
+// no translation; the languages are prepared for any other mode, and mode 3
+// exchanges key values as a report's.
+TEST_F(ReportRows, TheLanguageModeOfAReport)
+{
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    const struct {
+        int mode;
+        const wchar_t* language;
+        int modeAfter;
+        bool prepared;
+        const wchar_t* exchangeType;
+    } cases[] = {
+        {3, L"", 1, false, L""},       {3, nullptr, 1, false, L""},    {3, L"English", 3, true, L"REPORT"},
+        {0, L"English", 0, true, L""}, {1, L"English", 1, false, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " " + (c.language ? narrow(c.language) : "null"));
+        owu_ObjectExport report;
+        report.prepareLanguages(c.mode, c.language);
+        EXPECT_EQ(report.translationMode, c.modeAfter);
+        EXPECT_EQ(report.languagesPrepared, c.prepared);
+        EXPECT_EQ(report.exchangeObjectType.wstr(), c.exchangeType);
+        if (c.modeAfter == 3)
+            EXPECT_EQ(report.translationLanguage.wstr(), c.language);
+    }
 }
 
 }  // namespace report_rows_test

@@ -194,6 +194,21 @@ TEST_F(ListReferenceTest, SortClauseOrdersTheWholeListAcrossGroups)
         EXPECT_EQ(resolve(one.expression, {a, b, c}).finalList, one.order) << one.expression;
 }
 
+// The sort clause reads its keys under their exchange names for the
+// objects' type, as the row templates' sort fields do.
+TEST_F(ListReferenceTest, TheSortClauseReadsKeysUnderTheirExchangeNames)
+{
+    writeFile(cfgFolder() + "/ranks.aex", "REPORT;*;ZEL-PIPE;RANK;TAG\r\n");
+    set(project, "ATTEXCHANGE", L"ranks");
+    zel_WorldObject* a = pipe(L"a", L"x", L"2");
+    zel_WorldObject* b = pipe(L"b", L"y", L"1");
+    zel_WorldObject* c = pipe(L"c", L"x", L"3");
+    // Grouped by template the list is a,c,b; keys that read nothing would
+    // leave it in no particular order.
+    EXPECT_EQ(resolve(L"P_treeobjects.x<FILEREFERENCE:TPL>[SORT:RANK,ASC]", {a, b, c}).finalList, L"b,a,c");
+    EXPECT_EQ(resolve(L"P_treeobjects.x<FILEREFERENCE:TPL>[SORT:RANK,DSC]", {a, b, c}).finalList, L"c,a,b");
+}
+
 TEST_F(ListReferenceTest, RowTemplatesSortTheirGroupAndSumItIntoLines)
 {
     documents.keywords[folder() + L"sorted.rtf"] = L"P_name$SORT(P_name,DSC)$";

@@ -151,6 +151,26 @@ TEST_F(ListRowsTest, SortFieldOrdersByItsKeysMissingValuesFirst)
     EXPECT_EQ(namesOf(objects), L"B,N,A,C");
 }
 
+// A sort key is read under the name the project's attribute exchange gives
+// it for each object's type: pipes by their tag, plants by their name.
+TEST_F(ListRowsTest, SortKeysAreReadUnderTheirExchangeNameForEachType)
+{
+    writeFile(cfgFolder() + "/ranks.aex", "REPORT;*;ZEL-PIPE;RANK;TAG\r\nREPORT;*;ZEL-PLNT;RANK;P_name\r\n");
+    set(project, "ATTEXCHANGE", L"ranks");
+    zel_WorldObject* x = pipe(L"x", {{"TAG", L"5"}});
+    zel_WorldObject* y = pipe(L"y", {{"TAG", L"1"}});
+    zel_WorldObject* plant = make("ZEL-PLNT", L"3");
+    const vc_Collection<zel_PropertyObject> objects = rowListOf({x, y, plant});
+    for (const wchar_t* text : {L"$P_name$ $SORT(RANK,ASC)$", L"$SORTHIDE(RANK;ASC)$"}) {
+        vc_Collection<zel_PropertyObject> result;
+        ASSERT_TRUE(lister().sortObjects(rowTemplate(text), objects, result)) << text;
+        EXPECT_EQ(namesOf(result), L"y,3,x") << text;
+    }
+    vc_Collection<zel_PropertyObject> descending;
+    ASSERT_TRUE(lister().sortObjects(rowTemplate(L"$SORT(RANK,DSC)$"), objects, descending));
+    EXPECT_EQ(namesOf(descending), L"x,3,y");
+}
+
 TEST_F(ListRowsTest, SumLinesInOrderOfFirstAppearanceWithAddedValuesAndCounts)
 {
     const vc_Collection<zel_PropertyObject> objects = rowListOf({
