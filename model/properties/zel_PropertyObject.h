@@ -519,6 +519,9 @@ protected:
     o_ptr pAccessStruct;
 
 private:
+    // A new value for the stored entry at position (found by
+    // findPropertyIndex); null when the entry holds none or cannot be read.
+    zel_Property* storedPropertyAt(long position);
     // The type numbers of the codes, in order; false without a type manager.
     bool typeNumbersOf(const zel_TokenString& codes, zel_TypeNumberList& numbers);
     // A linked property (LINKSUBPROP, LINKMAJPROP) is written through to the

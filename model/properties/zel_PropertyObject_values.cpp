@@ -226,11 +226,8 @@ bool typeIs(const zel_PropertyObject* object, const char* code)
     return object && object->type() == code;
 }
 
-zel_Property* zel_PropertyObject::storedPropertyByName(const zel_String& name)
+zel_Property* zel_PropertyObject::storedPropertyAt(long position)
 {
-    long position = 0;
-    if (!findPropertyIndex(name.asChar(), position))
-        return nullptr;
     try {
         ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
         return stored ? new zel_Property(this, stored) : nullptr;
@@ -242,20 +239,18 @@ zel_Property* zel_PropertyObject::storedPropertyByName(const zel_String& name)
     return nullptr;
 }
 
+zel_Property* zel_PropertyObject::storedPropertyByName(const zel_String& name)
+{
+    long position = 0;
+    return findPropertyIndex(name.asChar(), position) ? storedPropertyAt(position) : nullptr;
+}
+
 zel_Property* zel_PropertyObject::propertyByName(const zel_String& name)
 {
     long position = 0;
     if (!findPropertyIndex(name.asChar(), position))
         return getProperty(zel_UcString(name.asChar()));
-    try {
-        ow_Property* stored = std::as_const(pProperties)[std::size_t(position)].get();
-        return stored ? new zel_Property(this, stored) : nullptr;
-    } catch (const PError& e) {
-        reportAccess(e, this, 5310);
-    } catch (...) {
-        reportAccess(this, 5310);
-    }
-    return nullptr;
+    return storedPropertyAt(position);
 }
 
 // A default value of the type is only filled in, guarded against its own
