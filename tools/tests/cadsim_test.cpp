@@ -496,6 +496,10 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
          {"call getEntityArgument 1", "call objectOfEntity 16", "window \"ObjectGraphic Edit\" closed"},
          {"told"}},
         {"message ObjectDataCmd", {"call getEntityArgument 1", "call getStringArgument 1"}, {"window"}},
+        // The switch starts on: the first message turns it off and says so on the host's command line.
+        {"message Switch3DGr", {"call message \n Achtung:  Die 3D - Generierung wurde ausgeschaltet !!!"}, {"told"}},
+        // With the information manager as main view the table of the host's selection comes up.
+        {"message OpenTable", {"call startHostCommand", "window \"Table\" closed"}, {"told"}},
         {"message NoSuchCmd", {"told Message <NoSuchCmd> not understood!"}, {"call"}},
     };
     for (const auto& c : cases) {
