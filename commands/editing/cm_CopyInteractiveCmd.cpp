@@ -429,6 +429,14 @@ void cm_CopyInteractiveCmd::copy()
             }
         }
     }
+    // A copy from a drawing runs in the kernel state's drawing copy mode: 2
+    // for a 3-D drawing, else 1; the former mode comes back afterwards.
+    ow_KernelState& kernel = ow_KernelState::instance();
+    const uint16_t formerCopyMode = kernel.copyDrawingChoice();
+    if (m_drawingCopyMode) {
+        zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
+        kernel.setCopyDrawingChoice(current != nullptr && is3dDrawing(current) ? 2 : 1);
+    }
     vc_SSPCollection<zel_PersistentObject> skip;
     for (std::uint32_t i = 0; i < m_exclusions.count(); ++i)
         skip.insert(m_exclusions.at(i));
@@ -445,6 +453,8 @@ void cm_CopyInteractiveCmd::copy()
     } catch (...) {
         // A failed copy ends quietly; the clipboard reports its own failures.
     }
+    if (m_drawingCopyMode)
+        kernel.setCopyDrawingChoice(static_cast<int16_t>(formerCopyMode));
     creation.reset();
     giu_GuiContext::instance().endBusy();
 }

@@ -13,6 +13,7 @@
 #include "ObjectPairMap.h"
 #include "PError.h"
 #include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
@@ -467,6 +468,13 @@ void owu_PropertyObjectMerge::mergeInto(zel_PropertyObject* newObject, zel_Prope
     using namespace owu_PropertyObjectMerge_cpp;
     if (newObject == nullptr || existing == nullptr || newObject == existing)
         return;
+    // While the links move, adding a sub object keeps its other owners (the
+    // existing object keeps a child that the construction set takes too);
+    // the switch is given back as it was, also after a failure.
+    struct LinksKept {
+        bool was = ow_KernelState::instance().setCopyingLinks(true);
+        ~LinksKept() { ow_KernelState::instance().setCopyingLinks(was); }
+    } linksKept;
     try {
         for (int kind : {int(ow_LinkKind::STRUCTURE), int(ow_LinkKind::COMPOSITE)}) {
             vc_Collection<zel_PropertyObject> subs;

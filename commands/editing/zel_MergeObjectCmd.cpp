@@ -39,6 +39,20 @@ std::string typeOf(zel_PropertyObject* object)
     return object->type().asChar();
 }
 
+// Whether the drawing holds a CAD object (link kind 0x10) of the source.
+bool holdsGraphicOf(zel_PropertyObject* drawing, zel_PropertyObject* source)
+{
+    const zel_TokenString anyType("", ",");
+    vc_Collection<zel_PropertyObject> cadObjects;
+    drawing->collectSubObjectsBySpec(cadObjects, 0x10, anyType, anyType);
+    for (std::uint32_t i = 0; i < cadObjects.count(); ++i) {
+        auto* graphic = dynamic_cast<zel_XObjectGraphic*>(cadObjects.at(i));
+        if (graphic != nullptr && static_cast<zel_PropertyObject*>(graphic->graphicObject()) == source)
+            return true;
+    }
+    return false;
+}
+
 }  // namespace zel_MergeObjectCmd_cpp
 
 zel_MergeObjectCmd::~zel_MergeObjectCmd() = default;
@@ -130,9 +144,11 @@ int zel_MergeObjectCmd::moveLinks(int linkKind, int switches)
             if (owner == nullptr || owner == m_main || present.count(typeOf(owner)) != 0)
                 continue;
             owner->removeSubObject(m_source, linkKind);
-            // A drawing holds the source for its graphics, which move (or not)
-            // with the graphics, not with the owners.
-            if (!all && linkKind == ow_LinkKind::STRUCTURE && typeOf(owner) == "CadDrawing")
+            // A drawing that holds the source for its graphics lets it go;
+            // the graphics move (or not) with the graphic switches, not with
+            // the owners.
+            if (!all && linkKind == ow_LinkKind::STRUCTURE && typeOf(owner) == "CadDrawing" &&
+                holdsGraphicOf(owner, m_source))
                 continue;
             owner->addSubObject(m_main, linkKind);
         }

@@ -27,6 +27,9 @@
 
 namespace zel_PasteCmd_cpp {
 
+// The source unit of this command's reports.
+constexpr const char kUnit[] = "CPASTE";
+
 bool pasteContainerWanted()
 {
     return settings::PasteContainer.on();
@@ -88,12 +91,12 @@ void zel_PasteCmd::preparePasteContainer()
         return;
     // The check-out's copy keeps the same per-user container: one writer
     // finds, empties or makes it for both.
-    m_pasteContainer = gi_CheckOutCopy::preparePasteContainer(project);
+    m_pasteContainer = gi_CheckOutCopy::preparePasteContainer(project, kUnit);
 }
 
 void zel_PasteCmd::releasePasteContainer()
 {
-    gi_CheckOutCopy::releasePasteContainer(m_pasteContainer);
+    gi_CheckOutCopy::releasePasteContainer(m_pasteContainer, zel_PasteCmd_cpp::kUnit);
     m_pasteContainer = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "vc_String.h"
 #include "vc_ValueCollection.h"
 #include "zel_FileReader.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_Magnitude.h"
 #include "zel_ObjectManager.h"
@@ -109,8 +110,15 @@ int zel_RollImportCmd::importFile()
     if (rollPlan == nullptr)
         return 1;
     zel_FileReader reader(fileName);
-    if (!reader.isOpen())
+    if (!reader.isOpen()) {
+        // The user chose the file: a file that cannot be read is told, not
+        // passed over as if it held no rolls.
+        if (zel_InfoManager* view = giu_GuiContext::instance().mainView())
+            view->errorBoxCaption(
+                zel_LangInterface::langStr(L"MENU_IMPORTROLLS").wstr().c_str(), L"%s\n%s",
+                zel_MessageArgs::of(zel_LangInterface::langStr(L"ERROR_FILEOPEN"), vc_String(fileName.asWChar())));
         return 1;
+    }
     while (!reader.eof()) {
         const wchar_t* text = reader.readLine();
         if (text == nullptr)

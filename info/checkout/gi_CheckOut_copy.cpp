@@ -66,9 +66,10 @@ vc_String gi_CheckOutCopy::resetWords(int options)
 
 // --- the paste container ------------------------------------------------------------------------------------
 
-ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* project)
+ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* project, const char* unit)
 {
     using namespace gi_CheckOut_copy_cpp;
+    const char* source = unit != nullptr ? unit : kUnit;
     const vc_String user = vc_Environment::userName();
     if (!settings::PasteContainer.on() || project == nullptr || user.isEmpty())
         return nullptr;
@@ -92,10 +93,10 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
         if (container)
             container->clearObjects();
     } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, nullptr, gi_CheckOut_copy_cpp::kUnit, 4461, 2);
+        ow_model::reportAccessFailure(error, nullptr, source, 4461, 2);
         container = nullptr;
     } catch (...) {
-        ow_model::reportAccessFailure(nullptr, gi_CheckOut_copy_cpp::kUnit, 4461, 2);
+        ow_model::reportAccessFailure(nullptr, source, 4461, 2);
         container = nullptr;
     }
     if (container == nullptr) {
@@ -106,10 +107,10 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
             made->setType(zel_String("CTN-PASTE"));
             container = made;
         } catch (const PError& error) {
-            ow_model::reportAccessFailure(error, nullptr, gi_CheckOut_copy_cpp::kUnit, 4475, 2);
+            ow_model::reportAccessFailure(error, nullptr, source, 4475, 2);
             container = nullptr;
         } catch (...) {
-            ow_model::reportAccessFailure(nullptr, gi_CheckOut_copy_cpp::kUnit, 4475, 2);
+            ow_model::reportAccessFailure(nullptr, source, 4475, 2);
             container = nullptr;
         }
     }
@@ -118,8 +119,9 @@ ow_NamedContainer* gi_CheckOutCopy::preparePasteContainer(zel_PropertyObject* pr
     return container;
 }
 
-void gi_CheckOutCopy::releasePasteContainer(ow_NamedContainer*& container)
+void gi_CheckOutCopy::releasePasteContainer(ow_NamedContainer*& container, const char* unit)
 {
+    const char* source = unit != nullptr ? unit : gi_CheckOut_copy_cpp::kUnit;
     if (container == nullptr)
         return;
     ow_GlobalContext& context = ow_GlobalContext::instance();
@@ -134,9 +136,9 @@ void gi_CheckOutCopy::releasePasteContainer(ow_NamedContainer*& container)
             container = nullptr;
         }
     } catch (const PError& error) {
-        ow_model::reportAccessFailure(error, nullptr, gi_CheckOut_copy_cpp::kUnit, 4512, 2);
+        ow_model::reportAccessFailure(error, nullptr, source, 4512, 2);
     } catch (...) {
-        ow_model::reportAccessFailure(nullptr, gi_CheckOut_copy_cpp::kUnit, 4512, 2);
+        ow_model::reportAccessFailure(nullptr, source, 4512, 2);
     }
 }
 

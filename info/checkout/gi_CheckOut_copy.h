@@ -44,12 +44,14 @@ public:
     // With "PASTECONTAINER" "ON", a project and a user name: the user's paste
     // container ("CTN-PASTE" named after the user) in the project's database,
     // emptied, or a new one; it becomes the current paste container unless
-    // another one is current already. Null when there is none.
-    static ow_NamedContainer* preparePasteContainer(zel_PropertyObject* project);
+    // another one is current already. Null when there is none. A database
+    // failure is reported under the caller's source unit (null: the
+    // check-out's).
+    static ow_NamedContainer* preparePasteContainer(zel_PropertyObject* project, const char* unit = nullptr);
     // Takes the container out of the current place when it is the current one
     // (a container another part made current stays), and deletes it when it
     // holds nothing (container becomes null then). Nothing for null.
-    static void releasePasteContainer(ow_NamedContainer*& container);
+    static void releasePasteContainer(ow_NamedContainer*& container, const char* unit = nullptr);
 
     // --- the copy options, in the order the run calls them ---
 

@@ -27,6 +27,18 @@ bool chooseUserFile(bool open, const wchar_t* filter, vc_String& path)
                                                  proposedFile(), vc_String(filter), path);
 }
 
+// A file that was not written or not read is told: the user would
+// otherwise take the missing file, or the users left as they were, for the
+// work done.
+void tellFailure(const wchar_t* entry, const wchar_t* text, const vc_String& path)
+{
+    zel_InfoManager* view = giu_GuiContext::instance().mainView();
+    if (view == nullptr)
+        return;
+    view->errorBoxCaption(zel_LangInterface::langStr(entry).wstr().c_str(),
+                          zel_LangInterface::langStr(text).wstr().c_str(), zel_MessageArgs::of(path));
+}
+
 }  // namespace zel_WorldObjectInfo_userfile_cpp
 
 namespace wuf = zel_WorldObjectInfo_userfile_cpp;
@@ -36,7 +48,8 @@ void zel_WorldObjectInfo::writeUserData(VMenuItem&)
     vc_String path;
     if (!wuf::chooseUserFile(false, L"Exportfile (*.txt)|*.txt|*.*|*.*||", path))
         return;
-    cm_ExportUserRigths().exportUsers(path);
+    if (cm_ExportUserRigths().exportUsers(path) != 1)
+        wuf::tellFailure(L"MENU_WRITE_USR_DATA", L"TEXT_USERS_NOTWRITTEN", path);
 }
 
 void zel_WorldObjectInfo::readUserData(VMenuItem&)
@@ -48,5 +61,6 @@ void zel_WorldObjectInfo::readUserData(VMenuItem&)
     vc_String path;
     if (!wuf::chooseUserFile(true, L"Importfile (*.txt)|*.txt|*.*|*.*||", path))
         return;
-    cm_ExportUserRigths().importUsers(path);
+    if (cm_ExportUserRigths().importUsers(path) != 1)
+        wuf::tellFailure(L"MENU_READ_USR_DATA", L"TEXT_USERS_NOTREAD", path);
 }

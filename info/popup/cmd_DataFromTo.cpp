@@ -69,11 +69,13 @@ int cmd_DataFromTo::transfer(zel_PropertyObject* source, zel_PropertyObject* tar
     if (clipBoards == nullptr)
         return takeOver(source, target);
     // The copies first: when they cannot be made the old components are
-    // still there and nothing has changed.
+    // still there and nothing has changed. They go under the target as a
+    // paste puts them (the object manager's link rule), not forced into
+    // components.
     vc_Collection<zel_PropertyObject> copies;
     const bool pasted =
         clipBoards->copyAndPaste(zel_UcString(vc_Environment::userName().asWChar()), sourceParts, target, copies,
-                                 vc_String(L"resetVisibility;resetCounter"), true, nullptr);
+                                 vc_String(L"resetVisibility;resetCounter"), false, nullptr);
     if (!pasted) {
         if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
             errors->reportAndShow(zel_UcString(text(L"INFO_DATATOFROM_COMPONENTS_NOTREPLACED").c_str()));

@@ -9,6 +9,7 @@
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "cmd_DataFromTo.h"
+#include "gi_CheckOutMerge.h"
 #include "giu_GuiContext.h"
 #include "giu_SpecialLink.h"
 #include "ow_Database.h"
@@ -559,6 +560,14 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
             if (m_tableRefill)
                 m_tableRefill(this);
         }
+        // Copies that stand for objects the project has already merge into
+        // them: a construction set's by the standard rules, any other by the
+        // database copy's. The copies are merged, never the dragged
+        // originals, which would otherwise be merged into their own copies.
+        if (pasted.count() > 0)
+            gi_CheckOutMerge::mergeObjects(pasted,
+                                           typeIs(draggedObject, "ZEL-CSET") ? vc_String() : vc_String(L"\\DBCOPY.MRG"),
+                                           this, true, true, true, true);
     }
     return true;
 }

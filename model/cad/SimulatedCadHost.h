@@ -237,6 +237,9 @@ public:
     int getWideStringArgument(zel_UcString& text, int index, int& next) override;
     int getPointArgument(zel_Point& point, int index, int& next) override;
     int getEntityArgument(EntityName& entity, int index, int& next) override;
+    // The persistent object an entity stands for: the one its "LOID" value
+    // names while the two are linked (null for none).
+    zel_PropertyObject* objectOfEntity(const EntityName& entity) override;
     int getPointListArgument(vc_Collection<zel_Point>& points, int index, int& next) override;
     // The explorer's answers handed back, logged: "setExplorerValue <v>",
     // "setExplorerPoint <x> <y> <z> <picked>", "insertObjectByLoid <loid>",

@@ -4,6 +4,10 @@
 
 #include "SimulatedCadHostText.h"
 
+#include "QBRDatabaseMgr.h"
+#include "ow_Database.h"
+#include "zel_PropertyObject.h"
+
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
 #include "vc_Split.h"
@@ -105,6 +109,24 @@ int SimulatedCadHost::getEntityArgument(EntityName& entity, int index, int& next
     entity.words[0] = end != nullptr && *end == L'\0' ? static_cast<std::int64_t>(number) : 0;
     next = index + 1;
     return 1;
+}
+
+zel_PropertyObject* SimulatedCadHost::objectOfEntity(const EntityName& entity)
+{
+    if (!call("objectOfEntity", std::to_string(entity.words[0])))
+        return nullptr;
+    for (const cad::Entity* one : m_drawing.entities()) {
+        wchar_t* end = nullptr;
+        const unsigned long long number = std::wcstoull(one->handle.c_str(), &end, 16);
+        if (one->handle.empty() || end == nullptr || *end != L'\0' ||
+            static_cast<std::int64_t>(number) != entity.words[0])
+            continue;
+        const std::optional<std::wstring> loid = data(one->handle, L"LOID");
+        if (!loid || loid->empty())
+            return nullptr;
+        return dynamic_cast<zel_PropertyObject*>(theDatabase().objectFromLoid(zel_String(vc_toAscii(*loid).c_str())));
+    }
+    return nullptr;
 }
 
 int SimulatedCadHost::getPointListArgument(vc_Collection<zel_Point>& points, int index, int& next)

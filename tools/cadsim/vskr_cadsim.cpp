@@ -60,6 +60,7 @@
 #include "cad_Geometry.h"
 #include "cadsim_edits.h"
 #include "cm_StartUp.h"
+#include "giu_GuiContext.h"
 #include "giu_StartUp.h"
 #include "odb_admin.h"
 #include "ow_Database.h"
@@ -88,6 +89,7 @@
 #include "zel_ConnectionPoint.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_Line.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
@@ -1304,6 +1306,13 @@ int main(int argc, char** argv)
             ui::Core::instance().setPresenter(&screen);
             const std::unique_ptr<CadSimScreen, void (*)(CadSimScreen*)> screenShown(
                 &screen, [](CadSimScreen*) { ui::Core::instance().setPresenter(nullptr); });
+
+            // The information program's own information manager answers the commands that show an
+            // object's information or open its editor: their windows come up on the host's screen.
+            zel_InfoSystemManager information(false);
+            giu_GuiContext::instance().setMainView(&information);
+            const std::unique_ptr<zel_InfoSystemManager, void (*)(zel_InfoSystemManager*)> informationShown(
+                &information, [](zel_InfoSystemManager*) { giu_GuiContext::instance().setMainView(nullptr); });
 
             SimulatedCadHost host(std::move(drawing));
             host.drawingFilePath = vc_fromUtf8(drawingPath);

@@ -487,6 +487,19 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
         {"message SelectProjectCmd", {"call startHostCommand", "call endHostCommand"}, {"window"}},
         // The graphics update has the host select the drawing's entities (and then reads their owners).
         {"message UpdtGrCmd", {"call startHostCommand", "call selectDrawingEntities", "call endHostCommand"}, {"told"}},
+        // The information of the objects at the host's point, and the object dialog of an argument's object,
+        // come up through the information program's own information manager.
+        {"message ObjectInfoCmd",
+         {"call selectAtPoint (0,0,0) 0", "call highlightObjects P-101 1", "window \"test\" closed"},
+         {"told"}},
+        {"message ObjectDataCmd @10",
+         {"call getEntityArgument 1", "call objectOfEntity 16", "window \"ObjectGraphic Edit\" closed"},
+         {"told"}},
+        {"message ObjectDataCmd", {"call getEntityArgument 1", "call getStringArgument 1"}, {"window"}},
+        // The switch starts on: the first message turns it off and says so on the host's command line.
+        {"message Switch3DGr", {"call message \n Achtung:  Die 3D - Generierung wurde ausgeschaltet !!!"}, {"told"}},
+        // With the information manager as main view the table of the host's selection comes up.
+        {"message OpenTable", {"call startHostCommand", "window \"Table\" closed"}, {"told"}},
         {"message NoSuchCmd", {"told Message <NoSuchCmd> not understood!"}, {"call"}},
     };
     for (const auto& c : cases) {

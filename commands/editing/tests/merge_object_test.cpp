@@ -101,6 +101,36 @@ TEST_F(MergeObjectTest, SwitchBitsChooseWhatMovesToTheMainObject)
     }
 }
 
+// With "missing owners" of the structure, a drawing that holds a graphic of
+// the source gives the source up without taking the main object (its
+// graphics follow the graphic switches); a drawing holding none of its
+// graphics is an owner like any other and takes the main object.
+TEST_F(MergeObjectTest, ADrawingHoldingTheSourcesGraphicLetsItGoWithoutTakingTheMainObject)
+{
+    build(L"-drawings");
+    ASSERT_EQ(std::string(drawing->type().asChar()), "CadDrawing");
+    zel_CadDrawing* other = makeIn<zel_CadDrawing>(project());
+    other->setName(zel_UcString(L"D2"));
+    drawing->addSubObject(source, ow_LinkKind::STRUCTURE);
+    other->addSubObject(source, ow_LinkKind::STRUCTURE);
+    giveGraphic(source, twoD, drawing);
+    db->commit();
+    zel_MergeObjectCmd command;
+    command.setObjects(source, main);
+    command.setStructureSwitches(0x4);
+    EXPECT_EQ(command.run(), 1);
+    const auto holds = [](zel_PropertyObject* owner, zel_PropertyObject* object) {
+        vc_Collection<zel_PropertyObject> subs;
+        owner->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        return subs.indexOf(object) >= 0;
+    };
+    // The drawing still lists the source through the graphic it shows (the
+    // graphic switches moved none), but does not take the main object.
+    EXPECT_FALSE(holds(drawing, main)) << "the drawing with the source's graphic";
+    EXPECT_FALSE(holds(other, source));
+    EXPECT_TRUE(holds(other, main)) << "the drawing without one is re-linked";
+}
+
 TEST_F(MergeObjectTest, RunsThatMustChangeNothing)
 {
     build(L"-n");

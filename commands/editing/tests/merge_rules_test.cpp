@@ -9,12 +9,16 @@
 #include "CmdSystem.h"
 #include "PClass.h"
 #include "gi_CheckOutMerge.h"
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
 #include "owu_PropertyObjectMerge.h"
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
 #include "vc_FileReader.h"
 #include "win_test_support.h"
 #include "zel_ClipBoardManager.h"
+#include "zel_ObjectManager.h"
+#include "zel_TokenString.h"
 
 #include <gtest/gtest.h>
 
@@ -342,6 +346,33 @@ TEST_F(MergeRulesTest, AConstructionSetTakesTheMovedChildrenUnlessItRemovesMajor
         EXPECT_EQ(merge.mergedInto(newPump), oldPump);
         EXPECT_EQ(names(set, ow_LinkKind::STRUCTURE, false), c.added ? "Motor" + narrow(suffix) : "-");
     }
+}
+
+// Under a rule that lets a motor have one owner of the listed types, the
+// construction set taking the moved motor must not take it from the pump it
+// was merged into: while the links move, a child keeps its other owners.
+TEST_F(MergeRulesTest, AMovedChildKeepsTheObjectItWasMergedIntoWhenTheConstructionSetTakesIt)
+{
+    build(L"-rule");
+    zel_WorldObject* set = make(plant, "ZEL-CSET", L"Set");
+    db->commit();
+    auto* objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
+    ow_GlobalContext::instance().setObjectManager(objects);
+    objects->addLinkType(zel_TokenString("ZEL-PUMP,ZEL-CSET;ZEL-MOTR;1:n;STRUCTURE;", ";"));
+    zel_ObjectManager::discardSessionTables();
+    auto config = configIn("keyed");
+    vc_Collection<zel_PropertyObject> list;
+    list.append(set);
+    list.appendAll(newObjects());
+    owu_PropertyObjectMerge merge;
+    const bool merged = merge.mergeObjects(list, vc_String(L"\\PRJCOPY.MRG"), nullptr, true, true, true, false);
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    zel_ObjectManager::discardSessionTables();
+    ASSERT_TRUE(merged);
+    EXPECT_EQ(merge.mergedInto(newPump), oldPump);
+    EXPECT_EQ(names(set, ow_LinkKind::STRUCTURE, false), "Motor" + narrow(suffix));
+    EXPECT_EQ(names(oldPump, ow_LinkKind::STRUCTURE, false), "Motor" + narrow(suffix)) << "the pump keeps its motor";
+    EXPECT_FALSE(ow_KernelState::instance().isCopyingLinks()) << "the switch is given back";
 }
 
 // The failures written to the error file.

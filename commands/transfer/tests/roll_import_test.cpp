@@ -4,6 +4,9 @@
 
 #include "CmdSystem.h"
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
+#include "zel_InfoSystemManager.h"
+#include "zel_LangInterface.h"
 #include "zel_RollImportCmd.h"
 
 namespace roll_import_test {
@@ -118,9 +121,31 @@ TEST_F(RollImport, TheCommandAsksForTheFile)
     commands->runCommand("zel_RollImportCmd", plan, nullptr);
     EXPECT_EQ(subs(plan).size(), 2u);
 
+    // A chosen file that cannot be read (gone since the choice, or not
+    // readable by the user) is told in a box naming it.
+    struct Boxes : zel_InfoSystemManager {
+        Boxes() : zel_InfoSystemManager(false) {}
+        int errorBoxCaption(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override
+        {
+            std::wstring text = std::wstring(caption) + L"|" + format;
+            for (const zel_MessageArgs::Arg& arg : args.values())
+                text += L"|" + arg.text;
+            shown.push_back(text);
+            return 1;
+        }
+        std::vector<std::wstring> shown;
+    } boxes;
+    zel_InfoManager* before = giu_GuiContext::instance().mainView();
+    giu_GuiContext::instance().setMainView(&boxes);
+    const std::wstring missing = vc_String(dir.file("missing.rg2").c_str()).wstr();
     zel_RollImportCmd command(plan);
-    command.fileName = zel_UcString(vc_String(dir.file("missing.rg2").c_str()).wstr().c_str());
+    command.fileName = zel_UcString(missing.c_str());
     EXPECT_EQ(command.importFile(), 1) << "a file that cannot be opened ends the command";
+    giu_GuiContext::instance().setMainView(before);
+    EXPECT_EQ(subs(plan).size(), 2u) << "nothing more read";
+    const auto lang = [](const wchar_t* key) { return zel_LangInterface::langStr(key).wstr(); };
+    EXPECT_EQ(boxes.shown, std::vector<std::wstring>{lang(L"MENU_IMPORTROLLS") + L"|%s\n%s|" + lang(L"ERROR_FILEOPEN") +
+                                                     L"|" + missing});
 }
 
 }  // namespace roll_import_test

@@ -56,8 +56,19 @@ public:
         return button;
     }
 
+    int errorBoxCaption(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override
+    {
+        std::wstring text =
+            std::wstring(caption != nullptr ? caption : L"") + L"|" + (format != nullptr ? format : L"");
+        for (const zel_MessageArgs::Arg& arg : args.values())
+            text += L"|" + arg.text;
+        errors.push_back(text);
+        return 1;
+    }
+
     bool editorAnswer = true;
     bool yes = true;
+    std::vector<std::wstring> errors;
     int button = 1;
     std::vector<zel_PropertyObject*> edited;
     std::vector<std::wstring> questions;

@@ -9,6 +9,7 @@
 #include "ow_User.h"
 #include "vc_DbObject.h"
 #include "vc_NeutralFile.h"
+#include "zel_LangInterface.h"
 #include "zel_WorldObjectInfo.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,41 @@ TEST_F(UserFileTest, TheCommandsAskForTheFile)
     EXPECT_EQ(structure(), before);
     ASSERT_FALSE(view->questions.empty());
     EXPECT_EQ(view->questions.back(), L"no||YESNO_USERIMPORT");
+}
+
+// A file the entry could not write, or a file it could not read, is told
+// in a box that names it; a file written and read is not.
+TEST_F(UserFileTest, TheEntriesTellTheUserWhenNothingWasWrittenOrRead)
+{
+    const auto lang = [](const wchar_t* key) { return zel_LangInterface::langStr(key).wstr(); };
+    const std::string good = dir.file("users.txt");
+    const std::string nowhere = dir.file("no such folder/users.txt");
+    const std::string bad = dir.file("bad.txt");
+    std::ofstream(bad, std::ios::binary) << "hello\r\n";
+    const std::vector<std::string> before = structure();
+    struct Case {
+        const char* what;
+        bool write;
+        std::string path;
+        std::vector<std::wstring> errors;
+    };
+    const std::wstring written = lang(L"MENU_WRITE_USR_DATA") + L"|" + lang(L"TEXT_USERS_NOTWRITTEN") + L"|";
+    const std::wstring read = lang(L"MENU_READ_USR_DATA") + L"|" + lang(L"TEXT_USERS_NOTREAD") + L"|";
+    const Case cases[] = {
+        {"written", true, good, {}},
+        {"a folder that is not there", true, nowhere, {written + vc_String(nowhere.c_str()).wstr()}},
+        {"read back", false, good, {}},
+        {"not a user file", false, bad, {read + vc_String(bad.c_str()).wstr()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view->errors.clear();
+        view->yes = true;
+        core.script().answerText(1, vc_String(c.path.c_str()).wstr());
+        run(top, c.write ? &Self::writeUserData : &Self::readUserData);
+        EXPECT_EQ(view->errors, c.errors);
+        EXPECT_EQ(structure(), before) << "the users as they were";
+    }
 }
 
 }  // namespace user_exchange_file_test_cpp

@@ -7,6 +7,7 @@
 #include "tree_events_support.h"
 
 #include "PClass.h"
+#include "gi_CheckOutMerge.h"
 #include "ui_TreeDrag.h"
 #include "zel_CadDrawing.h"
 #include "zel_InfoLine.h"
@@ -277,6 +278,62 @@ TEST_F(DragEvents, ACopyDropAsksForTheStructureAndCancelPastesNothing)
     holdKeys({ui::kKeyControl}, false);
     EXPECT_TRUE(ui::Core::instance().script().empty()) << "the structure question was asked";
     EXPECT_EQ(subCount(area2, kLinked), before);
+}
+
+// A copy drop hands the copies it pasted, never the dragged original, to
+// the merge by the database copy's rules, with the view as the owner of the
+// choice; a drop that pasted nothing merges nothing.
+TEST_F(DragEvents, ACopyDropMergesThePastedCopiesByTheDatabaseCopysRules)
+{
+    struct Call {
+        std::vector<zel_PropertyObject*> objects;
+        std::wstring file;
+        VWindow* parent;
+        bool allSwitches;
+    };
+    std::vector<Call> calls;
+    const gi_CheckOutMerge::Merge previous = gi_CheckOutMerge::setMerge(
+        [&](const vc_Collection<zel_PropertyObject>& objects, const vc_String& file, VWindow* parent, bool deleter,
+            bool graphics, bool connections, bool deleteMerged) {
+            Call call{{}, file.wstr(), parent, deleter && graphics && connections && deleteMerged};
+            for (std::uint32_t i = 0; i < objects.count(); ++i)
+                call.objects.push_back(objects.at(i));
+            calls.push_back(call);
+            return true;
+        });
+    struct Case {
+        const char* what;
+        zel_PropertyObject* dragged;
+        std::vector<int> answers;  // the structure question's buttons
+        std::size_t merges;
+    };
+    const Case cases[] = {
+        {"a valve copied", valve, {}, 1},
+        {"a unit whose structure question is cancelled", unit1, {3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls.clear();
+        zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+        ui::Core::instance().script().clear();
+        for (int answer : c.answers)
+            ui::Core::instance().script().answer(answer);
+        holdKeys({ui::kKeyControl});
+        dragAndDrop(view, c.dragged, area2);
+        holdKeys({ui::kKeyControl}, false);
+        ASSERT_EQ(calls.size(), c.merges);
+        if (c.merges == 0)
+            continue;
+        ASSERT_EQ(calls[0].objects.size(), 1u);
+        zel_PropertyObject* copy = calls[0].objects[0];
+        EXPECT_NE(copy, c.dragged) << "the copy, not the original";
+        EXPECT_TRUE(holds(area2, copy, kLinked)) << "the copy pasted under the target";
+        EXPECT_TRUE(copy->type() == c.dragged->type());
+        EXPECT_EQ(calls[0].file, L"\\DBCOPY.MRG");
+        EXPECT_EQ(calls[0].parent, static_cast<VWindow*>(view));
+        EXPECT_TRUE(calls[0].allSwitches);
+    }
+    gi_CheckOutMerge::setMerge(previous);
 }
 
 TEST_F(DragEvents, InsertModeCyclesWithTabAndStaysOnAfterADrop)
