@@ -150,9 +150,10 @@ public:
     virtual bool suppressesDrawingScale() { return false; }
     virtual void deselectEntity(const zel_UcString& /*handle*/) {}
     virtual void selectEntity(const zel_UcString& /*handle*/) {}
-    // A host variable ("IS_DRAWING_OPEN": "YES" or not); value comes in with
-    // a preset and is left as it is when the host does not know the name.
-    virtual void getVariable(int /*scope*/, const zel_UcString& /*name*/, zel_UcString& /*value*/) {}
+    // A host variable ("IS_DRAWING_OPEN": "YES" or not): true and its value
+    // when the host knows the name; otherwise false, and value keeps the
+    // preset it came in with.
+    virtual bool getVariable(int /*scope*/, const zel_UcString& /*name*/, zel_UcString& /*value*/) { return false; }
     // Opens drawing in the host (at the entity of handle when one is given);
     // an opaque context for closeDrawing, null when it was not opened.
     virtual void* openDrawing(zel_CadDrawing* /*drawing*/, const zel_UcString* /*handle*/, int /*mode*/)

@@ -115,22 +115,6 @@ bool zel_DelXCadCmd::purgeUnusedGraphics()
     return false;
 }
 
-bool zel_DelXCadCmd::isLastRealGraphic(zel_ObjectWithGraphic* object, zel_XObjectGraphic* graphic)
-{
-    using namespace zel_DelXCadCmd_cpp;
-    auto counted = m_realGraphics.find(object);
-    if (counted == m_realGraphics.end()) {
-        vc_Collection<zel_XObjectGraphic> graphics;
-        object->getObjectGraphics(graphics);
-        int real = 0;
-        for (std::uint32_t i = 0; i < graphics.count(); ++i)
-            if (graphics.at(i) != nullptr && !isText(graphics.at(i)->reality()))
-                ++real;
-        counted = m_realGraphics.emplace(object, real).first;
-    }
-    return !isText(graphic->reality()) && counted->second <= 1;
-}
-
 bool zel_DelXCadCmd::removeEmptyGraphics()
 {
     using namespace zel_DelXCadCmd_cpp;
@@ -154,7 +138,7 @@ bool zel_DelXCadCmd::removeEmptyGraphics()
                 bool last = false;
                 if (!isText(entry->getGraphicKey().getReality())) {
                     owner = graphic->graphicObject();
-                    last = owner != nullptr && isLastRealGraphic(owner, graphic);
+                    last = owner != nullptr && owner->isLastMainGraphic(graphic);
                 }
                 m_deleter.deleteObject(graphic, 0, false, false, false);
                 // The deleter may keep a graphic it cannot change and still
@@ -163,7 +147,6 @@ bool zel_DelXCadCmd::removeEmptyGraphics()
                 // offered for deletion.
                 if (owner == nullptr || !hasLeft(graphic, owner))
                     continue;
-                --m_realGraphics[owner];
                 if (last && m_listed.insert(owner).second)
                     m_objectsWithoutGraphic.append(owner);
             } catch (const PError& error) {

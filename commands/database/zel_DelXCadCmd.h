@@ -13,7 +13,6 @@
 #include "zel_Command.h"
 #include "zel_ObjectDeleter.h"
 
-#include <unordered_map>
 #include <unordered_set>
 
 class zel_ObjectWithGraphic;
@@ -46,11 +45,6 @@ public:
     const vc_Collection<zel_ObjectWithGraphic>& objectsWithoutGraphic() const { return m_objectsWithoutGraphic; }
 
 private:
-    // Whether the graphic is the last real one its object still has. The
-    // objects' real graphics are counted once and kept up to date as
-    // graphics are deleted, so that the stage costs one walk over each
-    // object's graphics however many of them go.
-    bool isLastRealGraphic(zel_ObjectWithGraphic* object, zel_XObjectGraphic* graphic);
     // Whether the deleter took the graphic away from its object (destroyed,
     // in the waste basket or unlinked).
     static bool hasLeft(zel_XObjectGraphic* graphic, zel_ObjectWithGraphic* owner);
@@ -60,5 +54,4 @@ private:
     vc_Collection<zel_ObjectWithGraphic> m_objectsWithoutGraphic;
     zel_ObjectDeleter m_deleter;
     std::unordered_set<zel_ObjectWithGraphic*> m_listed;
-    std::unordered_map<zel_ObjectWithGraphic*, int> m_realGraphics;
 };

@@ -148,6 +148,12 @@ public:
     // The link kind (a bit) under which member may go below owner; 0 refused.
     int mayLink(zel_PropertyObject* owner, zel_PropertyObject* member);
     int mayAssign(zel_PropertyObject* owner, zel_PropertyObject* member);
+    // The link kind the link table gives for the member's type below the
+    // owner's type, asked alone (none of mayAssign's other rules): 0 for a
+    // missing object, an object below itself or without the link right for
+    // the owner's type. The connection utilities link an object directly
+    // under its only neighbour by it.
+    int dependentLinkKind(zel_PropertyObject* owner, zel_PropertyObject* member);
     int mayGraphicLink(zel_PropertyObject* owner, zel_PropertyObject* member);
     bool mayConnect(zel_PropertyObject* first, zel_PropertyObject* second, zel_XConnectionMarker* firstMarker,
                     zel_XConnectionMarker* secondMarker);

@@ -220,6 +220,13 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
     // still needs its file on disk is assigned nowhere.
     if (auto* entry = dynamic_cast<ow_DbNetwork*>(member); entry && !entry->isInDatabase())
         return 0;
+    return dependentLinkKind(owner, member);
+}
+
+int zel_ObjectManager::dependentLinkKind(zel_PropertyObject* owner, zel_PropertyObject* member)
+{
+    if (!owner || !member || owner == member || !mayLinkType(owner))
+        return 0;
     readLinkDependence();
     ow_DependencyTable* table = ow_GlobalContext::instance().linkDependencies();
     return table ? table->lookup(member->type(), owner->type()) : 0;

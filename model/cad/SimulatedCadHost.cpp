@@ -396,12 +396,15 @@ void SimulatedCadHost::selectEntity(const zel_UcString& handle)
         m_drawing.addToSelection(handleOf(handle));
 }
 
-void SimulatedCadHost::getVariable(int scope, const zel_UcString& name, zel_UcString& value)
+bool SimulatedCadHost::getVariable(int scope, const zel_UcString& name, zel_UcString& value)
 {
     if (!call("getVariable", std::to_string(scope) + " " + vc_toAscii(name)))
-        return;
-    if (const auto known = m_drawing.variable(vc_wide(name)))
-        value = uc(*known);
+        return false;
+    const auto known = m_drawing.variable(vc_wide(name));
+    if (!known)
+        return false;
+    value = uc(*known);
+    return true;
 }
 
 // The host's one drawing is always open; the context handed back is the host itself.

@@ -207,7 +207,7 @@ public:
     bool suppressesDrawingScale() override;
     void deselectEntity(const zel_UcString& handle) override;
     void selectEntity(const zel_UcString& handle) override;
-    void getVariable(int scope, const zel_UcString& name, zel_UcString& value) override;
+    bool getVariable(int scope, const zel_UcString& name, zel_UcString& value) override;
     void* openDrawing(zel_CadDrawing* drawing, const zel_UcString* handle, int mode) override;
     void closeDrawing(void* context, int mode) override;
     void takeEntity(const zel_UcString& handle) override;

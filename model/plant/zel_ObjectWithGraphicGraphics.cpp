@@ -241,7 +241,11 @@ bool zel_ObjectWithGraphic::isLastMainGraphic(zel_XObjectGraphic* graphic)
         const int reality = candidate->reality();
         return reality != zel_GraphicKey::Text && reality != zel_GraphicKey::Layout;
     };
-    if (!graphic || !isMain(graphic))
+    // A graphic that cannot be read counts as none (reported), the given one as the others.
+    bool counts = false;
+    if (graphic)
+        ow_model::guardAccess(this, kUnit, __LINE__, [&] { counts = isMain(graphic); });
+    if (!counts)
         return false;
     bool other = false;
     for (std::size_t i = 0; i < pObjGraphics.size() && !other; ++i)

@@ -11,13 +11,11 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
-#include "ow_DependencyTable.h"
 #include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
 #include "ow_ModelGuards.h"
 #include "ow_PropertyDefinition.h"
-#include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
 #include "ow_accessData.h"
 #include "owu_ConnectionManager.h"
@@ -76,20 +74,6 @@ int mayAssign(zel_PropertyObject* major, zel_PropertyObject* sub)
 {
     zel_ObjectManager* objects = objectManager();
     return objects ? objects->mayAssign(major, sub) : 0;
-}
-
-// The link kind the link-dependence table gives for the sub's type under the major's type, with the link
-// right for the major's type; none of the object manager's other assignment rules.
-int dependentLinkKind(zel_PropertyObject* major, zel_PropertyObject* sub)
-{
-    zel_ObjectManager* objects = objectManager();
-    if (!objects || !major || !sub || major == sub)
-        return 0;
-    if (ow_UserManager* users = ow_UserManager::instance(); users && users->mayLink(major->type()) == 0)
-        return 0;
-    objects->readLinkDependence();
-    ow_DependencyTable* table = ow_GlobalContext::instance().linkDependencies();
-    return table ? table->lookup(sub->type(), major->type()) : 0;
 }
 
 void removeExcluded(vc_Collection<zel_PropertyObject>& objects, bool alsoInvalid)
@@ -338,7 +322,8 @@ int ConnectUtil::assignStructureFromConnections(zel_XObjectGraphic* graphic)
     // A graphic connected to one object alone hangs under it as the link dependence says, lock or not.
     if (neighbours.count() == 1) {
         zel_PropertyObject* only = neighbours.at(0);
-        if (const int kind = dependentLinkKind(only, object))
+        zel_ObjectManager* objects = objectManager();
+        if (const int kind = objects ? objects->dependentLinkKind(only, object) : 0)
             if (only->addSubObject(object, kind) == 1 && !line)
                 setLinkOnConnection(object, kind);
     }

@@ -11,6 +11,7 @@
 
 #include "owu_MLController.h"
 
+#include "owu_ConnectionManager.h"
 #include "owu_MLSupport.h"
 
 #include "ow_GlobalContext.h"
@@ -31,7 +32,6 @@
 #include <cwctype>
 #include <new>
 #include <numeric>
-#include <strings.h>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -611,17 +611,8 @@ vc_String owu_MLController::connectionPointDN(sMLData* line, zel_ConnectionPoint
     return text;
 }
 
+// The numbered points' rule is the piping manager's: one reading of "VCS-CP" and two digits for both.
 bool owu_MLController::connectionPointNumber(const zel_String& typeCode, vc_String& number)
 {
-    number = vc_String();
-    const char* code = typeCode.asChar();
-    if (std::strlen(code) != 8 || strncasecmp(code, "VCS-CP", 6) != 0)
-        return false;
-    const char first = code[6];
-    const char second = code[7];
-    if (first < '0' || first > '9' || second < '0' || second > '9')
-        return false;
-    const char digits[3] = {first, second, 0};
-    number = vc_String(first == '0' ? digits + 1 : digits);
-    return true;
+    return owu_ConnectionManager::connectionPointNumber(vc_String(typeCode.asChar()), number);
 }

@@ -49,8 +49,7 @@ bool is3dConnectionLine(zel_PropertyObject* object)
 bool hostSwitch(zel_XCadEvent& cad, const wchar_t* name)
 {
     zel_UcString value;
-    cad.getVariable(0, zel_UcString(name), value);
-    if (value.length() == 0)
+    if (!cad.getVariable(0, zel_UcString(name), value))
         return false;
     vc_String text(value.asWChar());
     return text.toUpper() == L"ON";

@@ -548,10 +548,12 @@ TEST_F(GenDrawingTest, GeometryUpdateDeletesConnectionsWithoutLengthOnlyInAnOpen
 {
     class VariableHost : public DrawHost {
     public:
-        void getVariable(int, const zel_UcString& name, zel_UcString& value) override
+        bool getVariable(int, const zel_UcString& name, zel_UcString& value) override
         {
-            if (std::wstring(name.asWChar()) == L"IS_DRAWING_OPEN")
-                value = zel_UcString(open.c_str());
+            if (std::wstring(name.asWChar()) != L"IS_DRAWING_OPEN")
+                return false;
+            value = zel_UcString(open.c_str());
+            return true;
         }
         std::wstring open = L"YES";
     };

@@ -14,6 +14,7 @@
 #include "ow_KernelState.h"
 #include "ow_LinkDependencyTable.h"
 #include "ow_User.h"
+#include "ow_UserManager.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
@@ -30,6 +31,7 @@
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cwchar>
 #include <filesystem>
@@ -670,6 +672,64 @@ TEST_F(ObjectManagerTest, TheLinkTableDecidesAfterTheFixedRules)
     linkType("ZEL-UNIT", "ZEL-MOTR", "1:n", "STRUCTURE");
     EXPECT_EQ(manager->mayAssign(unit, motor), 8);
     EXPECT_EQ(manager->mayAssign(plant, pump), 0);
+}
+
+// The link kind of the table asked alone: the fixed rules of mayAssign (two
+// pipe runs, a member that cannot link, a component below a component) do not
+// apply; only a missing object, an object below itself and the link right for
+// the owner's type do. The table is built on the first question.
+TEST_F(ObjectManagerTest, TheDependentLinkKindIsTheLinkTablesAnswerAlone)
+{
+    linkType("ZEL-PRUN,ZEL-PLNT", "ZEL-PRUN", "1:n", "STRUCTURE");
+    linkType("ZEL-PART", "ZEL-PART", "1:n", "COMPOSITE");
+    linkType("ZEL-PLNT", "ZEL-PUMP", "1:n", "STRUCTURE");
+    zel_WorldObject* run1 = world("ZEL-PRUN", L"", 2);
+    zel_WorldObject* run2 = world("ZEL-PRUN", L"", 2);
+    zel_WorldObject* partA = world("ZEL-PART", L"", 2);
+    zel_WorldObject* partB = world("ZEL-PART", L"", 2);
+    zel_WorldObject* plant = world("ZEL-PLNT", L"", 1);
+    zel_WorldObject* pump = world("ZEL-PUMP", L"", 1);
+    zel_WorldObject* noLink = world("ZEL-PUMP", L"", 0);
+    noLink->setCanLink(false);
+    zel_WorldObject* tank = world("ZEL-TANK", L"", 1);
+    recorder->hints.clear();
+
+    struct Case {
+        const char* what;
+        zel_PropertyObject* owner;
+        zel_PropertyObject* member;
+        int kind;
+        int assign;  // mayAssign's answer for the same pair
+    };
+    const Case cases[] = {
+        {"null owner", nullptr, pump, 0, 0},
+        {"null member", plant, nullptr, 0, 0},
+        {"itself", run1, run1, 0, 0},
+        {"two pipe runs", run1, run2, 8, 0},
+        {"component below component", partA, partB, 4, 4},
+        {"a member that cannot link", plant, noLink, 8, 0},
+        {"definition", plant, pump, 8, 8},
+        {"no definition", plant, tank, 0, 0},
+        {"other direction", pump, plant, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(manager->dependentLinkKind(c.owner, c.member), c.kind);
+        EXPECT_EQ(manager->mayAssign(c.owner, c.member), c.assign);
+    }
+    // The table was read once, with its progress texts.
+    const std::wstring reading = zel_LangInterface::langStr(vc_String(L"HINT_READLINKDEPENDENCE")).wstr();
+    EXPECT_EQ(std::count(recorder->hints.begin(), recorder->hints.end(), reading), 1);
+    EXPECT_EQ(recorder->hints.back(), zel_LangInterface::langStr(vc_String(L"HINT_READY")).wstr());
+
+    // Without the link right for the owner's type nothing is linked.
+    ow_UserManager* users = ow_UserManager::instance();
+    ASSERT_NE(users, nullptr);
+    users->setDefaultRightsReadOnly();
+    EXPECT_EQ(manager->dependentLinkKind(plant, pump), 0);
+    EXPECT_EQ(manager->dependentLinkKind(run1, run2), 0);
+    users->restoreDefaultRights();
+    EXPECT_EQ(manager->dependentLinkKind(plant, pump), 8);
 }
 
 // A network entry is assigned only when what it stands for needs no file on

@@ -115,14 +115,14 @@ const std::vector<HostCase>& hostCases()
          "", "", "message Flange placed\n"},
         {"a variable the drawing has", [](Host& h) {
              zel_UcString value(L"NO");
-             h.getVariable(0, u("IS_DRAWING_OPEN"), value);
-             return text(value);
-         }, "YES", "", "getVariable 0 IS_DRAWING_OPEN\n"},
+             const bool known = h.getVariable(0, u("IS_DRAWING_OPEN"), value);
+             return text(value) + (known ? " known" : " unknown");
+         }, "YES known", "", "getVariable 0 IS_DRAWING_OPEN\n"},
         {"a variable it has not keeps the preset", [](Host& h) {
              zel_UcString value(L"NO");
-             h.getVariable(0, u("ZEL_SCALEFACTOR"), value);
-             return text(value);
-         }, "NO", "", "getVariable 0 ZEL_SCALEFACTOR\n"},
+             const bool known = h.getVariable(0, u("ZEL_SCALEFACTOR"), value);
+             return text(value) + (known ? " known" : " unknown");
+         }, "NO unknown", "", "getVariable 0 ZEL_SCALEFACTOR\n"},
         {"a drawing in millimetres", [](Host& h) { return std::to_string(h.usesInches()); }, "0", "", "usesInches\n"},
         {"a drawing in inches", [](Host& h) {
              h.drawing().setVariable(L"UNITS", L"INCH");

@@ -96,7 +96,7 @@ protected:
         return g->findConnectionMarker(zel_String(name));
     }
     // A pipe line along the points, drawn by the host (attached here), with its markers at both ends.
-    zel_XConnection* line(std::initializer_list<zel_Point> points)
+    zel_XConnection* line(const std::vector<zel_Point>& points)
     {
         if (!host.isAttached())
             host.attach();
@@ -165,8 +165,9 @@ TEST_F(SmallOperationsTest, ALineEndGoesOnThroughTheSymbolToTheMarkerInLine)
         std::vector<zel_Point> markers;  // of the symbol; its first is the one the line end is attached to
         bool atStart;                    // the line starts at the symbol, else it ends there
         bool stopShort;
-        std::string course;  // the line afterwards, in the system and in the drawing
-        bool moved;          // the line interface was asked to move the end
+        std::string course;                 // the line afterwards, in the system and in the drawing
+        bool moved;                         // the line interface was asked to move the end
+        std::vector<zel_Point> drawn = {};  // the line's course when not the plain one up to the symbol
     };
     const std::vector<Case> cases = {
         {"the end goes on to the opposite marker", {{15, 0, 0}, {25, 0, 0}}, false, false, "(0,0,0)(25,0,0)", true},
@@ -197,11 +198,21 @@ TEST_F(SmallOperationsTest, ALineEndGoesOnThroughTheSymbolToTheMarkerInLine)
          "(0,0,0)(15,0,0)",
          false},
         {"a symbol of one marker", {{15, 0, 0}}, false, false, "(0,0,0)(15,0,0)", false},
+        // An end segment of no length has no direction: no marker is taken as in line (the plain angle rule
+        // would take the first other marker wherever it lies).
+        {"an end segment of no length moves nothing",
+         {{15, 0, 0}, {15, 8, 0}, {25, 0, 0}},
+         false,
+         false,
+         "(0,0,0)(15,0,0)(15,0,0)",
+         false,
+         {{0, 0, 0}, {15, 0, 0}, {15, 0, 0}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        zel_XConnection* l = c.atStart ? line({zel_Point(15, 0, 0), zel_Point(40, 0, 0)})
-                                       : line({zel_Point(0, 0, 0), zel_Point(15, 0, 0)});
+        zel_XConnection* l = !c.drawn.empty() ? line(c.drawn)
+                             : c.atStart      ? line({zel_Point(15, 0, 0), zel_Point(40, 0, 0)})
+                                              : line({zel_Point(0, 0, 0), zel_Point(15, 0, 0)});
         zel_XObjectGraphic* valve = symbol(c.markers);
         zel_XConnectionMarker* end = c.atStart ? l->getStartMarker() : l->getEndMarker();
         host.clearCalls();

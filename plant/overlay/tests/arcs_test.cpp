@@ -51,6 +51,8 @@ TEST_F(Arcs, DeflectionIsSplitIntoCatalogueBends)
         {"a rest below the tolerance is absorbed", full, 92, {{90, 92}}},
         {"a rest below the minimum shares the last bend", full, 100, {{90, 45}, {90, 55}}},
         {"a whole bend and the smallest that covers the rest", full, 135, {{90, 90}, {45, 45}}},
+        // The rest is a difference of angles: one a hair above a bend's angle is that bend's, not the next one's.
+        {"a rest a hair above a bend's angle takes that bend", full, 120 + 1e-10, {{90, 90}, {30, 30}}},
         {"below the minimum cut angle: one cut bend", full, 12, {{15, 12}}},
         {"nearly straight: no bend", full, 2, {}},
         {"a rest no bend covers stays uncovered", {L"15.0"}, 25, {{15, 7.5}}},
