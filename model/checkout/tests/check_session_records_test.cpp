@@ -795,17 +795,30 @@ TEST_F(CheckSessionChangeCountTest, EveryListOperationEndsTheChangeItBegan)
 
 // The manager's listing of its sessions drops one that holds nothing any
 // more; the manager's change for it ends there too.
-TEST_F(CheckSessionChangeCountTest, TheListingEndsTheChangeThatDropsAnEmptySession)
+// The manager's own operations on its sessions end the changes they take:
+// the listing that drops a session holding nothing any more, and the closing
+// of a session's objects at check-in.
+TEST_F(CheckSessionChangeCountTest, TheManagersSessionOperationsEndTheirChanges)
 {
-    db->commit();
-    vc_Collection<zel_PropertyObject> listed;
-    manager->collectSubObjects(listed, ow_LinkKind::STRUCTURE, types({"VCS-COSS"}), zel_TypeNumberList());
-    EXPECT_LT(listed.indexOf(session), 0);
+    const auto managerHeldAfter = [&](const std::function<void()>& operation) {
+        db->commit();
+        operation();
+        vc_Collection<zel_PersistentObject> changed;
+        db->collectCachedObjects(vc_String(), changed);
+        db->dropUnusedObjects(changed);
+        return changed.indexOf(manager) >= 0;
+    };
+    EXPECT_FALSE(managerHeldAfter([&] {
+        vc_Collection<zel_PropertyObject> copies;
+        auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(zel_UcString(L"c"));
+        manager->checkInSessionObjects(session, copies, closed);
+    })) << "closing a session's objects";
+    EXPECT_FALSE(managerHeldAfter([&] {
+        vc_Collection<zel_PropertyObject> listed;
+        manager->collectSubObjects(listed, ow_LinkKind::STRUCTURE, types({"VCS-COSS"}), zel_TypeNumberList());
+        EXPECT_LT(listed.indexOf(session), 0);
+    })) << "the listing that drops an empty session";
     EXPECT_EQ(manager->sourceSessionCount(), 0u);
-    vc_Collection<zel_PersistentObject> changed;
-    db->collectCachedObjects(vc_String(), changed);
-    db->dropUnusedObjects(changed);
-    EXPECT_LT(changed.indexOf(manager), 0) << "the manager is still held for change";
 }
 
 }  // namespace
