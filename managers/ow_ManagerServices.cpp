@@ -460,35 +460,44 @@ zel_WorldObject* DatabaseManagers::userManagerObject(ow_Database& db)
 
 void DatabaseManagers::updateNetworkEntries(ow_Database& db)
 {
-    // Each remembered object is carried into the entry that mirrors it: the
-    // object names it (of the entries that carry its LOID, the one under its
-    // own database's entry; a root project also by its database's name),
-    // updated with the object's database. One visited set makes every entry
-    // and object count once; an entry that a refresh finds gone is left alone.
-    vc_SSPCollection<zel_PersistentObject> visited;
+    // The entries re-read in this run (each once), and the entries brought up
+    // to date (each once, whichever remembered object reached it first).
     vc_SSPCollection<zel_PersistentObject> refreshed;
+    vc_SSPCollection<zel_PersistentObject> done;
+    // An entry another session has deleted meanwhile is left alone.
+    const auto present = [](zel_PropertyObject* entry, vc_SSPCollection<zel_PersistentObject>& pass) {
+        return entry->refresh(pass) != 0;
+    };
+
+    // The entry of each remembered plant object, as the object itself finds
+    // it (a root project by its database's name), updated naming the
+    // database the object was read from: an entry that no database entry
+    // holds still gets the object's values.
     for (std::size_t i = 0; i < db.rememberedObjects.size(); ++i) {
         try {
             if (db.rememberedObjects[i].is_deleted())
                 continue;
             auto* object = db.rememberedObjects[i].as<zel_PropertyObject>();
-            if (!db.isValidObject(object, true) || !object->is_instance_of(PClassObject<zel_WorldObject>::Pointer()))
+            if (!db.isValidObject(object, true) || !object->is_instance_of(PClassObject<zel_WorldObject>::Pointer(), 1))
                 continue;
             zel_WorldObject* found = static_cast<zel_WorldObject*>(object)->getDatabaseObject();
-            auto* entry = dynamic_cast<ow_DbNetwork*>(found);
-            if (entry && static_cast<zel_PersistentObject*>(entry) != object && entry->refresh(refreshed) != 0)
-                ow_DbNetwork::updateEntry(entry, db.databaseNameOf(object), visited, object,
-                                          db.rememberedFlags.at(uint32_t(i)) ? 1 : 0, -1);
+            if (!found || found == object || !found->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1) ||
+                !present(found, refreshed))
+                continue;
+            ow_DbNetwork::updateEntry(static_cast<ow_DbNetwork*>(found), db.databaseNameOf(object), done, object,
+                                      db.rememberedFlags.at(uint32_t(i)) ? 1 : 0, -1);
         } catch (...) {
             // One object that cannot be had leaves the others to go on.
         }
     }
 
+    // The identifiers re-read their entries in a pass of their own.
+    vc_SSPCollection<zel_PersistentObject> refreshedById;
     const vc_TokenString identifiers(vc_String(db.rememberedIdentifiers.asChar()), vc_String(L"|"));
     for (int i = 0; i < identifiers.wordNumber(); ++i) {
         ow_DbNetwork* entry = db.findDbNetworkByLoid(zel_String(identifiers.word(i).asChar()));
-        if (entry)
-            ow_DbNetwork::updateEntry(entry, vc_String(), visited, nullptr, 1, -1);
+        if (entry && present(entry, refreshedById))
+            ow_DbNetwork::updateEntry(entry, vc_String(), done, nullptr, 1, -1);
     }
 
     for (std::size_t i = 0; i < db.rememberedNetworkEntries.size(); ++i) {
@@ -498,9 +507,9 @@ void DatabaseManagers::updateNetworkEntries(ow_Database& db)
             auto* container = db.rememberedNetworkEntries[i].as<ow_NamedContainer>();
             if (!container || !db.isValidObject(container, true))
                 continue;
-            ow_DbNetwork* entry = db.findDbNetworkByLoid(db.loidText(container));
-            if (entry)
-                ow_DbNetwork::updateEntry(entry, db.databaseNameOf(container), visited, container, 0, -1);
+            ow_DbNetwork* entry = container->databaseEntry();
+            if (entry && present(entry, refreshed))
+                ow_DbNetwork::updateEntry(entry, db.databaseNameOf(container), done, container, 0, -1);
         } catch (...) {
             // As above: only this container is skipped.
         }

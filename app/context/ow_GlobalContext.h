@@ -197,8 +197,6 @@ public:
     void setLinkDependencies(ow_DependencyTable* table) { m_linkDependencies = table; }
     ow_DependencyTable* assignDependencies() const { return m_assignDependencies; }
     void setAssignDependencies(ow_DependencyTable* table) { m_assignDependencies = table; }
-    ow_DependencyTable* cardinalities() const { return m_cardinalities; }
-    void setCardinalities(ow_DependencyTable* table) { m_cardinalities = table; }
     // The object manager's cardinalities of links by dependent and major type,
     // built by it on first use; the object manager deletes it when it drops it.
     ow_LinkDependencyTable* linkDependencyTable() const { return m_linkDependencyTable; }
@@ -270,7 +268,6 @@ private:
     ow_DependencyTable* m_connectDependencies = nullptr;
     ow_DependencyTable* m_linkDependencies = nullptr;
     ow_DependencyTable* m_assignDependencies = nullptr;
-    ow_DependencyTable* m_cardinalities = nullptr;
     ow_LinkDependencyTable* m_linkDependencyTable = nullptr;
     zel_EventListener* m_eventListener = nullptr;
     ow_NamedContainer* m_pasteContainer = nullptr;

@@ -191,7 +191,9 @@ void ow_CheckPrjManager::collectOutSessions(BiLinkVstr<ow_OutSession>& sessions,
             if (session && checkObjectCount(session) == 0) {
                 // A session that holds nothing any more is over.
                 if (prepareChange()) {
+                    dirty();
                     sessions.remove(session);
+                    noteChangeDone();
                     dropped = true;
                 }
             } else if (session) {

@@ -372,8 +372,11 @@ protected:
 
 private:
     friend class zel_Project;  // registers an inverse pair
+    // The project name is the current project's unless one is given (the
+    // record a session is made from names its own).
     ow_OutSession* openSession(const zel_UcString& name, const char* type, const zel_UcString& user,
-                               const zel_String& database, BiLinkVstr<ow_OutSession>& into);
+                               const zel_String& database, BiLinkVstr<ow_OutSession>& into,
+                               const zel_UcString* project = nullptr);
     template <class Session>
     bool removeSession(BiLinkVstr<Session>& sessions, Session* session, bool deleteSession, bool prepareFirst);
     template <class Session>

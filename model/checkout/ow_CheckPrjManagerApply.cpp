@@ -499,7 +499,9 @@ bool ow_CheckPrjManager::checkInSessionObjects(ow_OutSession* sourceSession,
 {
     if (!sourceSession)
         return false;
-    prepareChange();
+    // The change taken here ends on the way out: a manager left counted as
+    // in use would never be released early again.
+    const bool changeable = prepareChange();
     std::vector<std::pair<Ref, Ref>> moved;
     for (uint32_t i = objects.count(); i-- > 0;) {
         zel_PropertyObject* source = objects.at(i) ? objectFromLoidWords(objects.at(i)) : nullptr;
@@ -508,7 +510,7 @@ bool ow_CheckPrjManager::checkInSessionObjects(ow_OutSession* sourceSession,
         if (source && source->restoreSavedLoid(oldWords, newWords))
             moved.emplace_back(oldWords, newWords);
     }
-    if (!moved.empty() && prepareChange()) {
+    if (!moved.empty() && changeable) {
         dirty();
         for (VEList<o_double>* list : {&pChgObj, &pMajObj, &pSubObj, &pDelObj})
             for (std::size_t i = 0; i < list->size(); ++i) {
@@ -520,8 +522,9 @@ bool ow_CheckPrjManager::checkInSessionObjects(ow_OutSession* sourceSession,
                     }
             }
         freeDeletionCache();
-        noteChangeDone();
     }
+    if (changeable)
+        noteChangeDone();
     vc_SSPCollection<zel_PropertyObject> checkedIn;
     for (uint32_t i = 0; i < objects.count(); ++i)
         if (objects.at(i))

@@ -573,13 +573,14 @@ void ow_CheckPrjManager::dropDeletedObjects(const std::vector<int64_t>& deleted)
 // --- session records ---------------------------------------------------------------------------------------
 
 ow_OutSession* ow_CheckPrjManager::openSession(const zel_UcString& name, const char* type, const zel_UcString& user,
-                                               const zel_String& database, BiLinkVstr<ow_OutSession>& into)
+                                               const zel_String& database, BiLinkVstr<ow_OutSession>& into,
+                                               const zel_UcString* project)
 {
     // Asked first, so that no record is made that cannot be linked.
     if (!prepareChange())
         return nullptr;
     zel_PropertyObject* current = ow_GlobalContext::instance().currentProject();
-    const zel_UcString projectName = current ? current->name() : zel_UcString(L"");
+    const zel_UcString projectName = project ? *project : current ? current->name() : zel_UcString(L"");
     ow_OutSession* session = nullptr;
     {
         ow_model::DefaultDatabaseSwitch here(this);
@@ -646,7 +647,9 @@ ow_OutSession* ow_CheckPrjManager::createOutSessionFrom(zel_PropertyObject* from
         return nullptr;
     const vc_String user = from->getPropertyValue(L"USERNAME");
     const vc_String db = from->getPropertyValue(L"LOCAL_DB");
-    return createOutSession(zel_String(from->name().asWChar()), zel_UcString(user.asWChar()), zel_String(db.asChar()));
+    const zel_UcString project(from->getPropertyValue(L"LOCAL_PRJ").asWChar());
+    return openSession(from->name(), "VCS-COSS", zel_UcString(user.asWChar()), zel_String(db.asChar()), pCheckSource,
+                       &project);
 }
 
 ow_OutSession* ow_CheckPrjManager::createTargetSessionFrom(zel_PropertyObject* from)
@@ -655,7 +658,9 @@ ow_OutSession* ow_CheckPrjManager::createTargetSessionFrom(zel_PropertyObject* f
         return nullptr;
     const vc_String user = from->getPropertyValue(L"USERNAME");
     const vc_String db = from->getPropertyValue(L"LOCAL_DB");
-    return createTargetSession(from->name(), zel_UcString(user.asWChar()), zel_String(db.asChar()));
+    const zel_UcString project(from->getPropertyValue(L"LOCAL_PRJ").asWChar());
+    return openSession(from->name(), "VCS-CISS", zel_UcString(user.asWChar()), zel_String(db.asChar()), pCheckTarget,
+                       &project);
 }
 
 ow_OutSession* ow_CheckPrjManager::findTargetSession(const std::function<bool(ow_OutSession*)>& takeObjects)

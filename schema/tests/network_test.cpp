@@ -11,6 +11,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "ow_NamedContainer.h"
+#include "zel_RootProject.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -50,13 +51,20 @@ protected:
         return object;
     }
 
-    // The network entry of the project database in the system database.
-    ow_DbNetwork* makeEntry(zel_PersistentObject* standsFor)
+    // The network entry of the project database in the system database,
+    // named by its database and standing for the object (none: no LOID yet).
+    ow_DbNetwork* makeEntry(zel_PersistentObject* standsFor, const char* entryName = nullptr)
     {
-        auto* entry = make<ow_DbNetwork>(db->systemDbName().asChar(), "old name");
+        auto* entry = make<ow_DbNetwork>(db->systemDbName().asChar(), entryName ? entryName : project.c_str());
         (entry)->setType("VCS-DB");
-        entry->*NetworkFields::loid = db->loidText(standsFor);
+        if (standsFor)
+            entry->*NetworkFields::loid = db->loidText(standsFor);
         return entry;
+    }
+
+    static std::string remark(zel_PropertyObject* object)
+    {
+        return vc_String(object->getPropertyValue(L"REMARK").asWChar()).asChar();
     }
 
     bool emptyLists() const
@@ -110,9 +118,11 @@ TEST_F(NetworkTest, IdentifiersAloneStartNoRun)
 TEST_F(NetworkTest, TheRunBringsTheEntryOfTheObjectsDatabaseUpToDate)
 {
     auto* object = make<zel_WorldObject>(project, "new name");
+    object->setPropertyText(vc_String(L"REMARK"), vc_String(L"fresh"), false);
     ow_DbNetwork* entry = makeEntry(object);
     db->rememberObject(object, false);
     db->updateNetworkEntries();
+    EXPECT_EQ(remark(entry), "fresh");
     // A database entry stays a database entry, named by its database.
     EXPECT_EQ(std::string(vc_String((entry)->name().asWChar()).asChar()), project);
     EXPECT_STREQ((entry)->type().asChar(), "VCS-DB");
@@ -145,10 +155,40 @@ TEST_F(NetworkTest, TheRunUpdatesTheEntryUnderTheObjectsOwnDatabase)
     EXPECT_TRUE(emptyLists());
 }
 
+// Each remembered object reaches the entry it finds itself: a root project
+// the entry named by its database even before the entry knows its LOID, a
+// named container the entry of its own database.
+TEST_F(NetworkTest, EachRememberedObjectUpdatesTheEntryItFinds)
+{
+    struct Case {
+        const char* what;
+        bool container;
+    };
+    for (const Case& c : {Case{"root project", false}, Case{"named container", true}}) {
+        SCOPED_TRACE(c.what);
+        zel_PropertyObject* object = nullptr;
+        ow_DbNetwork* entry = nullptr;
+        if (c.container) {
+            object = make<ow_NamedContainer>(project, "area");
+            entry = makeEntry(object);
+            db->rememberContainer(object);
+        } else {
+            object = make<zel_RootProject>(project, "root");
+            entry = makeEntry(nullptr);
+            db->rememberObject(object, true);
+        }
+        object->setPropertyText(vc_String(L"REMARK"), vc_String(L"fresh"), false);
+        db->updateNetworkEntries();
+        EXPECT_EQ(remark(entry), "fresh");
+        EXPECT_EQ(std::string(entry->loid().asChar()), std::string(db->loidText(object).asChar()));
+        EXPECT_TRUE(emptyLists());
+    }
+}
+
 TEST_F(NetworkTest, AReadOnlySessionUpdatesNothingButForgetsTheObjects)
 {
     auto* object = make<zel_WorldObject>(project, "new name");
-    ow_DbNetwork* entry = makeEntry(object);
+    ow_DbNetwork* entry = makeEntry(object, "old name");
     db->rememberObject(object, true);
     db->rememberNetworkLoid(db->loidText(entry));
     ow_GlobalContext::instance().kernelState().setReadOnly(true);

@@ -453,6 +453,39 @@ TEST_F(CheckSessionRecordsTest, AClosedRecordOfACheckInCarriesHostDateAndTime)
     EXPECT_EQ(closed->checkPrjManager(), manager);
 }
 
+// A session made from a record (the keep-mode hand-over of a check-in)
+// carries the record's user, database and project, not the current project's
+// name, and goes into the list of its kind.
+TEST_F(CheckSessionRecordsTest, ASessionMadeFromARecordTakesItsUserDatabaseAndProject)
+{
+    session->setPropertyText(vc_String(L"LOCAL_PRJ"), vc_String(L"Plant 4"), false);
+    ASSERT_NE(std::string(vc_String(project->name().asWChar()).asChar()), "Plant 4");
+    struct Case {
+        const char* what;
+        std::function<ow_OutSession*()> make;
+        const char* type;
+        bool target;
+    };
+    const Case cases[] = {
+        {"out session", [&] { return manager->createOutSessionFrom(session); }, "VCS-COSS", false},
+        {"target session", [&] { return manager->createTargetSessionFrom(session); }, "VCS-CISS", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ow_OutSession* made = c.make();
+        ASSERT_NE(made, nullptr);
+        EXPECT_STREQ(made->type().asChar(), c.type);
+        EXPECT_EQ(made->name(), session->name());
+        EXPECT_EQ(made->getPropertyValue(L"USERNAME").copyAsUTF8(), "anna");
+        EXPECT_EQ(made->getPropertyValue(L"LOCAL_DB").copyAsUTF8(), "work@host7");
+        EXPECT_EQ(made->getPropertyValue(L"LOCAL_PRJ").copyAsUTF8(), "Plant 4");
+        made->addCheckObject(world("ZEL-PUMP"));
+        vc_Collection<zel_PropertyObject> listed;
+        manager->collectSubObjects(listed, ow_LinkKind::STRUCTURE, types({c.type}), zel_TypeNumberList());
+        EXPECT_GE(listed.indexOf(made), 0);
+    }
+}
+
 // --- leaving ---------------------------------------------------------------------------------------------------------
 
 TEST_F(CheckSessionRecordsTest, ADeletedSessionLeavesItsManagerAndGivesItsObjectsTheirIdentitiesBack)
@@ -758,6 +791,34 @@ TEST_F(CheckSessionChangeCountTest, EveryListOperationEndsTheChangeItBegan)
     EXPECT_EQ(session->checkObjectCount(), 3u);
     EXPECT_TRUE(session->containsCheckObject(made[0]));
     EXPECT_FALSE(session->containsCheckObject(made[1]));
+}
+
+// The manager's listing of its sessions drops one that holds nothing any
+// more; the manager's change for it ends there too.
+// The manager's own operations on its sessions end the changes they take:
+// the listing that drops a session holding nothing any more, and the closing
+// of a session's objects at check-in.
+TEST_F(CheckSessionChangeCountTest, TheManagersSessionOperationsEndTheirChanges)
+{
+    const auto managerHeldAfter = [&](const std::function<void()>& operation) {
+        db->commit();
+        operation();
+        vc_Collection<zel_PersistentObject> changed;
+        db->collectCachedObjects(vc_String(), changed);
+        db->dropUnusedObjects(changed);
+        return changed.indexOf(manager) >= 0;
+    };
+    EXPECT_FALSE(managerHeldAfter([&] {
+        vc_Collection<zel_PropertyObject> copies;
+        auto* closed = new (PClassObject<ow_CheckSession>::Pointer()) ow_CheckSession(zel_UcString(L"c"));
+        manager->checkInSessionObjects(session, copies, closed);
+    })) << "closing a session's objects";
+    EXPECT_FALSE(managerHeldAfter([&] {
+        vc_Collection<zel_PropertyObject> listed;
+        manager->collectSubObjects(listed, ow_LinkKind::STRUCTURE, types({"VCS-COSS"}), zel_TypeNumberList());
+        EXPECT_LT(listed.indexOf(session), 0);
+    })) << "the listing that drops an empty session";
+    EXPECT_EQ(manager->sourceSessionCount(), 0u);
 }
 
 }  // namespace
