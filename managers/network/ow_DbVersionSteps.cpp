@@ -242,7 +242,7 @@ const Phase kClipBoards{classOf<zel_ClipBoard>,
                         L"UPD_SEL_CLIPBOARDS",
                         L"UPD_ZEL_CLIPBOARD",
                         L"UPD_CLIPBOARDS",
-                        convert<zel_ClipBoard, &zel_ClipBoard::convertToWide>,
+                        convert<zel_ClipBoard, &zel_ClipBoard::updateToVersion9>,
                         0,
                         false,
                         false};

@@ -95,6 +95,9 @@ public:
     // the clipboard's database when they lie in another one. When that
     // fails the clipboard is emptied and the user told; false.
     bool migrateToOwnDatabase();
+    // Databases written before the wide texts (the update chain's step to
+    // version 9): an empty wide user name takes the narrow one, which is
+    // emptied. False when the clipboard may not change.
     bool updateToVersion9();
     int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
     void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,
@@ -130,9 +133,6 @@ public:
 
     // How often checkPaste asks for a free file name before it gives up.
     static constexpr int kMaxFileNameQuestions = 3;
-    // Databases written before the wide texts: each empty wide text takes its
-    // narrow one, which is emptied. False when the object may not change.
-    bool convertToWide();
 
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 

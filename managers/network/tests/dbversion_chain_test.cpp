@@ -16,10 +16,12 @@
 #include "ow_Document.h"
 #include "ow_User.h"
 #include "vc_String.h"
+#include "zel_ClipBoard.h"
 #include "zel_ObjectTable.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <string>
@@ -41,6 +43,10 @@ struct ChainUserFields : ow_User {
 struct DocumentFields : ow_Document {
     static constexpr auto narrow = &DocumentFields::pFileName;
     static constexpr auto wide = &DocumentFields::pUcFileName;
+};
+struct ClipBoardFields : zel_ClipBoard {
+    static constexpr auto narrow = &ClipBoardFields::pUserName;
+    static constexpr auto wide = &ClipBoardFields::pUcUserName;
 };
 struct TableFields : zel_ObjectTable {
     static constexpr auto narrow = &TableFields::pName;
@@ -101,6 +107,13 @@ TEST_F(UpdateChainTest, ADatabaseOfDataVersionZeroIsConvertedAndConnects)
         document->*DocumentFields::narrow = "docs/sheet.pdf";
         auto* table = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable();
         table->*TableFields::narrow = "Pumps";
+        // A clipboard of the old release knows its user by the narrow name;
+        // one written later has its wide name already and keeps both.
+        auto* oldBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard();
+        oldBoard->*ClipBoardFields::wide = L"";
+        oldBoard->*ClipBoardFields::narrow = "anna";
+        auto* newBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard(zel_UcString(L"bob"));
+        newBoard->*ClipBoardFields::narrow = "stale";
         dom->commit();
         end(session, database);
     }
@@ -138,6 +151,15 @@ TEST_F(UpdateChainTest, ADatabaseOfDataVersionZeroIsConvertedAndConnects)
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(wideText(table->*TableFields::wide), "Pumps");
     EXPECT_STREQ((table->*TableFields::narrow).asChar(), "");
+
+    const PLinkVstr boards = PClassObject<zel_ClipBoard>::Pointer()->select(database.c_str(), 0, PPredicate());
+    std::vector<std::string> users;
+    for (std::size_t i = 0; i < boards.size(); ++i) {
+        auto* board = static_cast<zel_ClipBoard*>(boards[i].get());
+        users.push_back(wideText(board->*ClipBoardFields::wide) + "/" + (board->*ClipBoardFields::narrow).asChar());
+    }
+    std::sort(users.begin(), users.end());
+    EXPECT_EQ(users, (std::vector<std::string>{"anna/", "bob/stale"}));
 
     const PLinkVstr objects = PClassObject<zel_PropertyObject>::Pointer()->select(database.c_str(), 0, PPredicate());
     bool named = false;
