@@ -180,20 +180,13 @@ void ow_User::newUid()
 
 namespace {
 
-class LoggingAccessClient final : public ow_AccessControlClient {
+// No access-control server exists on this platform: the built-in client
+// cannot be initialised, so a move of a Windows account tells the user that
+// it was not made instead of claiming it was.
+class NoAccessServer final : public ow_AccessControlClient {
 public:
-    int initialize() override { return 0; }
-    int moveWindowsUserToGroup(const vc_String& account, bool administrator) override
-    {
-        zel_ReportScope scope(false);
-        if (scope) {
-            std::wstring text = L"access control: ";
-            text += account.wstr();
-            text += administrator ? L" to the administrators" : L" to the users";
-            scope->log(zel_String(vc_String(text).copyAsUTF8().c_str()));
-        }
-        return 0;
-    }
+    int initialize() override { return 1; }
+    int moveWindowsUserToGroup(const vc_String&, bool) override { return 1; }
     vc_String errorText(int code) override { return vc_String(std::to_wstring(code)); }
 };
 
@@ -204,15 +197,19 @@ vc_String displayText(zel_Property* value)
     return value != nullptr ? vc_String(value->displayText().asWChar()) : vc_String();
 }
 
+// A warning the user sees (a box in the information program) and the error
+// file keeps; nothing without a registered error manager.
 void report(const wchar_t* key, const vc_String& detail)
 {
-    zel_ReportScope scope;
+    zel_ReportScope scope(false);
+    if (!scope)
+        return;
     vc_String text = zel_LangInterface::langStr(vc_String(key));
     if (!detail.isEmpty()) {
         text += L" ";
         text += detail;
     }
-    scope->reportFormatted(L"%s", text.asWChar());
+    scope->reportAndShow(zel_UcString(text.asWChar()));
 }
 
 void moveAccount(const vc_String& account, bool administrator)
@@ -238,7 +235,7 @@ std::unique_ptr<ow_AccessControlClient> ow_AccessControlClient::create()
 {
     if (Factory factory = g_accessFactory.load())
         return factory();
-    return std::make_unique<LoggingAccessClient>();
+    return std::make_unique<NoAccessServer>();
 }
 
 int ow_User::setProperty(zel_Property* value, bool recalculate)

@@ -10,8 +10,9 @@
 #include <string>
 
 // The access-control server's client for users' Windows accounts. The server
-// lies outside this system: the client in use logs the moves it is asked
-// for; tests install one of their own.
+// lies outside this system and does not exist on this platform: the built-in
+// client cannot be initialised, so the user is told that an account was not
+// moved; a program with a server installs a client of its own (tests do).
 class ow_AccessControlClient {
 public:
     virtual ~ow_AccessControlClient() = default;
@@ -22,7 +23,7 @@ public:
     virtual vc_String errorText(int code) = 0;
 
     using Factory = std::unique_ptr<ow_AccessControlClient> (*)();
-    // Null brings back the logging client.
+    // Null brings back the built-in client.
     static void setFactory(Factory factory);
     static std::unique_ptr<ow_AccessControlClient> create();
 };

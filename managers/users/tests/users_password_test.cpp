@@ -7,11 +7,13 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_User.h"
 #include "ow_accessData.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TokenString.h"
@@ -213,32 +215,61 @@ TEST_F(UserTest, AdministratorAndWindowsAccountMoveTheAccount)
     }
 }
 
-TEST_F(UserTest, AccessControlFailuresAreReportedAndChangeNothingElse)
+// What the user was shown (and the error file keeps).
+class ShownWarnings : public zel_ErrorManager {
+public:
+    ShownWarnings() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ShownWarnings() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void reportAndShow(const zel_UcString& text) override { shown.push_back(vc_String(text.asWChar()).asChar()); }
+    std::vector<std::string> shown;
+};
+
+// A server that cannot be used or refuses the move is reported to the user;
+// the built-in client (no server on this platform) tells the user the
+// account was not moved. The property is set whatever the server said.
+TEST_F(UserTest, AccessControlFailuresAreShownAndChangeNothingElse)
 {
     struct Case {
+        const char* what;
+        bool builtIn;
         int initAnswer;
         int moveAnswer;
         std::vector<std::string> calls;
-        const char* reported;
+        std::string shown;
     };
+    const std::string cannotInit = zel_LangInterface::langStr(vc_String(L"SYSWARNING_INIT_VSKRAcServer")).asChar();
+    const std::string notMoved =
+        std::string(zel_LangInterface::langStr(vc_String(L"SYSWARNING_MOVING_WDUSER_TOGROUP")).asChar()) + " code 17";
     const Case cases[] = {
-        {3, 0, {"init"}, "SYSWARNING_INIT_VSKRAcServer"},
-        {0, 17, {"init", "move PLANT\\carl admin"}, "SYSWARNING_MOVING_WDUSER_TOGROUP code 17"},
+        {"the server cannot be used", false, 3, 0, {"init"}, cannotInit},
+        {"the server refuses the move", false, 0, 17, {"init", "move PLANT\\carl admin"}, notMoved},
+        {"no server on this platform", true, 0, 0, {}, cannotInit},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         ow_User* user = newUser();
         set(user, L"P_windowsid", L"PLANT\\carl");
+        if (c.builtIn)
+            ow_AccessControlClient::setFactory(nullptr);
         script.initAnswer = c.initAnswer;
         script.moveAnswer = c.moveAnswer;
         script.calls.clear();
-        ::testing::internal::CaptureStdout();
-        set(user, L"ADMINISTRATOR", L"1");
-        const std::string shown = ::testing::internal::GetCapturedStdout();
+        {
+            ShownWarnings warnings;
+            set(user, L"ADMINISTRATOR", L"1");
+            EXPECT_EQ(warnings.shown, std::vector<std::string>{c.shown});
+        }
         EXPECT_EQ(script.calls, c.calls);
-        EXPECT_NE(shown.find(c.reported), std::string::npos) << shown;
-        // The property is set whatever the server said.
         EXPECT_STREQ(user->getPropertyValue(L"ADMINISTRATOR").asChar(), "1");
+        ow_AccessControlClient::setFactory(
+            []() -> std::unique_ptr<ow_AccessControlClient> { return std::make_unique<ScriptedClient>(); });
     }
+    // Without an error manager nothing is reported, and nothing fails.
+    ow_User* user = newUser();
+    set(user, L"P_windowsid", L"PLANT\\dora");
+    script.initAnswer = 3;
+    set(user, L"ADMINISTRATOR", L"1");
+    EXPECT_STREQ(user->getPropertyValue(L"ADMINISTRATOR").asChar(), "1");
 }
 
 }  // namespace
