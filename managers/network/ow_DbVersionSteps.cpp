@@ -250,7 +250,7 @@ const Phase kUsers{classOf<ow_User>,
                    L"UPD_SEL_USERS",
                    L"UPD_OW_USER",
                    L"UPD_USERS",
-                   convert<ow_User, &ow_User::convertToWide>,
+                   convert<ow_User, &ow_User::updateToVersion9>,
                    0,
                    false,
                    false};

@@ -180,10 +180,9 @@ void ow_User::newUid()
 
 namespace {
 
-// No access-control server exists on this platform: the built-in client
-// cannot be initialised, so a move of a Windows account tells the user that
-// it was not made instead of claiming it was.
-class NoAccessServer final : public ow_AccessControlClient {
+// No access-control server runs on this platform: the client says so at its
+// initialisation, and the user is told that the account was not moved.
+class NoServerAccessClient final : public ow_AccessControlClient {
 public:
     int initialize() override { return 1; }
     int moveWindowsUserToGroup(const vc_String&, bool) override { return 1; }
@@ -197,18 +196,16 @@ vc_String displayText(zel_Property* value)
     return value != nullptr ? vc_String(value->displayText().asWChar()) : vc_String();
 }
 
-// A warning the user sees (a box in the information program) and the error
-// file keeps; nothing without a registered error manager.
 void report(const wchar_t* key, const vc_String& detail)
 {
-    zel_ReportScope scope(false);
-    if (!scope)
-        return;
+    zel_ReportScope scope;
     vc_String text = zel_LangInterface::langStr(vc_String(key));
     if (!detail.isEmpty()) {
         text += L" ";
         text += detail;
     }
+    // Shown to the user (a box in the information program) and kept in the
+    // error file: a move that was not made must not go unnoticed.
     scope->reportAndShow(zel_UcString(text.asWChar()));
 }
 
@@ -235,7 +232,7 @@ std::unique_ptr<ow_AccessControlClient> ow_AccessControlClient::create()
 {
     if (Factory factory = g_accessFactory.load())
         return factory();
-    return std::make_unique<NoAccessServer>();
+    return std::make_unique<NoServerAccessClient>();
 }
 
 int ow_User::setProperty(zel_Property* value, bool recalculate)
@@ -269,7 +266,7 @@ int ow_User::setProperty(zel_Property* value, bool recalculate)
     return result;
 }
 
-bool ow_User::convertToWide()
+bool ow_User::updateToVersion9()
 {
     if (!prepareChange())
         return false;

@@ -10,9 +10,9 @@
 #include <string>
 
 // The access-control server's client for users' Windows accounts. The server
-// lies outside this system and does not exist on this platform: the built-in
-// client cannot be initialised, so the user is told that an account was not
-// moved; a program with a server installs a client of its own (tests do).
+// is a Windows service outside this system and there is none here: the
+// client in use answers that it cannot be used, so a move is reported as not
+// done rather than as done; tests install one of their own.
 class ow_AccessControlClient {
 public:
     virtual ~ow_AccessControlClient() = default;
@@ -23,7 +23,7 @@ public:
     virtual vc_String errorText(int code) = 0;
 
     using Factory = std::unique_ptr<ow_AccessControlClient> (*)();
-    // Null brings back the built-in client.
+    // Null brings back the client without server.
     static void setFactory(Factory factory);
     static std::unique_ptr<ow_AccessControlClient> create();
 };
@@ -83,7 +83,7 @@ public:
     // password value moves into an empty wide one. Older databases kept the
     // password there in clear: such a value is hashed on the way and the
     // narrow field emptied. False when the user may not change.
-    bool convertToWide();
+    bool updateToVersion9();
 
 protected:
     // Narrow form of the stored password value (never the clear text).

@@ -95,9 +95,8 @@ public:
     // the clipboard's database when they lie in another one. When that
     // fails the clipboard is emptied and the user told; false.
     bool migrateToOwnDatabase();
-    // Databases written before the wide texts (the update chain's step to
-    // version 9): an empty wide user name takes the narrow one, which is
-    // emptied. False when the clipboard may not change.
+    // Databases written before the wide texts: an empty wide user name takes
+    // the narrow one, which is emptied. False when the object may not change.
     bool updateToVersion9();
     int refresh(vc_SSPCollection<zel_PersistentObject>& refreshed) override;
     void collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds, const zel_TypeNumberList& listA,

@@ -62,24 +62,23 @@ bool multiUser()
     return vc_Environment::multiUser() == vc_MultiUser;
 }
 
-// The objects of a list are read in one group read before a walk reads
-// them one by one; a failure leaves the walk to read and report each.
-void readAllOf(const LinkVstr<zel_WorldObject>& list, const vc_String& database)
-{
-    const PLinkVstr& links = list;
-    if (links.size() == 0 || !dom || links.all_cached())
-        return;
-    try {
-        dom->greadobjs(links, database.isEmpty() ? nullptr : database.asChar(), dom->get_default_lock());
-    } catch (const PError&) {
-    }
-}
-
 // A file name that stays in its folder: not empty, not absolute, no ".."
 // level, no separator of either kind.
 bool isPlainFileName(const std::wstring& name)
 {
     return !name.empty() && name != L"." && name != L".." && name.find_first_of(L"/\\") == std::wstring::npos;
+}
+
+// The list's objects read in one group read before they are walked one by
+// one; a failure leaves them to the walk, which reads and reports each.
+void readTogether(const PLinkVstr& links, const vc_String& database)
+{
+    if (links.size() == 0 || !dom || links.all_cached())
+        return;
+    try {
+        dom->greadobjs(links, database.asAsciiChar(), dom->get_default_lock());
+    } catch (...) {
+    }
 }
 
 }  // namespace
@@ -120,7 +119,7 @@ int zel_ObjectManager::pendingCount()
 
 void zel_ObjectManager::librariesOfType(const char* type, vc_Collection<vc_String>& result)
 {
-    readAllOf(pDefaultObjects, databaseName());
+    readTogether(pDefaultObjects, databaseName());
     result.append(new vc_String(L"TEXT_TOPTEN"));
     for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
         zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
@@ -435,7 +434,7 @@ void zel_ObjectManager::resetUseCounts(const char* type)
 
 int zel_ObjectManager::disciplinesOfDefinitions()
 {
-    readAllOf(pDefinitionObjects, databaseName());
+    readTogether(pDefinitionObjects, databaseName());
     int disciplines = 0;
     for (std::size_t i = 0; i < pDefinitionObjects.size(); ++i)
         if (zel_WorldObject* object = readEntry(pDefinitionObjects, i, __LINE__))

@@ -40,13 +40,13 @@ struct ChainUserFields : ow_User {
     static constexpr auto narrow = &ChainUserFields::pPasswd;
     static constexpr auto wide = &ChainUserFields::pUcPasswd;
 };
-struct DocumentFields : ow_Document {
-    static constexpr auto narrow = &DocumentFields::pFileName;
-    static constexpr auto wide = &DocumentFields::pUcFileName;
-};
 struct ClipBoardFields : zel_ClipBoard {
     static constexpr auto narrow = &ClipBoardFields::pUserName;
     static constexpr auto wide = &ClipBoardFields::pUcUserName;
+};
+struct DocumentFields : ow_Document {
+    static constexpr auto narrow = &DocumentFields::pFileName;
+    static constexpr auto wide = &DocumentFields::pUcFileName;
 };
 struct TableFields : zel_ObjectTable {
     static constexpr auto narrow = &TableFields::pName;
@@ -107,13 +107,11 @@ TEST_F(UpdateChainTest, ADatabaseOfDataVersionZeroIsConvertedAndConnects)
         document->*DocumentFields::narrow = "docs/sheet.pdf";
         auto* table = new (PClassObject<zel_ObjectTable>::Pointer()) zel_ObjectTable();
         table->*TableFields::narrow = "Pumps";
-        // A clipboard of the old release knows its user by the narrow name;
-        // one written later has its wide name already and keeps both.
-        auto* oldBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard();
-        oldBoard->*ClipBoardFields::wide = L"";
-        oldBoard->*ClipBoardFields::narrow = "anna";
-        auto* newBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard(zel_UcString(L"bob"));
-        newBoard->*ClipBoardFields::narrow = "stale";
+        // A clipboard of the old release knows its user by the narrow name; one that has a wide name keeps it.
+        auto* oldClipBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard(zel_UcString(L""));
+        oldClipBoard->*ClipBoardFields::narrow = "anna";
+        auto* newClipBoard = new (PClassObject<zel_ClipBoard>::Pointer()) zel_ClipBoard(zel_UcString(L"Bert"));
+        newClipBoard->*ClipBoardFields::narrow = "old";
         dom->commit();
         end(session, database);
     }
@@ -152,14 +150,15 @@ TEST_F(UpdateChainTest, ADatabaseOfDataVersionZeroIsConvertedAndConnects)
     EXPECT_EQ(wideText(table->*TableFields::wide), "Pumps");
     EXPECT_STREQ((table->*TableFields::narrow).asChar(), "");
 
-    const PLinkVstr boards = PClassObject<zel_ClipBoard>::Pointer()->select(database.c_str(), 0, PPredicate());
-    std::vector<std::string> users;
-    for (std::size_t i = 0; i < boards.size(); ++i) {
-        auto* board = static_cast<zel_ClipBoard*>(boards[i].get());
-        users.push_back(wideText(board->*ClipBoardFields::wide) + "/" + (board->*ClipBoardFields::narrow).asChar());
+    const PLinkVstr clipBoards = PClassObject<zel_ClipBoard>::Pointer()->select(database.c_str(), 0, PPredicate());
+    std::vector<std::string> owners;
+    for (std::size_t i = 0; i < clipBoards.size(); ++i) {
+        auto* clipBoard = static_cast<zel_ClipBoard*>(clipBoards[i].get());
+        owners.push_back(wideText(clipBoard->*ClipBoardFields::wide) + "/" +
+                         (clipBoard->*ClipBoardFields::narrow).asChar());
     }
-    std::sort(users.begin(), users.end());
-    EXPECT_EQ(users, (std::vector<std::string>{"anna/", "bob/stale"}));
+    std::sort(owners.begin(), owners.end());
+    EXPECT_EQ(owners, (std::vector<std::string>{"Bert/old", "anna/"}));
 
     const PLinkVstr objects = PClassObject<zel_PropertyObject>::Pointer()->select(database.c_str(), 0, PPredicate());
     bool named = false;

@@ -182,6 +182,54 @@ TEST_F(UserTest, ACopyKeepsThePasswordButNotTheIdentity)
     EXPECT_STREQ(user->getPropertyValue(L"P_windowsid").asChar(), "PLANT\\anna");
 }
 
+// What the user was shown (the error file keeps it too).
+class ShownWarnings : public zel_ErrorManager {
+public:
+    ShownWarnings() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ShownWarnings() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void reportAndShow(const zel_UcString& text) override { shown.push_back(vc_String(text.asWChar()).asChar()); }
+    std::vector<std::string> shown;
+};
+
+// A move of a Windows account that was not made is shown to the user, not
+// only written to the error file: without a server on this platform, with a
+// server that cannot be used, and with one that refuses the move.
+TEST_F(UserTest, AMoveThatWasNotMadeIsShownToTheUser)
+{
+    struct Case {
+        const char* what;
+        bool builtIn;
+        int initAnswer;
+        int moveAnswer;
+        std::string shown;
+    };
+    const std::string cannotInit = zel_LangInterface::langStr(vc_String(L"SYSWARNING_INIT_VSKRAcServer")).asChar();
+    const std::string notMoved =
+        std::string(zel_LangInterface::langStr(vc_String(L"SYSWARNING_MOVING_WDUSER_TOGROUP")).asChar()) + " code 17";
+    const Case cases[] = {
+        {"no server on this platform", true, 0, 0, cannotInit},
+        {"the server cannot be used", false, 3, 0, cannotInit},
+        {"the server refuses the move", false, 0, 17, notMoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ow_User* user = newUser();
+        set(user, L"P_windowsid", L"PLANT\\erik");
+        if (c.builtIn)
+            ow_AccessControlClient::setFactory(nullptr);
+        script.initAnswer = c.initAnswer;
+        script.moveAnswer = c.moveAnswer;
+        {
+            ShownWarnings warnings;
+            set(user, L"ADMINISTRATOR", L"1");
+            EXPECT_EQ(warnings.shown, std::vector<std::string>{c.shown});
+        }
+        EXPECT_STREQ(user->getPropertyValue(L"ADMINISTRATOR").asChar(), "1");
+        ow_AccessControlClient::setFactory(
+            []() -> std::unique_ptr<ow_AccessControlClient> { return std::make_unique<ScriptedClient>(); });
+    }
+}
+
 TEST_F(UserTest, AdministratorAndWindowsAccountMoveTheAccount)
 {
     struct Step {
@@ -215,60 +263,44 @@ TEST_F(UserTest, AdministratorAndWindowsAccountMoveTheAccount)
     }
 }
 
-// What the user was shown (and the error file keeps).
-class ShownWarnings : public zel_ErrorManager {
-public:
-    ShownWarnings() { ow_GlobalContext::instance().setErrorManager(this); }
-    ~ShownWarnings() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
-    void reportAndShow(const zel_UcString& text) override { shown.push_back(vc_String(text.asWChar()).asChar()); }
-    std::vector<std::string> shown;
-};
-
-// A server that cannot be used or refuses the move is reported to the user;
-// the built-in client (no server on this platform) tells the user the
-// account was not moved. The property is set whatever the server said.
-TEST_F(UserTest, AccessControlFailuresAreShownAndChangeNothingElse)
+TEST_F(UserTest, AccessControlFailuresAreReportedAndChangeNothingElse)
 {
     struct Case {
-        const char* what;
-        bool builtIn;
         int initAnswer;
         int moveAnswer;
         std::vector<std::string> calls;
-        std::string shown;
+        const char* reported;
     };
-    const std::string cannotInit = zel_LangInterface::langStr(vc_String(L"SYSWARNING_INIT_VSKRAcServer")).asChar();
-    const std::string notMoved =
-        std::string(zel_LangInterface::langStr(vc_String(L"SYSWARNING_MOVING_WDUSER_TOGROUP")).asChar()) + " code 17";
     const Case cases[] = {
-        {"the server cannot be used", false, 3, 0, {"init"}, cannotInit},
-        {"the server refuses the move", false, 0, 17, {"init", "move PLANT\\carl admin"}, notMoved},
-        {"no server on this platform", true, 0, 0, {}, cannotInit},
+        {3, 0, {"init"}, "SYSWARNING_INIT_VSKRAcServer"},
+        {0, 17, {"init", "move PLANT\\carl admin"}, "SYSWARNING_MOVING_WDUSER_TOGROUP code 17"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
         ow_User* user = newUser();
         set(user, L"P_windowsid", L"PLANT\\carl");
-        if (c.builtIn)
-            ow_AccessControlClient::setFactory(nullptr);
         script.initAnswer = c.initAnswer;
         script.moveAnswer = c.moveAnswer;
         script.calls.clear();
-        {
-            ShownWarnings warnings;
-            set(user, L"ADMINISTRATOR", L"1");
-            EXPECT_EQ(warnings.shown, std::vector<std::string>{c.shown});
-        }
+        ::testing::internal::CaptureStdout();
+        set(user, L"ADMINISTRATOR", L"1");
+        const std::string shown = ::testing::internal::GetCapturedStdout();
         EXPECT_EQ(script.calls, c.calls);
+        EXPECT_NE(shown.find(c.reported), std::string::npos) << shown;
+        // The property is set whatever the server said.
         EXPECT_STREQ(user->getPropertyValue(L"ADMINISTRATOR").asChar(), "1");
-        ow_AccessControlClient::setFactory(
-            []() -> std::unique_ptr<ow_AccessControlClient> { return std::make_unique<ScriptedClient>(); });
     }
-    // Without an error manager nothing is reported, and nothing fails.
+}
+
+// The program's own client: no access-control server runs here, so a move is reported as not done.
+TEST_F(UserTest, WithoutAServerTheMoveIsReportedAsNotDone)
+{
+    ow_AccessControlClient::setFactory(nullptr);
     ow_User* user = newUser();
-    set(user, L"P_windowsid", L"PLANT\\dora");
-    script.initAnswer = 3;
+    set(user, L"P_windowsid", L"PLANT\dora");
+    ::testing::internal::CaptureStdout();
     set(user, L"ADMINISTRATOR", L"1");
+    const std::string shown = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(shown.find("SYSWARNING_INIT_VSKRAcServer"), std::string::npos) << shown;
     EXPECT_STREQ(user->getPropertyValue(L"ADMINISTRATOR").asChar(), "1");
 }
 
