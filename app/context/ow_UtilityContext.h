@@ -88,8 +88,9 @@ public:
     // copy themselves set 0 around the copy and restore the former value.
     int32_t copyEntitiesWithObjects() const;
     int32_t setCopyEntitiesWithObjects(int32_t value);  // returns the former value
-    // While on (1 at start) the relinking of a copied object graphic copies the property texts and markers
-    // that the copy of objects left out; a paste turns it off around its relinking.
+    // While on (1 at start) the relinking of a copied object graphic copies the property texts of its
+    // source that have no copy yet; the object manipulator's reset-creator copy turns it off around its
+    // relinking (the host copied the texts it meant to).
     int32_t isSubObjectCopyEnabled() const;
     int32_t setSubObjectCopyEnabled(int32_t value);  // returns the former value
     bool graphicRefreshOnChange() const;

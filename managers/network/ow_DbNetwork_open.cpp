@@ -80,11 +80,14 @@ void showNotMember()
 
 // Whether a user-project link ("VCS-ULNK") of the database names the current
 // user. A link that has a name but no uid gets the name as its read-only uid.
-// Only a link naming the user makes a member: a link naming somebody else
-// grants nothing, whatever rights the user holds.
+// An administrator, whose rights let every access check pass, is a member as
+// soon as the database has one link with a value, whoever it names; in a
+// database without such links nobody is a member.
 bool isMemberOfDatabase(const vc_String& database)
 {
-    const vc_String uid(ow_UserManager::instance()->currentUserUid());
+    ow_UserManager* users = ow_UserManager::instance();
+    const vc_String uid(users->currentUserUid());
+    const bool administrator = users->isAdministrator() != 0;
     PLinkVstr links;
     {
         ow_DirtyHelper guard;
@@ -103,7 +106,7 @@ bool isMemberOfDatabase(const vc_String& database)
                     continue;
                 link->setPropertyText(vc_String(L"P_uid"), value, true);
             }
-            if (!uid.isEmpty() && value.compare(uid, 0) == 0)
+            if (administrator || (!uid.isEmpty() && value.compare(uid, 0) == 0))
                 return true;
         } catch (const PError& e) {
             reportObjectDatabaseError(vc_String(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), e, nullptr, 0, kNetworkUnit,

@@ -204,7 +204,9 @@ void report(const wchar_t* key, const vc_String& detail)
         text += L" ";
         text += detail;
     }
-    scope->reportFormatted(L"%s", text.asWChar());
+    // Shown to the user (a box in the information program) and kept in the
+    // error file: a move that was not made must not go unnoticed.
+    scope->reportAndShow(zel_UcString(text.asWChar()));
 }
 
 void moveAccount(const vc_String& account, bool administrator)

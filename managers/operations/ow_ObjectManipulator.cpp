@@ -989,11 +989,16 @@ void ow_ObjectManipulator::copyBlock(int block, int length, double share,
             switches.skipMadeByObjects();
             pairs.setSkipSet(skipSet);
         }
-        // In reset-creator mode the copies keep the host's entities: no entity is copied while re-linking.
-        if (m_resetCreator)
+        // In reset-creator mode the copies keep the host's entities: no entity, and no property text the
+        // host did not copy, is copied while re-linking.
+        if (m_resetCreator) {
             switches.entityCopyOff();
+            switches.textCopyOff();
+        }
         zel_ObjectCopier::relink(pairs, &reportManipulatorBlockProgress, &progress);
     }
+    // After a block the relink of copied graphics copies their texts again.
+    ow_UtilityContext::instance().setSubObjectCopyEnabled(1);
     vc_Collection<zel_PersistentObject> made;
     made.appendAll(pairs.seconds());
     if (!options.isEmpty()) {

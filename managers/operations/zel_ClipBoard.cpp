@@ -368,11 +368,6 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
             zel_PropertyObject* object = toCopy.at(i);
             if (!object)
                 continue;
-            // A part whose assembly is copied too comes along with the assembly.
-            vc_Collection<zel_PropertyObject> majors;
-            collectMajors(object, ow_LinkKind::COMPOSITE, majors);
-            if (majors.count() > 0 && inList(toCopy, majors.at(0)))
-                continue;
             zel_PersistentObject* madeCopy = zel_ObjectCopier::storedCopy(object);
             auto* copy = dynamic_cast<zel_PropertyObject*>(madeCopy);
             if (!copy) {
@@ -383,34 +378,12 @@ bool zel_ClipBoard::makeCopies(const vc_Collection<zel_PropertyObject>& objects,
                 zel_ObjectCopier::applyResetOptions(copy, options);
             sources.append(object);
             made.append(copy);
-            // The parts copied along are paired in the order of the walk.
-            vc_Collection<zel_PropertyObject> sourceParts;
-            vc_Collection<zel_PropertyObject> copyParts;
-            zel_TypeNumberList none;
-            object->collectSubObjectsDeep(sourceParts, ow_LinkKind::COMPOSITE, none, none, 0);
-            copy->collectSubObjectsDeep(copyParts, ow_LinkKind::COMPOSITE, none, none, 0);
-            for (std::uint32_t p = 0; p < sourceParts.count() && p < copyParts.count(); ++p) {
-                sources.append(sourceParts.at(p));
-                made.append(copyParts.at(p));
-            }
         }
         if (complete) {
             ObjectPairMap pairs(sources, made);
             if (skipSet)
                 pairs.setSkipSet(*skipSet);
             zel_ObjectCopier::relink(pairs);
-            // The structure links among the copied objects are made among their copies.
-            for (std::uint32_t i = 0; i < sources.count(); ++i) {
-                auto* source = dynamic_cast<zel_PropertyObject*>(sources.at(i));
-                auto* copy = dynamic_cast<zel_PropertyObject*>(made.at(i));
-                if (!source || !copy)
-                    continue;
-                vc_Collection<zel_PropertyObject> subs;
-                collectSubs(source, ow_LinkKind::STRUCTURE, subs);
-                for (std::uint32_t s = 0; s < subs.count(); ++s)
-                    if (auto* subCopy = dynamic_cast<zel_PropertyObject*>(pairs.secondOf(subs.at(s))))
-                        copy->addSubObject(subCopy, ow_LinkKind::STRUCTURE);
-            }
             // The copies made along by the hooks belong to the result too.
             vc_Collection<zel_PersistentObject> all;
             for (std::uint32_t i = 0; i < pairs.count(); ++i)

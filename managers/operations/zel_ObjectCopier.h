@@ -146,8 +146,8 @@ private:
 };
 
 // The process-wide copy switches for the time of one copy, put back on every
-// way out: the utility context's entity-copy switch (set off when asked) and
-// the kernel state's made-by skip mode.
+// way out: the utility context's entity-copy and text-copy switches (set off
+// when asked) and the kernel state's made-by skip mode.
 class zel_CopySwitchScope {
 public:
     zel_CopySwitchScope();
@@ -157,10 +157,14 @@ public:
 
     // The CAD-side copies keep the entities they have: none is copied through the host.
     void entityCopyOff();
+    // A copied graphic's relink copies none of its source's property texts
+    // that were not copied already.
+    void textCopyOff();
     // "skipMadeByObjs": 2 while the current drawing is a 3D drawing, else 1.
     void skipMadeByObjects();
 
 private:
     int32_t m_entityCopy;
+    int32_t m_textCopy;
     int32_t m_skipMode;
 };

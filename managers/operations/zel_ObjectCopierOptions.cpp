@@ -223,18 +223,25 @@ void zel_ObjectCopier::deleteRevisionCopies(vc_Collection<zel_PersistentObject>&
 
 zel_CopySwitchScope::zel_CopySwitchScope()
     : m_entityCopy(ow_UtilityContext::instance().copyEntitiesWithObjects()),
+      m_textCopy(ow_UtilityContext::instance().isSubObjectCopyEnabled()),
       m_skipMode(ow_KernelState::instance().skipMadeByMode())
 {}
 
 zel_CopySwitchScope::~zel_CopySwitchScope()
 {
     ow_UtilityContext::instance().setCopyEntitiesWithObjects(m_entityCopy);
+    ow_UtilityContext::instance().setSubObjectCopyEnabled(m_textCopy);
     ow_KernelState::instance().setSkipMadeByMode(m_skipMode);
 }
 
 void zel_CopySwitchScope::entityCopyOff()
 {
     ow_UtilityContext::instance().setCopyEntitiesWithObjects(0);
+}
+
+void zel_CopySwitchScope::textCopyOff()
+{
+    ow_UtilityContext::instance().setSubObjectCopyEnabled(0);
 }
 
 void zel_CopySwitchScope::skipMadeByObjects()

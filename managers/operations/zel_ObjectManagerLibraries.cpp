@@ -16,6 +16,7 @@
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectCopier.h"
 #include "zel_ObjectManagerDetail.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_WorldObject.h"
@@ -59,12 +60,6 @@ int32_t pendingOf(zel_WorldObject* object)
 bool multiUser()
 {
     return vc_Environment::multiUser() == vc_MultiUser;
-}
-
-void setUseCount(zel_WorldObject* object, int count)
-{
-    if (objmgr::hasProperty(object, L"DEFAULTOBJECTCOUNT"))
-        object->setPropertyValue(vc_String(L"DEFAULTOBJECTCOUNT"), vc_String(std::to_wstring(count)).asWChar());
 }
 
 // A file name that stays in its folder: not empty, not absolute, no ".."
@@ -213,7 +208,7 @@ void zel_ObjectManager::renameLibrary(const vc_String& newName, const vc_String&
                 continue;
             renamed = newName.wstr() + library.substr(from.size());
         }
-        object->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(renamed), false);
+        object->setDefaultObjectLibrary(vc_String(renamed));
     }
 }
 
@@ -349,13 +344,16 @@ zel_WorldObject* zel_ObjectManager::createDefaultObjectInLibrary(const vc_String
     if (!source)
         return nullptr;
     ow_model::DefaultDatabaseSwitch here(this);
-    zel_WorldObject* copy = copyPrototype(source);
+    // The template's structure and composite parts come along: a default
+    // assembly is made with its parts.
+    zel_ObjectCopier copier;
+    zel_WorldObject* copy = copier.copyObjectWithSubObjects(source, true, vc_String());
     if (!copy)
         return nullptr;
     copy->setObjectState(0);
-    copy->setPropertyText(vc_String(L"DEFAULTOBJBIB"), library, false);
-    if (!objmgr::property(copy, L"P_defaultFileName").isEmpty())
-        copy->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(), false);
+    copy->setDefaultObjectLibrary(library);
+    if (!copy->getDefaultFileName().isEmpty())
+        copy->setDefaultFileName(vc_String());
     return addDefaultObject(copy);
 }
 
@@ -370,9 +368,9 @@ void zel_ObjectManager::createDefaultObjectsFromDefinitions()
         if (!copy)
             continue;
         copy->setObjectState(0);
-        copy->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(L"Standard"), false);
+        copy->setDefaultObjectLibrary(vc_String(L"Standard"));
         copy->setName(zel_UcString(zel_LangInterface::langStr(vc_String(copy->type().asChar())).asWChar()));
-        copy->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"dummy.def"), false);
+        copy->setDefaultFileName(vc_String(L"dummy.def"));
         zel_ObjectManager* session = ow_GlobalContext::instance().objectManager();
         (session ? session : this)->addDefaultObject(copy);
     }
@@ -396,11 +394,11 @@ void zel_ObjectManager::countUse(zel_WorldObject* object)
             return;
         }
         flushUseCounts();
-        setUseCount(object, useCountOf(object) + 1);
+        object->setDefaultObjectCount(useCountOf(object) + 1);
         return;
     }
     if (object->objectState() == 0)
-        setUseCount(object, useCountOf(object) + 1);
+        object->setDefaultObjectCount(useCountOf(object) + 1);
 }
 
 void zel_ObjectManager::flushUseCounts()
@@ -412,7 +410,7 @@ void zel_ObjectManager::flushUseCounts()
         if (!odb::isLiveObject(entry.object))
             continue;
         ow_model::guardAccess(entry.object, kUnit, __LINE__,
-                              [&] { setUseCount(entry.object, useCountOf(entry.object) + entry.count); });
+                              [&] { entry.object->setDefaultObjectCount(useCountOf(entry.object) + entry.count); });
     }
 }
 
@@ -429,7 +427,7 @@ void zel_ObjectManager::resetUseCounts(const char* type)
     for (std::size_t i = 0; i < pDefaultObjects.size(); ++i)
         if (zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
             object && type && std::strcmp(object->type().asChar(), type) == 0)
-            setUseCount(object, 0);
+            object->setDefaultObjectCount(0);
 }
 
 // --- disciplines -------------------------------------------------------------------------------------------------------

@@ -250,7 +250,7 @@ inline const std::vector<Service>& services()
         {"giu_PopupCommandDialogs::install", notItsOwnClass(&giu_PopupCommandDialogs::current), false,
          "built in: the popup's own command dialogs are used"},
         {"ow_AccessControlClient::setFactory", nullptr, false,
-         "built in: no outside access control server; the built-in client answers"},
+         "built in: no access-control server on this platform; a move of a Windows account says so"},
         {"ow_OsAccount::install",
          [] {
              const ow_OsAccount& now = ow_OsAccount::current();

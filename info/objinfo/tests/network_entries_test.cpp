@@ -268,9 +268,13 @@ TEST_F(EntriesTest, TheReloadSwitchesCalculateAlwaysOffWhileItRunsAndBackAfterwa
         info.reloadEntry(item);
         EXPECT_EQ(vc_Environment::isCalcAlways(), was) << "after a reload that rebuilt the entry";
 
-        // Another user, no member of the project: the open fails.
+        // Another user, no member of the project and no administrator (who
+        // would be a member through anna's link): the open fails.
         ow_UserManager::instance()->setCurrentUser(zel_String("0.0.2"), zel_UcString(L"bert"),
                                                    L"{00000000-0000-0000-0000-000000000002}");
+        const auto rights = ow_UserManager::instance()->saveRightsState();
+        ow_UserManager::instance()->setBasicRights(false, false, false, false, false, false, false, false, false, false,
+                                                   false, false, false);
         messages.told.clear();
         messages.calculateAlways.clear();
         info.reloadEntry(item);
@@ -279,6 +283,7 @@ TEST_F(EntriesTest, TheReloadSwitchesCalculateAlwaysOffWhileItRunsAndBackAfterwa
             << "off while the reload runs";
         EXPECT_EQ(vc_Environment::isCalcAlways(), was) << "after a reload whose project could not be opened";
         EXPECT_FALSE(VNotifier::instance().isBusy());
+        ow_UserManager::instance()->restoreRightsState(*rights);
         ow_UserManager::instance()->setCurrentUser(zel_String("0.0.1"), zel_UcString(L"anna"), nettest::kMemberUid);
 
         info.setPopupEntry(entry("VCS-SESS", L"session", databaseEntry));

@@ -160,6 +160,35 @@ TEST_F(DbNetworkTest, OpenAndCloseConnectOnlyWhatTheOpenConnected)
     }
 }
 
+// An administrator is a member of a database as soon as it holds one
+// user-project link with a value, whoever the link names; a database
+// without links has no members, the administrator included.
+TEST_F(DbNetworkTest, AnAdministratorIsAMemberOfEveryDatabaseWithUserLinks)
+{
+    const std::string stranger = makeProjectDatabase("stranger.prj", L"{00000000-0000-0000-0000-000000000000}");
+    const std::string empty = makeProjectDatabase("nolinks.prj", nullptr);
+    ow_UserManager* users = ow_UserManager::instance();
+    const auto rights = users->saveRightsState();
+    users->setBasicRights(true, false, false, false, false, false, false, false, false, false, false, false, false);
+    ASSERT_TRUE(users->isAdministrator());
+    struct Case {
+        const char* database;
+        std::string loid;
+        bool opens;
+    };
+    for (const Case& c : {Case{"stranger.prj", stranger, true}, Case{"nolinks.prj", empty, false}}) {
+        SCOPED_TRACE(c.database);
+        const vc_String full = name(local(c.database));
+        ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
+        databaseEntry->setLoid(zel_String(c.loid.c_str()));
+        zel_PropertyObject* opened = ow_DbNetwork::openProject(databaseEntry);
+        EXPECT_EQ(opened != nullptr, c.opens);
+        ow_DbNetwork::closeProject(databaseEntry);
+        EXPECT_FALSE(db->isConnected(full));
+    }
+    users->restoreRightsState(*rights);
+}
+
 TEST_F(DbNetworkTest, AnUnreachableHostOrNoDatabaseEntryOpensNothing)
 {
     const std::string loid = makeProjectDatabase("member.prj", kUid);

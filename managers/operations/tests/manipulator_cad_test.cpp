@@ -241,6 +241,44 @@ TEST_F(ManipulatorCadTest, ResetCreatorCopiesStayWithTheirPlantObject)
     manipulator.setCopyModes(false, false);
 }
 
+// In reset-creator mode the host copied the texts it meant to: a copied
+// graphic whose text the host left out gets no text copy of its own; in the
+// normal mode it does, and the text-copy switch is on after either.
+TEST_F(ManipulatorCadTest, OnlyTheNormalCopyCopiesTheTextsTheHostLeftOut)
+{
+    ApprovingHooks hooks;
+    ow_UtilityContext& utility = ow_UtilityContext::instance();
+    zel_XObjectGraphic* pumpGraphic = graphicOf(pump);
+    zel_XObjectGraphic* valveGraphic = graphicOf(valve);
+    new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(valveGraphic, zel_String("TAG"));
+    const auto texts = [] {
+        return PClassObject<zel_XPropertyText>::Pointer()->select("plant.prj", 1, PPredicate()).size();
+    };
+    struct Case {
+        bool resetCreator;
+        std::size_t newTexts;
+    };
+    for (const Case c : {Case{true, 0}, Case{false, 1}}) {
+        SCOPED_TRACE(c.resetCreator ? "reset creator" : "normal");
+        ow_GlobalContext::instance().setCurrentDrawing(drawing);
+        const std::size_t before = texts();
+        manipulator.reset();
+        manipulator.setCopyModes(c.resetCreator, false);
+        auto* pumpCopy = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic();
+        auto* valveCopy = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic();
+        ASSERT_TRUE(manipulator.addCopyPair(pumpGraphic, pumpCopy));
+        ASSERT_TRUE(manipulator.addCopyPair(valveGraphic, valveCopy));
+        EXPECT_TRUE(manipulator.processEvents(true));
+        vc_Collection<zel_XCadObject> copied;
+        valveCopy->getPropertyTexts(copied);
+        EXPECT_EQ(copied.count(), c.newTexts);
+        EXPECT_EQ(texts(), before + c.newTexts);
+        EXPECT_EQ(utility.isSubObjectCopyEnabled(), 1);
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+    }
+    manipulator.setCopyModes(false, false);
+}
+
 TEST_F(ManipulatorCadTest, TheProcessingRedrawsCopiesAndChangedGraphicsThenFinishes)
 {
     ApprovingHooks hooks;

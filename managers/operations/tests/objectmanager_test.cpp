@@ -1234,4 +1234,49 @@ TEST_F(ObjectManagerTest, DefaultObjectsFromDefinitionsAreMadeOnce)
     EXPECT_EQ(manager->createDefaultObjectInLibrary(vc_String(L"Pumps"), "ZEL-NONE", nullptr), nullptr);
 }
 
+// A default object made in a library from a template is made with the
+// template's parts and the objects filed under it, and without its file;
+// the template keeps its own.
+TEST_F(ObjectManagerTest, ADefaultObjectMadeInALibraryTakesItsTemplatesPartsAlong)
+{
+    zel_WorldObject* assembly = defaultObject("ZEL-ASSY", L"Assembly", L"Units");
+    set(assembly, L"P_defaultFileName", L"assembly.dwg");
+    zel_WorldObject* part = world("ZEL-PART");
+    ASSERT_EQ(assembly->addSubObject(part, ow_LinkKind::COMPOSITE), 1);
+    zel_WorldObject* filed = world("ZEL-PUMP");
+    ASSERT_EQ(assembly->addSubObject(filed, ow_LinkKind::STRUCTURE), 1);
+    const auto below = [](zel_WorldObject* object, int kind) {
+        vc_Collection<zel_PropertyObject> found;
+        zel_TypeNumberList none;
+        object->collectSubObjects(found, kind, none, none);
+        std::vector<zel_PropertyObject*> result;
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            result.push_back(found.at(i));
+        return result;
+    };
+    const auto partsOf = [&](zel_WorldObject* object) { return below(object, ow_LinkKind::COMPOSITE); };
+
+    zel_WorldObject* made = manager->createDefaultObjectInLibrary(vc_String(L"Units\\Special"), "ZEL-ASSY", assembly);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(made, assembly);
+    EXPECT_EQ(get(made, L"DEFAULTOBJBIB"), "Units\\Special");
+    EXPECT_EQ(get(made, L"P_defaultFileName"), "");
+    EXPECT_EQ(made->objectState(), 0);
+    const std::vector<zel_PropertyObject*> parts = partsOf(made);
+    ASSERT_EQ(parts.size(), 1u);
+    EXPECT_NE(parts[0], part);
+    EXPECT_EQ(std::string(parts[0]->type().asChar()), "ZEL-PART");
+    EXPECT_EQ(partsOf(assembly), std::vector<zel_PropertyObject*>{part});
+    const std::vector<zel_PropertyObject*> filedCopies = below(made, ow_LinkKind::STRUCTURE);
+    ASSERT_EQ(filedCopies.size(), 1u);
+    EXPECT_NE(filedCopies[0], filed);
+    EXPECT_EQ(std::string(filedCopies[0]->type().asChar()), "ZEL-PUMP");
+    EXPECT_EQ(below(assembly, ow_LinkKind::STRUCTURE), std::vector<zel_PropertyObject*>{filed});
+    EXPECT_EQ(get(assembly, L"P_defaultFileName"), "assembly.dwg");
+    vc_Collection<zel_WorldObject> inLibrary;
+    manager->defaultObjectsOfLibrary("ZEL-ASSY", vc_String(L"Units\\Special"), inLibrary, nullptr);
+    ASSERT_EQ(inLibrary.count(), 1u);
+    EXPECT_EQ(inLibrary.at(0), made);
+}
+
 }  // namespace

@@ -7,11 +7,13 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "ow_User.h"
 #include "ow_accessData.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TokenString.h"
@@ -178,6 +180,54 @@ TEST_F(UserTest, ACopyKeepsThePasswordButNotTheIdentity)
     EXPECT_NE(uid, std::string(user->getPropertyValue(L"P_uid").asChar()));
     EXPECT_STREQ(copy->getPropertyValue(L"P_windowsid").asChar(), "");
     EXPECT_STREQ(user->getPropertyValue(L"P_windowsid").asChar(), "PLANT\\anna");
+}
+
+// What the user was shown (the error file keeps it too).
+class ShownWarnings : public zel_ErrorManager {
+public:
+    ShownWarnings() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ShownWarnings() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void reportAndShow(const zel_UcString& text) override { shown.push_back(vc_String(text.asWChar()).asChar()); }
+    std::vector<std::string> shown;
+};
+
+// A move of a Windows account that was not made is shown to the user, not
+// only written to the error file: without a server on this platform, with a
+// server that cannot be used, and with one that refuses the move.
+TEST_F(UserTest, AMoveThatWasNotMadeIsShownToTheUser)
+{
+    struct Case {
+        const char* what;
+        bool builtIn;
+        int initAnswer;
+        int moveAnswer;
+        std::string shown;
+    };
+    const std::string cannotInit = zel_LangInterface::langStr(vc_String(L"SYSWARNING_INIT_VSKRAcServer")).asChar();
+    const std::string notMoved =
+        std::string(zel_LangInterface::langStr(vc_String(L"SYSWARNING_MOVING_WDUSER_TOGROUP")).asChar()) + " code 17";
+    const Case cases[] = {
+        {"no server on this platform", true, 0, 0, cannotInit},
+        {"the server cannot be used", false, 3, 0, cannotInit},
+        {"the server refuses the move", false, 0, 17, notMoved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ow_User* user = newUser();
+        set(user, L"P_windowsid", L"PLANT\\erik");
+        if (c.builtIn)
+            ow_AccessControlClient::setFactory(nullptr);
+        script.initAnswer = c.initAnswer;
+        script.moveAnswer = c.moveAnswer;
+        {
+            ShownWarnings warnings;
+            set(user, L"ADMINISTRATOR", L"1");
+            EXPECT_EQ(warnings.shown, std::vector<std::string>{c.shown});
+        }
+        EXPECT_STREQ(user->getPropertyValue(L"ADMINISTRATOR").asChar(), "1");
+        ow_AccessControlClient::setFactory(
+            []() -> std::unique_ptr<ow_AccessControlClient> { return std::make_unique<ScriptedClient>(); });
+    }
 }
 
 TEST_F(UserTest, AdministratorAndWindowsAccountMoveTheAccount)
