@@ -237,7 +237,10 @@ void zel_NumberingToolInfo::onEndLetterChanged()
 
 void zel_NumberingToolInfo::rejectLetterValues()
 {
+    // The error file keeps the refusal; the user, whose choice jumps back,
+    // is told why in a box.
     reportError(zel_LangInterface::langStr(L"ERROR_INVVAL").wstr());
+    reportMessage(L"ERROR_INVVAL", std::wstring());
     if (m_firstLetterList == nullptr || m_endLetterList == nullptr || m_letterIncrementStepLine == nullptr)
         return;
     m_firstLetterList->setSelection(int(m_lastFirstLetter));
