@@ -639,7 +639,9 @@ void gi_CheckOut::startWorker()
     parameters.addString = addString;
     parameters.messageFile = messageFile;
     parameters.statusFile = statusFile;
-    parameters.clientDomain = vc_Environment::actualSection();
+    // The worker program starts in the default domain; the worker in this
+    // process works in the domain in use.
+    parameters.clientDomain = useExternalWorker ? settings::DefaultDomain.read() : vc_Environment::actualSection();
     if (copyMode) {
         parameters.doString = vc_String(L"COPY");
         if (VWindow* list = findControl(vc_String(L"prjlist")); list && !list->text().empty()) {

@@ -211,7 +211,7 @@ vc_String gi_CheckSt::proposeRevision(const std::vector<vc_String>& currentSigns
     vc_String proposal;
     bool first = true;
     for (const vc_String& current : currentSigns) {
-        const vc_String next = zel_CalculationManager::nextLetterIndex(current);
+        const vc_String next = zel_CalculationManager::nextRevision(current);
         if (first) {
             proposal = next;
             first = false;
@@ -567,8 +567,17 @@ void gi_CheckSt::onSendMail()
     std::wstring path;
     std::string error;
     busy.end();
-    if (!win::SaveDraft(mail, settings, path, error))
+    // The draft takes the place of the mail program's compose window: the
+    // user is told where it lies, or why there is none.
+    zel_ReportScope errors;
+    if (!win::SaveDraft(mail, settings, path, error)) {
         gcs::warn(L"SYSWARNING_NO_MAILER_FOUND");
+        if (errors)
+            errors->showMessage(gcs::langText(L"SYSWARNING_NO_MAILER_FOUND").asWChar());
+        return;
+    }
+    if (errors)
+        errors->showMessage((gcs::langText(L"INFO_MAIL_DRAFT_SAVED").wstr() + L" " + path).c_str());
 }
 
 // --- the users to notify -----------------------------------------------------------------------------------

@@ -243,10 +243,32 @@ int zel_CatalogSelector::mfc_quickSelektor(Request& request, vc_KelvornObject& i
     return zel_CatalogSelector_cpp::handOut(*catalog, entry, request, item);
 }
 
-int zel_CatalogSelector::mfc_quickMultiSelektor(Request&, const vc_Collection<vc_String>&,
-                                                vc_Collection<vc_TokenString>&)
+// The user chooses the entries in the installed multiple choice over the
+// installation's catalogue; each chosen entry gives one line "value;name" per
+// wanted property it has, in the order of the wanted names.
+int zel_CatalogSelector::mfc_quickMultiSelektor(Request&, const vc_Collection<vc_String>& wantedNames,
+                                                vc_Collection<vc_TokenString>& lines)
 {
-    return 0;
+    SqliteCatalog* catalog = InstallationCatalogue::instance().catalogue();
+    CatalogueChoiceDialog* choice = CatalogueChoiceDialog::installed();
+    if (catalog == nullptr || choice == nullptr)
+        return 0;
+    int handed = 0;
+    for (const long long entry : choice->chooseEntries(*catalog)) {
+        const SqliteCatalog::Values values = catalog->entryValues(entry);
+        for (std::uint32_t w = 0; w < wantedNames.count(); ++w) {
+            const vc_String* wanted = wantedNames.at(w);
+            if (wanted == nullptr || wanted->isEmpty())
+                continue;
+            for (const auto& [name, value] : values)
+                if (name == wanted->wstr()) {
+                    lines.append(new vc_TokenString(vc_String((value + L";" + name).c_str()), vc_String(L";")));
+                    break;
+                }
+        }
+        ++handed;
+    }
+    return handed;
 }
 
 // The entry of the installation's catalogue whose CATALOG_GUID is the item text.

@@ -6,7 +6,9 @@
 // (InstallationCatalogue, the file of the setting CATALOG_FILE): the silent
 // search (mfc_quickSelektor) and the item of an item text (mfc_getCatalogItem,
 // the entry's CATALOG_GUID); the dialog selector (mfc_showSelektor) shows
-// our own selector dialog over that catalogue. It offers no part selector.
+// our own selector dialog over that catalogue, and its multiple choice
+// (mfc_quickMultiSelektor) the installed choice dialog over it. It offers
+// no part selector.
 //
 // The catalogue selector library's multiple choice (the SAP material runs)
 // is our choice dialog (zel_CatalogueChoiceDialog), which the information

@@ -185,7 +185,11 @@ void giu_SpecialLink::assignCableSetToSignalGroup(zel_PropertyObject* signalGrou
     if (found && newCable) {
         copyWireConnections(found, newCable);
     } else if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager()) {
-        errors->reportWarning(zel_LangInterface::langStr(vc_String(L"SYSWARNING_NOOTHERCABLE")).asWChar());
+        // The warning goes to the error file and, since the contents now
+        // stand unwired under the group, to the user in a box.
+        const vc_String warning = zel_LangInterface::langStr(vc_String(L"SYSWARNING_NOOTHERCABLE"));
+        errors->reportWarning(warning.asWChar());
+        errors->showMessage(warning.asWChar());
     }
 }
 

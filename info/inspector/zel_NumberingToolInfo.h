@@ -21,6 +21,7 @@
 #include "vc_String.h"
 #include "vc_TokenString.h"
 
+#include <array>
 #include <memory>
 #include <string>
 
@@ -84,6 +85,9 @@ public:
     void onLetterIncrementChanged();
     void onEndLetterChanged();
     void onSmallLettersToggled();
+    // The last accepted first letter, increment and end letter (an end beyond
+    // the list's "ZZ" is kept here only).
+    std::array<long long, 3> lastLetters() const { return {m_lastFirstLetter, m_lastLetterIncrement, m_lastEndLetter}; }
     void rejectLetterValues();
     void fillLetterList(zel_PropertyValueBox* list);
     static std::wstring letterSequence(long long index, bool small)

@@ -3,6 +3,7 @@
 // patterns, the number base and the letter lists.
 #include "zel_NumberingToolInfo.h"
 
+#include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "zel_LangInterface.h"
 #include "zel_PropertyValueBox.h"
@@ -237,7 +238,10 @@ void zel_NumberingToolInfo::onEndLetterChanged()
 
 void zel_NumberingToolInfo::rejectLetterValues()
 {
+    // The error file keeps the refusal; the user, whose choice jumps back,
+    // is told why in a box.
     reportError(zel_LangInterface::langStr(L"ERROR_INVVAL").wstr());
+    reportMessage(L"ERROR_INVVAL", std::wstring());
     if (m_firstLetterList == nullptr || m_endLetterList == nullptr || m_letterIncrementStepLine == nullptr)
         return;
     m_firstLetterList->setSelection(int(m_lastFirstLetter));
@@ -250,11 +254,14 @@ void zel_NumberingToolInfo::fillLetterList(zel_PropertyValueBox* list)
     if (list == nullptr || m_smallLettersCheck == nullptr)
         return;
     const bool small = m_smallLettersCheck->isChecked();
+    VNotifier::instance().beginBusy();
     std::vector<std::wstring> lines;
     lines.reserve(zel_NumberingRules::kLetterListLines);
     for (int index = 0; index < zel_NumberingRules::kLetterListLines; ++index)
         lines.push_back(zel_NumberingRules::letterSequence(index, small));
+    // The list takes all its lines at once: it is drawn once, not per line.
     list->setEntries(std::move(lines));
+    VNotifier::instance().endBusy();
 }
 
 void zel_NumberingToolInfo::onSmallLettersToggled()

@@ -113,9 +113,16 @@ void zel_NumberingToolInfo::fillValueList(zel_Property* sample)
             std::vector<std::wstring> lines;
             for (int i = 0; i < m_stepValues.wordNumber(); ++i) {
                 const std::wstring word = m_stepValues.word(i).wstr();
-                // A value with a display part shows the value alone.
+                // A value with a display part shows the value in the words the
+                // language gives it for this type and property.
                 const std::size_t percent = word.find(L'%');
-                lines.push_back(percent != std::wstring::npos && owner != nullptr ? word.substr(0, percent) : word);
+                if (percent != std::wstring::npos && owner != nullptr)
+                    lines.push_back(zel_PropertyFormat::translatedValue(owner->type().asChar(), sample->name().asChar(),
+                                                                        word.substr(0, percent).c_str(),
+                                                                        zel_PropertyFormat::currentLanguage().asWChar())
+                                        .asWChar());
+                else
+                    lines.push_back(word);
             }
             m_valueList->setEntries(std::move(lines));
         }

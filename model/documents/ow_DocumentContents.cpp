@@ -370,7 +370,7 @@ bool ow_Document::readOutFile(bool subDocuments, bool uniqueName)
             vc_String text = zel_LangInterface::langStr(vc_String(L"SYSWARNING_FILENOTGEN"));
             if (!path.empty())
                 text = placeArgument(text, vc_String(path));
-            scope->showFormatted(L"%s", text.asWChar());
+            scope->showMessage(text.asWChar());
         }
     };
     // A document whose path leads out of the project folder (its group's folder is a link to elsewhere) is
@@ -390,7 +390,7 @@ bool ow_Document::readOutFile(bool subDocuments, bool uniqueName)
                 break;
             vc_String answer(win::SplitPath(target).name + win::SplitPath(target).ext);
             if (!scope->askText(zel_LangInterface::langStr(vc_String(L"ASK_FILENAME")), answer, 0)) {
-                scope->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(L"SYSWARNING_FILENOTGEN")).asWChar());
+                scope->showMessage(zel_LangInterface::langStr(vc_String(L"SYSWARNING_FILENOTGEN")).asWChar());
                 return false;
             }
             std::wstring name = answer.wstr();
@@ -426,5 +426,5 @@ void ow_Document::releaseFile(bool /*subDocuments*/)
 {
     zel_ReportScope scope;
     if (scope)
-        scope->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(L"INFO_FILE_NO_RELEASE")).asWChar());
+        scope->showMessage(zel_LangInterface::langStr(vc_String(L"INFO_FILE_NO_RELEASE")).asWChar());
 }

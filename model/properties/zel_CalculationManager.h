@@ -9,7 +9,7 @@
 // over: the object model links without the engine and, until it is
 // installed, finds no calculation manager at all. The other operations are
 // the engine's own and are called from the managers' layer and above, except
-// nextLetterIndex, which the object model's revisions count with and which
+// nextRevision, which the object model's revisions count with and which
 // is defined with the object model (zel_CalculationManagerLetters.cpp).
 //
 // All operations take the object whose property is calculated and the
@@ -181,7 +181,7 @@ public:
 
     // The letter index after index (A ... Z, AA ...), and a size text (metric,
     // or inches with a fraction) in millimetres.
-    static vc_String nextLetterIndex(const vc_String& index);
+    static vc_String nextRevision(const vc_String& index);
     static double sizeInMillimetres(const wchar_t* size);
 
     // "CONNECTEDPATH=types.property,view type,point[,stop types[,conditions...]]":

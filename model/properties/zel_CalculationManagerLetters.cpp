@@ -8,7 +8,7 @@
 
 #include <string>
 
-vc_String zel_CalculationManager::nextLetterIndex(const vc_String& index)
+vc_String zel_CalculationManager::nextRevision(const vc_String& index)
 {
     std::wstring text = index.wstr().substr(0, 15);
     const std::size_t n = text.size();

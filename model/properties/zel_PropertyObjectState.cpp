@@ -195,7 +195,7 @@ bool zel_PropertyObject::revisions(bool newRevision, bool force, const zel_UcTok
         if (present)
             store(L"REVISION", texts.wordNumber() >= 2
                                    ? std::wstring(texts.word(1).asWChar())
-                                   : zel_CalculationManager::nextLetterIndex(vc_String(revision.c_str())).wstr());
+                                   : zel_CalculationManager::nextRevision(vc_String(revision.c_str())).wstr());
         const std::wstring comment = current(L"P_revisioncomment", present);
         if (present) {
             const std::wstring word0 = texts.word(0).asWChar();

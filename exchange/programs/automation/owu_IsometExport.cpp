@@ -51,10 +51,12 @@ int leadingInteger(const std::wstring& text)
     return static_cast<int>(value);
 }
 
+// The export is the user's menu entry (the isometric list of a plant
+// object): its failure is shown to the user, not only on the console.
 void showFailure()
 {
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
-        errors->showFormatted(L"%s", zel_LangInterface::langStr(vc_String(L"ISOMET_FAZ_EXPORT_FAILED")).asWChar());
+        errors->showMessage(zel_LangInterface::langStr(vc_String(L"ISOMET_FAZ_EXPORT_FAILED")).asWChar());
 }
 
 }  // namespace owu_IsometExport_cpp

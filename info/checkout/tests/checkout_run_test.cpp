@@ -11,6 +11,7 @@
 #include "ow_CheckPrjManager.h"
 #include "ow_KernelState.h"
 #include "ow_OutSession.h"
+#include "vc_Environment.h"
 #include "win_path.h"
 
 #include <filesystem>
@@ -180,7 +181,13 @@ TEST_F(CheckoutRunTest, TheObjectsOfTheRunCarryTheCheckRunMarkWhileItWorks)
 
 TEST_F(CheckoutRunTest, AnOutsideWorkerProgramTalksThroughTheMessageAndStatusFiles)
 {
-    workerProgram("printf 'copying' > \"$msg\"\n"
+    // The program is told the default domain, whichever domain this session works in.
+    const vc_String section = vc_Environment::actualSection();
+    vc_Environment::setEnvSection(vc_String(L"PLANT2"));
+    const std::string domainFile = dir.file("fake_checkout.domain");
+    workerProgram("sed -n 's/^CLIENT_DOMAIN=//p' \"$1\" | tr -d '\\r' > '" + domainFile +
+                  "'\n"
+                  "printf 'copying' > \"$msg\"\n"
                   // The dialog takes the message; then the exit line.
                   "n=0; while [ -e \"$msg\" ] && [ $n -lt 100 ]; do sleep 0.05; n=$((n+1)); done\n"
                   "printf 'EXIT 1.2.3 4.5.6' 1<> \"$status\"\n");
@@ -196,6 +203,11 @@ TEST_F(CheckoutRunTest, AnOutsideWorkerProgramTalksThroughTheMessageAndStatusFil
     EXPECT_FALSE(std::getline(args, rest));
     EXPECT_NE(first.find("CHECK_PARAM"), std::string::npos);
     EXPECT_EQ(manager()->sourceSessionCount(), 1u);
+    vc_Environment::setEnvSection(section);
+    std::ifstream domain(domainFile);
+    std::string told;
+    std::getline(domain, told);
+    EXPECT_EQ(told, "DEFAULT");
 }
 
 TEST_F(CheckoutRunTest, ARunThatDiesOrFailsTakesItsSessionAndMarksBack)

@@ -88,6 +88,12 @@ TEST_F(StatusTest, AttributeAndLinkChangesShowAndGoOutAsAMailDraft)
     EXPECT_EQ(mails[0], expected);
     const std::string body = expected.substr(expected.find("\r\n\r\n") + 4);
     EXPECT_EQ(vc_String(shown.c_str()).copyAsUTF8(), body) << "the second sheet shows the mail's body";
+    // The user is told where the draft lies.
+    ASSERT_EQ(recorder.messages.size(), 1u);
+    const std::wstring told = recorder.messages[0];
+    EXPECT_EQ(told.rfind(lang(L"INFO_MAIL_DRAFT_SAVED") + L" ", 0), 0u) << vc_String(told.c_str()).copyAsUTF8();
+    const std::string draft = vc_String(told.substr(lang(L"INFO_MAIL_DRAFT_SAVED").size() + 1).c_str()).copyAsUTF8();
+    EXPECT_EQ(dbtest::readBytes(draft), expected);
 }
 
 TEST_F(StatusTest, NoRecordedChangesGiveAnEmptyTextAndAnEmptyMail)
@@ -104,6 +110,8 @@ TEST_F(StatusTest, AnOutboxThatCannotBeWrittenWarns)
     writeFile(dir.file("outbox"), "a file where the folder belongs");
     showAndMail(pipe(L"PIPE-9", L"PIPE-9"));
     EXPECT_TRUE(warned(L"SYSWARNING_NO_MAILER_FOUND"));
+    EXPECT_EQ(recorder.messages, std::vector<std::wstring>{lang(L"SYSWARNING_NO_MAILER_FOUND")})
+        << "the user who asked for the mail sees why there is none";
 }
 
 }  // namespace revision_status_test

@@ -7,6 +7,7 @@
 
 #include "InstallationCatalogue.h"
 #include "SqliteCatalog.h"
+#include "SqliteSelectorLibrary.h"
 #include "vc_KelvornObject.h"
 #include "win_test_support.h"
 #include "zel_CatalogSelector.h"
@@ -122,6 +123,59 @@ TEST_F(BuiltInSelectorTest, WithoutACatalogueFileNothingIsChosen)
     EXPECT_EQ(zel_CatalogSelector::selector()->mfc_getCatalogItem(vc_String(L"g-40"), request, item), 0);
     EXPECT_EQ(item.properties.count(), 0u);
     EXPECT_FALSE(std::filesystem::exists(dir.file("nothing-here.sqlite")));
+}
+
+// The user's choice in the multiple choice: the entries named, in that order.
+class PickingChoice : public CatalogueChoiceDialog {
+public:
+    std::vector<long long> chooseEntries(SqliteCatalog& catalog) override
+    {
+        ++shown;
+        std::vector<long long> entries;
+        for (const wchar_t* name : picked)
+            entries.push_back(catalog.findEntryByValue(L"*", L"", L"NAME", name));
+        return entries;
+    }
+    std::vector<const wchar_t*> picked;
+    int shown = 0;
+};
+
+// The multiple choice hands out the wanted values of every entry the user
+// chose, in the order chosen; an entry without a wanted property gives no
+// line for it; a cancelled choice, or no catalogue, gives none.
+TEST_F(BuiltInSelectorTest, TheMultipleChoiceHandsOutTheWantedValuesOfTheChosenEntries)
+{
+    PickingChoice choice;
+    CatalogueChoiceDialog* const before = CatalogueChoiceDialog::installed();
+    CatalogueChoiceDialog::install(&choice);
+    vc_Collection<vc_String> wanted;
+    wanted.append(new vc_String(L"PN"));
+    wanted.append(new vc_String(L"DN"));
+    zel_CatalogSelector::Request request;
+    request.typeCode = vc_String(L"ZEL-VALV");
+
+    choice.picked = {L"V-40", L"V-80"};
+    vc_Collection<vc_TokenString> lines;
+    EXPECT_EQ(zel_CatalogSelector::selector()->mfc_quickMultiSelektor(request, wanted, lines), 2);
+    std::vector<std::string> got;
+    for (uint32_t i = 0; i < lines.count(); ++i)
+        got.push_back(lines.at(i)->copyAsUTF8());
+    EXPECT_EQ(got, (std::vector<std::string>{"PN40;PN", "DN50;DN", "DN80;DN"}));
+    lines.clearAndDestroy();
+
+    choice.picked.clear();
+    EXPECT_EQ(zel_CatalogSelector::selector()->mfc_quickMultiSelektor(request, wanted, lines), 0);
+    EXPECT_EQ(lines.count(), 0u) << "cancelled";
+
+    wintest::ScopedEnv missing("CATALOG_FILE", dir.file("nothing-here.sqlite"));
+    InstallationCatalogue::instance().close();
+    choice.picked = {L"V-40"};
+    const int shownBefore = choice.shown;
+    EXPECT_EQ(zel_CatalogSelector::selector()->mfc_quickMultiSelektor(request, wanted, lines), 0);
+    EXPECT_EQ(lines.count(), 0u);
+    EXPECT_EQ(choice.shown, shownBefore) << "no catalogue, no choice";
+    CatalogueChoiceDialog::install(before);
+    wanted.clearAndDestroy();
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ TEST_F(CableSetsTest, TheUserPicksTheRowAndIsWarnedWhenNoneIsPicked)
     for (const auto& c : cases) {
         errors.questions.clear();
         errors.warnings.clear();
+        errors.shown.clear();
         zel_WorldObject* group = structure("VCE-SGRP", L"G1");
         link(group, fedMotor(L"M1", L"K1", terminal(make("ZEL-TROW", L"X1"), L"001")));
         link(group, fedMotor(L"M2", L"K2", terminal(make("ZEL-TROW", L"X2"), L"001")));
@@ -104,6 +105,7 @@ TEST_F(CableSetsTest, TheUserPicksTheRowAndIsWarnedWhenNoneIsPicked)
         if (!errors.warnings.empty()) {
             EXPECT_EQ(errors.warnings[0], warningText());
         }
+        EXPECT_EQ(errors.shown, errors.warnings) << "the user sees the warning: " << c.what;
     }
 }
 

@@ -40,6 +40,7 @@ namespace setlinks {
 class RecordingErrors : public zel_ErrorManager {
 public:
     void reportWarning(const wchar_t* text) override { warnings.push_back(text ? text : L""); }
+    void showMessage(const wchar_t* text) override { shown.push_back(text ? text : L""); }
     bool confirm(const zel_UcString& message, int32_t) override
     {
         questions.push_back(message.asWChar() ? message.asWChar() : L"");
@@ -50,6 +51,7 @@ public:
         return answer;
     }
     std::vector<std::wstring> warnings;
+    std::vector<std::wstring> shown;  // the boxes the user saw
     std::vector<std::wstring> questions;
     std::deque<bool> answers;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 namespace numbering_tool_dialog_test_cpp {
 
 using numberingtooltest::NumberingToolTest;
@@ -208,6 +210,97 @@ TEST_F(NumberingToolDialogTest, PreviewUsesTheEntrysBaseAndLettersCount)
     tool.onFirstLetterChanged();
     EXPECT_EQ(box(tool, L"endletterlist")->selection(), 8);
     EXPECT_EQ(step(tool, L"incrementletterstepline")->getInt(), 2);
+    const std::vector<std::wstring> told = {zel_LangInterface::langStr(L"ERROR_INVVAL").wstr()};
+    EXPECT_EQ(messages->messages, told) << "the user whose choice jumps back is told why";
+}
+
+// The letter sheet keeps first letter, increment and end consistent for four
+// objects whichever of the three is derived; a choice that does not fit is
+// refused, told, and the last accepted letters come back.
+TEST_F(NumberingToolDialogTest, LetterChoicesAreDerivedOrRefused)
+{
+    define("NF_TAG", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
+    ObjectTable table("NF_TAG", 0);
+    objects(table, "ZEL-PUMP", "NF_TAG", 4);
+    struct Case {
+        const char* what;
+        char derived;  // 'f' first, 'i' increment, 'e' end
+        char changed;  // the control the user changes
+        int first, increment, end;
+        int wantFirst, wantIncrement, wantEnd;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"end G with the increment derived", 'i', 'e', 0, 1, 6, 0, 2, 6, false},
+        {"end H is no multiple of three steps", 'i', 'e', 0, 1, 7, 0, 1, 3, true},
+        {"first C with the end derived", 'e', 'f', 2, 3, 0, 2, 3, 11, false},
+        {"end B with the first derived would lie before A", 'f', 'e', 0, 1, 1, 0, 1, 3, true},
+        {"an increment keeps the end J and moves the first letter, though the end is derived", 'e', 'i', 0, 2, 9, 3, 2,
+         9, false},
+        {"an increment of 300 puts the end beyond the list but within ZZZ", 'e', 'i', 0, 300, 3, 0, 300, 900, false},
+        {"an increment of 7000 puts the end beyond ZZZ", 'e', 'i', 0, 7000, 3, 0, 1, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages->messages.clear();
+        zel_NumberingToolInfo tool;
+        tool.prepare(&table);
+        ASSERT_NE(tool.loadedDialog(), nullptr);
+        tool.selectSheet2();
+        ASSERT_EQ(box(tool, L"endletterlist")->selection(), 3) << "four objects start from A to D";
+        if (c.derived == 'f')
+            tool.onFirstLetterChosen();
+        else if (c.derived == 'i')
+            tool.onIncrementLetterChosen();
+        else
+            tool.onEndLetterChosen();
+        if (c.changed == 'e') {
+            box(tool, L"endletterlist")->setSelection(c.end);
+            tool.onEndLetterChanged();
+        } else if (c.changed == 'f') {
+            step(tool, L"incrementletterstepline")->setInt(c.increment);
+            box(tool, L"firstletterlist")->setSelection(c.first);
+            tool.onFirstLetterChanged();
+        } else {
+            box(tool, L"firstletterlist")->setSelection(c.first);
+            box(tool, L"endletterlist")->setSelection(c.end);
+            step(tool, L"incrementletterstepline")->setInt(c.increment);
+            tool.onLetterIncrementChanged();
+        }
+        EXPECT_EQ(tool.lastLetters(), (std::array<long long, 3>{c.wantFirst, c.wantIncrement, c.wantEnd}));
+        EXPECT_EQ(step(tool, L"incrementletterstepline")->getInt(), c.wantIncrement);
+        EXPECT_EQ(box(tool, L"firstletterlist")->selection(), c.wantFirst);
+        if (c.wantEnd < 702)
+            EXPECT_EQ(box(tool, L"endletterlist")->selection(), c.wantEnd);
+        EXPECT_EQ(messages->messages.size(), c.refused ? 1u : 0u);
+    }
+}
+
+// A step value with a display part is listed in the words the language gives
+// it for the type and property; the value written is the part before "%". A
+// value without display part is listed as it stands.
+TEST_F(NumberingToolDialogTest, AStepValueWithADisplayPartIsListedInItsWords)
+{
+    wintest::TempDir texts;
+    std::ofstream(texts.file("ENGLISH.lng"), std::ios::binary) << "ZEL-PUMP_NF_STATE_on=switched on\n";
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(texts.wfile("ENGLISH.lng").c_str())));
+    ow_PropertyDefinition* definition =
+        define("NF_STATE", "ZEL-PUMP", ow_PropertyDataType::TEXT, ow_PropertyAccessType::EDITABLE);
+    definition->setStep(zel_TokenString("on%Switched;off", ";"));
+    ObjectTable table("NF_STATE", 0);
+    objects(table, "ZEL-PUMP", "NF_STATE", 2);
+    zel_NumberingToolInfo tool;
+    tool.prepare(&table);
+    ASSERT_NE(tool.loadedDialog(), nullptr);
+    ASSERT_NE(tool.valueList(), nullptr);
+    const std::vector<std::wstring> listed = {L"switched on", L"off"};
+    EXPECT_EQ(tool.valueList()->entries(), listed);
+    tool.valueList()->setSelection(0);
+    tool.addEntry();
+    tool.storeValues();
+    zel_LangInterface::clear();
+    for (zel_PropertyObject* object : table.objects)
+        EXPECT_EQ(valueOf(object, "NF_STATE"), L"on");
 }
 
 // With one object there is no step: a derived increment keeps its value

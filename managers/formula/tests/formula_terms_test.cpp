@@ -378,7 +378,7 @@ TEST(FormulaHelpers, LetterIndices)
     } cases[] = {{L"", L"A"},    {L"A", L"B"},    {L"AB", L"AC"},   {L"Y", L"Z"},    {L"Z", L"AA"},
                  {L"AZ", L"BA"}, {L"ZZ", L"AAA"}, {L"AZZ", L"BAA"}, {L"ABZ", L"ACA"}};
     for (const auto& c : cases)
-        EXPECT_EQ(zel_CalculationManager::nextLetterIndex(vc_String(c.index)).wstr(), c.next) << c.index;
+        EXPECT_EQ(zel_CalculationManager::nextRevision(vc_String(c.index)).wstr(), c.next) << c.index;
 }
 
 TEST(FormulaHelpers, SizesInMillimetres)

@@ -23,6 +23,7 @@
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -757,7 +758,8 @@ public:
         ++asked;
         return true;
     }
-    void showFormatted(const wchar_t*, ...) override {}
+    void showMessage(const wchar_t* text) override { shown.push_back(text ? text : L""); }
+    std::vector<std::wstring> shown;  // the boxes the user saw
     std::vector<bool> yesNo;
     std::vector<std::wstring> names;
     int asked = 0;
@@ -788,8 +790,19 @@ TEST_F(DocumentFilesTest, ADeclinedOverwriteIsNeverDoneWhateverNameFollows)
     ASSERT_TRUE(second->storeFileInDatabase());
     write(folder + L"\\second.txt", "own 2");
     questions.yesNo = {false};
+    questions.shown.clear();
     EXPECT_FALSE(second->readOutFile(false, false));
     EXPECT_EQ(read(folder + L"\\second.txt"), "own 2");
+    EXPECT_TRUE(second->hasNoFile());
+    // The user who cancelled is told that no file was made.
+    EXPECT_EQ(questions.shown,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"SYSWARNING_FILENOTGEN")).wstr()});
+
+    // Stored files are not given up; the user is told so.
+    questions.shown.clear();
+    second->releaseFile(true);
+    EXPECT_EQ(questions.shown,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_FILE_NO_RELEASE")).wstr()});
     EXPECT_TRUE(second->hasNoFile());
     ow_GlobalContext::instance().setErrorManager(nullptr);
 }

@@ -44,16 +44,10 @@ public:
     std::vector<std::wstring> calls;
 };
 
+// The boxes the user is shown.
 class RecordingErrors : public zel_ErrorManager {
 public:
-    void showFormatted(const wchar_t* format, ...) override
-    {
-        va_list args;
-        va_start(args, format);
-        const wchar_t* text = va_arg(args, const wchar_t*);
-        va_end(args);
-        messages.push_back(std::wstring(format) + L" " + text);
-    }
+    void showMessage(const wchar_t* text) override { messages.push_back(text != nullptr ? text : L""); }
     std::vector<std::wstring> messages;
 };
 
@@ -274,7 +268,7 @@ TEST_P(IsometHeaderFault, EndsTheExportWithAMessage)
     const std::vector<std::string> whole = lines(golden("project_mode_n.vaz"));
     EXPECT_EQ(lines(output()), std::vector<std::string>(whole.begin(), whole.begin() + c.linesKept));
     ASSERT_EQ(errors.messages.size(), 1u);
-    EXPECT_EQ(errors.messages[0], L"%s ISOMET_FAZ_EXPORT_FAILED");
+    EXPECT_EQ(errors.messages[0], L"ISOMET_FAZ_EXPORT_FAILED");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, IsometHeaderFault,
