@@ -203,8 +203,9 @@ TEST_F(ClientRecordTest, CompatibilityOfTheMultiUserModesWithAnotherClient)
             ASSERT_EQ(shown.texts.size(), 1u);
             EXPECT_EQ(vc_String(shown.texts[0].c_str()).copyAsUTF8(), expected);
         }
-        if (c.shares)
+        if (c.shares) {
             EXPECT_TRUE(shown.texts.empty());
+        }
 
         // Deregistering takes this client's record only; the other's stays
         // until the other leaves.

@@ -270,8 +270,9 @@ TEST_F(NumberingToolDialogTest, LetterChoicesAreDerivedOrRefused)
         EXPECT_EQ(tool.lastLetters(), (std::array<long long, 3>{c.wantFirst, c.wantIncrement, c.wantEnd}));
         EXPECT_EQ(step(tool, L"incrementletterstepline")->getInt(), c.wantIncrement);
         EXPECT_EQ(box(tool, L"firstletterlist")->selection(), c.wantFirst);
-        if (c.wantEnd < 702)
+        if (c.wantEnd < 702) {
             EXPECT_EQ(box(tool, L"endletterlist")->selection(), c.wantEnd);
+        }
         EXPECT_EQ(messages->messages.size(), c.refused ? 1u : 0u);
     }
 }

@@ -319,13 +319,15 @@ TEST_F(NetworkMenuRightsTest, TheProjectBeforeTheMenuComesBackOnlyWhileItsDataba
             ASSERT_TRUE(rights.hasObject());
             ow_DbNetwork::closeProject(entry);
             ASSERT_FALSE(db->isConnected(full));
-            if (reopened)
+            if (reopened) {
                 ASSERT_NE(ow_DbNetwork::openProject(entry), nullptr);
+            }
         }
-        if (reopened)
+        if (reopened) {
             EXPECT_EQ(context.currentProject(), db->objectFromLoid(projectLoid));
-        else
+        } else {
             EXPECT_EQ(context.currentProject(), nullptr);
+        }
         ow_DbNetwork::closeProject(entry);
         context.setCurrentProject(nullptr, false);
     }

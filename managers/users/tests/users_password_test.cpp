@@ -296,7 +296,7 @@ TEST_F(UserTest, WithoutAServerTheMoveIsReportedAsNotDone)
 {
     ow_AccessControlClient::setFactory(nullptr);
     ow_User* user = newUser();
-    set(user, L"P_windowsid", L"PLANT\dora");
+    set(user, L"P_windowsid", L"PLANT\\dora");
     ::testing::internal::CaptureStdout();
     set(user, L"ADMINISTRATOR", L"1");
     const std::string shown = ::testing::internal::GetCapturedStdout();

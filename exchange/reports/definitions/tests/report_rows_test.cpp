@@ -549,8 +549,9 @@ TEST_F(ReportRows, TheLanguageModeOfAReport)
         EXPECT_EQ(report.translationMode, c.modeAfter);
         EXPECT_EQ(report.languagesPrepared, c.prepared);
         EXPECT_EQ(report.exchangeObjectType.wstr(), c.exchangeType);
-        if (c.modeAfter == 3)
+        if (c.modeAfter == 3) {
             EXPECT_EQ(report.translationLanguage.wstr(), c.language);
+        }
     }
 }
 
