@@ -14,6 +14,7 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "vc_ValueCollection.h"
@@ -21,6 +22,7 @@
 #include "win_path.h"
 #include "win_process.h"
 #include "zel_ErrorManager.h"
+#include "zel_EventListener.h"
 #include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -521,8 +523,8 @@ bool owu_VSKRPDVA::runExchange(vc_Collection<zel_PropertyObject>& objects, RunKi
         return false;
     }
     ErpWaitDisplay::step(L"WAIT_READ_FROM_ERP", 9);
-    // The global context's event listener only answers which objects belong
-    // to an outside system; there is nothing to tell it here.
+    if (zel_EventListener* listener = ow_GlobalContext::instance().eventListener())
+        listener->exchangeResultsRead();
     for (uint32_t s = 0; s < results.count(); ++s)
         if (ErpRecordList* set = results.at(s))
             writeBackResults(project, *set);

@@ -45,22 +45,6 @@ vc_String joined(const std::vector<vc_String>& cells)
     return text;
 }
 
-// A result column whose assignment line names a property of the reference
-// object (word 3) is taken only when that property shows word 4, or when
-// the reference object lacks it.
-bool conditionHolds(ErpInterface& erp, zel_PropertyObject* reference, const vc_String& field)
-{
-    const vc_String line = erp.assignLine(field);
-    if (line.isEmpty() || !reference)
-        return true;
-    const vc_TokenString words(line, vc_String(L";"));
-    zel_OwnedProperty property(reference, zel_UcString(words.word(2).asWChar()));
-    if (!property)
-        return true;
-    const bool holds = vc_String(property->displayText().asWChar()) == words.word(3);
-    return holds;
-}
-
 // A carried column: its value from the last line that had an entry for it.
 struct Carried {
     int column = -1;
@@ -188,7 +172,7 @@ bool ErpInterface::readAttachmentResultFile(int runCode, zel_PropertyObject* ref
         auto* line = new ErpRecord();
         for (size_t i = 0; i < fields.size() && i < present; ++i) {
             ErpPair* entry = nullptr;
-            if (isReadField(fields[i]) && AttachmentFiles::conditionHolds(*this, reference, fields[i]))
+            if (isReadField(fields[i]) && ErpLineTable::conditionHolds(assignLine(fields[i]), reference))
                 entry = new ErpPair(importValue(cells.word(int(i))), properties[i]);
             if (i + 1 < fields.size() && properties[i + 1] == AttachmentFiles::kUnitColumn) {
                 // The unit cell belongs to the entry before it.

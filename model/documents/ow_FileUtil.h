@@ -36,6 +36,21 @@ public:
     static ow_FolderRightsClient* installed();
 };
 
+// The programs already running that take over a drawing the user opens
+// (the CAD program, the drawing program), installed by the start-up of the
+// exchange layer; without them no program runs and the editor is started.
+class ow_RunningDrawingPrograms {
+public:
+    virtual ~ow_RunningDrawingPrograms() = default;
+    // True when a running program shows the drawing (a diagram drawing goes
+    // to the drawing program, any other to the CAD program).
+    virtual bool takeDrawing(zel_PropertyObject* drawing, bool diagram) = 0;
+
+    // The installed programs (the caller keeps ownership); null removes them.
+    static void install(ow_RunningDrawingPrograms* programs);
+    static ow_RunningDrawingPrograms* installed();
+};
+
 // The folder and every missing parent: false for an empty path or when a file
 // stands at the path; true when the folder exists afterwards.
 bool createDirectoryPath(const vc_String& path);

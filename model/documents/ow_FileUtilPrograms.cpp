@@ -25,6 +25,7 @@
 #include "zel_PropertyObject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -462,6 +463,20 @@ bool ow_FileUtil::openDrawingFile(const zel_UcString& file, const vc_String& arg
     return true;
 }
 
+namespace ow_FileUtilPrograms_cpp {
+std::atomic<ow_RunningDrawingPrograms*> g_runningPrograms{nullptr};
+}
+
+void ow_RunningDrawingPrograms::install(ow_RunningDrawingPrograms* programs)
+{
+    ow_FileUtilPrograms_cpp::g_runningPrograms.store(programs);
+}
+
+ow_RunningDrawingPrograms* ow_RunningDrawingPrograms::installed()
+{
+    return ow_FileUtilPrograms_cpp::g_runningPrograms.load();
+}
+
 bool ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& database, const vc_String& loid,
                               bool exitAfterStart, bool viewOnly)
 {
@@ -476,9 +491,14 @@ bool ow_FileUtil::openDrawing(zel_PropertyObject* object, const vc_String& datab
         const bool diagram = win::EqualsNoCase(ext, L"vsd");
         if (!databaseCheck(database, exitAfterStart))
             return false;
-        if (!viewOnly)
+        if (!viewOnly) {
             writeStartUpFile(database, loid, vc_String(L"open"), nullptr);
-        // No running CAD or diagram program takes drawings over here.
+            // A CAD or drawing program that already runs on this project
+            // shows the drawing itself; nothing is started then.
+            ow_RunningDrawingPrograms* running = ow_RunningDrawingPrograms::installed();
+            if ((cadDrawing || diagram) && running && running->takeDrawing(object, diagram))
+                return true;
+        }
         file = object->name().asWChar();
         if (cadDrawing)
             vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD"), loid);

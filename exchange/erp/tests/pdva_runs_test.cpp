@@ -9,6 +9,9 @@
 
 #include "hostile_result_values.h"
 
+#include "ow_GlobalContext.h"
+#include "zel_EventListener.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -180,6 +183,31 @@ TEST_F(PdvaRunsTest, ACommandFileThatAnswersNothingChangesNothingAndSaysWhy)
         EXPECT_EQ(values("PDVA_SENT"), (std::vector<std::string>{"0", "0", "0", "0"})) << c.what;
         EXPECT_EQ(recorder.events, events({"8 " + wait("WAIT_READ_FROM_ERP"), "message " + lang("\n")})) << c.what;
     }
+}
+
+// An outside system's listener hears that the answer was read, once, before
+// it goes into the objects; a run that reads no answer tells it nothing.
+TEST_F(PdvaRunsTest, TheListenerHearsOfTheAnswerBeforeItIsWrittenBack)
+{
+    struct Listener : zel_EventListener {
+        bool isInterfaceObject(zel_PropertyObject*) override { return false; }
+        void exchangeResultsRead() override { seen.push_back(PdvaTest::value(object, "PDVA_STATE")); }
+        zel_PropertyObject* object = nullptr;
+        std::vector<std::string> seen;
+    } listener;
+    listener.object = P1;
+    ow_GlobalContext::instance().setEventListener(&listener);
+
+    writeFile(dir.file("die"), "");
+    EXPECT_FALSE(run(kStructure, list({P1})));
+    EXPECT_TRUE(listener.seen.empty()) << "no answer read";
+
+    fs::remove(dir.file("die"));
+    answer("result.txt", "PDV-A\r\nanswer\r\nERFOLGREICH_IMPORTIERT;imported\r\n");
+    EXPECT_TRUE(run(kStructure, list({P1})));
+    ow_GlobalContext::instance().setEventListener(nullptr);
+    EXPECT_EQ(listener.seen, std::vector<std::string>{"old"});
+    EXPECT_EQ(value(P1, "PDVA_STATE"), "ERFOLGREICH_IMPORTIERT");
 }
 
 // A command file that has not ended within BRIDGE_WAIT_TIME, or whose wait the user cancels, is ended

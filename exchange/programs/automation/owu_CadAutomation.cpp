@@ -501,3 +501,20 @@ int owu_CadAutomation::openDrawing(owu_Dispatch* application, zel_PropertyObject
     vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD"), vc_String(drawingLoid.asChar()));
     return 1;
 }
+
+bool owu_RunningDrawingPrograms::takeDrawing(zel_PropertyObject* drawing, bool diagram)
+{
+    owu_CadAutomation automation;
+    owu_Dispatch* running = nullptr;
+    if (!(diagram ? automation.getVisioApplication(running) : automation.getCadApplication(running)) || !running)
+        return false;
+    const bool shown = automation.openDrawing(running, drawing) == 1;
+    running->release();
+    return shown;
+}
+
+owu_RunningDrawingPrograms& owu_RunningDrawingPrograms::instance()
+{
+    static owu_RunningDrawingPrograms programs;
+    return programs;
+}

@@ -20,6 +20,7 @@
 //
 // The class has no state; callers make an instance on the stack.
 
+#include "ow_FileUtil.h"
 #include "owu_Automation.h"
 
 class zel_PropertyObject;
@@ -101,4 +102,13 @@ private:
                    const wchar_t* textArgument = nullptr);
     bool getText(owu_Dispatch* object, const wchar_t* member, int kind, wchar_t* buffer, int size);
     bool showWindow(owu_Dispatch* application, const wchar_t* member, bool bringToTop);
+};
+
+// The drawing launcher's running programs: the CAD program or the drawing
+// program that runs now takes the drawing through openDrawing (no command
+// sent). Installed by the exchange layer's start-up.
+class owu_RunningDrawingPrograms : public ow_RunningDrawingPrograms {
+public:
+    bool takeDrawing(zel_PropertyObject* drawing, bool diagram) override;
+    static owu_RunningDrawingPrograms& instance();
 };

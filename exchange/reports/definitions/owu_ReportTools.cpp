@@ -3,6 +3,7 @@
 #include "GraphicDefinitionFiles.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "owu_CadAutomation.h"
 #include "owu_DefaultObjectUtil.h"
 #include "owu_RevisionReport.h"
 
@@ -145,4 +146,5 @@ void zel_startUpExchange()
     rtfInterface::install(&owu_ReportTools_cpp::g_documents);
     GraphicDefinitionFiles::install(&owu_DefaultObjectUtil::graphicDefinitionFiles());
     zel_RevisionReport::install(&owu_ReportTools_cpp::g_revisionReports);
+    ow_RunningDrawingPrograms::install(&owu_RunningDrawingPrograms::instance());
 }

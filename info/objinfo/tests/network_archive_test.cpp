@@ -196,4 +196,53 @@ TEST_F(ArchiveTest, ACancelledImportKeepsTheRequestAndReportsTheFailure)
     EXPECT_NE(::access((dir.file("tmp") + "/plant.prj").c_str(), F_OK), 0);
 }
 
+// The customer's restore: one request in "reak.txt" with its version, the
+// archive in the folder of that version, whose "version.txt" must match;
+// after the restore the request file goes and the post-processing runs.
+TEST_F(ArchiveTest, ACustomerRestoreTakesTheArchiveOfTheRequestedVersion)
+{
+    setSettings("[QBR_ARCHIVE]\nArchivFolder=Archive\nRecycleBinFolder=Bin\n[ARCHIVIERUNG]\nBatchAskForProject=1\n"
+                "ArchivFolder=Archive\nRecycleBinFolder=Bin\nPath=" +
+                archivePath + "\n");
+    makeArchive("old.prj", "plant.prj");
+    // The archive of version 3 lies in "<archive>/plant.prj_3".
+    const std::string versioned = archivePath + "/plant.prj_3";
+    ASSERT_EQ(::rename((archivePath + "/plant.prj").c_str(), versioned.c_str()), 0);
+    const std::string request = dir.file("tmp") + "/reak.txt";
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(hostEntry);
+    VMenuItem item;
+
+    struct Case {
+        const char* name;
+        std::string version;  // in "version.txt"
+        bool restored;
+    };
+    for (const Case& c : {Case{"another version", "2", false}, Case{"the same version", "03", true}}) {
+        SCOPED_TRACE(c.name);
+        dbtest::writeBytes(versioned + "/version.txt", c.version + "\n");
+        // Request, version, no revision reset, no creator reset, (unused), clear the order data.
+        dbtest::writeBytes(request, "plant.prj@srv1\n3\n0\n0\n\n1\n");
+        ::chmod(request.c_str(), 0600);
+        const std::size_t shownBefore = core().messageBoxes().size();
+        if (c.restored)
+            // The import asks the name; the update question is declined.
+            core().script().answerText(1, L"plant").answer(2);
+        else
+            core().script().answer(1);  // the box that says why not
+        info.restoreYokArchive(item);
+        EXPECT_TRUE(core().script().empty());
+        EXPECT_EQ(exists("plant.prj"), c.restored);
+        // A restore takes its request out; a refused one leaves it for the next try.
+        EXPECT_EQ(::access(request.c_str(), F_OK) == 0, !c.restored);
+        const std::vector<std::wstring> shown = boxes();
+        if (c.restored) {
+            EXPECT_EQ(shown.size(), shownBefore) << "no failure, of the restore or its post-processing";
+        } else {
+            ASSERT_EQ(shown.size(), shownBefore + 1);
+            EXPECT_EQ(shown.back(), L"ERR_WRONG_REVISION");
+        }
+    }
+}
+
 }  // namespace network_archive_test_cpp

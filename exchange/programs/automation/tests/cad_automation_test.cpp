@@ -12,6 +12,8 @@
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
+#include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -552,6 +554,48 @@ TEST_F(CadAutomation, ADiagramThatIsACadDrawingIsNeverHandedToTheDrawingProgram)
         EXPECT_EQ(errors.messages.size(), c.messages);
     }
     EXPECT_TRUE(log.empty());
+}
+
+// The drawing launcher (a drawing opened from the tree) hands the drawing to
+// the CAD program that runs on the current project, as the exchange layer's
+// start-up installs them; only when none takes it, or the drawing is only
+// viewed, does it go on to the editor (here none is configured: a message).
+TEST_F(CadAutomation, TheDrawingLauncherHandsADrawingToTheRunningCadProgram)
+{
+    ow_RunningDrawingPrograms* previous = ow_RunningDrawingPrograms::installed();
+    ow_RunningDrawingPrograms::install(&owu_RunningDrawingPrograms::instance());
+    const std::string path = dir.file("Plan-4.dwg");
+    dbtest::writeBytes(path, "drawing");
+    makeDatabase("docs.prj");
+    auto* drawing = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+    drawing->setType("CadDrawing");
+    drawing->setName(zel_UcString(vc_String(path.c_str()).asWChar()));
+    drawing->setFileName(zel_UcString(L"Plan-4.dwg"));
+    const std::wstring opened = L"documents.Open 1 '" + vc_String(path.c_str()).wstr() + L"' false empty";
+
+    struct Case {
+        const char* name;
+        bool otherProject;
+        bool viewOnly;
+        bool taken;  // shown by the CAD program, no editor
+    };
+    for (const Case& c :
+         {Case{"running on the project", false, false, true}, Case{"running on another project", true, false, false},
+          Case{"only viewed", false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        host.asked.clear();
+        errors.messages.clear();
+        cadProgram(c.otherProject ? std::wstring(L"9.9.9") : loidOf(project), {});
+        EXPECT_EQ(ow_FileUtil().openDrawing(drawing, vc_String(L"docs.prj"), vc_String(L"1.0.4"), false, c.viewOnly),
+                  c.taken);
+        EXPECT_EQ(!log.empty() && log.back() == opened, c.taken);
+        // A drawing only viewed asks no program.
+        EXPECT_EQ(host.asked.empty(), c.viewOnly);
+        // The editor's road ends in the message that none is configured.
+        EXPECT_EQ(errors.messages.size(), c.taken ? 0u : 1u);
+    }
+    ow_RunningDrawingPrograms::install(previous);
 }
 
 }  // namespace cad_automation_test
