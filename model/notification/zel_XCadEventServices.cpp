@@ -11,6 +11,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
+#include "engine/registry.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -201,25 +202,12 @@ void assignSelectedObjects(zel_XCadEvent& event, zel_PropertyObject* target)
     event.progressEnd();
 }
 
-// Whether the object is an instance of the named persistent class; the
-// classes the callers name.
+// Whether the object is an instance of the named persistent class (or of a
+// class derived from it); false for a name the binding does not know.
 bool isInstanceOf(zel_PersistentObject* object, const std::wstring& className)
 {
-    if (className == L"zel_PropertyObject")
-        return dynamic_cast<zel_PropertyObject*>(object) != nullptr;
-    if (className == L"zel_WorldObject")
-        return dynamic_cast<zel_WorldObject*>(object) != nullptr;
-    if (className == L"zel_ObjectWithGraphic")
-        return dynamic_cast<zel_ObjectWithGraphic*>(object) != nullptr;
-    if (className == L"zel_XCadObject")
-        return dynamic_cast<zel_XCadObject*>(object) != nullptr;
-    if (className == L"zel_XObjectGraphic")
-        return dynamic_cast<zel_XObjectGraphic*>(object) != nullptr;
-    if (className == L"zel_CadDrawing")
-        return dynamic_cast<zel_CadDrawing*>(object) != nullptr;
-    if (className == L"zel_Project")
-        return dynamic_cast<zel_Project*>(object) != nullptr;
-    return false;
+    PClass* cls = odb::findClass(std::string(vc_String(className.c_str()).asChar()));
+    return cls != nullptr && object->is_instance_of(cls, 1);
 }
 
 // The plant object that owns a CAD-side object: an object graphic's object,

@@ -8,6 +8,8 @@
 #include "ow_Database.h"
 #include "zel_Action.h"
 #include "zel_PropertyObject.h"
+#include "zel_UcString.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,24 @@ TEST_F(StoredActionTest, ADeletedFirstObjectIsForgotten)
     EXPECT_EQ(action->object1(), nullptr);
     EXPECT_EQ(action->object1(), nullptr) << "the link was cleared";
     EXPECT_EQ(std::string(action->loidTextNarrow()).empty(), false) << "the text stays";
+}
+
+TEST_F(StoredActionTest, AGraphicGivesItsHandlesAsTheText)
+{
+    auto* graphic = new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic();
+    graphic->addHandle(zel_UcString(L"1A2"));
+    graphic->addHandle(zel_UcString(L"3F"));
+    const std::string handles = graphic->getHandles().asChar();
+    ASSERT_NE(handles.find("1A2"), std::string::npos);
+    ASSERT_NE(handles.find("3F"), std::string::npos);
+
+    zel_Action* action = make(0, graphic);
+    EXPECT_EQ(std::string(action->actionText().asChar()), handles);
+    EXPECT_EQ(std::string(action->loidTextNarrow()), loidOf(graphic));
+    EXPECT_EQ(action->object1(), graphic);
+
+    zel_Action* plain = make(0, newObject());
+    EXPECT_EQ(std::string(plain->actionText().asChar()), "") << "only a graphic has handles";
 }
 
 TEST_F(StoredActionTest, TheTextCarriesANumber)

@@ -19,6 +19,7 @@
 #include "win_path.h"
 #include "win_test_support.h"
 #include "zel_CadDrawing.h"
+#include "zel_ConnectionPoint.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Project.h"
@@ -206,8 +207,9 @@ TEST_F(CadEventTest, TheSelectionServicesTakeEachObjectOnceForTheFirstClassThatM
     zel_XObjectGraphic* loose = makeIn<zel_XObjectGraphic>(PropertyStoreTest::project());
     zel_WorldObject* area = makeIn<zel_WorldObject>(PropertyStoreTest::project());
     zel_PropertyObject* bare = newObject(PropertyStoreTest::project(), "ZEL-BARE");
+    zel_ConnectionPoint* point = makeIn<zel_ConnectionPoint>(PropertyStoreTest::project());
     for (zel_PersistentObject* o :
-         std::initializer_list<zel_PersistentObject*>{pipeGraphic, area, bare, loose, pipeGraphic})
+         std::initializer_list<zel_PersistentObject*>{pipeGraphic, area, bare, loose, pipeGraphic, point})
         host.pickedObjects.append(o);
 
     struct Case {
@@ -218,7 +220,10 @@ TEST_F(CadEventTest, TheSelectionServicesTakeEachObjectOnceForTheFirstClassThatM
     const std::vector<Case> cases = {
         {"objects with graphics", {L"zel_ObjectWithGraphic"}, {pipe, area}},
         {"world objects", {L"zel_WorldObject"}, {area}},
-        {"two names, each object once", {L"zel_ObjectWithGraphic", L"zel_PropertyObject"}, {pipe, area, bare}},
+        {"two names, each object once", {L"zel_ObjectWithGraphic", L"zel_PropertyObject"}, {pipe, area, bare, point}},
+        // Any persistent class the binding knows, as a caller takes it from an object's own class.
+        {"a class by its registered name", {L"zel_ConnectionPoint"}, {point}},
+        {"a base class takes the derived ones", {L"zel_PersistentObject"}, {pipe, area, bare, point}},
         {"an unknown class", {L"zel_Nothing"}, {}},
     };
     for (const Case& c : cases) {

@@ -167,7 +167,10 @@ TEST_F(TElementsTest, ASlantedBranchIsAlignedAlongTheOtherRunEndUpTo45Degrees)
                           Case{30, false}, Case{135, false}}) {
         host.clearCalls();
         const zel_Vector d3 = branchAt(c.toD2);
+        const std::size_t before = liveParts("ZEL-PTEE");
         zel_XObjectGraphic* part = tee({1, 0, 0}, d3, {-1, 0, 0});
+        // A branch too slanted to align leaves no tee behind in the drawing.
+        EXPECT_EQ(liveParts("ZEL-PTEE"), before + (c.placed ? 1 : 0)) << c.toD2;
         EXPECT_EQ(part != nullptr, c.placed) << c.toD2;
         EXPECT_EQ(wasShown("showWarning", L"W2045_TELEMENT_ALIGNED"), c.placed) << c.toD2;
         EXPECT_EQ(wasShown("showWarning", L"W2058_ANGLE_TO_BIG"), !c.placed) << c.toD2;
