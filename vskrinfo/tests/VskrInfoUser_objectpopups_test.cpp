@@ -1014,6 +1014,86 @@ TEST_F(InfoObjectDialogsTest, APopupOnSeveralTableRowsOpensAnotherSelectedObject
     expectWalked(run(cases), cases);
 }
 
+// ===== terminals from the table ================================================================
+
+// The terminal strip "X9" below the project with the terminals T-1 to T-4,
+// numbered 01 to 04.
+class InfoTableTerminalsTest : public InfoObjectDialogsTest {
+protected:
+    void SetUp() override
+    {
+        InfoObjectDialogsTest::SetUp();
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        project = static_cast<zel_Project*>(projects[0].get());
+        zel_WorldObject* strip = make("ZEL-TROW", L"X9", project);
+        set(strip, L"DEVICE", L"X9");
+        for (int i = 1; i <= 4; ++i) {
+            zel_WorldObject* terminal = make("ZEL-TERM", (L"T-" + std::to_wstring(i)).c_str(), strip);
+            set(terminal, L"TERM_ID", (L"0" + std::to_wstring(i)).c_str());
+        }
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+};
+
+// The strip's terminals in the running program, by name: their numbers.
+std::string terminalsAre(World& world, const std::map<std::wstring, std::wstring>& wanted)
+{
+    if (!pickTreeRow(world, [](zel_PropertyObject* object) { return isNamed(object, "ZEL-TROW", L"X9"); }))
+        return "the strip X9 is not in the tree";
+    vc_Collection<zel_PropertyObject> terminals;
+    world.tree()->currentObject()->collectSubObjects(terminals, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                                     zel_TypeNumberList());
+    std::map<std::wstring, std::wstring> now;
+    for (std::uint32_t i = 0; i < terminals.count(); ++i)
+        now[nameOf(terminals.at(i))] = terminals.at(i)->getPropertyValue(L"TERM_ID").wstr();
+    if (now == wanted)
+        return "";
+    std::string text = "the terminals are";
+    for (const auto& [name, number] : now)
+        text += " " + vc_String(name.c_str()).copyAsUTF8() + "=" + vc_String(number.c_str()).copyAsUTF8();
+    return text;
+}
+
+// Delete terminals from the popup of a terminal's row in the table beside
+// the tree: the question, answered no, keeps the strip; answered yes, the
+// terminal goes and the strip's later terminals close the gap, keeping
+// their two digits; saved, and read back after a restart.
+TEST_F(InfoTableTerminalsTest, DeletingATerminalFromTheTableClosesTheGapInItsStrip)
+{
+    const std::map<std::wstring, std::wstring> before{
+        {L"T-1", L"01"}, {L"T-2", L"02"}, {L"T-3", L"03"}, {L"T-4", L"04"}};
+    const std::map<std::wstring, std::wstring> after{{L"T-1", L"01"}, {L"T-3", L"02"}, {L"T-4", L"03"}};
+    // The question names no objects: its argument is empty.
+    const auto question = [] {
+        return "box:" + utf8(shown(L"ASK_OBJ_DELETE").replace(QStringLiteral("%s"), QString()));
+    };
+    Case no = tableRowPopup("table row T-2: Delete terminals, no", "ZEL-TROW", L"X9", "ZEL-TERM", L"T-2",
+                            {L"MENU_DELETETERMS"});
+    no.answer = L"TEXT_NO";
+    no.expected = question;
+    no.effect = [before](World& world) { return terminalsAre(world, before); };
+    Case yes = tableRowPopup("table row T-2: Delete terminals, yes", "ZEL-TROW", L"X9", "ZEL-TERM", L"T-2",
+                             {L"MENU_DELETETERMS"});
+    yes.answer = L"TEXT_YES";
+    yes.expected = question;
+    yes.effect = [after](World& world) { return terminalsAre(world, after); };
+    const std::vector<Case> first{no, yes, menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, [] { return ""; })};
+    expectWalked(run(first), first);
+
+    Case read;
+    read.name = "after the restart: the strip as stored";
+    read.via = Via::Run;
+    read.effect = [after](World& world) { return terminalsAre(world, after); };
+    const std::vector<Case> second{read};
+    expectWalked(run(second), second);
+}
+
 // ===== the database export of the network ======================================================
 
 // The start dialog from the File menu: a right click on the row of the demo
