@@ -1213,6 +1213,51 @@ TEST_F(InfoDatabaseExportTest, NewProjectOnTheDatabasesRowMakesAProjectBelowTheR
     EXPECT_EQ(made.front().second, vc_Environment::language().copyAsUTF8()) << "the new project's language";
 }
 
+// ===== the catalogues of a project of the network ==============================================
+
+// The start dialog from the File menu: a right click on the row of the demo
+// project, then the entry of the catalogue submenu.
+Case catalogueEntryOfTheDemoProject(const char* name, const wchar_t* entry)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+            return false;
+        QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+        const QModelIndex project = view->currentIndex();
+        if (!project.isValid())
+            return false;
+        rightClickAt(view->viewport(), view->visualRect(project).center());
+        return true;
+    };
+    c.dialogPopupPaths = {{L"MENU_CATALOG_SELECTION", entry}};
+    return c;
+}
+
+// The catalogue submenu of a project's row: the choice tells that the
+// suite's catalogue selector is not installed here (the project keeps its
+// catalogues), the revision check that the project has none assigned; both
+// in a box, not only on the console. The demo's users are administrators.
+TEST_F(InfoObjectPopupsTest, TheCatalogueEntriesOfAProjectTellTheUserWhatTheyFound)
+{
+    Case choose = catalogueEntryOfTheDemoProject("start dialog, the project's row: Catalogue selection > Choose",
+                                                 L"MENU_ORMELUN");
+    const std::string noSelector = "box:" + utf8(shown(L"INFO_NO_CATALOG_SELECTOR"));
+    choose.expected = [noSelector] { return noSelector; };
+    Case revision = catalogueEntryOfTheDemoProject("start dialog, the project's row: Catalogue selection > Revision",
+                                                   L"MENU_REVISION_ORMELUN");
+    const std::string none = "box:" + utf8(shown(L"INFO_NO_CATALOG_ASSIGNED_TO_PROJECT"));
+    revision.expected = [none] { return none; };
+    // Stored first: the start dialog asks about unsaved changes otherwise.
+    const std::vector<Case> cases{menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, [] { return ""; }), choose,
+                                  revision};
+    expectWalked(run(cases), cases);
+}
+
 // The folder of the project files that the demo's root project keeps.
 std::string folderOfTheDemo(ow_Database& db)
 {
