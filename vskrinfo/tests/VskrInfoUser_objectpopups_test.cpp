@@ -1213,6 +1213,40 @@ TEST_F(InfoDatabaseExportTest, NewProjectOnTheDatabasesRowMakesAProjectBelowTheR
     EXPECT_EQ(made.front().second, vc_Environment::language().copyAsUTF8()) << "the new project's language";
 }
 
+// ===== a new database of the network ===========================================================
+
+// Create database on the row above the demo's database (its host or group):
+// the name the user types becomes a database "<name>.prj@<host>" of the
+// server, and a name that is no database name is refused and asked again.
+TEST_F(InfoDatabaseExportTest, CreateDatabaseOnTheHostsRowMakesTheDatabaseTheUserNames)
+{
+    Case c;
+    c.name = "start dialog, the row above the database: Create database newplant";
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+            return false;
+        QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+        const QModelIndex above = view->currentIndex().parent().parent();
+        if (!above.isValid())
+            return false;
+        view->setCurrentIndex(above);
+        rightClickAt(view->viewport(), view->visualRect(above).center());
+        return true;
+    };
+    c.dialogPopupPaths = {{L"MENU_CREATEDB"}};
+    c.textAnswer = L"newplant";
+    const std::string question = "text:" + utf8(shown(L"TEXT_INPUTDBNAME"));
+    c.expected = [question] { return question; };
+    const vc_String made(("newplant.prj@" + host()).c_str());
+    ASSERT_FALSE(db->databaseExists(made));
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+    EXPECT_TRUE(db->databaseExists(made)) << made.copyAsUTF8();
+}
+
 // ===== the catalogues of a project of the network ==============================================
 
 // The start dialog from the File menu: a right click on the row of the demo
