@@ -131,6 +131,13 @@ public:
     // command system without the copy command copies nothing.
     virtual int copyInteractive(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
 
+    // The delete command on the objects without its question and its rights
+    // warning, its other checks kept (rights, open documents, locks, the
+    // checks before deleting); the objects are deleted when it ends. 1 when
+    // it deleted them, 4 when it refused (nothing deleted), 0 when no delete
+    // command is installed.
+    virtual int deleteWithoutQuestion(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
+
     // The cut of the trees and tables: the interactive copy of the objects
     // as above, then, once they are in the clipboard, the delete command on
     // them and on the sub objects the copy took along, without its question

@@ -105,6 +105,14 @@ bool mayLeaveBehind(const vc_Collection<zel_PropertyObject>& left)
 // the structure sub objects, and when the user leaves some of them (or no
 // dialog offered them), the cut asks before it leaves them without an
 // owner; no keeps the objects where they are, their copy in the clipboard.
+int CmdSystem::deleteWithoutQuestion(const vc_Collection<zel_PropertyObject>& objects)
+{
+    vc_Collection<zel_PropertyObject> list;
+    list.appendAll(objects);
+    zel_DeleteCmd remove(list, true, false, false);
+    return remove.run() == 1 ? 1 : 4;
+}
+
 int CmdSystem::cutInteractive(const vc_Collection<zel_PropertyObject>& objects)
 {
     vc_Collection<zel_PropertyObject> list;

@@ -137,9 +137,6 @@ public:
     vc_String exchangeAttributeName(const wchar_t* name, const vc_String& objectText);
     bool matchesFilter(zel_PropertyObject* object, const zel_String& condition);
     bool matchesFilter(zel_PropertyObject* object, const vc_String& condition);
-    // Whether a configured command with that object filter applies to the
-    // object (the filter's condition holds for it).
-    bool commandApplies(zel_PropertyObject* object, const vc_String& filter);
 
     // --- file helpers -------------------------------------------------------------------------------------
 

@@ -127,8 +127,3 @@ bool ErpInterface::matchesFilter(zel_PropertyObject* object, const vc_String& co
 {
     return ErpInterface_attributes_cpp::conditionMatches(object, condition);
 }
-
-bool ErpInterface::commandApplies(zel_PropertyObject* object, const vc_String& filter)
-{
-    return matchesFilter(object, filter);
-}

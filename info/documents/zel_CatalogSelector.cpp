@@ -180,6 +180,11 @@ void zel_CatalogSelector::install(zel_CatalogSelector* selector)
     zel_CatalogSelector_cpp::installed() = selector;
 }
 
+bool zel_CatalogSelector::isInstalled()
+{
+    return zel_CatalogSelector_cpp::installed() != nullptr;
+}
+
 bool zel_CatalogSelector::isSelectorAvailable(const vc_String&)
 {
     return false;

@@ -90,6 +90,8 @@ public:
     static zel_CatalogSelector* selector();
     // Installs a selector (not owned); null goes back to the built-in one.
     static void install(zel_CatalogSelector* selector);
+    // Whether a selector is installed (the built-in one chooses no catalogues).
+    static bool isInstalled();
 
     // Whether the named part selector (for example "CADENAS_PSOL") can be
     // offered.

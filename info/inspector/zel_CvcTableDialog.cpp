@@ -143,7 +143,7 @@ bool zel_CvcTableDialog::notifyDatabaseChanged(void* context, const vc_Collectio
 void zel_CvcTableDialog::refreshObject(zel_PropertyObject* object, int flag)
 {
     if (m_tableView != nullptr)
-        m_tableView->refreshObject(object, flag);
+        m_tableView->updateObject(object, flag);
 }
 
 int zel_CvcTableDialog::keyPress(int key)

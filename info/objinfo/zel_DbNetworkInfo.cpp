@@ -229,6 +229,18 @@ VMenuItem* zel_DbNetworkInfo::addPopupItem(VMenu* menu, const wchar_t* key,
     return made;
 }
 
+// An archive entry of one variant. With both variants set up the popup
+// holds both entries: each archives into its own variant's group, whichever
+// was added last.
+void zel_DbNetworkInfo::addArchiveItem(VMenu* menu, const wchar_t* key, int variant, bool enabled)
+{
+    VMenuItem* made = menu->addItem(netText(key), [this, variant](VMenuItem& chosen) {
+        m_archivingVariant = variant;
+        archiveDatabase(chosen);
+    });
+    made->enable(enabled);
+}
+
 // The deletion of the entry, named after its type: an empty host or group
 // may go whatever its state, each kind asks its own rights.
 void zel_DbNetworkInfo::addDeleteEntry(VMenu* menu, const PopupTerms& terms)
@@ -308,16 +320,14 @@ void zel_DbNetworkInfo::addDatabaseEntries(VMenu* menu, const PopupTerms& terms)
     if (standard.hasArchivePath() && !isInArchiveGroup(standard.archiveFolderName())) {
         m_archivingVariant = 0;
         menu->addSeparator();
-        addPopupItem(menu, L"ARCHIV_DB_MENU", &zel_DbNetworkInfo::archiveDatabase,
-                     (administrator || users.mayExportArchive()) && available);
+        addArchiveItem(menu, L"ARCHIV_DB_MENU", 0, (administrator || users.mayExportArchive()) && available);
         menu->addSeparator();
     }
     const owu_YokArchiv customer;
     if (customer.isRestoreConfigured() && !isInArchiveGroup(customer.archiveFolderName())) {
         m_archivingVariant = 1;
         menu->addSeparator();
-        addPopupItem(menu, L"ARCHIV_DB", &zel_DbNetworkInfo::archiveDatabase,
-                     (administrator || users.mayExportArchive()) && available);
+        addArchiveItem(menu, L"ARCHIV_DB", 1, (administrator || users.mayExportArchive()) && available);
         VMenuItem* never = addPopupItem(menu, L"NEVER_ARCHIV_DB_AUTOMATICALLY", &zel_DbNetworkInfo::toggleNoAutoArchive,
                                         available && administrator);
         never->check(m_entry->getPropertyValue(L"P_noAutoArchive") == vc_String(L"1"));

@@ -128,6 +128,7 @@ private:
     struct PopupTerms;
     VMenuItem* addPopupItem(VMenu* menu, const wchar_t* key, void (zel_DbNetworkInfo::*handler)(VMenuItem&),
                             bool enabled);
+    void addArchiveItem(VMenu* menu, const wchar_t* key, int variant, bool enabled);
     void addDeleteEntry(VMenu* menu, const PopupTerms& terms);
     void addCreationEntries(VMenu* menu, const PopupTerms& terms);
     void addDatabaseEntries(VMenu* menu, const PopupTerms& terms);

@@ -7,6 +7,7 @@
 #include "kit.h"
 #include "ow_DbNetwork.h"
 #include "ow_UserManager.h"
+#include "ui_Core.h"
 #include "vc_Split.h"
 #include "zel_CatalogSelector.h"
 #include "zel_ErrorManager.h"
@@ -16,6 +17,7 @@
 #include "zel_WorldObject.h"
 
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,16 @@ std::wstring joined(const std::vector<vc_String>& names)
 bool isProject(ow_DbNetwork* entry)
 {
     return entry != nullptr && entry->type() == zel_String("Project");
+}
+
+// What the catalogue commands found, in a box on the screen under the
+// submenu's title, besides the console line.
+void tell(const std::wstring& text)
+{
+    VWindow* owner = giu_GuiContext::instance().dialogParent();
+    ui::Core::instance().messageBox(owner != nullptr ? owner->topLevelWindow()->handle() : 0, text,
+                                    zel_LangInterface::langStr(L"MENU_CATALOG_SELECTION").wstr(),
+                                    ui::kMessageBoxIconInformation);
 }
 
 }  // namespace zel_DbNetworkInfo_catalogs_cpp
@@ -70,15 +82,31 @@ void zel_DbNetworkInfo::selectCatalogs(VMenuItem&)
             names.emplace_back(std::move(name));
         const int unitSystem = std::atoi(project->getPropertyValue(L"P_unit_system").asChar());
         zel_CatalogSelector* selector = zel_CatalogSelector::selector();
+        if (!zel_CatalogSelector::isInstalled()) {
+            // The catalogues are chosen in the suite's catalogue selector,
+            // which is not part of this system.
+            ow_DbNetwork::closeProject(m_entry);
+            znic::tell(zel_LangInterface::langStr(L"INFO_NO_CATALOG_SELECTOR").wstr());
+            return;
+        }
         if (selector->selectCatalogs(names, unitSystem, true)) {
             project->setPropertyValue(vc_String(L"ORMELUN"), znic::joined(names).c_str());
             selector->setAllowedCatalogs(names);
             zel_ReportScope scope;
-            if (names.empty())
-                scope->showText(zel_LangInterface::langStr(L"INFO_ALL_CATALOGS_AVAILABLE").asWChar());
-            else
+            std::wstring told;
+            if (names.empty()) {
+                told = zel_LangInterface::langStr(L"INFO_ALL_CATALOGS_AVAILABLE").wstr();
+                scope->showText(told.c_str());
+            } else {
                 scope->showFormatted(zel_LangInterface::langStr(L"INFO_ALLOWED_CATALOGS_COUNT").asWChar(),
                                      static_cast<int>(names.size()));
+                wchar_t line[512];
+                std::swprintf(line, sizeof line / sizeof line[0],
+                              zel_LangInterface::langStr(L"INFO_ALLOWED_CATALOGS_COUNT").asWChar(),
+                              static_cast<int>(names.size()));
+                told = line;
+            }
+            znic::tell(told);
         }
     }
     ow_DbNetwork::closeProject(m_entry);
@@ -91,7 +119,11 @@ void zel_DbNetworkInfo::checkCatalogRevision(VMenuItem&)
     if (ow_DbNetwork::openProject(m_entry) != nullptr &&
         vc_split(m_entry->getPropertyValue(L"ORMELUN").wstr(), L';', vc_Pieces::nonEmpty).empty()) {
         zel_ReportScope scope;
-        scope->showText(zel_LangInterface::langStr(L"INFO_NO_CATALOG_ASSIGNED_TO_PROJECT").asWChar());
+        const std::wstring told = zel_LangInterface::langStr(L"INFO_NO_CATALOG_ASSIGNED_TO_PROJECT").wstr();
+        scope->showText(told.c_str());
+        ow_DbNetwork::closeProject(m_entry);
+        znic::tell(told);
+        return;
     }
     ow_DbNetwork::closeProject(m_entry);
 }

@@ -145,11 +145,10 @@ void zel_WorldObjectInfo::runCustomErpCommand(VMenuItem& item)
     objects.append(m_worldObject);
     werp::appendSubObjects(objects, m_worldObject);
     ErpInterface erp;
-    vc_Collection<CustomSAPCommand>& commands = erp.customCommands();
-    CustomSAPCommand* command = nullptr;
-    for (std::uint32_t i = 0; i < commands.count() && command == nullptr; ++i)
-        if (commands.at(i) != nullptr && commands.at(i)->number == item.itemData())
-            command = commands.at(i);
+    // The configured commands are read once; the one of the entry's number
+    // is the interface's own look-up.
+    erp.customCommands();
+    CustomSAPCommand* command = erp.selectCommandByNumber(item.itemData());
     if (command == nullptr)
         return;
     // A customer command runs the order flow its parameter file names; the

@@ -195,7 +195,7 @@ void zel_WorldObjectInfo::addSapEntries(VMenu* menu)
             const bool typeFits = type.isEmpty() || c.objectTypes.wordNumber() == 0 || c.objectTypes.hasWord(type);
             if (!typeFits)
                 continue;
-            if (!c.objectFilter.isEmpty() && !erp.commandApplies(w, vc_String(c.objectFilter)))
+            if (!c.objectFilter.isEmpty() && !erp.matchesFilter(w, vc_String(c.objectFilter)))
                 continue;
             VMenuItem* item = sub->addItem(
                 c.menuText.wstr(), [this](VMenuItem& chosen) { runCustomErpCommand(chosen); }, c.number);

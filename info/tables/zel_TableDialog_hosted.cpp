@@ -32,7 +32,7 @@ int zel_TableDialog::keyPress(int key)
 void zel_TableDialog::refreshObject(zel_PropertyObject* object, int flag)
 {
     if (m_tableView != nullptr)
-        m_tableView->refreshObject(object, flag);
+        m_tableView->updateObject(object, flag);
 }
 
 // ===== the layout inside the host's window ========================================================

@@ -564,7 +564,9 @@ zel_UcString zel_TableModel::cellHelpText(int row, int column) const
         zel_Property sum(m_selectionColumn, firstValue->value(), first);
         if (!(sum.valueList() != nullptr && sum.accessType() == ow_PropertyAccessType::EDITABLE)) {
             sum.setValue(L"");
-            text = userText(zel_UcString(m_selectionColumn.asChar()) + L"_" + type);
+            // The sum is of the first selected object's kind, whichever row
+            // the pointer is over.
+            text = userText(zel_UcString(m_selectionColumn.asChar()) + L"_" + zel_UcString(first->type().asChar()));
             for (std::uint32_t i = 0; i < selected.count(); ++i) {
                 HeldProperty value(selected.at(i), m_selectionColumn);
                 if (value)

@@ -8,6 +8,7 @@
 #include "zel_TableView.h"
 
 #include "PError.h"
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_SpecialLinkSupport.h"
@@ -23,13 +24,16 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
-#include "zel_ObjectDeleter.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 #include "zel_TableModel.h"
+#include "zel_UpdateManagerInfo.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace ITABVIEW_terminals_cpp {
 
@@ -102,14 +106,35 @@ bool isProtectiveStrip(zel_PropertyObject* strip)
     return device == L"PE" || device == L"PA";
 }
 
+// The numbers a renumbering replaced, each terminal's first one, to give
+// them back when the deletion they made room for does not happen.
+using Renumbering = std::vector<std::pair<zel_PropertyObject*, std::wstring>>;
+
 // Every terminal of the list numbered at least from gets the shift.
-void shiftNumbers(const vc_Collection<zel_PropertyObject>& terminals, long from, long shift)
+void shiftNumbers(const vc_Collection<zel_PropertyObject>& terminals, long from, long shift,
+                  Renumbering* replaced = nullptr)
 {
     for (std::uint32_t i = 0; i < terminals.count(); ++i) {
         long number = 0;
-        if (numberOf(terminals.at(i), number) && number >= from)
-            renumber(terminals.at(i), number + shift);
+        if (!numberOf(terminals.at(i), number) || number < from)
+            continue;
+        if (replaced != nullptr && std::none_of(replaced->begin(), replaced->end(),
+                                                [&](const auto& was) { return was.first == terminals.at(i); }))
+            replaced->emplace_back(terminals.at(i), getPropertyValueOf(terminals.at(i), L"TERM_ID").wstr());
+        renumber(terminals.at(i), number + shift);
     }
+}
+
+void restore(const Renumbering& replaced)
+{
+    for (const auto& [terminal, number] : replaced)
+        store(terminal, L"TERM_ID", number);
+}
+
+void tell(const wchar_t* key)
+{
+    if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
+        errors->showMessage(text(key).asWChar());
 }
 
 zel_ConnectionPoint* pointOf(zel_PropertyObject* object, const char* name, bool create)
@@ -266,8 +291,14 @@ void zel_TableView::onDeleteTerminals()
     }
     if (!tvt::mayDeleteAll(terminals))
         return;
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (commands == nullptr) {
+        tvt::tell(L"INFO_NODELETECOMMAND");
+        return;
+    }
     // Each number is read when its turn comes: the deletions before it have
     // shifted it already.
+    tvt::Renumbering renumbered;
     for (std::uint32_t i = 0; i < terminals.count(); ++i) {
         zel_PropertyObject* terminal = terminals.at(i);
         long number = 0;
@@ -277,15 +308,24 @@ void zel_TableView::onDeleteTerminals()
         vc_Collection<zel_PropertyObject> strip;
         tvt::logicalStripTerminals(terminal, strip);
         strip.remove(terminal);
-        tvt::shiftNumbers(strip, number, -1);
+        tvt::shiftNumbers(strip, number, -1, &renumbered);
     }
+    // The delete command, without its question and rights warning, keeps
+    // its other checks (an open drawing, a lock): what it refuses keeps its
+    // terminals, and their strips get their numbers back.
+    int deleted = 0;
     try {
-        zel_ObjectDeleter deleter;
-        deleter.deleteObjects(terminals, 0, true, false, false);
+        if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+            updates->flushPending();
+        deleted = commands->deleteWithoutQuestion(terminals);
     } catch (const PError& error) {
         reportCaughtDatabaseError(error, "ITABVIEW", __LINE__);
     } catch (...) {
         reportCaughtException("ITABVIEW", __LINE__);
+    }
+    if (deleted != 1) {
+        tvt::restore(renumbered);
+        tvt::tell(L"INFO_TERMINALSNOTDELETED");
     }
     if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(parentWindow()))
         window->fillTable(false);

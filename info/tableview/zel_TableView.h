@@ -719,12 +719,6 @@ private:
     unsigned m_editSerial = 0;
     std::unique_ptr<VMouseCursor> m_cursor;
     vc_String m_cursorName;
-
-    // ===== redrawing one object =====
-public:
-    // Redraws every row that shows the object (the second value is the
-    // caller's); mirrored.
-    virtual void refreshObject(zel_PropertyObject* object, int flag);
 };
 
 // The data-transfer mode all table views share: 0 none, 1 from the object

@@ -1014,6 +1014,86 @@ TEST_F(InfoObjectDialogsTest, APopupOnSeveralTableRowsOpensAnotherSelectedObject
     expectWalked(run(cases), cases);
 }
 
+// ===== terminals from the table ================================================================
+
+// The terminal strip "X9" below the project with the terminals T-1 to T-4,
+// numbered 01 to 04.
+class InfoTableTerminalsTest : public InfoObjectDialogsTest {
+protected:
+    void SetUp() override
+    {
+        InfoObjectDialogsTest::SetUp();
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        project = static_cast<zel_Project*>(projects[0].get());
+        zel_WorldObject* strip = make("ZEL-TROW", L"X9", project);
+        set(strip, L"DEVICE", L"X9");
+        for (int i = 1; i <= 4; ++i) {
+            zel_WorldObject* terminal = make("ZEL-TERM", (L"T-" + std::to_wstring(i)).c_str(), strip);
+            set(terminal, L"TERM_ID", (L"0" + std::to_wstring(i)).c_str());
+        }
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+};
+
+// The strip's terminals in the running program, by name: their numbers.
+std::string terminalsAre(World& world, const std::map<std::wstring, std::wstring>& wanted)
+{
+    if (!pickTreeRow(world, [](zel_PropertyObject* object) { return isNamed(object, "ZEL-TROW", L"X9"); }))
+        return "the strip X9 is not in the tree";
+    vc_Collection<zel_PropertyObject> terminals;
+    world.tree()->currentObject()->collectSubObjects(terminals, ow_LinkKind::STRUCTURE, zel_TypeNumberList(),
+                                                     zel_TypeNumberList());
+    std::map<std::wstring, std::wstring> now;
+    for (std::uint32_t i = 0; i < terminals.count(); ++i)
+        now[nameOf(terminals.at(i))] = terminals.at(i)->getPropertyValue(L"TERM_ID").wstr();
+    if (now == wanted)
+        return "";
+    std::string text = "the terminals are";
+    for (const auto& [name, number] : now)
+        text += " " + vc_String(name.c_str()).copyAsUTF8() + "=" + vc_String(number.c_str()).copyAsUTF8();
+    return text;
+}
+
+// Delete terminals from the popup of a terminal's row in the table beside
+// the tree: the question, answered no, keeps the strip; answered yes, the
+// terminal goes and the strip's later terminals close the gap, keeping
+// their two digits; saved, and read back after a restart.
+TEST_F(InfoTableTerminalsTest, DeletingATerminalFromTheTableClosesTheGapInItsStrip)
+{
+    const std::map<std::wstring, std::wstring> before{
+        {L"T-1", L"01"}, {L"T-2", L"02"}, {L"T-3", L"03"}, {L"T-4", L"04"}};
+    const std::map<std::wstring, std::wstring> after{{L"T-1", L"01"}, {L"T-3", L"02"}, {L"T-4", L"03"}};
+    // The question names no objects: its argument is empty.
+    const auto question = [] {
+        return "box:" + utf8(shown(L"ASK_OBJ_DELETE").replace(QStringLiteral("%s"), QString()));
+    };
+    Case no = tableRowPopup("table row T-2: Delete terminals, no", "ZEL-TROW", L"X9", "ZEL-TERM", L"T-2",
+                            {L"MENU_DELETETERMS"});
+    no.answer = L"TEXT_NO";
+    no.expected = question;
+    no.effect = [before](World& world) { return terminalsAre(world, before); };
+    Case yes = tableRowPopup("table row T-2: Delete terminals, yes", "ZEL-TROW", L"X9", "ZEL-TERM", L"T-2",
+                             {L"MENU_DELETETERMS"});
+    yes.answer = L"TEXT_YES";
+    yes.expected = question;
+    yes.effect = [after](World& world) { return terminalsAre(world, after); };
+    const std::vector<Case> first{no, yes, menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, [] { return ""; })};
+    expectWalked(run(first), first);
+
+    Case read;
+    read.name = "after the restart: the strip as stored";
+    read.via = Via::Run;
+    read.effect = [after](World& world) { return terminalsAre(world, after); };
+    const std::vector<Case> second{read};
+    expectWalked(run(second), second);
+}
+
 // ===== the database export of the network ======================================================
 
 // The start dialog from the File menu: a right click on the row of the demo
@@ -1131,6 +1211,85 @@ TEST_F(InfoDatabaseExportTest, NewProjectOnTheDatabasesRowMakesAProjectBelowTheR
             made.erase(at);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made.front().second, vc_Environment::language().copyAsUTF8()) << "the new project's language";
+}
+
+// ===== a new database of the network ===========================================================
+
+// Create database on the row above the demo's database (its host or group):
+// the name the user types becomes a database "<name>.prj@<host>" of the
+// server, and a name that is no database name is refused and asked again.
+TEST_F(InfoDatabaseExportTest, CreateDatabaseOnTheHostsRowMakesTheDatabaseTheUserNames)
+{
+    Case c;
+    c.name = "start dialog, the row above the database: Create database newplant";
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+            return false;
+        QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+        const QModelIndex above = view->currentIndex().parent().parent();
+        if (!above.isValid())
+            return false;
+        view->setCurrentIndex(above);
+        rightClickAt(view->viewport(), view->visualRect(above).center());
+        return true;
+    };
+    c.dialogPopupPaths = {{L"MENU_CREATEDB"}};
+    c.textAnswer = L"newplant";
+    const std::string question = "text:" + utf8(shown(L"TEXT_INPUTDBNAME"));
+    c.expected = [question] { return question; };
+    const vc_String made(("newplant.prj@" + host()).c_str());
+    ASSERT_FALSE(db->databaseExists(made));
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+    EXPECT_TRUE(db->databaseExists(made)) << made.copyAsUTF8();
+}
+
+// ===== the catalogues of a project of the network ==============================================
+
+// The start dialog from the File menu: a right click on the row of the demo
+// project, then the entry of the catalogue submenu.
+Case catalogueEntryOfTheDemoProject(const char* name, const wchar_t* entry)
+{
+    Case c;
+    c.name = name;
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        if (start == nullptr || UserWalk::pickTheDemo(start) == nullptr)
+            return false;
+        QTreeView* view = vskrinfo_test::treeViewOf(start->tree());
+        const QModelIndex project = view->currentIndex();
+        if (!project.isValid())
+            return false;
+        rightClickAt(view->viewport(), view->visualRect(project).center());
+        return true;
+    };
+    c.dialogPopupPaths = {{L"MENU_CATALOG_SELECTION", entry}};
+    return c;
+}
+
+// The catalogue submenu of a project's row: the choice tells that the
+// suite's catalogue selector is not installed here (the project keeps its
+// catalogues), the revision check that the project has none assigned; both
+// in a box, not only on the console. The demo's users are administrators.
+TEST_F(InfoObjectPopupsTest, TheCatalogueEntriesOfAProjectTellTheUserWhatTheyFound)
+{
+    Case choose = catalogueEntryOfTheDemoProject("start dialog, the project's row: Catalogue selection > Choose",
+                                                 L"MENU_ORMELUN");
+    const std::string noSelector = "box:" + utf8(shown(L"INFO_NO_CATALOG_SELECTOR"));
+    choose.expected = [noSelector] { return noSelector; };
+    Case revision = catalogueEntryOfTheDemoProject("start dialog, the project's row: Catalogue selection > Revision",
+                                                   L"MENU_REVISION_ORMELUN");
+    const std::string none = "box:" + utf8(shown(L"INFO_NO_CATALOG_ASSIGNED_TO_PROJECT"));
+    revision.expected = [none] { return none; };
+    // Stored first: the start dialog asks about unsaved changes otherwise.
+    const std::vector<Case> cases{menu("File > Save", {L"MENU_FILE", L"MENU_SAVE"}, [] { return ""; }), choose,
+                                  revision};
+    expectWalked(run(cases), cases);
 }
 
 // The folder of the project files that the demo's root project keeps.

@@ -219,6 +219,30 @@ TEST_F(DeleteCommandTest, OneObjectWithoutTheRightStopsTheWholeDeletion)
     EXPECT_EQ(console.lines, (std::vector<std::string>{"report|You have no right to delete objects of the type"}));
 }
 
+// The command system's delete without a question: no dialog, no message;
+// what the command refuses stays and the answer says so.
+TEST_F(DeleteCommandTest, TheDeleteWithoutQuestionAsksNothingAndSaysWhatItRefused)
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    ASSERT_NE(commands, nullptr);
+    zel_PropertyObject* first = plantObject(L"P-1");
+    zel_PropertyObject* second = plantObject(L"P-2");
+    vc_Collection<zel_PropertyObject> list;
+    list.append(first);
+    list.append(second);
+    second->setWriteProtected(true);
+    EXPECT_EQ(commands->deleteWithoutQuestion(list), 4);
+    EXPECT_FALSE(gone(first)) << "one refusal keeps them all";
+    second->setWriteProtected(false);
+    EXPECT_EQ(commands->deleteWithoutQuestion(list), 1);
+    EXPECT_TRUE(gone(first));
+    EXPECT_TRUE(gone(second));
+    EXPECT_EQ(list.count(), 2u) << "the caller's list is the caller's";
+    EXPECT_TRUE(ask().asked.empty());
+    EXPECT_EQ(ask().question.given, 0u);
+    EXPECT_TRUE(console.lines.empty());
+}
+
 TEST_F(DeleteCommandTest, SettingTheRightsCheckAfterConstructionChangesNothing)
 {
     zel_PropertyObject* locked = plantObject(L"P-2");

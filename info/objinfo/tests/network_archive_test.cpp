@@ -6,11 +6,13 @@
 #include "network_entries_world.h"
 
 #include "owu_Zip.h"
+#include "zel_LangInterface.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,45 @@ TEST_F(ArchiveTest, ArchivingMovesTheEntryIntoTheArchiveGroupAfterAYes)
     info.archiveDatabase(item);
     EXPECT_EQ(namesBelow(archiveGroup), (std::vector<std::string>{"plant.prj@srv1"}));
     EXPECT_TRUE(core().script().empty());
+}
+
+// With both archiving variants set up the popup offers both archive
+// entries; each moves the database into its own variant's group.
+TEST_F(ArchiveTest, EachArchiveEntryOfThePopupArchivesIntoItsOwnVariantsGroup)
+{
+    const std::string otherPath = dir.file("other");
+    ::mkdir(otherPath.c_str(), 0755);
+    setSettings("[QBR_ARCHIVE]\nArchivFolder=Archive\nRecycleBinFolder=Bin\nArchivPath=" + archivePath +
+                "\n[ARCHIVIERUNG]\nBatchAskForProject=ask\nArchivFolder=Other\nPath=" + otherPath + "\n");
+    ow_DbNetwork* otherGroup = entry("VCS-DBGP", L"Other", hostEntry);
+    const struct {
+        const wchar_t* key;
+        const wchar_t* database;
+        ow_DbNetwork* group;
+    } cases[] = {
+        {L"ARCHIV_DB_MENU", L"first.prj@srv1", archiveGroup},
+        {L"ARCHIV_DB", L"second.prj@srv1", otherGroup},
+    };
+    for (const auto& c : cases) {
+        ow_DbNetwork* database = entry("VCS-DB", c.database, hostEntry);
+        db->commit();
+        zel_DbNetworkInfo info;
+        info.setPopupEntry(database);
+        VPopupMenu menu;
+        info.showPopupMenu(0, 0, &menu, 0);
+        VMenuItem* chosen = nullptr;
+        for (std::size_t i = 0; i < menu.count(); ++i)
+            if (menu.itemAt(i)->label() == zel_LangInterface::langStr(vc_String(c.key)).wstr())
+                chosen = menu.itemAt(i);
+        ASSERT_NE(chosen, nullptr) << vc_String(c.key).asChar();
+        core().script().answer(6);
+        chosen->choose();
+        const std::vector<std::string> below = namesBelow(c.group);
+        EXPECT_NE(std::find(below.begin(), below.end(), vc_String(c.database).asChar()), below.end())
+            << vc_String(c.key).asChar();
+    }
+    EXPECT_EQ(namesBelow(archiveGroup), (std::vector<std::string>{"first.prj@srv1"}));
+    EXPECT_EQ(namesBelow(otherGroup), (std::vector<std::string>{"second.prj@srv1"}));
 }
 
 TEST_F(ArchiveTest, TheNoAutoArchiveMarkTogglesForAdministratorsOnly)

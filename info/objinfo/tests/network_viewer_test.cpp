@@ -12,6 +12,8 @@
 #include "zel_InfoSystemManager.h"
 #include "zel_ObjectViewer.h"
 
+#include "zel_LangInterface.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -211,6 +213,8 @@ TEST_F(EntriesTest, TheChosenCataloguesAreKeptInTheProjectAndCounted)
         selector.confirm = c.confirm;
         selector.answer = c.answer;
         selector.allowed = {vc_String(L"untouched")};
+        if (c.confirm)
+            core().script().answer(1);  // the box that says what was kept
         const std::string out = shown([&] { info.selectCatalogs(item); });
         EXPECT_EQ(ormelun(), c.stored);
         if (c.confirm) {
@@ -220,6 +224,10 @@ TEST_F(EntriesTest, TheChosenCataloguesAreKeptInTheProjectAndCounted)
         }
         if (!c.console.empty()) {
             EXPECT_NE(out.find(c.console), std::string::npos) << out;
+            // The user sees it too, not only the console.
+            ASSERT_FALSE(core().messageBoxes().empty());
+            EXPECT_NE(vc_String(core().messageBoxes().back().text.c_str()).copyAsUTF8().find(c.console),
+                      std::string::npos);
         }
         EXPECT_FALSE(db->isConnected(full));
     }
@@ -238,10 +246,28 @@ TEST_F(EntriesTest, TheChosenCataloguesAreKeptInTheProjectAndCounted)
     EXPECT_EQ(ormelun(), "DIN;ISO");
     zel_CatalogSelector::install(nullptr);
 
-    // The revision check reports a project entry without catalogues.
+    // Without the suite's selector the user is told that the catalogues
+    // cannot be chosen here; the project keeps its list.
     asAdministrator();
+    freshProject();
+    info.setPopupEntry(projectEntry);
+    const std::size_t boxes = core().messageBoxes().size();
+    core().script().answer(1);
+    info.selectCatalogs(item);
+    ASSERT_EQ(core().messageBoxes().size(), boxes + 1);
+    EXPECT_EQ(core().messageBoxes().back().text,
+              zel_LangInterface::langStr(vc_String(L"INFO_NO_CATALOG_SELECTOR")).wstr());
+    EXPECT_EQ(ormelun(), "DIN;ISO");
+    EXPECT_FALSE(db->isConnected(full));
+
+    // The revision check reports a project entry without catalogues, on the
+    // console and in a box.
+    core().script().answer(1);
     const std::string out = shown([&] { info.checkCatalogRevision(item); });
     EXPECT_NE(out.find("INFO_NO_CATALOG_ASSIGNED_TO_PROJECT"), std::string::npos) << out;
+    ASSERT_EQ(core().messageBoxes().size(), boxes + 2);
+    EXPECT_EQ(core().messageBoxes().back().text,
+              zel_LangInterface::langStr(vc_String(L"INFO_NO_CATALOG_ASSIGNED_TO_PROJECT")).wstr());
     EXPECT_FALSE(db->isConnected(full));
 }
 

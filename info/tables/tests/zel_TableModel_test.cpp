@@ -383,6 +383,15 @@ TEST_F(TableModelTest, HelpLinesOfCells)
     model.setSelection(new int[3]{0, 2, -1});
     const std::wstring line = model.cellHelpText(0, 1).asWChar();
     EXPECT_EQ(line.rfind(L"Flow Count: 5.5", 0), 0u) << std::string(line.begin(), line.end());
+
+    // Over a row of another type the line names the first selected
+    // object's value still.
+    define("ZEL-PUMP", "R", ow_PropertyDataType::REAL);
+    row("ZEL-PUMP", L"4", {{"R", L"1"}});
+    show("P_name;R");
+    model.setSelection(new int[3]{0, 3, -1});
+    const std::wstring overPump = model.cellHelpText(3, 1).asWChar();
+    EXPECT_EQ(overPump.rfind(L"Flow Count: 2.5", 0), 0u) << std::string(overPump.begin(), overPump.end());
 }
 
 }  // namespace

@@ -69,4 +69,26 @@ TEST_F(TableViewErpCommands, AConfiguredCommandThatIsGoneDoesNothing)
     ErpInterface::forgetCustomCommands();
 }
 
+// The transfer mark of the maintenance variant, chosen in any letter case,
+// reaches the selected objects that have the mark and no other.
+TEST_F(TableViewErpCommands, TheTransferMarkGoesToTheSelectedObjectsThatHaveIt)
+{
+    rewriteIni("[SAP-INITIALISIERUNG]\nSAP=ON\nSAP_SYSTEM=sc_pm\n");
+    zel_TableView* view = newView();
+    view->setObjects(&objects, 0, false);
+    zel_PropertyObject* marked = view->rowObject(0);
+    zel_PropertyObject* plain = view->rowObject(1);
+    zel_PropertyObject* notSelected = view->rowObject(2);
+    marked->setPropertyText(vc_String(L"SAP_TRANSFER"), vc_String(L"0"), false);
+    notSelected->setPropertyText(vc_String(L"SAP_TRANSFER"), vc_String(L"0"), false);
+    view->setMultiSelect(1);
+    view->tableModel()->setSelection(new int[3]{0, 1, -1});
+    VMenuItem item(L"transfer", nullptr, 64);
+    view->onErpCommand(item);
+    EXPECT_EQ(marked->getPropertyValue(L"SAP_TRANSFER").wstr(), L"1");
+    EXPECT_EQ(notSelected->getPropertyValue(L"SAP_TRANSFER").wstr(), L"0") << "not selected";
+    EXPECT_FALSE(zel_OwnedProperty(plain, zel_UcString(L"SAP_TRANSFER"))) << "an object without the mark gets none";
+    EXPECT_FALSE(VNotifier::instance().isBusy());
+}
+
 }  // namespace

@@ -3,11 +3,16 @@
 
 #include "table_view_test_world.h"
 
+#include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
+#include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
 #include "zel_ConnectionPoint.h"
+#include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_ObjectWithGraphic.h"
 
 #include <map>
@@ -19,6 +24,39 @@ namespace {
 using tableviewtest::narrow;
 using tableviewtest::TableViewWorld;
 
+// The delete command as the command system runs it without its question:
+// the objects deleted, or (refusing) kept as the command keeps what an open
+// drawing or a lock holds. The command itself lies above this layer.
+class DeleteCommands : public VirtualCmdSystem {
+public:
+    int deleteWithoutQuestion(const vc_Collection<zel_PropertyObject>& objects) override
+    {
+        asked.push_back(objects.count());
+        if (refuse)
+            return 4;
+        vc_Collection<zel_PropertyObject> list;
+        list.appendAll(objects);
+        zel_ObjectDeleter().deleteObjects(list, 0, true, false, false);
+        return 1;
+    }
+    bool refuse = false;
+    std::vector<std::uint32_t> asked;
+};
+
+// The messages the user is shown.
+class ToldMessages : public zel_ErrorManager {
+public:
+    ToldMessages() { ow_GlobalContext::instance().setErrorManager(this); }
+    ~ToldMessages() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+    void showMessage(const wchar_t* text) override { shown.emplace_back(text); }
+    std::vector<std::wstring> shown;
+};
+
+std::wstring told(const wchar_t* key)
+{
+    return zel_LangInterface::langStr(vc_String(key)).wstr();
+}
+
 class TableViewTerminals : public TableViewWorld {
 protected:
     void SetUp() override
@@ -28,6 +66,13 @@ protected:
         s2 = strip(L"S2", L"X2", 5, 1);
         pe = strip(L"PE1", L"PE", 3, 1);
         view = newView();
+        previousCommands = ow_GlobalContext::instance().cmdSystem();
+        ow_GlobalContext::instance().setCmdSystem(&commands);
+    }
+    void TearDown() override
+    {
+        ow_GlobalContext::instance().setCmdSystem(previousCommands);
+        TableViewWorld::TearDown();
     }
     // A strip with count terminals numbered from 1 with digits digits.
     zel_WorldObject* strip(const wchar_t* name, const wchar_t* device, int count, int digits)
@@ -89,6 +134,8 @@ protected:
     zel_WorldObject* pe = nullptr;
     zel_TableView* view = nullptr;
     vc_Collection<zel_PropertyObject> shown;
+    DeleteCommands commands;
+    VirtualCmdSystem* previousCommands = nullptr;
 };
 
 TEST_F(TableViewTerminals, DeletingATerminalClosesTheGapKeepingTheDigits)
@@ -99,6 +146,31 @@ TEST_F(TableViewTerminals, DeletingATerminalClosesTheGapKeepingTheDigits)
     core.script().answer(6);  // yes
     view->onDeleteTerminals();
     EXPECT_EQ(numbers(s1), (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "08", "09"}));
+    EXPECT_EQ(commands.asked, (std::vector<std::uint32_t>{1}))
+        << "the delete command deletes, once, for the whole selection";
+}
+
+TEST_F(TableViewTerminals, ATerminalTheDeleteCommandKeepsKeepsItsStripsNumbers)
+{
+    infotest::MainViewScope mainView;
+    ToldMessages messages;
+    commands.refuse = true;
+    show({at(s1, 3), at(s1, 7)});
+    core.script().answer(6);  // yes
+    view->onDeleteTerminals();
+    EXPECT_EQ(commands.asked, (std::vector<std::uint32_t>{2}));
+    EXPECT_EQ(numbers(s1), (std::vector<std::string>{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}))
+        << "the numbers the deletion made room for are given back";
+    EXPECT_EQ(messages.shown, std::vector<std::wstring>{told(L"INFO_TERMINALSNOTDELETED")});
+
+    // Without a delete command nothing is renumbered and the user is told.
+    ow_GlobalContext::instance().setCmdSystem(nullptr);
+    show({at(s1, 3)});
+    core.script().answer(6);
+    view->onDeleteTerminals();
+    EXPECT_EQ(numbers(s1).size(), 10u);
+    EXPECT_EQ(value(at(s1, 4), L"TERM_ID"), "04");
+    EXPECT_EQ(messages.shown.back(), told(L"INFO_NODELETECOMMAND"));
 }
 
 TEST_F(TableViewTerminals, NoIsNoAndAProtectiveStripIsNotRenumbered)
