@@ -122,7 +122,8 @@ std::wstring sourcePath(zel_PropertyObject* object)
 }
 
 // The key's text formatted with the path and the system's message for the
-// last error, into the error file.
+// last error, into the error file and to the user: the hand-over the user
+// asked for did not happen, and only this says which file stopped it.
 void reportCopyFailure(const std::wstring& path, int error)
 {
     std::wstring why = win::FromOsPath(std::strerror(error != 0 ? error : EIO));
@@ -131,7 +132,7 @@ void reportCopyFailure(const std::wstring& path, int error)
     vc_String text;
     text.format(lang(L"INFO_ERROR_ON_COPY2DCMT").c_str(), path.c_str(), why.c_str());
     if (zel_ErrorManager* manager = errors())
-        manager->reportWithUser(text.asWChar());
+        manager->reportAndShow(zel_UcString(text.asWChar()));
 }
 
 void reportCaught(int line, const char* what)
@@ -761,8 +762,12 @@ bool cm_AsBuildExportToDocmentum::writeMetaReport(zel_PropertyObject* object)
         }
         const std::wstring text = L"\r\n" + cab::lang(L"KONFIG_METAREPORT_ERROR");
         std::wstring line = std::wstring(L"cm_AsBuildExportToDocmentum (line 1235) ") + text;
-        if (zel_ErrorManager* manager = cab::errors())
+        if (zel_ErrorManager* manager = cab::errors()) {
             manager->reportWithUser(line.c_str());
+            // The user learns why the hand-over stopped (the error file
+            // keeps where).
+            manager->showMessage(cab::lang(L"KONFIG_METAREPORT_ERROR").c_str());
+        }
         return false;
     }
     const bool direct = transferFolder.isEmpty();

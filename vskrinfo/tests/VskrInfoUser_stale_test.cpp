@@ -9,6 +9,7 @@
 #include "PClass.h"
 #include "ow_GlobalElements.h"
 #include "vc_Environment.h"
+#include "zel_DataVerificationDialog.h"
 #include "zel_EditLine.h"
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
@@ -19,6 +20,7 @@
 #include "zel_WorldObject.h"
 #include "zel_WorldObjectInfo.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTableView>
@@ -298,25 +300,107 @@ INSTANTIATE_TEST_SUITE_P(LastChangedBy, InfoStaleDialogTest,
                              return std::string(info.param.otherUser ? "AnotherUser" : "TheSameUser");
                          });
 
-// File > Import > CSV with the project picked in the tree: a file that
-// changes the comment of three objects the table beside the tree shows
-// (one line as the export writes a text, one as a spreadsheet writes it,
-// and one a spreadsheet's comment of two lines), imported at once, then F5
-// in the tree. The table shows the imported comments and, for each object,
-// the user and the time of the import as their last change; so does the
-// store, the two lines' comment whole.
-TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
+// An import the user starts from the tree window's File > Import menu: the
+// entry, the file it reads (two rows naming the first two objects the table
+// beside the tree shows, by their identity), the button that answers the
+// question how to import, the comments it stores and the end it shows.
+struct ImportRoad {
+    const char* name;
+    const wchar_t* entry;
+    const char* fileName;
+    std::string (*write)(const std::vector<std::string>& identities);
+    const wchar_t* answer;
+    // The verification dialog comes before anything is written; its OK
+    // takes the file's values.
+    bool review;
+    std::wstring storedComments[2];
+    // A text the box at the end holds.
+    std::string (*end)();
+};
+
+// The first line as the export writes a text, the second as a spreadsheet
+// does: in quotes, without the apostrophe, a comment of two lines (a line
+// feed inside the cell, the record ended by CR LF).
+std::string csvFile(const std::vector<std::string>& identities)
 {
+    static const char* const kComments[] = {"\"'imported comment\"", "\"imported comment\nsecond line\""};
+    std::string text = "P_loid (P_loid);Comment (P_comment)\r\n";
+    for (std::size_t row = 0; row < identities.size(); ++row)
+        text += "\"'" + identities[row] + "\";" + kComments[row] + "\r\n";
+    return text;
+}
+
+std::string csvDone()
+{
+    vc_String done;
+    done.format(zel_LangInterface::langStr(vc_String(L"INFO_CSVIMPORT_DONE")).wstr().c_str(), L"comments.csv", 2);
+    return done.copyAsUTF8();
+}
+
+// An Excel 2003 worksheet: the first comment with the export's apostrophe,
+// the second with an entity of the file's XML.
+std::string xmlFile(const std::vector<std::string>& identities)
+{
+    static const char* const kComments[] = {"'imported comment", "imported comment &amp; more"};
+    auto cell = [](const std::string& text) { return "<Cell><Data ss:Type=\"String\">" + text + "</Data></Cell>"; };
+    std::string text = "<?xml version=\"1.0\"?>\n<?mso-application progid=\"Excel.Sheet\"?>\n"
+                       "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                       "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n <Worksheet ss:Name=\"VOSKARE\">\n"
+                       "  <Table ss:ExpandedColumnCount=\"2\" ss:ExpandedRowCount=\"" +
+                       std::to_string(identities.size() + 1) + "\">\n   <Row>" + cell("P_loid (P_loid)") +
+                       cell("Comment (P_comment)") + "</Row>\n";
+    for (std::size_t row = 0; row < identities.size(); ++row)
+        text += "   <Row>" + cell("'" + identities[row]) + cell(kComments[row]) + "</Row>\n";
+    return text + "  </Table>\n </Worksheet>\n</Workbook>\n";
+}
+
+// The reviewed import names its log at the end.
+std::string xmlLogNamed()
+{
+    return "ImportLog_comments_";
+}
+
+const ImportRoad kImportRoads[] = {
+    {"Csv",
+     L"MENU_CSVIMPORT",
+     "comments.csv",
+     &csvFile,
+     L"lt4009",
+     false,
+     {L"imported comment", L"imported comment\r\nsecond line"},
+     &csvDone},
+    {"ExcelXmlReviewed",
+     L"MENU_EXCELXMLIMPORT",
+     "comments.xml",
+     &xmlFile,
+     L"lt4008",
+     true,
+     {L"imported comment", L"imported comment & more"},
+     &xmlLogNamed},
+};
+
+class InfoImportTest : public InfoStaleTest, public ::testing::WithParamInterface<ImportRoad> {};
+
+// File > Import with the project picked in the tree: a file that changes the
+// comment of two objects the table beside the tree shows, imported (at once,
+// or after the review the user accepts), then F5 in the tree. The table
+// shows the imported comments and, for each object, the user and the time
+// of the import as their last change; so does the store, each comment
+// whole.
+TEST_P(InfoImportTest, AnImportShowsItsValuesAndItsChangeInTheTableAfterF5)
+{
+    const ImportRoad& road = GetParam();
     const std::wstring user = vc_Environment::userName().wstr();
     makeDemoChangedLongAgo(vc_String(kOtherUser));
-    const std::string file = dir.file("comments.csv");
-    RoadWalker walker("stale_csv");
+    const std::string file = dir.file(road.fileName);
+    RoadWalker walker((std::string("stale_") + road.name).c_str());
     int state = 0;
     std::vector<odb::Loid> imported;
     std::vector<Stamp> before;
     std::vector<Stamp> after;
     std::vector<std::wstring> comments;
     std::vector<std::string> seen;
+    int reviewedRows = -1;
     auto stepBegun = std::chrono::steady_clock::now();
     const auto walkStarted = std::chrono::steady_clock::now();
     walker.afterPick = [&](zel_VoskareView& main, zel_MdiTreeDialog& window) {
@@ -343,33 +427,26 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
             if (beside->rowObject(0) == nullptr || std::wstring(beside->rowObject(0)->name().asWChar()) != L"D-0")
                 return true;
             QApplication::processEvents();
-            // The file names the first two rows' objects by their identity.
-            std::ofstream csv(file, std::ios::binary);
-            csv << "P_loid (P_loid);Comment (P_comment)\r\n";
+            std::vector<std::string> identities;
             for (int row = 0; row < 2; ++row) {
                 zel_PropertyObject* object = beside->rowObject(row);
                 imported.push_back(object->getloid());
                 before.push_back({shownText(*beside, row, user), shownText(*beside, row, time)});
-                // The first line as the export writes a text, the second
-                // as a spreadsheet does: in quotes, without the apostrophe,
-                // a comment of two lines (a line feed inside the cell, the
-                // record ended by CR LF).
-                static const char* const kComments[] = {"\"'imported comment\"", "\"imported comment\nsecond line\""};
-                csv << "\"'" << theDatabase().loidText(object).asChar() << "\";" << kComments[row] << "\r\n";
+                identities.emplace_back(theDatabase().loidText(object).asChar());
             }
-            csv.close();
+            std::ofstream(file, std::ios::binary) << road.write(identities);
             QWidget* frame = widgetOf(&main);
-            QTimer::singleShot(0, qApp, [frame] {
-                if (QAction* entry =
-                        vskrinfo_user::menuAction(frame, {L"MENU_FILE", L"MENU_IMPORTMENU", L"MENU_CSVIMPORT"}))
-                    entry->trigger();
+            const wchar_t* entry = road.entry;
+            QTimer::singleShot(0, qApp, [frame, entry] {
+                if (QAction* action = vskrinfo_user::menuAction(frame, {L"MENU_FILE", L"MENU_IMPORTMENU", entry}))
+                    action->trigger();
             });
             state = 1;
             stepBegun = std::chrono::steady_clock::now();
             return true;
         }
         if (state == 1 || state == 2) {
-            // The file chooser, then the question how to import: at once.
+            // The file chooser, then the question how to import.
             if (QFileDialog* chooser = vskrinfo_test::openFileChooser()) {
                 // Accepted once it shows the file (else looked at again).
                 if (!vskrinfo_test::fileChooserTakes(*chooser, QString::fromStdString(file)))
@@ -382,7 +459,7 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
             if (QMessageBox* box = vskrinfo_test::openQuestion()) {
                 seen.push_back("box: " + box->text().toStdString());
                 for (QAbstractButton* button : box->buttons())
-                    if (vskrinfo_user::plain(button->text()) == vskrinfo_user::shown(L"lt4009")) {
+                    if (vskrinfo_user::plain(button->text()) == vskrinfo_user::shown(road.answer)) {
                         button->click();
                         state = 3;
                         return true;
@@ -393,7 +470,19 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
             return !vskrinfo_test::waitedTooLong(stepBegun, std::chrono::seconds(20));
         }
         if (state == 3) {
-            // The notice that the import is done, then F5 in the tree.
+            // The review (its OK clicked), the notice at the end, then F5
+            // in the tree.
+            if (auto* review = dynamic_cast<zel_DataVerificationDialog*>(VNotifier::instance().modalTop())) {
+                QWidget* shown = widgetOf(review->loadedDialog());
+                auto* ok = qobject_cast<QAbstractButton*>(widgetOf(review->okButton()));
+                if (shown == nullptr || !shown->isVisible() || ok == nullptr || reviewedRows >= 0)
+                    return true;
+                seen.push_back("review");
+                auto* rows = qobject_cast<QAbstractItemView*>(widgetOf(review->grid()));
+                reviewedRows = rows != nullptr && rows->model() != nullptr ? rows->model()->rowCount() : 0;
+                QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
+                return true;
+            }
             if (QMessageBox* box = vskrinfo_test::openQuestion()) {
                 seen.push_back("box: " + box->text().toStdString());
                 box->accept();
@@ -429,14 +518,20 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
     SCOPED_TRACE(traceOf(walker.report) + " -- " + trail);
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(walker.report.late);
-    // Imported at once, the import ends with a word: the file and the
-    // objects it changed.
-    vc_String done;
-    done.format(zel_LangInterface::langStr(vc_String(L"INFO_CSVIMPORT_DONE")).wstr().c_str(), L"comments.csv", 2);
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "box: " + done.copyAsUTF8()), seen.end());
+    if (road.review)
+        EXPECT_EQ(reviewedRows, 2) << "the review shows both rows";
+    else
+        EXPECT_EQ(reviewedRows, -1) << "no review";
+    // The import ends with a word: the file and the objects it changed, or
+    // the log of the reviewed values.
+    const std::string end = road.end();
+    EXPECT_NE(std::find_if(
+                  seen.begin(), seen.end(),
+                  [&end](const std::string& s) { return s.starts_with("box: ") && s.find(end) != std::string::npos; }),
+              seen.end())
+        << end;
     ASSERT_EQ(imported.size(), 2u);
     ASSERT_EQ(after.size(), 2u);
-    const std::wstring storedComments[] = {L"imported comment", L"imported comment\r\nsecond line"};
     for (std::size_t i = 0; i < imported.size(); ++i) {
         SCOPED_TRACE("row " + std::to_string(i));
         std::wstring storedComment;
@@ -444,11 +539,14 @@ TEST_F(InfoStaleTest, ACsvImportShowsItsValuesAndItsChangeInTheTableAfterF5)
         EXPECT_EQ(stored.user, user) << "the import is the object's last change";
         EXPECT_NE(stored.time, before[i].time) << "the import is stamped with its time";
         EXPECT_EQ(before[i].user, kOtherUser);
-        EXPECT_EQ(storedComment, storedComments[i]) << "both lines of the second, without the quotes";
-        EXPECT_EQ(comments[i], storedComments[i]) << "the table's comment";
+        EXPECT_EQ(storedComment, road.storedComments[i]) << "the comment whole, without quotes or apostrophe";
+        EXPECT_EQ(comments[i], road.storedComments[i]) << "the table's comment";
         EXPECT_EQ(after[i].user, user) << "the table's \"Last changed by\"";
         EXPECT_EQ(after[i].time, stored.time) << "the table's \"Last changed\"";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(FileImport, InfoImportTest, ::testing::ValuesIn(kImportRoads),
+                         [](const ::testing::TestParamInfo<ImportRoad>& info) { return std::string(info.param.name); });
 
 }  // namespace vskrinfo_user_stale_test

@@ -136,7 +136,7 @@ TEST_F(AsBuiltExport, ACheckInPdfLeavesOnlyOnceItsCopyIsInTheImportFolder)
     errors.events.clear();
     EXPECT_EQ(runExport(), 1);
     EXPECT_EQ(readFile(dir.file("elsewhere/target.pdf")), "not yours");
-    EXPECT_TRUE(errors.has("could not be handed over")) << errors.all();
+    EXPECT_TRUE(errors.shown("could not be handed over")) << errors.all();
     EXPECT_TRUE(fs::exists(projectFolder + "/Kept.pdf"));
     EXPECT_EQ(valueOf(kept, L"DOC_HASNOFILE"), "0");
     EXPECT_EQ(valueOf(kept, L"DMS_SYNC"), "0");
@@ -248,6 +248,8 @@ TEST_F(AsBuiltExport, TheHandOverOfOneDocumentWritesItsMetaFileIntoTheImportFold
     EXPECT_FALSE(CmdSystem::instance().runCommand("cm_AsBuildExportToDocmentum", notes, nullptr));
     EXPECT_TRUE(filesBelow(importFolder()).empty());
     EXPECT_TRUE(errors.has("(line 1235)")) << errors.all();
+    EXPECT_TRUE(errors.shown(narrow(zel_LangInterface::langStr(vc_String(L"KONFIG_METAREPORT_ERROR")).wstr())))
+        << "the user learns why: " << errors.all();
 }
 
 }  // namespace

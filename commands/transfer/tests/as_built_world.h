@@ -92,6 +92,8 @@ public:
     void showText(const wchar_t* text) override { events.push_back("shown " + narrow(text)); }
     void showMessage(const wchar_t* text) override { events.push_back("shown " + narrow(text)); }
     void reportWithUser(const wchar_t* text) override { events.push_back("error " + narrow(text)); }
+    // The error file and the user both.
+    void reportAndShow(const zel_UcString& text) override { events.push_back("shown " + narrow(text.asWChar())); }
     void reportDetail(const zel_UcString& text, const wchar_t*) override
     {
         events.push_back("error " + narrow(text.asWChar()));
@@ -100,6 +102,13 @@ public:
     {
         return std::any_of(events.begin(), events.end(),
                            [&](const std::string& e) { return e.find(part) != std::string::npos; });
+    }
+    // What the user was shown that holds the part.
+    bool shown(const std::string& part) const
+    {
+        return std::any_of(events.begin(), events.end(), [&](const std::string& e) {
+            return e.starts_with("shown ") && e.find(part) != std::string::npos;
+        });
     }
     std::string all() const
     {

@@ -380,6 +380,35 @@ TEST_F(XmlVerify, ReviewedValuesAreWrittenThroughTheImportLog)
     EXPECT_TRUE(named) << "the end names the log";
 }
 
+// A cell placed through ss:Index takes back the reviewed value of its own
+// column: the weight kept at its database value stays, and the count the
+// row leaves out is not written at all.
+TEST_F(XmlVerify, ASkippedCellsNeighbourTakesBackItsOwnColumnsReviewedValue)
+{
+    tzset();
+    const std::vector<std::wstring> before = values();
+    int weightState = -1;
+    view.dialog->script = [&weightState](owu_VerificationData& grid) {
+        weightState = grid.cell(0, 3)->state;
+        grid.cell(0, 3)->state = owu_VerificationCell::KeepCurrent;
+    };
+    import("skipped.xml",
+           sheet({cell("Identity (P_loid)") + cell("Description (DESCRIPTION)") + cell("Count (COUNT)") +
+                      cell("Weight (WEIGHT)"),
+                  cell("<PUMP-1>") + cell("Pump one") + cell("99", "Number", 4)},
+                 4),
+           1);
+    EXPECT_EQ(weightState, 2) << "99 differs from the stored weight";
+    EXPECT_EQ(changed(before, values()), L"PUMP-1.DESCRIPTION=Pump one;");
+    ASSERT_FALSE(last.empty());
+    std::string log;
+    // The log's tags without the layout between them.
+    for (const char c : wintest::readBytes(tmp(vc_String(last.c_str()).asChar())))
+        if (c != '\n' && !(c == ' ' && !log.empty() && (log.back() == '>' || log.back() == ' ')))
+            log += c;
+    EXPECT_NE(log.find("<Cell ss:Index=\"4\"><Data ss:Type=\"Number\">12.5</Data>"), std::string::npos) << log;
+}
+
 TEST_F(XmlVerify, MissingObjectsAndEmptyNumbersAreMarked)
 {
     zel_Project* other = newProject();
