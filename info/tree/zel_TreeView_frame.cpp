@@ -6,15 +6,16 @@
 #include "PError.h"
 
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "mfc_infoDialog.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_Split.h"
+#include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_TableDialog.h"
 #include "zel_TokenString.h"
@@ -50,32 +51,6 @@ std::map<std::wstring, zel_PropertyObject*> documentsByFile(zel_Project& project
                  vc_split(document->getDataSheetFileName().wstr(), L'|', vc_Pieces::nonEmpty))
                 byFile.emplace(path, document);
     return byFile;
-}
-
-// The file name at the end of a path ("\" or "/" before it).
-std::wstring fileNameOf(const std::wstring& path)
-{
-    const std::size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
-
-// One generic document per missing file below the target, recording the
-// file in "MPDOCUFILE"; a file whose document cannot be made is left out.
-void addDocuments(zel_Project& project, zel_PropertyObject* target, const std::vector<std::wstring>& missing)
-{
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (manager == nullptr)
-        return;
-    for (const std::wstring& path : missing) {
-        zel_WorldObject* document = manager->createObject(L"ZEL-RDOC");
-        if (document == nullptr)
-            continue;
-        if (document->project() != &project)
-            project.addWorldObject(document);
-        document->setName(zel_UcString(fileNameOf(path).c_str()));
-        document->setPropertyText(vc_String(L"MPDOCUFILE"), vc_String(path.c_str()), false);
-        target->addSubObject(document, ow_LinkKind::STRUCTURE);
-    }
 }
 
 // The document group the user chooses among the candidates; null when none.
@@ -147,8 +122,11 @@ void zel_TreeView::importReferencedDocuments()
             vc_Collection<zel_PropertyObject> groups;
             project->collectObjectsOfTypes(zel_TokenString("VCS-DGRP", ";"), groups);
             zel_PropertyObject* target = ztf::chooseGroup(groups);
+            vc_TokenString list(vc_String(), vc_String(L"#\u00a7#"));
+            for (const std::wstring& path : missing)
+                list.addWord(vc_String(path.c_str()));
             gui.beginBusy();
-            ztf::addDocuments(*project, target != nullptr ? target : project, missing);
+            giu_ReportUtil::addDocuments(target != nullptr ? target : project, list, vc_String(L"MPDOCUFILE"));
             gui.endBusy();
         }
         gui.beginBusy();
