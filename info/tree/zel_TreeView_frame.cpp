@@ -20,6 +20,7 @@
 #include "zel_TableDialog.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
+#include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
@@ -66,6 +67,34 @@ zel_PropertyObject* chooseGroup(vc_Collection<zel_PropertyObject>& groups)
     return chosen.count() > 0 ? chosen.at(0) : nullptr;
 }
 
+// The update manager's notices held while documents are made and linked,
+// then flushed, so that the trees and tables refresh themselves once.
+class HeldUpdates {
+public:
+    HeldUpdates() = default;
+    HeldUpdates(const HeldUpdates&) = delete;
+    HeldUpdates& operator=(const HeldUpdates&) = delete;
+    ~HeldUpdates() { release(); }
+    void hold()
+    {
+        if (m_held)
+            return;
+        zel_UpdateManager::instance()->holdUpdates(true);
+        m_held = true;
+    }
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        zel_UpdateManager::instance()->holdUpdates(false);
+        zel_UpdateManagerInfo::instance()->flushPending();
+    }
+
+private:
+    bool m_held = false;
+};
+
 }  // namespace zel_TreeView_frame_cpp
 
 namespace ztf = zel_TreeView_frame_cpp;
@@ -77,6 +106,9 @@ void zel_TreeView::importReferencedDocuments()
     if (project == nullptr)
         return;
     giu_GuiContext& gui = giu_GuiContext::instance();
+    // The documents made and linked reach the other windows in one notice,
+    // after the last link, also when the work ends on an error.
+    ztf::HeldUpdates held;
     try {
         struct Referring {
             zel_PropertyObject* object;
@@ -126,10 +158,12 @@ void zel_TreeView::importReferencedDocuments()
             for (const std::wstring& path : missing)
                 list.addWord(vc_String(path.c_str()));
             gui.beginBusy();
+            held.hold();
             giu_ReportUtil::addDocuments(target != nullptr ? target : project, list, vc_String(L"MPDOCUFILE"));
             gui.endBusy();
         }
         gui.beginBusy();
+        held.hold();
         const std::map<std::wstring, zel_PropertyObject*> documents = ztf::documentsByFile(*project);
         for (const Referring& entry : referring)
             for (const std::wstring& path : entry.paths) {
@@ -137,6 +171,7 @@ void zel_TreeView::importReferencedDocuments()
                 if (found != documents.end())
                     entry.object->addSubObject(found->second, ow_LinkKind::STRUCTURE);
             }
+        held.release();
         gui.endBusy();
     } catch (const PError& e) {
         gui.endBusy();
