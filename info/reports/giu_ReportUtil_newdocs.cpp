@@ -18,6 +18,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_Settings.h"
@@ -299,7 +300,8 @@ bool giu_ReportUtil::addDocuments(zel_PropertyObject* target, const vc_String& f
     auto* project = dynamic_cast<zel_Project*>(target->project());
     if (project == nullptr)
         project = dynamic_cast<zel_Project*>(target);
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager =
+        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     if (project == nullptr || manager == nullptr)
         return false;
     bool all = true;

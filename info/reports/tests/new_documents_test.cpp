@@ -260,10 +260,6 @@ TEST_F(NewDocumentsTest, AddedDocumentsStandForTheFilesOfTheList)
     EXPECT_EQ(made[1], std::make_pair(std::wstring(L"pump.pdf"), std::wstring(L"C:\\sheets\\pump.pdf")));
 
     EXPECT_FALSE(giu_ReportUtil::addDocuments(nullptr, list, vc_String(L"MPDOCUFILE")));
-    ow_GlobalContext::instance().setObjectManager(nullptr);
-    EXPECT_FALSE(giu_ReportUtil::addDocuments(pump, list, vc_String(L"MPDOCUFILE")))
-        << "no object manager, no document";
-    ow_GlobalContext::instance().setObjectManager(objects);
 }
 
 TEST_F(NewDocumentsTest, ADocumentFromATemplateIsFiledFilledAndRemembered)
