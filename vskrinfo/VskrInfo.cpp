@@ -20,6 +20,7 @@
 #include "qbr_AucotecInterfaceManager.h"
 #include "schema_registration.h"
 #include "ui_Core.h"
+#include "ui_QtFileDrop.h"
 #include "ui_QtMenuBar.h"
 #include "ui_QtPresenter.h"
 #include "vc_Environment.h"
@@ -35,6 +36,8 @@
 #include "zel_SelectProjectDbCmd.h"
 #include "zel_String.h"
 #include "zel_TablePrint.h"
+#include "zel_TreeControl.h"
+#include "zel_TreeView.h"
 #include "zel_VoskareView.h"
 
 #include <QApplication>
@@ -457,6 +460,16 @@ int runSession(const vskrinfo::Observer& observer)
         // the Qt presenter, to a file or a print queue.
         zel_TablePrintService printer(&ui::writeTablePdfPages);
         zel_TableView::setTablePrinter(&printer);
+        // Files and folders dropped from the desktop onto a tree become
+        // documents and document groups of the object under the point.
+        if (presenter != nullptr)
+            zel_TreeView::fileDropInstaller() = [presenter](zel_TreeView& tree) {
+                if (zel_TreeControl* control = tree.treeControl())
+                    ui::acceptFileDrops(*presenter, control->handle(),
+                                        [&tree](int x, int y, const std::vector<std::wstring>& entries) {
+                                            tree.dropFilesAt(x, y, entries);
+                                        });
+            };
         view.show();
         view.setUpFrame();
         view.showMainMenuBar();
@@ -469,6 +482,7 @@ int runSession(const vskrinfo::Observer& observer)
         if (!view.isQuitting())
             QApplication::exec();
         view.destroyChildWindows();
+        zel_TreeView::fileDropInstaller() = nullptr;
         zel_TableView::setTablePrinter(nullptr);
         context.setSearchDialog(nullptr);
     }

@@ -328,4 +328,11 @@ void giu_PopupUtil::onAddObject(VMenuItem& item)
     m_currentObject->addSubObject(made, kind);
     if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
         updates->zel_UpdateManager::flush(false);
+    // From a tree the new object is shown and chosen there, and its tree
+    // window lists what lies below it; a table or dialog moves no tree.
+    if (m_sourceTreeView != nullptr) {
+        m_sourceTreeView->showObject(made);
+        if (auto* window = dynamic_cast<zel_MdiTreeDialog*>(m_sourceTreeView->parentWindow()))
+            window->fillTable(false);
+    }
 }

@@ -98,6 +98,13 @@ public:
     void newDocumentFromTemplate(VMenuItem& item);
     bool addFilesToObject(zel_PropertyObject* target, vc_Collection<vc_String>* files, const wchar_t* originProperty,
                           bool noQuestion);
+    // One generic document ("ZEL-RDOC") per file of the list (words split at
+    // "#§#") below the target by a STRUCTURE link, named after its file and
+    // recording the whole path in the named property. The documents join the
+    // target's project (the target itself when it is one). False when there
+    // is no target, project or object manager, or a document could not be
+    // made; the documents made before stay.
+    static bool addDocuments(zel_PropertyObject* target, const vc_String& files, const vc_String& propertyName);
     vc_String chooseTemplateForFile(const vc_String& filePath, const vc_String& extension, vc_String& application,
                                     vc_Collection<vc_String>& propertyPairs, vc_String& viewType);
     bool fillDocumentMenu(zel_PropertyObject* object, VMenu* menu);

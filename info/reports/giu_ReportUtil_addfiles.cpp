@@ -16,6 +16,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_FileReader.h"
 #include "vc_Settings.h"
 #include "vc_Split.h"
@@ -235,7 +236,8 @@ bool fileBelowTarget(giu_ReportUtil& util, zel_PropertyObject* target, zel_Prope
 
 zel_WorldObject* createDocument(const vc_String& type)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager =
+        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     return manager != nullptr ? manager->createObject(type.asWChar()) : nullptr;
 }
 

@@ -17,6 +17,8 @@
 #include "kit_Window.h"
 #include "ow_DbNetwork.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
 #include "vc_Settings.h"
@@ -29,9 +31,12 @@
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ListToRtf.h"
+#include "zel_ObjectManager.h"
+#include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
+#include "zel_WorldObject.h"
 
 #include <string>
 #include <vector>
@@ -286,4 +291,36 @@ void giu_ReportUtil::newDocumentFromTemplate(VMenuItem& item)
 
     opened.close();
     rememberFavourite(vc_String(L"DOC_FAVOUR"), documentFavourites, definitionPath);
+}
+
+bool giu_ReportUtil::addDocuments(zel_PropertyObject* target, const vc_String& files, const vc_String& propertyName)
+{
+    if (target == nullptr)
+        return false;
+    auto* project = dynamic_cast<zel_Project*>(target->project());
+    if (project == nullptr)
+        project = dynamic_cast<zel_Project*>(target);
+    zel_ObjectManager* manager =
+        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
+    if (project == nullptr || manager == nullptr)
+        return false;
+    bool all = true;
+    const vc_TokenString list(files, vc_String(L"#\u00a7#"));
+    for (int i = 0; i < list.wordNumber(); ++i) {
+        const std::wstring path = list.word(i).wstr();
+        if (path.empty())
+            continue;
+        zel_WorldObject* document = manager->createObject(L"ZEL-RDOC");
+        if (document == nullptr) {
+            all = false;
+            continue;
+        }
+        if (document->project() != project)
+            project->addWorldObject(document);
+        const std::size_t cut = path.find_last_of(L"\\/");
+        document->setName(zel_UcString((cut == std::wstring::npos ? path : path.substr(cut + 1)).c_str()));
+        document->setPropertyText(propertyName, vc_String(path.c_str()), false);
+        target->addSubObject(document, ow_LinkKind::STRUCTURE);
+    }
+    return all;
 }

@@ -113,6 +113,10 @@ void zel_MdiTreeDialog::fillTable(bool resetFilters)
         }
         if (isTableObject(current) && (editing || !isTableObject(treeSelected())))
             m_tableView->setCurrentObject(current);
+        // The new rows closed the editor the user was typing in: it opens
+        // again at the current cell.
+        if (editing)
+            m_tableView->beginCellEdit();
         m_tableView->setRedraw(true);
         // The rows go to the core once: a publication the changes above
         // posted hands them over when the queue is handled.
@@ -208,6 +212,10 @@ void zel_MdiTreeDialog::updateFollowers()
                 f->treeSetRoot(leader->treeSelected());
                 if (!mtd::hasMultiRowSelection(f->m_tableView))
                     syncTableTo(*f);
+                // The follower's own selection handler stops at the same
+                // selection as the leader's: its inspector is told here.
+                if (f->m_inspector != nullptr && !f->m_inspector->isHidden())
+                    f->m_inspector->refresh(f->treeSelected(), true, true, false);
                 pending.push_back(f);
             } catch (...) {
                 // A follower that fails is left as it is; the others go on.
@@ -219,8 +227,13 @@ void zel_MdiTreeDialog::updateFollowers()
 
 void zel_MdiTreeDialog::onTableSelection(int)
 {
+    const bool inspectorShown = m_inspector != nullptr && !m_inspector->isHidden();
     if (!mtd::g_treeDrivesTable || m_onlySub) {
         mtd::g_treeDrivesTable = true;
+        // The inspector shows the row's object, the tree keeps its own.
+        if (inspectorShown && m_tableView != nullptr)
+            if (zel_PropertyObject* current = m_tableView->currentObject())
+                m_inspector->refresh(current, true, true, false);
         return;
     }
     if (m_treeView != nullptr && m_tableView != nullptr) {
@@ -228,6 +241,8 @@ void zel_MdiTreeDialog::onTableSelection(int)
         if (current != nullptr)
             treeSelectObject(current);
     }
+    if (inspectorShown && m_inspector != nullptr && !m_inspector->isHidden())
+        m_inspector->refresh(treeSelected(), true, true, false);
 }
 
 bool zel_MdiTreeDialog::onTreeDoubleClick()

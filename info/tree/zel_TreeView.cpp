@@ -265,6 +265,8 @@ zel_TreeView* zel_TreeView::buildTree(int depth)
     m_treeFont = new VFont(vc_Environment::getTreeFont().asWChar(), vc_Environment::getTreeFontSize(),
                            vc_Environment::getTreeFontIsBold() != 0);
     m_treeControl->setFont(m_treeFont);
+    if (const std::function<void(zel_TreeView&)>& install = fileDropInstaller())
+        install(*this);
 
     VNotifier& notifier = VNotifier::instance();
     notifier.beginBusy();

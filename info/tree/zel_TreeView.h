@@ -541,6 +541,11 @@ public:
     // object, else the root, is the target); each file is copied, never
     // through a link.
     void dropFilesAt(int x, int y, const std::vector<std::wstring>& entries);
+    // Set by a program that shows its windows on a screen: makes the tree
+    // control of a view take the files and folders the user drops on it
+    // from the desktop (they reach dropFilesAt). Run for every new tree
+    // control of every view; without it no window takes file drops.
+    static std::function<void(zel_TreeView&)>& fileDropInstaller();
 
 private:
     bool spaceMenuOffersInserting() const;

@@ -18,6 +18,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
@@ -35,6 +36,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <system_error>
@@ -189,7 +191,10 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
         target = opened;
     }
     auto* project = dynamic_cast<zel_Project*>(target->project());
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    // The session's object manager, opened from the definition database
+    // when no command has needed it yet.
+    zel_ObjectManager* manager =
+        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     if (project == nullptr || manager == nullptr || ztd::folderOf(target).empty()) {
         if (network != nullptr)
             ow_DbNetwork::closeProject(network);
@@ -312,6 +317,12 @@ void zel_TreeView::insertDroppedFiles(zel_PropertyObject* target, int count, zel
     if (network != nullptr)
         ow_DbNetwork::closeProject(network);
     gui.endBusy();
+}
+
+std::function<void(zel_TreeView&)>& zel_TreeView::fileDropInstaller()
+{
+    static std::function<void(zel_TreeView&)> install;
+    return install;
 }
 
 void zel_TreeView::dropFilesAt(int x, int y, const std::vector<std::wstring>& entries)

@@ -6,19 +6,21 @@
 #include "PError.h"
 
 #include "giu_GuiContext.h"
+#include "giu_ReportUtil.h"
 #include "mfc_infoDialog.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "vc_Split.h"
+#include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
-#include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_TableDialog.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
+#include "zel_UpdateManager.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
@@ -52,32 +54,6 @@ std::map<std::wstring, zel_PropertyObject*> documentsByFile(zel_Project& project
     return byFile;
 }
 
-// The file name at the end of a path ("\" or "/" before it).
-std::wstring fileNameOf(const std::wstring& path)
-{
-    const std::size_t cut = path.find_last_of(L"\\/");
-    return cut == std::wstring::npos ? path : path.substr(cut + 1);
-}
-
-// One generic document per missing file below the target, recording the
-// file in "MPDOCUFILE"; a file whose document cannot be made is left out.
-void addDocuments(zel_Project& project, zel_PropertyObject* target, const std::vector<std::wstring>& missing)
-{
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
-    if (manager == nullptr)
-        return;
-    for (const std::wstring& path : missing) {
-        zel_WorldObject* document = manager->createObject(L"ZEL-RDOC");
-        if (document == nullptr)
-            continue;
-        if (document->project() != &project)
-            project.addWorldObject(document);
-        document->setName(zel_UcString(fileNameOf(path).c_str()));
-        document->setPropertyText(vc_String(L"MPDOCUFILE"), vc_String(path.c_str()), false);
-        target->addSubObject(document, ow_LinkKind::STRUCTURE);
-    }
-}
-
 // The document group the user chooses among the candidates; null when none.
 zel_PropertyObject* chooseGroup(vc_Collection<zel_PropertyObject>& groups)
 {
@@ -91,6 +67,34 @@ zel_PropertyObject* chooseGroup(vc_Collection<zel_PropertyObject>& groups)
     return chosen.count() > 0 ? chosen.at(0) : nullptr;
 }
 
+// The update manager's notices held while documents are made and linked,
+// then flushed, so that the trees and tables refresh themselves once.
+class HeldUpdates {
+public:
+    HeldUpdates() = default;
+    HeldUpdates(const HeldUpdates&) = delete;
+    HeldUpdates& operator=(const HeldUpdates&) = delete;
+    ~HeldUpdates() { release(); }
+    void hold()
+    {
+        if (m_held)
+            return;
+        zel_UpdateManager::instance()->holdUpdates(true);
+        m_held = true;
+    }
+    void release()
+    {
+        if (!m_held)
+            return;
+        m_held = false;
+        zel_UpdateManager::instance()->holdUpdates(false);
+        zel_UpdateManagerInfo::instance()->flushPending();
+    }
+
+private:
+    bool m_held = false;
+};
+
 }  // namespace zel_TreeView_frame_cpp
 
 namespace ztf = zel_TreeView_frame_cpp;
@@ -102,6 +106,9 @@ void zel_TreeView::importReferencedDocuments()
     if (project == nullptr)
         return;
     giu_GuiContext& gui = giu_GuiContext::instance();
+    // The documents made and linked reach the other windows in one notice,
+    // after the last link, also when the work ends on an error.
+    ztf::HeldUpdates held;
     try {
         struct Referring {
             zel_PropertyObject* object;
@@ -147,11 +154,16 @@ void zel_TreeView::importReferencedDocuments()
             vc_Collection<zel_PropertyObject> groups;
             project->collectObjectsOfTypes(zel_TokenString("VCS-DGRP", ";"), groups);
             zel_PropertyObject* target = ztf::chooseGroup(groups);
+            vc_TokenString list(vc_String(), vc_String(L"#\u00a7#"));
+            for (const std::wstring& path : missing)
+                list.addWord(vc_String(path.c_str()));
             gui.beginBusy();
-            ztf::addDocuments(*project, target != nullptr ? target : project, missing);
+            held.hold();
+            giu_ReportUtil::addDocuments(target != nullptr ? target : project, list, vc_String(L"MPDOCUFILE"));
             gui.endBusy();
         }
         gui.beginBusy();
+        held.hold();
         const std::map<std::wstring, zel_PropertyObject*> documents = ztf::documentsByFile(*project);
         for (const Referring& entry : referring)
             for (const std::wstring& path : entry.paths) {
@@ -159,6 +171,7 @@ void zel_TreeView::importReferencedDocuments()
                 if (found != documents.end())
                     entry.object->addSubObject(found->second, ow_LinkKind::STRUCTURE);
             }
+        held.release();
         gui.endBusy();
     } catch (const PError& e) {
         gui.endBusy();

@@ -8,14 +8,21 @@
 #include "VskrInfoDemoFiles.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "win_path.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
 #include "zel_PropertyValueBox.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -234,6 +241,71 @@ TEST_F(InfoSmallerTest, NewDocumentGroupGetsItsFolderNameWithoutAWord)
 {
     makeDemo(12);
     const std::vector<Case> cases{newDocumentGroup()};
+    expectWalked(run(cases), cases);
+}
+
+// A file dragged from the desktop and dropped on the project's row of the
+// tree window: the project gets a document for it, its file copied into the
+// project's folder (the demo's generic document has no description value
+// for the dropped name, which is then left out).
+Case fileDroppedOnTheProject()
+{
+    static std::size_t before = 0;
+    static std::string dropped;
+    Case c;
+    c.name = "tree: a file dropped on the project's row";
+    c.via = Via::Run;
+    c.expected = nullptr;
+    c.before = [](World& world) {
+        dropped = world.folder + "/pump_sheet.txt";
+        std::ofstream(dropped) << "pump data";
+        vc_Collection<zel_PropertyObject> documents;
+        if (auto* project = world.tree() != nullptr ? dynamic_cast<zel_Project*>(world.tree()->rootObject()) : nullptr)
+            project->getDocuments(documents);
+        before = documents.count();
+    };
+    c.run = [](World& world) {
+        QTreeView* tree = world.treeView();
+        if (tree == nullptr || tree->model() == nullptr || tree->model()->rowCount() == 0)
+            return;
+        QWidget* target = tree->viewport();
+        const QPoint at = tree->visualRect(tree->model()->index(0, 0)).center();
+        auto* files = new QMimeData;
+        files->setUrls({QUrl::fromLocalFile(QString::fromStdString(dropped))});
+        QDragEnterEvent enter(at, Qt::CopyAction, files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &move);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, files, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &drop);
+        delete files;
+    };
+    c.effect = [](World& world) -> std::string {
+        auto* project = world.tree() != nullptr ? dynamic_cast<zel_Project*>(world.tree()->rootObject()) : nullptr;
+        if (project == nullptr)
+            return "no project in the tree window";
+        vc_Collection<zel_PropertyObject> documents;
+        project->getDocuments(documents);
+        if (documents.count() != before + 1)
+            return "documents " + std::to_string(before) + " -> " + std::to_string(documents.count());
+        for (std::uint32_t i = 0; i < documents.count(); ++i) {
+            const std::wstring file = documents.at(i)->getPropertyValue(L"P_filename").asWChar();
+            if (file.size() < 15 || file.compare(file.size() - 15, 15, L"\\pump_sheet.txt") != 0)
+                continue;
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(win::ToOsPath(win::ToNativePath(file)), error))
+                return "the document's file is not in the project's folder: " + utf8(QString::fromStdWString(file));
+            return std::string();
+        }
+        return "no document of the project stands for the dropped file";
+    };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, AFileDroppedOnTheProjectsRowBecomesAProjectDocument)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{fileDroppedOnTheProject()};
     expectWalked(run(cases), cases);
 }
 

@@ -8,6 +8,8 @@
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
+#include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
@@ -21,6 +23,8 @@
 #include "zel_Project.h"
 #include "zel_RootProject.h"
 #include "zel_TokenString.h"
+#include "zel_TreeView.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -296,6 +300,32 @@ TEST_F(AddObjectTest, AnAllowedTypeHangsBelowAndARefusedOneLeavesNoOrphan)
               std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_CANNOTADDOBJECT")).wstr()});
     EXPECT_EQ(ofType("VCS-NODE").size(), nodes) << "the refused object is deleted again";
     EXPECT_EQ(ofType("ZEL-VALV").size(), valves + 1);
+}
+
+// Chosen in a tree's popup, the new object is shown and chosen in that tree.
+TEST_F(AddObjectTest, TheNewObjectIsChosenInTheTreeThePopupCameFrom)
+{
+    wintest::ScopedEnv mhlv("MHLV", "ON");
+    zel_WorldObject* pipe = world("ZEL-PIPE");
+    giu_GuiContext& context = giu_GuiContext::instance();
+    context.clearTreeDefinitions();
+    context.addTreeDefinition(new zel_UcTokenString(L"T;SUB;STRUCTURE,COMPOSITE;;;", L";"));
+    auto* tree = new zel_TreeView(VFrame{0, 0, 300, 300}, window.get(), pipe, nullptr);
+    tree->buildTree(1);
+    ASSERT_EQ(tree->selectedObject(), pipe);
+    util.setSourceTreeView(tree);
+    menu = std::make_unique<VPopupMenu>();
+    util.fillPopupMenu(window.get(), 0, 0, menu.get(), pipe);
+    VMenuItem* submenu = find(*menu, zel_LangInterface::langStr(vc_String(L"MENU_ADD_OBJECT")).wstr());
+    ASSERT_NE(submenu, nullptr);
+    VMenuItem* entry = find(*submenu->submenu(), zel_LangInterface::langStr(vc_String(L"ZEL-VALV")).wstr());
+    ASSERT_NE(entry, nullptr);
+    entry->choose();
+    zel_PropertyObject* chosen = tree->selectedObject();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(std::string(chosen->type().asChar()), "ZEL-VALV") << "the new valve is chosen in the tree";
+    util.setSourceTreeView(nullptr);
+    context.clearTreeDefinitions();
 }
 
 }  // namespace giu_PopupCommands_objects_test_cpp

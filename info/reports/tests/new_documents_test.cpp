@@ -29,6 +29,7 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -237,6 +238,29 @@ const char kPumpTemplate[] = "APP_TEMPLATE=pump.txt\n"
                              "APP_NOCOUNTER=0\n";
 
 // --- new documents from templates --------------------------------------------------------------------------
+
+// Documents for files that objects name: one per word of the "#§#" list,
+// below the target, named after the file, the whole path in the property.
+TEST_F(NewDocumentsTest, AddedDocumentsStandForTheFilesOfTheList)
+{
+    const vc_String list(L"C:\\sheets\\pump.pdf#\u00a7#motor.pdf");
+    ASSERT_TRUE(giu_ReportUtil::addDocuments(pump, list, vc_String(L"MPDOCUFILE")));
+    vc_Collection<zel_PropertyObject> below;
+    pump->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE, zel_TokenString("", ";"), zel_TokenString("", ";"));
+    ASSERT_EQ(below.count(), 2u) << "one document per file, not one for the whole list";
+    std::vector<std::pair<std::wstring, std::wstring>> made;
+    for (std::uint32_t i = 0; i < below.count(); ++i) {
+        auto* document = dynamic_cast<ow_Document*>(below.at(i));
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(document->project(), project);
+        made.emplace_back(document->name().asWChar(), document->getDataSheetFileName().wstr());
+    }
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(made[0], std::make_pair(std::wstring(L"motor.pdf"), std::wstring(L"motor.pdf")));
+    EXPECT_EQ(made[1], std::make_pair(std::wstring(L"pump.pdf"), std::wstring(L"C:\\sheets\\pump.pdf")));
+
+    EXPECT_FALSE(giu_ReportUtil::addDocuments(nullptr, list, vc_String(L"MPDOCUFILE")));
+}
 
 TEST_F(NewDocumentsTest, ADocumentFromATemplateIsFiledFilledAndRemembered)
 {

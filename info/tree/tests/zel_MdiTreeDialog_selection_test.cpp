@@ -8,6 +8,7 @@
 
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
+#include "info_test_support.h"
 #include "mdi_tree_test_support.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
@@ -16,6 +17,7 @@
 #include "win_path.h"
 #include "win_test_support.h"
 #include "zel_ErrorManager.h"
+#include "zel_InspectorInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_TableView.h"
@@ -126,6 +128,55 @@ TEST_F(MdiTreeSelectionTest, TheTableDrivesTheTreeWhenItListsTheWholeTree)
     window->tableView()->setCurrentObject(pipe1);
     window->onTableSelection(0);
     EXPECT_EQ(window->currentObject(), unit1);
+}
+
+// While shown, the inspector shows the table's current object: the row's
+// in only-sub mode (the tree keeps its selection), and in the whole-tree
+// mode the tree's selection that the row moved. A follower's inspector
+// follows the follower's new selection.
+TEST_F(MdiTreeSelectionTest, TheInspectorFollowsTheTablesRowAndTheFollowersSelection)
+{
+    const wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());  // the inspector's layout
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    select(*window, unit1);
+    window->toggleInspector();
+    ASSERT_NE(window->inspector(), nullptr);
+    ASSERT_EQ(window->inspector()->shownObject(), unit1);
+    window->tableView()->setCurrentObject(pipe2);
+    window->onTableSelection(0);
+    EXPECT_EQ(window->currentObject(), unit1) << "only-sub: the tree keeps its selection";
+    EXPECT_EQ(window->inspector()->shownObject(), pipe2);
+
+    window->toggleOnlySub();
+    window->tableView()->setCurrentObject(area2);
+    window->onTableSelection(0);
+    EXPECT_EQ(window->currentObject(), area2);
+    EXPECT_EQ(window->inspector()->shownObject(), area2);
+    window->toggleOnlySub();
+
+    zel_MdiTreeDialog* follower = main->openTreeWindow(project, true);
+    follower->toggleInspector();
+    ASSERT_NE(follower->inspector(), nullptr);
+    main->activateChild(window);
+    select(*window, unit2);
+    ASSERT_EQ(follower->treeView()->rootObject(), unit2);
+    EXPECT_EQ(follower->inspector()->shownObject(), follower->currentObject());
+}
+
+// A refill of the table while the user edits a cell opens the editor again
+// at the current cell.
+TEST_F(MdiTreeSelectionTest, ARefillOfTheTableReopensTheCellTheUserWasEditing)
+{
+    zel_MdiTreeDialog* window = main->openTreeWindow(project);
+    select(*window, unit1);
+    zel_TableView* table = window->tableView();
+    table->setCurrentObject(pipe2);
+    table->table()->setCurrentCell(table->table()->currentRow(), 0);
+    ASSERT_EQ(table->beginCellEdit(), 1);
+    window->fillTable(false);
+    EXPECT_TRUE(table->isEditing()) << "the cell is open again";
+    EXPECT_EQ(table->currentObject(), pipe2);
+    table->endCellEdit(false);
 }
 
 TEST_F(MdiTreeSelectionTest, FollowersTakeTheLeadersSelectionAsTheirRoot)

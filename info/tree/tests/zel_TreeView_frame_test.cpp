@@ -13,6 +13,8 @@
 #include "zel_String.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
+#include "zel_UpdateManager.h"
+#include "zel_UpdateManagerInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +109,40 @@ TEST_F(TreeFrameTest, ImportCreatesOneDocumentPerMissingFileAndLinksItBelowEvery
     EXPECT_TRUE(holds(pipe1, documentsOf(L"pipe.dwg")[0], ow_LinkKind::STRUCTURE));
     EXPECT_EQ(motorDocument->project(), project) << "without a document group the new documents go below the project";
     EXPECT_FALSE(holds(existing, existing, ow_LinkKind::STRUCTURE)) << "a document is not linked below itself";
+}
+
+// The other windows hear of the import once, after its last link: one
+// notice run holding the new document and both links, without waiting for
+// the notice timer.
+TEST_F(TreeFrameTest, TheImportTellsTheOtherWindowsOnceWhenItIsDone)
+{
+    struct Listener {
+        static bool update(void* context, const vc_Collection<vc_LinkAction>& links,
+                           const vc_Collection<vc_ChangeAction>&, const vc_Collection<vc_Action>& created,
+                           const vc_Collection<vc_DeleteAction>&)
+        {
+            auto* self = static_cast<Listener*>(context);
+            self->runs += 1;
+            self->links += static_cast<int>(links.count());
+            self->created += static_cast<int>(created.count());
+            return true;
+        }
+        int runs = 0;
+        int links = 0;
+        int created = 0;
+    } listener;
+    names(pump, L"shared.pdf");
+    names(motor, L"shared.pdf");
+    zel_TreeView* view = viewSelecting(unit1);
+    zel_UpdateManagerInfo::instance()->flush(false);  // what building the world announced
+    db->commit();  // the world as the program finds it: stored, so a change marks changes pending
+    zel_UpdateManager::instance()->addObserver(&listener, &Listener::update, nullptr, nullptr, nullptr, nullptr);
+    view->importReferencedDocuments();
+    zel_UpdateManager::instance()->removeObserver(&listener);
+    ASSERT_EQ(documentsOf(L"shared.pdf").size(), 1u);
+    EXPECT_EQ(listener.runs, 1) << "one notice run, after the work";
+    EXPECT_GE(listener.created, 1) << "the new document";
+    EXPECT_GE(listener.links, 2) << "the links below both objects";
 }
 
 TEST_F(TreeFrameTest, ImportWithNothingMissingOnlyLinksAndWithoutSelectionDoesNothing)
