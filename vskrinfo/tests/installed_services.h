@@ -138,6 +138,8 @@ inline const std::vector<Service>& services()
          "the plant layer's services install it"},
         {"ReportAttributeExchange::install", [] { return ReportAttributeExchange::installed() != nullptr; }, true,
          "the report tools install it"},
+        {"ow_RunningDrawingPrograms::install", [] { return ow_RunningDrawingPrograms::installed() != nullptr; }, true,
+         "the exchange layer's start-up installs the running CAD and drawing programs' look-up"},
         {"zel_ObjectManagerRules::install", [] { return zel_ObjectManagerRules::installed() != nullptr; }, true,
          "the managers layer installs its rules"},
         {"ow_ManagerServices::install", notItsOwnClass(&ow_ManagerServices::current), true,
