@@ -199,7 +199,7 @@ int owu_CvcUtil::catalogTimeStamps(CatalogObjects& group, vc_Collection<vc_Strin
                 std::wstring guid;
                 if (propertyText(object, L"CATALOG_GUID", guid)) {
                     id = guid;
-                } else if (zel_Property* substitute = catalogProperty(object)) {
+                } else if (zel_Property* substitute = timeStampProperty(object)) {
                     id = std::wstring(zel_UcString(substitute->name().asChar()).asWChar()) + L":" +
                          substitute->value().asWChar();
                     object->deleteProperty(substitute);
@@ -230,7 +230,7 @@ void owu_CvcUtil::loadUpdateConfig()
         updateConfig.append(new vc_TokenString(line, vc_String(L";")));
 }
 
-zel_Property* owu_CvcUtil::catalogProperty(zel_PropertyObject* object)
+zel_Property* owu_CvcUtil::timeStampProperty(zel_PropertyObject* object)
 {
     if (!object)
         return nullptr;
@@ -285,7 +285,7 @@ vc_String owu_CvcUtil::catalogStatus(zel_PropertyObject* object, const vc_String
             return vc_String(L"NOT_AVAILABLE");
         return vc_String(own == stamp->wstr() ? L"ACTUAL" : L"NOT_ACTUAL");
     }
-    zel_Property* substitute = object ? catalogProperty(object) : nullptr;
+    zel_Property* substitute = object ? timeStampProperty(object) : nullptr;
     if (!substitute)
         return vc_String(L"NOT_AVAILABLE");
     object->deleteProperty(substitute);

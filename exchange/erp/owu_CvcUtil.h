@@ -66,9 +66,11 @@ public:
     // Appends one current time stamp per object of the group (the caller's, index-aligned); the selector
     // library's result, 0 when the catalogue was asked.
     int catalogTimeStamps(CatalogObjects& group, vc_Collection<vc_String>& stamps);
-    // The object's catalogue property (its catalogue identity, named for its type by the update
+    // The object's substitute time-stamp property (its catalogue identity, named for its type by the update
     // configuration), or null; the caller releases it through the object.
-    zel_Property* catalogProperty(zel_PropertyObject* object);
+    zel_Property* timeStampProperty(zel_PropertyObject* object);
+    // The status table's name for the same property.
+    zel_Property* catalogProperty(zel_PropertyObject* object) { return timeStampProperty(object); }
     // The definition line of a status property (the name without regard to case); the empty line for others.
     const vc_TokenString& statusDefinition(const vc_String& name) const;
 

@@ -192,7 +192,7 @@ TEST_F(CvcUtilTest, TheLastExactTimeStampLineWinsElseTheFirstMatchingPattern)
         zel_WorldObject* o = make(c.type, L"X");
         if (*c.property)
             set(o, c.property, c.value);
-        zel_Property* substitute = cvc.catalogProperty(o);
+        zel_Property* substitute = cvc.timeStampProperty(o);
         if (!c.expected) {
             EXPECT_EQ(substitute, nullptr);
             continue;
@@ -209,12 +209,12 @@ TEST_F(CvcUtilTest, TheTimeStampConfigurationIsLookedForOnce)
     zel_WorldObject* o = make("ZEL-PIPE", L"X");
     set(o, "STAMP", L"S1");
     owu_CvcUtil cvc;
-    EXPECT_EQ(cvc.catalogProperty(o), nullptr);
+    EXPECT_EQ(cvc.timeStampProperty(o), nullptr);
     EXPECT_TRUE(cvc.updateConfigLoaded);
     writeUpdateConfig("ZEL-PIPE;STAMP\n");
-    EXPECT_EQ(cvc.catalogProperty(o), nullptr);
+    EXPECT_EQ(cvc.timeStampProperty(o), nullptr);
     owu_CvcUtil fresh;
-    zel_Property* found = fresh.catalogProperty(o);
+    zel_Property* found = fresh.timeStampProperty(o);
     ASSERT_NE(found, nullptr);
     o->deleteProperty(found);
 }

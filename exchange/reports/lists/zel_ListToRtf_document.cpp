@@ -344,9 +344,13 @@ void zel_ListToRtf::expandDocumentList(const vc_Collection<zel_PropertyObject>& 
         expandTemplateInDocument(row, zel_UcString(rowName.c_str()), templateFolder, inTable && fileReference);
         const bool setNow = (tableOnly || contentOnly) && (inTable || !wasSet);
         declared = inTable && setNow;
-        if (fileReference && !(tableOnly || contentOnly))
+        // In a table repetition a referenced row template was filled whole
+        // (the force flag), so it is appended whatever kind it declares, and
+        // the list does not start again for it.
+        if (fileReference && (inTable || !(tableOnly || contentOnly)))
             appendReferencedRow(rowName, templateFolder, collectorPart, inTable, declared);
-        if (setNow && finalList.count() == 1 && l == 0 && !restarted) {
+        const bool again = inTable ? declared : setNow;
+        if (again && finalList.count() == 1 && l == 0 && !restarted) {
             restarted = true;
             l = std::uint32_t(-1);
         }

@@ -94,6 +94,27 @@ TEST_F(ListDocument, AContentOnlyRowTemplateRepeatsItsContentPerObject)
     EXPECT_EQ(rtfText::plainText(written()), L"Plant PLANT-1\n- PIPE-1: Feed line\n- PIPE-2: Return line\nEnd\n");
 }
 
+// A row of a table-only template lists its own objects by a template each
+// names; such a template that declares itself content-only is still filled
+// as a whole (it was expanded with the force flag) and appended as it is,
+// not repeated over the nested list.
+TEST_F(ListDocument, AReferencedRowTemplateInATableCellIsAppendedEvenWhenItDeclaresAKind)
+{
+    zel_WorldObject* child = make("ZEL-PIPE", L"C-1");
+    set(child, "TPL", L"inner");
+    link(P1, child);
+    writeFile(reportFolder() + "/row.rtf", std::string(kHeader) + userProps("hasTableOnly") +
+                                               "\\trowd\\cellx2000\\cellx4000\\intbl $P_name$\\cell $" +
+                                               listtest::kChildren + "<FILEREFERENCE:TPL>$\\cell\\row\n}");
+    writeFile(reportFolder() + "/inner.rtf",
+              std::string(kHeader) + userProps("hasContentOnly") + "\\pard <$P_name$>\\par }");
+    run();
+    EXPECT_EQ(engine.calls(L"initPropertyTable"), std::vector<std::wstring>{L"initPropertyTable(1)"});
+    EXPECT_EQ(engine.calls(L"initDocContent"), std::vector<std::wstring>{}) << "the nested row is not repeated";
+    EXPECT_NE(rtfText::plainText(written()).find(L"<C-1>"), std::wstring::npos) << rtfText::plainText(written());
+    EXPECT_EQ(engine.openCount(), 0u) << "every document of the run is closed";
+}
+
 TEST_F(ListDocument, APlainRowTemplateIsFilledOncePerObjectAndAFailureIsSeen)
 {
     writeFile(reportFolder() + "/row.rtf", std::string(kHeader) + "\\pard [$P_name$]\\par }");
