@@ -5,6 +5,7 @@
 #include "NameValueList.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
+#include "mfc_infoDialog.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
@@ -26,6 +27,7 @@
 #include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_UpdateManager.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
 #include "PError.h"
@@ -36,6 +38,7 @@
 #include <cwctype>
 #include <initializer_list>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace {
@@ -73,13 +76,6 @@ void showWith(const wchar_t* key, std::initializer_list<std::wstring> arguments)
     zel_ReportScope scope;
     if (scope)
         scope->showMessage(text.c_str());
-}
-
-void showText(const vc_String& text)
-{
-    zel_ReportScope scope;
-    if (scope)
-        scope->showMessage(text.asWChar());
 }
 
 bool ask(const wchar_t* key, const std::wstring& argument = std::wstring())
@@ -172,7 +168,13 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
     }
     bool failed = false;
     bool pageBuffersExceeded = false;
+    // The files that stayed on disk, each named once below the message.
     std::wstring errors;
+    std::set<std::wstring> listed;
+    const auto stayed = [&](const std::wstring& path) {
+        if (listed.insert(path).second)
+            errors += L"\r\n" + path;
+    };
     // What one commit may carry: the database's page buffers ("max_page_buffs" of its profile) of 16 KiB;
     // and the room the first document's database has left, in KiB (0: not known, nothing is added).
     int64_t limit = 0;
@@ -221,7 +223,7 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
             if (limit > 0 && !document->hasNoFile() && size + sinceCommit >= limit) {
                 failed = true;
                 pageBuffersExceeded = true;
-                errors += L"\r\n" + path;
+                stayed(path);
                 continue;
             }
             if (document->storeFileInDatabase()) {
@@ -237,7 +239,7 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
                 }
             } else {
                 failed = true;
-                errors += L"\r\n" + path;
+                stayed(path);
                 if (single)
                     commit();
             }
@@ -250,7 +252,7 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
             ow_Document* document = documents.at(i);
             if (document && !document->hasNoFile()) {
                 failed = true;
-                errors += L"\r\n" + std::wstring(document->filePath().asWChar());
+                stayed(document->filePath().asWChar());
             }
         }
         for (uint32_t i = 0; i < documents.count(); ++i) {
@@ -263,10 +265,16 @@ bool giu_DocumentUtil::readInDocuments(vc_Collection<ow_Document>& documents, bo
         }
     }
     // The message names the files below its text (one to a line): the
-    // texts end where the list begins.
-    if (failed && interactive)
-        showText(lang(pageBuffersExceeded ? L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS" : L"INFO_ERROR_ON_READFILES") +
-                 vc_String(errors));
+    // texts end where the list begins. The changes waiting are handed out
+    // first, so the windows behind the box show what was read in.
+    if (failed && interactive) {
+        if (zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance())
+            updates->flushPending();
+        const vc_String message =
+            lang(pageBuffersExceeded ? L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS" : L"INFO_ERROR_ON_READFILES") +
+            vc_String(errors);
+        mfc_infoDialog(1, lang(L"TEXT_CHECKERROR").asWChar(), L"", message.asWChar(), L"", L"", L"", 5);
+    }
     return !failed;
 }
 

@@ -1,6 +1,7 @@
 #include "mfc_infoDialog.h"
 
 #include "kit.h"
+#include "zel_LangInterface.h"
 
 #include <string>
 
@@ -28,9 +29,15 @@ int mfc_infoDialog(int dialogType, const wchar_t* title, const wchar_t* sheet, c
     question.caption = textOf(title);
     const std::wstring heading = textOf(sheet);
     question.text = heading.empty() ? textOf(message) : heading + L"\n\n" + textOf(message);
-    question.buttons = {textOf(button1), textOf(button2)};
-    if (dialogType == 5)
-        question.buttons.push_back(textOf(button3));
+    if (dialogType == 1) {
+        // An information: the user only acknowledges it.
+        const std::wstring ok = textOf(button1);
+        question.buttons = {ok.empty() ? zel_LangInterface::langStr(vc_String(L"TEXT_OK")).wstr() : ok};
+    } else {
+        question.buttons = {textOf(button1), textOf(button2)};
+        if (dialogType == 5)
+            question.buttons.push_back(textOf(button3));
+    }
     const int count = static_cast<int>(question.buttons.size());
     question.defaultButton = 1;
     const int answer = ui::Core::instance().ask(mfc_infodialog::ownerHandle(), question);

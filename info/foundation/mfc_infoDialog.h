@@ -5,7 +5,9 @@
 // tests and a presenter shows it on a screen.
 //
 // Dialog type 5 has three buttons (texts 4, 5 and 6), dialog type 4 two
-// (texts 4 and 5; text 6 is not shown); any other type is taken as type 4.
+// (texts 4 and 5; text 6 is not shown); dialog type 1 is an information
+// with one button, text 4 or, when that is empty, the language text of
+// "TEXT_OK"; any other type is taken as type 4.
 // The buttons value is the callers' word for the button set of the type;
 // the dialog starts on its first button whatever the value.
 //

@@ -56,14 +56,15 @@ int zel_XConnectionMarker::updateOrigin()
                 auto* line = dynamic_cast<zel_XConnection*>(graphic);
                 if (!line)
                     return;
+                // The line's own end and start markers (the first of each end in its list), not the
+                // marker's bits alone: a second marker at the same end takes no point from the line.
                 const zel_PolyLine& course = line->getPolyline();
-                const int end = getLineEnd();
-                if (end == 2) {
+                if (line->getEndMarker() == this) {
                     if (const zel_GeoObject* last = course.lastSegment()) {
                         p = last->getEndPoint();
                         found = true;
                     }
-                } else if (end == 1) {
+                } else if (line->getStartMarker() == this) {
                     if (const zel_GeoObject* first = course.firstSegment()) {
                         p = first->getStartPoint();
                         found = true;

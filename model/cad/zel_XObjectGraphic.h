@@ -255,6 +255,10 @@ public:
     static int _V_pclass_init(_V_Context* ctx, void* obj);
 
 protected:
+    // The connection-set record on every entity, in the record's order: the number, the kind of graphic
+    // ("ZEL-CONSET-ID"), the LOID, the viewport's number when one is given, then the key and block values.
+    void writeConnectionSetRecord(int number, const wchar_t* kind, const zel_UcString* viewportNumber);
+
     Link<ow_GraphicEntry> pGraEntry;
     BiLinkVstr<zel_XPropertyText> pPropertyTexts;
     BiLinkVstr<zel_XConnectionMarker> pConnectionMarker;

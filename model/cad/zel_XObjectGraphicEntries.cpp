@@ -246,6 +246,11 @@ zel_String* zel_XObjectGraphic::typeCopy() const
 
 void zel_XObjectGraphic::writeConnectionSetData(int number)
 {
+    writeConnectionSetRecord(number, L"ObjectGraphic", nullptr);
+}
+
+void zel_XObjectGraphic::writeConnectionSetRecord(int number, const wchar_t* kind, const zel_UcString* viewportNumber)
+{
     CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
     if (!entities)
         return;
@@ -256,8 +261,10 @@ void zel_XObjectGraphic::writeConnectionSetData(int number)
             entities->setEntityData(handle, zel_UcString(key), value);
         };
         write(L"ZEL-CONSET-NR", zel_UcString(number));
-        write(L"ZEL-CONSET-ID", zel_UcString(L"ObjectGraphic"));
+        write(L"ZEL-CONSET-ID", zel_UcString(kind));
         write(L"ZEL-CONSET-LOID", loid);
+        if (viewportNumber)
+            write(L"ZEL-CONSET-VIEWPORT-NR", *viewportNumber);
         ow_model::guardAccess(this, kEntriesUnit, __LINE__, [&] {
             ow_GraphicEntry* entry = pGraEntry.get();
             if (!entry)

@@ -81,11 +81,9 @@ zel_XLayoutGraphic& zel_XLayoutGraphic::operator=(const zel_XLayoutGraphic& cons
     if (&other == this || !prepareChange())
         return *this;
     m_lt = 0;
+    // The object graphic's assignment links the entry this database shares for the other's and keeps the
+    // other's name.
     copyFrom(other);
-    ow_model::guardAccess(this, kLayoutUnit, __LINE__, [&] {
-        if (ow_GraphicEntry* entry = other.graphicEntry())
-            setGraphicEntry(entry);
-    });
     m_lt = other.m_lt;
     noteChangeDone();
     return *this;
@@ -234,19 +232,12 @@ zel_String* zel_XLayoutGraphic::typeCopy() const
 
 void zel_XLayoutGraphic::writeConnectionSetData(int number)
 {
-    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
-    if (!entities)
+    if (!ow_UtilityContext::instance().cadEntityInterface())
         return;
-    // The object graphic's record, named as a layout graphic's and with the viewport's number.
-    zel_XObjectGraphic::writeConnectionSetData(number);
+    // The object graphic's record, named as a layout graphic's, with the viewport's number after the LOID.
     zel_ObjectWithGraphic* viewport = getViewportObject();
-    for (int i = 0; i < pHandles.wordNumber(); ++i) {
-        const zel_UcString handle(pHandles.word(i).asChar());
-        entities->setEntityData(handle, zel_UcString(L"ZEL-CONSET-ID"), zel_UcString(L"LayoutGraphic"));
-        if (viewport)
-            entities->setEntityData(handle, zel_UcString(L"ZEL-CONSET-VIEWPORT-NR"),
-                                    zel_UcString(viewport->connectionSetObjectNumber()));
-    }
+    const zel_UcString viewportNumber = viewport ? zel_UcString(viewport->connectionSetObjectNumber()) : zel_UcString();
+    writeConnectionSetRecord(number, L"LayoutGraphic", viewport ? &viewportNumber : nullptr);
 }
 
 zel_XCadObject* zel_XLayoutGraphic::copyForHandles(int64_t callerValue, const vc_Collection<zel_UcString>& handles)

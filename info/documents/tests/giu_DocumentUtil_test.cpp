@@ -23,6 +23,9 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_UpdateManagerInfo.h"
+
+#include "kit.h"
 
 #include <gtest/gtest.h>
 
@@ -105,9 +108,12 @@ protected:
         return d;
     }
 
+    static std::wstring lang(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
+
     ScriptedErrors errors;
     std::wstring folder;
     giu_DocumentUtil util;
+    ui::Core& core = ui::Core::instance();
 };
 
 TEST_F(DocumentUtilTest, DiskFilesGoOnlyWhenTheWholeReadInSucceeded)
@@ -127,12 +133,18 @@ TEST_F(DocumentUtilTest, DiskFilesGoOnlyWhenTheWholeReadInSucceeded)
     list.append(a);
     list.append(busy);
     list.append(c);
+    const std::size_t asked = core.questions().size();
+    core.script().answer(1);
     EXPECT_FALSE(util.readInDocuments(list, true));
     EXPECT_TRUE(a->hasNoFile());
     EXPECT_FALSE(busy->hasNoFile());
     EXPECT_TRUE(onDisk(a));  // kept: the run failed
     EXPECT_TRUE(onDisk(c));
     EXPECT_NE(errors.shown.find(L"INFO_FILEISOPENED"), std::wstring::npos);
+    // The failure is an information of its own, naming the file that stayed.
+    ASSERT_EQ(core.questions().size(), asked + 1);
+    EXPECT_EQ(core.questions().back().question.text,
+              lang(L"INFO_ERROR_ON_READFILES") + L"\r\n" + std::wstring(busy->filePath().asWChar()));
     writer.Kill();
     writer.Wait(5000);
 
@@ -343,15 +355,27 @@ TEST_F(DocumentUtilTest, AFileBeyondWhatOneCommitCarriesStaysOnDisk)
     vc_Collection<ow_Document> list;
     list.append(small);
     list.append(large);
+    // A change waiting for its flush is handed out before the message shows.
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    updates->changeStarting();
+    ASSERT_TRUE(updates->isPending());
+    const std::size_t asked = core.questions().size();
+    core.script().answer(1);
     EXPECT_FALSE(util.readInDocuments(list, true));
+    EXPECT_FALSE(updates->isPending());
     EXPECT_TRUE(small->hasNoFile());
     EXPECT_FALSE(large->hasNoFile());
     EXPECT_TRUE(onDisk(small));  // the run failed: no disk file goes
     EXPECT_TRUE(onDisk(large));
-    EXPECT_NE(errors.shown.find(L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS"), std::wstring::npos);
-    // The message names the file that stayed, below its text.
-    EXPECT_NE(errors.shown.find(L"\r\n" + std::wstring(large->filePath().asWChar())), std::wstring::npos)
-        << std::string(errors.shown.begin(), errors.shown.end());
+    // An information titled as an error, with one button; the message names the file that stayed, below its
+    // text, and goes to no other box.
+    ASSERT_EQ(core.questions().size(), asked + 1);
+    const ui::Question& shown = core.questions().back().question;
+    EXPECT_EQ(shown.caption, lang(L"TEXT_CHECKERROR"));
+    EXPECT_EQ(shown.text,
+              lang(L"INFO_ERROR_ON_READFILES_MAXPAGEBUFFS") + L"\r\n" + std::wstring(large->filePath().asWChar()));
+    EXPECT_EQ(shown.buttons, std::vector<std::wstring>{lang(L"TEXT_OK")});
+    EXPECT_EQ(errors.shown.find(L"INFO_ERROR_ON_READFILES"), std::wstring::npos);
 }
 
 TEST_F(DocumentUtilTest, ADataVolumeIsAddedWhenTheDatabaseRunsShortOfRoom)

@@ -4,6 +4,7 @@
 #include "mfc_infoDialog.h"
 
 #include "kit.h"
+#include "zel_LangInterface.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +34,22 @@ TEST_F(InfoDialogTest, ThreeButtonsForTypeFiveTwoForTypeFour)
     EXPECT_EQ(core.questions()[1].question.buttons, (std::vector<std::wstring>{L"Move", L"Link"}));
     EXPECT_EQ(core.questions()[0].question.caption, L"Question");
     EXPECT_EQ(core.questions()[0].question.text, L"Sheet\n\nMove or link?");
+}
+
+TEST_F(InfoDialogTest, AnInformationHasOneButtonOkUnlessNamed)
+{
+    core.script().answer(1);
+    EXPECT_EQ(mfc_infoDialog(1, L"Error", L"", L"Not read in", L"", L"", L"", 5), mfc_info::kFirstButton);
+    core.script().answer(1);
+    mfc_infoDialog(1, L"Error", L"", L"Not read in", L"Close", L"", L"", 5);
+    core.script().answer(2);
+    EXPECT_EQ(mfc_infoDialog(1, L"Error", L"", L"Not read in", L"", L"", L"", 5), mfc_info::kClosed);
+    ASSERT_EQ(core.questions().size(), 3u);
+    EXPECT_EQ(core.questions()[0].question.buttons,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"TEXT_OK")).wstr()});
+    EXPECT_EQ(core.questions()[1].question.buttons, std::vector<std::wstring>{L"Close"});
+    EXPECT_EQ(core.questions()[0].question.caption, L"Error");
+    EXPECT_EQ(core.questions()[0].question.text, L"Not read in");
 }
 
 TEST_F(InfoDialogTest, EachButtonHasItsAnswerAndClosingIsNoButton)

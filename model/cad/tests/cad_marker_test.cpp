@@ -411,6 +411,34 @@ TEST_F(CadMarkerTest, OnALineTheDirectionPointsOutOfTheLineAtTheMarkersEnd)
     }
 }
 
+TEST_F(CadMarkerTest, OnlyTheLinesOwnEndMarkersTakeTheirOriginFromItsCourse)
+{
+    host.attach();
+    zel_XConnection* l = line({zel_Point(1, 2, 0), zel_Point(10, 2, 0), zel_Point(10, 5, 0)});
+    // Markers of an MPL line: the origin is stored, no entity moved.
+    const auto lineMarker = [&](int lineEnd) {
+        zel_XConnectionMarker* m = marker(l);
+        m->setLineEnd(lineEnd);
+        m->setMplLineMarker(true);
+        return m;
+    };
+    zel_XConnectionMarker* start = lineMarker(1);
+    zel_XConnectionMarker* end = lineMarker(2);
+    zel_XConnectionMarker* secondAtEnd = lineMarker(2);  // the line's end marker is the first of its end
+    zel_XConnectionMarker* middle = lineMarker(0);
+    const struct {
+        zel_XConnectionMarker* m;
+        int result;
+        const char* origin;
+    } cases[] = {{start, 2, "(1, 2, 0)"}, {end, 2, "(10, 5, 0)"}, {secondAtEnd, 0, nullptr}, {middle, 0, nullptr}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.m->updateOrigin(), c.result) << c.m->getLineEnd();
+        if (c.origin)
+            EXPECT_EQ(vectorText(zel_Vector(c.m->getOrigin().x(), c.m->getOrigin().y(), c.m->getOrigin().z())),
+                      c.origin);
+    }
+}
+
 TEST_F(CadMarkerTest, ASymbolsMarkerTurnsItsVectorIntoTheDrawing)
 {
     zel_XObjectGraphic* g = make<zel_XObjectGraphic>();

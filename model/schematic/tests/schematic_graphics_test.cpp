@@ -836,6 +836,24 @@ TEST_F(AssignAreaTest, TheOutlineIsDrawnOnTheAreasLayer)
 
 // --- layout graphics ---------------------------------------------------------------------------------------
 
+// A copy into another database links the entry its own database shares for the source's, and keeps the
+// source's name.
+TEST_F(SchematicGraphicsTest, ALayoutCopyInAnotherDatabaseLinksThatDatabasesEntry)
+{
+    auto* foreign = makeIn<ow_GraphicEntry>(definitions());
+    auto* layout = makeIn<zel_XLayoutGraphic>(definitions());
+    layout->setGraphicEntry(foreign);
+    layout->setName(zel_UcString(L"Plan A"));
+    db->setDefaultDatabase(project());
+    zel_XLayoutGraphic* copy = layout->copyPersistent();
+    ASSERT_NE(copy, nullptr);
+    ow_GraphicEntry* linked = copy->graphicEntry();
+    ASSERT_NE(linked, nullptr);
+    EXPECT_EQ(theDatabase().databaseNameOf(linked), theDatabase().databaseNameOf(copy));
+    EXPECT_EQ(linked->getGraphicKey(), foreign->getGraphicKey());
+    EXPECT_EQ(wide(copy->name()), L"Plan A");
+}
+
 TEST_F(SchematicGraphicsTest, LayoutGraphicsFollowTheirViewport)
 {
     zel_ObjectWithGraphic* viewport = pipe();
@@ -864,7 +882,20 @@ TEST_F(SchematicGraphicsTest, LayoutGraphicsFollowTheirViewport)
     host.attach();
     layout->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());
     copy->getHandles().assign(cadtest::entityAt(host, 0, 0, 0).c_str());
+    host.clearCalls();
     layout->writeConnectionSetData(4);
+    // The record in its order: the kind once, the viewport's number right after the LOID.
+    std::vector<std::string> keys;
+    for (const std::string& call : host.calls())
+        if (call.rfind("setEntityData", 0) == 0) {
+            const std::size_t from = call.find(' ', call.find(' ') + 1) + 1;
+            keys.push_back(call.substr(from, call.find('=') - from));
+        }
+    ASSERT_GE(keys.size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(keys.begin(), keys.begin() + 4),
+        (std::vector<std::string>{"ZEL-CONSET-NR", "ZEL-CONSET-ID", "ZEL-CONSET-LOID", "ZEL-CONSET-VIEWPORT-NR"}));
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), "ZEL-CONSET-ID"), 1);
     copy->writeConnectionSetData(5);
     const auto linked = cadtest::allData(host, layout->getHandles().asChar());
     EXPECT_EQ(linked.at("ZEL-CONSET-ID"), "LayoutGraphic");
