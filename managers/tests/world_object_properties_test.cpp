@@ -837,6 +837,48 @@ TEST_F(GraphicStatusTest, OwnEntriesAndGraphicsDecide)
     }
 }
 
+// Reading a date settles its definition as a date, and reading a graphic status makes its definition
+// editable, once; the other stamps keep theirs.
+TEST_F(GraphicStatusTest, ReadingADateOrAStatusSettlesItsDefinition)
+{
+    zel_WorldObject* o = make("ZEL-PUMP");
+    const auto definitionOf = [&](const wchar_t* name) {
+        zel_Property* value = o->getProperty(zel_UcString(name));
+        ow_PropertyDefinition* definition = value ? value->definition() : nullptr;
+        if (value)
+            o->deleteProperty(value);
+        return definition;
+    };
+    const struct {
+        const wchar_t* name;
+        int dataType;
+    } dates[] = {
+        {L"P_creationdate", ow_PropertyDataType::DATE},
+        {L"P_updatedate", ow_PropertyDataType::DATE},
+        {L"P_creationdatetime", ow_PropertyDataType::TEXT},
+    };
+    for (const auto& c : dates) {
+        SCOPED_TRACE(vc_String(c.name).asChar());
+        ow_PropertyDefinition* definition = definitionOf(c.name);
+        ASSERT_NE(definition, nullptr);
+        if (c.dataType == ow_PropertyDataType::TEXT) {
+            EXPECT_EQ(definition->dataType(), ow_PropertyDataType::TEXT);
+            continue;
+        }
+        // Also a definition the first read already settled: it is asked again and stays.
+        EXPECT_EQ(definition->dataType(), c.dataType);
+        zel_Property* again = o->getProperty(zel_UcString(c.name));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->dataType(), c.dataType);
+        o->deleteProperty(again);
+    }
+    ow_PropertyDefinition* status = definitionOf(L"P_gsZODIDOZO");
+    ASSERT_NE(status, nullptr);
+    status->setAccessType(ow_PropertyAccessType::READONLY);
+    EXPECT_EQ(text(o, L"P_gsZODIDOZO"), "0");
+    EXPECT_EQ(status->accessType(), ow_PropertyAccessType::EDITABLE);
+}
+
 TEST_F(GraphicStatusTest, CompositeRelativesDecideForTanksAndCaps)
 {
     zel_WorldObject* empty = make("ZEL-TANK");

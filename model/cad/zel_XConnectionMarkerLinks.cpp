@@ -349,18 +349,9 @@ bool zel_XConnectionMarker::resetLineFlowSymbol()
 {
     if (isSubGraphic())
         return false;
-    auto* line = dynamic_cast<zel_XConnection*>(objectGraphic());
-    zel_ObjectWithGraphic* owner = line ? line->graphicObject() : nullptr;
-    if (!owner)
-        return false;
-    zel_OwnedProperty definition(owner, zel_UcString(L"FLOWDEF"));
-    if (!definition)
-        return false;
-    definition.reset();
     // Flow symbols off: the line takes its end markers back as vertices of its own entity.
-    line->setPropertyText(vc_String(L"FLOWSYM"), vc_String(L"0"), false);
-    line->updateFlowSymbols();
-    return true;
+    auto* line = dynamic_cast<zel_XConnection*>(objectGraphic());
+    return line && line->resetFlowSymbol() == 1;
 }
 
 int zel_XConnectionMarker::detachFlowSymbol()
@@ -379,7 +370,7 @@ int zel_XConnectionMarker::detachFlowSymbol()
             pHandles.assign("");
             noteChangeDone();
         }
-        result = resetLineFlowSymbol() ? 1 : 0;
+        result = static_cast<zel_XConnection*>(graphic)->resetFlowSymbol();
     });
     return result;
 }

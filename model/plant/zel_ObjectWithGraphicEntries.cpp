@@ -104,18 +104,9 @@ void zel_ObjectWithGraphic::linkGraphicEntry(ow_GraphicEntry* entry)
         return;
     if (isDefault(entry)) {
         if (zel_GraphicEntry* found = findGraphicEntry(keyOf(entry), false)) {
-            // The entry that applied so far gives its default mark up: its unmarked twin replaces it.
-            ow_GraphicEntry* current = found->entry();
-            ow_GraphicEntryManager* manager = graphicEntryManager();
-            if (current && manager && isDefault(current)) {
-                ow_GraphicEntry twin(*current);
-                setDefault(&twin, false);
-                ow_GraphicEntry* shared = manager->graphicEntryFor(&twin);
-                if (shared && shared != current) {
-                    unlinkGraphicEntry(current);
-                    linkGraphicEntry(shared);
-                }
-            }
+            // The entry that applied so far gives its default mark up through its handle: the handle's
+            // copy-on-write puts the manager's unmarked twin in its place when that is another entry.
+            found->setDefaultEntry(false);
             zel_GraphicEntry::deleteEntry(&found);
         }
     }

@@ -2,12 +2,14 @@
 // and update stamps as texts, the first drawing that shows the object, the graphic status for a view type
 // ("P_gs" and the view type), the values of the drawings and graphics that show the object ("CadDrawing.",
 // "CadGraphic.") and its graphic entries filtered by key ("P_graphicentries"). They are computed for every
-// call and never stored as property values; reading them changes nothing stored.
+// call and never stored as property values. Reading a date or a graphic status settles its definition once:
+// a date property's definition becomes a date, a status's definition editable.
 
 #include "zel_ObjectWithGraphic.h"
 
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
+#include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "zel_CadDrawing.h"
 #include "zel_ChangeNotices.h"
@@ -254,10 +256,16 @@ zel_Property* zel_ObjectWithGraphic::getProperty(const zel_UcString& name)
     for (const StampProperty& stamp : kStampProperties) {
         if (std::wcscmp(wide, stamp.name) != 0)
             continue;
-        // Reading a date does not retype the property's definition: a read changes nothing stored.
         zel_String text;
         auto* value = new zel_Property(narrowName().c_str(), (this->*stamp.text)(text).asChar(), this);
         value->setReadOnly(true);
+        // A date's definition that still says text becomes a date, so that tables and lists sort and show
+        // the value as one.
+        const bool dateOnly =
+            std::wcscmp(stamp.name, L"P_creationdate") == 0 || std::wcscmp(stamp.name, L"P_updatedate") == 0;
+        if (dateOnly && value->dataType() == ow_PropertyDataType::TEXT)
+            if (ow_PropertyDefinition* definition = value->definition())
+                definition->setDataType(ow_PropertyDataType::DATE);
         return value;
     }
     if (std::wcscmp(wide, L"P_acaddrawingname") == 0) {
@@ -272,8 +280,10 @@ zel_Property* zel_ObjectWithGraphic::getProperty(const zel_UcString& name)
         for (wchar_t& c : viewType)
             c = wchar_t(std::towupper(c));
         const int status = graphicStatus(vc_String(viewType.c_str()).asChar(), name);
-        // The status is an answer only: the property's definition is not made editable by reading it.
-        return new zel_Property(narrowName().c_str(), status, this);
+        auto* value = new zel_Property(narrowName().c_str(), status, this);
+        if (ow_PropertyDefinition* definition = value->definition())
+            definition->setAccessType(ow_PropertyAccessType::EDITABLE);
+        return value;
     }
     const std::wstring_view whole(wide);
     const std::size_t dot = whole.find(L'.');

@@ -143,6 +143,10 @@ public:
     // Store "FLOWSYM" 1 or 0 and update; 0 unless the owner has "FLOWDEF".
     int switchFlowSymbolsOn();
     int switchFlowSymbolsOff();
+    // A flow symbol at an end gave its marker back: with "FLOWDEF" on the owner, "FLOWSYM" 0 (made when
+    // missing) and the symbols brought in line, which makes the end markers vertices of the line again; 1.
+    // 0 without "FLOWDEF".
+    int resetFlowSymbol();
     // A symbol block at that end: 0 failure, 1 nothing to do, 2 placed.
     int setEndSymbol(const zel_UcString& blockName, const zel_UcString& blockFile);
     int setStartSymbol(const zel_UcString& blockName, const zel_UcString& blockFile);

@@ -115,6 +115,17 @@ int zel_XConnection::updateFlowSymbols()
                         zel_UcString(lineArrowFile(kLineArrowBlocks[mode]).c_str()));
 }
 
+int zel_XConnection::resetFlowSymbol()
+{
+    zel_ObjectWithGraphic* owner = graphicObject();
+    int definition = 0;
+    if (!owner || !lineIntegerProperty(owner, L"FLOWDEF", definition))
+        return 0;
+    setPropertyText(vc_String("FLOWSYM"), vc_String("0"), false);
+    updateFlowSymbols();
+    return 1;
+}
+
 int zel_XConnection::flowSwitch(int on)
 {
     zel_ObjectWithGraphic* owner = graphicObject();

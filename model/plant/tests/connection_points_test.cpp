@@ -766,6 +766,45 @@ TEST_F(ConnectionPointTest, ACopyGetsCopiesOfItsSourcesPointsWithoutTheirConnect
     EXPECT_EQ(pairs.secondOf(a), copied);
 }
 
+// A check-in or check-out copy takes the point that the source point's stored id names in the copy's
+// database instead of making a new one; a plain copy, or a source point that names none, gets a new one.
+TEST_F(ConnectionPointTest, ACheckInCopyTakesThePointTheSourcesPointNames)
+{
+    const struct {
+        const char* name;
+        bool loidCopy;
+        bool namesTwin;
+        bool takesTwin;
+    } cases[] = {
+        {"a plain copy", false, true, false},
+        {"a check-in copy", true, true, true},
+        {"a check-in copy of a point that names none", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zel_ObjectWithGraphic* source = object();
+        zel_ConnectionPoint* a = point(source, "A");
+        zel_ConnectionPoint* twin = point(nullptr, "A");
+        if (c.namesTwin)
+            a->setLoidFromObject(twin);
+        zel_ObjectWithGraphic* copy = object();
+        ObjectPairMap pairs;
+        pairs.add(source, copy, false);
+        ow_KernelState::instance().setLoidCopy(c.loidCopy);
+        copy->changeHook(pairs);
+        ow_KernelState::instance().setLoidCopy(false);
+        zel_ConnectionPoint* taken = copy->findConnectionPoint(zel_String("A"));
+        ASSERT_NE(taken, nullptr);
+        EXPECT_NE(taken, a);
+        EXPECT_EQ(taken == twin, c.takesTwin);
+        EXPECT_EQ(twin->getGraphicObject() == copy, c.takesTwin);
+        // Only a point made for the copy is entered into the pairs.
+        EXPECT_EQ(pairs.secondOf(a), c.takesTwin ? nullptr : taken);
+        EXPECT_EQ(names(copy), std::vector<std::string>{"A"});
+        EXPECT_EQ(a->getGraphicObject(), source);
+    }
+}
+
 TEST_F(ConnectionPointTest, ACopiedConnectionSetIsLinkedToItsMembersOrTheirCopies)
 {
     const struct {
