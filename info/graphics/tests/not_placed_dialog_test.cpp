@@ -7,6 +7,7 @@
 
 #include "ui_Core.h"
 #include "vc_Action.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_SldView.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
@@ -119,6 +120,9 @@ TEST_F(NotPlacedDialogTest, TheLoadedSizeIsTheMinimumAndTabSwitchesBetweenTreeAn
     const VFrame loaded = dialog->frame();
     EXPECT_EQ(dialog->minimumSize(), (std::pair<int, int>{loaded.width, loaded.height}));
     EXPECT_GE(loaded.width, 1040);
+    auto* definitions = kit_cast<zel_PropertyValueBox>(dialog->findControl(vc_String(L"selecttreetype")));
+    ASSERT_NE(definitions, nullptr);
+    EXPECT_EQ(definitions->listHeight(), 300) << "the open list of definitions";
 
     dialog->selectSheet1();  // the table is shown beside the tree
     dialog->show();
