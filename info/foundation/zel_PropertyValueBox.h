@@ -37,6 +37,7 @@ public:
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
     int listHeight() const { return m_listHeight; }
+    void setListHeight(int height) { m_listHeight = height; }
 
     void openList() { m_open = true; }
     void closeList() { m_open = false; }

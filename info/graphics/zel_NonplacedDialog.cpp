@@ -203,6 +203,7 @@ void zel_NonplacedDialog::bindControls(zel_PropertyObject* root)
     if (m_treeTypeList != nullptr) {
         m_treeTypeList->uponChosen([this] { onTreeTypeChosen(); });
         fillTreeTypeList();
+        m_treeTypeList->setListHeight(300);
         if (giu_GuiContext::instance().appMode() == 1)
             m_treeTypeList->disable();
     }

@@ -13,6 +13,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
+#include "zel_PropertyEditLine.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_SldView.h"
 #include "zel_Table.h"
@@ -397,12 +398,24 @@ void zel_NonplacedDialog::refreshTable()
     if (m_objectTable == nullptr)
         return;
     const bool wasEditing = m_objectTable->isEditing();
+    // Replacing the rows commits and closes an open edit line: it opens
+    // again on the same object's cell while that object is still listed.
+    zel_PropertyObject* edited =
+        wasEditing && m_objectTable->editLine() != nullptr ? m_objectTable->editLine()->object() : nullptr;
+    const int editedColumn = m_objectTable->editColumn();
     const bool wasHidden = m_objectTable->isHidden();
     m_objectTable->setObjects(m_currentSheet == 3 ? &m_objectsWithoutEntry : &m_notPlacedObjects, 0, false);
     m_objectTable->buildFilterButtons();
     if (m_objectTable->isHidden() == wasHidden)
         m_objectTable->invalidate();
-    if (!wasEditing) {
+    if (wasEditing) {
+        vc_Collection<zel_PropertyObject>& listed = m_currentSheet == 3 ? m_objectsWithoutEntry : m_notPlacedObjects;
+        if (edited != nullptr && listed.indexOf(edited) >= 0 && m_objectTable->table() != nullptr) {
+            m_objectTable->setCurrentObject(edited);
+            m_objectTable->table()->setCurrentCell(m_objectTable->table()->currentRow(), editedColumn);
+            m_objectTable->beginCellEdit();
+        }
+    } else {
         m_objectTable->resetSort(true);
         if (zel_PropertyObject* current = currentTreeObject())
             m_objectTable->setCurrentObject(current);

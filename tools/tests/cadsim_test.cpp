@@ -520,6 +520,41 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
     }
 }
 
+// With the user's value "INVOKE_OLD_SYNC_DRAWING" = "1" the host's placing command opens the layer's own
+// not-placed dialog instead of the main view's; the host's Cancel places nothing.
+TEST_F(CadSimProgramTest, TheUsersSwitchMakesThePlacingCommandOpenTheLayersDialog)
+{
+    const std::string registry = s_root + "/config/voskare/registry.ini";
+    std::filesystem::create_directories(s_root + "/config/voskare");
+    const std::string edits = "message NonplacedCmd\n";
+    const struct {
+        const char* registry;  // nothing: no file
+        std::vector<const char*> printed;
+        std::vector<const char*> notPrinted;
+    } cases[] = {
+        {nullptr, {"call message No objects to place."}, {"window"}},
+        {"[]\nINVOKE_OLD_SYNC_DRAWING=0\n", {"call message No objects to place."}, {"window"}},
+        {"[]\nINVOKE_OLD_SYNC_DRAWING=1\n",
+         {"window \"Objects not placed in a drawing\" closed"},
+         {"No objects to place", "told", "failed"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.registry != nullptr ? c.registry : "no file");
+        std::filesystem::remove(registry);
+        if (c.registry != nullptr)
+            std::ofstream(registry, std::ios::binary) << c.registry;
+        const auto [status, output] = run({fixture("schematic.json"), file("placing.txt", edits)});
+        std::filesystem::remove(registry);
+        ASSERT_EQ(status, 0) << output;
+        ASSERT_EQ(output.rfind("messages\nmessage NonplacedCmd\n", 0), 0u) << output;
+        const std::string section = output.substr(0, output.find("\nvariables\n") + 1);
+        for (const char* line : c.printed)
+            EXPECT_NE(section.find(std::string("  ") + line + "\n"), std::string::npos) << line << "\n" << section;
+        for (const char* text : c.notPrinted)
+            EXPECT_EQ(section.find(text), std::string::npos) << text << "\n" << section;
+    }
+}
+
 TEST_F(CadSimProgramTest, RefusesWhatItDoesNotTake)
 {
     const std::string edits =

@@ -8,6 +8,7 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "giu_GuiContext.h"
 #include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
@@ -24,8 +25,10 @@
 #include "zel_SelectNotPlacedCmd.h"
 #include "zel_SelectObjectInfo.h"
 #include "zel_SelectSpecialObjectCmd.h"
+#include "zel_SldView.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
+#include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 #include "zel_XCadEvent.h"
 
@@ -272,6 +275,53 @@ TEST_F(PlacingTest, WithTheSwitchOnTheLayersOwnDialogIsShownAndCancellingPlacesN
     EXPECT_TRUE(graphics(command).empty());
     EXPECT_TRUE(scope.view().calls.empty()) << "the outside dialog is not asked for";
     EXPECT_TRUE(cad.calls.empty());
+}
+
+// The command opened on the pump: the user lists the whole root ("onlysub" pressed off) and double-clicks
+// the pump's slide; the command places what the dialog hands out.
+TEST_F(PlacingTest, WithTheSwitchOnTheObjectChosenInTheLayersDialogIsPlaced)
+{
+    ScriptedViewScope scope;
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_SYNC_DRAWING"), vc_String(L"1"));
+    vc_Collection<zel_GraphicKey>& keys = *ow_UtilityContext::instance().entryCollection();
+    keys.clear();
+    keys.append(key.get());
+    giu_GuiContext::instance().clearTreeDefinitions();
+    giu_GuiContext::instance().addTreeDefinition(new zel_UcTokenString(L"NP_PROJECT;SUB;PROJECT;;;", L";"));
+    openDrawing();
+    zel_WorldObject* pump = world("ZEL-PUMP");
+    {
+        zel_GraphicEntry entry(pump->graphicEntryManager(), *key, zel_UcString(L"pump.dwg"), pump->type(), 0,
+                               zel_UcString(L""), 1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(), zel_String(""));
+        pump->addGraphicEntry(&entry);
+    }
+    std::vector<zel_PropertyObject*> listed;
+    core.script().then([&] {
+        auto* dialog = dynamic_cast<zel_NonplacedDialog*>(VWindow::fromHandle(core.topModal()));
+        ASSERT_NE(dialog, nullptr);
+        auto* wholeRoot = kit_cast<VButton>(dialog->findControl(vc_String(L"onlysub")));
+        ASSERT_NE(wholeRoot, nullptr);
+        core.click(wholeRoot->handle());
+        for (std::uint32_t i = 0; i < dialog->notPlacedObjects().count(); ++i)
+            listed.push_back(dialog->notPlacedObjects().at(i));
+        zel_SldView* slide = dialog->slideView(0);
+        if (slide == nullptr) {
+            ADD_FAILURE() << "no slide view";
+            core.click(dialog->cancelButton()->handle());
+            return;
+        }
+        slide->leftButtonDown(4, 4);
+        slide->leftButtonDoubleClick(4, 4);
+        slide->leftButtonUp(4, 4);
+    });
+    zel_NonplacedCmd command(pump);
+    EXPECT_EQ(command.run(), 1);
+    giu_GuiContext::instance().clearTreeDefinitions();
+    EXPECT_TRUE(core.script().empty()) << "the dialog ran";
+    EXPECT_EQ(listed, std::vector<zel_PropertyObject*>{pump});
+    EXPECT_EQ(graphics(command), std::vector<zel_ObjectWithGraphic*>{pump});
+    EXPECT_TRUE(scope.view().calls.empty()) << "the outside dialog is not asked for";
 }
 
 // ===== special selection ============================================================================

@@ -7,7 +7,10 @@
 
 #include "ui_Core.h"
 #include "vc_Action.h"
+#include "zel_PropertyEditLine.h"
+#include "zel_PropertyValueBox.h"
 #include "zel_SldView.h"
+#include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 
@@ -119,6 +122,9 @@ TEST_F(NotPlacedDialogTest, TheLoadedSizeIsTheMinimumAndTabSwitchesBetweenTreeAn
     const VFrame loaded = dialog->frame();
     EXPECT_EQ(dialog->minimumSize(), (std::pair<int, int>{loaded.width, loaded.height}));
     EXPECT_GE(loaded.width, 1040);
+    auto* definitions = kit_cast<zel_PropertyValueBox>(dialog->findControl(vc_String(L"selecttreetype")));
+    ASSERT_NE(definitions, nullptr);
+    EXPECT_EQ(definitions->listHeight(), 300) << "the open list of definitions";
 
     dialog->selectSheet1();  // the table is shown beside the tree
     dialog->show();
@@ -129,6 +135,28 @@ TEST_F(NotPlacedDialogTest, TheLoadedSizeIsTheMinimumAndTabSwitchesBetweenTreeAn
     EXPECT_TRUE(dialog->objectTable()->hasFocus());
     dialog->keyPress(0x2000 | 'S');
     EXPECT_TRUE(dialog->objectTable()->hasFocus()) << "Ctrl+S does nothing";
+}
+
+// A rebuild of the list while a cell is edited: the edit line opens again on
+// the same object's cell, and stays closed when the object left the list.
+TEST_F(NotPlacedDialogTest, AListRebuiltWhileACellIsEditedOpensTheEditLineAgain)
+{
+    auto dialog = prepared(area);
+    dialog->selectSheet1();
+    dialog->onOnlySub();  // the whole root: pump and valve
+    zel_TableView* table = dialog->objectTable();
+    ASSERT_EQ(dialog->notPlacedObjects().count(), 2u);
+    table->setCurrentObject(valve);
+    ASSERT_EQ(table->beginCellEdit(), 1);
+    const int column = table->editColumn();
+    dialog->refreshList();
+    ASSERT_TRUE(table->isEditing()) << "the edit line opens again";
+    EXPECT_EQ(table->editLine()->object(), valve);
+    EXPECT_EQ(table->editColumn(), column);
+
+    giveGraphic(valve, threeD, true);  // the valve is placed now
+    dialog->refreshList();
+    EXPECT_FALSE(table->isEditing()) << "its object is no longer listed";
 }
 
 TEST_F(NotPlacedDialogTest, DeletedListedObjectsRebuildTheListAndADeletedRootEndsTheRun)
