@@ -69,8 +69,6 @@ public:
     // The object's substitute time-stamp property (its catalogue identity, named for its type by the update
     // configuration), or null; the caller releases it through the object.
     zel_Property* timeStampProperty(zel_PropertyObject* object);
-    // The status table's name for the same property.
-    zel_Property* catalogProperty(zel_PropertyObject* object) { return timeStampProperty(object); }
     // The definition line of a status property (the name without regard to case); the empty line for others.
     const vc_TokenString& statusDefinition(const vc_String& name) const;
 

@@ -293,7 +293,7 @@ void zel_CvcTableDialog::onStartCheck()
             if (readValue(object, L"OBJECT_STATUS", status)) {
                 if (status.wstr() == L"ASSIGNED" || status.wstr() == L"ACTUAL")
                     chosen.append(object);
-            } else if (zel_Property* substitute = m_cvcUtil.catalogProperty(object)) {
+            } else if (zel_Property* substitute = m_cvcUtil.timeStampProperty(object)) {
                 object->deleteProperty(substitute);
                 chosen.append(object);
             }
