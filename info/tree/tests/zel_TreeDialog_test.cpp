@@ -7,11 +7,13 @@
 #include "tree_test_world.h"
 
 #include "PClass.h"
+#include "SimulatedCadHost.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
+#include "vc_Text.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -755,6 +758,35 @@ TEST_F(TreeDialogTest, MergeInsideTheHostsWindowLeavesABusyHostAloneAndOtherwise
     ow_GlobalContext::instance().setCmdSystem(&commands);
     giu_GuiContext::instance().setMainView(nullptr);
     ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
+TEST_F(TreeDialogTest, MergeInTheSimulatedHostTakesThePickOnlyWhenTheUserPickedSomething)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    AnsweringView view;
+    MergingCommands merging;
+    giu_GuiContext::instance().setMainView(&view);
+    ow_GlobalContext::instance().setCmdSystem(&merging);
+    const std::string prompt =
+        "selectObject " + vc_toAscii(zel_LangInterface::langStr(vc_String(L"CMD_select_mergeobj")).wstr().c_str());
+    for (int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        zel_WorldObject* pump2 = under(unit2, "ZEL-PUMP", L"Pump 2");
+        SimulatedCadHost host;
+        host.pickedObjects.append(pump2);
+        host.selectAnswer = answer;
+        host.attach();
+        auto dialog = open(project);
+        select(*dialog, {project, area1, unit1, pump});
+        view.answers = {true};
+        merging.merges.clear();
+        dialog->onMerge();
+        host.detach();
+        EXPECT_EQ(std::count(host.events().begin(), host.events().end(), prompt), 1);
+        EXPECT_EQ(merging.merges.size(), answer != 0 ? 1u : 0u);
+    }
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    giu_GuiContext::instance().setMainView(nullptr);
 }
 
 TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
