@@ -174,7 +174,7 @@ public:
     void stackSideButtons();
     std::pair<int, int> minimumSize() const;
     int keyPress(int key) override;
-    int activated();
+    int focusGained() override;
     int close() override;
     void okPressed() override;
     void selectSheet0() override;
@@ -198,6 +198,7 @@ private:
     void showViewAlone(int sheet, bool tree);
     void updateDrawingButtons(zel_PropertyObject* selected);
     int runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_PropertyObject* object);
+    bool beginHostCommand();
     bool relayMark(bool& guard, const void* fromView, void (*mark)(zel_TreeView&));
     VWindow* createInspector();
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,

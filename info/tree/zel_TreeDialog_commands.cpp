@@ -240,6 +240,21 @@ void zel_TreeDialog::onOpenAll()
 // modal dialogs off the screen and runs them again is not used here, since
 // running this dialog again inside its own modal run would stack it twice.
 
+// The frame of the commands that act on the host's drawing: a dialog inside
+// the host's window leaves a busy host alone (false: the command ends at
+// once) and otherwise tells the host that a dialog command begins.
+bool zel_TreeDialog::beginHostCommand()
+{
+    if (!isEmbedded())
+        return true;
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host != nullptr && host->isHostBusy())
+        return false;
+    if (host != nullptr)
+        host->startHostCommand();
+    return true;
+}
+
 // The command system's drawing command on the object. The commands tell
 // the user themselves what they cannot show (no drawing, no CAD program, no
 // editor or viewer). A dialog inside the host's window leaves a busy host
@@ -248,13 +263,8 @@ void zel_TreeDialog::onOpenAll()
 // view ends.
 int zel_TreeDialog::runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_PropertyObject* object)
 {
-    if (isEmbedded()) {
-        zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
-        if (host != nullptr && host->isHostBusy())
-            return 0;
-        if (host != nullptr)
-            host->startHostCommand();
-    }
+    if (!beginHostCommand())
+        return 0;
     int result = 0;
     if (object != nullptr) {
         if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
@@ -330,7 +340,7 @@ void zel_TreeDialog::onMerge()
 {
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
     zel_PropertyObject* object = selectedObject();
-    if (m_treeView == nullptr || host == nullptr || object == nullptr)
+    if (m_treeView == nullptr || host == nullptr || object == nullptr || !beginHostCommand())
         return;
     zel_InfoManager* main = giu_GuiContext::instance().mainView();
     vc_Collection<zel_UcString> classes;

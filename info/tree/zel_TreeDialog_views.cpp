@@ -3,10 +3,12 @@
 // activation, close and OK operations add to the information dialog.
 #include "zel_TreeDialog.h"
 
+#include "ow_UtilityContext.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
+#include "zel_XCadEvent.h"
 
 #include <string>
 
@@ -285,8 +287,21 @@ int zel_TreeDialog::keyPress(int key)
 
 // ===== activation, close, OK =====================================================================
 
-int zel_TreeDialog::activated()
+int zel_TreeDialog::focusGained()
 {
+    // Only the dialog's own window taking the focus activates it; the focus
+    // moving between its views reaches here from them and does not.
+    if (!hasFocus())
+        return 1;
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (isEmbedded() && host != nullptr) {
+        // Shared by all tree dialogs: the host hears of every other activation.
+        static int activations = 0;
+        if (++activations > 1)
+            activations = 0;
+        else
+            host->activateDialog();
+    }
     if (m_listHadFocus && m_listView != nullptr)
         m_listView->setFocus();
     else if (!m_listHadFocus && m_treeView != nullptr)

@@ -614,6 +614,12 @@ int SimulatedCadHost::selectObjects(const zel_UcString& prompt)
     return selectAnswer;
 }
 
+int SimulatedCadHost::selectObject(const zel_UcString& prompt)
+{
+    m_events.push_back("selectObject " + vc_toAscii(prompt));
+    return selectAnswer;
+}
+
 int SimulatedCadHost::setDrawingValue(int drawing, const zel_UcString& name, const zel_UcString& value)
 {
     m_events.push_back("setDrawingValue " + std::to_string(drawing) + " " + vc_toAscii(name) + " " + vc_toAscii(value));

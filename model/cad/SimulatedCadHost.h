@@ -169,7 +169,7 @@ public:
     // The system objects the user picked: selectedObjects answers them, then the objects linked with the
     // entities of the drawing's selection.
     vc_Collection<zel_PersistentObject> pickedObjects;
-    // The user's answer to selectObjects.
+    // The user's answer to selectObjects and selectObject (0: the user picked nothing).
     int selectAnswer = 1;
     RestoreMode restoreMode = RestoreMode::FillList;
     // What markObjects and highlightAndWait answer (the key pressed).
@@ -274,6 +274,7 @@ public:
     // Selects every entity of the drawing; 0 for an empty drawing.
     int selectDrawingEntities() override;
     int selectObjects(const zel_UcString& prompt) override;
+    int selectObject(const zel_UcString& prompt) override;
     void finishCommand() override { m_events.push_back("finishCommand"); }
     void prepareRun() override { m_events.push_back("prepareRun"); }
     void finishLine() override { m_events.push_back("finishLine"); }

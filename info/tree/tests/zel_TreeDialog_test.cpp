@@ -7,11 +7,13 @@
 #include "tree_test_world.h"
 
 #include "PClass.h"
+#include "SimulatedCadHost.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
+#include "vc_Text.h"
 #include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -513,6 +516,46 @@ TEST_F(TreeDialogTest, EmbeddedTreeButtonReRootsByTheHeldKeys)
     core.setKeyDown(0x11, false);
 }
 
+// A CAD host that counts the activation notices of the dialogs in its window.
+class ActivationHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+    void activateDialog() override { ++activations; }
+    int activations = 0;
+};
+
+TEST_F(TreeDialogTest, TheHostHearsOfEveryOtherActivationOfADialogInItsWindow)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->setEmbedded(true, 0);
+    dialog->selectSheet2();
+    dialog->show();
+    auto outside = open(project);
+    outside->show();
+    ActivationHost host;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    for (int i = 0; i < 4; ++i) {
+        outside->setFocus();
+        dialog->setFocus();
+        EXPECT_TRUE(dialog->treeView()->hasFocus()) << "the activation hands the focus to the tree";
+    }
+    EXPECT_EQ(host.activations, 2);
+    // The focus moving between the dialog's own views is no activation.
+    for (int i = 0; i < 3; ++i) {
+        dialog->listView()->setFocus();
+        dialog->treeView()->setFocus();
+    }
+    EXPECT_EQ(host.activations, 2);
+    // A dialog in a window of its own tells the host nothing.
+    for (int i = 0; i < 4; ++i) {
+        outside->setFocus();
+        EXPECT_TRUE(outside->treeView()->hasFocus());
+    }
+    EXPECT_EQ(host.activations, 2);
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
 TEST_F(TreeDialogTest, MergeTakesTheMajorObjectOfThePickedPartWhenItHasTheTreeObjectsType)
 {
     struct Case {
@@ -534,13 +577,22 @@ TEST_F(TreeDialogTest, MergeTakesTheMajorObjectOfThePickedPartWhenItHasTheTreeOb
 class PickingHost : public zel_XCadEvent {
 public:
     double mapLength(double length) override { return length; }
-    int selectObject(const zel_UcString&) override { return picking ? 1 : 0; }
+    int selectObject(const zel_UcString&) override
+    {
+        ++asked;
+        return picking ? 1 : 0;
+    }
     void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override
     {
         for (zel_PropertyObject* object : picked)
             objects.append(object);
     }
+    bool isHostBusy() override { return busy; }
+    void startHostCommand() override { ++commandsStarted; }
     bool picking = true;
+    bool busy = false;
+    int asked = 0;
+    int commandsStarted = 0;
     std::vector<zel_PropertyObject*> picked;
 };
 
@@ -662,6 +714,79 @@ TEST_F(TreeDialogTest, MergeAsksTheUserAndHasTheCommandSystemMergeTheChosenObjec
     ow_GlobalContext::instance().setErrorManager(previousErrors);
     giu_GuiContext::instance().setMainView(nullptr);
     ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
+TEST_F(TreeDialogTest, MergeInsideTheHostsWindowLeavesABusyHostAloneAndOtherwiseTellsItACommandBegins)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    PickingHost host;
+    AnsweringView view;
+    MergingCommands merging;
+    ow_UtilityContext::instance().setCadApplication(&host);
+    giu_GuiContext::instance().setMainView(&view);
+    ow_GlobalContext::instance().setCmdSystem(&merging);
+    struct Case {
+        bool embedded;
+        bool busy;
+        int asked;
+        int commandsStarted;
+        bool merged;
+    };
+    const Case cases[] = {
+        {true, true, 0, 0, false},
+        {true, false, 1, 1, true},
+        {false, true, 1, 0, true},  // a dialog of its own window does not ask
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.embedded) + std::to_string(c.busy));
+        zel_WorldObject* pump2 = under(unit2, "ZEL-PUMP", L"Pump 2");
+        auto dialog = open(project);
+        if (c.embedded)
+            dialog->setEmbedded(true, 0);
+        select(*dialog, {project, area1, unit1, pump});
+        host.picked = {pump2};
+        host.busy = c.busy;
+        host.asked = 0;
+        host.commandsStarted = 0;
+        view.answers = {true};
+        merging.merges.clear();
+        dialog->onMerge();
+        EXPECT_EQ(host.asked, c.asked);
+        EXPECT_EQ(host.commandsStarted, c.commandsStarted);
+        EXPECT_EQ(merging.merges.size(), c.merged ? 1u : 0u);
+    }
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    giu_GuiContext::instance().setMainView(nullptr);
+    ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
+TEST_F(TreeDialogTest, MergeInTheSimulatedHostTakesThePickOnlyWhenTheUserPickedSomething)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    AnsweringView view;
+    MergingCommands merging;
+    giu_GuiContext::instance().setMainView(&view);
+    ow_GlobalContext::instance().setCmdSystem(&merging);
+    const std::string prompt =
+        "selectObject " + vc_toAscii(zel_LangInterface::langStr(vc_String(L"CMD_select_mergeobj")).wstr().c_str());
+    for (int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        zel_WorldObject* pump2 = under(unit2, "ZEL-PUMP", L"Pump 2");
+        SimulatedCadHost host;
+        host.pickedObjects.append(pump2);
+        host.selectAnswer = answer;
+        host.attach();
+        auto dialog = open(project);
+        select(*dialog, {project, area1, unit1, pump});
+        view.answers = {true};
+        merging.merges.clear();
+        dialog->onMerge();
+        host.detach();
+        EXPECT_EQ(std::count(host.events().begin(), host.events().end(), prompt), 1);
+        EXPECT_EQ(merging.merges.size(), answer != 0 ? 1u : 0u);
+    }
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    giu_GuiContext::instance().setMainView(nullptr);
 }
 
 TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
