@@ -518,7 +518,7 @@ vc_String zel_DbNetworkInfo::createDatabase(bool initModel, bool createSchema, c
     // marked read, so the tree does not look for projects in it yet.
     ow_DbNetwork* entry = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(name.wstr().c_str()));
     if (entry != nullptr) {
-        entry->setContentRead(true);
+        entry->setSearched(true);
         m_entry->addSubObject(entry, ow_LinkKind::STRUCTURE);
     }
 

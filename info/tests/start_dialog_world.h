@@ -63,7 +63,7 @@ protected:
         other->setLoid(zel_String("1.0.200"));
         // The entries below are the stored ones: the tree reads no server.
         for (ow_DbNetwork* e : {domain, hostEntry, database})
-            e->setContentRead(true);
+            e->setSearched(true);
         theDatabase().commit();
     }
     void TearDown() override

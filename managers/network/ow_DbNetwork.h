@@ -59,13 +59,16 @@ public:
     // A new entry of the type and name in the system database (the default
     // database is set back afterwards), not yet linked below another. A
     // "VCS-DB" entry carries the database's description values ("P_dbname",
-    // "P_dbid", "P_dbtype", "P_dbowner", "P_dbcreationtime", "P_dbversion").
-    // An entry of a type that the object manager holds a definition object
-    // for starts as a copy of it. Null when there is no system database.
-    static ow_DbNetwork* createEntry(const zel_String& type, const zel_UcString& name, int status = 0);
-    // Marks the entries below as read from the entry's database (the tree
-    // then does not read them); nothing when the entry may not be changed.
-    void setContentRead(bool read);
+    // "P_dbid", "P_dbtype", "P_dbowner", "P_dbcreationtime", "P_dbversion"):
+    // those of the database layer's information line, built from the
+    // listing's values when the caller has all of them, else read from the
+    // database server. An entry of a type that the object manager holds a
+    // definition object for starts as a copy of it. Null when there is no
+    // system database.
+    static ow_DbNetwork* createEntry(const zel_String& type, const zel_UcString& name, int status = 0,
+                                     const int* id = nullptr, const int* databaseType = nullptr,
+                                     const zel_String* owner = nullptr, const zel_String* created = nullptr,
+                                     const zel_String* version = nullptr);
     bool isContentRead() const { return pSearched != 0; }
     const zel_String& loid() const { return pLoid; }
     void setLoid(const zel_String& loid);
@@ -170,6 +173,9 @@ public:
     // Makes the entry a copy of the object it stands for (the caller keeps
     // the system database the default one).
     void takeOverObject(zel_PropertyObject* object);
+    // Marks the entry's children as filled from the databases (the next
+    // expansion only collects them) or as to be filled at the next
+    // expansion; nothing when the entry cannot be changed.
     void setSearched(bool searched);
 
 private:

@@ -3,22 +3,20 @@
 #include "ow_DbNetwork.h"
 
 #include "QBRDatabaseMgr.h"
-#include "odb_admin.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
 #include "zel_ObjectManager.h"
+#include "zel_Property.h"
+#include "zel_TableLine.h"
 
-#include <cstring>
+#include <memory>
 #include <string>
 
 int ow_DbNetwork::status()
 {
-    if (pStatus != 0)
-        return pStatus;
-    ow_DbNetwork* host = hostEntry();
-    return host != nullptr ? host->pStatus : 0;
+    return pStatus != 0 ? int(pStatus) : hostStatus(this);
 }
 
 void ow_DbNetwork::setStatus(int status)
@@ -48,7 +46,7 @@ ow_DbNetwork* ow_DbNetwork::hostEntry()
 {
     // A tree is no cycle, but a damaged one must not hang the popup.
     ow_DbNetwork* entry = this;
-    for (int depth = 0; entry != nullptr && depth < 64; ++depth) {
+    for (int depth = 0; entry != nullptr && depth < 256; ++depth) {
         if (entry->type() == zel_String("VCS-NODE"))
             return entry;
         entry = entry->parentEntry();
@@ -61,30 +59,9 @@ void ow_DbNetwork::subEntries(vc_Collection<zel_PropertyObject>& entries)
     zel_WorldObject::collectSubObjects(entries, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
 }
 
-namespace {
-
-const char* databaseTypeText(int type)
-{
-    switch (type) {
-    case O_DB_PERSONAL:
-        return "Personal DB";
-    case O_DB_UNIVERSAL:
-        return "Universal DB";
-    default:
-        return "Group DB";
-    }
-}
-
-// The database part of a name ("plant.prj" of "plant.prj@srv1").
-std::string databasePart(const char* name)
-{
-    const char* at = std::strchr(name, '@');
-    return at ? std::string(name, static_cast<std::size_t>(at - name)) : std::string(name);
-}
-
-}  // namespace
-
-ow_DbNetwork* ow_DbNetwork::createEntry(const zel_String& type, const zel_UcString& name, int status)
+ow_DbNetwork* ow_DbNetwork::createEntry(const zel_String& type, const zel_UcString& name, int status, const int* id,
+                                        const int* databaseType, const zel_String* owner, const zel_String* created,
+                                        const zel_String* version)
 {
     ow_Database& db = theDatabase();
     if (db.systemDbName().isEmpty() || !db.isConnected(db.systemDbName()))
@@ -101,30 +78,19 @@ ow_DbNetwork* ow_DbNetwork::createEntry(const zel_String& type, const zel_UcStri
                 entry->takeOverObject(definition);
         entry->setName(name);
         if (type == zel_String("VCS-DB")) {
-            vc_Collection<zel_String> names, owners, created, versions;
-            vc_Collection<int> ids, types;
-            db.projectDatabaseList(names, ids, types, owners, created, versions);
-            const std::string wanted = databasePart(vc_String(name.asWChar()).asChar());
-            for (std::uint32_t i = 0; i < names.count(); ++i) {
-                if (databasePart(names.at(i)->asChar()) != wanted)
-                    continue;
-                const auto put = [entry](const wchar_t* property, const vc_String& value) {
-                    entry->setPropertyText(vc_String(property), value, false);
-                };
-                put(L"P_dbname", vc_String(names.at(i)->asChar()));
-                put(L"P_dbid", vc_String(std::to_wstring(*ids.at(i)).c_str()));
-                put(L"P_dbtype", vc_String(databaseTypeText(*types.at(i))));
-                put(L"P_dbowner", vc_String(owners.at(i)->asChar()));
-                put(L"P_dbcreationtime", vc_String(created.at(i)->asChar()));
-                put(L"P_dbversion", vc_String(versions.at(i)->asChar()));
-                break;
+            // The database layer describes the database; a refresh passes
+            // the values of its listing, so the server is not asked again.
+            std::unique_ptr<zel_TableLine> line(
+                db.databaseInfoLine(vc_String(name.asWChar()), id, databaseType, owner, created, version));
+            if (line) {
+                vc_Collection<zel_Property> values;
+                line->getProperties(values, 8);
+                for (std::uint32_t i = 0; i < values.count(); ++i)
+                    if (zel_Property* value = values.at(i))
+                        entry->setPropertyText(vc_String(value->name().asChar()), vc_String(value->value().asWChar()),
+                                               false);
+                line->deletePropertyList(values);
             }
-            names.clearAndDestroy();
-            ids.clearAndDestroy();
-            types.clearAndDestroy();
-            owners.clearAndDestroy();
-            created.clearAndDestroy();
-            versions.clearAndDestroy();
         }
     } catch (...) {
         db.setDefaultDatabase(previous);
@@ -132,13 +98,6 @@ ow_DbNetwork* ow_DbNetwork::createEntry(const zel_String& type, const zel_UcStri
     }
     db.setDefaultDatabase(previous);
     return entry;
-}
-
-void ow_DbNetwork::setContentRead(bool read)
-{
-    if (!mayEdit(0) || !prepareChange())
-        return;
-    pSearched = read ? 1 : 0;
 }
 
 void ow_DbNetwork::setLoid(const zel_String& loid)

@@ -639,7 +639,8 @@ void ow_DbNetwork::refreshDomain(ow_DbNetwork* domain)
         ow_DbNetwork* host = nodePart.empty() ? domain : hostNamed(vc_String(nodePart.c_str()));
         if (host == nullptr)
             continue;
-        if (ow_DbNetwork* entry = createEntry(zel_String("VCS-DB"), name))
+        if (ow_DbNetwork* entry = createEntry(zel_String("VCS-DB"), name, 0, ids.at(i), types.at(i), owners.at(i),
+                                              created.at(i), versions.at(i)))
             host->addSubObject(entry, ow_LinkKind::STRUCTURE);
     }
     names.clearAndDestroy();

@@ -139,7 +139,7 @@ bool ow_DbNetwork::prepareChange()
 
 int ow_DbNetwork::hostStatus(ow_DbNetwork* entry)
 {
-    ow_DbNetwork* host = walkUp(entry, [](ow_DbNetwork* e) { return typeIs(e, "VCS-NODE"); });
+    ow_DbNetwork* host = entry != nullptr ? entry->hostEntry() : nullptr;
     return host != nullptr ? int(host->pStatus) : 0;
 }
 

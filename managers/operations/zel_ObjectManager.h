@@ -235,6 +235,10 @@ public:
     // object's class, in the current default database; null (reported) when
     // the copy failed.
     static zel_WorldObject* copyPrototype(zel_WorldObject* source);
+    // The object copier's copy of a prototype with its structure and
+    // composite sub objects at every level, in the current default database;
+    // null when the copy failed.
+    static zel_WorldObject* copyWithSubObjects(zel_WorldObject* source);
     // A new stored object, without contents, of the exact class of a plant
     // object whose class makes its stored copies in a base class (users,
     // root projects, drawings, documents, document groups); null for any

@@ -14,6 +14,7 @@
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectCopier.h"
 #include "zel_ObjectManagerDetail.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
@@ -96,9 +97,17 @@ zel_WorldObject* zel_ObjectManager::copyPrototype(zel_WorldObject* source)
     return copy;
 }
 
+zel_WorldObject* zel_ObjectManager::copyWithSubObjects(zel_WorldObject* source)
+{
+    // A new object is made with everything filed under its prototype and
+    // with its composite parts, linked among themselves as the originals.
+    zel_ObjectCopier copier;
+    return source ? copier.copyObjectWithSubObjects(source, false, vc_String()) : nullptr;
+}
+
 zel_WorldObject* zel_ObjectManager::createCopyOf(zel_WorldObject* source, bool fromDefinition)
 {
-    zel_WorldObject* copy = copyPrototype(source);
+    zel_WorldObject* copy = copyWithSubObjects(source);
     if (!copy)
         return nullptr;
     correctLibrary(copy);
@@ -262,7 +271,7 @@ zel_WorldObject* zel_ObjectManager::createFromDefaultObjectWithProperty(const ch
             continue;
         if (!mayCreate(object->type()))
             return nullptr;
-        zel_WorldObject* copy = copyPrototype(object);
+        zel_WorldObject* copy = copyWithSubObjects(object);
         if (auto* project = dynamic_cast<zel_Project*>(copy))
             project->initNewProject();
         return copy;

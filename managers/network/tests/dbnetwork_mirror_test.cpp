@@ -23,6 +23,7 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
+#include "zel_TableLine.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
@@ -322,14 +323,14 @@ TEST_F(DbNetworkTest, TheDatabaseCheckMarksWhatMustBeSearchedAgain)
 {
     // A database entry whose database is gone, below srv1.
     entry("VCS-DB", L"gone.prj@srv1", host);
-    host->setContentRead(true);
+    host->setSearched(true);
     // A database without an entry, on this computer's node.
     ow_DbNetwork* local = entry("VCS-NODE", vc_String(DbTest::host().c_str()).wstr().c_str(), domain);
-    local->setContentRead(true);
+    local->setSearched(true);
     makeAdministeredDatabase("fresh.prj");
     // A host whose databases are all known stays searched.
     ow_DbNetwork* quiet = entry("VCS-NODE", L"quiet", domain);
-    quiet->setContentRead(true);
+    quiet->setSearched(true);
 
     g_stop = false;
     EXPECT_FALSE(ow_DbNetwork::checkDatabases(&stopRequested));
@@ -850,6 +851,67 @@ TEST_F(DbNetworkTest, ANewEntryStartsFromTheDefinitionObjectOfItsType)
     EXPECT_EQ(group->status(), 1);
     EXPECT_EQ(node->getPropertyValue(L"COLOR"), L"");  // no definition of its type
     EXPECT_EQ(node->status(), 0);
+}
+
+// A database entry carries the database layer's description of its
+// database: the domain refresh passes the values of its listing (no further
+// question to the server), another caller gets them read from the server;
+// a database the server does not know leaves the entry without them.
+TEST_F(DbNetworkMirrorTest, ADatabaseEntryCarriesTheDescriptionOfItsDatabase)
+{
+    makeProjectDatabase("listed.prj", nullptr);
+    const vc_String full = name(local("listed.prj"));
+    const char* const names[] = {"P_dbname", "P_dbid", "P_dbtype", "P_dbowner", "P_dbcreationtime", "P_dbversion"};
+    const auto description = [&](zel_PropertyObject* holder) {
+        std::map<std::string, std::string> values;
+        for (const char* n : names)
+            values[n] = holder->getPropertyValue(vc_String(n).wstr().c_str()).copyAsUTF8();
+        return values;
+    };
+    zel_TableLine* line = db->databaseInfoLine(full);
+    ASSERT_NE(line, nullptr);
+    const std::map<std::string, std::string> expected = description(line);
+    delete line;
+    EXPECT_EQ(expected.at("P_dbname"), full.copyAsUTF8());
+    EXPECT_FALSE(expected.at("P_dbid").empty());
+
+    // Through the domain's expansion.
+    vc_Collection<zel_PropertyObject> hosts;
+    domain->collectSubObjects(hosts, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ow_DbNetwork* listed = nullptr;
+    std::function<void(ow_DbNetwork*)> find = [&](ow_DbNetwork* at) {
+        vc_Collection<zel_PropertyObject> children;
+        at->subEntries(children);
+        for (std::uint32_t i = 0; i < children.count(); ++i) {
+            auto* child = static_cast<ow_DbNetwork*>(children.at(i));
+            if (std::string(child->type().asChar()) == "VCS-DB" && vc_String(child->name().asWChar()) == full)
+                listed = child;
+            else if (std::string(child->type().asChar()) != "VCS-DB")
+                find(child);
+        }
+    };
+    find(domain);
+    ASSERT_NE(listed, nullptr);
+    EXPECT_EQ(description(listed), expected);
+
+    // Directly, without values, and with the values of a listing the
+    // server is not asked about.
+    ow_DbNetwork* asked = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(full.wstr().c_str()));
+    ASSERT_NE(asked, nullptr);
+    EXPECT_EQ(description(asked), expected);
+    const int id = 77, personal = 1;
+    const zel_String owner("anna"), created("2026-05-01"), version("7.0");
+    ow_DbNetwork* given = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(L"ghost.prj@far"), 0, &id,
+                                                    &personal, &owner, &created, &version);
+    ASSERT_NE(given, nullptr);
+    const std::map<std::string, std::string> ghost{{"P_dbname", "ghost.prj@far"},      {"P_dbid", "77"},
+                                                   {"P_dbtype", "Personal DB"},        {"P_dbowner", "anna"},
+                                                   {"P_dbcreationtime", "2026-05-01"}, {"P_dbversion", "7.0"}};
+    EXPECT_EQ(description(given), ghost);
+    ow_DbNetwork* unknown = ow_DbNetwork::createEntry(zel_String("VCS-DB"), zel_UcString(L"ghost.prj@far"));
+    ASSERT_NE(unknown, nullptr);
+    EXPECT_EQ(unknown->getPropertyValue(L"P_dbname").copyAsUTF8(), "");
+    EXPECT_EQ(vc_String(unknown->name().asWChar()).copyAsUTF8(), "ghost.prj@far");
 }
 
 }  // namespace

@@ -471,20 +471,51 @@ TEST_F(ObjectManagerTest, CreationCopiesTheClassAndTheParts)
     zel_WorldObject* assembly = defaultObject("ZEL-ASSY", L"Assembly", L"");
     zel_WorldObject* part = world("ZEL-PART");
     ASSERT_EQ(assembly->addSubObject(part, ow_LinkKind::COMPOSITE), 1);
+    zel_WorldObject* filed = world("ZEL-PUMP");
+    ASSERT_EQ(assembly->addSubObject(filed, ow_LinkKind::STRUCTURE), 1);
+    zel_WorldObject* filedPart = world("ZEL-MOTOR");
+    ASSERT_EQ(filed->addSubObject(filedPart, ow_LinkKind::COMPOSITE), 1);
+    zel_TypeNumberList none;
+    const auto below = [&](zel_WorldObject* object, int kind) {
+        vc_Collection<zel_PropertyObject> found;
+        object->collectSubObjects(found, kind, none, none);
+        std::vector<zel_PropertyObject*> result;
+        for (std::uint32_t i = 0; i < found.count(); ++i)
+            result.push_back(found.at(i));
+        return result;
+    };
 
     zel_WorldObject* madeUser = manager->createObject(zel_UcString(L"VCS-USER"));
     ASSERT_NE(madeUser, nullptr);
     EXPECT_EQ(typeid(*madeUser), typeid(ow_User));
     EXPECT_EQ(get(madeUser, L"DEPARTMENT"), "plant");
 
-    zel_WorldObject* madeAssembly = manager->createObject(L"Assembly");
-    ASSERT_NE(madeAssembly, nullptr);
-    vc_Collection<zel_PropertyObject> parts;
-    zel_TypeNumberList none;
-    madeAssembly->collectSubObjects(parts, ow_LinkKind::COMPOSITE, none, none);
-    ASSERT_EQ(parts.count(), 1u);
-    EXPECT_NE(parts.at(0), part);
-    EXPECT_EQ(std::string(parts.at(0)->type().asChar()), "ZEL-PART");
+    // By name and from the template itself: the composite parts and the
+    // objects filed under the prototype (with their own parts) are copied
+    // and linked among the copies; the prototype keeps its own.
+    zel_WorldObject* byName = manager->createObject(L"Assembly");
+    zel_WorldObject* fromTemplate = manager->createObjectFrom(assembly);
+    for (zel_WorldObject* madeAssembly : {byName, fromTemplate}) {
+        ASSERT_NE(madeAssembly, nullptr);
+        EXPECT_NE(madeAssembly, assembly);
+        const std::vector<zel_PropertyObject*> parts = below(madeAssembly, ow_LinkKind::COMPOSITE);
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_NE(parts[0], part);
+        EXPECT_EQ(std::string(parts[0]->type().asChar()), "ZEL-PART");
+        const std::vector<zel_PropertyObject*> filedCopies = below(madeAssembly, ow_LinkKind::STRUCTURE);
+        ASSERT_EQ(filedCopies.size(), 1u);
+        EXPECT_NE(filedCopies[0], filed);
+        EXPECT_EQ(std::string(filedCopies[0]->type().asChar()), "ZEL-PUMP");
+        auto* filedCopy = dynamic_cast<zel_WorldObject*>(filedCopies[0]);
+        ASSERT_NE(filedCopy, nullptr);
+        const std::vector<zel_PropertyObject*> filedParts = below(filedCopy, ow_LinkKind::COMPOSITE);
+        ASSERT_EQ(filedParts.size(), 1u);
+        EXPECT_NE(filedParts[0], filedPart);
+    }
+    EXPECT_NE(byName, fromTemplate);
+    EXPECT_EQ(below(assembly, ow_LinkKind::STRUCTURE), std::vector<zel_PropertyObject*>{filed});
+    EXPECT_EQ(below(assembly, ow_LinkKind::COMPOSITE), std::vector<zel_PropertyObject*>{part});
+    EXPECT_EQ(below(filed, ow_LinkKind::COMPOSITE), std::vector<zel_PropertyObject*>{filedPart});
 }
 
 TEST_F(ObjectManagerTest, ANewProjectIsSetUpAsNew)
