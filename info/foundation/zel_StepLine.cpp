@@ -380,7 +380,42 @@ void zel_StepLine::arrowMoved(int position)
 void zel_StepLine::selectAll()
 {
     if (m_editField != nullptr)
-        m_editField->setFocus();
+        core().setSelection(m_editField->handle(), 0, -1, false);
+}
+
+void zel_StepLine::copy(int doIt)
+{
+    if (doIt == 0 || m_editField == nullptr)
+        return;
+    int start = 0;
+    int end = 0;
+    if (!core().selection(m_editField->handle(), start, end) || start == end)
+        return;
+    const std::wstring text = m_editField->text();
+    const std::size_t from = std::min<std::size_t>(std::size_t(std::min(start, end)), text.size());
+    const std::size_t to = std::min<std::size_t>(std::size_t(std::max(start, end)), text.size());
+    core().setClipboardText(text.substr(from, to - from));
+}
+
+void zel_StepLine::paste(int doIt)
+{
+    if (doIt == 0 || m_editField == nullptr || m_editField->isReadOnly())
+        return;
+    std::wstring clip;
+    if (!core().clipboardText(clip))
+        return;
+    std::wstring text = m_editField->text();
+    int start = int(text.size());
+    int end = start;
+    core().selection(m_editField->handle(), start, end);
+    const std::size_t from = std::min<std::size_t>(std::size_t(std::max(0, std::min(start, end))), text.size());
+    const std::size_t to = std::min<std::size_t>(std::size_t(std::max(0, std::max(start, end))), text.size());
+    text.replace(from, to - from, clip);
+    // Pasting is typing: the field's limit of typed characters holds.
+    if (!core().type(m_editField->handle(), text))
+        return;
+    const int caret = int(from + clip.size());
+    core().setSelection(m_editField->handle(), caret, caret, true);
 }
 
 void zel_StepLine::enable()
