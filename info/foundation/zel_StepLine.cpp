@@ -2,6 +2,7 @@
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "vc_Environment.h"
 #include "vc_Split.h"
 #include "win_locale.h"
 #include "zel_EditLines.h"
@@ -120,7 +121,8 @@ void zel_StepLine::build()
     // focus when the user leaves the line.
     m_editField->setFocusLostHandler(this, [](void* client) { static_cast<zel_StepLine*>(client)->focusLost(); });
 
-    m_font = std::make_unique<VFont>(L"Segoe UI", 8);
+    // The user's interface font, 8 points.
+    m_font = std::make_unique<VFont>(vc_Environment::getUiFont().wstr(), 8);
     m_editField->setFont(m_font.get());
 
     m_topBand = new VView(VFrame{0, 0, 0, 0}, this);

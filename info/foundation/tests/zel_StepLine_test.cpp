@@ -5,6 +5,7 @@
 #include "info_test_support.h"
 
 #include "ui_Core.h"
+#include "vc_Environment.h"
 #include "win_registry.h"
 #include "zel_StepLine.h"
 
@@ -295,6 +296,17 @@ TEST_F(StepLineTest, SelectAllCopyAndPasteWorkOnTheFieldsText)
     line->selectAll();
     line->paste(1);
     EXPECT_EQ(shown(), L"12.75");
+}
+
+TEST_F(StepLineTest, TheFieldWritesInTheUsersInterfaceFont)
+{
+    const vc_String before = vc_Environment::getUiFont();
+    vc_Environment::setUiFont(vc_String(L"DejaVu Sans"));
+    auto made = new zel_StepLine(VFrame{10, 50, 120, 24}, dialog.get(), 1);
+    vc_Environment::setUiFont(before);
+    ASSERT_NE(made->editField()->font(), nullptr);
+    EXPECT_EQ(made->editField()->font()->face(), L"DejaVu Sans");
+    EXPECT_EQ(made->editField()->font()->size(), 8);
 }
 
 }  // namespace
