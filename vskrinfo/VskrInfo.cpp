@@ -34,6 +34,7 @@
 #include "zel_MdiTreeDialog.h"
 #include "zel_ObjectManager.h"
 #include "zel_SelectProjectDbCmd.h"
+#include "zel_StepLine.h"
 #include "zel_String.h"
 #include "zel_TablePrint.h"
 #include "zel_TreeControl.h"
@@ -470,6 +471,8 @@ int runSession(const vskrinfo::Observer& observer)
                                             tree.dropFilesAt(x, y, entries);
                                         });
             };
+        // A value a step line refuses is told by the window system's beep.
+        zel_StepLine::setBeep([] { QApplication::beep(); });
         view.show();
         view.setUpFrame();
         view.showMainMenuBar();
@@ -483,6 +486,7 @@ int runSession(const vskrinfo::Observer& observer)
             QApplication::exec();
         view.destroyChildWindows();
         zel_TreeView::fileDropInstaller() = nullptr;
+        zel_StepLine::setBeep(nullptr);
         zel_TableView::setTablePrinter(nullptr);
         context.setSearchDialog(nullptr);
     }

@@ -332,6 +332,10 @@ VWindow* zel_PropertyEditLine::clipboardField()
 
 void zel_PropertyEditLine::copyToClipboard(int how)
 {
+    if (m_textPanel == nullptr && m_stepLine != nullptr) {
+        m_stepLine->copy(how);
+        return;
+    }
     VWindow* field = how != 0 ? clipboardField() : nullptr;
     if (field == nullptr)
         return;
@@ -343,6 +347,10 @@ void zel_PropertyEditLine::copyToClipboard(int how)
 
 void zel_PropertyEditLine::pasteFromClipboard(int how)
 {
+    if (m_textPanel == nullptr && m_stepLine != nullptr) {
+        m_stepLine->paste(how);
+        return;
+    }
     VWindow* field = how != 0 ? clipboardField() : nullptr;
     std::wstring pasted;
     if (field == nullptr || !core().clipboardText(pasted))

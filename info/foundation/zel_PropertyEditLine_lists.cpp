@@ -76,7 +76,7 @@ void zel_PropertyEditLine::showStepLine()
     placePartner(m_stepLine, false);
     if (m_stepLine->editField() != nullptr) {
         m_stepLine->editField()->setFocus();
-        core().setSelection(m_stepLine->editField()->handle(), 0, -1, false);
+        m_stepLine->selectAll();
     }
     // A commit compares with what the step line shows, which is rounded to
     // its decimals: a line left as it was stores nothing.

@@ -2,6 +2,7 @@
 
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "vc_Environment.h"
 #include "vc_Split.h"
 #include "win_locale.h"
 #include "zel_EditLines.h"
@@ -120,7 +121,8 @@ void zel_StepLine::build()
     // focus when the user leaves the line.
     m_editField->setFocusLostHandler(this, [](void* client) { static_cast<zel_StepLine*>(client)->focusLost(); });
 
-    m_font = std::make_unique<VFont>(L"Segoe UI", 8);
+    // The user's interface font, 8 points.
+    m_font = std::make_unique<VFont>(vc_Environment::getUiFont().wstr(), 8);
     m_editField->setFont(m_font.get());
 
     m_topBand = new VView(VFrame{0, 0, 0, 0}, this);
@@ -380,7 +382,42 @@ void zel_StepLine::arrowMoved(int position)
 void zel_StepLine::selectAll()
 {
     if (m_editField != nullptr)
-        m_editField->setFocus();
+        core().setSelection(m_editField->handle(), 0, -1, false);
+}
+
+void zel_StepLine::copy(int doIt)
+{
+    if (doIt == 0 || m_editField == nullptr)
+        return;
+    int start = 0;
+    int end = 0;
+    if (!core().selection(m_editField->handle(), start, end) || start == end)
+        return;
+    const std::wstring text = m_editField->text();
+    const std::size_t from = std::min<std::size_t>(std::size_t(std::min(start, end)), text.size());
+    const std::size_t to = std::min<std::size_t>(std::size_t(std::max(start, end)), text.size());
+    core().setClipboardText(text.substr(from, to - from));
+}
+
+void zel_StepLine::paste(int doIt)
+{
+    if (doIt == 0 || m_editField == nullptr || m_editField->isReadOnly())
+        return;
+    std::wstring clip;
+    if (!core().clipboardText(clip))
+        return;
+    std::wstring text = m_editField->text();
+    int start = int(text.size());
+    int end = start;
+    core().selection(m_editField->handle(), start, end);
+    const std::size_t from = std::min<std::size_t>(std::size_t(std::max(0, std::min(start, end))), text.size());
+    const std::size_t to = std::min<std::size_t>(std::size_t(std::max(0, std::max(start, end))), text.size());
+    text.replace(from, to - from, clip);
+    // Pasting is typing: the field's limit of typed characters holds.
+    if (!core().type(m_editField->handle(), text))
+        return;
+    const int caret = int(from + clip.size());
+    core().setSelection(m_editField->handle(), caret, caret, true);
 }
 
 void zel_StepLine::enable()

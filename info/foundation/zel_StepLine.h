@@ -62,8 +62,8 @@ public:
     void setHelpText(const vc_String& text);
     void setStatusText(const vc_String& text) { setHelpText(text); }
 
-    // The system beep of a refused value; tests and the application put
-    // their own here (none: silent).
+    // The system beep of a refused value; the program's start-up installs
+    // the window system's beep, tests their own (none: silent).
     static void setBeep(std::function<void()> beep);
 
     // ===== values =====
@@ -89,7 +89,12 @@ public:
     // The arrows' scroll notification: a lower position than the last is the
     // up arrow. The notification follows whatever the range check said.
     void arrowMoved(int position);
+    // The whole text of the edit field chosen.
     void selectAll();
+    // With a non-zero argument: the edit field's chosen text to the
+    // clipboard, or the clipboard's text in place of the chosen text.
+    void copy(int doIt);
+    void paste(int doIt);
 
     // ===== state =====
     void enable();

@@ -5,6 +5,7 @@
 #include "info_test_support.h"
 
 #include "ui_Core.h"
+#include "vc_Environment.h"
 #include "win_registry.h"
 #include "zel_StepLine.h"
 
@@ -256,6 +257,56 @@ TEST_F(StepLineTest, DisablingTakesTheFieldAndTheArrowsAlong)
     line->enable();
     EXPECT_TRUE(line->isEnabled());
     EXPECT_TRUE(line->editField()->isEnabled());
+}
+
+TEST_F(StepLineTest, SelectAllCopyAndPasteWorkOnTheFieldsText)
+{
+    // Pasting is typing: only a shown line takes it.
+    dialog->show();
+    const ui::Handle field = line->editField()->handle();
+    line->setText(L"12.5");
+    line->selectAll();
+    int start = -1;
+    int end = -1;
+    ASSERT_TRUE(ui::Core::instance().selection(field, start, end));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 4);
+
+    // A zero argument does nothing; otherwise the chosen text goes out.
+    ui::Core::instance().setClipboardText(L"untouched");
+    line->copy(0);
+    std::wstring clip;
+    ASSERT_TRUE(ui::Core::instance().clipboardText(clip));
+    EXPECT_EQ(clip, L"untouched");
+    line->copy(1);
+    ASSERT_TRUE(ui::Core::instance().clipboardText(clip));
+    EXPECT_EQ(clip, L"12.5");
+
+    // The pasted text takes the place of the chosen part only.
+    ui::Core::instance().setSelection(field, 3, 4, false);
+    ui::Core::instance().setClipboardText(L"75");
+    line->paste(0);
+    EXPECT_EQ(shown(), L"12.5");
+    line->paste(1);
+    EXPECT_EQ(shown(), L"12.75");
+    EXPECT_DOUBLE_EQ(double(line->getValue()), 12.75);
+
+    // A read-only line takes nothing from the clipboard.
+    line->setReadOnly(1);
+    line->selectAll();
+    line->paste(1);
+    EXPECT_EQ(shown(), L"12.75");
+}
+
+TEST_F(StepLineTest, TheFieldWritesInTheUsersInterfaceFont)
+{
+    const vc_String before = vc_Environment::getUiFont();
+    vc_Environment::setUiFont(vc_String(L"DejaVu Sans"));
+    auto made = new zel_StepLine(VFrame{10, 50, 120, 24}, dialog.get(), 1);
+    vc_Environment::setUiFont(before);
+    ASSERT_NE(made->editField()->font(), nullptr);
+    EXPECT_EQ(made->editField()->font()->face(), L"DejaVu Sans");
+    EXPECT_EQ(made->editField()->font()->size(), 8);
 }
 
 }  // namespace
