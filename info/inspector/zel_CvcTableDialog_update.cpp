@@ -45,7 +45,7 @@ bool zel_CvcTableDialog::filterLines(zel_PropertyObject* object, const vc_String
     vc_String guid;
     if (readValue(object, L"CATALOG_GUID", guid)) {
         line += L"CATALOG_GUID;=;" + guid.wstr();
-    } else if (zel_Property* substitute = m_cvcUtil.catalogProperty(object)) {
+    } else if (zel_Property* substitute = m_cvcUtil.timeStampProperty(object)) {
         line +=
             std::wstring(zel_UcString(substitute->name().asChar()).asWChar()) + L";=;" + substitute->value().asWChar();
         object->deleteProperty(substitute);
