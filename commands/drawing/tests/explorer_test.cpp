@@ -3,12 +3,15 @@
 // on the host, the settings round of code 99, and the settings dialog.
 
 #include "cad_message_world.h"
+#include "info_test_support.h"
+#include "win_test_support.h"
 
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "ui_Core.h"
 #include "zel_DrawingAssCmd.h"
 #include "zel_ExplorerCmd.h"
+#include "zel_XExplorerInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +230,47 @@ TEST_F(ExplorerTest, TheAssistantShowsTheSettingsOfTheRegisteredExplorerOnly)
 
     zel_DrawingAssCmd copy(command);
     EXPECT_TRUE(reports.has("zel_DrawingAssCmd operator= not implemented"));
+}
+
+}  // namespace explorer_test_cpp
+
+namespace explorer_test_cpp {
+
+// The assistant's dialog through the user's clicks: a snap box and a cursor toggle clicked, then OK or
+// cancel; OK writes the registered explorer's settings, cancel leaves them as they were.
+TEST_F(ExplorerTest, TheAssistantsDialogStoresTheClickedSettingsOnOkOnly)
+{
+    const struct {
+        bool ok;
+        bool midpoint;
+        int32_t cursor;
+    } cases[] = {{true, true, 2}, {false, false, 0}};
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ok ? "OK" : "cancel");
+        explorer.setMidpointSnap(false);
+        explorer.setCrosshairMode(0);
+        bool ran = false;
+        core.script().then([&] {
+            auto* dialog = dynamic_cast<zel_XExplorerInfo*>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(dialog, nullptr);
+            ran = true;
+            for (const wchar_t* name : {L"expmidpoint", L"expbigcursor"}) {
+                VWindow* control = dialog->findControl(vc_String(name));
+                ASSERT_NE(control, nullptr) << vc_String(name).asChar();
+                EXPECT_TRUE(core.click(control->handle())) << vc_String(name).asChar();
+            }
+            VWindow* button = c.ok ? dialog->okButton() : dialog->cancelButton();
+            ASSERT_NE(button, nullptr);
+            EXPECT_TRUE(core.click(button->handle()));
+        });
+        zel_DrawingAssCmd command;
+        EXPECT_EQ(command.run(), 1);
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(core.script().empty()) << "the dialog ran and closed";
+        EXPECT_EQ(explorer.isMidpointSnap(), c.midpoint);
+        EXPECT_EQ(explorer.getCrosshairMode(), c.cursor);
+    }
 }
 
 }  // namespace explorer_test_cpp
