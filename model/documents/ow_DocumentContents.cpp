@@ -102,6 +102,8 @@ bool ow_Document::restoreFileFromDatabase(bool readOnlyCopy)
         const std::size_t slash = target.find_last_of(L"\\/");
         if (slash != std::wstring::npos)
             ow_FileUtil::createDirectoryPath(vc_String(target.substr(0, slash)));
+        // The file about to be written over is kept in the backup folder under the document's id first.
+        ow_FileUtil::backupFile(getPropertyValue(L"P_loid"), vc_String(target));
 
         // The new file is written beside the target and takes its place only once it is whole: until then
         // the old file stays as it was. It gets the rights a new file of this user gets.

@@ -367,7 +367,7 @@ int zel_XAssignArea::assignObjectsInside(const vc_Collection<zel_XCadObject>& ob
     return 1;
 }
 
-void zel_XAssignArea::refreshInDrawing()
+void zel_XAssignArea::refreshAllFromDrawing(bool alsoAreas)
 {
     readProperties();
     if (!ow_UtilityContext::instance().cadApplication())
@@ -375,6 +375,8 @@ void zel_XAssignArea::refreshInDrawing()
     CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
     if (pHandles.wordNumber() == 1 && entities)
         entities->redrawEntity(getQualifiedHandle());
+    if (alsoAreas)
+        ow_GlobalContext::instance().updateGraphicAreas(ow_GlobalContext::instance().currentDrawing(), this, 1);
 }
 
 int zel_XAssignArea::_V_pclass_init(_V_Context* ctx, void* obj)

@@ -72,9 +72,9 @@ public:
     bool containsGraphic(zel_XObjectGraphic* graphic);
     // Hangs the plant objects of the 3D, 2D and symbol graphics inside the area under the area's object: 1.
     int assignObjectsInside(const vc_Collection<zel_XCadObject>& objects, bool flag);
-    // Reads the area from the drawing and, with a host, redraws its entity. Assigning the area's objects
-    // afterwards is the caller's (the area manager's assignGraphic).
-    void refreshInDrawing();
+    // Reads the area from the drawing and, with a host, redraws its one entity; with alsoAreas the area
+    // manager then assigns the area in the current drawing.
+    void refreshAllFromDrawing(bool alsoAreas) override;
 
     // The outline itself (the area manager and tests read and set it).
     const zel_PolyLine& outline() const { return pPolyline; }

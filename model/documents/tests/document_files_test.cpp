@@ -389,6 +389,32 @@ TEST_F(DocumentFilesTest, AReadOnlyCopyKeepsTheDocumentInTheDatabase)
     EXPECT_TRUE(revision->hasNoFile());
 }
 
+TEST_F(DocumentFilesTest, ARestoreKeepsTheFileItWritesOverInTheBackupFolder)
+{
+    ow_Document* doc = document(L"kept.txt");
+    const std::wstring path = folder + L"\\kept.txt";
+    write(path, "stored");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    write(path, "changed on disk");
+    const std::wstring backups = win::JoinPath(vc_Environment::prjPath().wstr(), L"backup");
+    const std::size_t before = win::FindFiles(backups + L"\\*_kept.txt").size();
+
+    ASSERT_TRUE(doc->restoreFileFromDatabase(false));
+    EXPECT_EQ(read(path), "stored");
+    const auto kept = win::FindFiles(backups + L"\\*_kept.txt");
+    ASSERT_EQ(kept.size(), before + 1);
+    bool found = false;
+    for (const win::FindData& name : kept)
+        found = found || read(win::JoinPath(backups, name.name)) == "changed on disk";
+    EXPECT_TRUE(found);
+
+    // With no file at the target there is nothing to keep.
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    ASSERT_TRUE(win::DeleteFile(path));
+    ASSERT_TRUE(doc->restoreFileFromDatabase(false));
+    EXPECT_EQ(win::FindFiles(backups + L"\\*_kept.txt").size(), before + 1);
+}
+
 TEST_F(DocumentFilesTest, AFailedRestoreLeavesTheOldFileAsItWas)
 {
     ow_Document* doc = document(L"big.bin");

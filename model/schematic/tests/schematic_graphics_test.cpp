@@ -806,6 +806,58 @@ TEST_F(AssignAreaTest, GraphicsInsideTheOutline)
     EXPECT_EQ(area->assignObjectsInside(objects, false), 1);
 }
 
+// A full refresh of an area (the object graphic's refresh, as its callers make it) reads the outline, has the
+// host redraw the entity and, when asked, has the area manager assign the area in the current drawing.
+TEST_F(AssignAreaTest, AFullRefreshRedrawsTheAreaAndAssignsItWhenAsked)
+{
+    struct Request {
+        zel_CadDrawing* drawing;
+        zel_XObjectGraphic* graphic;
+        int flag;
+    };
+    static std::vector<Request> requests;
+    ow_GlobalContext::instance().setGraphicAreasHook(
+        [](zel_CadDrawing* drawing, zel_XObjectGraphic* graphic, int flag) {
+            requests.push_back({drawing, graphic, flag});
+            return 1;
+        });
+    struct Case {
+        const char* label;
+        bool withHost;
+        bool alsoAreas;
+        bool redrawn;
+        bool assigned;
+    };
+    const Case cases[] = {
+        {"host, with areas", true, true, true, true},
+        {"host, without areas", true, false, true, false},
+        {"no host", false, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        host.attach();
+        zel_XAssignArea* area = areaIn(host, square(2000, false));
+        const std::string handle = area->getHandles().asChar();
+        if (!c.withHost)
+            host.detach();
+        host.clearCalls();
+        requests.clear();
+        zel_XObjectGraphic* graphic = area;
+        graphic->refreshAllFromDrawing(c.alsoAreas);
+        // Without the host nothing reads the outline either.
+        EXPECT_NEAR(magnitudeOf(area, L"P_circumference"), c.withHost ? 8.0 : 0.0, 1e-9);
+        EXPECT_EQ(host.transcript().find("redrawEntity " + handle) != std::string::npos, c.redrawn)
+            << host.transcript();
+        ASSERT_EQ(requests.size(), c.assigned ? 1u : 0u);
+        if (c.assigned) {
+            EXPECT_EQ(requests[0].drawing, m_drawing);
+            EXPECT_EQ(requests[0].graphic, area);
+            EXPECT_EQ(requests[0].flag, 1);
+        }
+    }
+    ow_GlobalContext::instance().setGraphicAreasHook(nullptr);
+}
+
 TEST_F(AssignAreaTest, TheOutlineIsDrawnOnTheAreasLayer)
 {
     host.attach();
