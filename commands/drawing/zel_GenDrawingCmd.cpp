@@ -330,6 +330,9 @@ int zel_GenDrawingCmd::step()
         else if (context.currentDrawing() != nullptr && !context.currentDrawing()->isFileUnchanged())
             handleCopiedDrawing(nullptr);
         print(L"INFO_UPDATEGRAPHICS");
+        // The host redraws what the update below changes.
+        if (zel_XCadEvent* cad = host())
+            cad->setRegenerate(1);
         updateGeometry();
         print(L"INFO_UPDATEREFERENCES");
         updateCrossReferences();

@@ -74,6 +74,7 @@ public:
             handles.append(new zel_UcString(h.c_str()));
     }
     void purgeDrawing() override { call("purgeDrawing"); }
+    void setRegenerate(int on) override { call("setRegenerate", std::to_string(on)); }
     int entityExists(const zel_UcString& handle) override { return existing.count(handle.asWChar()) != 0 ? 1 : 0; }
     bool saveDrawing() override
     {
@@ -369,8 +370,9 @@ TEST_F(GenDrawingTest, TheRecordedDrawingIsAttachedInFullOrViewOnlyModeAndOnlyAF
     const Case cases[] = {{"full", false, false, false}, {"setting", true, false, true}, {"host", false, true, true}};
     // The file on disk is not the one the drawing object last recorded, so
     // the path is reported a second time by the look for a copied file.
-    const std::vector<std::string> checked{"confirmDrawingCheck", "checkConnections", "relinkGraphics 1",
-                                           "reportDrawingPath " + pathA, "reportDrawingPath " + pathA};
+    const std::vector<std::string> checked{"confirmDrawingCheck",        "checkConnections",
+                                           "relinkGraphics 1",           "reportDrawingPath " + pathA,
+                                           "reportDrawingPath " + pathA, "setRegenerate 1"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ow_KernelState& state = ow_GlobalContext::instance().kernelState();
@@ -393,8 +395,8 @@ TEST_F(GenDrawingTest, TheRecordedDrawingIsAttachedInFullOrViewOnlyModeAndOnlyAF
         EXPECT_EQ(narrow(db()->projectDbName().wstr()).rfind("work.prj", 0), 0u);
         EXPECT_EQ(hostCalls({"drawingAttached"}),
                   (std::vector<std::string>{"drawingAttached " + narrow(drawing->name().asWChar())}));
-        const std::vector<std::string> ran =
-            hostCalls({"confirmDrawingCheck", "checkConnections", "relinkGraphics", "reportDrawingPath"});
+        const std::vector<std::string> ran = hostCalls(
+            {"confirmDrawingCheck", "checkConnections", "relinkGraphics", "reportDrawingPath", "setRegenerate"});
         EXPECT_EQ(ran, c.viewOnly ? std::vector<std::string>{"confirmDrawingCheck"} : checked);
         // The database was shared: the host is not closed.
         EXPECT_TRUE(hostCalls({"sendCommandText", "saveDrawing"}).empty());
