@@ -99,20 +99,19 @@ void zel_PropertyTextCmd::placeTexts()
     if (host == nullptr)
         return;
     for (;;) {
-        if (host->getPointWithPrompt(m_position, zel_UcString(L"\nPosition des PropertyText : "), -1) != 0) {
-            zel_XPropertyText* text = host->insertPropertyText(m_position, m_height, m_rotation);
-            if (text != nullptr && m_targetGraphic != nullptr)
-                m_targetGraphic->addPropertyText(text, m_property->name());
-            continue;
-        }
-        // No position: on to the next object, until a pick gives none. A
+        // No position ends the placing; the command then starts over with
+        // a new pick.
+        if (host->getPointWithPrompt(m_position, zel_UcString(L"\nPosition des PropertyText : "), -1) == 0)
+            return;
+        zel_XPropertyText* text = host->insertPropertyText(m_position, m_height, m_rotation);
+        if (text != nullptr && m_targetGraphic != nullptr)
+            m_targetGraphic->addPropertyText(text, m_property->name());
+        // One text an object: on to the next, until a pick gives none. A
         // failed entity selection answers 0 without a target; it is asked
         // again, as the user may pick once more.
         m_target = nullptr;
-        int picked = 0;
         do {
-            picked = pickObject();
-            if (picked == 1)
+            if (pickObject() == 1)
                 return;
         } while (m_target == nullptr);
     }

@@ -440,7 +440,52 @@ void gi_CheckOutWorker::copyObjects(Run& run)
     zel_UpdateManager* updates = zel_UpdateManager::instance();
     const bool notices = updates && updates->isEnabled();
     const uint32_t copied = lists.sources.count();
+    // A work copy in the suite's own project database takes the sources
+    // alone, quietly: no server project mapped onto it, no phase lines and
+    // no new objects announced.
+    const bool ownProjectDb = run.work->databaseName().wstr().find(L"quintar.prj") != std::wstring::npos;
     try {
+        if (ownProjectDb) {
+            if (updates)
+                updates->setMode(0);
+            zel_ObjectCopier copier;
+            std::optional<ow_LoidCopyScope> byLoid;
+            if (!copyMode)
+                byLoid.emplace();
+            copier.copyForCheckTransfer(lists.sources, lists.copies, run.work, copyOptions, 1);
+            byLoid.reset();
+            if (updates)
+                updates->setMode(1);
+        } else {
+            copyAndAnnounce(run, notices);
+        }
+    } catch (...) {
+        if (updates && (notices || ownProjectDb))
+            updates->setMode(1);
+        if (copyMode)
+            gi_CheckOutCopy::releasePasteContainer(pasteContainer);
+        throw;
+    }
+    if (copyMode) {
+        // The target project stood in for the server project: it is no copy.
+        while (lists.copies.count() > copied)
+            lists.copies.removeAt(lists.copies.count() - 1);
+        while (lists.sources.count() > copied)
+            lists.sources.removeAt(lists.sources.count() - 1);
+        gi_CheckOutCopy::shareAutoMergeIdentities(lists, run.options);
+        gi_CheckOutCopy::releasePasteContainer(pasteContainer);
+    }
+}
+
+// The general copy: the server project is mapped onto the work-copy
+// project, the phases are written and, in copy mode, the copies announced.
+void gi_CheckOutWorker::copyAndAnnounce(Run& run, bool notices)
+{
+    gi_CheckOutCopy::Lists& lists = run.lists;
+    const bool copyMode = run.copyMode;
+    const vc_String copyOptions((run.options & gi_CheckOutCopy::ResetVisibility) ? L"resetVisibility" : L"");
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    {
         lists.sources.append(run.serverProject);
         if (notices)
             updates->setMode(0);
@@ -465,21 +510,6 @@ void gi_CheckOutWorker::copyObjects(Run& run)
                     if (zel_PropertyObject* copy = lists.copies.at(i); copy && copy != run.work)
                         updates->objectCreated(copy);
         }
-    } catch (...) {
-        if (notices)
-            updates->setMode(1);
-        if (copyMode)
-            gi_CheckOutCopy::releasePasteContainer(pasteContainer);
-        throw;
-    }
-    if (copyMode) {
-        // The target project stood in for the server project: it is no copy.
-        while (lists.copies.count() > copied)
-            lists.copies.removeAt(lists.copies.count() - 1);
-        while (lists.sources.count() > copied)
-            lists.sources.removeAt(lists.sources.count() - 1);
-        gi_CheckOutCopy::shareAutoMergeIdentities(lists, run.options);
-        gi_CheckOutCopy::releasePasteContainer(pasteContainer);
     }
 }
 

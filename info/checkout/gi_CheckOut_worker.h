@@ -62,6 +62,7 @@ private:
     void readServerSide(Run& run, const gi_CheckOutParameters& parameters);
     void findWorkProject(Run& run, const vc_String& target);
     void copyObjects(Run& run);
+    void copyAndAnnounce(Run& run, bool notices);
     void stampCopies(Run& run);
     void linkCopies(Run& run, const vc_String& linkRecords);
     void protectDocuments(Run& run);

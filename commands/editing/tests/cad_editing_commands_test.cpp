@@ -408,11 +408,12 @@ TEST_F(EditingCommandTest, PropertyTextsArePlacedObjectAfterObject)
     host.height = 2.5;
     host.angle = 0.5;
     const zel_Point at(1, 2, 0);
-    host.points = {at,           at, std::nullopt, at,           at,           std::nullopt,
-                   std::nullopt, at, at,           std::nullopt, std::nullopt, std::nullopt};
-    host.crossSelections = {&pickPump, &pickTank, &pickTank};
+    // One text an object: pump, tank, then the pump again without a
+    // position, which ends the placing; the next pick finds nothing.
+    host.points = {at, at, at, at, at, std::nullopt, std::nullopt};
+    std::vector<zel_PersistentObject*> pickPumpAgain{pumpGraphic};
+    host.crossSelections = {&pickPump, &pickTank, &pickPumpAgain};
     chooseInList("P_name");
-    chooseInList("P_type");
     host.attach();
 
     zel_PropertyTextCmd command;
@@ -426,29 +427,21 @@ TEST_F(EditingCommandTest, PropertyTextsArePlacedObjectAfterObject)
         "getAngle \\nRotationswinkel : ",
         position,
         "insertPropertyText 2.5 0.5",
-        position,
         pick,
         "selectCrossObjects",
         position,
         "insertPropertyText 2.5 0.5",
-        position,
-        pick,
-        "printMessage \\n getPoint failed!!!",
-        // Step 1 again: the tank, a property, no height or angle.
         pick,
         "selectCrossObjects",
         position,
-        "insertPropertyText 2.5 0.5",
-        position,
-        pick,
-        "printMessage \\n getPoint failed!!!",
+        // Step 1 again: no point, no object.
         pick,
         "printMessage \\n getPoint failed!!!",
         "printMessage \\n Kein Objekt in der Datenbank gefunden !",
     };
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(textsOf(pumpGraphic), std::vector<std::string>{"P_name"});
-    EXPECT_EQ(textsOf(tankGraphic), (std::vector<std::string>{"P_name", "P_type"}));
+    EXPECT_EQ(textsOf(tankGraphic), std::vector<std::string>{"P_name"});
     EXPECT_FALSE(command.firstPass());
     EXPECT_TRUE(core.script().empty());
 }

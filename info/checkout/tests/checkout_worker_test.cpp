@@ -393,3 +393,44 @@ TEST_F(CheckoutWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDelete
 }
 
 }  // namespace checkout_worker_test_cpp
+
+namespace checkout_worker_test_cpp {
+
+// A work copy in the suite's own project database takes the sources alone:
+// the copies are made and the run completes, but without the copy phases'
+// protocol lines.
+TEST_F(CheckoutWorkerTest, AWorkCopyInTheOwnProjectDatabaseIsCopiedQuietly)
+{
+    constexpr char kOwnDb[] = "site.quintar.prj";
+    makeDatabase(kOwnDb);
+    ASSERT_TRUE(db->connectDatabase(vc_String(kOwnDb)));
+    wintest::ScopedEnv details("WORKCOPY_DETAILS", "ON");
+    gi_CheckOutParameters parameters = prepare({pump, motor});
+    parameters.clientDbName = vc_String(kOwnDb);
+    std::vector<std::wstring> stamped;
+    gi_CheckOutWorker::Hooks hooks;
+    hooks.protocol = [](const vc_String&) {};
+    hooks.stampedProtocol = [&](const wchar_t* key) { stamped.emplace_back(key); };
+    hooks.writeStatus = [](const vc_String&) {};
+    gi_CheckOutWorker worker(std::move(hooks));
+    ASSERT_EQ(worker.run(parameters), gi_CheckOutWorker::Done);
+    EXPECT_EQ(std::count(stamped.begin(), stamped.end(), L"CHECKEXT_COPYPROCESS"), 0);
+    EXPECT_EQ(std::count(stamped.begin(), stamped.end(), L"CHECKEXT_COLLECTINGNEWOBJECTS"), 0);
+    EXPECT_EQ(std::count(stamped.begin(), stamped.end(), L"CHECKEXT_CHECKDOCSANDDRAWINGS"), 1);
+    EXPECT_FALSE(ow_KernelState::instance().isLoidCopy());
+
+    if (!db->isConnected(vc_String(kOwnDb)))
+        db->connectDatabase(vc_String(kOwnDb));
+    std::vector<std::wstring> names;
+    for (zel_WorldObject* object : allIn<zel_WorldObject>(kOwnDb))
+        if (!dynamic_cast<ow_OutSession*>(object) && !dynamic_cast<zel_Project*>(object) &&
+            !dynamic_cast<zel_RootProject*>(object))
+            names.push_back(std::wstring(object->name().asWChar()));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"M-1", L"P-1"}));
+    const std::vector<zel_Project*> projects = allIn<zel_Project>(kOwnDb);
+    ASSERT_EQ(projects.size(), 1u);
+    EXPECT_EQ(projects[0]->getCheckPrjManager()->targetSessionCount(), 1u);
+}
+
+}  // namespace checkout_worker_test_cpp
