@@ -32,6 +32,7 @@
 #include <bit>
 #include <map>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -517,6 +518,8 @@ void ow_DBUpdateManager::removeAppManager(ow_AppUpdateManager* manager)
 bool ow_DBUpdateManager::clean(bool repair, int mode)
 {
     bool result = zel_PropertyObject::clean(repair, mode);
+    // Inboxes whose side of the link had lost this register: with mode 2 they are linked again on both sides.
+    std::vector<ow_AppUpdateManager*> remembered;
     for (std::size_t i = pAppMgrs.size(); i-- > 0;) {
         ow_AppUpdateManager* manager = nullptr;
         bool readable = true;
@@ -534,10 +537,17 @@ bool ow_DBUpdateManager::clean(bool repair, int mode)
         }
         if (mode != 0 && !manager->databaseManagers().contains(this)) {
             result = true;
-            if (prepareChange())
+            if (prepareChange()) {
                 pAppMgrs.shift_over_index(i);
+                if (mode == 2)
+                    remembered.push_back(manager);
+            }
         }
     }
+    if (repair && !remembered.empty() && prepareChange())
+        for (ow_AppUpdateManager* manager : remembered)
+            if (manager->prepareChange())
+                pAppMgrs.add(manager);
     return result;
 }
 

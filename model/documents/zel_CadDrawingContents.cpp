@@ -397,12 +397,19 @@ bool zel_CadDrawing::clean(bool repair, int mode)
     }
 
     found = found || !unreadable.empty() || !orphans.empty() || !elsewhere.empty();
-    if (!repair)
+    // The entry of an object that lies in another drawing is dropped from this list, also by a check
+    // without repair: the object and its drawing stay as they are.
+    if (!repair) {
+        if (!elsewhere.empty() && prepareChange()) {
+            for (zel_XCadObject* object : elsewhere)
+                pXCadObjects.remove(object);
+            noteChangeDone();
+        }
         return found;
+    }
     if ((unreadable.empty() && orphans.empty() && elsewhere.empty()) || !prepareChange())
         return found;
-    // Unreadable entries go by position (the last first, before any other entry moves); the entries of
-    // objects in other drawings are dropped from the list only: those objects keep their drawing.
+    // Unreadable entries go by position (the last first, before any other entry moves).
     for (std::size_t k = unreadable.size(); k-- > 0;)
         ow_model::guardAccess(this, kDrawingContentsUnit, __LINE__,
                               [&] { pXCadObjects.shift_over_index(unreadable[k]); });

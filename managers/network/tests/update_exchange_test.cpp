@@ -228,6 +228,58 @@ TEST_F(UpdateExchangeTest, ADeletedInboxLeavesTheRegisterAndTakesItsTextsAlong)
     EXPECT_EQ(registered->applicationManagers().relative(0), ownInbox());
 }
 
+// The register's side of a link whose inbox has lost its own side: an
+// unrepaired check leaves it with mode 0, drops it with mode 1 or 2, and a
+// repair with mode 2 links the inbox again on both sides.
+struct OneSidedList : PBiLinkVstr {
+    using PBiLinkVstr::uvstr;
+};
+
+TEST_F(UpdateExchangeTest, TheRegisterDropsOrRelinksAnInboxThatLostItsSide)
+{
+    ASSERT_NE(ownInbox(), nullptr);
+    ow_DBUpdateManager* registered = ownInbox()->databaseManagers().relative(0);
+    ASSERT_NE(registered, nullptr);
+    const vc_String system = db->systemDbName();
+    ASSERT_TRUE(db->connectDatabase(system));
+    const struct {
+        bool repair;
+        int mode;
+        bool found;
+        bool listed;
+        bool holdsRegister;
+    } cases[] = {
+        {false, 0, false, true, false},
+        {false, 2, true, false, false},
+        {true, 1, true, false, false},
+        {true, 2, true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "repair " << c.repair << " mode " << c.mode);
+        const vc_String previous = db->defaultDatabaseName();
+        db->setDefaultDatabase(system);
+        auto* inbox = new (PClassObject<ow_AppUpdateManager>::Pointer()) ow_AppUpdateManager();
+        db->setDefaultDatabase(previous);
+        ASSERT_TRUE(inbox->attachToDBUpdateManager());
+        ASSERT_TRUE(inbox->databaseManagers().contains(registered));
+        inbox->dirty();
+        (inbox->databaseManagers().*(&OneSidedList::uvstr)).set_size_bytes(0);
+        db->commit();
+        ASSERT_TRUE(registered->applicationManagers().contains(inbox));
+
+        EXPECT_EQ(registered->clean(c.repair, c.mode), c.found);
+        EXPECT_EQ(registered->applicationManagers().contains(inbox), c.listed);
+        EXPECT_EQ(inbox->databaseManagers().contains(registered), c.holdsRegister);
+        EXPECT_TRUE(registered->applicationManagers().contains(ownInbox()));
+        db->commit();
+        if (c.repair && c.mode == 2) {
+            EXPECT_FALSE(registered->clean(true, 2));
+        }
+        delete inbox;
+        db->commit();
+    }
+}
+
 // Another client that registers and publishes a change into this client's
 // inbox while this client holds its inbox and the register in memory.
 class RefreshTest : public UpdateExchangeTest {

@@ -885,7 +885,9 @@ TEST_F(CadDrawingTest, CleanFindsAndRepairsTheContentsTable)
         bool foreignHere;
         std::size_t keysLeft;
     } cases[] = {
-        {false, 0, 4, true, false, 1},
+        // A check without repair still drops the entry of the object that lies in another drawing.
+        {false, 0, 3, true, false, 1},
+        {false, 2, 3, true, false, 1},
         {true, 0, 1, false, false, 0},
         {true, 2, 2, false, true, 0},
     };
