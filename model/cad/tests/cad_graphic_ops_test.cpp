@@ -280,6 +280,40 @@ TEST_F(GraphicOpsTest, ADirectionOfNoLengthIsKeptNotDividedBy)
     EXPECT_EQ(host.calls().back().rfind("placeConnectionMarker", 0), std::string::npos);
 }
 
+TEST_F(GraphicOpsTest, PlacingANamedMarkerMakesItOnceThenMovesIt)
+{
+    // Without a host nothing is placed.
+    zel_XObjectGraphic* idle = placedGraphic(world("ZEL-PUMP"));
+    zel_Point where(1, 1, 0);
+    EXPECT_EQ(
+        idle->placeNamedConnectionMarker(zel_String("IN"), where, zel_Point(2, 1, 0), zel_Point(1, 2, 0), 0, 0, 0), 0);
+    EXPECT_TRUE(markersOf(idle).empty());
+
+    host.attach();
+    zel_WorldObject* owner = world("ZEL-PUMP");
+    zel_XObjectGraphic* g = placedGraphic(owner);
+    zel_Point position(15, 20, 0);
+    EXPECT_EQ(g->placeNamedConnectionMarker(zel_String("IN;VCS-CPLC"), position, zel_Point(16, 20, 0),
+                                            zel_Point(15, 21, 0), 0, 0, 0),
+              1);
+    ASSERT_EQ(markersOf(g).size(), 1u);
+    zel_XConnectionMarker* made = markersOf(g).front();
+    EXPECT_EQ(pointNamesOf(owner), std::vector<std::string>({"IN"}));
+
+    // The marker of that name is placed, not made again: the position is its basis vector.
+    made->setSubGraphic(true);
+    zel_Point moved(2, 3, 0);
+    EXPECT_EQ(g->placeNamedConnectionMarker(zel_String("IN"), moved, zel_Point(3, 3, 0), zel_Point(2, 4, 0), 0, 0, 0),
+              1);
+    EXPECT_EQ(markersOf(g).size(), 1u);
+    EXPECT_FALSE(made->isSubGraphic());
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(made->getBasisVector(x, y, z));
+    EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({2, 3, 0}));
+    EXPECT_EQ(made->connVector().x(), 1.0);
+    host.detach();
+}
+
 TEST_F(GraphicOpsTest, AddingAMarkerLinksItToThePointOfItsNameOnlyOnce)
 {
     zel_WorldObject* owner = world("ZEL-PUMP");
