@@ -314,6 +314,33 @@ TEST_F(GraphicOpsTest, PlacingANamedMarkerMakesItOnceThenMovesIt)
     host.detach();
 }
 
+TEST_F(GraphicOpsTest, BasisVectorsFollowTheMarkersButNotTheSubGraphics)
+{
+    zel_XObjectGraphic* idle = placedGraphic(world("ZEL-PUMP"));
+    EXPECT_EQ(idle->updateMarkerBasisVectors(), 0);
+
+    host.attach();
+    zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
+    zel_XConnectionMarker* free = g->createConnectionMarker(zel_String("P1"), zel_Point(15, 20, 0),
+                                                            zel_Point(16, 20, 0), zel_Point(15, 21, 0), false, 0, 0, 0);
+    zel_XConnectionMarker* sub = g->createConnectionMarker(zel_String("P2"), zel_Point(15, 20, 0), zel_Point(16, 20, 0),
+                                                           zel_Point(15, 21, 0), false, 0, 0, 0);
+    ASSERT_NE(free, nullptr);
+    ASSERT_NE(sub, nullptr);
+    free->moveTo(zel_Point(12, 22, 0));
+    sub->moveTo(zel_Point(12, 22, 0));
+    sub->setSubGraphic(true);
+    EXPECT_EQ(g->updateMarkerBasisVectors(), 1);
+    const auto basis = [](zel_XConnectionMarker* m) {
+        double x = 0, y = 0, z = 0;
+        m->getBasisVector(x, y, z);
+        return std::vector<double>({x, y, z});
+    };
+    EXPECT_EQ(basis(free), std::vector<double>({2, 2, 0}));
+    EXPECT_EQ(basis(sub), std::vector<double>({5, 0, 0}));
+    host.detach();
+}
+
 TEST_F(GraphicOpsTest, AddingAMarkerLinksItToThePointOfItsNameOnlyOnce)
 {
     zel_WorldObject* owner = world("ZEL-PUMP");
