@@ -341,6 +341,39 @@ TEST_F(GraphicOpsTest, BasisVectorsFollowTheMarkersButNotTheSubGraphics)
     host.detach();
 }
 
+TEST_F(GraphicOpsTest, OnlyConnectionsToMarkersWhoseEntityIsGoneAreDropped)
+{
+    cadtest::RecordingConnections upkeep;
+    EXPECT_EQ(placedGraphic(world("ZEL-PUMP"))->removeConnectionsToErasedMarkers(), 0);
+
+    host.attach();
+    zel_XObjectGraphic* pump = placedGraphic(world("ZEL-PUMP"));
+    zel_XObjectGraphic* valve = placedGraphic(world("ZEL-VALV"));
+    const auto make = [](zel_XObjectGraphic* g, const char* name) {
+        return g->createConnectionMarker(zel_String(name), zel_Point(15, 20, 0), zel_Point(16, 20, 0),
+                                         zel_Point(15, 21, 0), false, 0, 0, 0);
+    };
+    zel_XConnectionMarker* out = make(pump, "OUT");
+    zel_XConnectionMarker* in = make(valve, "IN");
+    zel_XConnectionMarker* drain = make(valve, "DRAIN");
+    ASSERT_TRUE(out && in && drain);
+    upkeep.name(out, "out");
+    upkeep.name(in, "in");
+    upkeep.name(drain, "drain");
+    (out->*(&MarkerLists::pIndepConMark)).add(in);
+    (out->*(&MarkerLists::pIndepConMark)).add(drain);
+
+    EXPECT_EQ(pump->removeConnectionsToErasedMarkers(), 1);
+    EXPECT_TRUE(upkeep.calls.empty());
+
+    zel_UcString handle;
+    in->getHandle(handle);
+    host.drawing().erase(std::wstring(handle.asWChar()));
+    EXPECT_EQ(pump->removeConnectionsToErasedMarkers(), 1);
+    EXPECT_EQ(upkeep.calls, std::vector<std::string>({"disconnectMarkers out in 1"}));
+    host.detach();
+}
+
 TEST_F(GraphicOpsTest, AddingAMarkerLinksItToThePointOfItsNameOnlyOnce)
 {
     zel_WorldObject* owner = world("ZEL-PUMP");
