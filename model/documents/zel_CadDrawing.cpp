@@ -11,6 +11,7 @@
 #include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_ModelGuards.h"
@@ -155,41 +156,22 @@ void zel_CadDrawing::setName(const zel_UcString& name)
 
 bool zel_CadDrawing::rename(const zel_UcString& name)
 {
+    // A name whose last word is no file name would part the name from the file name: it is not taken.
     const std::wstring fileName = lastPathWord(name.asWChar());
     if (fileName.find_first_of(L"<>:\"/\\|*?") != std::wstring::npos)
         return false;
-    const bool sameName = std::wcscmp(zel_WorldObject::name().asWChar(), name.asWChar()) == 0;
-    const bool sameFile = win::EqualsNoCase(fileName, pUcFileName.asWChar());
-    if (sameName && sameFile)
+    if (!win::EqualsNoCase(fileName, pUcFileName.asWChar())) {
+        if (!prepareChange())
+            return false;
+        ow_Document::setFileName(name);
+    }
+    if (std::wcscmp(zel_WorldObject::name().asWChar(), name.asWChar()) == 0)
         return true;
     if (!prepareChange())
         return false;
-    // Checked before anything changes: a refused name leaves the drawing, its file name and the side files
-    // of that name as they were.
-    if (!sameName && !mayTakeFileName(fileName))
-        return false;
-    if (!sameFile)
-        ow_Document::setFileName(name);
-    if (!sameName)
-        zel_WorldObject::setName(name);
+    zel_WorldObject::setName(name);
+    checkCadDrawingsWithSameName();
     return true;
-}
-
-bool zel_CadDrawing::mayTakeFileName(const std::wstring& fileName)
-{
-    // The whole name with the new file name, for the moment of the check; the stored name is back before
-    // anything else runs.
-    const zel_UcString kept = pUcFileName;
-    pUcFileName = zel_UcString(fileName.c_str());
-    bool free = false;
-    try {
-        free = checkCadDrawingsWithSameName();
-    } catch (...) {
-        pUcFileName = kept;
-        throw;
-    }
-    pUcFileName = kept;
-    return free;
 }
 
 void zel_CadDrawing::setFileName(const zel_UcString& text)
@@ -200,10 +182,6 @@ void zel_CadDrawing::setFileName(const zel_UcString& text)
 
 bool zel_CadDrawing::renameFile(const zel_UcString& newPath)
 {
-    const std::wstring fileName = lastPathWord(newPath.asWChar());
-    if (std::wcscmp(zel_WorldObject::name().asWChar(), newPath.asWChar()) != 0 && prepareChange() &&
-        !mayTakeFileName(fileName))
-        return false;
     if (!ow_Document::renameFile(newPath))
         return false;
     setName(newPath);
@@ -259,25 +237,30 @@ bool zel_CadDrawing::checkCadDrawingsWithSameName()
     vc_Collection<zel_CadDrawing> same;
     collectDrawingsWithSameName(same);
     const vc_String setAside = zel_LangInterface::langStr(L"DRAWINGDONOTEXISTS");
-    bool clear = true;
     for (std::uint32_t i = 0; i < same.count(); ++i) {
         zel_CadDrawing* other = same.at(i);
         if (!other || other->hasNoFile())
             continue;
         if (lastPathWord(other->zel_WorldObject::name().asWChar()) == setAside.wstr())
             continue;
-        clear = false;
         const vc_String text = zel_LangInterface::langStr(L"SYSWARNING_MULTIPECADDRAWING");
-        zel_ReportScope scope;
-        scope->writeErrorFile(text.asWChar());
-        scope->showMessage(text.asWChar());
-        scope->writeErrorFile(L"SYSWARNING_MULTIPECADDRAWING");
-        vc_String where;
-        where.format(L"%hs (line %d) zel_CadDrawing::checkCadDrawingsWithSameName() %s", kUnit, __LINE__,
-                     other->filePath().asWChar());
-        scope->reportWithCallStack(zel_UcString(where.asWChar()));
+        {
+            zel_ReportScope scope;
+            scope->writeErrorFile(text.asWChar());
+            scope->showMessage(text.asWChar());
+            scope->writeErrorFile(L"SYSWARNING_MULTIPECADDRAWING");
+            vc_String where;
+            where.format(L"%hs (line %d) zel_CadDrawing::checkCadDrawingsWithSameName() %s", kUnit, __LINE__,
+                         other->filePath().asWChar());
+            scope->reportWithCallStack(zel_UcString(where.asWChar()));
+        }
+        // Two drawings cannot own one file: the other drawing lets go of it, and the file as both knew it
+        // is kept first.
+        ow_FileUtil::backupFile(other->getPropertyValue(L"P_loid"), vc_String(other->filePath().asWChar()));
+        ow_FileUtil::backupFile(getPropertyValue(L"P_loid"), vc_String(filePath().asWChar()));
+        other->setName(zel_UcString(setAside.asWChar()));
     }
-    return clear;
+    return true;
 }
 
 zel_String* zel_CadDrawing::typeCopy() const

@@ -51,16 +51,15 @@ public:
     // the path first.
     const zel_UcString& name() const override;
     // Stores the name and the file name it ends with. A name equal to the stored one (case counts) is
-    // kept as it is; a name that would give this drawing the whole name of another drawing of the project
-    // whose file lies on disk is refused (warning "SYSWARNING_MULTIPECADDRAWING"): nothing changes.
+    // kept as it is; a new name runs the same-name check, which sets aside another drawing of the project
+    // that had this whole name.
     void setName(const zel_UcString& name) override;
-    // setName's answer: false when the name was refused or the drawing may not change.
+    // setName's answer: false when the name's last word is no file name or the drawing may not change.
     bool rename(const zel_UcString& name);
     // The file name goes with the name (the document's rule, the side files of the old name included):
     // nothing when the drawing may not change.
     void setFileName(const zel_UcString& text) override;
-    // The document's move of the file, then the name follows; refused before anything moves when the new
-    // name belongs to another drawing's file.
+    // The document's move of the file (never onto a file that exists), then the name follows.
     bool renameFile(const zel_UcString& newPath) override;
     // The document's read-in; the link file beside the drawing file goes once the file is in the database.
     bool storeFileInDatabase() override;
@@ -71,8 +70,8 @@ public:
     // The other drawings of the project with the same whole name (compared in capitals); 0 without
     // project, else 1.
     int collectDrawingsWithSameName(vc_Collection<zel_CadDrawing>& drawings);
-    // True when no other drawing of the project with its file on disk has this whole name; otherwise the
-    // clash is reported and the answer is false. No drawing is renamed.
+    // Every other drawing of the project with this whole name and its file on disk is reported, both
+    // files are backed up, and that drawing is renamed to the text of "DRAWINGDONOTEXISTS". True.
     bool checkCadDrawingsWithSameName();
     // Type code and "INDB" for a file in the database, else "dwgnone" (no file at the name), "dwgmod"
     // (read-only file) or "dwgok".
@@ -187,9 +186,6 @@ private:
     void readXCadObjects();
     // The file path as getFilePath gives it.
     zel_UcString filePath() const;
-    // Whether the drawing may take the file name without sharing its whole name with another drawing of
-    // the project that has its file on disk (the clash is reported).
-    bool mayTakeFileName(const std::wstring& fileName);
     void autoAssign(vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>* excluded,
                     const char* types, const char* separator);
     void setScaleValue(zel_Float& field, const char* name, double value);

@@ -280,6 +280,100 @@ TEST_F(GraphicOpsTest, ADirectionOfNoLengthIsKeptNotDividedBy)
     EXPECT_EQ(host.calls().back().rfind("placeConnectionMarker", 0), std::string::npos);
 }
 
+TEST_F(GraphicOpsTest, PlacingANamedMarkerMakesItOnceThenMovesIt)
+{
+    // Without a host nothing is placed.
+    zel_XObjectGraphic* idle = placedGraphic(world("ZEL-PUMP"));
+    zel_Point where(1, 1, 0);
+    EXPECT_EQ(
+        idle->placeNamedConnectionMarker(zel_String("IN"), where, zel_Point(2, 1, 0), zel_Point(1, 2, 0), 0, 0, 0), 0);
+    EXPECT_TRUE(markersOf(idle).empty());
+
+    host.attach();
+    zel_WorldObject* owner = world("ZEL-PUMP");
+    zel_XObjectGraphic* g = placedGraphic(owner);
+    zel_Point position(15, 20, 0);
+    EXPECT_EQ(g->placeNamedConnectionMarker(zel_String("IN;VCS-CPLC"), position, zel_Point(16, 20, 0),
+                                            zel_Point(15, 21, 0), 0, 0, 0),
+              1);
+    ASSERT_EQ(markersOf(g).size(), 1u);
+    zel_XConnectionMarker* made = markersOf(g).front();
+    EXPECT_EQ(pointNamesOf(owner), std::vector<std::string>({"IN"}));
+
+    // The marker of that name is placed, not made again: the position is its basis vector.
+    made->setSubGraphic(true);
+    zel_Point moved(2, 3, 0);
+    EXPECT_EQ(g->placeNamedConnectionMarker(zel_String("IN"), moved, zel_Point(3, 3, 0), zel_Point(2, 4, 0), 0, 0, 0),
+              1);
+    EXPECT_EQ(markersOf(g).size(), 1u);
+    EXPECT_FALSE(made->isSubGraphic());
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(made->getBasisVector(x, y, z));
+    EXPECT_EQ(std::vector<double>({x, y, z}), std::vector<double>({2, 3, 0}));
+    EXPECT_EQ(made->connVector().x(), 1.0);
+    host.detach();
+}
+
+TEST_F(GraphicOpsTest, BasisVectorsFollowTheMarkersButNotTheSubGraphics)
+{
+    zel_XObjectGraphic* idle = placedGraphic(world("ZEL-PUMP"));
+    EXPECT_EQ(idle->updateMarkerBasisVectors(), 0);
+
+    host.attach();
+    zel_XObjectGraphic* g = placedGraphic(world("ZEL-PUMP"));
+    zel_XConnectionMarker* free = g->createConnectionMarker(zel_String("P1"), zel_Point(15, 20, 0),
+                                                            zel_Point(16, 20, 0), zel_Point(15, 21, 0), false, 0, 0, 0);
+    zel_XConnectionMarker* sub = g->createConnectionMarker(zel_String("P2"), zel_Point(15, 20, 0), zel_Point(16, 20, 0),
+                                                           zel_Point(15, 21, 0), false, 0, 0, 0);
+    ASSERT_NE(free, nullptr);
+    ASSERT_NE(sub, nullptr);
+    free->moveTo(zel_Point(12, 22, 0));
+    sub->moveTo(zel_Point(12, 22, 0));
+    sub->setSubGraphic(true);
+    EXPECT_EQ(g->updateMarkerBasisVectors(), 1);
+    const auto basis = [](zel_XConnectionMarker* m) {
+        double x = 0, y = 0, z = 0;
+        m->getBasisVector(x, y, z);
+        return std::vector<double>({x, y, z});
+    };
+    EXPECT_EQ(basis(free), std::vector<double>({2, 2, 0}));
+    EXPECT_EQ(basis(sub), std::vector<double>({5, 0, 0}));
+    host.detach();
+}
+
+TEST_F(GraphicOpsTest, OnlyConnectionsToMarkersWhoseEntityIsGoneAreDropped)
+{
+    cadtest::RecordingConnections upkeep;
+    EXPECT_EQ(placedGraphic(world("ZEL-PUMP"))->removeConnectionsToErasedMarkers(), 0);
+
+    host.attach();
+    zel_XObjectGraphic* pump = placedGraphic(world("ZEL-PUMP"));
+    zel_XObjectGraphic* valve = placedGraphic(world("ZEL-VALV"));
+    const auto make = [](zel_XObjectGraphic* g, const char* name) {
+        return g->createConnectionMarker(zel_String(name), zel_Point(15, 20, 0), zel_Point(16, 20, 0),
+                                         zel_Point(15, 21, 0), false, 0, 0, 0);
+    };
+    zel_XConnectionMarker* out = make(pump, "OUT");
+    zel_XConnectionMarker* in = make(valve, "IN");
+    zel_XConnectionMarker* drain = make(valve, "DRAIN");
+    ASSERT_TRUE(out && in && drain);
+    upkeep.name(out, "out");
+    upkeep.name(in, "in");
+    upkeep.name(drain, "drain");
+    (out->*(&MarkerLists::pIndepConMark)).add(in);
+    (out->*(&MarkerLists::pIndepConMark)).add(drain);
+
+    EXPECT_EQ(pump->removeConnectionsToErasedMarkers(), 1);
+    EXPECT_TRUE(upkeep.calls.empty());
+
+    zel_UcString handle;
+    in->getHandle(handle);
+    host.drawing().erase(std::wstring(handle.asWChar()));
+    EXPECT_EQ(pump->removeConnectionsToErasedMarkers(), 1);
+    EXPECT_EQ(upkeep.calls, std::vector<std::string>({"disconnectMarkers out in 1"}));
+    host.detach();
+}
+
 TEST_F(GraphicOpsTest, AddingAMarkerLinksItToThePointOfItsNameOnlyOnce)
 {
     zel_WorldObject* owner = world("ZEL-PUMP");

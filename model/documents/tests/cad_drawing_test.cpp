@@ -13,6 +13,7 @@
 #include "ow_GraphicEntry.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "win_file.h"
 #include "win_path.h"
 #include "zel_BinData.h"
@@ -294,51 +295,61 @@ TEST_F(CadDrawingTest, TheNameFollowsTheFileButForCase)
     EXPECT_TRUE(readOnly);
 }
 
-TEST_F(CadDrawingTest, ANameOfAnotherDrawingsFileIsRefusedAndThatDrawingKeepsItsFile)
+TEST_F(CadDrawingTest, ANewNameOfAnotherDrawingsFileSetsThatDrawingAsideAfterBackingUpTheFile)
 {
+    const std::wstring setAside = zel_LangInterface::langStr(L"DRAWINGDONOTEXISTS").wstr();
+    const std::wstring backups = win::JoinPath(vc_Environment::prjPath().wstr(), L"backup");
+    wintest::writeBytes(nativeFile(L"A.dwg"), "drawing A");
     zel_CadDrawing* first = drawing(L"C:\\plans\\A.dwg");
     zel_CadDrawing* second = drawing(L"C:\\plans\\B.dwg");
     const std::wstring firstPath = folder + L"\\A.dwg";
-    const std::wstring secondPath = folder + L"\\B.dwg";
+    const std::size_t backedUp = win::FindFiles(backups + L"\\*_A.dwg").size();
 
-    EXPECT_FALSE(second->rename(zel_UcString(L"D:\\other\\a.DWG")));
-    EXPECT_EQ(drawingText(first->name()), firstPath);
-    EXPECT_EQ(drawingText(first->*kFileName), L"A.dwg");
-    EXPECT_EQ(drawingText(second->name()), secondPath);
-    EXPECT_EQ(drawingText(second->*kFileName), L"B.dwg");
+    EXPECT_TRUE(second->rename(zel_UcString(L"D:\\other\\A.dwg")));
+    EXPECT_EQ(drawingText(second->zel_WorldObject::name()), L"D:\\other\\A.dwg");
+    EXPECT_EQ(drawingText(second->*kFileName), L"A.dwg");
+    EXPECT_EQ(drawingText(first->*kFileName), setAside);
+    EXPECT_EQ(drawingText(first->zel_WorldObject::name()), setAside);
+    EXPECT_NE(drawingText(first->name()), firstPath);
     EXPECT_NE(errorFile().find("SYSWARNING_MULTIPECADDRAWING"), std::string::npos);
+    // The file both drawings named is kept in the backup folder, once for each of them; it stays on disk.
+    EXPECT_EQ(win::FindFiles(backups + L"\\*_A.dwg").size(), backedUp + 2);
+    EXPECT_TRUE(win::FileExists(win::FromOsPath(nativeFile(L"A.dwg"))));
     vc_Collection<zel_CadDrawing> same;
-    second->setName(zel_UcString(L"a.dwg"));
-    EXPECT_EQ(drawingText(second->name()), secondPath);
-    EXPECT_EQ(first->collectDrawingsWithSameName(same), 1);
+    EXPECT_EQ(second->collectDrawingsWithSameName(same), 1);
     EXPECT_EQ(same.count(), 0u);
 
-    // A drawing whose file lies in the database, or one set aside already, does not hold its name.
+    // A drawing whose file lies in the database, or one set aside already, keeps its name.
     const struct {
         const char* what;
         void (*prepare)(zel_CadDrawing*);
-    } freeNames[] = {
+    } keptNames[] = {
         {"file in the database", [](zel_CadDrawing* d) { d->setOptionBits(0x10, true); }},
         {"set aside",
          [](zel_CadDrawing* d) {
              d->zel_WorldObject::setName(zel_UcString(zel_LangInterface::langStr(L"DRAWINGDONOTEXISTS").asWChar()));
          }},
     };
-    for (const auto& c : freeNames) {
+    for (const auto& c : keptNames) {
         zel_CadDrawing* holder = drawing(L"C.dwg");
         zel_CadDrawing* newcomer = drawing(L"D.dwg");
         c.prepare(holder);
+        const std::wstring held = drawingText(holder->zel_WorldObject::name());
         EXPECT_TRUE(newcomer->rename(zel_UcString(L"c.DWG"))) << c.what;
         EXPECT_EQ(drawingText(newcomer->name()), folder + L"\\c.DWG") << c.what;
+        EXPECT_EQ(drawingText(holder->zel_WorldObject::name()), held) << c.what;
         newcomer->rename(zel_UcString(L"E.dwg"));
         holder->rename(zel_UcString(L"F.dwg"));
     }
 
     // The exact stored name is kept without a check; a drawing outside a project finds no namesakes.
-    EXPECT_TRUE(first->rename(first->name()));
+    zel_CadDrawing* third = drawing(L"G.dwg");
+    third->zel_WorldObject::setName(zel_UcString(L"H.dwg"));
+    EXPECT_TRUE(third->rename(zel_UcString(L"H.dwg")));
+    EXPECT_EQ(drawingText(third->*kFileName), L"H.dwg");
     zel_CadDrawing* loose = drawing(nullptr, reinterpret_cast<zel_Project*>(-1));
     EXPECT_EQ(loose->collectDrawingsWithSameName(same), 0);
-    EXPECT_TRUE(loose->rename(zel_UcString(L"C:\\plans\\A.dwg")));
+    EXPECT_TRUE(loose->rename(zel_UcString(L"C:\\plans\\B.dwg")));
 }
 
 TEST_F(CadDrawingTest, NamingThroughTheDocumentKeepsNameAndFileTogether)
@@ -349,19 +360,10 @@ TEST_F(CadDrawingTest, NamingThroughTheDocumentKeepsNameAndFileTogether)
     zel_CadDrawing* second = drawing(L"B.dwg");
     ow_Document* asDocument = second;
 
-    // A name another drawing's file has is refused before anything changes: the side files of the
-    // drawing's own name stay with it.
     for (const wchar_t* side : {L"B.dwg.ddf", L"B.bak"})
         touch(side);
-    asDocument->setFileName(zel_UcString(L"a.DWG"));
-    EXPECT_EQ(drawingText(second->*kFileName), L"B.dwg");
-    EXPECT_EQ(drawingText(second->name()), folder + L"\\B.dwg");
-    EXPECT_EQ(drawingText(first->name()), folder + L"\\A.dwg");
-    EXPECT_TRUE(exists(L"B.dwg.ddf"));
-    EXPECT_TRUE(exists(L"B.bak"));
-
-    // Taken: the name follows the file name, and the old name's side files go, except those of a base
-    // name another document of the project keeps a file of.
+    // The name follows the file name, and the old name's side files go, except those of a base name
+    // another document of the project keeps a file of.
     auto* sheet = new (PClassObject<ow_Document>::Pointer()) ow_Document;
     sheet->setType("ZEL-RDOC");
     project->addWorldObject(sheet);
@@ -376,6 +378,14 @@ TEST_F(CadDrawingTest, NamingThroughTheDocumentKeepsNameAndFileTogether)
     zel_Property file("P_filename", L"D.dwg", second);
     second->setProperty(&file, true);
     EXPECT_EQ(drawingText(second->name()), folder + L"\\D.dwg");
+
+    // The document's road runs the same-name check too: the drawing that had the name is set aside, and
+    // the side files of the name stay for the drawing that has it now.
+    touch(L"A.dwg.ddf");
+    asDocument->setFileName(zel_UcString(L"A.dwg"));
+    EXPECT_EQ(drawingText(second->name()), folder + L"\\A.dwg");
+    EXPECT_EQ(drawingText(first->*kFileName), zel_LangInterface::langStr(L"DRAWINGDONOTEXISTS").wstr());
+    EXPECT_TRUE(exists(L"A.dwg.ddf"));
 }
 
 TEST_F(CadDrawingTest, RenamingTheFileMovesItAndTheNameFollows)
@@ -387,13 +397,18 @@ TEST_F(CadDrawingTest, RenamingTheFileMovesItAndTheNameFollows)
     EXPECT_EQ(drawingText(d->zel_WorldObject::name()), folder + L"\\s.dwg");
     EXPECT_EQ(drawingText(d->*kFileName), L"s.dwg");
 
-    // Another drawing names a file that is not on disk: the move is refused before the file moves, so the
-    // drawing never loses its file.
-    drawing(L"t.dwg");
-    EXPECT_FALSE(d->renameFile(zel_UcString((folder + L"\\t.dwg").c_str())));
-    EXPECT_EQ(wintest::readBytes(nativeFile(L"s.dwg")), "plan");
-    EXPECT_FALSE(win::FileExists(win::FromOsPath(nativeFile(L"t.dwg"))));
-    EXPECT_EQ(drawingText(d->name()), folder + L"\\s.dwg");
+    // Another drawing names a file that is not on disk: the file moves there and that drawing is set
+    // aside, since the file is this drawing's now.
+    zel_CadDrawing* other = drawing(L"t.dwg");
+    EXPECT_TRUE(d->renameFile(zel_UcString((folder + L"\\t.dwg").c_str())));
+    EXPECT_EQ(wintest::readBytes(nativeFile(L"t.dwg")), "plan");
+    EXPECT_EQ(drawingText(d->name()), folder + L"\\t.dwg");
+    EXPECT_EQ(drawingText(other->*kFileName), zel_LangInterface::langStr(L"DRAWINGDONOTEXISTS").wstr());
+    // A file on disk at the new path is never moved over.
+    wintest::writeBytes(nativeFile(L"u.dwg"), "other plan");
+    EXPECT_FALSE(d->renameFile(zel_UcString((folder + L"\\u.dwg").c_str())));
+    EXPECT_EQ(wintest::readBytes(nativeFile(L"u.dwg")), "other plan");
+    EXPECT_EQ(drawingText(d->name()), folder + L"\\t.dwg");
 }
 
 TEST_F(CadDrawingTest, TheLinkFileGoesWithTheFileIntoTheDatabaseAndComesBackFirst)
