@@ -433,9 +433,10 @@ TEST_F(CadMarkerTest, OnlyTheLinesOwnEndMarkersTakeTheirOriginFromItsCourse)
     } cases[] = {{start, 2, "(1, 2, 0)"}, {end, 2, "(10, 5, 0)"}, {secondAtEnd, 0, nullptr}, {middle, 0, nullptr}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.m->updateOrigin(), c.result) << c.m->getLineEnd();
-        if (c.origin)
+        if (c.origin) {
             EXPECT_EQ(vectorText(zel_Vector(c.m->getOrigin().x(), c.m->getOrigin().y(), c.m->getOrigin().z())),
                       c.origin);
+        }
     }
 }
 
