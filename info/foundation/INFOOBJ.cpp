@@ -18,6 +18,7 @@
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
 #include "zel_WaitDialog.h"
+#include "zel_XCadEvent.h"
 
 V_CLASS_DEFINE(zel_InfoObject, zel_Dialog)
 
@@ -128,8 +129,12 @@ void zel_InfoObject::correctFrame(const vc_String& tag)
 {
     const ui::Metrics& metrics = core().metrics();
     VFrame outer = frame();
-    vc_String oldSize = settings::OldCppDlgSize.text();
-    if (oldSize.toUpper() != vc_String(L"ON") && (style() & (ui::style::SizingBorder | ui::style::ModalFrame)) != 0) {
+    // A diagram host from release 15 on frames the dialogs itself: the layout always grows by the frame
+    // there, whatever the older sizing switch says.
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    const bool hostFrames = host != nullptr && host->hostKind() == 1 && host->hostRelease() >= 15.0;
+    const bool keepSize = !hostFrames && settings::OldCppDlgSize.text().toUpper() == vc_String(L"ON");
+    if (!keepSize && (style() & (ui::style::SizingBorder | ui::style::ModalFrame)) != 0) {
         outer.width += 2 * (metrics.frameX + metrics.borderX);
         outer.height += 2 * (metrics.frameY + metrics.borderY);
     }

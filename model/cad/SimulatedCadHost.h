@@ -179,10 +179,14 @@ public:
     // The flush function the update manager handed over (registerUpdateCallback).
     void (*updateCallback)() = nullptr;
     void setKind(int kind) { setHostKind(kind); }
+    // The release number the host answers (hostRelease): a current CAD program, so that the system's
+    // entries meant for releases after 18 are offered in it.
+    double release = 24.0;
 
     // --- application -------------------------------------------------------------------------------------------
 
     double mapLength(double length) override { return length; }
+    double hostRelease() override { return release; }
     void message(const zel_UcString& text) override;
     void activeDrawingPath(zel_UcString& path) override;
     void undoCommand() override;

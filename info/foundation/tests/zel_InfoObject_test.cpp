@@ -5,7 +5,9 @@
 #include "info_test_support.h"
 
 #include "giu_GuiContext.h"
+#include "ow_UtilityContext.h"
 #include "zel_SheetButton.h"
+#include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +83,8 @@ TEST_F(InfoObjectTest, TheLayoutsFrameIsCorrectedForTheWindowFrame)
         const char* oldSize;  // OLD_CPPDLG_SIZE, null when unset
         int captionButton;
         VFrame frame;
+        int hostKind = -1;  // -1: no CAD host attached
+        double release = 0.0;
     };
     const Case cases[] = {
         {"a sizing border grows by twice frame and border", L"Standard", nullptr, 18, {100, 100, 410, 310}},
@@ -88,8 +92,19 @@ TEST_F(InfoObjectTest, TheLayoutsFrameIsCorrectedForTheWindowFrame)
         {"OLD_CPPDLG_SIZE ON keeps the kit's size", L"Standard", "ON", 18, {100, 100, 400, 300}},
         {"a caption height other than 18 with a tag of two words", L"Standard", "ON", 22, {100, 100, 400, 304}},
         {"a tag of one word: no caption correction, no border", L"Plain", nullptr, 22, {0, 0, 200, 100}},
+        {"a diagram host from release 15 corrects despite ON", L"Standard", "ON", 18, {100, 100, 410, 310}, 1, 15.0},
+        {"an older diagram host keeps ON", L"Standard", "ON", 18, {100, 100, 400, 300}, 1, 14.5},
+        {"a host of another kind keeps ON", L"Standard", "ON", 18, {100, 100, 400, 300}, 0, 24.0},
     };
+    struct ReleaseHost : zel_XCadEvent {
+        double release = 0.0;
+        double mapLength(double length) override { return length; }
+        double hostRelease() override { return release; }
+    } host;
     for (const Case& c : cases) {
+        host.setHostKind(c.hostKind);
+        host.release = c.release;
+        ow_UtilityContext::instance().setCadApplication(c.hostKind >= 0 ? &host : nullptr);
         wintest::ScopedEnv oldSize("OLD_CPPDLG_SIZE", c.oldSize ? std::optional<std::string>(c.oldSize) : std::nullopt);
         ui::Metrics metrics;
         metrics.captionButton = c.captionButton;
@@ -98,6 +113,7 @@ TEST_F(InfoObjectTest, TheLayoutsFrameIsCorrectedForTheWindowFrame)
         dialog.loadDialog(L"test.vrf", c.layout);
         EXPECT_EQ(dialog.frame(), c.frame) << c.what;
     }
+    ow_UtilityContext::instance().setCadApplication(nullptr);
 }
 
 TEST_F(InfoObjectTest, TheModalRunEndsByOkCancelCloseBoxOrEnter)

@@ -5,6 +5,7 @@
 
 #include "popup_test_world.h"
 
+#include "SimulatedCadHost.h"
 #include "VirtualCmdSystem.h"
 #include "giu_GuiContext.h"
 #include "ow_DbNetwork.h"
@@ -445,6 +446,40 @@ TEST_F(PopupBuilderTest, CadEntriesFollowTheHost)
               std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_COMMAND_NOT_AVAILABLE")).wstr()});
     ow_UtilityContext::instance().setCadApplication(nullptr);
     ow_UtilityContext::instance().entryCollection()->clear();
+}
+
+TEST_F(PopupBuilderTest, TheSimulatedHostIsACurrentCadProgramThatGetsTheCadEntries)
+{
+    // The host the tool and the tests attach answers its own release: a
+    // cross reference's popup in it offers the CAD entries, and an older
+    // release set on it takes them away again.
+    SimulatedCadHost host;
+    host.attach();
+    zel_GraphicKey threeD;
+    threeD.setReality(0);
+    auto* keys = ow_UtilityContext::instance().entryCollection();
+    keys->clear();
+    keys->append(&threeD);
+    zel_WorldObject* reference = world("ZEL-CREF");
+    const struct {
+        double release;
+        std::vector<std::string> cad;
+    } cases[] = {
+        {host.release, {"SET_TRANSPERANCY", "MENU_HIGHLIGHT_TARGET (greyed)"}},
+        {18.0, {}},
+    };
+    for (const auto& c : cases) {
+        host.release = c.release;
+        VPopupMenu menu;
+        util.fillPopupMenu(window.get(), 0, 0, &menu, reference);
+        std::vector<std::string> cad;
+        for (const std::string& line : lines(giu_menuDump(menu)))
+            if (line.rfind("SET_TRANSPERANCY", 0) == 0 || line.rfind("MENU_HIGHLIGHT_TARGET", 0) == 0)
+                cad.push_back(line);
+        EXPECT_EQ(cad, c.cad) << "release " << c.release;
+    }
+    keys->clear();
+    host.detach();
 }
 
 TEST_F(PopupBuilderTest, PipelineLayoutsAndSwitchedPlantEntries)
