@@ -419,6 +419,19 @@ TEST_F(ReportFileTest, ADocumentGroupPutsTheFileIntoItsFolderBesideTheProject)
     EXPECT_EQ(std::wstring(answer.targetFolder->name().asWChar()), L"Pumps");
     EXPECT_EQ(native(answer.path), projectFolder() + "/reports/pumps/p.rtf");
     EXPECT_TRUE(std::filesystem::is_directory(projectFolder() + "/reports/pumps"));
+
+    // A group without a folder of its own keeps the file in the project
+    // folder.
+    group(project, L"Loose", nullptr);
+    Answer loose;
+    loose.createDocument = true;
+    ASSERT_TRUE(ask(project, loose, [] {
+        control(L"filename")->setText(L"l.rtf");
+        control(L"documentgroup")->setText(L"Loose");
+    }));
+    ASSERT_NE(loose.targetFolder, nullptr);
+    EXPECT_EQ(std::wstring(loose.targetFolder->name().asWChar()), L"Loose");
+    EXPECT_EQ(native(loose.path), projectFolder() + "/l.rtf");
 }
 
 TEST_F(ReportFileTest, NeitherAGroupNorANameLeadsOutOfTheFolder)
