@@ -102,5 +102,14 @@ void giu_ErpWaitHost::setBusy(bool busy)
 bool giu_ErpWaitHost::chooseFile(const vc_String& title, const vc_String& initialFolder, const vc_String& filter,
                                  vc_String& path)
 {
-    return giu_GuiContext::instance().chooseFile(true, title, initialFolder, filter, path);
+    // The user is asked under the plain cursor, also inside a busy phase of
+    // the command, which goes on busy afterwards.
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    const bool busy = VNotifier::instance().isBusy();
+    if (busy)
+        gui.endBusy();
+    const bool chosen = gui.chooseFile(true, title, initialFolder, filter, path);
+    if (busy)
+        gui.beginBusy();
+    return chosen;
 }

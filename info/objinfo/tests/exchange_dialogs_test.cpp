@@ -255,7 +255,7 @@ TEST_F(ExchangeDialogsTest, AnAnswerThatDoesNotComeIsPickedInTheFileDialog)
         const std::wstring title = zel_LangInterface::langStr(vc_String(L"TITLE_SELECTIMPORTFILE")).wstr();
         EXPECT_EQ(asked.title, title);
         EXPECT_NE(title, L"TITLE_SELECTIMPORTFILE") << "a text of the language file, not its key";
-        EXPECT_EQ(screen.busyWhileAsked[0], c.outerBusy) << "no wait cursor over the question of its own";
+        EXPECT_FALSE(screen.busyWhileAsked[0]) << "the user is asked under the plain cursor";
     }
 }
 
