@@ -6,11 +6,14 @@
 
 #include "VskrInfoUser_steps.h"
 
+#include "PClass.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VskrInfoDemoFiles.h"
 #include "giu_ReportFileDialog.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
 #include "win_path.h"
 #include "zel_TreeView.h"
 
@@ -21,6 +24,7 @@
 #include <QTest>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -223,9 +227,10 @@ std::wstring blockText(const std::string& bytes)
     return text;
 }
 
-// Tree popup > Reports > a template that names an add-in: the report starts
-// the add-in of the configuration, which finds who runs it and the report's
-// object in its shared-memory block.
+// Tree popup > Reports > a template that names an add-in, stored as a
+// document: the report starts the add-in of the configuration, which finds
+// who runs it and the report's object in its shared-memory block; the file
+// lies in the project and a report document of the project names it.
 TEST_F(InfoReportTest, AReportStartsItsAddInWithTheReportsObject)
 {
     makeDemo(12);
@@ -251,6 +256,7 @@ TEST_F(InfoReportTest, AReportStartsItsAddInWithTheReportsObject)
     std::wstring reportedLoid;
     bool reportsFound = false;
     bool entryFound = false;
+    bool storeTicked = false;
     StepWalk steps({
         {"the picked tree row's popup",
          [&](zel_TableView&, QTableView&) {
@@ -282,6 +288,13 @@ TEST_F(InfoReportTest, AReportStartsItsAddInWithTheReportsObject)
              QWidget* shownDialog = dialog != nullptr ? widgetOf(dialog->loadedDialog()) : nullptr;
              if (shownDialog == nullptr || !shownDialog->isVisible())
                  return false;
+             // Stored as a document of the project.
+             auto* store = qobject_cast<QAbstractButton*>(widgetOf(dialog->findControl(vc_String(L"createdocument"))));
+             if (store == nullptr)
+                 return false;
+             if (!store->isChecked())
+                 QTest::mouseClick(store, Qt::LeftButton);
+             storeTicked = store->isChecked();
              auto* ok = qobject_cast<QAbstractButton*>(widgetOf(dialog->okButton()));
              QTimer::singleShot(0, ok, [ok] { QTest::mouseClick(ok, Qt::LeftButton); });
              return true;
@@ -312,6 +325,31 @@ TEST_F(InfoReportTest, AReportStartsItsAddInWithTheReportsObject)
     ASSERT_NE(at, std::wstring::npos) << "the add-in read its block: " << vc_String(block).copyAsUTF8();
     EXPECT_NE(block.find(separator + L"Demo" + separator), std::wstring::npos) << "the project's name";
     EXPECT_EQ(block.substr(at + tail.size()), reportedLoid) << "the report's object by its LOID";
+
+    // Stored as a document, as the options proposed: the file lies in the
+    // project folder, and a report document of the project names it.
+    std::string made;
+    std::error_code error;
+    for (const auto& file : std::filesystem::recursive_directory_iterator(dir.path(), error)) {
+        const std::string name = file.path().filename().string();
+        if (name.rfind("Addin_", 0) == 0 && file.path().extension() == ".rtf")
+            made = file.path().string();
+    }
+    EXPECT_TRUE(storeTicked);
+    ASSERT_FALSE(made.empty()) << "the report was written";
+    EXPECT_NE(made.rfind(dir.file("tmp"), 0), 0u) << "not a temporary file: " << made;
+    EXPECT_NE(readFile(made).find("Name: "), std::string::npos);
+    db->openSession();
+    ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+    std::vector<std::string> named;
+    PLinkVstr documents = PClassObject<ow_Document>::Pointer()->select("demo.prj", 1, PPredicate());
+    for (std::size_t i = 0; i < documents.size(); ++i) {
+        auto* document = static_cast<ow_Document*>(documents[i].get());
+        if (std::string(document->type().asChar()) == "ZEL-REPO")
+            named.push_back(win::ToOsPath(win::ToNativePath(document->getPropertyValue(L"P_filename").wstr())));
+    }
+    db->closeSession(true);
+    EXPECT_NE(std::find(named.begin(), named.end(), made), named.end()) << "a report document names the file";
 }
 
 }  // namespace vskrinfo_user_report_test
