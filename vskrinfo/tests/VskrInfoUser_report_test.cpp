@@ -14,6 +14,7 @@
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
+#include "owu_VskrAddIns.h"
 #include "win_path.h"
 #include "zel_TreeView.h"
 
@@ -250,6 +251,12 @@ TEST_F(InfoReportTest, AReportStartsItsAddInWithTheReportsObject)
     std::filesystem::permissions(dir.file(program), std::filesystem::perms::owner_all);
     rewriteIni("[AddIns]\nReader\n[Reader]\nMENU=MENU_REPORTS\nEXE=" + dir.file(program) +
                "\nSTARTOBJECTS=tree\nWAIT=1\n");
+    // The add-ins are read once per process and kept: read for this test,
+    // they go with it.
+    struct ForgetAddIns {
+        ForgetAddIns() { owu_VskrAddIns::forgetAddIns(); }
+        ~ForgetAddIns() { owu_VskrAddIns::forgetAddIns(); }
+    } forget;
 
     vskrinfo_test::RoadWalker walker("report_addin");
     zel_MdiTreeDialog* tree = nullptr;
