@@ -9,6 +9,8 @@
 
 #include "ow_GlobalContext.h"
 #include "vc_String.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -351,6 +353,23 @@ TEST_F(ReportDefinitions, PrefixAndDocumentGroupTakeTheSourceObjectsValues)
         EXPECT_EQ(report.noCounter, c.noCounter);
         EXPECT_EQ(std::wstring(report.documentGroupStatement.asWChar()), c.group);
     }
+
+    // Paths of unequal depth: the statement is emptied and the user told.
+    struct Shown : zel_ErrorManager {
+        void showText(const wchar_t* text) override { texts.push_back(text ? text : L""); }
+        std::vector<std::wstring> texts;
+    } shown;
+    zel_ErrorManager* previous = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&shown);
+    owu_ObjectExport report;
+    report.documentGroupStatement.assign(vc_String(L"Old\\Group;X\\Y"));
+    report.readStartTemplateForObject(
+        vc_String(), vc_String(writeTemplate("APP_DOCUMENTGROUP=A\\B;C\r\nTITLE=after\r\n").c_str()), vc_String(), P4);
+    ow_GlobalContext::instance().setErrorManager(previous);
+    EXPECT_TRUE(report.documentGroupStatement.isEmpty());
+    EXPECT_EQ(shown.texts,
+              std::vector<std::wstring>{zel_LangInterface::langStr(L"INFO_INVALID_DOCUMENTGROUP_STATEMENT").wstr()});
+    EXPECT_EQ(std::wstring(report.title.asWChar()), L"after") << "reading goes on";
 }
 
 // A setting held once takes the last line; a second read starts again from
