@@ -76,6 +76,10 @@ void zel_startUpInfo()
     static giu_ExchangeDialogs exchangeDialogs;
     owu_FileDialogs::install(&exchangeDialogs);
     qbr_AucotecDialogs::install(&exchangeDialogs);
+    // The ERP runs wait for their bridge's answer with the wait cursor and,
+    // when none comes, let the user pick the file.
+    static giu_ErpWaitHost erpWait;
+    ErpInterface::setWaitHost(&erpWait);
     // The catalogue selector library's multiple choice (the SAP material
     // runs) in the layer's choice dialog.
     static zel_CatalogueChoice catalogueChoice;

@@ -2,6 +2,7 @@
 
 #include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
+#include "kit_Notifier.h"
 #include "ow_GlobalContext.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
@@ -83,4 +84,32 @@ void giu_ExchangeDialogs::tell(const vc_String& text)
     // it are what the user needs to read.
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
         errors->showMessage(text.asWChar());
+}
+
+void giu_ErpWaitHost::setBusy(bool busy)
+{
+    // The cursor the wait replaced comes back: a wait inside a busy phase
+    // of its caller leaves that phase on.
+    if (busy) {
+        m_wasBusy = VNotifier::instance().isBusy();
+        if (!m_wasBusy)
+            giu_GuiContext::instance().beginBusy();
+    } else if (!m_wasBusy) {
+        giu_GuiContext::instance().endBusy();
+    }
+}
+
+bool giu_ErpWaitHost::chooseFile(const vc_String& title, const vc_String& initialFolder, const vc_String& filter,
+                                 vc_String& path)
+{
+    // The user is asked under the plain cursor, also inside a busy phase of
+    // the command, which goes on busy afterwards.
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    const bool busy = VNotifier::instance().isBusy();
+    if (busy)
+        gui.endBusy();
+    const bool chosen = gui.chooseFile(true, title, initialFolder, filter, path);
+    if (busy)
+        gui.beginBusy();
+    return chosen;
 }

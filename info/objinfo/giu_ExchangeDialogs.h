@@ -6,6 +6,7 @@
 // dialog. The exchange sits below this layer and owns only the interfaces;
 // the layer's start-up installs one instance for both.
 
+#include "ErpInterface.h"
 #include "owu_FileDialogs.h"
 #include "qbr_AucotecDialogs.h"
 
@@ -34,4 +35,17 @@ public:
     // The folder a start path names: the path without a last part that is
     // a pattern, in the system's form.
     static vc_String startFolderOf(const vc_String& startPath);
+};
+
+// The wait of the ERP runs for a bridge's result file, on this layer: the
+// wait cursor while it waits, and, when no file came, the system's file
+// dialog for the user to pick one. The layer's start-up installs it.
+class giu_ErpWaitHost : public ErpInterface::WaitHost {
+public:
+    void setBusy(bool busy) override;
+    bool chooseFile(const vc_String& title, const vc_String& initialFolder, const vc_String& filter,
+                    vc_String& path) override;
+
+private:
+    bool m_wasBusy = false;
 };

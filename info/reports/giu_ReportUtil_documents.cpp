@@ -170,11 +170,14 @@ bool giu_ReportUtil::askReportFile(zel_PropertyObject* target, const vc_String& 
             chosen = base + L"\\" + groupFolder.wstr() + L"\\" + fileName.wstr();
     }
     // Neither the typed name nor a group's folder may lead out of the folder
-    // the report belongs in.
-    if (base.empty() || win::ConfinePath(base, chosen).empty())
+    // the report belongs in. A folder the report cannot have is said: the
+    // user pressed OK and would otherwise see nothing happen.
+    if (base.empty())
         return false;
-    if (!createDirectoryPath(vc_String(folderOf(chosen))))
+    if (win::ConfinePath(base, chosen).empty() || !createDirectoryPath(vc_String(folderOf(chosen)))) {
+        tellNoReportFile(L"ERROR_REPORT_FOLDER_NOT_MADE", win::ToNativePath(folderOf(chosen)));
         return false;
+    }
     path = vc_String(chosen);
     if (project != nullptr)
         path = project->makeUniqueDocumentFileName(path, nullptr);

@@ -249,6 +249,55 @@ TEST_F(InfoObjectPopupsTest, ACustomerCommandOfTheErpSubmenuRunsItsFlow)
     expectWalked(run(cases), cases);
 }
 
+// A command of the ERP submenu whose answer another party leaves as a file:
+// when none came, the file dialog ("Select the result file to import") asks
+// the user for it, in the folder it was awaited in; the file picked is read
+// and its values go back into the object.
+TEST_F(InfoObjectPopupsTest, AnAnswerThatDidNotComeIsPickedInTheFileDialogAndRead)
+{
+    std::ofstream(sap + "/plain.ini") << "FIELDS=P_loid;SAP_RESNO\r\nCAEFILE=plain-request.txt\r\n"
+                                         "SAPFILE=plain-result.txt\r\n";
+    // The entry's text is one of the language file's; its parameter file
+    // names no customer interface, so it runs the general exchange.
+    rewriteIni(sapIni + "MENU_SAP_CMD_KQD_SHIPUP=plain.ini\n");
+    const std::string answer = dir.file("out") + "/picked.txt";
+    const std::string sapFolder = sap;
+    Case erp = treePopup("switch row: KQD-SAP Interface > a command answered by a file", "ZEL-SWIT",
+                         {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_SHIPUP"});
+    erp.before = [answer](World& world) {
+        pickTreeRowOfType(world, "ZEL-SWIT");
+        zel_PropertyObject* object = picked(world);
+        ow_Database* database = getDatabaseMgr()->getDatabase();
+        const std::string loid = object != nullptr && database != nullptr ? database->loidText(object).asChar() : "";
+        std::filesystem::create_directories(std::filesystem::path(answer).parent_path());
+        std::ofstream(answer, std::ios::binary) << "P_loid;SAP_RESNO\r\n" << loid << ";4712\r\n";
+    };
+    erp.fileName = "picked.txt";
+    erp.expected = [] { return "file:" + utf8(shown(L"TITLE_SELECTIMPORTFILE")); };
+    erp.effect = [sapFolder, answer](World& world) -> std::string {
+        if (!std::filesystem::exists(sapFolder + "/plain-request.txt"))
+            return "no request was written";
+        zel_PropertyObject* object = picked(world);
+        const std::string order = object != nullptr ? object->getPropertyValue(L"SAP_RESNO").copyAsUTF8() : "";
+        if (order != "4712")
+            return "the switch's SAP_RESNO is '" + order + "'" +
+                   (std::filesystem::exists(answer + ".bak") ? " (the answer was read and backed up)" : "");
+        return std::filesystem::exists(answer + ".bak") ? "" : "the picked answer was not backed up";
+    };
+    // Asked again, the user cancels: the run ends and the object keeps what
+    // it had.
+    Case cancelled = treePopup("switch row: the same command, the file dialog cancelled", "ZEL-SWIT",
+                               {L"KQD-SAP Interface", L"MENU_SAP_CMD_KQD_SHIPUP"});
+    cancelled.expected = erp.expected;
+    cancelled.effect = [](World& world) -> std::string {
+        zel_PropertyObject* object = picked(world);
+        const std::string order = object != nullptr ? object->getPropertyValue(L"SAP_RESNO").copyAsUTF8() : "";
+        return order == "4712" ? "" : "the switch's SAP_RESNO is '" + order + "'";
+    };
+    const std::vector<Case> cases{erp, cancelled};
+    expectWalked(run(cases), cases);
+}
+
 // The orders' update for an object that carries no order and has nothing
 // below it: nothing is sent; the wait display shows the run's start text
 // and, once the run is over, that it is ready (it showed nothing before).

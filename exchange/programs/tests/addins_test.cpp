@@ -200,6 +200,12 @@ TEST_F(AddIns, TheAddInReadsWhoRunsItAndForWhichObjects)
     ASSERT_EQ(owu_VskrAddIns().runAddIn(named("Lister"), objects), 1);
     EXPECT_EQ(copiedText(dir.file("table.bin")), head() + L"\u00a7$%TABLE\u00a7$%" + loid(P1) + L":" + loid(P2))
         << "null entries are skipped";
+
+    // A table run without objects still names its kind, with an empty list.
+    std::filesystem::remove(dir.file("table.bin"));
+    vc_Collection<zel_PropertyObject> none;
+    ASSERT_EQ(owu_VskrAddIns().runAddIn(named("Lister"), none), 1);
+    EXPECT_EQ(copiedText(dir.file("table.bin")), head() + L"\u00a7$%TABLE\u00a7$%");
     ow_GlobalContext::instance().setCurrentProject(current, false);
 }
 
@@ -235,6 +241,26 @@ TEST_F(AddIns, AnAddInThatIsWaitedForIsStoppedAtTheBridgeLimitOrOnCancel)
         EXPECT_EQ(messages.messages[0], zel_LangInterface::langStr(c.message).wstr());
         EXPECT_FALSE(std::filesystem::exists(dir.file("slept.txt"))) << "the add-in was ended, not left running";
     }
+}
+
+// A block the system cannot make (a program name too long for one) is said
+// to the user, and the add-in is not started.
+TEST_F(AddIns, AnAddInWhoseBlockCannotBeMadeSaysSo)
+{
+    VskrAddIn addIn;
+    addIn.name = L"Long";
+    addIn.exe = vc_String(dir.file(std::string(300, 'a')).c_str());
+    addIn.startObjects = 2;
+    vc_Collection<zel_PropertyObject> objects;
+    objects.append(P1);
+    AddInMessages messages;
+    zel_ErrorManager* previous = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    const int result = owu_VskrAddIns().runAddIn(&addIn, objects);
+    ow_GlobalContext::instance().setErrorManager(previous);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0], zel_LangInterface::langStr(L"ERROR_ADDIN_INIT_FAILED").wstr());
 }
 
 TEST_F(AddIns, AReportStartsTheAddInNamedForItsObjects)

@@ -180,11 +180,79 @@ void edit(Document& document, std::size_t at, std::size_t length, const std::wst
             bound = std::size_t(long(bound) + delta);
 }
 
-// A part of the source: [at, end).
-struct Span {
-    std::size_t at = 0;
-    std::size_t end = 0;
-};
+// The spans of the source whose text is hidden: from "\v" to "\v0",
+// "\plain" or the end of the group it was set in, in order.
+std::vector<Span> hiddenSpans(const std::wstring& text)
+{
+    std::vector<Span> spans;
+    std::vector<bool> outer;
+    bool hidden = false;
+    std::size_t start = 0;
+    auto become = [&](bool on, std::size_t at) {
+        if (on == hidden)
+            return;
+        if (on)
+            start = at;
+        else
+            spans.push_back({start, at});
+        hidden = on;
+    };
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const wchar_t c = text[i];
+        if (c == L'{') {
+            outer.push_back(hidden);
+        } else if (c == L'}') {
+            const bool back = !outer.empty() && outer.back();
+            if (!outer.empty())
+                outer.pop_back();
+            become(back, i);
+        } else if (c == L'\\' && i + 1 < n) {
+            if (!isLetter(text[i + 1])) {
+                ++i;  // a control symbol: "\\", "\{", "\}", "\'"
+                continue;
+            }
+            std::size_t j = i + 1;
+            while (j < n && isLetter(text[j]))
+                ++j;
+            const std::wstring word = text.substr(i + 1, j - i - 1);
+            std::size_t k = j;
+            if (k < n && text[k] == L'-')
+                ++k;
+            const std::size_t digits = k;
+            while (k < n && text[k] >= L'0' && text[k] <= L'9')
+                ++k;
+            const bool zero = k > digits && text.compare(digits, k - digits, std::wstring(k - digits, L'0')) == 0;
+            if (word == L"v")
+                become(!zero, i);
+            else if (word == L"plain")
+                become(false, i);
+            i = (k > j ? k : j) - 1;
+        }
+    }
+    if (hidden)
+        spans.push_back({start, n});
+    return spans;
+}
+
+bool within(const std::vector<Span>& spans, std::size_t at)
+{
+    const auto after =
+        std::upper_bound(spans.begin(), spans.end(), at, [](std::size_t x, const Span& s) { return x < s.at; });
+    return after != spans.begin() && at < std::prev(after)->end;
+}
+
+// The first place of the text in [from, to) that does not begin in hidden
+// text (none are hidden when the spans are empty); npos when there is none.
+std::size_t findShown(const std::wstring& source, const std::wstring& text, std::size_t from, std::size_t to,
+                      const std::vector<Span>& hidden)
+{
+    for (std::size_t at = source.find(text, from); at != std::wstring::npos && at + text.size() <= to;
+         at = source.find(text, at + 1))
+        if (!within(hidden, at))
+            return at;
+    return std::wstring::npos;
+}
 
 // Every span (in order, not overlapping) replaced by the same text in one
 // pass; the property table's bounds move as one edit after the other would
@@ -584,7 +652,8 @@ int rtfDocumentEngine::replaceWithContents(const std::wstring& marker, const std
         content = bodyOf(part->text);
     else
         content = bodyOf(rtfText::readFile(name));
-    const std::size_t at = current->text.find(marker, bodyStart(current->text));
+    const std::size_t at =
+        findShown(current->text, marker, bodyStart(current->text), current->text.size(), hiddenToSkip());
     if (at == std::wstring::npos)
         return 0;
     edit(*current, at, marker.size(), content);
@@ -603,6 +672,7 @@ int rtfDocumentEngine::replace(const std::wstring& text, const std::wstring& by,
     // The matches are found in the text as it is, one after the other, and
     // put in at once: what replaces one match is never searched again.
     std::vector<Span> matches;
+    const std::vector<Span> hidden = hiddenToSkip();
     std::optional<PatternSearch> search;
     if (pattern)
         search.emplace(source, text);
@@ -611,9 +681,13 @@ int rtfDocumentEngine::replace(const std::wstring& text, const std::wstring& by,
         if (search) {
             if (!search->next(from, limit, match.at, match.end))
                 break;
+            if (within(hidden, match.at)) {
+                from = match.at + 1;
+                continue;
+            }
         } else {
-            match.at = source.find(text, from);
-            if (match.at == std::wstring::npos || match.at + text.size() > limit)
+            match.at = findShown(source, text, from, limit, hidden);
+            if (match.at == std::wstring::npos)
                 break;
             match.end = match.at + text.size();
         }
@@ -699,8 +773,8 @@ int rtfDocumentEngine::insertFile(int repetition, const std::wstring& marker, co
     std::size_t to = bodyEnd(current->text);
     if (repetition >= 0 && !repetitionBounds(repetition, from, to))
         return -1;
-    const std::size_t at = current->text.find(marker, from);
-    if (at == std::wstring::npos || at + marker.size() > to)
+    const std::size_t at = findShown(current->text, marker, from, to, hiddenToSkip());
+    if (at == std::wstring::npos)
         return -1;
     // A FIFO or a device is refused, never waited for or read without end.
     std::string bytes;
@@ -719,9 +793,20 @@ int rtfDocumentEngine::updateTableOfContents()
     return 0;
 }
 
-// Our reader sees hidden text like any other; spelling, grammar and the
-// clipboard play no part in editing the source.
-void rtfDocumentEngine::searchInHiddenText(bool) {}
+void rtfDocumentEngine::searchInHiddenText(bool on)
+{
+    searchHidden = on;
+    word.searchInHiddenText(on);
+}
+
+std::vector<rtfDocumentEngine_cpp::Span> rtfDocumentEngine::hiddenToSkip() const
+{
+    if (searchHidden || !current)
+        return {};
+    return rtfDocumentEngine_cpp::hiddenSpans(current->text);
+}
+
+// Spelling, grammar and the clipboard play no part in editing the source.
 void rtfDocumentEngine::skipSpellGrammerCheck(bool) {}
 void rtfDocumentEngine::useClipboard(bool) {}
 

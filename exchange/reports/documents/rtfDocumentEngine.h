@@ -20,6 +20,10 @@
 //   insertFile: the body of an RTF file, else the file's text.
 // - The pattern search of replace runs in one pass over the text, however
 //   many "*" and candidate places there are; matches lie inside the body.
+// - Hidden text (\v) is searched like any other until
+//   searchInHiddenText(false): then the searches of replace,
+//   replaceWithContents, replaceTableText and insertFile skip the places
+//   that begin in it.
 // - Files are read only when they are regular files: a FIFO or a device is
 //   refused, never waited for or read without end.
 // - Word documents (DOCX, DOCM; a name ending ".doc", ".docx" or ".docm")
@@ -37,6 +41,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+namespace rtfDocumentEngine_cpp {
+struct Span;
+}
 
 class rtfDocumentEngine : public rtfInterface {
 public:
@@ -87,6 +95,9 @@ private:
     bool repetitionBounds(int repetition, std::size_t& from, std::size_t& to) const;
     Document* find(const std::wstring& name) const;
     Document* active() const;
+    // The hidden text of the active document that searches skip: none
+    // while hidden text is searched.
+    std::vector<rtfDocumentEngine_cpp::Span> hiddenToSkip() const;
     bool write(const Document& document, const std::wstring& name) const;
 
     // A Word document is the active one.
@@ -96,6 +107,7 @@ private:
     Document* current = nullptr;
     wordDocumentEngine word;
     int bookmarks = 0;
+    bool searchHidden = true;
 };
 
 // Reading RTF text back, as a reader of the document sees it.

@@ -21,6 +21,12 @@ namespace rtfDocumentEngine_cpp {
 
 using Document = rtfDocumentEngine::Document;
 
+// A part of the source: [at, end).
+struct Span {
+    std::size_t at = 0;
+    std::size_t end = 0;
+};
+
 std::wstring widen(const std::string& bytes);
 bool isLetter(wchar_t c);
 std::size_t groupEnd(const std::wstring& text, std::size_t open);
@@ -32,5 +38,11 @@ std::size_t bodyEnd(const std::wstring& text);
 std::wstring bodyOf(const std::wstring& text);
 void edit(Document& document, std::size_t at, std::size_t length, const std::wstring& by);
 bool isHeaderFooter(const std::wstring& text, std::size_t at);
+// The spans of hidden text of a source, in order; whether a place lies in
+// one; the first place of a text in [from, to) that begins in none.
+std::vector<Span> hiddenSpans(const std::wstring& text);
+bool within(const std::vector<Span>& spans, std::size_t at);
+std::size_t findShown(const std::wstring& source, const std::wstring& text, std::size_t from, std::size_t to,
+                      const std::vector<Span>& hidden);
 
 }  // namespace rtfDocumentEngine_cpp

@@ -183,8 +183,8 @@ int rtfDocumentEngine::replaceTableText(int tableRows, int repetition, const std
     std::size_t to = 0;
     if (!repetitionBounds(repetition, from, to))
         return -1;
-    const std::size_t at = current->text.find(marker, from);
-    if (at == std::wstring::npos || at + marker.size() > to)
+    const std::size_t at = findShown(current->text, marker, from, to, hiddenToSkip());
+    if (at == std::wstring::npos)
         return -1;
     edit(*current, at, marker.size(), rtfText::escaped(text));
     return 0;

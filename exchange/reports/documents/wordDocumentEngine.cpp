@@ -419,7 +419,7 @@ int wordDocumentEngine::replaceWithContents(const std::wstring& marker, const st
     paragraphsUnder(bodyOf(current->xml.get()), paragraphs);
     xmlNodePtr paragraph = nullptr;
     std::size_t at = 0;
-    if (!findMarker(paragraphs, marker, paragraph, at))
+    if (!findMarker(paragraphs, marker, paragraph, at, !searchHidden))
         return 0;
     replaceRange(joined(paragraph), at, at + marker.size(), std::wstring());
     putAfter(paragraph, contentOf(bodyOf(source->xml.get())));
@@ -453,6 +453,10 @@ int wordDocumentEngine::replace(const std::wstring& text, const std::wstring& by
                     break;
                 end = at + text.size();
             }
+            if (!searchHidden && hiddenAt(j, at)) {
+                from = at + 1;
+                continue;
+            }
             replaceRange(j, at, end, by);
             ++count;
             if (!all)
@@ -474,7 +478,7 @@ bool wordDocumentEngine::markerIn(int repetition, const std::wstring& marker, xm
         paragraphsUnder(current->rows[std::size_t(repetition)], paragraphs);
     else
         return false;
-    return findMarker(paragraphs, marker, paragraph, at);
+    return findMarker(paragraphs, marker, paragraph, at, !searchHidden);
 }
 
 int wordDocumentEngine::insertFile(int repetition, const std::wstring& marker, const std::wstring& file,
@@ -705,9 +709,12 @@ int wordDocumentEngine::updateTableOfContents()
     return 0;
 }
 
-// Hidden text is text like any other here; spelling, grammar and the
-// clipboard play no part in editing the XML.
-void wordDocumentEngine::searchInHiddenText(bool) {}
+void wordDocumentEngine::searchInHiddenText(bool on)
+{
+    searchHidden = on;
+}
+
+// Spelling, grammar and the clipboard play no part in editing the XML.
 void wordDocumentEngine::skipSpellGrammerCheck(bool) {}
 void wordDocumentEngine::useClipboard(bool) {}
 

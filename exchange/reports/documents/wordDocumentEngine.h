@@ -100,6 +100,9 @@ private:
     std::vector<std::unique_ptr<Document>> documents;
     Document* current = nullptr;
     int bookmarks = 0;
+    // Hidden text (runs with "w:vanish") is searched until
+    // searchInHiddenText(false).
+    bool searchHidden = true;
     std::wstring error;
 };
 

@@ -130,8 +130,9 @@ std::vector<xmlNodePtr> contentOf(xmlNodePtr body);
 void appendToBody(xmlNodePtr body, const std::vector<xmlNodePtr>& nodes);
 bool hasText(xmlNodePtr paragraph);
 void putAfter(xmlNodePtr paragraph, const std::vector<xmlNodePtr>& nodes);
+bool hiddenAt(const Joined& j, std::size_t at);
 bool findMarker(const std::vector<xmlNodePtr>& paragraphs, const std::wstring& marker, xmlNodePtr& paragraph,
-                std::size_t& at);
+                std::size_t& at, bool skipHidden);
 std::string attributeNs(xmlNodePtr node, const char* name, const char* ns);
 xmlNodePtr firstNamed(xmlNodePtr node, const char* name);
 

@@ -218,13 +218,41 @@ void putAfter(xmlNodePtr paragraph, const std::vector<xmlNodePtr>& nodes)
     }
 }
 
-// The first paragraph among those with the marker: it and where the marker lies.
+// Whether the piece of text at the place is hidden: its run's own
+// formatting holds "w:vanish" that is not switched off.
+bool hiddenAt(const Joined& j, std::size_t at)
+{
+    const auto after = std::upper_bound(j.starts.begin(), j.starts.end(), at);
+    if (after == j.starts.begin())
+        return false;
+    const xmlNodePtr piece = j.pieces[std::size_t(after - j.starts.begin()) - 1];
+    const xmlNodePtr run = piece ? piece->parent : nullptr;
+    if (!isW(run, "r"))
+        return false;
+    for (xmlNodePtr c = run->children; c; c = c->next) {
+        if (!isW(c, "rPr"))
+            continue;
+        for (xmlNodePtr f = c->children; f; f = f->next) {
+            if (!isW(f, "vanish"))
+                continue;
+            const std::string value = attributeNs(f, "val", kW);
+            return value != "0" && value != "false" && value != "off";
+        }
+    }
+    return false;
+}
+
+// The first paragraph among those with the marker: it and where the marker
+// lies; with skipHidden, a marker that begins in hidden text is passed by.
 bool findMarker(const std::vector<xmlNodePtr>& paragraphs, const std::wstring& marker, xmlNodePtr& paragraph,
-                std::size_t& at)
+                std::size_t& at, bool skipHidden)
 {
     for (xmlNodePtr p : paragraphs) {
-        const std::size_t found = joined(p).text.find(marker);
-        if (found != std::wstring::npos) {
+        const Joined j = joined(p);
+        for (std::size_t found = j.text.find(marker); found != std::wstring::npos;
+             found = j.text.find(marker, found + 1)) {
+            if (skipHidden && hiddenAt(j, found))
+                continue;
             paragraph = p;
             at = found;
             return true;

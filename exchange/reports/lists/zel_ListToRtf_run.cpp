@@ -194,6 +194,9 @@ void zel_ListToRtf::generate(zel_PropertyObject* object, const zel_UcString& tem
     recalculateForReport(object);
 
     rtfInterface& documents = rtfInterface::rtfInter();
+    // Each run starts searching hidden text: a template's "HIDESEARCH_OFF"
+    // holds for its own run, not for the reports made after it.
+    documents.searchInHiddenText(true);
     if (settings::WordReportDisableSpellCheck.on())
         documents.skipSpellGrammerCheck(true);
     documents.useClipboard(settings::WordReportUseClipboard.on());

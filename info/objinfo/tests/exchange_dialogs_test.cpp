@@ -6,6 +6,7 @@
 #include "info_test_support.h"
 
 #include "giu_ExchangeDialogs.h"
+#include "giu_GuiContext.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Notifier.h"
 #include "ui_Presenter.h"
@@ -42,12 +43,14 @@ public:
     bool chooseFile(ui::Handle, const ui::FileChoice& choice, std::wstring& path) override
     {
         asked.push_back(choice);
+        busyWhileAsked.push_back(VNotifier::instance().isBusy());
         if (!answer)
             return false;
         path = *answer;
         return true;
     }
     std::vector<ui::FileChoice> asked;
+    std::vector<bool> busyWhileAsked;
     std::optional<std::wstring> answer;
 };
 
@@ -192,6 +195,67 @@ TEST_F(ExchangeDialogsTest, TheSelectionTableMarksThePreselectedAndAppendsTheCho
             got.push_back(chosen.at(i));
         EXPECT_EQ(got, c.chosen);
         EXPECT_EQ(rows.count(), 3u) << "the rows stay the caller's";
+    }
+}
+
+// The program's start-up gives the ERP runs' wait for a bridge's answer the
+// layer's wait cursor and file dialog: when no result file came, the user
+// picks one (an existing file, offered from the folder it was awaited in),
+// unless the run asked to go on quietly.
+TEST_F(ExchangeDialogsTest, AnAnswerThatDoesNotComeIsPickedInTheFileDialog)
+{
+    ErpInterface::WaitHost* installed = ErpInterface::setWaitHost(nullptr);
+    ErpInterface::setWaitHost(installed);
+    ASSERT_NE(dynamic_cast<giu_ErpWaitHost*>(installed), nullptr) << "the start-up installs the layer's wait";
+
+    const std::string in = dir.file("in");
+    std::filesystem::create_directories(in);
+    const std::wstring inW = std::filesystem::path(in).wstring();
+    dbtest::writeBytes(in + "/picked.tmp", "answer");
+    const struct {
+        const char* what;
+        bool quiet;
+        bool outerBusy;
+        std::optional<std::wstring> answer;
+        bool result;
+        std::wstring path;
+        std::size_t questions;
+    } cases[] = {
+        {"no answer: the user picks one", false, false, inW + L"/picked.tmp", true, inW + L"/picked.tmp", 1},
+        {"the user cancels", false, false, std::nullopt, false, inW + L"/ANSWER_*.tmp", 1},
+        {"a picked name that is no file is none", false, false, inW + L"/gone.tmp", false, inW + L"/ANSWER_*.tmp", 1},
+        {"quiet: nobody is asked", true, false, inW + L"/picked.tmp", false, inW + L"/ANSWER_*.tmp", 0},
+        {"inside its caller's busy phase", false, true, inW + L"/picked.tmp", true, inW + L"/picked.tmp", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileChoosingScreen screen;
+        screen.answer = c.answer;
+        core.setPresenter(&screen);
+        if (c.outerBusy)
+            giu_GuiContext::instance().beginBusy();
+        ErpInterface erp;
+        erp.resultWaitTime = 0;
+        vc_String path((inW + L"/ANSWER_*.tmp").c_str());
+        const bool found = erp.waitForResultFile(path, c.quiet);
+        const bool busyAfter = VNotifier::instance().isBusy();
+        if (c.outerBusy)
+            giu_GuiContext::instance().endBusy();
+        core.setPresenter(nullptr);
+        EXPECT_EQ(found, c.result);
+        EXPECT_EQ(path.wstr(), c.path);
+        EXPECT_EQ(busyAfter, c.outerBusy) << "the cursor the wait replaced is back";
+        ASSERT_EQ(screen.asked.size(), c.questions);
+        if (c.questions == 0)
+            continue;
+        const ui::FileChoice& asked = screen.asked[0];
+        EXPECT_TRUE(asked.open) << "an existing file";
+        EXPECT_EQ(asked.initialPath, inW + L"/");
+        EXPECT_EQ(asked.filter, L"*.tmp|*.tmp;*.*||");
+        const std::wstring title = zel_LangInterface::langStr(vc_String(L"TITLE_SELECTIMPORTFILE")).wstr();
+        EXPECT_EQ(asked.title, title);
+        EXPECT_NE(title, L"TITLE_SELECTIMPORTFILE") << "a text of the language file, not its key";
+        EXPECT_FALSE(screen.busyWhileAsked[0]) << "the user is asked under the plain cursor";
     }
 }
 

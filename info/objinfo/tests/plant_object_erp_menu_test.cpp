@@ -7,6 +7,7 @@
 
 #include "kit_Menu.h"
 #include "ow_Document.h"
+#include "ui_Core.h"
 #include "zel_Dialog.h"
 #include "zel_InfoSystemManager.h"
 #include "zel_Project.h"
@@ -334,7 +335,10 @@ TEST_F(ErpPopupTest, ACustomerCommandRunsTheFlowItsParameterFileNames)
         const wchar_t* entry;
         const char* run;
         const char* header;
-        bool bridge;  // the general exchange leaves its request to a program that looks for it
+        // The general exchange leaves its request to a program that looks
+        // for it; no answer comes, so the user is asked for the result file
+        // (and cancels).
+        bool bridge;
     } cases[] = {
         {L"MENU_SAP_CMD_KQD_BANF", "kqd_banf_crea", "SUMLOIDS;SUM;LOID;NAME\r\n", true},
         {L"MENU_SAP_CMD_KQD_OTHER", "general", "LOID;NAME\r\n", false},
@@ -351,7 +355,11 @@ TEST_F(ErpPopupTest, ACustomerCommandRunsTheFlowItsParameterFileNames)
         ASSERT_NE(submenu, nullptr);
         VMenuItem* entry = submenu->submenu()->itemLabelled(zel_LangInterface::langStr(vc_String(c.entry)).wstr());
         ASSERT_NE(entry, nullptr);
+        if (!c.bridge)
+            ui::Core::instance().script().answer(0);
         entry->choose();
+        EXPECT_TRUE(ui::Core::instance().script().empty()) << "the file dialog asked for the answer";
+        ui::Core::instance().script().clear();
 
         std::ifstream in(sap + "/" + c.run + "-request.txt", std::ios::binary);
         const std::string request((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

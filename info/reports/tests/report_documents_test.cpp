@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 
@@ -419,18 +420,60 @@ TEST_F(ReportFileTest, ADocumentGroupPutsTheFileIntoItsFolderBesideTheProject)
     EXPECT_EQ(std::wstring(answer.targetFolder->name().asWChar()), L"Pumps");
     EXPECT_EQ(native(answer.path), projectFolder() + "/reports/pumps/p.rtf");
     EXPECT_TRUE(std::filesystem::is_directory(projectFolder() + "/reports/pumps"));
+
+    // A group without a folder of its own keeps the file in the project
+    // folder.
+    group(project, L"Loose", nullptr);
+    Answer loose;
+    loose.createDocument = true;
+    ASSERT_TRUE(ask(project, loose, [] {
+        control(L"filename")->setText(L"l.rtf");
+        control(L"documentgroup")->setText(L"Loose");
+    }));
+    ASSERT_NE(loose.targetFolder, nullptr);
+    EXPECT_EQ(std::wstring(loose.targetFolder->name().asWChar()), L"Loose");
+    EXPECT_EQ(native(loose.path), projectFolder() + "/l.rtf");
 }
 
 TEST_F(ReportFileTest, NeitherAGroupNorANameLeadsOutOfTheFolder)
 {
     group(project, L"Escape", L"..\\..\\etc");
-    Answer answer;
-    answer.createDocument = true;
-    EXPECT_FALSE(ask(project, answer, [] {
-        control(L"filename")->setText(L"p.rtf");
-        control(L"documentgroup")->setText(L"Escape");
-    }));
-    EXPECT_TRUE(answer.path.isEmpty());
+    // A group's folder the report cannot have (one leading out, one a file
+    // stands in the way of) is said in a box naming it, in the program's
+    // own words.
+    ASSERT_TRUE(zel_LangInterface::loadFile(vc_String(infotest::englishLanguageFile().c_str())));
+    std::ofstream(projectFolder() + "/blocked") << "a file";
+    group(project, L"Blocked", L"Unit\\blocked");
+    const struct {
+        const wchar_t* group;
+        std::string folder;
+    } refusedGroups[] = {
+        {L"Escape", "etc"},
+        {L"Blocked", projectFolder() + "/blocked"},
+    };
+    for (const auto& g : refusedGroups) {
+        SCOPED_TRACE(vc_String(g.group).copyAsUTF8());
+        Answer answer;
+        answer.createDocument = true;
+        const std::size_t boxes = core.messageBoxes().size();
+        core.script().then([&] {
+            control(L"filename")->setText(L"p.rtf");
+            control(L"documentgroup")->setText(g.group);
+            core.click(dialog()->okButton()->handle());
+        });
+        core.script().answer(1);
+        giu_ReportUtil util;
+        EXPECT_FALSE(util.askReportFile(project, vc_String(L"Pumps"), vc_String(L"rtf"), answer.path,
+                                        answer.createDocument, answer.exportForConfiguration, answer.attachToObject,
+                                        answer.targetFolder, answer.reportLanguage, answer.outputLanguage,
+                                        answer.wholeSelection, true, answer.inBackground, false, false, answer.onServer,
+                                        vc_String()));
+        EXPECT_TRUE(answer.path.isEmpty());
+        ASSERT_EQ(core.messageBoxes().size(), boxes + 1) << "the user is told";
+        const std::wstring text = core.messageBoxes().back().text;
+        EXPECT_NE(text.find(L"cannot be made"), std::wstring::npos) << vc_String(text).copyAsUTF8();
+        EXPECT_NE(vc_String(text).copyAsUTF8().find(g.folder), std::string::npos) << vc_String(text).copyAsUTF8();
+    }
 
     // A name with a folder in it is refused in the dialog, which stays open.
     Answer named;

@@ -9,6 +9,8 @@
 
 #include "ow_GlobalContext.h"
 #include "vc_String.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
@@ -296,6 +298,115 @@ TEST_F(ReportDefinitions, TemplateAndLogoStayInsideTheirFolders)
         ASSERT_TRUE(report.loadTableDefinition(1));
         EXPECT_TRUE(report.logoFile.isEmpty());
     }
+}
+
+// The file name prefix and the document group take the source object's
+// values between "$" signs: a start template every one, another template
+// the first; a value taken numbers the name no more unless an
+// "APP_NOCOUNTER" line came before it.
+TEST_F(ReportDefinitions, PrefixAndDocumentGroupTakeTheSourceObjectsValues)
+{
+    const struct {
+        const char* what;
+        const char* lines;
+        bool start;
+        bool withObject;
+        const wchar_t* prefix;
+        bool noCounter;
+        const wchar_t* group;
+    } cases[] = {
+        {"a value between two signs", "APP_PRAEFIX=L_$DESCRIPTION$_\r\n", true, true, L"L_Feed line_", true, L""},
+        {"a name the object lacks stays as written", "APP_PRAEFIX=L_$NOSUCH$_\r\n", true, true, L"L_NOSUCH_", false,
+         L""},
+        {"an odd count of signs repeats the last name", "APP_PRAEFIX=$DESCRIPTION$-$COUNT\r\n", true, true,
+         L"Feed line-4COUNT", true, L""},
+        {"an earlier APP_NOCOUNTER line holds", "APP_NOCOUNTER=0\r\nAPP_PRAEFIX=$DESCRIPTION$\r\n", true, true,
+         L"Feed line", false, L""},
+        {"a later APP_NOCOUNTER line switches it off", "APP_PRAEFIX=$DESCRIPTION$\r\nAPP_NOCOUNTER=0\r\n", true, true,
+         L"Feed line", false, L""},
+        {"without a source object the prefix is as written", "APP_PRAEFIX=$DESCRIPTION$\r\n", true, false,
+         L"$DESCRIPTION$", false, L""},
+        {"any template takes the first value only", "APP_PRAEFIX=A$DESCRIPTION$B$COUNT$C\r\n", false, true,
+         L"AFeed lineB", true, L""},
+        {"any template: a name the object lacks alone", "APP_PRAEFIX=A$NOSUCH$B\r\n", false, true, L"NOSUCH", false,
+         L""},
+        {"a group of the object's values", "APP_DOCUMENTGROUP=R\\$DESCRIPTION$;S\\T\r\n", true, true, L"", false,
+         L"R\\Feed line;S\\T"},
+        {"a group's missing value is dropped", "APP_DOCUMENTGROUP=R\\$NOSUCH$;S\\T\r\n", true, true, L"", false,
+         L"R\\;S\\T"},
+        {"a group without a source object is as written", "APP_DOCUMENTGROUP=R\\$DESCRIPTION$;S\\T\r\n", true, false,
+         L"", false, L"R\\$DESCRIPTION$;S\\T"},
+        {"any template has no document group", "APP_DOCUMENTGROUP=R\\X;S\\T\r\n", false, true, L"", false, L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = writeTemplate(c.lines, c.start ? "rep/start.tpl" : "rep/other.tpl");
+        owu_ObjectExport report;
+        const vc_String path(file.c_str());
+        if (c.start && c.withObject)
+            report.readStartTemplateForObject(vc_String(), path, vc_String(), P4);
+        else if (c.start)
+            report.readStartTemplate(vc_String(), path, vc_String());
+        else
+            report.readTemplateForObject(vc_String(), path, vc_String(), P4);
+        EXPECT_EQ(std::wstring(report.fileNamePrefix.asWChar()), c.prefix);
+        EXPECT_EQ(report.noCounter, c.noCounter);
+        EXPECT_EQ(std::wstring(report.documentGroupStatement.asWChar()), c.group);
+    }
+
+    // Paths of unequal depth: the statement is emptied and the user told.
+    struct Shown : zel_ErrorManager {
+        void showText(const wchar_t* text) override { texts.push_back(text ? text : L""); }
+        std::vector<std::wstring> texts;
+    } shown;
+    zel_ErrorManager* previous = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&shown);
+    owu_ObjectExport report;
+    report.documentGroupStatement.assign(vc_String(L"Old\\Group;X\\Y"));
+    report.readStartTemplateForObject(
+        vc_String(), vc_String(writeTemplate("APP_DOCUMENTGROUP=A\\B;C\r\nTITLE=after\r\n").c_str()), vc_String(), P4);
+    ow_GlobalContext::instance().setErrorManager(previous);
+    EXPECT_TRUE(report.documentGroupStatement.isEmpty());
+    EXPECT_EQ(shown.texts,
+              std::vector<std::wstring>{zel_LangInterface::langStr(L"INFO_INVALID_DOCUMENTGROUP_STATEMENT").wstr()});
+    EXPECT_EQ(std::wstring(report.title.asWChar()), L"after") << "reading goes on";
+}
+
+// A setting held once takes the last line; a second read starts again from
+// the defaults, but for the switches a plain template leaves as they were.
+TEST_F(ReportDefinitions, TheLastLineWinsAndEachReadStartsFromTheDefaults)
+{
+    owu_ObjectExport report;
+    report.readStartTemplate(vc_String(),
+                             vc_String(writeTemplate("TITLE=first\r\nTITLE=second\r\nAPP_EXTENTION=xlsx\r\n"
+                                                     "OUTPUT=PDF\r\nQUERY_ON_TABLESELECTION=1\r\nSUM=1\r\n"
+                                                     "APP_OBJECT=ZEL-RDOC\r\nAPP_PROPERTY=A:1\r\n")
+                                           .c_str()),
+                             vc_String());
+    EXPECT_EQ(std::wstring(report.title.asWChar()), L"second");
+    EXPECT_EQ(std::wstring(report.documentExtension.asWChar()), L"xlsx");
+    EXPECT_TRUE(report.pdfOutput);
+    EXPECT_TRUE(report.queryOnSelection);
+    EXPECT_TRUE(report.sumRows);
+
+    report.readTemplate(vc_String(), vc_String(writeTemplate("NAME=plain\r\n", "rep/plain.tpl").c_str()), vc_String());
+    EXPECT_TRUE(report.title.isEmpty());
+    EXPECT_EQ(std::wstring(report.documentExtension.asWChar()), L"rtf");
+    EXPECT_EQ(std::wstring(report.documentType.asWChar()), L"ZEL-REPO");
+    EXPECT_TRUE(report.documentProperties.empty());
+    EXPECT_FALSE(report.sumRows);
+    EXPECT_TRUE(report.pdfOutput) << "kept by a plain template";
+    EXPECT_TRUE(report.queryOnSelection) << "kept by a plain template";
+    EXPECT_EQ(std::wstring(report.reportName.asWChar()), L"plain");
+
+    // A path without its marker after the first character is not read, and
+    // yet the defaults are back.
+    report.readStartTemplate(vc_String(L"given"), vc_String(writeTemplate("TITLE=x\r\n", "rep/start.txt").c_str()),
+                             vc_String());
+    EXPECT_TRUE(report.definitionKeys.empty());
+    EXPECT_TRUE(report.title.isEmpty());
+    EXPECT_FALSE(report.pdfOutput);
+    EXPECT_EQ(std::wstring(report.reportName.asWChar()), L"given");
 }
 
 }  // namespace report_definitions_test

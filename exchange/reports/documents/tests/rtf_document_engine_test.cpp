@@ -5,6 +5,7 @@
 
 #include "fifo_watchdog.h"
 #include "vc_Environment.h"
+#include "vc_String.h"
 #include "win_test_support.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,39 @@ TEST_F(RtfEngine, InsertFileTakesTheBodyOfAnRtfFileOrTheTextOfAnyOther)
     EXPECT_NE(engine.sourceOf(main).find(L"\\b Bold"), std::wstring::npos) << "RTF is inserted as RTF";
     EXPECT_EQ(rtfText::plainText(engine.sourceOf(main)), L"<Bold\n|a{b}\nc>\n");
     EXPECT_EQ(engine.insertFile(-1, L"$F$", part, 1000, nullptr), -1) << "no marker left";
+}
+
+// Hidden text is searched until the search is told otherwise: then every
+// search passes by the places that begin in hidden text ("\\v" up to "\\v0",
+// "\\plain" or the end of its group), and finds them again once told.
+TEST_F(RtfEngine, HiddenTextIsPassedByWhenItIsNotSearched)
+{
+    const std::wstring main =
+        write("main.rtf", std::string(kHeader) + "\\pard {\\v $A$} $A$ {\\v\\b $B$} \\v $C$\\v0  $D$ {\\v0 $E$} "
+                                                 "\\v $P$\\plain $Q$ \\\\v $R$ {\\v $X<y>$} $Z<y>$\\par}");
+    const std::wstring part = write("part.rtf", std::string(kHeader) + "\\pard Part\\par}");
+    const std::wstring note = write("note.txt", "note");
+    ASSERT_EQ(engine.openRtfFile(main, false, true), 0);
+    engine.searchInHiddenText(false);
+    const struct {
+        const wchar_t* marker;
+        int replaced;
+    } cases[] = {
+        {L"$A$", 1}, {L"$B$", 0}, {L"$C$", 0}, {L"$D$", 1}, {L"$E$", 1}, {L"$P$", 0}, {L"$Q$", 1}, {L"$R$", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(engine.replace(c.marker, L"#", false, false), c.replaced) << vc_String(c.marker).asChar();
+    EXPECT_NE(engine.sourceOf(main).find(L"{\\v $A$}"), std::wstring::npos) << "the hidden one stays";
+    EXPECT_EQ(engine.replace(L"$*[<]*[>]$", L"", true, true), 1) << "only the shown field with a reference";
+    EXPECT_EQ(engine.insertFile(-1, L"$B$", note, 1000, nullptr), -1);
+    EXPECT_EQ(engine.replaceWithContents(L"$C$", part), 0);
+
+    engine.searchInHiddenText(true);
+    EXPECT_EQ(engine.replace(L"$A$", L"#", false, false), 1);
+    EXPECT_EQ(engine.insertFile(-1, L"$B$", note, 1000, nullptr), 0);
+    EXPECT_EQ(engine.replaceWithContents(L"$C$", part), 1);
+    EXPECT_EQ(engine.replace(L"$*[<]*[>]$", L"", true, true), 1);
+    EXPECT_EQ(engine.replace(L"$P$", L"#", true, false), 1);
 }
 
 // A replacement is text, whatever it says: what once read as a directive to

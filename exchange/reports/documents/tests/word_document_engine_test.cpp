@@ -42,6 +42,12 @@ std::string run(const std::string& text, bool bold = false)
     return std::string("<w:r>") + (bold ? "<w:rPr><w:b/></w:rPr>" : "") + "<w:t xml:space=\"preserve\">" + text +
            "</w:t></w:r>";
 }
+// A run formatted hidden ("w:vanish", switched off by a value of "0").
+std::string hiddenRun(const std::string& text, const char* value = nullptr)
+{
+    return std::string("<w:r><w:rPr><w:vanish") + (value ? std::string(" w:val=\"") + value + "\"" : "") +
+           "/></w:rPr><w:t xml:space=\"preserve\">" + text + "</w:t></w:r>";
+}
 std::string paragraph(const std::string& runs)
 {
     return "<w:p>" + runs + "</w:p>";
@@ -170,6 +176,18 @@ TEST_F(WordEngine, OperationsOnWordDocumentsReadBackFromTheSavedFile)
              EXPECT_EQ(e.replace(L"$A$", L"2", false, false), 1);
          },
          L"[1]\n[2]\n[$A$]\n"},
+        {"hidden runs are passed by while hidden text is not searched",
+         paragraph(hiddenRun("$H$") + run(" $H$ ") + hiddenRun("$S$", "0") + hiddenRun("$G$")),
+         [](rtfInterface& e) {
+             e.searchInHiddenText(false);
+             EXPECT_EQ(e.replace(L"$H$", L"1", true, false), 1);
+             EXPECT_EQ(e.replace(L"$S$", L"2", false, false), 1) << "hiding switched off";
+             EXPECT_EQ(e.replace(L"$G$", L"3", false, false), 0);
+             EXPECT_EQ(e.replaceTableText(1, -1, L"$G$", L"3"), -1);
+             e.searchInHiddenText(true);
+             EXPECT_EQ(e.replaceTableText(1, -1, L"$G$", L"3"), 0);
+         },
+         L"$H$ 1 23\n"},
         {"a doubled line break at the end goes", paragraph(run("text")) + paragraph("") + paragraph(""),
          [](rtfInterface& e) {
              EXPECT_EQ(e.delDoubleLineBreakAtEnd(), 1);

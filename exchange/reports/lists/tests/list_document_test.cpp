@@ -165,4 +165,35 @@ TEST_F(ListDocument, TheDocumentTakesTheReportObjectsNamedPropertiesAndAnRtfFile
     EXPECT_EQ(written(), plain);
 }
 
+// "HIDESEARCH_OFF" keeps the fields in hidden text out of the run's
+// searches until "HIDESEARCH_ON" or the run's end; without it they are
+// filled like any other.
+TEST_F(ListDocument, HiddenFieldsStayWhileTheTemplateSwitchesTheHiddenSearchOff)
+{
+    const struct {
+        const char* what;
+        const char* body;
+        bool hiddenFilled;
+    } cases[] = {
+        {"switched off", "\\pard $HIDESEARCH_OFF${\\v [$DESCRIPTION$]} [$P_name$]\\par}", false},
+        {"the next run searches it again", "\\pard {\\v [$DESCRIPTION$]} [$P_name$]\\par}", true},
+        {"switched on again", "\\pard $HIDESEARCH_OFF$$HIDESEARCH_ON${\\v [$DESCRIPTION$]} [$P_name$]\\par}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(reportFolder() + "/hidden.rtf", std::string(kHeader) + c.body);
+        zel_ListToRtf& generator = newLister();
+        generator.setRecalcAnswer(0);
+        generator.generate(PL, zel_UcString(wide(reportFolder() + "/hidden.rtf").c_str()),
+                           zel_UcString(wide(reportFolder()).c_str()),
+                           zel_UcString(wide(outFolder() + "/list.rtf").c_str()));
+        EXPECT_EQ(generator.getStatus(), 0);
+        const std::wstring text = written();
+        EXPECT_NE(text.find(L"[PLANT-1]"), std::wstring::npos) << "the shown field is filled";
+        EXPECT_EQ(text.find(L"{\\v [Water plant]}") != std::wstring::npos, c.hiddenFilled);
+        EXPECT_EQ(text.find(L"{\\v [$DESCRIPTION$]}") != std::wstring::npos, !c.hiddenFilled);
+        EXPECT_EQ(text.find(L"HIDESEARCH"), std::wstring::npos);
+    }
+}
+
 }  // namespace list_document_test

@@ -4,6 +4,8 @@
 
 #include "list_test_world.h"
 
+#include "ow_GlobalContext.h"
+#include "ow_NamedContainer.h"
 #include "rtfInterface.h"
 #include "vc_EnvironmentScope.h"
 #include "zel_WorldObject.h"
@@ -94,6 +96,10 @@ TEST_F(ListExpansion, ValuesTakeTheFormOfTheOutputKind)
         {L"-cmd", "list.csv", "'-cmd"},
         // Other text: the value's backslash kept, line feeds as paragraph marks.
         {L"C:\\data\nnext", "list.txt", "C:\\data\\par next"},
+        // XML: markup as references, a line end as one, characters above
+        // 127 by their codes.
+        {L"a<b & \"c\" 'd'", "list.xml", "a&lt;b &amp; &quot;c&quot; &apos;d&apos;"},
+        {L"caf\u00e9\r\nnext\tend", "list.XML", "caf&#233;&#10;next&#9;end"},
     };
     for (const auto& c : cases) {
         set(P1, "DESCRIPTION", c.value);
@@ -232,6 +238,39 @@ TEST_F(ListExpansion, AListFieldRepeatsItsRowTemplatePerObject)
     EXPECT_EQ(expand(PL, "x" + listField("<row.rtf>") + "y", "list.txt"), "x[Feed line]\n[Return line]\ny\n");
     // Without a reference each object gets the mark instead of a row.
     EXPECT_EQ(expand(PL, "x" + listField("") + "y", "list.txt"), "xFilename not foundFilename not foundy\n");
+}
+
+// A field cut from an RTF template names the umlauts of a property name by
+// their RTF escapes; it is read by the name with the letters.
+TEST_F(ListExpansion, AFieldsUmlautEscapesAreReadAsTheirLetters)
+{
+    P1->setPropertyText(vc_String(L"P_GR\u00dcN"), vc_String(L"green"), false);
+    EXPECT_EQ(expand(P1, "[$P_GR\\'dcN$]", "list.txt"), "[green]\n");
+    // The sharp s is no umlaut: its escape stays and names nothing.
+    P1->setPropertyText(vc_String(L"P_MA\u00dfE"), vc_String(L"size"), false);
+    EXPECT_EQ(expand(P1, "[$P_MA\\'dfE$]", "list.txt"), "[]\n");
+}
+
+// The objects a row template lists are filed in the user's report
+// container while a report is made (the rows are the same with or without
+// one).
+TEST_F(ListExpansion, TheListedObjectsAreFiledInTheReportContainer)
+{
+    row("row.rtf", "[$DESCRIPTION$]");
+    const std::string rows = "[Feed line]\n[Return line]\n\n";
+    EXPECT_EQ(expand(PL, listField("<row.rtf>"), "list.txt"), rows);
+
+    auto* container = new (PClassObject<ow_NamedContainer>::Pointer()) ow_NamedContainer();
+    container->setType("CTN-REPO");
+    ow_GlobalContext::instance().setReportContainer(container);
+    const std::string listed = expand(PL, listField("<row.rtf>"), "list.txt");
+    ow_GlobalContext::instance().setReportContainer(nullptr);
+    EXPECT_EQ(listed, rows);
+    vc_Collection<zel_PropertyObject> held;
+    container->collectObjects(held);
+    ASSERT_EQ(held.count(), 2u);
+    EXPECT_EQ(held.at(0), P1);
+    EXPECT_EQ(held.at(1), P2);
 }
 
 TEST_F(ListExpansion, OnlyObjectsTheUserMayReadAreListed)

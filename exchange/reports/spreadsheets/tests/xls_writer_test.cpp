@@ -6,12 +6,14 @@
 
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "owu_JetHelper.h"
 #include "owu_XlsWriter.h"
 #include "vc_String.h"
 #include "vc_TokenString.h"
 #include "win_codepage.h"
 #include "win_test_support.h"
+#include "zel_ErrorManager.h"
 #include "zel_JetInterface.h"
 #include "zel_LangInterface.h"
 #include "zel_WorldObject.h"
@@ -276,8 +278,18 @@ TEST_F(XlsWriterTest, ANewFileInAMissingFolderIsACleanFailure)
 {
     auto w = writer({P1}, L"Name", L"P_name");
     target(*w, out("no/such/folder.xlsx"), L"T");
-    EXPECT_FALSE(w->write(true, nullptr));
+    struct Shown : zel_ErrorManager {
+        void showText(const wchar_t* text) override { texts.push_back(text ? text : L""); }
+        std::vector<std::wstring> texts;
+    } shown;
+    zel_ErrorManager* previous = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&shown);
+    const bool written = w->write(true, nullptr);
+    ow_GlobalContext::instance().setErrorManager(previous);
+    EXPECT_FALSE(written);
     EXPECT_FALSE(fs::exists(out("no/such/folder.xlsx")));
+    EXPECT_EQ(shown.texts,
+              std::vector<std::wstring>{zel_LangInterface::langStr(L"ERROR_CANNOTCREATEACCESSFILE").wstr()});
 }
 
 }  // namespace xls_writer_test
