@@ -1,9 +1,11 @@
 // The work-copy submenu of a property object's popup and the object command
 // buttons of its dialog: when the submenu is offered and what is enabled,
-// what its entries do, and how a drawing command ends the dialog chain.
+// what its entries do, how a drawing command ends the dialog chain, and how
+// the dialogs give the drawing the screen while a drawing command runs.
 
 #include "../../objinfo/tests/plant_object_popup_world.h"
 
+#include "SimulatedCadHost.h"
 #include "VirtualCmdSystem.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
@@ -346,6 +348,107 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsRunTheDrawingCommandsThroughTheCommand
         }
         EXPECT_EQ(outer.closed, answer == 4 ? 2 : 0) << "zoom and pan each end the chain on 4";
     }
+}
+
+// The user zooms to the object from an object dialog opened over another
+// dialog while a CAD host is attached: both dialogs leave the screen and the
+// kit's modal stack while the drawing command runs (the main view takes the
+// input), come back after it with the outer run going on, and the object
+// dialog runs anew; its OK ends it as accepted and the outer dialog still
+// waits for the user.
+TEST_F(GraphicWorkCopyTest, ADrawingCommandTakesTheDialogsOffTheScreenAndBringsThemBack)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    infotest::MainViewScope main;
+    SimulatedCadHost host;
+    host.attach();
+    CountingDialog outer(&main.view());
+    zel_PropertyObjectInfo info(&outer);
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.setUpControls(pump);
+
+    struct DuringTheCommand {
+        bool outerShown = true, infoShown = true;
+        ui::Handle top = 1;
+        bool mainViewTakesInput = false;
+    } during;
+    struct LookingCommands : RecordingCommands {
+        LookingCommands(std::function<void()> look) : RecordingCommands(1), m_look(std::move(look)) {}
+        int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override
+        {
+            m_look();
+            return RecordingCommands::showInDrawing(view, object, currentDrawingOnly);
+        }
+        std::function<void()> m_look;
+    } commands([&] {
+        during.outerShown = !outer.isHidden();
+        during.infoShown = !info.isHidden();
+        during.top = core.topModal();
+        during.mainViewTakesInput = VNotifier::instance().modalTop() == nullptr;
+    });
+
+    int steps = 0;
+    bool outerBackAndOn = false;
+    int outerResult = 0;
+    core.script()
+        .then([&] {
+            ++steps;
+            info.showModal();
+            // The object dialog's run was ended by its own new run's OK.
+            EXPECT_EQ(info.wasAccepted(), 1);
+            outerBackAndOn = !outer.isHidden() && core.topModal() == outer.handle();
+        })
+        .then([&] {
+            ++steps;
+            VWindow* zoom = info.findControl(L"viewobjectindrawing");
+            ASSERT_NE(zoom, nullptr);
+            EXPECT_TRUE(core.click(zoom->handle()));
+        })
+        .then([&] {
+            ++steps;
+            EXPECT_TRUE(!outer.isHidden()) << "the outer dialog is back";
+            EXPECT_TRUE(!info.isHidden());
+            EXPECT_EQ(core.topModal(), info.handle()) << "the object dialog runs anew on top";
+            EXPECT_FALSE(core.isModalEnded(outer.handle())) << "the outer run goes on";
+            EXPECT_TRUE(core.click(info.okButton()->handle()));
+        })
+        .then([&] {
+            EXPECT_EQ(core.topModal(), outer.handle());
+            outer.endModal(7);
+        });
+    outerResult = outer.modal();
+    EXPECT_TRUE(core.script().empty());
+    EXPECT_EQ(outerResult, 7) << "the outer dialog's caller saw its own end, not the suspend";
+    EXPECT_EQ(steps, 3);
+    ASSERT_EQ(commands.calls.size(), 1u);
+    EXPECT_EQ(commands.calls[0].view, VirtualCmdSystem::DrawingView::Zoom);
+    EXPECT_FALSE(during.outerShown);
+    EXPECT_FALSE(during.infoShown);
+    EXPECT_EQ(during.top, 0u) << "no modal run keeps the input from the drawing's windows";
+    EXPECT_TRUE(during.mainViewTakesInput);
+    EXPECT_TRUE(outerBackAndOn);
+    EXPECT_EQ(outer.closed, 0);
+    EXPECT_TRUE(core.modalStack().empty());
+
+    // An embedded dialog leaves its suspend to the host: it is told before
+    // the dialog goes and before it comes back, and its answer for the
+    // return is the result.
+    host.clearCalls();
+    host.resumeAnswer = 5;
+    info.setEmbedded(true, 0);
+    const std::string window = std::to_string(info.handle());
+    core.script().then([] { ADD_FAILURE() << "an embedded dialog does not run again"; });
+    info.disableOtherWindows();
+    EXPECT_EQ(info.enableOtherWindows(), 5);
+    EXPECT_EQ(host.calls(), (std::vector<std::string>{"beginDialogSuspend", "setDialogSuspended " + window + " on",
+                                                      "endDialogSuspend", "setDialogSuspended " + window + " off"}));
+    EXPECT_FALSE(core.script().empty());
+    core.script().clear();
+    info.setEmbedded(false, 0);
+    host.detach();
 }
 
 }  // namespace graphic_object_work_copy_test_cpp
