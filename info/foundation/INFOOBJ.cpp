@@ -387,11 +387,15 @@ void zel_InfoObject::disableOtherWindows()
     ui::Core& kit = ui::Core::instance();
     zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
     const ui::Handle mainHandle = mainView != nullptr ? mainView->handle() : 0;
-    // The runs stay in their loops: taken off the stack, not ended, so that
-    // a caller below does not see its dialog's run end.
+    // This dialog's run ends (it runs anew when the windows come back); the
+    // runs below it stay in their loops, taken off the stack, not ended, so
+    // that their callers do not see their dialogs' runs end. Closing the
+    // outermost of them ends those in between with it.
     for (ui::Handle top = kit.topModal(); top != 0 && top != mainHandle; top = kit.topModal()) {
         if (!kit.suspendModal(top))
             break;
+        if (top == handle())
+            kit.endDialog(top, 0);
         const ui::WindowInfo* taken = kit.info(top);
         if (taken != nullptr && !taken->kit && mainView != nullptr) {
             mainView->registerMfcWindow(top, 0);
@@ -417,9 +421,10 @@ int zel_InfoObject::enableOtherWindows()
     m_suspendedDialogs.clear();
     ui::Core& kit = ui::Core::instance();
     zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
-    // From the outermost back to the one below this dialog.
-    for (std::size_t i = taken.size(); i-- > 1;) {
-        if (!kit.isWindow(taken[i]))
+    // From the outermost back to the one below this dialog (this dialog's
+    // own run ended when it was taken off).
+    for (std::size_t i = taken.size(); i-- > 0;) {
+        if (taken[i] == handle() || !kit.isWindow(taken[i]))
             continue;
         const ui::WindowInfo* window = kit.info(taken[i]);
         if (window != nullptr && !window->kit && mainView != nullptr)
@@ -428,9 +433,9 @@ int zel_InfoObject::enableOtherWindows()
     }
     const bool wasRunning = !taken.empty() && taken.front() == handle();
     const int result = showModal();
-    // The run this dialog was taken from ends with the new one, so that its
+    // The run this dialog was taken from answers as the new one, so that its
     // caller goes on with the dialog's last answer.
-    if (wasRunning && kit.isModalSuspended(handle()))
+    if (wasRunning && kit.isModalEnded(handle()))
         kit.endDialog(handle(), result);
     return result;
 }

@@ -89,10 +89,10 @@ public:
     // Take the open modal dialogs off the screen while the user works in the
     // CAD drawing, and bring them back (nothing without a CAD host): every
     // modal run above the main view is taken off the kit's stack, this
-    // dialog's first; bringing them back puts the others back where they
-    // stood, their runs going on, and runs this dialog anew (the answer is
-    // that run's result; the run it was taken from ends with it). An embedded
-    // dialog leaves both to the host instead.
+    // dialog's first, whose run ends; bringing them back puts the others back
+    // where they stood, their runs going on, and runs this dialog anew (the
+    // answer is that run's result, which its ended run answers too). An
+    // embedded dialog leaves both to the host instead.
     void disableOtherWindows();
     int enableOtherWindows();
 

@@ -476,7 +476,8 @@ public:
     // ending it, so that its caller's loop goes on once the windows come
     // back: the dialog is hidden and the windows below it take the input (all
     // windows, when no other run is left). False when the dialog has no such
-    // run. resumeModal puts it back where it stood, shown and focused.
+    // run. resumeModal puts it back where it stood, shown. A run that ends
+    // (endDialog) ends the suspended runs above it too, with kIdCancel.
     bool suspendModal(Handle dialog);
     bool resumeModal(Handle dialog);
     bool isModalSuspended(Handle dialog) const;

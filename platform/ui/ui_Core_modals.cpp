@@ -109,13 +109,26 @@ bool Core::isModalSuspended(Handle dialog) const
 bool Core::endDialog(Handle dialog, int result)
 {
     return invoke(dialog, [&] {
+        // Suspended runs above the one that ends wait for a return that can
+        // no longer come (their loops lie inside its loop): they end with it,
+        // as the close box would end them.
+        std::vector<Handle> alsoEnded;
         if (Modal* modal = modalOf(dialog)) {
             modal->ended = true;
             modal->result = result;
+            for (auto above = m_modals.begin() + (modal - m_modals.data()) + 1; above != m_modals.end(); ++above)
+                if (above->suspended && !above->ended) {
+                    above->ended = true;
+                    above->result = kIdCancel;
+                    alsoEnded.push_back(above->dialog);
+                }
         }
         show(dialog, false);
-        if (Presenter* shown = presenter())
+        if (Presenter* shown = presenter()) {
+            for (auto inner = alsoEnded.rbegin(); inner != alsoEnded.rend(); ++inner)
+                shown->modalEnded(*inner);
             shown->modalEnded(dialog);
+        }
     });
 }
 

@@ -451,4 +451,45 @@ TEST_F(GraphicWorkCopyTest, ADrawingCommandTakesTheDialogsOffTheScreenAndBringsT
     host.detach();
 }
 
+// A drawing command that had the host open another drawing (result 4) closes
+// the outermost dialog below the main view while the dialogs are off the
+// screen: every run of the chain ends, the one in between with Cancel, and
+// nothing waits for a return.
+TEST_F(GraphicWorkCopyTest, ClosingTheChainWhileTheDialogsAreOffTheScreenEndsEveryRun)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    infotest::MainViewScope main;
+    SimulatedCadHost host;
+    host.attach();
+    CountingDialog outer(&main.view());
+    CountingDialog middle(&outer);
+    zel_PropertyObjectInfo info(&middle);
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.setUpControls(pump);
+    RecordingCommands commands(4);
+
+    int middleResult = 0;
+    int infoResult = 0;
+    core.script().then([&] { middleResult = middle.modal(); }).then([&] { infoResult = info.showModal(); }).then([&] {
+        VWindow* zoom = info.findControl(L"viewobjectindrawing");
+        ASSERT_NE(zoom, nullptr);
+        EXPECT_TRUE(core.click(zoom->handle()));
+    });
+    const int outerResult = outer.modal();
+    EXPECT_TRUE(core.script().empty()) << "no run waited for the user again";
+    ASSERT_EQ(commands.calls.size(), 1u);
+    EXPECT_EQ(outer.closed, 1) << "the outermost dialog below the main view";
+    EXPECT_EQ(middle.closed, 0);
+    EXPECT_EQ(outerResult, 0);
+    EXPECT_EQ(middleResult, ui::kIdCancel);
+    EXPECT_EQ(infoResult, 0);
+    EXPECT_EQ(info.wasAccepted(), 0);
+    EXPECT_TRUE(outer.isHidden() && middle.isHidden() && info.isHidden());
+    EXPECT_TRUE(core.modalStack().empty());
+    host.detach();
+}
+
 }  // namespace graphic_object_work_copy_test_cpp
