@@ -286,6 +286,39 @@ TEST_F(CoreTest, ASuspendedRunLeavesTheStackAndGoesOnWhenItComesBack)
     EXPECT_TRUE(core.script().empty());
 }
 
+// A run that ends while suspended runs wait above it ends them too (their
+// loops lie inside its own): they answer Cancel, and a run above that was not
+// suspended goes on.
+TEST_F(CoreTest, ARunThatEndsEndsTheSuspendedRunsAboveIt)
+{
+    Recorder middleRecorder;
+    Recorder innerRecorder;
+    const Handle middle = core.createDialog(testDialog(), dialog, &middleRecorder);
+    const Handle inner = core.createDialog(testDialog(), middle, &innerRecorder);
+    int middleResult = 0;
+    int innerResult = 0;
+    core.script().then([&] {
+        core.script().then([&] {
+            core.script().then([&] {
+                EXPECT_TRUE(core.suspendModal(middle));
+                EXPECT_TRUE(core.suspendModal(dialog));
+                EXPECT_EQ(core.topModal(), inner) << "the run on top was not taken off";
+                EXPECT_TRUE(core.endDialog(dialog, 5));
+                EXPECT_TRUE(core.isModalEnded(middle));
+                EXPECT_FALSE(core.isModalEnded(inner)) << "a run that was not suspended goes on";
+                EXPECT_TRUE(core.click(core.dialogItem(inner, ui::kIdOk)));
+            });
+            innerResult = core.runModal(inner, true);
+        });
+        middleResult = core.runModal(middle, true);
+    });
+    EXPECT_EQ(core.runModal(dialog), 5);
+    EXPECT_EQ(middleResult, ui::kIdCancel);
+    EXPECT_EQ(innerResult, ui::kIdOk);
+    EXPECT_TRUE(core.modalStack().empty());
+    EXPECT_TRUE(core.script().empty());
+}
+
 TEST_F(CoreTest, ModalLoopWithoutScriptFailsInsteadOfWaiting)
 {
     EXPECT_THROW(core.runModal(dialog), ui::ScriptError);
