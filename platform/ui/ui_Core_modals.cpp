@@ -87,8 +87,9 @@ bool Core::resumeModal(Handle dialog)
     if (!isUiThread())
         throw std::logic_error("ui::Core::resumeModal runs on the user-interface thread only");
     Modal* modal = nullptr;
+    // A run that ended while it was off the stack does not come back.
     for (auto at = m_modals.rbegin(); at != m_modals.rend() && modal == nullptr; ++at)
-        if (at->dialog == dialog && at->suspended)
+        if (at->dialog == dialog && at->suspended && !at->ended)
             modal = &*at;
     if (modal == nullptr || find(dialog) == nullptr)
         return false;

@@ -305,6 +305,8 @@ TEST_F(CoreTest, ARunThatEndsEndsTheSuspendedRunsAboveIt)
                 EXPECT_EQ(core.topModal(), inner) << "the run on top was not taken off";
                 EXPECT_TRUE(core.endDialog(dialog, 5));
                 EXPECT_TRUE(core.isModalEnded(middle));
+                EXPECT_FALSE(core.resumeModal(middle)) << "an ended run does not come back";
+                EXPECT_FALSE(core.isVisible(middle));
                 EXPECT_FALSE(core.isModalEnded(inner)) << "a run that was not suspended goes on";
                 EXPECT_TRUE(core.click(core.dialogItem(inner, ui::kIdOk)));
             });
