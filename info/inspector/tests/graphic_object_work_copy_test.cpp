@@ -7,12 +7,14 @@
 
 #include "SimulatedCadHost.h"
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "mi_KitMessageBoxes.h"
 #include "ow_GlobalContext.h"
 #include "ui_Core.h"
+#include "zel_InfoManager.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_TableLine.h"
@@ -20,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graphic_object_work_copy_test_cpp {
@@ -490,6 +494,72 @@ TEST_F(GraphicWorkCopyTest, ClosingTheChainWhileTheDialogsAreOffTheScreenEndsEve
     EXPECT_TRUE(outer.isHidden() && middle.isHidden() && info.isHidden());
     EXPECT_TRUE(core.modalStack().empty());
     host.detach();
+}
+
+// A dialog of another user interface (a window the kit does not manage) in
+// the chain is handed to the main view as it goes (kind 0) and as it comes
+// back (kind 5); the kit's own dialogs are not.
+TEST_F(GraphicWorkCopyTest, AForeignDialogInTheChainIsHandedToTheMainViewBothWays)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    struct RecordingView : zel_InfoManager {
+        int registerMfcWindow(std::uintptr_t window, int showCode) override
+        {
+            handed.emplace_back(window, showCode);
+            return 1;
+        }
+        std::vector<std::pair<std::uintptr_t, int>> handed;
+    } view;
+    giu_GuiContext::instance().setMainView(&view);
+    SimulatedCadHost host;
+    host.attach();
+    CountingDialog outer(nullptr);
+    struct Plain : ui::WindowHandler {
+        std::intptr_t handleMessage(ui::Handle, const ui::Message& message) override
+        {
+            return message.kind == ui::MsgKind::InitDialog ? 1 : 0;
+        }
+    } plain;
+    ui::DialogTemplate form;
+    form.title = L"Foreign";
+    form.size = {100, 60};
+    form.style = ui::style::Popup | ui::style::Caption;
+    const ui::Handle foreign = core.createDialog(form, outer.handle(), &plain);
+    ASSERT_FALSE(core.info(foreign)->kit);
+    zel_PropertyObjectInfo info(&outer);
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.setUpControls(pump);
+    RecordingCommands commands(1);
+
+    std::vector<std::pair<std::uintptr_t, int>> handedDuring;
+    core.script()
+        .then([&] { core.runModal(foreign, true); })
+        .then([&] { info.showModal(); })
+        .then([&] {
+            VWindow* zoom = info.findControl(L"viewobjectindrawing");
+            ASSERT_NE(zoom, nullptr);
+            EXPECT_TRUE(core.click(zoom->handle()));
+        })
+        .then([&] {
+            EXPECT_EQ(core.topModal(), info.handle());
+            EXPECT_TRUE(core.isVisible(foreign)) << "back on the screen";
+            handedDuring = view.handed;
+            EXPECT_TRUE(core.click(info.okButton()->handle()));
+        })
+        .then([&] { core.endDialog(foreign, ui::kIdOk); })
+        .then([&] { outer.endModal(0); });
+    outer.modal();
+    EXPECT_TRUE(core.script().empty());
+    ASSERT_EQ(commands.calls.size(), 1u);
+    const std::vector<std::pair<std::uintptr_t, int>> expected{{foreign, 0}, {foreign, 5}};
+    EXPECT_EQ(handedDuring, expected);
+    EXPECT_EQ(view.handed, expected);
+    core.destroyWindow(foreign);
+    host.detach();
+    giu_GuiContext::instance().setMainView(nullptr);
 }
 
 }  // namespace graphic_object_work_copy_test_cpp
