@@ -394,7 +394,7 @@ void zel_InfoObject::disableOtherWindows()
     for (ui::Handle top = kit.topModal(); top != 0 && top != mainHandle; top = kit.topModal()) {
         if (!kit.suspendModal(top))
             break;
-        if (top == handle())
+        if (top == handle() && m_suspendedDialogs.empty())
             kit.endDialog(top, 0);
         const ui::WindowInfo* taken = kit.info(top);
         if (taken != nullptr && !taken->kit && mainView != nullptr) {
@@ -424,7 +424,7 @@ int zel_InfoObject::enableOtherWindows()
     // From the outermost back to the one below this dialog (this dialog's
     // own run ended when it was taken off).
     for (std::size_t i = taken.size(); i-- > 0;) {
-        if (taken[i] == handle() || !kit.isWindow(taken[i]))
+        if ((i == 0 && taken[i] == handle()) || !kit.isWindow(taken[i]))
             continue;
         const ui::WindowInfo* window = kit.info(taken[i]);
         if (window != nullptr && !window->kit && mainView != nullptr)
