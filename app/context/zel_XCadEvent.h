@@ -286,6 +286,14 @@ public:
     virtual void* currentDocument() { return nullptr; }
     // Bulk changes of a table import (1 on, 0 off).
     virtual void setBulkMode(int /*on*/) {}
+    // An embedded dialog goes off the screen while the user works in the
+    // drawing: the host is told beginDialogSuspend, then setDialogSuspended
+    // with the dialog's window and true; when it comes back endDialogSuspend,
+    // then setDialogSuspended with false, whose answer is the answer of the
+    // dialog's resume. What the host does with them is its own matter.
+    virtual void beginDialogSuspend() {}
+    virtual void endDialogSuspend() {}
+    virtual int setDialogSuspended(std::uintptr_t /*window*/, bool /*suspended*/) { return 0; }
     // A scope around a dialog: the token goes back to endDialogScope.
     virtual void* beginDialogScope() { return nullptr; }
     virtual void endDialogScope(void* /*token*/) {}

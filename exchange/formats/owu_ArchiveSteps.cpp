@@ -294,6 +294,10 @@ bool adjustProjectFiles(const vc_String& archiveFolder, const vc_String& databas
     } catch (const PError&) {
         reportCaughtDatabaseError(zel_LangInterface::langStr(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB"), unit, __LINE__);
         ok = false;
+    } catch (...) {
+        // Any other failure ends the adjustment too: the wait display closes
+        // and the database is disconnected as after a database error.
+        ok = false;
     }
     ErpWaitDisplay::end(L"WAIT_READY");
     db.disconnectDatabase(databaseName);

@@ -6,11 +6,13 @@
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
 #include "ow_UtilityContext.h"
+#include "ui_Core.h"
 #include "vc_Settings.h"
 #include "vc_TokenString.h"
 #include "win_path.h"
 #include "zel_ErrorManager.h"
 #include "zel_HelpFile.h"
+#include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_SldView.h"
 #include "zel_StepLine.h"
@@ -371,19 +373,69 @@ int zel_InfoObject::paint()
 
 // ===== taking the dialogs off the screen =====
 
-// The suspend road asks the CAD host to take embedded dialogs along; no host
-// is ever attached here, so both ends of it do nothing.
 void zel_InfoObject::disableOtherWindows()
 {
-    if (ow_UtilityContext::instance().cadApplication() == nullptr)
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host == nullptr)
         return;
+    if (isEmbedded()) {
+        host->beginDialogSuspend();
+        host->setDialogSuspended(handle(), true);
+        return;
+    }
     m_suspendedDialogs.clear();
+    ui::Core& kit = ui::Core::instance();
+    zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
+    const ui::Handle mainHandle = mainView != nullptr ? mainView->handle() : 0;
+    // This dialog's run ends (it runs anew when the windows come back); the
+    // runs below it stay in their loops, taken off the stack, not ended, so
+    // that their callers do not see their dialogs' runs end. Closing the
+    // outermost of them ends those in between with it.
+    for (ui::Handle top = kit.topModal(); top != 0 && top != mainHandle; top = kit.topModal()) {
+        if (!kit.suspendModal(top))
+            break;
+        if (top == handle() && m_suspendedDialogs.empty())
+            kit.endDialog(top, 0);
+        const ui::WindowInfo* taken = kit.info(top);
+        if (taken != nullptr && !taken->kit && mainView != nullptr) {
+            mainView->registerMfcWindow(top, 0);
+            const ui::Handle below = kit.topModal();
+            const ui::WindowInfo* next = kit.info(below);
+            if (next != nullptr && !next->kit && below != mainHandle)
+                mainView->registerMfcWindow(below, 5);
+        }
+        m_suspendedDialogs.push_back(top);
+    }
 }
 
 int zel_InfoObject::enableOtherWindows()
 {
-    if (ow_UtilityContext::instance().cadApplication() == nullptr)
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host == nullptr)
         return 0;
+    if (isEmbedded()) {
+        host->endDialogSuspend();
+        return host->setDialogSuspended(handle(), false);
+    }
+    const std::vector<ui::Handle> taken = std::move(m_suspendedDialogs);
     m_suspendedDialogs.clear();
-    return showModal();
+    ui::Core& kit = ui::Core::instance();
+    zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
+    // From the outermost back to the one below this dialog (this dialog's
+    // own run ended when it was taken off).
+    for (std::size_t i = taken.size(); i-- > 0;) {
+        if ((i == 0 && taken[i] == handle()) || !kit.isWindow(taken[i]))
+            continue;
+        const ui::WindowInfo* window = kit.info(taken[i]);
+        if (window != nullptr && !window->kit && mainView != nullptr)
+            mainView->registerMfcWindow(taken[i], 5);
+        kit.resumeModal(taken[i]);
+    }
+    const bool wasRunning = !taken.empty() && taken.front() == handle();
+    const int result = showModal();
+    // The run this dialog was taken from answers as the new one, so that its
+    // caller goes on with the dialog's last answer.
+    if (wasRunning && kit.isModalEnded(handle()))
+        kit.endDialog(handle(), result);
+    return result;
 }

@@ -87,7 +87,12 @@ public:
     // the Alt flag (0x1000); 0 when there is none.
     static int accelKey(const vc_String& text);
     // Take the open modal dialogs off the screen while the user works in the
-    // CAD drawing, and bring them back (nothing without a CAD host).
+    // CAD drawing, and bring them back (nothing without a CAD host): every
+    // modal run above the main view is taken off the kit's stack, this
+    // dialog's first, whose run ends; bringing them back puts the others back
+    // where they stood, their runs going on, and runs this dialog anew (the
+    // answer is that run's result, which its ended run answers too). An
+    // embedded dialog leaves both to the host instead.
     void disableOtherWindows();
     int enableOtherWindows();
 
@@ -227,7 +232,7 @@ private:
 
     VEditLine* m_helpLine = nullptr;
     VWindow* m_helpControl = nullptr;
-    std::vector<VWindow*> m_suspendedDialogs;
+    std::vector<ui::Handle> m_suspendedDialogs;  // this dialog first, if it ran
     VTimer m_statusTimer;
     std::unique_ptr<VBitMap> m_warningBitmap;
     VTextBox* m_hintBox = nullptr;

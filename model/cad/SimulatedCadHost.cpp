@@ -569,6 +569,22 @@ void SimulatedCadHost::registerUpdateCallback(void (*callback)())
     updateCallback = callback;
 }
 
+void SimulatedCadHost::beginDialogSuspend()
+{
+    record("beginDialogSuspend", "");
+}
+
+void SimulatedCadHost::endDialogSuspend()
+{
+    record("endDialogSuspend", "");
+}
+
+int SimulatedCadHost::setDialogSuspended(std::uintptr_t window, bool suspended)
+{
+    record("setDialogSuspended", std::to_string(window) + (suspended ? " on" : " off"));
+    return suspended ? 0 : resumeAnswer;
+}
+
 void* SimulatedCadHost::beginDialogScope()
 {
     m_events.push_back("beginDialogScope");

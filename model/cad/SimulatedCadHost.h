@@ -272,6 +272,12 @@ public:
     void startTimer(int milliseconds) override { m_events.push_back("startTimer " + std::to_string(milliseconds)); }
     void stopTimer() override { m_events.push_back("stopTimer"); }
     void graphicKeysChanged() override { m_events.push_back("graphicKeysChanged"); }
+    // An embedded dialog's suspend, logged: "beginDialogSuspend", "endDialogSuspend",
+    // "setDialogSuspended <window> on|off"; the answer for off is resumeAnswer.
+    void beginDialogSuspend() override;
+    void endDialogSuspend() override;
+    int setDialogSuspended(std::uintptr_t window, bool suspended) override;
+    int resumeAnswer = 1;
     void* beginDialogScope() override;
     void endDialogScope(void* token) override;
     void selectedObjects(vc_Collection<zel_PersistentObject>& objects) override;

@@ -470,7 +470,17 @@ public:
     // Any thread.
     bool endDialog(Handle dialog, int result);
     bool isModalEnded(Handle dialog) const;
+    // The innermost run that is not suspended; 0 when there is none.
     Handle topModal() const;
+    // Takes the dialog's innermost running modal run off the stack without
+    // ending it, so that its caller's loop goes on once the windows come
+    // back: the dialog is hidden and the windows below it take the input (all
+    // windows, when no other run is left). False when the dialog has no such
+    // run. resumeModal puts it back where it stood, shown. A run that ends
+    // (endDialog) ends the suspended runs above it too, with kIdCancel.
+    bool suspendModal(Handle dialog);
+    bool resumeModal(Handle dialog);
+    bool isModalSuspended(Handle dialog) const;
 
     // Any thread: queues call for the user-interface thread and returns at
     // once, as a message posted to the thread's queue (it runs in the next
@@ -540,6 +550,7 @@ private:
         Handle dialog = 0;
         bool ended = false;
         int result = -1;
+        bool suspended = false;
     };
 
     WindowInfo* find(Handle window);

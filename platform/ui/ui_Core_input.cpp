@@ -39,7 +39,8 @@ bool Core::canTakeInput(const WindowInfo* window) const
             return false;
     }
     // A modal dialog keeps the input from the windows below it.
-    return m_modals.empty() || topModal() == at->handle;
+    const Handle top = topModal();
+    return top == 0 || top == at->handle;
 }
 
 bool Core::click(Handle button)

@@ -7,6 +7,7 @@
 #include "vc_Text.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 namespace ui {
@@ -28,19 +29,22 @@ bool offers(const std::vector<MenuItem>& items, int chosen)
 
 // ===== modal dialogs =====
 
+// A dialog can run again while an earlier run of it waits below (its run was
+// ended or suspended and a handler of it runs it anew): the innermost run is
+// the one its loop, its end and its state refer to.
 Core::Modal* Core::modalOf(Handle dialog)
 {
-    for (Modal& modal : m_modals)
-        if (modal.dialog == dialog)
-            return &modal;
+    for (auto modal = m_modals.rbegin(); modal != m_modals.rend(); ++modal)
+        if (modal->dialog == dialog)
+            return &*modal;
     return nullptr;
 }
 
 const Core::Modal* Core::modalOf(Handle dialog) const
 {
-    for (const Modal& modal : m_modals)
-        if (modal.dialog == dialog)
-            return &modal;
+    for (auto modal = m_modals.rbegin(); modal != m_modals.rend(); ++modal)
+        if (modal->dialog == dialog)
+            return &*modal;
     return nullptr;
 }
 
@@ -57,19 +61,75 @@ bool Core::isModalEnded(Handle dialog) const
 
 Handle Core::topModal() const
 {
-    return m_modals.empty() ? 0 : m_modals.back().dialog;
+    for (auto modal = m_modals.rbegin(); modal != m_modals.rend(); ++modal)
+        if (!modal->suspended)
+            return modal->dialog;
+    return 0;
+}
+
+bool Core::suspendModal(Handle dialog)
+{
+    if (!isUiThread())
+        throw std::logic_error("ui::Core::suspendModal runs on the user-interface thread only");
+    Modal* modal = nullptr;
+    for (auto at = m_modals.rbegin(); at != m_modals.rend() && modal == nullptr; ++at)
+        if (at->dialog == dialog && !at->suspended && !at->ended)
+            modal = &*at;
+    if (modal == nullptr || find(dialog) == nullptr)
+        return false;
+    modal->suspended = true;
+    show(dialog, false);
+    return true;
+}
+
+bool Core::resumeModal(Handle dialog)
+{
+    if (!isUiThread())
+        throw std::logic_error("ui::Core::resumeModal runs on the user-interface thread only");
+    Modal* modal = nullptr;
+    // A run that ended while it was off the stack does not come back.
+    for (auto at = m_modals.rbegin(); at != m_modals.rend() && modal == nullptr; ++at)
+        if (at->dialog == dialog && at->suspended && !at->ended)
+            modal = &*at;
+    if (modal == nullptr || find(dialog) == nullptr)
+        return false;
+    modal->suspended = false;
+    show(dialog, true);
+    notify(dialog, Change::Shown);
+    if (const WindowInfo* window = find(dialog); window != nullptr && window->kit)
+        send(dialog, Message{MsgKind::Paint, 0, 0, 0});
+    return true;
+}
+
+bool Core::isModalSuspended(Handle dialog) const
+{
+    const Modal* modal = modalOf(dialog);
+    return modal != nullptr && modal->suspended;
 }
 
 bool Core::endDialog(Handle dialog, int result)
 {
     return invoke(dialog, [&] {
+        // Suspended runs above the one that ends wait for a return that can
+        // no longer come (their loops lie inside its loop): they end with it,
+        // as the close box would end them.
+        std::vector<Handle> alsoEnded;
         if (Modal* modal = modalOf(dialog)) {
             modal->ended = true;
             modal->result = result;
+            for (auto above = m_modals.begin() + (modal - m_modals.data()) + 1; above != m_modals.end(); ++above)
+                if (above->suspended && !above->ended) {
+                    above->ended = true;
+                    above->result = kIdCancel;
+                    alsoEnded.push_back(above->dialog);
+                }
         }
         show(dialog, false);
-        if (Presenter* shown = presenter())
+        if (Presenter* shown = presenter()) {
+            for (auto inner = alsoEnded.rbegin(); inner != alsoEnded.rend(); ++inner)
+                shown->modalEnded(*inner);
             shown->modalEnded(dialog);
+        }
     });
 }
 
@@ -98,10 +158,11 @@ int Core::runModal(Handle dialog, bool keep)
         int result = -1;
         ~Leave()
         {
-            for (auto modal = core.m_modals.begin(); modal != core.m_modals.end(); ++modal) {
+            // Runs end innermost first: this run is the dialog's last entry.
+            for (auto modal = core.m_modals.rbegin(); modal != core.m_modals.rend(); ++modal) {
                 if (modal->dialog == dialog) {
                     result = modal->result;
-                    core.m_modals.erase(modal);
+                    core.m_modals.erase(std::next(modal).base());
                     break;
                 }
             }

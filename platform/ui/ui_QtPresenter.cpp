@@ -141,9 +141,11 @@ struct QtPresenter::Impl {
     Core& core;
     QObject waker;
     QTimer timer;
-    std::map<Handle, QWidget*> widgets;       // dialogs and their controls
-    std::map<Handle, Handle> dialogOf;        // control -> dialog
-    std::map<Handle, QEventLoop*> loops;      // running modal loops
+    std::map<Handle, QWidget*> widgets;  // dialogs and their controls
+    std::map<Handle, Handle> dialogOf;   // control -> dialog
+    // Running modal loops, innermost last: a dialog runs again in a loop of its own while an earlier run of
+    // it waits below (its windows were taken off the screen and brought back).
+    std::map<Handle, std::vector<QEventLoop*>> loops;
     std::map<Handle, std::uint32_t> scrolls;  // caret scrolls seen per edit
     std::map<Handle, QPoint> baseUnits;       // per dialog: x and y base units
     std::map<Handle, Handle> kitParent;       // kit child window -> its parent
@@ -766,7 +768,8 @@ void QtPresenter::Impl::destroyKitWindow(Handle window)
         kitParent.erase(h);
         auto loop = loops.find(h);
         if (loop != loops.end())
-            loop->second->quit();
+            for (QEventLoop* running : loop->second)
+                running->quit();
     }
     if (shown != nullptr) {
         // A window it owned outlives it (the kit tells it that its owner is
@@ -1177,7 +1180,8 @@ void QtPresenter::Impl::destroyDialog(Handle dialog)
     baseUnits.erase(dialog);
     auto loop = loops.find(dialog);
     if (loop != loops.end())
-        loop->second->quit();
+        for (QEventLoop* running : loop->second)
+            running->quit();
     if (window != nullptr) {
         window->hide();
         // Later: the window may be in the middle of one of its own events.
@@ -1342,8 +1346,9 @@ QtPresenter::QtPresenter(Core& core) : m_impl(std::make_unique<Impl>(core))
 QtPresenter::~QtPresenter()
 {
     hideDragCursors();
-    for (auto& [handle, loop] : m_impl->loops)
-        loop->quit();
+    for (auto& [handle, running] : m_impl->loops)
+        for (QEventLoop* loop : running)
+            loop->quit();
     // Dialogs still shown; an owned dialog goes with its owner.
     std::vector<QPointer<QWidget>> dialogs;
     for (auto& [handle, shown] : m_impl->widgets)
@@ -1448,19 +1453,25 @@ void QtPresenter::runModalLoop(Handle dialog)
     if (m_impl->core.isModalEnded(dialog))
         return;
     QEventLoop loop;
-    m_impl->loops[dialog] = &loop;
+    m_impl->loops[dialog].push_back(&loop);
     // Calls queued before the loop began.
     m_impl->core.processMessages();
     if (!m_impl->core.isModalEnded(dialog))
         loop.exec();
-    m_impl->loops.erase(dialog);
+    auto running = m_impl->loops.find(dialog);
+    if (running != m_impl->loops.end()) {
+        running->second.pop_back();
+        if (running->second.empty())
+            m_impl->loops.erase(running);
+    }
 }
 
 void QtPresenter::modalEnded(Handle dialog)
 {
+    // The core ends the dialog's innermost run.
     auto loop = m_impl->loops.find(dialog);
-    if (loop != m_impl->loops.end())
-        loop->second->quit();
+    if (loop != m_impl->loops.end() && !loop->second.empty())
+        loop->second.back()->quit();
 }
 
 int QtPresenter::messageBox(Handle owner, const std::wstring& text, const std::wstring& caption, std::uint32_t flags)

@@ -92,6 +92,17 @@ class Runs(unittest.TestCase):
         self.assertEqual(code, 0, out)
         self.assertIn("3 keys, every one with a text", out)
 
+    def test_a_popup_entry_needs_a_text_for_its_key(self):
+        self.file("info/objinfo/network.cpp",
+                  'addPopupItem(menu, L"RESTORE_FROM_ARCHIV", &Info::restore, on);\n'
+                  'VMenuItem* never = addPopupItem(menu, L"NEVER_ARCHIV_DB_AUTOMATICALLY", &Info::toggle, on);\n'
+                  'addArchiveItem(menu, L"ARCHIV_DB_MENU", 0, on);\n')
+        code, out = self.run_check("RESTORE_FROM_ARCHIV=Restore from archive\n")
+        self.assertEqual(code, 1, out)
+        self.assertIn("no text for ARCHIV_DB_MENU (used in info/objinfo/network.cpp)", out)
+        self.assertIn("no text for NEVER_ARCHIV_DB_AUTOMATICALLY", out)
+        self.assertNotIn("RESTORE_FROM_ARCHIV", out)
+
     def test_an_empty_text_counts_as_none(self):
         self.file("info/layouts/b.vrf", 'layout W\n    frame 0 0 10 10\n    tag "W;text:TITLE_WAIT"\nend\n')
         code, out = self.run_check("TITLE_WAIT=\n")

@@ -1382,6 +1382,46 @@ TEST_F(InfoDatabaseExportTest, TheDatabasesFolderIsTheOneTheUserTypes)
     EXPECT_EQ(folderOfTheDemo(*db), "pumps_2024") << "before: " << before;
 }
 
+// Archive on the database's row, once an archive path is set and no group of
+// the network bears the archive group's name ("Zum Archivieren"): offered to
+// a user with the right to archive, asked, and after a yes the user is told
+// that the archive group is missing. The database stays where it is.
+TEST_F(InfoDatabaseExportTest, ArchivingADatabaseWithoutAnArchiveGroupTellsTheUser)
+{
+    {
+        db->openSession();
+        const vc_String system = db->systemDbName();
+        ASSERT_TRUE(db->isConnected(system) || db->connectDatabase(system));
+        PLinkVstr users = PClassObject<ow_User>::Pointer()->select(system.asChar(), 1, PPredicate());
+        ASSERT_GT(users.size(), 0u);
+        for (std::size_t i = 0; i < users.size(); ++i)
+            if (auto* user = users[i].as<ow_User>())
+                user->setPropertyText(vc_String(L"DBARCHIVEXP"), vc_String(L"1"), false);
+        db->commit();
+        db->closeSession(true);
+    }
+    Case c = exportFromTheStartDialog("start dialog, the database's row: Archive, no archive group", L"TEXT_YES");
+    c.dialogPopupPaths = {{L"ARCHIV_DB_MENU"}};
+    const std::string archive = dir.file("archive");
+    std::filesystem::create_directories(archive);
+    rewriteIni("[QBR_ARCHIVE]\nArchivPath=" + archive + "\n");
+    c.expected = [] { return "step:" + utf8(plain(shown(L"ARCHIV_DB_MENU"))); };
+    c.effect = [](World& world) -> std::string {
+        if (world.seen == nullptr)
+            return "nothing seen";
+        if (world.seen->has("greyed"))
+            return "greyed for a user with the right to archive";
+        if (!world.seen->hasPrefix("box:" + utf8(shown(L"TEXT_REALLY_DO_ARCHIVE"))))
+            return "the user was not asked";
+        if (!world.seen->hasPrefix("box:" + utf8(shown(L"ERR_ARCHIV_FOLDER_NOT_FOUND"))))
+            return "the user is not told that the archive group is missing";
+        return std::string();
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+    EXPECT_EQ(projectsOfTheDemo(*db).size(), 1u) << "the database is still there";
+}
+
 // Move to recycle bin on the database's row, once a recycle bin is named
 // that no group of the network is: offered; greyed for a user who may not
 // delete databases (the move takes the database from its users), else

@@ -810,6 +810,66 @@ TEST_F(SilentEntriesTest, TheXmlImportReadsTheDocumentsItMakesIntoTheDatabase)
     expectAll({c});
 }
 
+// Restore from archive on the start dialog's host row: with an archive path
+// and a request whose archive folder holds no ZIP file, the entry is enabled
+// for a user with the right to restore, the restore checks and unpacks, and
+// the user is told that the database file could not be unpacked; the request
+// stays for a later try.
+TEST_F(SilentEntriesTest, ARestoreWhoseArchiveCannotBeUnpackedSaysSo)
+{
+    makeDemo(2);
+    {
+        db->openSession();
+        const vc_String system = db->systemDbName();
+        ASSERT_TRUE(db->isConnected(system) || db->connectDatabase(system));
+        PLinkVstr users = PClassObject<ow_User>::Pointer()->select(system.asChar(), 1, PPredicate());
+        ASSERT_GT(users.size(), 0u);
+        for (std::size_t i = 0; i < users.size(); ++i)
+            if (auto* user = users[i].as<ow_User>())
+                user->setPropertyText(vc_String(L"DBARCHIVIMP"), vc_String(L"1"), false);
+        db->commit();
+        db->closeSession(true);
+    }
+    const std::string archive = dir.file("archive");
+    std::filesystem::create_directories(archive + "/lost.prj");
+    rewriteIni("[QBR_ARCHIVE]\nArchivPath=" + archive + "\n");
+    const std::string requests = dir.file("tmp") + "/RestoreFromArchiv.txt";
+    std::ofstream(requests) << "lost.prj@host\n";
+    std::filesystem::permissions(requests, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Case c;
+    c.name = "start dialog: the host's popup > Restore from archive, no ZIP file";
+    c.via = Via::Menu;
+    c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* start = dynamic_cast<gi_SelectStartObjectDialog*>(&dialog);
+        QTreeView* view = start != nullptr ? vskrinfo_test::treeViewOf(start->tree()) : nullptr;
+        if (view == nullptr || !view->isVisible() || view->model() == nullptr || view->model()->rowCount() == 0)
+            return false;
+        const QModelIndex domain = view->model()->index(0, 0);
+        if (!view->isExpanded(domain))
+            view->expand(domain);
+        const QModelIndex host = view->model()->index(0, 0, domain);
+        if (!host.isValid())
+            return false;
+        view->setCurrentIndex(host);
+        const QPoint at = view->visualRect(host).center();
+        QCoreApplication::postEvent(
+            view->viewport(), new QContextMenuEvent(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at)));
+        return true;
+    };
+    c.dialogPopupPaths = {{L"RESTORE_FROM_ARCHIV"}};
+    c.expected = [] { return "box:" + utf8(shown(L"ERR_FAILED_TO_UNZIP_DB_FILE")) + "*"; };
+    c.effect = [requests](World& world) -> std::string {
+        if (world.seen != nullptr && world.seen->has("greyed"))
+            return "greyed for a user with the right to restore";
+        std::ifstream kept(requests);
+        std::string line;
+        std::getline(kept, line);
+        return line == "lost.prj@host" ? std::string() : "the request was taken out: \"" + line + "\"";
+    };
+    expectAll({c});
+}
+
 // The user's paste container of the project's database (type "CTN-PASTE",
 // named after the user), or null.
 ow_NamedContainer* pasteContainerOf(World& world)

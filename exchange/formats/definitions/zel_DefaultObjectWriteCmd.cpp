@@ -7,6 +7,7 @@
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_UtilityContext.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
@@ -35,6 +36,7 @@
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
 
 #include <cstdint>
 #include <cwchar>
@@ -128,7 +130,10 @@ using namespace zel_DefaultObjectWriteCmd_cpp;
 zel_DefaultObjectWriteCmd::zel_DefaultObjectWriteCmd(bool consoleMode)
     : m_definitionPath(zel_PropertyDefinitionWriter::defaultPath()), m_consoleMode(consoleMode)
 {
-    m_useExistingFiles = settings::UseExistingFilesInMainDefFiles.on();
+    // Under the diagram program (host kind 1) sub-objects always keep their
+    // own files, whatever the variable says.
+    const zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    m_useExistingFiles = settings::UseExistingFilesInMainDefFiles.on() || (host != nullptr && host->hostKind() == 1);
     m_writeCatalogs = settings::DefFileCatalogs.on();
     m_cleanMode = settings::DefFileClean.on();
 }

@@ -271,7 +271,9 @@ zel_PropertyObject* owu_DbXmlImport::createProject(const vc_String& name, const 
         folder = folder.substr(slash + 1);
     if (!folder.empty())
         project->setFolderName(zel_UcString(folder.c_str()));
-    store->addSubObject(project, ow_LinkKind::STRUCTURE);
+    // Taken in as every new project of a root project is: linked and set up
+    // with the user's and the role's link objects.
+    store->addProject(project);
     m_objectsByXmlId.clear();
     return project;
 }

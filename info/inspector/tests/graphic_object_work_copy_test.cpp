@@ -1,16 +1,20 @@
 // The work-copy submenu of a property object's popup and the object command
 // buttons of its dialog: when the submenu is offered and what is enabled,
-// what its entries do, and how a drawing command ends the dialog chain.
+// what its entries do, how a drawing command ends the dialog chain, and how
+// the dialogs give the drawing the screen while a drawing command runs.
 
 #include "../../objinfo/tests/plant_object_popup_world.h"
 
+#include "SimulatedCadHost.h"
 #include "VirtualCmdSystem.h"
+#include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "mi_KitMessageBoxes.h"
 #include "ow_GlobalContext.h"
 #include "ui_Core.h"
+#include "zel_InfoManager.h"
 #include "zel_ObjectWithGraphicInfo.h"
 #include "zel_PropertyObjectInfo.h"
 #include "zel_TableLine.h"
@@ -18,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graphic_object_work_copy_test_cpp {
@@ -346,6 +352,214 @@ TEST_F(GraphicWorkCopyTest, DrawingButtonsRunTheDrawingCommandsThroughTheCommand
         }
         EXPECT_EQ(outer.closed, answer == 4 ? 2 : 0) << "zoom and pan each end the chain on 4";
     }
+}
+
+// The user zooms to the object from an object dialog opened over another
+// dialog while a CAD host is attached: both dialogs leave the screen and the
+// kit's modal stack while the drawing command runs (the main view takes the
+// input), come back after it with the outer run going on, and the object
+// dialog runs anew; its OK ends it as accepted and the outer dialog still
+// waits for the user.
+TEST_F(GraphicWorkCopyTest, ADrawingCommandTakesTheDialogsOffTheScreenAndBringsThemBack)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    infotest::MainViewScope main;
+    SimulatedCadHost host;
+    host.attach();
+    CountingDialog outer(&main.view());
+    zel_PropertyObjectInfo info(&outer);
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.setUpControls(pump);
+
+    struct DuringTheCommand {
+        bool outerShown = true, infoShown = true;
+        ui::Handle top = 1;
+        bool mainViewTakesInput = false;
+    } during;
+    struct LookingCommands : RecordingCommands {
+        LookingCommands(std::function<void()> look) : RecordingCommands(1), m_look(std::move(look)) {}
+        int showInDrawing(DrawingView view, zel_PropertyObject* object, bool currentDrawingOnly) override
+        {
+            m_look();
+            return RecordingCommands::showInDrawing(view, object, currentDrawingOnly);
+        }
+        std::function<void()> m_look;
+    } commands([&] {
+        during.outerShown = !outer.isHidden();
+        during.infoShown = !info.isHidden();
+        during.top = core.topModal();
+        during.mainViewTakesInput = VNotifier::instance().modalTop() == nullptr;
+    });
+
+    int steps = 0;
+    bool outerBackAndOn = false;
+    int outerResult = 0;
+    core.script()
+        .then([&] {
+            ++steps;
+            info.showModal();
+            // The object dialog's run was ended by its own new run's OK.
+            EXPECT_EQ(info.wasAccepted(), 1);
+            outerBackAndOn = !outer.isHidden() && core.topModal() == outer.handle();
+        })
+        .then([&] {
+            ++steps;
+            VWindow* zoom = info.findControl(L"viewobjectindrawing");
+            ASSERT_NE(zoom, nullptr);
+            EXPECT_TRUE(core.click(zoom->handle()));
+        })
+        .then([&] {
+            ++steps;
+            EXPECT_TRUE(!outer.isHidden()) << "the outer dialog is back";
+            EXPECT_TRUE(!info.isHidden());
+            EXPECT_EQ(core.topModal(), info.handle()) << "the object dialog runs anew on top";
+            EXPECT_FALSE(core.isModalEnded(outer.handle())) << "the outer run goes on";
+            EXPECT_TRUE(core.click(info.okButton()->handle()));
+        })
+        .then([&] {
+            EXPECT_EQ(core.topModal(), outer.handle());
+            outer.endModal(7);
+        });
+    outerResult = outer.modal();
+    EXPECT_TRUE(core.script().empty());
+    EXPECT_EQ(outerResult, 7) << "the outer dialog's caller saw its own end, not the suspend";
+    EXPECT_EQ(steps, 3);
+    ASSERT_EQ(commands.calls.size(), 1u);
+    EXPECT_EQ(commands.calls[0].view, VirtualCmdSystem::DrawingView::Zoom);
+    EXPECT_FALSE(during.outerShown);
+    EXPECT_FALSE(during.infoShown);
+    EXPECT_EQ(during.top, 0u) << "no modal run keeps the input from the drawing's windows";
+    EXPECT_TRUE(during.mainViewTakesInput);
+    EXPECT_TRUE(outerBackAndOn);
+    EXPECT_EQ(outer.closed, 0);
+    EXPECT_TRUE(core.modalStack().empty());
+
+    // An embedded dialog leaves its suspend to the host: it is told before
+    // the dialog goes and before it comes back, and its answer for the
+    // return is the result.
+    host.clearCalls();
+    host.resumeAnswer = 5;
+    info.setEmbedded(true, 0);
+    const std::string window = std::to_string(info.handle());
+    core.script().then([] { ADD_FAILURE() << "an embedded dialog does not run again"; });
+    info.disableOtherWindows();
+    EXPECT_EQ(info.enableOtherWindows(), 5);
+    EXPECT_EQ(host.calls(), (std::vector<std::string>{"beginDialogSuspend", "setDialogSuspended " + window + " on",
+                                                      "endDialogSuspend", "setDialogSuspended " + window + " off"}));
+    EXPECT_FALSE(core.script().empty());
+    core.script().clear();
+    info.setEmbedded(false, 0);
+    host.detach();
+}
+
+// A drawing command that had the host open another drawing (result 4) closes
+// the outermost dialog below the main view while the dialogs are off the
+// screen: every run of the chain ends, the one in between with Cancel, and
+// nothing waits for a return.
+TEST_F(GraphicWorkCopyTest, ClosingTheChainWhileTheDialogsAreOffTheScreenEndsEveryRun)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    infotest::MainViewScope main;
+    SimulatedCadHost host;
+    host.attach();
+    CountingDialog outer(&main.view());
+    CountingDialog middle(&outer);
+    zel_PropertyObjectInfo info(&middle);
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.setUpControls(pump);
+    RecordingCommands commands(4);
+
+    int middleResult = 0;
+    int infoResult = 0;
+    core.script().then([&] { middleResult = middle.modal(); }).then([&] { infoResult = info.showModal(); }).then([&] {
+        VWindow* zoom = info.findControl(L"viewobjectindrawing");
+        ASSERT_NE(zoom, nullptr);
+        EXPECT_TRUE(core.click(zoom->handle()));
+    });
+    const int outerResult = outer.modal();
+    EXPECT_TRUE(core.script().empty()) << "no run waited for the user again";
+    ASSERT_EQ(commands.calls.size(), 1u);
+    EXPECT_EQ(outer.closed, 1) << "the outermost dialog below the main view";
+    EXPECT_EQ(middle.closed, 0);
+    EXPECT_EQ(outerResult, 0);
+    EXPECT_EQ(middleResult, ui::kIdCancel);
+    EXPECT_EQ(infoResult, 0);
+    EXPECT_EQ(info.wasAccepted(), 0);
+    EXPECT_TRUE(outer.isHidden() && middle.isHidden() && info.isHidden());
+    EXPECT_TRUE(core.modalStack().empty());
+    host.detach();
+}
+
+// A dialog of another user interface (a window the kit does not manage) in
+// the chain is handed to the main view as it goes (kind 0) and as it comes
+// back (kind 5); the kit's own dialogs are not.
+TEST_F(GraphicWorkCopyTest, AForeignDialogInTheChainIsHandedToTheMainViewBothWays)
+{
+    setVariable("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    struct RecordingView : zel_InfoManager {
+        int registerMfcWindow(std::uintptr_t window, int showCode) override
+        {
+            handed.emplace_back(window, showCode);
+            return 1;
+        }
+        std::vector<std::pair<std::uintptr_t, int>> handed;
+    } view;
+    giu_GuiContext::instance().setMainView(&view);
+    SimulatedCadHost host;
+    host.attach();
+    CountingDialog outer(nullptr);
+    struct Plain : ui::WindowHandler {
+        std::intptr_t handleMessage(ui::Handle, const ui::Message& message) override
+        {
+            return message.kind == ui::MsgKind::InitDialog ? 1 : 0;
+        }
+    } plain;
+    ui::DialogTemplate form;
+    form.title = L"Foreign";
+    form.size = {100, 60};
+    form.style = ui::style::Popup | ui::style::Caption;
+    const ui::Handle foreign = core.createDialog(form, outer.handle(), &plain);
+    ASSERT_FALSE(core.info(foreign)->kit);
+    zel_PropertyObjectInfo info(&outer);
+    info.loadDialog(L"igendlgc.vrf", L"ZElObject");
+    ASSERT_NE(info.loadedDialog(), nullptr);
+    info.setUpControls(pump);
+    RecordingCommands commands(1);
+
+    std::vector<std::pair<std::uintptr_t, int>> handedDuring;
+    core.script()
+        .then([&] { core.runModal(foreign, true); })
+        .then([&] { info.showModal(); })
+        .then([&] {
+            VWindow* zoom = info.findControl(L"viewobjectindrawing");
+            ASSERT_NE(zoom, nullptr);
+            EXPECT_TRUE(core.click(zoom->handle()));
+        })
+        .then([&] {
+            EXPECT_EQ(core.topModal(), info.handle());
+            EXPECT_TRUE(core.isVisible(foreign)) << "back on the screen";
+            handedDuring = view.handed;
+            EXPECT_TRUE(core.click(info.okButton()->handle()));
+        })
+        .then([&] { core.endDialog(foreign, ui::kIdOk); })
+        .then([&] { outer.endModal(0); });
+    outer.modal();
+    EXPECT_TRUE(core.script().empty());
+    ASSERT_EQ(commands.calls.size(), 1u);
+    const std::vector<std::pair<std::uintptr_t, int>> expected{{foreign, 0}, {foreign, 5}};
+    EXPECT_EQ(handedDuring, expected);
+    EXPECT_EQ(view.handed, expected);
+    core.destroyWindow(foreign);
+    host.detach();
+    giu_GuiContext::instance().setMainView(nullptr);
 }
 
 }  // namespace graphic_object_work_copy_test_cpp

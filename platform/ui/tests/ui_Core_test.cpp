@@ -226,6 +226,101 @@ TEST_F(CoreTest, ModalLoopFollowsTheScriptAndEndsWithTheResult)
     EXPECT_EQ(core.topModal(), 0u);
 }
 
+// A run taken off the stack is not ended: the windows below it (all of
+// them, when every run is off) take the input, and once it comes back its
+// loop goes on. A dialog run anew while its earlier run waits below is ended
+// run by run, innermost first.
+TEST_F(CoreTest, ASuspendedRunLeavesTheStackAndGoesOnWhenItComesBack)
+{
+    Recorder innerRecorder;
+    Recorder otherRecorder;
+    const Handle inner = core.createDialog(testDialog(), dialog, &innerRecorder);
+    const Handle other = core.createDialog(testDialog(), 0, &otherRecorder);
+    core.show(other, true);
+    const Handle otherButton = core.dialogItem(other, kButton);
+    int innerAgain = 0;
+    int innerFirst = 0;
+    core.script().then([&] {
+        core.script().then([&] {
+            EXPECT_FALSE(core.click(otherButton)) << "the modal runs keep the input";
+            EXPECT_TRUE(core.suspendModal(inner));
+            EXPECT_EQ(core.topModal(), dialog);
+            EXPECT_TRUE(core.suspendModal(dialog));
+            EXPECT_FALSE(core.suspendModal(dialog)) << "no run of it is left on the stack";
+            EXPECT_EQ(core.topModal(), 0u);
+            EXPECT_FALSE(core.isVisible(dialog));
+            EXPECT_FALSE(core.isVisible(inner));
+            EXPECT_FALSE(core.isModalEnded(dialog));
+            EXPECT_TRUE(core.isModalSuspended(dialog));
+            EXPECT_TRUE(core.click(otherButton)) << "nothing keeps the input from the other window";
+
+            EXPECT_TRUE(core.resumeModal(dialog));
+            EXPECT_FALSE(core.resumeModal(dialog));
+            EXPECT_TRUE(core.isVisible(dialog));
+            EXPECT_EQ(core.topModal(), dialog);
+            EXPECT_FALSE(core.click(otherButton));
+            // The inner dialog runs anew on top; its earlier run waits below.
+            core.script().then([&] {
+                EXPECT_EQ(core.topModal(), inner);
+                EXPECT_TRUE(core.isVisible(inner));
+                EXPECT_FALSE(core.isModalSuspended(inner));
+                EXPECT_TRUE(core.click(core.dialogItem(inner, ui::kIdOk)));
+            });
+            innerAgain = core.runModal(inner, true);
+            EXPECT_EQ(core.topModal(), dialog) << "the waiting run is still off the stack";
+            EXPECT_TRUE(core.isModalSuspended(inner));
+            EXPECT_FALSE(core.isModalEnded(inner));
+            EXPECT_TRUE(core.endDialog(inner, 9));
+        });
+        innerFirst = core.runModal(inner, true);
+        EXPECT_EQ(core.topModal(), dialog);
+        EXPECT_EQ(core.modalStack(), std::vector<Handle>{dialog});
+        core.script().click(ui::kIdOk);
+    });
+    EXPECT_EQ(core.runModal(dialog), ui::kIdOk) << "the outer run went on after it came back";
+    EXPECT_EQ(innerAgain, ui::kIdOk);
+    EXPECT_EQ(innerFirst, 9);
+    EXPECT_EQ(otherRecorder.count(MsgKind::Command, kButton, ui::kNotifyClicked), 1);
+    EXPECT_EQ(innerRecorder.count(MsgKind::InitDialog), 2);
+    EXPECT_TRUE(core.modalStack().empty());
+    EXPECT_TRUE(core.script().empty());
+}
+
+// A run that ends while suspended runs wait above it ends them too (their
+// loops lie inside its own): they answer Cancel, and a run above that was not
+// suspended goes on.
+TEST_F(CoreTest, ARunThatEndsEndsTheSuspendedRunsAboveIt)
+{
+    Recorder middleRecorder;
+    Recorder innerRecorder;
+    const Handle middle = core.createDialog(testDialog(), dialog, &middleRecorder);
+    const Handle inner = core.createDialog(testDialog(), middle, &innerRecorder);
+    int middleResult = 0;
+    int innerResult = 0;
+    core.script().then([&] {
+        core.script().then([&] {
+            core.script().then([&] {
+                EXPECT_TRUE(core.suspendModal(middle));
+                EXPECT_TRUE(core.suspendModal(dialog));
+                EXPECT_EQ(core.topModal(), inner) << "the run on top was not taken off";
+                EXPECT_TRUE(core.endDialog(dialog, 5));
+                EXPECT_TRUE(core.isModalEnded(middle));
+                EXPECT_FALSE(core.resumeModal(middle)) << "an ended run does not come back";
+                EXPECT_FALSE(core.isVisible(middle));
+                EXPECT_FALSE(core.isModalEnded(inner)) << "a run that was not suspended goes on";
+                EXPECT_TRUE(core.click(core.dialogItem(inner, ui::kIdOk)));
+            });
+            innerResult = core.runModal(inner, true);
+        });
+        middleResult = core.runModal(middle, true);
+    });
+    EXPECT_EQ(core.runModal(dialog), 5);
+    EXPECT_EQ(middleResult, ui::kIdCancel);
+    EXPECT_EQ(innerResult, ui::kIdOk);
+    EXPECT_TRUE(core.modalStack().empty());
+    EXPECT_TRUE(core.script().empty());
+}
+
 TEST_F(CoreTest, ModalLoopWithoutScriptFailsInsteadOfWaiting)
 {
     EXPECT_THROW(core.runModal(dialog), ui::ScriptError);

@@ -166,6 +166,56 @@ TEST(QtPresenter, ShowsTheDialogAndRoutesInputBothWays)
     core.reset();
 }
 
+// A dialog taken off the screen while it runs and run anew (the user works
+// in the drawing, then the dialogs come back) ends run by run: the new run's
+// loop first, then the one it was taken from, each with its own result.
+TEST(QtPresenter, ADialogRunAnewWhileItsFirstRunWaitsEndsEachRunInTurn)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    uitest::qtApplication("ui_qt_tests");
+    ui::Core& core = ui::Core::instance();
+    core.reset();
+    ui::QtPresenter presenter(core);
+    core.setPresenter(&presenter);
+    Handler handler;
+    const ui::Handle dialog = core.createDialog(testDialog(), 0, &handler);
+    QWidget* window = presenter.widget(dialog);
+    ASSERT_NE(window, nullptr);
+    // The program's main window stays on the screen meanwhile (Qt would
+    // otherwise leave every loop when its last window hides).
+    QWidget mainWindow;
+    mainWindow.show();
+    bool hiddenWhileOff = false;
+    bool shownAgain = false;
+    int again = 0;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(core.suspendModal(dialog));
+        hiddenWhileOff = !window->isVisible();
+        QTimer::singleShot(0, [&] {
+            shownAgain = window->isVisible();
+            core.endDialog(dialog, 3);
+        });
+        again = core.runModal(dialog, true);
+        core.endDialog(dialog, 4);
+    });
+    // A failing test still ends: every running loop is left.
+    QObject timers;
+    bool leftByForce = false;
+    QTimer::singleShot(10000, &timers, [&] {
+        leftByForce = true;
+        QCoreApplication::exit(1);
+    });
+    EXPECT_EQ(core.runModal(dialog, true), 4);
+    EXPECT_FALSE(leftByForce) << "the first run's loop was never left";
+    EXPECT_EQ(again, 3);
+    EXPECT_TRUE(hiddenWhileOff);
+    EXPECT_TRUE(shownAgain);
+    EXPECT_TRUE(core.modalStack().empty());
+    core.destroyWindow(dialog);
+    core.setPresenter(nullptr);
+    core.reset();
+}
+
 TEST(QtPresenter, AShadeOverAButtonDrawsItsEdgeAndLetsTheButtonThrough)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);

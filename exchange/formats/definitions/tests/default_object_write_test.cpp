@@ -4,6 +4,7 @@
 
 #include "defobj_test_world.h"
 
+#include "ow_UtilityContext.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_DateTime.h"
@@ -15,6 +16,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
+#include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -194,6 +196,53 @@ TEST_F(DefaultObjectWrite, CleanAndSingleObjectModesLeaveBookkeepingOut)
             EXPECT_NE(written.find(p), std::string::npos) << c.clean << c.single << " " << p << "\n" << written;
         for (const std::string& a : c.absent)
             EXPECT_EQ(written.find(a), std::string::npos) << c.clean << c.single << " " << a << "\n" << written;
+    }
+}
+
+// A structure sub-object written into a generated file keeps the file it
+// names while existing files are used (the variable unless it is "NO", and
+// always under the diagram program, host kind 1); otherwise it is named
+// after the file it is written into.
+TEST_F(DefaultObjectWrite, SubObjectsKeepTheirFilesUnlessTheVariableSaysNo)
+{
+    manager->addLinkType(zel_TokenString("ZEL-PLNT;ZEL-PIPE;1:n;STRUCTURE;", ";"));
+    readRegistering(libraryFile("TOP.def", "OBJECT;ZEL-PLNT;top;;\nSTRUCTURE;ZEL-PIPE;sub;;\nENDSTRUCTURE;\n"));
+    zel_WorldObject* top = nullptr;
+    for (zel_WorldObject* object : defaults())
+        if (std::string(object->type().asChar()) == "ZEL-PLNT")
+            top = object;
+    ASSERT_NE(top, nullptr);
+    vc_Collection<zel_PropertyObject> subs;
+    top->collectSubObjects(subs, 8, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(subs.count(), 1u);
+    auto* sub = dynamic_cast<zel_WorldObject*>(subs.at(0));
+    subs.clear();
+    ASSERT_NE(sub, nullptr);
+    struct Host : zel_XCadEvent {
+        double mapLength(double length) override { return length; }
+    } host;
+    struct Case {
+        const char* value;
+        int hostKind;  // -1: no host
+        const char* subFile;
+    };
+    const Case cases[] = {
+        {"YES", -1, "OWN.def"},
+        {"NO", -1, "TOP.def"},
+        {"NO", 1, "OWN.def"},
+        {"NO", 0, "TOP.def"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.value) + " " + std::to_string(c.hostKind));
+        vc_EnvironmentScope existing(vc_String("USE_EXISTING_FILES_IN_MAIN_DEF_FILES"), vc_String(c.value));
+        host.setHostKind(c.hostKind);
+        ow_UtilityContext::instance().setCadApplication(c.hostKind >= 0 ? &host : nullptr);
+        sub->setDefaultFileName(vc_String("OWN.def"));
+        zel_DefaultObjectWriteCmd command(true);
+        EXPECT_TRUE(command.writeDefFile(top, nullptr, true));
+        ow_UtilityContext::instance().setCadApplication(nullptr);
+        EXPECT_EQ(top->getDefaultFileName().copyAsUTF8(), "TOP.def");
+        EXPECT_EQ(sub->getDefaultFileName().copyAsUTF8(), c.subFile);
     }
 }
 

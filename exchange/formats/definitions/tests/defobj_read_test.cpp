@@ -285,6 +285,28 @@ TEST_F(DefObjRead, AHeadWithoutTemplateIsReportedAndItsBlockSkipped)
     EXPECT_EQ(valueOf(plant, "COUNT"), L"2");
 }
 
+// A skipped block ends at the first end line of its kind, nested blocks
+// not counted: what follows is read as the parent's body, whose own end
+// comes one line early.
+TEST_F(DefObjRead, ASkippedBlockEndsAtItsFirstEndLine)
+{
+    manager->addLinkType(zel_TokenString("ZEL-PLNT;ZEL-PIPE;1:n;STRUCTURE;", ";"));
+    const std::string path = libraryFile("N.DEF", "OBJECT;ZEL-PLNT;P;\n"
+                                                  "STRUCTURE;ZEL-NONE;X;\n"
+                                                  "STRUCTURE;ZEL-PIPE;INNER;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "STRUCTURE;ZEL-PIPE;AFTER;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "ENDSTRUCTURE;\n"
+                                                  "ATTRIBUTE;COUNT;6;\n");
+    readRegistering(path);
+    zel_WorldObject* plant = manager->defaultObjectAt(0);
+    ASSERT_NE(plant, nullptr);
+    EXPECT_EQ(storedNamed(L"INNER"), 0) << "inside the skipped block";
+    EXPECT_EQ(storedNamed(L"AFTER"), 1) << "read as a sub-object of the parent";
+    EXPECT_NE(valueOf(plant, "COUNT"), L"6") << "the skipped block's end line ended the parent's body";
+}
+
 TEST_F(DefObjRead, NestingDeeperThanTheLimitIsRefusedWithoutRecursingOn)
 {
     std::string text = "OBJECT;ZEL-PLNT;TOP;\n";

@@ -18,8 +18,10 @@
 #include "ow_Database.h"
 #include "ow_Document.h"
 #include "ow_GlobalContext.h"
+#include "ow_User.h"
 #include "schema_fixture.h"
 #include "vc_Collection.h"
+#include "vc_Environment.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_PropertyObject.h"
@@ -294,6 +296,45 @@ TEST_F(DbXmlImport, ObjectIdIsAlternativeTypeAndChildrenApplyToAnObject)
     EXPECT_EQ(
         out,
         "ZEL-PLNT DESCRIPTION=retitled\n  C ZEL-PIPE DESCRIPTION=- COUNT=9\n  C ZEL-PIPE DESCRIPTION=- COUNT=10\n");
+}
+
+// An imported project is taken in by the root project as every new project
+// is: it links the logged-in user (a "VCS-ULNK" named after the login).
+TEST_F(DbXmlImport, AnImportedProjectLinksTheLoggedInUser)
+{
+    const vc_String system = db->systemDbName();
+    ASSERT_FALSE(system.isEmpty());
+    ASSERT_TRUE(db->isConnected(system) || db->connectDatabase(system));
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(system);
+    auto* users = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+    users->setType("VCS-UMGR");
+    users->setName(zel_UcString(L"Users"));
+    auto* me = new (PClassObject<ow_User>::Pointer()) ow_User();
+    me->setName(zel_UcString(vc_Environment::userName().asWChar()));
+    users->addSubObject(me, ow_LinkKind::STRUCTURE);
+    db->setDefaultDatabase(previous);
+    zel_WorldObject* link = make("VCS-ULNK", L"default");
+    (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefaultObjects)).add(link);
+    (objects->*SCHEMA_MEMBER(zel_ObjectManager, pDefinitionObjects)).add(link);
+
+    owu_DbXmlImport import;
+    ASSERT_TRUE(import.loadText("<DATABASE name=\"x\"><PROJECT name=\"Linked\" mainpath=\"linked\"/></DATABASE>"));
+    ASSERT_TRUE(import.run(databaseName()));
+    vc_Collection<zel_PropertyObject> projects;
+    store()->collectSubObjects(projects, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    zel_PropertyObject* imported = nullptr;
+    for (std::uint32_t i = 0; i < projects.count(); ++i)
+        if (projects.at(i) && projects.at(i)->name().asWChar() == std::wstring(L"Linked"))
+            imported = projects.at(i);
+    ASSERT_NE(imported, nullptr);
+    std::vector<std::wstring> linked;
+    vc_Collection<zel_PropertyObject> subs;
+    imported->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        if (subs.at(i) && std::string(subs.at(i)->type().asChar()) == "VCS-ULNK")
+            linked.push_back(subs.at(i)->name().asWChar());
+    EXPECT_EQ(linked, std::vector<std::wstring>{vc_Environment::userName().wstr()});
 }
 
 TEST_F(DbXmlImport, DatabaseConnectedByTheRunIsDisconnectedAgain)
