@@ -56,8 +56,11 @@ zel_PropertyObject* propertyObjectAt(const vc_Collection<zel_PersistentObject>& 
     return dynamic_cast<zel_PropertyObject*>(rows.at(static_cast<std::uint32_t>(position)));
 }
 
+// The object opened for editing as itself: the pending offer to copy a
+// parent's link (the link flag) is dropped first.
 bool edit(zel_PropertyObject* object)
 {
+    ow_UtilityContext::instance().setLinkMode(0);
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     return view != nullptr && view->editObject(object, 0, 0);
 }

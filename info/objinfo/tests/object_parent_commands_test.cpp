@@ -13,6 +13,8 @@
 #include "zel_TableLine.h"
 #include "zel_WorldObject.h"
 
+#include "ow_UtilityContext.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,10 +95,15 @@ TEST_F(ObjectParentCommandsTest, EditingOneOfTheSelectedObjects)
     selection.append(b);
     info.showPopupMenuForSeveral(0, 0, &menu, 0, selection);
 
-    for (int datum : {1, 0, 2, -1}) {
+    // The link flag the copy-link submenu reads is dropped by an edit, and
+    // only by one.
+    for (const auto& [datum, flagAfter] : {std::pair{-1, 1}, {1, 0}, {0, 0}, {2, 1}}) {
+        ow_UtilityContext::instance().setLinkMode(1);
         VMenuItem item(L"", nullptr, datum);
         info.editSelectedObject(item);
+        EXPECT_EQ(ow_UtilityContext::instance().linkMode(), flagAfter) << "position " << datum;
     }
+    ow_UtilityContext::instance().setLinkMode(0);
     EXPECT_EQ(view.edited, (std::vector<zel_PropertyObject*>{b, a})) << "positions outside the list do nothing";
     EXPECT_EQ(view.modes, (std::vector<int>{0, 0}));
 }
