@@ -338,6 +338,23 @@ TEST_F(TreeDialogTest, ADataTransferBegunOrEndedInOneViewIsInTheOtherToo)
     EXPECT_EQ(zel_tableTransferMode(), 0);
 }
 
+// The dialog gives the focus back to the view that had it last: the list
+// once the user was in it, the tree again once the user went back there.
+TEST_F(TreeDialogTest, TheDialogKnowsWhetherTheListOrTheTreeHadTheFocusLast)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    dialog->show();
+    ASSERT_TRUE(dialog->listView()->setFocus());
+    EXPECT_TRUE(dialog->listHadFocus());
+    ASSERT_TRUE(dialog->treeView()->takeFocus());
+    EXPECT_FALSE(dialog->listHadFocus()) << "the tree took it";
+    ASSERT_TRUE(dialog->listView()->setFocus());
+    ASSERT_TRUE(dialog->treeView()->setFocus());
+    EXPECT_FALSE(dialog->listHadFocus()) << "the tree got it from the kit";
+}
+
 // The main view as an Alt-activation of a tree item reaches it.
 class EditingView : public zel_InfoManager {
 public:
