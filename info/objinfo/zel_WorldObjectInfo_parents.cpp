@@ -146,8 +146,10 @@ void zel_WorldObjectInfo::recalculateAll(VMenuItem&)
     wait->open();
     wait->restorePlacement(true);
     wait->setProgress(0, zel_LangInterface::langStr(vc_String(L"TITLE_MFCSEARCHDIALOG")));
+    // The run's switch: values calculated on demand are calculated (once
+    // each) and stored while it is set; every change of it starts a new run.
     ow_KernelState& kernel = ow_KernelState::instance();
-    kernel.setCalculating(true);
+    kernel.setOnDemandCalc(true);
 
     wpar::reportAccessFailure(
         [&] {
@@ -203,7 +205,7 @@ void zel_WorldObjectInfo::recalculateAll(VMenuItem&)
 
     wait->setProgress(100, zel_LangInterface::langStr(vc_String(L"TEXT_READY")));
     wait.reset();
-    kernel.setCalculating(false);
+    kernel.setOnDemandCalc(false);
 }
 
 void zel_WorldObjectInfo::clearModifyMarks(VMenuItem&)
