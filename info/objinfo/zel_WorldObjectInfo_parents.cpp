@@ -56,8 +56,11 @@ zel_PropertyObject* propertyObjectAt(const vc_Collection<zel_PersistentObject>& 
     return dynamic_cast<zel_PropertyObject*>(rows.at(static_cast<std::uint32_t>(position)));
 }
 
+// The object opened for editing as itself: the pending offer to copy a
+// parent's link (the link flag) is dropped first.
 bool edit(zel_PropertyObject* object)
 {
+    ow_UtilityContext::instance().setLinkMode(0);
     zel_InfoManager* view = giu_GuiContext::instance().mainView();
     return view != nullptr && view->editObject(object, 0, 0);
 }
@@ -143,8 +146,10 @@ void zel_WorldObjectInfo::recalculateAll(VMenuItem&)
     wait->open();
     wait->restorePlacement(true);
     wait->setProgress(0, zel_LangInterface::langStr(vc_String(L"TITLE_MFCSEARCHDIALOG")));
+    // The run's switch: values calculated on demand are calculated (once
+    // each) and stored while it is set; every change of it starts a new run.
     ow_KernelState& kernel = ow_KernelState::instance();
-    kernel.setCalculating(true);
+    kernel.setOnDemandCalc(true);
 
     wpar::reportAccessFailure(
         [&] {
@@ -200,7 +205,7 @@ void zel_WorldObjectInfo::recalculateAll(VMenuItem&)
 
     wait->setProgress(100, zel_LangInterface::langStr(vc_String(L"TEXT_READY")));
     wait.reset();
-    kernel.setCalculating(false);
+    kernel.setOnDemandCalc(false);
 }
 
 void zel_WorldObjectInfo::clearModifyMarks(VMenuItem&)

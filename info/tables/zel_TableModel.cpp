@@ -1136,8 +1136,9 @@ void zel_TableModel::sumByColumn(int column)
 
     // Rows equal in every other column (and, for texts, in the summed one)
     // join the group of the first of them; one look-up per row keeps the
-    // cost linear. A magnitude whose unit is unknown joins no group and
-    // stands alone. The look-up is a table of the groups' first lines by
+    // cost linear. A magnitude that does not convert into a group's unit
+    // does not join it: it joins a later group of the key it converts into,
+    // or begins one. The look-up is a table of the groups' first lines by
     // the hash of their cells, each slot with the upper half of that hash
     // beside the group, so that cells are compared only where hashes meet:
     // no key is built for a line.
@@ -1171,8 +1172,12 @@ void zel_TableModel::sumByColumn(int column)
     std::vector<Group> groups;
     std::vector<int> order;
     std::vector<zel_UcString> heads;
+    // Per group: the next group of the same key (index + 1; 0 none). Only
+    // a magnitude that does not convert makes a second group of a key.
+    std::vector<std::size_t> nextOfKey;
     // Room for a group a line: untouched room costs no memory.
     firstLine.reserve(rows);
+    nextOfKey.reserve(rows);
     groups.reserve(rows);
     order.reserve(rows);
     // The lines' hashes first, then the groups: the stored strings of a
@@ -1205,14 +1210,20 @@ void zel_TableModel::sumByColumn(int column)
             slot = (slot + 1) & (slots - 1);
         }
         const unsigned char* readOnly = lineReadOnly.data() + q * columns;
-        if (found != 0) {
-            Group& group = groups[found - 1];
+        // The groups of the key in the order they began: the line joins the
+        // first whose unit its magnitude converts into (a line of another
+        // kind joins the first).
+        std::size_t lastOfKey = 0;
+        bool joined = false;
+        for (std::size_t candidate = found; candidate != 0 && !joined; candidate = nextOfKey[candidate - 1]) {
+            lastOfKey = candidate;
+            Group& group = groups[candidate - 1];
             bool joins = true;
             if (numeric) {
                 double number = summedNumber(q);
                 if (type == ow_PropertyDataType::MAGNITUDE) {
                     zel_Magnitude value(zel_UcString(cellText(q, static_cast<std::size_t>(column)).c_str()), units[q]);
-                    number = value.valueIn(heads[found - 1]);
+                    number = value.valueIn(heads[candidate - 1]);
                     joins = value.isUnitKnown();
                 }
                 if (joins)
@@ -1223,17 +1234,22 @@ void zel_TableModel::sumByColumn(int column)
                 ++group.count;
                 for (std::size_t k = 0; k < group.readOnly.size(); ++k)
                     group.readOnly[k] = static_cast<unsigned char>(group.readOnly[k] | readOnly[k]);
-                continue;
+                joined = true;
             }
         }
+        if (joined)
+            continue;
         Group group;
         group.readOnly.assign(readOnly, readOnly + columns);
         if (numeric)
             group.sum = summedNumber(q);
-        // A line that stands alone with the key of a group keeps that
-        // group as the one later lines of the key join.
+        // A line that stands alone with the key of a group begins the next
+        // group of that key, which later lines try after the earlier ones.
         if (found == 0)
             slotGroup[slot] = mark | static_cast<std::uint64_t>(groups.size() + 1);
+        else
+            nextOfKey[lastOfKey - 1] = groups.size() + 1;
+        nextOfKey.push_back(0);
         firstLine.push_back(q);
         groups.push_back(std::move(group));
         if (!units.empty())

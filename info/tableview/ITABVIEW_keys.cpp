@@ -279,6 +279,8 @@ int zel_TableView::onDoubleClick(int row, int column)
     giu_GuiContext& gui = giu_GuiContext::instance();
     zel_PropertyObject* current = currentObject();
     if (ui::Core::instance().keyDown(ui::kKeyMenu) && current != nullptr && current->is_persistent()) {
+        // Edited as itself: the pending offer to copy a parent's link goes.
+        ow_UtilityContext::instance().setLinkMode(0);
         if (zel_InfoManager* view = gui.mainView())
             view->editObject(current, 0, 0);
         return 1;

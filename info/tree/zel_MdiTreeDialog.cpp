@@ -624,6 +624,19 @@ int zel_MdiTreeDialog::close()
 
 // ===== panes =======================================================================================
 
+int zel_MdiTreeDialog::focusGained()
+{
+    // The focus moving into a pane reaches here from it: only the window's
+    // own taking of the focus is handed on.
+    if (!hasFocus())
+        return VView::focusGained();
+    if (m_tablePaneFocus && m_tableView != nullptr && !m_tableView->isHidden())
+        m_tableView->setFocus();
+    else if (m_treeView != nullptr)
+        m_treeView->takeFocus();
+    return 1;
+}
+
 int zel_MdiTreeDialog::sizeChanged(int width, int height)
 {
     layoutChildren(width, height, 0);

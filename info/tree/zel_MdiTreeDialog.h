@@ -184,6 +184,9 @@ public:
     int close() override;
 
     // ===== panes =====
+    // The window itself taking the focus hands it to the pane that had it
+    // last (the table when tablePaneFocus, else the tree).
+    int focusGained() override;
     int sizeChanged(int width, int height) override;
     int layoutChildren(int width, int height, int flag) override;
     void onHorizontalSash();

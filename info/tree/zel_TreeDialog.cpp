@@ -290,10 +290,21 @@ void zel_TreeDialog::bindControls(zel_PropertyObject* root)
         if (m_listView->tableModel() != nullptr)
             m_listView->tableModel()->setMode(1);
         m_listView->setObjects(&m_objects, 1, true);
+        if (const zel_UcTokenString* current = currentDefinitionText())
+            chooseListLabel(current->word(0));
         m_listView->fitColumnWidths(false);
         m_listView->setCellHandler([this](int) { onListSelection(); });
+        m_listView->setMultiSelect(1);
         if (m_treeView != nullptr)
             m_treeView->setMenuContext(m_listView);
+    }
+    if (m_treeView != nullptr) {
+        // A data transfer begun or ended in the tree is begun or ended in
+        // the list as well (the view is the dialog's: the hooks end with it).
+        m_treeView->uponDataTransferBegun([this](zel_TreeView* view, bool from) {
+            return from ? onDataSourceMarked(view) : onDataTargetMarked(view);
+        });
+        m_treeView->uponDataTransferEnded([this](zel_TreeView* view) { onDataMarksCleared(view); });
     }
 
     if (m_treeView != nullptr)
@@ -443,8 +454,18 @@ void zel_TreeDialog::applyDefinition(zel_UcTokenString definition)
     if (m_listView != nullptr) {
         m_listStale = true;
         refreshListIfShown();
+        chooseListLabel(definition.word(0));
         m_listView->fitColumnWidths(true);
     }
+}
+
+void zel_TreeDialog::chooseListLabel(const zel_UcString& name)
+{
+    m_listLabel = name;
+    if (m_listView == nullptr || m_listView->rowCount() == 0)
+        return;
+    m_listView->setLabelByName(m_listLabel, true);
+    m_listLabel = zel_UcString();
 }
 
 void zel_TreeDialog::rebuildTree()
@@ -573,6 +594,11 @@ void zel_TreeDialog::reloadDefinitions(const zel_UcString& name)
         m_definitionChoice->setSelection(m_currentDefinition);
     }
     if (m_listView != nullptr) {
+        if (current != nullptr) {
+            zel_UcString label = current->word(0);
+            label.toUpper();
+            chooseListLabel(label);
+        }
         m_listView->fitColumnWidths(false);
         fillList(true, true);
     }
@@ -640,6 +666,10 @@ void zel_TreeDialog::fillList(bool refresh, bool relayout)
     }
     ow_UserManager::instance()->filterByAcl(m_objects);
     m_listView->setObjects(&m_objects, 0, relayout);
+    if (std::wcslen(m_listLabel.asWChar()) > 0 && m_listView->rowCount() > 0) {
+        chooseListLabel(m_listLabel);
+        m_listView->fitColumnWidths(true);
+    }
     m_listView->refresh(false, false);
     if (m_listView->isHidden() == wasHidden && refresh)
         m_listView->invalidate();
@@ -730,6 +760,9 @@ bool zel_TreeDialog::onTreeActivate()
     zel_InfoManager* main = giu_GuiContext::instance().mainView();
     if (main == nullptr)
         return false;
+    // The object is edited as itself, not as the parent whose link a
+    // plant object's popup would offer to copy.
+    ow_UtilityContext::instance().setLinkMode(0);
     main->editObject(selected, 0, 0);
     return true;
 }
@@ -737,14 +770,17 @@ bool zel_TreeDialog::onTreeActivate()
 // The marks of a data copy are repeated in the other view; a guard per kind
 // of mark keeps the repetition from coming back, and the GUI context keeps
 // the object it had marked.
-bool zel_TreeDialog::relayMark(bool& guard, const void* fromView, void (*mark)(zel_TreeView&))
+bool zel_TreeDialog::relayMark(bool& guard, const void* fromView, void (*markTree)(zel_TreeView&),
+                               void (*markList)(zel_TableView&))
 {
     if (guard)
         return true;
     guard = true;
     zel_PropertyObject* marked = giu_GuiContext::instance().transferSource();
     if (m_treeView != nullptr && fromView != m_treeView)
-        mark(*m_treeView);
+        markTree(*m_treeView);
+    if (m_listView != nullptr && fromView != m_listView)
+        markList(*m_listView);
     giu_GuiContext::instance().setTransferSource(marked);
     guard = false;
     return true;
@@ -752,17 +788,23 @@ bool zel_TreeDialog::relayMark(bool& guard, const void* fromView, void (*mark)(z
 
 bool zel_TreeDialog::onDataSourceMarked(const void* fromView)
 {
-    return relayMark(sourceMarkGuard, fromView, [](zel_TreeView& view) { view.beginDataFrom(); });
+    return relayMark(
+        sourceMarkGuard, fromView, [](zel_TreeView& view) { view.beginDataFrom(); },
+        [](zel_TableView& list) { list.beginDataFrom(); });
 }
 
 bool zel_TreeDialog::onDataTargetMarked(const void* fromView)
 {
-    return relayMark(targetMarkGuard, fromView, [](zel_TreeView& view) { view.beginDataTo(); });
+    return relayMark(
+        targetMarkGuard, fromView, [](zel_TreeView& view) { view.beginDataTo(); },
+        [](zel_TableView& list) { list.beginDataTo(); });
 }
 
 bool zel_TreeDialog::onDataMarksCleared(const void* fromView)
 {
-    return relayMark(clearMarksGuard, fromView, [](zel_TreeView& view) { view.clearDataMarks(); });
+    return relayMark(
+        clearMarksGuard, fromView, [](zel_TreeView& view) { view.clearDataMarks(); },
+        [](zel_TableView& list) { list.cancelTransfer(); });
 }
 
 // ===== update notices ============================================================================

@@ -199,7 +199,11 @@ private:
     void updateDrawingButtons(zel_PropertyObject* selected);
     int runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_PropertyObject* object);
     bool beginHostCommand();
-    bool relayMark(bool& guard, const void* fromView, void (*mark)(zel_TreeView&));
+    bool relayMark(bool& guard, const void* fromView, void (*markTree)(zel_TreeView&),
+                   void (*markList)(zel_TableView&));
+    // The list's column set: the label of that name, chosen as soon as the
+    // list has a row (the table finds its labels through a row's elements).
+    void chooseListLabel(const zel_UcString& name);
     VWindow* createInspector();
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& actions,
@@ -240,6 +244,7 @@ private:
     zel_PropertyValueBox* m_definitionChoice = nullptr;
     VWindow* m_exportButton = nullptr;
     zel_TableView* m_listView = nullptr;
+    zel_UcString m_listLabel;  // the column set to choose once the list has a row; empty when chosen
     int m_minWidth = -1;
     int m_minHeight = -1;
 };

@@ -275,6 +275,9 @@ public:
     int mouseLeave() override;
     int keyPress(int key) override;
     int focusLost() override;
+    // The focus in the tree (its control's included): the window that holds
+    // it learns that its tree pane, not its table, has the focus.
+    int focusGained() override;
     int sizeChanged(int width, int height) override;
     // A press: a move drag, or with Ctrl a copy drag (Ctrl+Shift asks for
     // the number of copies at the drop); nothing in a tree of major objects
@@ -311,13 +314,12 @@ public:
     static int parseCount(const zel_UcString& answer);
     // The holder's parts of the events (the project tree window, the tree
     // dialog): a wire or cable waiting for its target, a table to refill
-    // after a special link, the tree pane taking the focus.
+    // after a special link.
     void uponConnectionTarget(std::function<void(zel_TreeView*, zel_PropertyObject*)> hook)
     {
         m_connectionTarget = std::move(hook);
     }
     void uponTableRefill(std::function<void(zel_TreeView*)> hook) { m_tableRefill = std::move(hook); }
-    void uponTreePaneFocus(std::function<void(zel_TreeView*)> hook) { m_treePaneFocus = std::move(hook); }
 
 private:
     bool pasteCopies(zel_PropertyObject* target, unsigned linkKind, int copies);
@@ -326,10 +328,10 @@ private:
     void copyDatabaseEntry(zel_PropertyObject* entry, zel_PropertyObject* target);
     void refreshClickedObject(zel_PropertyObject* object);
     bool passKeyToParent(int key, bool& guard);
+    void noteTreePaneFocus();
     void showInsertCandidate();
     std::function<void(zel_TreeView*, zel_PropertyObject*)> m_connectionTarget;
     std::function<void(zel_TreeView*)> m_tableRefill;
-    std::function<void(zel_TreeView*)> m_treePaneFocus;
     bool m_passingTab = false;
     bool m_passingShiftTab = false;
     bool m_passingEscape = false;

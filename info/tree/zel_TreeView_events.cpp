@@ -29,6 +29,7 @@
 #include "zel_InfoLine.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_ObjectManager.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeDialog.h"
@@ -780,12 +781,32 @@ void zel_TreeView::copyDatabaseEntry(zel_PropertyObject* entry, zel_PropertyObje
     info.copyDroppedDatabase(source, where);
 }
 
+void zel_TreeView::noteTreePaneFocus()
+{
+    for (VWindow* window = parentWindow(); window != nullptr; window = window->parentWindow()) {
+        if (auto* treeWindow = dynamic_cast<zel_MdiTreeDialog*>(window)) {
+            treeWindow->setTablePaneFocus(false);
+            return;
+        }
+        if (auto* dialog = dynamic_cast<zel_TreeDialog*>(window)) {
+            dialog->setListHadFocus(false);
+            return;
+        }
+    }
+}
+
+int zel_TreeView::focusGained()
+{
+    if (!m_drawingMode)
+        noteTreePaneFocus();
+    return VWindow::focusGained();
+}
+
 bool zel_TreeView::takeFocus()
 {
     if (m_drawingMode)
         return true;
-    if (m_treePaneFocus)
-        m_treePaneFocus(this);
+    noteTreePaneFocus();
     if (isHidden() || !isEnabled())
         return false;
     if (m_treeControl != nullptr)

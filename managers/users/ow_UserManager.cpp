@@ -71,6 +71,34 @@ void ow_UserManager::setCurrentUser(const zel_String& loid, const zel_UcString& 
         loadNetworkProjectLists();
 }
 
+void ow_UserManager::forgetCurrentUser()
+{
+    m_userPropertiesLoaded = false;
+    m_userProperties.clear();
+    m_autosaveInterval = 0;
+    for (uint32_t& word : m_rights)
+        word = 0;
+    m_rights[USE_INPUTFORMS] = 1;
+    m_userAddUsers = 0;
+    m_projectMember = 0;
+    clearProjectStateCache();
+    for (vc_TokenString* list : {&m_groupNames, &m_projectRoleNames, &m_groupUids, &m_rightDisplay, &m_allUserNames,
+                                 &m_allUserUids, &m_projectUserNames, &m_projectUserUids})
+        list->assign(vc_String());
+    m_currentUserLoid = zel_String();
+    m_currentUserName = zel_UcString();
+    m_currentUserUid = vc_String();
+    m_groupRestricted = 0;
+    m_evaluatedProject = zel_String();
+    for (vc_Collection<vc_String>* list : {&m_rightNames, &m_rightValues})
+        list->clearAndDestroy();
+    for (vc_Collection<vc_TokenString>* list :
+         {&m_roleEntries, &m_groupEntries, &m_projectGroupEntries, &m_projectRoleEntries})
+        list->clearAndDestroy();
+    resetAccounts();
+    m_savedDefaultRights = m_defaultRights;
+}
+
 void ow_UserManager::loadCurrentUserGroups()
 {
     zel_PersistentObject* object = theDatabase().objectFromLoid(m_currentUserLoid);

@@ -98,6 +98,13 @@ public:
     // "LAST_USERID" and loads the user directory (in the application
     // "Halvard" also the project lists).
     void setCurrentUser(const zel_String& loid, const zel_UcString& name, const wchar_t* uid);
+    // Ends the current user's time in the record: no identity, no group, no
+    // named right but the input forms, empty directory, project lists and
+    // right lists, the type rights and the caches as a new process has them.
+    // A login begins with it, since the evaluation leaves every right the new
+    // user does not store as it found it; whether the web guest is admitted
+    // is the program's setting and stays.
+    void forgetCurrentUser();
     // Appends the names and uids of the groups that hold the current user.
     void loadCurrentUserGroups();
     // Reads the user of the LOID again from the system database; 1 when it

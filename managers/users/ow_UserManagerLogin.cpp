@@ -237,6 +237,9 @@ void ow_OsAccount::install(const ow_OsAccount* account)
 
 int login(const vc_String& name, const vc_String& password, bool storePassword)
 {
+    // Whoever logged in before leaves nothing: a refused login has no rights,
+    // an admitted one only its own.
+    ow_UserManager::instance()->forgetCurrentUser();
     if (theDatabase().isSessionOpen())
         return loginInSession(name, password, storePassword);
     return loginWithoutSession(name, password, storePassword);

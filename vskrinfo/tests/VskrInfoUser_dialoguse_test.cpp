@@ -10,16 +10,21 @@
 #include "VskrInfoUser_run.h"
 
 #include "ITABVIEW_replace_dialog.h"
+#include "PClass.h"
 #include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
 #include "gi_CheckOut.h"
+#include "giu_GuiContext.h"
 #include "giu_PropertyDialogs_kit.h"
+#include "ow_GlobalElements.h"
 #include "zel_InspectorInfo.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_QuickInsertDialog.h"
+#include "zel_TableLabel.h"
 #include "zel_TableView.h"
+#include "zel_TokenString.h"
 #include "zel_TreeDialog.h"
 #include "zel_ViewerInfo.h"
 #include "zel_VoskareView.h"
@@ -444,7 +449,74 @@ Case propertyCheckColumns()
     return check;
 }
 
+// ===== the tree dialog's list =====
+
+struct ListSeen {
+    std::string columns;  // what the list showed once it had rows; "" when it never had any
+    std::string label;    // the name of the definition the dialog used
+};
+ListSeen g_list;
+
+// Tree popup > Add owner from tree: the tree dialog's list shows the column
+// set (table label) named by the tree definition in use. The project's
+// elements get a label of each definition's name (the demo has none), with
+// two columns of their own.
+Case treeDialogListColumns()
+{
+    Case c;
+    c.name = "Tree popup > Add owner from tree: the list shows the column set its definition names";
+    c.via = Via::TreeContext;
+    c.popupChoice = L"MENU_ASSIGNOWNERBYTREE";
+    c.expected = [] { return std::string("dialog:Treedialog"); };
+    c.before = [](World& world) {
+        g_list = ListSeen{};
+        pickTreeRowOfType(world, "DEMO-NOTE");
+        zel_PropertyObject* project = world.tree() != nullptr ? world.tree()->rootObject() : nullptr;
+        ow_GlobalElements* elements = project != nullptr ? project->globalElements() : nullptr;
+        if (elements == nullptr)
+            return;
+        vc_Collection<zel_UcTokenString>& definitions = giu_GuiContext::instance().treeDefinitions();
+        for (std::uint32_t i = 0; i < definitions.count(); ++i) {
+            const zel_UcString name = definitions.at(i)->word(0);
+            if (elements->tableLabel(name) != nullptr)
+                continue;
+            auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+            label->setName(name);
+            label->setTableProperties(zel_TokenString("P_name:P_DESCRIPTION", ":"));
+            elements->addTableLabel(label);
+        }
+    };
+    c.inDialog = [](World&, zel_InfoObject& dialog) {
+        auto* tree = dynamic_cast<zel_TreeDialog*>(&dialog);
+        zel_TableView* list = tree != nullptr ? tree->listView() : nullptr;
+        if (list == nullptr || list->rowCount() == 0)
+            return false;
+        const char* columns = list->columnProperties().asChar();
+        g_list.columns = columns != nullptr ? columns : "";
+        if (tree->currentDefinition() >= 0 && std::uint32_t(tree->currentDefinition()) < tree->definitions().count())
+            g_list.label =
+                vc_String(tree->definitions().at(std::uint32_t(tree->currentDefinition()))->word(0).asWChar())
+                    .copyAsUTF8();
+        return true;
+    };
+    c.effect = [](World&) -> std::string {
+        if (g_list.columns.empty())
+            return "the tree dialog's list never showed rows";
+        return g_list.columns == "P_name:P_DESCRIPTION"
+                   ? std::string()
+                   : "the list of definition '" + g_list.label + "' shows '" + g_list.columns + "'";
+    };
+    return c;
+}
+
 class InfoDialogUseTest : public InfoUserRun {};
+
+TEST_F(InfoDialogUseTest, TheTreeDialogsListShowsTheColumnSetItsDefinitionNames)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{treeDialogListColumns()};
+    expectWalked(run(cases), cases);
+}
 
 TEST_F(InfoDialogUseTest, EscClosesTheTreeDialogsAndTheValueEditorNamesWhatItEdits)
 {

@@ -168,10 +168,6 @@ TEST_F(InfoProgramTest, OnAHostNoNameServiceKnowsTheStartDialogListsTheProjectAt
 TEST_F(InfoProgramTest, AnAccountThatIsNoUserIsToldItIsNoMemberOfTheProject)
 {
     makeDemo(10, /*member=*/false);
-    // No one from an earlier run in this process is still logged in.
-    ow_UserManager& users = *ow_UserManager::instance();
-    users.setCurrentUser(zel_String(""), zel_UcString(L""), L"");
-    users.setBasicRights(false, false, false, false, false, false, false, false, false, false, false, false, false);
     RoadWalker walker("refused");
     const int result = runOn("offscreen", walker);
     SCOPED_TRACE(InfoProgramTest::traceOf(walker.report));

@@ -13,6 +13,12 @@
 #include "zel_TableLine.h"
 #include "zel_WorldObject.h"
 
+#include "ow_GlobalContext.h"
+#include "ow_KernelState.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_PropertyManager.h"
+#include "ow_UtilityContext.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -93,10 +99,15 @@ TEST_F(ObjectParentCommandsTest, EditingOneOfTheSelectedObjects)
     selection.append(b);
     info.showPopupMenuForSeveral(0, 0, &menu, 0, selection);
 
-    for (int datum : {1, 0, 2, -1}) {
+    // The link flag the copy-link submenu reads is dropped by an edit, and
+    // only by one.
+    for (const auto& [datum, flagAfter] : {std::pair{-1, 1}, {1, 0}, {0, 0}, {2, 1}}) {
+        ow_UtilityContext::instance().setLinkMode(1);
         VMenuItem item(L"", nullptr, datum);
         info.editSelectedObject(item);
+        EXPECT_EQ(ow_UtilityContext::instance().linkMode(), flagAfter) << "position " << datum;
     }
+    ow_UtilityContext::instance().setLinkMode(0);
     EXPECT_EQ(view.edited, (std::vector<zel_PropertyObject*>{b, a})) << "positions outside the list do nothing";
     EXPECT_EQ(view.modes, (std::vector<int>{0, 0}));
 }
@@ -158,6 +169,36 @@ TEST_F(ObjectParentCommandsTest, RecalculatingAProjectPerCalculationSetting)
     info.recalculateAll(item);
     EXPECT_FALSE(pump->hasOptionBits(4));
     EXPECT_FALSE(part->hasOptionBits(4)) << "below by a composite link";
+}
+
+// With calculation on demand the recalculation reads every value calculated
+// on demand once, which calculates and stores it (only while the run lasts:
+// a read afterwards leaves the stored value).
+TEST_F(ObjectParentCommandsTest, RecalculatingCalculatesTheValuesCalculatedOnDemand)
+{
+    ASSERT_NE(ow_GlobalContext::instance().calculationManager(), nullptr);
+    rewriteIni("CALC_ALWAYS=1\nCALC_ON_DEMAND=1\n");
+    auto* project_ = makeIn<zel_Project>(project());
+    ow_GlobalContext::instance().setCurrentProject(project_, false);
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    project_->addSubObject(pump, ow_LinkKind::STRUCTURE);
+    set(pump, "POS", L"A");
+    set(pump, "LATER", L"old");
+    ow_PropertyDefinition* later = pump->propertyManager()->definition("LATER", pump->type());
+    ASSERT_NE(later, nullptr);
+    later->setAccessType(ow_PropertyAccessType::CALCONDEMAND);
+    later->setUcFormula(zel_UcString(L"POS+`?`"));
+    EXPECT_EQ(text(pump, "LATER"), L"old") << "outside a run: the stored value";
+
+    zel_WorldObjectInfo info;
+    info.setObject(project_);
+    VMenuItem item;
+    info.recalculateAll(item);
+    EXPECT_EQ(text(pump, "LATER"), L"A?");
+    set(pump, "POS", L"B");
+    EXPECT_EQ(text(pump, "LATER"), L"A?") << "after the run: stored, not calculated again";
+    EXPECT_FALSE(ow_KernelState::instance().isOnDemandCalc());
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
 }
 
 TEST_F(ObjectParentCommandsTest, ClearingChangeMarksOfASubtree)

@@ -343,6 +343,39 @@ TEST_F(TableModelTest, SumsOverNumbersMagnitudesAndTexts)
     model.leaveSumMode();
 }
 
+// Rows equal in the other columns whose magnitudes do not convert into the
+// first group's unit make a group of their own, and a later row joins the
+// first group of its key whose unit it converts into: the kilograms of
+// rows 2 and 4 go together, the metre of row 3 to the millimetres of row 1.
+TEST_F(TableModelTest, AMagnitudeJoinsTheFirstGroupOfItsKeyItConvertsInto)
+{
+    define("ZEL-PIPE", "G", ow_PropertyDataType::TEXT);
+    define("ZEL-DUCT", "G", ow_PropertyDataType::TEXT);
+    define("ZEL-VALV", "G", ow_PropertyDataType::TEXT);
+    define("ZEL-PIPE", "L", ow_PropertyDataType::MAGNITUDE, 0, L"mm");
+    define("ZEL-DUCT", "L", ow_PropertyDataType::MAGNITUDE, 0, L"m");
+    define("ZEL-VALV", "L", ow_PropertyDataType::MAGNITUDE, 0, L"kg");
+    row("ZEL-PIPE", L"1", {{"G", L"a"}, {"L", L"25"}});
+    row("ZEL-VALV", L"2", {{"G", L"a"}, {"L", L"4"}});
+    row("ZEL-DUCT", L"3", {{"G", L"a"}, {"L", L"1"}});
+    row("ZEL-VALV", L"4", {{"G", L"a"}, {"L", L"6"}});
+    row("ZEL-VALV", L"5", {{"G", L"b"}, {"L", L"1"}});
+    show("G;L");
+
+    model.sumByColumn(1);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(column(0), (std::vector<std::wstring>{L"2", L"2", L"1"}));
+    EXPECT_EQ(column(1), (std::vector<std::wstring>{L"a", L"a", L"b"}));
+    EXPECT_DOUBLE_EQ(model.groupSum(0), 1025.0);
+    EXPECT_DOUBLE_EQ(model.groupSum(1), 10.0);
+    EXPECT_DOUBLE_EQ(model.groupSum(2), 1.0);
+    vc_Collection<zel_PropertyObject> members;
+    model.groupMembers(1, members);
+    ASSERT_EQ(members.count(), 1u);
+    EXPECT_EQ(members.at(0), rows.at(3));
+    model.leaveSumMode();
+}
+
 TEST_F(TableModelTest, SumsOverRealsAndReversal)
 {
     define("ZEL-PIPE", "R", ow_PropertyDataType::REAL);

@@ -37,6 +37,8 @@
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
+#include "ow_UtilityContext.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,6 +71,12 @@ public:
         for (zel_PropertyObject* object : picked)
             result->append(object);
     }
+    bool editObject(zel_PropertyObject* object, int, int) override
+    {
+        edited.push_back(object);
+        return false;
+    }
+    std::vector<zel_PropertyObject*> edited;
     bool answer = true;
     std::vector<std::wstring> questions;
     std::vector<std::wstring> errors;
@@ -609,6 +617,27 @@ TEST_F(TableViewObjectsTest, ADataTransferBegunInATreeDialogsListMarksItsTreeToo
     EXPECT_EQ(giu_GuiContext::instance().transferSource(), pipe) << "the transfer object stays the table's";
     zel_TreeView::setDragState(zel_TreeView::Idle);
     zel_setTableTransferMode(0);
+}
+
+// A double click with Alt held edits the row's object through the main view
+// as itself: the pending offer to copy a parent's link goes first. Without
+// Alt the cell is edited and the flag stays.
+TEST_F(TableViewObjectsTest, AnAltDoubleClickEditsTheRowsObjectWithoutAPendingLinkCopy)
+{
+    AskedView asked;
+    giu_GuiContext::instance().setMainView(&asked);
+    show({pipe, tank});
+    view->setCurrentCell(1, 0, false);
+    ow_UtilityContext::instance().setLinkMode(1);
+    view->onDoubleClick(1, 0);
+    view->endCellEdit(false);
+    EXPECT_TRUE(asked.edited.empty());
+    EXPECT_EQ(ow_UtilityContext::instance().linkMode(), 1);
+    ui::Core::instance().setKeyDown(ui::kKeyMenu, true);
+    view->onDoubleClick(1, 0);
+    ui::Core::instance().setKeyDown(ui::kKeyMenu, false);
+    EXPECT_EQ(asked.edited, (std::vector<zel_PropertyObject*>{tank}));
+    EXPECT_EQ(ow_UtilityContext::instance().linkMode(), 0);
 }
 
 TEST_F(TableViewObjectsTest, ATreeDialogLearnsThatItsListTookTheFocus)

@@ -148,6 +148,26 @@ struct RecentCase {
     int separator;
 };
 
+// The window taking the focus hands it to the pane that had it last: the
+// table once the user was in it, the tree once the user went back there.
+TEST_F(MdiTreeDialogTest, TheWindowGivesTheFocusToThePaneThatHadItLast)
+{
+    zel_MdiTreeDialog* window = open(project);
+    ASSERT_NE(window->tableView(), nullptr);
+    ASSERT_NE(window->treeView(), nullptr);
+    window->show();
+    ASSERT_TRUE(window->tableView()->setFocus());
+    EXPECT_TRUE(window->tablePaneFocus());
+    ASSERT_TRUE(window->setFocus());
+    EXPECT_TRUE(window->tableView()->hasFocus()) << "the table had it last";
+    ASSERT_TRUE(window->treeView()->takeFocus());
+    EXPECT_FALSE(window->tablePaneFocus()) << "the tree took it";
+    ASSERT_TRUE(window->setFocus());
+    EXPECT_FALSE(window->hasFocus()) << "handed on";
+    EXPECT_FALSE(window->tableView()->hasFocus()) << "to the tree";
+    EXPECT_FALSE(window->tablePaneFocus());
+}
+
 TEST_F(MdiTreeDialogTest, RecentDefinitionsGoInFrontOfTheSeparator)
 {
     const std::vector<std::string> all{"Alpha", "Beta", "Delta", "Epsilon", "Eta",

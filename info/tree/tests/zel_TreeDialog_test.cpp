@@ -11,6 +11,7 @@
 #include "giu_GuiContext.h"
 #include "giu_PopupCommandDialogs.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_UtilityContext.h"
 #include "vc_Action.h"
 #include "vc_Text.h"
@@ -21,7 +22,10 @@
 #include "zel_ObjectManager.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_Table.h"
+#include "zel_TableLabel.h"
+#include "zel_TableModel.h"
 #include "zel_TableView.h"
+#include "zel_TokenString.h"
 #include "zel_TreeDialog.h"
 #include "zel_TreeView.h"
 #include "zel_XCadEvent.h"
@@ -269,6 +273,121 @@ TEST_F(TreeDialogTest, ARefillOfTheListReopensTheCellTheUserWasEditing)
     EXPECT_TRUE(list->isEditing()) << "the cell is open again";
     EXPECT_EQ(list->table()->currentRow(), row);
     list->endCellEdit(false);
+}
+
+// The list shows the column set named by the definition in use: when the
+// dialog is bound, when the user chooses another definition, and after the
+// definitions were reloaded (then by the name in capitals). It may hold
+// several chosen rows.
+TEST_F(TreeDialogTest, TheListTakesTheColumnSetNamedByTheDefinitionInUse)
+{
+    for (const auto& [name, columns] : {std::pair<const wchar_t*, const char*>{L"PUMPS", "P_name:P_desc"},
+                                        {L"UNITS", "P_desc"},
+                                        {L"MIXED", "P_name"}}) {
+        auto* label = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+        label->setName(zel_UcString(name));
+        label->setTableProperties(zel_TokenString(columns, ":"));
+        ASSERT_TRUE(pump->globalElements()->addTableLabel(label));
+    }
+    define({L"PUMPS;SUB;STRUCTURE,COMPOSITE;Project;;", L"UNITS;SUB;STRUCTURE;;;", L"mixed;SUB;STRUCTURE;;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    zel_TableView* list = dialog->listView();
+    ASSERT_NE(list, nullptr);
+    const auto columns = [list] { return std::string(list->columnProperties().asChar()); };
+    EXPECT_EQ(columns(), "P_name:P_desc") << "bound on the root's default definition";
+    EXPECT_EQ(list->tableModel()->multiSelect(), 1);
+
+    dialog->onDefinitionChosen(1);  // UNITS
+    EXPECT_EQ(treetest::narrow(dialog->treeView()->treeName()), "UNITS");
+    EXPECT_EQ(columns(), "P_desc") << "the chosen definition's";
+
+    dialog->reloadDefinitions(zel_UcString(L"mixed"));
+    EXPECT_EQ(treetest::narrow(dialog->treeView()->treeName()), "mixed");
+    EXPECT_EQ(columns(), "P_name") << "reloaded: the name in capitals";
+}
+
+// A data transfer begun in either view is begun in the other one as well,
+// keeping the object the first view marked; ended in one, it ends in both.
+TEST_F(TreeDialogTest, ADataTransferBegunOrEndedInOneViewIsInTheOtherToo)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    zel_TreeView* tree = dialog->treeView();
+    zel_TableView* list = dialog->listView();
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(list, nullptr);
+    tree->expandAllItems();
+    select(*dialog, {project, area1, unit1});
+    dialog->onTreeSelection();
+    list->setCurrentObject(pipe2);
+
+    EXPECT_TRUE(tree->beginDataFrom());
+    EXPECT_EQ(zel_tableTransferMode(), 1) << "the list takes the pick too";
+    EXPECT_EQ(giu_GuiContext::instance().transferSource(), unit1) << "the tree's object, not the list's row";
+    tree->clearDataMarks();
+    EXPECT_EQ(zel_tableTransferMode(), 0) << "ended in the list as well";
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
+
+    list->beginDataTo();
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::DataTo) << "the tree takes the pick too";
+    EXPECT_EQ(giu_GuiContext::instance().transferSource(), pipe2) << "the list's object";
+    list->cancelTransfer();
+    EXPECT_EQ(zel_TreeView::dragState(), zel_TreeView::Idle);
+    EXPECT_EQ(zel_tableTransferMode(), 0);
+}
+
+// The dialog gives the focus back to the view that had it last: the list
+// once the user was in it, the tree again once the user went back there.
+TEST_F(TreeDialogTest, TheDialogKnowsWhetherTheListOrTheTreeHadTheFocusLast)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    dialog->show();
+    ASSERT_TRUE(dialog->listView()->setFocus());
+    EXPECT_TRUE(dialog->listHadFocus());
+    ASSERT_TRUE(dialog->treeView()->takeFocus());
+    EXPECT_FALSE(dialog->listHadFocus()) << "the tree took it";
+    ASSERT_TRUE(dialog->listView()->setFocus());
+    ASSERT_TRUE(dialog->treeView()->setFocus());
+    EXPECT_FALSE(dialog->listHadFocus()) << "the tree got it from the kit";
+}
+
+// The main view as an Alt-activation of a tree item reaches it.
+class EditingView : public zel_InfoManager {
+public:
+    EditingView() : zel_InfoManager(false) {}
+    bool editObject(zel_PropertyObject* object, int, int) override
+    {
+        edited.push_back(object);
+        return false;
+    }
+    std::vector<zel_PropertyObject*> edited;
+};
+
+// An item activated with Alt held is edited by the main view as itself: the
+// pending offer to copy a parent's link is dropped first. Without Alt the
+// tree goes on with its own handling.
+TEST_F(TreeDialogTest, AnAltActivationEditsTheObjectWithoutAPendingLinkCopy)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    EditingView view;
+    giu_GuiContext::instance().setMainView(&view);
+    auto dialog = open(project);
+    dialog->treeView()->expandAllItems();
+    select(*dialog, {project, area1, unit1});
+    ow_UtilityContext::instance().setLinkMode(1);
+    EXPECT_FALSE(dialog->onTreeActivate());
+    EXPECT_TRUE(view.edited.empty());
+    EXPECT_EQ(ow_UtilityContext::instance().linkMode(), 1);
+    core.setKeyDown(0x12, true);
+    EXPECT_TRUE(dialog->onTreeActivate());
+    core.setKeyDown(0x12, false);
+    EXPECT_EQ(view.edited, (std::vector<zel_PropertyObject*>{unit1}));
+    EXPECT_EQ(ow_UtilityContext::instance().linkMode(), 0);
+    giu_GuiContext::instance().setMainView(nullptr);
 }
 
 TEST_F(TreeDialogTest, UpdateNoticesCloseOnRootDeletionRefillAndRedraw)

@@ -97,6 +97,57 @@ TEST_F(LoginTest, AnAdmittedUserBecomesCurrentWithItsUidAndAutosave)
     EXPECT_EQ(um().currentUserLoid(), theDatabase().loidText(anna));
 }
 
+// One process, two logins: the second user's rights, groups, directory and
+// autosave are its own, whatever the first held. Anna is an administrator who
+// may add users and edit the dictionary, in the group "Design", with an
+// autosave interval; Bob stores no right, no group and no interval.
+TEST_F(LoginTest, ASecondLoginInTheProcessHasNothingOfTheFirstUser)
+{
+    set(anna, "ADMINISTRATOR", L"1");
+    set(anna, "ADDUSERS", L"1");
+    set(anna, "EDITDICT", L"1");
+    hold(group(L"Design", L"g-design"), anna);
+    const struct {
+        const char* label;
+        const wchar_t* name;
+        const wchar_t* password;
+        int admitted;
+        const char* current;
+        int rights;  // administrator, may add users and edit the dictionary
+        std::vector<std::string> groups;
+        std::vector<std::string> directory;
+        int64_t autosave;
+    } cases[] = {
+        {"another user", L"bob", L"", 1, "bob", 0, {}, {"anna", "bob"}, 0},
+        {"a refused login", L"anna", L"wrong", 0, "", 0, {}, {}, 0},
+        {"the same user again", L"anna", L"Secret-1", 1, "anna", 1, {"Design"}, {"anna", "bob"}, 600},
+    };
+    account.name = L"bob";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ow_UserManagerTestAccess::reset();
+        ASSERT_EQ(::login(vc_String(L"anna"), vc_String(L"Secret-1"), false), 1);
+        ASSERT_EQ(um().isAdministrator(), 1);
+        ASSERT_EQ(words(um().groupNames()), std::vector<std::string>{"Design"});
+
+        EXPECT_EQ(::login(vc_String(c.name), vc_String(c.password), false), c.admitted);
+        EXPECT_EQ(currentName(), c.current);
+        EXPECT_EQ(um().isAdministrator(), c.rights);
+        EXPECT_EQ(um().hasRight(ow_UserManager::ADDUSERS), c.rights);
+        EXPECT_EQ(um().hasRight(ow_UserManager::EDITDICT), c.rights);
+        EXPECT_EQ(um().hasRight(ow_UserManager::USE_INPUTFORMS), 1) << "on unless a user turns it off";
+        EXPECT_EQ(words(um().groupNames()), c.groups);
+        EXPECT_EQ(words(um().allUserNames()), c.directory);
+        EXPECT_EQ(um().autosaveInterval(), c.autosave);
+        vc_Collection<vc_String>* names = nullptr;
+        vc_Collection<vc_String>* values = nullptr;
+        um().rightLists(names, values);
+        ASSERT_NE(names, nullptr);
+        EXPECT_EQ(names->count(), c.rights != 0 ? 1u : 0u) << "EDITDICT alone, for Anna";
+        EXPECT_EQ(um().rightDisplayList().wordNumber() != 0, c.rights != 0);
+    }
+}
+
 TEST_F(LoginTest, OfTwoNamesDifferingInCapitalsTheFirstDecides)
 {
     ow_User* second = user(L"ANNA", L"u-other");
