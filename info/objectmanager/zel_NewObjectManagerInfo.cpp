@@ -621,6 +621,10 @@ void zel_NewObjectManagerInfo::reloadRows()
         chooseTableLabel();
     }
     refreshSlides();
+    // The keys go on to the types: Enter after a filter, say, takes the
+    // type list's choice next.
+    if (m_typeList != nullptr)
+        m_typeList->setFocus();
 }
 
 void zel_NewObjectManagerInfo::filterForType(const zel_String& typeCode)

@@ -113,7 +113,17 @@ public:
     void showObjectGraphics();
     // The zoomed view of the first marked slide; nothing without one.
     void detailView();
+    // F3, Insert and Delete go nowhere, F5 refreshes the default objects,
+    // every other key goes to the table; a key the table hands back (and
+    // every key without a table) takes the kit's own handling: Tab moves
+    // the focus, Escape closes, Enter is enterPressed.
     int keyPressed(int key);
+    int keyPress(int key) override { return keyPressed(key); }
+    // Enter: in the trade list the trade is taken, in the type list the
+    // type, anywhere else the filter line's text becomes the type's name
+    // filter. The dialog stays open.
+    int enterPressed();
+    int defaultAction() override { return enterPressed(); }
     // The two sheets, recorded in "LAST_OBJMGR_SHEET" ("SHEET1", "SHEET2"):
     // the table with the twelve slides beside it, or the table alone over
     // the slides' room with the label of the rows' type

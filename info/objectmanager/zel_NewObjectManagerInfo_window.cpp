@@ -479,7 +479,20 @@ int zel_NewObjectManagerInfo::keyPressed(int key)
         m_forwardingKey = false;
         return answer;
     }
-    return 0;
+    return zel_InfoObject::keyPress(key);
+}
+
+int zel_NewObjectManagerInfo::enterPressed()
+{
+    if (m_tradeList != nullptr && m_tradeList->hasFocus())
+        tradeChanged(m_tradeList->selectedRow());
+    else if (m_typeList != nullptr && m_typeList->hasFocus())
+        typeChanged(m_typeList->selectedRow());
+    else if (m_filterLine != nullptr)
+        applyFilter(zel_UcString(m_filterLine->text().c_str()));
+    else
+        reloadRows();
+    return 1;
 }
 
 // ===== slides ========================================================================================

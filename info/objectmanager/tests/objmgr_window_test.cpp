@@ -6,6 +6,7 @@
 
 #include "kit_Menu.h"
 #include "ow_UtilityContext.h"
+#include "ui_Types.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_GraphicEntry.h"
@@ -176,6 +177,59 @@ TEST_F(ObjectManagerWindowTest, InsertingEndsTheRunWithTheCurrentObject)
     ASSERT_EQ(taken.count(), 1u);
     EXPECT_EQ(taken.at(0), pump);
     EXPECT_EQ(zel_ObjectManager::useCountOf(pump), 2);
+}
+
+// The keys as the kit delivers them to the focused control: Enter in the
+// filter line applies the filter and leaves the dialog open, with the focus
+// back on the type list; Enter there takes the chosen type; Delete in the
+// table deletes nothing; Escape ends the run, handing nothing over.
+TEST_F(ObjectManagerWindowTest, EnterFiltersOrTakesTheTypeAndKeepsTheDialogOpen)
+{
+    for (const wchar_t* name : {L"abc", L"ABD", L"xab"})
+        item("ZEL-PUMP", name, L"Lib");
+    item("ZEL-VALV", L"v1", L"Lib");
+    std::vector<std::wstring> filtered;
+    bool openAfterEnter = false;
+    bool typeListFocused = false;
+    std::string typeAfterEnter;
+    std::size_t rowsBeforeDelete = 0;
+    std::size_t rowsAfterDelete = 99;
+    core.script().then([&] {
+        zel_NewObjectManagerInfo& shown = dialog();
+        show(shown, "ZEL-PUMP", L"Lib");
+        VWindow* filter = shown.findControl(vc_String(L"ofilter"));
+        ASSERT_NE(filter, nullptr);
+        filter->setText(L"ab");
+        filter->setFocus();
+        core.pressKey(filter->handle(), ui::kKeyReturn);
+        for (std::uint32_t i = 0; i < shown.rows().count(); ++i)
+            filtered.emplace_back(shown.rows().at(i)->name().asWChar());
+        openAfterEnter = VNotifier::instance().modalTop() == &shown;
+        auto* types = kit_cast<zel_DefinitionBox>(shown.findControl(vc_String(L"combobox2")));
+        ASSERT_NE(types, nullptr);
+        typeListFocused = types->hasFocus();
+        types->selectRow(typeIndex(shown, "ZEL-VALV"));
+        core.pressKey(types->handle(), ui::kKeyReturn);
+        typeAfterEnter = shown.currentType().asChar();
+        show(shown, "ZEL-VALV", L"Lib");
+        rowsBeforeDelete = shown.rows().count();
+        if (shown.table() != nullptr)
+            core.pressKey(shown.table()->handle(), 0x2E);
+        show(shown, "ZEL-VALV", L"Lib");
+        rowsAfterDelete = shown.rows().count();
+        core.pressKey(shown.handle(), ui::kKeyEscape);
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(filtered, (std::vector<std::wstring>{L"abc", L"ABD"}));
+    EXPECT_TRUE(openAfterEnter) << "Enter is no OK here";
+    EXPECT_TRUE(typeListFocused);
+    EXPECT_EQ(typeAfterEnter, "ZEL-VALV");
+    EXPECT_EQ(rowsBeforeDelete, 1u);
+    EXPECT_EQ(rowsAfterDelete, 1u) << "Delete goes nowhere";
+    EXPECT_NE(dialog().wasCancelled(), 0);
+    vc_Collection<zel_PropertyObject> taken;
+    dialog().takeResults(taken);
+    EXPECT_EQ(taken.count(), 0u);
 }
 
 TEST_F(ObjectManagerWindowTest, TheLibraryMenuFollowsTheTabAndTheRights)
