@@ -213,8 +213,11 @@ TEST_F(ObjectManagerWindowTest, EnterFiltersOrTakesTheTypeAndKeepsTheDialogOpen)
         typeAfterEnter = shown.currentType().asChar();
         show(shown, "ZEL-VALV", L"Lib");
         rowsBeforeDelete = shown.rows().count();
-        if (shown.table() != nullptr)
+        if (shown.table() != nullptr) {
+            shown.table()->setCurrentRow(0);
+            shown.table()->setFocus();
             core.pressKey(shown.table()->handle(), 0x2E);
+        }
         show(shown, "ZEL-VALV", L"Lib");
         rowsAfterDelete = shown.rows().count();
         core.pressKey(shown.handle(), ui::kKeyEscape);
