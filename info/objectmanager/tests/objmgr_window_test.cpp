@@ -4,6 +4,7 @@
 
 #include "objmgr_world.h"
 
+#include "BitmapDllList.h"
 #include "kit_Menu.h"
 #include "ow_UtilityContext.h"
 #include "ui_Types.h"
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -233,6 +236,43 @@ TEST_F(ObjectManagerWindowTest, EnterFiltersOrTakesTheTypeAndKeepsTheDialogOpen)
     vc_Collection<zel_PropertyObject> taken;
     dialog().takeResults(taken);
     EXPECT_EQ(taken.count(), 0u);
+}
+
+// A type button shows its type's picture ("OM_" and the type code, from the
+// extension picture folders) with margins of 3 beside its text; a type
+// without a picture keeps a button with its text only.
+TEST_F(ObjectManagerWindowTest, ATypeButtonShowsItsTypesPicture)
+{
+    const std::string pictures = dir.file("pictures");
+    std::filesystem::create_directories(pictures);
+    wintest::writeBytes(pictures + "/OM_ZEL-PUMP.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0"
+                                                                   "\x10\x08\x06\0\0\0",
+                                                                   29));
+    rewriteIni("EXTENSION_BITMAP_FOLDERS=" + pictures + "\n");
+    BitmapDllList::instance().loadLibraries();
+    item("ZEL-PUMP", L"P1", L"Lib");
+    item("ZEL-VALV", L"V1", L"Lib");
+    std::map<std::string, std::vector<std::wstring>> drawn;
+    std::map<std::string, bool> shownButton;
+    core.script().then([&] {
+        for (const char* type : {"ZEL-PUMP", "ZEL-VALV"}) {
+            const int index = typeIndex(dialog(), type);
+            VWindow* button = index >= 0 ? dialog().findControl(vc_String(L"b" + std::to_wstring(index + 1))) : nullptr;
+            if (button == nullptr)
+                continue;
+            shownButton[type] = !button->isHidden() && button->text() == text(vc_String(type).wstr().c_str());
+            for (const VWindow::Drawing& d : button->drawings())
+                drawn[type].push_back(d.bitmap + L"@" + std::to_wstring(d.x) + L"," + std::to_wstring(d.y));
+        }
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(drawn["ZEL-PUMP"], std::vector<std::wstring>{L"OM_ZEL-PUMP@3,3"});
+    EXPECT_TRUE(drawn["ZEL-VALV"].empty());
+    EXPECT_TRUE(shownButton["ZEL-PUMP"]);
+    EXPECT_TRUE(shownButton["ZEL-VALV"]) << "a type without a picture keeps its text button";
+    rewriteIni("");
+    BitmapDllList::instance().loadLibraries();
 }
 
 TEST_F(ObjectManagerWindowTest, TheLibraryMenuFollowsTheTabAndTheRights)
