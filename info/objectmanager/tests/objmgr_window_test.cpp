@@ -275,6 +275,25 @@ TEST_F(ObjectManagerWindowTest, ATypeButtonShowsItsTypesPicture)
     BitmapDllList::instance().loadLibraries();
 }
 
+// F5 pressed in the window refreshes the default objects, as the refresh
+// button does: the current library is forgotten.
+TEST_F(ObjectManagerWindowTest, F5FromTheKeyboardRefreshesTheDefaultObjects)
+{
+    item("ZEL-PUMP", L"P1", L"Lib");
+    std::wstring before = L"?";
+    std::wstring after = L"?";
+    core.script().then([&] {
+        show(dialog(), "ZEL-PUMP", L"Lib");
+        before = dialog().currentLibrary().asWChar();
+        core.pressKey(dialog().handle(), 0x74);
+        after = dialog().currentLibrary().asWChar();
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(before, L"Lib");
+    EXPECT_EQ(after, L"") << "the refresh forgets the library";
+}
+
 TEST_F(ObjectManagerWindowTest, TheLibraryMenuFollowsTheTabAndTheRights)
 {
     item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
