@@ -103,6 +103,10 @@ public:
     // The first slide's page start among the visible rows, as shown.
     static int slidePageStart(int currentPosition);
     void refreshSlides();
+    // Slide k (0 to 11) of the page: its object becomes the table's current
+    // row (added to the selection with Ctrl held where several rows may be
+    // selected), and the slides follow. Nothing beyond the visible rows.
+    void selectSlideObject(int k);
     // The selected objects (else the current one) become the results
     // themselves; one use of each is counted.
     void insertOnlySymbol();
@@ -233,6 +237,12 @@ private:
     void showLibraryMenu();
     void libraryRightClick(int) { showLibraryMenu(); }
     void showEntryMenu();
+    // The slides' clicks: a click makes the slide's object current, a
+    // double click inserts, a right click opens the object's entry menu.
+    int slideIndexOf(const zel_SldView* view) const;
+    void slideClicked(zel_SldView* view);
+    void slideDoubleClicked(zel_SldView* view);
+    void slideRightClicked(zel_SldView* view);
     // On the table sheet: the label of the first row's type, when the type
     // changed since the last choice.
     void chooseTableLabel();

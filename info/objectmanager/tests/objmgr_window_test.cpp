@@ -182,6 +182,103 @@ TEST_F(ObjectManagerWindowTest, InsertingEndsTheRunWithTheCurrentObject)
     EXPECT_EQ(zel_ObjectManager::useCountOf(pump), 2);
 }
 
+// The slides take the mouse as the kit delivers it: a click makes the
+// slide's object the table's current row, a right click does so before the
+// row's menu opens (not the slide's own zoom menu), and a move in the table
+// by key moves the slides' mark with it.
+TEST_F(ObjectManagerWindowTest, ASlideClickMakesItsObjectCurrentAndTheSlidesFollowTheTable)
+{
+    for (int i = 1; i <= 5; ++i)
+        item("ZEL-PUMP", (L"P" + std::to_wstring(i)).c_str(), L"Lib", 1, 1);
+    struct Seen {
+        std::wstring current;
+        std::wstring expected;
+        std::vector<int> marked;
+    };
+    Seen click;
+    Seen rightClick;
+    Seen keyUp;
+    bool menuAnswered = false;
+    core.script().then([&] {
+        zel_NewObjectManagerInfo& shown = dialog();
+        show(shown, "ZEL-PUMP", L"Lib");
+        ASSERT_NE(shown.table(), nullptr);
+        auto slide = [&](int k) {
+            return kit_cast<zel_SldView>(shown.findControl(vc_String(L"sldView" + std::to_wstring(k))));
+        };
+        // The object the table shows at a visible position.
+        auto visibleName = [&](int position) {
+            int* visible = nullptr;
+            const int count = shown.table()->visibleRows(visible);
+            const std::unique_ptr<int[]> owned(visible);
+            return position < count ? std::wstring(shown.rows().at(visible[position])->name().asWChar())
+                                    : std::wstring();
+        };
+        auto seen = [&](Seen& into, int position) {
+            into.current = shown.currentObject() != nullptr ? shown.currentObject()->name().asWChar() : L"";
+            into.expected = visibleName(position);
+            for (int k = 1; k <= 12; ++k)
+                if (slide(k) != nullptr && !slide(k)->isHidden() && slide(k)->isSelected() != 0)
+                    into.marked.push_back(k);
+        };
+        shown.table()->setCurrentRow(0);
+        shown.refreshSlides();
+        core.leftButtonDown(slide(3)->handle(), 5, 5);
+        core.leftButtonUp(slide(3)->handle(), 5, 5);
+        seen(click, 2);
+        core.script().answer(0);
+        core.rightButtonDown(slide(5)->handle(), 5, 5);
+        menuAnswered = core.script().empty();
+        seen(rightClick, 4);
+        shown.table()->setFocus();
+        constexpr int keyUpCode = 38;
+        core.pressKey(shown.table()->handle(), keyUpCode);
+        seen(keyUp, 3);
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(click.current, click.expected) << "the third slide's object";
+    EXPECT_EQ(click.marked, std::vector<int>{3});
+    EXPECT_TRUE(menuAnswered) << "a menu opened on the right click";
+    EXPECT_EQ(rightClick.current, rightClick.expected) << "current before the row's menu";
+    EXPECT_EQ(rightClick.marked, std::vector<int>{5});
+    EXPECT_EQ(keyUp.current, keyUp.expected);
+    EXPECT_EQ(keyUp.marked, std::vector<int>{4}) << "the slides follow the table's row";
+}
+
+// A double click on a slide inserts its object at once: the run ends with
+// OK and the object itself as its result, one use counted.
+TEST_F(ObjectManagerWindowTest, ADoubleClickOnASlideInsertsItsObject)
+{
+    item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    zel_WorldObject* second = item("ZEL-PUMP", L"P2", L"Lib", 1, 1);
+    int secondSlide = 0;
+    core.script().then([&] {
+        zel_NewObjectManagerInfo& shown = dialog();
+        show(shown, "ZEL-PUMP", L"Lib");
+        ASSERT_NE(shown.table(), nullptr);
+        int* visible = nullptr;
+        const int count = shown.table()->visibleRows(visible);
+        const std::unique_ptr<int[]> owned(visible);
+        for (int i = 0; i < count; ++i)
+            if (visible[i] >= 0 && shown.rows().at(visible[i]) == second)
+                secondSlide = i + 1;
+        ASSERT_GT(secondSlide, 0);
+        const ui::Handle view = shown.findControl(vc_String(L"sldView" + std::to_wstring(secondSlide)))->handle();
+        core.leftButtonDown(view, 5, 5);
+        core.leftButtonUp(view, 5, 5);
+        core.leftButtonDoubleClick(view, 5, 5);
+        core.leftButtonUp(view, 5, 5);
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(dialog().wasCancelled(), 0) << "ended with OK";
+    vc_Collection<zel_PropertyObject> taken;
+    dialog().takeResults(taken);
+    ASSERT_EQ(taken.count(), 1u);
+    EXPECT_EQ(taken.at(0), second);
+    EXPECT_EQ(zel_ObjectManager::useCountOf(second), 2);
+}
+
 // The keys as the kit delivers them to the focused control: Enter in the
 // filter line applies the filter and leaves the dialog open, with the focus
 // back on the type list; Enter there takes the chosen type; Delete in the
