@@ -99,15 +99,23 @@ void zel_NewObjectManagerInfo::setUp()
     if (m_setUp)
         return;
     m_setUp = true;
+    // Loading the layout and filling the lists from the definitions takes
+    // a while: the hourglass, with the mouse captured, until the window is
+    // wired.
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.beginBusy();
     const vc_String lastSheet = vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"));
     loadDialog(vc_String(L"iobjmgr.vrf"),
                vc_String(vc_Environment::isTarnel() ? L"Tarnel-Manager" : L"Object-Manager"));
-    if (loadedDialog() == nullptr)
+    if (loadedDialog() == nullptr) {
+        gui.endBusy();
         return;
+    }
     bindStandardControls(nullptr);
     m_typePageStart = 0;
     m_currentTypeIndex = 0;
     bindControls();
+    gui.endBusy();
     if (m_typeList != nullptr)
         m_typeList->setFocus();
     else
