@@ -360,7 +360,8 @@ public:
     // The handles of graphics a drawing check found.
     virtual void setPickedObjects(const vc_Collection<zel_UcString>& /*handles*/) {}
     virtual void highlightObject(zel_PropertyObject* /*object*/) {}
-    virtual void highlightObjects(zel_PropertyObject* /*object*/, int /*flag*/) {}
+    // The object whose information the system shows (true: shown for it).
+    virtual void showObject(zel_PropertyObject* /*object*/, bool /*flag*/) {}
     virtual void showTableValue(zel_PropertyObject* /*object*/, const zel_UcString& /*text*/) {}
     // Whether the object may be deleted; a host without a say does not refuse.
     virtual bool mayDeleteObject(zel_PropertyObject* /*object*/) { return true; }

@@ -220,6 +220,9 @@ void zel_GraphicSearchInfo::buildDialog()
         if (std::unique_ptr<BitmapDllList::Bitmap> found =
                 BitmapDllList::instance().loadBitmap(vc_String(L"OM"), name)) {
             m_bitmaps.push_back(std::make_unique<VBitMap>(L"OM_" + name.wstr(), found->path));
+            // The presenter puts the button face where the picture has its
+            // key grey.
+            button->drawBitmap(*m_bitmaps.back(), 3, 3);
             button->repaintNow();
             button->show();
         }

@@ -241,7 +241,7 @@ void zel_InfoSystemManager::showObjectsInfo(vc_Collection<zel_PropertyObject>* o
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->selectInProjectTree(first);
     if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
-        cad->highlightObjects(first, 1);
+        cad->showObject(first, true);
     zel_InfoManager::showObjectsInfo(objects);
 }
 

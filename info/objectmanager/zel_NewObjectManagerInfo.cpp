@@ -4,6 +4,7 @@
 
 #include "zel_NewObjectManagerInfo.h"
 
+#include "BitmapDllList.h"
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_GuiContext.h"
@@ -408,7 +409,29 @@ void zel_NewObjectManagerInfo::setTypeButton(int number, const zel_String& typeC
         button->hide();
         return;
     }
+    // The type's picture ("OM_" and the type code, from the extension
+    // picture folders), loaded once per run; the presenter puts the button
+    // face where the picture has its key grey. A type without a picture
+    // keeps a button with its text: the installation ships no type pictures,
+    // and hidden buttons would leave the user only the type list.
+    const VBitMap* picture = nullptr;
+    for (std::size_t i = 0; i < m_bitmapCodes.size() && picture == nullptr; ++i)
+        if (std::strcmp(m_bitmapCodes[i].asChar(), typeCode.asChar()) == 0)
+            picture = m_typeBitmaps[i].get();
+    if (picture == nullptr) {
+        const vc_String code(typeCode.asChar());
+        if (std::unique_ptr<BitmapDllList::Bitmap> found =
+                BitmapDllList::instance().loadBitmap(vc_String(L"OM"), code)) {
+            m_typeBitmaps.push_back(std::make_unique<VBitMap>(L"OM_" + code.wstr(), found->path));
+            m_bitmapCodes.push_back(typeCode);
+            picture = m_typeBitmaps.back().get();
+        }
+    }
+    button->clearBitmaps();
+    if (picture != nullptr)
+        button->drawBitmap(*picture, 3, 3);
     button->setText(zel_LangInterface::langStr(vc_String(typeCode.asChar())).wstr());
+    button->repaintNow();
     button->show();
 }
 
@@ -621,6 +644,10 @@ void zel_NewObjectManagerInfo::reloadRows()
         chooseTableLabel();
     }
     refreshSlides();
+    // The keys go on to the types: Enter after a filter, say, takes the
+    // type list's choice next.
+    if (m_typeList != nullptr)
+        m_typeList->setFocus();
 }
 
 void zel_NewObjectManagerInfo::filterForType(const zel_String& typeCode)

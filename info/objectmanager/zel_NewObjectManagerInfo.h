@@ -103,6 +103,10 @@ public:
     // The first slide's page start among the visible rows, as shown.
     static int slidePageStart(int currentPosition);
     void refreshSlides();
+    // Slide k (0 to 11) of the page: its object becomes the table's current
+    // row (added to the selection with Ctrl held where several rows may be
+    // selected), and the slides follow. Nothing beyond the visible rows.
+    void selectSlideObject(int k);
     // The selected objects (else the current one) become the results
     // themselves; one use of each is counted.
     void insertOnlySymbol();
@@ -113,7 +117,17 @@ public:
     void showObjectGraphics();
     // The zoomed view of the first marked slide; nothing without one.
     void detailView();
+    // F3, Insert and Delete go nowhere, F5 refreshes the default objects,
+    // every other key goes to the table; a key the table hands back (and
+    // every key without a table) takes the kit's own handling: Tab moves
+    // the focus, Escape closes, Enter is enterPressed.
     int keyPressed(int key);
+    int keyPress(int key) override { return keyPressed(key); }
+    // Enter: in the trade list the trade is taken, in the type list the
+    // type, anywhere else the filter line's text becomes the type's name
+    // filter. The dialog stays open.
+    int enterPressed();
+    int defaultAction() override { return enterPressed(); }
     // The two sheets, recorded in "LAST_OBJMGR_SHEET" ("SHEET1", "SHEET2"):
     // the table with the twelve slides beside it, or the table alone over
     // the slides' room with the label of the rows' type
@@ -223,6 +237,12 @@ private:
     void showLibraryMenu();
     void libraryRightClick(int) { showLibraryMenu(); }
     void showEntryMenu();
+    // The slides' clicks: a click makes the slide's object current, a
+    // double click inserts, a right click opens the object's entry menu.
+    int slideIndexOf(const zel_SldView* view) const;
+    void slideClicked(zel_SldView* view);
+    void slideDoubleClicked(zel_SldView* view);
+    void slideRightClicked(zel_SldView* view);
     // On the table sheet: the label of the first row's type, when the type
     // changed since the last choice.
     void chooseTableLabel();

@@ -99,15 +99,23 @@ void zel_NewObjectManagerInfo::setUp()
     if (m_setUp)
         return;
     m_setUp = true;
+    // Loading the layout and filling the lists from the definitions takes
+    // a while: the hourglass, with the mouse captured, until the window is
+    // wired.
+    giu_GuiContext& gui = giu_GuiContext::instance();
+    gui.beginBusy();
     const vc_String lastSheet = vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"));
     loadDialog(vc_String(L"iobjmgr.vrf"),
                vc_String(vc_Environment::isTarnel() ? L"Tarnel-Manager" : L"Object-Manager"));
-    if (loadedDialog() == nullptr)
+    if (loadedDialog() == nullptr) {
+        gui.endBusy();
         return;
+    }
     bindStandardControls(nullptr);
     m_typePageStart = 0;
     m_currentTypeIndex = 0;
     bindControls();
+    gui.endBusy();
     if (m_typeList != nullptr)
         m_typeList->setFocus();
     else
@@ -433,9 +441,15 @@ void zel_NewObjectManagerInfo::bindControls()
     if (m_typeList != nullptr)
         m_typeList->uponChoice([this](int row) { typeChanged(row); });
     m_filterLine = findControl(vc_String(L"ofilter"));
-    for (int k = 0; k < kSlides; ++k)
-        m_slides[static_cast<std::size_t>(k)] =
-            kit_cast<zel_SldView>(findControl(vc_String(L"sldView" + std::to_wstring(k + 1))));
+    for (int k = 0; k < kSlides; ++k) {
+        auto* view = kit_cast<zel_SldView>(findControl(vc_String(L"sldView" + std::to_wstring(k + 1))));
+        m_slides[static_cast<std::size_t>(k)] = view;
+        if (view == nullptr)
+            continue;
+        view->setClickNotify(this, &zel_NewObjectManagerInfo::slideClicked,
+                             &zel_NewObjectManagerInfo::slideDoubleClicked);
+        view->setRightClickNotify(this, &zel_NewObjectManagerInfo::slideRightClicked);
+    }
 
     m_table = kit_cast<zel_TableView>(findControl(vc_String(L"objectlistbox")));
     for (zel_SldView* view : m_slides)
@@ -452,6 +466,8 @@ void zel_NewObjectManagerInfo::bindControls()
                     m_table->setCurrentCell(row, column, false);
                 showEntryMenu();
             });
+        // A new current row, by click or key, moves the slides' page.
+        m_table->setCellHandler([this](int) { refreshSlides(); });
         m_table->setObjects(&m_rows, 0, false);
         m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
         m_table->setConfigEnabled(false);
@@ -479,7 +495,20 @@ int zel_NewObjectManagerInfo::keyPressed(int key)
         m_forwardingKey = false;
         return answer;
     }
-    return 0;
+    return zel_InfoObject::keyPress(key);
+}
+
+int zel_NewObjectManagerInfo::enterPressed()
+{
+    if (m_tradeList != nullptr && m_tradeList->hasFocus())
+        tradeChanged(m_tradeList->selectedRow());
+    else if (m_typeList != nullptr && m_typeList->hasFocus())
+        typeChanged(m_typeList->selectedRow());
+    else if (m_filterLine != nullptr)
+        applyFilter(zel_UcString(m_filterLine->text().c_str()));
+    else
+        reloadRows();
+    return 1;
 }
 
 // ===== slides ========================================================================================
@@ -520,6 +549,51 @@ void zel_NewObjectManagerInfo::refreshSlides()
         else
             view->deselect(1);
     }
+}
+
+void zel_NewObjectManagerInfo::selectSlideObject(int k)
+{
+    if (m_table == nullptr || k < 0 || k >= kSlides)
+        return;
+    int* visible = nullptr;
+    const int count = m_table->visibleRows(visible);
+    const std::unique_ptr<int[]> owned(visible);
+    zel_PropertyObject* current = m_table->currentObject();
+    int position = 0;
+    for (int i = 0; i < count; ++i)
+        if (visible[i] >= 0 && visible[i] < static_cast<int>(m_rows.count()) && m_rows.at(visible[i]) == current)
+            position = i;
+    const int at = slidePageStart(position) + k;
+    if (at >= count || visible[at] < 0 || visible[at] >= static_cast<int>(m_rows.count()))
+        return;
+    // The table reads Ctrl itself: held, with several rows allowed, the
+    // row joins the selection; else it is the current and only one.
+    m_table->selectObject(m_rows.at(visible[at]), false, true);
+    refreshSlides();
+}
+
+int zel_NewObjectManagerInfo::slideIndexOf(const zel_SldView* view) const
+{
+    for (int k = 0; k < kSlides; ++k)
+        if (view != nullptr && m_slides[static_cast<std::size_t>(k)] == view)
+            return k;
+    return -1;
+}
+
+void zel_NewObjectManagerInfo::slideClicked(zel_SldView* view)
+{
+    selectSlideObject(slideIndexOf(view));
+}
+
+void zel_NewObjectManagerInfo::slideDoubleClicked(zel_SldView*)
+{
+    insertOnlySymbol();
+}
+
+void zel_NewObjectManagerInfo::slideRightClicked(zel_SldView* view)
+{
+    selectSlideObject(slideIndexOf(view));
+    showEntryMenu();
 }
 
 // ===== menus =========================================================================================

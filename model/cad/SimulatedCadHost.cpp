@@ -548,10 +548,9 @@ int SimulatedCadHost::zoomToHandleList(const zel_UcString& handles)
     return 1;
 }
 
-void SimulatedCadHost::highlightObjects(zel_PropertyObject* object, int flag)
+void SimulatedCadHost::showObject(zel_PropertyObject* object, bool flag)
 {
-    call("highlightObjects",
-         (object != nullptr ? vc_toAscii(object->name()) : std::string("-")) + " " + std::to_string(flag));
+    call("showObject", (object != nullptr ? vc_toAscii(object->name()) : std::string("-")) + " " + (flag ? "1" : "0"));
 }
 
 // The redraw takes the temporary vectors off the screen.

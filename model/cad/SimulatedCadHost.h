@@ -258,8 +258,8 @@ public:
     bool isDrawingEditable() override;
     int zoomToHandle(const zel_UcString& handle) override;
     int zoomToHandleList(const zel_UcString& handles) override;
-    // The object the system shows its information of ("highlightObjects <name> <flag>").
-    void highlightObjects(zel_PropertyObject* object, int flag) override;
+    // The object the system shows its information of ("showObject <name> <flag>").
+    void showObject(zel_PropertyObject* object, bool flag) override;
     void regenerateDrawing() override;
 
     // Change notification and the host's session: events, not calls.

@@ -490,7 +490,7 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
         // The information of the objects at the host's point, and the object dialog of an argument's object,
         // come up through the information program's own information manager.
         {"message ObjectInfoCmd",
-         {"call selectAtPoint (0,0,0) 0", "call highlightObjects P-101 1", "window \"test\" closed"},
+         {"call selectAtPoint (0,0,0) 0", "call showObject P-101 1", "window \"test\" closed"},
          {"told"}},
         {"message ObjectDataCmd @10",
          {"call getEntityArgument 1", "call objectOfEntity 16", "window \"ObjectGraphic Edit\" closed"},

@@ -1497,4 +1497,70 @@ TEST_F(InfoDatabaseExportTest, NewDocumentGroupsOfTheProjectTakeItsFreeFolders)
     expectWalked(run(cases), cases);
 }
 
+// ===== the MK list exchange of the Tarnel variant ==============================================
+
+// An MK list below the demo's project with two rows, in the Tarnel variant;
+// the mapping files of the exchange below the default folder (the header's
+// description, the rows' number and text).
+class InfoMkExchangeTest : public InfoObjectPopupsTest {
+protected:
+    std::string extraIni() const override { return "TARNEL=ON\nDEFAULT_PATH=" + dir.file("defaults") + "\n"; }
+
+    void SetUp() override
+    {
+        InfoObjectPopupsTest::SetUp();
+        std::filesystem::create_directories(dir.file("defaults/zel-et"));
+        std::ofstream(dir.file("defaults/zel-et/MappingHeader.csv")) << "PLANTDESC;DESCRIPTION;T;40;0\n";
+        std::ofstream(dir.file("defaults/zel-et/MappingTable.csv")) << "ID;EDVNR;O;0;0\nTXT;TEXT;T;40;0\n";
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        auto* project = static_cast<zel_Project*>(projects[0].get());
+        auto make = [project](const char* type, const wchar_t* name, zel_PropertyObject* below) {
+            auto* made = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String(type), 2);
+            made->setName(zel_UcString(name));
+            project->addWorldObject(made);
+            below->addSubObject(made, ow_LinkKind::STRUCTURE);
+            return made;
+        };
+        zel_WorldObject* list = make("ZEL-MCLH", L"MK-100", project);
+        list->setPropertyText(vc_String(L"DESCRIPTION"), vc_String(L"Cable list of the pumps"), false);
+        for (const auto& [number, text] : {std::pair{L"101", L"Feeder cable pump one"}, {L"102", L"Motor cable two"}}) {
+            zel_WorldObject* row = make("ZEL-MCLI", number, list);
+            row->setPropertyText(vc_String(L"EDVNR"), vc_String(number), false);
+            row->setPropertyText(vc_String(L"TEXT"), vc_String(text), false);
+        }
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+};
+
+// The MK list's tree row > Export MK list: the database file named in the
+// save dialog and the two table names the exchange proposes; the file holds
+// the header's description and both rows' texts.
+TEST_F(InfoMkExchangeTest, TheMkListsRowExportsItsRowsIntoTheChosenDatabase)
+{
+    const std::string file = dir.file("out/mk.mdb");
+    Case c = treeRowPopup("tree row MK-100: Export MK list", "ZEL-MCLH", L"MK-100", {L"MENU_EXPORTMK"});
+    c.fileName = "mk.mdb";
+    c.acceptText = true;
+    c.expected = [] { return "file:" + utf8(shown(L"ASK_ACCESSDBNAME")); };
+    c.effect = [file](World&) -> std::string {
+        std::ifstream in(file, std::ios::binary);
+        if (!in)
+            return "no database file";
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string missing;
+        for (const char* text : {"Cable list of the pumps", "Feeder cable pump one", "Motor cable two"})
+            if (bytes.find(text) == std::string::npos)
+                missing += std::string(" \"") + text + "\"";
+        return missing.empty() ? std::string() : "the file lacks" + missing;
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
 }  // namespace vskrinfo_user_objectpopups_test

@@ -11,6 +11,7 @@
 #include "PClass.h"
 #include "PQuery.h"
 #include "QBRDatabaseMgr.h"
+#include "SqliteCatalog.h"
 #include "VskrInfoDemo.h"
 #include "VskrInfoDemoFiles.h"
 #include "gi_SelectStartObjectDialog.h"
@@ -25,8 +26,10 @@
 #include "win_path.h"
 #include "win_test_support.h"
 #include "zel_BinData.h"
+#include "zel_CatalogueSelector.h"
 #include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
+#include "zel_Project.h"
 #include "zel_PropertyCheckDialog.h"
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
@@ -917,6 +920,100 @@ TEST_F(SilentEntriesTest, WithThePasteContainerTheInsertedObjectIsKeptInTheUsers
         return "the user's paste container holds " + std::to_string(kept.count()) + " objects, not the new one";
     };
     expectAll({manager, click});
+}
+
+// The catalogue check from Extra > Start CVC, as a project that names its
+// check configuration meets it: the table of the objects to check, and its
+// start button writing each object's state against the catalogue the
+// program installs (the same stamp, another stamp, no entry).
+TEST_F(SilentEntriesTest, StartCvcChecksTheProjectsObjectsAgainstTheCatalogue)
+{
+    makeDemo(12);
+    const std::wstring stamp = L"2026-03-01 00:00:00";
+    struct Checked {
+        const wchar_t* guid;
+        const wchar_t* ownStamp;
+        bool inCatalogue;
+        const char* status;
+    };
+    const std::vector<Checked> checked = {{L"CHECK-SAME", stamp.c_str(), true, "ACTUAL"},
+                                          {L"CHECK-OLDER", L"2025-01-01 00:00:00", true, "NOT_ACTUAL"},
+                                          {L"CHECK-NONE", stamp.c_str(), false, "NOT_AVAILABLE"}};
+    std::vector<std::wstring> types;
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_EQ(projects.size(), 1u);
+        auto* project = projects[0].as<zel_Project>();
+        ASSERT_NE(project, nullptr);
+        project->setPropertyText(vc_String(L"CVC_CONFIGFILE"), vc_String(L"DEMOCHECK"), false);
+        vc_Collection<zel_PropertyObject> subs;
+        project->collectSubObjectsDeep(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList(), 0);
+        std::size_t next = 0;
+        for (std::uint32_t i = 0; i < subs.count() && next < checked.size(); ++i) {
+            zel_PropertyObject* object = subs.at(i);
+            const std::string type = object->type().asChar();
+            if (type == "ZEL-PLNT" || type == "ZEL-AREA")
+                continue;
+            const Checked& c = checked[next++];
+            object->setPropertyText(vc_String(L"CATALOG_ID"), vc_String(L"DEMO"), false);
+            object->setPropertyText(vc_String(L"CATALOG_GUID"), vc_String(c.guid), false);
+            object->setPropertyText(vc_String(L"CATALOG_TIMESTAMP"), vc_String(c.ownStamp), false);
+            object->setPropertyText(vc_String(L"OBJECT_STATUS"), vc_String(L"ASSIGNED"), false);
+            types.push_back(vc_String(type.c_str()).wstr());
+        }
+        ASSERT_EQ(types.size(), checked.size()) << "the demo has too few plant objects";
+        projects.release();
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+    {
+        SqliteCatalog catalogue(zel_CatalogueSelector::catalogueFile().copyAsUTF8(), SqliteCatalog::Mode::Update);
+        ASSERT_TRUE(catalogue.isOpen());
+        for (std::size_t i = 0; i < checked.size(); ++i)
+            if (checked[i].inCatalogue) {
+                ASSERT_NE(catalogue.addEntry(L"DEMO", types[i],
+                                             {{L"CATALOG_GUID", checked[i].guid}, {L"CATALOG_TIMESTAMP", stamp}}),
+                          0);
+            }
+    }
+    // The configuration names the types the check looks at.
+    std::filesystem::create_directories(configFolder() / "qbr-ccc");
+    {
+        std::ofstream configuration(configFolder() / "qbr-ccc" / "DEMOCHECK.CCC");
+        for (const std::wstring& type : types)
+            configuration << vc_String(type.c_str()).copyAsUTF8() << "\n";
+    }
+    // The user asked for the check's own table.
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_TABLE_DIALOG"), vc_String(L"1"));
+    Case c = menu("Extra > Start CVC, the check table's Start", {L"MENU_EXTRA", L"MENU_STARTCCC"}, dialog("CvcTable"));
+    c.dialogButtons = {L"cvcstart"};
+    c.effect = [checked](World&) -> std::string {
+        PLinkVstr all = PClassObject<zel_WorldObject>::Pointer()->select("demo.prj", 1, PPredicate());
+        std::string wrong;
+        for (const Checked& one : checked) {
+            zel_PropertyObject* found = nullptr;
+            for (std::size_t i = 0; i < all.size() && found == nullptr; ++i)
+                if (auto* object = all[i].as<zel_WorldObject>();
+                    object != nullptr && object->getPropertyValue(L"CATALOG_GUID").wstr() == one.guid)
+                    found = object;
+            const std::string guid = vc_String(one.guid).copyAsUTF8();
+            if (found == nullptr) {
+                wrong += guid + ": not found; ";
+                continue;
+            }
+            if (valueOf(found, L"OBJECT_STATUS") != one.status)
+                wrong += guid + ": status " + valueOf(found, L"OBJECT_STATUS") + "; ";
+            if (valueOf(found, L"OBJECT_CHK_NAME").empty() || valueOf(found, L"OBJECT_CHK_DATE").empty())
+                wrong += guid + ": no check name or date; ";
+        }
+        all.release();
+        return wrong;
+    };
+    expectAll({c});
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_TABLE_DIALOG"), vc_String(L""));
 }
 
 }  // namespace vskrinfo_user_silent_entries_test

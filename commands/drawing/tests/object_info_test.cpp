@@ -192,7 +192,7 @@ protected:
         EXPECT_EQ(command.run(), 1);
         EXPECT_TRUE(core.script().empty()) << "no information menu was shown";
         core.script().clear();
-        return host.only({"highlightObjects"});
+        return host.only({"showObject"});
     }
     static zel_PropertyObject* selectedIn(zel_TreeDialog* window)
     {
@@ -213,8 +213,8 @@ TEST_F(ObjectInfoShownTest, TheProjectTreeWindowSelectsTheFirstObjectAndTheHostI
         Lines handed;
     };
     const Case cases[] = {
-        {"one object", {valveGraphic}, valve, {"highlightObjects Valve 1"}},
-        {"several: the first", {pumpGraphic, valveGraphic}, pump, {"highlightObjects Pump 1"}},
+        {"one object", {valveGraphic}, valve, {"showObject Valve 1"}},
+        {"several: the first", {pumpGraphic, valveGraphic}, pump, {"showObject Pump 1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,7 +247,7 @@ TEST_F(ObjectInfoShownTest, WithoutATreeWindowTheOutsideTreeDialogSelectsOrShows
         OutsideTree outside;
         outside.tree = c.tree;
         CmdSystem::setOutsideTreeDialog(c.outside ? static_cast<zel_OutsideTreeDialog*>(&outside) : nullptr);
-        EXPECT_EQ(showAtPoint({pumpGraphic, valveGraphic}), (Lines{"highlightObjects Pump 1"}));
+        EXPECT_EQ(showAtPoint({pumpGraphic, valveGraphic}), (Lines{"showObject Pump 1"}));
         EXPECT_EQ(outside.shown, c.shownByOutside);
         EXPECT_EQ(selectedIn(loaded.get()), c.selected != nullptr ? c.selected : valve);
         CmdSystem::setOutsideTreeDialog(nullptr);
@@ -275,7 +275,7 @@ TEST_F(ObjectInfoShownTest, WithoutAHostTheTreeStillFollowsTheObject)
     manager->showObjectsInfo(&objects);
     EXPECT_TRUE(core.script().empty()) << "no information menu was shown";
     EXPECT_EQ(selectedIn(window), static_cast<zel_PropertyObject*>(motor));
-    EXPECT_TRUE(host.only({"highlightObjects"}).empty());
+    EXPECT_TRUE(host.only({"showObject"}).empty());
 }
 
 // ---- the object editor ----------------------------------------------------------------------------------

@@ -140,5 +140,44 @@ TEST_F(AsBuiltFileGroups, AMissingMemberPdfIsReportedForItsGroupOnlyAndAnEarlier
     EXPECT_EQ(valueOf(empty, L"HYPERLINK"), "-");
 }
 
+// A file group's path: the project's folder name, the file path of the
+// innermost of the document groups above it (a group that holds another
+// listed group drops out), then the group's name.
+TEST_F(AsBuiltFileGroups, TheGroupsPathTakesTheInnermostDocumentGroupsFilePath)
+{
+    cm_AsBuildExportToDocmentum names(project);
+    const struct {
+        const char* what;
+        std::vector<const wchar_t*> groups;  // their file paths, outer first; null: no "P_filepath"
+        bool nested;                         // each group holds the next
+        std::wstring tail;
+    } cases[] = {
+        {"no document group", {}, false, L"\\G"},
+        {"a group with a file path", {L"Docs"}, false, L"\\Docs\\G"},
+        {"a group without one", {nullptr}, false, L"\\G"},
+        {"the inner of two nested groups", {L"Outer", L"Inner"}, true, L"\\Inner\\G"},
+        {"the inner of three, listed outer first", {L"Top", L"Middle", L"Low"}, true, L"\\Low\\G"},
+    };
+    // The project's folder name, put after the import folder's name with a
+    // separator in front.
+    const std::wstring folder = project->getFolderName().asWChar();
+    const std::wstring prefix = folder.empty() || folder[0] == L'\\' || folder[0] == L'/' ? folder : L"\\" + folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* group = fileGroup(L"G");
+        zel_WorldObject* outer = nullptr;
+        for (const wchar_t* filePath : c.groups) {
+            zel_WorldObject* documents = world("VCS-DGRP");
+            if (filePath != nullptr)
+                documents->setPropertyText(vc_String(L"P_filepath"), vc_String(filePath), false);
+            documents->addSubObject(group, ow_LinkKind::STRUCTURE);
+            if (c.nested && outer != nullptr)
+                outer->addSubObject(documents, ow_LinkKind::STRUCTURE);
+            outer = documents;
+        }
+        EXPECT_EQ(narrow(names.fileGroupPath(group).wstr()), narrow(prefix + c.tail));
+    }
+}
+
 }  // namespace
 }  // namespace asbuilttest

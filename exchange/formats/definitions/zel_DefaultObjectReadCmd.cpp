@@ -20,6 +20,7 @@
 #include "zel_Article.h"
 #include "zel_ConnectionPoint.h"
 #include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
 #include "zel_FilingPasses.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
@@ -37,6 +38,11 @@
 namespace zel_DefaultObjectReadCmd_cpp {
 
 constexpr const char* kReadUnit = "CDEFREAD";
+// The command system's service reports a failed read under its own unit and
+// line, in the form every sub-object access failure takes.
+constexpr const char* kServiceUnit = "CGLOBALS";
+constexpr int32_t kServiceLine = 790;
+constexpr const wchar_t* kAccessFailureKey = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
 
 std::wstring lastComponentOf(const std::wstring& path)
 {
@@ -454,8 +460,10 @@ zel_PropertyObject* zel_DefaultObjectReadCmd::readDefaultObject(const vc_String&
         zel_DefaultObjectReadCmd command(path, persistent, false);
         command.run();
         return command.stampFirstObject();
+    } catch (const PError& error) {
+        reportObjectDatabaseError(vc_String(kAccessFailureKey), error, nullptr, 2, kServiceUnit, kServiceLine);
     } catch (...) {
-        reportCaughtException("CGLOBALS", __LINE__);
+        reportObjectError(vc_String(kAccessFailureKey), nullptr, 2, kServiceUnit, kServiceLine);
     }
     return nullptr;
 }

@@ -58,7 +58,10 @@ public:
     // The object a file describes, read without registering; transient
     // unless persistent, a persistent one in the current project's database
     // (the session's default database without a current project). Null
-    // when nothing could be read.
+    // when nothing could be read. A failure that leaves the read is reported
+    // as an access failure ("WARNING_ACCESSFAILURESUBOBJECT_IN_DB", unit
+    // "CGLOBALS", line 790): a database error with its description on the
+    // console, any other with the call stack to the error file.
     static zel_PropertyObject* readDefaultObject(const vc_String& path, bool persistent);
 
     // One "ATTRIBUTE" line for the target (an object, a connection point or

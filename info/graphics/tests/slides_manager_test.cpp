@@ -4,15 +4,20 @@
 
 #include "slides_world.h"
 
+#include "BitmapDllList.h"
 #include "kit.h"
+#include "vc_Environment.h"
+#include "win_test_support.h"
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
+#include "zel_GraphicEntryInfo.h"
 #include "zel_GraphicSearchInfo.h"
 #include "zel_SldView.h"
 #include "zel_TableView.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,6 +142,102 @@ TEST_F(SlideManagerTest, TheTypesLibrariesAreSheetsOfTheirDefaultObjectsGraphics
     zel_GraphicEntry::deleteEntry(&chosen);
     EXPECT_EQ(filesOf(often), (std::vector<std::string>{"\\often.dwg", "\\often_top.dwg"}))
         << "the dialog changes no object's graphics";
+}
+
+// With a type code the object button shows the type's picture ("OM_", the
+// type code and ".bmp", from the extension picture folders) with margins of
+// 3; without a type code or without the picture it keeps the layout's look.
+TEST_F(SlideManagerTest, TheObjectButtonShowsTheTypesPictureWhenThereIsOne)
+{
+    const std::string pictures = dir.file("pictures");
+    std::filesystem::create_directories(pictures);
+    wintest::writeBytes(pictures + "/OM_ZEL-PUMP.BMP.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0"
+                                                                       "\x10\x08\x06\0\0\0",
+                                                                       29));
+    rewriteIni("EXTENSION_BITMAP_FOLDERS=" + pictures + "\n");
+    BitmapDllList::instance().loadLibraries();
+    // Each type has a graphic to choose, so that the dialog opens.
+    link(defaultObject("ZEL-PUMP", L"pump", L"Pumps", 1), L"\\pump.dwg");
+    link(defaultObject("ZEL-VALV", L"valve", L"Valves", 1), L"\\valve.dwg");
+    const struct {
+        const char* what;
+        const char* type;  // null: no type code
+        std::vector<std::wstring> drawn;
+    } cases[] = {{"a type with a picture", "ZEL-PUMP", {L"OM_ZEL-PUMP.bmp@3,3"}},
+                 {"a type without", "ZEL-VALV", {}},
+                 {"no type code", nullptr, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_GraphicSearchInfo dialog(nullptr);
+        std::vector<std::wstring> drawn;
+        core.script()
+            .then([&] {
+                if (VWindow* button = dialog.findControl(vc_String(L"objectbutton")))
+                    for (const VWindow::Drawing& d : button->drawings())
+                        drawn.push_back(d.bitmap + L"@" + std::to_wstring(d.x) + L"," + std::to_wstring(d.y));
+            })
+            .close();
+        const zel_String type(c.type != nullptr ? c.type : "");
+        dialog.runSelection(nullptr, c.type != nullptr ? &type : nullptr, nullptr);
+        EXPECT_EQ(drawn, c.drawn);
+    }
+    rewriteIni("");
+    BitmapDllList::instance().loadLibraries();
+}
+
+// The graphic entry dialog's "from the object manager" button, with the
+// per-user choice of the layer's own slide manager: the slide manager lists
+// the graphics of the type's default objects, the chosen one's file is shown
+// in its stored form and OK stores it; cancel in the slide manager changes
+// nothing.
+TEST_F(SlideManagerTest, TheGraphicEntryDialogTakesTheBlockChosenInTheSlideManager)
+{
+    zel_WorldObject* often = defaultObject("ZEL-PUMP", L"often", L"Pumps", 5);
+    link(often, L"\\often.dwg");
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_AR_DIALOG"), vc_String(L"1"));
+    const struct {
+        const char* what;
+        bool chosen;
+        std::wstring shown;
+        std::wstring stored;
+    } cases[] = {{"chosen", true, L"\\often.dwg", L"\\often.dwg"}, {"cancelled", false, L"", L"\\own.dwg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* pump = object("ZEL-PUMP");
+        link(pump, L"\\own.dwg");
+        vc_Collection<zel_GraphicEntry> own;
+        pump->getGraphicEntries(&own);
+        ASSERT_EQ(own.count(), 1u);
+        zel_GraphicEntry* handle = own.at(0);
+        zel_GraphicEntryInfo entryDialog;
+        std::string searched;
+        std::wstring shown;
+        core.script()
+            .then([&] {
+                core.click(entryDialog.findControl(vc_String(L"selectblockfromobjmgr"))->handle());
+                if (c.chosen)
+                    shown = entryDialog.findControl(vc_String(L"blockname"))->text();
+                entryDialog.okPressed();
+            })
+            .then([&] {
+                auto* search = kit_cast<zel_GraphicSearchInfo>(VNotifier::instance().modalTop());
+                searched = search != nullptr ? "slide manager" : "none";
+                if (search == nullptr)
+                    return;
+                if (!c.chosen) {
+                    search->cancelPressed();
+                    return;
+                }
+                search->list()->setCurrentRow(0);
+                search->okPressed();
+            });
+        entryDialog.edit(handle, false);
+        EXPECT_EQ(searched, "slide manager");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(std::wstring(handle->graphicFileName().asWChar()), c.stored);
+        zel_GraphicEntry::deleteAll(own);
+    }
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"INVOKE_OLD_AR_DIALOG"), vc_String(L""));
 }
 
 TEST_F(SlideManagerTest, ADoubleClickOnASlideReturnsThatSlidesEntry)

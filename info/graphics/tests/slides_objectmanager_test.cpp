@@ -4,10 +4,12 @@
 
 #include "slides_world.h"
 
+#include "BitmapDllList.h"
 #include "info_test_support.h"
 #include "kit.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
+#include "win_test_support.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicManagementInfo.h"
 #include "zel_SldView.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -135,6 +138,47 @@ TEST_F(ObjectSlideManagerTest, TheLabelNamesTheObjectAfterItsLabel)
     core.script().then([&] { label = dialog.findControl(L"objectlabel")->text(); }).close();
     dialog.runForObject(pump, zel_String());
     EXPECT_EQ(label, L"Pump - P-101");
+}
+
+// The object button shows the picture of the object's type ("OM_" and the
+// type code, from the extension picture folders) with margins of 3, and is
+// disabled whether or not a picture was found.
+TEST_F(ObjectSlideManagerTest, TheObjectButtonShowsTheTypesPictureAndIsDisabled)
+{
+    const std::string pictures = dir.file("pictures");
+    std::filesystem::create_directories(pictures);
+    // A picture file of the pump's type only (the header is what the list reads).
+    wintest::writeBytes(pictures + "/OM_ZEL-PUMP.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0\x10"
+                                                                   "\x08\x06\0\0\0",
+                                                                   29));
+    rewriteIni("EXTENSION_BITMAP_FOLDERS=" + pictures + "\n");
+    BitmapDllList::instance().loadLibraries();
+    const struct {
+        const char* type;
+        std::vector<std::wstring> drawn;
+    } cases[] = {{"ZEL-PUMP", {L"OM_ZEL-PUMP@3,3"}}, {"ZEL-VALV", {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        zel_WorldObject* shown = object(c.type);
+        EditingManager dialog;
+        std::vector<std::wstring> drawn;
+        bool enabled = true;
+        core.script()
+            .then([&] {
+                VWindow* button = dialog.findControl(vc_String(L"objectbutton"));
+                if (button == nullptr)
+                    return;
+                enabled = button->isEnabled();
+                for (const VWindow::Drawing& d : button->drawings())
+                    drawn.push_back(d.bitmap + L"@" + std::to_wstring(d.x) + L"," + std::to_wstring(d.y));
+            })
+            .close();
+        dialog.runForObject(shown, zel_String());
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_FALSE(enabled);
+    }
+    rewriteIni("");
+    BitmapDllList::instance().loadLibraries();
 }
 
 TEST_F(ObjectSlideManagerTest, ANewGraphicCopiesTheCurrentEntryOrStartsFromTheFirstKey)

@@ -4,8 +4,10 @@
 
 #include "objmgr_world.h"
 
+#include "BitmapDllList.h"
 #include "kit_Menu.h"
 #include "ow_UtilityContext.h"
+#include "ui_Types.h"
 #include "vc_Environment.h"
 #include "win_test_support.h"
 #include "zel_GraphicEntry.h"
@@ -20,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -176,6 +180,215 @@ TEST_F(ObjectManagerWindowTest, InsertingEndsTheRunWithTheCurrentObject)
     ASSERT_EQ(taken.count(), 1u);
     EXPECT_EQ(taken.at(0), pump);
     EXPECT_EQ(zel_ObjectManager::useCountOf(pump), 2);
+}
+
+// The slides take the mouse as the kit delivers it: a click makes the
+// slide's object the table's current row, a right click does so before the
+// row's menu opens (not the slide's own zoom menu), and a move in the table
+// by key moves the slides' mark with it.
+TEST_F(ObjectManagerWindowTest, ASlideClickMakesItsObjectCurrentAndTheSlidesFollowTheTable)
+{
+    for (int i = 1; i <= 5; ++i)
+        item("ZEL-PUMP", (L"P" + std::to_wstring(i)).c_str(), L"Lib", 1, 1);
+    struct Seen {
+        std::wstring current;
+        std::wstring expected;
+        std::vector<int> marked;
+    };
+    Seen click;
+    Seen rightClick;
+    Seen keyUp;
+    bool menuAnswered = false;
+    core.script().then([&] {
+        zel_NewObjectManagerInfo& shown = dialog();
+        show(shown, "ZEL-PUMP", L"Lib");
+        ASSERT_NE(shown.table(), nullptr);
+        auto slide = [&](int k) {
+            return kit_cast<zel_SldView>(shown.findControl(vc_String(L"sldView" + std::to_wstring(k))));
+        };
+        // The object the table shows at a visible position.
+        auto visibleName = [&](int position) {
+            int* visible = nullptr;
+            const int count = shown.table()->visibleRows(visible);
+            const std::unique_ptr<int[]> owned(visible);
+            return position < count ? std::wstring(shown.rows().at(visible[position])->name().asWChar())
+                                    : std::wstring();
+        };
+        auto seen = [&](Seen& into, int position) {
+            into.current = shown.currentObject() != nullptr ? shown.currentObject()->name().asWChar() : L"";
+            into.expected = visibleName(position);
+            for (int k = 1; k <= 12; ++k)
+                if (slide(k) != nullptr && !slide(k)->isHidden() && slide(k)->isSelected() != 0)
+                    into.marked.push_back(k);
+        };
+        shown.table()->setCurrentRow(0);
+        shown.refreshSlides();
+        core.leftButtonDown(slide(3)->handle(), 5, 5);
+        core.leftButtonUp(slide(3)->handle(), 5, 5);
+        seen(click, 2);
+        core.script().answer(0);
+        core.rightButtonDown(slide(5)->handle(), 5, 5);
+        menuAnswered = core.script().empty();
+        seen(rightClick, 4);
+        shown.table()->setFocus();
+        constexpr int keyUpCode = 38;
+        core.pressKey(shown.table()->handle(), keyUpCode);
+        seen(keyUp, 3);
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(click.current, click.expected) << "the third slide's object";
+    EXPECT_EQ(click.marked, std::vector<int>{3});
+    EXPECT_TRUE(menuAnswered) << "a menu opened on the right click";
+    EXPECT_EQ(rightClick.current, rightClick.expected) << "current before the row's menu";
+    EXPECT_EQ(rightClick.marked, std::vector<int>{5});
+    EXPECT_EQ(keyUp.current, keyUp.expected);
+    EXPECT_EQ(keyUp.marked, std::vector<int>{4}) << "the slides follow the table's row";
+}
+
+// A double click on a slide inserts its object at once: the run ends with
+// OK and the object itself as its result, one use counted.
+TEST_F(ObjectManagerWindowTest, ADoubleClickOnASlideInsertsItsObject)
+{
+    item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    zel_WorldObject* second = item("ZEL-PUMP", L"P2", L"Lib", 1, 1);
+    int secondSlide = 0;
+    core.script().then([&] {
+        zel_NewObjectManagerInfo& shown = dialog();
+        show(shown, "ZEL-PUMP", L"Lib");
+        ASSERT_NE(shown.table(), nullptr);
+        int* visible = nullptr;
+        const int count = shown.table()->visibleRows(visible);
+        const std::unique_ptr<int[]> owned(visible);
+        for (int i = 0; i < count; ++i)
+            if (visible[i] >= 0 && shown.rows().at(visible[i]) == second)
+                secondSlide = i + 1;
+        ASSERT_GT(secondSlide, 0);
+        const ui::Handle view = shown.findControl(vc_String(L"sldView" + std::to_wstring(secondSlide)))->handle();
+        core.leftButtonDown(view, 5, 5);
+        core.leftButtonUp(view, 5, 5);
+        core.leftButtonDoubleClick(view, 5, 5);
+        core.leftButtonUp(view, 5, 5);
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(dialog().wasCancelled(), 0) << "ended with OK";
+    vc_Collection<zel_PropertyObject> taken;
+    dialog().takeResults(taken);
+    ASSERT_EQ(taken.count(), 1u);
+    EXPECT_EQ(taken.at(0), second);
+    EXPECT_EQ(zel_ObjectManager::useCountOf(second), 2);
+}
+
+// The keys as the kit delivers them to the focused control: Enter in the
+// filter line applies the filter and leaves the dialog open, with the focus
+// back on the type list; Enter there takes the chosen type; Delete in the
+// table deletes nothing; Escape ends the run, handing nothing over.
+TEST_F(ObjectManagerWindowTest, EnterFiltersOrTakesTheTypeAndKeepsTheDialogOpen)
+{
+    for (const wchar_t* name : {L"abc", L"ABD", L"xab"})
+        item("ZEL-PUMP", name, L"Lib");
+    item("ZEL-VALV", L"v1", L"Lib");
+    std::vector<std::wstring> filtered;
+    bool openAfterEnter = false;
+    bool typeListFocused = false;
+    std::string typeAfterEnter;
+    std::size_t rowsBeforeDelete = 0;
+    std::size_t rowsAfterDelete = 99;
+    core.script().then([&] {
+        zel_NewObjectManagerInfo& shown = dialog();
+        show(shown, "ZEL-PUMP", L"Lib");
+        VWindow* filter = shown.findControl(vc_String(L"ofilter"));
+        ASSERT_NE(filter, nullptr);
+        filter->setText(L"ab");
+        filter->setFocus();
+        core.pressKey(filter->handle(), ui::kKeyReturn);
+        for (std::uint32_t i = 0; i < shown.rows().count(); ++i)
+            filtered.emplace_back(shown.rows().at(i)->name().asWChar());
+        openAfterEnter = VNotifier::instance().modalTop() == &shown;
+        auto* types = kit_cast<zel_DefinitionBox>(shown.findControl(vc_String(L"combobox2")));
+        ASSERT_NE(types, nullptr);
+        typeListFocused = types->hasFocus();
+        types->selectRow(typeIndex(shown, "ZEL-VALV"));
+        core.pressKey(types->handle(), ui::kKeyReturn);
+        typeAfterEnter = shown.currentType().asChar();
+        show(shown, "ZEL-VALV", L"Lib");
+        rowsBeforeDelete = shown.rows().count();
+        if (shown.table() != nullptr) {
+            shown.table()->setCurrentRow(0);
+            shown.table()->setFocus();
+            core.pressKey(shown.table()->handle(), 0x2E);
+        }
+        show(shown, "ZEL-VALV", L"Lib");
+        rowsAfterDelete = shown.rows().count();
+        core.pressKey(shown.handle(), ui::kKeyEscape);
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(filtered, (std::vector<std::wstring>{L"abc", L"ABD"}));
+    EXPECT_TRUE(openAfterEnter) << "Enter is no OK here";
+    EXPECT_TRUE(typeListFocused);
+    EXPECT_EQ(typeAfterEnter, "ZEL-VALV");
+    EXPECT_EQ(rowsBeforeDelete, 1u);
+    EXPECT_EQ(rowsAfterDelete, 1u) << "Delete goes nowhere";
+    EXPECT_NE(dialog().wasCancelled(), 0);
+    vc_Collection<zel_PropertyObject> taken;
+    dialog().takeResults(taken);
+    EXPECT_EQ(taken.count(), 0u);
+}
+
+// A type button shows its type's picture ("OM_" and the type code, from the
+// extension picture folders) with margins of 3 beside its text; a type
+// without a picture keeps a button with its text only.
+TEST_F(ObjectManagerWindowTest, ATypeButtonShowsItsTypesPicture)
+{
+    const std::string pictures = dir.file("pictures");
+    std::filesystem::create_directories(pictures);
+    wintest::writeBytes(pictures + "/OM_ZEL-PUMP.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x10\0\0\0"
+                                                                   "\x10\x08\x06\0\0\0",
+                                                                   29));
+    rewriteIni("EXTENSION_BITMAP_FOLDERS=" + pictures + "\n");
+    BitmapDllList::instance().loadLibraries();
+    item("ZEL-PUMP", L"P1", L"Lib");
+    item("ZEL-VALV", L"V1", L"Lib");
+    std::map<std::string, std::vector<std::wstring>> drawn;
+    std::map<std::string, bool> shownButton;
+    core.script().then([&] {
+        for (const char* type : {"ZEL-PUMP", "ZEL-VALV"}) {
+            const int index = typeIndex(dialog(), type);
+            VWindow* button = index >= 0 ? dialog().findControl(vc_String(L"b" + std::to_wstring(index + 1))) : nullptr;
+            if (button == nullptr)
+                continue;
+            shownButton[type] = !button->isHidden() && button->text() == text(vc_String(type).wstr().c_str());
+            for (const VWindow::Drawing& d : button->drawings())
+                drawn[type].push_back(d.bitmap + L"@" + std::to_wstring(d.x) + L"," + std::to_wstring(d.y));
+        }
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(drawn["ZEL-PUMP"], std::vector<std::wstring>{L"OM_ZEL-PUMP@3,3"});
+    EXPECT_TRUE(drawn["ZEL-VALV"].empty());
+    EXPECT_TRUE(shownButton["ZEL-PUMP"]);
+    EXPECT_TRUE(shownButton["ZEL-VALV"]) << "a type without a picture keeps its text button";
+    rewriteIni("");
+    BitmapDllList::instance().loadLibraries();
+}
+
+// F5 pressed in the window refreshes the default objects, as the refresh
+// button does: the current library is forgotten.
+TEST_F(ObjectManagerWindowTest, F5FromTheKeyboardRefreshesTheDefaultObjects)
+{
+    item("ZEL-PUMP", L"P1", L"Lib");
+    std::wstring before = L"?";
+    std::wstring after = L"?";
+    core.script().then([&] {
+        show(dialog(), "ZEL-PUMP", L"Lib");
+        before = dialog().currentLibrary().asWChar();
+        core.pressKey(dialog().handle(), 0x74);
+        after = dialog().currentLibrary().asWChar();
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_EQ(before, L"Lib");
+    EXPECT_EQ(after, L"") << "the refresh forgets the library";
 }
 
 TEST_F(ObjectManagerWindowTest, TheLibraryMenuFollowsTheTabAndTheRights)
