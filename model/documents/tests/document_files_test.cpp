@@ -865,6 +865,31 @@ TEST_F(DocumentFilesTest, AFailedReadOutGivesADrawingBackItsNameAndFileName)
     ow_GlobalContext::instance().setErrorManager(nullptr);
 }
 
+// The check of a document whose stored contents are gone: without repair it is reported on the console and
+// the link stays; with repair the link and the in-database mark go.
+TEST_F(DocumentFilesTest, ACheckDropsAStoredContentsLinkThatLeadsNowhereOnlyWithRepair)
+{
+    const auto contentsLink = SCHEMA_MEMBER(ow_Document, pFileContentsPtr);
+    ow_Document* doc = document(L"lost.txt");
+    write(folder + L"\\lost.txt", "stored");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    ASSERT_TRUE(doc->hasNoFile());
+    delete (doc->*contentsLink).get();
+    db->commit();
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(doc->clean(false, 0));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\nError: "), std::string::npos);
+    EXPECT_FALSE((doc->*contentsLink).is_null());
+    EXPECT_TRUE(doc->hasNoFile());
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(doc->clean(true, 0));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE((doc->*contentsLink).is_null());
+    EXPECT_FALSE(doc->hasNoFile());
+}
+
 // --- opening in outside programs ---------------------------------------------------------------------------
 
 // Records the programs the file utilities would start, and the messages shown.
