@@ -445,6 +445,8 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
             if (!overwriteAll && win::FileExists(path) && !ow_FileUtil().isReadOnlyFile(vc_String(path))) {
                 bool overwrite = false;
                 if (interactive) {
+                    // The user answers with the plain cursor; the wait cursor comes back for the writing.
+                    giu_GuiContext::instance().endBusy();
                     auto* project = dynamic_cast<zel_Project*>(document->project());
                     zel_InfoManager* view = giu_GuiContext::instance().mainView();
                     if (project && project->isDocumentFileNameUsed(vc_String(path), document)) {
@@ -460,6 +462,7 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
                     } else {
                         overwrite = ask(L"ASK_OVERWRITEFILES", path);
                     }
+                    giu_GuiContext::instance().beginBusy();
                 } else {
                     overwrite = settings::OverwriteRoFile.on();
                     overwriteAll = overwrite;

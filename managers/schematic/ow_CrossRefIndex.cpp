@@ -429,9 +429,10 @@ void ow_CrossRefIndex::groupByKey(const vc_String& key, vc_Collection<zel_Object
         return;
     for (std::uint32_t i = position; i < count() && compareKeys(*keys().at(i), key) == 0; ++i) {
         zel_ObjectWithGraphic* marker = at(i);
-        if (!marker)
+        // A marker deleted while the index was not told is passed over: the rest of its group is still joined.
+        if (!isReadable(marker))
             continue;
-        if (!isReadable(marker) || !isGroupable(marker)) {
+        if (!isGroupable(marker)) {
             group.clear();
             return;
         }

@@ -88,14 +88,17 @@ void zel_XConnectionMarker::collectSubObjects(vc_Collection<zel_PropertyObject>&
     if (!(linkKinds & kMarkerKind))
         return;
     for (LinkVstr<zel_XConnectionMarker>* list : {&pDepConMark, &pIndepConMark}) {
-        ow_model::guardAccess(this, kMarkerUnit, __LINE__, [&] {
-            // Markers not yet in the cache come in one read, not one by one.
+        // Markers not yet in the cache come in one read, not one by one; when
+        // that read fails the list is left after the report.
+        const bool read = ow_model::guardAccess(this, kMarkerUnit, __LINE__, [&] {
             if (list->size() > 0 && !(*list)[0].is_null() && !(*list)[0].is_pinned() && dom) {
                 const vc_String database = databaseName();
                 if (!database.isEmpty())
                     dom->greadobjs(*list, database.asChar(), dom->get_default_lock());
             }
         });
+        if (!read)
+            continue;
         for (std::size_t i = 0; i < list->size(); ++i) {
             ow_model::guardAccess(this, kMarkerUnit, __LINE__, [&] {
                 const Link<zel_XConnectionMarker>& link = (*list)[i];

@@ -23,6 +23,7 @@
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <sys/stat.h>
@@ -566,15 +567,31 @@ bool ow_Document::clean(bool repair, int mode)
             pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
             found = true;
         }
-    } catch (...) {
-        if (repair) {
-            dirty();
-            pFileContentsPtr = static_cast<const zel_BinData*>(nullptr);
-            pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
+    } catch (const PError& error) {
+        // Out of process memory nothing was looked at, so nothing may be mended: the stored file would go.
+        if (error.get_error_number() == 53) {
+            std::fputs("\nERROR 53, Out of process memory. No clean done, please use lower stepsize.", stdout);
+            std::fflush(stdout);
+            return true;
         }
+        std::printf("\nError: %s", error.description());
+        std::fflush(stdout);
+        dropStoredContentsLink(repair);
+        found = true;
+    } catch (...) {
+        dropStoredContentsLink(repair);
         found = true;
     }
     return found;
+}
+
+void ow_Document::dropStoredContentsLink(bool repair)
+{
+    if (!repair)
+        return;
+    dirty();
+    pFileContentsPtr = static_cast<const zel_BinData*>(nullptr);
+    pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
 }
 
 bool ow_Document::migrateFileName()

@@ -188,6 +188,8 @@ protected:
     zel_Property* revisionProperty(const std::wstring& name);
     // The contents object, loaded; null when none is linked.
     zel_BinData* contents();
+    // The repair of a contents link that cannot be read: with repair, the link and the in-database bit go.
+    void dropStoredContentsLink(bool repair);
     // getFilePath's path; false when it was refused for leading out of the project folder (path then empty).
     bool buildFilePath(std::wstring& path);
     // Leaves the path as it is when it lies inside the project's folder once resolved on disk (or the

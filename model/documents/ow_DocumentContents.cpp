@@ -406,10 +406,15 @@ bool ow_Document::readOutFile(bool subDocuments, bool uniqueName)
         }
     }
     const zel_UcString before = pUcFileName;
+    const zel_UcString nameBefore = name();
     setFileName(zel_UcString(target.c_str()));
     if (!win::EqualsNoCase(lastComponent(target), getFileName().asWChar()) || !restoreFileFromDatabase(false)) {
         notWritten(target);
-        pUcFileName = before;
+        // The name goes back through the setter, so the change is told and a drawing's name follows its file
+        // name back; the side files of the target that was not written go with it, as a "no file" name would.
+        setFileName(before);
+        if (!(name() == nameBefore))
+            setName(nameBefore);
         return false;
     }
     updateFileInfo();

@@ -445,7 +445,7 @@ void zel_XConnection::addConnectionMarker(zel_XConnectionMarker* marker, const z
 
 zel_XConnectionMarker* zel_XConnection::createConnectionMarker(const zel_String& name, const zel_Point& position,
                                                                const zel_Point& xPoint, const zel_Point& yPoint,
-                                                               double a, double b, double c)
+                                                               bool updateConnections, double a, double b, double c)
 {
     if (!prepareChange())
         return nullptr;
@@ -494,6 +494,9 @@ zel_XConnectionMarker* zel_XConnection::createConnectionMarker(const zel_String&
             attach += ";VCS-CPLC";
     }
     addConnectionMarker(marker, zel_String(attach.c_str()));
+    if (updateConnections)
+        if (ConnectionServices* connections = context.connectionServices())
+            connections->updateGraphicConnections(ow_GlobalContext::instance().currentDrawing(), this, 1);
     noteChangeDone();
     return marker;
 }

@@ -87,11 +87,12 @@ public:
     int nextExternalNumber();
     // A further marker on the line at position (a branch): its entity made by the geometry interface and
     // placed by the entity interface (xPoint, yPoint, a, b, c handed on); attached under name, or under
-    // "EXTERNAL_<n>" (";VCS-CPLC" added for that name) when name is empty or "VCS-CPLC". Null when the line
-    // cannot change, an interface or the line's entity is missing, or the host refuses.
+    // "EXTERNAL_<n>" (";VCS-CPLC" added for that name) when name is empty or "VCS-CPLC"; with
+    // updateConnections the connection services then update the line's connections in the current drawing.
+    // Null when the line cannot change, an interface or the line's entity is missing, or the host refuses.
     zel_XConnectionMarker* createConnectionMarker(const zel_String& name, const zel_Point& position,
-                                                  const zel_Point& xPoint, const zel_Point& yPoint, double a, double b,
-                                                  double c);
+                                                  const zel_Point& xPoint, const zel_Point& yPoint,
+                                                  bool updateConnections, double a, double b, double c) override;
     // Attaches the marker under text ("<point name>[;<point type>]"); a marker with an entity of its own at an
     // end whose symbol text is empty gives that end its symbol's drawing file (reported).
     void addConnectionMarker(zel_XConnectionMarker* marker, const zel_String& text) override;

@@ -23,6 +23,7 @@
 #include "zel_Vector.h"
 #include "zel_XCadEvent.h"
 #include "zel_XConnectionMarker.h"
+#include "zel_XPropertyText.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -103,7 +104,8 @@ int zel_XConnection::createEntities()
                 deletePropertyList(values);
             }
             appendHandle(handle);
-            writeProperties();
+            // As after any graphic's insertion: the values written, the entity refreshed, the texts told again.
+            updatePropertyTexts();
         }
     }
 
@@ -122,6 +124,12 @@ int zel_XConnection::createEntities()
             marker->appendHandle(vertex);
         }
     }
+    // The texts along the line are made anew at its entity.
+    for (std::size_t i = 0; i < pPropertyTexts.size(); ++i)
+        ow_model::guardAccess(this, kLineDrawingUnit, __LINE__, [&] {
+            if (zel_XPropertyText* text = pPropertyTexts[i].as<zel_XPropertyText>())
+                text->insertText();
+        });
     return drawn ? 1 : 0;
 }
 
@@ -377,12 +385,12 @@ int zel_XConnection::moveEnd(int lineEnd, const zel_Point& point)
     if (!geometry->moveLineSection(getQualifiedHandle(), first, second, from, to, false) || first.length() == 0)
         return 0;
     disconnectMarkerAtEnd(lineEnd, true);
+    // The bend angles of that end are the owner's segment parameters, which the connection services keep
+    // (end 0 the start, 1 the end).
     ow_GraphicEntry* entry = graphicEntry();
-    zel_ObjectWithGraphic* owner = graphicObject();
-    if (entry && owner && entry->getGraphicType() == kLineSegmentWithArcs) {
-        owner->setPropertyText(vc_String(lineEnd == 1 ? "WXYA" : "WXYE"), vc_String("0"), false);
-        owner->setPropertyText(vc_String(lineEnd == 1 ? "WXZA" : "WXZE"), vc_String("0"), false);
-    }
+    if (entry && graphicObject() && entry->getGraphicType() == kLineSegmentWithArcs)
+        if (ConnectionServices* connections = ow_UtilityContext::instance().connectionServices())
+            connections->setEndAngles(this, lineEnd == 1 ? 0 : 1, 0.0, 0.0);
     placeMarkers();
     syncVertexMarkers();
     readProperties();

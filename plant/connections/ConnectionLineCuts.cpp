@@ -144,7 +144,7 @@ void addLocationMarker(zel_XConnection* line, zel_XConnectionMarker* marker, zel
         across = origin - w;
     }
     zel_XConnectionMarker* made =
-        line->createConnectionMarker(zel_String("VCS-CPLC"), origin, towards, across, 0, 0, 0);
+        line->createConnectionMarker(zel_String("VCS-CPLC"), origin, towards, across, false, 0, 0, 0);
     if (!made)
         return;
     zel_ConnectionPoint* point = made->getConnectionPoint();

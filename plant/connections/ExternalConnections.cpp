@@ -34,7 +34,6 @@
 #include "zel_ObjectWithGraphic.h"
 #include "zel_UcString.h"
 #include "zel_XCadEvent.h"
-#include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
 
@@ -234,17 +233,9 @@ int ConnectionPointUtil::addExternalConnections(zel_XObjectGraphic* graphic, int
                         second = origin - unit;
                         third = origin - perpendicularVector(unit);
                     }
-                    zel_XConnectionMarker* added = nullptr;
-                    if (auto* line = dynamic_cast<zel_XConnection*>(other)) {
-                        // A connection line places further markers along its course, not about an origin.
-                        added = line->createConnectionMarker(zel_String(""), origin, second, third, 0.0, 0.0, 0.0);
-                        if (added && update)
-                            if (ConnectionServices* services = context.connectionServices())
-                                services->updateGraphicConnections(current, line, 1);
-                    } else {
-                        added = other->createConnectionMarker(zel_String(""), origin, second, third, update != 0, 0.0,
-                                                              0.0, 0.0);
-                    }
+                    // A connection line places further markers along its course, a symbol about its origin.
+                    zel_XConnectionMarker* added = other->createConnectionMarker(zel_String(""), origin, second, third,
+                                                                                 update != 0, 0.0, 0.0, 0.0);
                     if (added)
                         result = 2;
                 }

@@ -77,8 +77,11 @@ std::string rawNameIn(const QString& text)
 {
     static const std::regex code(
         R"((^|[^A-Za-z0-9])([A-Z]{3}-[A-Z0-9]{2,4}|P_[A-Za-z_]+|[A-Z]{6,}[A-Z_]*)($|[^A-Za-z0-9]))");
+    // A file path in the text (the folder of the test's run, say) holds folder names, no stored names: a
+    // folder of capitals made up at random would read as one.
+    static const std::regex path(R"([^\s]*/[^\s]*)");
     std::smatch found;
-    const std::string s = text.toStdString();
+    const std::string s = std::regex_replace(text.toStdString(), path, " ");
     return std::regex_search(s, found, code) ? found[2].str() : std::string();
 }
 

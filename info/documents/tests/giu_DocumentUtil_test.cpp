@@ -48,13 +48,18 @@ public:
     bool askYesNo(zel_UcString question) override
     {
         asked.push_back(question.asWChar());
+        busyWhenAsked.push_back(ui::Core::instance().isBusy());
         if (answers.empty())
             return false;
         const bool answer = answers.front();
         answers.pop_front();
         return answer;
     }
-    void showMessage(const wchar_t* text) override { shown += std::wstring(text != nullptr ? text : L"") + L"|"; }
+    void showMessage(const wchar_t* text) override
+    {
+        shown += std::wstring(text != nullptr ? text : L"") + L"|";
+        busyWhenShown.push_back(ui::Core::instance().isBusy());
+    }
     void showFormatted(const wchar_t* format, ...) override
     {
         va_list args;
@@ -67,6 +72,9 @@ public:
     std::deque<bool> answers;
     std::vector<std::wstring> asked;
     std::wstring shown;
+    // The wait cursor at each question and at each message.
+    std::vector<bool> busyWhenAsked;
+    std::vector<bool> busyWhenShown;
 };
 
 class DocumentUtilTest : public infotest::InfoProjectTest {
@@ -186,6 +194,48 @@ TEST_F(DocumentUtilTest, AFileTheUserKeepsIsNotOverwritten)
     EXPECT_TRUE(util.readOutDocuments(list, true, false));
     EXPECT_EQ(read(d), "stored");
     EXPECT_FALSE(d->hasNoFile());
+}
+
+// The user answers the overwrite question with the plain cursor; the wait cursor is back for the
+// documents after it and gone when the run ends.
+TEST_F(DocumentUtilTest, TheOverwriteQuestionIsAskedWithoutTheWaitCursor)
+{
+    ow_Document* asked = stored(L"asked.txt", "stored");
+    write(asked, "edited on disk");
+    ow_Document* held = stored(L"held.txt", "held");
+    write(held, "old copy");
+    const int fd = ::open(path(held).c_str(), O_WRONLY | O_APPEND);
+    ASSERT_GE(fd, 0);
+    win::ProcessOptions options;
+    options.standardOutput = fd;
+    win::Process writer;
+    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
+    ::close(fd);
+
+    vc_Collection<ow_Document> list;
+    list.append(asked);
+    list.append(held);
+    errors.answers = {true};
+    EXPECT_FALSE(util.readOutDocuments(list, true, false));
+    writer.Kill();
+    writer.Wait(5000);
+
+    ASSERT_EQ(errors.asked.size(), 1u);
+    // The language text up to its argument.
+    auto head = [](const wchar_t* key) {
+        const std::wstring text = lang(key);
+        return text.substr(0, text.find(L"%s"));
+    };
+    EXPECT_EQ(errors.asked[0].rfind(head(L"ASK_OVERWRITEFILES"), 0), 0u) << errors.asked[0];
+    EXPECT_FALSE(errors.busyWhenAsked[0]);
+    EXPECT_EQ(read(asked), "stored");
+    EXPECT_FALSE(asked->hasNoFile());
+    // The in-use message of the next document comes under the wait cursor again.
+    ASSERT_EQ(errors.busyWhenShown.size(), 1u) << errors.shown;
+    EXPECT_EQ(errors.shown.rfind(head(L"INFO_FILEISOPENED"), 0), 0u) << errors.shown;
+    EXPECT_TRUE(errors.busyWhenShown[0]);
+    EXPECT_TRUE(held->hasNoFile());
+    EXPECT_FALSE(core.isBusy());
 }
 
 TEST_F(DocumentUtilTest, AReadOutThatLeavesAFileUnwrittenSaysSo)

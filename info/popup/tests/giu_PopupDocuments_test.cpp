@@ -6,7 +6,9 @@
 #include "popup_commands_world.h"
 
 #include "ow_DocuGroup.h"
+#include "ow_FileUtil.h"
 #include "zel_CadDrawing.h"
+#include "zel_LangInterface.h"
 
 #include <functional>
 #include <sstream>
@@ -117,6 +119,49 @@ TEST_F(PopupDocumentsTest, ReadingInTakesCompositeDocumentsAtAnyDepthEachOnce)
     // A document outside the composite tree stays on disk.
     EXPECT_FALSE(other->hasNoFile());
     EXPECT_TRUE(onDisk(other));
+}
+
+// Writing stored files out through the popup and back: for editing the file comes to disk writable and the
+// document leaves the database; as a copy the file is read-only and the document stays in the database;
+// undoing a read-out puts the document back and takes its disk file away; a purge drops the stored bytes of a
+// marked document whose file is on disk and says how many it dropped.
+TEST_F(PopupDocumentsTest, WritingFilesOutAndBackThroughThePopup)
+{
+    struct Yes : popuptest::ShownMessages {
+        bool askYesNo(zel_UcString) override { return true; }
+    } yes;
+    ow_GlobalContext::instance().setErrorManager(&yes);
+    asAdministrator();
+    ow_Document* edited = stored("ZEL-RDOC", L"edited.xls", "edited bytes");
+    ow_Document* copied = stored("ZEL-RDOC", L"copied.xls", "copied bytes");
+    auto readOnly = [](ow_Document* d) { return ow_FileUtil().isReadOnlyFile(vc_String(d->filePath().asWChar())); };
+
+    choose(edited, L"MENU_WRITEFILE");
+    EXPECT_TRUE(onDisk(edited));
+    EXPECT_EQ(dbtest::readBytes(win::ToOsPath(edited->filePath().asWChar())), "edited bytes");
+    EXPECT_FALSE(edited->hasNoFile());
+    EXPECT_FALSE(readOnly(edited));
+
+    choose(copied, L"MENU_WRITEFILEREADONLY");
+    EXPECT_TRUE(onDisk(copied));
+    EXPECT_TRUE(copied->hasNoFile());
+    EXPECT_TRUE(readOnly(copied));
+
+    choose(edited, L"MENU_CANCELWRITEFILE");
+    EXPECT_TRUE(edited->hasNoFile());
+    EXPECT_FALSE(onDisk(edited));
+
+    ow_Document* purged = stored("ZEL-RDOC", L"purged.xls", "purged bytes");
+    purged->setPropertyText(vc_String("PURGE_READOUT"), vc_String("1"), false);
+    choose(purged, L"MENU_WRITEFILE");
+    ASSERT_TRUE(onDisk(purged));
+    yes.shown.clear();
+    choose(purged, L"MENU_PURGEDOCUMENTS");
+    EXPECT_TRUE(purged->hasNoStoredContents());
+    EXPECT_TRUE(onDisk(purged));
+    EXPECT_EQ(yes.shown,
+              std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_SINGLE_FILEDATA_PURGED")).wstr()});
+    ow_GlobalContext::instance().setErrorManager(&messages);
 }
 
 TEST_F(PopupDocumentsTest, RenamingADocumentsFile)

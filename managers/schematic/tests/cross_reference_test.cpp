@@ -186,6 +186,116 @@ TEST_F(CrossReferenceTest, KeysByNameAndScope)
     }
 }
 
+// A mode names the type of the scope: the first major of that type, over structure and composite links at any
+// depth ("CadDrawing": only the direct majors), gives its LOID text after the name.
+TEST_F(CrossReferenceTest, AScopeModeKeysTheMarkerByTheMajorOfThatType)
+{
+    zel_WorldObject* plant = make("ZEL-PLNT", L"plant");
+    zel_WorldObject* unit = make("ZEL-UNIT", L"unit");
+    ASSERT_NE(plant->addSubObject(unit, 8), 0);
+    const std::string plantLoid = theDatabase().loidText(plant).asChar();
+    const std::string unitLoid = theDatabase().loidText(unit).asChar();
+    struct Case {
+        const char* title;
+        const wchar_t* mode;
+        zel_WorldObject* major;  // the marker's direct major
+        int linkKind;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"the direct major of the type", L"ZEL-UNIT", unit, 8, "NAME" + unitLoid},
+        {"a composite major counts as well", L"ZEL-UNIT", unit, 4, "NAME" + unitLoid},
+        {"the major of the major", L"ZEL-PLNT", unit, 8, "NAME" + plantLoid},
+        {"no major of the type: no key", L"ZEL-AREA", unit, 8, ""},
+        {"a connected major is no scope", L"ZEL-UNIT", unit, 32, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        zel_WorldObject* m = marker(L"m", L"NAME", "OUT", nullptr, 0, c.mode);
+        ASSERT_NE(c.major->addSubObject(m, c.linkKind), 0);
+        EXPECT_EQ(std::string(ow_CrossRefIndex::markerKey(m).asChar()), c.expected);
+    }
+
+    // Two markers of one name pair only within their scope.
+    zel_WorldObject* otherUnit = make("ZEL-UNIT", L"other unit");
+    zel_WorldObject* out = marker(L"out", L"S", "OUT", sheet(1), 0, L"ZEL-UNIT");
+    zel_WorldObject* inSame = marker(L"inSame", L"S", "IN", sheet(2), 0, L"ZEL-UNIT");
+    zel_WorldObject* inOther = marker(L"inOther", L"S", "IN", sheet(2), 0, L"ZEL-UNIT");
+    unit->addSubObject(out, 8);
+    unit->addSubObject(inSame, 8);
+    otherUnit->addSubObject(inOther, 8);
+    index.reset();
+    index.reconnectGroupOf(out);
+    EXPECT_EQ(pairs({out, inSame, inOther}), Pairs{"out-inSame"});
+    index.reconnectGroupOf(inOther);
+    EXPECT_EQ(pairs({out, inSame, inOther}), Pairs{"out-inSame"});
+}
+
+// A changed sheet or drawing number reorders every group while a drawing is current; the same value, or no
+// current drawing, changes nothing.
+TEST_F(CrossReferenceTest, ASheetChangeReordersTheGroups)
+{
+    struct Case {
+        const char* title;
+        const wchar_t* name;
+        const wchar_t* oldValue;
+        const wchar_t* newValue;
+        bool current;
+        Pairs expected;
+    };
+    const Case cases[] = {
+        {"a new sheet", L"SHEET", L"2", L"4", true, {"out-in3"}},
+        {"a new drawing number", L"INT_DRAWINGNO", L"d-100", L"e-100", true, {"out-in3"}},
+        {"the same sheet", L"SHEET", L"2", L"2", true, {"out-in2"}},
+        {"no current drawing", L"SHEET", L"2", L"4", false, {"out-in2"}},
+        {"another property", L"P_name", L"2", L"4", true, {"out-in2"}},
+    };
+    int group = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        const std::wstring key = L"R" + std::to_wstring(++group);
+        zel_CadDrawing* first = sheet(1);
+        zel_CadDrawing* second = sheet(2);
+        zel_WorldObject* out = marker(L"out", key.c_str(), "OUT", first);
+        zel_WorldObject* in2 = marker(L"in2", key.c_str(), "IN", second);
+        zel_WorldObject* in3 = marker(L"in3", key.c_str(), "IN", sheet(3));
+        index.reset();
+        connectGroupOf(key.c_str());
+        ASSERT_EQ(pairs({out, in2, in3}), Pairs{"out-in2"});
+        // The second sheet now comes after the third (a later sheet, or a drawing number after "D-100").
+        if (std::wstring(c.name) == L"SHEET")
+            second->setPropertyText(vc_String("SHEET"), vc_String(c.newValue), false);
+        else if (std::wstring(c.name) == L"INT_DRAWINGNO")
+            second->setPropertyText(vc_String("INT_DRAWINGNO"), vc_String(c.newValue), false);
+        ow_GlobalContext::instance().setCurrentDrawing(c.current ? first : nullptr);
+        index.propertyChanged(second, vc_String(c.name), vc_String(c.oldValue), vc_String(c.newValue));
+        EXPECT_EQ(pairs({out, in2, in3}), c.expected);
+        ow_GlobalContext::instance().setCurrentDrawing(nullptr);
+        // Whatever the case left, the markers leave the next case's groups alone.
+        for (zel_WorldObject* m : {out, in2, in3})
+            m->setPropertyText(vc_String("MARKERNAME"), vc_String("999999999"), false);
+    }
+}
+
+// A marker deleted while the index was not told is passed over: the rest of its group is joined without it.
+TEST_F(CrossReferenceTest, AMarkerDeletedUnnoticedLeavesItsGroupJoinedWithoutIt)
+{
+    zel_WorldObject* out = marker(L"out", L"A", "OUT", sheet(1));
+    zel_WorldObject* gone = marker(L"gone", L"A", "IN", sheet(2));
+    zel_WorldObject* in = marker(L"in", L"A", "IN", sheet(3));
+    connectGroupOf(L"A");
+    ASSERT_EQ(pairs({out, gone, in}), Pairs{"out-gone"});
+    ASSERT_EQ(index.count(), 3u);
+
+    gone->deleteObject();
+    commit();
+    index.reconnectGroupOf(out);
+    EXPECT_EQ(pairs({out, in}), Pairs{"out-in"});
+    vc_Collection<zel_ObjectWithGraphic> group;
+    index.groupByKey(vc_String(L"A"), group);
+    EXPECT_EQ(group.count(), 2u);
+}
+
 // The index belongs to the current project: after another project became current its groups are that
 // project's markers, not the first project's.
 TEST_F(CrossReferenceTest, TheIndexIsFilledAnewForAnotherProject)

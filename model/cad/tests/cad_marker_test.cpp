@@ -340,6 +340,20 @@ TEST_F(CadMarkerTest, TheWalkGivesDependentThenConnectedMarkersEachOnce)
     EXPECT_EQ(filtered.count(), 0u);
 }
 
+TEST_F(CadMarkerTest, AListWhoseGroupReadFailsIsLeftAndTheOtherListStillWalked)
+{
+    zel_XConnectionMarker* m = marker();
+    zel_XConnectionMarker* dependent = marker();
+    zel_XConnectionMarker* connected = marker();
+    // The first entry names an object of a database that is not connected, so
+    // the one read of the list fails before any entry is read.
+    auto& dependents = m->*(&MarkerFields::pDepConMark);
+    dependents.add(PLink::fromLoid(odb::makeLoid(4000, 7)));
+    m->addDependentMarker(dependent);
+    m->addIndependentMarker(connected);
+    EXPECT_EQ(subs(m, 0x400), (std::vector<zel_PropertyObject*>{connected}));
+}
+
 // --- connection point -------------------------------------------------------------------------------------------
 
 TEST_F(CadMarkerTest, AMarkerMovesFromPointToPointAndTakesTheName)

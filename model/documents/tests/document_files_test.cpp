@@ -6,6 +6,7 @@
 
 #include "PClass.h"
 #include "QBRDatabaseMgr.h"
+#include "notice_recorder.h"
 #include "ow_CheckPrjManager.h"
 #include "ow_ContextServices.h"
 #include "ow_Database.h"
@@ -831,6 +832,62 @@ TEST_F(DocumentFilesTest, ADeclinedOverwriteIsNeverDoneWhateverNameFollows)
               std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"INFO_FILE_NO_RELEASE")).wstr()});
     EXPECT_TRUE(second->hasNoFile());
     ow_GlobalContext::instance().setErrorManager(nullptr);
+}
+
+// A read-out whose write fails keeps the name the document had, told through the setter: a drawing, whose
+// name follows its file name, keeps both, and the notices end with the old name again.
+TEST_F(DocumentFilesTest, AFailedReadOutGivesADrawingBackItsNameAndFileName)
+{
+    ScriptedQuestions questions;
+    ow_GlobalContext::instance().setErrorManager(&questions);
+    auto* drawing = new (PClassObject<zel_CadDrawing>::Pointer()) zel_CadDrawing;
+    project->addWorldObject(drawing);
+    drawing->setFileName(zel_UcString(L"kept.dwg"));
+    const std::wstring nameBefore = text(drawing->name());
+    write(folder + L"\\kept.dwg", "stored");
+    ASSERT_TRUE(drawing->storeFileInDatabase());
+    write(folder + L"\\kept.dwg", "the user's own file");
+    // The name the user gives next is taken by a folder: the file cannot be written there.
+    win::CreateDirectories(folder + L"\\other.dwg");
+    modeltest::NoticeRecorder notices;
+    questions.yesNo = {false, true};
+    questions.names = {L"other"};
+    EXPECT_FALSE(drawing->readOutFile(false, false));
+    EXPECT_EQ(text(drawing->getFileName()), L"kept.dwg");
+    EXPECT_EQ(text(drawing->name()), nameBefore);
+    EXPECT_TRUE(drawing->hasNoFile());
+    EXPECT_EQ(read(folder + L"\\kept.dwg"), "the user's own file");
+    std::wstring lastFileName;
+    for (const auto& change : notices.takeWide())
+        if (change.object == drawing && change.name == "P_filename")
+            lastFileName = change.after;
+    EXPECT_EQ(lastFileName, L"kept.dwg") << "the last notice names the file name it has";
+    ow_GlobalContext::instance().setErrorManager(nullptr);
+}
+
+// The check of a document whose stored contents are gone: without repair it is reported on the console and
+// the link stays; with repair the link and the in-database mark go.
+TEST_F(DocumentFilesTest, ACheckDropsAStoredContentsLinkThatLeadsNowhereOnlyWithRepair)
+{
+    const auto contentsLink = SCHEMA_MEMBER(ow_Document, pFileContentsPtr);
+    ow_Document* doc = document(L"lost.txt");
+    write(folder + L"\\lost.txt", "stored");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    ASSERT_TRUE(doc->hasNoFile());
+    delete (doc->*contentsLink).get();
+    db->commit();
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(doc->clean(false, 0));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("\nError: "), std::string::npos);
+    EXPECT_FALSE((doc->*contentsLink).is_null());
+    EXPECT_TRUE(doc->hasNoFile());
+
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(doc->clean(true, 0));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE((doc->*contentsLink).is_null());
+    EXPECT_FALSE(doc->hasNoFile());
 }
 
 // --- opening in outside programs ---------------------------------------------------------------------------

@@ -29,6 +29,7 @@
 #include "zel_WorldObject.h"
 #include "zel_XConnection.h"
 #include "zel_XConnectionMarker.h"
+#include "zel_XPropertyText.h"
 
 #include <gtest/gtest.h>
 
@@ -326,30 +327,41 @@ TEST_F(ConnectionLineTest, AnEndThatTheHostCannotShowGetsNoMarker)
 
 // --- further markers ------------------------------------------------------------------------------------------
 
+// Asked as any object graphic is asked (the external connections and the named markers do), a line places the
+// marker on its course under the free external number, and updates its connections only when told to.
 TEST_F(ConnectionLineTest, FurtherMarkersAreNamedByTheFreeExternalNumber)
 {
     struct Case {
         const char* name;
         int hostKind;
         const char* pointName;
+        bool updateConnections;
     } cases[] = {
-        {"VCS-CPLC", 0, "EXTERNAL_3"},
-        {"", 0, "EXTERNAL_3"},
-        {"P1", 0, "P1"},
-        {"VCS-CPLC", 1, "EXTERNAL_3"},
+        {"VCS-CPLC", 0, "EXTERNAL_3", false},
+        {"", 0, "EXTERNAL_3", true},
+        {"P1", 0, "P1", false},
+        {"VCS-CPLC", 1, "EXTERNAL_3", true},
     };
     for (const Case& c : cases) {
+        cadtest::RecordingConnections upkeep;
         zel_XConnection* l = drawnLine();
+        upkeep.name(l, "line");
         marker(l, 0, "EXTERNAL_2");
         host.setKind(c.hostKind);
-        zel_XConnectionMarker* m = l->createConnectionMarker(zel_String(c.name), zel_Point(500, 0, 0),
-                                                             zel_Point(500, 10, 0), zel_Point(490, 0, 0), 1, 2, 3);
+        zel_XObjectGraphic* graphic = l;
+        zel_XConnectionMarker* m =
+            graphic->createConnectionMarker(zel_String(c.name), zel_Point(500, 0, 0), zel_Point(500, 10, 0),
+                                            zel_Point(490, 0, 0), c.updateConnections, 1, 2, 3);
         ASSERT_NE(m, nullptr) << c.name;
         ASSERT_NE(m->getConnectionPoint(), nullptr) << c.name;
         EXPECT_EQ(cadtest::narrow(m->getConnectionPoint()->name()), c.pointName) << c.name;
         EXPECT_FALSE(m->isSubGraphic());
         EXPECT_EQ(m->getPositionIndex(), 3);  // three markers before it
         EXPECT_EQ(m->connVector().y(), 10.0);
+        EXPECT_EQ(m->connVector().x(), 0.0) << "the direction from the position, not a unit vector about an origin";
+        EXPECT_EQ(upkeep.calls, c.updateConnections ? std::vector<std::string>{"updateGraphicConnections line 1"}
+                                                    : std::vector<std::string>{})
+            << c.name;
         if (c.hostKind == 1)
             cadtest::expectGolden("connection_line_named_marker.txt", host.transcript());
         else if (*c.name == 'V')
@@ -361,13 +373,13 @@ TEST_F(ConnectionLineTest, FurtherMarkersAreNamedByTheFreeExternalNumber)
 TEST_F(ConnectionLineTest, AFurtherMarkerNeedsBothInterfacesAndAnEntityTheHostAccepts)
 {
     zel_XConnection* l = line({zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, world("ZEL-PIPE"), "L1");
-    EXPECT_EQ(
-        l->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0), zel_Point(4, 0, 0), 0, 0, 0),
-        nullptr);
+    EXPECT_EQ(l->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0), zel_Point(4, 0, 0),
+                                        false, 0, 0, 0),
+              nullptr);
     zel_XConnection* drawn = drawnLine();
     host.failing.insert("insertMarker");
     EXPECT_EQ(drawn->createConnectionMarker(zel_String(""), zel_Point(5, 0, 0), zel_Point(5, 1, 0), zel_Point(4, 0, 0),
-                                            0, 0, 0),
+                                            false, 0, 0, 0),
               nullptr);
     vc_Collection<zel_XConnectionMarker> all;
     drawn->getConnectionMarkers(all);
@@ -900,12 +912,17 @@ TEST_F(ConnectionLineTest, DrawingTheLineMakesItsMarkersVerticesOfTheNewEntity)
 {
     zel_XConnection* l = drawnLine();
     put(l, "Layer", "PIPES");
+    // A text along the line, drawn as part of the line's entity.
+    auto* label = make<zel_XPropertyText>(l, zel_String("P_length"));
+    label->setSubGraphic(true);
     EXPECT_EQ(l->createEntities(), 1);
     const std::string handle = cadtest::narrow(zel_UcString(l->getHandles().word(0).asChar()));
     EXPECT_EQ(cadtest::narrow(host.drawing().entity(wideOf(handle))->layer), "PIPES");
     zel_UcString first;
     EXPECT_EQ(cadtest::narrow(start->getHandle(first)), vertexOf(handle, 1));
     EXPECT_EQ(cadtest::narrow(end->getHandle(first)), vertexOf(handle, -1));
+    const std::string textHandle = label->getHandles().asChar();
+    EXPECT_TRUE(cadtest::exists(host, textHandle)) << "the text is made anew at the new entity";
     cadtest::expectGolden("connection_line_draw.txt", host.transcript());
     host.detach();
     EXPECT_EQ(l->createEntities(), 0);
@@ -1083,25 +1100,38 @@ TEST_F(ConnectionLineTest, WritingTheValuesNeedsTheDrawingLockedOrOpen)
     }
 }
 
+// The angles at the moved end of a straight segment are reset through the connection services, which keep
+// the owner's segment parameters; other lines ask nothing of them.
 TEST_F(ConnectionLineTest, MovingAnEndOfALineWithBendsResetsThatEndsAngles)
 {
-    zel_WorldObject* pipe = world("ZEL-PIPE");
-    for (const char* name : {"WXYA", "WXZA", "WXYE", "WXZE"})
-        put(pipe, name, "30");
-    auto* entry = make<ow_GraphicEntry>();
-    entry->*(&EntryFields::pGraphicType) = 100;
-    auto* l = make<zel_XConnection>(entry);
-    pipe->addObjectGraphic(l);
-    (l->*(&LineFields::pPolyline)).append(make<zel_Line>(zel_Point(0, 0, 0), zel_Point(10, 0, 0)));
+    struct Case {
+        const char* title;
+        int graphicType;
+        int lineEnd;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"the end of a straight segment", 100, 2, {"setEndAngles line 1"}},
+        {"the start of a straight segment", 100, 1, {"setEndAngles line 0"}},
+        {"another graphic type", 20, 2, {}},
+    };
     host.attach();
-    l->getHandles().assign(drawnEntity(l).c_str());
-    marker(l, 1);
-    marker(l, 2);
-    EXPECT_EQ(l->moveEndPoint(zel_Point(8, 0, 0)), 1);
-    EXPECT_EQ(text(pipe, L"WXYA"), "30");
-    EXPECT_EQ(text(pipe, L"WXZA"), "30");
-    EXPECT_EQ(text(pipe, L"WXYE"), "0");
-    EXPECT_EQ(text(pipe, L"WXZE"), "0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        cadtest::RecordingConnections upkeep;
+        zel_WorldObject* pipe = world("ZEL-PIPE");
+        auto* entry = make<ow_GraphicEntry>();
+        entry->*(&EntryFields::pGraphicType) = c.graphicType;
+        auto* l = make<zel_XConnection>(entry);
+        upkeep.name(l, "line");
+        pipe->addObjectGraphic(l);
+        (l->*(&LineFields::pPolyline)).append(make<zel_Line>(zel_Point(0, 0, 0), zel_Point(10, 0, 0)));
+        l->getHandles().assign(drawnEntity(l).c_str());
+        marker(l, 1);
+        marker(l, 2);
+        const int moved = c.lineEnd == 1 ? l->moveStartPoint(zel_Point(2, 0, 0)) : l->moveEndPoint(zel_Point(8, 0, 0));
+        EXPECT_EQ(moved, 1);
+        EXPECT_EQ(upkeep.calls, c.calls);
+    }
 }
 
 TEST_F(ConnectionLineTest, AParametricLineHandsItsLengthToTheAssignedProperty)

@@ -8,6 +8,7 @@
 
 #include "ConnectUtil.h"
 #include "ConnectionPointUtil.h"
+#include "ow_CrossRefIndex.h"
 #include "ow_Database.h"
 #include "zel_EventListener.h"
 #include "zel_GraphicKey.h"
@@ -434,6 +435,38 @@ TEST_F(ConnectionUpdateTest, AMarkerThatMeetsNoOtherGetsNoJoint)
     graphics.append(pump);
     EXPECT_EQ(utility().generateAtNodes(graphics), 1);
     EXPECT_EQ(utility().markerCount(), 0);
+}
+
+// The last step of the update: the cross-reference markers that own an updated graphic find their partners
+// (here on another sheet, outside the update), and only their groups are joined.
+TEST_F(ConnectionUpdateTest, TheUpdatedCrossReferenceMarkersAreJoinedToTheirPartners)
+{
+    zel_CadDrawing* otherSheet = make<zel_CadDrawing>();
+    auto crossReference = [&](const wchar_t* name, const char* point, zel_CadDrawing* on) {
+        zel_WorldObject* object = nullptr;
+        zel_XObjectGraphic* graphic = symbol("ZEL-CREF", &object);
+        object->setPropertyText(vc_String("MARKERNAME"), vc_String(name), false);
+        object->createConnectionPoint(zel_String(point), zel_String(""));
+        on->addXCadObject(graphic);
+        return std::make_pair(object, graphic);
+    };
+    auto joined = [](zel_WorldObject* a, zel_WorldObject* b) {
+        zel_ConnectionPoint* p = nullptr;
+        zel_ConnectionPoint* q = nullptr;
+        ow_CrossRefIndex::markerDirection(a, p);
+        ow_CrossRefIndex::markerDirection(b, q);
+        return p && q && p->isConnectedTo(q);
+    };
+    const auto out = crossReference(L"A", "OUT", drawing);
+    const auto in = crossReference(L"A", "IN", otherSheet);
+    const auto outB = crossReference(L"B", "OUT", drawing);
+    const auto inB = crossReference(L"B", "IN", otherSheet);
+    ow_CrossRefIndex::instance()->reset();
+
+    EXPECT_EQ(update({out.second}), 1);
+    EXPECT_TRUE(joined(out.first, in.first));
+    EXPECT_FALSE(joined(outB.first, inB.first)) << "a group without an updated graphic is left alone";
+    ow_CrossRefIndex::instance()->reset();
 }
 
 }  // namespace

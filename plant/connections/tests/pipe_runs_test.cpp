@@ -892,6 +892,34 @@ TEST_F(PipeRunsTest, EndAnglesAreWrittenForStraightSegmentsOnly)
     EXPECT_EQ(runs.setEndAngles(make<zel_XConnection>(entryOf(zel_GraphicKey::Real3D, 100)), 1, 0, 0), 0);
 }
 
+// Moving an end of a drawn straight segment resets that end's angles through the start-up's connection
+// services: the owner's segment parameters, the other end's kept.
+TEST_F(PipeRunsTest, MovingAnEndOfAStraightSegmentResetsThatEndsAngles)
+{
+    struct Case {
+        const char* title;
+        int lineEnd;
+        const char* start;   // PARAMETER_WXYA, PARAMETER_WXZA afterwards
+        const char* finish;  // PARAMETER_WXYE, PARAMETER_WXZE afterwards
+    } cases[] = {
+        {"the end moved", 2, "30 45", "0 0"},
+        {"the start moved", 1, "0 0", "30 45"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        zel_WorldObject* owner = pipe();
+        zel_XConnection* line =
+            drawn(owner, {zel_Point(0, 0, 0), zel_Point(10, 0, 0)}, entryOf(zel_GraphicKey::Real3D, 100));
+        ASSERT_EQ(runs.setEndAngles(line, 0, 30, 45), 1);
+        ASSERT_EQ(runs.setEndAngles(line, 1, 30, 45), 1);
+        const int moved =
+            c.lineEnd == 1 ? line->moveStartPoint(zel_Point(2, 0, 0)) : line->moveEndPoint(zel_Point(8, 0, 0));
+        ASSERT_EQ(moved, 1);
+        EXPECT_EQ(numberOf(owner, L"PARAMETER_WXYA") + " " + numberOf(owner, L"PARAMETER_WXZA"), c.start);
+        EXPECT_EQ(numberOf(owner, L"PARAMETER_WXYE") + " " + numberOf(owner, L"PARAMETER_WXZE"), c.finish);
+    }
+}
+
 }  // namespace pipe_runs_test
 }  // namespace
 }  // namespace projecttest
