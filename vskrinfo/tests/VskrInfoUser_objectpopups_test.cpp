@@ -627,6 +627,56 @@ TEST_F(InfoObjectPopupsTest, TheProjectsMemberEntriesLinkAChosenUserOrSayWhyNot)
     expectWalked(run(chosen), chosen);
 }
 
+// With the add-object submenu switched on, a plant's row offers what the
+// demo's object manager lets a user add below a plant; the pump chosen
+// there is a new pump below the plant, shown and picked in the tree. A
+// pump's row, which no rule names as an owner, gets the submenu greyed.
+TEST_F(InfoObjectPopupsTest, TheAddObjectSubmenuAddsTheChosenTypeBelowThePlant)
+{
+    wintest::ScopedEnv mhlv("MHLV", "ON");
+    static zel_PropertyObject* plant = nullptr;
+    Case add = treePopup("plant row: Add object > Pump", "ZEL-PLNT", {L"MENU_ADD_OBJECT", L"ZEL-PUMP"});
+    add.inspectPopup = [](World&, const std::vector<std::string>& entries) {
+        // Both types of the rule are offered.
+        const std::string submenu = utf8(plain(shown(L"MENU_ADD_OBJECT"))) + " > ";
+        for (const wchar_t* type : {L"ZEL-PUMP", L"ZEL-VALV"})
+            EXPECT_NE(std::find(entries.begin(), entries.end(), submenu + utf8(plain(shown(type)))), entries.end())
+                << "no entry " << utf8(shown(type)) << " below " << submenu;
+    };
+    add.before = [](World& world) {
+        pickTreeRowOfType(world, "ZEL-PLNT");
+        plant = picked(world);
+        vc_Collection<zel_PropertyObject> below;
+        if (plant != nullptr)
+            plant->collectSubObjects(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                     zel_TypeNumberList());
+        world.numberBefore = int(below.count());
+    };
+    add.effect = [](World& world) -> std::string {
+        if (plant == nullptr)
+            return "no plant picked";
+        vc_Collection<zel_PropertyObject> below;
+        plant->collectSubObjects(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                 zel_TypeNumberList());
+        if (int(below.count()) != world.numberBefore + 1)
+            return "objects below the plant: " + std::to_string(world.numberBefore) + " -> " +
+                   std::to_string(below.count()) + ", picked: " + typeOf(picked(world));
+        zel_PropertyObject* made = picked(world);
+        if (typeOf(made) != "ZEL-PUMP")
+            return "the tree picks a '" + typeOf(made) + "', not the new pump";
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (below.at(i) == made)
+                return "";
+        return "the picked pump is not below the plant";
+    };
+    Case refused = treePopup("pump row: Add object, no rule for a pump", "ZEL-PUMP", {L"MENU_ADD_OBJECT"});
+    refused.greyed = true;
+    refused.greyedWhy = true;
+    refused.expected = [] { return "why:" + utf8(shown(L"MENUWHY_NOADDTYPES")); };
+    const std::vector<Case> cases{add, refused};
+    expectWalked(run(cases), cases);
+}
+
 // ===== the plant objects' own dialogs and the cable sets ========================================
 
 // An object's name as the tests name it.
