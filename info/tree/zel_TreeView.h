@@ -517,6 +517,11 @@ public:
     // clipboard is current again afterwards. The table views' system copy
     // takes it too. False when the database cannot be reached.
     static bool throughSharedClipboard(const std::function<bool()>& command);
+    // The system database's clipboard manager (made there when it has none)
+    // becomes the current one and stays so: the commands on network entries
+    // and the user administration copy and paste through it. Nothing changes
+    // while the system database is not connected.
+    static void useSystemClipBoard();
     // Copy and paste of the tree through the shared clipboard.
     bool systemCopy();
     void systemPaste();
