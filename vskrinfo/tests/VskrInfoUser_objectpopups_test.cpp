@@ -627,6 +627,67 @@ TEST_F(InfoObjectPopupsTest, TheProjectsMemberEntriesLinkAChosenUserOrSayWhyNot)
     expectWalked(run(chosen), chosen);
 }
 
+// Project row > Set visibility: the chooser offers the users of the system
+// database; ann chosen and OK, the project's access list names her, and
+// with "yes" to hiding the objects below, theirs names her too.
+TEST_F(InfoObjectPopupsTest, TheVisibilityChosenForAProjectIsItsAccessListAndThatOfItsObjects)
+{
+    addToNetwork(*db, true, false);
+    static std::wstring annWord;
+    Case c =
+        treePopup("project row: Set visibility, ann chosen, the objects below too", "Project", {L"MENU_SETVISIBILITY"});
+    c.expected = [] { return "box:" + utf8(shown(L"ASK_HIDESUBOBJS")); };
+    c.answer = L"BUTTON_YES";
+    c.confirm = true;
+    c.inDialog = [](World& world, zel_InfoObject& dialog) {
+        auto* table = dynamic_cast<zel_TableDialog*>(&dialog);
+        zel_TableView* view = table != nullptr ? table->tableView() : nullptr;
+        auto* grid = view != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(view->table())) : nullptr;
+        if (grid == nullptr || !grid->isVisible())
+            return false;
+        if (grid->model()->rowCount() == 0)
+            return false;
+        int row = -1;
+        for (int i = 0; i < view->rowCount(); ++i)
+            if (std::wstring(view->rowObject(i)->name().asWChar()) == L"ann")
+                row = i;
+        if (row < 0) {
+            world.inside = "ann is not offered (" + std::to_string(view->rowCount()) + " lines)";
+            return true;
+        }
+        world.inside.clear();
+        annWord = view->rowObject(row)->getPropertyValue(L"P_uid").wstr();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row, 0)).center());
+        QApplication::processEvents();
+        return true;
+    };
+    c.effect = [](World& world) -> std::string {
+        if (!world.inside.empty())
+            return world.inside;
+        if (annWord.empty())
+            return "ann has no uid";
+        zel_PropertyObject* project = picked(world);
+        if (project == nullptr)
+            return "no project picked";
+        const std::wstring acl = project->getPropertyValue(L"P_acl").wstr();
+        if (acl != annWord)
+            return "the project's P_acl is '" + vc_String(acl.c_str()).copyAsUTF8() + "'";
+        vc_Collection<zel_PropertyObject> below;
+        project->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                         zel_TokenString("", ";"), zel_TokenString("", ";"));
+        if (below.count() == 0)
+            return "nothing below the project";
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (below.at(i)->getPropertyValue(L"P_acl").wstr() != annWord)
+                return "the P_acl of a " + typeOf(below.at(i)) + " below is '" +
+                       below.at(i)->getPropertyValue(L"P_acl").copyAsUTF8() + "'";
+        return "";
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
 // With the add-object submenu switched on, a plant's row offers what the
 // demo's object manager lets a user add below a plant; the pump chosen
 // there is a new pump below the plant, shown and picked in the tree. A
