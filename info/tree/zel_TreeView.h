@@ -534,6 +534,12 @@ public:
     // Before a copy: appends the whole structure below the first object
     // (asking first, except for a construction set); false: cancelled.
     bool addStructureToCopy(vc_Collection<zel_PropertyObject>& objects);
+    // Before a construction set (the first object) is copied: when it has
+    // structure sub objects the user is asked whether they go along; yes
+    // appends its whole structure, no copies the set alone, cancel answers
+    // false. Any other first object, or a set with nothing below, answers
+    // true without a question.
+    bool confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>& objects);
     // The wildcard comparison ("*", "?") of two narrow texts.
     static bool wildcardMatch(zel_String text, zel_String pattern, bool caseSensitive);
 

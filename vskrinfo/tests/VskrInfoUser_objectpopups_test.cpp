@@ -688,6 +688,65 @@ TEST_F(InfoObjectPopupsTest, TheVisibilityChosenForAProjectIsItsAccessListAndTha
     expectWalked(run(cases), cases);
 }
 
+// The first row below a plant's row dragged with Ctrl held onto the plant's
+// row: the copy dialog asks what goes along; confirmed, the plant has one
+// more object of that type below it.
+TEST_F(InfoObjectPopupsTest, ACopyDroppedInTheTreeAsksTheCopyDialogAndPastesTheCopy)
+{
+    static zel_PropertyObject* plant = nullptr;
+    static std::string copiedType;
+    const auto ofTheTypeBelow = [] {
+        int count = 0;
+        vc_Collection<zel_PropertyObject> below;
+        if (plant != nullptr)
+            plant->collectSubObjects(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                     zel_TypeNumberList());
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            count += typeOf(below.at(i)) == copiedType ? 1 : 0;
+        return count;
+    };
+    Case c;
+    c.name = "tree: the plant's first object dragged with Ctrl onto the plant, the copy dialog confirmed";
+    c.via = Via::Run;
+    c.expected = [] { return std::string("dialog:CopyDialog"); };
+    c.confirm = true;
+    c.before = [ofTheTypeBelow](World& world) {
+        plant = nullptr;
+        if (!pickTreeRowOfType(world, "ZEL-PLNT"))
+            return;
+        QTreeView* view = world.treeView();
+        const QModelIndex plantRow = view->currentIndex();
+        if (view->model()->rowCount(plantRow) == 0)
+            return;
+        plant = picked(world);
+        view->setCurrentIndex(view->model()->index(0, 0, plantRow));
+        copiedType = typeOf(picked(world));
+        world.numberBefore = ofTheTypeBelow();
+    };
+    c.run = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr || plant == nullptr || !view->currentIndex().isValid())
+            return;
+        QWidget* viewport = view->viewport();
+        const QPoint from = view->visualRect(view->currentIndex()).center();
+        const QPoint to = view->visualRect(view->currentIndex().parent()).center();
+        postMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+        postMouse(viewport, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        postMouse(viewport, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        postMouse(viewport, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    };
+    c.effect = [ofTheTypeBelow](World& world) -> std::string {
+        if (plant == nullptr)
+            return "no plant with an object below it in the tree";
+        const int now = ofTheTypeBelow();
+        return now == world.numberBefore + 1 ? ""
+                                             : copiedType + " below the plant: " + std::to_string(world.numberBefore) +
+                                                   " -> " + std::to_string(now);
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
 // With the add-object submenu switched on, a plant's row offers what the
 // demo's object manager lets a user add below a plant; the pump chosen
 // there is a new pump below the plant, shown and picked in the tree. A
