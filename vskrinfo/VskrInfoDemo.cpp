@@ -216,6 +216,9 @@ int giveDefinitionsADemoCatalogue()
             const std::string belowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + type + ";1:n;STRUCTURE";
             manager->addLinkType(zel_TokenString(belowPlants.c_str(), ";"));
         }
+        // The popup's add-object submenu offers them below a plant or an area.
+        const std::string addBelowPlants = std::string("ZEL-PLNT,ZEL-AREA;") + kDemoDefaultType + "," + kDemoValveType;
+        manager->addAddRule(zel_TokenString(addBelowPlants.c_str(), ";"));
     }
     db.commit();
     db.setDefaultDatabase(previous);

@@ -50,8 +50,9 @@ int giveProjectDemoValueKinds(const vc_String& database);
 // object manager when it has none, with the library "Demo" holding two
 // default objects, the pump "Demo pump" (type "ZEL-PUMP", all trades) and
 // the valve "Demo valve" (type "ZEL-VALV", of which the demo catalogue's
-// valves are made), and the link rules that file them below plants and
-// areas; commits. A manager
+// valves are made), the link rules that file them below plants and areas
+// and the add rule that offers both in a plant's or area's add-object
+// submenu; commits. A manager
 // that has default objects already is left as it is. The session must be
 // open; the database is connected for the work and disconnected again when
 // it was not connected before. Answers the default objects made (0 when

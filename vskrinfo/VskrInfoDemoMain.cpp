@@ -9,7 +9,8 @@
 // bound to the account, and as a member of the projects, with an engineer's
 // rights: the information program logs that account in. The definition
 // database gets the demo's catalogue for the object manager (a library with
-// one default object) when its object manager has none, and the definitions
+// one default object, the link definitions and the add rules that put it
+// below plants) when its object manager has none, and the definitions
 // of the report documents where they are missing; the configuration folder
 // gets a rule file of the property check, the report folder a report
 // template and the installation root the slides of objects without a

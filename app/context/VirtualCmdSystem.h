@@ -131,6 +131,20 @@ public:
     // command system without the copy command copies nothing.
     virtual int copyInteractive(const vc_Collection<zel_PropertyObject>& /*objects*/) { return 0; }
 
+    // The copy dialog alone, for a copy its caller makes itself (a copy
+    // dropped in a tree): the user chooses which owners and structure sub
+    // objects go along and what is reset; nothing is copied here. The
+    // objects chosen besides the given ones are appended to chosen and the
+    // copy option words go to options. COPY_CANCELLED (4) when the user
+    // cancelled the dialog, COPY_DONE (1) otherwise (also when nothing was
+    // to choose and no dialog came); a command system without the copy
+    // command answers COPY_DONE and chooses nothing.
+    virtual int chooseCopyObjects(const vc_Collection<zel_PropertyObject>& /*objects*/,
+                                  vc_Collection<zel_PropertyObject>& /*chosen*/, vc_String& /*options*/)
+    {
+        return COPY_DONE;
+    }
+
     // The delete command on the objects without its question and its rights
     // warning, its other checks kept (rights, open documents, locks, the
     // checks before deleting); the objects are deleted when it ends. 1 when

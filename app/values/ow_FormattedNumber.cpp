@@ -318,16 +318,16 @@ void ow_FormattedNumber::formatValue()
     if (!result.empty() && result.back() == '.')
         result.pop_back();
     text = result.c_str();
-
-    if (!ow_KernelState::instance().isPlainNumbers())
-        localize();
+    localize(text);
 }
 
-void ow_FormattedNumber::localize()
+void ow_FormattedNumber::localize(zel_String& number)
 {
+    if (ow_KernelState::instance().isPlainNumbers())
+        return;
     const std::string decimal = userSeparator(win::LOCALE_SDECIMAL);
     const std::string thousand = userSeparator(win::LOCALE_STHOUSAND);
-    const std::string current = text.asChar();
+    const std::string current = number.asChar();
     const bool changesPoint = decimal != "." && current.find('.') != std::string::npos;
     const bool changesComma = thousand != "," && current.find(',') != std::string::npos;
     if (!changesPoint && !changesComma)
@@ -336,7 +336,7 @@ void ow_FormattedNumber::localize()
     std::string localized = joinWith(vc_split(parts[0], ","), thousand);
     if (parts.size() > 1 && !parts[1].empty())
         localized += decimal + parts[1];
-    text = localized.c_str();
+    number = localized.c_str();
 }
 
 void ow_FormattedNumber::delocalize(zel_String& number)

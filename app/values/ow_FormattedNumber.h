@@ -51,11 +51,14 @@ public:
 
     // A number text in the user's form back to one with a decimal point.
     static void delocalize(zel_String& number);
+    // A number text with "." and "," put into the user's form (the user's
+    // decimal and thousands separators, at most 3 characters each); nothing
+    // while the kernel state asks for plain numbers (an export writes them).
+    static void localize(zel_String& number);
 
 private:
     void formatValue();
     bool formatImperial(int code);
-    void localize();
 
     zel_Float value;
     zel_String pattern;

@@ -45,6 +45,21 @@ int CmdSystem::copyInteractive(const vc_Collection<zel_PropertyObject>& objects)
     return result == 1 && command.wasCopied() ? COPY_DONE : COPY_NOTHING;
 }
 
+int CmdSystem::chooseCopyObjects(const vc_Collection<zel_PropertyObject>& objects,
+                                 vc_Collection<zel_PropertyObject>& chosen, vc_String& options)
+{
+    // Dialog only, no target, construction sets included, a dialog that is
+    // not confirmed cancels.
+    cm_CopyInteractiveCmd command(objects, nullptr, true, false, false);
+    if (command.run() == 4)
+        return COPY_CANCELLED;
+    const vc_Collection<zel_PropertyObject> taken = command.getChosenObjects();
+    for (std::uint32_t i = 0; i < taken.count(); ++i)
+        chosen.append(taken.at(i));
+    options = command.getOptionText();
+    return COPY_DONE;
+}
+
 namespace CmdSystem_editing_cpp {
 
 // The structure sub objects that a cut of the list would leave without an

@@ -49,6 +49,8 @@ public:
                       int graphics, bool deleteSource) override;
     // Defined with the editing commands (commands/editing/editing_commands.cpp).
     int copyInteractive(const vc_Collection<zel_PropertyObject>& objects) override;
+    int chooseCopyObjects(const vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>& chosen,
+                          vc_String& options) override;
     // Defined with the editing commands (commands/editing/CmdSystem_editing.cpp).
     int deleteWithoutQuestion(const vc_Collection<zel_PropertyObject>& objects) override;
     // Defined with the editing commands (commands/editing/editing_commands.cpp).

@@ -1,18 +1,16 @@
 #include "zel_StepLine.h"
 
+#include "ow_FormattedNumber.h"
 #include "ow_GlobalContext.h"
-#include "ow_KernelState.h"
 #include "vc_Environment.h"
-#include "vc_Split.h"
-#include "win_locale.h"
 #include "zel_EditLines.h"
 #include "zel_ErrorManager.h"
+#include "zel_String.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
-#include <vector>
 
 namespace zel_StepLine_cpp {
 
@@ -25,48 +23,6 @@ std::function<void()>& beepHandler()
 {
     static std::function<void()> handler;
     return handler;
-}
-
-std::wstring separator(win::LocaleInfoType type)
-{
-    std::wstring text = win::GetUserLocaleInfo(type);
-    if (text.size() > 3)
-        text.resize(3);
-    return text;
-}
-
-// The program's "1,234.5" in the user's form.
-std::wstring toLocaleText(const std::wstring& text)
-{
-    if (ow_KernelState::instance().isPlainNumbers())
-        return text;
-    const std::wstring decimal = separator(win::LOCALE_SDECIMAL);
-    const std::wstring thousand = separator(win::LOCALE_STHOUSAND);
-    const bool changesPoint = decimal != L"." && text.find(L'.') != std::wstring::npos;
-    const bool changesComma = thousand != L"," && text.find(L',') != std::wstring::npos;
-    if (!changesPoint && !changesComma)
-        return text;
-    const std::vector<std::wstring> parts = vc_split(text, L".");
-    std::wstring result;
-    const std::vector<std::wstring> groups = vc_split(parts[0], L",");
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        result += (i == 0 ? L"" : thousand) + groups[i];
-    if (parts.size() > 1 && !parts[1].empty())
-        result += decimal + parts[1];
-    return result;
-}
-
-// The user's form back to the program's: the decimal separator becomes ".".
-std::wstring toInternalText(const std::wstring& text)
-{
-    const std::wstring decimal = separator(win::LOCALE_SDECIMAL);
-    if (decimal == L"." || decimal.empty())
-        return text;
-    const std::vector<std::wstring> parts = vc_split(text, decimal);
-    std::wstring result;
-    for (std::size_t i = 0; i < parts.size(); ++i)
-        result += (i == 0 ? L"" : L".") + parts[i];
-    return result;
 }
 
 }  // namespace zel_StepLine_cpp
@@ -218,10 +174,15 @@ void zel_StepLine::setHelpText(const vc_String& text)
         m_arrows->setStatusText(text.wstr());
 }
 
+// The text goes to the field in the user's form and comes back with a
+// decimal point, through the number formats' narrow text.
 void zel_StepLine::setText(const vc_String& text)
 {
-    if (m_editField != nullptr)
-        m_editField->setText(toLocaleText(text.wstr()));
+    if (m_editField == nullptr)
+        return;
+    zel_String number(text.asChar());
+    ow_FormattedNumber::localize(number);
+    m_editField->setText(vc_String(number.asChar()).wstr());
 }
 
 int zel_StepLine::getText(vc_String& text) const
@@ -229,7 +190,9 @@ int zel_StepLine::getText(vc_String& text) const
     if (m_editField == nullptr)
         return 0;
     const std::wstring shown = m_editField->text();
-    text = vc_String(toInternalText(shown).c_str());
+    zel_String number(vc_String(shown.c_str()).asChar());
+    ow_FormattedNumber::delocalize(number);
+    text = vc_String(number.asChar());
     return int(shown.size());
 }
 

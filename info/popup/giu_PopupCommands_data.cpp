@@ -2,6 +2,7 @@
 // objects the user selects in the attached CAD host and the object's owners.
 #include "zel_Dialog.h"
 
+#include "PError.h"
 #include "VirtualCmdSystem.h"
 #include "cmd_DataFromTo.h"
 #include "giu_DocumentUtil.h"
@@ -21,6 +22,7 @@
 #include "vc_Environment.h"
 #include "vc_String.h"
 #include "zel_CadDrawing.h"
+#include "zel_ErrorReport.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
@@ -421,22 +423,47 @@ void zel_PopupDialog::onAssignOwnerByTree(VMenuItem&)
 
 namespace giu_PopupCommands_data_cpp {
 
+// The graphic copy's reports name the popup dialog.
+constexpr const char* kGraphicCopyUnit = "IPOPDLG";
+
+// One entry's, object's or graphic's part of the graphic copy: a database
+// error is reported as a sub-object access report and only that part is
+// left out; the copy goes on with the next one. True when the part ran.
+template <class Work>
+bool copyPart(int line, Work&& work)
+{
+    const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
+    try {
+        work();
+        return true;
+    } catch (const PError& error) {
+        reportObjectDatabaseError(key, error, nullptr, 2, kGraphicCopyUnit, line);
+    } catch (...) {
+        reportObjectError(key, nullptr, 2, kGraphicCopyUnit, line);
+    }
+    return false;
+}
+
 // The graphic entries of the view type whose graphic type is 0 (new
-// handles, the caller's).
+// handles, the caller's). An entry that cannot be read is reported and
+// left out.
 void plainEntriesOf(zel_ObjectWithGraphic* object, const zel_String& viewType, vc_Collection<zel_GraphicEntry>& entries)
 {
     vc_Collection<zel_GraphicEntry> all;
     object->getGraphicEntries(&all);
     for (uint32_t i = 0; i < all.count(); ++i) {
         zel_GraphicEntry* entry = all.at(i);
-        if (entry->graphicKey().getViewType() == viewType && entry->graphicType() == 0)
+        bool plain = false;
+        copyPart(__LINE__, [&] { plain = entry->graphicKey().getViewType() == viewType && entry->graphicType() == 0; });
+        if (plain)
             entries.append(entry);
         else
             zel_GraphicEntry::deleteEntry(&entry);
     }
 }
 
-// The object's graphics in the current drawing that are not texts.
+// The object's graphics in the current drawing that are not texts; a
+// graphic that cannot be read is reported and left out.
 void graphicsInDrawing(zel_ObjectWithGraphic* object, zel_CadDrawing* drawing,
                        vc_Collection<zel_XObjectGraphic>& graphics)
 {
@@ -444,7 +471,12 @@ void graphicsInDrawing(zel_ObjectWithGraphic* object, zel_CadDrawing* drawing,
     object->getObjectGraphics(all);
     for (uint32_t i = 0; i < all.count(); ++i) {
         zel_XObjectGraphic* graphic = all.at(i);
-        if (graphic != nullptr && graphic->getDrawing() == drawing && graphic->getGraphicKey().getReality() != 3)
+        bool shown = false;
+        copyPart(__LINE__, [&] {
+            shown =
+                graphic != nullptr && graphic->getDrawing() == drawing && graphic->getGraphicKey().getReality() != 3;
+        });
+        if (shown)
             graphics.append(graphic);
     }
 }
@@ -474,13 +506,16 @@ void zel_PopupDialog::onGraphicTo(VMenuItem&)
         if (target == nullptr || target == source)
             continue;
         vc_Collection<zel_GraphicEntry> own;
-        plainEntriesOf(target, viewType, own);
-        for (uint32_t n = 0; n < own.count(); ++n)
-            target->removeGraphicEntry(own.at(n));
-        for (uint32_t n = 0; n < sourceEntries.count(); ++n)
-            target->addGraphicEntry(sourceEntries.at(n));
+        const bool changed = copyPart(__LINE__, [&] {
+            plainEntriesOf(target, viewType, own);
+            for (uint32_t n = 0; n < own.count(); ++n)
+                target->removeGraphicEntry(own.at(n));
+            for (uint32_t n = 0; n < sourceEntries.count(); ++n)
+                target->addGraphicEntry(sourceEntries.at(n));
+        });
         zel_GraphicEntry::deleteAll(own);
-        targets.push_back(target);
+        if (changed)
+            targets.push_back(target);
     }
 
     vc_Collection<zel_XObjectGraphic> sourceGraphics;
@@ -493,10 +528,12 @@ void zel_PopupDialog::onGraphicTo(VMenuItem&)
         graphicsInDrawing(target, drawing, graphics);
         for (uint32_t n = 0; n < graphics.count(); ++n) {
             zel_XObjectGraphic* graphic = graphics.at(n);
-            if (withKey)
-                graphic->setGraphicKey(key);
-            graphic->setOption(zel_XCadObject::UpdatePending | zel_XCadObject::Moved, true);
-            graphic->updateInDrawing();
+            copyPart(__LINE__, [&] {
+                if (withKey)
+                    graphic->setGraphicKey(key);
+                graphic->setOption(zel_XCadObject::UpdatePending | zel_XCadObject::Moved, true);
+                graphic->updateInDrawing();
+            });
         }
     }
     zel_GraphicEntry::deleteAll(sourceEntries);

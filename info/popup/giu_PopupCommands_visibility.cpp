@@ -10,6 +10,7 @@
 #include "giu_PopupUtil.h"
 
 #include "PClass.h"
+#include "PError.h"
 #include "giu_GuiContext.h"
 #include "giu_PopupRules.h"
 #include "kit_Menu.h"
@@ -23,6 +24,7 @@
 #include "vc_Split.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
+#include "zel_ErrorReport.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectSorter.h"
@@ -35,6 +37,7 @@
 #include "zel_UcTokenString.h"
 #include "zel_WorldObject.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -115,17 +118,29 @@ bool appendSystemUsers(vc_Collection<zel_PropertyObject>& candidates)
     bool connectedHere = false;
     if (!db.isConnected(system))
         connectedHere = db.connectDatabase(system);
-    zel_WorldObject* manager = db.userManagerObject();
-    if (manager != nullptr) {
-        vc_Collection<zel_PropertyObject> linked;
-        manager->collectSubObjectsBySpec(linked, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
-                                         zel_TokenString("", ";"), zel_TokenString("", ";"));
-        for (std::uint32_t i = 0; i < linked.count(); ++i) {
+    const vc_String key(L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB");
+    // A link that cannot be read is reported and the walk goes on.
+    const auto guarded = [&key](int line, const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const PError& error) {
+            reportObjectDatabaseError(key, error, nullptr, 2, "giu_PopupUtil", line);
+        } catch (...) {
+            reportObjectError(key, nullptr, 2, "giu_PopupUtil", line);
+        }
+    };
+    vc_Collection<zel_PropertyObject> linked;
+    guarded(__LINE__, [&] {
+        if (zel_WorldObject* manager = db.userManagerObject())
+            manager->collectSubObjectsBySpec(linked, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                             zel_TokenString("", ";"), zel_TokenString("", ";"));
+    });
+    for (std::uint32_t i = 0; i < linked.count(); ++i)
+        guarded(__LINE__, [&] {
             zel_PropertyObject* object = linked.at(i);
             if (isKind<zel_WorldObject>(object) && typeIn(object, {"VCS-UGRP", "VCS-USER"}))
                 candidates.append(object);
-        }
-    }
+        });
     return connectedHere;
 }
 

@@ -130,12 +130,6 @@ public:
     // target is empty), formatted with "%f"; empty when that fails.
     static void convertValue(vc_String& value, const vc_String& unit, const vc_String& target);
 
-    // The add rules of the session's object manager: word 0 the owner type
-    // codes (","-separated), word 1 the ","-list of type codes that may be
-    // added. Installed by whoever keeps the rules; none by default.
-    using AddRulesSource = std::function<std::vector<vc_TokenString>()>;
-    static void setAddRulesSource(AddRulesSource source);
-
     // ===== sections =====
     void addEditEntry(VObject* window, VMenu* menu, zel_PropertyObject* object);
     void addAddObjectMenu(VObject* window, VMenu* menu, zel_PropertyObject* object);

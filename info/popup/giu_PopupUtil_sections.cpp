@@ -6,6 +6,7 @@
 
 #include "PClass.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "giu_UserManagement.h"
 #include "ow_Article.h"
 #include "ow_DbNetwork.h"
@@ -35,12 +36,6 @@
 namespace giu_PopupUtil_sections_cpp {
 
 using Right = ow_UserManager::Right;
-
-giu_PopupUtil::AddRulesSource& addRulesSource()
-{
-    static giu_PopupUtil::AddRulesSource source;
-    return source;
-}
 
 vc_String& refusalText()
 {
@@ -137,11 +132,6 @@ bool hasLayoutAmongGraphics(zel_ObjectWithGraphic* object)
 
 namespace gps = giu_PopupUtil_sections_cpp;
 
-void giu_PopupUtil::setAddRulesSource(AddRulesSource source)
-{
-    gps::addRulesSource() = std::move(source);
-}
-
 // ===== edit and add-object =============================================================================
 
 void giu_PopupUtil::addEditEntry(VObject* window, VMenu* menu, zel_PropertyObject* object)
@@ -174,17 +164,22 @@ void giu_PopupUtil::addAddObjectMenu(VObject* window, VMenu* menu, zel_PropertyO
     VPopupMenu* submenu = menu->addSubmenu(gps::text(L"MENU_ADD_OBJECT").wstr());
     VMenuItem* holder = menu->itemAt(menu->count() - 1);
     vc_TokenString list(vc_String(), vc_String(L";"));
-    if (ow_GlobalContext::instance().objectManager() != nullptr && gps::addRulesSource()) {
+    // The session's object manager: the definition database's, registered
+    // on first use (quietly: a menu being built says nothing).
+    if (zel_ObjectManager* objects = giu_sessionObjectManager(true)) {
         static const vc_TokenString excluded(
             vc_String(L"Project,CadDrawing,ZEL-RDOC,ZEL-REPO,VCS-DGRP,VCS-REVI,VCS-TITL,VCS-IPTD,VCS-IAMD,VCS-IPND,"
                       L"VCS-IDWD"),
             vc_String(L","));
         const vc_String own(object->type().asChar());
-        for (const vc_TokenString& rule : gps::addRulesSource()()) {
+        vc_Collection<zel_TokenString> rules;
+        objects->getAddRules(rules);
+        for (std::uint32_t r = 0; r < rules.count(); ++r) {
+            const zel_TokenString* rule = rules.at(r);
             // The owner codes are whole codes: "ZEL-PIP" is not "ZEL-PIPE".
-            if (!gps::namesCode(rule.word(0), own))
+            if (rule == nullptr || !gps::namesCode(vc_String(rule->word(0).asChar()), own))
                 continue;
-            const vc_TokenString codes(rule.word(1), vc_String(L","));
+            const vc_TokenString codes(vc_String(rule->word(1).asChar()), vc_String(L","));
             for (int i = 0; i < codes.wordNumber(); ++i) {
                 const vc_String code = codes.word(i);
                 if (code.isEmpty() || excluded.hasWord(code))

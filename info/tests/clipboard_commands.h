@@ -13,6 +13,7 @@
 #include "zel_ObjectDeleter.h"
 #include "zel_UcString.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,27 @@ public:
             ++done;
         return done;
     }
+    // The copy dialog as the test's user answers it: copyDialogAnswer,
+    // with the objects of copyDialogChoice chosen besides the given ones and
+    // the option words of copyDialogOptions; each call's objects are kept.
+    int chooseCopyObjects(const vc_Collection<zel_PropertyObject>& objects, vc_Collection<zel_PropertyObject>& chosen,
+                          vc_String& options) override
+    {
+        copyDialogs.emplace_back();
+        for (std::uint32_t i = 0; i < objects.count(); ++i)
+            copyDialogs.back().push_back(objects.at(i));
+        if (copyDialogAnswer != COPY_CANCELLED) {
+            for (zel_PropertyObject* object : copyDialogChoice)
+                chosen.append(object);
+            options = vc_String(copyDialogOptions.c_str());
+        }
+        return copyDialogAnswer;
+    }
     std::vector<std::wstring> mergeRules;
+    int copyDialogAnswer = COPY_DONE;
+    std::vector<zel_PropertyObject*> copyDialogChoice;
+    std::wstring copyDialogOptions;
+    std::vector<std::vector<zel_PropertyObject*>> copyDialogs;
 };
 
 }  // namespace infotest

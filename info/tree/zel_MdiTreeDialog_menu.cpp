@@ -428,6 +428,9 @@ void zel_MdiTreeDialog::buildToolBar(bool wasteBasket, bool projectManager)
                 user->setPressedState(true);
                 m_userAdministration = true;
                 user->uponClick(on(&zel_MdiTreeDialog::onCloseUserAdministration));
+                // Copy and paste among users, groups and roles go through
+                // the system database's clipboard.
+                zel_TreeView::useSystemClipBoard();
             } else if (admin) {
                 user->uponClick(onView(&zel_VoskareView::openUserAdministration));
             } else {

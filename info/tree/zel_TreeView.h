@@ -519,6 +519,11 @@ public:
     // clipboard is current again afterwards. The table views' system copy
     // takes it too. False when the database cannot be reached.
     static bool throughSharedClipboard(const std::function<bool()>& command);
+    // The system database's clipboard manager (made there when it has none)
+    // becomes the current one and stays so: the commands on network entries
+    // and the user administration copy and paste through it. Nothing changes
+    // while the system database is not connected.
+    static void useSystemClipBoard();
     // Copy and paste of the tree through the shared clipboard.
     bool systemCopy();
     void systemPaste();
@@ -531,6 +536,12 @@ public:
     // Before a copy: appends the whole structure below the first object
     // (asking first, except for a construction set); false: cancelled.
     bool addStructureToCopy(vc_Collection<zel_PropertyObject>& objects);
+    // Before a construction set (the first object) is copied: when it has
+    // structure sub objects the user is asked whether they go along; yes
+    // appends its whole structure, no copies the set alone, cancel answers
+    // false. Any other first object, or a set with nothing below, answers
+    // true without a question.
+    bool confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>& objects);
     // The wildcard comparison ("*", "?") of two narrow texts.
     static bool wildcardMatch(zel_String text, zel_String pattern, bool caseSensitive);
 

@@ -127,18 +127,6 @@ private:
     bool m_on = true;
 };
 
-// The system database's clipboard manager becomes the current one (and
-// stays so) for the commands on network entries.
-void useSystemClipBoard()
-{
-    try {
-        if (zel_ClipBoardManager* manager = getDatabaseMgr()->getDatabase()->systemClipBoardManager())
-            ow_GlobalContext::instance().setClipBoardManager(manager);
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, kUnit, __LINE__);
-    }
-}
-
 // Whether the current user may delete every object of the list; the
 // refusal is shown for the first type refused.
 bool mayDeleteAll(const vc_Collection<zel_PropertyObject>& objects)
@@ -169,6 +157,16 @@ bool chooseStructureFile(bool open, vc_String& path)
 }  // namespace zel_TreeView_commands_cpp
 
 namespace ztc = zel_TreeView_commands_cpp;
+
+void zel_TreeView::useSystemClipBoard()
+{
+    try {
+        if (zel_ClipBoardManager* manager = getDatabaseMgr()->getDatabase()->systemClipBoardManager())
+            ow_GlobalContext::instance().setClipBoardManager(manager);
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, ztc::kUnit, __LINE__);
+    }
+}
 
 // ===== selection =====
 
@@ -235,7 +233,7 @@ void zel_TreeView::cutSelected()
     if (ztc::isNetworkEntry(object)) {
         if (typeIs(object, "CadDrawing") || typeIs(object, "Project"))
             return;
-        ztc::useSystemClipBoard();
+        zel_TreeView::useSystemClipBoard();
     }
     if (ow_GlobalContext::instance().clipBoardManager() == nullptr)
         return;
@@ -268,7 +266,7 @@ bool zel_TreeView::copySelected(bool allowDrawings)
     if (ztc::isNetworkEntry(object)) {
         if (typeIs(object, "Project") || (!allowDrawings && typeIs(object, "CadDrawing")))
             return false;
-        ztc::useSystemClipBoard();
+        zel_TreeView::useSystemClipBoard();
     }
     if (ow_GlobalContext::instance().clipBoardManager() == nullptr)
         return false;
@@ -293,7 +291,7 @@ void zel_TreeView::paste(bool askCount)
     if (target == nullptr)
         return;
     if (ztc::isNetworkEntry(target))
-        ztc::useSystemClipBoard();
+        zel_TreeView::useSystemClipBoard();
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     if (clipBoards == nullptr)
         return;

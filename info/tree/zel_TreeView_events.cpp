@@ -18,6 +18,7 @@
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
 #include "ow_UtilityContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "ui_Core.h"
 #include "ui_TreeDrag.h"
 #include "vc_Environment.h"
@@ -430,6 +431,10 @@ bool zel_TreeView::drop(int x, int y)
             return true;
         }
         unsigned linkKind = ow_LinkKind::STRUCTURE;
+        // The link rules decide where the drop goes: the session's object
+        // manager is looked up when none is registered yet, as the paste
+        // does.
+        owu_DefaultObjectUtil::ensureObjectManager();
         if (ow_GlobalContext::instance().objectManager() != nullptr) {
             linkKind = linkKindForDrop(target, draggedObject);
             if (linkKind == 0 && !giu_SpecialLink().isSpecialLink(target, draggedObject)) {
@@ -516,14 +521,26 @@ bool zel_TreeView::pasteCopies(zel_PropertyObject* target, unsigned linkKind, in
     vc_Collection<zel_PropertyObject> toPaste;
     toPaste.append(draggedObject);
     vc_String options;
-    // The structure below the dropped object goes with it when the user
-    // says so (a construction set's always); cancel gives up the copy.
-    if (!addStructureToCopy(toPaste))
-        return false;
-    if (typeIs(draggedObject, "ZEL-CSET"))
-        options = vc_String(L"resetCounter");
-    zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    if (typeIs(draggedObject, "ZEL-CSET")) {
+        // A construction set's structure goes along when the user says so;
+        // its copies count anew.
+        if (!confirmConstructionSetCopy(toPaste))
+            return false;
+        options = vc_String(L"resetCounter");
+    } else if (commands != nullptr) {
+        // The copy dialog: which owners and structure sub objects go along,
+        // and what the copies reset; cancel gives up the copy.
+        giu_GuiContext::instance().endBusy();
+        vc_Collection<zel_PropertyObject> chosen;
+        const int answer = commands->chooseCopyObjects(toPaste, chosen, options);
+        giu_GuiContext::instance().beginBusy();
+        if (answer == VirtualCmdSystem::COPY_CANCELLED)
+            return false;
+        for (std::uint32_t i = 0; i < chosen.count(); ++i)
+            toPaste.append(chosen.at(i));
+    }
+    zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     const zel_UcString user(vc_Environment::userName().asWChar());
     vc_Collection<zel_PropertyObject> targets;
     targets.append(target);

@@ -95,6 +95,37 @@ private:
     bool m_held = false;
 };
 
+// The structure question before a copy: 0 the structure goes along (the
+// first button), 1 the object alone (the second), 2 cancelled (the third,
+// or the question closed).
+int askCopyStructure()
+{
+    zel_UpdateManagerInfo::instance()->flushPending();
+    const int answer = mfc_infoDialog(5, text(L"TITLE_COPYSTRUCTURE").c_str(), text(L"TEXT_QUESTIONSHEET").c_str(),
+                                      text(L"YESNO_COPYOBJSQUEST").c_str(), text(L"TEXT_YES").c_str(),
+                                      text(L"TEXT_NO").c_str(), text(L"TEXT_CANCEL").c_str(), 4);
+    if (answer == mfc_info::kFirstButton)
+        return 0;
+    return answer == mfc_info::kFirstButton + 1 ? 1 : 2;
+}
+
+// Everything below the object along structure links, at every depth,
+// appended in the order collected.
+void appendWholeStructure(zel_PropertyObject* first, vc_Collection<zel_PropertyObject>& objects)
+{
+    vc_Collection<zel_PropertyObject> whole;
+    first->collectObjectsBySpec(whole, zel_TokenString("name;SUB;STRUCTURE;;", ";"), 0);
+    for (std::uint32_t i = 0; i < whole.count(); ++i)
+        objects.append(whole.at(i));
+}
+
+bool hasStructureBelow(zel_PropertyObject* object)
+{
+    vc_Collection<zel_PropertyObject> direct;
+    object->collectSubObjectsBySpec(direct, ow_LinkKind::STRUCTURE, zel_TokenString("", ";"), zel_TokenString("", ";"));
+    return direct.count() != 0;
+}
+
 }  // namespace zel_TreeView_frame_cpp
 
 namespace ztf = zel_TreeView_frame_cpp;
@@ -187,25 +218,29 @@ bool zel_TreeView::addStructureToCopy(vc_Collection<zel_PropertyObject>& objects
     zel_PropertyObject* first = objects.count() > 0 ? objects.at(0) : nullptr;
     if (first == nullptr || dynamic_cast<zel_Project*>(first) != nullptr || first->kindCode() == 0)
         return true;
-    vc_Collection<zel_PropertyObject> direct;
-    first->collectSubObjectsBySpec(direct, ow_LinkKind::STRUCTURE, zel_TokenString("", ";"), zel_TokenString("", ";"));
-    if (direct.count() == 0)
+    if (!ztf::hasStructureBelow(first))
         return true;
     if (!(first->type() == zel_String("ZEL-CSET"))) {
-        zel_UpdateManagerInfo::instance()->flushPending();
-        const int answer =
-            mfc_infoDialog(5, ztf::text(L"TITLE_COPYSTRUCTURE").c_str(), ztf::text(L"TEXT_QUESTIONSHEET").c_str(),
-                           ztf::text(L"YESNO_COPYOBJSQUEST").c_str(), ztf::text(L"TEXT_YES").c_str(),
-                           ztf::text(L"TEXT_NO").c_str(), ztf::text(L"TEXT_CANCEL").c_str(), 4);
-        if (answer == mfc_info::kFirstButton + 1)
+        const int answer = ztf::askCopyStructure();
+        if (answer == 1)
             return true;
-        if (answer != mfc_info::kFirstButton)
-            return false;  // the third button, or the question closed
+        if (answer == 2)
+            return false;
     }
-    vc_Collection<zel_PropertyObject> whole;
-    first->collectObjectsBySpec(whole, zel_TokenString("name;SUB;STRUCTURE;;", ";"), 0);
-    for (std::uint32_t i = 0; i < whole.count(); ++i)
-        objects.append(whole.at(i));
+    ztf::appendWholeStructure(first, objects);
+    return true;
+}
+
+bool zel_TreeView::confirmConstructionSetCopy(vc_Collection<zel_PropertyObject>& objects)
+{
+    zel_PropertyObject* set = objects.count() > 0 ? objects.at(0) : nullptr;
+    if (set == nullptr || !(set->type() == zel_String("ZEL-CSET")) || !ztf::hasStructureBelow(set))
+        return true;
+    const int answer = ztf::askCopyStructure();
+    if (answer == 2)
+        return false;
+    if (answer == 0)
+        ztf::appendWholeStructure(set, objects);
     return true;
 }
 

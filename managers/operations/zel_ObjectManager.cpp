@@ -134,7 +134,7 @@ zel_ObjectManager::zel_ObjectManager() : pSelectedObject(nullptr)
 
 zel_ObjectManager::zel_ObjectManager(_V_ACT* act)
     : zel_PropertyObject(act), pDefaultObjects(act), pDefinitionObjects(act), pLinkTypes(act), pGraphicLinkTypes(act),
-      pPlaceCommands(act), pConnectionTypes(act), pHiddenTypes(act)
+      pPlaceCommands(act), pConnectionTypes(act), pHiddenTypes(act), pAddRules(act)
 {}
 
 zel_ObjectManager::~zel_ObjectManager() noexcept(false)
@@ -144,6 +144,7 @@ zel_ObjectManager::~zel_ObjectManager() noexcept(false)
     try {
         deleteDefinitions(pLinkTypes);
         deleteDefinitions(pGraphicLinkTypes);
+        deleteDefinitions(pAddRules);
     } catch (...) {
         objmgr::reportKey(L"ERROR_IN_CATCH", __LINE__);
     }
@@ -420,6 +421,18 @@ void zel_ObjectManager::addPlaceCommand(const zel_TokenString& definition)
     addDefinition(pPlaceCommands, definition);
 }
 
+void zel_ObjectManager::addAddRule(const zel_TokenString& rule)
+{
+    addDefinition(pAddRules, rule);
+}
+
+void zel_ObjectManager::getAddRules(vc_Collection<zel_TokenString>& result)
+{
+    for (std::size_t i = 0; i < pAddRules.size(); ++i)
+        if (zel_TokenString* rule = readEntry(pAddRules, i, __LINE__))
+            result.append(rule);
+}
+
 void zel_ObjectManager::clearConnectionTypes()
 {
     if (prepareChange())
@@ -516,7 +529,7 @@ int zel_ObjectManager::_V_pclass_init(_V_Context* ctx, void* obj)
     zel_ObjectManager* s = p.get();
     if (!s)
         return 8804;
-    setCount(ctx, PClassObject<zel_ObjectManager>::Pointer(), 32);
+    setCount(ctx, PClassObject<zel_ObjectManager>::Pointer(), 33);
     int rc = describeBase(ctx, s, static_cast<zel_PropertyObject*>(s), "zel_PropertyObject",
                           &zel_PropertyObject::_V_pclass_init);
     if (rc == 0)
@@ -535,6 +548,8 @@ int zel_ObjectManager::_V_pclass_init(_V_Context* ctx, void* obj)
         rc = attribute(ctx, s, &s->pConnectionTypes, "pConnectionTypes", 8, -1, "zel_TokenString");
     if (rc == 0)
         rc = describeTokenString(ctx, s, s->pHiddenTypes, "pHiddenTypes");
+    if (rc == 0)
+        rc = attribute(ctx, s, &s->pAddRules, "pAddRules", 8, -1, "zel_TokenString");
     if (rc == 0)
         writeSuperClasses(ctx, s, static_cast<PObject*>(s),
                           {PClassObject<zel_PersistentObject>::Pointer(), PClassObject<zel_PropertyObject>::Pointer()});

@@ -2,8 +2,10 @@
 // zel_ObjectManager: the object manager of a definition database: the
 // definition objects (one template per object-type code), the default objects
 // users create new objects from, grouped in libraries and counted as they are
-// used, the hidden types, and the link, graphic link, connection and place
-// command definitions from which the link and connection rules are built.
+// used, the hidden types, the link, graphic link, connection and place
+// command definitions from which the link and connection rules are built,
+// and the add rules that say which types the popup offers to add below an
+// object.
 //
 // The session's manager is the one registered in the global context. Every
 // operation that changes the manager first asks prepareChange and does
@@ -96,6 +98,12 @@ public:
     void addGraphicLinkType(const zel_TokenString& definition);
     void addConnectionType(const zel_TokenString& definition);
     void addPlaceCommand(const zel_TokenString& definition);
+    // Add rules: word 0 the owner type codes (","-separated), word 1 the
+    // ","-list of type codes a user may add below such an owner. Stored with
+    // the manager, as the link definitions are; getAddRules appends them in
+    // stored order (an entry that cannot be read is reported and skipped).
+    void addAddRule(const zel_TokenString& rule);
+    void getAddRules(vc_Collection<zel_TokenString>& result);
     // Deletes the link and graphic link definitions and discards the
     // session's link, graphic link and link dependency tables.
     void clearLinkTypes();
@@ -265,6 +273,7 @@ protected:
     LinkVstr<zel_TokenString> pConnectionTypes;
     // Object-type codes separated by ";".
     zel_TokenString pHiddenTypes;
+    LinkVstr<zel_TokenString> pAddRules;
 
 private:
     // The entry at i, or null (reported) when it cannot be read.

@@ -238,6 +238,14 @@ void SimulatedCadHost::message(const zel_UcString& text)
         m_drawing.message(vc_wide(text));
 }
 
+void SimulatedCadHost::sendCommandText(const zel_UcString& text)
+{
+    std::string line = vc_toAscii(text);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+        line.pop_back();
+    call("sendCommandText", line);
+}
+
 void SimulatedCadHost::activeDrawingPath(zel_UcString& path)
 {
     if (!drawingFilePath.empty())

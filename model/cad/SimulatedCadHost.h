@@ -188,6 +188,9 @@ public:
     double mapLength(double length) override { return length; }
     double hostRelease() override { return release; }
     void message(const zel_UcString& text) override;
+    // A line of the host's command language ("sendCommandText <line>", its
+    // line end left out); the host runs nothing of it.
+    void sendCommandText(const zel_UcString& text) override;
     void activeDrawingPath(zel_UcString& path) override;
     void undoCommand() override;
     void progressStart(const zel_UcString& text, int low, int high) override;

@@ -264,10 +264,16 @@ Edit readLine(const LineReader& r)
         e.name = r.name(1, "a message name");
         for (std::size_t i = 2; i < r.size(); ++i)
             e.arguments.push_back(r.at(i));
+    } else if (verb == "popup") {
+        e.kind = Edit::Kind::Popup;
+        if (r.size() < 2)
+            r.refuse("popup needs an entry");
+        for (std::size_t i = 1; i < r.size(); ++i)
+            e.arguments.push_back(r.at(i));
     } else {
         r.refuse("unknown edit \"" + verb +
                  "\" (block, symbol, line, connects, insert, draw, move, erase, connect, set, break, combine, defer,"
-                 " drawing, piping, joint, overlay, transform, message)");
+                 " drawing, piping, joint, overlay, transform, message, popup)");
     }
     return e;
 }

@@ -55,6 +55,10 @@
 //       user gives the command ("OpenTree", "ExplorerCmd", "UpdtGrCmd"), the words after the name being the
 //       host command's arguments: a text; a point "x,y" or "x,y,z"; an entity "@<handle>"; a point list
 //       "x,y;x,y;..."; what the command did is printed (the host's calls, the windows and boxes it opened)
+//   popup <entry> [<entry> ...]
+//       the next popup menu a message opens is answered with that entry (then in its submenu the next, and
+//       so on) instead of being closed: an entry is a language key, or a text the entry's shown text holds
+//       (an object's name); the choice is printed, or that the entry is missing or greyed
 //
 // Names and types are letters, digits, '-' and '_'; numbers are decimal; a value is one word without
 // blanks.
@@ -93,7 +97,8 @@ struct Edit {
         Joint,
         Overlay,
         Transform,
-        Message
+        Message,
+        Popup
     };
 
     Kind kind = Kind::Block;
@@ -115,7 +120,7 @@ struct Edit {
     std::vector<std::pair<double, double>> points;  // draw: the line's vertices, two or more; overlay: the
                                                     // two points of a section, or none for the whole line
     std::string property, value;                    // set
-    std::vector<std::string> arguments;             // message: the host command's arguments
+    std::vector<std::string> arguments;             // message: the host command's arguments; popup: the entries
 };
 
 // A refused line: its number and what is wrong.

@@ -38,9 +38,11 @@
 // does, and the host registers its drawing explorer. No window is shown: each
 // window a command opens is printed with its title and closed as the user's
 // Cancel would close it; each message box and question is printed and
-// answered No (or Cancel, or OK where it has only that). The print's section
-// "messages" gives for each message the host's calls, the windows and boxes
-// and what the system reported.
+// answered No (or Cancel, or OK where it has only that); a popup menu is
+// closed, or answered with the entries of a "popup" line given before the
+// message. The print's section "messages" gives for each message the host's
+// calls, the windows and boxes, the menu choices and what the system
+// reported.
 
 #include "CatalogSelector.h"
 #include "CmdSystem.h"
@@ -90,6 +92,7 @@
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoSystemManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Line.h"
 #include "zel_ObjectDeleter.h"
 #include "zel_ObjectManager.h"
@@ -189,7 +192,8 @@ private:
 // The screen of the simulated host: nothing is drawn; a modal window is
 // printed with its title and closed as the user's Cancel closes it (its
 // close box, else the dialog's end with Cancel), a message box or question
-// printed and answered as below, menus and file choices cancelled.
+// printed and answered as below, file choices cancelled, a popup menu
+// closed or answered with the popup edit's entries.
 class CadSimScreen : public ui::Presenter {
 public:
     void windowChanged(ui::Handle, ui::Change) override {}
@@ -199,6 +203,13 @@ public:
     {
         ui::Core& core = ui::Core::instance();
         const ui::WindowInfo* info = core.info(dialog);
+        // A popup entry to choose: the window is drawn once, so that a
+        // window that shows its menu when it is drawn (the object popup
+        // dialog) shows it.
+        if (!popupPath.empty())
+            core.send(dialog, ui::Message{ui::MsgKind::Paint, 0, 0, 0});
+        if (core.info(dialog) == nullptr || core.isModalEnded(dialog))
+            return;
         note("window \"" + win::wideToUtf8(info != nullptr ? info->text : std::wstring()) + "\" closed");
         core.send(dialog, ui::Message{ui::MsgKind::Close, 0, 0, 0});
         if (core.info(dialog) != nullptr && !core.isModalEnded(dialog))
@@ -222,10 +233,65 @@ public:
         note("question \"" + win::wideToUtf8(question.text) + "\" cancelled");
         return 0;
     }
+    // The popup menu is answered with the entries of the popup edit, once;
+    // without one it is closed.
+    int trackPopupMenu(ui::Handle, const std::vector<ui::MenuItem>& items, int, int) override
+    {
+        const std::vector<std::string> path = std::move(popupPath);
+        popupPath.clear();
+        if (path.empty()) {
+            note("menu closed");
+            return 0;
+        }
+        const std::vector<ui::MenuItem>* level = &items;
+        std::string chosen;
+        for (std::size_t step = 0; step < path.size(); ++step) {
+            const ui::MenuItem* found = nullptr;
+            for (const ui::MenuItem& item : *level)
+                if (!item.separator && entryMatches(item.text, path[step])) {
+                    found = &item;
+                    break;
+                }
+            if (found == nullptr) {
+                note("menu: no entry \"" + path[step] + "\"");
+                return 0;
+            }
+            chosen += (chosen.empty() ? "" : " > ") + win::wideToUtf8(plainText(found->text));
+            if (!found->enabled) {
+                note("menu \"" + chosen + "\" greyed");
+                return 0;
+            }
+            if (step + 1 == path.size()) {
+                note("menu \"" + chosen + "\" chosen");
+                return found->id;
+            }
+            level = &found->children;
+        }
+        return 0;
+    }
+    // The entries the next popup menu is answered with.
+    std::vector<std::string> popupPath;
     // Where what the screen shows is written (the messages' print).
     std::function<void(const std::string&)> shown;
 
 private:
+    static std::wstring plainText(const std::wstring& text)
+    {
+        std::wstring plain;
+        for (wchar_t c : text)
+            if (c != L'&')
+                plain += c;
+        return plain;
+    }
+    // The entry's shown text is the language text of the word, or holds the
+    // word (an object's name in an owner list).
+    static bool entryMatches(const std::wstring& text, const std::string& word)
+    {
+        const std::wstring shown = plainText(text);
+        const std::wstring wide = vc_fromUtf8(word);
+        return shown == plainText(zel_LangInterface::langStr(vc_String(wide.c_str())).wstr()) ||
+               shown.find(wide) != std::wstring::npos;
+    }
     void note(const std::string& line)
     {
         if (shown)
@@ -368,6 +434,9 @@ public:
             break;
         case cadsim::Edit::Kind::Message:
             sendMessage(e);
+            break;
+        case cadsim::Edit::Kind::Popup:
+            m_screen.popupPath = e.arguments;
             break;
         }
         keepNames();

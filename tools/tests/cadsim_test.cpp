@@ -520,6 +520,47 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
     }
 }
 
+// The object popup of the host's information command (two pumps at the host's point: the popup is the
+// first one's, P-101): an entry chosen there runs through the host. The not-placed entry of the object
+// hands the host its request with the object's identity; "hand graphics to" has the host's selection (both
+// pumps) take the popup object's graphic key: the other pump's symbol (entity 12) is written and
+// refreshed in the drawing, the popup object's own (entity 10) is not; a missing entry is told and
+// nothing is sent.
+TEST_F(CadSimProgramTest, AnEntryOfTheObjectPopupRunsThroughTheHost)
+{
+    const std::string schematic = "block PUMP marker 2 at 10 0 towards 1 0\nsymbol ZEL-PUMP PUMP\n"
+                                  "insert P-101 ZEL-PUMP at 0 0\ninsert P-102 ZEL-PUMP at 0 0\n";
+    const struct {
+        const char* popup;
+        std::vector<const char*> printed;  // in this order below the message's line
+        std::vector<const char*> notPrinted;
+    } cases[] = {
+        {"popup MENU_ACAD_NONPLACED P-101",
+         {"call selectAtPoint (0,0,0) 0", "call highlightObjects P-101 1", "menu \"", "P-101\" chosen",
+          "call sendCommandText (ZEL_NONPLACED \""},
+         {"menu: no entry", "writeEntityAttributes"}},
+        {"popup MENU_GRAPHICTO",
+         {"call highlightObjects P-101 1", "\" chosen", "call writeEntityAttributes 12", "call refreshEntity 12"},
+         {"writeEntityAttributes 10", "refreshEntity 10", "sendCommandText"}},
+        {"popup MENU_NO_SUCH_ENTRY", {"menu: no entry \"MENU_NO_SUCH_ENTRY\""}, {"sendCommandText", "writeEntity"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.popup);
+        const auto [status, output] =
+            run({fixture("schematic.json"), file("popup.txt", schematic + c.popup + "\nmessage ObjectInfoCmd\n")});
+        ASSERT_EQ(status, 0) << output;
+        const std::string section = output.substr(0, output.find("\nvariables\n") + 1);
+        std::size_t at = 0;
+        for (const char* line : c.printed) {
+            const std::size_t found = section.find(line, at);
+            ASSERT_NE(found, std::string::npos) << line << "\n" << section;
+            at = found;
+        }
+        for (const char* text : c.notPrinted)
+            EXPECT_EQ(section.find(text), std::string::npos) << text << "\n" << section;
+    }
+}
+
 // With the user's value "INVOKE_OLD_SYNC_DRAWING" = "1" the host's placing command opens the layer's own
 // not-placed dialog instead of the main view's; the host's Cancel places nothing.
 TEST_F(CadSimProgramTest, TheUsersSwitchMakesThePlacingCommandOpenTheLayersDialog)

@@ -676,6 +676,176 @@ TEST_F(InfoObjectPopupsTest, TheProjectsMemberEntriesLinkAChosenUserOrSayWhyNot)
     expectWalked(run(chosen), chosen);
 }
 
+// Project row > Set visibility: the chooser offers the users of the system
+// database; ann chosen and OK, the project's access list names her, and
+// with "yes" to hiding the objects below, theirs names her too.
+TEST_F(InfoObjectPopupsTest, TheVisibilityChosenForAProjectIsItsAccessListAndThatOfItsObjects)
+{
+    addToNetwork(*db, true, false);
+    static std::wstring annWord;
+    Case c =
+        treePopup("project row: Set visibility, ann chosen, the objects below too", "Project", {L"MENU_SETVISIBILITY"});
+    c.expected = [] { return "box:" + utf8(shown(L"ASK_HIDESUBOBJS")); };
+    c.answer = L"BUTTON_YES";
+    c.confirm = true;
+    c.inDialog = [](World& world, zel_InfoObject& dialog) {
+        auto* table = dynamic_cast<zel_TableDialog*>(&dialog);
+        zel_TableView* view = table != nullptr ? table->tableView() : nullptr;
+        auto* grid = view != nullptr ? qobject_cast<QTableView*>(vskrinfo_test::widgetOf(view->table())) : nullptr;
+        if (grid == nullptr || !grid->isVisible())
+            return false;
+        if (grid->model()->rowCount() == 0)
+            return false;
+        int row = -1;
+        for (int i = 0; i < view->rowCount(); ++i)
+            if (std::wstring(view->rowObject(i)->name().asWChar()) == L"ann")
+                row = i;
+        if (row < 0) {
+            world.inside = "ann is not offered (" + std::to_string(view->rowCount()) + " lines)";
+            return true;
+        }
+        world.inside.clear();
+        annWord = view->rowObject(row)->getPropertyValue(L"P_uid").wstr();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->visualRect(grid->model()->index(row, 0)).center());
+        QApplication::processEvents();
+        return true;
+    };
+    c.effect = [](World& world) -> std::string {
+        if (!world.inside.empty())
+            return world.inside;
+        if (annWord.empty())
+            return "ann has no uid";
+        zel_PropertyObject* project = picked(world);
+        if (project == nullptr)
+            return "no project picked";
+        const std::wstring acl = project->getPropertyValue(L"P_acl").wstr();
+        if (acl != annWord)
+            return "the project's P_acl is '" + vc_String(acl.c_str()).copyAsUTF8() + "'";
+        vc_Collection<zel_PropertyObject> below;
+        project->collectSubObjectsBySpec(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE,
+                                         zel_TokenString("", ";"), zel_TokenString("", ";"));
+        if (below.count() == 0)
+            return "nothing below the project";
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (below.at(i)->getPropertyValue(L"P_acl").wstr() != annWord)
+                return "the P_acl of a " + typeOf(below.at(i)) + " below is '" +
+                       below.at(i)->getPropertyValue(L"P_acl").copyAsUTF8() + "'";
+        return "";
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
+// The first row below a plant's row dragged with Ctrl held onto the plant's
+// row: the copy dialog asks what goes along; confirmed, the plant has one
+// more object of that type below it.
+TEST_F(InfoObjectPopupsTest, ACopyDroppedInTheTreeAsksTheCopyDialogAndPastesTheCopy)
+{
+    static zel_PropertyObject* plant = nullptr;
+    static std::string copiedType;
+    const auto ofTheTypeBelow = [] {
+        int count = 0;
+        vc_Collection<zel_PropertyObject> below;
+        if (plant != nullptr)
+            plant->collectSubObjects(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                     zel_TypeNumberList());
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            count += typeOf(below.at(i)) == copiedType ? 1 : 0;
+        return count;
+    };
+    Case c;
+    c.name = "tree: the plant's first object dragged with Ctrl onto the plant, the copy dialog confirmed";
+    c.via = Via::Run;
+    c.expected = [] { return std::string("dialog:CopyDialog"); };
+    c.confirm = true;
+    c.before = [ofTheTypeBelow](World& world) {
+        plant = nullptr;
+        if (!pickTreeRowOfType(world, "ZEL-PLNT"))
+            return;
+        QTreeView* view = world.treeView();
+        const QModelIndex plantRow = view->currentIndex();
+        if (view->model()->rowCount(plantRow) == 0)
+            return;
+        plant = picked(world);
+        view->setCurrentIndex(view->model()->index(0, 0, plantRow));
+        copiedType = typeOf(picked(world));
+        world.numberBefore = ofTheTypeBelow();
+    };
+    c.run = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr || plant == nullptr || !view->currentIndex().isValid())
+            return;
+        QWidget* viewport = view->viewport();
+        const QPoint from = view->visualRect(view->currentIndex()).center();
+        const QPoint to = view->visualRect(view->currentIndex().parent()).center();
+        postMouse(viewport, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+        postMouse(viewport, QEvent::MouseMove, (from + to) / 2, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        postMouse(viewport, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        postMouse(viewport, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    };
+    c.effect = [ofTheTypeBelow](World& world) -> std::string {
+        if (plant == nullptr)
+            return "no plant with an object below it in the tree";
+        const int now = ofTheTypeBelow();
+        return now == world.numberBefore + 1 ? ""
+                                             : copiedType + " below the plant: " + std::to_string(world.numberBefore) +
+                                                   " -> " + std::to_string(now);
+    };
+    const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
+// With the add-object submenu switched on, a plant's row offers what the
+// demo's object manager lets a user add below a plant; the pump chosen
+// there is a new pump below the plant, shown and picked in the tree. A
+// pump's row, which no rule names as an owner, gets the submenu greyed.
+TEST_F(InfoObjectPopupsTest, TheAddObjectSubmenuAddsTheChosenTypeBelowThePlant)
+{
+    wintest::ScopedEnv mhlv("MHLV", "ON");
+    static zel_PropertyObject* plant = nullptr;
+    Case add = treePopup("plant row: Add object > Pump", "ZEL-PLNT", {L"MENU_ADD_OBJECT", L"ZEL-PUMP"});
+    add.inspectPopup = [](World&, const std::vector<std::string>& entries) {
+        // Both types of the rule are offered.
+        const std::string submenu = utf8(plain(shown(L"MENU_ADD_OBJECT"))) + " > ";
+        for (const wchar_t* type : {L"ZEL-PUMP", L"ZEL-VALV"})
+            EXPECT_NE(std::find(entries.begin(), entries.end(), submenu + utf8(plain(shown(type)))), entries.end())
+                << "no entry " << utf8(shown(type)) << " below " << submenu;
+    };
+    add.before = [](World& world) {
+        pickTreeRowOfType(world, "ZEL-PLNT");
+        plant = picked(world);
+        vc_Collection<zel_PropertyObject> below;
+        if (plant != nullptr)
+            plant->collectSubObjects(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                     zel_TypeNumberList());
+        world.numberBefore = int(below.count());
+    };
+    add.effect = [](World& world) -> std::string {
+        if (plant == nullptr)
+            return "no plant picked";
+        vc_Collection<zel_PropertyObject> below;
+        plant->collectSubObjects(below, ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, zel_TypeNumberList(),
+                                 zel_TypeNumberList());
+        if (int(below.count()) != world.numberBefore + 1)
+            return "objects below the plant: " + std::to_string(world.numberBefore) + " -> " +
+                   std::to_string(below.count()) + ", picked: " + typeOf(picked(world));
+        zel_PropertyObject* made = picked(world);
+        if (typeOf(made) != "ZEL-PUMP")
+            return "the tree picks a '" + typeOf(made) + "', not the new pump";
+        for (std::uint32_t i = 0; i < below.count(); ++i)
+            if (below.at(i) == made)
+                return "";
+        return "the picked pump is not below the plant";
+    };
+    Case refused = treePopup("pump row: Add object, no rule for a pump", "ZEL-PUMP", {L"MENU_ADD_OBJECT"});
+    refused.greyed = true;
+    refused.greyedWhy = true;
+    refused.expected = [] { return "why:" + utf8(shown(L"MENUWHY_NOADDTYPES")); };
+    const std::vector<Case> cases{add, refused};
+    expectWalked(run(cases), cases);
+}
+
 // ===== the plant objects' own dialogs and the cable sets ========================================
 
 // An object's name as the tests name it.

@@ -258,4 +258,32 @@ TEST_F(FormattedNumberTest, DelocalizeTurnsTheUsersDecimalSeparatorIntoAPoint)
     EXPECT_STREQ(grouped.asChar(), "1.234.5");
 }
 
+// A number text of the program put into the user's form, as the number
+// fields show it: the point and the commas take the user's separators, a
+// point without digits behind it goes, and nothing changes while the
+// kernel state asks for plain numbers.
+TEST_F(FormattedNumberTest, LocalizePutsAProgramsNumberIntoTheUsersForm)
+{
+    struct Case {
+        const wchar_t* decimal;
+        const wchar_t* thousand;
+        bool plain;
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {L".", L",", false, "1,234.5", "1,234.5"},           {L",", L".", false, "1234.5", "1234,5"},
+        {L",", L".", false, "1,234.5", "1.234,5"},           {L",", L".", false, "12.", "12"},
+        {L",", L"\u00A0", false, "1,234.5", "1\u00A0234,5"}, {L",", L".", true, "1,234.5", "1,234.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        useSeparators(c.decimal, c.thousand);
+        kernel().setPlainNumbers(c.plain);
+        zel_String number(c.text);
+        ow_FormattedNumber::localize(number);
+        EXPECT_STREQ(number.asChar(), c.shown);
+    }
+}
+
 }  // namespace

@@ -370,6 +370,27 @@ TEST_F(CopyTest, TheCommandSystemsCopySaysWhetherTheObjectsWereCopied)
     EXPECT_EQ(held(), Lines{"Pump"}) << "the clipboard keeps what it held";
 }
 
+// The command system's copy dialog alone, as a copy dropped in a tree asks
+// it: cancelled, 4 and nothing chosen; confirmed, the owners and sub
+// objects chosen there and the option words, and nothing is copied.
+TEST_F(CopyTest, TheCopyDialogAloneGivesTheChoiceAndCopiesNothing)
+{
+    zel_WorldObject* gasket = named(object("ZEL-MOTR", pump), L"Gasket");
+    dialog.subs = {gasket};
+    dialog.owners = {area};
+    vc_Collection<zel_PropertyObject> chosen;
+    vc_String options(L"before");
+    dialog.ok = false;
+    EXPECT_EQ(CmdSystem::instance().chooseCopyObjects(list({pump}), chosen, options), 4);
+    EXPECT_EQ(chosen.count(), 0u);
+    EXPECT_EQ(options.wstr(), L"before");
+    dialog.ok = true;
+    EXPECT_EQ(CmdSystem::instance().chooseCopyObjects(list({pump}), chosen, options), 1);
+    EXPECT_EQ(ScriptedCopyDialog::sorted(chosen), (Lines{"Area", "Gasket", "Unit 1"}));
+    EXPECT_EQ(std::string(options.asChar()), "resetCreator;resetCounter");
+    EXPECT_EQ(held(), Lines{}) << "nothing copied";
+}
+
 // The command system's cut, as the trees and tables run it: the copy
 // first; cancelled, nothing goes; confirmed, the object and the sub objects
 // taken along go into the clipboard and out of the project; a copy that

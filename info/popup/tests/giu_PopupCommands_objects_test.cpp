@@ -242,8 +242,7 @@ protected:
         // Valves may hang below pipes; network nodes never hang below anything.
         objects->addLinkType(zel_TokenString("ZEL-PIPE;ZEL-VALV;1:n;STRUCTURE;", ";"));
         zel_ObjectManager::discardSessionTables();
-        giu_PopupUtil::setAddRulesSource(
-            [] { return std::vector<vc_TokenString>{vc_TokenString(vc_String(L"ZEL-PIPE;ZEL-VALV,VCS-NODE"))}; });
+        objects->addAddRule(zel_TokenString("ZEL-PIPE;ZEL-VALV,VCS-NODE", ";"));
         ASSERT_TRUE(db->connectDatabase(db->systemDbName()));
     }
     void TearDown() override

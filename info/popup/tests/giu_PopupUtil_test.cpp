@@ -290,14 +290,10 @@ TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
     zel_LangInterface::loadFile(vc_String(dir.file("info.lng").c_str()));
     auto* objects = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
     ow_GlobalContext::instance().setObjectManager(objects);
-    giu_PopupUtil::setAddRulesSource([] {
-        return std::vector<vc_TokenString>{
-            vc_TokenString(vc_String(L"ZEL-PLIN,ZEL-PIPE;ZEL-VALV,Project,ZEL-FLAN,VCS-DGRP")),
-            // An owner code that only begins like the pipe's names another type.
-            vc_TokenString(vc_String(L"ZEL-PIP;ZEL-TANK")),
-            vc_TokenString(vc_String(L"ZEL-PIPES;ZEL-PUMP")),
-        };
-    });
+    objects->addAddRule(zel_TokenString("ZEL-PLIN,ZEL-PIPE;ZEL-VALV,Project,ZEL-FLAN,VCS-DGRP", ";"));
+    // An owner code that only begins like the pipe's names another type.
+    objects->addAddRule(zel_TokenString("ZEL-PIP;ZEL-TANK", ";"));
+    objects->addAddRule(zel_TokenString("ZEL-PIPES;ZEL-PUMP", ";"));
     VPopupMenu menu;
     util.fillPopupMenu(window.get(), 0, 0, &menu, pipe);
     EXPECT_EQ(lines(giu_menuDump(menu)),
@@ -314,8 +310,16 @@ TEST_F(PopupBuilderTest, AddObjectSubmenuMatchesWholeTypeCodes)
     VPopupMenu tankMenu;
     util.fillPopupMenu(window.get(), 0, 0, &tankMenu, tank);
     EXPECT_EQ(lines(giu_menuDump(tankMenu))[1], "MENU_ADD_OBJECT (greyed)");
-    // Without an object manager the rules are not asked.
+    // A session that has not registered its object manager yet takes the
+    // definition database's, with the rules stored there.
     ow_GlobalContext::instance().setObjectManager(nullptr);
+    VPopupMenu registered;
+    util.fillPopupMenu(window.get(), 0, 0, &registered, pipe);
+    EXPECT_EQ(lines(giu_menuDump(registered))[1], "MENU_ADD_OBJECT");
+    EXPECT_EQ(ow_GlobalContext::instance().objectManager(), objects);
+    // Without any object manager the rules are not asked.
+    delete objects;
+    ASSERT_EQ(ow_GlobalContext::instance().objectManager(), nullptr);
     VPopupMenu withoutManager;
     util.fillPopupMenu(window.get(), 0, 0, &withoutManager, pipe);
     EXPECT_EQ(lines(giu_menuDump(withoutManager))[1], "MENU_ADD_OBJECT (greyed)");

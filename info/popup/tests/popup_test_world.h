@@ -81,7 +81,6 @@ protected:
     {
         window.reset();
         ow_UtilityContext::instance().setCadApplication(nullptr);
-        giu_PopupUtil::setAddRulesSource({});
         ow_GlobalContext::instance().setCurrentDrawing(nullptr);
         ow_KernelState::instance().setReadOnly(false);
         ow_KernelState::instance().setLockFree(false);

@@ -6,6 +6,7 @@
 #include "info_test_support.h"
 
 #include "PClass.h"
+#include "PQuery.h"
 #include "QBRDatabaseMgr.h"
 #include "VirtualCmdSystem.h"
 #include "clipboard_commands.h"
@@ -854,6 +855,45 @@ TEST_F(MdiTreeDialogTest, AUserAdministrationWindowKeepsTheUserManagerAsItsRoot)
     EXPECT_EQ(window->onCloseUserAdministration(), 1);
     EXPECT_TRUE(main->treeWindows().empty());
     EXPECT_FALSE(main->isClosing());
+}
+
+// Users, groups and roles are copied and pasted through the system
+// database's clipboard: the user administration's window makes that
+// database's clipboard manager the current one, made there when it has none
+// and taken again by a second window; another project-manager window leaves
+// the session's clipboard as it is.
+TEST_F(MdiTreeDialogTest, AUserAdministrationWindowMakesTheSystemDatabasesClipboardCurrent)
+{
+    ow_Database& db = theDatabase();
+    const vc_String system = db.systemDbName();
+    ASSERT_TRUE(db.connectDatabase(system));
+    const auto systemManagers = [&system] {
+        ow_DirtyHelper guard;
+        PLinkVstr found = PClassObject<zel_ClipBoardManager>::Pointer()->select(system.asChar(), 0, PPredicate());
+        std::vector<zel_ClipBoardManager*> managers;
+        for (std::size_t i = 0; i < found.size(); ++i)
+            managers.push_back(static_cast<zel_ClipBoardManager*>(found[i].get()));
+        return managers;
+    };
+    ASSERT_TRUE(systemManagers().empty());
+    auto* own = new (PClassObject<zel_ClipBoardManager>::Pointer()) zel_ClipBoardManager;
+    ow_GlobalContext::instance().setClipBoardManager(own);
+    giu_GuiContext::instance().setAppMode(1);
+
+    ASSERT_NE(open(project), nullptr);
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), own);
+
+    zel_MdiTreeDialog* window = open(world("VCS-UMGR"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->userAdministration());
+    const std::vector<zel_ClipBoardManager*> made = systemManagers();
+    ASSERT_EQ(made.size(), 1u) << "one clipboard manager made in the system database";
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), made[0]);
+
+    ow_GlobalContext::instance().setClipBoardManager(own);
+    ASSERT_NE(open(world("VCS-UMGR")), nullptr);
+    EXPECT_EQ(systemManagers(), made);
+    EXPECT_EQ(ow_GlobalContext::instance().clipBoardManager(), made[0]);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -265,19 +266,116 @@ TEST_F(DragEvents, ACopyDropPastesCopiesAsManyAsAnswered)
     }
 }
 
-// A copy drop of an object with structure below it asks whether the
-// structure goes along; cancelling the question gives up the copy.
-TEST_F(DragEvents, ACopyDropAsksForTheStructureAndCancelPastesNothing)
+// The objects linked directly below the object, and those of them that
+// were not among the ones before.
+std::vector<zel_PropertyObject*> directlyBelow(zel_PropertyObject* object)
 {
-    zel_TreeView* view = buildView(treetest::kStructureTree, 3);
-    const int before = subCount(area2, kLinked);
-    ui::Core::instance().script().clear();
-    ui::Core::instance().script().answer(3);  // the third button: cancel
-    holdKeys({ui::kKeyControl});
-    dragAndDrop(view, unit1, area2);
-    holdKeys({ui::kKeyControl}, false);
-    EXPECT_TRUE(ui::Core::instance().script().empty()) << "the structure question was asked";
-    EXPECT_EQ(subCount(area2, kLinked), before);
+    vc_Collection<zel_PropertyObject> subs;
+    object->collectSubObjects(subs, kLinked, zel_TypeNumberList(), zel_TypeNumberList());
+    std::vector<zel_PropertyObject*> list;
+    for (std::uint32_t i = 0; i < subs.count(); ++i)
+        list.push_back(subs.at(i));
+    return list;
+}
+std::vector<zel_PropertyObject*> addedBelow(zel_PropertyObject* object, const std::vector<zel_PropertyObject*>& before)
+{
+    std::vector<zel_PropertyObject*> added;
+    for (zel_PropertyObject* sub : directlyBelow(object))
+        if (std::find(before.begin(), before.end(), sub) == before.end())
+            added.push_back(sub);
+    return added;
+}
+
+// A copy drop opens the copy dialog on the dragged object: cancelling it
+// gives up the copy; what the user chooses there besides the object is
+// copied with it. No structure question is asked.
+TEST_F(DragEvents, ACopyDropOpensTheCopyDialogAndCopiesWhatTheUserChoseThere)
+{
+    struct Case {
+        const char* what;
+        int answer;
+        bool withPump;
+        int copies;     // new objects directly below the target
+        int belowCopy;  // structure objects below the copy
+    };
+    const Case cases[] = {
+        {"the dialog cancelled", VirtualCmdSystem::COPY_CANCELLED, false, 0, 0},
+        {"the unit alone", VirtualCmdSystem::COPY_DONE, false, 1, 0},
+        {"the unit and its pump chosen", VirtualCmdSystem::COPY_DONE, true, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+        const std::vector<zel_PropertyObject*> before = directlyBelow(area2);
+        commands.copyDialogs.clear();
+        commands.copyDialogAnswer = c.answer;
+        commands.copyDialogChoice.clear();
+        if (c.withPump)
+            commands.copyDialogChoice.push_back(pump);
+        ui::Core::instance().script().clear();
+        const std::size_t questions = ui::Core::instance().questions().size();
+        holdKeys({ui::kKeyControl});
+        dragAndDrop(view, unit1, area2);
+        holdKeys({ui::kKeyControl}, false);
+        ASSERT_EQ(commands.copyDialogs.size(), 1u) << "the copy dialog was opened once";
+        EXPECT_EQ(commands.copyDialogs[0], (std::vector<zel_PropertyObject*>{unit1}));
+        EXPECT_EQ(ui::Core::instance().questions().size(), questions) << "no structure question";
+        const std::vector<zel_PropertyObject*> added = addedBelow(area2, before);
+        ASSERT_EQ(int(added.size()), c.copies);
+        if (c.copies == 0)
+            continue;
+        EXPECT_TRUE(added[0]->type() == zel_String("ZEL-UNIT"));
+        EXPECT_EQ(int(directlyBelow(added[0]).size()), c.belowCopy);
+    }
+    commands.copyDialogAnswer = VirtualCmdSystem::COPY_DONE;
+    commands.copyDialogChoice.clear();
+}
+
+// A construction set's copy drop asks whether its structure goes along,
+// without the copy dialog: cancel gives up the copy, no copies the set
+// alone, yes its whole structure with it.
+TEST_F(DragEvents, AConstructionSetsCopyDropAsksForItsStructure)
+{
+    unit1->setType("ZEL-CSET");
+    // The pipes and the pump below the set, by type.
+    const auto typesBelow = [](zel_PropertyObject* object) {
+        std::vector<std::string> types;
+        for (zel_PropertyObject* sub : directlyBelow(object))
+            if (sub->type() == zel_String("ZEL-PIPE") || sub->type() == zel_String("ZEL-PUMP"))
+                types.emplace_back(sub->type().asChar());
+        std::sort(types.begin(), types.end());
+        return types;
+    };
+    const std::vector<std::string> structure = typesBelow(unit1);
+    ASSERT_EQ(structure, (std::vector<std::string>{"ZEL-PIPE", "ZEL-PIPE", "ZEL-PIPE", "ZEL-PUMP"}));
+    struct Case {
+        const char* what;
+        int button;
+        int copies;
+        std::vector<std::string> belowCopy;
+    };
+    const Case cases[] = {
+        {"cancel", 3, 0, {}},
+        {"no: the set alone", 2, 1, {}},
+        {"yes: the set and its structure", 1, 1, structure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+        const std::vector<zel_PropertyObject*> before = directlyBelow(area2);
+        commands.copyDialogs.clear();
+        ui::Core::instance().script().clear();
+        ui::Core::instance().script().answer(c.button);
+        holdKeys({ui::kKeyControl});
+        dragAndDrop(view, unit1, area2);
+        holdKeys({ui::kKeyControl}, false);
+        EXPECT_TRUE(ui::Core::instance().script().empty()) << "the structure question was asked";
+        EXPECT_TRUE(commands.copyDialogs.empty()) << "no copy dialog for a construction set";
+        const std::vector<zel_PropertyObject*> added = addedBelow(area2, before);
+        ASSERT_EQ(int(added.size()), c.copies);
+        if (c.copies > 0)
+            EXPECT_EQ(typesBelow(added[0]), c.belowCopy);
+    }
 }
 
 // A copy drop hands the copies it pasted, never the dragged original, to
@@ -304,12 +402,12 @@ TEST_F(DragEvents, ACopyDropMergesThePastedCopiesByTheDatabaseCopysRules)
     struct Case {
         const char* what;
         zel_PropertyObject* dragged;
-        std::vector<int> answers;  // the structure question's buttons
+        std::vector<int> answers;  // the questions' buttons
         std::size_t merges;
     };
     const Case cases[] = {
         {"a valve copied", valve, {}, 1},
-        {"a unit whose structure question is cancelled", unit1, {3}, 0},
+        {"a unit whose copy dialog is cancelled", unit1, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,6 +416,7 @@ TEST_F(DragEvents, ACopyDropMergesThePastedCopiesByTheDatabaseCopysRules)
         ui::Core::instance().script().clear();
         for (int answer : c.answers)
             ui::Core::instance().script().answer(answer);
+        commands.copyDialogAnswer = c.merges == 0 ? VirtualCmdSystem::COPY_CANCELLED : VirtualCmdSystem::COPY_DONE;
         holdKeys({ui::kKeyControl});
         dragAndDrop(view, c.dragged, area2);
         holdKeys({ui::kKeyControl}, false);
@@ -333,6 +432,7 @@ TEST_F(DragEvents, ACopyDropMergesThePastedCopiesByTheDatabaseCopysRules)
         EXPECT_EQ(calls[0].parent, static_cast<VWindow*>(view));
         EXPECT_TRUE(calls[0].allSwitches);
     }
+    commands.copyDialogAnswer = VirtualCmdSystem::COPY_DONE;
     gi_CheckOutMerge::setMerge(previous);
 }
 

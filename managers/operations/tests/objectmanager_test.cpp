@@ -209,6 +209,8 @@ TEST_F(ObjectManagerTest, EveryListIsReadBackInANewSession)
     manager->addGraphicLinkType(zel_TokenString("ZEL-PUMP;ZEL-MOTR;1:1;GRAPHIC;", ";"));
     manager->addConnectionType(zel_TokenString("ZEL-PUMP;ZEL-PIPE", ";"));
     manager->addPlaceCommand(zel_TokenString("ZEL-PUMP;PLACEPUMP", ";"));
+    manager->addAddRule(zel_TokenString("ZEL-PLNT,ZEL-AREA;ZEL-PUMP,ZEL-VALV", ";"));
+    manager->addAddRule(zel_TokenString("ZEL-PUMP;ZEL-MOTR", ";"));
     const zel_String ids[] = {db->loidText(manager), db->loidText(pump), db->loidText(definition)};
 
     ow_GlobalContext::instance().setObjectManager(nullptr);
@@ -225,6 +227,14 @@ TEST_F(ObjectManagerTest, EveryListIsReadBackInANewSession)
     manager->linkTypes(links);
     ASSERT_EQ(links.count(), 1u);
     EXPECT_EQ(std::string(links.at(0)->word(1).asChar()), "ZEL-PUMP");
+    // The add rules come back in the order they were stored, apart from the
+    // link definitions.
+    vc_Collection<zel_TokenString> rules;
+    manager->getAddRules(rules);
+    ASSERT_EQ(rules.count(), 2u);
+    EXPECT_EQ(std::string(rules.at(0)->word(0).asChar()), "ZEL-PLNT,ZEL-AREA");
+    EXPECT_EQ(std::string(rules.at(0)->word(1).asChar()), "ZEL-PUMP,ZEL-VALV");
+    EXPECT_EQ(std::string(rules.at(1)->word(1).asChar()), "ZEL-MOTR");
     EXPECT_TRUE(manager->mayConnectTypes("ZEL-PIPE", "ZEL-PUMP"));
     zel_WorldObject* motor = world("ZEL-MOTR");
     zel_WorldObject* pumpObject = world("ZEL-PUMP");
