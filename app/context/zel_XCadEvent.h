@@ -91,8 +91,9 @@ public:
     // scale are the host's). The line's point location accepts a point only
     // when the host maps its length deviation below 1e-4.
     virtual double mapLength(double length) = 0;
-    // Shows a message to the user in the host application; a host that has
-    // no message area shows nothing.
+    // Writes a text to the host's command line, where the user reads the
+    // system's messages, debug lines and separators ("\n"); a host that has
+    // none shows nothing.
     virtual void message(const zel_UcString& /*text*/) {}
     // A command of the system begins or ends (every run of a command is
     // bracketed by one pair); a host that keeps no command state ignores both.
@@ -243,8 +244,6 @@ public:
     // command (one undo step).
     virtual void beginCommand() {}
     virtual void endCommand() {}
-    // A text on the host's command line (not its message area).
-    virtual void writeCommandLine(const zel_UcString& /*text*/) {}
     // The same brackets as the centre-line overlay names them.
     virtual void commandBegins() { beginCommand(); }
     virtual void commandEnds() { endCommand(); }
@@ -258,8 +257,6 @@ public:
     // The run's progress display from 0 to maximum, and its position (the second value is 0 for callers).
     virtual void startProgress(const zel_UcString& text, int maximum) { progressStart(text, 0, maximum); }
     virtual void setProgress(int position, int /*unused*/) { progressSet(position); }
-    // A text in the host's message area.
-    virtual void printMessage(const zel_UcString& text) { message(text); }
     // Selects the entities at the point (the second value is 0 for callers so far); 0 when nothing could
     // be selected.
     virtual int selectAtPoint(const zel_Point& /*point*/, int /*mode*/) { return 0; }

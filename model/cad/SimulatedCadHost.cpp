@@ -508,12 +508,6 @@ int SimulatedCadHost::getStringArgument(zel_String& text, int index, int& next)
     return 1;
 }
 
-void SimulatedCadHost::writeCommandLine(const zel_UcString& text)
-{
-    if (call("writeCommandLine", vc_toAscii(text)))
-        m_drawing.message(vc_wide(text));
-}
-
 int SimulatedCadHost::selectAtPoint(const zel_Point& point, int mode)
 {
     if (!call("selectAtPoint", logPoint(point) + " " + std::to_string(mode)))

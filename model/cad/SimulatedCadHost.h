@@ -253,7 +253,6 @@ public:
     void insertObjectByLoid(const zel_String& loid) override;
     void openHostBatch() override;
     void setCommandArguments(std::vector<std::wstring> arguments) { m_arguments = std::move(arguments); }
-    void writeCommandLine(const zel_UcString& text) override;
     int selectAtPoint(const zel_Point& point, int mode) override;
     // The zoom command's view changes, on the drawing's view: a zoom to the entities of the handles, a
     // zoom to the object's entities with the factor as margin (the box grown about its centre), and a

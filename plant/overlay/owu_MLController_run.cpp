@@ -270,8 +270,8 @@ int owu_MLController::overlayLines(vc_Collection<zel_XCadObject>& objects)
         setRunTexts(line);
         const zel_UcString start = text(g_mlStartKey);
         showInfo(start, nullptr);
-        cad->writeCommandLine(start);
-        cad->writeCommandLine(zel_UcString(L".\n"));
+        cad->message(start);
+        cad->message(zel_UcString(L".\n"));
         g_mlProgressBase = int32_t(100 * i);
         cad->setProgress(g_mlProgressBase, 0);
         cad->refresh();
@@ -280,8 +280,8 @@ int owu_MLController::overlayLines(vc_Collection<zel_XCadObject>& objects)
         cad->refresh();
         const zel_UcString end = text(g_mlEndKey);
         showInfo(end, nullptr);
-        cad->writeCommandLine(end);
-        cad->writeCommandLine(zel_UcString(L".\n"));
+        cad->message(end);
+        cad->message(zel_UcString(L".\n"));
         cad->refresh();
     }
     work.clear();

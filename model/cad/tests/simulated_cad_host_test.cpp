@@ -194,9 +194,9 @@ const std::vector<HostCase>& hostCases()
          }, "0", "", "takeEntity 3\nrunFunction FLOWSYMEND\n"},
         {"messages about objects, the command line", [](Host& h) {
              h.showWarning(u("Too short"), nullptr);
-             h.writeCommandLine(u("Done"));
+             h.message(u("Done"));
              return std::to_string(h.drawing().callLog().size());
-         }, "2", "", "showWarning Too short\nwriteCommandLine Done\n"},
+         }, "2", "", "showWarning Too short\nmessage Done\n"},
         {"zoom and pan to handles", [](Host& h) {
              zel_UcString one(L"1"), two(L"2"), none(L"FF");
              vc_Collection<zel_UcString> both, unknown, empty, second;

@@ -111,8 +111,8 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
     for (const char* kind : {"I2001_START_OVERLAY", "I2005_END_OVERLAY", "COND_START_OVERLAY", "COND_END_OVERLAY",
                              "TRENCH_START_OVERLAY", "TRENCH_END_OVERLAY", "DUCT_START_OVERLAY", "DUCT_END_OVERLAY"}) {
         expected.push_back("showInfo " + language(kind));
-        expected.push_back("writeCommandLine " + language(kind));
-        expected.push_back("writeCommandLine .\n");
+        expected.push_back("message " + language(kind));
+        expected.push_back("message .\n");
     }
     std::vector<std::string> bracket;
     for (const std::string& m : messages(host))
