@@ -244,9 +244,6 @@ public:
     // command (one undo step).
     virtual void beginCommand() {}
     virtual void endCommand() {}
-    // The same brackets as the centre-line overlay names them.
-    virtual void commandBegins() { beginCommand(); }
-    virtual void commandEnds() { endCommand(); }
 
     // --- a run over many lines (the centre-line overlay) -------------------------------------------------
 
