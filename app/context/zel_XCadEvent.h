@@ -238,12 +238,7 @@ public:
     // Lists the objects whose information was just shown.
     virtual void showObjectInfo(const vc_Collection<zel_PropertyObject>& /*objects*/) {}
 
-    // --- command brackets, the command line and picking at a point ------------------------------------
-
-    // Open and close a bracket of entity changes that the host takes as one
-    // command (one undo step).
-    virtual void beginCommand() {}
-    virtual void endCommand() {}
+    // --- the command line and picking at a point ----------------------------------------------------------
 
     // --- a run over many lines (the centre-line overlay) -------------------------------------------------
 
@@ -293,7 +288,10 @@ public:
     virtual void idle() {}
     // The current project's "ATTEXCHANGE" changed.
     virtual void attributeExchangeChanged() {}
-    // A series of CAD changes.
+    // Open and close a series of CAD changes that the host takes as one
+    // command (one undo step): the change handler's, a connection change,
+    // the piping connection manager's run, each line of the centre-line
+    // overlay.
     virtual void beginBatch() {}
     virtual void endBatch() {}
     // The end of a command sequence.

@@ -477,16 +477,6 @@ void SimulatedCadHost::showError(const zel_UcString& text, zel_PropertyObject* /
 }
 
 // The drawing keeps no undo steps: a command bracket is only logged.
-void SimulatedCadHost::beginCommand()
-{
-    record("beginCommand", "");
-}
-
-void SimulatedCadHost::endCommand()
-{
-    record("endCommand", "");
-}
-
 void SimulatedCadHost::startHostCommand()
 {
     record("startHostCommand", "");

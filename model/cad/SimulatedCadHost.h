@@ -225,8 +225,6 @@ public:
     void showInfo(const zel_UcString& text, zel_PropertyObject* object) override;
     void showWarning(const zel_UcString& text, zel_PropertyObject* object) override;
     void showError(const zel_UcString& text, zel_PropertyObject* object) override;
-    void beginCommand() override;
-    void endCommand() override;
     // The bracket of every run of one of the system's commands.
     void startHostCommand() override;
     void endHostCommand() override;

@@ -121,7 +121,7 @@ int overlay(owu_MLController& c, zel_XCadObject* line, bool section, const zel_P
     bool began = false;
     const bool caught = !c.guarded(__LINE__, [&] {
         takePipeClass(c, lineObject);
-        cad->beginCommand();
+        cad->beginBatch();
         began = true;
         c.showInfo(keyAndName(zel_UcString(L"I2010_ML_START"), name), lineObject);
         setProgress(10);
@@ -183,7 +183,7 @@ int overlay(owu_MLController& c, zel_XCadObject* line, bool section, const zel_P
             c.deleteData(record);
     }
     if (began)
-        cad->endCommand();
+        cad->endBatch();
     return failed ? 0 : 1;
 }
 
@@ -325,7 +325,7 @@ int owu_MLController::transformLine(zel_XCadObject* line)
         deleteData(moved);
         return 0;
     }
-    cad->beginCommand();
+    cad->beginBatch();
     guarded(__LINE__, [&] {
         const int count =
             int(std::min({std::size_t(moved->vertexCount), kept->vertices.size(), moved->vertices.size()}));
@@ -353,6 +353,6 @@ int owu_MLController::transformLine(zel_XCadObject* line)
     flushPlacedGraphics();
     renewLine(line);
     showInfo(text(L"I2000_ML_TRANSFORMED"), nullptr);
-    cad->endCommand();
+    cad->endBatch();
     return 1;
 }
