@@ -188,8 +188,10 @@ private:
 
 // The screen of the simulated host: nothing is drawn; a modal window is
 // printed with its title and closed as the user's Cancel closes it (its
-// close box, else the dialog's end with Cancel), a message box or question
-// printed and answered as below, menus and file choices cancelled.
+// close box, else the dialog's end with Cancel), after a line that says so
+// when the host's window is disabled and its interface locked while the
+// window shows; a message box or question printed and answered as below,
+// menus and file choices cancelled.
 class CadSimScreen : public ui::Presenter {
 public:
     void windowChanged(ui::Handle, ui::Change) override {}
@@ -199,6 +201,8 @@ public:
     {
         ui::Core& core = ui::Core::instance();
         const ui::WindowInfo* info = core.info(dialog);
+        if (host != nullptr && !host->hostWindowEnabled())
+            note(host->interfaceLocks() > 0 ? "host window disabled, interface locked" : "host window disabled");
         note("window \"" + win::wideToUtf8(info != nullptr ? info->text : std::wstring()) + "\" closed");
         core.send(dialog, ui::Message{ui::MsgKind::Close, 0, 0, 0});
         if (core.info(dialog) != nullptr && !core.isModalEnded(dialog))
@@ -224,6 +228,8 @@ public:
     }
     // Where what the screen shows is written (the messages' print).
     std::function<void(const std::string&)> shown;
+    // The host whose window the modal windows take (null: none).
+    const SimulatedCadHost* host = nullptr;
 
 private:
     void note(const std::string& line)
@@ -1318,6 +1324,9 @@ int main(int argc, char** argv)
             host.drawingFilePath = vc_fromUtf8(drawingPath);
             host.attach();
             host.registerExplorer();
+            screen.host = &host;
+            const std::unique_ptr<CadSimScreen, void (*)(CadSimScreen*)> screenHost(
+                &screen, [](CadSimScreen* shownScreen) { shownScreen->host = nullptr; });
             std::string dumps;
             {
                 Schematic schematic(database, dbName, host, screen, catalogue);

@@ -482,7 +482,12 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
           "call setExplorerPoint (95,0,0) picked"},
          {}},
         {"message DrawingAssCmd", {"window \"Explorer settings\" closed"}, {}},
-        {"message ProjectTreeCmd", {"window \"Object tree\" closed"}, {}},
+        // A modal window takes the host's window and locks its interface while it shows, and gives both
+        // back when it closes.
+        {"message ProjectTreeCmd",
+         {"call startHostCommand", "host window disabled, interface locked", "window \"Object tree\" closed",
+          "call endHostCommand"},
+         {}},
         {"message NonplacedCmd", {"call message No objects to place."}, {}},
         {"message SelectProjectCmd", {"call startHostCommand", "call endHostCommand"}, {"window"}},
         // The graphics update has the host select the drawing's entities (and then reads their owners).
