@@ -619,6 +619,17 @@ void SimulatedCadHost::highlightObjects(zel_PropertyObject* object, int flag)
          (object != nullptr ? vc_toAscii(object->name()) : std::string("-")) + " " + std::to_string(flag));
 }
 
+void SimulatedCadHost::highlightObject(zel_PropertyObject* object)
+{
+    call("highlightObject", object != nullptr ? vc_toAscii(object->name()) : std::string("-"));
+}
+
+void SimulatedCadHost::showTableValue(zel_PropertyObject* object, const zel_UcString& text)
+{
+    call("showTableValue",
+         (object != nullptr ? vc_toAscii(object->name()) : std::string("-")) + " " + vc_toAscii(text));
+}
+
 // The redraw takes the temporary vectors off the screen.
 void SimulatedCadHost::graphicKeysChanged()
 {

@@ -266,6 +266,10 @@ public:
     cad::Point viewCentre;
     // The object the system shows its information of ("highlightObjects <name> <flag>").
     void highlightObjects(zel_PropertyObject* object, int flag) override;
+    // The object the tree view picked with Alt, and the table view's value of the object picked with Alt
+    // ("highlightObject <name>", "showTableValue <name> <text>").
+    void highlightObject(zel_PropertyObject* object) override;
+    void showTableValue(zel_PropertyObject* object, const zel_UcString& text) override;
 
     // Change notification and the host's session: events, not calls.
     void beginBatch() override { m_events.push_back("beginBatch"); }
