@@ -91,8 +91,9 @@ public:
     // scale are the host's). The line's point location accepts a point only
     // when the host maps its length deviation below 1e-4.
     virtual double mapLength(double length) = 0;
-    // Shows a message to the user in the host application; a host that has
-    // no message area shows nothing.
+    // Writes a text to the host's command line, where the user reads the
+    // system's messages, debug lines and separators ("\n"); a host that has
+    // none shows nothing.
     virtual void message(const zel_UcString& /*text*/) {}
     // A command of the system begins or ends (every run of a command is
     // bracketed by one pair); a host that keeps no command state ignores both.
@@ -237,17 +238,7 @@ public:
     // Lists the objects whose information was just shown.
     virtual void showObjectInfo(const vc_Collection<zel_PropertyObject>& /*objects*/) {}
 
-    // --- command brackets, the command line and picking at a point ------------------------------------
-
-    // Open and close a bracket of entity changes that the host takes as one
-    // command (one undo step).
-    virtual void beginCommand() {}
-    virtual void endCommand() {}
-    // A text on the host's command line (not its message area).
-    virtual void writeCommandLine(const zel_UcString& /*text*/) {}
-    // The same brackets as the centre-line overlay names them.
-    virtual void commandBegins() { beginCommand(); }
-    virtual void commandEnds() { endCommand(); }
+    // --- the command line and picking at a point ----------------------------------------------------------
 
     // --- a run over many lines (the centre-line overlay) -------------------------------------------------
 
@@ -258,8 +249,6 @@ public:
     // The run's progress display from 0 to maximum, and its position (the second value is 0 for callers).
     virtual void startProgress(const zel_UcString& text, int maximum) { progressStart(text, 0, maximum); }
     virtual void setProgress(int position, int /*unused*/) { progressSet(position); }
-    // A text in the host's message area.
-    virtual void printMessage(const zel_UcString& text) { message(text); }
     // Selects the entities at the point (the second value is 0 for callers so far); 0 when nothing could
     // be selected.
     virtual int selectAtPoint(const zel_Point& /*point*/, int /*mode*/) { return 0; }
@@ -278,8 +267,6 @@ public:
     virtual void registerUpdateCallback(void (* /*callback*/)()) {}
     virtual void startTimer(int /*milliseconds*/) {}
     virtual void stopTimer() {}
-    // Whether the current drawing may change; a host that cannot tell says no.
-    virtual bool isDrawingEditable() { return false; }
     // The release number of the host (callers compare it with 15 and 18).
     virtual double hostRelease() { return 0.0; }
     // The host's current document, null without one.
@@ -297,10 +284,11 @@ public:
     // A scope around a dialog: the token goes back to endDialogScope.
     virtual void* beginDialogScope() { return nullptr; }
     virtual void endDialogScope(void* /*token*/) {}
-    // Around dialogs and view changes.
+    // The host's interface is locked around the system's dialogs and view changes (zel_HostInterfaceLock).
     virtual void lockHostInterface() {}
     virtual void unlockHostInterface() {}
-    // Disables (1) or enables (0) the host window beside a modal dialog.
+    // Disables (1) or enables (0) the host window (its main window handle) while a modal dialog of the
+    // system runs (zel_HostModalRun).
     virtual void enableHostWindow(void* /*window*/, int /*flag*/) {}
     // The tree and table dialogs bring the host forward; true: go on.
     virtual bool activateHost() { return false; }
@@ -308,7 +296,10 @@ public:
     virtual void idle() {}
     // The current project's "ATTEXCHANGE" changed.
     virtual void attributeExchangeChanged() {}
-    // A series of CAD changes.
+    // Open and close a series of CAD changes that the host takes as one
+    // command (one undo step): the change handler's, a connection change,
+    // the piping connection manager's run, each line of the centre-line
+    // overlay.
     virtual void beginBatch() {}
     virtual void endBatch() {}
     // The end of a command sequence.
@@ -317,10 +308,6 @@ public:
     // --- drawings ------------------------------------------------------------------------------------------
 
     virtual void setRegenerate(int /*on*/) {}
-    virtual void regenerateDrawing() {}
-    virtual void checkDrawing() {}
-    // 0 ends the 3D generation at once.
-    virtual int refreshAll() { return 0; }
     virtual void saveView(const zel_UcString& /*name*/) {}
     virtual void restoreView(const zel_UcString& /*name*/, int /*flag*/) {}
     virtual void setDrawingName(int /*drawing*/, const zel_UcString& /*name*/) {}
@@ -344,7 +331,6 @@ public:
     virtual void openDrawingOfFile(const zel_UcString& /*fileName*/) {}
     virtual int openDrawingFile(const zel_UcString& /*path*/) { return 1; }
     virtual bool openDrawingWithStartup(zel_CadDrawing* /*drawing*/, const zel_UcString& /*command*/) { return false; }
-    virtual void setCurrentDrawing(zel_CadDrawing* /*drawing*/) {}
     // The drawing's name as the host knows it.
     virtual void hostDrawingName(zel_UcString& /*name*/) {}
     // Lengths into and out of drawing units.
@@ -365,10 +351,7 @@ public:
     virtual void showTableValue(zel_PropertyObject* /*object*/, const zel_UcString& /*text*/) {}
     // Whether the object may be deleted; a host without a say does not refuse.
     virtual bool mayDeleteObject(zel_PropertyObject* /*object*/) { return true; }
-    // Zooms; the answers are command states.
-    virtual int zoomToHandle(const zel_UcString& /*handle*/) { return 0; }
-    virtual int zoomToHandleList(const zel_UcString& /*handles*/) { return 0; }
-    virtual int zoomToObject(zel_PropertyObject* /*object*/) { return 0; }
+    // Zooms to the object's entities by the factor; the answer is the zoom command's result.
     virtual int zoomToObjectScaled(zel_PropertyObject* /*object*/, double /*factor*/) { return 0; }
 
     // --- selection and input -------------------------------------------------------------------------
@@ -385,12 +368,7 @@ public:
     virtual void selectedObjects(vc_Collection<zel_PersistentObject>& /*objects*/) {}
     virtual void clearPrompt() {}
     virtual void showPrompt(const zel_UcString& /*text*/) {}
-    // The answers: 0 (or for texts, lists and objects anything but 1) when
-    // the user gave nothing.
-    virtual int getPoint(zel_Point& /*point*/, int /*mode*/, int& /*state*/) { return 0; }
-    virtual int getText(zel_UcString& /*text*/, int /*mode*/, int& /*state*/) { return 0; }
-    virtual void getKeywordList(vc_Collection<zel_UcString>& /*list*/, int /*mode*/, int& /*state*/) {}
-    virtual int getObject(zel_PropertyObject*& /*object*/, int /*mode*/, int& /*state*/) { return 0; }
+    // The answers: 0 when the user gave nothing.
     virtual int getReal(double& /*value*/, const zel_UcString& /*prompt*/) { return 0; }
     virtual void getName(zel_UcString& /*text*/, const zel_UcString& /*prompt*/) {}
     virtual int getAngle(double& /*value*/, double /*reference*/, const zel_UcString& /*prompt*/) { return 0; }
@@ -509,9 +487,6 @@ public:
 
     // ===== explorer settings and highlighting =====
 public:
-    // Bracket a sequence of host calls that belong together (one host action).
-    virtual void beginHostAction() {}
-    virtual void endHostAction() {}
     // Marks the CAD-side objects in the host; the host's answer (2 tells the
     // highlighting not to bring the saved view back).
     virtual int markObjects(const vc_Collection<zel_XCadObject>& /*objects*/) { return 0; }
@@ -632,6 +607,36 @@ public:
     // Asks the user how to choose objects: 0 cancel, 1 pick them in the
     // drawing, 2 choose them from a list (the answer of a host that cannot ask).
     virtual int askWithListOption(const zel_UcString& /*question*/) { return 2; }
+};
+
+// The host's interface locked for a scope (a dialog or a view change): locked at construction when a host
+// is attached, unlocked at destruction on every way out, exceptions included. The unlock goes to the host
+// that was locked.
+class zel_HostInterfaceLock {
+public:
+    zel_HostInterfaceLock();
+    ~zel_HostInterfaceLock();
+    zel_HostInterfaceLock(const zel_HostInterfaceLock&) = delete;
+    zel_HostInterfaceLock& operator=(const zel_HostInterfaceLock&) = delete;
+
+private:
+    zel_XCadEvent* m_host = nullptr;
+};
+
+// The run of a modal dialog of the system inside a host: the host's interface is locked and its window
+// disabled at construction, enabled and unlocked at destruction (exceptions included). A dialog run from
+// inside another leaves the window disabled: only the end of the outermost run enables it again.
+class zel_HostModalRun {
+public:
+    zel_HostModalRun();
+    ~zel_HostModalRun();
+    zel_HostModalRun(const zel_HostModalRun&) = delete;
+    zel_HostModalRun& operator=(const zel_HostModalRun&) = delete;
+
+private:
+    zel_HostInterfaceLock m_lock;
+    zel_XCadEvent* m_host = nullptr;
+    void* m_window = nullptr;
 };
 
 // A host dialog scope: opened at construction when a host is attached,

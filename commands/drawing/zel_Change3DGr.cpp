@@ -18,9 +18,9 @@ int zel_Change3DGr::step()
     }
     const bool on = CmdSystem::generate3D();
     if (on)
-        cad->printMessage(zel_UcString(L"\n Achtung:  Die 3D - Generierung wurde ausgeschaltet !!!"));
+        cad->message(zel_UcString(L"\n Achtung:  Die 3D - Generierung wurde ausgeschaltet !!!"));
     else
-        cad->printMessage(zel_UcString(L"\n Achtung:  Die 3D - Generierung wurde eingeschaltet !!!"));
+        cad->message(zel_UcString(L"\n Achtung:  Die 3D - Generierung wurde eingeschaltet !!!"));
     CmdSystem::setGenerate3D(!on);
     return 1;
 }

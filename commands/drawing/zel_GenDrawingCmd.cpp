@@ -71,7 +71,7 @@ std::wstring lang(const wchar_t* key)
 void print(const wchar_t* key)
 {
     if (zel_XCadEvent* cad = host())
-        cad->printMessage(zel_UcString((L"\n" + lang(key)).c_str()));
+        cad->message(zel_UcString((L"\n" + lang(key)).c_str()));
 }
 
 // The console output of the error manager, when one is registered.

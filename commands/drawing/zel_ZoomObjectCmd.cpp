@@ -85,7 +85,8 @@ void zel_ZoomObjectCmd::zoomInPlace()
     zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
     const zel_UcString view(kViewName);
     Handles handles;
-    host->beginHostAction();
+    // The view changes with the host's interface locked; the lock ends on every way out.
+    const zel_HostInterfaceLock locked;
     try {
         host->saveView(view);
         if (m_object != nullptr) {
@@ -109,10 +110,9 @@ void zel_ZoomObjectCmd::zoomInPlace()
         const int answer = host->highlightAndWait(&prompt, handles.list, m_currentDrawingOnly);
         host->restoreView(view, answer == kKeepViewKey && m_zoomResult != kViewUnchanged ? 1 : 0);
     } catch (...) {
-        // A failure of the host ends the showing; the interaction is still
-        // closed below.
+        // A failure of the host ends the showing; the lock still ends with
+        // the scope.
     }
-    host->endHostAction();
 }
 
 int zel_ZoomObjectCmd::step()

@@ -121,7 +121,7 @@ int zel_LittleCmdsCmd::attachObjectsByLoid()
     vc_Collection<zel_UcString> loids;
     int ruleOff = 0;
     if (host->getStringArgument(targetLoid, next, next) != 1 || host->getStringListArgument(loids, next, next) != 1) {
-        host->printMessage(zel_UcString(L"\nERROR: getCommandArgument FAILED!"));
+        host->message(zel_UcString(L"\nERROR: getCommandArgument FAILED!"));
         loids.clearAndDestroy();
         // The batch opened above is closed on this way out too: a host left
         // in a batch would hold back its updates.

@@ -22,7 +22,7 @@ zel_XCadEvent* cad()
 
 void say(zel_XCadEvent* host, const wchar_t* text)
 {
-    host->printMessage(zel_UcString(text));
+    host->message(zel_UcString(text));
 }
 
 // The first object graphic of the host's selection: a picked graphic stands

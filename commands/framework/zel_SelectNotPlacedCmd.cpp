@@ -68,7 +68,7 @@ bool contains(const vc_Collection<zel_PropertyObject>& objects, zel_PropertyObje
 void tellCad(const wchar_t* key)
 {
     if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
-        cad->printMessage(zel_UcString(nonplacedText(key).wstr().c_str()));
+        cad->message(zel_UcString(nonplacedText(key).wstr().c_str()));
 }
 
 }  // namespace zel_SelectNotPlacedCmd_cpp

@@ -153,7 +153,7 @@ int zel_SelectSpecialObjectCmd::step()
     case 2:
         if (m_candidates.count() == 0) {
             if (zel_XCadEvent* cad = ow_UtilityContext::instance().cadApplication())
-                cad->printMessage(zel_UcString(zel_LangInterface::langStr(vc_String(L"ACAD_SYNC_OBJ")).wstr().c_str()));
+                cad->message(zel_UcString(zel_LangInterface::langStr(vc_String(L"ACAD_SYNC_OBJ")).wstr().c_str()));
             return 1;
         }
         for (uint32_t i = 0; i < m_candidates.count(); ++i) {

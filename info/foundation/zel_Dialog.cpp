@@ -3,6 +3,7 @@
 #include "giu_PopupUtil.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
+#include "zel_XCadEvent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -305,6 +306,12 @@ int zel_Dialog::layoutChildren(int width, int height, int flag)
     m_referenceWidth += m_widthChange;
     m_referenceHeight += m_heightChange;
     return VDialog::layoutChildren(width, height, flag);
+}
+
+int zel_Dialog::modal()
+{
+    const zel_HostModalRun hostFrame;
+    return VDialog::modal();
 }
 
 int zel_Dialog::close()

@@ -95,6 +95,10 @@ public:
     int32_t widthChange() const { return m_widthChange; }
     int32_t heightChange() const { return m_heightChange; }
 
+    // The kit's modal run; inside a CAD host the host's interface is locked and its window disabled while
+    // the dialog runs (zel_HostModalRun), and given back however the run ends. Every dialog of the
+    // information layer runs through here.
+    int modal();
     int sizeChanged(int width, int height) override;
     // The kit's close (the modal run ends, the window hides), then the
     // placement is saved.

@@ -112,16 +112,16 @@ int giu_HighlightUtil::show(const zel_UcString* prompt, vc_Collection<zel_UcStri
         return 0;
     const zel_UcString view(kViewName);
     int key = 0;
-    host->beginHostAction();
+    // The view changes and the wait happen with the host's interface locked; the lock ends on every way out.
+    const zel_HostInterfaceLock locked;
     try {
         host->saveView(view);
         const int marked = host->markObjects(cadObjects);
         key = host->highlightAndWait(prompt, handles, flag);
         host->restoreView(view, key == kKeepViewKey && marked != 2 ? 1 : 0);
     } catch (...) {
-        // The host's failure ends the showing; the bracket is still closed.
+        // The host's failure ends the showing; the lock still ends with the scope.
     }
-    host->endHostAction();
     return key;
 }
 

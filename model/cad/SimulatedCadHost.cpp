@@ -485,16 +485,6 @@ void SimulatedCadHost::showError(const zel_UcString& text, zel_PropertyObject* /
 }
 
 // The drawing keeps no undo steps: a command bracket is only logged.
-void SimulatedCadHost::beginCommand()
-{
-    record("beginCommand", "");
-}
-
-void SimulatedCadHost::endCommand()
-{
-    record("endCommand", "");
-}
-
 void SimulatedCadHost::startHostCommand()
 {
     record("startHostCommand", "");
@@ -516,12 +506,6 @@ int SimulatedCadHost::getStringArgument(zel_String& text, int index, int& next)
     return 1;
 }
 
-void SimulatedCadHost::writeCommandLine(const zel_UcString& text)
-{
-    if (call("writeCommandLine", vc_toAscii(text)))
-        m_drawing.message(vc_wide(text));
-}
-
 int SimulatedCadHost::selectAtPoint(const zel_Point& point, int mode)
 {
     if (!call("selectAtPoint", logPoint(point) + " " + std::to_string(mode)))
@@ -529,31 +513,112 @@ int SimulatedCadHost::selectAtPoint(const zel_Point& point, int mode)
     return m_drawing.selectAtPoint(toCad(point), m_drawing.tolerance()) ? 1 : 0;
 }
 
-bool SimulatedCadHost::isDrawingEditable()
+namespace {
+
+std::string handleList(const vc_Collection<zel_UcString>& handles)
 {
-    return call("isDrawingEditable");
+    std::string out;
+    for (uint32_t i = 0; i < handles.count(); ++i)
+        out += (i != 0 ? ";" : "") + vc_toAscii(*handles.at(i));
+    return out.empty() ? "-" : out;
 }
 
-int SimulatedCadHost::zoomToHandle(const zel_UcString& handle)
+cad::Point centreOf(const cad::Box& box)
 {
-    if (!call("zoomToHandle", vc_toAscii(handle)) || !find(handle))
-        return 0;
-    m_drawing.zoomToEntities({handleOf(handle)});
-    return 1;
+    return (box.min + box.max) * 0.5;
 }
 
-int SimulatedCadHost::zoomToHandleList(const zel_UcString& handles)
+}  // namespace
+
+// The box of the entities of the handles; empty when one names no entity of the drawing or none is given.
+static cad::Box boxOfHandles(const cad::Drawing& drawing, const std::vector<std::wstring>& handles)
 {
-    if (!call("zoomToHandleList", vc_toAscii(handles)))
+    cad::Box box;
+    for (const std::wstring& handle : handles) {
+        if (!drawing.exists(handle))
+            return cad::Box{};
+        box.merge(drawing.boundingBox(handle));
+    }
+    return box;
+}
+
+static std::vector<std::wstring> handlesOf(const vc_Collection<zel_UcString>& handles)
+{
+    std::vector<std::wstring> out;
+    for (uint32_t i = 0; i < handles.count(); ++i)
+        out.push_back(handleOf(*handles.at(i)));
+    return out;
+}
+
+static std::vector<std::wstring> handlesOf(zel_PropertyObject* object)
+{
+    auto* cadObject = dynamic_cast<zel_XCadObject*>(object);
+    if (cadObject == nullptr)
+        return {};
+    return vc_split(vc_wide(cadObject->getHandles()), L';', vc_Pieces::nonEmpty);
+}
+
+int SimulatedCadHost::zoomToHandles(const vc_Collection<zel_UcString>& handles)
+{
+    if (!call("zoomToHandles", handleList(handles)))
         return 0;
-    const std::vector<std::wstring> list = vc_split(vc_wide(handles), L';', vc_Pieces::nonEmpty);
-    for (const auto& h : list)
-        if (!m_drawing.exists(h))
-            return 0;
-    if (list.empty())
+    const std::vector<std::wstring> list = handlesOf(handles);
+    const cad::Box box = boxOfHandles(m_drawing, list);
+    if (box.empty)
         return 0;
     m_drawing.zoomToEntities(list);
+    viewCentre = centreOf(box);
     return 1;
+}
+
+int SimulatedCadHost::zoomToObjectScaled(zel_PropertyObject* object, double factor)
+{
+    const std::vector<std::wstring> list = handlesOf(object);
+    std::string logged;
+    for (const std::wstring& handle : list)
+        logged += (logged.empty() ? "" : ";") + vc_toAscii(zel_UcString(handle.c_str()));
+    if (!call("zoomToObjectScaled", (logged.empty() ? "-" : logged) + " " + number(factor)))
+        return 0;
+    cad::Box box = boxOfHandles(m_drawing, list);
+    if (box.empty)
+        return 0;
+    const cad::Point centre = centreOf(box);
+    box = cad::boxOf(centre + (box.min - centre) * factor, centre + (box.max - centre) * factor);
+    m_drawing.zoomToBox(box);
+    viewCentre = centre;
+    return 1;
+}
+
+// The pan of the view that brings the entities' centre to its middle.
+static int panTo(cad::Drawing& drawing, cad::Point& viewCentre, const std::vector<std::wstring>& list)
+{
+    const cad::Box box = boxOfHandles(drawing, list);
+    if (box.empty)
+        return 0;
+    const cad::Point centre = centreOf(box);
+    if (centre == viewCentre)
+        return 2;
+    drawing.pan(centre - viewCentre);
+    viewCentre = centre;
+    return 1;
+}
+
+int SimulatedCadHost::panToHandles(const vc_Collection<zel_UcString>& handles)
+{
+    if (!call("panToHandles", handleList(handles)))
+        return 0;
+    return panTo(m_drawing, viewCentre, handlesOf(handles));
+}
+
+int SimulatedCadHost::panToObject(zel_PropertyObject* object)
+{
+    const std::vector<std::wstring> list = handlesOf(object);
+    std::string logged;
+    for (const std::wstring& handle : list)
+        logged += (logged.empty() ? "" : ";") + vc_toAscii(zel_UcString(handle.c_str()));
+    if (!call("panToObject", logged.empty() ? "-" : logged))
+        return 0;
+    return panTo(m_drawing, viewCentre, list);
 }
 
 void SimulatedCadHost::showObject(zel_PropertyObject* object, bool flag)
@@ -561,11 +626,22 @@ void SimulatedCadHost::showObject(zel_PropertyObject* object, bool flag)
     call("showObject", (object != nullptr ? vc_toAscii(object->name()) : std::string("-")) + " " + (flag ? "1" : "0"));
 }
 
-// The redraw takes the temporary vectors off the screen.
-void SimulatedCadHost::regenerateDrawing()
+void SimulatedCadHost::highlightObject(zel_PropertyObject* object)
 {
-    if (call("regenerateDrawing"))
-        m_drawing.clearTemporaryVectors();
+    call("highlightObject", object != nullptr ? vc_toAscii(object->name()) : std::string("-"));
+}
+
+void SimulatedCadHost::showTableValue(zel_PropertyObject* object, const zel_UcString& text)
+{
+    call("showTableValue",
+         (object != nullptr ? vc_toAscii(object->name()) : std::string("-")) + " " + vc_toAscii(text));
+}
+
+// The redraw takes the temporary vectors off the screen.
+void SimulatedCadHost::graphicKeysChanged()
+{
+    m_events.push_back("graphicKeysChanged");
+    m_drawing.clearTemporaryVectors();
 }
 
 // --- change notification and the host's session ------------------------------------------------------------
@@ -709,14 +785,22 @@ void SimulatedCadHost::setSystemVariable(const zel_UcString& name, int value)
     record("setSystemVariable", vc_toAscii(name) + " " + std::to_string(value));
 }
 
-void SimulatedCadHost::beginHostAction()
+void SimulatedCadHost::lockHostInterface()
 {
-    record("beginHostAction", "");
+    ++m_interfaceLocks;
+    m_events.push_back("lockHostInterface");
 }
 
-void SimulatedCadHost::endHostAction()
+void SimulatedCadHost::unlockHostInterface()
 {
-    record("endHostAction", "");
+    --m_interfaceLocks;
+    m_events.push_back("unlockHostInterface");
+}
+
+void SimulatedCadHost::enableHostWindow(void* /*window*/, int flag)
+{
+    m_hostWindowEnabled = flag == 0;
+    m_events.push_back("enableHostWindow " + std::to_string(flag));
 }
 
 int SimulatedCadHost::markObjects(const vc_Collection<zel_XCadObject>& objects)

@@ -228,8 +228,6 @@ public:
     void showInfo(const zel_UcString& text, zel_PropertyObject* object) override;
     void showWarning(const zel_UcString& text, zel_PropertyObject* object) override;
     void showError(const zel_UcString& text, zel_PropertyObject* object) override;
-    void beginCommand() override;
-    void endCommand() override;
     // The bracket of every run of one of the system's commands.
     void startHostCommand() override;
     void endHostCommand() override;
@@ -256,25 +254,42 @@ public:
     void insertObjectByLoid(const zel_String& loid) override;
     void openHostBatch() override;
     void setCommandArguments(std::vector<std::wstring> arguments) { m_arguments = std::move(arguments); }
-    void writeCommandLine(const zel_UcString& text) override;
     int selectAtPoint(const zel_Point& point, int mode) override;
-    bool isDrawingEditable() override;
-    int zoomToHandle(const zel_UcString& handle) override;
-    int zoomToHandleList(const zel_UcString& handles) override;
+    // The zoom command's view changes, on the drawing's view: a zoom to the entities of the handles, a
+    // zoom to the object's entities with the factor as margin (the box grown about its centre), and a
+    // pan that brings the entities' centre to the middle of the view (viewCentre), the scale kept. 1 when
+    // the view changed, 2 for a pan already there, 0 when a handle names no entity of the drawing or none
+    // is given. Logged: "zoomToHandles E1;E2", "panToHandles E1", "panToObject E1", "zoomToObjectScaled
+    // E1 5" ("-" for no handle).
+    int zoomToHandles(const vc_Collection<zel_UcString>& handles) override;
+    int panToHandles(const vc_Collection<zel_UcString>& handles) override;
+    int panToObject(zel_PropertyObject* object) override;
+    int zoomToObjectScaled(zel_PropertyObject* object, double factor) override;
+    // The middle of the host's view in drawing coordinates (a zoom or a pan moves it).
+    cad::Point viewCentre;
     // The object the system shows its information of ("showObject <name> <flag>").
     void showObject(zel_PropertyObject* object, bool flag) override;
-    void regenerateDrawing() override;
+    // The object the tree view picked with Alt, and the table view's value of the object picked with Alt
+    // ("highlightObject <name>", "showTableValue <name> <text>").
+    void highlightObject(zel_PropertyObject* object) override;
+    void showTableValue(zel_PropertyObject* object, const zel_UcString& text) override;
 
     // Change notification and the host's session: events, not calls.
     void beginBatch() override { m_events.push_back("beginBatch"); }
     void endBatch() override { m_events.push_back("endBatch"); }
-    void lockHostInterface() override { m_events.push_back("lockHostInterface"); }
-    void unlockHostInterface() override { m_events.push_back("unlockHostInterface"); }
+    void lockHostInterface() override;
+    void unlockHostInterface() override;
+    // The host window's state as the system left it ("enableHostWindow 1" disables it, 0 enables it).
+    void enableHostWindow(void* window, int flag) override;
+    // How many locks of the interface are open, and whether the host window takes input.
+    int interfaceLocks() const { return m_interfaceLocks; }
+    bool hostWindowEnabled() const { return m_hostWindowEnabled; }
     void attributeExchangeChanged() override { m_events.push_back("attributeExchangeChanged"); }
     void registerUpdateCallback(void (*callback)()) override;
     void startTimer(int milliseconds) override { m_events.push_back("startTimer " + std::to_string(milliseconds)); }
     void stopTimer() override { m_events.push_back("stopTimer"); }
-    void graphicKeysChanged() override { m_events.push_back("graphicKeysChanged"); }
+    // The host redraws the drawing with the new keys: the temporary vectors go.
+    void graphicKeysChanged() override;
     // An embedded dialog's suspend, logged: "beginDialogSuspend", "endDialogSuspend",
     // "setDialogSuspended <window> on|off"; the answer for off is resumeAnswer.
     void beginDialogSuspend() override;
@@ -471,8 +486,6 @@ protected:
     void saveView(const zel_UcString& name) override;
     void restoreView(const zel_UcString& name, int flag) override;
     void setSystemVariable(const zel_UcString& name, int value) override;
-    void beginHostAction() override;
-    void endHostAction() override;
     int markObjects(const vc_Collection<zel_XCadObject>& objects) override;
     int highlightAndWait(const zel_UcString* prompt, const vc_Collection<zel_UcString>& handles, bool flag) override;
 
@@ -509,6 +522,8 @@ private:
     std::wstring m_drawingName;
     zel_CadDrawing* m_document = nullptr;  // the drawing object open in the host (openDocument)
     bool m_attached = false;
+    int m_interfaceLocks = 0;
+    bool m_hostWindowEnabled = true;
     std::vector<std::wstring> m_arguments;         // setCommandArguments
     std::unique_ptr<zel_XExplorerSys> m_explorer;  // registerExplorer
 };

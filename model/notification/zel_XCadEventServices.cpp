@@ -325,3 +325,38 @@ zel_CadHostDialogScope::~zel_CadHostDialogScope()
             cad->endDialogScope(m_token);
     m_token = nullptr;
 }
+
+zel_HostInterfaceLock::zel_HostInterfaceLock() : m_host(host())
+{
+    if (m_host)
+        m_host->lockHostInterface();
+}
+
+zel_HostInterfaceLock::~zel_HostInterfaceLock()
+{
+    if (m_host)
+        m_host->unlockHostInterface();
+}
+
+namespace {
+
+// How many modal runs are open: the host window is disabled by the first and enabled by the end of the
+// last, so that a dialog opened from a dialog does not give the host back its window too early.
+int g_openModalRuns = 0;
+
+}  // namespace
+
+zel_HostModalRun::zel_HostModalRun() : m_host(host())
+{
+    if (!m_host)
+        return;
+    m_window = reinterpret_cast<void*>(m_host->mainWindowHandle());
+    if (g_openModalRuns++ == 0)
+        m_host->enableHostWindow(m_window, 1);
+}
+
+zel_HostModalRun::~zel_HostModalRun()
+{
+    if (m_host && --g_openModalRuns == 0)
+        m_host->enableHostWindow(m_window, 0);
+}

@@ -157,9 +157,9 @@ void owu_Constructor::reportError(const vc_String& message)
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
     if (message.isEmpty() || !host)
         return;
-    host->printMessage(zel_UcString(L"\n"));
-    host->printMessage(zel_UcString(zel_LangInterface::langStr(vc_String(L"INFO_CONSTRUCTOR_ERROR")).asWChar()));
-    host->printMessage(zel_UcString(L"\n"));
-    host->printMessage(zel_UcString(message.asWChar()));
-    host->printMessage(zel_UcString(L"\n\n"));
+    host->message(zel_UcString(L"\n"));
+    host->message(zel_UcString(zel_LangInterface::langStr(vc_String(L"INFO_CONSTRUCTOR_ERROR")).asWChar()));
+    host->message(zel_UcString(L"\n"));
+    host->message(zel_UcString(message.asWChar()));
+    host->message(zel_UcString(L"\n\n"));
 }

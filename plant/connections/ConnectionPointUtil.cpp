@@ -431,7 +431,7 @@ int ConnectionPointUtil::splitLineByLength(zel_XConnection* line, double allowed
         return 0;
     const zel_UcString unit(host->usesInches() ? L"inch" : L"m");
     const bool fromStart = line->endPoint().distance(near) > line->startPoint().distance(near);
-    host->beginCommand();
+    host->beginBatch();
     vc_Collection<zel_XCadObject> pieces;
     zel_XConnection* piece = line;
     for (;;) {
@@ -461,7 +461,7 @@ int ConnectionPointUtil::splitLineByLength(zel_XConnection* line, double allowed
         piece = fromStart ? second : first;
     }
     updateConnections(ow_GlobalContext::instance().currentDrawing(), pieces, 1, 1);
-    host->endCommand();
+    host->endBatch();
     return 1;
 }
 

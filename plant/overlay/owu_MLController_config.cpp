@@ -103,7 +103,7 @@ void owu_MLController::showConfigError(const char* message)
         line += vc_String(text(g_mlErrorInfoKey).asWChar());
     line += vc_String(message);
     line += L"\n";
-    cad->writeCommandLine(zel_UcString(line.asWChar()));
+    cad->message(zel_UcString(line.asWChar()));
 }
 
 sMLConfigData* owu_MLController::getOrCreateConfig(const vc_String& name)
@@ -268,7 +268,7 @@ bool owu_MLController::readOverlayConfigs()
         const zel_UcString message = text(L"E2050_OVERLAY_CFG_FILE_NOT_FOUND");
         showError(message, nullptr);
         if (zel_XCadEvent* cad = owu_overlay::host())
-            cad->writeCommandLine(message);
+            cad->message(message);
     }
     return true;
 }

@@ -121,7 +121,7 @@ int overlay(owu_MLController& c, zel_XCadObject* line, bool section, const zel_P
     bool began = false;
     const bool caught = !c.guarded(__LINE__, [&] {
         takePipeClass(c, lineObject);
-        cad->commandBegins();
+        cad->beginBatch();
         began = true;
         c.showInfo(keyAndName(zel_UcString(L"I2010_ML_START"), name), lineObject);
         setProgress(10);
@@ -183,7 +183,7 @@ int overlay(owu_MLController& c, zel_XCadObject* line, bool section, const zel_P
             c.deleteData(record);
     }
     if (began)
-        cad->commandEnds();
+        cad->endBatch();
     return failed ? 0 : 1;
 }
 
@@ -270,8 +270,8 @@ int owu_MLController::overlayLines(vc_Collection<zel_XCadObject>& objects)
         setRunTexts(line);
         const zel_UcString start = text(g_mlStartKey);
         showInfo(start, nullptr);
-        cad->writeCommandLine(start);
-        cad->writeCommandLine(zel_UcString(L".\n"));
+        cad->message(start);
+        cad->message(zel_UcString(L".\n"));
         g_mlProgressBase = int32_t(100 * i);
         cad->setProgress(g_mlProgressBase, 0);
         cad->refresh();
@@ -280,8 +280,8 @@ int owu_MLController::overlayLines(vc_Collection<zel_XCadObject>& objects)
         cad->refresh();
         const zel_UcString end = text(g_mlEndKey);
         showInfo(end, nullptr);
-        cad->writeCommandLine(end);
-        cad->writeCommandLine(zel_UcString(L".\n"));
+        cad->message(end);
+        cad->message(zel_UcString(L".\n"));
         cad->refresh();
     }
     work.clear();
@@ -325,7 +325,7 @@ int owu_MLController::transformLine(zel_XCadObject* line)
         deleteData(moved);
         return 0;
     }
-    cad->commandBegins();
+    cad->beginBatch();
     guarded(__LINE__, [&] {
         const int count =
             int(std::min({std::size_t(moved->vertexCount), kept->vertices.size(), moved->vertices.size()}));
@@ -353,6 +353,6 @@ int owu_MLController::transformLine(zel_XCadObject* line)
     flushPlacedGraphics();
     renewLine(line);
     showInfo(text(L"I2000_ML_TRANSFORMED"), nullptr);
-    cad->commandEnds();
+    cad->endBatch();
     return 1;
 }

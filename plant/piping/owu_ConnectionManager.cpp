@@ -352,7 +352,7 @@ void owu_ConnectionManager::beginRun()
 {
     m_runActive = true;
     if (zel_XCadEvent* cad = host())
-        cad->beginCommand();
+        cad->beginBatch();
 }
 
 int owu_ConnectionManager::finishRun(int r, bool* out, vc_Collection<zel_XObjectGraphic>* list)
@@ -393,7 +393,7 @@ int owu_ConnectionManager::finishRun(int r, bool* out, vc_Collection<zel_XObject
     }
     endRun();
     if (zel_XCadEvent* cad = host())
-        cad->endCommand();
+        cad->endBatch();
     return r;
 }
 

@@ -150,6 +150,15 @@ public:
                 ++n;
         return n;
     }
+    // The number of these events (the host's session: batches, locks ...).
+    int eventsOf(const std::string& event) const
+    {
+        int n = 0;
+        for (const std::string& line : events())
+            if (line == event)
+                ++n;
+        return n;
+    }
     std::function<void(const std::string&)> beforeExists;
 };
 

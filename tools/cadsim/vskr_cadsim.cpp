@@ -191,9 +191,11 @@ private:
 
 // The screen of the simulated host: nothing is drawn; a modal window is
 // printed with its title and closed as the user's Cancel closes it (its
-// close box, else the dialog's end with Cancel), a message box or question
-// printed and answered as below, file choices cancelled, a popup menu
-// closed or answered with the popup edit's entries.
+// close box, else the dialog's end with Cancel), after a line that says so
+// when the host's window is disabled and its interface locked while the
+// window shows; a message box or question printed and answered as below,
+// file choices cancelled, a popup menu closed or answered with the popup
+// edit's entries.
 class CadSimScreen : public ui::Presenter {
 public:
     void windowChanged(ui::Handle, ui::Change) override {}
@@ -210,6 +212,8 @@ public:
             core.send(dialog, ui::Message{ui::MsgKind::Paint, 0, 0, 0});
         if (core.info(dialog) == nullptr || core.isModalEnded(dialog))
             return;
+        if (host != nullptr && !host->hostWindowEnabled())
+            note(host->interfaceLocks() > 0 ? "host window disabled, interface locked" : "host window disabled");
         note("window \"" + win::wideToUtf8(info != nullptr ? info->text : std::wstring()) + "\" closed");
         core.send(dialog, ui::Message{ui::MsgKind::Close, 0, 0, 0});
         if (core.info(dialog) != nullptr && !core.isModalEnded(dialog))
@@ -273,6 +277,8 @@ public:
     std::vector<std::string> popupPath;
     // Where what the screen shows is written (the messages' print).
     std::function<void(const std::string&)> shown;
+    // The host whose window the modal windows take (null: none).
+    const SimulatedCadHost* host = nullptr;
 
 private:
     static std::wstring plainText(const std::wstring& text)
@@ -1387,6 +1393,9 @@ int main(int argc, char** argv)
             host.drawingFilePath = vc_fromUtf8(drawingPath);
             host.attach();
             host.registerExplorer();
+            screen.host = &host;
+            const std::unique_ptr<CadSimScreen, void (*)(CadSimScreen*)> screenHost(
+                &screen, [](CadSimScreen* shownScreen) { shownScreen->host = nullptr; });
             std::string dumps;
             {
                 Schematic schematic(database, dbName, host, screen, catalogue);

@@ -482,7 +482,12 @@ TEST_F(CadSimProgramTest, TheHostsMessagesRunTheirCommands)
           "call setExplorerPoint (95,0,0) picked"},
          {}},
         {"message DrawingAssCmd", {"window \"Explorer settings\" closed"}, {}},
-        {"message ProjectTreeCmd", {"window \"Object tree\" closed"}, {}},
+        // A modal window takes the host's window and locks its interface while it shows, and gives both
+        // back when it closes.
+        {"message ProjectTreeCmd",
+         {"call startHostCommand", "host window disabled, interface locked", "window \"Object tree\" closed",
+          "call endHostCommand"},
+         {}},
         {"message NonplacedCmd", {"call message No objects to place."}, {}},
         {"message SelectProjectCmd", {"call startHostCommand", "call endHostCommand"}, {"window"}},
         // The graphics update has the host select the drawing's entities (and then reads their owners).
@@ -536,11 +541,11 @@ TEST_F(CadSimProgramTest, AnEntryOfTheObjectPopupRunsThroughTheHost)
         std::vector<const char*> notPrinted;
     } cases[] = {
         {"popup MENU_ACAD_NONPLACED P-101",
-         {"call selectAtPoint (0,0,0) 0", "call highlightObjects P-101 1", "menu \"", "P-101\" chosen",
+         {"call selectAtPoint (0,0,0) 0", "call showObject P-101 1", "menu \"", "P-101\" chosen",
           "call sendCommandText (ZEL_NONPLACED \""},
          {"menu: no entry", "writeEntityAttributes"}},
         {"popup MENU_GRAPHICTO",
-         {"call highlightObjects P-101 1", "\" chosen", "call writeEntityAttributes 12", "call refreshEntity 12"},
+         {"call showObject P-101 1", "\" chosen", "call writeEntityAttributes 12", "call refreshEntity 12"},
          {"writeEntityAttributes 10", "refreshEntity 10", "sendCommandText"}},
         {"popup MENU_NO_SUCH_ENTRY", {"menu: no entry \"MENU_NO_SUCH_ENTRY\""}, {"sendCommandText", "writeEntity"}},
     };

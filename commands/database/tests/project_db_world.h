@@ -92,7 +92,7 @@ public:
         text = zel_UcString(typed.c_str());
         return 1;
     }
-    void printMessage(const zel_UcString& text) override { calls.push_back("printMessage " + narrowText(text)); }
+    void message(const zel_UcString& text) override { calls.push_back("message " + narrowText(text)); }
 
     std::wstring recordedDatabase;
     std::wstring typed;

@@ -184,7 +184,7 @@ public:
         return selectDrawingAnswer;
     }
     void generationFinished() override { call("generationFinished"); }
-    void printMessage(const zel_UcString& text) override { call("printMessage", "\"" + narrow(text) + "\""); }
+    void message(const zel_UcString& text) override { call("message", "\"" + narrow(text) + "\""); }
     int selectObjects(const zel_UcString& prompt) override
     {
         call("selectObjects", "\"" + narrow(prompt) + "\"");

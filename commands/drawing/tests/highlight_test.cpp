@@ -5,9 +5,11 @@
 
 #include "highlight_world.h"
 
+#include "VirtualCmdSystem.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "ow_FileUtil.h"
+#include "ow_GlobalContext.h"
 #include "ow_UserManager.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
@@ -59,7 +61,7 @@ TEST_F(HighlightTest, NothingGivenOrNoGraphicIsReportedAndEndsTheRun)
     EXPECT_EQ(highlight.run(), 1);
     EXPECT_EQ(zoom.run(), 1);
     EXPECT_EQ(reports.events, Lines(2, "message " + noGraphic()));
-    EXPECT_TRUE(host.only({"openDrawingWithStartup", "zoomToHandles", "beginHostAction"}).empty());
+    EXPECT_TRUE(host.only({"openDrawingWithStartup", "zoomToHandles", "lockHostInterface"}).empty());
 }
 
 // ---- what the highlight considers ---------------------------------------------------------------------
@@ -132,11 +134,12 @@ TEST_F(HighlightTest, HighlightInTheCurrentDrawingGoesToTheHost)
     current(drawing);
     zel_HighlightObjectsCmd command(pump);
     EXPECT_EQ(command.run(), 1);
-    const Lines shown = host.only({"beginHostAction", "saveView", "highlightAndWait", "restoreView", "endHostAction"});
+    const Lines shown =
+        host.only({"lockHostInterface", "saveView", "highlightAndWait", "restoreView", "unlockHostInterface"});
     ASSERT_EQ(shown.size(), 5u) << host.transcript();
-    EXPECT_EQ(shown.front(), "beginHostAction");
+    EXPECT_EQ(shown.front(), "lockHostInterface");
     EXPECT_NE(shown[2].find("P1"), std::string::npos) << shown[2];
-    EXPECT_EQ(shown.back(), "endHostAction");
+    EXPECT_EQ(shown.back(), "unlockHostInterface");
     EXPECT_TRUE(host.only({"openDrawingWithStartup"}).empty());
 }
 
@@ -168,15 +171,15 @@ TEST_F(HighlightTest, ZoomInPlaceRestoresTheViewAsTheKeyAndTheZoomResultSay)
         zel_ZoomObjectCmd command(static_cast<zel_PropertyObject*>(valve), true, drawing, c.pan);
         EXPECT_EQ(command.run(), 1);
         EXPECT_EQ(command.zoomResult(), c.zoomResult);
-        const Lines lines = host.only({"beginHostAction", "saveView", "zoomToHandles", "panToHandles",
-                                       "highlightAndWait", "restoreView", "endHostAction"});
+        const Lines lines = host.only({"lockHostInterface", "saveView", "zoomToHandles", "panToHandles",
+                                       "highlightAndWait", "restoreView", "unlockHostInterface"});
         ASSERT_EQ(lines.size(), 6u) << host.transcript();
-        EXPECT_EQ(lines[0], "beginHostAction");
+        EXPECT_EQ(lines[0], "lockHostInterface");
         EXPECT_EQ(lines[1], "saveView $VC_VIEW1");
         EXPECT_EQ(lines[2], c.zoom);
         EXPECT_NE(lines[3].find("V1"), std::string::npos) << lines[3];
         EXPECT_EQ(lines[4], c.restore);
-        EXPECT_EQ(lines[5], "endHostAction");
+        EXPECT_EQ(lines[5], "unlockHostInterface");
     }
 }
 
@@ -197,8 +200,57 @@ TEST_F(HighlightTest, ZoomToOneGraphicScalesOrPansAndSurvivesAFailingHost)
     host.failZoom = true;
     zel_ZoomObjectCmd failing(pumpGraphic, false);
     EXPECT_EQ(failing.run(), 1);
-    EXPECT_EQ(host.only({"beginHostAction", "restoreView", "endHostAction"}),
-              Lines({"beginHostAction", "endHostAction"}));
+    EXPECT_EQ(host.only({"lockHostInterface", "restoreView", "unlockHostInterface"}),
+              Lines({"lockHostInterface", "unlockHostInterface"}));
+}
+
+// The dialogs reach the zoom through the command system. In the simulated host the view follows it: a
+// zoom to a graphic, a pan to the same graphic that finds it in the middle already (the host's 2: the
+// key "V" does not keep the view), and a pan to the entities of an object's graphics elsewhere; each
+// inside one lock of the host's interface.
+TEST_F(HighlightTest, TheDialogsZoomAndPanMoveTheSimulatedHostsView)
+{
+    VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();
+    ASSERT_NE(commands, nullptr);
+    using View = VirtualCmdSystem::DrawingView;
+    withHost(true);
+    current(drawing);
+    const std::wstring near = host.addEntity({10, 20, 0});
+    const std::wstring far = host.addEntity({110, 70, 0});
+    zel_XObjectGraphic* tank = graphicIn(motor, drawing, near.c_str());
+    graphicIn(motor, drawing, far.c_str());
+    host.keyAnswer = 86;
+    struct Case {
+        View view;
+        zel_PropertyObject* shown;
+        const char* zoom;
+        double x, y;
+        const char* restore;
+    };
+    const std::string both = narrow(near) + ";" + narrow(far);
+    const Case cases[] = {
+        {View::Zoom, tank, "zoomToObjectScaled", 10, 20, "restoreView $VC_VIEW1 1"},
+        {View::Pan, tank, "panToObject", 10, 20, "restoreView $VC_VIEW1 0"},
+        {View::Pan, motor, "panToHandles", 60, 45, "restoreView $VC_VIEW1 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        host.clearCalls();
+        host.clearEvents();
+        host.drawing().clearCallLog();
+        EXPECT_EQ(commands->showInDrawing(c.view, c.shown, true), 1);
+        const Lines lines = host.only({"lockHostInterface", c.zoom, "restoreView", "unlockHostInterface"});
+        ASSERT_EQ(lines.size(), 4u) << host.transcript();
+        EXPECT_EQ(lines[0], "lockHostInterface");
+        EXPECT_EQ(lines[1].rfind(c.zoom, 0), 0u) << lines[1];
+        EXPECT_EQ(lines[2], c.restore);
+        EXPECT_EQ(lines[3], "unlockHostInterface");
+        EXPECT_EQ(host.viewCentre, (cad::Point{c.x, c.y, 0}));
+        EXPECT_EQ(host.interfaceLocks(), 0);
+    }
+    EXPECT_EQ(host.only({"panToHandles"}), Lines({"panToHandles " + both}));
+    ASSERT_FALSE(host.drawing().callLog().empty());
+    EXPECT_EQ(host.drawing().callLog().back().rfind(L"pan ", 0), 0u) << "the drawing's view moved";
 }
 
 TEST_F(HighlightTest, ZoomWithCurrentDrawingOnlyNeverAsks)

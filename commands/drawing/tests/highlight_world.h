@@ -75,27 +75,50 @@ public:
 // logged in its call log as well.
 class RecordingHost : public SimulatedCadHost {
 public:
+    // With a zoom answer set, the zoom and pan answer it (the host's view stays); without one the
+    // simulated host's view follows them.
     int zoomToHandles(const vc_Collection<zel_UcString>& handles) override
     {
+        if (!zoomAnswer)
+            return SimulatedCadHost::zoomToHandles(handles);
         logged("zoomToHandles", joined(handles));
-        return zoomAnswer;
+        return *zoomAnswer;
     }
     int panToHandles(const vc_Collection<zel_UcString>& handles) override
     {
+        if (!zoomAnswer)
+            return SimulatedCadHost::panToHandles(handles);
         logged("panToHandles", joined(handles));
-        return zoomAnswer;
+        return *zoomAnswer;
     }
     int panToObject(zel_PropertyObject* object) override
     {
+        if (!zoomAnswer)
+            return SimulatedCadHost::panToObject(object);
         logged("panToObject", handleOf(object));
-        return zoomAnswer;
+        return *zoomAnswer;
     }
     int zoomToObjectScaled(zel_PropertyObject* object, double factor) override
     {
-        logged("zoomToObjectScaled", handleOf(object) + " " + std::to_string(static_cast<int>(factor)));
-        if (failZoom)
+        if (failZoom) {
+            logged("zoomToObjectScaled", handleOf(object) + " " + std::to_string(static_cast<int>(factor)));
             throw std::runtime_error("the host failed");
-        return zoomAnswer;
+        }
+        if (!zoomAnswer)
+            return SimulatedCadHost::zoomToObjectScaled(object, factor);
+        logged("zoomToObjectScaled", handleOf(object) + " " + std::to_string(static_cast<int>(factor)));
+        return *zoomAnswer;
+    }
+    // The lock of the host's interface in the call log too: its place among the view changes shows.
+    void lockHostInterface() override
+    {
+        SimulatedCadHost::lockHostInterface();
+        logged("lockHostInterface", "");
+    }
+    void unlockHostInterface() override
+    {
+        SimulatedCadHost::unlockHostInterface();
+        logged("unlockHostInterface", "");
     }
     bool openDrawingWithStartup(zel_CadDrawing* drawing, const zel_UcString& command) override
     {
@@ -127,7 +150,7 @@ public:
         return out;
     }
 
-    int zoomAnswer = 0;
+    std::optional<int> zoomAnswer;
     bool openAnswer = true;
     bool failZoom = false;
     std::function<void()> onSessionClosing;

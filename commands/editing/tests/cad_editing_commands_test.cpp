@@ -128,7 +128,7 @@ public:
         value = *angle;
         return 1;
     }
-    void printMessage(const zel_UcString& text) override { log.push_back("printMessage " + shown(text)); }
+    void message(const zel_UcString& text) override { log.push_back("message " + shown(text)); }
     int getWideStringArgument(zel_UcString& text, int index, int& next) override
     {
         log.push_back("getWideStringArgument " + std::to_string(index));
@@ -436,8 +436,8 @@ TEST_F(EditingCommandTest, PropertyTextsArePlacedObjectAfterObject)
         position,
         // Step 1 again: no point, no object.
         pick,
-        "printMessage \\n getPoint failed!!!",
-        "printMessage \\n Kein Objekt in der Datenbank gefunden !",
+        "message \\n getPoint failed!!!",
+        "message \\n Kein Objekt in der Datenbank gefunden !",
     };
     EXPECT_EQ(host.log, expected);
     EXPECT_EQ(textsOf(pumpGraphic), std::vector<std::string>{"P_name"});
@@ -462,10 +462,9 @@ TEST_F(EditingCommandTest, ThePropertyTextCommandEndsWhenAnAnswerIsMissing)
         std::string lastCall;
     };
     const std::vector<Case> cases{
-        {"the selection fails", nullptr, false, false, false,
-         "printMessage \\n Kein Objekt in der Datenbank gefunden !"},
+        {"the selection fails", nullptr, false, false, false, "message \\n Kein Objekt in der Datenbank gefunden !"},
         {"no object graphic picked", &pickObject, false, false, false,
-         "printMessage \\n Kein Objekt in der Datenbank gefunden !"},
+         "message \\n Kein Objekt in der Datenbank gefunden !"},
         {"no property chosen", &pickGraphic, false, false, false, "selectCrossObjects"},
         {"no height", &pickGraphic, true, false, false, "getReal \\nTexth\xc3\xb6he : "},
         {"no angle", &pickGraphic, true, true, false, "getAngle \\nRotationswinkel : "},
@@ -692,13 +691,12 @@ TEST_F(EditingCommandTest, Mode4WithUnreadableArgumentsAttachesNothing)
         {"no target",
          false,
          true,
-         {"openHostBatch", "getStringArgument 1", "printMessage \\nERROR: getCommandArgument FAILED!",
-          "closeHostBatch"}},
+         {"openHostBatch", "getStringArgument 1", "message \\nERROR: getCommandArgument FAILED!", "closeHostBatch"}},
         {"no list",
          true,
          false,
          {"openHostBatch", "getStringArgument 1", "getStringListArgument 2",
-          "printMessage \\nERROR: getCommandArgument FAILED!", "closeHostBatch"}},
+          "message \\nERROR: getCommandArgument FAILED!", "closeHostBatch"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -36,7 +36,7 @@ public:
         const std::string line = m_name + " " + std::to_string(m_step);
         m_trace.push_back(line);
         if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
-            host->writeCommandLine(zel_UcString(std::wstring(line.begin(), line.end()).c_str()));
+            host->message(zel_UcString(std::wstring(line.begin(), line.end()).c_str()));
         return m_body(*this, m_calls++);
     }
     int& counter() { return m_step; }
@@ -115,7 +115,7 @@ TEST_F(CommandBaseTest, RunCallsTheStepsUntilOneAnswersAndCountsEveryCall)
             if (attached) {
                 expectedCalls.push_back("startHostCommand");
                 for (const std::string& s : row.steps)
-                    expectedCalls.push_back("writeCommandLine " + s);
+                    expectedCalls.push_back("message " + s);
                 expectedCalls.push_back("endHostCommand");
             }
             EXPECT_EQ(host.calls(), expectedCalls);
@@ -164,9 +164,9 @@ TEST_F(CommandBaseTest, SetChildDeletesThePreviousChildFirstAndRunsTheNewOneToIt
     EXPECT_EQ(second->stepCount(), 3) << "the child has finished when setChild returns";
     EXPECT_EQ(trace, (std::vector<std::string>{"first 1", "first destroyed", "second 1", "second 2"}));
     // Each child run is bracketed on its own.
-    EXPECT_EQ(host.calls(), (std::vector<std::string>{"startHostCommand", "writeCommandLine first 1", "endHostCommand",
-                                                      "startHostCommand", "writeCommandLine second 1",
-                                                      "writeCommandLine second 2", "endHostCommand"}));
+    EXPECT_EQ(host.calls(),
+              (std::vector<std::string>{"startHostCommand", "message first 1", "endHostCommand", "startHostCommand",
+                                        "message second 1", "message second 2", "endHostCommand"}));
 }
 
 TEST_F(CommandBaseTest, SetChildWithNoChildDeletesTheOldOneAndRunsNothing)
@@ -276,7 +276,7 @@ TEST_F(CommandBaseTest, AThrowingStepStillEndsTheHostCommandAndPassesTheExceptio
     host.attach();
     ScriptCmd command("t", trace, [](ScriptCmd&, int) -> int { throw std::runtime_error("step failed"); });
     EXPECT_THROW(command.run(), std::runtime_error);
-    EXPECT_EQ(host.calls(), (std::vector<std::string>{"startHostCommand", "writeCommandLine t 1", "endHostCommand"}));
+    EXPECT_EQ(host.calls(), (std::vector<std::string>{"startHostCommand", "message t 1", "endHostCommand"}));
 }
 
 TEST_F(CommandBaseTest, TheEndNoticeGoesToTheHostAttachedWhenTheRunEnds)
@@ -303,7 +303,7 @@ TEST_F(CommandBaseTest, TheEndNoticeGoesToTheHostAttachedWhenTheRunEnds)
         });
         command.run();
     }
-    EXPECT_EQ(host.calls(), (std::vector<std::string>{"startHostCommand", "writeCommandLine d 1"}));
+    EXPECT_EQ(host.calls(), (std::vector<std::string>{"startHostCommand", "message d 1"}));
 }
 
 TEST_F(CommandBaseTest, HostCallTraceOfAParentWithAChildAndOfAThrowingCommand)

@@ -45,7 +45,7 @@ void note(const std::string& line)
 {
     g_trace.push_back(line);
     if (zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication())
-        host->writeCommandLine(zel_UcString(std::wstring(line.begin(), line.end()).c_str()));
+        host->message(zel_UcString(std::wstring(line.begin(), line.end()).c_str()));
 }
 
 class RecordingCmd : public zel_Command {
@@ -388,7 +388,7 @@ TEST_F(InterpreterTest, AThrowingCommandIsStillFlushedAndDeletedAndTheExceptionP
     EXPECT_EQ(interpreter.currentCommand(), nullptr);
     EXPECT_EQ(g_trace, (Lines{"Generate3DCmd built", "Generate3DCmd step 1", "Generate3DCmd deleted"}));
     EXPECT_EQ(std::count(host.events().begin(), host.events().end(), "stopTimer"), 1) << "flushed with the host";
-    EXPECT_EQ(host.calls().back(), "writeCommandLine Generate3DCmd deleted");
+    EXPECT_EQ(host.calls().back(), "message Generate3DCmd deleted");
     EXPECT_EQ(std::count(host.calls().begin(), host.calls().end(), "endHostCommand"), 1);
 
     // A child that throws: the flag is cleared, the running command's run

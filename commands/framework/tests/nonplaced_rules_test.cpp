@@ -29,7 +29,7 @@ namespace nonplaced_rules_test {
 class SilentCad : public zel_XCadEvent {
 public:
     double mapLength(double length) override { return length; }
-    void printMessage(const zel_UcString& text) override { printed.push_back(text.asWChar()); }
+    void message(const zel_UcString& text) override { printed.push_back(text.asWChar()); }
     std::vector<std::wstring> printed;
 };
 

@@ -52,7 +52,7 @@ public:
         text = zel_UcString(typed.c_str());
         return 1;
     }
-    void printMessage(const zel_UcString& text) override { calls.push_back("printMessage " + narrow(text.asWChar())); }
+    void message(const zel_UcString& text) override { calls.push_back("message " + narrow(text.asWChar())); }
     std::wstring typed;
     std::vector<std::string> calls;
 };
@@ -215,7 +215,7 @@ TEST_F(PlacingTest, OwnersOfTheDrawingAreRefusedWithOneNoticeAndNothingLeftIsTol
     zel_NonplacedCmd command;
     EXPECT_EQ(command.run(), 1);
     EXPECT_TRUE(graphics(command).empty());
-    EXPECT_EQ(cad.calls, std::vector<std::string>{"printMessage " + text(L"ACAD_SYNC_OBJ")});
+    EXPECT_EQ(cad.calls, std::vector<std::string>{"message " + text(L"ACAD_SYNC_OBJ")});
 }
 
 TEST_F(PlacingTest, AConnectionSetStillToPlaceIsOfferedInsteadOfItsMember)
@@ -403,7 +403,7 @@ TEST_F(PlacingTest, SeveralStoredObjectsAreOfferedInTheSelectionList)
             EXPECT_TRUE(cad.calls.empty());
         } else {
             EXPECT_TRUE(graphics(command).empty());
-            EXPECT_EQ(cad.calls, std::vector<std::string>{"printMessage " + text(L"ACAD_SYNC_OBJ")});
+            EXPECT_EQ(cad.calls, std::vector<std::string>{"message " + text(L"ACAD_SYNC_OBJ")});
         }
     }
 }

@@ -4,12 +4,15 @@
 
 #include "info_test_support.h"
 
+#include "SimulatedCadHost.h"
 #include "giu_GuiContext.h"
 #include "ow_UtilityContext.h"
 #include "zel_SheetButton.h"
 #include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace {
 
@@ -220,6 +223,57 @@ TEST_F(InfoObjectTest, WithoutACadHostTheDialogsStayOnTheScreen)
     dialog.disableOtherWindows();
     EXPECT_EQ(dialog.enableOtherWindows(), 0);
     EXPECT_TRUE(core.script().empty()) << "no new modal run";
+}
+
+// Inside a CAD host every modal run locks the host's interface and disables its window until the
+// dialog is closed, however it closes: by the user, from inside a dialog opened by the dialog (the host
+// window stays disabled until the outer one closes), or by a failure that leaves the run.
+TEST_F(InfoObjectTest, AModalRunInsideAHostTakesTheHostsWindowUntilTheDialogCloses)
+{
+    SimulatedCadHost host;
+    host.attach();
+    const auto taken = [&] { return !host.hostWindowEnabled() && host.interfaceLocks() == 1; };
+    const auto givenBack = [&] { return host.hostWindowEnabled() && host.interfaceLocks() == 0; };
+
+    RecordingInfoObject dialog;
+    open(dialog);
+    bool takenWhileShown = false;
+    core.script().then([&] {
+        takenWhileShown = taken();
+        ASSERT_TRUE(core.click(dialog.okButton()->handle()));
+    });
+    dialog.showModal();
+    EXPECT_TRUE(takenWhileShown) << "the host window was not disabled while the dialog ran";
+    EXPECT_TRUE(givenBack());
+    EXPECT_EQ(host.events(), (std::vector<std::string>{"lockHostInterface", "enableHostWindow 1", "enableHostWindow 0",
+                                                       "unlockHostInterface"}));
+
+    host.clearEvents();
+    RecordingInfoObject inner;
+    open(inner, L"Plain");
+    bool takenAfterInner = false;
+    core.script().then([&] {
+        core.script().then([&] { ASSERT_TRUE(core.requestClose(inner.handle())); });
+        inner.showModal();
+        takenAfterInner = !host.hostWindowEnabled() && host.interfaceLocks() == 1;
+        ASSERT_TRUE(core.requestClose(dialog.handle()));
+    });
+    dialog.showModal();
+    EXPECT_TRUE(takenAfterInner) << "the inner dialog gave the host its window while the outer one ran";
+    EXPECT_TRUE(givenBack());
+
+    host.clearEvents();
+    core.script().then([] { throw std::runtime_error("the dialog failed"); });
+    EXPECT_THROW(dialog.showModal(), std::runtime_error);
+    EXPECT_TRUE(givenBack()) << "a failure left the host locked or its window disabled";
+    EXPECT_EQ(host.events().size(), 4u);
+
+    host.clearEvents();
+    dialog.setEmbedded(true, 7);
+    EXPECT_EQ(dialog.showModal(), 1);
+    EXPECT_TRUE(host.events().empty()) << "an embedded dialog runs no modal loop";
+    dialog.setEmbedded(false, 0);
+    host.detach();
 }
 
 }  // namespace

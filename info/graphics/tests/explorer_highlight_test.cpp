@@ -39,12 +39,28 @@ struct KeyFields : zel_GraphicKey {
 
 using Calls = std::vector<std::string>;
 
+// The simulated host with the lock of its interface in the call log too, so that its place among the
+// view changes shows.
+class LockLoggingHost : public SimulatedCadHost {
+public:
+    void lockHostInterface() override
+    {
+        SimulatedCadHost::lockHostInterface();
+        record("lockHostInterface", "");
+    }
+    void unlockHostInterface() override
+    {
+        SimulatedCadHost::unlockHostInterface();
+        record("unlockHostInterface", "");
+    }
+};
+
 // A host whose wait fails, as a host that lost its drawing would.
-class FailingHost : public SimulatedCadHost {
+class FailingHost : public LockLoggingHost {
 public:
     int highlightAndWait(const zel_UcString* prompt, const vc_Collection<zel_UcString>& handles, bool flag) override
     {
-        SimulatedCadHost::highlightAndWait(prompt, handles, flag);
+        LockLoggingHost::highlightAndWait(prompt, handles, flag);
         throw std::runtime_error("host lost");
     }
 };
@@ -103,7 +119,7 @@ protected:
         return result;
     }
 
-    SimulatedCadHost host;
+    LockLoggingHost host;
     zel_CadDrawing* here = nullptr;
     zel_CadDrawing* there = nullptr;
 };
@@ -124,8 +140,9 @@ TEST_F(HighlightTest, FoundObjectsAreHighlightedAndTheViewIsRestored)
     host.keyAnswer = 32;
 
     EXPECT_EQ(giu_HighlightUtil().highlightObjects(list({pump, valve}), false), 32);
-    EXPECT_EQ(calls(), (Calls{"beginHostAction", "saveView $VC_VIEW1", "markObjects 4 A1;A2,T0,T1,S1",
-                              "highlightAndWait \"\" A1;A2;T0;T1;S1 0", "restoreView $VC_VIEW1 0", "endHostAction"}));
+    EXPECT_EQ(calls(),
+              (Calls{"lockHostInterface", "saveView $VC_VIEW1", "markObjects 4 A1;A2,T0,T1,S1",
+                     "highlightAndWait \"\" A1;A2;T0;T1;S1 0", "restoreView $VC_VIEW1 0", "unlockHostInterface"}));
 }
 
 TEST_F(HighlightTest, ZoomMarksEveryGraphicOfTheDrawingAndTakesOnlyItsOwnHandles)
@@ -138,8 +155,8 @@ TEST_F(HighlightTest, ZoomMarksEveryGraphicOfTheDrawingAndTakesOnlyItsOwnHandles
     host.keyAnswer = 86;
 
     EXPECT_EQ(giu_HighlightUtil().zoomToObjects(list({pump}), true), 0) << "the zoom answers no key";
-    EXPECT_EQ(calls(), (Calls{"beginHostAction", "saveView $VC_VIEW1", "markObjects 2 ,T0", "highlightAndWait - T0 1",
-                              "restoreView $VC_VIEW1 1", "endHostAction"}));
+    EXPECT_EQ(calls(), (Calls{"lockHostInterface", "saveView $VC_VIEW1", "markObjects 2 ,T0", "highlightAndWait - T0 1",
+                              "restoreView $VC_VIEW1 1", "unlockHostInterface"}));
 }
 
 TEST_F(HighlightTest, AGraphicGivenItselfCountsAndOtherObjectsAddNothing)
@@ -172,14 +189,14 @@ TEST_F(HighlightTest, TheSavedViewComesBackOnlyForTheKeyVWithoutMarkResultTwo)
     }
 }
 
-TEST_F(HighlightTest, AFailingHostStillEndsItsActionAndTheKeyIsNone)
+TEST_F(HighlightTest, AFailingHostIsStillUnlockedAndTheKeyIsNone)
 {
     FailingHost failing;
     failing.attach();
     graphic(object("ZEL-PUMP"), "A1", here);
     EXPECT_EQ(giu_HighlightUtil().highlightObjects(list({}), false), 0);
-    EXPECT_EQ(failing.calls(), (Calls{"beginHostAction", "saveView $VC_VIEW1", "markObjects 0 ",
-                                      "highlightAndWait \"\"  0", "endHostAction"}));
+    EXPECT_EQ(failing.calls(), (Calls{"lockHostInterface", "saveView $VC_VIEW1", "markObjects 0 ",
+                                      "highlightAndWait \"\"  0", "unlockHostInterface"}));
     failing.detach();
 }
 

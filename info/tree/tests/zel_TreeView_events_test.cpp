@@ -7,6 +7,7 @@
 #include "tree_events_support.h"
 
 #include "PClass.h"
+#include "SimulatedCadHost.h"
 #include "gi_CheckOutMerge.h"
 #include "ui_TreeDrag.h"
 #include "zel_CadDrawing.h"
@@ -51,6 +52,40 @@ TEST_F(DragEvents, APlainPressStartsAMoveDragAndANearMoveShowsNothing)
     EXPECT_EQ(cursorOf(view),
               zel_TreeView::dragCursorFor(zel_TreeView::MoveDrag, view->linkKindForDrop(unit2, pipe1) != 0, component));
     EXPECT_EQ(view->dragCursorName().wstr(), cursorOf(view));
+}
+
+// Alt on a tree that works with the drawing shows the picked object in the CAD host instead of starting a
+// drag; without the drawing mode, or without a host, the press starts the move as usual.
+TEST_F(DragEvents, AltInADrawingTreeShowsThePickedObjectInTheHost)
+{
+    SimulatedCadHost host;
+    host.attach();
+    struct Case {
+        bool drawingMode;
+        bool hostAttached;
+        bool shown;
+    };
+    for (const Case& c : {Case{true, true, true}, Case{false, true, false}, Case{true, false, false}}) {
+        SCOPED_TRACE(std::string("drawing mode ") + (c.drawingMode ? "on" : "off") + ", host " +
+                     (c.hostAttached ? "attached" : "none"));
+        if (c.hostAttached && !host.isAttached())
+            host.attach();
+        else if (!c.hostAttached && host.isAttached())
+            host.detach();
+        host.clearCalls();
+        zel_TreeView* view = buildView(treetest::kStructureTree, 3);
+        view->setDrawingMode(c.drawingMode);
+        holdKeys({ui::kKeyMenu});
+        press(view, pipe1);
+        holdKeys({ui::kKeyMenu}, false);
+        const std::vector<std::string> expected =
+            c.shown ? std::vector<std::string>{"highlightObject " + treetest::narrow(pipe1->name())}
+                    : std::vector<std::string>{};
+        EXPECT_EQ(host.calls(), expected);
+        EXPECT_EQ(zel_TreeView::dragState(), c.shown ? zel_TreeView::Idle : zel_TreeView::MoveDrag);
+        release(view, pipe1);
+    }
+    host.detach();
 }
 
 TEST_F(DragEvents, CtrlTogglesBetweenCopyAndMoveWhileTheButtonIsHeld)

@@ -194,20 +194,31 @@ const std::vector<HostCase>& hostCases()
          }, "0", "", "takeEntity 3\nrunFunction FLOWSYMEND\n"},
         {"messages about objects, the command line", [](Host& h) {
              h.showWarning(u("Too short"), nullptr);
-             h.writeCommandLine(u("Done"));
+             h.message(u("Done"));
              return std::to_string(h.drawing().callLog().size());
-         }, "2", "", "showWarning Too short\nwriteCommandLine Done\n"},
-        {"zoom to a handle and a list", [](Host& h) {
-             std::string out = std::to_string(h.zoomToHandle(u("3")));
-             out += std::to_string(h.zoomToHandle(u("FF")));
-             out += std::to_string(h.zoomToHandleList(u("1;2")));
-             return out + std::to_string(h.zoomToHandleList(u("1;FF")));
-         }, "1010", "", "zoomToHandle 3\nzoomToHandle FF\nzoomToHandleList 1;2\nzoomToHandleList 1;FF\n"},
-        {"a redraw takes the vectors away", [](Host& h) {
+         }, "2", "", "showWarning Too short\nmessage Done\n"},
+        {"zoom and pan to handles", [](Host& h) {
+             zel_UcString one(L"1"), two(L"2"), none(L"FF");
+             vc_Collection<zel_UcString> both, unknown, empty, second;
+             both.append(&one);
+             both.append(&two);
+             unknown.append(&one);
+             unknown.append(&none);
+             second.append(&two);
+             std::string out = std::to_string(h.zoomToHandles(both));
+             out += std::to_string(h.zoomToHandles(unknown)) + std::to_string(h.zoomToHandles(empty));
+             // The pan brings the polyline's middle to the middle of the view; a second pan finds it there.
+             out += " " + std::to_string(h.panToHandles(second)) + std::to_string(h.panToHandles(second));
+             out += std::to_string(h.panToHandles(unknown));
+             return out + " " + point(zel_Point(h.viewCentre.x, h.viewCentre.y, h.viewCentre.z));
+         }, "100 120 (15,5,0)", "",
+         "zoomToHandles 1;2\nzoomToHandles 1;FF\nzoomToHandles -\npanToHandles 2\npanToHandles 2\n"
+         "panToHandles 1;FF\n"},
+        {"a redraw with new graphic keys takes the vectors away", [](Host& h) {
              h.drawVector(zel_Point(0, 0, 0), zel_Point(1, 0, 0), 71, 1);
-             h.regenerateDrawing();
+             h.graphicKeysChanged();
              return std::to_string(h.drawing().temporaryVectors().size());
-         }, "0", "", "drawVector (0,0,0) (1,0,0) 71 1\nregenerateDrawing\n"},
+         }, "0", "", "drawVector (0,0,0) (1,0,0) 71 1\n"},
 
         // --- placement queries ---------------------------------------------------------------------------
         {"scale factors of a block", [](Host& h) {

@@ -32,6 +32,7 @@
 #include <cwctype>
 #include <fstream>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,53 @@ TEST_F(CadEventTest, DrawingsAreFoundByNameInTheCurrentProject)
     makeCurrent(false, true);
     EXPECT_EQ(host.drawingByName(zel_UcString(lower.c_str())), drawing);
     EXPECT_EQ(host.drawingByName(zel_UcString(L"plan-b.dwg")), nullptr);
+}
+
+// The host is locked for a view change or a dialog and given its window back only when the outermost
+// modal run ends; every way out unlocks, a throw included, and without a host nothing is called.
+TEST_F(CadEventTest, TheLockAndTheModalRunGiveTheHostBackWhatTheyTookOnEveryWayOut)
+{
+    host.clearEvents();
+    {
+        const zel_HostInterfaceLock locked;
+        EXPECT_EQ(host.interfaceLocks(), 1);
+    }
+    EXPECT_EQ(host.events(), (Events{"lockHostInterface", "unlockHostInterface"}));
+
+    host.clearEvents();
+    {
+        const zel_HostModalRun outer;
+        EXPECT_FALSE(host.hostWindowEnabled());
+        {
+            const zel_HostModalRun inner;  // a dialog opened from the dialog
+        }
+        EXPECT_FALSE(host.hostWindowEnabled()) << "the outer dialog still runs";
+        EXPECT_EQ(host.interfaceLocks(), 1);
+    }
+    EXPECT_TRUE(host.hostWindowEnabled());
+    EXPECT_EQ(host.interfaceLocks(), 0);
+    EXPECT_EQ(host.events(), (Events{"lockHostInterface", "enableHostWindow 1", "lockHostInterface",
+                                     "unlockHostInterface", "enableHostWindow 0", "unlockHostInterface"}));
+
+    host.clearEvents();
+    EXPECT_THROW(
+        {
+            const zel_HostModalRun run;
+            throw std::runtime_error("the dialog failed");
+        },
+        std::runtime_error);
+    EXPECT_TRUE(host.hostWindowEnabled());
+    EXPECT_EQ(host.interfaceLocks(), 0);
+    EXPECT_EQ(host.events().size(), 4u);
+
+    host.detach();
+    host.clearEvents();
+    {
+        const zel_HostModalRun run;
+        const zel_HostInterfaceLock locked;
+    }
+    EXPECT_TRUE(host.events().empty()) << "no host attached";
+    host.attach();
 }
 
 TEST_F(CadEventTest, TheDialogScopeAndTheThreeDimensionalKey)

@@ -416,11 +416,12 @@ TEST_F(ConnectionUpdateTest, ALineWithinTheAllowedLengthIsNotSplit)
         SCOPED_TRACE(allowed);
         utility().beginDeferral();
         host.clearCalls();
+        host.clearEvents();
         EXPECT_EQ(utility().splitLineByLength(l, allowed, zel_Point(10, 0, 0)), 1);
         ASSERT_EQ(utility().count(), 1u);
         EXPECT_EQ(utility().at(0), l);
-        EXPECT_EQ(host.callsOf("beginCommand"), 1) << host.transcript();
-        EXPECT_EQ(host.callsOf("endCommand"), 1) << host.transcript();
+        EXPECT_EQ(host.eventsOf("beginBatch"), 1) << host.transcript();
+        EXPECT_EQ(host.eventsOf("endBatch"), 1) << host.transcript();
         utility().flushDeferred();
     }
     host.detach();

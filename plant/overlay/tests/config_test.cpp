@@ -75,7 +75,7 @@ TEST_F(ConfigTest, WithoutAnyFileOneErrorIsShownAndTheConfigurationCountsAsLoade
 {
     EXPECT_EQ(controller().loadConfiguration(), 1);
     const std::string missing = language("E2050_OVERLAY_CFG_FILE_NOT_FOUND");
-    EXPECT_EQ(messages(host), (std::vector<std::string>{"showError " + missing, "writeCommandLine " + missing}));
+    EXPECT_EQ(messages(host), (std::vector<std::string>{"showError " + missing, "message " + missing}));
     EXPECT_EQ(controller().m_errorCount, 1);
     EXPECT_TRUE(controller().m_configLoaded);
     EXPECT_EQ(g_mlConfigs.count(), 0u);
@@ -114,7 +114,7 @@ TEST_F(ConfigTest, FaultyLinesEndTheFileWithTheLineNumber)
         EXPECT_TRUE(readText(c.text)) << c.name;
         std::vector<std::string> expected;
         if (c.errorLine)
-            expected = {lineError(c.errorLine), "writeCommandLine Error in configuration file!\n"};
+            expected = {lineError(c.errorLine), "message Error in configuration file!\n"};
         EXPECT_EQ(messages(host), expected) << c.name;
         EXPECT_EQ(controller().m_errorCount, c.errorLine ? 1 : 0) << c.name;
         if (!c.majorObject) {
@@ -187,7 +187,7 @@ TEST_F(ConfigTest, ElementDefinitionsTakeEveryParameterOfTheirKind)
         const bool invalid = std::string(c.error) == "E2032";
         const std::vector<std::string> expected = {
             "showError " + language(invalid ? "E2032_INVALID_PARAM_DEF" : "E2033_PARAM_DEF_NOT_FOUND"),
-            std::string("writeCommandLine ") +
+            std::string("message ") +
                 (invalid ? "Invalid parameter definition!\n" : "Parameter definition not found!\n")};
         EXPECT_EQ(messages(host), expected) << c.name;
         EXPECT_EQ(controller().m_errorCount, 1) << c.name;
@@ -207,9 +207,9 @@ TEST_F(ConfigTest, AConfigurationMessageCarriesTheTextsOfTheRunKind)
     controller().showConfigError("Parameter definition not found!");
     controller().showConfigError("");
     EXPECT_EQ(messages(host),
-              (std::vector<std::string>{"writeCommandLine Invalid parameter definition!\n",
-                                        "writeCommandLine " + language("INFO_MLC_ERROR") +
-                                            language("INFO_MLC_ERROR_INFO") + "Parameter definition not found!\n"}));
+              (std::vector<std::string>{"message Invalid parameter definition!\n",
+                                        "message " + language("INFO_MLC_ERROR") + language("INFO_MLC_ERROR_INFO") +
+                                            "Parameter definition not found!\n"}));
     host.detach();
     controller().showConfigError("Invalid parameter definition!");
     EXPECT_EQ(messages(host).size(), 2u) << "nothing without a host";

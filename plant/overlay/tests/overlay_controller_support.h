@@ -56,7 +56,7 @@ inline std::string messageLog(const SimulatedCadHost& host)
     std::string out;
     for (const std::string& call : host.calls()) {
         if (call.rfind("showInfo", 0) != 0 && call.rfind("showWarning", 0) != 0 && call.rfind("showError", 0) != 0 &&
-            call.rfind("writeCommandLine", 0) != 0)
+            call.rfind("message", 0) != 0)
             continue;
         for (char ch : call) {
             if (ch == '\n')
@@ -75,7 +75,7 @@ inline std::vector<std::string> messages(const SimulatedCadHost& host)
     std::vector<std::string> out;
     for (const std::string& call : host.calls())
         if (call.rfind("showInfo", 0) == 0 || call.rfind("showWarning", 0) == 0 || call.rfind("showError", 0) == 0 ||
-            call.rfind("writeCommandLine", 0) == 0)
+            call.rfind("message", 0) == 0)
             out.push_back(call);
     return out;
 }

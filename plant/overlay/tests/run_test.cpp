@@ -111,8 +111,8 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
     for (const char* kind : {"I2001_START_OVERLAY", "I2005_END_OVERLAY", "COND_START_OVERLAY", "COND_END_OVERLAY",
                              "TRENCH_START_OVERLAY", "TRENCH_END_OVERLAY", "DUCT_START_OVERLAY", "DUCT_END_OVERLAY"}) {
         expected.push_back("showInfo " + language(kind));
-        expected.push_back("writeCommandLine " + language(kind));
-        expected.push_back("writeCommandLine .\n");
+        expected.push_back("message " + language(kind));
+        expected.push_back("message .\n");
     }
     std::vector<std::string> bracket;
     for (const std::string& m : messages(host))
@@ -134,7 +134,7 @@ TEST_F(RunTest, LinesAreOverlaidByFallingSizeWithTheirMessagesAndProgress)
     EXPECT_LE(positions.back(), 395);
     EXPECT_EQ(eventsStartingWith("prepareRun").size(), 1u);
     EXPECT_EQ(eventsStartingWith("finishLine").size(), 4u);
-    EXPECT_EQ(callsStartingWith("beginCommand").size(), callsStartingWith("endCommand").size());
+    EXPECT_EQ(eventsStartingWith("beginBatch").size(), eventsStartingWith("endBatch").size());
     EXPECT_EQ(controller().m_templateObjects.count(), 0u);
 }
 
@@ -161,8 +161,8 @@ TEST_F(RunTest, AFailingLineShowsItsFailureAndTheRunGoesOnToTheReport)
     EXPECT_EQ(callsStartingWith("showInfo " + language("I2010_ML_START") + " PL-100").size(), 2u);
     EXPECT_TRUE(callsStartingWith("showInfo " + language("I2021_ML_END")).empty());
     EXPECT_EQ(callsStartingWith("showInfo " + language("I2005_END_OVERLAY")).size(), 2u);
-    EXPECT_EQ(callsStartingWith("beginCommand").size(), 2u);
-    EXPECT_EQ(callsStartingWith("endCommand").size(), 2u);
+    EXPECT_EQ(eventsStartingWith("beginBatch").size(), 2u);
+    EXPECT_EQ(eventsStartingWith("endBatch").size(), 2u);
     EXPECT_GE(controller().m_errorCount, 2);
     EXPECT_EQ(reportsOf("MLC_ERROR_FOUND"), 1);
 }
@@ -259,13 +259,14 @@ TEST_F(RunTest, ALineThatGainedAVertexCannotBeTransformed)
         course.append(connectiontest::make<zel_Line>(points[i], points[i + 1]));
     line->setPolyline(course);
     host.clearCalls();
+    host.clearEvents();
     controller().m_errorCount = 0;
 
     EXPECT_EQ(controller().transformLine(line), 0);
 
     EXPECT_EQ(messages(host), std::vector<std::string>{"showError " + language("E2005_TOO_MANY_CHANGES")});
     EXPECT_EQ(controller().m_errorCount, 1);
-    EXPECT_TRUE(callsStartingWith("beginCommand").empty());
+    EXPECT_TRUE(eventsStartingWith("beginBatch").empty());
     EXPECT_NE(controller().findData(line), nullptr) << "the kept record stays";
 }
 

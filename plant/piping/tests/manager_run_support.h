@@ -40,6 +40,15 @@ protected:
 
     void setHostVariable(const wchar_t* name, const wchar_t* value) { host.drawing().setVariable(name, value); }
 
+    // The host's events (its session: batches, locks ...) that begin with the text.
+    std::vector<std::string> eventsStartingWith(const std::string& prefix) const
+    {
+        std::vector<std::string> found;
+        for (const std::string& line : host.events())
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        return found;
+    }
     // The host's log lines that begin with the text.
     std::vector<std::string> callsStartingWith(const std::string& prefix) const
     {

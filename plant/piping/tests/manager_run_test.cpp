@@ -149,10 +149,11 @@ TEST_F(ManagerRunTest, RunsStopEarlyBySwitchAndConnection)
             b[0]->addIndependentMarker(a[1]);
         }
         host.clearCalls();
+        host.clearEvents();
         bool out = true;
         EXPECT_EQ(m.generateBetweenMarkers(a[1], b[0], c.force, nullptr, &out, nullptr), c.result);
         EXPECT_FALSE(out);
-        EXPECT_TRUE(callsStartingWith("beginCommand").empty());
+        EXPECT_TRUE(eventsStartingWith("beginBatch").empty());
         EXPECT_TRUE(callsStartingWith("message").empty());
         EXPECT_EQ(m.generatedParts.count(), 0u);
         EXPECT_FALSE(m.runActive());
@@ -188,6 +189,7 @@ TEST_F(ManagerRunTest, FailedRunDeletesWhatItGeneratedAndKeepsWhatItReplaced)
     zel_WorldObject* flange = nullptr;
     zel_XObjectGraphic* graphic =
         partWithGraphic("ZEL-PFLG", {{"1", "VCS-CPX1", zel_Point(0, 0, 0), zel_Vector(-1, 0, 0)}}, nullptr, &flange);
+    host.clearEvents();
     m.beginRun();
     EXPECT_TRUE(m.runActive());
     m.generatedParts.append(flange);
@@ -212,8 +214,8 @@ TEST_F(ManagerRunTest, FailedRunDeletesWhatItGeneratedAndKeepsWhatItReplaced)
     const std::vector<std::string> shown = callsStartingWith("message");
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "message " + language("INFO_CCM_ERROR") + language("INFO_CCM_ERROR_INFO") + "INFO one+two\n");
-    EXPECT_EQ(callsStartingWith("beginCommand").size(), 1u);
-    EXPECT_EQ(callsStartingWith("endCommand").size(), 1u);
+    EXPECT_EQ(eventsStartingWith("beginBatch").size(), 1u);
+    EXPECT_EQ(eventsStartingWith("endBatch").size(), 1u);
     EXPECT_EQ(owu_ConnectionManager::userMessages().length(), 0);
 }
 
