@@ -450,7 +450,11 @@ bool giu_DocumentUtil::readOutDocuments(vc_Collection<ow_Document>& documents, b
                     auto* project = dynamic_cast<zel_Project*>(document->project());
                     zel_InfoManager* view = giu_GuiContext::instance().mainView();
                     if (project && project->isDocumentFileNameUsed(vc_String(path), document)) {
-                        show(L"INFO_SAMENAMESINPRJ", path);
+                        if (view)
+                            view->infoBox(lang(L"TITLE_DOCUMENTMANAGEMENT").asWChar(), L"%s",
+                                          placeArgument(lang(L"INFO_SAMENAMESINPRJ"), vc_String(path)).asWChar());
+                        else
+                            show(L"INFO_SAMENAMESINPRJ", path);
                     } else if (view) {
                         const vc_String question = placeArgument(lang(L"ASK_OVERWRITEFILES"), vc_String(path));
                         const int answer =

@@ -164,6 +164,30 @@ TEST_F(PopupDocumentsTest, WritingFilesOutAndBackThroughThePopup)
     ow_GlobalContext::instance().setErrorManager(&messages);
 }
 
+// A file on disk that another document of the project names as well is not overwritten: the main
+// view says so under the document management's caption, and the document stays in the database.
+TEST_F(PopupDocumentsTest, WritingOutOverAFileAnotherDocumentNamesIsRefusedInTheMainView)
+{
+    asAdministrator();
+    ow_Document* twin = stored("ZEL-RDOC", L"twin.xls", "stored bytes");
+    ow_Document* other = stored("ZEL-RDOC", L"other.xls", "other bytes");
+    other->setFileName(zel_UcString(L"twin.xls"));
+    const std::string disk = win::ToOsPath(twin->filePath().asWChar());
+    dbtest::writeBytes(disk, "edited on disk");
+    view.boxes.clear();
+
+    choose(twin, L"MENU_WRITEFILE");
+    EXPECT_EQ(dbtest::readBytes(disk), "edited on disk");
+    EXPECT_TRUE(twin->hasNoFile());
+    const vc_String text = zel_LangInterface::langStr(vc_String(L"INFO_SAMENAMESINPRJ"));
+    ASSERT_EQ(view.boxes.size(), 1u);
+    const std::wstring& box = view.boxes[0];
+    EXPECT_EQ(box.rfind(zel_LangInterface::langStr(vc_String(L"TITLE_DOCUMENTMANAGEMENT")).wstr() + L"|%s|", 0), 0u)
+        << vc_String(box.c_str()).asChar();
+    EXPECT_NE(box.find(text.wstr().substr(0, text.wstr().find(L"%s"))), std::wstring::npos)
+        << vc_String(box.c_str()).asChar();
+}
+
 TEST_F(PopupDocumentsTest, RenamingADocumentsFile)
 {
     const struct {
