@@ -24,6 +24,7 @@
 #include "zel_TokenString.h"
 
 #include <ctime>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
 
@@ -33,6 +34,7 @@ namespace {
 
 constexpr const char* kDocumentUnit = "ow_document";
 constexpr uint32_t kInDatabaseBit = 0x10;
+constexpr int kOutOfProcessMemory = 53;
 
 std::wstring lastComponent(const std::wstring& text)
 {
@@ -387,9 +389,12 @@ bool ow_Document::isFileInUse()
     const bool bit = hasOption(0x80000);
     const std::wstring path = filePath().asWChar();
     if (!path.empty() && win::FileExists(path)) {
-        if (!bit && ow_FileUtil().isReadOnlyFile(vc_String(path)))
+        const bool readOnly = ow_FileUtil().isReadOnlyFile(vc_String(path));
+        if (!bit && readOnly)
             return false;
-        if (win::IsFileOpenForWriting(path))
+        // The file cannot be opened for update: it is read-only (and the
+        // document says it is open), or another program writes it.
+        if (readOnly || win::IsFileOpenForWriting(path))
             return true;
         setInUse(false);
         return false;
@@ -554,6 +559,13 @@ int ow_Document::setProperty(zel_Property* value, bool recalculate)
     return result;
 }
 
+void ow_Document::forgetStoredContents()
+{
+    dirty();
+    pFileContentsPtr = static_cast<const zel_BinData*>(nullptr);
+    pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
+}
+
 bool ow_Document::clean(bool repair, int mode)
 {
     bool found = zel_WorldObject::clean(repair, mode);
@@ -566,12 +578,20 @@ bool ow_Document::clean(bool repair, int mode)
             pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
             found = true;
         }
-    } catch (...) {
-        if (repair) {
-            dirty();
-            pFileContentsPtr = static_cast<const zel_BinData*>(nullptr);
-            pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
+    } catch (const PError& error) {
+        // Out of process memory says nothing about the document: its stored
+        // contents stay linked.
+        if (error.get_error_number() == kOutOfProcessMemory) {
+            std::cout << "\nERROR 53, Out of process memory. No clean done, please use lower stepsize." << std::flush;
+        } else {
+            std::cout << "\nError: " << error.description() << std::flush;
+            if (repair)
+                forgetStoredContents();
         }
+        found = true;
+    } catch (...) {
+        if (repair)
+            forgetStoredContents();
         found = true;
     }
     return found;
