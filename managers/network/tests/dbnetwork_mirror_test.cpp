@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -759,6 +760,34 @@ TEST_F(DbNetworkMirrorTest, AStaleEntryGoesWithItsEntriesAndASessionOnlyLeavesTh
         db->commit();
         EXPECT_TRUE(db->disconnectDatabase(full));
     }
+}
+
+// A root path is numbered against the paths the network's database entries
+// carry in the system database, whatever their case.
+TEST_F(DbNetworkMirrorTest, ARootPathIsNumberedAgainstThePathsOfTheDatabaseEntries)
+{
+    zel_RootProject* root = nullptr;
+    const vc_String full = withDatabase(
+        "pathed.prj", true, [&] { root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject(); });
+    std::wstring base = full.wstr();
+    for (wchar_t& c : base)
+        if (!std::iswalnum(wint_t(c)))
+            c = L'_';
+    std::wstring upper = base;
+    for (wchar_t& c : upper)
+        c = wchar_t(std::towupper(wint_t(c)));
+    entry("VCS-DB", L"other1.prj@far", host)->setPropertyText(vc_String(L"P_path"), vc_String(upper.c_str()), false);
+    entry("VCS-DB", L"other2.prj@far", host)
+        ->setPropertyText(vc_String(L"P_path"), vc_String((base + L"_1").c_str()), false);
+    // A path of another kind of entry does not count.
+    entry("VCS-NODE", L"far", domain)->setPropertyText(vc_String(L"P_path"), vc_String((base + L"_2").c_str()), false);
+    db->commit();
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(full);
+    EXPECT_EQ(std::wstring(root->getPath().asWChar()), base + L"_2");
+    db->setDefaultDatabase(previous);
+    db->commit();
+    EXPECT_TRUE(db->disconnectDatabase(full));
 }
 
 // --- how an entry shows itself ---------------------------------------------------------------------------------
