@@ -406,6 +406,51 @@ TEST_F(EntriesTest, ADocumentOpensInTheCadProgramWithItsFileAndTheLogin)
     expectAll({open});
 }
 
+// A document whose file is kept in the database is written to its place on
+// disk from its tree row: the stored bytes, in a file the user may edit.
+TEST_F(EntriesTest, ADocumentsStoredFileIsWrittenToDiskFromItsRow)
+{
+    makeDemo(12);
+    std::string written;
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        auto* project = static_cast<zel_Project*>(projects[0].get());
+        auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        document->setType("ZEL-RDOC");
+        document->setName(zel_UcString(L"Sheet"));
+        project->addSubObject(document, ow_LinkKind::STRUCTURE);
+        document->setFileName(zel_UcString(L"sheet.txt"));
+        const std::filesystem::path path(win::ToNativePath(document->filePath().asWChar()));
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "stored bytes\n";
+        ASSERT_TRUE(document->storeFileInDatabase());
+        std::filesystem::remove(path);
+        written = path.string();
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+    Case write =
+        popup("Document row > Write file to disk", Via::TreeContext, L"MENU_WRITEFILE", [] { return std::string(); });
+    write.before = [](World& world) { pickTreeRowOfType(world, "ZEL-RDOC"); };
+    write.effect = [written](World&) -> std::string {
+        std::ifstream in(written, std::ios::binary);
+        if (!in)
+            return "no file at " + written;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes != "stored bytes\n")
+            return "the file holds: " + bytes;
+        if (::access(written.c_str(), W_OK) != 0)
+            return std::string("the file is read-only");
+        return std::string();
+    };
+    expectAll({write});
+}
+
 // A document whose file the file utility will not hand to a program tells
 // the user why in a box, not on the console: a CAD file with no CAD program
 // configured names the setting's file; a CAD program that does not start
