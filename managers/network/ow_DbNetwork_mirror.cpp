@@ -712,6 +712,14 @@ bool ow_DbNetwork::updateEntry(ow_DbNetwork* entry, const vc_String& database,
 {
     if (entry == nullptr || visited.indexOf(entry) >= 0)
         return true;
+    // An update is no change the user waits for: an entry locked elsewhere
+    // is passed over at once instead of waited for, on every way out.
+    struct Unimportant {
+        Unimportant() { ow_KernelState::instance().countRefresh(true); }
+        ~Unimportant() { ow_KernelState::instance().countRefresh(false); }
+        Unimportant(const Unimportant&) = delete;
+        Unimportant& operator=(const Unimportant&) = delete;
+    } unimportant;
     ow_Database& db = theDatabase();
     try {
         vc_String name = database;

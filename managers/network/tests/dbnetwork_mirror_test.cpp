@@ -790,6 +790,36 @@ TEST_F(DbNetworkMirrorTest, ARootPathIsNumberedAgainstThePathsOfTheDatabaseEntri
     EXPECT_TRUE(db->disconnectDatabase(full));
 }
 
+// Reads whether the kernel state counts the changes in progress as
+// unimportant (an object locked elsewhere is then passed over at once).
+class UnimportantProbe : public zel_WorldObject {
+public:
+    UnimportantProbe() : zel_WorldObject(false) { setType("ZEL-RDOC"); }
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override
+    {
+        seen.push_back(ow_KernelState::instance().isRefreshing());
+        zel_WorldObject::getProperties(values, flags);
+    }
+    std::vector<bool> seen;
+};
+
+// An update takes its object over as an unimportant change, so an entry
+// another client holds is not waited for; the counter is down again after.
+TEST_F(DbNetworkMirrorTest, AnUpdateTakesItsObjectOverAsAnUnimportantChange)
+{
+    const vc_String full = withDatabase("unimportant.prj", true, [] {});
+    ow_DbNetwork* mirror = entry("ZEL-RDOC", L"sheet", entry("VCS-DB", full.wstr().c_str(), host));
+    UnimportantProbe probe;
+    vc_SSPCollection<zel_PersistentObject> visited;
+    ASSERT_FALSE(ow_KernelState::instance().isRefreshing());
+    EXPECT_TRUE(ow_DbNetwork::updateEntry(mirror, full, visited, &probe, 0, -1));
+    ASSERT_FALSE(probe.seen.empty()) << "the update took the object over";
+    EXPECT_TRUE(probe.seen.front());
+    EXPECT_FALSE(ow_KernelState::instance().isRefreshing());
+    db->commit();
+    EXPECT_TRUE(db->disconnectDatabase(full));
+}
+
 // --- how an entry shows itself ---------------------------------------------------------------------------------
 
 std::string shownType(ow_DbNetwork* entry)
