@@ -30,6 +30,7 @@
 #include "zel_ChangeNotices.h"
 #include "zel_ErrorReport.h"
 #include "zel_GlobalValues.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
@@ -164,22 +165,59 @@ public:
         return child;
     }
 
-    // Deletes the entry together with the mirror entries below it; the
-    // objects that are not entries (linked session objects) only lose the link.
-    static void deleteTree(ow_DbNetwork* entry)
+    // A linked object the mirror did not make: a session object, or anything
+    // else that is no entry. It is never deleted with its parent; it only
+    // loses the link.
+    static bool isForeign(zel_WorldObject* linked)
     {
-        std::vector<ow_DbNetwork*> below;
+        return !linked->is_instance_of(PClassObject<ow_DbNetwork>::Pointer(), 1) || isOfType(linked, "VCS-SESS");
+    }
+
+    // The foreign objects linked anywhere below the entries, for the deleter
+    // to leave alone.
+    static void collectForeign(ow_DbNetwork* entry, vc_SSPCollection<zel_PropertyObject>& foreign,
+                               std::unordered_set<ow_DbNetwork*>& seen)
+    {
+        if (!seen.insert(entry).second)
+            return;
         for (std::size_t i = 0; i < entry->pWorldObjects.size(); ++i) {
             try {
-                if (ow_DbNetwork* child = childAt(entry, i))
-                    below.push_back(child);
+                zel_WorldObject* linked = entry->pWorldObjects.relative(i);
+                if (linked == nullptr)
+                    continue;
+                if (isForeign(linked))
+                    foreign.insert(linked);
+                else
+                    collectForeign(static_cast<ow_DbNetwork*>(linked), foreign, seen);
             } catch (const PError& e) {
                 reportAccess(e, entry, __LINE__);
             }
         }
-        for (ow_DbNetwork* child : below)
-            deleteTree(child);
-        static_cast<PObject*>(entry)->deleteobj();
+    }
+
+    // Deletes the entries with the entries below them at once through the
+    // object deleter (with its guard against ERP and interface objects for
+    // database entries). The deleter walks the entries' sub objects, and an
+    // entry not yet filled would fill itself from its database on that walk:
+    // the network refresh stays off until the deleter is done.
+    static void deleteEntries(vc_Collection<zel_PropertyObject>& entries, bool databaseEntries)
+    {
+        if (entries.count() == 0)
+            return;
+        struct RefreshOff {
+            RefreshOff() : previous(ow_KernelState::instance().setSkipNetworkRefresh(true)) {}
+            ~RefreshOff() { ow_KernelState::instance().setSkipNetworkRefresh(previous); }
+            RefreshOff(const RefreshOff&) = delete;
+            RefreshOff& operator=(const RefreshOff&) = delete;
+            bool previous;
+        } refreshOff;
+        vc_SSPCollection<zel_PropertyObject> foreign;
+        std::unordered_set<ow_DbNetwork*> seen;
+        for (std::uint32_t i = 0; i < entries.count(); ++i)
+            collectForeign(static_cast<ow_DbNetwork*>(entries.at(i)), foreign, seen);
+        zel_ObjectDeleter deleter(true);
+        deleter.setExcludedObjects(foreign);
+        deleter.deleteObjects(entries, zel_ObjectDeleter::WithStructure, false, false, databaseEntries);
     }
 
     // Removes the children at the first n positions that keep(child, position) refuses,
@@ -197,14 +235,21 @@ public:
                 auto* child = static_cast<ow_DbNetwork*>(linked);
                 if (child != nullptr && keep(child, i))
                     continue;
-                if (child != nullptr) {
-                    if (!child->prepareChange())
-                        continue;
-                    zel_UpdateManager::instance()->linkRemoved(entry, child, ow_LinkKind::STRUCTURE);
-                    deleteTree(child);
-                } else {
+                if (child == nullptr) {
                     entry->pWorldObjects.shift_over_index(i);
+                    continue;
                 }
+                if (!child->prepareChange())
+                    continue;
+                zel_UpdateManager::instance()->linkRemoved(entry, child, ow_LinkKind::STRUCTURE);
+                entry->pWorldObjects.shift_over_index(i);
+                // A session object is an object of its project database: it
+                // leaves the tree, it is not deleted.
+                if (isForeign(child))
+                    continue;
+                vc_Collection<zel_PropertyObject> gone;
+                gone.append(child);
+                deleteEntries(gone, false);
             } catch (const PError& e) {
                 reportAccess(e, entry, __LINE__);
             }
@@ -650,15 +695,14 @@ void ow_DbNetwork::refreshDomain(ow_DbNetwork* domain)
     created.clearAndDestroy();
     versions.clearAndDestroy();
 
-    // What no listed database matched is gone.
-    for (auto& [name, entry] : existing) {
-        try {
-            if (!entry->prepareChange())
-                continue;
-            M::deleteTree(entry);
-        } catch (const PError& e) {
-            reportAccess(e, domain, __LINE__);
-        }
+    // What no listed database matched is gone, all in one deletion.
+    vc_Collection<zel_PropertyObject> gone;
+    for (auto& [name, entry] : existing)
+        gone.append(entry);
+    try {
+        M::deleteEntries(gone, true);
+    } catch (const PError& e) {
+        reportAccess(e, domain, __LINE__);
     }
 }
 
@@ -668,6 +712,14 @@ bool ow_DbNetwork::updateEntry(ow_DbNetwork* entry, const vc_String& database,
 {
     if (entry == nullptr || visited.indexOf(entry) >= 0)
         return true;
+    // An update is no change the user waits for: an entry locked elsewhere
+    // is passed over at once instead of waited for, on every way out.
+    struct Unimportant {
+        Unimportant() { ow_KernelState::instance().countRefresh(true); }
+        ~Unimportant() { ow_KernelState::instance().countRefresh(false); }
+        Unimportant(const Unimportant&) = delete;
+        Unimportant& operator=(const Unimportant&) = delete;
+    } unimportant;
     ow_Database& db = theDatabase();
     try {
         vc_String name = database;

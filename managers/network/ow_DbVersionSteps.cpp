@@ -343,13 +343,14 @@ public:
 
     // True when the record carries the schema marker. Without it the marker is
     // set and committed: the caller answers -1 so the schema is updated first.
-    bool hasSchemaMarker()
+    // The marker is the first of the step's count phases.
+    bool hasSchemaMarker(int count)
     {
         if (const zel_OwnedProperty marker{&m_record, zel_UcString(kSchemaMarker)})
             return true;
         say(L"UPD_SCHEMA");
         if (m_report)
-            m_report->phase(1, 1, text(L"UPD_SCHEMA"));
+            m_report->phase(1, count, text(L"UPD_SCHEMA"));
         m_record.setPropertyText(vc_String(kSchemaMarker), vc_String(L"TRUE"), false);
         commit();
         return false;
@@ -358,7 +359,9 @@ public:
     void commit() { dom->commit(); }
 
     // Runs the phase; false when a conversion was refused (the step ends).
-    bool run(const Phase& phase, int number, int count)
+    // With a version, it is written right after the last object, before the
+    // phase's commit; versionWritten tells whether the record took it.
+    bool run(const Phase& phase, int number, int count, double version = 0.0, bool* versionWritten = nullptr)
     {
         say(phase.selectKey);
         if (m_report)
@@ -405,6 +408,8 @@ public:
                 }
             }
         }
+        if (versionWritten != nullptr)
+            *versionWritten = writeVersion(version);
         log("Commit and release...");
         if (total != 0)
             commit();
@@ -446,21 +451,34 @@ private:
 
 namespace {
 
+// Where a step writes its version: after its phases (with its own commit),
+// or inside its last phase, before that phase's commit (the step to 11.0:
+// without objects in the phase, the next step commits it).
+enum class VersionAt { AfterPhases, InLastPhase };
+
 // The frame every step shares: marker, nesting, phases, version. A failure
 // outside one object's conversion is reported and ends the step with 0.
 int runStep(ow_DbVersion& record, ow_UpdateReport* report, const wchar_t* title, bool checkMarker, bool raiseNesting,
-            std::initializer_list<const Phase*> phases, double version, bool versionLines)
+            std::initializer_list<const Phase*> phases, double version, bool versionLines,
+            VersionAt versionAt = VersionAt::AfterPhases)
 {
     try {
         ow_DbVersionStep step(record, report, title);
-        if (checkMarker && !step.hasSchemaMarker())
+        const int count = int(phases.size()) + (checkMarker ? 1 : 0);
+        if (checkMarker && !step.hasSchemaMarker(count))
             return -1;
         Nesting nesting(raiseNesting);
-        const int count = int(phases.size()) + (checkMarker ? 1 : 0);
         int number = checkMarker ? 2 : 1;
-        for (const Phase* phase : phases)
-            if (!step.run(*phase, number++, count))
+        const bool inLastPhase = versionAt == VersionAt::InLastPhase && phases.size() != 0;
+        bool versionWritten = false;
+        std::size_t left = phases.size();
+        for (const Phase* phase : phases) {
+            const bool last = --left == 0;
+            if (!step.run(*phase, number++, count, version, inLastPhase && last ? &versionWritten : nullptr))
                 return 0;
+        }
+        if (inLastPhase)
+            return versionWritten ? 1 : 0;
         if (versionLines)
             step.say(L"UPD_UPDATE_VERSION_INFO");
         if (!step.writeVersion(version))
@@ -562,7 +580,7 @@ int ow_DbVersion::updateToVersion9(ow_UpdateReport* report)
 
 int ow_DbVersion::updateToVersion11(ow_UpdateReport* report)
 {
-    return runStep(*this, report, L"11.0", true, true, {&kImperialFormats}, 11.0, false);
+    return runStep(*this, report, L"11.0", true, true, {&kImperialFormats}, 11.0, false, VersionAt::InLastPhase);
 }
 
 int ow_DbVersion::updateToVersion14(ow_UpdateReport* report)

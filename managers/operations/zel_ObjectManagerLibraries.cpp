@@ -269,10 +269,12 @@ std::wstring zel_ObjectManager::graphicEntryFolder(zel_PropertyObject* object, b
     vc_Collection<zel_GraphicEntry> handles;
     graphic->getGraphicEntries(&handles);
     std::wstring symbol;
+    std::wstring drawing;
     bool found = false;
     if (handles.count() > 0 && handles.at(0)->entry()) {
         found = true;
-        symbol = handles.at(0)->entry()->getGraphicFileName().asWChar();
+        symbol = handles.at(0)->graphicFileName().asWChar();
+        drawing = handles.at(0)->blockFileName().asWChar();
     }
     zel_GraphicEntry::deleteAll(handles);
     if (!found || (symbol.empty() && !anyEntry))
@@ -280,14 +282,18 @@ std::wstring zel_ObjectManager::graphicEntryFolder(zel_PropertyObject* object, b
     const std::wstring library = libraryFolder().wstr();
     if (symbol.empty())
         return library;
-    // The symbol file is stored below the library with "\".
-    for (wchar_t& c : symbol)
-        if (c == L'\\')
-            c = L'/';
-    if (symbol[0] != L'/')
-        symbol.insert(symbol.begin(), L'/');
-    const std::wstring drawing = library + symbol;
-    return drawing.substr(0, drawing.rfind(L'/'));
+    // The folder of the entry's drawing file; a symbol name that leads out
+    // of the library gives none (the caller takes the library's).
+    const std::size_t last = drawing.find_last_of(L"\\/");
+    if (drawing.empty() || last == std::wstring::npos || last < library.size())
+        return drawing.empty() ? std::wstring() : library;
+    // The levels below the library are stored with "\"; the folder is one
+    // of the disk's.
+    std::wstring folder = drawing.substr(0, last);
+    for (std::size_t i = library.size(); i < folder.size(); ++i)
+        if (folder[i] == L'\\')
+            folder[i] = L'/';
+    return folder;
 }
 
 std::wstring zel_ObjectManager::inUserLibrary(const std::wstring& folder)

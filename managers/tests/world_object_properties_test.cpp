@@ -730,6 +730,39 @@ TEST_F(WorldObjectPropertiesTest, ALockedPipelineLocksItsParts)
     }
 }
 
+// A change through setProperty stamps the object's update time only for a
+// property whose definition is copied into revisions and that is neither
+// calculated nor linked; every other change is made without the stamp.
+TEST_F(WorldObjectPropertiesTest, OnlyARevisionPropertyThatIsNeitherCalculatedNorLinkedStampsTheObject)
+{
+    const struct {
+        const char* name;
+        bool revision;
+        int accessType;
+        bool stamped;
+    } cases[] = {
+        {"REV_PLAIN", true, ow_PropertyAccessType::EDITABLE, true},
+        {"PLAIN_VALUE", false, ow_PropertyAccessType::EDITABLE, false},
+        {"REV_LINKED", true, ow_PropertyAccessType::LINKABLE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zel_WorldObject* o = make("ZEL-PUMP");
+        const std::wstring name = vc_String(c.name).wstr();
+        set(o, c.name, L"a");
+        zel_Property probe(c.name, L"", o);
+        ASSERT_NE(probe.definition(), nullptr);
+        probe.definition()->setRevisionProperty(c.revision);
+        probe.definition()->setAccessType(c.accessType);
+        o->setUpdateDateTime(1000);
+        commit();
+        ASSERT_EQ(o->updateDateTime(), 1000);
+        write(o, c.name, L"b");
+        EXPECT_EQ(o->updateDateTime() != 1000, c.stamped) << o->updateDateTime();
+        commit();
+    }
+}
+
 class DataSheetTest : public WorldObjectPropertiesTest {
 protected:
     std::string extraIni() const override { return "CATALOG_PATH=D:\\Cat\n"; }

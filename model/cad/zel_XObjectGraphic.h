@@ -123,9 +123,6 @@ public:
     // "zel_", the time in seconds, the process and a process-wide counter, "_"-separated: names made in one
     // second by two processes or two threads differ.
     static zel_UcString newBlockName();
-    // The library folder followed by the stored block file name with "\" read as "/", or empty when the
-    // name is empty or would lead outside the folder ("..", a drive, a device).
-    static vc_String blockFilePath(const zel_UcString& storedName);
 
     // The connection-set keys on every entity (sub-graphics too): number, "ObjectGraphic", LOID, the entry's
     // key, the block file and layer values, and the stored "VC3D_VARIANT_" values as "PROP_" keys.

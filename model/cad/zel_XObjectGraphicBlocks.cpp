@@ -49,36 +49,6 @@ zel_UcString zel_XObjectGraphic::newBlockName()
     return zel_UcString(name);
 }
 
-vc_String zel_XObjectGraphic::blockFilePath(const zel_UcString& storedName)
-{
-    std::string name = vc_String(storedName.asWChar()).asChar();
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    // Stored names begin with a separator; the folder is the library's, never the root.
-    std::vector<std::string> parts;
-    std::string part;
-    for (std::size_t i = 0; i <= name.size(); ++i) {
-        if (i == name.size() || name[i] == '/') {
-            if (part == "..")
-                return vc_String();  // would leave the library folder
-            if (!part.empty() && part != ".")
-                parts.push_back(part);
-            part.clear();
-        } else {
-            part += name[i];
-        }
-    }
-    if (parts.empty() || name.find(':') != std::string::npos || name.find('\0') != std::string::npos)
-        return vc_String();
-    std::string path = vc_Environment::bibPath().asChar();
-    if (path.empty())
-        return vc_String();  // no library folder to keep the file in
-    for (const std::string& p : parts)
-        path += "/" + p;
-    return vc_String(path.c_str());
-}
-
 int zel_XObjectGraphic::createEntities()
 {
     ow_UtilityContext& context = ow_UtilityContext::instance();
@@ -89,15 +59,14 @@ int zel_XObjectGraphic::createEntities()
     if (!blockFile || blockFile->value().length() == 0) {
         return 0;
     }
-    const vc_String path = blockFilePath(blockFile->value());
+    const zel_UcString path = ow_GraphicEntry::libraryFilePath(blockFile->value().asWChar());
     blockFile.reset();
-    if (path.isEmpty())
+    if (path.length() == 0)
         return 0;
 
     const zel_UcString blockName = newBlockName();
     zel_UcString handle;
-    const int result =
-        application->insertBlock(blockName, zel_UcString(path.asWChar()), zel_Point(0.0, 0.0, 0.0), 1.0, 0.0, handle);
+    const int result = application->insertBlock(blockName, path, zel_Point(0.0, 0.0, 0.0), 1.0, 0.0, handle);
     if (result) {
         clearHandles();
         vc_Collection<zel_Property> values;

@@ -25,6 +25,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <string>
 #include <sys/stat.h>
 
@@ -34,6 +35,7 @@ namespace {
 
 constexpr const char* kDocumentUnit = "ow_document";
 constexpr uint32_t kInDatabaseBit = 0x10;
+constexpr int kOutOfProcessMemory = 53;
 
 std::wstring lastComponent(const std::wstring& text)
 {
@@ -388,9 +390,12 @@ bool ow_Document::isFileInUse()
     const bool bit = hasOption(0x80000);
     const std::wstring path = filePath().asWChar();
     if (!path.empty() && win::FileExists(path)) {
-        if (!bit && ow_FileUtil().isReadOnlyFile(vc_String(path)))
+        const bool readOnly = ow_FileUtil().isReadOnlyFile(vc_String(path));
+        if (!bit && readOnly)
             return false;
-        if (win::IsFileOpenForWriting(path))
+        // The file cannot be opened for update: it is read-only (and the
+        // document says it is open), or another program writes it.
+        if (readOnly || win::IsFileOpenForWriting(path))
             return true;
         setInUse(false);
         return false;
@@ -555,6 +560,13 @@ int ow_Document::setProperty(zel_Property* value, bool recalculate)
     return result;
 }
 
+void ow_Document::forgetStoredContents()
+{
+    dirty();
+    pFileContentsPtr = static_cast<const zel_BinData*>(nullptr);
+    pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
+}
+
 bool ow_Document::clean(bool repair, int mode)
 {
     bool found = zel_WorldObject::clean(repair, mode);
@@ -568,30 +580,22 @@ bool ow_Document::clean(bool repair, int mode)
             found = true;
         }
     } catch (const PError& error) {
-        // Out of process memory nothing was looked at, so nothing may be mended: the stored file would go.
-        if (error.get_error_number() == 53) {
-            std::fputs("\nERROR 53, Out of process memory. No clean done, please use lower stepsize.", stdout);
-            std::fflush(stdout);
-            return true;
+        // Out of process memory says nothing about the document: its stored
+        // contents stay linked.
+        if (error.get_error_number() == kOutOfProcessMemory) {
+            std::cout << "\nERROR 53, Out of process memory. No clean done, please use lower stepsize." << std::flush;
+        } else {
+            std::cout << "\nError: " << error.description() << std::flush;
+            if (repair)
+                forgetStoredContents();
         }
-        std::printf("\nError: %s", error.description());
-        std::fflush(stdout);
-        dropStoredContentsLink(repair);
         found = true;
     } catch (...) {
-        dropStoredContentsLink(repair);
+        if (repair)
+            forgetStoredContents();
         found = true;
     }
     return found;
-}
-
-void ow_Document::dropStoredContentsLink(bool repair)
-{
-    if (!repair)
-        return;
-    dirty();
-    pFileContentsPtr = static_cast<const zel_BinData*>(nullptr);
-    pWOptions = o_4b(uint32_t(pWOptions) & ~kInDatabaseBit);
 }
 
 bool ow_Document::migrateFileName()

@@ -52,6 +52,8 @@ public:
     // it is the current path, 1 when the document may not change.
     int setProperty(zel_Property* value, bool recalculate) override;
     // The plant object's check, then the in-database bit cleared for documents in the states 0 and 3 (repair).
+    // A database error while the stored contents are read is printed; with repair the contents link goes,
+    // except after the out-of-process-memory error (53), which repairs nothing.
     bool clean(bool repair, int mode) override;
 
     // The document's data-sheet files: "MPDOCUFILE" as stored, not mapped into the catalogue.
@@ -188,13 +190,14 @@ protected:
     zel_Property* revisionProperty(const std::wstring& name);
     // The contents object, loaded; null when none is linked.
     zel_BinData* contents();
-    // The repair of a contents link that cannot be read: with repair, the link and the in-database bit go.
-    void dropStoredContentsLink(bool repair);
     // getFilePath's path; false when it was refused for leading out of the project folder (path then empty).
     bool buildFilePath(std::wstring& path);
     // Leaves the path as it is when it lies inside the project's folder once resolved on disk (or the
     // document has no project), else empties it; false when emptied.
     bool confineToProject(std::wstring& path);
+    // The repair of a document whose stored contents cannot be read: the contents link and the in-database
+    // bit are cleared.
+    void forgetStoredContents();
 
     o_4b pDate;
     o_4b pSize;

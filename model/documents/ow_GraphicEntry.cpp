@@ -18,6 +18,7 @@
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
+#include "zel_LangInterface.h"
 #include "zel_Property.h"
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
@@ -716,15 +717,67 @@ const zel_String& ow_GraphicEntry::viewType(const zel_GraphicKey& key)
     return key.getViewType();
 }
 
-// The library path directly followed by the file name's stem (everything before its last ".", empty
-// without one) and the extension.
+namespace {
+
+bool isPathSeparator(wchar_t c)
+{
+    return c == L'\\' || c == L'/';
+}
+
+// Whether the name stays inside the folder it is read below: no ".." level,
+// no drive, and at least one level that names something.
+bool staysInside(const std::wstring& name)
+{
+    if (name.find(L':') != std::wstring::npos || name.find(L'\0') != std::wstring::npos)
+        return false;
+    bool namesFile = false;
+    std::size_t start = 0;
+    while (start <= name.size()) {
+        std::size_t end = start;
+        while (end < name.size() && !isPathSeparator(name[end]))
+            ++end;
+        const std::wstring level = name.substr(start, end - start);
+        if (level == L"..")
+            return false;
+        if (!level.empty() && level != L".")
+            namesFile = true;
+        start = end + 1;
+    }
+    return namesFile;
+}
+
+}  // namespace
+
+zel_UcString ow_GraphicEntry::libraryFilePath(const std::wstring& name)
+{
+    if (name.empty())
+        return zel_UcString();
+    if (!staysInside(name)) {
+        const vc_String text =
+            placeArgument(zel_LangInterface::langStr(vc_String(L"ERROR_LIBRARYFILE_OUTSIDE")), vc_String(name));
+        zel_ReportScope scope;
+        if (scope)
+            scope->reportAndShow(zel_UcString(text.asWChar()));
+        return zel_UcString();
+    }
+    const std::wstring library = vc_Environment::bibPath().asWChar();
+    if (library.empty())
+        return zel_UcString(name.c_str());  // no library folder configured: the name as stored
+    std::wstring path = library;
+    if (!isPathSeparator(library.back()) && !isPathSeparator(name.front()))
+        path += L'\\';
+    path += name;
+    return zel_UcString(path.c_str());
+}
+
+// The file name's stem (everything before its last ".", empty without one) and the extension, below the
+// library path.
 zel_UcString ow_GraphicEntry::derivedName(const wchar_t* extension) const
 {
     const std::wstring file = pUcGraphicFileName.asWChar();
     const std::size_t dot = file.rfind(L'.');
     const std::wstring stem = dot == std::wstring::npos ? std::wstring() : file.substr(0, dot);
-    const std::wstring name = std::wstring(vc_Environment::bibPath().asWChar()) + stem + extension;
-    return zel_UcString(name.c_str());
+    return libraryFilePath(stem + extension);
 }
 
 zel_UcString ow_GraphicEntry::getBlockFileName() const
@@ -736,10 +789,8 @@ zel_UcString ow_GraphicEntry::getSlideFileName() const
 {
     vc_String upper(pUcGraphicFileName.asWChar());
     upper.toUpper();
-    if (upper.find(vc_String(L".EMF")) >= 0) {
-        const std::wstring name = std::wstring(vc_Environment::bibPath().asWChar()) + pUcGraphicFileName.asWChar();
-        return zel_UcString(name.c_str());
-    }
+    if (upper.find(vc_String(L".EMF")) >= 0)
+        return libraryFilePath(pUcGraphicFileName.asWChar());
     return derivedName(L".sld");
 }
 

@@ -141,9 +141,15 @@ public:
     static const char* getGraphicTypeName(int type);
     static int parseGraphicType(const char* keyword);
     // Library path (BIB_PATH) directly followed by the stem of the file name and ".dwg" / ".sld" (a name
-    // holding ".EMF" in any case is kept whole for the slide).
+    // holding ".EMF" in any case is kept whole for the slide), through libraryFilePath.
     zel_UcString getBlockFileName() const;
     zel_UcString getSlideFileName() const;
+    // The one builder of a library file's path from a name stored relative to the library path: the
+    // library path directly followed by the name (a "\" put between them only where neither has a
+    // separator, so the file stays inside the folder); with no library path the name itself. A name
+    // that would lead out of the folder (a ".." level, a drive, or no file at all) gives an empty path,
+    // and the user is told ("ERROR_LIBRARYFILE_OUTSIDE"); an empty name gives an empty path silently.
+    static zel_UcString libraryFilePath(const std::wstring& name);
     // The object type, "_" and the reality keyword of the key.
     zel_UcString getDefaultLayerName() const;
     // The reality and norm keywords of a key; empty outside the tables.

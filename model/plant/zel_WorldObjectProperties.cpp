@@ -374,8 +374,10 @@ int zel_WorldObject::setProperty(zel_Property* value, bool recalculate)
     const bool revisionCopy = value->isRevisionProperty();
     if (revisionCopy)
         noteRevisionChange();
+    // Only the change of a revision property that is neither calculated nor
+    // linked writes the object's update stamp: every other change runs nested.
     bool nested = false;
-    if (!revisionCopy || !isCalculatedOrLinked(value->accessType())) {
+    if (!revisionCopy || isCalculatedOrLinked(value->accessType())) {
         state.countNesting(true);
         nested = true;
     }

@@ -362,6 +362,95 @@ TEST_F(EntriesTest, AViewerThatEndsWithAnErrorIsSaid)
     expectAll({contents, csv, document, link});
 }
 
+// A CAD document opened from its tree row starts the CAD program with the
+// document's file as the system names it, then the configured arguments,
+// and hands it the login of the session; nothing is said in a box.
+TEST_F(EntriesTest, ADocumentOpensInTheCadProgramWithItsFileAndTheLogin)
+{
+    wintest::ScopedEnv opener("VOSKARE_OPEN_PROGRAM", std::nullopt);
+    const std::filesystem::path bin = dir.file("bin");
+    std::filesystem::create_directories(bin);
+    const std::filesystem::path editor = bin / "cad-editor";
+    const std::filesystem::path said = bin / "cad-editor.args";
+    std::ofstream(editor) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" << said.string() << ".part\"\nmv \""
+                          << said.string() << ".part\" \"" << said.string() << "\"\n";
+    std::filesystem::permissions(editor, std::filesystem::perms::owner_all);
+    wintest::ScopedEnv program("DWG_EDITOR", editor.string());
+    wintest::ScopedEnv arguments("DWG_EDITOR_ARGUMENT", std::string("/nologo"));
+    makeDemo(12);
+    addDocumentWithFileAndLink(*db, L"plan.dwg", L"https://example.org/plan");
+    Case open = popup("Document row > Open document, the CAD program starts", Via::TreeContext, L"MENU_OPENDOC",
+                      [] { return std::string(); });
+    open.before = [](World& world) {
+        vc_Environment::setRegUserVar(vc_String(), vc_String(L"SARVIK_UID"), vc_String());
+        pickTreeRowOfType(world, "ZEL-RDOC");
+    };
+    open.effect = [said](World&) -> std::string {
+        for (int i = 0; i < 200 && !std::filesystem::exists(said); ++i)
+            ::usleep(50 * 1000);
+        std::ifstream in(said);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            lines.push_back(line);
+        if (lines.size() != 2)
+            return "the CAD program got " + std::to_string(lines.size()) + " arguments";
+        const std::string suffix = "/demo01/plan.dwg";
+        if (lines[0].size() < suffix.size() || lines[0].compare(lines[0].size() - suffix.size(), suffix.size(), suffix))
+            return "the CAD program got the file " + lines[0];
+        if (lines[1] != "/nologo")
+            return "the CAD program's arguments: " + lines[1];
+        if (vc_Environment::getRegUserVar(vc_String(), vc_String(L"SARVIK_UID")).isEmpty())
+            return std::string("the CAD program got no login");
+        return std::string();
+    };
+    expectAll({open});
+}
+
+// A document whose file is kept in the database is written to its place on
+// disk from its tree row: the stored bytes, in a file the user may edit.
+TEST_F(EntriesTest, ADocumentsStoredFileIsWrittenToDiskFromItsRow)
+{
+    makeDemo(12);
+    std::string written;
+    {
+        db->openSession();
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        auto* project = static_cast<zel_Project*>(projects[0].get());
+        auto* document = new (PClassObject<ow_Document>::Pointer()) ow_Document;
+        document->setType("ZEL-RDOC");
+        document->setName(zel_UcString(L"Sheet"));
+        project->addSubObject(document, ow_LinkKind::STRUCTURE);
+        document->setFileName(zel_UcString(L"sheet.txt"));
+        const std::filesystem::path path(win::ToNativePath(document->filePath().asWChar()));
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path) << "stored bytes\n";
+        ASSERT_TRUE(document->storeFileInDatabase());
+        std::filesystem::remove(path);
+        written = path.string();
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
+    Case write =
+        popup("Document row > Write file to disk", Via::TreeContext, L"MENU_WRITEFILE", [] { return std::string(); });
+    write.before = [](World& world) { pickTreeRowOfType(world, "ZEL-RDOC"); };
+    write.effect = [written](World&) -> std::string {
+        std::ifstream in(written, std::ios::binary);
+        if (!in)
+            return "no file at " + written;
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (bytes != "stored bytes\n")
+            return "the file holds: " + bytes;
+        if (::access(written.c_str(), W_OK) != 0)
+            return std::string("the file is read-only");
+        return std::string();
+    };
+    expectAll({write});
+}
+
 // A document whose file the file utility will not hand to a program tells
 // the user why in a box, not on the console: a CAD file with no CAD program
 // configured names the setting's file; a CAD program that does not start

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -629,6 +630,194 @@ TEST_F(DbNetworkMirrorTest, AWalkWithTheSkipSwitchLeavesTheEntryToBeFilledLater)
     databaseEntry->collectSubObjects(filled, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
     ASSERT_EQ(filled.count(), 1u) << "the entry was left to be filled";
     EXPECT_EQ(vc_String(static_cast<ow_DbNetwork*>(filled.at(0))->name().asWChar()).copyAsUTF8(), "unit 1");
+}
+
+// --- entries whose databases or objects are gone ----------------------------------------------------------------
+
+// A database gone from the listing loses its entry and the mirror below it at
+// the domain's expansion, all at once. A session object is an object of its
+// project database: one linked into the mirror stays, and so does one the
+// deletion's own walk would otherwise have mirrored (below an entry not yet
+// filled) and deleted with it.
+TEST_F(DbNetworkMirrorTest, AVanishedDatabaseLosesItsEntriesButNotItsSessions)
+{
+    ow_DbNetwork *linkedSession = nullptr, *unlinkedSession = nullptr;
+    zel_WorldObject* unit = nullptr;
+    // Not a project database by its name: the listing leaves it out, though it is there and connected.
+    const vc_String full = withDatabase("gone.dat", true, [&] {
+        auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
+        unit = object("Project", L"unit 1", root);
+        unlinkedSession = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-SESS"));
+        unit->addSubObject(unlinkedSession, ow_LinkKind::COMPOSITE);
+        linkedSession = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-SESS"));
+    });
+    makeProjectDatabase("kept.prj", nullptr);
+    const vc_String kept = name(local("kept.prj"));
+
+    ow_DbNetwork* gone = entry("VCS-DB", full.wstr().c_str(), host);
+    gone->setSearched(true);
+    ow_DbNetwork* unitEntry = entry("Project", L"unit 1", gone);
+    unitEntry->setLoid(db->loidText(unit));  // not filled yet
+    ow_DbNetwork* docsEntry = entry("VCS-DGRP", L"docs", unitEntry);
+    ow_DbNetwork* drawingEntry = entry("CadDrawing", L"plan", docsEntry);
+    docsEntry->setSearched(true);
+    drawingEntry->setSearched(true);
+    unitEntry->addSubObject(linkedSession, ow_LinkKind::STRUCTURE);
+    ow_DbNetwork* keptEntry = entry("VCS-DB", kept.wstr().c_str(), host);
+    keptEntry->setSearched(true);
+    db->commit();
+
+    vc_Collection<zel_PropertyObject> hosts;
+    domain->collectSubObjects(hosts, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+
+    const struct {
+        const char* what;
+        zel_PersistentObject* object;
+        bool alive;
+    } cases[] = {
+        {"the vanished database's entry", gone, false},
+        {"its mirror entry", unitEntry, false},
+        {"a mirror entry below that", docsEntry, false},
+        {"the deepest mirror entry", drawingEntry, false},
+        {"a session object linked into the mirror", linkedSession, true},
+        {"a session object below an entry not yet filled", unlinkedSession, true},
+        {"the host", host, true},
+        {"the entry of a listed database", keptEntry, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db->isValidObject(c.object, true), c.alive) << c.what;
+    vc_Collection<zel_PropertyObject> majors;
+    linkedSession->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    EXPECT_EQ(majors.count(), 0u) << "the session object hangs below nothing deleted";
+    EXPECT_FALSE(ow_KernelState::instance().isSkipNetworkRefresh()) << "the refresh is on again";
+    db->commit();
+    EXPECT_TRUE(db->disconnectDatabase(full));
+}
+
+// A mirror run removes the entries of objects gone below the entry with the
+// entries below them; a session object among them leaves the tree and stays
+// an object of its database, on the first run and on an update alike.
+TEST_F(DbNetworkMirrorTest, AStaleEntryGoesWithItsEntriesAndASessionOnlyLeavesTheTree)
+{
+    struct Case {
+        const char* what;
+        bool update;  // through the update (mode 1), else the mirror run
+    };
+    const Case cases[] = {{"mirror run", false}, {"update", true}};
+    const zel_TokenString mirrorTypes(ow_DbNetwork::mirrorTypes(), ",");
+    const int kinds = ow_LinkKind::PROJECT | ow_LinkKind::COMPOSITE | ow_LinkKind::STRUCTURE;
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject *docs = nullptr, *a = nullptr, *b = nullptr;
+        ow_DbNetwork *below = nullptr, *staleSession = nullptr;
+        const vc_String full = withDatabase("stale" + std::to_string(++round) + ".prj", true, [&] {
+            docs = object("VCS-DGRP", L"docs", nullptr);
+            a = object("ZEL-RDOC", L"a", docs);
+            b = object("VCS-DGRP", L"b", docs);
+            object("ZEL-RDOC", L"b1", b);
+            below = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-SESS"));
+            staleSession = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-SESS"));
+        });
+        const vc_String previous = db->defaultDatabaseName();
+        ow_DbNetwork* mirror = entry("VCS-DB", full.wstr().c_str(), host);
+        ow_DbNetwork::syncChildren(mirror, docs, kinds, mirrorTypes, mirrorTypes, -1);
+        ASSERT_EQ(shapeOf(mirror), (std::vector<std::string>{"a(ZEL-RDOC)", "b(VCS-DGRP)", "  b1(ZEL-RDOC)"}));
+        vc_Collection<zel_PropertyObject> level;
+        mirror->subEntries(level);
+        ASSERT_EQ(level.count(), 2u);
+        auto* bEntry = static_cast<ow_DbNetwork*>(level.at(1));
+        vc_Collection<zel_PropertyObject> inner;
+        bEntry->subEntries(inner);
+        ASSERT_EQ(inner.count(), 1u);
+        zel_PropertyObject* b1Entry = inner.at(0);
+        // Session objects in the tree: one below the entry that goes, one
+        // directly below the entry whose object stands for no session now.
+        bEntry->addSubObject(below, ow_LinkKind::STRUCTURE);
+        mirror->addSubObject(staleSession, ow_LinkKind::STRUCTURE);
+
+        db->setDefaultDatabase(full);
+        docs->removeSubObject(b, ow_LinkKind::STRUCTURE);
+        db->setDefaultDatabase(previous);
+        db->commit();
+        if (c.update) {
+            vc_SSPCollection<zel_PersistentObject> visited;
+            mirror->setLoid(db->loidText(docs));
+            EXPECT_TRUE(ow_DbNetwork::updateEntry(mirror, full, visited, docs, 1, -1));
+        } else {
+            ow_DbNetwork::syncChildren(mirror, docs, kinds, mirrorTypes, mirrorTypes, -1);
+        }
+        EXPECT_FALSE(db->isValidObject(bEntry, true));
+        EXPECT_FALSE(db->isValidObject(b1Entry, true));
+        EXPECT_TRUE(db->isValidObject(below, true));
+        EXPECT_TRUE(db->isValidObject(a, true));
+        EXPECT_TRUE(db->isValidObject(b, true)) << "the mirror deletes entries, never the objects";
+        EXPECT_TRUE(db->isValidObject(staleSession, true));
+        vc_Collection<zel_PropertyObject> majors;
+        staleSession->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        EXPECT_EQ(majors.count(), 0u) << "the session no longer hangs in the tree";
+        EXPECT_FALSE(ow_KernelState::instance().isSkipNetworkRefresh());
+        db->commit();
+        EXPECT_TRUE(db->disconnectDatabase(full));
+    }
+}
+
+// A root path is numbered against the paths the network's database entries
+// carry in the system database, whatever their case.
+TEST_F(DbNetworkMirrorTest, ARootPathIsNumberedAgainstThePathsOfTheDatabaseEntries)
+{
+    zel_RootProject* root = nullptr;
+    const vc_String full = withDatabase(
+        "pathed.prj", true, [&] { root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject(); });
+    std::wstring base = full.wstr();
+    for (wchar_t& c : base)
+        if (!std::iswalnum(wint_t(c)))
+            c = L'_';
+    std::wstring upper = base;
+    for (wchar_t& c : upper)
+        c = wchar_t(std::towupper(wint_t(c)));
+    entry("VCS-DB", L"other1.prj@far", host)->setPropertyText(vc_String(L"P_path"), vc_String(upper.c_str()), false);
+    entry("VCS-DB", L"other2.prj@far", host)
+        ->setPropertyText(vc_String(L"P_path"), vc_String((base + L"_1").c_str()), false);
+    // A path of another kind of entry does not count.
+    entry("VCS-NODE", L"far", domain)->setPropertyText(vc_String(L"P_path"), vc_String((base + L"_2").c_str()), false);
+    db->commit();
+    const vc_String previous = db->defaultDatabaseName();
+    db->setDefaultDatabase(full);
+    EXPECT_EQ(std::wstring(root->getPath().asWChar()), base + L"_2");
+    db->setDefaultDatabase(previous);
+    db->commit();
+    EXPECT_TRUE(db->disconnectDatabase(full));
+}
+
+// Reads whether the kernel state counts the changes in progress as
+// unimportant (an object locked elsewhere is then passed over at once).
+class UnimportantProbe : public zel_WorldObject {
+public:
+    UnimportantProbe() : zel_WorldObject(false) { setType("ZEL-RDOC"); }
+    void getProperties(vc_Collection<zel_Property>& values, int flags) override
+    {
+        seen.push_back(ow_KernelState::instance().isRefreshing());
+        zel_WorldObject::getProperties(values, flags);
+    }
+    std::vector<bool> seen;
+};
+
+// An update takes its object over as an unimportant change, so an entry
+// another client holds is not waited for; the counter is down again after.
+TEST_F(DbNetworkMirrorTest, AnUpdateTakesItsObjectOverAsAnUnimportantChange)
+{
+    const vc_String full = withDatabase("unimportant.prj", true, [] {});
+    ow_DbNetwork* mirror = entry("ZEL-RDOC", L"sheet", entry("VCS-DB", full.wstr().c_str(), host));
+    UnimportantProbe probe;
+    vc_SSPCollection<zel_PersistentObject> visited;
+    ASSERT_FALSE(ow_KernelState::instance().isRefreshing());
+    EXPECT_TRUE(ow_DbNetwork::updateEntry(mirror, full, visited, &probe, 0, -1));
+    ASSERT_FALSE(probe.seen.empty()) << "the update took the object over";
+    EXPECT_TRUE(probe.seen.front());
+    EXPECT_FALSE(ow_KernelState::instance().isRefreshing());
+    db->commit();
+    EXPECT_TRUE(db->disconnectDatabase(full));
 }
 
 // --- how an entry shows itself ---------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "vc_String.h"
 #include "zel_ClipBoard.h"
 #include "zel_ObjectTable.h"
+#include "zel_PropertyFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -174,6 +175,78 @@ TEST_F(UpdateChainTest, ADatabaseOfDataVersionZeroIsConvertedAndConnects)
     const std::string log = readBytes(dir.file("_UPDATE_old_.LOG"));
     EXPECT_NE(log.find("Committing new version..."), std::string::npos);
     EXPECT_NE(log.find("Commit and release..."), std::string::npos);
+}
+
+// The phases a step reports, as "number/count label".
+class StepPhases : public ow_UpdateReport {
+public:
+    void title(const vc_String&) override {}
+    void line(const vc_String&) override {}
+    void error(const vc_String&) override {}
+    void phase(int number, int count, const vc_String& label) override
+    {
+        phases.push_back(std::to_string(number) + "/" + std::to_string(count) + " " + label.asChar());
+    }
+    void progress(int, int) override {}
+    std::vector<std::string> phases;
+};
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The schema marker is the first phase of every step that looks for it: a
+// step that has to set it reports it as phase 1 of all its phases. The step to
+// 11.0 writes its version right after its phase's last object, before the
+// phase's commit: its log has one "Commit and release...".
+TEST_F(UpdateChainTest, TheMarkerIsTheFirstPhaseAndTheStepTo11WritesItsVersionWithItsPhase)
+{
+    rewriteIni("WRITE_UPDATE_INFO=" + dir.path() + "\n");
+    makeAdministeredDatabase("steps.prj");
+    const std::string database = local("steps.prj");
+    auto session = begin(database);
+    new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+    dom->commit();
+
+    using Step = int (ow_DbVersion::*)(ow_UpdateReport*);
+    const struct {
+        const char* what;
+        Step step;
+        std::vector<std::string> phases;
+    } withoutMarker[] = {
+        {"to 9.001", &ow_DbVersion::updateToVersion9, {"1/4 UPD_SCHEMA"}},
+        {"to 11.0", &ow_DbVersion::updateToVersion11, {"1/2 UPD_SCHEMA"}},
+        {"to 14.0", &ow_DbVersion::updateToVersion14, {"1/1 UPD_SCHEMA"}},
+        {"to 18.0", &ow_DbVersion::updateToVersion18, {"1/1 UPD_SCHEMA"}},
+    };
+    ow_DbVersion* record = nullptr;
+    for (const auto& c : withoutMarker) {
+        SCOPED_TRACE(c.what);
+        record = new (PClassObject<ow_DbVersion>::Pointer()) ow_DbVersion();
+        ASSERT_TRUE(record->setVersions(9.001, 9.001));
+        StepPhases report;
+        EXPECT_EQ((record->*c.step)(&report), -1);
+        EXPECT_EQ(report.phases, c.phases);
+        EXPECT_EQ(record->currentVersion(), 9.001);
+    }
+
+    // The last record has its marker now.
+    const std::string logFile = dir.file("_UPDATE_steps_.LOG");
+    const std::size_t before = readBytes(logFile).size();
+    StepPhases report;
+    EXPECT_EQ(record->updateToVersion11(&report), 1);
+    EXPECT_EQ(report.phases, (std::vector<std::string>{"2/2 UPD_ZEL_PROPFORMATS"}));
+    EXPECT_EQ(record->currentVersion(), 11.0);
+    EXPECT_EQ(record->neededVersion(), 11.0);
+    const std::string log = readBytes(logFile).substr(before);
+    EXPECT_EQ(occurrences(log, "Commit and release..."), 1u) << log;
+    EXPECT_LT(log.find("UPD_PROPFORMATS"), log.find("Commit and release...")) << log;
+    dom->commit();
+    end(session, database);
 }
 
 TEST_F(UpdateChainTest, AStepThatDoesNotGoThroughLeavesTheVersionAndFails)

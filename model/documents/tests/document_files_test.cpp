@@ -22,6 +22,7 @@
 #include "win_path.h"
 #include "win_process.h"
 #include "win_test_support.h"
+#include "zel_BinData.h"
 #include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
@@ -49,6 +50,7 @@
 namespace documentfilestest {
 
 const auto kWholePath = SCHEMA_MEMBER(zel_Project, pUcWholePath);
+const auto kContents = SCHEMA_MEMBER(ow_Document, pFileContentsPtr);
 
 std::wstring text(const zel_UcString& s)
 {
@@ -472,6 +474,75 @@ TEST_F(DocumentFilesTest, StoringIsRefusedForMissingFilesAndFilesBeingWritten)
     write(folder + L"\\locked.txt", "ro");
     ow_FileUtil::setReadOnly(vc_String(folder + L"\\locked.txt"), true);
     EXPECT_FALSE(locked->isFileInUse());
+}
+
+// A file is in use when it cannot be opened for update: a read-only file the
+// document says it has open is, a writable one is not (and the document
+// forgets its mark); a missing file is in use only by the mark, unless the
+// document has no file at all.
+TEST_F(DocumentFilesTest, AFileIsInUseWhenItCannotBeOpenedForUpdate)
+{
+    const struct {
+        const char* what;
+        bool onDisk;
+        bool readOnly;
+        bool hasNoFile;
+        bool marked;  // the in-use mark before
+        bool inUse;
+        bool markedAfter;
+    } cases[] = {
+        {"writable, not marked", true, false, false, false, false, false},
+        {"writable, marked", true, false, false, true, false, false},
+        {"read-only, not marked", true, true, false, false, false, false},
+        {"read-only, marked", true, true, false, true, true, true},
+        {"missing, marked", false, false, false, true, true, true},
+        {"missing, not marked", false, false, false, false, false, false},
+        {"no file at all, marked", false, false, true, true, false, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring name = L"use" + std::to_wstring(++n) + L".txt";
+        ow_Document* doc = document(name.c_str());
+        const std::wstring path = folder + L"\\" + name;
+        if (c.onDisk) {
+            write(path, "content");
+            if (c.readOnly)
+                ow_FileUtil::setReadOnly(vc_String(path), true);
+        }
+        if (c.hasNoFile)
+            doc->setPropertyText(vc_String(L"DOC_HASNOFILE"), vc_String(L"1"), false);
+        doc->setInUse(c.marked);
+        EXPECT_EQ(doc->isFileInUse(), c.inUse);
+        EXPECT_EQ(doc->hasOption(0x80000), c.markedAfter);
+        if (c.readOnly)
+            ow_FileUtil::setReadOnly(vc_String(path), false);
+    }
+}
+
+// The check of a document whose stored contents are gone: without repair it
+// keeps the link and says so, with repair the link and the in-database mark go.
+TEST_F(DocumentFilesTest, TheCheckDropsContentsThatCannotBeReadOnlyWhenItRepairs)
+{
+    for (const bool repair : {false, true}) {
+        SCOPED_TRACE(repair ? "repair" : "check only");
+        ow_Document* doc = document(repair ? L"gone2.txt" : L"gone1.txt");
+        write(folder + (repair ? L"\\gone2.txt" : L"\\gone1.txt"), "stored");
+        ASSERT_TRUE(doc->storeFileInDatabase());
+        ASSERT_TRUE(doc->hasNoFile());
+        db->commit();
+        zel_BinData* stored = (doc->*kContents).get();
+        ASSERT_NE(stored, nullptr);
+        stored->deleteobj();
+        db->commit();
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(doc->clean(repair, 0));
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_NE(said.find("Error: "), std::string::npos) << said;
+        EXPECT_EQ((doc->*kContents).is_null(), repair);
+        EXPECT_EQ(doc->hasNoFile(), !repair);
+        db->commit();
+    }
 }
 
 TEST_F(DocumentFilesTest, CopiedContentsAreTheirOwnAndAnEmptySourceClearsThem)

@@ -10,14 +10,18 @@
 #include "PLink.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_GraphicEntryManager.h"
 #include "ow_Property.h"
 #include "ow_PropertyManager.h"
 #include "vc_Collection.h"
+#include "vc_EnvironmentScope.h"
 #include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
@@ -157,8 +161,12 @@ TEST_F(GraphicEntryTest, FileNamesDerivedBelowTheLibraryPath)
         {L"\\SYM\\P.1.dwg", L"C:/lib\\SYM\\P.1.dwg", L"C:/lib\\SYM\\P.1.sld", L"C:\\lib\\SYM\\P.1.wmf"},
         {L"\\SYM\\A.EMFX.dwg", L"C:/lib\\SYM\\A.EMFX.dwg", L"C:/lib\\SYM\\A.EMFX.dwg", L"C:\\lib\\SYM\\A.EMFX.wmf"},
         {L"\\SYM\\b.Emf", L"C:/lib\\SYM\\b.dwg", L"C:/lib\\SYM\\b.Emf", L"C:\\lib\\SYM\\b.wmf"},
-        {L"\\SYM\\NODOT", L"C:/lib.dwg", L"C:/lib.sld", L"C:\\lib.wmf"},
-        {L"sym/v1.2/x", L"C:/libsym/v1.dwg", L"C:/libsym/v1.sld", L"C:\\libsym\\v1.wmf"},
+        {L"\\SYM\\NODOT", L"C:/lib\\.dwg", L"C:/lib\\.sld", L"C:\\lib\\.wmf"},
+        // A name without a leading separator still lies inside the library folder.
+        {L"sym/v1.2/x", L"C:/lib\\sym/v1.dwg", L"C:/lib\\sym/v1.sld", L"C:\\lib\\sym\\v1.wmf"},
+        // Names that lead out of the folder give no path.
+        {L"\\..\\secret.dwg", L"", L"", L""},
+        {L"\\SYM\\..\\..\\B.emf", L"", L"", L""},
     };
     for (const auto& c : cases) {
         ow_GraphicEntry entry;
@@ -168,6 +176,58 @@ TEST_F(GraphicEntryTest, FileNamesDerivedBelowTheLibraryPath)
         EXPECT_EQ(property(&entry, L"P_wmffilename"), c.metafile);
         EXPECT_EQ(property(&entry, L"P_blockfilename"), c.block);
     }
+}
+
+// Records what the user is shown.
+class ShownMessages : public zel_ErrorManager {
+public:
+    void reportAndShow(const zel_UcString& text) override { shown.push_back(text.asWChar()); }
+    std::vector<std::wstring> shown;
+};
+
+// The one builder of a library file's path: a name stored relative to the
+// library path stays inside the library folder, and one that would lead out
+// of it gives no path and tells the user why.
+TEST_F(GraphicEntryTest, ALibraryFileNeverLeadsOutOfTheLibraryFolder)
+{
+    ShownMessages messages;
+    ow_GlobalContext::instance().setErrorManager(&messages);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* path;  // "": refused
+        bool told;
+    } cases[] = {
+        {L"\\SYM\\PUMP.dwg", L"C:/lib\\SYM\\PUMP.dwg", false},
+        {L"/SYM/./PUMP.dwg", L"C:/lib/SYM/./PUMP.dwg", false},
+        {L"PUMP.dwg", L"C:/lib\\PUMP.dwg", false},
+        {L"..PUMP.dwg", L"C:/lib\\..PUMP.dwg", false},
+        {L"", L"", false},
+        {L"\\..\\..\\etc\\passwd", L"", true},
+        {L"SYM/../../secret.dwg", L"", true},
+        {L"SYM\\..", L"", true},
+        {L"C:\\other\\PUMP.dwg", L"", true},
+        {L"\\", L"", true},
+        {L"\\.\\", L"", true},
+    };
+    for (const auto& c : cases) {
+        messages.shown.clear();
+        EXPECT_EQ(text(ow_GraphicEntry::libraryFilePath(c.name)), c.path) << vc_String(c.name).asChar();
+        if (c.told) {
+            ASSERT_EQ(messages.shown.size(), 1u) << vc_String(c.name).asChar();
+            const vc_String told =
+                placeArgument(zel_LangInterface::langStr(vc_String(L"ERROR_LIBRARYFILE_OUTSIDE")), vc_String(c.name));
+            EXPECT_EQ(messages.shown[0], told.wstr());
+        } else {
+            EXPECT_TRUE(messages.shown.empty()) << vc_String(c.name).asChar();
+        }
+    }
+    // Without a library path the name is taken as stored, and still may not climb out.
+    {
+        const vc_EnvironmentScope noLibrary(vc_String(L"BIB_PATH"), vc_String(L""));
+        EXPECT_EQ(text(ow_GraphicEntry::libraryFilePath(L"\\SYM\\PUMP.dwg")), L"\\SYM\\PUMP.dwg");
+        EXPECT_EQ(text(ow_GraphicEntry::libraryFilePath(L"\\..\\PUMP.dwg")), L"");
+    }
+    ow_GlobalContext::instance().setErrorManager(nullptr);
 }
 
 TEST_F(GraphicEntryTest, BuiltInValuesOfAStoredEntryReadBackInANewSession)
