@@ -691,14 +691,19 @@ void zel_TreeDialog::onTreeSelection()
     if (m_treeView == nullptr || m_listView == nullptr)
         return;
     zel_PropertyObject* selected = m_treeView->selectedObject();
-    listSelectionGuard = false;
-    if (!m_onlySub) {
-        m_listView->setCurrentObject(selected);
-    } else {
-        fillList(true, true);
-        m_listView->setCurrentRow(0);
+    // Several rows the user chose in the list stay chosen: the list follows
+    // the tree only while it has no such choice.
+    const zel_TableModel* model = m_listView->tableModel();
+    if (model == nullptr || model->selectedRows() == nullptr) {
+        listSelectionGuard = false;
+        if (!m_onlySub) {
+            m_listView->setCurrentObject(selected);
+        } else {
+            fillList(true, true);
+            m_listView->setCurrentRow(0);
+        }
+        listSelectionGuard = true;
     }
-    listSelectionGuard = true;
     if (m_inspector != nullptr && !m_inspector->isHidden() && selected != nullptr)
         static_cast<zel_InspectorInfo*>(m_inspector.get())->refresh(selected, true, true, false);
     updateDrawingButtons(selected);

@@ -256,6 +256,33 @@ TEST_F(TreeDialogTest, ListAndTreeFollowEachOther)
     EXPECT_EQ(dialog->selectedObject(), valve);
 }
 
+// While the user has several rows of the list chosen, the tree's following
+// them (or any other selection change of the tree) leaves the list alone:
+// moving the list's current row would lose what the user chose.
+TEST_F(TreeDialogTest, SeveralRowsChosenInTheListStayWhenTheTreeSelectionChanges)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    dialog->onOnlySub();  // the whole tree in the list
+    select(*dialog, {project, area1, unit1, pipe2});
+    dialog->onTreeSelection();
+    ASSERT_EQ(dialog->listView()->currentObject(), pipe2);
+    zel_TableModel* model = dialog->listView()->tableModel();
+    ASSERT_NE(model, nullptr);
+    model->setSelection(new int[3]{0, 1, -1});
+    select(*dialog, {project, area1, unit2, valve});
+    dialog->onTreeSelection();
+    EXPECT_EQ(dialog->listView()->currentObject(), pipe2);
+    ASSERT_NE(model->selectedRows(), nullptr);
+    EXPECT_EQ(model->selectedRows()[0], 0);
+    EXPECT_EQ(model->selectedRows()[1], 1);
+    // Without a choice of rows the list follows the tree again.
+    model->setSelection(nullptr);
+    dialog->onTreeSelection();
+    EXPECT_EQ(dialog->listView()->currentObject(), valve);
+}
+
 // The list refilled while the user edits one of its cells (a change
 // notice, the tree's selection): the cell is open again for editing.
 TEST_F(TreeDialogTest, ARefillOfTheListReopensTheCellTheUserWasEditing)
