@@ -49,18 +49,27 @@ void errorBox(const wchar_t* captionKey, const std::wstring& message)
 
 // The request files lie in the temporary folder, where others may write.
 // A request is taken only from a regular file (no link) of the user's own
-// (or the system's) that nobody else may change.
+// (or the system's) that nobody else may change. A file that is there but
+// refused is named to the user with the reason, as the entry was offered
+// for it and would otherwise do nothing; a missing file is no request.
 bool isTrustedRequestFile(const wchar_t* fileName)
 {
     const std::wstring path = win::JoinPath(vc_Environment::tempPath().wstr(), fileName);
     struct stat info {};
     if (::lstat(win::ToOsPath(win::ToNativePath(path)).c_str(), &info) != 0)
         return false;
+    const wchar_t* reasonKey = nullptr;
     if (!S_ISREG(info.st_mode))
-        return false;
-    if (info.st_uid != ::geteuid() && info.st_uid != 0)
-        return false;
-    return (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+        reasonKey = L"ERR_RESTORE_REQUEST_NOT_A_FILE";
+    else if (info.st_uid != ::geteuid() && info.st_uid != 0)
+        reasonKey = L"ERR_RESTORE_REQUEST_OF_ANOTHER_USER";
+    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        reasonKey = L"ERR_RESTORE_REQUEST_WRITABLE_BY_OTHERS";
+    if (reasonKey == nullptr)
+        return true;
+    if (zel_InfoManager* view = mainView())
+        view->errorBoxCaption(langText(L"ERR_ARCHIV_RESTORE_FAILED").c_str(), langText(reasonKey).c_str(), path);
+    return false;
 }
 
 bool mayRestore()

@@ -818,29 +818,27 @@ TEST_F(SilentEntriesTest, TheXmlImportReadsTheDocumentsItMakesIntoTheDatabase)
 // for a user with the right to restore, the restore checks and unpacks, and
 // the user is told that the database file could not be unpacked; the request
 // stays for a later try.
-TEST_F(SilentEntriesTest, ARestoreWhoseArchiveCannotBeUnpackedSaysSo)
+// Every user of the demo may restore from archives.
+template <class Database>
+void allowRestoring(Database& db)
 {
-    makeDemo(2);
-    {
-        db->openSession();
-        const vc_String system = db->systemDbName();
-        ASSERT_TRUE(db->isConnected(system) || db->connectDatabase(system));
-        PLinkVstr users = PClassObject<ow_User>::Pointer()->select(system.asChar(), 1, PPredicate());
-        ASSERT_GT(users.size(), 0u);
-        for (std::size_t i = 0; i < users.size(); ++i)
-            if (auto* user = users[i].as<ow_User>())
-                user->setPropertyText(vc_String(L"DBARCHIVIMP"), vc_String(L"1"), false);
-        db->commit();
-        db->closeSession(true);
-    }
-    const std::string archive = dir.file("archive");
-    std::filesystem::create_directories(archive + "/lost.prj");
-    rewriteIni("[QBR_ARCHIVE]\nArchivPath=" + archive + "\n");
-    const std::string requests = dir.file("tmp") + "/RestoreFromArchiv.txt";
-    std::ofstream(requests) << "lost.prj@host\n";
-    std::filesystem::permissions(requests, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    db.openSession();
+    const vc_String system = db.systemDbName();
+    ASSERT_TRUE(db.isConnected(system) || db.connectDatabase(system));
+    PLinkVstr users = PClassObject<ow_User>::Pointer()->select(system.asChar(), 1, PPredicate());
+    ASSERT_GT(users.size(), 0u);
+    for (std::size_t i = 0; i < users.size(); ++i)
+        if (auto* user = users[i].as<ow_User>())
+            user->setPropertyText(vc_String(L"DBARCHIVIMP"), vc_String(L"1"), false);
+    db.commit();
+    db.closeSession(true);
+}
+
+// The start dialog's host row, right clicked, and its "Restore from archive".
+Case restoreFromTheHostRow(const char* name)
+{
     Case c;
-    c.name = "start dialog: the host's popup > Restore from archive, no ZIP file";
+    c.name = name;
     c.via = Via::Menu;
     c.path = {L"MENU_FILE", L"MENU_OPENPROJECTDATABASE"};
     c.inDialog = [](World&, zel_InfoObject& dialog) {
@@ -861,8 +859,14 @@ TEST_F(SilentEntriesTest, ARestoreWhoseArchiveCannotBeUnpackedSaysSo)
         return true;
     };
     c.dialogPopupPaths = {{L"RESTORE_FROM_ARCHIV"}};
-    c.expected = [] { return "box:" + utf8(shown(L"ERR_FAILED_TO_UNZIP_DB_FILE")) + "*"; };
-    c.effect = [requests](World& world) -> std::string {
+    return c;
+}
+
+// The entry is offered and then does its work or says why not; the request
+// stays in its file either way.
+std::function<std::string(World&)> requestKeptIn(const std::string& requests)
+{
+    return [requests](World& world) -> std::string {
         if (world.seen != nullptr && world.seen->has("greyed"))
             return "greyed for a user with the right to restore";
         std::ifstream kept(requests);
@@ -870,6 +874,44 @@ TEST_F(SilentEntriesTest, ARestoreWhoseArchiveCannotBeUnpackedSaysSo)
         std::getline(kept, line);
         return line == "lost.prj@host" ? std::string() : "the request was taken out: \"" + line + "\"";
     };
+}
+
+TEST_F(SilentEntriesTest, ARestoreWhoseArchiveCannotBeUnpackedSaysSo)
+{
+    makeDemo(2);
+    allowRestoring(*db);
+    const std::string archive = dir.file("archive");
+    std::filesystem::create_directories(archive + "/lost.prj");
+    rewriteIni("[QBR_ARCHIVE]\nArchivPath=" + archive + "\n");
+    const std::string requests = dir.file("tmp") + "/RestoreFromArchiv.txt";
+    std::ofstream(requests) << "lost.prj@host\n";
+    std::filesystem::permissions(requests, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    Case c = restoreFromTheHostRow("start dialog: the host's popup > Restore from archive, no ZIP file");
+    c.expected = [] { return "box:" + utf8(shown(L"ERR_FAILED_TO_UNZIP_DB_FILE")) + "*"; };
+    c.effect = requestKeptIn(requests);
+    expectAll({c});
+}
+
+// A request file other users may change is not read (it could lead the
+// restore anywhere), and the user is told which file and why rather than
+// seeing the offered entry do nothing.
+TEST_F(SilentEntriesTest, ARestoreRequestOthersMayChangeIsRefusedWithABox)
+{
+    makeDemo(2);
+    allowRestoring(*db);
+    const std::string archive = dir.file("archive");
+    std::filesystem::create_directories(archive + "/lost.prj");
+    rewriteIni("[QBR_ARCHIVE]\nArchivPath=" + archive + "\n");
+    const std::string requests = dir.file("tmp") + "/RestoreFromArchiv.txt";
+    std::ofstream(requests) << "lost.prj@host\n";
+    namespace fs = std::filesystem;
+    fs::permissions(requests, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
+    Case c = restoreFromTheHostRow("start dialog: the host's popup > Restore from archive, a group-writable request");
+    c.expected = [requests] {
+        return "box:" + utf8(shown(L"ERR_RESTORE_REQUEST_WRITABLE_BY_OTHERS")
+                                 .replace(QStringLiteral("%s"), QString::fromStdString(requests)));
+    };
+    c.effect = requestKeptIn(requests);
     expectAll({c});
 }
 

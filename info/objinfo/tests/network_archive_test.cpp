@@ -193,16 +193,35 @@ TEST_F(ArchiveTest, RequestsOthersCouldHavePlantedAreNotRead)
     info.setPopupEntry(hostEntry);
     VMenuItem item;
 
-    writeRequests("plant.prj@srv1\n", 0666);
-    info.restoreFromArchive(item);
-    EXPECT_FALSE(exists("plant.prj")) << "a request file anybody may write";
-    EXPECT_TRUE(core().questions().empty());
+    // Refused, and the user is told which file and why: the entry was
+    // offered for it and would otherwise do nothing.
+    const auto expectRefusal = [&](const wchar_t* reasonKey, const char* what) {
+        ASSERT_FALSE(core().messageBoxes().empty()) << what << ": no box";
+        EXPECT_EQ(core().messageBoxes().back().text, reasonKey) << what;
+        EXPECT_EQ(core().messageBoxes().back().caption, L"ERR_ARCHIV_RESTORE_FAILED") << what;
+        EXPECT_TRUE(core().questions().empty()) << what;
+        EXPECT_FALSE(exists("plant.prj")) << what;
+        EXPECT_EQ(dbtest::readBytes(requestFile()), "plant.prj@srv1\n") << what << ": the request is kept";
+    };
+    for (const mode_t mode : {mode_t(0666), mode_t(0620), mode_t(0602)}) {
+        writeRequests("plant.prj@srv1\n", mode);
+        core().script().answer(1);
+        info.restoreFromArchive(item);
+        expectRefusal(L"ERR_RESTORE_REQUEST_WRITABLE_BY_OTHERS", "a request file others may write");
+    }
 
     ::unlink(requestFile().c_str());
     dbtest::writeBytes(dir.file("elsewhere.txt"), "plant.prj@srv1\n");
     ::symlink(dir.file("elsewhere.txt").c_str(), requestFile().c_str());
+    core().script().answer(1);
     info.restoreFromArchive(item);
-    EXPECT_FALSE(exists("plant.prj")) << "a request file that is a link";
+    expectRefusal(L"ERR_RESTORE_REQUEST_NOT_A_FILE", "a request file that is a link");
+
+    // No request file at all is no request: nothing to tell.
+    ::unlink(requestFile().c_str());
+    const std::size_t before = core().messageBoxes().size();
+    info.restoreFromArchive(item);
+    EXPECT_EQ(core().messageBoxes().size(), before) << "no request file";
 
     // A request that would lead out of the archive folder.
     ::unlink(requestFile().c_str());
