@@ -350,10 +350,14 @@ std::size_t pumpsIn(const std::vector<std::wstring>& names)
 }
 
 // The plant picked in the tree, a right click on a row of the table beside
-// it, Add sub-objects..., the demo pump taken in the object manager: the
-// pump goes below the row's object, not below the plant.
-TEST_F(InfoRowsTest, AddSubObjectsFromARowAddsBelowTheRowsObject)
+// it, Add sub-objects..., the demo pump taken in the object manager by its
+// insert button or by a double click on its slide: the pump goes below the
+// row's object, not below the plant.
+class InfoRowsInsertTest : public InfoProgramTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(InfoRowsInsertTest, AddSubObjectsFromARowAddsBelowTheRowsObject)
 {
+    const bool bySlide = GetParam();
     makeDemo(40);
     zel_VoskareView* main = nullptr;
     zel_MdiTreeDialog* window = nullptr;
@@ -411,10 +415,18 @@ TEST_F(InfoRowsTest, AddSubObjectsFromARowAddsBelowTheRowsObject)
              auto* manager = dynamic_cast<zel_NewObjectManagerInfo*>(VNotifier::instance().modalTop());
              QWidget* shownManager = manager != nullptr ? widgetOf(manager->loadedDialog()) : nullptr;
              VWindow* insert = manager != nullptr ? manager->findControl(vc_String(L"insertonlysymbol")) : nullptr;
+             VWindow* slide = manager != nullptr ? manager->findControl(vc_String(L"sldView1")) : nullptr;
+             QWidget* shownSlide = slide != nullptr ? widgetOf(slide) : nullptr;
              if (shownManager == nullptr || !shownManager->isVisible() || insert == nullptr ||
                  manager->rows().count() == 0)
                  return false;
-             ui::Core::instance().click(insert->handle());
+             if (!bySlide) {
+                 ui::Core::instance().click(insert->handle());
+                 return true;
+             }
+             if (shownSlide == nullptr || !shownSlide->isVisible())
+                 return false;
+             vskrinfo_test::doubleClickAsTheUser(shownSlide, shownSlide->rect().center());
              return true;
          }},
         {"what follows answered",
@@ -431,12 +443,17 @@ TEST_F(InfoRowsTest, AddSubObjectsFromARowAddsBelowTheRowsObject)
              return true;
          }},
     };
-    const int result = walkUserSteps("rows_addsubs", steps, &main, &window);
+    const int result = walkUserSteps(bySlide ? "rows_addsubs_slide" : "rows_addsubs", steps, &main, &window);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(said, "");
     EXPECT_EQ(pumpsIn(rowAfter), pumpsIn(rowBefore) + 1) << "a pump below the row's object";
     EXPECT_EQ(pumpsIn(plantAfter), pumpsIn(plantBefore)) << "none below the tree's object";
 }
+
+INSTANTIATE_TEST_SUITE_P(ByButtonOrSlide, InfoRowsInsertTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "DoubleClickOnTheSlide" : "InsertButton");
+                         });
 
 // The graphic entries an object holds; -1 for an object without graphics.
 int graphicEntriesOf(zel_PropertyObject* object)
