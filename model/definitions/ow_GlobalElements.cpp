@@ -80,6 +80,7 @@ namespace {
 
 struct HeldCache {
     const ow_GlobalElements* owner;
+    uint64_t session;  // the transaction id of the session the owner was read in
     o_ptr* slot;
     void* cache;
     void (*destroy)(void*);
@@ -93,22 +94,39 @@ std::vector<HeldCache>& heldCaches()
     return *held;
 }
 
+// Whether the entry's owner is the object that holds it, still read in the
+// session it was adopted in. Its slot is read only then: a session that ended
+// freed its objects, and an address the session freed may hold another object
+// of another class and size by now.
+bool ownerStays(const HeldCache& entry, uint64_t session)
+{
+    if (entry.session != session)
+        return false;
+    bool ofClass = false;
+    bool deleted = false;
+    if (!odb::isLiveObjectOf(entry.owner, PClassObject<ow_GlobalElements>::Pointer(), ofClass, deleted) || !ofClass)
+        return false;
+    // An owner that holds another cache now left this one behind. An empty
+    // slot may be a cache held aside for a moment.
+    return *entry.slot == nullptr || *entry.slot == entry.cache;
+}
+
 }  // namespace
 
 void adoptCache(const ow_GlobalElements* owner, o_ptr* slot, void* cache, void (*destroy)(void*))
 {
+    const o_uid id = dom ? dom->gettransid() : o_uid{};
+    const uint64_t session = uint64_t(id.word[1]) << 32 | id.word[0];
     std::lock_guard<std::mutex> lock(g_cacheLock);
     std::vector<HeldCache>& held = heldCaches();
     for (std::size_t i = held.size(); i-- > 0;) {
         const HeldCache& entry = held[i];
-        // An owner that is gone, or holds another cache now, left this one
-        // behind. An empty slot may be a cache held aside for a moment.
-        if (!odb::isLiveObject(entry.owner) || (*entry.slot != nullptr && *entry.slot != entry.cache)) {
+        if (!ownerStays(entry, session)) {
             entry.destroy(entry.cache);
             held.erase(held.begin() + std::ptrdiff_t(i));
         }
     }
-    held.push_back({owner, slot, cache, destroy});
+    held.push_back({owner, session, slot, cache, destroy});
 }
 
 void dropCache(o_ptr* slot, void (*destroy)(void*))

@@ -39,7 +39,8 @@ void report(int32_t line);
 // frees a stored object without running its destructor when it releases it
 // from its cache (or re-reads it, which clears the cache pointers), so the
 // caches it held are found here and freed later. A cache is forgotten when
-// its owner is no longer a live object, or no longer holds it.
+// the session it was adopted in has ended, when its owner's place holds no
+// live global elements, or when the owner no longer holds it.
 void adoptCache(const ow_GlobalElements* owner, o_ptr* slot, void* cache, void (*destroy)(void*));
 // Takes the slot's cache out of the registry (when it is there) and frees it.
 void dropCache(o_ptr* slot, void (*destroy)(void*));

@@ -4,6 +4,8 @@
 
 #include "property_store_fixture.h"
 
+#include "ow_GlobalElementsDetail.h"
+
 #include "PDOM.h"
 #include "vc_Collection.h"
 #include "zel_ConnectionPoint.h"
@@ -321,6 +323,46 @@ TEST_F(GlobalElementsTest, CachesFollowTheirLists)
     vc_SSPCollection<zel_PersistentObject> refreshed;
     EXPECT_EQ(local()->refresh(refreshed), 2);
     EXPECT_EQ(local()->*ElementsMembers::formatCache, cache);
+}
+
+// The caches held aside for stored owners: building one cache sweeps out the
+// caches whose owners are gone, and a gone owner's memory is never read.
+TEST_F(GlobalElementsTest, HeldCachesOfGoneOwnersAreFreedWithoutReadingThem)
+{
+    static int freed = 0;
+    const auto count = [](void* counter) { ++*static_cast<int*>(counter); };
+    // Builds the local cache of formats again, which sweeps the held caches.
+    int listed = 0;
+    const auto sweep = [&] {
+        const std::wstring name = L"SWEEP" + std::to_wstring(++listed);
+        (local()->*ElementsMembers::formats).add(named<zel_PropertyFormat>(project(), name.c_str()));
+        EXPECT_NE(local()->format(zel_String(vc_String(name.c_str()).asChar())), nullptr);
+    };
+
+    // The owner's place now holds an object of another class: the slot that
+    // lay in the old owner's memory is not read.
+    freed = 0;
+    auto* oldOwner = new o_ptr[1]{nullptr};
+    owglobal::adoptCache(reinterpret_cast<const ow_GlobalElements*>(named<zel_PropertyFormat>(project(), L"OTHER")),
+                         &oldOwner[0], &freed, count);
+    delete[] oldOwner;
+    sweep();
+    EXPECT_EQ(freed, 1);
+
+    // A live owner that holds its cache keeps it; once the session ends, the
+    // next session frees it, whatever now lies at the owner's place.
+    freed = 0;
+    o_ptr held = &freed;
+    owglobal::adoptCache(local(), &held, &freed, count);
+    sweep();
+    EXPECT_EQ(freed, 0);
+    db->commit();
+    db->closeSession(false);
+    db->openSession();
+    ASSERT_TRUE(db->isSessionOpen());
+    ASSERT_TRUE(db->connectDatabase(project()));
+    sweep();
+    EXPECT_EQ(freed, 1);
 }
 
 using GlobalEntryTest = ElsewhereTest;
