@@ -908,8 +908,9 @@ TEST_F(SilentEntriesTest, ARestoreRequestOthersMayChangeIsRefusedWithABox)
     fs::permissions(requests, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write);
     Case c = restoreFromTheHostRow("start dialog: the host's popup > Restore from archive, a group-writable request");
     c.expected = [requests] {
-        return "box:" + utf8(shown(L"ERR_RESTORE_REQUEST_WRITABLE_BY_OTHERS")
-                                 .replace(QStringLiteral("%s"), QString::fromStdString(requests)));
+        return "box:" +
+               utf8(shown(L"ERR_RESTORE_REQUEST_WRITABLE_BY_OTHERS")
+                        .replace(QStringLiteral("%s"), QString::fromStdString(vskrinfo_test::inMessage(requests))));
     };
     c.effect = requestKeptIn(requests);
     expectAll({c});
