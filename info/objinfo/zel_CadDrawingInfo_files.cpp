@@ -3,7 +3,6 @@
 // to the drawing object, and deleting the drawing object.
 #include "zel_CadDrawingInfo.h"
 
-#include "CDummyContextMenu.h"
 #include "QBRDatabaseMgr.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
@@ -123,16 +122,8 @@ void zel_CadDrawingInfo::onOpenDrawing()
         if (giu_DocumentUtil().readOutForOpening(m_document, true) != 1)
             return;
         db.commit();
-        // The outermost dialog below the main view closes before the host
-        // takes the drawing over.
-        VWindow* outermost = this;
-        VWindow* view = kit_cast<VWindow>(giu_GuiContext::instance().mainView());
-        while (outermost->parentWindow() != nullptr && outermost->parentWindow() != view)
-            outermost = outermost->parentWindow();
-        // A tree view or context menu is the main view's own: it stays (no
-        // foreign user interface hosts them here that would close its dialog).
-        if (kit_cast<zel_TreeView>(outermost) == nullptr && kit_cast<CDummyContextMenu>(outermost) == nullptr)
-            outermost->close();
+        if (!closeOutermostDialog())
+            return;
         vc_Environment::setRegUserVar(vc_String(), vc_String(visio ? L"LAST_DRAWING_VISIO" : L"LAST_DRAWING_ACAD"),
                                       loid);
         host->runCommandList(zel_UcString((L"OPENDRAWING;" + std::wstring(document->filePath().asWChar())).c_str()));

@@ -128,6 +128,15 @@ public:
     void setInstanceFromSelection(VMenuItem& item);
     void takeOverFromSelection(VMenuItem& item);
 
+protected:
+    // Before the CAD host takes a drawing over, the outermost dialog below
+    // the main view that holds this information object leaves the screen:
+    // a frame or any other window is closed; a tree view's host window or
+    // a context menu's host is sent "CLOSE_MFC_DIALOG" to close the dialog
+    // around it. False when the context menu answers that it has no host:
+    // the opening ends then.
+    bool closeOutermostDialog();
+
 private:
     // The entries of the user structure; false when the object is none of
     // its types or the condition of its type fails (the general entries

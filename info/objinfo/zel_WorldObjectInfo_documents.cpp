@@ -12,6 +12,7 @@
 #include "giu_GuiContext.h"
 #include "giu_PopupCommands_frame.h"
 #include "giu_ReportUtil.h"
+#include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
@@ -23,6 +24,7 @@
 #include "vc_Text.h"
 #include "vc_ValueCollection.h"
 #include "win_path.h"
+#include "zel_CmdInfoManager.h"
 #include "zel_DocuManager.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
@@ -58,22 +60,6 @@ std::wstring hostDrawingFile(zel_PropertyObject* object)
     const std::size_t dot = file.rfind(L'.');
     const std::wstring last = dot == std::wstring::npos ? file : file.substr(dot + 1);
     return last == L"dwg" || last == L"vsd" ? file : std::wstring();
-}
-
-// The outermost dialog below the main view closes before the host takes the
-// drawing over; a tree view or context menu is the main view's own and stays
-// (no foreign user interface hosts them here that would close its dialog).
-void closeOutermostDialog(zel_InfoObject* from)
-{
-    VWindow* outermost = from;
-    VWindow* view = kit_cast<VWindow>(giu_GuiContext::instance().mainView());
-    while (outermost->parentWindow() != nullptr && outermost->parentWindow() != view)
-        outermost = outermost->parentWindow();
-    // An information object of a popup alone shows nothing to close.
-    if (outermost == from && from->loadedDialog() == nullptr)
-        return;
-    if (kit_cast<zel_TreeView>(outermost) == nullptr && kit_cast<CDummyContextMenu>(outermost) == nullptr)
-        outermost->close();
 }
 
 // The document-management call ends the wait cursor before its failure is
@@ -235,6 +221,37 @@ void zel_WorldObjectInfo::openHyperlink(VMenuItem&)
         informationBox(L"%ls", zel_LangInterface::langStr(vc_String(L"ERROR_NOVIEWER")).asWChar());
 }
 
+bool zel_WorldObjectInfo::closeOutermostDialog()
+{
+    zel_InfoManager* mainView = giu_GuiContext::instance().mainView();
+    VWindow* view = kit_cast<VWindow>(mainView);
+    VWindow* outermost = this;
+    while (outermost->parentWindow() != nullptr && outermost->parentWindow() != view)
+        outermost = outermost->parentWindow();
+    // An information object of a popup alone shows nothing to close: closing
+    // it would end the object whose entry is running.
+    if (outermost == this && loadedDialog() == nullptr)
+        return true;
+    if (kit_cast<zel_CmdInfoManager>(outermost) != nullptr) {
+        outermost->close();
+    } else if (auto* tree = kit_cast<zel_TreeView>(outermost)) {
+        VNotifier::sendMessage(tree->hostWindowHandle(), giu_closeMfcDialogMessage, 0);
+    } else if (auto* menu = kit_cast<CDummyContextMenu>(outermost)) {
+        std::intptr_t host =
+            mainView != nullptr ? static_cast<std::intptr_t>(mainView->mfcWindowHandle()) : std::intptr_t{0};
+        if (host == 0) {
+            host = menu->hostWindowHandle();
+            if (host == -1)
+                return false;
+        }
+        if (host != 0)
+            VNotifier::sendMessage(static_cast<std::uintptr_t>(host), giu_closeMfcDialogMessage, 0);
+    } else {
+        outermost->close();
+    }
+    return true;
+}
+
 void zel_WorldObjectInfo::openDocument(VMenuItem&)
 {
     if (m_worldObject == nullptr)
@@ -250,7 +267,8 @@ void zel_WorldObjectInfo::openDocument(VMenuItem&)
         const std::wstring file = wdoc::hostDrawingFile(m_worldObject);
         if (!file.empty()) {
             db.commit();
-            wdoc::closeOutermostDialog(this);
+            if (!closeOutermostDialog())
+                return;
             host->openDrawingOfFile(zel_UcString(file.c_str()));
             return;
         }

@@ -174,6 +174,11 @@ public:
     void setMenuContext(zel_TableView* table) { m_menuContext = table; }
     zel_TableView* menuContext() const { return m_menuContext; }
     void setSelectionHandler(VObject* target, SelectionHandler handler);
+    // The window of another user interface that hosts the view; 0 unless
+    // set (the program's own views have none). A drawing opened from a
+    // dialog inside the view asks that window to close the dialog.
+    std::uintptr_t hostWindowHandle() const { return m_hostWindowHandle; }
+    void setHostWindowHandle(std::uintptr_t handle) { m_hostWindowHandle = handle; }
     void setDoubleClickHandler(VObject* target, DoubleClickHandler handler);
     // The selection handler on its target, when both are set.
     void notifySelectionChanged();
@@ -231,6 +236,7 @@ protected:
     vc_String m_cursorName;
     zel_TreeControl* m_treeControl = nullptr;  // a child window
     int m_sorted = 0;
+    std::uintptr_t m_hostWindowHandle = 0;
     VObject* m_mouseCursor = nullptr;  // owned
     int m_pressX = 0;
     int m_pressY = 0;

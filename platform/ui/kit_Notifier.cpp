@@ -3,6 +3,7 @@
 #include "kit_Window.h"
 
 #include <algorithm>
+#include <limits>
 
 V_CLASS_DEFINE_ABSTRACT(VNotifier, VObject)
 
@@ -94,6 +95,15 @@ std::uint32_t VNotifier::registerMessage(const std::wstring& name)
     const auto number = static_cast<std::uint32_t>(0xC000 + numbers.size());
     numbers.emplace(name, number);
     return number;
+}
+
+std::intptr_t VNotifier::sendMessage(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam)
+{
+    // Handles are 32 bits wide here: a wider number names no window.
+    if (window > std::numeric_limits<ui::Handle>::max())
+        return 0;
+    return ui::Core::instance().send(static_cast<ui::Handle>(window),
+                                     ui::Message{ui::MsgKind::Registered, 0, message, wParam});
 }
 
 void VNotifier::setMessageHandler(VObject* object, MessageHandler handler, std::uint32_t message)

@@ -42,6 +42,10 @@ public:
     // A window message registered by name: the same number for the same name
     // in the whole process, from 0xC000 up (RegisterWindowMessageW).
     static std::uint32_t registerMessage(const std::wstring& name);
+    // Sends a registered message to the window of the handle and answers the
+    // window's answer (SendMessageW); 0 when no window has that handle. The
+    // window gets it as ui::MsgKind::Registered.
+    static std::intptr_t sendMessage(std::uintptr_t window, std::uint32_t message, std::uintptr_t wParam);
     // When a posted message of that number is taken from the queue, handler
     // is called with object. One handler per object and number.
     using MessageHandler = void (*)(VObject* object);

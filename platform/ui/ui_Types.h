@@ -187,6 +187,9 @@ enum class MsgKind : std::uint8_t {
     // A presenter that draws the filter row in its own column heads: the
     // user pressed the filter line of a head; id the column.
     FilterLinePressed,
+    // A message registered by name (VNotifier::registerMessage) sent to the
+    // window: code its number, param its first parameter.
+    Registered,
 };
 
 struct Message {

@@ -6,6 +6,7 @@
 
 #include "giu_DocumentUtil.h"
 #include "info_test_support.h"
+#include "outer_dialogs.h"
 #include "ui_Core.h"
 #include "vc_Environment.h"
 #include "win_path.h"
@@ -85,6 +86,70 @@ TEST_F(DrawingInfoFilesTest, OpensInTheHostOnlyForTheHostsKindOfDrawing)
             EXPECT_EQ(programs.events, "close;start;exit;") << c.what << ": the program leaves after the start";
         }
     }
+}
+
+// Before the host takes the drawing over, the dialog around the drawing's
+// information object leaves the screen by the kind of its outermost window
+// below the main view; a context menu whose host answers -1 ends the
+// opening: the host is not asked and the last drawing is not noted.
+TEST_F(DrawingInfoFilesTest, OpeningInTheHostClosesTheOutermostDialogByItsKind)
+{
+    using outerdialogs::Outer;
+    using outerdialogs::OuterDialog;
+    const std::intptr_t foreign = OuterDialog::kForeign;
+    const struct {
+        const char* what;
+        Outer outer;
+        std::intptr_t hostAnswer;
+        std::uintptr_t mainViewsForeignWindow;  // 1: the foreign window
+        bool closed;
+        bool told;  // the foreign window got "CLOSE_MFC_DIALOG"
+        bool opened;
+    } cases[] = {
+        {"a popup alone closes nothing", Outer::PopupAlone, 0, 0, false, false, true},
+        {"a frame is closed", Outer::Frame, 0, 0, true, false, true},
+        {"any other dialog is closed", Outer::Dialog, 0, 0, true, false, true},
+        {"a tree view's host is told", Outer::TreeView, foreign, 0, false, true, true},
+        {"a tree view without host stays", Outer::TreeView, 0, 0, false, false, true},
+        {"a context menu's host is told", Outer::ContextMenu, foreign, 0, false, true, true},
+        {"a context menu with nothing to tell stays", Outer::ContextMenu, 0, 0, false, false, true},
+        {"a context menu without host ends the opening", Outer::ContextMenu, -1, 0, false, false, false},
+        {"the main view's foreign window is told first", Outer::ContextMenu, -1, 1, false, true, true},
+    };
+    write("Plan.dwg", "drawing");
+    withHost(0);
+    // A main view made after the fixture's start, as a window of the core
+    // the tests run on.
+    drawinginfotest::ScriptedView main;
+    giu_GuiContext::instance().setMainView(&main);
+    struct MainViewBack {
+        drawinginfotest::ScriptedView* fixtures;
+        ~MainViewBack() { giu_GuiContext::instance().setMainView(fixtures); }
+    } mainViewBack{&view};
+    ASSERT_NE(main.handle(), 0u) << "the main view is a window";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.commandLists.clear();
+        vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD"), vc_String(L"before"));
+        zel_CadDrawing* shown = drawing();
+        OuterDialog outer(c.outer, &main, c.hostAnswer);
+        main.mfcHandle = c.mainViewsForeignWindow != 0 ? outer.foreign.handle() : 0;
+        zel_CadDrawingInfo info;
+        info.attachObject(shown);
+        outer.holdInside(info);
+        ASSERT_FALSE(outer.closed()) << "the outer window is on the screen";
+        info.onOpenDrawing();
+        main.mfcHandle = 0;
+        EXPECT_EQ(outer.closed(), c.closed);
+        if (c.outer == Outer::PopupAlone)
+            EXPECT_EQ(info.wasCancelled(), 0) << "the information object of a popup is not closed under its entry";
+        EXPECT_EQ(outer.foreign.received,
+                  c.told ? std::vector<std::uint32_t>{giu_closeMfcDialogMessage} : std::vector<std::uint32_t>{});
+        EXPECT_EQ(host.commandLists.size(), c.opened ? 1u : 0u);
+        EXPECT_EQ(vc_Environment::getRegUserVar(vc_String(), vc_String(L"LAST_DRAWING_ACAD")).wstr(),
+                  c.opened ? loidOf(shown) : std::wstring(L"before"));
+    }
+    ASSERT_NE(giu_closeMfcDialogMessage, 0u) << "the message is registered at start-up";
 }
 
 TEST_F(DrawingInfoFilesTest, InMultiUserUpdateModeTheProgramKeepsRunning)

@@ -23,6 +23,7 @@
 #include "zel_InfoSystemManager.h"
 #include "zel_XCadEvent.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,9 +97,12 @@ public:
         errors.push_back(std::wstring(caption) + L"|" + format);
         return 1;
     }
+    // The main window of another user interface, when one is set.
+    std::uintptr_t mfcWindowHandle() override { return mfcHandle; }
     std::vector<bool> answers;
     std::vector<std::wstring> questions;
     std::vector<std::wstring> errors;
+    std::uintptr_t mfcHandle = 0;
 };
 
 class RecordingOpener : public zel_CadDrawingInfo::LinkOpener {

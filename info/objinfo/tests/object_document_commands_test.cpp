@@ -7,10 +7,12 @@
 #include "SimulatedCadHost.h"
 #include "giu_FileViewer.h"
 #include "kit_Menu.h"
+#include "outer_dialogs.h"
 #include "ow_Document.h"
 #include "win_path.h"
 #include "win_test_support.h"
 #include "zel_DocuManager.h"
+#include "zel_InfoSystemManager.h"
 #include "zel_Project.h"
 
 #include <gtest/gtest.h>
@@ -355,6 +357,58 @@ TEST_F(ObjectDocumentCommandsTest, TheDrawingOfATitleOrRevisionOpensInTheAttache
             EXPECT_EQ(told.shown, std::vector<std::wstring>{L"ERROR_FILENOTFOUND"});
         }
         told.shown.clear();
+    }
+    ow_GlobalContext::instance().setErrorManager(&console);
+}
+
+// The title's drawing goes to the host only after the dialog around the
+// information object left the screen by the kind of its outermost window;
+// a context menu whose host answers -1 ends the command.
+TEST_F(ObjectDocumentCommandsTest, OpeningATitlesDrawingClosesTheOutermostDialogByItsKind)
+{
+    using outerdialogs::Outer;
+    using outerdialogs::OuterDialog;
+    ShownTexts told;
+    ow_GlobalContext::instance().setErrorManager(&told);
+    zel_InfoSystemManager view(false);
+    giu_GuiContext::instance().setMainView(&view);
+    struct MainViewBack {
+        ~MainViewBack() { giu_GuiContext::instance().setMainView(nullptr); }
+    } mainViewBack;
+    const struct {
+        const char* what;
+        Outer outer;
+        std::intptr_t hostAnswer;
+        bool closed;
+        bool foreignTold;
+        bool opened;
+    } cases[] = {
+        {"a popup alone closes nothing", Outer::PopupAlone, 0, false, false, true},
+        {"a frame is closed", Outer::Frame, 0, true, false, true},
+        {"a dialog is closed", Outer::Dialog, 0, true, false, true},
+        {"a tree view's host is told", Outer::TreeView, OuterDialog::kForeign, false, true, true},
+        {"a context menu's host is told", Outer::ContextMenu, OuterDialog::kForeign, false, true, true},
+        {"a context menu without host ends the command", Outer::ContextMenu, -1, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpeningHost host;
+        host.attach();
+        zel_WorldObject* shown = object("VCS-TITL");
+        set(shown, "P_filename", L"Plan.DWG");
+        OuterDialog outer(c.outer, &view, c.hostAnswer);
+        zel_WorldObjectInfo info;
+        info.setObject(shown);
+        outer.holdInside(info);
+        EXPECT_FALSE(outer.closed()) << "the outer window is on the screen";
+        VMenuItem item;
+        info.openDocument(item);
+        host.detach();
+        EXPECT_EQ(outer.closed(), c.closed);
+        EXPECT_EQ(info.wasCancelled(), 0) << "the information object itself is not closed";
+        EXPECT_EQ(outer.foreign.received.size(), c.foreignTold ? 1u : 0u);
+        EXPECT_EQ(host.opened, c.opened ? std::vector<std::wstring>{L"plan.dwg"} : std::vector<std::wstring>{});
+        EXPECT_TRUE(told.shown.empty()) << "nor is the document opened in its program instead";
     }
     ow_GlobalContext::instance().setErrorManager(&console);
 }

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -351,6 +352,50 @@ TEST_F(KitTest, APostedMessageIsHandledOnTheUserInterfaceThread)
     VNotifier::postMessage(event);
     core.processMessages();
     EXPECT_EQ(handled, 1) << "a removed handler is not called";
+}
+
+// A registered message sent to a window by its handle reaches that window
+// at once, with its number and parameter, and brings back its answer; a
+// handle of no window (none, a gone one, one wider than the kit's handles)
+// answers 0 and reaches nobody.
+TEST_F(KitTest, ARegisteredMessageIsSentToTheWindowOfAHandle)
+{
+    class Receiver : public VPopupWindow {
+    public:
+        Receiver() : VPopupWindow(VFrame{0, 0, 10, 10}, nullptr, 0) {}
+        std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override
+        {
+            if (message.kind != ui::MsgKind::Registered)
+                return VPopupWindow::handleMessage(window, message);
+            received.emplace_back(message.code, message.param);
+            return 7;
+        }
+        std::vector<std::pair<std::uint32_t, std::uintptr_t>> received;
+    };
+    const std::uint32_t close = VNotifier::registerMessage(L"Kit Test Close");
+    Receiver receiver;
+    ASSERT_NE(receiver.handle(), 0u);
+    EXPECT_EQ(VNotifier::sendMessage(receiver.handle(), close, 3), 7);
+    EXPECT_EQ(receiver.received, (std::vector<std::pair<std::uint32_t, std::uintptr_t>>{{close, 3}}))
+        << "sent, not posted: handled before the call returns";
+
+    ui::Handle gone = 0;
+    {
+        Receiver brief;
+        gone = brief.handle();
+    }
+    const struct {
+        const char* what;
+        std::uintptr_t handle;
+    } nobody[] = {
+        {"no window", 0},
+        {"a window that is gone", gone},
+        {"a handle wider than the kit's", (std::uintptr_t{1} << 40) | receiver.handle()},
+    };
+    for (const auto& c : nobody) {
+        EXPECT_EQ(VNotifier::sendMessage(c.handle, close, 0), 0) << c.what;
+        EXPECT_EQ(receiver.received.size(), 1u) << c.what;
+    }
 }
 
 TEST_F(KitTest, FramesSizesAndStatusTexts)
