@@ -853,6 +853,11 @@ TEST_F(CheckOutEngineTest, RecordingRegistrationBelongsToItsManagerAndSession)
     EXPECT_TRUE(deliver(manager));
     EXPECT_TRUE(ow_CheckPrjManager::isRecording(manager));
     EXPECT_TRUE(listed(manager));
+    // A commit goes on in the same session: the registration stays.
+    db->commit();
+    EXPECT_TRUE(ow_CheckPrjManager::isRecording(manager));
+    EXPECT_TRUE(deliver(manager));
+    EXPECT_TRUE(listed(manager));
     manager->stopRecording();
     EXPECT_FALSE(ow_CheckPrjManager::isRecording(manager));
     EXPECT_FALSE(listed(manager));
