@@ -809,24 +809,82 @@ TEST_F(CheckOutEngineTest, CheckInStampsOnlyObjectsThatStoreTheFields)
     ow_CheckPrjManager::setLinkMark(0);
 }
 
-// A manager still registered when its session ended no longer exists; the
-// next notices pass it by instead of reaching freed memory.
-TEST_F(CheckOutEngineTest, ManagerLeftRegisteredAfterItsSessionIsPassedBy)
+// A registration outlives its manager when the manager goes with its session
+// without its destructor, or its place comes to hold another object: the
+// next notice takes the registration out without using the memory there as a
+// manager. A live manager of the session keeps its own.
+int g_countedNotices = 0;
+bool countNotice(void*, const vc_Collection<vc_LinkAction>&, const vc_Collection<vc_ChangeAction>&,
+                 const vc_Collection<vc_Action>&, const vc_Collection<vc_DeleteAction>&)
+{
+    ++g_countedNotices;
+    return true;
+}
+
+TEST_F(CheckOutEngineTest, RecordingRegistrationBelongsToItsManagerAndSession)
 {
     buildPlant();
     projectLoid = project->databaseLoid();
-    ow_CheckPrjManager* stale = project->getCheckPrjManager();
-    stale->startRecording();
+    const vc_Collection<vc_LinkAction> links;
+    const vc_Collection<vc_ChangeAction> changes;
+    const vc_Collection<vc_Action> created;
+    const vc_Collection<vc_DeleteAction> deletes;
+    const auto deliver = [&](void* context) {
+        return ow_CheckPrjManager::updateCallback(context, links, changes, created, deletes);
+    };
+    zel_UpdateManager* updates = zel_UpdateManager::instance();
+    // Whether the update manager still lists a registration at the address:
+    // another registration there is refused while one is listed.
+    const auto listed = [&](void* context) {
+        updates->addObserver(context, &countNotice, nullptr, nullptr, nullptr, nullptr);
+        g_countedNotices = 0;
+        objectOf(projectLoid)->setPropertyText(vc_String(L"SIZE"), vc_String(L"1"), false);
+        updates->flush(false);
+        const bool counted = g_countedNotices != 0;
+        if (counted)
+            updates->removeObserver(context);
+        return !counted;
+    };
+
+    // A live manager of this session records and stays registered until it stops.
+    ow_CheckPrjManager* manager = project->getCheckPrjManager();
+    manager->startRecording();
+    EXPECT_TRUE(ow_CheckPrjManager::isRecording(manager));
+    EXPECT_TRUE(deliver(manager));
+    EXPECT_TRUE(ow_CheckPrjManager::isRecording(manager));
+    EXPECT_TRUE(listed(manager));
+    // A commit goes on in the same session: the registration stays.
+    db->commit();
+    EXPECT_TRUE(ow_CheckPrjManager::isRecording(manager));
+    EXPECT_TRUE(deliver(manager));
+    EXPECT_TRUE(listed(manager));
+    manager->stopRecording();
+    EXPECT_FALSE(ow_CheckPrjManager::isRecording(manager));
+    EXPECT_FALSE(listed(manager));
+    EXPECT_FALSE(deliver(manager));
+
+    // The registration's place holds a live object of another class: the
+    // project is not taken for a manager.
+    auto* notManager = reinterpret_cast<ow_CheckPrjManager*>(static_cast<zel_PropertyObject*>(project));
+    notManager->startRecording();
+    EXPECT_FALSE(ow_CheckPrjManager::isRecording(notManager));
+    EXPECT_FALSE(deliver(notManager));
+    EXPECT_FALSE(listed(notManager));
+
+    // The manager's session ended with it still registered: in the next
+    // session the first notice takes the registration out, whatever lies at
+    // its place now.
+    manager->startRecording();
+    void* stale = manager;
     closeSession();
     reopenSession();
-    zel_WorldObject* again = objectOf(projectLoid);
-    ASSERT_NE(again, nullptr);
-    again->setPropertyText(vc_String(L"SIZE"), vc_String(L"1"), false);
-    EXPECT_FALSE(ow_CheckPrjManager::updateCallback(stale, vc_Collection<vc_LinkAction>(),
-                                                    vc_Collection<vc_ChangeAction>(), vc_Collection<vc_Action>(),
-                                                    vc_Collection<vc_DeleteAction>()));
-    zel_UpdateManager::instance()->flush(false);
-    zel_UpdateManager::instance()->removeObserver(stale);
+    ASSERT_NE(objectOf(projectLoid), nullptr);
+    ASSERT_NE(static_cast<zel_Project*>(objectOf(projectLoid))->getCheckPrjManager(), nullptr);
+    EXPECT_FALSE(ow_CheckPrjManager::isRecording(stale));
+    objectOf(projectLoid)->setPropertyText(vc_String(L"SIZE"), vc_String(L"2"), false);
+    updates->flush(false);
+    EXPECT_FALSE(listed(stale));
+    EXPECT_FALSE(deliver(stale));
 }
 
 }  // namespace

@@ -19,7 +19,9 @@
 #include "zel_String.h"
 #include "zel_UcString.h"
 
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 using namespace zel_schema;
 
@@ -42,6 +44,50 @@ bool listHolds(const zel_TypeNumberList& list, o_2b number)
         if (list.at(i) == number)
             return true;
     return false;
+}
+
+// The managers registered with the update manager, by address: the session
+// each registered in and its identity then. A stored object is freed with its
+// session (and may be dropped from the cache) without its destructor, so a
+// registration can outlive its manager; startRecording and stopRecording are
+// the only writers.
+struct Recording {
+    uint64_t session;
+    odb::Loid identity;
+};
+std::mutex g_recordingLock;
+std::unordered_map<const void*, Recording>& recordings()
+{
+    static auto* table = new std::unordered_map<const void*, Recording>();
+    return *table;
+}
+
+uint64_t currentSession()
+{
+    return dom ? odb::fromUid(dom->gettransid()) : 0;
+}
+
+// Whether context is the manager that registered there, in the session it
+// registered in. The memory at context is read only when a live manager of
+// the session starts there.
+bool stillRecording(const void* context)
+{
+    Recording recording{};
+    {
+        std::lock_guard<std::mutex> lock(g_recordingLock);
+        const auto found = recordings().find(context);
+        if (found == recordings().end())
+            return false;
+        recording = found->second;
+    }
+    if (recording.session != currentSession())
+        return false;
+    bool ofClass = false;
+    bool deleted = false;
+    if (!odb::isLiveObjectOf(context, PClassObject<ow_CheckPrjManager>::Pointer(), ofClass, deleted) || !ofClass ||
+        deleted)
+        return false;
+    return static_cast<const ow_CheckPrjManager*>(context)->getloid() == recording.identity;
 }
 
 }  // namespace
@@ -234,13 +280,33 @@ void ow_CheckPrjManager::collectSubObjects(vc_Collection<zel_PropertyObject>& re
 
 void ow_CheckPrjManager::startRecording()
 {
+    {
+        std::lock_guard<std::mutex> lock(g_recordingLock);
+        // An entry left at this address by a manager gone with its session
+        // now stands for this one.
+        recordings()[this] = Recording{currentSession(), getloid()};
+    }
     zel_ChangeNotices::current()->addObserver(this, &ow_CheckPrjManager::updateCallback, nullptr, nullptr, nullptr,
                                               nullptr);
 }
 
 void ow_CheckPrjManager::stopRecording()
 {
-    zel_ChangeNotices::current()->removeObserver(this);
+    forgetRecording(this);
+}
+
+void ow_CheckPrjManager::forgetRecording(const void* manager)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_recordingLock);
+        recordings().erase(manager);
+    }
+    zel_ChangeNotices::current()->removeObserver(const_cast<void*>(manager));
+}
+
+bool ow_CheckPrjManager::isRecording(const void* manager)
+{
+    return stillRecording(manager);
 }
 
 bool ow_CheckPrjManager::updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
@@ -248,10 +314,14 @@ bool ow_CheckPrjManager::updateCallback(void* context, const vc_Collection<vc_Li
                                         const vc_Collection<vc_Action>& created,
                                         const vc_Collection<vc_DeleteAction>& deletes)
 {
-    // A manager left registered when its session ended is gone from memory:
-    // only a live stored manager records.
-    if (!context || !odb::isLiveObject(context))
+    if (!context)
         return false;
+    // A registration whose manager ended with its session, or whose place
+    // now holds another object, goes: the memory there is not the manager's.
+    if (!stillRecording(context)) {
+        forgetRecording(context);
+        return false;
+    }
     return static_cast<ow_CheckPrjManager*>(context)->recordActions(links, changes, created, deletes);
 }
 

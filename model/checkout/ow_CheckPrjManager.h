@@ -71,10 +71,16 @@ public:
     // --- recording ----------------------------------------------------------------------------------
 
     // Registers the manager with the update manager (once) / takes it out.
+    // The registration belongs to the session it was made in.
     void startRecording();
     void stopRecording();
+    // Whether the manager at that address registered in this session and is
+    // still there (its memory is read only when a live manager starts there).
+    static bool isRecording(const void* manager);
     // The update callback of the registration: the notice goes to
-    // recordActions of the manager that context is; false for null.
+    // recordActions of the manager that context is. False for null, and for
+    // a registration whose manager is gone (its session ended, or its place
+    // holds another object now), which is taken out.
     static bool updateCallback(void* context, const vc_Collection<vc_LinkAction>& links,
                                const vc_Collection<vc_ChangeAction>& changes, const vc_Collection<vc_Action>& created,
                                const vc_Collection<vc_DeleteAction>& deletes);
@@ -372,6 +378,9 @@ protected:
 
 private:
     friend class zel_Project;  // registers an inverse pair
+    // Takes the registration at that address out, here and at the update
+    // manager, without reading the memory there.
+    static void forgetRecording(const void* manager);
     // The project name is the current project's unless one is given (the
     // record a session is made from names its own).
     ow_OutSession* openSession(const zel_UcString& name, const char* type, const zel_UcString& user,
