@@ -146,6 +146,13 @@ int32_t ow_GlobalContext::setCurrentProject(zel_PropertyObject* project, bool no
     return zel_ChangeNotices::current()->projectOpened(project);
 }
 
+void ow_GlobalContext::storeCurrentProject(zel_PropertyObject* project)
+{
+    m_currentProject = project;
+    clearSettingCaches();
+    m_unitSystem = -1;
+}
+
 vc_String ow_GlobalContext::language()
 {
     if (!m_languageKnown) {

@@ -60,6 +60,11 @@ public:
     // is handed to the user manager. Returns what the update manager's
     // projectOpened answers for a non-null project, else 0.
     int32_t setCurrentProject(zel_PropertyObject* project, bool notify);
+    // Replaces the current project without telling anyone (no update manager,
+    // no check manager, no rights) and empties the caches of its settings:
+    // for taking a project away for a while, or making another one current
+    // while objects are copied into it, and putting the former one back.
+    void storeCurrentProject(zel_PropertyObject* project);
     zel_PropertyObject* currentProject() const { return m_currentProject; }
 
     // Settings of the current project, each read at most once per project.

@@ -103,14 +103,16 @@ public:
         db.setDefaultDatabase(m_name);
         m_project = ow_GlobalContext::instance().currentProject();
         m_projectTaken = true;
-        ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+        // Taken away for the read only: neither the project nor the update
+        // manager is told, and it comes back the same way.
+        ow_GlobalContext::instance().storeCurrentProject(nullptr);
     }
 
     ~DatabaseScope()
     {
         try {
             if (m_projectTaken)
-                ow_GlobalContext::instance().setCurrentProject(m_project, false);
+                ow_GlobalContext::instance().storeCurrentProject(m_project);
             ow_Database& db = theDatabase();
             if (m_defaultChanged)
                 db.setDefaultDatabase(m_previousDefault);

@@ -109,6 +109,23 @@ ow_Database& transferDatabase()
     return *getDatabaseMgr()->getDatabase();
 }
 
+// The project objects are copied into, or stamped in, is the current one for
+// the step, as if the user worked there; nobody is told, and the former
+// project comes back when the step ends.
+class QuietProjectSwitch {
+public:
+    explicit QuietProjectSwitch(zel_PropertyObject* to) : m_former(ow_GlobalContext::instance().currentProject())
+    {
+        ow_GlobalContext::instance().storeCurrentProject(to);
+    }
+    ~QuietProjectSwitch() { ow_GlobalContext::instance().storeCurrentProject(m_former); }
+    QuietProjectSwitch(const QuietProjectSwitch&) = delete;
+    QuietProjectSwitch& operator=(const QuietProjectSwitch&) = delete;
+
+private:
+    zel_PropertyObject* m_former;
+};
+
 void reportError(const wchar_t* key)
 {
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
@@ -237,6 +254,7 @@ void gi_CheckIn::copyServerNewObjects()
     {
         // The copies' hooks take the partners the server objects name by
         // logical id where the work copy holds them.
+        const QuietProjectSwitch current(project);
         const ow_LoidCopyScope byLoid;
         zel_ObjectCopier copier;
         copier.copyForCheckTransfer(sources, copies, project, vc_String(), 1);
@@ -277,25 +295,28 @@ void gi_CheckIn::stampWorkCopy()
     if (checkManager)
         checkManager->stopRecording();
     std::set<zel_PropertyObject*> stamped;
-    auto stamp = [&](zel_PropertyObject* object) {
-        if (!object || !stamped.insert(object).second || object->databaseName() != project->databaseName())
-            return;
-        for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
-            zel_Property* value = object->storedPropertyByName(zel_String(name));
-            if (!value)
-                continue;
-            object->deleteProperty(value);
-            object->setPropertyText(vc_String(name), name[8] == L'U' ? user : now, false);
+    {
+        const gi_CheckIn_transfer_cpp::QuietProjectSwitch current(project);
+        auto stamp = [&](zel_PropertyObject* object) {
+            if (!object || !stamped.insert(object).second || object->databaseName() != project->databaseName())
+                return;
+            for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
+                zel_Property* value = object->storedPropertyByName(zel_String(name));
+                if (!value)
+                    continue;
+                object->deleteProperty(value);
+                object->setPropertyText(vc_String(name), name[8] == L'U' ? user : now, false);
+            }
+        };
+        for (uint32_t i = 0; i < sessionList.count(); ++i) {
+            vc_Collection<zel_PropertyObject> held;
+            static_cast<ow_OutSession*>(sessionList.at(i)->session)->collectCheckObjects(held);
+            for (uint32_t j = 0; j < held.count(); ++j)
+                stamp(held.at(j));
         }
-    };
-    for (uint32_t i = 0; i < sessionList.count(); ++i) {
-        vc_Collection<zel_PropertyObject> held;
-        static_cast<ow_OutSession*>(sessionList.at(i)->session)->collectCheckObjects(held);
-        for (uint32_t j = 0; j < held.count(); ++j)
-            stamp(held.at(j));
+        for (zel_PropertyObject* created : newWorkSet)
+            stamp(created);
     }
-    for (zel_PropertyObject* created : newWorkSet)
-        stamp(created);
     zel_ChangeNotices::current()->flush(false);
     if (checkManager && ow_GlobalContext::instance().currentProject() == project)
         checkManager->startRecording();

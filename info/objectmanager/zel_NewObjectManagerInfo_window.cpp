@@ -459,15 +459,21 @@ void zel_NewObjectManagerInfo::bindControls()
         m_slideSheetTable = m_table->frame();
         m_table->setColumnProperties(zel_TokenString("P_name", ":"));
         m_table->setUp();
-        m_table->setHandlers(
-            nullptr, [this](int, int) { insertOnlySymbol(); },
-            [this](int row, int column) {
-                if (row >= 0)
-                    m_table->setCurrentCell(row, column, false);
-                showEntryMenu();
-            });
-        // A new current row, by click or key, moves the slides' page.
+        // Only a slide inserts by a double click; a row's double click is
+        // the table's own.
+        m_table->setHandlers(nullptr, nullptr, [this](int row, int column) {
+            if (row >= 0)
+                m_table->setCurrentCell(row, column, false);
+            showEntryMenu();
+        });
+        // A new current row, by click or key, moves the slides' page; so do
+        // rows put in another order or narrowed by the table itself (a sort
+        // from the column heads' menu, a filter).
         m_table->setCellHandler([this](int) { refreshSlides(); });
+        m_table->setChangeHandler([this]() -> void* {
+            refreshSlides();
+            return m_table;
+        });
         m_table->setObjects(&m_rows, 0, false);
         m_table->setColumnTitles(zel_UcTokenString(zel_UcString(L"P_name"), L":"));
         m_table->setConfigEnabled(false);

@@ -368,6 +368,39 @@ TEST_P(CheckOutCardinalityTest, CheckInBringsEveryChangeToTheSourceProject)
 
 INSTANTIATE_TEST_SUITE_P(Cardinalities, CheckOutCardinalityTest, ::testing::Values("", "1:n", "1:1"));
 
+// The objects new in the work copy are copied with the source project current,
+// as if the user worked there, and the work copy is current again afterwards;
+// neither project is told of the switch.
+namespace quiet_switch {
+ow_CheckOutRun::TransferCopy g_programCopy = nullptr;
+std::vector<zel_PropertyObject*> g_currentWhileCopying;
+void recordingCopy(const vc_Collection<zel_PropertyObject>& sources, vc_Collection<zel_PropertyObject>& copies,
+                   zel_Project* target)
+{
+    g_currentWhileCopying.push_back(ow_GlobalContext::instance().currentProject());
+    g_programCopy(sources, copies, target);
+}
+}  // namespace quiet_switch
+
+TEST_F(CheckOutEngineTest, NewObjectsAreCopiedWithTheSourceProjectCurrent)
+{
+    checkOutAndChange();
+    if (HasFatalFailure())
+        return;
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setCurrentProject(work, false);
+    quiet_switch::g_currentWhileCopying.clear();
+    quiet_switch::g_programCopy = ow_CheckOutRun::installTransferCopy(&quiet_switch::recordingCopy);
+    ASSERT_NE(quiet_switch::g_programCopy, nullptr) << "the program installs its copy";
+    const ow_CheckOutRun::Result result = ow_CheckOutRun::checkIn(work, target, false);
+    ow_CheckOutRun::installTransferCopy(quiet_switch::g_programCopy);
+    EXPECT_EQ(result, ow_CheckOutRun::Result::CheckedIn);
+    EXPECT_EQ(quiet_switch::g_currentWhileCopying, std::vector<zel_PropertyObject*>{project});
+    EXPECT_EQ(context.currentProject(), work);
+    EXPECT_EQ(show(snapshot(kMasterDb)), show(checkedIn()));
+    context.setCurrentProject(nullptr, false);
+}
+
 // The work copy records its changes while it is current: the entries with
 // their references and texts.
 TEST_F(CheckOutEngineTest, WorkCopyRecordsItsChanges)

@@ -25,11 +25,30 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace ow_check;
 
 namespace {
+
+// The project made current while objects are copied into it or changed in it,
+// so that what those objects read from the current project (sub-objects taken
+// into a recalculation, the project's settings) is theirs; nobody is told, and
+// the former project comes back when the step ends, however it ends.
+class QuietProjectSwitch {
+public:
+    explicit QuietProjectSwitch(zel_PropertyObject* to) : m_former(ow_GlobalContext::instance().currentProject())
+    {
+        ow_GlobalContext::instance().storeCurrentProject(to);
+    }
+    ~QuietProjectSwitch() { ow_GlobalContext::instance().storeCurrentProject(m_former); }
+    QuietProjectSwitch(const QuietProjectSwitch&) = delete;
+    QuietProjectSwitch& operator=(const QuietProjectSwitch&) = delete;
+
+private:
+    zel_PropertyObject* m_former;
+};
 
 const char kRunUnit[] = "owcheckoutrun";
 const int kCopiedLinks[] = {ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE};
@@ -285,6 +304,7 @@ bool copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::Ref
     vc_Collection<zel_PropertyObject> copies;
     {
         ow_model::DefaultDatabaseSwitch here(run.source);
+        const QuietProjectSwitch current(run.source);
         const ow_LoidCopyScope byLoid;
         g_transferCopy(sources, copies, run.source);
     }
@@ -436,9 +456,9 @@ void updateWorkCopy(const CheckInRun& run, ow_CheckSession* done)
 
 }  // namespace
 
-void ow_CheckOutRun::installTransferCopy(TransferCopy copy)
+ow_CheckOutRun::TransferCopy ow_CheckOutRun::installTransferCopy(TransferCopy copy)
 {
-    g_transferCopy = copy;
+    return std::exchange(g_transferCopy, copy);
 }
 
 ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSession* target, bool protocol,
@@ -470,7 +490,11 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             const ow_CheckPrjManager::SkipSet none;
             workManager->applyLinkChanges(false, keep, selected, choices.ownLinks, choices.sourceLinks, pairs, target);
             workManager->applyLinkChanges(true, 0, selected, none, none, pairs, target);
-            workManager->applyValueChanges(keep, selected, choices.ownValues, choices.sourceValues, target, protocol);
+            {
+                const QuietProjectSwitch current(source);
+                workManager->applyValueChanges(keep, selected, choices.ownValues, choices.sourceValues, target,
+                                               protocol);
+            }
             zel_ChangeNotices::current()->flush(false);
             workManager->stopRecording();
 

@@ -96,5 +96,6 @@ public:
     // without it fails.
     using TransferCopy = void (*)(const vc_Collection<zel_PropertyObject>& sources,
                                   vc_Collection<zel_PropertyObject>& copies, zel_Project* target);
-    static void installTransferCopy(TransferCopy copy);
+    // Returns the copy installed before.
+    static TransferCopy installTransferCopy(TransferCopy copy);
 };

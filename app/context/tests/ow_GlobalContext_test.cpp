@@ -206,6 +206,38 @@ TEST_F(GlobalContextTest, TheProjectIsToldWhenItBecomesCurrentAndWhenItStops)
     EXPECT_EQ(projects.events, (std::vector<Event>{{'+', a}, {'-', a}, {'+', b}, {'-', b}}));
 }
 
+// Storing a project quietly tells neither the update manager nor the
+// projects, and keeps the change order; the settings are read anew from the
+// stored project, and the former one is read anew when it is put back.
+TEST_F(GlobalContextTest, AProjectStoredQuietlyIsToldNothingButItsSettingsAreItsOwn)
+{
+    projects.settings[{a, L"LANGUAGE"}] = {L"ENGLISH"};
+    projects.settings[{a, L"P_unit_system"}] = {L"1"};
+    projects.settings[{b, L"LANGUAGE"}] = {L"GERMAN"};
+    projects.settings[{b, L"P_unit_system"}] = {L"0"};
+    context().setCurrentProject(a, false);
+    context().setChangeOrderNumber(zel_UcString(L"CO-7"));
+    EXPECT_EQ(ascii(context().language()), "ENGLISH");
+    EXPECT_EQ(context().unitSystem(), 1);
+    notices.opened.clear();
+    projects.events.clear();
+
+    context().storeCurrentProject(b);
+    EXPECT_EQ(context().currentProject(), b);
+    EXPECT_EQ(ascii(context().language()), "GERMAN");
+    EXPECT_EQ(context().unitSystem(), 0);
+    context().storeCurrentProject(nullptr);
+    EXPECT_EQ(context().currentProject(), nullptr);
+    EXPECT_EQ(ascii(context().language()), "FRENCH") << "no project: the environment's";
+    context().storeCurrentProject(a);
+    EXPECT_EQ(ascii(context().language()), "ENGLISH");
+    EXPECT_EQ(context().unitSystem(), 1);
+
+    EXPECT_TRUE(notices.opened.empty()) << "the update manager is told nothing";
+    EXPECT_TRUE(projects.events.empty()) << "no project is told it became current or stopped";
+    EXPECT_EQ(std::wstring(context().changeOrderNumber().asWChar()), L"CO-7");
+}
+
 TEST_F(GlobalContextTest, UnitSystemFollowsTheEnvironmentWithoutProject)
 {
     context().updateImperial();

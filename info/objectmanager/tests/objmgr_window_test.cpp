@@ -12,10 +12,12 @@
 #include "win_test_support.h"
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
+#include "zel_LangInterface.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_SheetButton.h"
 #include "zel_SheetTabLine.h"
 #include "zel_SldView.h"
+#include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_WorldObject.h"
 
@@ -244,6 +246,71 @@ TEST_F(ObjectManagerWindowTest, ASlideClickMakesItsObjectCurrentAndTheSlidesFoll
     EXPECT_EQ(rightClick.marked, std::vector<int>{5});
     EXPECT_EQ(keyUp.current, keyUp.expected);
     EXPECT_EQ(keyUp.marked, std::vector<int>{4}) << "the slides follow the table's row";
+}
+
+// Rows put in another order by the column head's menu move the slides with
+// them: the pump with its own slide is shown on the slide of its new place.
+TEST_F(ObjectManagerWindowTest, SortingFromTheColumnHeadMovesTheSlides)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    item("ZEL-PUMP", L"P2", L"Lib", 1, 1);
+    item("ZEL-PUMP", L"P3", L"Lib", 1, 1);
+    link(pump, L"\\pump.dwg", "SYMBOL", 2);
+    writeSlide(L"\\pump.dwg");
+    // Held on the heap: a key's destructor may throw, a test's may not.
+    const auto symbol = std::make_unique<zel_GraphicKey>(key("SYMBOL", 2));
+    ow_UtilityContext::instance().entryCollection()->append(symbol.get());
+    struct Page {
+        int pumpPosition = -1;  // the pump's visible position
+        int pumpSlide = -1;     // the slide showing the pump's own slide, 0-based
+    };
+    Page before;
+    Page after;
+    bool menuAnswered = false;
+    const auto endsWith = [](const std::wstring& text, const std::wstring& tail) {
+        return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    core.script().then([&] {
+        zel_NewObjectManagerInfo& shown = dialog();
+        show(shown, "ZEL-PUMP", L"Lib");
+        ASSERT_NE(shown.table(), nullptr);
+        ASSERT_NE(shown.table()->table(), nullptr);
+        auto page = [&](Page& into) {
+            int* visible = nullptr;
+            const int count = shown.table()->visibleRows(visible);
+            const std::unique_ptr<int[]> owned(visible);
+            for (int i = 0; i < count; ++i)
+                if (visible[i] >= 0 && shown.rows().at(visible[i]) == pump)
+                    into.pumpPosition = i;
+            for (int k = 1; k <= 12; ++k) {
+                auto* slide = kit_cast<zel_SldView>(shown.findControl(vc_String(L"sldView" + std::to_wstring(k))));
+                if (slide != nullptr && !slide->isHidden() && endsWith(slide->fileName().asWChar(), L"pump.sld"))
+                    into.pumpSlide = k - 1;
+            }
+        };
+        shown.table()->setCurrentRow(0);
+        shown.refreshSlides();
+        page(before);
+        // Ascending when the pump is first, else descending: either way it moves.
+        const std::wstring entry =
+            zel_LangInterface::langStr(vc_String(before.pumpPosition == 0 ? L"MENU_SORTDN" : L"MENU_SORTUP")).wstr();
+        VMenuItem* sort = zel_TableView::findMenuItem(shown.table()->contextMenu(), entry);
+        ASSERT_NE(sort, nullptr);
+        zel_Table& grid = *shown.table()->table();
+        core.script().answer(sort->id());
+        core.rightButtonDown(grid.handle(), grid.rowHeaderWidth() + 5, std::max(1, grid.headerHeight() / 2));
+        menuAnswered = core.script().empty();
+        page(after);
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    ow_UtilityContext::instance().entryCollection()->clear();
+    EXPECT_TRUE(menuAnswered) << "the column head's menu opened";
+    ASSERT_GE(before.pumpPosition, 0);
+    EXPECT_EQ(before.pumpSlide, before.pumpPosition);
+    ASSERT_GE(after.pumpPosition, 0);
+    EXPECT_NE(after.pumpPosition, before.pumpPosition) << "the sort moved the pump's row";
+    EXPECT_EQ(after.pumpSlide, after.pumpPosition) << "its slide went with it";
 }
 
 // A double click on a slide inserts its object at once: the run ends with
