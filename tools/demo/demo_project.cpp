@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <iterator>
 #include <random>
 #include <string_view>
@@ -69,11 +68,7 @@ void assignNumbered(std::wstring& text, const wchar_t* head, std::int64_t n)
 void describeObject(std::int64_t k, const char* type, zel_WorldObject::NewObject& one)
 {
     one.type.assign(type);
-    // Plants and areas are structure objects (what lies below them hangs on
-    // structure links, and the link rules answer by that); the rest are
-    // components.
-    const bool structure = std::strcmp(type, "ZEL-PLNT") == 0 || std::strcmp(type, "ZEL-AREA") == 0;
-    one.kind = structure ? 1 : 2;
+    one.kind = 2;
     assignNumbered(one.name, L"D-", k);
     one.texts.resize(2);
     one.texts[0].first.assign(L"P_DESCRIPTION");

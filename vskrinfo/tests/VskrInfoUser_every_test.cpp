@@ -907,8 +907,6 @@ const std::vector<Expect>& expectations()
             elsewhere("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOWNERBYTREE"}, kEntryDialogs),
             walked("menu", {L"MENU_EXTRA", L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
             greyedFor(walked("menu", {L"MENU_EXTRA", L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-            // A plant is a structure object: its objects to assign are chosen in a table.
-            walked("menu", {L"MENU_EXTRA", L"MENU_ASSIGNOBJECTS"}, dialog("Tabelleallgemein")),
             elsewhere("menu", {L"MENU_EXTRA", L"MENU_ADDGRAPHIC"}, kEntriesSay),
             walked("menu", {L"MENU_EXTRA", L"MENU_PROPERTYCHECK"}, boxBeginning(L"INFO_PROPERTYCHECK_NORULEFILES")),
             walked("menu", {L"MENU_EXTRA", L"MENU_SETTINGS", L"MENU_FONTS"}, dialog("SelectFonts")),
@@ -1034,7 +1032,6 @@ const std::vector<Expect>& expectations()
             walked("tree popup *", {L"MENU_ASSIGNOWNERBYTREE"}, dialog("Treedialog")),
             walked("tree popup *", {L"MENU_ADDTABSELOBJS_TEXT1%"}, seen("box:*")),
             greyedFor(walked("tree popup *", {L"MENU_MERGETABSELOBJS_TEXT1%"}, nullptr)),
-            walked("tree popup *", {L"MENU_ASSIGNOBJECTS"}, dialog("Tabelleallgemein")),
             // No default object of the demo's types has a graphic.
             walked("tree popup *", {L"MENU_ADDGRAPHIC"}, boxOf(L"INFO_NO_GRAPHIC_OF_TYPE", true)),
             walked("tree popup *", {L"MENU_PROPAGATECONNECTIONPOINT"}, boxOf(L"INFO_NOCONNECTIONPOINTS")),

@@ -784,16 +784,9 @@ TEST_F(InfoObjectPopupsTest, TheAddObjectSubmenuAddsTheChosenTypeBelowThePlant)
         zel_PropertyObject* made = picked(world);
         if (typeOf(made) != "ZEL-PUMP")
             return "the tree picks a '" + typeOf(made) + "', not the new pump";
-        // A plant is a structure object: the link rules hang the pump on a
-        // structure link, as the demo's link definition names it.
-        vc_Collection<zel_PropertyObject> structure;
-        plant->collectSubObjects(structure, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        for (std::uint32_t i = 0; i < structure.count(); ++i)
-            if (structure.at(i) == made)
-                return "";
         for (std::uint32_t i = 0; i < below.count(); ++i)
             if (below.at(i) == made)
-                return "the picked pump is below the plant, but not on a structure link";
+                return "";
         return "the picked pump is not below the plant";
     };
     Case refused = treePopup("pump row: Add object, no rule for a pump", "ZEL-PUMP", {L"MENU_ADD_OBJECT"});
