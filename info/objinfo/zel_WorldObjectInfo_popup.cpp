@@ -429,7 +429,8 @@ void zel_WorldObjectInfo::addDrawingEntries(VMenu* menu)
     zel_WorldObject* w = m_worldObject;
     if (!typeIs(w, "Project") && !typeIs(w, "VCS-DGRP"))
         return;
-    const bool mayChange = !zwp::readOnly() && !w->hasCheckOutMark() && !w->isReadOnly();
+    // The object's own rule: no rights needed beyond a writable session and object.
+    const bool mayChange = w->mayEdit(0);
     addPlain(menu, L"MENU_ADDDOCUGROUP", &Self::addDocumentGroup)->enable(mayChange);
     VPopupMenu* drawings = menu->addSubmenu(zwp::text(L"MENU_CREATEDRAWING"), zwp::text(L"MENUHELP_CREATEDRAWING"));
     if (zwp::readOnly()) {

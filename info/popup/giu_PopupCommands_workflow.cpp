@@ -106,7 +106,7 @@ void writeFields(zel_PropertyObject* target, const ValueFields& fields, const vc
 bool mayCheckRevision(zel_PropertyObject* object)
 {
     return object != nullptr && !typeIs(object, "CadDrawing") && !typeIs(object, "VCS-REVI") &&
-           gps::mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
+           gps::mayEdit(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
 }
 
 bool maySetProjectState()
@@ -220,7 +220,7 @@ void giu_PopupUtil::setDocumentValue(VMenuItem& item, bool issued)
             continue;
         // The right is asked per object: one the user may not change is
         // left as it is.
-        if (!gwc::gps::mayChange(object, {ow_UserManager::ADMINISTRATOR, fields.right}))
+        if (!gwc::gps::mayEdit(object, {ow_UserManager::ADMINISTRATOR, fields.right}))
             continue;
         ow_DbNetwork* entry = gwc::asEntry(object);
         zel_PropertyObject* target = entry != nullptr ? openNetworkObject(entry) : object;

@@ -30,10 +30,10 @@ bool hasRight(ow_UserManager::Right right);
 // Whether the user holds one of the rights; when not, the reason names them all.
 bool hasAnyRight(std::initializer_list<ow_UserManager::Right> rights);
 bool isAdministrator();
-// Whether the user may change the object with one of the rights: never in a
-// read-only session, for an object with the check-out mark or a read-only
-// object.
-bool mayChange(zel_PropertyObject* object, std::initializer_list<ow_UserManager::Right> rights);
+// Whether the user may change the object with one of the rights, as the
+// object's own rule (zel_PropertyObject::mayEdit) says: never in a read-only
+// session, for an object with the check-out mark or a read-only object.
+bool mayEdit(zel_PropertyObject* object, std::initializer_list<ow_UserManager::Right> rights);
 vc_String text(const wchar_t* key);
 
 // Whether the object is one of the class or of a class derived from it

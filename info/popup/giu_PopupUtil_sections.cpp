@@ -93,18 +93,25 @@ bool isAdministrator()
     return hasAnyRight({ow_UserManager::ADMINISTRATOR});
 }
 
-// Whether the user may change the object with one of the rights: never in a
-// read-only session, for an object with the check-out mark or a read-only
-// object.
-bool mayChange(zel_PropertyObject* object, std::initializer_list<Right> rights)
+// The object's own rule decides (zel_PropertyObject::mayEdit, with the
+// rights as its mask); when it refuses, the reason is found in the order it
+// asks: the session, the check-out mark, the write protection, the rights.
+bool mayEdit(zel_PropertyObject* object, std::initializer_list<Right> rights)
 {
+    int mask = 0;
+    for (Right right : rights)
+        mask |= ow_UserManager::rightBit(right);
+    if (object->mayEdit(mask))
+        // A right no mask names is asked by its name.
+        return mask != 0 || rights.size() == 0 || hasAnyRight(rights);
     if (readOnlySession())
         return false;
     if (object->hasCheckOutMark())
         return refuse(L"MENUWHY_CHECKEDOUT");
     if (object->isReadOnly())
         return refuse(L"MENUWHY_READONLY_OBJECT");
-    return hasAnyRight(rights);
+    hasAnyRight(rights);
+    return false;
 }
 
 vc_String text(const wchar_t* key)
@@ -151,7 +158,7 @@ void giu_PopupUtil::addEditEntry(VObject* window, VMenu* menu, zel_PropertyObjec
             if (typeIs(entry, "CTN-TASK"))
                 return gps::refuse(L"MENUWHY_TYPE", gps::text(L"CTN-TASK"));
             const bool structure = typeIs(entry, "VCS-NODE") || typeIs(entry, "VCS-DBGP") || typeIs(entry, "VCS-DOM");
-            return !structure || gps::mayChange(entry, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CREATEDATABASE});
+            return !structure || gps::mayEdit(entry, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CREATEDATABASE});
         };
     }
     addLabelledEntry(menu, label.wstr(), &giu_PopupUtil::onEdit, std::move(allowed));

@@ -103,7 +103,7 @@ namespace gwf = giu_PopupUtil_workflow_cpp;
 
 void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyObject* object)
 {
-    using gwf::gps::mayChange;
+    using gwf::gps::mayEdit;
     if (window == nullptr || menu == nullptr || !gwf::isPropertyObject(object))
         return;
     const bool flagged = m_severalObjects;
@@ -121,7 +121,7 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
                gwf::gps::refuse(L"MENUWHY_TYPE", gwf::gps::text(vc_String(object->type().asChar()).asWChar()));
     };
     addEntry(workflow, L"MENU_CHECK_REV", &giu_PopupUtil::onCheckRevision, [object, revisable] {
-        return revisable() && mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
+        return revisable() && mayEdit(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::REVISIONOBJECTS});
     });
     if (settings::Quintar.on())
         addEntry(workflow, L"MENU_SET_REV", &giu_PopupUtil::onSetRevision, [object] {
@@ -163,13 +163,13 @@ void giu_PopupUtil::addWorkflowMenu(VObject* window, VMenu* menu, zel_PropertyOb
     };
     if (!flagged && gwf::isDocumentType(object)) {
         addEntry(workflow, L"MENU_CHECKDOCUMENT", &giu_PopupUtil::onCheckDocument, [object] {
-            return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC});
+            return mayEdit(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC});
         });
         addEntry(workflow, L"MENU_STDCHECKDOCUMENT", &giu_PopupUtil::onStdCheckDocument, [object] {
-            return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC});
+            return mayEdit(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CHECK_DOC});
         });
         addEntry(workflow, L"MENU_APPROVEDOCUMENT", &giu_PopupUtil::onApproveDocument, [object] {
-            return mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::APPR_DOC});
+            return mayEdit(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::APPR_DOC});
         });
         addEntry(workflow, L"MENU_RESETSTATUSFIELDS", &giu_PopupUtil::onResetStatusFields, mayReset);
         addDocumentStateMenu(workflow, object, false, false);
@@ -195,8 +195,8 @@ void giu_PopupUtil::addDocumentStateMenu(VMenu* workflow, zel_PropertyObject* ob
         gwf::gps::text(issued ? L"MENU_CHANGEDOCUMENTISSUED" : L"MENU_CHANGEDOCUMENTSTATE").wstr());
     VMenuItem* holder = workflow->itemAt(workflow->count() - 1);
     gwf::gps::clearRefusal();
-    if (!gwf::gps::mayChange(object, {ow_UserManager::ADMINISTRATOR,
-                                      issued ? ow_UserManager::CHANGE_ISSUED : ow_UserManager::CHANGE_STATE})) {
+    if (!gwf::gps::mayEdit(object, {ow_UserManager::ADMINISTRATOR,
+                                    issued ? ow_UserManager::CHANGE_ISSUED : ow_UserManager::CHANGE_STATE})) {
         greySubmenu(holder, gwf::gps::refusal());
         return;
     }

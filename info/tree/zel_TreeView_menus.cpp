@@ -591,7 +591,7 @@ bool zel_TreeView::fillPopupMenu(VPopupMenu* menu, zel_PropertyObject* object)
         // Importing replaces the database network: it takes the right that
         // changing the network's structure entries takes.
         const tvm::Rule networkAdministration = [object](giu_UserManagement&) {
-            return tvm::gps::mayChange(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CREATEDATABASE});
+            return tvm::gps::mayEdit(object, {ow_UserManager::ADMINISTRATOR, ow_UserManager::CREATEDATABASE});
         };
         tvm::addKeyEntry(menu, L"MENU_IMPORT_DBSTRUCT", object, rights, tvm::both(editableView, networkAdministration),
                          [this](VMenuItem&) { importDatabaseStructure(); });

@@ -299,18 +299,35 @@ void ow_UserManager::grantLinkTypeRights(bool all)
 
 // --- editing commands and access-controlled objects ------------------------------------------------------
 
+namespace {
+
+// The bits of an editing command's rights mask and the rights they name.
+struct MaskRight {
+    int bit;
+    ow_UserManager::Right right;
+};
+const MaskRight kMaskRights[] = {
+    {0x20, ow_UserManager::ADMINISTRATOR},    {0x80, ow_UserManager::CREATEPROJECTS},
+    {0x40, ow_UserManager::DELETEPROJECTS},   {0x8000, ow_UserManager::CREATEDATABASE},
+    {0x4000, ow_UserManager::DELETEDATABASE}, {0x100, ow_UserManager::CHECK_DOC},
+    {0x200, ow_UserManager::APPR_DOC},        {0x400, ow_UserManager::CHANGE_STATE},
+    {0x1000, ow_UserManager::CHANGE_ISSUED},  {0x2000, ow_UserManager::EDITDICT},
+    {0x800, ow_UserManager::CHANGE_FORMAT},   {0x10000, ow_UserManager::REVISIONOBJECTS},
+};
+
+}  // namespace
+
+int ow_UserManager::rightBit(Right right)
+{
+    for (const MaskRight& entry : kMaskRights)
+        if (entry.right == right)
+            return entry.bit;
+    return 0;
+}
+
 bool ow_UserManager::holdsRightOf(int mask) const
 {
-    struct MaskRight {
-        int bit;
-        Right right;
-    };
-    static const MaskRight kRights[] = {
-        {0x20, ADMINISTRATOR},    {0x80, CREATEPROJECTS}, {0x40, DELETEPROJECTS}, {0x8000, CREATEDATABASE},
-        {0x4000, DELETEDATABASE}, {0x100, CHECK_DOC},     {0x200, APPR_DOC},      {0x400, CHANGE_STATE},
-        {0x1000, CHANGE_ISSUED},  {0x2000, EDITDICT},     {0x800, CHANGE_FORMAT}, {0x10000, REVISIONOBJECTS},
-    };
-    for (const MaskRight& entry : kRights)
+    for (const MaskRight& entry : kMaskRights)
         if ((mask & entry.bit) != 0 && hasRight(entry.right))
             return true;
     return false;

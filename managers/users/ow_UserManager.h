@@ -174,6 +174,8 @@ public:
     // Whether the user holds one of the rights whose bits are in the mask of
     // an editing command (ow_ManagerServices::holdsRightOf names the bits).
     bool holdsRightOf(int mask) const;
+    // The bit of a right in such a mask; 0 for a right no mask names.
+    static int rightBit(Right right);
     // The access test of an access-controlled object whose "P_access" list
     // is accessList: refused when the user is no administrator, the list is
     // not empty and names neither the user's uid nor one of the user's group

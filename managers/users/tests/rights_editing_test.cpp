@@ -75,6 +75,35 @@ TEST_F(EditingRightsTest, ASessionOrAnObjectThatMayNotChangeRefusesEveryMask)
     EXPECT_TRUE(object->mayEdit(0x20));
 }
 
+// A caller that names its rights (the popup's entries) builds the mask from
+// their bits: every right a mask can name has one bit of its own, and a mask
+// so built asks exactly those rights.
+TEST_F(EditingRightsTest, AMaskBuiltFromNamedRightsAsksThoseRights)
+{
+    int seen = 0;
+    int named = 0;
+    for (int r = 0; r < R::RightCount; ++r) {
+        const int bit = R::rightBit(R::Right(r));
+        if (bit == 0)
+            continue;
+        SCOPED_TRACE(R::rightName(R::Right(r)));
+        EXPECT_EQ(bit & (bit - 1), 0) << "one bit";
+        EXPECT_EQ(seen & bit, 0) << "a bit of its own";
+        seen |= bit;
+        ++named;
+    }
+    EXPECT_EQ(named, 12);
+    EXPECT_EQ(R::rightBit(R::RESETSTATEFIELDS), 0);
+
+    zel_WorldObject* object = world("ZEL-PUMP", L"P-103");
+    grantOnly(false, false, false, true, false);
+    EXPECT_TRUE(object->mayEdit(R::rightBit(R::ADMINISTRATOR) | R::rightBit(R::CHECK_DOC)));
+    EXPECT_FALSE(object->mayEdit(R::rightBit(R::ADMINISTRATOR) | R::rightBit(R::APPR_DOC)));
+    grantOnly(false, true, false, false, false);
+    EXPECT_TRUE(object->mayEdit(R::rightBit(R::CREATEPROJECTS)));
+    EXPECT_FALSE(object->mayEdit(R::rightBit(R::DELETEPROJECTS)));
+}
+
 // An access-controlled object (option 0x100000) is read-only for a user whom
 // its "P_access" list does not name, through the user's uid, a group or a role;
 // an administrator is never refused.
