@@ -187,6 +187,9 @@ enum class MsgKind : std::uint8_t {
     // A presenter that draws the filter row in its own column heads: the
     // user pressed the filter line of a head; id the column.
     FilterLinePressed,
+    // The input focus entered this top-level window from another one (sent
+    // before the focus moves; the window may move it itself).
+    Activated,
 };
 
 struct Message {
