@@ -174,7 +174,7 @@ public:
     void stackSideButtons();
     std::pair<int, int> minimumSize() const;
     int keyPress(int key) override;
-    int focusGained() override;
+    int activated() override;
     int close() override;
     void okPressed() override;
     void selectSheet0() override;

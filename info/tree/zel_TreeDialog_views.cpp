@@ -4,6 +4,7 @@
 #include "zel_TreeDialog.h"
 
 #include "ow_UtilityContext.h"
+#include "zel_InspectorInfo.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_TableView.h"
@@ -252,12 +253,18 @@ int zel_TreeDialog::keyPress(int key)
     case kCtrl | 'S':
     case kCtrl | 'N':
         break;
-    case kCtrl | 'I':
+    case kCtrl | 'I': {
+        // The window the user typed in takes the focus back when the
+        // inspector's edit ends.
+        VWindow* focused = VNotifier::instance().focusedWindow();
         if (m_inspector == nullptr || m_inspector->isHidden())
             toggleInspector();
-        if (m_inspector != nullptr)
+        if (m_inspector != nullptr) {
             m_inspector->setFocus();
+            static_cast<zel_InspectorInfo*>(m_inspector.get())->editFirstValue(focused);
+        }
         break;
+    }
     case 9:
     case kShift | 9:
         if (m_treeView != nullptr && m_listView != nullptr) {
@@ -287,12 +294,8 @@ int zel_TreeDialog::keyPress(int key)
 
 // ===== activation, close, OK =====================================================================
 
-int zel_TreeDialog::focusGained()
+int zel_TreeDialog::activated()
 {
-    // Only the dialog's own window taking the focus activates it; the focus
-    // moving between its views reaches here from them and does not.
-    if (!hasFocus())
-        return 1;
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
     if (isEmbedded() && host != nullptr) {
         // Shared by all tree dialogs: the host hears of every other activation.

@@ -466,6 +466,11 @@ int VWindow::focusLost()
     return 0;
 }
 
+int VWindow::activated()
+{
+    return 0;
+}
+
 int VWindow::focusGained()
 {
     if (!m_topLevel && m_parent != nullptr)
@@ -590,6 +595,8 @@ std::intptr_t VWindow::handleMessage(ui::Handle, const ui::Message& message)
         return focusLost();
     case ui::MsgKind::FocusGained:
         return focusGained();
+    case ui::MsgKind::Activated:
+        return activated();
     case ui::MsgKind::Paint:
         return paint();
     default:

@@ -150,6 +150,9 @@ public:
     // The window took the input focus; passed to the parent here, so that a
     // window hears of the focus going to one of its controls.
     virtual int focusGained();
+    // The focus entered this top-level window from another one; it may move
+    // the focus to one of its controls. Nothing here.
+    virtual int activated();
     // A key (code with the kit's modifier flags); passed to the parent here.
     virtual int keyPress(int key);
     // Entering with the mouse: the hook, then the status text to the parent.

@@ -73,6 +73,7 @@ void Core::reset()
     }
     m_callsDone.notify_all();
     m_focus = 0;
+    m_activeTop = 0;
     m_timers.clear();
     m_realTime = false;
     m_virtualNow = 0;
@@ -498,6 +499,23 @@ bool Core::setFocus(Handle window)
         taken = true;
         if (m_focus == window)
             return;
+        // The focus entering another top-level window activates it first, so
+        // that it may choose where its focus goes; a window the user chose in
+        // it (a click into a field) then takes the focus all the same.
+        const Handle top = topLevelOf(window);
+        if (top != m_activeTop) {
+            m_activeTop = top;
+            const Handle before = m_focus;
+            const WindowInfo* activated = find(top);
+            if (activated != nullptr && activated->kit)
+                send(top, Message{MsgKind::Activated, 0, 0, 0});
+            if (find(window) == nullptr || m_activeTop != top)
+                return;
+            if (window == top && m_focus != before)
+                return;
+            if (m_focus == window)
+                return;
+        }
         const Handle previous = m_focus;
         m_focus = window;
         notify(window, Change::Focus);
@@ -509,6 +527,18 @@ bool Core::setFocus(Handle window)
             send(window, Message{MsgKind::FocusGained, 0, 0, 0});
     });
     return done && taken;
+}
+
+Handle Core::topLevelOf(Handle window) const
+{
+    const WindowInfo* at = find(window);
+    while (at != nullptr && !at->topLevel) {
+        const WindowInfo* up = find(at->parent);
+        if (up == nullptr)
+            break;
+        at = up;
+    }
+    return at ? at->handle : 0;
 }
 
 bool Core::refusesFocus(Handle window) const

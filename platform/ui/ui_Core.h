@@ -257,7 +257,10 @@ public:
     bool show(Handle window, bool visible);
     bool isVisible(Handle window);
     // A kit window that loses the focus is sent FocusLost, then the kit
-    // window that takes it FocusGained.
+    // window that takes it FocusGained. The focus entering another top-level
+    // window sends that window Activated before both; a focus it moves from
+    // there gives way to the window asked for, unless that is the top-level
+    // window itself.
     bool setFocus(Handle window);
     // User-interface thread only.
     Handle focus() const { return m_focus; }
@@ -571,6 +574,8 @@ private:
     bool refusesFocus(Handle window) const;
     Handle childAt(Handle window, int x, int y) const;
     Handle dialogOf(Handle window) const;
+    // The top-level window a window lies in (itself when top-level).
+    Handle topLevelOf(Handle window) const;
     Handle notifyTarget(const WindowInfo& window) const;
     void collectFamily(Handle window, std::vector<Handle>& family) const;
     int takeAnswer(const std::string& what, std::wstring* text, bool* checked = nullptr);
@@ -588,6 +593,7 @@ private:
     Handle m_nextHandle = 1;
 
     Handle m_focus = 0;
+    Handle m_activeTop = 0;  // the top-level window the focus is in
     std::vector<Timer> m_timers;
     std::uint64_t m_timerOrder = 0;
     bool m_realTime = false;

@@ -190,6 +190,9 @@ enum class MsgKind : std::uint8_t {
     // A message registered by name (VNotifier::registerMessage) sent to the
     // window: code its number, param its first parameter.
     Registered,
+    // The input focus entered this top-level window from another one (sent
+    // before the focus moves; the window may move it itself).
+    Activated,
 };
 
 struct Message {

@@ -391,6 +391,66 @@ std::vector<Case> dialogCases()
     };
 }
 
+// ===== Ctrl+I in the tree dialog =====
+
+// What the user saw after Ctrl+I: whether the inspector took the keys with
+// its first value in edit.
+struct InspectorKeysSeen {
+    int stage = 0;
+    Clock::time_point at;
+    bool inspectorTookKeys = false;
+    bool editing = false;
+};
+InspectorKeysSeen g_inspectorKeys;
+
+// In the tree dialog's tree the user presses Ctrl+I.
+bool pressCtrlI(World&, zel_InfoObject& dialog)
+{
+    auto* tree = dynamic_cast<zel_TreeDialog*>(&dialog);
+    QWidget* treeWidget = tree != nullptr ? vskrinfo_test::treeViewOf(tree->treeView()) : nullptr;
+    if (treeWidget == nullptr || tree->selectedObject() == nullptr)
+        return false;
+    InspectorKeysSeen& seen = g_inspectorKeys;
+    if (seen.stage == 0) {
+        treeWidget->activateWindow();
+        treeWidget->setFocus(Qt::MouseFocusReason);
+        if (QApplication::focusWidget() != treeWidget)
+            return false;
+        QTimer::singleShot(0, treeWidget,
+                           [treeWidget] { QTest::keyClick(treeWidget, Qt::Key_I, Qt::ControlModifier); });
+        seen.stage = 1;
+        seen.at = Clock::now();
+        return false;
+    }
+    auto* inspector = dynamic_cast<zel_InspectorInfo*>(tree->inspector());
+    QWidget* shownInspector = vskrinfo_test::widgetOf(inspector);
+    QWidget* focused = QApplication::focusWidget();
+    seen.inspectorTookKeys = shownInspector != nullptr && shownInspector->isVisible() && focused != nullptr &&
+                             focused->window() == shownInspector->window();
+    seen.editing = inspector != nullptr && inspector->isEditing();
+    return (seen.inspectorTookKeys && seen.editing) || Clock::now() - seen.at > std::chrono::milliseconds(3000);
+}
+
+Case ctrlIInTheTreeDialog()
+{
+    Case c;
+    c.name = "Tree popup > Add owner from tree: Ctrl+I in its tree edits the first value in the inspector";
+    c.via = Via::TreeContext;
+    c.popupChoice = L"MENU_ASSIGNOWNERBYTREE";
+    c.expected = [] { return std::string("dialog:Treedialog"); };
+    c.before = [](World& world) {
+        g_inspectorKeys = InspectorKeysSeen{};
+        pickTreeRowOfType(world, "DEMO-NOTE");
+    };
+    c.inDialog = pressCtrlI;
+    c.effect = [](World&) -> std::string {
+        if (!g_inspectorKeys.inspectorTookKeys)
+            return "the inspector did not take the keys after Ctrl+I";
+        return g_inspectorKeys.editing ? std::string() : "the inspector took the keys but edits no value";
+    };
+    return c;
+}
+
 // ===== the property check's columns =====
 
 // The columns of a grid that show a text cut: a title or a cell wider, in
@@ -522,6 +582,13 @@ TEST_F(InfoDialogUseTest, EscClosesTheTreeDialogsAndTheValueEditorNamesWhatItEdi
 {
     makeDemo(12);
     const std::vector<Case> cases = dialogCases();
+    expectWalked(run(cases), cases);
+}
+
+TEST_F(InfoDialogUseTest, CtrlIInTheTreeDialogEditsTheFirstValueInTheInspector)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{ctrlIInTheTreeDialog()};
     expectWalked(run(cases), cases);
 }
 

@@ -18,6 +18,7 @@
 #include "win_system.h"
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
+#include "zel_InspectorInfo.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_PropertyValueBox.h"
@@ -694,12 +695,85 @@ TEST_F(TreeDialogTest, TheHostHearsOfEveryOtherActivationOfADialogInItsWindow)
     }
     EXPECT_EQ(host.activations, 2);
     // A dialog in a window of its own tells the host nothing.
+    dialog->setEmbedded(false, 0);
     for (int i = 0; i < 4; ++i) {
+        dialog->setFocus();
         outside->setFocus();
         EXPECT_TRUE(outside->treeView()->hasFocus());
     }
     EXPECT_EQ(host.activations, 2);
+    // The dialog's own window taking the focus inside it is no activation.
+    outside->listView()->setFocus();
+    outside->setFocus();
+    EXPECT_FALSE(outside->treeView()->hasFocus());
     ow_UtilityContext::instance().setCadApplication(nullptr);
+}
+
+// The focus coming into the dialog from another window activates it: the
+// activation hands the focus to the view the user was in last and enables a
+// shown inspector; a view the user clicked keeps the focus all the same.
+TEST_F(TreeDialogTest, ComingBackToTheDialogActivatesItAndTheClickedViewKeepsTheFocus)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    dialog->show();
+    auto outside = open(project);
+    outside->show();
+    dialog->toggleInspector();
+    VWindow* inspector = dialog->inspector();
+    ASSERT_NE(inspector, nullptr);
+
+    dialog->listView()->setFocus();
+    dialog->keyPress(9);  // Tab: to the tree, the last view the user was in
+    ASSERT_TRUE(dialog->treeView()->hasFocus());
+    outside->setFocus();
+    inspector->disable();
+    dialog->setFocus();
+    EXPECT_TRUE(dialog->treeView()->hasFocus()) << "the activation's view";
+    EXPECT_TRUE(inspector->isEnabled()) << "the shown inspector enabled again";
+
+    // A click into the list of the inactive dialog activates it too; the
+    // list keeps the focus.
+    outside->setFocus();
+    inspector->disable();
+    dialog->listView()->setFocus();
+    EXPECT_TRUE(inspector->isEnabled());
+    EXPECT_TRUE(dialog->listView()->hasFocus());
+    EXPECT_FALSE(dialog->treeView()->hasFocus());
+    dialog->keyPress(9);
+    EXPECT_TRUE(dialog->treeView()->hasFocus()) << "Tab goes on from where the user clicked";
+
+    // A hidden inspector stays as it is.
+    dialog->toggleInspector();
+    ASSERT_TRUE(inspector->isHidden());
+    inspector->disable();
+    outside->setFocus();
+    dialog->setFocus();
+    EXPECT_FALSE(inspector->isEnabled());
+}
+
+// Ctrl+I opens the inspector on the selection and edits in it; the end of
+// the edit gives the focus back to the view the user pressed the keys in.
+TEST_F(TreeDialogTest, CtrlIEditsInTheInspectorAndGivesTheFocusBackToTheView)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    auto dialog = open(project);
+    dialog->selectSheet2();
+    dialog->show();
+    for (const bool inList : {true, false}) {
+        SCOPED_TRACE(inList ? "from the list" : "from the tree");
+        VWindow* view = inList ? static_cast<VWindow*>(dialog->listView()) : dialog->treeView();
+        view->setFocus();
+        ASSERT_TRUE(ui::Core::instance().pressKey(view->handle(), 'I' | ui::kKeyFlagControl));
+        auto* inspector = dynamic_cast<zel_InspectorInfo*>(dialog->inspector());
+        ASSERT_NE(inspector, nullptr);
+        EXPECT_FALSE(inspector->isHidden());
+        EXPECT_EQ(inspector->shownObject(), dialog->selectedObject());
+        EXPECT_FALSE(view->hasFocus()) << "the keys go to the inspector";
+        inspector->returnFocus();  // as the inspector's table does when its edit ends
+        EXPECT_TRUE(view->hasFocus()) << "not the main view: the view the user was in";
+    }
 }
 
 TEST_F(TreeDialogTest, MergeTakesTheMajorObjectOfThePickedPartWhenItHasTheTreeObjectsType)

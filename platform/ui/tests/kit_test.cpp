@@ -225,6 +225,64 @@ TEST_F(KitTest, AWindowHearsOfTheFocusComingToItOrToOneOfItsControls)
     EXPECT_TRUE(log.empty());
 }
 
+// A dialog that hands the focus to its first field whenever the focus comes
+// into it from another top-level window, and counts those activations.
+class ActivatingDialog : public RecordingDialog {
+public:
+    ActivatingDialog()
+    {
+        first = new VEditLine(VFrame{5, 5, 50, 10}, this);
+        second = new VEditLine(VFrame{5, 25, 50, 10}, this);
+    }
+    int activated() override
+    {
+        ++activations;
+        first->setFocus();
+        return 1;
+    }
+    VEditLine* first = nullptr;
+    VEditLine* second = nullptr;
+    int activations = 0;
+};
+
+TEST_F(KitTest, AWindowIsActivatedWhenTheFocusComesFromAnotherTopLevelWindow)
+{
+    ActivatingDialog one;
+    ActivatingDialog two;
+    one.show();
+    two.show();
+
+    // The dialog itself asked for: its activation chooses the field.
+    ASSERT_TRUE(one.setFocus());
+    EXPECT_EQ(one.activations, 1);
+    EXPECT_TRUE(one.first->hasFocus());
+
+    // Within the dialog no activation.
+    ASSERT_TRUE(one.second->setFocus());
+    ASSERT_TRUE(one.first->setFocus());
+    EXPECT_EQ(one.activations, 1);
+
+    // The user typing into the other dialog's second field: that dialog is
+    // activated, and the field the user chose keeps the focus.
+    ASSERT_TRUE(core.type(two.second->handle(), L"typed"));
+    EXPECT_EQ(two.activations, 1);
+    EXPECT_TRUE(two.second->hasFocus()) << "the user's field wins over the activation's";
+    EXPECT_EQ(one.activations, 1);
+
+    // Back to the first dialog's second field, then to the other dialog itself.
+    ASSERT_TRUE(one.second->setFocus());
+    EXPECT_EQ(one.activations, 2);
+    EXPECT_TRUE(one.second->hasFocus());
+    ASSERT_TRUE(two.setFocus());
+    EXPECT_EQ(two.activations, 2);
+    EXPECT_TRUE(two.first->hasFocus());
+
+    // A window that refuses the focus activates nothing.
+    one.second->disable();
+    EXPECT_FALSE(one.second->setFocus());
+    EXPECT_EQ(one.activations, 2);
+}
+
 TEST_F(KitTest, ModalRunsFollowTheScriptAndTheDialogStays)
 {
     RecordingDialog outer;
