@@ -16,6 +16,7 @@
 #include "zel_ErrorReport.h"
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
+#include "zel_ObjectManager.h"
 #include "zel_SelectionManager.h"
 #include "zel_TreeDialog.h"
 #include "zel_UcTokenString.h"
@@ -44,11 +45,11 @@ int zel_CloseVoskareCmd::step()
     if (zel_XCadEvent* host = utilities.cadApplication())
         host->sessionClosing();
 
-    // The object manager builds its rule tables again on its next need.
-    delete context.connectDependencies();
-    context.setConnectDependencies(nullptr);
-    delete context.linkDependencies();
-    context.setLinkDependencies(nullptr);
+    // The object manager builds its rule tables again on its next need: the
+    // connection and link tables and the link-information table go as every
+    // session close drops them; the graphic link table too, since the next
+    // session's object manager may define other graphic links.
+    zel_ObjectManager::discardSessionTables();
     delete context.assignDependencies();
     context.setAssignDependencies(nullptr);
 

@@ -9,6 +9,7 @@
 #include "giu_GuiContext.h"
 #include "ow_Database.h"
 #include "ow_DependencyTable.h"
+#include "ow_LinkDependencyTable.h"
 #include "owu_ConnectionManager.h"
 #include "vc_Environment.h"
 #include "zel_CloseVoskareCmd.h"
@@ -76,6 +77,8 @@ protected:
                                      new RecordingTreeWindow([this] { trace.push_back("tree deleted:" + state()); }));
         ow_GlobalContext::instance().setConnectDependencies(new ow_DependencyTable);
         ow_GlobalContext::instance().setLinkDependencies(new ow_DependencyTable);
+        ow_GlobalContext::instance().setAssignDependencies(new ow_DependencyTable);
+        ow_GlobalContext::instance().setLinkDependencyTable(new ow_LinkDependencyTable);
         current(drawing);
         // A catalogue prototype cached by an earlier piping run; it lies in
         // the session's databases and must not be offered after the close.
@@ -111,6 +114,10 @@ TEST_F(CloseTest, TheTeardownRunsInItsFixedOrder)
     EXPECT_EQ(state(), "") << "the definitions go with a full close, the drawing last";
     EXPECT_TRUE(pipingCacheEmpty());
     EXPECT_EQ(ow_GlobalContext::instance().linkDependencies(), nullptr);
+    // The link-information table holds the closed session's link rules; a
+    // table kept would answer the next session's links by them.
+    EXPECT_EQ(ow_GlobalContext::instance().linkDependencyTable(), nullptr);
+    EXPECT_EQ(ow_GlobalContext::instance().assignDependencies(), nullptr);
     EXPECT_EQ(ow_GlobalContext::instance().currentProject(), nullptr);
     EXPECT_EQ(theDatabase().isSessionOpen(), vc_Environment::useDatabase() == 0);
 }
