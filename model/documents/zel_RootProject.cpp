@@ -91,6 +91,9 @@ void zel_RootProject::initFromDatabase()
 {
     pDBName = zel_String(databaseName().asChar());
     const std::wstring name = vc_String(pDBName.asChar()).wstr();
+    // Outside a database the name would be the program's name and version;
+    // the base library keeps neither, so such a root project has the fixed
+    // name (docs/paths.md).
     setName(zel_UcString(name.empty() ? L"rootprj1" : name.c_str()));
     if (name.empty())
         return;
@@ -322,10 +325,9 @@ zel_WorldObject* zel_RootProject::getDatabaseObject()
 void zel_RootProject::collectSubObjects(vc_Collection<zel_PropertyObject>& result, int linkKinds,
                                         const zel_TypeNumberList& listA, const zel_TypeNumberList& listB)
 {
-    // The other link kinds answer as for any world object: the network's mirror walks the root project
-    // through its structure links.
-    if (linkKinds & ~ow_LinkKind::PROJECT)
-        zel_WorldObject::collectSubObjects(result, linkKinds & ~ow_LinkKind::PROJECT, listA, listB);
+    // The projects are all a root project has below it; every other link
+    // kind gives nothing.
+    (void)listB;
     if (!(linkKinds & ow_LinkKind::PROJECT))
         return;
     for (std::size_t i = 0; i < pWorldObjects.size(); ++i) {

@@ -13,6 +13,8 @@
 #include "zel_InfoSystemManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
+#include "zel_Project.h"
+#include "zel_RootProject.h"
 
 #include "vc_Environment.h"
 #include "vc_EnvironmentScope.h"
@@ -211,7 +213,17 @@ TEST_F(WorkCopyTest, ACheckOutIntoADatabaseWithoutEntryStillAnswersOne)
 TEST_F(EntriesTest, TheReloadRebuildsAMirrorEntryAndEndsItsBusyPhase)
 {
     makeProject();
-    makeObject("VCS-DGRP", L"docs", rootLoid);
+    // The entry mirrors a project of the database, which its root project took in.
+    std::string unitLoid;
+    inDatabase(full, [&] {
+        auto* root = static_cast<zel_RootProject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+        auto* unit = new (PClassObject<zel_Project>::Pointer()) zel_Project(root);
+        unit->setName(zel_UcString(L"P-100"));
+        unitLoid = db->loidText(unit).asChar();
+    });
+    projectEntry->setLoid(zel_String(unitLoid.c_str()));
+    db->commit();
+    makeObject("VCS-DGRP", L"docs", unitLoid);
     zel_DbNetworkInfo info;
     info.setPopupEntry(projectEntry);
     VMenuItem item(L"MENU_RELOAD", nullptr, 2);
@@ -333,8 +345,11 @@ TEST_F(EntriesTest, ANewDocumentGroupOutsideAProjectKeepsItsDefaultFolderAndGoes
         std::vector<std::string> folders;
         inDatabase(full, [&] {
             auto* root = static_cast<zel_PropertyObject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+            // The groups hang in the root project's own structure links, which
+            // its walk leaves out (it gives its projects alone).
             vc_Collection<zel_PropertyObject> subs;
-            root->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            static_cast<zel_RootProject*>(root)->zel_WorldObject::collectSubObjects(
+                subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
             for (std::uint32_t i = 0; i < subs.count(); ++i)
                 if (subs.at(i)->type() == zel_String("VCS-DGRP"))
                     folders.push_back(subs.at(i)->getPropertyValue(L"FOLDER").asChar());

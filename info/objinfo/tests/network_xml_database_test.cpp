@@ -141,7 +141,9 @@ TEST_F(EntriesTest, OnlyTheDefaultsFilesThatExistAreImportedInListOrder)
 
     makeProject();
     inDatabase(full, [&] {
-        auto* project = static_cast<zel_Project*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+        // A project of the database, taken in by its root project.
+        auto* root = static_cast<zel_RootProject*>(db->objectFromLoid(zel_String(rootLoid.c_str())));
+        auto* project = new (PClassObject<zel_Project>::Pointer()) zel_Project(root);
         context.setObjectManager(nullptr);
         zel_DbNetworkInfo::loadProjectDefaults(nullptr, project);
         EXPECT_TRUE(g_imported.empty()) << "no object manager: nothing";

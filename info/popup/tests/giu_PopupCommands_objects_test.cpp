@@ -42,7 +42,7 @@ protected:
     std::vector<zel_PropertyObject*> projectsOf(zel_RootProject* root)
     {
         vc_Collection<zel_PropertyObject> found;
-        root->collectSubObjects(found, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        root->collectSubObjects(found, ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList());
         std::vector<zel_PropertyObject*> list;
         for (std::uint32_t i = 0; i < found.count(); ++i)
             if (found.at(i)->is_instance_of(PClassObject<zel_Project>::Pointer(), 1))

@@ -352,6 +352,13 @@ protected:
             parent->addSubObject(made, ow_LinkKind::STRUCTURE);
         return made;
     }
+    // A project of the database, taken in by its root project.
+    zel_Project* project(const wchar_t* name, zel_RootProject* root)
+    {
+        auto* made = new (PClassObject<zel_Project>::Pointer()) zel_Project(root);
+        made->setName(zel_UcString(name));
+        return made;
+    }
     // The names below an entry, as "name(type)" lines, depth first.
     static void shape(ow_DbNetwork* at, const std::string& indent, std::vector<std::string>& lines)
     {
@@ -553,7 +560,7 @@ TEST_F(DbNetworkMirrorTest, TheDatabaseRefreshMirrorsTheRootProjectAndDisconnect
     const vc_String full = withDatabase("rooted.prj", false, [&] {
         auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
         root->setName(zel_UcString(L"root"));
-        object("Project", L"P-100", root);
+        project(L"P-100", root);
         rootLoid = db->loidText(root).asChar();
     });
 
@@ -578,7 +585,7 @@ TEST_F(DbNetworkMirrorTest, ExpandingAnEntryFillsItsChildrenOnce)
     setSettings("SYSTREE_REFRESH_ITERATIONS=0\n");
     const vc_String full = withDatabase("grown.prj", false, [&] {
         auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
-        zel_WorldObject* unit = object("Project", L"unit 1", root);
+        zel_WorldObject* unit = project(L"unit 1", root);
         object("VCS-DGRP", L"drawings", unit);
     });
 
@@ -615,7 +622,7 @@ TEST_F(DbNetworkMirrorTest, AWalkWithTheSkipSwitchLeavesTheEntryToBeFilledLater)
     setSettings("SYSTREE_REFRESH_ITERATIONS=0\n");
     const vc_String full = withDatabase("searched.prj", false, [&] {
         auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
-        object("Project", L"unit 1", root);
+        project(L"unit 1", root);
     });
     ow_DbNetwork* databaseEntry = entry("VCS-DB", full.wstr().c_str(), host);
     ow_KernelState& kernel = ow_KernelState::instance();
@@ -646,7 +653,7 @@ TEST_F(DbNetworkMirrorTest, AVanishedDatabaseLosesItsEntriesButNotItsSessions)
     // Not a project database by its name: the listing leaves it out, though it is there and connected.
     const vc_String full = withDatabase("gone.dat", true, [&] {
         auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject();
-        unit = object("Project", L"unit 1", root);
+        unit = project(L"unit 1", root);
         unlinkedSession = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-SESS"));
         unit->addSubObject(unlinkedSession, ow_LinkKind::COMPOSITE);
         linkedSession = new (PClassObject<ow_DbNetwork>::Pointer()) ow_DbNetwork(zel_String("VCS-SESS"));

@@ -23,6 +23,7 @@
 #include "zel_Property.h"
 #include "zel_RootProject.h"
 #include "zel_TableLine.h"
+#include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
 
@@ -494,6 +495,49 @@ TEST_F(DocumentFoldersTest, RootPathChangesAreCheckedAndBlockedByDocumentsOnDisk
     ow_KernelState::instance().setCalculationOff(true);
     EXPECT_TRUE(root->setPath(zel_UcString(L"OTHER")));
     ow_KernelState::instance().setCalculationOff(false);
+}
+
+// Below a root project stand the projects of its database, asked for by the
+// project link kind alone; an object of another kind linked there is none of
+// them, even when it carries the project's type code.
+TEST_F(DocumentFoldersTest, ARootProjectGivesItsProjectsForTheProjectLinkKindOnly)
+{
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    root->addProject(project);
+    auto* lookalike = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(false);
+    lookalike->setType("Project");
+    lookalike->setName(zel_UcString(L"lookalike"));
+    root->addSubObject(lookalike, ow_LinkKind::STRUCTURE);
+    ASSERT_NE(lookalike->kindCode(), 4);
+
+    zel_TypeNumberList none, projects, groups;
+    projects.append(project->typeNumber());
+    ow_DocuGroup* g = group(L"G");
+    groups.append(g->typeNumber());
+    ASSERT_NE(project->typeNumber(), g->typeNumber());
+    const struct {
+        const char* what;
+        int linkKinds;
+        const zel_TypeNumberList& types;
+        bool givesProject;
+    } cases[] = {
+        {"structure only", ow_LinkKind::STRUCTURE, none, false},
+        {"structure and composite", ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, none, false},
+        {"project", ow_LinkKind::PROJECT, none, true},
+        {"project with the other kinds", ow_LinkKind::PROJECT | ow_LinkKind::STRUCTURE | ow_LinkKind::COMPOSITE, none,
+         true},
+        {"project, the project's type asked for", ow_LinkKind::PROJECT, projects, true},
+        {"project, another type asked for", ow_LinkKind::PROJECT, groups, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vc_Collection<zel_PropertyObject> below;
+        root->collectSubObjects(below, c.linkKinds, c.types, none);
+        ASSERT_EQ(below.count(), c.givesProject ? 1u : 0u);
+        if (c.givesProject)
+            EXPECT_EQ(below.at(0), project);
+    }
 }
 
 // --- file utilities --------------------------------------------------------------------------------------

@@ -119,7 +119,8 @@ protected:
     }
 
     // One line per object: the link kind it hangs by, its type and values;
-    // below it its structure, composite and document sub objects.
+    // below it its structure, composite and document sub objects (below the
+    // root project its projects).
     static void dump(zel_PropertyObject* object, int depth, std::string& out, const char* kind = "")
     {
         std::string line(static_cast<std::size_t>(depth) * 2, ' ');
@@ -139,9 +140,16 @@ protected:
             return;
         for (auto [mask, name] : {std::pair{ow_LinkKind::STRUCTURE, "S "}, std::pair{ow_LinkKind::COMPOSITE, "C "},
                                   std::pair{ow_LinkKind::DOCUMENT, "D "}}) {
+            // A root project gives its projects, which hang by structure
+            // links, to a walk over the project link kind alone.
+            int asked = mask;
+            if (dynamic_cast<zel_RootProject*>(object))
+                asked = mask == ow_LinkKind::STRUCTURE ? ow_LinkKind::PROJECT : 0;
+            if (asked == 0)
+                continue;
             vc_Collection<zel_PropertyObject> subs;
             zel_TypeNumberList none;
-            object->collectSubObjects(subs, mask, none, none);
+            object->collectSubObjects(subs, asked, none, none);
             for (std::uint32_t i = 0; i < subs.count(); ++i)
                 if (!dynamic_cast<zel_RootProject*>(subs.at(i)))
                     dump(subs.at(i), depth + 1, out, name);
