@@ -226,10 +226,18 @@ bool ow_Document::releaseFileContents()
                 return false;
             pFileContentsPtr.releaseobj();
             return true;
-        } catch (const PError&) {
-            // A release the binding refuses once may pass after a commit; a second refusal stands.
+        } catch (const PError& error) {
+            // Only an object the cache holds back may leave after a commit; one more refusal stands. Any other
+            // database error leaves the contents where they are: releasing is only a saving of memory.
+            if (error.get_error_number() != PError::CannotRelease) {
+                ow_model::reportDatabaseException(error, kContentsUnit, __LINE__);
+                return true;
+            }
             if (attempt == 0)
                 getDatabaseMgr()->getDatabase()->commit();
+        } catch (...) {
+            reportCaughtException(kContentsUnit, __LINE__);
+            return true;
         }
     }
     return false;
