@@ -213,6 +213,21 @@ bool ow_Document::clearFileContents()
     return true;
 }
 
+namespace {
+
+// A long description is shown as it is; a short one is a language key.
+void showReleaseError(const PError& error)
+{
+    zel_ReportScope scope;
+    const vc_String description(error.description());
+    if (description.length() > 39)
+        scope->showFormatted(L"%s", description.asWChar());
+    else
+        scope->showFormatted(L"%s", zel_LangInterface::langStr(description).asWChar());
+}
+
+}  // namespace
+
 bool ow_Document::releaseFileContents()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -230,13 +245,17 @@ bool ow_Document::releaseFileContents()
             // Only an object the cache holds back may leave after a commit; one more refusal stands. Any other
             // database error leaves the contents where they are: releasing is only a saving of memory.
             if (error.get_error_number() != PError::CannotRelease) {
-                ow_model::reportDatabaseException(error, kContentsUnit, __LINE__);
+                showReleaseError(error);
                 return true;
             }
             if (attempt == 0)
                 getDatabaseMgr()->getDatabase()->commit();
         } catch (...) {
-            reportCaughtException(kContentsUnit, __LINE__);
+            vc_String text = zel_LangInterface::langStr(L"ERROR_IN_CATCH Filecontents");
+            text += vc_String(L"  ( ") + vc_String(kContentsUnit) + vc_String(L" / ");
+            text += vc_String(std::to_string(__LINE__).c_str()) + vc_String(L" )");
+            zel_ReportScope scope;
+            scope->reportFormatted(L"%s", text.asWChar());
             return true;
         }
     }

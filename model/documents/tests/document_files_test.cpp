@@ -569,8 +569,11 @@ TEST_F(DocumentFilesTest, ReleasingContentsFromMemoryCommitsNothingOnAnyOtherErr
     wrong->*kContents = Link<zel_BinData>(PLink(none));
     ow_Document* pending = document(L"pending.txt");
     ASSERT_TRUE(pending->is_dirty());
+    testing::internal::CaptureStdout();
     EXPECT_TRUE(wrong->releaseFileContents());
+    const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(pending->is_dirty()) << "the release committed the session";
+    EXPECT_NE(said.find("zel_BinData"), std::string::npos) << "the error is shown: " << said;
     wrong->*kContents = Link<zel_BinData>();
 }
 
