@@ -24,6 +24,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_WorldObject.h"
 
 #include "kit.h"
 
@@ -380,10 +381,19 @@ TEST_F(DocumentUtilTest, ADrawingAndWhatItShowsComeToDiskBeforeItOpens)
     ow_Document* sheet = stored(L"list.xls", "sheet");
     drawing->addSubObject(image, ow_LinkKind::STRUCTURE);
     drawing->addSubObject(sheet, ow_LinkKind::STRUCTURE);
+    // The walk goes on through documents, never through another kind of object.
+    ow_Document* deeper = stored(L"deeper.png", "deeper");
+    sheet->addSubObject(deeper, ow_LinkKind::STRUCTURE);
+    zel_WorldObject* holder = world("ZEL-PIPE");
+    ow_Document* hidden = stored(L"hidden.png", "hidden");
+    drawing->addSubObject(holder, ow_LinkKind::STRUCTURE);
+    holder->addSubObject(hidden, ow_LinkKind::STRUCTURE);
     EXPECT_EQ(util.readOutForOpening(drawing, false), 1);
     EXPECT_EQ(read(drawing), "drawing");
     EXPECT_EQ(read(image), "image");
     EXPECT_FALSE(onDisk(sheet));  // neither drawing nor image
+    EXPECT_EQ(read(deeper), "deeper");
+    EXPECT_FALSE(onDisk(hidden));
 
     // A document without any file cannot be put on disk.
     ow_Document* none = document(L"none.dwg", "");
