@@ -689,7 +689,11 @@ bool giu_DocumentUtil::readOutDrawingTree(ow_Document* drawing, bool interactive
     else if (!readOutDocument(drawing, interactive, false))
         return false;
     vc_Collection<zel_PropertyObject> below;
-    drawing->collectObjectsByKeywords(below, "SUB", "STRUCTURE", zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    if (ow_TypeManager* types = drawing->typeManager()) {
+        zel_TypeNumberList drawingTypes;
+        types->appendTypeNumbers(zel_TokenString("CadDrawing", ","), drawingTypes);
+        drawing->collectSubObjectsDeep(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), drawingTypes, 0);
+    }
     vc_Collection<ow_Document> stored;
     for (uint32_t i = 0; i < below.count(); ++i) {
         auto* sub = dynamic_cast<ow_Document*>(below.at(i));
