@@ -12,6 +12,7 @@
 #include "ow_FileUtil.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "ow_TypeManager.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -653,9 +654,12 @@ int giu_DocumentUtil::readOutForOpening(zel_PropertyObject* object, bool interac
         return 1;
     vc_Collection<ow_Document> list;
     list.append(document);
-    if (isDrawing(document) && document->typeManager()) {
+    if (ow_TypeManager* types = isDrawing(document) ? document->typeManager() : nullptr) {
+        // Only drawings and documents are walked through: what hangs below another kind of object is not shown.
+        zel_TypeNumberList shownTypes;
+        types->appendTypeNumbers(zel_TokenString("CadDrawing,ZEL-RDOC", ","), shownTypes);
         vc_Collection<zel_PropertyObject> below;
-        document->collectObjectsByKeywords(below, "SUB", "STRUCTURE", zel_TypeNumberList(), zel_TypeNumberList(), 0);
+        document->collectSubObjectsDeep(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), shownTypes, 0);
         for (uint32_t i = 0; i < below.count(); ++i) {
             auto* shown = dynamic_cast<ow_Document*>(below.at(i));
             if (shown && shown != document && (isDrawing(shown) || isImageFile(shown->getFileName().asWChar())))
@@ -685,7 +689,11 @@ bool giu_DocumentUtil::readOutDrawingTree(ow_Document* drawing, bool interactive
     else if (!readOutDocument(drawing, interactive, false))
         return false;
     vc_Collection<zel_PropertyObject> below;
-    drawing->collectObjectsByKeywords(below, "SUB", "STRUCTURE", zel_TypeNumberList(), zel_TypeNumberList(), 0);
+    if (ow_TypeManager* types = drawing->typeManager()) {
+        zel_TypeNumberList drawingTypes;
+        types->appendTypeNumbers(zel_TokenString("CadDrawing", ","), drawingTypes);
+        drawing->collectSubObjectsDeep(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), drawingTypes, 0);
+    }
     vc_Collection<ow_Document> stored;
     for (uint32_t i = 0; i < below.count(); ++i) {
         auto* sub = dynamic_cast<ow_Document*>(below.at(i));

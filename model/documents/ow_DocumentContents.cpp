@@ -213,6 +213,21 @@ bool ow_Document::clearFileContents()
     return true;
 }
 
+namespace {
+
+// A long description is shown as it is; a short one is a language key.
+void showReleaseError(const PError& error)
+{
+    zel_ReportScope scope;
+    const vc_String description(error.description());
+    if (description.length() > 39)
+        scope->showFormatted(L"%s", description.asWChar());
+    else
+        scope->showFormatted(L"%s", zel_LangInterface::langStr(description).asWChar());
+}
+
+}  // namespace
+
 bool ow_Document::releaseFileContents()
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -226,10 +241,22 @@ bool ow_Document::releaseFileContents()
                 return false;
             pFileContentsPtr.releaseobj();
             return true;
-        } catch (const PError&) {
-            // A release the binding refuses once may pass after a commit; a second refusal stands.
+        } catch (const PError& error) {
+            // Only an object the cache holds back may leave after a commit; one more refusal stands. Any other
+            // database error leaves the contents where they are: releasing is only a saving of memory.
+            if (error.get_error_number() != PError::CannotRelease) {
+                showReleaseError(error);
+                return true;
+            }
             if (attempt == 0)
                 getDatabaseMgr()->getDatabase()->commit();
+        } catch (...) {
+            vc_String text = zel_LangInterface::langStr(L"ERROR_IN_CATCH Filecontents");
+            text += vc_String(L"  ( ") + vc_String(kContentsUnit) + vc_String(L" / ");
+            text += vc_String(std::to_string(__LINE__).c_str()) + vc_String(L" )");
+            zel_ReportScope scope;
+            scope->reportFormatted(L"%s", text.asWChar());
+            return true;
         }
     }
     return false;

@@ -24,6 +24,7 @@
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_WorldObject.h"
 
 #include "kit.h"
 
@@ -372,6 +373,31 @@ TEST_F(DocumentUtilTest, ADocumentThatCannotBeMadeLeavesNoFileBehind)
     EXPECT_EQ(files, 1u);  // the template alone
 }
 
+// A drawing with its sub-drawings: stored ones come to disk, the others get their drawing data file; a drawing
+// below another kind of object is not one of them.
+TEST_F(DocumentUtilTest, ADrawingTreeBringsItsSubDrawingsOnly)
+{
+    ow_Document* top = stored(L"top.dwg", "top");
+    top->setType("CadDrawing");
+    ow_Document* inside = stored(L"inside.dwg", "inside");
+    inside->setType("CadDrawing");
+    ow_Document* onDiskAlready = document(L"ondisk.dwg", "ondisk");
+    onDiskAlready->setType("CadDrawing");
+    top->addSubObject(inside, ow_LinkKind::STRUCTURE);
+    inside->addSubObject(onDiskAlready, ow_LinkKind::STRUCTURE);
+    zel_WorldObject* holder = world("ZEL-PIPE");
+    ow_Document* hidden = stored(L"hidden.dwg", "hidden");
+    hidden->setType("CadDrawing");
+    top->addSubObject(holder, ow_LinkKind::STRUCTURE);
+    holder->addSubObject(hidden, ow_LinkKind::STRUCTURE);
+
+    EXPECT_TRUE(util.readOutDrawingTree(top, false));
+    EXPECT_EQ(read(top), "top");
+    EXPECT_EQ(read(inside), "inside");
+    EXPECT_TRUE(win::FileExists(onDiskAlready->filePath().asWChar() + std::wstring(L".ddf")));
+    EXPECT_FALSE(onDisk(hidden));
+}
+
 TEST_F(DocumentUtilTest, ADrawingAndWhatItShowsComeToDiskBeforeItOpens)
 {
     ow_Document* drawing = stored(L"plan.dwg", "drawing");
@@ -380,10 +406,19 @@ TEST_F(DocumentUtilTest, ADrawingAndWhatItShowsComeToDiskBeforeItOpens)
     ow_Document* sheet = stored(L"list.xls", "sheet");
     drawing->addSubObject(image, ow_LinkKind::STRUCTURE);
     drawing->addSubObject(sheet, ow_LinkKind::STRUCTURE);
+    // The walk goes on through documents, never through another kind of object.
+    ow_Document* deeper = stored(L"deeper.png", "deeper");
+    sheet->addSubObject(deeper, ow_LinkKind::STRUCTURE);
+    zel_WorldObject* holder = world("ZEL-PIPE");
+    ow_Document* hidden = stored(L"hidden.png", "hidden");
+    drawing->addSubObject(holder, ow_LinkKind::STRUCTURE);
+    holder->addSubObject(hidden, ow_LinkKind::STRUCTURE);
     EXPECT_EQ(util.readOutForOpening(drawing, false), 1);
     EXPECT_EQ(read(drawing), "drawing");
     EXPECT_EQ(read(image), "image");
     EXPECT_FALSE(onDisk(sheet));  // neither drawing nor image
+    EXPECT_EQ(read(deeper), "deeper");
+    EXPECT_FALSE(onDisk(hidden));
 
     // A document without any file cannot be put on disk.
     ow_Document* none = document(L"none.dwg", "");

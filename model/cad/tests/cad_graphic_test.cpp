@@ -7,6 +7,7 @@
 #include "FakeCadHost.h"
 
 #include "PClass.h"
+#include "ow_Database.h"
 #include "ow_GraphicEntry.h"
 #include "ow_UtilityContext.h"
 #include "vc_Collection.h"
@@ -40,6 +41,7 @@ namespace {
 
 struct GraphicFields : zel_XObjectGraphic {
     using zel_XObjectGraphic::pConnectionMarker;
+    using zel_XObjectGraphic::pPropertyTexts;
     static constexpr auto options = &GraphicFields::pOptions;
 };
 struct ObjectOptions : zel_PropertyObject {
@@ -132,6 +134,48 @@ TEST_F(CadGraphicTest, ANewGraphicHoldsItsTypeAndTheEightEmptyValues)
     zel_XObjectGraphic* withEntry = make<zel_XObjectGraphic>(e);
     EXPECT_EQ(withEntry->graphicEntry(), e);
     EXPECT_EQ(withEntry->reality(), 0);
+}
+
+// Everything a graphic holds comes back from the store in a fresh read: its entry (not owned, shared), its texts
+// and markers with their back links, its plant object listing it, its bits, type and the eight values.
+TEST_F(CadGraphicTest, AGraphicComesBackFromTheStoreWithItsLinksBitsAndValues)
+{
+    zel_WorldObject* owner = world("ZEL-PIPE");
+    ow_GraphicEntry* shared = entry(zel_GraphicKey::Real2D);
+    auto* g = make<zel_XObjectGraphic>(shared);
+    owner->addObjectGraphic(g);
+    auto* label = make<zel_XPropertyText>();
+    (g->*(&GraphicFields::pPropertyTexts)).add(label);
+    zel_XConnectionMarker* end = marker(g, "2");
+    g->setUpdatePending(true);
+    g->setEntityUpdateNeeded(true);
+    put(g, "UserLayer", "PIPES");
+    ASSERT_EQ(label->objectGraphic(), g);
+    ASSERT_EQ(end->objectGraphic(), g);
+    db->commit();
+
+    const PLink graphicLink(g), ownerLink(owner), entryLink(shared), textLink(label), markerLink(end);
+    for (const PLink* link : {&graphicLink, &ownerLink, &entryLink, &textLink, &markerLink})
+        PLink(*link).releaseobj();
+    ASSERT_FALSE(graphicLink.is_pinned());
+
+    auto* back = graphicLink.as<zel_XObjectGraphic>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_STREQ(back->type().asChar(), "ObjectGraphic");
+    EXPECT_EQ(back->options(), 0x208u);
+    EXPECT_EQ(back->graphicEntry(), entryLink.as<ow_GraphicEntry>());
+    EXPECT_EQ(back->graphicObject(), ownerLink.as<zel_ObjectWithGraphic>());
+    EXPECT_EQ(textLink.as<zel_XPropertyText>()->objectGraphic(), back);
+    EXPECT_EQ(back->findConnectionMarker(zel_String("2")), markerLink.as<zel_XConnectionMarker>());
+    EXPECT_EQ(markerLink.as<zel_XConnectionMarker>()->objectGraphic(), back);
+    vc_Collection<zel_XObjectGraphic> listed;
+    ownerLink.as<zel_ObjectWithGraphic>()->getObjectGraphics(listed);
+    ASSERT_EQ(listed.count(), 1u);
+    EXPECT_EQ(listed.at(0), back);
+    EXPECT_EQ(text(back, L"UserLayer"), "PIPES");
+    for (const wchar_t* name : {L"P_rasterpos", L"P_rasterpos_x", L"P_rasterpos_y", L"P_blockfilename",
+                                L"PropTextLayer", L"LayerColor", L"LayerLock"})
+        EXPECT_EQ(text(back, name), "") << cadtest::narrow(zel_UcString(name));
 }
 
 TEST_F(CadGraphicTest, OptionBitsOfAGraphicAreItsOwn)

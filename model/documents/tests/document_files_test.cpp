@@ -545,6 +545,38 @@ TEST_F(DocumentFilesTest, TheCheckDropsContentsThatCannotBeReadOnlyWhenItRepairs
     }
 }
 
+// Releasing stored contents from memory: refused for no contents or unsaved ones; a database error other than
+// the cache's refusal leaves them in memory without a commit, which would write the session's other changes.
+TEST_F(DocumentFilesTest, ReleasingContentsFromMemoryCommitsNothingOnAnyOtherError)
+{
+    ow_Document* none = document(L"none.txt");
+    EXPECT_FALSE(none->releaseFileContents());
+
+    ow_Document* doc = document(L"kept.txt");
+    write(folder + L"\\kept.txt", "stored");
+    ASSERT_TRUE(doc->storeFileInDatabase());
+    EXPECT_FALSE(doc->releaseFileContents()) << "unsaved contents stay";
+    EXPECT_TRUE((doc->*kContents).is_pinned());
+    db->commit();
+    EXPECT_TRUE(doc->releaseFileContents());
+    EXPECT_FALSE((doc->*kContents).is_pinned());
+    EXPECT_TRUE(doc->releaseFileContents()) << "contents not in memory are released already";
+    EXPECT_FALSE(doc->hasNoStoredContents());
+
+    // A contents link that leads to an object of another class cannot be read as contents.
+    ow_Document* wrong = document(L"wrong.txt");
+    db->commit();
+    wrong->*kContents = Link<zel_BinData>(PLink(none));
+    ow_Document* pending = document(L"pending.txt");
+    ASSERT_TRUE(pending->is_dirty());
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(wrong->releaseFileContents());
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(pending->is_dirty()) << "the release committed the session";
+    EXPECT_NE(said.find("zel_BinData"), std::string::npos) << "the error is shown: " << said;
+    wrong->*kContents = Link<zel_BinData>();
+}
+
 TEST_F(DocumentFilesTest, CopiedContentsAreTheirOwnAndAnEmptySourceClearsThem)
 {
     ow_Document* source = document(L"source.txt");
