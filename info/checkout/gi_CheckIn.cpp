@@ -341,6 +341,7 @@ void gi_CheckIn::clearRun()
     revisionSet.clear();
     newWorkSet.clear();
     newServerSet.clear();
+    serverCopiedSet.clear();
     asBuiltList.clear();
     abortRequested = false;
     waitingForChoice = false;

@@ -192,6 +192,8 @@ public:
     vc_SSPCollection<zel_PropertyObject> revisionSet;
     std::set<zel_PropertyObject*> newWorkSet;
     std::set<zel_PropertyObject*> newServerSet;
+    // The new server objects copied into the work copy (their server side).
+    std::set<zel_PropertyObject*> serverCopiedSet;
     // Work-copy documents whose server copies the as-built server did not keep (kept checked out only).
     std::vector<zel_PropertyObject*> asBuiltList;
     // The four sets of the choice: the work copy's and the server's value

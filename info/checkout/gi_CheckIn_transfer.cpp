@@ -275,6 +275,7 @@ void gi_CheckIn::copyServerNewObjects()
         }
         twin->addCheckObject(source);
         target->addCheckObject(copy);
+        serverCopiedSet.insert(source);
     }
     state.setCheckMode(checkMode);
     db.setDefaultDatabase(previousDefault);
@@ -298,7 +299,7 @@ void gi_CheckIn::stampWorkCopy()
     {
         const gi_CheckIn_transfer_cpp::QuietProjectSwitch current(project);
         auto stamp = [&](zel_PropertyObject* object) {
-            if (!object || !stamped.insert(object).second || object->databaseName() != project->databaseName())
+            if (!object || !stamped.insert(object).second)
                 return;
             for (const wchar_t* name : {L"CHECKIN_USER", L"CHECKIN_TIME"}) {
                 zel_Property* value = object->storedPropertyByName(zel_String(name));
@@ -314,8 +315,18 @@ void gi_CheckIn::stampWorkCopy()
             for (uint32_t j = 0; j < held.count(); ++j)
                 stamp(held.at(j));
         }
+        // The work copy's side of the copied pairs, then the server's: the
+        // copies of the work copy's new objects (the objects whose identity
+        // the new objects took) and the server's new objects that came into
+        // the work copy. The copies carried the work copy's former stamps; the
+        // server's manager records nothing while the work copy is current.
         for (zel_PropertyObject* created : newWorkSet)
             stamp(created);
+        for (zel_PropertyObject* created : newWorkSet)
+            if (zel_PropertyObject* copy = created ? objectFromLoidWords(created) : nullptr; copy != created)
+                stamp(copy);
+        for (zel_PropertyObject* fresh : serverCopiedSet)
+            stamp(fresh);
     }
     zel_ChangeNotices::current()->flush(false);
     if (checkManager && ow_GlobalContext::instance().currentProject() == project)

@@ -445,6 +445,51 @@ INSTANTIATE_TEST_SUITE_P(Choices, CheckInKeepTest,
                                            KeepCase{"sessionCopies", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Kept checked out, the stamps reach both sides of the copied pairs: the
+// server's copy of a new work-copy object (it carried the work copy's former
+// stamps) and a new server object that came into the work copy, as well as
+// that object's copy; an object without the fields gets none.
+TEST_F(CheckInRunTest, KeptCheckedOutTheCopiedPairsAreStampedOnBothSides)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    zel_WorldObject* serverNew = nullptr;
+    inProject(project, [&] { serverNew = named("ZEL-VALV", L"S-NEW", pump); });
+    inProject(work, [&] { copyOfOrNew(L"Z-1"); });
+    // Former stamps, set where nothing records them.
+    for (zel_WorldObject* object : {serverNew, copyOf(L"Z-1")}) {
+        set(object, L"CHECKIN_USER", L"-");
+        set(object, L"CHECKIN_TIME", L"-");
+    }
+    db->commit();
+    gi_CheckIn& checkIn = openDialog(true);
+    auto* box = kit_cast<VCheckBox>(checkIn.findControl(vc_String(L"copyservernew")));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(true);
+    checkIn.onStart();
+    tick();
+    if (checkIn.isWaitingForChoice()) {
+        checkIn.onApplyChoice();
+        tick();
+    }
+    ASSERT_EQ(checkIn.stepCounter, 0);
+    ASSERT_FALSE(checkIn.abortRequested) << citest::narrow(protocol());
+
+    const std::wstring user = vc_Environment::userName().wstr();
+    const std::pair<const wchar_t*, zel_WorldObject*> stamped[] = {{L"server copy of Z-1", server(L"Z-1")},
+                                                                   {L"work copy's Z-1", copyOf(L"Z-1")},
+                                                                   {L"server's S-NEW", server(L"S-NEW")},
+                                                                   {L"work copy of S-NEW", copyOf(L"S-NEW")}};
+    for (const auto& [what, object] : stamped) {
+        SCOPED_TRACE(citest::narrow(what));
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->getPropertyValue(L"CHECKIN_USER").wstr(), user);
+        EXPECT_NE(object->getPropertyValue(L"CHECKIN_TIME").wstr(), L"-");
+        EXPECT_FALSE(object->getPropertyValue(L"CHECKIN_TIME").isEmpty());
+    }
+    EXPECT_EQ(server(L"V-1")->getPropertyValue(L"CHECKIN_USER").wstr(), L"");
+}
+
 // Kept checked out, each check-in hands the session over: new records on
 // both sides take the objects and both change lists are cleaned, so that the
 // next check-in sees only what changed since; with "SESSIONMODE" at "KEEP"
