@@ -330,7 +330,7 @@ TEST_F(DbXmlImport, AnImportedProjectLinksTheLoggedInUser)
     ASSERT_TRUE(import.loadText("<DATABASE name=\"x\"><PROJECT name=\"Linked\" mainpath=\"linked\"/></DATABASE>"));
     ASSERT_TRUE(import.run(databaseName()));
     vc_Collection<zel_PropertyObject> projects;
-    store()->collectSubObjects(projects, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    store()->collectSubObjects(projects, ow_LinkKind::PROJECT, zel_TypeNumberList(), zel_TypeNumberList());
     zel_PropertyObject* imported = nullptr;
     for (std::uint32_t i = 0; i < projects.count(); ++i)
         if (projects.at(i) && projects.at(i)->name().asWChar() == std::wstring(L"Linked"))
