@@ -78,6 +78,35 @@ public:
     std::vector<bool> busyWhenShown;
 };
 
+// Another process holding a file open for writing, as an editor does, until
+// release or the end of the test.
+class HeldOpen {
+public:
+    explicit HeldOpen(const std::string& file)
+    {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND);
+        if (fd < 0)
+            return;
+        win::ProcessOptions options;
+        options.standardOutput = fd;
+        started = writer.Start({L"sleep", L"30"}, options);
+        ::close(fd);
+    }
+    ~HeldOpen() { release(); }
+    void release()
+    {
+        if (!started)
+            return;
+        writer.Kill();
+        writer.Wait(5000);
+        started = false;
+    }
+    bool started = false;
+
+private:
+    win::Process writer;
+};
+
 class DocumentUtilTest : public infotest::InfoProjectTest {
 protected:
     void SetUp() override
@@ -130,13 +159,8 @@ TEST_F(DocumentUtilTest, DiskFilesGoOnlyWhenTheWholeReadInSucceeded)
     ow_Document* a = document(L"a.txt", "a");
     ow_Document* busy = document(L"busy.txt", "b");
     ow_Document* c = document(L"c.txt", "c");
-    const int fd = ::open(path(busy).c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    win::ProcessOptions options;
-    options.standardOutput = fd;
-    win::Process writer;
-    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
-    ::close(fd);
+    HeldOpen holder(path(busy));
+    ASSERT_TRUE(holder.started);
 
     vc_Collection<ow_Document> list;
     list.append(a);
@@ -154,8 +178,7 @@ TEST_F(DocumentUtilTest, DiskFilesGoOnlyWhenTheWholeReadInSucceeded)
     ASSERT_EQ(core.questions().size(), asked + 1);
     EXPECT_EQ(core.questions().back().question.text,
               lang(L"INFO_ERROR_ON_READFILES") + L"\r\n" + std::wstring(busy->filePath().asWChar()));
-    writer.Kill();
-    writer.Wait(5000);
+    holder.release();
 
     EXPECT_TRUE(util.readInDocuments(list, true));
     for (ow_Document* d : {a, busy, c}) {
@@ -205,21 +228,15 @@ TEST_F(DocumentUtilTest, TheOverwriteQuestionIsAskedWithoutTheWaitCursor)
     write(asked, "edited on disk");
     ow_Document* held = stored(L"held.txt", "held");
     write(held, "old copy");
-    const int fd = ::open(path(held).c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    win::ProcessOptions options;
-    options.standardOutput = fd;
-    win::Process writer;
-    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
-    ::close(fd);
+    HeldOpen holder(path(held));
+    ASSERT_TRUE(holder.started);
 
     vc_Collection<ow_Document> list;
     list.append(asked);
     list.append(held);
     errors.answers = {true};
     EXPECT_FALSE(util.readOutDocuments(list, true, false));
-    writer.Kill();
-    writer.Wait(5000);
+    holder.release();
 
     ASSERT_EQ(errors.asked.size(), 1u);
     // The language text up to its argument.
@@ -244,13 +261,8 @@ TEST_F(DocumentUtilTest, AReadOutThatLeavesAFileUnwrittenSaysSo)
     ow_Document* free = stored(L"free.txt", "free");
     ow_Document* held = stored(L"held.txt", "stored");
     write(held, "old copy");
-    const int fd = ::open(path(held).c_str(), O_WRONLY | O_APPEND);
-    ASSERT_GE(fd, 0);
-    win::ProcessOptions options;
-    options.standardOutput = fd;
-    win::Process writer;
-    ASSERT_TRUE(writer.Start({L"sleep", L"30"}, options));
-    ::close(fd);
+    HeldOpen holder(path(held));
+    ASSERT_TRUE(holder.started);
 
     vc_Collection<ow_Document> list;
     list.append(held);
@@ -260,8 +272,7 @@ TEST_F(DocumentUtilTest, AReadOutThatLeavesAFileUnwrittenSaysSo)
     EXPECT_TRUE(held->hasNoFile());
     EXPECT_EQ(read(free), "free");
     EXPECT_FALSE(free->hasNoFile());
-    writer.Kill();
-    writer.Wait(5000);
+    holder.release();
 }
 
 TEST_F(DocumentUtilTest, ACancelledReadInKeepsDocumentsWhoseDiskFileIsGone)
