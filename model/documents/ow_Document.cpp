@@ -23,7 +23,6 @@
 #include "zel_SchemaSupport.h"
 #include "zel_TokenString.h"
 
-#include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <string>
