@@ -175,8 +175,10 @@ void ow_Database::commit()
             return;
         }
         if (!isWritable()) {
+            // The user's message (a box in the information program), not only
+            // the console: the changes stay unsaved until the conflict ends.
             zel_ReportScope scope;
-            scope->showFormatted(L"%s", zel_LangInterface::langStr(L"SYSWARNING_DATANOTSAVED").asWChar());
+            scope->showMessage(zel_LangInterface::langStr(L"SYSWARNING_DATANOTSAVED").asWChar());
             return;
         }
         if (!g_refreshGuard.exchange(true)) {

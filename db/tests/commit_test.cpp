@@ -18,6 +18,7 @@
 #include "ow_KernelState.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
+#include "zel_ErrorManager.h"
 #include "zel_String.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,14 @@ TEST_F(CommitTest, LockFreeCommitInAnotherModuleWritesNothing)
     EXPECT_EQ(storedTexts("plant.def"), 1u);
 }
 
+// The message the program shows the user (the information program's manager
+// puts it in a box); the base manager prints it on the console.
+class ShownMessages : public zel_ErrorManager {
+public:
+    void showMessage(const wchar_t* text) override { shown += text; }
+    std::wstring shown;
+};
+
 TEST_F(CommitTest, NothingIsSavedWhileARegistrationConflicts)
 {
     newText("pending");
@@ -98,6 +107,14 @@ TEST_F(CommitTest, NothingIsSavedWhileARegistrationConflicts)
     db->commit();
     const std::string shown = testing::internal::GetCapturedStdout();
     EXPECT_NE(shown.find("Data not saved"), std::string::npos);
+    EXPECT_TRUE(db->hasChangedObjects());
+    {
+        ShownMessages messages;
+        ow_GlobalContext::instance().setErrorManager(&messages);
+        db->commit();
+        ow_GlobalContext::instance().setErrorManager(nullptr);
+        EXPECT_EQ(messages.shown, L"Data not saved: another client works in the database");
+    }
     EXPECT_TRUE(db->hasChangedObjects());
     db->registrationList.clearAndDestroy();
     db->commit();

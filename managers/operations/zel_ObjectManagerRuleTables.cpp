@@ -95,18 +95,6 @@ bool documentHasFile(zel_PropertyObject* object)
     return document && !document->hasNoFile();
 }
 
-// Whether a document below the group, directly or in a sub-group, has a file.
-bool groupHasFiles(ow_DocuGroup* group)
-{
-    vc_Collection<zel_PropertyObject> below;
-    zel_TypeNumberList none;
-    group->collectSubObjectsDeep(below, ow_LinkKind::STRUCTURE | ow_LinkKind::DOCUMENT, none, none, 0);
-    for (std::uint32_t i = 0; i < below.count(); ++i)
-        if (documentHasFile(below.at(i)))
-            return true;
-    return false;
-}
-
 // Builds a table from a list of definitions: an entry for each owner of word
 // 0 (separated by ",") with the member of word 1 and the bit of word 3.
 ow_DependencyTable* buildLinkTable(const vc_Collection<zel_TokenString>& definitions)
@@ -209,7 +197,9 @@ int zel_ObjectManager::mayAssign(zel_PropertyObject* owner, zel_PropertyObject* 
         return 4;
     if (typeIs(owner, "VCS-DGRP") && documentHasFile(member))
         return 0;
-    if (auto* group = dynamic_cast<ow_DocuGroup*>(member); group && groupHasFiles(group))
+    // The group answers for its documents and its sub-groups' (not for what
+    // hangs below a document: a revision keeps its own file).
+    if (auto* group = dynamic_cast<ow_DocuGroup*>(member); group && !group->areAllDocumentsInDatabase())
         return 0;
     if (typeIs(owner, "VCS-SPCE") && world) {
         const vc_String original = objmgr::property(owner, L"P_originaltype");

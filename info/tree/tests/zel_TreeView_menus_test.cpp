@@ -678,6 +678,7 @@ TEST_F(TreeMenusTest, ThePdfEntryForProjectsAndDocumentsWhenPdfOutputIsConfigure
     owu_Pdf::settingsLoaded = true;
     owu_Pdf::psPrinter = vc_String(L"PS Out");
     owu_Pdf::converter = vc_String(L"GHOSTSCRIPT");
+    owu_Pdf::outputPath = vc_String();
     EXPECT_FALSE(hasPdf(project)) << "no output folder";
     owu_Pdf::outputPath = vc_String(L"/tmp/pdf");
     EXPECT_TRUE(hasPdf(project));

@@ -87,6 +87,8 @@ protected:
         zel_TreeView::drawingOpener() = realOpener;
         Printer::install(nullptr);
         OfficeConverter::install(nullptr);
+        // The settings are the process's: the next test reads them afresh, not this test's folder.
+        owu_Pdf::psPrinter = owu_Pdf::converter = owu_Pdf::outputPath = vc_String();
         owu_Pdf::settingsLoaded = false;
         fs::remove(plotList());
         temp.reset();

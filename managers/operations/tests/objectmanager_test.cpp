@@ -9,6 +9,8 @@
 #include "ow_Database.h"
 #include "ow_DbNetwork.h"
 #include "ow_DependencyTable.h"
+#include "ow_DocuGroup.h"
+#include "ow_Document.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "ow_KernelState.h"
@@ -787,6 +789,50 @@ TEST_F(ObjectManagerTest, ANetworkEntryWhoseDocumentNeedsAFileIsAssignedNowhere)
     drawing->setOptionBits(0x10, false);
     set(drawing, L"DOC_HASNOFILE", L"1");
     EXPECT_EQ(manager->mayAssign(group, drawing), 8);
+}
+
+// A document goes below a group only without a file on disk, and a group
+// below another only when none of its documents, nor those of its sub-groups,
+// has one; what hangs below a document (its revision with a file of its own)
+// is not the group's document.
+TEST_F(ObjectManagerTest, DocumentsAndGroupsWithFilesOnDiskAreAssignedNowhere)
+{
+    linkType("VCS-DGRP", "ZEL-DOCU", "1:n", "STRUCTURE");
+    linkType("VCS-DGRP", "VCS-DGRP", "1:n", "STRUCTURE");
+    zel_WorldObject* owner = world("VCS-DGRP", L"target", 0);
+    auto document = [&](bool onDisk) {
+        auto* made = new (PClassObject<ow_Document>::Pointer()) ow_Document(zel_String("ZEL-DOCU"), 8);
+        if (!onDisk)
+            set(made, L"DOC_HASNOFILE", L"1");
+        return made;
+    };
+    auto group = [&](std::initializer_list<zel_PropertyObject*> below) {
+        auto* made = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+        made->setType("VCS-DGRP");
+        for (zel_PropertyObject* object : below)
+            EXPECT_EQ(made->addSubObject(object, ow_LinkKind::STRUCTURE), 1);
+        return made;
+    };
+    ow_Document* revised = document(false);
+    ASSERT_EQ(revised->addSubObject(document(true), ow_LinkKind::STRUCTURE), 1);
+    struct Case {
+        const char* what;
+        zel_PropertyObject* member;
+        int kind;
+    };
+    const Case cases[] = {
+        {"a document with its file on disk", document(true), 0},
+        {"a document kept in the database", document(false), 8},
+        {"an empty group", group({}), 8},
+        {"a group of documents in the database", group({document(false), document(false)}), 8},
+        {"a group with one file on disk", group({document(false), document(true)}), 0},
+        {"a file two groups down", group({group({group({document(true)})})}), 0},
+        {"a revision's file below the group's document", group({revised}), 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(manager->mayAssign(owner, c.member), c.kind);
+    }
 }
 
 TEST_F(ObjectManagerTest, RevisionsAndInteractiveSelectionFollowQuintar)
