@@ -38,9 +38,20 @@ bool Core::canTakeInput(const WindowInfo* window) const
         if (at == nullptr || !at->visible || !at->enabled)
             return false;
     }
-    // A modal dialog keeps the input from the windows below it.
+    // A modal dialog keeps the input from the windows below it. A window it
+    // owns (a modeless window opened from it, as an inspector from a tree
+    // dialog) lies above it and keeps its input.
     const Handle top = topModal();
-    return top == 0 || top == at->handle;
+    if (top == 0)
+        return true;
+    for (int depth = 0; at != nullptr && depth < 64; ++depth) {
+        if (at->handle == top)
+            return true;
+        at = find(at->parent);
+        while (at != nullptr && !at->topLevel && at->kind != ControlKind::Dialog)
+            at = find(at->parent);
+    }
+    return false;
 }
 
 bool Core::click(Handle button)

@@ -400,6 +400,8 @@ struct InspectorKeysSeen {
     Clock::time_point at;
     bool inspectorTookKeys = false;
     bool editing = false;
+    bool editEndedByEsc = false;  // Esc in the edit line ended the edit
+    bool focusBack = false;       // and gave the focus back to the tree
 };
 InspectorKeysSeen g_inspectorKeys;
 
@@ -425,16 +427,29 @@ bool pressCtrlI(World&, zel_InfoObject& dialog)
     auto* inspector = dynamic_cast<zel_InspectorInfo*>(tree->inspector());
     QWidget* shownInspector = vskrinfo_test::widgetOf(inspector);
     QWidget* focused = QApplication::focusWidget();
-    seen.inspectorTookKeys = shownInspector != nullptr && shownInspector->isVisible() && focused != nullptr &&
-                             focused->window() == shownInspector->window();
-    seen.editing = inspector != nullptr && inspector->isEditing();
-    return (seen.inspectorTookKeys && seen.editing) || Clock::now() - seen.at > std::chrono::milliseconds(3000);
+    const bool late = Clock::now() - seen.at > std::chrono::milliseconds(3000);
+    if (seen.stage == 1) {
+        seen.inspectorTookKeys = shownInspector != nullptr && shownInspector->isVisible() && focused != nullptr &&
+                                 focused->window() == shownInspector->window();
+        seen.editing = inspector != nullptr && inspector->isEditing();
+        if (!(seen.inspectorTookKeys && seen.editing))
+            return late;
+        // Esc in the edit line, where the keys now go.
+        QTimer::singleShot(0, focused, [focused] { QTest::keyClick(focused, Qt::Key_Escape); });
+        seen.stage = 2;
+        seen.at = Clock::now();
+        return false;
+    }
+    seen.editEndedByEsc = inspector != nullptr && !inspector->isEditing();
+    seen.focusBack = focused == treeWidget;
+    return (seen.editEndedByEsc && seen.focusBack) || late;
 }
 
 Case ctrlIInTheTreeDialog()
 {
     Case c;
-    c.name = "Tree popup > Add owner from tree: Ctrl+I in its tree edits the first value in the inspector";
+    c.name = "Tree popup > Add owner from tree: Ctrl+I in its tree edits the first value in the inspector, Esc ends "
+             "the edit";
     c.via = Via::TreeContext;
     c.popupChoice = L"MENU_ASSIGNOWNERBYTREE";
     c.expected = [] { return std::string("dialog:Treedialog"); };
@@ -446,7 +461,11 @@ Case ctrlIInTheTreeDialog()
     c.effect = [](World&) -> std::string {
         if (!g_inspectorKeys.inspectorTookKeys)
             return "the inspector did not take the keys after Ctrl+I";
-        return g_inspectorKeys.editing ? std::string() : "the inspector took the keys but edits no value";
+        if (!g_inspectorKeys.editing)
+            return "the inspector took the keys but edits no value";
+        if (!g_inspectorKeys.editEndedByEsc)
+            return "Esc in the edit line did not end the edit";
+        return g_inspectorKeys.focusBack ? std::string() : "after Esc the focus is not back in the tree";
     };
     return c;
 }

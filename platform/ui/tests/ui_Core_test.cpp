@@ -226,6 +226,28 @@ TEST_F(CoreTest, ModalLoopFollowsTheScriptAndEndsWithTheResult)
     EXPECT_EQ(core.topModal(), 0u);
 }
 
+// A modal run keeps the input from the windows below it, not from a
+// modeless window it owns: that one was opened from the dialog and lies
+// above it.
+TEST_F(CoreTest, AModalRunLeavesTheInputToTheWindowsItOwns)
+{
+    Recorder ownedRecorder;
+    Recorder otherRecorder;
+    const Handle owned = core.createDialog(testDialog(), dialog, &ownedRecorder);
+    const Handle other = core.createDialog(testDialog(), 0, &otherRecorder);
+    core.show(owned, true);
+    core.show(other, true);
+    core.script().then([&] {
+        EXPECT_TRUE(core.click(core.dialogItem(owned, kButton))) << "owned by the modal dialog";
+        EXPECT_TRUE(core.type(core.dialogItem(owned, kLine), L"x"));
+        EXPECT_FALSE(core.click(core.dialogItem(other, kButton))) << "below the modal dialog";
+        core.script().click(ui::kIdOk);
+    });
+    EXPECT_EQ(core.runModal(dialog), ui::kIdOk);
+    EXPECT_EQ(ownedRecorder.count(MsgKind::Command, kButton, ui::kNotifyClicked), 1);
+    EXPECT_EQ(otherRecorder.count(MsgKind::Command, kButton, ui::kNotifyClicked), 0);
+}
+
 // A run taken off the stack is not ended: the windows below it (all of
 // them, when every run is off) take the input, and once it comes back its
 // loop goes on. A dialog run anew while its earlier run waits below is ended
