@@ -5,9 +5,11 @@
 
 #include "formula_test_support.h"
 
+#include "FakeCadHost.h"
 #include "PClass.h"
 #include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
+#include "ow_KernelState.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
 #include "win_test_support.h"
@@ -21,6 +23,7 @@
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
 #include "zel_XObjectGraphic.h"
+#include "zel_XPropertyText.h"
 
 #include <string>
 
@@ -274,3 +277,52 @@ TEST_F(FormulaCadTest, AnOpenDrawingOwnsTheCountersThatNameIt)
 }
 
 }  // namespace
+
+// A property text whose name is no property of the object shows that name evaluated: a plain term as the term
+// evaluator reads it, and also a whole formula such as a lone function call, which the text evaluates through the
+// formula evaluator on purpose (docs/schematic-graphics.md).
+TEST_F(FormulaCadTest, APropertyTextThatNamesNoPropertyShowsItsNameEvaluated)
+{
+    cadtest::FakeCadHost host;
+    host.attach();
+    zel_WorldObject* pipe = make("ZEL-PIPE", L"R1");
+    set(pipe, "TAG", L"P-101", TEXT);
+    define(pipe, "LENGTH", MAGNITUDE);
+    set(pipe, "LENGTH", L"0.25 m");
+    zel_XObjectGraphic* graphic = graphicOf(pipe, zel_GraphicKey::Symbol);
+
+    const struct {
+        const char* what;
+        const char* name;
+        const wchar_t* shown;
+    } cases[] = {
+        {"the object's property itself", "TAG", L"P-101"},
+        {"a combination of properties and a literal", "TAG+` / `+TAG", L"P-101 / P-101"},
+        {"a quoted literal", "`fixed`", L"fixed"},
+        {"a function as an operand", "LEFT(TAG,1)+`-`", L"P-"},
+        {"a whole formula: a function alone", "LEFT(TAG,1)", L"P"},
+        {"a name the object does not have", "NO_SUCH_PROPERTY", L""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dom->set_default_db("plant.prj");
+        auto* text = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(graphic, zel_String(c.name));
+        text->getHandles().assign(cadtest::textEntityAt(host, 0, 0, 0).c_str());
+        zel_UcString handle;
+        zel_UcString shown;
+        ASSERT_EQ(text->getTextAndHandle(handle, shown), 1);
+        EXPECT_EQ(std::wstring(shown.asWChar()), c.shown);
+    }
+
+    // While calculation is off the term is not read.
+    m_dom->set_default_db("plant.prj");
+    auto* term = new (PClassObject<zel_XPropertyText>::Pointer()) zel_XPropertyText(graphic, zel_String("TAG+TAG"));
+    term->getHandles().assign(cadtest::textEntityAt(host, 0, 0, 0).c_str());
+    ow_KernelState::instance().setCalculationOff(true);
+    zel_UcString handle;
+    zel_UcString shown;
+    EXPECT_EQ(term->getTextAndHandle(handle, shown), 1);
+    ow_KernelState::instance().setCalculationOff(false);
+    EXPECT_EQ(std::wstring(shown.asWChar()), L"n.V.");
+    host.detach();
+}

@@ -433,6 +433,52 @@ TEST_F(GraphicOpsTest, AssignmentsTransferByModeAndDirection)
     cadtest::expectGolden("graphic_property_transfer.txt", transcript);
 }
 
+// For one object property only one graphic of the object carries an assignment that reads the drawing back: a
+// graphic whose object has another graphic with a reading assignment for the same property (mode other than "1")
+// does not write that property back (mode "2"), and does not transfer it on reading; an assignment that only
+// shows the value (mode "1") is never passed over.
+TEST_F(GraphicOpsTest, AnotherGraphicReadingThePropertyBackSkipsTheAssignment)
+{
+    struct Case {
+        const char* label;
+        const char* mode;       // this graphic's assignment
+        const char* otherMode;  // the other graphic's for the same property; null: no other graphic
+        bool write;             // writeProperties, else readProperties
+        const char* graphicAfter;
+        const char* objectAfter;
+    };
+    const Case cases[] = {
+        {"alone, drawing to object", "2", nullptr, true, "graphic", "graphic"},
+        {"another reads back: not written back", "2", "2", true, "graphic", "object"},
+        {"another reads back, this one shows the value", "3", "2", true, "object", "object"},
+        {"another only shows the value", "2", "1", true, "graphic", "graphic"},
+        {"alone, read", "3", nullptr, false, "graphic", "graphic"},
+        {"another reads back: not read", "3", "2", false, "graphic", "object"},
+        {"this one only shows the value: shown whatever the other", "1", "3", false, "object", "object"},
+        {"another only shows the value: read", "2", "1", false, "graphic", "graphic"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        host.attach();
+        zel_WorldObject* owner = world("ZEL-PUMP");
+        zel_XObjectGraphic* g = placedGraphic(owner);
+        const std::string assignment = std::string("GTAG;OTAG;") + c.mode;
+        g->graphicEntry()->addPropertyAssignment(new zel_TokenString(zel_String(assignment.c_str()), ";"));
+        if (c.otherMode) {
+            zel_XObjectGraphic* other = placedGraphic(owner);
+            const std::string its = std::string("OTHER;OTAG;") + c.otherMode;
+            other->graphicEntry()->addPropertyAssignment(new zel_TokenString(zel_String(its.c_str()), ";"));
+        }
+        owner->setPropertyText(vc_String("OTAG"), vc_String("object"), false);
+        g->setPropertyText(vc_String("GTAG"), vc_String("graphic"), false);
+
+        c.write ? g->writeProperties() : g->readProperties();
+        EXPECT_EQ(valueOf(g, L"GTAG"), c.graphicAfter);
+        EXPECT_EQ(valueOf(owner, L"OTAG"), c.objectAfter);
+        host.detach();
+    }
+}
+
 TEST_F(GraphicOpsTest, WithoutHostValuesTransferAndNothingIsWritten)
 {
     zel_WorldObject* owner = world("ZEL-PUMP");
