@@ -106,7 +106,7 @@ void fillColumn(zel_PropertyObject* object, const vc_String& column, const wchar
     }
     zel_OwnedProperty value(object, nameOf(target));
     if (!value && languageColumn) {
-        owu_ObjectTranslator::addLanguageProperty(object, zel_TokenString(target.asChar(), "@"));
+        ow_GlobalContext::instance().addLanguageVariant(object, vc_TokenString(target, vc_String(L"@")));
         value.reset(object->getProperty(nameOf(target)));
     }
     if (!value)

@@ -60,10 +60,13 @@ int cmd_DataFromTo::transfer(zel_PropertyObject* source, zel_PropertyObject* tar
     const std::wstring question = text(L"TEXT_DATATOFROM_COMPONENTS_DETECTED");
     const int answer = view->askWithButtons(true, caption.c_str(), replace.c_str(), keep.c_str(), cancel.c_str(),
                                             question.c_str(), zel_MessageArgs());
-    if (answer == 3)
-        return 0;
+    // Only the first button replaces the target's components: a question
+    // closed without a choice (0, also without a box to ask with) changes
+    // nothing, as the cancel button does.
     if (answer == 2)
         return takeOver(source, target);
+    if (answer != 1)
+        return 0;
 
     zel_ClipBoardManager* clipBoards = ow_GlobalContext::instance().clipBoardManager();
     if (clipBoards == nullptr)

@@ -275,8 +275,11 @@ int zel_TreeDialog::runDrawingCommand(VirtualCmdSystem::DrawingView view, zel_Pr
     if (m_treeView != nullptr && !isEmbedded())
         m_treeView->setFocus();
     if (view == VirtualCmdSystem::DrawingView::Highlight && !isEmbedded() && result == 4) {
+        // Below the main view itself, not below the newest modal window: a
+        // dialog running modally would otherwise let the walk climb past the
+        // main view and close the program's window.
         VWindow* outermost = this;
-        VWindow* main = giu_GuiContext::instance().dialogParent();
+        VWindow* main = giu_GuiContext::instance().mainView();
         for (VWindow* up = parentWindow(); up != nullptr && up != main; up = up->parentWindow())
             outermost = up;
         outermost->close();

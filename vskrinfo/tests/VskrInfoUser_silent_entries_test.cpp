@@ -34,6 +34,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_TreeView.h"
+#include "zel_WorldObject.h"
 
 #include <QEnterEvent>
 #include <QKeyEvent>
@@ -528,6 +529,70 @@ TEST_F(SilentEntriesTest, TakeDataFromPromptsThePickAndTakesTheClickedObjectsDat
     expectAll({begin, pick, treeBegin, escape,
                popup("Table popup > Hand data to...", Via::TableContext, L"MENU_DATATO", boxOf(L"INFO_DATATO_PICK")),
                with(escape, [](Case& c) { c.name = "Tree: Esc ends the hand-over"; })});
+}
+
+// Take data from... between two rows that both have components: the
+// question whether the target's components are replaced is closed without a
+// choice, and nothing changes (neither the values nor the components).
+TEST_F(SilentEntriesTest, AComponentsQuestionClosedWithoutAChoiceChangesNothing)
+{
+    makeDemo(12);
+    static std::string targetDescription;
+    static zel_PropertyObject* ownPart = nullptr;
+    Case begin =
+        popup("Table popup > Take data from...", Via::TableContext, L"MENU_DATAFROM", boxOf(L"INFO_DATAFROM_PICK"));
+    begin.before = [](World& world) {
+        zel_PropertyObject* target = tableRowObject(world, 0);
+        zel_PropertyObject* source = tableRowObject(world, 1);
+        world.numberBefore = 0;
+        if (target == nullptr || source == nullptr)
+            return;
+        // Each row gets a component of its own.
+        for (zel_PropertyObject* owner : {target, source}) {
+            auto* part = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MOTR"), 2);
+            part->setName(zel_UcString(owner == target ? L"Own motor" : L"Source motor"));
+            if (owner->addSubObject(part, ow_LinkKind::COMPOSITE))
+                ++world.numberBefore;
+            if (owner == target)
+                ownPart = part;
+        }
+        targetDescription = valueOf(target, L"P_DESCRIPTION");
+        if (targetDescription == valueOf(source, L"P_DESCRIPTION"))
+            world.numberBefore = 0;
+    };
+    begin.effect = [](World& world) {
+        return world.numberBefore == 2 ? std::string() : "the two rows did not get components of their own";
+    };
+    Case pick;
+    pick.name = "Table: the click on the second row, the components question closed";
+    pick.via = Via::Run;
+    pick.answer = L"TEXT_YES";   // objects of two types: confirmed
+    pick.otherAnswer = nullptr;  // the components question: closed
+    pick.run = [](World& world) { clickTableRow(world, 1); };
+    pick.effect = [](World& world) {
+        // The question came, and nothing was tried after it was closed.
+        const std::string question = "box:" + utf8(shown(L"TEXT_DATATOFROM_COMPONENTS_DETECTED"));
+        bool asked = false;
+        for (const std::string& e : world.seen != nullptr ? world.seen->events : std::vector<std::string>()) {
+            if (e == question)
+                asked = true;
+            else if (asked && e.rfind("box:", 0) == 0)
+                return "after the closed question: " + e;
+        }
+        if (!asked)
+            return std::string("the components question was not asked");
+        zel_PropertyObject* target = tableRowObject(world, 0);
+        const std::string now = valueOf(target, L"P_DESCRIPTION");
+        if (now != targetDescription)
+            return "the first row's description is '" + now + "', not its own '" + targetDescription + "'";
+        vc_Collection<zel_PropertyObject> parts;
+        if (target != nullptr)
+            target->collectSubObjects(parts, ow_LinkKind::COMPOSITE, zel_TypeNumberList(), zel_TypeNumberList());
+        if (parts.count() != 1 || parts.at(0) != ownPart)
+            return std::string("the first row's components were replaced");
+        return std::string();
+    };
+    expectAll({begin, pick});
 }
 
 // What each step of a case that takes several in one dialog shows: the

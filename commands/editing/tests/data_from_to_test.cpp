@@ -1,8 +1,9 @@
 // The data transfer between two objects on a real project database: the
 // values alone when one side has no components, the question when both
-// have them, and its three answers (cancel changes nothing, keep takes the
-// values only, replace puts copies of the source's components in place of
-// the target's); a replacement whose paste fails leaves the target as it was.
+// have them, and its answers (cancel or a question closed without a choice
+// changes nothing, keep takes the values only, replace puts copies of the
+// source's components in place of the target's); a replacement whose paste
+// fails leaves the target as it was.
 
 #include "paste_world.h"
 
@@ -77,6 +78,7 @@ TEST_F(DataFromToTest, TheAnswersCancelKeepAndReplace)
         Names targetParts;
     } cases[] = {
         {"cancel", 3, 0, L"DN10", Names{L"MT"}},
+        {"closed without a choice", 0, 0, L"DN10", Names{L"MT"}},
         {"keep", 2, 1, L"DN50", Names{L"MT"}},
         {"replace", 1, 1, L"DN50", Names{L"MS"}},
     };

@@ -78,12 +78,6 @@ public:
     bool translateObject();
     // The property that receives the translation of a property.
     vc_String translatedPropertyName(const vc_String& typeCode, const vc_String& propertyName);
-    // Adds to the object the language property name ("<property>@_<language>",
-    // its words split at "@") with an empty value, when the object has the
-    // property with a definition and a format; the property manager gives
-    // the new name its definition. False when nothing was added.
-    static bool addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name);
-
     // The log of untranslated texts (always 1), and its showing: through the
     // program that the setting TRANSLATION_LOG_VIEWER names, started with the log's
     // path as its one argument; without such a setting nothing is started and

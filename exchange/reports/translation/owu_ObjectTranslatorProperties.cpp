@@ -9,8 +9,10 @@
 
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
+#include "ow_GlobalContext.h"
 #include "ow_PropertyDefinition.h"
 #include "vc_Collection.h"
+#include "vc_TokenString.h"
 #include "zel_Article.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
@@ -54,22 +56,6 @@ bool hasProperty(zel_PropertyObject* object, const vc_String& name)
 }  // namespace owu_ObjectTranslatorProperties_cpp
 
 namespace properties_cpp = owu_ObjectTranslatorProperties_cpp;
-
-// A language property for the property named by the first word of the
-// name's words (split at "@"): stored with an empty value when the object
-// has that property with a definition and a format; the property manager
-// gives the new name its definition. False when nothing was stored.
-bool owu_ObjectTranslator::addLanguageProperty(zel_PropertyObject* object, const zel_TokenString& name)
-{
-    zel_OwnedProperty source(object, zel_UcString(name.word(0).asChar()));
-    if (!source)
-        return false;
-    const bool described = source->definition() && source->propertyFormat();
-    source.reset();
-    if (!described)
-        return false;
-    return object->setPropertyText(vc_String(name.asChar()), vc_String(), false) == 1;
-}
 
 bool owu_ObjectTranslator::translateObjectTree()
 {
@@ -168,7 +154,7 @@ void owu_ObjectTranslator::translateProperty(zel_PropertyObject* object, const v
         if (found != 1) {
             const bool missing = found == 2 || !properties_cpp::hasProperty(object, target);
             if (missing && properties_cpp::hasProperty(object, source))
-                addLanguageProperty(object, zel_TokenString(target.asChar(), "@"));
+                ow_GlobalContext::instance().addLanguageVariant(object, vc_TokenString(target, vc_String(L"@")));
         }
     }
 

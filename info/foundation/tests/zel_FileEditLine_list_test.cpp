@@ -89,6 +89,9 @@ protected:
         zel_FileEditLine::setDialogs(dialogs);
         top = std::make_unique<VDialog>(VFrame{0, 0, 400, 300}, nullptr, VDialog::kDialogStyle);
 
+        // Language variants are made while a project is current (the
+        // program always has one when a value is edited).
+        ow_GlobalContext::instance().setCurrentProject(project, false);
         set(project, "P_languages", L"DE;En;fr");
         set(project, "LANGUAGE", L"DE");
         set(project, "LANGUAGE2", L"EN");
@@ -199,6 +202,30 @@ TEST_F(FileEditLineListTest, ARowFillsTheColumnsAndTheLanguagesOfTheObjectsProje
     for (const auto& e : expected)
         EXPECT_EQ(valueOf(pump, e.property), e.value) << std::string(e.property, e.property + std::wcslen(e.property));
     EXPECT_TRUE(errors.reports.empty());
+}
+
+TEST_F(FileEditLineListTest, ALanguageColumnsNewPropertyTakesItsBasesTypeAndDisplayFormat)
+{
+    // The base's display format decides how the variant shows; the variant
+    // goes to the multi-language sheet, not the base's.
+    zel_PropertyFormat* base = pump->globalElements()->format(zel_String("DESC_ZEL-PUMP"));
+    ASSERT_NE(base, nullptr);
+    base->setMetricFormat(zel_String("@.@"));
+    base->setSheets(zel_TokenString("PGR_GENERAL", ","));
+
+    zel_FileEditLine* line = listLine(pump, L"DN");
+    dialogs->result = 1;
+    line->browseButton()->clicked();
+
+    zel_Property* made = pump->getProperty(zel_UcString(L"DESC@_de"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(std::wstring(made->value().asWChar()), L"Kessel");
+    ASSERT_NE(made->definition(), nullptr);
+    EXPECT_EQ(made->definition()->accessType(), 0);  // editable
+    ASSERT_NE(made->propertyFormat(), nullptr);
+    EXPECT_STREQ(made->propertyFormat()->metricFormat().asChar(), "@.@");
+    EXPECT_STREQ(made->propertyFormat()->sheets().asChar(), "PGR_MULTILANGPROPS");
+    pump->deleteProperty(made);
 }
 
 TEST_F(FileEditLineListTest, ClearingEmptiesEveryColumnAndCancelLeavesAll)

@@ -1088,4 +1088,47 @@ TEST_F(TreeDialogTest, PopupTreeChoiceIsTheSelectionDialogEndedWithEnd)
     zel_TreeView::setRegisteredTreeDialog(nullptr);
 }
 
+// The command system's drawing view answers that the CAD program took the
+// drawing over (4): the host is about to switch drawings.
+class HandingOverCommands : public VirtualCmdSystem {
+public:
+    int showInDrawing(DrawingView view, zel_PropertyObject* object, bool) override
+    {
+        shown.push_back(object);
+        return view == DrawingView::Highlight ? 4 : 0;
+    }
+    std::vector<zel_PropertyObject*> shown;
+};
+
+TEST_F(TreeDialogTest, AHighlightHandedToTheCadProgramEndsTheRunningDialogAndNeverTheMainView)
+{
+    define({L"TREE_STRUCTURE;SUB;STRUCTURE,COMPOSITE;Project;;"});
+    zel_InfoManager mainView(true);
+    mainView.show();
+    giu_GuiContext::instance().setMainView(&mainView);
+    HandingOverCommands handing;
+    ow_GlobalContext::instance().setCmdSystem(&handing);
+    // A tree dialog on the main view, run modally (as an owner or link
+    // choice runs it): the outermost window below the main view is the
+    // dialog itself.
+    zel_TreeDialog dialog(&mainView);
+    ASSERT_TRUE(dialog.prepare(project));
+    select(dialog, {project, area2});
+    bool stillRunning = false;
+    core.script().then([&] {
+        dialog.onHighlight();
+        stillRunning = !dialog.wasCancelled();
+        if (stillRunning)
+            core.click(dialog.cancelButton()->handle());
+    });
+    dialog.showModal();
+    const ui::WindowInfo* main = core.info(mainView.handle());
+    const bool mainShown = main != nullptr && main->visible;
+    giu_GuiContext::instance().setMainView(nullptr);
+    ow_GlobalContext::instance().setCmdSystem(&commands);
+    EXPECT_EQ(handing.shown, std::vector<zel_PropertyObject*>{area2});
+    EXPECT_FALSE(stillRunning) << "the tree dialog stayed open";
+    EXPECT_TRUE(mainShown) << "the main view was closed";
+}
+
 }  // namespace zel_TreeDialog_test

@@ -11,6 +11,7 @@
 
 #include "PClass.h"
 #include "ow_Article.h"
+#include "ow_GlobalContext.h"
 #include "ow_GlobalElements.h"
 #include "vc_Environment.h"
 #include "vc_String.h"
@@ -199,10 +200,22 @@ TEST_F(PropertyTranslation, TheMultiLanguageModeWritesLanguageProperties)
     auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat;
     format->setName(zel_UcString(L"KIND_ZEL-PUMP"));
     ASSERT_TRUE(pump->globalElements()->addFormat(format));
+    // Language properties are made while a project is current, with the
+    // display of the property they translate.
+    ow_GlobalContext::instance().setCurrentProject(project, false);
+    format->setMetricFormat(zel_String("@.@"));
     auto t = translator(pump, "");
     t->setOutputLanguage(L"English");
     ASSERT_TRUE(t->translateObject());
     EXPECT_EQ(valueOf(pump, "DESC@_english"), L"pump");
+    zel_Property* kind = pump->getProperty(zel_UcString(L"KIND@_english"));
+    ASSERT_NE(kind, nullptr);
+    const zel_PropertyFormat* shown = kind->propertyFormat();
+    const std::string metric = shown != nullptr ? shown->metricFormat().asChar() : "<no format>";
+    const std::string sheets = shown != nullptr ? shown->sheets().asChar() : "<no format>";
+    pump->deleteProperty(kind);
+    EXPECT_EQ(metric, "@.@");
+    EXPECT_EQ(sheets, "PGR_MULTILANGPROPS");
     EXPECT_EQ(valueOf(pump, "IGNORED"), L"");
     EXPECT_EQ(valueOf(pump, "KIND@_english"), L"main");
     EXPECT_EQ(valueOf(pump, "PLAIN@_english"), L"");
