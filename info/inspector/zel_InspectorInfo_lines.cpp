@@ -168,9 +168,11 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
     }
     const vc_String previous = previousName.isEmpty() ? favouritesName : previousName;
 
-    auto showEntries = [this] {
+    // In the all-sheets mode the first tab, the favourites, is marked.
+    auto showEntries = [this](bool allSheetsMode) {
         if (m_sheetLine == nullptr)
             return;
+        m_sheetLine->setFirstTitleIsKey(allSheetsMode);
         vc_Collection<zel_String> keys;
         std::vector<std::unique_ptr<zel_String>> owned;
         for (const Group* group : m_groups) {
@@ -193,7 +195,7 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
                 m_groups.push_back(group.get());
                 m_ownedGroups.push_back(std::move(group));
             }
-            showEntries();
+            showEntries(m_allSheets);
             m_currentGroup = m_groups.empty() ? nullptr : m_groups.front();
             if (m_allSheets && restoreSheet && !m_groups.empty()) {
                 bool found = false;
@@ -217,7 +219,7 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
                 names = ziil::allMembers(*m_currentGroup);
         }
     } else if (reloadSheets) {
-        showEntries();
+        showEntries(false);
         m_currentGroup = m_groups.empty() ? nullptr : m_groups.front();
     }
 
