@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -337,6 +338,66 @@ TEST_F(PropertyObjectDialogTest, PropertiesOnNoSheetJoinTheGeneralOneOnceAnother
             EXPECT_TRUE(g->properties().hasWord(vc_String(L"PUMP_TAG")));
         }
     EXPECT_EQ(general, 1) << "one general sheet";
+}
+
+// A property group the user's role may not read (a group account with no
+// read right) is no sheet of the dialog, and a property whose own group it
+// is has no row, also on another sheet it belongs to; without the account
+// both come back.
+TEST_F(PropertyObjectDialogTest, AGroupTheRoleMayNotReadHasNoSheetAndItsPropertiesNoRows)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    format("PUMP_FLOW", "PGR_ALPHA");
+    // Its own group is the first of its sheets.
+    format("PUMP_HEAD", "PGR_ZETA:1;PGR_ALPHA");
+    pump->setPropertyText(vc_String(L"PUMP_FLOW"), vc_String(L"9"), false);
+    pump->setPropertyText(vc_String(L"PUMP_HEAD"), vc_String(L"4"), false);
+    zel_WorldObject* accounts = object("VCS-ACON");
+    zel_WorldObject* closed = object("VCS-GACC");
+    closed->setPropertyText(vc_String(L"GACCOUNT"), vc_String(L"0"), false);
+    closed->setPropertyText(vc_String(L"PROPERTYGROUP"), vc_String(L"PGR_ZETA"), false);
+    accounts->addSubObject(closed, ow_LinkKind::STRUCTURE);
+    ow_UserManager& users = *ow_UserManager::instance();
+    users.loadGroupAccounts(accounts);
+    ASSERT_EQ(users.groupAccounts().size(), 1u);
+
+    struct Seen {
+        std::vector<std::string> sheets;
+        bool flowRow = false;
+        bool headRow = false;
+    };
+    const auto look = [&] {
+        Seen seen;
+        zel_PropertyObjectInfo grouping;
+        grouping.bindObject(pump);
+        std::vector<std::unique_ptr<zel_PropertyGroup>> groups;
+        grouping.groupProperties(groups);
+        for (const auto& g : groups)
+            seen.sheets.push_back(g->name().copyAsUTF8());
+        ui::Core& core = ui::Core::instance();
+        zel_PropertyObjectInfo info;
+        core.script().then([&] {
+            seen.flowRow = rowOf(info, "PUMP_FLOW") != nullptr;
+            seen.headRow = rowOf(info, "PUMP_HEAD") != nullptr;
+            core.click(info.cancelButton()->handle());
+        });
+        info.open(pump);
+        return seen;
+    };
+    const auto has = [](const std::vector<std::string>& sheets, const char* name) {
+        return std::find(sheets.begin(), sheets.end(), name) != sheets.end();
+    };
+    const Seen closedSeen = look();
+    users.resetAccounts();
+    const Seen openSeen = look();
+
+    EXPECT_FALSE(has(closedSeen.sheets, "PGR_ZETA"));
+    EXPECT_TRUE(has(closedSeen.sheets, "PGR_ALPHA"));
+    EXPECT_TRUE(closedSeen.flowRow);
+    EXPECT_FALSE(closedSeen.headRow) << "its own group may not be read";
+    EXPECT_TRUE(has(openSeen.sheets, "PGR_ZETA"));
+    EXPECT_TRUE(openSeen.flowRow);
+    EXPECT_TRUE(openSeen.headRow);
 }
 
 // The article lies in the plant object's own database, where the object's
