@@ -5,6 +5,8 @@
 
 #include "world_object_test_world.h"
 
+#include "sld_test_builder.h"
+
 #include "kit_Menu.h"
 #include "kit_Window.h"
 #include "ow_Article.h"
@@ -13,9 +15,11 @@
 #include "ui_Core.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_Article.h"
 #include "zel_Property.h"
 #include "zel_PropertyObjectInfo.h"
+#include "zel_SldView.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
@@ -23,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -398,6 +403,46 @@ TEST_F(PropertyObjectDialogTest, AGroupTheRoleMayNotReadHasNoSheetAndItsProperti
     EXPECT_TRUE(has(openSeen.sheets, "PGR_ZETA"));
     EXPECT_TRUE(openSeen.flowRow);
     EXPECT_TRUE(openSeen.headRow);
+}
+
+// The button beside the type's slide opens the slide view's enlarged
+// window on the same file, and the dialog is back when it closes.
+TEST_F(PropertyObjectDialogTest, TheZoomButtonShowsTheTypesSlideEnlarged)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    std::wstring small;
+    std::wstring enlarged;
+    bool zoomOpened = false;
+    core.script()
+        .then([&] {
+            auto* view = kit_cast<zel_SldView>(info.findControl(L"sldView"));
+            auto* button = info.findControl(L"zoomsld");
+            ASSERT_NE(view, nullptr);
+            ASSERT_NE(button, nullptr);
+            small = view->fileName().asWChar();
+            // The type has no slide of its own: the general one is shown, written here.
+            const std::filesystem::path file(win::ToNativePath(small));
+            std::filesystem::create_directories(file.parent_path());
+            sldtest::house(sldtest::Layout::LittleEndian).writeTo(file.string());
+            core.click(button->handle());
+        })
+        .then([&] {
+            auto* zoom = kit_cast<zel_InfoObject>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(zoom, nullptr);
+            ASSERT_NE(zoom, &info);
+            zoomOpened = true;
+            if (auto* large = kit_cast<zel_SldView>(zoom->findControl(L"sldview")))
+                enlarged = large->fileName().asWChar();
+        })
+        .close()
+        .then([&] { core.click(info.cancelButton()->handle()); });
+    info.open(pump);
+    EXPECT_TRUE(zoomOpened);
+    EXPECT_FALSE(small.empty());
+    EXPECT_EQ(enlarged, small);
+    EXPECT_TRUE(core.script().empty());
 }
 
 // The article lies in the plant object's own database, where the object's
