@@ -14,7 +14,6 @@
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
-#include "zel_PropertyObjectInfo.h"
 #include "zel_SheetTabLine.h"
 #include "zel_TableLabel.h"
 #include "zel_TableLine.h"
@@ -187,10 +186,14 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
         if (reloadSheets) {
             if (!m_allSheets)
                 releaseGroups();
-            std::vector<std::unique_ptr<Group>> collected;
-            zel_PropertyObjectInfo::collectPropertyGroups(object, collected);
-            for (auto& group : collected) {
-                if (!m_allSheets && ziil::membersOf(*group, names).wordNumber() == 0)
+            // The object's own sheets (the model's grouping, which also
+            // gives counters and language variants their sheets), not the
+            // object dialog's.
+            vc_Collection<zel_PropertySheet> collected;
+            object->collectPropertySheets(collected);
+            for (std::uint32_t i = 0; i < collected.count(); ++i) {
+                std::unique_ptr<Group> group(collected.at(i));
+                if (group == nullptr || (!m_allSheets && ziil::membersOf(*group, names).wordNumber() == 0))
                     continue;
                 m_groups.push_back(group.get());
                 m_ownedGroups.push_back(std::move(group));

@@ -96,6 +96,19 @@ TEST_F(InspectorLinesTest, TheFavouritesTabIsMarkedOnlyWhileAllSheetsAreShown)
     EXPECT_EQ(inspector.sheetLine()->sheetButton(0)->isHighlighted(), 0);
 }
 
+// The inspector's sheets are the object's own property groups: a counter
+// without a sheet of its own has the counters' sheet, which the object
+// dialog's grouping does not make.
+TEST_F(InspectorLinesTest, ACounterWithoutASheetShowsOnTheCountersSheet)
+{
+    label("INSPECTORZEL-PUMP", "PUMP_POWER");
+    pump->setPropertyText(vc_String(L"COUNTER_NO"), vc_String(L"7"), false);
+    setModes(L"0", L"1", L"1");
+    zel_InspectorInfo inspector;
+    inspector.open(pump);
+    EXPECT_EQ(sheetNames(inspector), (Names{"_TEXT_FAVORIT", "PGR_COUNTER", "PGR_ELECTRIC", "PGR_HYDRAULIC"}));
+}
+
 TEST_F(InspectorLinesTest, ALabelOfTheTypeAloneServesAndWithoutAnyTheFavouritesAreEmpty)
 {
     zel_InspectorInfo none;
