@@ -14,7 +14,6 @@
 #include "zel_Property.h"
 #include "zel_PropertyEditLine.h"
 #include "zel_PropertyObject.h"
-#include "zel_PropertyObjectInfo.h"
 #include "zel_SheetTabLine.h"
 #include "zel_TableLabel.h"
 #include "zel_TableLine.h"
@@ -168,9 +167,11 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
     }
     const vc_String previous = previousName.isEmpty() ? favouritesName : previousName;
 
-    auto showEntries = [this] {
+    // In the all-sheets mode the first tab, the favourites, is marked.
+    auto showEntries = [this](bool allSheetsMode) {
         if (m_sheetLine == nullptr)
             return;
+        m_sheetLine->setFirstTitleIsKey(allSheetsMode);
         vc_Collection<zel_String> keys;
         std::vector<std::unique_ptr<zel_String>> owned;
         for (const Group* group : m_groups) {
@@ -185,15 +186,19 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
         if (reloadSheets) {
             if (!m_allSheets)
                 releaseGroups();
-            std::vector<std::unique_ptr<Group>> collected;
-            zel_PropertyObjectInfo::collectPropertyGroups(object, collected);
-            for (auto& group : collected) {
-                if (!m_allSheets && ziil::membersOf(*group, names).wordNumber() == 0)
+            // The object's own sheets (the model's grouping, which also
+            // gives counters and language variants their sheets), not the
+            // object dialog's.
+            vc_Collection<zel_PropertySheet> collected;
+            object->collectPropertySheets(collected);
+            for (std::uint32_t i = 0; i < collected.count(); ++i) {
+                std::unique_ptr<Group> group(collected.at(i));
+                if (group == nullptr || (!m_allSheets && ziil::membersOf(*group, names).wordNumber() == 0))
                     continue;
                 m_groups.push_back(group.get());
                 m_ownedGroups.push_back(std::move(group));
             }
-            showEntries();
+            showEntries(m_allSheets);
             m_currentGroup = m_groups.empty() ? nullptr : m_groups.front();
             if (m_allSheets && restoreSheet && !m_groups.empty()) {
                 bool found = false;
@@ -217,7 +222,7 @@ void zel_InspectorInfo::refresh(zel_PropertyObject* object, bool reloadSheets, b
                 names = ziil::allMembers(*m_currentGroup);
         }
     } else if (reloadSheets) {
-        showEntries();
+        showEntries(false);
         m_currentGroup = m_groups.empty() ? nullptr : m_groups.front();
     }
 

@@ -296,7 +296,8 @@ private:
     // ===== property groups =====
 public:
     // The property groups of an object's visible properties, ordered by
-    // their language texts (the object dialog's sheets and the inspector's).
+    // their language texts: the object dialog's sheets (the inspector shows
+    // the object's own, zel_PropertyObject::collectPropertySheets).
     // With gatherUngrouped, once one property names a sheet, the properties
     // that name none join the general sheet (the dialog's table shows a
     // sheet's properties only).

@@ -5,6 +5,7 @@
 
 #include "ow_Article.h"
 #include "ow_PropertyDefinition.h"
+#include "ow_UserManager.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "zel_LangInterface.h"
@@ -105,9 +106,11 @@ void zel_PropertyObjectInfo::fillTable(bool force)
                     listed.append(p);
         }
         const zel_String typeCode = shown->type();
+        const ow_UserManager& users = *ow_UserManager::instance();
         for (std::uint32_t i = 0; i < listed.count(); ++i) {
             zel_Property* property = listed.at(i);
-            if (property == nullptr)
+            // A property of a group the user's role may not read has no row.
+            if (property == nullptr || users.mayReadProperty(property) == 0)
                 continue;
             zel_Property* value =
                 allProperties ? shown->getProperty(zel_UcString(property->name().asChar())) : property;
@@ -391,6 +394,15 @@ void zel_PropertyObjectInfo::collectPropertyGroups(zel_PropertyObject* shown,
             folded.push_back(std::move(made));
         }
     }
+    // The groups the user's role may not read for the object's type are no
+    // sheets of the dialog.
+    const ow_UserManager& users = *ow_UserManager::instance();
+    const zel_String typeCode = shown->type();
+    folded.erase(std::remove_if(folded.begin(), folded.end(),
+                                [&](const std::unique_ptr<zel_PropertyGroup>& g) {
+                                    return users.mayReadGroup(typeCode, zel_String(g->name().asChar())) == 0;
+                                }),
+                 folded.end());
     // By the groups' texts; equal texts keep the folded order.
     std::vector<std::pair<std::wstring, std::unique_ptr<zel_PropertyGroup>>> byText;
     for (auto& g : folded)

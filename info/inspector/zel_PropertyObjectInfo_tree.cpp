@@ -19,7 +19,6 @@
 #include "zel_TreeView.h"
 #include "zel_UcTokenString.h"
 #include "zel_XObjectGraphic.h"
-#include "zel_ZoomSldView.h"
 
 #include <filesystem>
 #include <string>
@@ -199,10 +198,8 @@ void zel_PropertyObjectInfo::setUpTreeControls(zel_PropertyObject* object)
         m_slideView->showSlide(zel_UcString(slideFileOf(object->type()).c_str()), 1);
         if (auto* zoom = kit_cast<VButton>(findControl(L"zoomsld")))
             zoom->uponClick([this] {
-                if (m_slideView == nullptr)
-                    return;
-                zel_ZoomSldView enlarged(m_slideView);
-                enlarged.showSlide(m_slideView->fileName());
+                if (m_slideView != nullptr)
+                    m_slideView->openZoom();
             });
     }
 }

@@ -146,10 +146,13 @@ void zel_TableView::editNumberingObjects(bool)
             tool->modal();
         }
         tool.reset();
+        // The rows were numbered as they stood: the table starts again
+        // without a current cell or a selection.
+        resetSort(true);
     } else {
         chooseListFromFileValue(first, listProperty);
+        clearSelection(true);
     }
-    clearSelection(true);
 }
 
 void zel_TableView::chooseListFromFileValue(zel_PropertyObject* first, zel_Property* property)

@@ -5,6 +5,7 @@
 // killed at any point can be run again and ends in the same result.
 
 #include "engine/work_pool.h"
+#include "formula_test_support.h"
 #include "project_test_support.h"
 #include "zel_ConnectionPoint.h"
 
@@ -32,6 +33,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_Property.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UpdateManager.h"
@@ -400,6 +402,59 @@ TEST_F(CheckOutEngineTest, NewObjectsAreCopiedWithTheSourceProjectCurrent)
     EXPECT_EQ(show(snapshot(kMasterDb)), show(checkedIn()));
     context.setCurrentProject(nullptr, false);
 }
+
+// A checked-in change is applied with the server project current: in the
+// server's update mode ("UPDATEMODE") the changed object's sub objects are
+// recalculated there, so a stale calculated value below it is calculated
+// again; without the update mode it stays as it was.
+struct RecalculationCase {
+    const char* name;
+    const wchar_t* updateMode;
+    const wchar_t* total;
+};
+
+class CheckInRecalculationTest : public CheckOutEngineTest, public ::testing::WithParamInterface<RecalculationCase> {};
+
+TEST_P(CheckInRecalculationTest, ACheckedInChangeRecalculatesTheServersSubObjectsInItsUpdateMode)
+{
+    const RecalculationCase& c = GetParam();
+    buildPlant();
+    zel_WorldObject* valve = nullptr;
+    PLinkVstr links = PClassObject<zel_WorldObject>::Pointer()->select(kMasterDb, true, PPredicate());
+    for (std::size_t i = 0; i < links.size() && !valve; ++i)
+        if (zel_WorldObject* object = Link<zel_WorldObject>(links[i]).get(); nameOf(object) == L"V-1")
+            valve = object;
+    ASSERT_NE(valve, nullptr);
+    // "TOTAL" is calculated from "POS". The pump's "SIZE" is a defined value:
+    // a value without a definition is answered from the values alone, and
+    // its change recalculates nothing.
+    ASSERT_NE(
+        formulatest::defineProperty(valve, "TOTAL", formulatest::TEXT, ow_PropertyAccessType::CALCULATE, L"POS+`!`"),
+        nullptr);
+    ASSERT_NE(formulatest::defineProperty(pump, "SIZE", formulatest::TEXT), nullptr);
+    valve->setPropertyText(vc_String(L"POS"), vc_String(L"A"), false);
+    valve->setPropertyText(vc_String(L"TOTAL"), vc_String(L"stale"), false);
+    // Read once, the result "A!" is stored; "POS" then changes without a
+    // recalculation, so the stored result is stale.
+    ASSERT_EQ(valve->getPropertyValue(L"TOTAL").wstr(), L"A!");
+    {
+        zel_Property input("POS", L"B", valve);
+        valve->setProperty(&input, false);
+    }
+    project->setPropertyText(vc_String(L"UPDATEMODE"), vc_String(c.updateMode), false);
+    db->commit();
+    checkOutPump();
+    ASSERT_FALSE(HasFatalFailure());
+    changeWorkCopy();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(ow_CheckOutRun::checkIn(work, target, false), ow_CheckOutRun::Result::CheckedIn);
+    // The recalculation drops the stored result; the read calculates it again.
+    EXPECT_EQ(valve->getPropertyValue(L"TOTAL").wstr(), c.total);
+}
+
+INSTANTIATE_TEST_SUITE_P(UpdateMode, CheckInRecalculationTest,
+                         ::testing::Values(RecalculationCase{"on", L"1", L"B!"}, RecalculationCase{"off", L"0", L"A!"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The work copy records its changes while it is current: the entries with
 // their references and texts.

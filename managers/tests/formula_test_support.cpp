@@ -36,21 +36,29 @@ zel_WorldObject* FormulaTest::make(const char* type, const wchar_t* name)
     return object;
 }
 
-void FormulaTest::define(zel_PropertyObject* object, const char* name, int dataType, int accessType,
-                         const wchar_t* formula)
+ow_PropertyDefinition* defineProperty(zel_PropertyObject* object, const char* name, int dataType, int accessType,
+                                      const wchar_t* formula)
 {
     ow_PropertyDefinition* definition = object->propertyManager()->definition(name, object->type());
     if (!definition) {
         zel_Property probe(name, L"", object);
         definition = probe.definition();
     }
-    ASSERT_NE(definition, nullptr) << name;
+    if (!definition)
+        return nullptr;
     if (dataType >= 0)
         definition->setDataType(dataType);
     if (accessType >= 0)
         definition->setAccessType(accessType);
     if (formula)
         definition->setUcFormula(zel_UcString(formula));
+    return definition;
+}
+
+void FormulaTest::define(zel_PropertyObject* object, const char* name, int dataType, int accessType,
+                         const wchar_t* formula)
+{
+    ASSERT_NE(defineProperty(object, name, dataType, accessType, formula), nullptr) << name;
 }
 
 void FormulaTest::set(zel_PropertyObject* object, const char* name, const wchar_t* value, int dataType, int accessType)

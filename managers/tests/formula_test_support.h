@@ -8,6 +8,7 @@
 
 #include <string>
 
+class ow_PropertyDefinition;
 class zel_CalculationManager;
 class zel_Project;
 class zel_Property;
@@ -22,6 +23,12 @@ constexpr int INTEGER = 1;
 constexpr int REAL = 2;
 constexpr int MAGNITUDE = 3;
 constexpr int MEMO = 7;
+
+// The definition of the property for the object's type, made on first need,
+// with its data type and access type set when given (>= 0) and its formula
+// when given; null when none can be had.
+ow_PropertyDefinition* defineProperty(zel_PropertyObject* object, const char* name, int dataType, int accessType = -1,
+                                      const wchar_t* formula = nullptr);
 
 class FormulaTest : public managerstest::ManagersDbTest {
 protected:

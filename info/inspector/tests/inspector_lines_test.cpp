@@ -7,6 +7,7 @@
 
 #include "vc_Environment.h"
 #include "zel_Property.h"
+#include "zel_SheetButton.h"
 #include "zel_SheetTabLine.h"
 #include "zel_TableLine.h"
 #include "zel_TableView.h"
@@ -30,28 +31,33 @@ TEST_F(InspectorLinesTest, EachModeOffersItsSheetsAndLines)
         const char* columns;
         Names sheets;
         Names lines;
+        int favouritesMarked;  // the first tab highlighted
     };
     const Case cases[] = {
         {"all in one: the favourites alone, every column of the label in its order",
          {L"1", L"1", L"0"},
          "PUMP_POWER:PUMP_SPEED:PUMP_HEAD",
          {"TEXT_FAVORIT"},
-         {"PUMP_POWER", "PUMP_SPEED", "PUMP_HEAD"}},
+         {"PUMP_POWER", "PUMP_SPEED", "PUMP_HEAD"},
+         0},
         {"groups sharing a column; only the columns of the sheet, in label order",
          {L"0", L"0", L"0"},
          "PUMP_SPEED:PUMP_HEAD",
          {"PGR_HYDRAULIC"},
-         {"PUMP_SPEED", "PUMP_HEAD"}},
+         {"PUMP_SPEED", "PUMP_HEAD"},
+         0},
         {"all in sheet: every member of the group in its order, also those the label lacks",
          {L"0", L"1", L"0"},
          "PUMP_HEAD",
          {"PGR_HYDRAULIC"},
-         {"PUMP_FLOW", "PUMP_HEAD", "PUMP_SPEED"}},
+         {"PUMP_FLOW", "PUMP_HEAD", "PUMP_SPEED"},
+         0},
         {"all sheets: the favourites first and every group of the object",
          {L"0", L"1", L"1"},
          "PUMP_POWER",
          {"_TEXT_FAVORIT", "PGR_ELECTRIC", "PGR_HYDRAULIC"},
-         {"PUMP_POWER"}},
+         {"PUMP_POWER"},
+         1},
     };
     label("INSPECTORZEL-PUMP", cases[0].columns);
     for (const Case& c : cases) {
@@ -68,7 +74,39 @@ TEST_F(InspectorLinesTest, EachModeOffersItsSheetsAndLines)
         EXPECT_EQ(inspector.firstEditableLine(), 0);
         ASSERT_NE(inspector.sheetLine(), nullptr);
         EXPECT_EQ(inspector.sheetLine()->sheetCount(), c.sheets.size());
+        ASSERT_GT(inspector.sheetLine()->sheetCount(), 0u);
+        EXPECT_EQ(inspector.sheetLine()->sheetButton(0)->isHighlighted(), c.favouritesMarked);
     }
+}
+
+// The mark of the favourites tab follows the mode when the user switches it:
+// all sheets marks it, all in one (which ends all sheets) takes it away.
+TEST_F(InspectorLinesTest, TheFavouritesTabIsMarkedOnlyWhileAllSheetsAreShown)
+{
+    label("INSPECTORZEL-PUMP", "PUMP_POWER");
+    setModes(L"0", L"1", L"1");
+    zel_InspectorInfo inspector;
+    inspector.open(pump);
+    ASSERT_NE(inspector.sheetLine(), nullptr);
+    ASSERT_GT(inspector.sheetLine()->sheetCount(), 0u);
+    EXPECT_EQ(inspector.sheetLine()->sheetButton(0)->isHighlighted(), 1);
+    inspector.onAllInOne();
+    EXPECT_EQ(sheetNames(inspector), Names{"TEXT_FAVORIT"});
+    ASSERT_GT(inspector.sheetLine()->sheetCount(), 0u);
+    EXPECT_EQ(inspector.sheetLine()->sheetButton(0)->isHighlighted(), 0);
+}
+
+// The inspector's sheets are the object's own property groups: a counter
+// without a sheet of its own has the counters' sheet, which the object
+// dialog's grouping does not make.
+TEST_F(InspectorLinesTest, ACounterWithoutASheetShowsOnTheCountersSheet)
+{
+    label("INSPECTORZEL-PUMP", "PUMP_POWER");
+    pump->setPropertyText(vc_String(L"COUNTER_NO"), vc_String(L"7"), false);
+    setModes(L"0", L"1", L"1");
+    zel_InspectorInfo inspector;
+    inspector.open(pump);
+    EXPECT_EQ(sheetNames(inspector), (Names{"_TEXT_FAVORIT", "PGR_COUNTER", "PGR_ELECTRIC", "PGR_HYDRAULIC"}));
 }
 
 TEST_F(InspectorLinesTest, ALabelOfTheTypeAloneServesAndWithoutAnyTheFavouritesAreEmpty)

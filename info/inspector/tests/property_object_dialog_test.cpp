@@ -5,6 +5,8 @@
 
 #include "world_object_test_world.h"
 
+#include "sld_test_builder.h"
+
 #include "kit_Menu.h"
 #include "kit_Window.h"
 #include "ow_Article.h"
@@ -13,15 +15,19 @@
 #include "ui_Core.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
+#include "win_path.h"
 #include "zel_Article.h"
 #include "zel_Property.h"
 #include "zel_PropertyObjectInfo.h"
+#include "zel_SldView.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -337,6 +343,106 @@ TEST_F(PropertyObjectDialogTest, PropertiesOnNoSheetJoinTheGeneralOneOnceAnother
             EXPECT_TRUE(g->properties().hasWord(vc_String(L"PUMP_TAG")));
         }
     EXPECT_EQ(general, 1) << "one general sheet";
+}
+
+// A property group the user's role may not read (a group account with no
+// read right) is no sheet of the dialog, and a property whose own group it
+// is has no row, also on another sheet it belongs to; without the account
+// both come back.
+TEST_F(PropertyObjectDialogTest, AGroupTheRoleMayNotReadHasNoSheetAndItsPropertiesNoRows)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    format("PUMP_FLOW", "PGR_ALPHA");
+    // Its own group is the first of its sheets.
+    format("PUMP_HEAD", "PGR_ZETA:1;PGR_ALPHA");
+    pump->setPropertyText(vc_String(L"PUMP_FLOW"), vc_String(L"9"), false);
+    pump->setPropertyText(vc_String(L"PUMP_HEAD"), vc_String(L"4"), false);
+    zel_WorldObject* accounts = object("VCS-ACON");
+    zel_WorldObject* closed = object("VCS-GACC");
+    closed->setPropertyText(vc_String(L"GACCOUNT"), vc_String(L"0"), false);
+    closed->setPropertyText(vc_String(L"PROPERTYGROUP"), vc_String(L"PGR_ZETA"), false);
+    accounts->addSubObject(closed, ow_LinkKind::STRUCTURE);
+    ow_UserManager& users = *ow_UserManager::instance();
+    users.loadGroupAccounts(accounts);
+    ASSERT_EQ(users.groupAccounts().size(), 1u);
+
+    struct Seen {
+        std::vector<std::string> sheets;
+        bool flowRow = false;
+        bool headRow = false;
+    };
+    const auto look = [&] {
+        Seen seen;
+        zel_PropertyObjectInfo grouping;
+        grouping.bindObject(pump);
+        std::vector<std::unique_ptr<zel_PropertyGroup>> groups;
+        grouping.groupProperties(groups);
+        for (const auto& g : groups)
+            seen.sheets.push_back(g->name().copyAsUTF8());
+        ui::Core& core = ui::Core::instance();
+        zel_PropertyObjectInfo info;
+        core.script().then([&] {
+            seen.flowRow = rowOf(info, "PUMP_FLOW") != nullptr;
+            seen.headRow = rowOf(info, "PUMP_HEAD") != nullptr;
+            core.click(info.cancelButton()->handle());
+        });
+        info.open(pump);
+        return seen;
+    };
+    const auto has = [](const std::vector<std::string>& sheets, const char* name) {
+        return std::find(sheets.begin(), sheets.end(), name) != sheets.end();
+    };
+    const Seen closedSeen = look();
+    users.resetAccounts();
+    const Seen openSeen = look();
+
+    EXPECT_FALSE(has(closedSeen.sheets, "PGR_ZETA"));
+    EXPECT_TRUE(has(closedSeen.sheets, "PGR_ALPHA"));
+    EXPECT_TRUE(closedSeen.flowRow);
+    EXPECT_FALSE(closedSeen.headRow) << "its own group may not be read";
+    EXPECT_TRUE(has(openSeen.sheets, "PGR_ZETA"));
+    EXPECT_TRUE(openSeen.flowRow);
+    EXPECT_TRUE(openSeen.headRow);
+}
+
+// The button beside the type's slide opens the slide view's enlarged
+// window on the same file, and the dialog is back when it closes.
+TEST_F(PropertyObjectDialogTest, TheZoomButtonShowsTheTypesSlideEnlarged)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    std::wstring small;
+    std::wstring enlarged;
+    bool zoomOpened = false;
+    core.script()
+        .then([&] {
+            auto* view = kit_cast<zel_SldView>(info.findControl(L"sldView"));
+            auto* button = info.findControl(L"zoomsld");
+            ASSERT_NE(view, nullptr);
+            ASSERT_NE(button, nullptr);
+            small = view->fileName().asWChar();
+            // The type has no slide of its own: the general one is shown, written here.
+            const std::filesystem::path file(win::ToNativePath(small));
+            std::filesystem::create_directories(file.parent_path());
+            sldtest::house(sldtest::Layout::LittleEndian).writeTo(file.string());
+            core.click(button->handle());
+        })
+        .then([&] {
+            auto* zoom = kit_cast<zel_InfoObject>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(zoom, nullptr);
+            ASSERT_NE(zoom, &info);
+            zoomOpened = true;
+            if (auto* large = kit_cast<zel_SldView>(zoom->findControl(L"sldview")))
+                enlarged = large->fileName().asWChar();
+        })
+        .close()
+        .then([&] { core.click(info.cancelButton()->handle()); });
+    info.open(pump);
+    EXPECT_TRUE(zoomOpened);
+    EXPECT_FALSE(small.empty());
+    EXPECT_EQ(enlarged, small);
+    EXPECT_TRUE(core.script().empty());
 }
 
 // The article lies in the plant object's own database, where the object's

@@ -154,6 +154,7 @@ TEST_F(TableViewValues, NumberingOpensTheToolOnTheRowsAndLetsThemGoAfterwards)
     EXPECT_EQ(shownCount, 30);
     EXPECT_EQ(view->numberingColumn(), 2);
     EXPECT_EQ(view->numberingObjectCount(), 0) << "emptied after the command";
+    EXPECT_EQ(view->table()->currentRow(), -1) << "no current cell after the tool";
 
     selectRows({7, 2, 5}, 1);
     cancelTool();
@@ -162,6 +163,8 @@ TEST_F(TableViewValues, NumberingOpensTheToolOnTheRowsAndLetsThemGoAfterwards)
     EXPECT_EQ(shownCount, 3);
     EXPECT_EQ(view->numberingColumn(), 2) << "the selected rows keep the column of the last click";
     EXPECT_EQ(view->numberingObjectCount(), 0);
+    EXPECT_EQ(view->table()->currentRow(), -1);
+    EXPECT_EQ(view->tableModel()->selectedRows(), nullptr) << "the selection went with the tool";
 }
 
 // A value-list column: the numbering command lets the user choose a line of
