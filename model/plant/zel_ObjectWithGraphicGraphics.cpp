@@ -343,7 +343,7 @@ zel_UcString zel_ObjectWithGraphic::getDrawingName()
         return name;
     ow_model::guardAccess(this, kUnit, __LINE__, [&] {
         zel_XObjectGraphic* graphic = pObjGraphics[0].as<zel_XObjectGraphic>();
-        zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr;
+        zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr;
         if (drawing)
             name = drawing->name();
     });
@@ -355,7 +355,7 @@ void zel_ObjectWithGraphic::getDrawings(vc_Collection<zel_CadDrawing>& drawings)
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            if (zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr)
+            if (zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr)
                 drawings.append(drawing);
         });
 }
@@ -460,11 +460,7 @@ void zel_ObjectWithGraphic::noteGraphicsChanged(bool cascade)
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
             if (!graphic)
                 return;
-            o_4b& options = plantlinks::xOptionsOf(graphic);
-            if (!(options & kForceRedraw) && graphic->prepareChange()) {
-                options |= kForceRedraw;
-                graphic->noteChangeDone();
-            }
+            graphic->setOption(kForceRedraw, true);
             zel_ChangeNotices::current()->propertyChanged(graphic, "dummy", "d1", "d2", 0);
         });
     if (hasGraphics)

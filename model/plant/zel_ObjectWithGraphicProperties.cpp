@@ -193,7 +193,7 @@ zel_Property* zel_ObjectWithGraphic::graphicValues(const std::wstring& name, boo
             const KeyTexts key = keyOf(entry);
             if (key.reality == kRealityText || (byViewType && key.viewType != viewType))
                 return;
-            zel_CadDrawing* drawing = plantlinks::drawingLinkOf(graphic).get();
+            zel_CadDrawing* drawing = graphic->getDrawing();
             if (!drawing || property.empty())
                 return;
             zel_PropertyObject* asked =
@@ -300,7 +300,7 @@ void zel_ObjectWithGraphic::getDrawingNames(vc_Collection<zel_UcString>& names)
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
         ow_model::guardAccess(this, kGraphicPropertiesUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr;
+            zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr;
             if (drawing)
                 names.append(new zel_UcString(drawing->name()));
         });
