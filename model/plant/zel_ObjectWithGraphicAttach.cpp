@@ -15,7 +15,6 @@
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectManagerRules.h"
-#include "zel_PlantLinkAccess.h"
 #include "zel_Point.h"
 #include "zel_TokenString.h"
 #include "zel_XAssignArea.h"

@@ -25,7 +25,6 @@
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
-#include "zel_PlantLinkAccess.h"
 #include "zel_Point.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
@@ -57,10 +56,6 @@ void reportGraphicsKey(const wchar_t* key, int line)
                               L" / " + std::to_wstring(line) + L" )";
     scope->report(zel_UcString(text.c_str()));
 }
-
-struct EntryAssignments : ow_GraphicEntry {
-    using ow_GraphicEntry::pPropertyAssignment;
-};
 
 bool isTextOrLayout(int reality)
 {
@@ -372,9 +367,10 @@ bool zel_ObjectWithGraphic::hasOtherGraphicAssignment(zel_XObjectGraphic* asking
         ow_GraphicEntry* entry = graphic->graphicEntry();
         if (!entry)
             continue;
-        LinkVstr<zel_TokenString>& assignments = entry->*(&EntryAssignments::pPropertyAssignment);
-        for (std::size_t j = 0; j < assignments.size(); ++j) {
-            zel_TokenString* other = assignments[j].get();
+        vc_Collection<zel_TokenString> assignments;
+        entry->getPropertyAssignments(assignments);
+        for (std::uint32_t j = 0; j < assignments.count(); ++j) {
+            zel_TokenString* other = assignments.at(j);
             if (other && property == other->word(1).asChar() && std::strcmp(other->word(2).asChar(), "1") != 0)
                 return true;
         }

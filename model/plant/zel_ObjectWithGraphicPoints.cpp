@@ -43,12 +43,6 @@ struct PointMarks : zel_ConnectionPoint {
     using zel_ConnectionPoint::pConMarks;
 };
 
-struct DefinitionIdentity : ow_PropertyDefinition {
-    using ow_PropertyDefinition::pName;
-    using ow_PropertyDefinition::pNameNr;
-    using ow_PropertyDefinition::pObjectType;
-};
-
 // A value taken over from a point gets the description that the point's type keeps for it on objects (the
 // definition "<name>_OBJECTPROPDEF" of the point's type) when its own definition has no data type yet; the
 // definition keeps its name, name number and object type.
@@ -62,13 +56,13 @@ void takeOverObjectDefinition(zel_ConnectionPoint* point, const zel_String& valu
     ow_PropertyDefinition* description = marker.definition();
     if (!description || description == target || !description->testOption(ow_PropertyDefinition::HasDataType))
         return;
-    const zel_String name = target->*(&DefinitionIdentity::pName);
-    const o_4b nameNr = target->*(&DefinitionIdentity::pNameNr);
-    const zel_String objectType = target->*(&DefinitionIdentity::pObjectType);
+    const zel_String name = target->name();
+    const int nameNr = target->nameNr();
+    const zel_String objectType = target->objectType();
     *target = *description;
-    target->*(&DefinitionIdentity::pName) = name;
-    target->*(&DefinitionIdentity::pNameNr) = nameNr;
-    target->*(&DefinitionIdentity::pObjectType) = objectType;
+    target->setName(name);
+    target->setNameNr(nameNr);
+    target->setObjectType(objectType);
 }
 
 }  // namespace
