@@ -169,8 +169,7 @@ zel_XObjectGraphic* zel_ObjectWithGraphic::findObjectGraphic(const zel_GraphicKe
         zel_XObjectGraphic* found = nullptr;
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            ow_GraphicEntry* entry = graphic ? graphic->graphicEntry() : nullptr;
-            if (entry && keyOf(entry).compare(key) == 0)
+            if (graphic && graphic->hasGraphicKey(key))
                 found = graphic;
         });
         if (found)
