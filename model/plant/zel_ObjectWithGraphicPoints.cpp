@@ -49,12 +49,12 @@ struct PointMarks : zel_ConnectionPoint {
 void takeOverObjectDefinition(zel_ConnectionPoint* point, const zel_String& valueName, zel_Property* made)
 {
     ow_PropertyDefinition* target = made->definition();
-    if (!target || target->testOption(ow_PropertyDefinition::HasDataType))
+    if (!target || target->hasDataType())
         return;
     const std::string markerName = std::string(valueName.asChar()) + "_OBJECTPROPDEF";
     zel_Property marker(markerName.c_str(), L"", point);
     ow_PropertyDefinition* description = marker.definition();
-    if (!description || description == target || !description->testOption(ow_PropertyDefinition::HasDataType))
+    if (!description || description == target || !description->hasDataType())
         return;
     const zel_String name = target->name();
     const int nameNr = target->nameNr();
