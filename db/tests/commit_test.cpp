@@ -16,6 +16,7 @@
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "ow_KernelState.h"
+#include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "zel_ErrorManager.h"
@@ -268,6 +269,43 @@ TEST_F(CommitTest, MultiUserCommitInModeTwoCommitsAtOnce)
     newText("again");
     db->commitMultiUser();
     EXPECT_TRUE(db->hasChangedObjects());
+}
+
+// While a report job is written, the objects a recalculation changed are committed as one set, the object still
+// being worked on left out; outside a report run, or without the setting, nothing is written. What was written is
+// read back by a session opened afresh after the first one ended without its commit.
+TEST_F(CommitTest, DuringAReportRunTheChangedObjectsButTheOneAtWorkAreCommitted)
+{
+    const struct {
+        const char* name;
+        const char* ini;
+        bool reportRun;
+        size_t stored;  // of the three texts, after the session ends without a commit
+    } cases[] = {
+        {"a report run with the setting", "RELEASE_OBJECTS_DURING_REPORT=ON\n", true, 2},
+        {"no report run", "RELEASE_OBJECTS_DURING_REPORT=ON\n", false, 0},
+        {"a report run without the setting", "", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        rewriteIni(c.ini);
+        const size_t before = storedTexts("plant.def");
+        zel_String* done = newText("done");
+        zel_String* atWork = newText("at work");
+        zel_String* alsoDone = newText("also done");
+        vc_Collection<zel_PersistentObject> changed;
+        for (zel_String* text : {done, atWork, alsoDone})
+            changed.append(text);
+        ow_KernelState::instance().setWritingReportJob(c.reportRun);
+        db->commitObjects(changed, atWork);
+        ow_KernelState::instance().setWritingReportJob(false);
+        EXPECT_EQ(done->is_dirty(), c.stored == 0);
+        EXPECT_TRUE(atWork->is_dirty());
+        EXPECT_TRUE(db->hasChangedObjects());
+        db->closeSession(false);
+        db->openSession();
+        EXPECT_EQ(storedTexts("plant.def") - before, c.stored);
+    }
 }
 
 class FastReleaseTest : public CommitTest {

@@ -948,14 +948,18 @@ TEST_F(GraphicStatusTest, ValuesOfDrawingsAndGraphicsAndTheEntryList)
     zel_XObjectGraphic* marked = graphic(o, iso, drawing(L"d.dwg"));
     set(marked, "HANDLE", L"7F");
     graphic(o, plan);  // not in a drawing
+    // Without an entry a graphic has the default key: a symbol without view type.
+    zel_XObjectGraphic* bare = graphic(o, nullptr, drawing(L"e.dwg"));
+    set(bare, "HANDLE", L"9A");
     struct Case {
         const wchar_t* name;
         const char* list;
     } cases[] = {
-        {L"CadDrawing.P_filename", "a.dwg:b.dwg:c.dwg:d.dwg"},
+        {L"CadDrawing.P_filename", "a.dwg:b.dwg:c.dwg:d.dwg:e.dwg"},
         {L"CadDrawing.ZODIDOZO:P_filename", "a.dwg:b.dwg"},
         {L"CadDrawing.ISO:P_filename.ignored", "c.dwg:d.dwg"},
         {L"CadGraphic.ISO:HANDLE", "7F"},
+        {L"CadGraphic.:HANDLE", "9A"},
         {L"CadGraphic.P_handles", ""},
         {L"CadDrawing", "<none>"},
     };

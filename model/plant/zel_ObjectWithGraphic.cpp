@@ -580,10 +580,8 @@ void zel_ObjectWithGraphic::collectDrawings(vc_Collection<zel_PropertyObject>& r
     for (std::size_t i = 0; i < pObjGraphics.size();) {
         try {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            zel_CadDrawing* drawing = nullptr;
-            if (graphic)
-                ow_model::guardAccess(graphic, "XCADOBJ", __LINE__,
-                                      [&] { drawing = plantlinks::drawingLinkOf(graphic).get(); });
+            // The graphic's own read reports a failure and reads the link once more.
+            zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr;
             zel_PropertyObject* asObject = drawing;
             if (asObject && asObject != this && zel_admitsType(listB, asObject) && !present.holds(asObject))
                 result.append(asObject);

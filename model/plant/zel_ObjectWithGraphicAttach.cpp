@@ -15,7 +15,6 @@
 #include "zel_CadDrawing.h"
 #include "zel_GraphicEntry.h"
 #include "zel_ObjectManagerRules.h"
-#include "zel_PlantLinkAccess.h"
 #include "zel_Point.h"
 #include "zel_TokenString.h"
 #include "zel_XAssignArea.h"
@@ -77,7 +76,7 @@ bool zel_ObjectWithGraphic::areaContainsGraphic(zel_XObjectGraphic* graphic, zel
         bool contains = false;
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             zel_XObjectGraphic* own = pObjGraphics[i].as<zel_XObjectGraphic>();
-            if (!own || own == excluded || plantlinks::drawingLinkOf(own).get() != open ||
+            if (!own || own == excluded || own->getDrawing() != open ||
                 !own->is_instance_of(PClassObject<zel_XAssignArea>::Pointer()))
                 return;
             contains = static_cast<zel_XAssignArea*>(own)->containsGraphic(graphic);
@@ -98,7 +97,7 @@ bool zel_ObjectWithGraphic::assignByGraphic(zel_XObjectGraphic* graphic, bool de
     if (areaContainsGraphic(graphic, nullptr))
         attachObject(owner);
     else if (detach)
-        detachObject(owner, plantlinks::drawingLinkOf(graphic).get());
+        detachObject(owner, graphic->getDrawing());
     return true;
 }
 

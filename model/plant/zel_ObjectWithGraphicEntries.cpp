@@ -30,22 +30,18 @@ constexpr const char* kUnit = "OBJWGRA";
 // by the repair take no default mark away.
 bool g_relinkGuard = false;
 
-struct EntryFields : ow_GraphicEntry {
-    using ow_GraphicEntry::pGraphicKey;
-    using ow_GraphicEntry::pIsDefaultEntry;
-};
-
 const zel_GraphicKey& keyOf(ow_GraphicEntry* entry)
 {
-    return entry->*(&EntryFields::pGraphicKey);
+    return entry->getGraphicKey();
 }
 bool isDefault(ow_GraphicEntry* entry)
 {
-    return (entry->*(&EntryFields::pIsDefaultEntry)) != 0;
+    return entry->isDefaultEntry();
 }
+// The entry's own setter: a shared entry takes the change protocol, a working copy changes at once.
 void setDefault(ow_GraphicEntry* entry, bool on)
 {
-    entry->*(&EntryFields::pIsDefaultEntry) = on ? 1 : 0;
+    entry->setDefaultEntry(on);
 }
 std::wstring fileNameOf(ow_GraphicEntry* entry)
 {
@@ -173,8 +169,7 @@ zel_XObjectGraphic* zel_ObjectWithGraphic::findObjectGraphic(const zel_GraphicKe
         zel_XObjectGraphic* found = nullptr;
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            ow_GraphicEntry* entry = graphic ? graphic->graphicEntry() : nullptr;
-            if (entry && keyOf(entry).compare(key) == 0)
+            if (graphic && graphic->hasGraphicKey(key))
                 found = graphic;
         });
         if (found)

@@ -25,7 +25,6 @@
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_LangInterface.h"
-#include "zel_PlantLinkAccess.h"
 #include "zel_Point.h"
 #include "zel_Property.h"
 #include "zel_TokenString.h"
@@ -57,10 +56,6 @@ void reportGraphicsKey(const wchar_t* key, int line)
                               L" / " + std::to_wstring(line) + L" )";
     scope->report(zel_UcString(text.c_str()));
 }
-
-struct EntryAssignments : ow_GraphicEntry {
-    using ow_GraphicEntry::pPropertyAssignment;
-};
 
 bool isTextOrLayout(int reality)
 {
@@ -343,7 +338,7 @@ zel_UcString zel_ObjectWithGraphic::getDrawingName()
         return name;
     ow_model::guardAccess(this, kUnit, __LINE__, [&] {
         zel_XObjectGraphic* graphic = pObjGraphics[0].as<zel_XObjectGraphic>();
-        zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr;
+        zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr;
         if (drawing)
             name = drawing->name();
     });
@@ -355,7 +350,7 @@ void zel_ObjectWithGraphic::getDrawings(vc_Collection<zel_CadDrawing>& drawings)
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
         ow_model::guardAccess(this, kUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            if (zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr)
+            if (zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr)
                 drawings.append(drawing);
         });
 }
@@ -372,9 +367,10 @@ bool zel_ObjectWithGraphic::hasOtherGraphicAssignment(zel_XObjectGraphic* asking
         ow_GraphicEntry* entry = graphic->graphicEntry();
         if (!entry)
             continue;
-        LinkVstr<zel_TokenString>& assignments = entry->*(&EntryAssignments::pPropertyAssignment);
-        for (std::size_t j = 0; j < assignments.size(); ++j) {
-            zel_TokenString* other = assignments[j].get();
+        vc_Collection<zel_TokenString> assignments;
+        entry->getPropertyAssignments(assignments);
+        for (std::uint32_t j = 0; j < assignments.count(); ++j) {
+            zel_TokenString* other = assignments.at(j);
             if (other && property == other->word(1).asChar() && std::strcmp(other->word(2).asChar(), "1") != 0)
                 return true;
         }
@@ -460,11 +456,7 @@ void zel_ObjectWithGraphic::noteGraphicsChanged(bool cascade)
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
             if (!graphic)
                 return;
-            o_4b& options = plantlinks::xOptionsOf(graphic);
-            if (!(options & kForceRedraw) && graphic->prepareChange()) {
-                options |= kForceRedraw;
-                graphic->noteChangeDone();
-            }
+            graphic->setOption(kForceRedraw, true);
             zel_ChangeNotices::current()->propertyChanged(graphic, "dummy", "d1", "d2", 0);
         });
     if (hasGraphics)

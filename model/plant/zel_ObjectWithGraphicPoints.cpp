@@ -43,32 +43,26 @@ struct PointMarks : zel_ConnectionPoint {
     using zel_ConnectionPoint::pConMarks;
 };
 
-struct DefinitionIdentity : ow_PropertyDefinition {
-    using ow_PropertyDefinition::pName;
-    using ow_PropertyDefinition::pNameNr;
-    using ow_PropertyDefinition::pObjectType;
-};
-
 // A value taken over from a point gets the description that the point's type keeps for it on objects (the
 // definition "<name>_OBJECTPROPDEF" of the point's type) when its own definition has no data type yet; the
 // definition keeps its name, name number and object type.
 void takeOverObjectDefinition(zel_ConnectionPoint* point, const zel_String& valueName, zel_Property* made)
 {
     ow_PropertyDefinition* target = made->definition();
-    if (!target || target->testOption(ow_PropertyDefinition::HasDataType))
+    if (!target || target->hasDataType())
         return;
     const std::string markerName = std::string(valueName.asChar()) + "_OBJECTPROPDEF";
     zel_Property marker(markerName.c_str(), L"", point);
     ow_PropertyDefinition* description = marker.definition();
-    if (!description || description == target || !description->testOption(ow_PropertyDefinition::HasDataType))
+    if (!description || description == target || !description->hasDataType())
         return;
-    const zel_String name = target->*(&DefinitionIdentity::pName);
-    const o_4b nameNr = target->*(&DefinitionIdentity::pNameNr);
-    const zel_String objectType = target->*(&DefinitionIdentity::pObjectType);
+    const zel_String name = target->name();
+    const int nameNr = target->nameNr();
+    const zel_String objectType = target->objectType();
     *target = *description;
-    target->*(&DefinitionIdentity::pName) = name;
-    target->*(&DefinitionIdentity::pNameNr) = nameNr;
-    target->*(&DefinitionIdentity::pObjectType) = objectType;
+    target->setName(name);
+    target->setNameNr(nameNr);
+    target->setObjectType(objectType);
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 #include "zel_ChangeNotices.h"
 #include "zel_GraphicKey.h"
 #include "zel_ListProperty.h"
-#include "zel_PlantLinkAccess.h"
 #include "zel_Property.h"
+#include "zel_UcTokenString.h"
 #include "zel_XObjectGraphic.h"
 
 #include <cwchar>
@@ -46,47 +46,11 @@ const StampProperty kStampProperties[] = {
 constexpr int kRealityText = 3;
 constexpr int kRealityLayout = 4;
 
-// The stored parts of graphic keys, entries and graphics, read the way a derived class may.
-struct KeyParts : zel_GraphicKey {
-    static constexpr auto norm = &KeyParts::pNorm;
-    static constexpr auto reality = &KeyParts::pReal;
-    static constexpr auto viewType = &KeyParts::pViewType;
-};
-struct EntryParts : ow_GraphicEntry {
-    static constexpr auto key = &EntryParts::pGraphicKey;
-};
-struct GraphicParts : zel_XObjectGraphic {
-    static constexpr auto entry = &GraphicParts::pGraEntry;
-};
-
-// The key of a graphic entry as texts.
-struct KeyTexts {
-    std::string viewType;
-    int reality = 0;
-    std::string realityName;
-    std::string normName;
-};
-
-KeyTexts keyOf(ow_GraphicEntry* entry)
+// The view type of a graphic key as text.
+std::string viewTypeOf(const zel_GraphicKey& key)
 {
-    static const char* const kRealities[] = {"3D", "2D", "SYMBOL", "TEXT", "LAYOUT"};
-    static const char* const kNorms[] = {"",    "\xC3\x96NORM", "DIN",  "ANSI", "GOST", "EN",
-                                         "ISO", "JIC",          "IEEE", "NFPA", "ISA"};
-    const zel_GraphicKey& key = entry->*EntryParts::key;
-    KeyTexts texts;
-    texts.viewType = (key.*KeyParts::viewType).asChar() ? (key.*KeyParts::viewType).asChar() : "";
-    texts.reality = int(key.*KeyParts::reality);
-    if (texts.reality >= 0 && texts.reality < 5)
-        texts.realityName = kRealities[texts.reality];
-    const int norm = int(key.*KeyParts::norm);
-    if (norm > 0 && norm < 11)
-        texts.normName = kNorms[norm];
-    return texts;
-}
-
-ow_GraphicEntry* entryOf(zel_XObjectGraphic* graphic)
-{
-    return (graphic->*GraphicParts::entry).get();
+    const char* text = key.getViewType().asChar();
+    return text ? text : "";
 }
 
 // The objects whose graphic status is being computed: a tank and its cap ask each other.
@@ -114,8 +78,8 @@ int zel_ObjectWithGraphic::graphicStatus(const std::string& viewType, const zel_
     const auto counts = [&](ow_GraphicEntry* entry) {
         if (!entry)
             return false;
-        const KeyTexts key = keyOf(entry);
-        return key.viewType == viewType && key.reality != kRealityText && key.reality != kRealityLayout;
+        const zel_GraphicKey& key = entry->getGraphicKey();
+        return viewTypeOf(key) == viewType && key.getReality() != kRealityText && key.getReality() != kRealityLayout;
     };
     for (std::size_t i = 0; i < pGraphicEntry.size() && status == 0; ++i)
         ow_model::guardAccess(this, kGraphicPropertiesUnit, __LINE__, [&] {
@@ -126,7 +90,7 @@ int zel_ObjectWithGraphic::graphicStatus(const std::string& viewType, const zel_
         for (std::size_t i = 0; i < pObjGraphics.size() && status != 1; ++i)
             ow_model::guardAccess(this, kGraphicPropertiesUnit, __LINE__, [&] {
                 zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-                if (graphic && counts(entryOf(graphic)))
+                if (graphic && counts(graphic->graphicEntry()))
                     status = 1;
             });
     if (status != 0)
@@ -183,29 +147,26 @@ zel_Property* zel_ObjectWithGraphic::graphicValues(const std::wstring& name, boo
         property = second;
         byViewType = false;
     }
-    std::set<std::wstring> words;
+    zel_UcTokenString words(L"", L":");
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
         ow_model::guardAccess(this, kGraphicPropertiesUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            ow_GraphicEntry* entry = graphic ? entryOf(graphic) : nullptr;
-            if (!entry)
+            if (!graphic)
                 return;
-            const KeyTexts key = keyOf(entry);
-            if (key.reality == kRealityText || (byViewType && key.viewType != viewType))
+            // A graphic without entry has the default key (a symbol without view type).
+            const zel_GraphicKey key = graphic->getGraphicKey();
+            if (key.getReality() == kRealityText || (byViewType && viewTypeOf(key) != viewType))
                 return;
-            zel_CadDrawing* drawing = plantlinks::drawingLinkOf(graphic).get();
+            zel_CadDrawing* drawing = graphic->getDrawing();
             if (!drawing || property.empty())
                 return;
             zel_PropertyObject* asked =
                 fromGraphics ? static_cast<zel_PropertyObject*>(graphic) : static_cast<zel_PropertyObject*>(drawing);
-            if (zel_OwnedProperty value{asked, zel_UcString(property.c_str())}) {
-                words.insert(value->value().asWChar());
-            }
+            if (zel_OwnedProperty value{asked, zel_UcString(property.c_str())})
+                words.addWord(value->value());
         });
-    std::wstring list;
-    for (const std::wstring& word : words)
-        list += (list.empty() ? L"" : L":") + word;
-    return new zel_Property(vc_String(name.c_str()).asChar(), list.c_str(), this);
+    words.sort(true);
+    return new zel_Property(vc_String(name.c_str()).asChar(), words.asWChar(), this);
 }
 
 zel_Property* zel_ObjectWithGraphic::graphicEntryList(const std::wstring& name)
@@ -230,10 +191,10 @@ zel_Property* zel_ObjectWithGraphic::graphicEntryList(const std::wstring& name)
             ow_GraphicEntry* entry = pGraphicEntry[i].get();
             if (!entry)
                 return;
-            const KeyTexts key = keyOf(entry);
-            if ((!filter[0].empty() && filter[0] != key.viewType) ||
-                (!filter[1].empty() && filter[1] != key.realityName) ||
-                (!filter[2].empty() && filter[2] != key.normName))
+            const zel_GraphicKey& key = entry->getGraphicKey();
+            if ((!filter[0].empty() && filter[0] != viewTypeOf(key)) ||
+                (!filter[1].empty() && filter[1] != vc_String(key.getRealityName().asWChar()).asChar()) ||
+                (!filter[2].empty() && filter[2] != vc_String(key.getNormName().asWChar()).asChar()))
                 return;
             entries.append(entry);
         });
@@ -300,7 +261,7 @@ void zel_ObjectWithGraphic::getDrawingNames(vc_Collection<zel_UcString>& names)
     for (std::size_t i = 0; i < pObjGraphics.size(); ++i)
         ow_model::guardAccess(this, kGraphicPropertiesUnit, __LINE__, [&] {
             zel_XObjectGraphic* graphic = pObjGraphics[i].as<zel_XObjectGraphic>();
-            zel_CadDrawing* drawing = graphic ? plantlinks::drawingLinkOf(graphic).get() : nullptr;
+            zel_CadDrawing* drawing = graphic ? graphic->getDrawing() : nullptr;
             if (drawing)
                 names.append(new zel_UcString(drawing->name()));
         });

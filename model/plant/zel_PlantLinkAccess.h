@@ -1,8 +1,11 @@
 #pragma once
-// Reaches the stored links of the connection points and the CAD-side objects for the walks of objects with
-// graphics and plant objects, until those classes carry operations of their own (a connection point's
-// partners and owner, a graphic's drawing and update-pending mark), and one-sided removal from a two-way link
-// list for the consistency clean-up, which must not touch a far side that points elsewhere.
+// Reaches the stored links that the walks of objects with graphics and plant objects read themselves: a
+// connection point's partners and owner (the walks load the partner vectors with one group read and take the
+// owners from the links), and one-sided removal from a two-way link list for the
+// consistency clean-up, which must not touch a far side that points elsewhere. A graphic's drawing and its
+// option bits are not among them: the plant objects ask the CAD-side object's own getDrawing and setOption,
+// which report a failed read and take the change protocol. The drawing link and the option word stay reachable
+// here for the tests, which file a graphic in a drawing and read its bits without a host.
 //
 // The members are protected; a derived helper type re-exports each one, so the member pointer taken through
 // it reaches the member of any object of the class. Only sources of the object model include this header.

@@ -45,6 +45,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -365,6 +367,59 @@ TEST_F(ObjectGraphicsTest, DrawingsAreThoseOfTheGraphicsInOrder)
     EXPECT_EQ(drawings.at(0), d1);
     EXPECT_EQ(drawings.at(1), d2);
     EXPECT_EQ(drawings.at(2), d1);
+}
+
+// A graphic whose drawing cannot be read (its link names an object of a database that is not connected): the
+// object's walks over its graphics' drawings ask the graphic, which says so as a failed access of its own, and
+// find no drawing.
+TEST_F(ObjectGraphicsTest, ADrawingThatCannotBeReadIsSaidByTheGraphicAndLeftOut)
+{
+    struct Reports : zel_ErrorManager {
+        Reports() { ow_GlobalContext::instance().setErrorManager(this); }
+        ~Reports() override { ow_GlobalContext::instance().setErrorManager(nullptr); }
+        void showFormatted(const wchar_t* format, ...) override
+        {
+            va_list args;
+            va_start(args, format);
+            zel_UcString text;
+            formatShort(format, args, text);
+            va_end(args);
+            lines.push_back(text.asWChar());
+        }
+        std::vector<std::wstring> lines;
+    };
+    const struct {
+        const char* name;
+        std::function<bool(zel_ObjectWithGraphic*)> findsADrawing;
+    } walks[] = {
+        {"the drawing name", [](zel_ObjectWithGraphic* o) { return o->getDrawingName().length() != 0; }},
+        {"the drawing names",
+         [](zel_ObjectWithGraphic* o) {
+             vc_Collection<zel_UcString> names;
+             o->getDrawingNames(names);
+             const bool found = names.count() != 0;
+             names.clearAndDestroy();
+             return found;
+         }},
+        {"the drawings as major objects",
+         [](zel_ObjectWithGraphic* o) {
+             vc_Collection<zel_PropertyObject> drawings;
+             o->collectMajorObjects(drawings, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+             return drawings.count() != 0;
+         }},
+    };
+    for (const auto& walk : walks) {
+        SCOPED_TRACE(walk.name);
+        zel_ObjectWithGraphic* o = object();
+        zel_XObjectGraphic* g = graphic(o);
+        plantlinks::drawingLinkOf(g).*(&plantlinks::detail::BiLinkAccess::ulink) =
+            PLink::fromLoid(odb::makeLoid(4000, 7));
+        Reports reports;
+        EXPECT_FALSE(walk.findsADrawing(o));
+        ASSERT_FALSE(reports.lines.empty());
+        for (const std::wstring& line : reports.lines)
+            EXPECT_NE(line.find(L"File: XCADOBJ"), std::wstring::npos) << vc_String(line.c_str()).asChar();
+    }
 }
 
 TEST_F(ObjectGraphicsTest, UpdateMarksAndTheGraphicsNotice)

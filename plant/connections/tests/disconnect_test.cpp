@@ -8,6 +8,9 @@
 #include "connection_test_world.h"
 
 #include "ConnectUtil.h"
+#include "ow_DeletePool.h"
+#include "ow_WasteBasket.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_ObjectWithGraphic.h"
 #include "zel_Property.h"
 
@@ -162,6 +165,44 @@ TEST_F(DisconnectTest, ADeletedGraphicLeavesItsPartnersInTheModesThatAskForIt)
         EXPECT_EQ(in->getIndependentMarkerCount(), 0);
         EXPECT_EQ(mine->isConnectedTo(theirs), mode == 0);
         EXPECT_EQ(theirs->isConnectedTo(mine), mode == 0);
+        ow_UtilityContext::instance().setOperationMode(0);
+    }
+}
+
+// The object deleter keeps mode 0 (the information program's, which has no CAD host) and turns any other mode
+// into 2. In mode 0 the delete pool takes the deleted object's markers out of their connections and records
+// each cut, so that taking the object back out of the waste basket connects it again; in mode 2 the connection
+// utilities take the markers and points apart first, which the pool does not record.
+TEST_F(DisconnectTest, AnObjectTakenBackFromTheWasteBasketIsConnectedAgainOnlyAfterADeletionInModeZero)
+{
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ow_UtilityContext::instance().setOperationMode(mode);
+        zel_WorldObject* pump = nullptr;
+        zel_XConnectionMarker* out = marker(symbol("ZEL-PUMP", &pump), "2");
+        zel_XConnectionMarker* in = symbolMarker("ZEL-VALV", "1");
+        ASSERT_EQ(ConnectUtil().connectMarkers(out, in, false), 1);
+        ASSERT_TRUE(pointsJoined(out, in));
+
+        ow_Database& db = *getDatabaseMgr()->getDatabase();
+        ow_WasteBasket* basket = db.wasteBasket(db.databaseNameOf(pump));
+        ASSERT_NE(basket, nullptr);
+        const std::size_t poolsBefore = basket->poolCount();
+        vc_Collection<zel_PropertyObject> doomed;
+        doomed.append(pump);
+        ASSERT_EQ(zel_ObjectDeleter(false).deleteObjects(doomed, 0, false, false, false), 1);
+        EXPECT_EQ(ow_UtilityContext::instance().operationMode(), mode);
+        EXPECT_FALSE(linked(in, out));
+        EXPECT_FALSE(in->getConnectionPoint()->isConnectedTo(out->getConnectionPoint()));
+
+        ASSERT_EQ(basket->poolCount(), poolsBefore + 1);
+        ow_DeletePool* pool = basket->poolAt(basket->poolCount() - 1);
+        ASSERT_TRUE(pool->holds(pump));
+        EXPECT_TRUE(pool->recover());
+        basket->removePool(pool);
+        EXPECT_EQ(linked(in, out), mode == 0);
+        EXPECT_EQ(linked(out, in), mode == 0);
+        EXPECT_EQ(pointsJoined(out, in), mode == 0);
         ow_UtilityContext::instance().setOperationMode(0);
     }
 }
