@@ -454,8 +454,7 @@ int zel_ObjectManager::allTrades()
     int trades = 0;
     for (std::size_t i = 0; i < pDefaultObjects.size(); ++i)
         if (zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__))
-            ow_model::guardAccess(object, kUnit, __LINE__,
-                                  [&] { trades |= objmgr::property(object, L"GEWERK").asInt(); });
+            ow_model::guardAccess(object, kUnit, __LINE__, [&] { trades |= object->getGewerk(); });
     return trades;
 }
 
@@ -467,7 +466,7 @@ int zel_ObjectManager::defaultObjectTypes(int mask, vc_Collection<zel_String>& t
         if (!object)
             continue;
         ow_model::guardAccess(object, kUnit, __LINE__, [&] {
-            if ((objmgr::property(object, L"GEWERK").asInt() & mask) == 0)
+            if (!object->hasGewerk(mask))
                 return;
             const char* type = object->type().asChar();
             if (favouritesOnly && !vc_Environment::isFavoritType(vc_String(type)))
