@@ -503,6 +503,32 @@ TEST_F(GenDrawingTest, DrawingCheckDeletesOrphansOnlyWhenTheHostCanTellAndFindsF
     }
 }
 
+// A sub-graphic's entity is part of another object's entity: the host does
+// not know it by its own handle, yet the drawing holds it, so the check keeps
+// it and lists no problem for it, while a plain orphan whose entity is gone
+// is deleted.
+TEST_F(GenDrawingTest, DrawingCheckKeepsASubGraphicWhoseEntityTheHostDoesNotName)
+{
+    drawing->setPropertyText(vc_String(L"DRAWINGCHECK_REQUIRED"), vc_String(L"0"), false);
+    zel_XObjectGraphic* part = orphanIn(drawing, L"X7");
+    part->setSubGraphic(true);
+    zel_XObjectGraphic* gone = orphanIn(drawing, L"X9");
+    attachHost(pathA);
+    drawHost.existing.insert(L"P1");
+    current(drawing);
+    const int before = deletionReports();
+    zel_GenDrawingCmd command(false, false);
+    vc_Collection<zel_XCadObject> problems;
+    command.checkDBObjects(problems);
+    EXPECT_EQ(deletionReports(), before + 1) << "only the plain orphan is deleted";
+    EXPECT_FALSE(theDatabase().isValidObject(gone, true));
+    ASSERT_TRUE(theDatabase().isValidObject(part, true));
+    EXPECT_EQ(part->getDrawing(), drawing);
+    EXPECT_EQ(problems.indexOf(part), -1) << "the sub-graphic is in the drawing";
+    drawHost.detach();
+    drawing->removeXCadObject(part);
+}
+
 // A marker's graphic that lies in no drawing is taken in; the graphic of a
 // sub-graphic marker whose entity is gone takes the handle of the entity
 // that contains the marker's, when the host names this graphic for it.
