@@ -38,6 +38,7 @@
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_WaitDialog.h"
 #include "zel_WorldObject.h"
 
@@ -764,6 +765,9 @@ void zel_NewObjectManagerInfo::exportLibrary()
     const std::wstring first = defaultFilePath(objects.at(0));
     const std::wstring start =
         first.empty() ? nomw::libraryRoot() : std::filesystem::path(first).parent_path().wstring();
+    // What the session changed reaches the views and the database before
+    // the folder choice holds the user.
+    zel_UpdateManagerInfo::instance()->flushPending();
     const std::wstring folder = confinedToLibrary(chooseFolder(L"TITLE_EXPDEFBIB", start));
     if (folder.empty())
         return;
@@ -797,6 +801,7 @@ void zel_NewObjectManagerInfo::importDefaultObjects()
         showInformation(L"SYSWARNING_NO_CREATE_RIGHT");
         return;
     }
+    zel_UpdateManagerInfo::instance()->flushPending();
     const std::wstring chosen = chooseFolder(L"TITLE_IMPDEFOBJS", nomw::libraryRoot());
     if (chosen.empty())
         return;

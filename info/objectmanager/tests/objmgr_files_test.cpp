@@ -18,6 +18,7 @@
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -163,6 +165,29 @@ TEST_F(ObjectManagerFilesTest, ImportNeedsTheCreateRight)
     EXPECT_EQ(defaultsNamed(L"P-RIGHT"), 0);
     EXPECT_EQ(dialog().paths.size(), 1u) << "not even asked for a folder";
     EXPECT_EQ(dialog().shown, (std::vector<std::wstring>{L"SYSWARNING_NO_CREATE_RIGHT"})) << "the user is told why";
+}
+
+// The session's changes reach the views and the database before a folder
+// choice of the library export or the import holds the user.
+TEST_F(ObjectManagerFilesTest, PendingChangesAreFlushedBeforeAFolderIsAskedFor)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-A", L"Lib");
+    pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pa.def"), false);
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"library export", [&] { dialog().exportLibrary(); }},
+        {"import", [&] { dialog().importDefaultObjects(); }},
+    };
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.first);
+        dialog().pendingWhenAsked.clear();
+        updates->changeStarting();
+        ASSERT_TRUE(updates->isPending());
+        road.second();  // no folder given: the choice is cancelled
+        EXPECT_EQ(dialog().pendingWhenAsked, std::vector<bool>{false});
+    }
 }
 
 TEST_F(ObjectManagerFilesTest, ALibraryExportNeverWritesOverAFileThatIsThere)
