@@ -28,6 +28,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
@@ -839,9 +840,11 @@ void zel_GenDrawingCmd::updateGeometry()
             continue;
         const bool changed = entities && connection->readGeometryFromCad() == 2;
         if (drawingOpen && connection->getLength() < 1e-5) {
+            // The line goes as every deleted graphic goes: through the object
+            // deleter, into the waste basket.
             OperationModeZero mode;
             current->removeXCadObject(connection);
-            connection->deleteObject();
+            zel_ObjectDeleter().deleteObject(connection, 0, false, false, false);
         } else if (changed) {
             manipulator.objectModified(connection);
         }

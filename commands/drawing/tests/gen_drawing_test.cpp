@@ -16,6 +16,7 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
+#include "ow_WasteBasket.h"
 #include "ui_Core.h"
 #include "ui_Presenter.h"
 #include "vskr_XRefData.h"
@@ -607,6 +608,11 @@ TEST_F(GenDrawingTest, GeometryUpdateDeletesConnectionsWithoutLengthOnlyInAnOpen
         drawing->getXCadObjects(objects);
         EXPECT_EQ(objects.indexOf(line) < 0, c.deleted);
         EXPECT_EQ(!db()->isValidObject(line, true), c.deleted);
+        // Deleted as the object deleter deletes a graphic: into the waste
+        // basket, from which it could be taken out again.
+        ow_WasteBasket* basket = db()->wasteBasket(db()->databaseNameOf(line));
+        ASSERT_NE(basket, nullptr);
+        EXPECT_EQ(basket->takeObjectOut(line), c.deleted);
         if (!c.deleted)
             drawing->removeXCadObject(line);
         variableHost.detach();
