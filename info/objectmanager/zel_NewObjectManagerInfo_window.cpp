@@ -7,6 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_FileDialogUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
@@ -753,6 +754,7 @@ void zel_NewObjectManagerInfo::exportObject()
     const std::wstring chosen = chooseSaveFile(L"ASK_EXPDEFFILE", proposal);
     if (chosen.empty())
         return;
+    const giu_BusyPhase busy;
     writeDefaultObjectFile(object, vc_String(chosen));
 }
 
@@ -771,6 +773,7 @@ void zel_NewObjectManagerInfo::exportLibrary()
     const std::wstring folder = confinedToLibrary(chooseFolder(L"TITLE_EXPDEFBIB", start));
     if (folder.empty())
         return;
+    const giu_BusyPhase busy;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_WorldObject* object = objects.at(i);
         const std::wstring name = std::filesystem::path(defaultFilePath(object)).filename().wstring();

@@ -318,8 +318,11 @@ public:
         path = *answer;
         return true;
     }
+    void busyChanged(bool on) override { busy.push_back(on); }
     bool showed(const std::wstring& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
     std::vector<std::wstring> texts;
+    // The wait cursor's changes, in order.
+    std::vector<bool> busy;
     std::vector<ui::FileChoice> asked;
     std::optional<std::wstring> answer;
 };
@@ -346,6 +349,7 @@ TEST_F(ObjectManagerFilesTest, ExportingAnObjectAsksForADefFileAndWritesTheNameT
         for (const auto& c : cases) {
             SCOPED_TRACE(c.label);
             screen.asked.clear();
+            screen.busy.clear();
             screen.answer = c.answer;
             VPopupMenu* menu = dialog().entryMenu();
             for (std::size_t i = 0; menu != nullptr && i < menu->count(); ++i)
@@ -359,6 +363,9 @@ TEST_F(ObjectManagerFilesTest, ExportingAnObjectAsksForADefFileAndWritesTheNameT
             if (!c.written.empty()) {
                 ASSERT_TRUE(fs::exists(c.written));
                 EXPECT_NE(read(c.written).find("P-EXP"), std::string::npos);
+                EXPECT_EQ(screen.busy, (std::vector<bool>{true, false})) << "the wait cursor while it writes";
+            } else {
+                EXPECT_TRUE(screen.busy.empty()) << "nothing written, no wait";
             }
         }
         ui::Core::instance().setPresenter(nullptr);
@@ -368,6 +375,28 @@ TEST_F(ObjectManagerFilesTest, ExportingAnObjectAsksForADefFileAndWritesTheNameT
     ui::Core::instance().setPresenter(nullptr);
     EXPECT_FALSE(proposed.empty());
     EXPECT_EQ(fs::exists(bib + "/named.def") + fs::exists(bib + "/other.def"), 2);
+}
+
+// The library export shows the wait cursor while it writes the files, and
+// not while the folder is asked for.
+TEST_F(ObjectManagerFilesTest, TheLibraryExportWritesUnderTheWaitCursor)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-A", L"Lib");
+    pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pa.def"), false);
+    fs::create_directories(bib + "/out");
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    WatchedScreen screen;
+    ui::Core::instance().setPresenter(&screen);
+    dialog().paths = {wide(bib + "/out")};
+    dialog().exportLibrary();
+    const std::vector<bool> written = screen.busy;
+    screen.busy.clear();
+    dialog().exportLibrary();  // no folder given: cancelled
+    ui::Core::instance().setPresenter(nullptr);
+    EXPECT_NE(read(bib + "/out/pa.def").find("P-A"), std::string::npos);
+    EXPECT_EQ(written, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(screen.busy.empty());
 }
 
 // Another client of the definition database, a child process forked while
