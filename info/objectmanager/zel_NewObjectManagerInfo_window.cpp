@@ -826,6 +826,31 @@ void zel_NewObjectManagerInfo::importDefaultObjects()
     reloadLibraries();
 }
 
+void zel_NewObjectManagerInfo::deleteConstructionSetFiles(zel_WorldObject* object)
+{
+    // A construction set's drawing and its slide belong to the default
+    // object alone; they lie below the library folder by the entry's symbol
+    // file name.
+    constexpr int kConstructionSetGraphic = 4;
+    vc_Collection<zel_GraphicEntry> entries;
+    object->getGraphicEntries(&entries);
+    for (std::uint32_t i = 0; i < entries.count(); ++i) {
+        zel_GraphicEntry* entry = entries.at(i);
+        if (entry == nullptr || entry->graphicType() != kConstructionSetGraphic)
+            continue;
+        std::wstring symbol = entry->graphicFileName().asWChar();
+        symbol.erase(0, symbol.find_first_not_of(L"\\/"));
+        const std::wstring file = symbol.empty() ? std::wstring() : confinedToLibrary(symbol);
+        if (file.empty())
+            continue;
+        const std::filesystem::path drawing(win::ToOsPath(file));
+        std::error_code ignored;
+        std::filesystem::remove(drawing, ignored);
+        std::filesystem::remove(std::filesystem::path(drawing).replace_extension(".sld"), ignored);
+    }
+    zel_GraphicEntry::deleteAll(entries);
+}
+
 void zel_NewObjectManagerInfo::deleteDefaultObjects()
 {
     vc_Collection<zel_PropertyObject> selected;
@@ -852,9 +877,10 @@ void zel_NewObjectManagerInfo::deleteDefaultObjects()
             // the stored file name says.
             const std::wstring path =
                 confinedToLibrary(std::wstring(owu_DefaultObjectUtil::existingDefFilePath(object).asWChar()));
-            if (!path.empty()) {
+            if (!path.empty() && !object->getPropertyValue(L"P_defaultFileName").isEmpty()) {
                 std::error_code ignored;
                 std::filesystem::remove(std::filesystem::path(win::ToOsPath(path)), ignored);
+                deleteConstructionSetFiles(object);
             }
         }
         const bool registered = objects->removeDefaultObject(object) != nullptr;

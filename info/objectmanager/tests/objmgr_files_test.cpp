@@ -256,6 +256,44 @@ TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesTheFileBesideTheObjectsDr
     EXPECT_EQ(defaultsNamed(L"P-G"), 0);
 }
 
+// Deleting with files takes a construction set's drawing and its slide too
+// (the entries of graphic type 4), not the object's plain symbol; without
+// files everything stays on disk.
+TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesTheConstructionSetsDrawingAndSlide)
+{
+    zel_GraphicKey twoD;
+    twoD.setRealityName(zel_UcString(L"2D"));
+    const auto entryOf = [&](zel_WorldObject* object, const wchar_t* file, int graphicType) {
+        zel_GraphicEntry entry(object->graphicEntryManager(), twoD, zel_UcString(file), object->type(), graphicType,
+                               zel_UcString(L""), 1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(), zel_String(""));
+        object->addGraphicEntry(&entry);
+    };
+    fs::create_directories(bib + "/PUMPS");
+    fs::create_directories(bib + "/CSETS");
+    for (const bool withFiles : {false, true}) {
+        SCOPED_TRACE(withFiles ? "with files" : "without files");
+        zel_WorldObject* pump = item("ZEL-PUMP", L"P-CS", L"Lib");
+        pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pcs.def"), false);
+        entryOf(pump, L"\\PUMPS\\P.DWG", 0);
+        entryOf(pump, L"\\CSETS\\CS1.DWG", 4);
+        const std::vector<std::string> kept = {bib + "/PUMPS/P.DWG", bib + "/PUMPS/P.sld"};
+        const std::vector<std::string> owned = {bib + "/PUMPS/pcs.def", bib + "/CSETS/CS1.DWG", bib + "/CSETS/CS1.sld"};
+        for (const std::string& file : kept)
+            touch(file, "x");
+        for (const std::string& file : owned)
+            touch(file, "x");
+        dialog().preselectType(zel_String("ZEL-PUMP"));
+        show(dialog(), "ZEL-PUMP", L"Lib");
+        dialog().yesNo = {true, withFiles};
+        dialog().deleteDefaultObjects();
+        EXPECT_EQ(defaultsNamed(L"P-CS"), 0);
+        for (const std::string& file : kept)
+            EXPECT_TRUE(fs::exists(file)) << file;
+        for (const std::string& file : owned)
+            EXPECT_EQ(fs::exists(file), !withFiles) << file;
+    }
+}
+
 TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesOnlyFilesOfTheLibraryFolder)
 {
     zel_WorldObject* inside = item("ZEL-PUMP", L"P-IN", L"Lib");
