@@ -48,40 +48,11 @@ std::wstring formatted(const wchar_t* key, const std::wstring& argument)
     return text;
 }
 
-// The drawing's file (and nothing it refers to: this system keeps the
-// references of a drawing with the drawing) on disk before an editor opens
-// it: 1 when it is there, 0 after telling the user it is still in the
-// database.
-int readOutDrawingFiles(zel_CadDrawing* drawing)
-{
-    ow_FileUtil files;
-    zel_UcString path;
-    drawing->getFilePath(path);
-    if (files.fileExists(path.asWChar()))
-        return 1;
-    giu_DocumentUtil().readOutDocument(drawing, true, false);
-    drawing->getFilePath(path);
-    if (files.fileExists(path.asWChar()))
-        return 1;
-    cm_DrawingOpener::reportMessage(L"INFO_DRAWING_IN_DB", path.asWChar());
-    return 0;
-}
-
 }  // namespace cm_DrawingOpener_cpp
 
 zel_UcString cm_DrawingOpener::programPath(const std::wstring& path)
 {
     return zel_UcString(win::FromOsPath(win::ToOsPath(path)).c_str());
-}
-
-bool cm_DrawingOpener::isVisioDrawing(const std::wstring& path)
-{
-    if (path.size() < 4)
-        return false;
-    std::wstring tail = path.substr(path.size() - 4);
-    for (wchar_t& c : tail)
-        c = static_cast<wchar_t>(std::towupper(c));
-    return tail == L".VSD";
 }
 
 // The error file gets where the error arose; the user is told in a box what
@@ -165,7 +136,7 @@ int cm_DrawingOpener::open(Request& request)
     if (!files.writeStartUpFile(drawing, request.verb, &request.objects) && !request.highlight)
         reportError(kUnit, __LINE__, L"ERROR_NOSTARTFILE");
 
-    const bool visio = isVisioDrawing(path);
+    const bool visio = files.isVisioFile(path.c_str());
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
     if (host != nullptr && (host->hostKind() == 1) == visio) {
         if (!host->openDrawingWithStartup(drawing, zel_UcString(L"(A_ZOOM_STARTUP_OBJECT T) "))) {
@@ -199,7 +170,9 @@ int cm_DrawingOpener::open(Request& request)
     }
 
     if (request.highlight && host == nullptr) {
-        if (readOutDrawingFiles(drawing) != 1)
+        // The drawing's file and those of the drawings and images it shows
+        // on disk; the read-out tells the user when one stays in the database.
+        if (giu_DocumentUtil().readOutForOpening(drawing, true) != 1)
             return 1;
         // The editor is another process that reads the highlighted objects
         // from the database (by the LOIDs of the start-up file), and this

@@ -54,9 +54,6 @@ public:
     // platform's file system (the system's own paths separate with "\").
     static zel_UcString programPath(const std::wstring& path);
 
-    // Whether the path's extension is ".vsd" in any letter case.
-    static bool isVisioDrawing(const std::wstring& path);
-
     // Reports: an error to the error file as the source unit, the line and
     // the key with its language text, and to the user as that text; a
     // message as the language text; each text with its "%s" replaced by the

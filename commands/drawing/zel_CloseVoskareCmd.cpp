@@ -31,10 +31,13 @@ int zel_CloseVoskareCmd::step()
     giu_GuiContext& gui = giu_GuiContext::instance();
 
     releaseSymbols();
-    // The piping connection manager's catalogue prototypes lie in the waste
-    // basket of the closing databases: its clone cache must not outlive them.
-    // The centre-line controller forgets its line records and templates.
-    owu_ConnectionManager::instance().clearCloneCache();
+    // The piping connection manager forgets the work state of a run an error
+    // broke off; its catalogue prototypes lie in the waste basket of the
+    // closing databases: its clone cache must not outlive them. The
+    // centre-line controller forgets its line records and templates.
+    owu_ConnectionManager& pipes = owu_ConnectionManager::instance();
+    pipes.endRun();
+    pipes.clearCloneCache();
     if (owu_MLController* controller = utilities.centreLineController())
         controller->reset();
 

@@ -28,6 +28,7 @@
 #include "zel_GraphicKey.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_ObjectDeleter.h"
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_PropertyFormat.h"
@@ -144,20 +145,6 @@ void detach()
     database()->setProjectDbName(vc_String(L""));
     context.setCurrentDrawing(nullptr);
     context.setCurrentProject(nullptr, true);
-}
-
-// Whether the host has the object's entity: 1 it has, 0 it has not, -1 the
-// host cannot be asked (no entity interface, no handle to ask about).
-int entityState(zel_XCadObject* object)
-{
-    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
-    if (entities == nullptr || object == nullptr)
-        return -1;
-    zel_UcString handle;
-    object->getHandle(handle);
-    if (handle.length() == 0)
-        return 0;
-    return entities->entityExists(handle) != 0 ? 1 : 0;
 }
 
 // Restores the utility context's operation mode on every exit.
@@ -778,6 +765,7 @@ void zel_GenDrawingCmd::checkDBObjects(vc_Collection<zel_XCadObject>& problems)
     if (current == nullptr || host() == nullptr)
         return;
     ow_Database* db = database();
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
     vc_Collection<zel_XCadObject> objects;
     current->getXCadObjects(objects);
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
@@ -789,9 +777,9 @@ void zel_GenDrawingCmd::checkDBObjects(vc_Collection<zel_XCadObject>& problems)
             continue;
         }
         // Only an entity the host says is gone makes an object deletable: a
-        // host that cannot be asked leaves every object in place (it is
-        // listed as a problem below).
-        if (entityState(object) != 0 || object->getGraphicObject() != nullptr)
+        // host without an entity interface cannot be asked and leaves every
+        // object in place (each is listed as a problem below).
+        if (entities == nullptr || object->existsInDrawing() || object->getGraphicObject() != nullptr)
             continue;
         try {
             current->removeXCadObject(object);
@@ -811,7 +799,7 @@ void zel_GenDrawingCmd::checkDBObjects(vc_Collection<zel_XCadObject>& problems)
     objects.clear();
     current->getXCadObjects(objects);
     for (std::uint32_t i = 0; i < objects.count(); ++i)
-        if (objects.at(i) != nullptr && entityState(objects.at(i)) != 1)
+        if (objects.at(i) != nullptr && !objects.at(i)->existsInDrawing())
             problems.append(objects.at(i));
 }
 
@@ -852,9 +840,11 @@ void zel_GenDrawingCmd::updateGeometry()
             continue;
         const bool changed = entities && connection->readGeometryFromCad() == 2;
         if (drawingOpen && connection->getLength() < 1e-5) {
+            // The line goes as every deleted graphic goes: through the object
+            // deleter, into the waste basket.
             OperationModeZero mode;
             current->removeXCadObject(connection);
-            connection->deleteObject();
+            zel_ObjectDeleter().deleteObject(connection, 0, false, false, false);
         } else if (changed) {
             manipulator.objectModified(connection);
         }

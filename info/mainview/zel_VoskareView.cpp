@@ -673,9 +673,10 @@ bool zel_VoskareView::quit()
 int zel_VoskareView::setUpFrame()
 {
     const bool readOnly = vv::kernel().isReadOnly();
-    // Without a domain name the title ends with the program's name: no
-    // separator before an empty domain.
-    const std::wstring name = settings::Domain.text().wstr();
+    // The domain is the node the database tools name ("oscp -n"), the one the
+    // start dialog lists its domain entry under. Without a domain name the
+    // title ends with the program's name: no separator before an empty domain.
+    const std::wstring name = vc_String(theDatabase().dbidNodeName().asChar()).wstr();
     const std::wstring domain = name.empty() ? std::wstring() : L" - " + vv::text(L"TEXT_DOMAIN") + L" " + name;
     if (readOnly)
         m_title = vv::text(vv::kernel().isLockFree() ? L"VOSKARE_VELTRIN" : L"VOSKARE_KOVEL") + L" (" +

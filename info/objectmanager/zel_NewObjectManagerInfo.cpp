@@ -59,36 +59,6 @@ bool onlyBlanks(const std::wstring& text)
     return std::all_of(text.begin(), text.end(), [](wchar_t c) { return std::iswspace(c) != 0; });
 }
 
-// The type code of every registered default object whose "GEWERK" meets the
-// mask, in registration order, once per object.
-std::vector<zel_String> defaultObjectTypes(zel_ObjectManager& manager, int mask, bool favouritesOnly)
-{
-    std::vector<zel_String> codes;
-    vc_Collection<zel_WorldObject> objects = manager.defaultObjectList();
-    for (std::uint32_t i = 0; i < objects.count(); ++i) {
-        zel_WorldObject* object = objects.at(i);
-        if (object == nullptr)
-            continue;
-        const int trades = vc_String(object->getPropertyValue(L"GEWERK").asWChar()).asInt();
-        if ((trades & mask) == 0)
-            continue;
-        if (favouritesOnly && !vc_Environment::isFavoritType(vc_String(object->type().asChar())))
-            continue;
-        codes.push_back(object->type());
-    }
-    return codes;
-}
-
-int allTrades(zel_ObjectManager& manager)
-{
-    int trades = 0;
-    vc_Collection<zel_WorldObject> objects = manager.defaultObjectList();
-    for (std::uint32_t i = 0; i < objects.count(); ++i)
-        if (zel_WorldObject* object = objects.at(i))
-            trades |= vc_String(object->getPropertyValue(L"GEWERK").asWChar()).asInt();
-    return trades;
-}
-
 void enable(VWindow* window, bool on)
 {
     if (window == nullptr)
@@ -178,7 +148,7 @@ bool zel_NewObjectManagerInfo::isTopTen() const
 int zel_NewObjectManagerInfo::tradesOfDefaultObjects() const
 {
     zel_ObjectManager* objects = manager();
-    return objects != nullptr ? nom::allTrades(*objects) : 0;
+    return objects != nullptr ? objects->allTrades() : 0;
 }
 
 const wchar_t* zel_NewObjectManagerInfo::tradeButton(int index)
@@ -244,9 +214,11 @@ void zel_NewObjectManagerInfo::takeResults(vc_Collection<zel_PropertyObject>& ob
 
 void zel_NewObjectManagerInfo::clearResults()
 {
-    if (m_resultsAreCopies)
-        for (std::uint32_t i = 0; i < m_results.count(); ++i)
-            delete m_results.at(i);
+    // The copies go with the structure sub-objects they were copied with;
+    // they were the dialog's scratch objects, never the user's, so the waste
+    // basket offers none of them back.
+    if (m_resultsAreCopies && m_results.count() > 0)
+        zel_ObjectCopier().setBlockRecover(true).deleteCopies(m_results, false, false);
     m_resultsAreCopies = false;
     m_results.clear();
 }
@@ -288,7 +260,12 @@ void zel_NewObjectManagerInfo::fillTypeList(bool rebuild)
         m_typeCodes.clear();
         m_typeNames.clear();
         if (zel_ObjectManager* objects = manager()) {
-            std::vector<zel_String> codes = nom::defaultObjectTypes(*objects, m_tradeMask, m_favouritesOnly);
+            vc_Collection<zel_String> found;
+            objects->defaultObjectTypes(m_tradeMask, found, m_favouritesOnly);
+            std::vector<zel_String> codes;
+            for (std::uint32_t i = 0; i < found.count(); ++i)
+                codes.push_back(*found.at(i));
+            found.clearAndDestroy();
             // One entry per type: the object manager names a type once per
             // default object, which would list a type as often as it has
             // default objects and fill the pages of type buttons with repeats.

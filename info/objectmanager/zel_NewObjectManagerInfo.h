@@ -164,6 +164,9 @@ public:
     void writeAllDefaultObjectFiles();
     void importDefaultObjects();
     void deleteDefaultObjects();
+    // The drawings of the object's construction-set entries and their slides,
+    // below the library folder.
+    void deleteConstructionSetFiles(zel_WorldObject* object);
     void refreshDefaultObjects();
 
     // ===== state =====

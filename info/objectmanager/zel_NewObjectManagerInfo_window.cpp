@@ -7,6 +7,7 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_FileDialogUtil.h"
 #include "giu_GuiContext.h"
+#include "giu_PopupCommands_frame.h"
 #include "giu_SuiteDialogs_kit.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
@@ -38,6 +39,7 @@
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
 #include "zel_UcTokenString.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_WaitDialog.h"
 #include "zel_WorldObject.h"
 
@@ -752,6 +754,7 @@ void zel_NewObjectManagerInfo::exportObject()
     const std::wstring chosen = chooseSaveFile(L"ASK_EXPDEFFILE", proposal);
     if (chosen.empty())
         return;
+    const giu_BusyPhase busy;
     writeDefaultObjectFile(object, vc_String(chosen));
 }
 
@@ -764,9 +767,13 @@ void zel_NewObjectManagerInfo::exportLibrary()
     const std::wstring first = defaultFilePath(objects.at(0));
     const std::wstring start =
         first.empty() ? nomw::libraryRoot() : std::filesystem::path(first).parent_path().wstring();
+    // What the session changed reaches the views and the database before
+    // the folder choice holds the user.
+    zel_UpdateManagerInfo::instance()->flushPending();
     const std::wstring folder = confinedToLibrary(chooseFolder(L"TITLE_EXPDEFBIB", start));
     if (folder.empty())
         return;
+    const giu_BusyPhase busy;
     for (std::uint32_t i = 0; i < objects.count(); ++i) {
         zel_WorldObject* object = objects.at(i);
         const std::wstring name = std::filesystem::path(defaultFilePath(object)).filename().wstring();
@@ -797,6 +804,7 @@ void zel_NewObjectManagerInfo::importDefaultObjects()
         showInformation(L"SYSWARNING_NO_CREATE_RIGHT");
         return;
     }
+    zel_UpdateManagerInfo::instance()->flushPending();
     const std::wstring chosen = chooseFolder(L"TITLE_IMPDEFOBJS", nomw::libraryRoot());
     if (chosen.empty())
         return;
@@ -816,6 +824,31 @@ void zel_NewObjectManagerInfo::importDefaultObjects()
     }
     refreshDefaultObjects();
     reloadLibraries();
+}
+
+void zel_NewObjectManagerInfo::deleteConstructionSetFiles(zel_WorldObject* object)
+{
+    // A construction set's drawing and its slide belong to the default
+    // object alone; they lie below the library folder by the entry's symbol
+    // file name.
+    constexpr int kConstructionSetGraphic = 4;
+    vc_Collection<zel_GraphicEntry> entries;
+    object->getGraphicEntries(&entries);
+    for (std::uint32_t i = 0; i < entries.count(); ++i) {
+        zel_GraphicEntry* entry = entries.at(i);
+        if (entry == nullptr || entry->graphicType() != kConstructionSetGraphic)
+            continue;
+        std::wstring symbol = entry->graphicFileName().asWChar();
+        symbol.erase(0, symbol.find_first_not_of(L"\\/"));
+        const std::wstring file = symbol.empty() ? std::wstring() : confinedToLibrary(symbol);
+        if (file.empty())
+            continue;
+        const std::filesystem::path drawing(win::ToOsPath(file));
+        std::error_code ignored;
+        std::filesystem::remove(drawing, ignored);
+        std::filesystem::remove(std::filesystem::path(drawing).replace_extension(".sld"), ignored);
+    }
+    zel_GraphicEntry::deleteAll(entries);
 }
 
 void zel_NewObjectManagerInfo::deleteDefaultObjects()
@@ -844,9 +877,10 @@ void zel_NewObjectManagerInfo::deleteDefaultObjects()
             // the stored file name says.
             const std::wstring path =
                 confinedToLibrary(std::wstring(owu_DefaultObjectUtil::existingDefFilePath(object).asWChar()));
-            if (!path.empty()) {
+            if (!path.empty() && !object->getPropertyValue(L"P_defaultFileName").isEmpty()) {
                 std::error_code ignored;
                 std::filesystem::remove(std::filesystem::path(win::ToOsPath(path)), ignored);
+                deleteConstructionSetFiles(object);
             }
         }
         const bool registered = objects->removeDefaultObject(object) != nullptr;

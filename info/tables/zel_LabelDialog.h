@@ -21,6 +21,7 @@
 // zel_LabelDialog_labels.cpp (the label list, choosing, saving, deleting).
 
 #include "zel_InfoObject.h"
+#include "zel_PropertySheet.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
@@ -182,8 +183,11 @@ private:
     private:
         zel_LabelDialog& m_dialog;
     };
+    // A property group as the lists show it: its name and the sheet it
+    // stands for (its members, asked through the sheet).
     struct Group {
         std::string name;
+        zel_PropertySheet sheet;
         std::vector<std::string> members;
     };
 

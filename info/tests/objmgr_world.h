@@ -8,6 +8,7 @@
 
 #include "zel_LangInterface.h"
 #include "zel_NewObjectManagerInfo.h"
+#include "zel_UpdateManagerInfo.h"
 
 #include <deque>
 #include <string>
@@ -25,6 +26,9 @@ public:
     std::deque<std::wstring> paths;
     std::vector<std::wstring> asked;
     std::vector<std::wstring> shown;
+    // For each folder choice, whether changes were still waiting for their
+    // flush when it was asked.
+    std::vector<bool> pendingWhenAsked;
     // The file to save into is chosen in the real file dialog.
     bool fileDialog = false;
 
@@ -49,7 +53,11 @@ protected:
         return zel_UcString(answer.c_str());
     }
     void showInformation(const wchar_t* key) override { shown.push_back(key); }
-    std::wstring chooseFolder(const wchar_t*, const std::wstring&) override { return next(); }
+    std::wstring chooseFolder(const wchar_t*, const std::wstring&) override
+    {
+        pendingWhenAsked.push_back(zel_UpdateManagerInfo::instance()->isPending());
+        return next();
+    }
     std::wstring chooseSaveFile(const wchar_t* title, const std::wstring& proposal) override
     {
         return fileDialog ? zel_NewObjectManagerInfo::chooseSaveFile(title, proposal) : next();

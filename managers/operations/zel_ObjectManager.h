@@ -218,6 +218,15 @@ public:
     void pendingUseCounts(const vc_Collection<zel_WorldObject>& objects, int32_t* counts);
     void resetUseCounts(const char* type);
     int disciplinesOfDefinitions();
+    // The OR of the "GEWERK" values of the registered default objects, read
+    // together first (the trades the object manager dialog can offer).
+    int allTrades();
+    // Appends a new text with the type code of every registered default
+    // object whose "GEWERK" shares a bit with the mask, in registration
+    // order, once per object; with favouritesOnly only the user's favourite
+    // types. An object that cannot be read is reported and skipped. Answers
+    // the number of codes appended.
+    int defaultObjectTypes(int mask, vc_Collection<zel_String>& types, bool favouritesOnly);
     // Appends a new text with the type code of every definition object whose
     // "GEWERK" shares a bit with the mask, in list order; with favouritesOnly
     // only the user's favourite types. Answers the number of definition objects.

@@ -448,6 +448,36 @@ int zel_ObjectManager::disciplinesOfDefinitions()
     return disciplines;
 }
 
+int zel_ObjectManager::allTrades()
+{
+    readTogether(pDefaultObjects, databaseName());
+    int trades = 0;
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i)
+        if (zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__))
+            ow_model::guardAccess(object, kUnit, __LINE__, [&] { trades |= object->getGewerk(); });
+    return trades;
+}
+
+int zel_ObjectManager::defaultObjectTypes(int mask, vc_Collection<zel_String>& types, bool favouritesOnly)
+{
+    int appended = 0;
+    for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
+        zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
+        if (!object)
+            continue;
+        ow_model::guardAccess(object, kUnit, __LINE__, [&] {
+            if (!object->hasGewerk(mask))
+                return;
+            const char* type = object->type().asChar();
+            if (favouritesOnly && !vc_Environment::isFavoritType(vc_String(type)))
+                return;
+            types.append(new zel_String(type));
+            ++appended;
+        });
+    }
+    return appended;
+}
+
 int zel_ObjectManager::definitionTypesOfDiscipline(int mask, vc_Collection<zel_String>& types, bool favouritesOnly)
 {
     for (std::size_t i = 0; i < pDefinitionObjects.size(); ++i) {

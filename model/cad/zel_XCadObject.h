@@ -137,6 +137,11 @@ public:
     virtual int removeHandle(const zel_UcString& handle);
     // The object this one shows; null here.
     virtual zel_PropertyObject* getGraphicObject();
+    // Whether the drawing holds the object's entity: true for a transient
+    // object and for a sub-graphic (its entity is part of another object's),
+    // false without the entity interface or a handle, else the interface's
+    // answer for the first handle.
+    virtual bool existsInDrawing();
     virtual void forwardValueToEntities(int64_t a);
     // 0; nothing calls it.
     virtual int extensionHook(int64_t value);

@@ -691,6 +691,18 @@ zel_XCadObject* zel_XCadObject::copyForHandles(int64_t /*callerValue*/, const vc
     return nullptr;
 }
 
+bool zel_XCadObject::existsInDrawing()
+{
+    if (!is_persistent() || isSubGraphic())
+        return true;
+    CadEntityInterface* entities = ow_UtilityContext::instance().cadEntityInterface();
+    if (entities == nullptr)
+        return false;
+    zel_UcString handle;
+    getHandle(handle);
+    return handle.length() != 0 && entities->entityExists(handle) != 0;
+}
+
 zel_PropertyObject* zel_XCadObject::getGraphicObject()
 {
     return nullptr;

@@ -243,6 +243,9 @@ public:
     int forwardPointAndValuesToEntities(int64_t a, double& x, double& y, double& z) override;
     int swapHandles(zel_XCadObject* other) override;
     zel_PropertyObject* getGraphicObject() override;
+    // A text graphic without an entity of its own is in the drawing through
+    // its property texts; otherwise as for any CAD-side object.
+    bool existsInDrawing() override;
     void forwardValueToEntities(int64_t a) override;
     int extensionHook(int64_t value) override;
 

@@ -175,6 +175,16 @@ zel_PropertyObject* zel_XObjectGraphic::getGraphicObject()
     return graphicObject();
 }
 
+bool zel_XObjectGraphic::existsInDrawing()
+{
+    if (!is_persistent() || isSubGraphic())
+        return true;
+    zel_UcString handle;
+    if (getHandle(handle).length() == 0 && ow_UtilityContext::instance().cadEntityInterface() != nullptr)
+        return getGraphicKey().getReality() == zel_GraphicKey::Text && pPropertyTexts.size() > 0;
+    return zel_XCadObject::existsInDrawing();
+}
+
 int zel_XObjectGraphic::extensionHook(int64_t)
 {
     return 0;

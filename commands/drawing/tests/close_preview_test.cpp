@@ -86,11 +86,16 @@ protected:
         pipes.cloneKeys.append(new vc_String(L"8:ZEL-PFLG@2:P1#5:0;1;X"));
         pipes.clonePrototypes.append(drawing);
         pipes.pipeSpec = drawing;
+        // A run that an error broke off left its work state behind.
+        pipes.pipeSpecName = vc_String(L"P1");
+        pipes.generatedCount = 4;
+        pipes.generatedParts.append(drawing);
     }
     static bool pipingCacheEmpty()
     {
         const owu_ConnectionManager& pipes = owu_ConnectionManager::instance();
-        return pipes.cloneKeys.count() == 0 && pipes.clonePrototypes.count() == 0 && pipes.pipeSpec == nullptr;
+        return pipes.cloneKeys.count() == 0 && pipes.clonePrototypes.count() == 0 && pipes.pipeSpec == nullptr &&
+               pipes.pipeSpecName.isEmpty() && pipes.generatedCount == 0 && pipes.generatedParts.count() == 0;
     }
 
     RecordingTreeWindow* tree = nullptr;

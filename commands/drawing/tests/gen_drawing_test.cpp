@@ -16,6 +16,7 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UtilityContext.h"
+#include "ow_WasteBasket.h"
 #include "ui_Core.h"
 #include "ui_Presenter.h"
 #include "vskr_XRefData.h"
@@ -503,6 +504,32 @@ TEST_F(GenDrawingTest, DrawingCheckDeletesOrphansOnlyWhenTheHostCanTellAndFindsF
     }
 }
 
+// A sub-graphic's entity is part of another object's entity: the host does
+// not know it by its own handle, yet the drawing holds it, so the check keeps
+// it and lists no problem for it, while a plain orphan whose entity is gone
+// is deleted.
+TEST_F(GenDrawingTest, DrawingCheckKeepsASubGraphicWhoseEntityTheHostDoesNotName)
+{
+    drawing->setPropertyText(vc_String(L"DRAWINGCHECK_REQUIRED"), vc_String(L"0"), false);
+    zel_XObjectGraphic* part = orphanIn(drawing, L"X7");
+    part->setSubGraphic(true);
+    zel_XObjectGraphic* gone = orphanIn(drawing, L"X9");
+    attachHost(pathA);
+    drawHost.existing.insert(L"P1");
+    current(drawing);
+    const int before = deletionReports();
+    zel_GenDrawingCmd command(false, false);
+    vc_Collection<zel_XCadObject> problems;
+    command.checkDBObjects(problems);
+    EXPECT_EQ(deletionReports(), before + 1) << "only the plain orphan is deleted";
+    EXPECT_FALSE(theDatabase().isValidObject(gone, true));
+    ASSERT_TRUE(theDatabase().isValidObject(part, true));
+    EXPECT_EQ(part->getDrawing(), drawing);
+    EXPECT_EQ(problems.indexOf(part), -1) << "the sub-graphic is in the drawing";
+    drawHost.detach();
+    drawing->removeXCadObject(part);
+}
+
 // A marker's graphic that lies in no drawing is taken in; the graphic of a
 // sub-graphic marker whose entity is gone takes the handle of the entity
 // that contains the marker's, when the host names this graphic for it.
@@ -581,6 +608,11 @@ TEST_F(GenDrawingTest, GeometryUpdateDeletesConnectionsWithoutLengthOnlyInAnOpen
         drawing->getXCadObjects(objects);
         EXPECT_EQ(objects.indexOf(line) < 0, c.deleted);
         EXPECT_EQ(!db()->isValidObject(line, true), c.deleted);
+        // Deleted as the object deleter deletes a graphic: into the waste
+        // basket, from which it could be taken out again.
+        ow_WasteBasket* basket = db()->wasteBasket(db()->databaseNameOf(line));
+        ASSERT_NE(basket, nullptr);
+        EXPECT_EQ(basket->takeObjectOut(line), c.deleted);
         if (!c.deleted)
             drawing->removeXCadObject(line);
         variableHost.detach();

@@ -6,6 +6,7 @@
 #include "highlight_world.h"
 
 #include "VirtualCmdSystem.h"
+#include "giu_DocumentUtil.h"
 #include "kit_Notifier.h"
 #include "kit_Window.h"
 #include "ow_FileUtil.h"
@@ -431,6 +432,28 @@ TEST_F(HighlightTest, OutsideMultiUserModeTwoTheCloseRunsAndTheProgramEnds)
     EXPECT_EQ(reports.events,
               Lines({"message " + narrow(zel_LangInterface::langStr(vc_String(L"HIGHLIGHT_SESSION_SAVED")).wstr())}));
     EXPECT_EQ(ow_GlobalContext::instance().currentDrawing(), nullptr) << "the close cleared the current drawing";
+}
+
+// Before the editor opens the drawing without a host, the files of the
+// drawings it shows are put on disk too: a sub-drawing kept in the database
+// is read out.
+TEST_F(HighlightTest, WithoutHostTheDrawingsItShowsAreReadOutFirst)
+{
+    vc_Environment::setMultiUser(vc_MultiUserUpdate);
+    zel_CadDrawing* sheet = makeIn<zel_CadDrawing>(project());
+    plantProject->addWorldObject(sheet);
+    sheet->setName(zel_UcString(L"s.dwg"));
+    const std::string sheetPath = onDisk(sheet);
+    ASSERT_EQ(drawing->addSubObject(sheet, ow_LinkKind::STRUCTURE), 1);
+    ASSERT_TRUE(giu_DocumentUtil().readInDocument(sheet, false));
+    ASSERT_TRUE(sheet->hasNoFile());
+    std::filesystem::remove(sheetPath);
+    const std::string record = dir.file("editor.txt");
+    setVariable("DWG_EDITOR", fakeProgram(record));
+    current(other);
+    EXPECT_EQ(zel_HighlightObjectsCmd(pump).run(), 1);
+    EXPECT_TRUE(std::filesystem::exists(sheetPath)) << "the sub-drawing was read out";
+    EXPECT_EQ(recorded(record), Lines({"[" + pathA + "]"}));
 }
 
 TEST_F(HighlightTest, WithoutEditorTheViewerOrAMessageNamingTheIniFile)

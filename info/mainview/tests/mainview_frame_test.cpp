@@ -230,6 +230,8 @@ TEST_F(MainViewFrameTest, WithoutSapTheFileMenuEndsWithExit)
 
 // ===== the title ===================================================================================
 
+// The domain in the title is the node the database tools name: a node tool
+// of the test's own prints it, whatever the environment's DOMAIN says.
 TEST_F(MainViewFrameTest, TheTitleNamesTheDomainOnlyWhenThereIsOne)
 {
     struct Case {
@@ -248,9 +250,17 @@ TEST_F(MainViewFrameTest, TheTitleNamesTheDomainOnlyWhenThereIsOne)
         {"", true, false, kovel + readOnly},
         {"", true, true, text(L"VOSKARE_VELTRIN") + readOnly},
     };
+    const std::string tools = dir.file("tools");
+    std::filesystem::create_directories(tools);
+    wintest::ScopedEnv toolsPath("DB_TOOLS_PATH", tools);
+    wintest::ScopedEnv other("DOMAIN", std::string("fromtheenvironment"));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.domain) + (c.readOnly ? " read-only" : "") + (c.lockFree ? " lock-free" : ""));
-        wintest::ScopedEnv name("DOMAIN", std::string(c.domain));
+        // Only the first line the tool prints is the node.
+        const std::string oscp = tools + "/oscp";
+        wintest::writeBytes(oscp, "#!/bin/sh\n[ \"$1\" = -n ] && printf '" + std::string(c.domain) +
+                                      (*c.domain != 0 ? "\\nsecond\\n" : "") + "'\n");
+        std::filesystem::permissions(oscp, std::filesystem::perms::owner_all);
         kernel().setReadOnly(c.readOnly);
         kernel().setLockFree(c.lockFree);
         view->setUpFrame();

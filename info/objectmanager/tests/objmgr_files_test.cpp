@@ -18,6 +18,7 @@
 #include "zel_GraphicEntry.h"
 #include "zel_GraphicKey.h"
 #include "zel_ObjectManager.h"
+#include "zel_UpdateManagerInfo.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -165,6 +167,29 @@ TEST_F(ObjectManagerFilesTest, ImportNeedsTheCreateRight)
     EXPECT_EQ(dialog().shown, (std::vector<std::wstring>{L"SYSWARNING_NO_CREATE_RIGHT"})) << "the user is told why";
 }
 
+// The session's changes reach the views and the database before a folder
+// choice of the library export or the import holds the user.
+TEST_F(ObjectManagerFilesTest, PendingChangesAreFlushedBeforeAFolderIsAskedFor)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-A", L"Lib");
+    pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pa.def"), false);
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    const std::pair<const char*, std::function<void()>> roads[] = {
+        {"library export", [&] { dialog().exportLibrary(); }},
+        {"import", [&] { dialog().importDefaultObjects(); }},
+    };
+    zel_UpdateManagerInfo* updates = zel_UpdateManagerInfo::instance();
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.first);
+        dialog().pendingWhenAsked.clear();
+        updates->changeStarting();
+        ASSERT_TRUE(updates->isPending());
+        road.second();  // no folder given: the choice is cancelled
+        EXPECT_EQ(dialog().pendingWhenAsked, std::vector<bool>{false});
+    }
+}
+
 TEST_F(ObjectManagerFilesTest, ALibraryExportNeverWritesOverAFileThatIsThere)
 {
     zel_WorldObject* first = item("ZEL-PUMP", L"P-A", L"Lib");
@@ -231,6 +256,44 @@ TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesTheFileBesideTheObjectsDr
     EXPECT_EQ(defaultsNamed(L"P-G"), 0);
 }
 
+// Deleting with files takes a construction set's drawing and its slide too
+// (the entries of graphic type 4), not the object's plain symbol; without
+// files everything stays on disk.
+TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesTheConstructionSetsDrawingAndSlide)
+{
+    zel_GraphicKey twoD;
+    twoD.setRealityName(zel_UcString(L"2D"));
+    const auto entryOf = [&](zel_WorldObject* object, const wchar_t* file, int graphicType) {
+        zel_GraphicEntry entry(object->graphicEntryManager(), twoD, zel_UcString(file), object->type(), graphicType,
+                               zel_UcString(L""), 1.0, 1.0, 1.0, vc_Collection<zel_TokenString>(), zel_String(""));
+        object->addGraphicEntry(&entry);
+    };
+    fs::create_directories(bib + "/PUMPS");
+    fs::create_directories(bib + "/CSETS");
+    for (const bool withFiles : {false, true}) {
+        SCOPED_TRACE(withFiles ? "with files" : "without files");
+        zel_WorldObject* pump = item("ZEL-PUMP", L"P-CS", L"Lib");
+        pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pcs.def"), false);
+        entryOf(pump, L"\\PUMPS\\P.DWG", 0);
+        entryOf(pump, L"\\CSETS\\CS1.DWG", 4);
+        const std::vector<std::string> kept = {bib + "/PUMPS/P.DWG", bib + "/PUMPS/P.sld"};
+        const std::vector<std::string> owned = {bib + "/PUMPS/pcs.def", bib + "/CSETS/CS1.DWG", bib + "/CSETS/CS1.sld"};
+        for (const std::string& file : kept)
+            touch(file, "x");
+        for (const std::string& file : owned)
+            touch(file, "x");
+        dialog().preselectType(zel_String("ZEL-PUMP"));
+        show(dialog(), "ZEL-PUMP", L"Lib");
+        dialog().yesNo = {true, withFiles};
+        dialog().deleteDefaultObjects();
+        EXPECT_EQ(defaultsNamed(L"P-CS"), 0);
+        for (const std::string& file : kept)
+            EXPECT_TRUE(fs::exists(file)) << file;
+        for (const std::string& file : owned)
+            EXPECT_EQ(fs::exists(file), !withFiles) << file;
+    }
+}
+
 TEST_F(ObjectManagerFilesTest, DeletingWithFilesRemovesOnlyFilesOfTheLibraryFolder)
 {
     zel_WorldObject* inside = item("ZEL-PUMP", L"P-IN", L"Lib");
@@ -293,8 +356,11 @@ public:
         path = *answer;
         return true;
     }
+    void busyChanged(bool on) override { busy.push_back(on); }
     bool showed(const std::wstring& text) const { return std::find(texts.begin(), texts.end(), text) != texts.end(); }
     std::vector<std::wstring> texts;
+    // The wait cursor's changes, in order.
+    std::vector<bool> busy;
     std::vector<ui::FileChoice> asked;
     std::optional<std::wstring> answer;
 };
@@ -321,6 +387,7 @@ TEST_F(ObjectManagerFilesTest, ExportingAnObjectAsksForADefFileAndWritesTheNameT
         for (const auto& c : cases) {
             SCOPED_TRACE(c.label);
             screen.asked.clear();
+            screen.busy.clear();
             screen.answer = c.answer;
             VPopupMenu* menu = dialog().entryMenu();
             for (std::size_t i = 0; menu != nullptr && i < menu->count(); ++i)
@@ -334,6 +401,9 @@ TEST_F(ObjectManagerFilesTest, ExportingAnObjectAsksForADefFileAndWritesTheNameT
             if (!c.written.empty()) {
                 ASSERT_TRUE(fs::exists(c.written));
                 EXPECT_NE(read(c.written).find("P-EXP"), std::string::npos);
+                EXPECT_EQ(screen.busy, (std::vector<bool>{true, false})) << "the wait cursor while it writes";
+            } else {
+                EXPECT_TRUE(screen.busy.empty()) << "nothing written, no wait";
             }
         }
         ui::Core::instance().setPresenter(nullptr);
@@ -343,6 +413,28 @@ TEST_F(ObjectManagerFilesTest, ExportingAnObjectAsksForADefFileAndWritesTheNameT
     ui::Core::instance().setPresenter(nullptr);
     EXPECT_FALSE(proposed.empty());
     EXPECT_EQ(fs::exists(bib + "/named.def") + fs::exists(bib + "/other.def"), 2);
+}
+
+// The library export shows the wait cursor while it writes the files, and
+// not while the folder is asked for.
+TEST_F(ObjectManagerFilesTest, TheLibraryExportWritesUnderTheWaitCursor)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P-A", L"Lib");
+    pump->setPropertyText(vc_String(L"P_defaultFileName"), vc_String(L"pa.def"), false);
+    fs::create_directories(bib + "/out");
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    WatchedScreen screen;
+    ui::Core::instance().setPresenter(&screen);
+    dialog().paths = {wide(bib + "/out")};
+    dialog().exportLibrary();
+    const std::vector<bool> written = screen.busy;
+    screen.busy.clear();
+    dialog().exportLibrary();  // no folder given: cancelled
+    ui::Core::instance().setPresenter(nullptr);
+    EXPECT_NE(read(bib + "/out/pa.def").find("P-A"), std::string::npos);
+    EXPECT_EQ(written, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(screen.busy.empty());
 }
 
 // Another client of the definition database, a child process forked while

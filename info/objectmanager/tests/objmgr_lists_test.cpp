@@ -6,10 +6,12 @@
 
 #include "objmgr_world.h"
 
+#include "ow_Database.h"
 #include "ow_GlobalContext.h"
 #include "vc_Environment.h"
 #include "vc_TokenString.h"
 #include "zel_ObjectManager.h"
+#include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 
 #include <gtest/gtest.h>
@@ -327,6 +329,36 @@ TEST_F(ObjectManagerListsTest, InsertingWithDialogsHandsOverCopies)
     EXPECT_EQ(std::wstring(taken.at(0)->name().asWChar()), L"P1");
     EXPECT_EQ(taken.at(0)->objectState(), 0);
     EXPECT_EQ(names(dialog().rows()), (Names{L"P1"})) << "the copy is no default object";
+}
+
+// The copies the insertion with dialogs made stay the dialog's: the next
+// insertion deletes them with the structure sub-objects they were copied
+// with, and leaves the default object and its own sub-object alone.
+TEST_F(ObjectManagerListsTest, TheNextInsertionDeletesTheCopiesWithTheirSubObjects)
+{
+    zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib");
+    auto* motor = makeIn<zel_WorldObject>(definitions(), zel_String("ZEL-MOTOR"), 2);
+    ASSERT_EQ(pump->addSubObject(motor, ow_LinkKind::STRUCTURE), 1);
+    dialog().preselectType(zel_String("ZEL-PUMP"));
+    show(dialog(), "ZEL-PUMP", L"Lib");
+    dialog().insertWithDialog();
+    vc_Collection<zel_PropertyObject> taken;
+    dialog().takeResults(taken);
+    ASSERT_EQ(taken.count(), 1u);
+    zel_PropertyObject* copy = taken.at(0);
+    ASSERT_NE(copy, pump);
+    vc_Collection<zel_PropertyObject> below;
+    copy->collectSubObjects(below, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    ASSERT_EQ(below.count(), 1u) << "the copy came with a copy of the motor";
+    ASSERT_NE(below.at(0), motor);
+    zel_PropertyObject* sub = below.at(0);
+    ow_Database& db = theDatabase();
+
+    dialog().insertWithDialog();
+    EXPECT_FALSE(db.isValidObject(copy, true)) << "the first copy is gone";
+    EXPECT_FALSE(db.isValidObject(sub, true)) << "and so is its sub-object";
+    EXPECT_TRUE(db.isValidObject(pump, true));
+    EXPECT_TRUE(db.isValidObject(motor, true));
 }
 
 TEST_F(ObjectManagerListsTest, WithoutAnObjectManagerEverythingStaysEmpty)
