@@ -292,3 +292,22 @@ public:
     const wchar_t* drawingDatabaseName() const;
     void setDrawingDatabaseName(const wchar_t* name);
 };
+
+// Makes a project current for a scope without telling anyone
+// (storeCurrentProject), so that what the objects worked on there read from
+// the current project (sub-objects taken into a recalculation, the
+// project's settings) is theirs; the former project comes back when the
+// scope ends, however it ends.
+class ow_QuietProjectSwitch {
+public:
+    explicit ow_QuietProjectSwitch(zel_PropertyObject* to) : m_former(ow_GlobalContext::instance().currentProject())
+    {
+        ow_GlobalContext::instance().storeCurrentProject(to);
+    }
+    ~ow_QuietProjectSwitch() { ow_GlobalContext::instance().storeCurrentProject(m_former); }
+    ow_QuietProjectSwitch(const ow_QuietProjectSwitch&) = delete;
+    ow_QuietProjectSwitch& operator=(const ow_QuietProjectSwitch&) = delete;
+
+private:
+    zel_PropertyObject* m_former;
+};

@@ -109,23 +109,6 @@ ow_Database& transferDatabase()
     return *getDatabaseMgr()->getDatabase();
 }
 
-// The project objects are copied into, or stamped in, is the current one for
-// the step, as if the user worked there; nobody is told, and the former
-// project comes back when the step ends.
-class QuietProjectSwitch {
-public:
-    explicit QuietProjectSwitch(zel_PropertyObject* to) : m_former(ow_GlobalContext::instance().currentProject())
-    {
-        ow_GlobalContext::instance().storeCurrentProject(to);
-    }
-    ~QuietProjectSwitch() { ow_GlobalContext::instance().storeCurrentProject(m_former); }
-    QuietProjectSwitch(const QuietProjectSwitch&) = delete;
-    QuietProjectSwitch& operator=(const QuietProjectSwitch&) = delete;
-
-private:
-    zel_PropertyObject* m_former;
-};
-
 void reportError(const wchar_t* key)
 {
     if (zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager())
@@ -254,7 +237,7 @@ void gi_CheckIn::copyServerNewObjects()
     {
         // The copies' hooks take the partners the server objects name by
         // logical id where the work copy holds them.
-        const QuietProjectSwitch current(project);
+        const ow_QuietProjectSwitch current(project);
         const ow_LoidCopyScope byLoid;
         zel_ObjectCopier copier;
         copier.copyForCheckTransfer(sources, copies, project, vc_String(), 1);
@@ -297,7 +280,7 @@ void gi_CheckIn::stampWorkCopy()
         checkManager->stopRecording();
     std::set<zel_PropertyObject*> stamped;
     {
-        const gi_CheckIn_transfer_cpp::QuietProjectSwitch current(project);
+        const ow_QuietProjectSwitch current(project);
         auto stamp = [&](zel_PropertyObject* object) {
             if (!object || !stamped.insert(object).second)
                 return;

@@ -32,24 +32,6 @@ using namespace ow_check;
 
 namespace {
 
-// The project made current while objects are copied into it or changed in it,
-// so that what those objects read from the current project (sub-objects taken
-// into a recalculation, the project's settings) is theirs; nobody is told, and
-// the former project comes back when the step ends, however it ends.
-class QuietProjectSwitch {
-public:
-    explicit QuietProjectSwitch(zel_PropertyObject* to) : m_former(ow_GlobalContext::instance().currentProject())
-    {
-        ow_GlobalContext::instance().storeCurrentProject(to);
-    }
-    ~QuietProjectSwitch() { ow_GlobalContext::instance().storeCurrentProject(m_former); }
-    QuietProjectSwitch(const QuietProjectSwitch&) = delete;
-    QuietProjectSwitch& operator=(const QuietProjectSwitch&) = delete;
-
-private:
-    zel_PropertyObject* m_former;
-};
-
 const char kRunUnit[] = "owcheckoutrun";
 const int kCopiedLinks[] = {ow_LinkKind::STRUCTURE, ow_LinkKind::COMPOSITE};
 
@@ -304,7 +286,7 @@ bool copyNewObjectsToSource(const CheckInRun& run, const ow_CheckPrjManager::Ref
     vc_Collection<zel_PropertyObject> copies;
     {
         ow_model::DefaultDatabaseSwitch here(run.source);
-        const QuietProjectSwitch current(run.source);
+        const ow_QuietProjectSwitch current(run.source);
         const ow_LoidCopyScope byLoid;
         g_transferCopy(sources, copies, run.source);
     }
@@ -491,7 +473,7 @@ ow_CheckOutRun::Result ow_CheckOutRun::checkIn(zel_Project* workCopy, ow_OutSess
             workManager->applyLinkChanges(false, keep, selected, choices.ownLinks, choices.sourceLinks, pairs, target);
             workManager->applyLinkChanges(true, 0, selected, none, none, pairs, target);
             {
-                const QuietProjectSwitch current(source);
+                const ow_QuietProjectSwitch current(source);
                 workManager->applyValueChanges(keep, selected, choices.ownValues, choices.sourceValues, target,
                                                protocol);
             }
