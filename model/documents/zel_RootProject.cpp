@@ -35,7 +35,9 @@ namespace {
 // fails.
 class LinkCreateRights {
 public:
-    LinkCreateRights()
+    LinkCreateRights() = default;
+    // Grants the create right of each link type the user lacks it for.
+    void grant()
     {
         for (const char* type : {"VCS-ULNK", "VCS-RLNK"})
             if (!services().mayCreate(type)) {
@@ -43,10 +45,23 @@ public:
                 m_granted.push_back(type);
             }
     }
+    // Withdraws every right granted, the last one first.
+    void withdraw()
+    {
+        while (!m_granted.empty()) {
+            const char* type = m_granted.back();
+            m_granted.pop_back();
+            services().setMayCreate(type, false);
+        }
+    }
     ~LinkCreateRights()
     {
-        for (const char* type : m_granted)
-            services().setMayCreate(type, false);
+        // Only when an exception passes the caller's own withdrawal; a right
+        // that cannot be withdrawn then has been reported there already.
+        try {
+            withdraw();
+        } catch (...) {
+        }
     }
     LinkCreateRights(const LinkCreateRights&) = delete;
     LinkCreateRights& operator=(const LinkCreateRights&) = delete;
@@ -156,9 +171,20 @@ void zel_RootProject::addProject(zel_Project* project)
     project->noteChangeDone();
     // The project's folder lies below the root path: it exists from here on.
     getPath();
-    // The user and role links are the project's own bookkeeping, made whatever the user may create.
-    const LinkCreateRights rights;
-    project->linkCurrentUser();
+    // The user and role links are the project's own bookkeeping, made whatever the user may create. The
+    // project is the root project's already: a failing step is reported and the next one still runs, so
+    // that a right granted here is withdrawn again whatever happened in between.
+    LinkCreateRights rights;
+    const auto step = [](int line, const auto& work) {
+        try {
+            work();
+        } catch (...) {
+            reportCaughtException(kRootProjectUnit, line);
+        }
+    };
+    step(__LINE__, [&] { rights.grant(); });
+    step(__LINE__, [&] { project->linkCurrentUser(); });
+    step(__LINE__, [&] { rights.withdraw(); });
 }
 
 void zel_RootProject::makeRootPathUnique(zel_UcString& path)

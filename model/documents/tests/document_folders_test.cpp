@@ -4,7 +4,9 @@
 #include "project_test_support.h"
 
 #include "PClass.h"
+#include "PError.h"
 #include "QBRDatabaseMgr.h"
+#include "ow_ContextServices.h"
 #include "ow_Database.h"
 #include "ow_DocuGroup.h"
 #include "ow_Document.h"
@@ -22,8 +24,10 @@
 #include "zel_Project.h"
 #include "zel_Property.h"
 #include "zel_RootProject.h"
+
 #include "zel_TableLine.h"
 #include "zel_WorldObject.h"
+#include <cstdarg>
 
 #include <gtest/gtest.h>
 
@@ -495,6 +499,49 @@ TEST_F(DocumentFoldersTest, RootPathChangesAreCheckedAndBlockedByDocumentsOnDisk
     ow_KernelState::instance().setCalculationOff(true);
     EXPECT_TRUE(root->setPath(zel_UcString(L"OTHER")));
     ow_KernelState::instance().setCalculationOff(false);
+}
+
+// The project is the root project's before its user links are made: a
+// failure while the create rights of the links are granted, the links made
+// or the rights withdrawn is reported, and the steps after it still run, so
+// that no right granted for the links stays granted.
+TEST_F(DocumentFoldersTest, AFailingStepOfTheUserLinksIsReportedAndTheRightsAreWithdrawn)
+{
+    struct RefusingRights : ow_ManagerServices {
+        bool mayCreate(const char*) override { return false; }
+        void setMayCreate(const char* type, bool on) override
+        {
+            calls.push_back(std::string(type) + (on ? " granted" : " withdrawn"));
+            if (on && std::string(type) == "VCS-RLNK")
+                throw PError(PError::NoSuchObject, "the right cannot be stored");
+        }
+        std::vector<std::string> calls;
+    } rights;
+    struct Reports : zel_ErrorManager {
+        void reportFormatted(const wchar_t* format, ...) override
+        {
+            va_list args;
+            va_start(args, format);
+            zel_UcString text;
+            formatShort(format, args, text);
+            va_end(args);
+            texts.push_back(text.asWChar());
+        }
+        std::vector<std::wstring> texts;
+    } reports;
+    ow_GlobalContext::instance().setCurrentProject(nullptr, false);
+    auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
+    ow_ManagerServices* previous = &ow_ManagerServices::current();
+    ow_ManagerServices::install(&rights);
+    zel_ErrorManager* previousReports = ow_GlobalContext::instance().errorManager();
+    ow_GlobalContext::instance().setErrorManager(&reports);
+    EXPECT_NO_THROW(root->addProject(project));
+    ow_GlobalContext::instance().setErrorManager(previousReports);
+    ow_ManagerServices::install(previous);
+    EXPECT_EQ(project->getRootProject(), root);
+    EXPECT_EQ(rights.calls, (std::vector<std::string>{"VCS-ULNK granted", "VCS-RLNK granted", "VCS-ULNK withdrawn"}));
+    ASSERT_EQ(reports.texts.size(), 1u);
+    EXPECT_NE(reports.texts[0].find(L"OROOTPRJ"), std::wstring::npos) << vc_String(reports.texts[0].c_str()).asChar();
 }
 
 // Below a root project stand the projects of its database, asked for by the
