@@ -990,7 +990,8 @@ TEST_F(InfoDataTest, YesToClosingTheLastTreeClosesTheProjectDatabaseAndKeepsTheE
 // The user numbers the comments of the table beside the tree, then takes it
 // back with Undo in the popup below the tree's rows: the program's undo
 // manager listens from the start, so the project opened at start-up is one
-// it records for, and every numbered row holds its comment of before again.
+// it records for, and every numbered row holds its comment of before again;
+// Redo numbers them once more.
 TEST_F(InfoDataTest, UndoBelowTheTreeTakesBackTheNumbersOfTheNumberingTool)
 {
     makeDemo(12);
@@ -1029,7 +1030,21 @@ TEST_F(InfoDataTest, UndoBelowTheTreeTakesBackTheNumbersOfTheNumberingTool)
                          vc_String(before[i].c_str()).copyAsUTF8() + "'";
         return wrong;
     };
-    const std::vector<Case> cases = {numbered, undo};
+    // Redo, in the same popup, does the numbering again.
+    Case redo = undo;
+    redo.name = "below the tree's rows: Redo";
+    redo.popupPath = {
+        shown(L"MENU_REDO_INFO").replace(QStringLiteral("%s"), shown(L"UCMD_FILL_AND_NUMBER")).toStdWString()};
+    redo.effect = [](World&) {
+        std::string wrong;
+        for (std::size_t i = 0; i < numberedObjects().size(); ++i)
+            if (const std::wstring now = storedValue(numberedObjects()[i].c_str(), L"P_comment");
+                now != kNumberingText + std::to_wstring(i + 1))
+                wrong += (wrong.empty() ? "" : "; ") + vc_String(numberedObjects()[i].c_str()).copyAsUTF8() +
+                         " holds '" + vc_String(now.c_str()).copyAsUTF8() + "'";
+        return numberedObjects().empty() ? std::string("nothing was numbered") : wrong;
+    };
+    const std::vector<Case> cases = {numbered, undo, redo};
     expectWalked(cases, run(cases));
 }
 
