@@ -15,6 +15,7 @@
 #include "mi_KitMessageBoxes.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_UndoManager.h"
 #include "ow_UserManager.h"
 #include "owu_ExchangeStartUp.h"
 #include "qbr_AucotecInterfaceManager.h"
@@ -478,6 +479,10 @@ int runSession(const vskrinfo::Observer& observer)
         view.showMainMenuBar();
         Shell shell(view, presenter);
         shell.sync();
+        // The undo manager starts recording when a project opens: made
+        // before the first one, it records the user's commands from the
+        // start and not only after the next project is opened.
+        ow_UndoManager::instance();
         view.openProjectDatabaseByName(databaseName, vc_String(loid.asChar()));
         shell.sync();
         if (observer.mainViewShown)
@@ -489,6 +494,7 @@ int runSession(const vskrinfo::Observer& observer)
         zel_StepLine::setBeep(nullptr);
         zel_TableView::setTablePrinter(nullptr);
         context.setSearchDialog(nullptr);
+        ow_UndoManager::release();
     }
     context.setMainView(nullptr);
     database.closeSession(false);

@@ -987,4 +987,65 @@ TEST_F(InfoDataTest, YesToClosingTheLastTreeClosesTheProjectDatabaseAndKeepsTheE
     expectWalked(again, run(again));
 }
 
+// The user numbers the comments of the table beside the tree, then takes it
+// back with Undo in the popup below the tree's rows: the program's undo
+// manager listens from the start, so the project opened at start-up is one
+// it records for, and every numbered row holds its comment of before again;
+// Redo numbers them once more.
+TEST_F(InfoDataTest, UndoBelowTheTreeTakesBackTheNumbersOfTheNumberingTool)
+{
+    makeDemo(12);
+    static std::vector<std::wstring> before;
+    Case numbered = numberInTheTable("table title: Numbering..., N- and a number, OK", L"P_comment");
+    numbered.run = [run = numbered.run](World& world) {
+        before.clear();
+        zel_TableView* table = world.tree() != nullptr ? world.tree()->tableView() : nullptr;
+        for (int row = 0; table != nullptr && row < table->rowCount(); ++row)
+            if (zel_PropertyObject* shown = table->rowObject(row))
+                before.push_back(storedValue(shown->name().asWChar(), L"P_comment"));
+        run(world);
+    };
+    Case undo;
+    undo.name = "below the tree's rows: Undo";
+    undo.via = Via::Run;
+    // The entry names the step it takes back.
+    undo.popupPath = {
+        shown(L"MENU_UNDO_INFO").replace(QStringLiteral("%s"), shown(L"UCMD_FILL_AND_NUMBER")).toStdWString()};
+    undo.expected = [] { return std::string(); };
+    undo.run = [](World& world) {
+        QTreeView* view = world.treeView();
+        if (view == nullptr)
+            return;
+        view->collapseAll();
+        rightClickAt(view->viewport(), QPoint(40, view->viewport()->height() - 6));
+    };
+    undo.effect = [](World&) {
+        if (numberedObjects().size() < 2 || numberedObjects().size() != before.size())
+            return std::string("the rows numbered were not noted");
+        std::string wrong;
+        for (std::size_t i = 0; i < numberedObjects().size(); ++i)
+            if (const std::wstring now = storedValue(numberedObjects()[i].c_str(), L"P_comment"); now != before[i])
+                wrong += (wrong.empty() ? "" : "; ") + vc_String(numberedObjects()[i].c_str()).copyAsUTF8() +
+                         " holds '" + vc_String(now.c_str()).copyAsUTF8() + "', before '" +
+                         vc_String(before[i].c_str()).copyAsUTF8() + "'";
+        return wrong;
+    };
+    // Redo, in the same popup, does the numbering again.
+    Case redo = undo;
+    redo.name = "below the tree's rows: Redo";
+    redo.popupPath = {
+        shown(L"MENU_REDO_INFO").replace(QStringLiteral("%s"), shown(L"UCMD_FILL_AND_NUMBER")).toStdWString()};
+    redo.effect = [](World&) {
+        std::string wrong;
+        for (std::size_t i = 0; i < numberedObjects().size(); ++i)
+            if (const std::wstring now = storedValue(numberedObjects()[i].c_str(), L"P_comment");
+                now != kNumberingText + std::to_wstring(i + 1))
+                wrong += (wrong.empty() ? "" : "; ") + vc_String(numberedObjects()[i].c_str()).copyAsUTF8() +
+                         " holds '" + vc_String(now.c_str()).copyAsUTF8() + "'";
+        return numberedObjects().empty() ? std::string("nothing was numbered") : wrong;
+    };
+    const std::vector<Case> cases = {numbered, undo, redo};
+    expectWalked(cases, run(cases));
+}
+
 }  // namespace vskrinfo_user_data_test
