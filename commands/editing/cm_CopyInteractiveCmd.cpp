@@ -92,17 +92,6 @@ bool shownWithParts(zel_ObjectWithGraphic* object, zel_CadDrawing* drawing)
     return false;
 }
 
-bool is3dDrawing(zel_CadDrawing* drawing)
-{
-    vc_Collection<zel_GraphicKey> keys;
-    drawing->getGraphicKeys(keys);
-    bool threeD = false;
-    for (std::uint32_t i = 0; i < keys.count(); ++i)
-        threeD = threeD || keys.at(i)->is3D();
-    keys.clearAndDestroy();
-    return threeD;
-}
-
 void reportAccessFailure(int line)
 {
     const std::wstring key = L"WARNING_ACCESSFAILURESUBOBJECT_IN_DB";
@@ -279,7 +268,7 @@ void cm_CopyInteractiveCmd::owners(Objects& result, bool deep)
     giu_SpecialLink().addConstructionSetPartners(m_objects, result);
     removeAll(result, m_objects);
     zel_CadDrawing* drawing = ow_GlobalContext::instance().currentDrawing();
-    drawingFilter(result, drawing == nullptr || !is3dDrawing(drawing));
+    drawingFilter(result, drawing == nullptr || !drawing->has3dGraphicKey());
 }
 
 void cm_CopyInteractiveCmd::buildOffers(Objects& allOwners, Objects& directOwnerList, Objects& subObjects)
@@ -435,7 +424,7 @@ void cm_CopyInteractiveCmd::copy()
     const uint16_t formerCopyMode = kernel.copyDrawingChoice();
     if (m_drawingCopyMode) {
         zel_CadDrawing* current = ow_GlobalContext::instance().currentDrawing();
-        kernel.setCopyDrawingChoice(current != nullptr && is3dDrawing(current) ? 2 : 1);
+        kernel.setCopyDrawingChoice(current != nullptr && current->has3dGraphicKey() ? 2 : 1);
     }
     vc_SSPCollection<zel_PersistentObject> skip;
     for (std::uint32_t i = 0; i < m_exclusions.count(); ++i)

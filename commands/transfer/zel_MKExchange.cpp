@@ -4,6 +4,7 @@
 #include "giu_FileDialogUtil.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "owu_JetHelper.h"
 #include "vc_Environment.h"
 #include "vc_FileReader.h"
@@ -56,14 +57,16 @@ int number(const std::wstring& word)
     return static_cast<int>(std::wcstol(word.c_str(), nullptr, 10));
 }
 
-// Asks the database file (save mode: the export may create it).
-std::wstring chooseDatabase()
+// Asks the database file: the export's in save mode (it may create the
+// file), the import's in open mode, since a save dialog would ask
+// whether to replace the very file the import is to read.
+std::wstring chooseDatabase(bool create)
 {
     const std::wstring initial = owu_JetHelper().defaultDatabasePath().wstr();
     giu_FileDialogUtil files;
     return files
         .selectFile(zel_UcString(text(L"ASK_ACCESSDBNAME").c_str()), zel_UcString(L"*.mdb|*.mdb||"),
-                    zel_UcString(initial.c_str()), giu_FileDialogUtil::kSave)
+                    zel_UcString(initial.c_str()), create ? giu_FileDialogUtil::kSave : giu_FileDialogUtil::kOpen)
         .asWChar();
 }
 
@@ -94,7 +97,7 @@ void endBusy()
 // database is open and the busy cursor on.
 zel_JetInterface* openDatabase(bool create, std::wstring& header)
 {
-    const std::wstring path = chooseDatabase();
+    const std::wstring path = chooseDatabase(create);
     if (path.empty())
         return nullptr;
     header = askTable(L"HEADER");
@@ -192,6 +195,14 @@ void importValue(zel_PropertyObject* object, const std::wstring& name, const std
         property->setValue(value.c_str());
         object->setProperty(property.get(), true);
     }
+}
+
+// The object manager the import makes its objects with: the session's,
+// else the one stored in the definition database, which is registered then
+// (nothing may have needed it yet in this session).
+zel_ObjectManager* objectManager()
+{
+    return owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
 }
 
 }  // namespace zel_MKExchange_cpp
@@ -469,7 +480,7 @@ bool zel_MKImportCmd::readRows()
 
 zel_WorldObject* zel_MKImportCmd::newObject(const wchar_t* type)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager = mkx::objectManager();
     return manager != nullptr ? manager->createObject(type) : nullptr;
 }
 
@@ -559,7 +570,7 @@ void zel_MKImportCmd::indexCreatableNames()
     m_indexed = true;
     m_names.clear();
     m_shortNames.clear();
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager = mkx::objectManager();
     if (manager == nullptr)
         return;
     vc_Collection<zel_WorldObject> defaults;

@@ -3,6 +3,7 @@
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
 #include "vc_ValueCollection.h"
@@ -31,7 +32,10 @@ std::wstring field(const zel_UcTokenString& line, int number)
 
 zel_PropertyObject* create(const std::wstring& type)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    // The session's object manager, else the definition database's (then
+    // registered: nothing may have needed it yet in this session).
+    zel_ObjectManager* manager =
+        owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
     if (manager == nullptr || type.empty())
         return nullptr;
     return manager->createObject(type.c_str());

@@ -10,6 +10,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "vc_Collection.h"
 #include "zel_Article.h"
 #include "zel_ErrorManager.h"
@@ -99,6 +100,13 @@ private:
 };
 
 const wchar_t* const kLookupNames[] = {L"KKS_GROUP", L"PLANT_NO"};
+
+// The session's object manager, else the definition database's (then
+// registered: nothing may have needed it yet in this session).
+zel_ObjectManager* objectManager()
+{
+    return owu_DefaultObjectUtil::ensureObjectManager() ? ow_GlobalContext::instance().objectManager() : nullptr;
+}
 
 }  // namespace zel_VORMAKImport_cpp
 
@@ -191,7 +199,7 @@ bool zel_VORMAKImport::importFile()
     zel_FileReader reader(zel_UcString(fileName.wstr().c_str()));
     if (!reader.isOpen())
         return false;
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager = zvi::objectManager();
     zvi::Progress progress(lineCount);
     for (int index = 0; !reader.eof(); ++index) {
         const wchar_t* text = reader.readLine();
@@ -301,7 +309,7 @@ zel_PropertyObject* zel_VORMAKImport::findObject(const std::wstring& names, cons
 
 zel_PropertyObject* zel_VORMAKImport::create(const wchar_t* type)
 {
-    zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager();
+    zel_ObjectManager* manager = zvi::objectManager();
     zel_PropertyObject* made = manager != nullptr ? manager->createObject(type) : nullptr;
     if (made != nullptr)
         m_madeOnLine.push_back(made);

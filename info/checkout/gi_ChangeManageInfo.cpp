@@ -63,11 +63,16 @@ bool isStampingAccess(int access)
     }
 }
 
+// A warning for the error file (with the user, the computer and the time)
+// and for the user, who is editing objects the order should have stamped.
 void warn(const wchar_t* key)
 {
     zel_ReportScope scope;
-    if (scope)
-        scope->report(zel_UcString(zel_LangInterface::langStr(vc_String(key)).asWChar()));
+    if (!scope)
+        return;
+    const vc_String text = zel_LangInterface::langStr(vc_String(key));
+    scope->reportWarning(text.asWChar());
+    scope->showMessage(text.asWChar());
 }
 
 }  // namespace gi_ChangeManageInfo_cpp

@@ -290,6 +290,9 @@ void gi_CheckIn::setUpConflictTable()
     conflictTable->setColumnProperties(zel_TokenString(gi_CheckIn_cpp::kConflictColumns, ":"));
     conflictTable->setUp();
     conflictTable->setConfigEnabled(true);
+    // The lines are decided by the choice menu only: the cells show the
+    // two sides' values and the marks the menu sets.
+    conflictTable->setEditable(false);
     // The choice menu decides every selected line at once.
     conflictTable->setMultiSelect(1);
     std::wstring titles;

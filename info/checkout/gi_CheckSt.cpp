@@ -45,12 +45,17 @@ vc_String langText(const wchar_t* key)
     return zel_LangInterface::langStr(vc_String(key));
 }
 
-// A warning for the error file and the user.
+// A warning for the error file (with the user, the computer and the time)
+// and for the user: the console is no window of the information program, so
+// the text is shown as well.
 void warn(const wchar_t* key)
 {
     zel_ReportScope errors;
-    if (errors)
-        errors->report(zel_UcString(langText(key).asWChar()));
+    if (!errors)
+        return;
+    const vc_String text = langText(key);
+    errors->reportWarning(text.asWChar());
+    errors->showMessage(text.asWChar());
 }
 
 void message(const wchar_t* key)
@@ -572,8 +577,6 @@ void gi_CheckSt::onSendMail()
     zel_ReportScope errors;
     if (!win::SaveDraft(mail, settings, path, error)) {
         gcs::warn(L"SYSWARNING_NO_MAILER_FOUND");
-        if (errors)
-            errors->showMessage(gcs::langText(L"SYSWARNING_NO_MAILER_FOUND").asWChar());
         return;
     }
     if (errors)

@@ -151,14 +151,27 @@ void zel_NonplacedDialog::showObjectPaths()
     if (lists.count() > 0) {
         const std::wstring title = langText(L"TITLE_OBJPATHS");
         const vc_String sheetName(langText(L"INFO_PATHSHEETNAME").c_str());
-        auto chooser = std::make_unique<zel_MultiTableDlg>(this);
+        // The main view's table dialog when it hands out one that shows
+        // lists in sheets, else a chooser of this dialog's own; a handed
+        // dialog goes back to the main view in either case.
+        zel_InfoManager* view = giu_GuiContext::instance().mainView();
+        void* shared = view != nullptr ? view->newTableDialog() : nullptr;
+        zel_MultiTableDlg* chooser =
+            shared != nullptr ? dynamic_cast<zel_MultiTableDlg*>(static_cast<zel_TableDialog*>(shared)) : nullptr;
+        std::unique_ptr<zel_MultiTableDlg> own;
+        if (chooser == nullptr) {
+            own = std::make_unique<zel_MultiTableDlg>(this);
+            chooser = own.get();
+        }
         chooser->showLists(title.c_str(), sheetName, lists, zel_UcString(L""), 1, 0);
         const bool accepted = chooser->wasAccepted() != 0;
         if (accepted) {
             m_pathSelection.clear();
             chooser->selectedObjects(m_pathSelection);
         }
-        chooser.reset();
+        own.reset();
+        if (shared != nullptr)
+            view->deleteTableDialog(shared);
         lists.clear();
         if (accepted) {
             m_pathSelectionChosen = true;

@@ -67,7 +67,7 @@ void zel_TableDialog::buildDialog(Objects* objects)
             if (m_doubleClickDisabled)
                 m_tableView->setTableHandlers(nullptr, &zel_TableDialog::ignoreDoubleClick);
             if (m_cellEditingDisabled)
-                m_tableView->setFlags(m_tableView->flags() & ~2);
+                m_tableView->setEditable(false);
             m_tableView->setFocus();
         }
     }

@@ -163,6 +163,10 @@ public:
     bool deleteLocked() const { return m_deleteLocked; }
     int flags() const { return m_flags; }
     void setFlags(int flags) { m_flags = flags; }
+    // Whether a cell's edit line may open (F2, Ctrl+Return, the arrows
+    // with Ctrl): off in tables whose cells only show what others decide.
+    void setEditable(bool on) { m_flags = on ? (m_flags | 2) : (m_flags & ~2); }
+    bool isEditable() const { return (m_flags & 2) != 0; }
     void setNonplacedMode() { m_nonplacedMode = 1; }
     int nonplacedMode() const { return m_nonplacedMode; }
     // Called with (row, column); a null handler is not called.

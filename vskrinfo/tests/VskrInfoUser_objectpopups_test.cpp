@@ -7,6 +7,7 @@
 // opened; and the popup opens where the right button was pressed, far from
 // the row's icon.
 
+#include "VskrInfoStored.h"
 #include "VskrInfoUser_run.h"
 #include "VskrInfoUser_waits.h"
 #include "VskrInfo_cells.h"
@@ -1683,6 +1684,21 @@ protected:
         std::ofstream(dir.file("defaults/zel-et/MappingHeader.csv")) << "PLANTDESC;DESCRIPTION;T;40;0\n";
         std::ofstream(dir.file("defaults/zel-et/MappingTable.csv")) << "ID;EDVNR;O;0;0\nTXT;TEXT;T;40;0\n";
         db->openSession();
+        // The MK row's default object, from which an import makes its rows
+        // (the object manager makes an object of the default object named as
+        // the type text).
+        const vc_String definitions = db->definitionDbName();
+        ASSERT_TRUE(db->connectDatabase(definitions));
+        ASSERT_TRUE(db->setDefaultDatabase(definitions));
+        zel_ObjectManager* manager = vskrinfo::storedOrNew<zel_ObjectManager>(definitions);
+        if (manager->defaultObjectOfType("ZEL-MCLI") == nullptr) {
+            auto* row = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject(zel_String("ZEL-MCLI"), 2);
+            row->setName(zel_UcString(L"ZEL-MCLI"));
+            for (const wchar_t* name : {L"EDVNR", L"TEXT"})
+                row->setPropertyText(vc_String(name), vc_String(L""), false);
+            manager->addDefaultObject(row);
+        }
+        db->commit();
         ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
         ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
         PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
@@ -1702,6 +1718,10 @@ protected:
             row->setPropertyText(vc_String(L"EDVNR"), vc_String(number), false);
             row->setPropertyText(vc_String(L"TEXT"), vc_String(text), false);
         }
+        // An MK list without rows, which an import may fill (the header
+        // record replaces values the list has).
+        make("ZEL-MCLH", L"MK-200", project)
+            ->setPropertyText(vc_String(L"DESCRIPTION"), vc_String(L"not imported yet"), false);
         db->commit();
         ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
         db->closeSession(true);
@@ -1730,6 +1750,43 @@ TEST_F(InfoMkExchangeTest, TheMkListsRowExportsItsRowsIntoTheChosenDatabase)
         return missing.empty() ? std::string() : "the file lacks" + missing;
     };
     const std::vector<Case> cases{c};
+    expectWalked(run(cases), cases);
+}
+
+// The export above, then the empty list's tree row > Import MK list: the
+// database is chosen in an open dialog (no question whether to replace the
+// file to be read), the table names as proposed; the list gets the header's
+// description and one row per exported row.
+TEST_F(InfoMkExchangeTest, TheEmptyListsRowImportsTheRowsOfTheChosenDatabase)
+{
+    Case out = treeRowPopup("tree row MK-100: Export MK list", "ZEL-MCLH", L"MK-100", {L"MENU_EXPORTMK"});
+    out.fileName = "mk.mdb";
+    out.acceptText = true;
+    out.expected = [] { return "file:" + utf8(shown(L"ASK_ACCESSDBNAME")); };
+    Case in = treeRowPopup("tree row MK-200: Import MK list", "ZEL-MCLH", L"MK-200", {L"MENU_IMPORTMK"});
+    in.fileName = "mk.mdb";
+    in.acceptText = true;
+    in.expected = out.expected;
+    in.effect = [](World& world) -> std::string {
+        zel_PropertyObject* list = picked(world);
+        if (list == nullptr || vc_String(list->name().asWChar()).wstr() != L"MK-200")
+            return "MK-200 is not picked";
+        std::string seen;
+        vc_Collection<zel_PropertyObject> rows;
+        list->collectSubObjects(rows, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+        std::vector<std::string> texts;
+        for (std::uint32_t i = 0; i < rows.count(); ++i)
+            if (rows.at(i)->type() == zel_String("ZEL-MCLI"))
+                texts.push_back(rows.at(i)->getPropertyValue(L"TEXT").copyAsUTF8());
+        std::sort(texts.begin(), texts.end());
+        for (const std::string& text : texts)
+            seen += "[" + text + "]";
+        const std::string description = list->getPropertyValue(L"DESCRIPTION").copyAsUTF8();
+        if (description != "Cable list of the pumps")
+            return "the list's DESCRIPTION is '" + description + "'";
+        return seen == "[Feeder cable pump one][Motor cable two]" ? std::string() : "the imported rows: " + seen;
+    };
+    const std::vector<Case> cases{out, in};
     expectWalked(run(cases), cases);
 }
 

@@ -477,6 +477,28 @@ TEST_F(CopyTest, TheDrawingFilterKeepsWhatTheCurrentDrawingShowsOut)
     }
 }
 
+// In a 3-D drawing (one of its graphic keys has the reality 3D) an owner
+// made by another program is offered again; what the drawing shows is not.
+TEST_F(CopyTest, InAThreeDDrawingOnlyWhatTheDrawingShowsIsFilteredOut)
+{
+    host.attach();
+    giveEntry(unit1, twoD);
+    giveGraphic(unit1, twoD, true);
+    area->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"Someone"), false);
+    giveEntry(pump, twoD);
+    vc_Collection<zel_GraphicKey> keys;
+    keys.append(&threeD);
+    drawing->setGraphicKeys(keys);
+    ow_GlobalContext::instance().setCurrentDrawing(drawing);
+    dialog.shown.clear();
+    cm_CopyInteractiveCmd command(list({pump}), nullptr, true, false, false);
+    command.setDrawingCopyMode();
+    command.run();
+    ASSERT_FALSE(dialog.shown.empty());
+    EXPECT_EQ(dialog.shown[1], (Lines{"Area"}));
+    EXPECT_EQ(ScriptedCopyDialog::sorted(command.getExclusions()), (Lines{"Unit 1"}));
+}
+
 TEST_F(CopyTest, TheClipboardHoldsTheCopiesOfTheUnion)
 {
     zel_WorldObject* gasket = named(object("ZEL-MOTR", pump), L"Gasket");

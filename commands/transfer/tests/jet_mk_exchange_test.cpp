@@ -6,6 +6,7 @@
 #include "jet_world.h"
 
 #include "CmdSystem.h"
+#include "ow_GlobalContext.h"
 #include "zel_MKExchange.h"
 
 #include <gtest/gtest.h>
@@ -157,6 +158,20 @@ TEST_F(MKExchange, AnExportReplacesItsTablesAndLeavesTheOthers)
     zel_WorldObject* other = plantObject("ZEL-PLNT", L"Plant 2");
     importRows(other, path);
     EXPECT_TRUE(below(other, "ZEL-MCLI").empty());
+}
+
+// A session in which nothing has needed the object manager yet: the import
+// finds the one of the definition database and makes its rows with it.
+TEST_F(MKExchange, TheImportFindsTheObjectManagerOfTheDefinitionDatabase)
+{
+    mkRow(anchor, L"1", L"First", L"3");
+    const std::string path = file("mk.mdb");
+    exportRows(anchor, path);
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    zel_WorldObject* other = plantObject("ZEL-PLNT", L"Plant 2");
+    importRows(other, path);
+    EXPECT_EQ(rowTexts(other), (std::vector<std::wstring>{L"1:First:3"}));
+    EXPECT_EQ(ow_GlobalContext::instance().objectManager(), objects);
 }
 
 // Keeps the types the import asks the object manager for.

@@ -10,6 +10,7 @@
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_Database.h"
+#include "ow_GlobalContext.h"
 #include "ow_accessData.h"
 #include "zel_VORMAKImport.h"
 
@@ -87,6 +88,17 @@ TEST_F(KksImport, ItemsGoBelowOneGroupOfTheExistingPlant)
     EXPECT_EQ(unit(), expected);
     EXPECT_EQ(stored("ZEL-PLNT"), plantsBefore) << "the plants were found, not made";
     EXPECT_EQ(stored("ZEL-KKSG"), 2u);
+}
+
+// A session in which nothing has needed the object manager yet: the import
+// finds the stored one and files the items with it.
+TEST_F(KksImport, TheImportFindsTheStoredObjectManager)
+{
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    zel_VORMAKImport command(project);
+    ASSERT_TRUE(import(fixture("kks_list.csv"), command));
+    EXPECT_EQ(unit().size(), 6u);
+    EXPECT_EQ(ow_GlobalContext::instance().objectManager(), manager);
 }
 
 TEST_F(KksImport, ANewGroupTakesTheArticleOfItsSubgroup)

@@ -109,6 +109,16 @@ TEST_F(RollImport, ZoneChoice)
     }
 }
 
+// A session in which nothing has needed the object manager yet: the import
+// finds the stored one and builds the tree with it.
+TEST_F(RollImport, TheImportFindsTheStoredObjectManager)
+{
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    ASSERT_EQ(import(fixture("roll_plan.rg2")), 0);
+    EXPECT_EQ(subs(plan).size(), 2u);
+    EXPECT_EQ(ow_GlobalContext::instance().objectManager(), manager);
+}
+
 TEST_F(RollImport, TheCommandAsksForTheFile)
 {
     VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem();

@@ -11,6 +11,8 @@
 #include "vc_Action.h"
 #include "vc_Collection.h"
 #include "world_object_test_world.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_TableDialog.h"
 #include "zel_UpdateManagerInfo.h"
@@ -23,6 +25,23 @@
 #include <vector>
 
 namespace change_orders_test_cpp {
+
+// The warnings written and the texts shown while it is the error manager.
+class WarningRecorder : public zel_ErrorManager {
+public:
+    WarningRecorder() : m_previous(ow_GlobalContext::instance().errorManager())
+    {
+        ow_GlobalContext::instance().setErrorManager(this);
+    }
+    ~WarningRecorder() override { ow_GlobalContext::instance().setErrorManager(m_previous); }
+    void reportWarning(const wchar_t* text) override { warnings.push_back(text); }
+    void showMessage(const wchar_t* text) override { shown.push_back(text); }
+    std::vector<std::wstring> warnings;
+    std::vector<std::wstring> shown;
+
+private:
+    zel_ErrorManager* m_previous;
+};
 
 class ChangeOrdersTest : public objtest::WorldObjectInfoTest {
 protected:
@@ -101,10 +120,17 @@ protected:
 
 TEST_F(ChangeOrdersTest, TheOrderThatBecomesCurrent)
 {
-    // No open order: one warning per update, no order, an empty number.
+    // No open order: one warning per update, written with the user and
+    // shown to the user, no order, an empty number.
     order(L"CO-0", false);
-    manager->selectOrder();
-    manager->selectOrder();
+    {
+        WarningRecorder errors;
+        manager->selectOrder();
+        manager->selectOrder();
+        const std::vector<std::wstring> once{zel_LangInterface::langStr(vc_String(L"SYSWARNING_NO_ORDER")).wstr()};
+        EXPECT_EQ(errors.warnings, once);
+        EXPECT_EQ(errors.shown, once);
+    }
     EXPECT_EQ(manager->currentOrder(), nullptr);
     EXPECT_EQ(published(), L"");
 

@@ -15,10 +15,12 @@
 #include "ow_CheckSession.h"
 #include "ow_Document.h"
 #include "ow_OutSession.h"
+#include "ui_Core.h"
 #include "vc_Environment.h"
 #include "zel_Article.h"
 #include "zel_CadDrawing.h"
 #include "zel_LangInterface.h"
+#include "zel_Table.h"
 #include "zel_TableView.h"
 #include "zel_XObjectGraphic.h"
 
@@ -884,6 +886,25 @@ TEST_F(CheckInRunTest, ConflictMenuChoosesASideByItsMarks)
     EXPECT_EQ(cell(size, L"CHECK_CLIENT"), L"[ ] DN|80");
     checkIn.chooseClient();
     EXPECT_EQ(cell(size, L"CHECK_SERVER"), L"[ ] DN60");
+    EXPECT_EQ(cell(size, L"CHECK_CLIENT"), L"[X] DN|80");
+
+    // Only the menu decides: neither F2 on the line's client cell nor a
+    // double click there opens an edit line.
+    zel_Table& grid = *checkIn.conflictView()->table();
+    ui::Core& core = ui::Core::instance();
+    // The program shows the dialog: so does the test, so that it takes input.
+    checkIn.show();
+    for (int i = 0; i < 3; ++i)
+        core.pressKey(grid.handle(), 39);  // Right
+    ASSERT_EQ(grid.currentColumn(), 3);
+    core.pressKey(grid.handle(), 113);  // F2
+    EXPECT_FALSE(checkIn.conflictView()->isEditing()) << "F2";
+    const VFrame client = grid.cellRect(grid.currentRow(), 3);
+    core.leftButtonDown(grid.handle(), client.x + 5, client.y + 5);
+    core.leftButtonUp(grid.handle(), client.x + 5, client.y + 5);
+    core.leftButtonDoubleClick(grid.handle(), client.x + 5, client.y + 5);
+    core.leftButtonUp(grid.handle(), client.x + 5, client.y + 5);
+    EXPECT_FALSE(checkIn.conflictView()->isEditing()) << "a double click";
     EXPECT_EQ(cell(size, L"CHECK_CLIENT"), L"[X] DN|80");
 }
 

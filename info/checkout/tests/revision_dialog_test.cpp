@@ -170,7 +170,8 @@ TEST_F(CheckStTest, TheProposalIsShownAndDifferentSignsWarned)
         {{L"Y", L"Z"}, L"AA", true},
     };
     for (const auto& c : cases) {
-        recorder.reported.clear();
+        recorder.warnings.clear();
+        recorder.messages.clear();
         std::vector<zel_PropertyObject*> list;
         for (const wchar_t* sign : c.signs)
             list.push_back(revised(L"P", sign));

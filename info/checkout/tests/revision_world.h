@@ -18,6 +18,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_WorldObject.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -28,8 +29,12 @@ namespace revisiontest {
 class RevisionErrors : public reportutiltest::RecordingErrors {
 public:
     void report(const zel_UcString& text) override { reported.push_back(text.asWChar()); }
+    // A warning's line carries the user and the time: the form the dialogs'
+    // warnings take.
+    void reportWarning(const wchar_t* text) override { warnings.push_back(text != nullptr ? text : L""); }
     void showMessage(const wchar_t* text) override { messages.push_back(text != nullptr ? text : L""); }
     std::vector<std::wstring> reported;
+    std::vector<std::wstring> warnings;
     std::vector<std::wstring> messages;
 };
 
@@ -86,13 +91,15 @@ protected:
                 .string());
     }
     static std::wstring lang(const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); }
-    // Whether the warning of the key was reported.
+    // Whether the warning of the key went to the error file as a warning
+    // and was shown to the user.
     bool warned(const wchar_t* key) const
     {
-        for (const std::wstring& text : recorder.reported)
-            if (text == lang(key))
-                return true;
-        return false;
+        const std::wstring text = lang(key);
+        auto holds = [&text](const std::vector<std::wstring>& lines) {
+            return std::find(lines.begin(), lines.end(), text) != lines.end();
+        };
+        return holds(recorder.warnings) && holds(recorder.messages);
     }
     static VWindow* topControl(const wchar_t* name)
     {

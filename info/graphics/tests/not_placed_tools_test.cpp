@@ -282,6 +282,47 @@ TEST_F(NotPlacedPathTest, AChosenPathIsTheResultInPlaceOfTheTableSelection)
     EXPECT_EQ(nptest::narrow(result.at(0)->name()), "A") << "the chooser's current row of the first path";
 }
 
+// A main view that hands out its table dialog: the paths are chosen in it,
+// and it goes back to the view afterwards.
+TEST_F(NotPlacedPathTest, TheMainViewsTableDialogShowsThePathsWhenItHandsOneOut)
+{
+    struct HandingView : BoxView {
+        void* newTableDialog() override
+        {
+            handed = new zel_MultiTableDlg(giu_GuiContext::instance().dialogParent());
+            return static_cast<zel_TableDialog*>(handed);
+        }
+        void deleteTableDialog(void* dialog) override
+        {
+            returned = dialog == static_cast<zel_TableDialog*>(handed);
+            delete static_cast<zel_TableDialog*>(dialog);
+        }
+        zel_MultiTableDlg* handed = nullptr;
+        bool returned = false;
+    } handing;
+    giu_GuiContext::instance().setMainView(&handing);
+    giveGraphic(b, threeD, true);
+    giveGraphic(b, twoD, true);
+    commands.paths = {{a, b, c}};
+    zel_NonplacedDialog dialog;
+    zel_MultiTableDlg* shown = nullptr;
+    core.script().then([&] {
+        selectInTree(dialog, {area, line});
+        dialog.showObjectPaths();
+    });
+    core.script().then([&] {
+        shown = kit_cast<zel_MultiTableDlg>(VNotifier::instance().modalTop());
+        ASSERT_NE(shown, nullptr);
+        core.click(shown->okButton()->handle());
+    });
+    dialog.open(area);
+    giu_GuiContext::instance().setMainView(&view);
+    ASSERT_NE(handing.handed, nullptr);
+    EXPECT_EQ(shown, handing.handed) << "the main view's dialog, not one of the dialog's own";
+    EXPECT_TRUE(handing.returned);
+    EXPECT_TRUE(dialog.pathSelectionChosen());
+}
+
 TEST_F(NotPlacedToolsTest, MergingAcrossTypesAsksFirstAndTheKeptObjectStays)
 {
     giveEntry(pump, threeD);
