@@ -18,6 +18,9 @@
 #include "zel_ErrorManager.h"
 #include "zel_InfoManager.h"
 #include "zel_LangInterface.h"
+#include "zel_Property.h"
+#include "zel_TokenString.h"
+#include "zel_UcString.h"
 #include "zel_WaitDialog.h"
 
 #include <sys/stat.h>
@@ -152,10 +155,19 @@ void zel_DbNetworkInfo::toggleNoAutoArchive(VMenuItem&)
     // The popup offers the mark to administrators only.
     if (m_entry == nullptr || ow_UserManager::instance()->isAdministrator() == 0)
         return;
-    const std::wstring value = m_entry->getPropertyValue(L"P_noAutoArchive").wstr();
-    // A missing mark starts as "0" and so becomes 1.
-    const bool on = value == L"1" || value == L"TRUE" || value == L"true";
-    m_entry->setPropertyText(vc_String(L"P_noAutoArchive"), vc_String(on ? L"0" : L"1"), false);
+    zel_OwnedProperty mark(m_entry, zel_UcString(L"P_noAutoArchive"));
+    if (!mark) {
+        // A missing mark starts as "0" (and so becomes 1), a choice of the
+        // two values that the entry's inspector shows among its general
+        // values.
+        mark.reset(new zel_Property("P_noAutoArchive", L"0", m_entry));
+        const zel_TokenString choices("0%:1%", ":");
+        ow_DbNetwork::makeEditableSystemValue(mark.get(), m_entry->type(), &choices, znia::kUnit);
+        m_entry->setPropertyFrom(mark.get());
+    }
+    mark->setValue(mark->boolValue() ? L"0" : L"1");
+    m_entry->setProperty(mark.get(), false);
+    mark.reset();
     theDatabase().commit();
 }
 

@@ -72,6 +72,16 @@ public:
     bool isContentRead() const { return pSearched != 0; }
     const zel_String& loid() const { return pLoid; }
     void setLoid(const zel_String& loid);
+    // A value of an object of the system database (an entry, a user) that
+    // users edit as text: its definition, when it has one, becomes EDITABLE
+    // and TEXT, with the step list when one is given; a value without a
+    // display format gets one named after the value and the type code
+    // ("P_noAutoArchive_VCS-DB": no units, group "PGR_GENERAL") in the
+    // system database's elements, deleted again when they refuse it. The
+    // default database is the same afterwards; a database error is reported
+    // for the unit.
+    static void makeEditableSystemValue(zel_Property* value, const zel_String& type, const zel_TokenString* steps,
+                                        const char* unit);
 
     // Changing an entry locks it and marks it dirty but stamps neither the
     // update time nor the update user: the mirror compares the entry's update

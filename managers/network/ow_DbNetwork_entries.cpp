@@ -2,14 +2,21 @@
 
 #include "ow_DbNetwork.h"
 
+#include "PError.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_accessData.h"
 #include "vc_Collection.h"
 #include "zel_ChangeNotices.h"
+#include "zel_ErrorManager.h"
 #include "zel_ObjectManager.h"
 #include "zel_Property.h"
+#include "zel_PropertyFormat.h"
 #include "zel_TableLine.h"
+#include "zel_TokenString.h"
 
 #include <memory>
 #include <string>
@@ -105,4 +112,40 @@ void ow_DbNetwork::setLoid(const zel_String& loid)
     if (pLoid == loid || !prepareChange())
         return;
     pLoid = loid;
+}
+
+void ow_DbNetwork::makeEditableSystemValue(zel_Property* value, const zel_String& type, const zel_TokenString* steps,
+                                           const char* unit)
+{
+    if (value == nullptr)
+        return;
+    if (ow_PropertyDefinition* definition = value->definition()) {
+        definition->setAccessTypeName(zel_String("EDITABLE"));
+        definition->setDataTypeName(zel_String("TEXT"));
+        if (steps != nullptr)
+            definition->setStep(*steps);
+    }
+    if (value->propertyFormat() != nullptr)
+        return;
+    ow_Database& db = theDatabase();
+    const vc_String system = db.systemDbName();
+    if (system.isEmpty() || !db.isConnected(system))
+        return;
+    const vc_String previous = db.defaultDatabaseName();
+    if (!db.setDefaultDatabase(system))
+        return;
+    try {
+        auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
+        const std::string formatName = std::string(value->name().asChar()) + "_" + type.asChar();
+        format->setName(zel_UcString(formatName.c_str()));
+        format->setUcUnit(zel_UcString(L""));
+        format->setUcUnitImperial(zel_UcString(L""));
+        format->setSheets(zel_TokenString("PGR_GENERAL", ","));
+        ow_accessData* record = db.accessData(system);
+        if (record == nullptr || record->globalElements == nullptr || !record->globalElements->addFormat(format))
+            delete format;
+    } catch (const PError& e) {
+        reportCaughtDatabaseError(e, unit, __LINE__);
+    }
+    db.setDefaultDatabase(previous);
 }

@@ -6,6 +6,7 @@
 #include "QBRDatabaseMgr.h"
 #include "engine/password.h"
 #include "ow_Database.h"
+#include "ow_DbNetwork.h"
 #include "ow_GlobalElements.h"
 #include "ow_PropertyDefinition.h"
 #include "ow_accessData.h"
@@ -83,35 +84,7 @@ vc_String ow_User::withFormattedUid()
 
 void ow_User::ensurePropertyFormat(zel_Property* value)
 {
-    if (value == nullptr)
-        return;
-    if (ow_PropertyDefinition* definition = value->definition()) {
-        definition->setAccessTypeName(zel_String("EDITABLE"));
-        definition->setDataTypeName(zel_String("TEXT"));
-    }
-    if (value->propertyFormat() != nullptr)
-        return;
-    ow_Database& db = theDatabase();
-    const vc_String system = db.systemDbName();
-    if (system.isEmpty() || !db.isConnected(system))
-        return;
-    const vc_String previous = db.defaultDatabaseName();
-    if (!db.setDefaultDatabase(system))
-        return;
-    try {
-        auto* format = new (PClassObject<zel_PropertyFormat>::Pointer()) zel_PropertyFormat();
-        const std::string formatName = std::string(value->name().asChar()) + "_" + type().asChar();
-        format->setName(zel_UcString(formatName.c_str()));
-        format->setUcUnit(zel_UcString(L""));
-        format->setUcUnitImperial(zel_UcString(L""));
-        format->setSheets(zel_TokenString("PGR_GENERAL", ","));
-        ow_accessData* record = db.accessData(system);
-        if (record == nullptr || record->globalElements == nullptr || !record->globalElements->addFormat(format))
-            delete format;
-    } catch (const PError& e) {
-        reportCaughtDatabaseError(e, "OW_USER", __LINE__);
-    }
-    db.setDefaultDatabase(previous);
+    ow_DbNetwork::makeEditableSystemValue(value, type(), nullptr, "OW_USER");
 }
 
 namespace {

@@ -5,8 +5,12 @@
 
 #include "network_entries_world.h"
 
+#include "ow_GlobalElements.h"
+#include "ow_PropertyDefinition.h"
+#include "ow_accessData.h"
 #include "owu_Zip.h"
 #include "zel_LangInterface.h"
+#include "zel_PropertyFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -160,6 +164,61 @@ TEST_F(ArchiveTest, TheNoAutoArchiveMarkTogglesForAdministratorsOnly)
         info.toggleNoAutoArchive(item);
         EXPECT_EQ(std::string(database->getPropertyValue(L"P_noAutoArchive").asChar()), step.after);
     }
+}
+
+// The popup's entry: the first choice makes the mark a text value of the
+// entry with a general display format of its own in the system database,
+// the entry shows ticked while it reads "1", and the mark takes only its
+// two choices.
+TEST_F(ArchiveTest, TheNoAutoArchiveEntryMakesAFormattedMarkAndShowsItTicked)
+{
+    // The customer archiving offers the entry.
+    const std::string otherPath = dir.file("other");
+    ::mkdir(otherPath.c_str(), 0755);
+    setSettings("[ARCHIVIERUNG]\nBatchAskForProject=ask\nArchivFolder=Other\nPath=" + otherPath + "\n");
+    ow_DbNetwork* database = entry("VCS-DB", L"plant.prj@srv1", hostEntry);
+    db->commit();
+    asAdministrator();
+    const auto choose = [&](bool ticked) {
+        zel_DbNetworkInfo info;
+        info.setPopupEntry(database);
+        VPopupMenu menu;
+        info.showPopupMenu(0, 0, &menu, 0);
+        const std::wstring label = zel_LangInterface::langStr(vc_String(L"NEVER_ARCHIV_DB_AUTOMATICALLY")).wstr();
+        VMenuItem* chosen = nullptr;
+        for (std::size_t i = 0; i < menu.count(); ++i)
+            if (menu.itemAt(i)->label() == label)
+                chosen = menu.itemAt(i);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(chosen->isChecked(), ticked);
+        chosen->choose();
+    };
+    const auto format = [&]() -> zel_PropertyFormat* {
+        ow_accessData* system = db->accessData(db->systemDbName());
+        return system != nullptr && system->globalElements != nullptr
+                   ? system->globalElements->format(zel_String("P_noAutoArchive_VCS-DB"))
+                   : nullptr;
+    };
+    ASSERT_EQ(format(), nullptr);
+
+    choose(false);
+    EXPECT_EQ(std::string(database->getPropertyValue(L"P_noAutoArchive").asChar()), "1");
+    zel_PropertyFormat* made = format();
+    ASSERT_NE(made, nullptr) << "the mark's display format in the system database";
+    EXPECT_EQ(std::string(made->sheets().asChar()), "PGR_GENERAL");
+
+    choose(true);
+    EXPECT_EQ(std::string(database->getPropertyValue(L"P_noAutoArchive").asChar()), "0");
+    EXPECT_EQ(format(), made) << "one format, made once";
+
+    // The mark's definition takes only its two choices.
+    database->setPropertyValue(vc_String(L"P_noAutoArchive"), L"2");
+    EXPECT_EQ(std::string(database->getPropertyValue(L"P_noAutoArchive").asChar()), "0");
+    zel_OwnedProperty mark{database, zel_UcString(L"P_noAutoArchive")};
+    ASSERT_TRUE(mark);
+    ASSERT_NE(mark->definition(), nullptr);
+    EXPECT_EQ(std::string(mark->definition()->step().asChar()), "0%:1%");
+    EXPECT_EQ(std::string(mark->definition()->accessTypeName().asChar()), "EDITABLE");
 }
 
 TEST_F(ArchiveTest, ARestoreBringsTheDatabaseBackAndTakesItsRequestOut)
