@@ -1,6 +1,7 @@
 #include "zel_TableSubView.h"
 
 #include "ow_UtilityContext.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_Table.h"
@@ -308,6 +309,39 @@ void zel_TableSubView::altClick()
     host->showTableValue(object, name);
 }
 
+namespace zel_TableSubView_cpp {
+
+// Holds the project tree windows' pending wire move aside while it lives,
+// when the view lies in such a window; puts it back afterwards.
+class PendingWireMove {
+public:
+    explicit PendingWireMove(zel_TableView* view)
+        : m_held(view != nullptr && dynamic_cast<zel_MdiTreeDialog*>(view->parentWindow()) != nullptr)
+    {
+        if (!m_held)
+            return;
+        m_wire = zel_MdiTreeDialog::wireMoveWire();
+        m_oldPoint = zel_MdiTreeDialog::wireMoveOldPoint();
+        m_wirePoint = zel_MdiTreeDialog::wireMoveWirePoint();
+        zel_MdiTreeDialog::setWireMove(nullptr, nullptr, nullptr, nullptr);
+    }
+    ~PendingWireMove()
+    {
+        if (m_held)
+            zel_MdiTreeDialog::setWireMove(nullptr, m_wire, m_oldPoint, m_wirePoint);
+    }
+    PendingWireMove(const PendingWireMove&) = delete;
+    PendingWireMove& operator=(const PendingWireMove&) = delete;
+
+private:
+    bool m_held;
+    zel_PropertyObject* m_wire = nullptr;
+    zel_PropertyObject* m_oldPoint = nullptr;
+    zel_PropertyObject* m_wirePoint = nullptr;
+};
+
+}  // namespace zel_TableSubView_cpp
+
 int zel_TableSubView::leftButtonDown(int x, int y)
 {
     if (m_table == nullptr || m_model == nullptr)
@@ -324,6 +358,10 @@ int zel_TableSubView::leftButtonDown(int x, int y)
         m_table->setForwarding(true);
         partnerPane = m_table->partnerSubView(this, false);
         if (partnerPane != nullptr && area != zel_Table::HitColumnBorder && area != zel_Table::HitNone) {
+            // A wire move pending in the project tree window around the
+            // table waits for the cell the user pressed: the repetition at
+            // the partner's first column must not end it there.
+            const zel_TableSubView_cpp::PendingWireMove pending(m_table->owner());
             partnerPane->leftButtonDown(0, y);
             m_table->setFocus();
         }

@@ -222,4 +222,28 @@ TEST_F(TableInTreeWindow, ACellWithoutAPointLetsTheUserChooseAndKeepsTheOldEnd)
     EXPECT_EQ(zel_MdiTreeDialog::wireMoveWire(), nullptr);
 }
 
+// A press in one of the window's two tables is repeated in the other at its
+// first column; the pending wire move is for the cell the user pressed.
+TEST_F(TableInTreeWindow, AWireMoveEndsAtThePressedCellNotAtThePartnersFirstColumn)
+{
+    zel_TableView* partner = window->secondTableView();
+    ASSERT_NE(partner, nullptr);
+    ASSERT_EQ(partner->tableModel(), table->tableModel());
+    newPoint(x2, "A");
+    newPoint(x2, "B");
+    beginMove();
+    // Were the partner's first column to take the move, the user would be
+    // asked for a point: that answer is cancel.
+    answerTable(false);
+    zel_Table* grid = table->table();
+    ASSERT_NE(grid, nullptr);
+    const VFrame cell = grid->cellRect(1, kEColumn);
+    ui::Core& core = ui::Core::instance();
+    core.leftButtonDown(grid->handle(), cell.x + 5, cell.y + 5);
+    core.leftButtonUp(grid->handle(), cell.x + 5, cell.y + 5);
+    EXPECT_TRUE(shownTitle.empty()) << "no point was asked for: " << vc_String(shownTitle.c_str()).copyAsUTF8();
+    EXPECT_EQ(connections(wire), (std::vector<std::string>{"1>X2.E"}));
+    EXPECT_EQ(zel_MdiTreeDialog::wireMoveWire(), nullptr) << "the move ends";
+}
+
 }  // namespace zel_TableView_treewindow_test_cpp
