@@ -311,30 +311,36 @@ void zel_TableSubView::altClick()
 
 namespace zel_TableSubView_cpp {
 
-// Holds the project tree windows' pending wire move aside while it lives,
-// when the view lies in such a window; puts it back afterwards.
-class PendingWireMove {
+// The commands a press completes wait for the press the user made: while
+// the partner table repeats it to follow the row, the tables' pending data
+// transfer and, in a project tree window, its pending wire move are held
+// aside, and put back afterwards.
+class PendingCommandsHeld {
 public:
-    explicit PendingWireMove(zel_TableView* view)
-        : m_held(view != nullptr && dynamic_cast<zel_MdiTreeDialog*>(view->parentWindow()) != nullptr)
+    explicit PendingCommandsHeld(zel_TableView* view)
+        : m_wireHeld(view != nullptr && dynamic_cast<zel_MdiTreeDialog*>(view->parentWindow()) != nullptr),
+          m_transferMode(zel_tableTransferMode())
     {
-        if (!m_held)
+        zel_setTableTransferMode(0);
+        if (!m_wireHeld)
             return;
         m_wire = zel_MdiTreeDialog::wireMoveWire();
         m_oldPoint = zel_MdiTreeDialog::wireMoveOldPoint();
         m_wirePoint = zel_MdiTreeDialog::wireMoveWirePoint();
         zel_MdiTreeDialog::setWireMove(nullptr, nullptr, nullptr, nullptr);
     }
-    ~PendingWireMove()
+    ~PendingCommandsHeld()
     {
-        if (m_held)
+        zel_setTableTransferMode(m_transferMode);
+        if (m_wireHeld)
             zel_MdiTreeDialog::setWireMove(nullptr, m_wire, m_oldPoint, m_wirePoint);
     }
-    PendingWireMove(const PendingWireMove&) = delete;
-    PendingWireMove& operator=(const PendingWireMove&) = delete;
+    PendingCommandsHeld(const PendingCommandsHeld&) = delete;
+    PendingCommandsHeld& operator=(const PendingCommandsHeld&) = delete;
 
 private:
-    bool m_held;
+    bool m_wireHeld;
+    int m_transferMode;
     zel_PropertyObject* m_wire = nullptr;
     zel_PropertyObject* m_oldPoint = nullptr;
     zel_PropertyObject* m_wirePoint = nullptr;
@@ -358,10 +364,9 @@ int zel_TableSubView::leftButtonDown(int x, int y)
         m_table->setForwarding(true);
         partnerPane = m_table->partnerSubView(this, false);
         if (partnerPane != nullptr && area != zel_Table::HitColumnBorder && area != zel_Table::HitNone) {
-            // A wire move pending in the project tree window around the
-            // table waits for the cell the user pressed: the repetition at
-            // the partner's first column must not end it there.
-            const zel_TableSubView_cpp::PendingWireMove pending(m_table->owner());
+            // The repetition at the partner's first column completes no
+            // pending command: the user's own press does, at its cell.
+            const zel_TableSubView_cpp::PendingCommandsHeld held(m_table->owner());
             partnerPane->leftButtonDown(0, y);
             m_table->setFocus();
         }
