@@ -27,6 +27,7 @@
 #include "zel_UcTokenString.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ class ow_GlobalElements;
 class VCheckBox;
 class VListBox;
 class zel_Property;
+class zel_PropertySheet;
 class zel_PropertyValueBox;
 class zel_StepLine;
 class zel_TableLabel;
@@ -182,9 +184,12 @@ private:
     private:
         zel_LabelDialog& m_dialog;
     };
+    // A property group as the objects give it: its sheet (the group's
+    // name and members) and its members' names.
     struct Group {
         std::string name;
         std::vector<std::string> members;
+        std::shared_ptr<const zel_PropertySheet> sheet;
     };
 
     void initialise();
