@@ -174,12 +174,14 @@ void zel_InfoObject::endProgress()
 
 // ===== messages =====
 
+// A message the user reads is shown whole: a path or a list in it is not
+// cut off in the middle.
 vc_String zel_InfoObject::formatted(const wchar_t* format, va_list args)
 {
     vc_String text;
     if (format != nullptr)
         text.formatV(format, args);
-    return text.length() > kMessageLimit ? text.left(kMessageLimit) : text;
+    return text;
 }
 
 int zel_InfoObject::informationBox(const wchar_t* format, ...)
@@ -195,8 +197,11 @@ void zel_InfoObject::errorFileMessage(int, int, const wchar_t* format, ...)
 {
     va_list args;
     va_start(args, format);
-    const vc_String text = formatted(format, args);
+    vc_String text = formatted(format, args);
     va_end(args);
+    // A line of the error file keeps its length.
+    if (text.length() > kMessageLimit)
+        text = text.left(kMessageLimit);
     if (zel_ErrorManager* manager = registeredErrorManager())
         manager->writeErrorFile(text.asWChar());
 }

@@ -158,7 +158,8 @@ public:
     bool progress(int step, const vc_String& text);
     void endProgress();
     zel_WaitDialog* waitDialog() const { return m_waitDialog; }
-    // Formatted like swprintf (at most 200 characters) and passed on finished.
+    // Formatted like swprintf and passed on finished: a box shows the text
+    // whole, a line of the error file keeps to 200 characters.
     int informationBox(const wchar_t* format, ...);
     void errorFileMessage(int unused1, int unused2, const wchar_t* format, ...);
     int infoMessage(const wchar_t* caption, const wchar_t* format, ...);

@@ -6,15 +6,20 @@
 #include "ProcessRunner.h"
 #include "giu_DocumentUtil.h"
 #include "giu_GuiContext.h"
+#include "kit_Window.h"
+#include "ow_DbNetwork.h"
 #include "ow_Document.h"
 #include "ow_FileUtil.h"
 #include "vc_Collection.h"
 #include "vc_Settings.h"
 #include "win_path.h"
+#include "zel_InfoManager.h"
+#include "zel_LangInterface.h"
 #include "zel_PropertyObject.h"
 
 #include <cwchar>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,27 +36,49 @@ vc_String printProgram()
     return program.isEmpty() ? vc_String(L"lp") : program;
 }
 
+// Without arguments of a box: the program's path is shown whole and as it is.
+void tellPrintProgramNotStarted()
+{
+    const std::wstring text =
+        zel_LangInterface::langStr(vc_String(L"ERROR_REPORTPRINT_NOTSTARTED")).wstr() + L" " + printProgram().wstr();
+    if (zel_InfoManager* view = giu_GuiContext::instance().mainView()) {
+        view->errorBoxCaption(nullptr, text.c_str(), zel_MessageArgs());
+        return;
+    }
+    VReport::show(nullptr, L"ERROR!", text);
+}
+
 }  // namespace
 
 void giu_ReportUtil::printReport(zel_PropertyObject* object)
 {
-    if (!isReportDocument(object))
+    // A network entry stands for its report document: that is opened first
+    // and closed again afterwards.
+    bool opened = false;
+    zel_PropertyObject* report = openReportProject(object, opened);
+    if (report == nullptr)
         return;
     giu_GuiContext& gui = giu_GuiContext::instance();
     gui.beginBusy();
-    auto* document = dynamic_cast<ow_Document*>(object);
+    auto* document = dynamic_cast<ow_Document*>(report);
     if (document != nullptr)
         giu_DocumentUtil().readOutDocument(document, false, false);
+    bool started = true;
     if (document == nullptr || !document->hasNoFile()) {
-        const vc_String file = object->getPropertyValue(L"P_filename");
+        const vc_String file = report->getPropertyValue(L"P_filename");
         if (!file.isEmpty()) {
             const std::vector<std::wstring> args = ow_FileUtil::programArguments(
                 printProgram(), vc_String(), zel_UcString(win::ToNativePath(file.wstr()).c_str()), vc_String(),
                 vc_String());
-            ProcessRunner().runExternalProgram(args);
+            started = ProcessRunner().runExternalProgram(args);
         }
     }
     gui.endBusy();
+    if (opened)
+        ow_DbNetwork::closeProject(static_cast<ow_DbNetwork*>(object));
+    // Nothing was printed: the user is told which program did not start.
+    if (!started)
+        tellPrintProgramNotStarted();
 }
 
 int giu_ReportUtil::printReports(vc_Collection<zel_PropertyObject>& list)

@@ -480,7 +480,7 @@ std::vector<zel_LabelDialog::Group> zel_LabelDialog::collectGroups()
             const std::string name = vc_narrow(sheet->name().wstr().c_str());
             if (!taken.insert(name).second)
                 continue;
-            Group group{name, *sheet, {}};
+            Group group{name, {}, std::make_shared<const zel_PropertySheet>(*sheet)};
             for (int w = 0; w < sheet->properties().wordNumber(); ++w)
                 group.members.push_back(vc_narrow(sheet->properties().word(w).wstr().c_str()));
             groups.push_back(std::move(group));
@@ -500,12 +500,12 @@ void zel_LabelDialog::fillLists()
     m_chosen.clear();
     m_available.clear();
     if (m_groupMode) {
-        // A group is chosen when one of its members is a word of the names.
-        const vc_TokenString names(m_namesOut != nullptr ? vc_String(m_namesOut->asChar()) : vc_String(),
-                                   m_namesOut != nullptr ? vc_String(m_namesOut->separator().asChar())
-                                                         : vc_String(L":"));
+        // A group is chosen when some of its members are among the names.
+        vc_TokenString names(vc_String(), vc_String(L":"));
+        for (const std::string& word : words)
+            names.addWord(vc_String(word.c_str()));
         for (const Group& group : collectGroups()) {
-            const std::unique_ptr<vc_TokenString> common(group.sheet.commonProperties(names));
+            const std::unique_ptr<vc_TokenString> common(group.sheet->commonProperties(names));
             const bool chosen = common->wordNumber() > 0;
             const std::wstring text = displayText(zel_String(group.name.c_str())).asWChar();
             if (text.empty())

@@ -21,13 +21,13 @@
 // zel_LabelDialog_labels.cpp (the label list, choosing, saving, deleting).
 
 #include "zel_InfoObject.h"
-#include "zel_PropertySheet.h"
 #include "zel_String.h"
 #include "zel_TokenString.h"
 #include "zel_UcString.h"
 #include "zel_UcTokenString.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -36,6 +36,7 @@ class ow_GlobalElements;
 class VCheckBox;
 class VListBox;
 class zel_Property;
+class zel_PropertySheet;
 class zel_PropertyValueBox;
 class zel_StepLine;
 class zel_TableLabel;
@@ -183,12 +184,12 @@ private:
     private:
         zel_LabelDialog& m_dialog;
     };
-    // A property group as the lists show it: its name and the sheet it
-    // stands for (its members, asked through the sheet).
+    // A property group as the objects give it: its sheet (the group's
+    // name and members) and its members' names.
     struct Group {
         std::string name;
-        zel_PropertySheet sheet;
         std::vector<std::string> members;
+        std::shared_ptr<const zel_PropertySheet> sheet;
     };
 
     void initialise();

@@ -1,6 +1,7 @@
 #include "zel_TableSubView.h"
 
 #include "ow_UtilityContext.h"
+#include "zel_MdiTreeDialog.h"
 #include "zel_Property.h"
 #include "zel_PropertyObject.h"
 #include "zel_Table.h"
@@ -308,6 +309,45 @@ void zel_TableSubView::altClick()
     host->showTableValue(object, name);
 }
 
+namespace zel_TableSubView_cpp {
+
+// The commands a press completes wait for the press the user made: while
+// the partner table repeats it to follow the row, the tables' pending data
+// transfer and, in a project tree window, its pending wire move are held
+// aside, and put back afterwards.
+class PendingCommandsHeld {
+public:
+    explicit PendingCommandsHeld(zel_TableView* view)
+        : m_wireHeld(view != nullptr && dynamic_cast<zel_MdiTreeDialog*>(view->parentWindow()) != nullptr),
+          m_transferMode(zel_tableTransferMode())
+    {
+        zel_setTableTransferMode(0);
+        if (!m_wireHeld)
+            return;
+        m_wire = zel_MdiTreeDialog::wireMoveWire();
+        m_oldPoint = zel_MdiTreeDialog::wireMoveOldPoint();
+        m_wirePoint = zel_MdiTreeDialog::wireMoveWirePoint();
+        zel_MdiTreeDialog::setWireMove(nullptr, nullptr, nullptr, nullptr);
+    }
+    ~PendingCommandsHeld()
+    {
+        zel_setTableTransferMode(m_transferMode);
+        if (m_wireHeld)
+            zel_MdiTreeDialog::setWireMove(nullptr, m_wire, m_oldPoint, m_wirePoint);
+    }
+    PendingCommandsHeld(const PendingCommandsHeld&) = delete;
+    PendingCommandsHeld& operator=(const PendingCommandsHeld&) = delete;
+
+private:
+    bool m_wireHeld;
+    int m_transferMode;
+    zel_PropertyObject* m_wire = nullptr;
+    zel_PropertyObject* m_oldPoint = nullptr;
+    zel_PropertyObject* m_wirePoint = nullptr;
+};
+
+}  // namespace zel_TableSubView_cpp
+
 int zel_TableSubView::leftButtonDown(int x, int y)
 {
     if (m_table == nullptr || m_model == nullptr)
@@ -324,6 +364,9 @@ int zel_TableSubView::leftButtonDown(int x, int y)
         m_table->setForwarding(true);
         partnerPane = m_table->partnerSubView(this, false);
         if (partnerPane != nullptr && area != zel_Table::HitColumnBorder && area != zel_Table::HitNone) {
+            // The repetition at the partner's first column completes no
+            // pending command: the user's own press does, at its cell.
+            const zel_TableSubView_cpp::PendingCommandsHeld held(m_table->owner());
             partnerPane->leftButtonDown(0, y);
             m_table->setFocus();
         }

@@ -431,10 +431,18 @@ void zel_TableView::selectObject(zel_PropertyObject* object, bool extend, bool r
         } else if (m_table != nullptr && m_table->currentRow() >= 0) {
             rows.push_back(m_table->currentRow());
         }
+        // The selection holds shown rows: a sorted or filtered table shows
+        // the object elsewhere than at its place in the model's list.
         if (vc_Collection<zel_PropertyObject>* objects = m_model->objects()) {
-            const std::int32_t position = objects->indexOf(object);
-            if (position >= 0)
-                rows.push_back(position);
+            const std::vector<int>& order = m_model->shownRows();
+            const int count = static_cast<int>(objects->count());
+            for (int row = 0; row < m_model->rowCount() && row < static_cast<int>(order.size()); ++row) {
+                const int position = order[static_cast<std::size_t>(row)];
+                if (position >= 0 && position < count && objects->at(static_cast<std::uint32_t>(position)) == object) {
+                    rows.push_back(row);
+                    break;
+                }
+            }
         }
         auto* selection = new int[rows.size() + 1];
         std::copy(rows.begin(), rows.end(), selection);

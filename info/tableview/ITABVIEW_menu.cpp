@@ -446,8 +446,10 @@ void zel_TableView::saveColumnWidths()
     ow_GlobalElements* elements = current != nullptr ? current->globalElements() : nullptr;
     if (elements == nullptr || m_model == nullptr)
         return;
+    // The not-placed view keeps its widths in the "NONPLACED" label; the
+    // label a type choice applied there carries the prefix already.
     std::wstring name = m_labelName.asWChar();
-    if (m_nonplacedMode != 0)
+    if (m_nonplacedMode != 0 && name.rfind(L"NONPLACED", 0) != 0)
         name = L"NONPLACED" + name;
     zel_TableLabel* label = elements->tableLabel(zel_UcString(name.c_str()));
     if (label == nullptr)

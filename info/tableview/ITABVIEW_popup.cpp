@@ -330,7 +330,8 @@ void addSelectionEntries(Build& b)
         return;
     if (!b.readOnly && !b.sums && !b.administration)
         addKey(b.menu, L"MENU_ADDGRAPHIC", true, run(b.view, &zel_TableView::onAddGraphic));
-    addKey(b.menu, L"MENU_DELSELECTEDOBJS", !b.readOnly, run(b.view, &zel_TableView::deleteSelectedObjects));
+    addKey(b.menu, L"MENU_DELSELECTEDOBJS", !b.readOnly && !b.view->deleteLocked(),
+           run(b.view, &zel_TableView::deleteSelectedObjects));
 }
 
 void addClipboardEntries(Build& b)

@@ -163,11 +163,20 @@ TEST_F(HelpLineTest, ErrorReportsGoToTheErrorFileAndMessagesToTheMainView)
     EXPECT_EQ(core.messageBoxes()[1].text, L"Delete P1?");
     EXPECT_EQ(core.messageBoxes()[1].flags, 0x224u) << "no is the default answer";
 
-    // The kit's message box of the information object itself.
+    // The kit's message box of the information object itself: the text
+    // whole, however long (a path in it is not cut); a line of the error
+    // file keeps to 200 characters.
     core.script().answer(ui::kAnswerOk);
-    dialog.informationBox(L"%s", std::wstring(300, L'x').c_str());
+    const std::wstring path = L"/projects/" + std::wstring(300, L'x') + L"/plan.dwg";
+    dialog.informationBox(L"Not found: %s", path.c_str());
     EXPECT_EQ(core.messageBoxes().back().caption, L"Information");
-    EXPECT_EQ(core.messageBoxes().back().text.size(), 200u) << "at most 200 characters";
+    EXPECT_EQ(core.messageBoxes().back().text, L"Not found: " + path);
+    core.script().answer(ui::kAnswerOk);
+    dialog.infoMessage(L"Title", L"%s", path.c_str());
+    EXPECT_EQ(core.messageBoxes().back().text, path);
+    dialog.errorFileMessage(0, 0, L"%s", std::wstring(300, L'y').c_str());
+    EXPECT_NE(errorFile().find(std::string(200, 'y')), std::string::npos);
+    EXPECT_EQ(errorFile().find(std::string(201, 'y')), std::string::npos) << "at most 200 characters in the file";
 }
 
 TEST_F(HelpLineTest, ProgressThroughAWaitDialog)

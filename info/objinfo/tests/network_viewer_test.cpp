@@ -83,6 +83,38 @@ TEST_F(ViewerTest, WithoutAViewerTheUserIsToldWhereToSetIt)
     EXPECT_FALSE(db->isConnected(full));
 }
 
+// A report entry of the network tree is its report document: the entry's
+// object is opened, its file goes to the print program, the entry is
+// closed again; a print program that does not start is said in a box.
+TEST_F(ViewerTest, AReportEntryPrintsItsDocumentsFile)
+{
+    makeProject();
+    std::string loid;
+    inDatabase(full, [&] {
+        auto* report = new (PClassObject<ow_Document>::Pointer()) ow_Document(zel_String("ZEL-REPO"), 8);
+        report->setFileName(zel_UcString(L"pump list.rtf"));
+        loid = db->loidText(report).asChar();
+    });
+    ow_DbNetwork* entry = objectEntry("ZEL-REPO", L"pump list.rtf", loid, projectEntry);
+    const std::string log = dir.file("printed.log");
+    setSettings("REPORT_PRINT_PROGRAM=" + recordingScript("print.sh", log) + "\n");
+    zel_DbNetworkInfo info;
+    info.setPopupEntry(entry);
+    VMenuItem item;
+    info.printReport(item);
+    EXPECT_NE(waitForFile(log).find("pump list.rtf"), std::string::npos);
+    EXPECT_FALSE(db->isConnected(full)) << "the entry is closed again";
+    EXPECT_FALSE(VNotifier::instance().isBusy());
+    EXPECT_TRUE(boxes().empty());
+
+    setSettings("REPORT_PRINT_PROGRAM=" + dir.file("no such printer") + "\n");
+    core().script().answer(1);
+    info.printReport(item);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_NE(boxes().front().find(L"no such printer"), std::wstring::npos) << "the program is named";
+    EXPECT_FALSE(db->isConnected(full));
+}
+
 // ===== standards =====
 
 // The main view's outside implementation with an object viewer that notes

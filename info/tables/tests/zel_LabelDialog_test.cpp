@@ -525,6 +525,23 @@ TEST_F(LabelDialogTest, GroupsAddAndRemoveTheirMembersByWholeNames)
     EXPECT_EQ(afterRemove, "XCONNECTION_A:CONNECTION");
 }
 
+// A group opens chosen when one of its members is a whole name of the
+// label's list; a name that only contains a member's name chooses nothing.
+TEST_F(LabelDialogTest, AGroupOpensChosenWhenAMemberIsANameOfTheList)
+{
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"zel_LabelDialog_PropertyGroups"), vc_String(L"1"));
+    const struct {
+        const char* names;
+        bool chosen;
+    } cases[] = {{"ALPHA:CONNECTION_B", true}, {"XCONNECTION_A:ALPHA", false}, {"", false}};
+    for (const auto& c : cases) {
+        zel_LabelDialog dialog;
+        Texts chosen;
+        runForObject(dialog, pipe, c.names, 0, [&](zel_LabelDialog& d) { chosen = d.chosenTexts(); });
+        EXPECT_EQ(std::count(chosen.begin(), chosen.end(), std::wstring(L"PRG_CONNPROP")), c.chosen ? 1 : 0) << c.names;
+    }
+}
+
 TEST_F(LabelDialogTest, OkInGroupModeGivesPropertyNames)
 {
     vc_Environment::setRegUserVar(vc_String(), vc_String(L"zel_LabelDialog_PropertyGroups"), vc_String(L"1"));

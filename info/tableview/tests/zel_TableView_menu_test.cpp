@@ -375,6 +375,37 @@ TEST_F(TableMenuTest, SavedWidthsGoToTheShownLabelWithoutTheFixedColumns)
     EXPECT_EQ(std::string(storedLabel("USER_A")->colWidths().asChar()), "111;222");
 }
 
+// The not-placed view keeps its widths in the "NONPLACED" label of its
+// columns: prefixed once, also when the label it shows is such a label
+// already (a type chosen in its type filter applies "NONPLACED" + type).
+TEST_F(TableMenuTest, TheNotPlacedViewSavesItsWidthsInItsNotPlacedLabel)
+{
+    addLabel("NONPLACEDZEL-PIPE", "P_name:TV_MEDIUM", "10;20");
+    const struct {
+        const char* shown;
+        bool notPlaced;
+        const char* storedIn;
+    } cases[] = {
+        {"USER_A", false, "USER_A"},
+        {"ZEL-PIPE", true, "NONPLACEDZEL-PIPE"},
+        {"NONPLACEDZEL-PIPE", true, "NONPLACEDZEL-PIPE"},
+    };
+    int width = 100;
+    for (const auto& c : cases) {
+        zel_TableView* view = viewOf({0, 1});
+        if (c.notPlaced)
+            view->setNonplacedMode();
+        view->setLabelName(zel_String(c.shown));
+        view->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM", ";"));
+        view->setColumnWidth(0, ++width);
+        view->setColumnWidth(1, 200);
+        view->setCurrentCell(0, 0, false);
+        view->saveColumnWidths();
+        EXPECT_EQ(std::string(storedLabel(c.storedIn)->colWidths().asChar()), std::to_string(width) + ";200")
+            << c.shown;
+    }
+}
+
 TEST_F(TableMenuTest, PrintingHandsOverTitlesCellsAndSizes)
 {
     struct Printer : zel_TableView::zel_TablePrinter {

@@ -450,6 +450,18 @@ TEST_F(TableViewPopupTest, TheDeleteEntryNamesTheTypeSafelyAndIsGreyedWhenLocked
         EXPECT_EQ(item->isEnabled(), c.enabled) << c.name;
         ow_KernelState::instance().setReadOnly(false);
     }
+
+    // Several chosen rows: their one delete entry is greyed by the same lock.
+    for (const bool locked : {false, true}) {
+        show({pipe, tank}, {0, 1});
+        view->setDeleteLocked(locked);
+        VPopupMenu* menu = view->buildObjectMenu(0, 0);
+        ASSERT_NE(menu, nullptr);
+        VMenuItem* item = entry(*menu, L"MENU_DELSELECTEDOBJS");
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->isEnabled(), !locked) << (locked ? "locked" : "not locked");
+    }
+    view->setDeleteLocked(false);
 }
 
 TEST_F(TableViewPopupTest, RemoveFromMajorOffersEachMajorOnceAndTakesTheRightPerObject)

@@ -145,6 +145,37 @@ TEST_F(TableViewTest, TheCurrentObjectAndTheSelection)
     EXPECT_EQ(view->currentObject(), pipes[2]);
 }
 
+// A sorted or filtered table shows its objects in another order than the
+// model holds them: an added object's row is where the object is shown.
+TEST_F(TableViewTest, AnObjectAddedToTheSelectionIsTheRowThatShowsIt)
+{
+    zel_TableView* view = newView();
+    vc_Collection<zel_PropertyObject> objects;
+    fill(objects, {0, 1, 2});
+    view->setObjects(&objects, 0, false);
+    view->setMultiSelect(1);
+    const std::vector<int> reversed{2, 1, 0};
+    view->tableModel()->setShownRows(&reversed);
+    view->setCurrentRow(0);
+    ASSERT_EQ(view->currentObject(), pipes[2]);
+
+    view->selectObject(pipes[0], true, true);
+    vc_Collection<zel_PropertyObject> selected;
+    view->selectedObjects(selected);
+    EXPECT_EQ(listOf(selected), (std::vector<zel_PropertyObject*>{pipes[2], pipes[0]}));
+    EXPECT_EQ(view->table()->currentRow(), 2) << "the added object's row ends current";
+
+    // An object the table does not show adds no row.
+    const std::vector<int> firstTwo{1, 0};
+    view->tableModel()->setShownRows(&firstTwo);
+    view->clearSelection(false);
+    view->setCurrentRow(0);
+    view->selectObject(pipes[2], true, true);
+    selected.clear();
+    view->selectedObjects(selected);
+    EXPECT_EQ(listOf(selected), (std::vector<zel_PropertyObject*>{pipes[1]}));
+}
+
 TEST_F(TableViewTest, ASumsTableHasNoCurrentObject)
 {
     zel_TableView* view = newView();

@@ -41,6 +41,10 @@ public:
         answers.pop_front();
         return answer;
     }
+    bool askYesNoDefaultNo(const wchar_t* caption, const wchar_t* format, const zel_MessageArgs& args) override
+    {
+        return askYesNo(false, caption, format, args);
+    }
     std::deque<bool> answers;
     std::vector<std::wstring> asked;
 };
@@ -220,6 +224,51 @@ TEST_F(TableInTreeWindow, ACellWithoutAPointLetsTheUserChooseAndKeepsTheOldEnd)
     table->completeWireMove(1, kNameColumn);
     EXPECT_EQ(connections(wire), (std::vector<std::string>{"1>X1.A", "2>X2.B"})) << "the old end stays";
     EXPECT_EQ(zel_MdiTreeDialog::wireMoveWire(), nullptr);
+}
+
+// A press in one of the window's two tables is repeated in the other at its
+// first column; the pending wire move is for the cell the user pressed.
+TEST_F(TableInTreeWindow, AWireMoveEndsAtThePressedCellNotAtThePartnersFirstColumn)
+{
+    zel_TableView* partner = window->secondTableView();
+    ASSERT_NE(partner, nullptr);
+    ASSERT_EQ(partner->tableModel(), table->tableModel());
+    newPoint(x2, "A");
+    newPoint(x2, "B");
+    beginMove();
+    // Were the partner's first column to take the move, the user would be
+    // asked for a point: that answer is cancel.
+    answerTable(false);
+    zel_Table* grid = table->table();
+    ASSERT_NE(grid, nullptr);
+    const VFrame cell = grid->cellRect(1, kEColumn);
+    ui::Core& core = ui::Core::instance();
+    core.leftButtonDown(grid->handle(), cell.x + 5, cell.y + 5);
+    core.leftButtonUp(grid->handle(), cell.x + 5, cell.y + 5);
+    EXPECT_TRUE(shownTitle.empty()) << "no point was asked for: " << vc_String(shownTitle.c_str()).copyAsUTF8();
+    EXPECT_EQ(connections(wire), (std::vector<std::string>{"1>X2.E"}));
+    EXPECT_EQ(zel_MdiTreeDialog::wireMoveWire(), nullptr) << "the move ends";
+}
+
+// The partner's repetition of a press carries no pending data transfer of
+// its own: a transfer to an object of another type asks its question once.
+TEST_F(TableInTreeWindow, ADataTransferOfAPressAsksItsQuestionOnce)
+{
+    showTerminals();
+    giu_GuiContext::instance().setTransferSource(wire);
+    zel_setTableTransferMode(2);
+    frame->asked.clear();
+    frame->answers = {true};
+    zel_Table* grid = table->table();
+    ASSERT_NE(grid, nullptr);
+    const VFrame cell = grid->cellRect(0, kNameColumn);
+    ui::Core& core = ui::Core::instance();
+    core.leftButtonDown(grid->handle(), cell.x + 5, cell.y + 5);
+    core.leftButtonUp(grid->handle(), cell.x + 5, cell.y + 5);
+    EXPECT_EQ(frame->asked.size(), 1u);
+    EXPECT_EQ(zel_tableTransferMode(), 2) << "a transfer to objects stays for further rows";
+    zel_setTableTransferMode(0);
+    giu_GuiContext::instance().setTransferSource(nullptr);
 }
 
 }  // namespace zel_TableView_treewindow_test_cpp
