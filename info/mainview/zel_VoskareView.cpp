@@ -24,6 +24,7 @@
 #include "ow_WasteBasket.h"
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
+#include "ui_Core.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -717,4 +718,10 @@ void zel_VoskareView::placeStatusBar()
     const VFrame now = m_statusBar->frame();
     if (now.x != at.x || now.y != at.y || now.width != at.width || now.height != at.height)
         m_statusBar->move(at);
+    // The tree windows are children of the frame as the line is: one the
+    // user drags down, or one made after the line, would cover it. The line
+    // stays above them, as the tree windows' area ends above it.
+    const ui::WindowInfo* frame = ui::Core::instance().info(handle());
+    if (frame != nullptr && !frame->stacking.empty() && frame->stacking.back() != m_statusBar->handle())
+        m_statusBar->raise();
 }

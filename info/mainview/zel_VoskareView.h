@@ -162,7 +162,7 @@ public:
     // entry): shown there, 1; 0 without a status line.
     int showStatus(const std::wstring& text) override;
     // Puts the status line along the client area's bottom edge again (the
-    // frame's size changed).
+    // frame's size changed), above the tree windows.
     void placeStatusBar();
     const std::wstring& frameTitle() const { return m_title; }
     // The root project of the open project database; null when none is open.

@@ -8,6 +8,7 @@
 #include "VskrInfoDemoFiles.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "ui_Core.h"
 #include "win_path.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
@@ -343,6 +344,10 @@ Case statusLineShowsMenuHelp()
             return fail("the main window has no status line");
         if (!line->isVisible() || line->geometry().bottom() != frame->height() - 1 || line->width() != frame->width())
             return fail("the status line is not shown along the window's bottom edge");
+        // The demo's tree window, made after the line, does not cover it.
+        const ui::WindowInfo* kitFrame = ui::Core::instance().info(world.view->handle());
+        if (kitFrame == nullptr || kitFrame->stacking.empty() || kitFrame->stacking.back() != status->handle())
+            return fail("a window of the frame lies above the status line");
         auto* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
         VMenu* installed = world.view->installedMenu();
         if (bar == nullptr || bar->actions().isEmpty() || installed == nullptr || installed->count() == 0)

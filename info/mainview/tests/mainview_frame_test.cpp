@@ -312,6 +312,15 @@ TEST_F(MainViewFrameTest, TheFrameShowsItsStatusLineAtTheBottom)
     EXPECT_EQ(view->showStatus(L""), 1);
     EXPECT_EQ(bar->text(), L"");
 
+    // A window of the frame made later, or dragged over the bottom edge,
+    // does not cover the line.
+    auto* later = new VView(VFrame{0, 300, 400, 600}, view.get());
+    view->placeStatusBar();
+    const ui::WindowInfo* frameInfo = core.info(view->handle());
+    ASSERT_NE(frameInfo, nullptr);
+    EXPECT_EQ(frameInfo->stacking.back(), bar->handle()) << "the line is the frame's top child";
+    delete later;
+
     // A larger frame: the line follows the bottom edge.
     view->move(VFrame{10, 20, 1000, 600});
     view->placeStatusBar();
