@@ -130,6 +130,15 @@ void SimulatedCadHost::closeDocument()
     reportDrawingClosed(drawing);
 }
 
+bool SimulatedCadHost::isDrawingOpen(const zel_UcString& path, int /*flag*/)
+{
+    if (!m_document || path.length() == 0)
+        return false;
+    zel_UcString open;
+    m_document->getFilePath(open);
+    return open.length() != 0 && open == path;
+}
+
 // --- the log -------------------------------------------------------------------------------------------------
 
 std::string SimulatedCadHost::transcript() const

@@ -132,6 +132,9 @@ public:
     void saveDocument();
     void closeDocument();
     zel_CadDrawing* openDocumentDrawing() const { return m_document; }
+    // The host has a drawing file open while the user has the drawing of that file open in it (the path as
+    // the drawing's own getFilePath gives it); no other file.
+    bool isDrawingOpen(const zel_UcString& path, int flag) override;
 
     // --- the call log and the events -----------------------------------------------------------------------
 

@@ -1105,6 +1105,35 @@ TEST_F(SimulatedHostObjectTest, AHostsCopyIsBoundToTheSystemsCopyOfTheGraphic)
     sim.detach();
 }
 
+// The delete command asks the host whether a drawing whose file is in use is open there (then it is this
+// program's own, not another's): the host has exactly the file of the drawing the user has open.
+TEST_F(SimulatedHostObjectTest, HasOpenOnlyTheFileOfTheDrawingTheUserOpened)
+{
+    SimulatedCadHost sim;
+    sim.attach();
+    zel_CadDrawing* first = drawing();
+    zel_CadDrawing* second = drawing();
+    first->setFileName(zel_UcString(L"first.dwg"));
+    second->setFileName(zel_UcString(L"second.dwg"));
+    zel_UcString firstPath;
+    zel_UcString secondPath;
+    first->getFilePath(firstPath);
+    second->getFilePath(secondPath);
+    ASSERT_NE(firstPath.length(), 0);
+    ASSERT_FALSE(firstPath == secondPath);
+    EXPECT_FALSE(sim.isDrawingOpen(firstPath, 0)) << "nothing open yet";
+    sim.openDocument(first);
+    EXPECT_TRUE(sim.isDrawingOpen(firstPath, 0));
+    EXPECT_FALSE(sim.isDrawingOpen(secondPath, 0));
+    EXPECT_FALSE(sim.isDrawingOpen(zel_UcString(L""), 0));
+    sim.openDocument(second);
+    EXPECT_FALSE(sim.isDrawingOpen(firstPath, 0)) << "opening the second closed the first";
+    EXPECT_TRUE(sim.isDrawingOpen(secondPath, 0));
+    sim.closeDocument();
+    EXPECT_FALSE(sim.isDrawingOpen(secondPath, 0));
+    sim.detach();
+}
+
 TEST_F(SimulatedHostObjectTest, TheSelectedObjectsAreThePickedOnesThenThoseOfTheSelectedEntities)
 {
     SimulatedCadHost sim;
