@@ -32,9 +32,6 @@ constexpr const char* kSnapBoxRange = "EXPLORER_SNAP_BOX_RANGE";
 constexpr const char* kObjectMemorySize = "EXPLORER_OBJECT_MEMORY_SIZE";
 constexpr const char* kAngleList = "EXPLORER_ANGLE_LIST";
 
-// Angles closer than this are one value.
-constexpr double kAngleTolerance = 1.1e-10;
-
 // The language text of the key to the registered error manager, if any.
 void report(const wchar_t* key)
 {
@@ -143,7 +140,9 @@ void zel_XExplorerSys::setAngleList(const zel_TokenString& tokens)
         const double value = word.asDouble();
         bool known = false;
         for (uint32_t j = 0; j < m_angles.count() && !known; ++j)
-            known = std::fabs(double(*m_angles.at(j)) - value) < zel_XExplorerSys_cpp::kAngleTolerance;
+            // The angle's own comparison, so the list holds the values the
+            // geometry also takes for one.
+            known = *m_angles.at(j) == value;
         if (!known)
             m_angles.append(new zel_Angle(value));
     }

@@ -443,9 +443,10 @@ void gi_CheckIn::findConflicts()
         if (VWindow* shown = control(L"G01"))
             shown->setText(clientDbName.wstr());
     }
+    // The flag this client's registration in the manager's database left:
+    // the run changes that database and must have had it alone.
     if (m_serverManager) {
-        zel_UcString computer, user;
-        if (!gi_CheckIn_run_cpp::runDatabase().otherClients(clientDbName, computer, user)) {
+        if (!gi_CheckIn_run_cpp::runDatabase().isShared(m_serverManager->databaseName())) {
             abortWith(L"ABORT_CHECK_DB_LOCKED");
             return;
         }

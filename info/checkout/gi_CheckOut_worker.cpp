@@ -20,6 +20,7 @@
 #include "ow_PropertyManager.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "zel_CadDrawing.h"
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectCopier.h"
@@ -577,18 +578,24 @@ void gi_CheckOutWorker::protectDocuments(Run& run)
     using gi_CheckOut_worker_cpp::isOfType;
     stampedLine(L"CHECKEXT_CHECKDOCSANDDRAWINGS");
     run.db.setProjectDbName(run.client);
-    if (run.copyMode)
-        return;
     gi_CheckOutCopy::Lists& lists = run.lists;
     for (uint32_t i = 0; i < lists.copies.count(); ++i) {
         zel_PropertyObject* copy = lists.copies.at(i);
         if (!copy || (copy->kindCode() != 8 && copy->kindCode() != 5))
             continue;
         zel_PropertyObject* source = i < lists.sources.count() ? lists.sources.at(i) : nullptr;
-        if (isOfType(copy, "VCS-REVI") || !copy->getPropertyValue(L"VODUZU-REVISION").isEmpty())
+        if (isOfType(copy, "VCS-REVI") || !copy->getPropertyValue(L"VODUZU-REVISION").isEmpty()) {
+            if (!run.copyMode)
+                copy->setWriteProtected(true);
+            continue;
+        }
+        if (!run.copyMode && source && !source->isReadOnly())
             copy->setWriteProtected(true);
-        else if (source && !source->isReadOnly())
-            copy->setWriteProtected(true);
+        // A drawing copied into the work copy names the work copy's database
+        // as its own, in both modes: the drawing file opened from there finds
+        // its objects in that database.
+        if (auto* drawing = dynamic_cast<zel_CadDrawing*>(copy))
+            drawing->takeProjectDbName();
     }
 }
 

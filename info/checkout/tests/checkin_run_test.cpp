@@ -781,6 +781,34 @@ TEST_F(CheckInRunTest, AbortUndoesTheRunAndOffersTheStartAgain)
     EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 1u);
 }
 
+// The run changes the server's database only when this client registered
+// there alone: a database it holds without its own registration (nobody
+// else's record in it either) stops the run before the comparison, with
+// the server unchanged and the start offered again.
+TEST_F(CheckInRunTest, AServerDatabaseNotRegisteredAloneStopsTheRun)
+{
+    checkOutPlant();
+    ASSERT_FALSE(HasFatalFailure());
+    changeBothSides();
+    ASSERT_TRUE(db->isShared(vc_String(kServerDb)));
+    db->unregisterClient(vc_String(kServerDb), false);
+    db->commit();
+    ASSERT_FALSE(db->isShared(vc_String(kServerDb)));
+    const std::string before = dump(kServerDb);
+    gi_CheckIn& checkIn = openDialog(false);
+    checkIn.onStart();
+    tick();
+    EXPECT_FALSE(checkIn.isWaitingForChoice());
+    EXPECT_EQ(checkIn.lines().count(), 0u);
+    EXPECT_NE(protocol().find(lang(L"ABORT_CHECK_DB_LOCKED")), std::wstring::npos) << citest::narrow(protocol());
+    tick();
+    EXPECT_EQ(checkIn.stepCounter, 0);
+    EXPECT_EQ(dump(kServerDb), before);
+    EXPECT_TRUE(enabled(L"startconflikt"));
+    EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 1u);
+    db->registerClient(vc_String(kServerDb));
+}
+
 // Objects that no session checked out, or that belong to no project, give
 // no run: the user is told before anything starts, and the protocol stays
 // empty.

@@ -156,6 +156,46 @@ TEST_F(CheckoutWorkerTest, BuildsTheWorkCopyAndASecondRunFindsItAgain)
     EXPECT_EQ(word(*status, 2), vc_String(db->loidText(work).asChar()).wstr());
 }
 
+// A drawing copied into the work copy names the work copy's database as its
+// own in both modes; a drawing revision record keeps the server's name.
+TEST_F(CheckoutWorkerTest, ACopiedDrawingTakesTheWorkCopysDatabaseName)
+{
+    struct Case {
+        const char* what;
+        const wchar_t* doString;
+    };
+    const Case cases[] = {{"check-out", nullptr}, {"copy", L"COPY;drawings target"}};
+    // A drawing copy is named by its file in the work copy's project folder.
+    auto drawingCopy = [&](const std::wstring& name) -> zel_CadDrawing* {
+        for (zel_CadDrawing* candidate : allIn<zel_CadDrawing>(kWorkDb))
+            if (std::wstring(candidate->name().asWChar()).ends_with(L"\\" + name))
+                return candidate;
+        return nullptr;
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring suffix = std::to_wstring(++round);
+        auto* drawing = document<zel_CadDrawing>(nullptr, (L"DRW" + suffix).c_str(), pump);
+        drawing->setDbName(zel_String("server.prj@host"));
+        auto* revised = document<zel_CadDrawing>(nullptr, (L"DRV" + suffix).c_str(), pump);
+        revised->setDbName(zel_String("server.prj@host"));
+        revised->setPropertyText(vc_String(L"VODUZU-REVISION"), vc_String(L"V1"), false);
+        db->commit();
+        gi_CheckOutParameters parameters = prepare({pump, drawing, revised});
+        if (c.doString)
+            parameters.doString = vc_String(c.doString);
+        ASSERT_EQ(run(parameters), gi_CheckOutWorker::Done);
+        zel_CadDrawing* copy = drawingCopy(L"DRW" + suffix);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(std::string(copy->getDbName().asChar()), std::string(db->projectDbName().asChar()));
+        EXPECT_NE(std::string(copy->getDbName().asChar()), "server.prj@host");
+        if (zel_CadDrawing* revisedCopy = drawingCopy(L"DRV" + suffix))
+            EXPECT_EQ(std::string(revisedCopy->getDbName().asChar()), "server.prj@host");
+        EXPECT_EQ(std::string(drawing->getDbName().asChar()), "server.prj@host");
+    }
+}
+
 // The copy phase runs with the kernel state's logical-id copy bit set (the
 // copies' hooks then take partners the work copy holds by logical id), from
 // the copy's protocol line on, and clears it when the copy has ended.
