@@ -189,7 +189,9 @@ void zel_MdiTreeDialog::buildFileMenu(bool projectManager)
     });
     file->addSeparator();
     mtdm::entry(*file, L"MENU_SAVE", L"MENUHELP_SAVE", mtdm::onView(view, &zel_VoskareView::save), projectManager);
-    mtdm::entry(*file, L"MENU_EXIT", L"MENUHELP_EXIT", mtdm::onView(view, &zel_VoskareView::closeView));
+    // Exit ends the program as the main view's own Exit does: the placement
+    // stored, the unsaved-changes question, then the end (a cancel keeps all).
+    mtdm::entry(*file, L"MENU_EXIT", L"MENUHELP_EXIT", mtdm::onView(view, &zel_VoskareView::quit));
 }
 
 // Edit: the clipboard, the object search and the work-copy commands.

@@ -395,6 +395,22 @@ TEST_F(MdiTreeDialogTest, TheLastTreeClosesOnlyWhenTheUserSaysYes)
     EXPECT_FALSE(main->isQuitting());
 }
 
+// The tree window's File > Exit is the program's end, as the main view's
+// own Exit: not a mark that nothing acts on.
+TEST_F(MdiTreeDialogTest, FileExitOfATreeWindowEndsTheProgram)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    ASSERT_NE(window->menuBar(), nullptr);
+    VPopupMenu* file = window->menuBar()->itemAt(0)->submenu();
+    ASSERT_NE(file, nullptr);
+    VMenuItem* exit = file->itemAt(file->count() - 1);
+    ASSERT_EQ(exit->label(), zel_LangInterface::langStr(L"MENU_EXIT").wstr());
+    exit->choose();
+    EXPECT_TRUE(main->isQuitting());
+    EXPECT_TRUE(main->treeWindows().empty());
+    EXPECT_TRUE(core.messageBoxes().empty());
+}
+
 TEST_F(MdiTreeDialogTest, OtherTreesCloseAtOnceAndLeaveTheWindowMenu)
 {
     zel_MdiTreeDialog* first = open(pipe);
