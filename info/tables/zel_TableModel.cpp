@@ -562,7 +562,15 @@ zel_UcString zel_TableModel::cellHelpText(int row, int column) const
         if (!firstValue)
             return text;
         zel_Property sum(m_selectionColumn, firstValue->value(), first);
-        if (!(sum.valueList() != nullptr && sum.accessType() == ow_PropertyAccessType::EDITABLE)) {
+        // An editable choice (its definition lists the values to choose
+        // from) has no sum: the line shows the first selected object's
+        // choice.
+        vc_Collection<zel_String> choices;
+        int chosen = -1;
+        sum.stepList(choices, chosen, sum.value());
+        const bool editableChoice = choices.count() != 0 && sum.accessType() == ow_PropertyAccessType::EDITABLE;
+        choices.clearAndDestroy();
+        if (!editableChoice) {
             sum.setValue(L"");
             // The sum is of the first selected object's kind, whichever row
             // the pointer is over.

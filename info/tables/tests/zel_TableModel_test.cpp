@@ -427,4 +427,36 @@ TEST_F(TableModelTest, HelpLinesOfCells)
     EXPECT_EQ(overPump.rfind(L"Flow Count: 2.5", 0), 0u) << std::string(overPump.begin(), overPump.end());
 }
 
+// A column whose definition lists the values to choose from is summed only
+// when the user cannot choose in it: an editable choice shows the first
+// selected object's choice, not a sum of choice codes.
+TEST_F(TableModelTest, TheSelectionSumLeavesAnEditableChoiceUnsummed)
+{
+    const zel_TokenString steps("1%one;2%two", ";");
+    define("ZEL-PIPE", "EDITABLE", ow_PropertyDataType::INTEGER)->setStep(steps);
+    define("ZEL-PIPE", "FIXED", ow_PropertyDataType::INTEGER, ow_PropertyAccessType::READONLY)->setStep(steps);
+    define("ZEL-PIPE", "PLAIN", ow_PropertyDataType::INTEGER);
+    for (const wchar_t* name : {L"1", L"2"})
+        row("ZEL-PIPE", name, {{"EDITABLE", name}, {"FIXED", name}, {"PLAIN", name}});
+    show("P_name;EDITABLE;FIXED;PLAIN");
+    model.setSelectionSum(1);
+    model.setSelection(new int[3]{0, 1, -1});
+
+    const struct {
+        int column;
+        const wchar_t* starts;
+    } cases[] = {
+        {1, L"EDITABLE Count: "},  // the column's name, no type text: nothing summed
+        {2, L"FIXED_ZEL-PIPE Count: 3"},
+        {3, L"PLAIN_ZEL-PIPE Count: 3"},
+    };
+    for (const auto& c : cases) {
+        model.setSelectionColumn(c.column);
+        const std::wstring line = model.cellHelpText(0, c.column).asWChar();
+        EXPECT_EQ(line.rfind(c.starts, 0), 0u) << c.column << ": " << std::string(line.begin(), line.end());
+        if (c.column == 1)
+            EXPECT_EQ(line.find(L'3'), std::wstring::npos) << std::string(line.begin(), line.end());
+    }
+}
+
 }  // namespace
