@@ -119,7 +119,7 @@ VFrame initialFrame(bool& maximized)
 
 // The main view's frame on the Qt presenter: its menu bar with entries that
 // do what the kit's entries do, its tool bar and tree windows below the
-// bar, its status line along the bottom, and the ways out (Exit, the close box, a quit signal).
+// bar, and the ways out (Exit, the close box, a quit signal).
 class Shell {
 public:
     Shell(zel_VoskareView& view, ui::QtPresenter* presenter) : m_view(view), m_presenter(presenter)
@@ -147,7 +147,6 @@ private:
             node.text = item->label();
             node.separator = item->isSeparator();
             node.enabled = item->isEnabled();
-            node.help = item->help();
             node.checked = item->isChecked();
             Path path = above;
             path.push_back(item->label());
@@ -242,9 +241,7 @@ private:
             showsMenu(bar[bar.size() - 2], *m_view.windowMenu(), Path{bar[bar.size() - 2].text});
             showsMenu(bar[bar.size() - 1], *m_view.helpMenu(), Path{bar[bar.size() - 1].text});
         }
-        // The entry under the pointer tells what it does in the frame's
-        // status line.
-        m_bar = ui::showMenuBar(frame, bar, [this](const std::wstring& help) { m_view.showStatus(help); });
+        m_bar = ui::showMenuBar(frame, bar);
         m_shownMenu = installed;
     }
 
@@ -266,9 +263,7 @@ private:
             installed->move(VFrame{0, top, size.first, 40});
             installed->show();
         }
-        // The tree windows share what is below the menu bar and above the
-        // status line.
-        m_view.placeStatusBar();
+        // The tree windows share what is below the menu bar.
         m_view.setChildAreaTop(top);
         m_clientSize = size;
     }

@@ -995,10 +995,7 @@ VGroup::VGroup()
     setKind(ui::ControlKind::Group);
 }
 
-VStatusBar::VStatusBar()
-{
-    setKind(ui::ControlKind::StatusBar);
-}
+VStatusBar::VStatusBar() = default;
 
 // ===== application views =====
 
