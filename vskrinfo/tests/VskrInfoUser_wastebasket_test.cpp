@@ -36,9 +36,11 @@ zel_MdiTreeDialog* basketWindow(World& world)
 {
     if (world.view == nullptr)
         return nullptr;
-    for (zel_MdiTreeDialog* window : world.view->treeWindows())
-        if (window->rootObject() != nullptr && typeid(*window->rootObject()) == typeid(ow_WasteBasket))
+    for (zel_MdiTreeDialog* window : world.view->treeWindows()) {
+        const zel_PropertyObject* root = window->rootObject();
+        if (root != nullptr && typeid(*root) == typeid(ow_WasteBasket))
             return window;
+    }
     return nullptr;
 }
 
