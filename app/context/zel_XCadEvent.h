@@ -605,8 +605,9 @@ public:
     virtual bool saveDrawing() { return false; }
     // ===== assign-all =====
     // Asks the user how to choose objects: 0 cancel, 1 pick them in the
-    // drawing, 2 choose them from a list (the answer of a host that cannot ask).
-    virtual int askWithListOption(const zel_UcString& /*question*/) { return 2; }
+    // drawing (the answer of a host that cannot ask: its selection is taken),
+    // 2 choose them from a list.
+    virtual int askWithListOption(const zel_UcString& /*question*/) { return 1; }
 };
 
 // The host's interface locked for a scope (a dialog or a view change): locked at construction when a host

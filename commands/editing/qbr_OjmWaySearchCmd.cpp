@@ -3,6 +3,7 @@
 #include "cm_WayDialogs.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "qbr_OjmWaySearch.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -78,7 +79,11 @@ int qbr_OjmWaySearchCmd::step()
     if (answer != 1 || chosen < 0)
         return 1;
     vc_String name;
-    if (dialogs.waySelectdialog(name) == 1)
-        search.applyWay(chosen, name);
+    if (dialogs.waySelectdialog(name) != 1)
+        return 1;
+    // The way's node comes from the session's object manager: the definition
+    // database's when nothing in this session has registered one yet.
+    owu_DefaultObjectUtil::ensureObjectManager();
+    search.applyWay(chosen, name);
     return 1;
 }

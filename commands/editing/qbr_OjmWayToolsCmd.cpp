@@ -2,6 +2,7 @@
 
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "qbr_OjmWayTools.h"
 #include "vc_String.h"
 #include "zel_ErrorManager.h"
@@ -15,6 +16,10 @@ int qbr_OjmWayToolsCmd::step()
 {
     giu_GuiContext& gui = giu_GuiContext::instance();
     qbr_OjmWayTools tools;
+    // A rebuilt way links its members through the session's object manager:
+    // the definition database's when nothing has registered one yet.
+    if (m_mode == 0 || m_mode == 1)
+        owu_DefaultObjectUtil::ensureObjectManager();
     if (m_mode == 0) {
         gui.beginBusy();
         const bool rebuilt = tools.retraceWay(m_object);

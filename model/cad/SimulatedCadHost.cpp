@@ -728,6 +728,12 @@ int SimulatedCadHost::selectObject(const zel_UcString& prompt)
     return selectAnswer;
 }
 
+int SimulatedCadHost::askWithListOption(const zel_UcString& question)
+{
+    m_events.push_back("askWithListOption " + vc_toAscii(question));
+    return listOptionAnswer;
+}
+
 int SimulatedCadHost::setDrawingValue(int drawing, const zel_UcString& name, const zel_UcString& value)
 {
     m_events.push_back("setDrawingValue " + std::to_string(drawing) + " " + vc_toAscii(name) + " " + vc_toAscii(value));

@@ -174,6 +174,9 @@ public:
     vc_Collection<zel_PersistentObject> pickedObjects;
     // The user's answer to selectObjects and selectObject (0: the user picked nothing).
     int selectAnswer = 1;
+    // The user's answer to askWithListOption: 0 cancel, 1 pick in the drawing
+    // (pickedObjects), 2 a list.
+    int listOptionAnswer = 1;
     RestoreMode restoreMode = RestoreMode::FillList;
     // What markObjects and highlightAndWait answer (the key pressed).
     int markAnswer = 0;
@@ -306,6 +309,8 @@ public:
     int selectDrawingEntities() override;
     int selectObjects(const zel_UcString& prompt) override;
     int selectObject(const zel_UcString& prompt) override;
+    // "askWithListOption <question>"; answers listOptionAnswer.
+    int askWithListOption(const zel_UcString& question) override;
     void finishCommand() override { m_events.push_back("finishCommand"); }
     void prepareRun() override { m_events.push_back("prepareRun"); }
     void finishLine() override { m_events.push_back("finishLine"); }

@@ -6,9 +6,13 @@
 #include "CmdSystem.h"
 #include "QBRDatabaseMgr.h"
 #include "ow_Database.h"
+#include "vc_Text.h"
 #include "zel_AssignAllCmd.h"
 #include "zel_CmdInterpreter.h"
 #include "zel_LangInterface.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace assign_all_test_cpp {
 
@@ -116,6 +120,45 @@ TEST_F(AssignAllTest, PickedInTheHostTheSelectedObjectsAreAttached)
     EXPECT_TRUE(offered.empty()) << "no list";
     EXPECT_FALSE(zel_AssignAllCmd::listOption());
     EXPECT_EQ(below(unit1), (Lines{"Motor", "Pump", "Valve"}));
+}
+
+// The simulated host itself, as the shipped programs attach it: it asks the
+// user (its scripted answer, the drawing's selection unless told otherwise)
+// and the answer decides where the objects come from.
+TEST_F(AssignAllTest, TheSimulatedHostsAnswerDecidesWhereTheObjectsComeFrom)
+{
+    struct Case {
+        const char* what;
+        std::optional<int> answer;  // none: the host's own answer
+        bool dialog;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"the host's own answer: its selection", std::nullopt, false, {"Motor", "Pump", "Valve"}},
+        {"a list", 2, true, {"Motor", "Pump", "Valve"}},
+        {"cancelled", 0, false, {"Motor", "Pump"}},
+    };
+    const std::string question =
+        "askWithListOption " +
+        vc_toAscii(zel_LangInterface::langStr(vc_String(L"ASK_SELECTOBJECTSTOATTACH_WITHLISTOPTION")).wstr());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedCadHost simulated;
+        if (c.answer)
+            simulated.listOptionAnswer = *c.answer;
+        simulated.pickedObjects.append(valve);
+        simulated.attach();
+        offered.clear();
+        if (c.dialog)
+            chooseRows({"Valve"});
+        zel_AssignAllCmd command(unit1, nullptr, false);
+        EXPECT_EQ(command.run(), 1);
+        simulated.detach();
+        EXPECT_EQ(std::count(simulated.events().begin(), simulated.events().end(), question), 1);
+        EXPECT_EQ(offered.size(), c.dialog ? 1u : 0u);
+        EXPECT_EQ(below(unit1), c.expected);
+        unit1->removeSubObject(valve, ow_LinkKind::STRUCTURE);
+    }
 }
 
 TEST_F(AssignAllTest, CancelEmptyChoiceAndRefusalsAssignNothing)

@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 namespace pathtest {
 namespace {
@@ -175,6 +176,51 @@ TEST_F(PathCommandTest, TheEndsComeFromTheSelectionOrFromTheCandidatesOfTheDrawi
         EXPECT_EQ(host.asked.front(), lang(L"CMD_SELSTARTOBJ"));
         if (host.asked.size() > 1) {
             EXPECT_EQ(host.asked[1], lang(L"CMD_SELENDOBJ"));
+        }
+    }
+}
+
+// The simulated host itself, as the shipped programs attach it, asks both
+// questions; its own answer takes its selection for the ends, 2 the lists.
+TEST_F(PathCommandTest, TheSimulatedHostsAnswerDecidesWhereTheEndsComeFrom)
+{
+    drawnChain();
+    const std::string starts = lang(L"INFO_SELSTARTOBJ") + ": ";
+    const std::string ends = lang(L"INFO_SELENDOBJ") + ": ";
+    struct Case {
+        const char* what;
+        std::optional<int> answer;  // none: the host's own answer
+        std::deque<std::vector<std::string>> choices;
+        std::vector<std::string> offered;
+        Routes found;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        // The one selection gives the starts and the ends: both ways.
+        {"the host's own answer: its selection", std::nullopt, {}, {}, {"A B C D", "D C B A"}, 2},
+        {"the lists", 2, {{"A"}, {"D"}}, {starts + "A B C D", ends + "A B C D"}, {"A B C D"}, 2},
+        {"cancelled", 0, {}, {}, {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SimulatedCadHost simulated;
+        if (c.answer)
+            simulated.listOptionAnswer = *c.answer;
+        simulated.pickedObjects.append(parts[0]);
+        simulated.pickedObjects.append(parts[3]);
+        simulated.attach();
+        ScriptedSearch command(0);  // no display
+        command.answers = c.choices;
+        EXPECT_EQ(command.run(), 1);
+        simulated.detach();
+        EXPECT_EQ(command.offered, c.offered);
+        EXPECT_EQ(routes(command.paths()), c.found);
+        std::size_t questions = 0;
+        for (const std::string& event : simulated.events())
+            questions += event.rfind("askWithListOption ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(questions, c.questions);
+        if (!simulated.events().empty()) {
+            EXPECT_EQ(simulated.events().front(), "askWithListOption " + lang(L"CMD_SELSTARTOBJ"));
         }
     }
 }

@@ -213,6 +213,37 @@ TEST_F(WayCommandTest, OneWayConfirmedAndNamedBecomesANetworkWay)
     EXPECT_TRUE(errors.shown.empty());
 }
 
+// A session in which nothing has needed the object manager yet (the
+// information program registers one only on some roads): the way search and
+// the way tools take the one stored in the definition database.
+TEST_F(WayCommandTest, TheCommandsFindTheStoredObjectManager)
+{
+    oneWay();
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    context.setObjectManager(nullptr);
+    {
+        qbr_OjmWaySearchCmd command(start, goal);
+        EXPECT_EQ(command.run(), 1);
+    }
+    EXPECT_EQ(waysAbove(start), std::vector<std::wstring>{L"W-1"});
+    EXPECT_EQ(context.objectManager(), objects);
+
+    zel_PropertyObject* way = nullptr;
+    vc_Collection<zel_PropertyObject> majors;
+    start->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+    for (std::uint32_t i = 0; i < majors.count(); ++i)
+        if (typeIs(majors.at(i), "ZEL-NDSW"))
+            way = majors.at(i);
+    ASSERT_NE(way, nullptr);
+    context.setObjectManager(nullptr);
+    {
+        qbr_OjmWayToolsCmd command(way, 0);
+        EXPECT_EQ(command.run(), 1);
+    }
+    EXPECT_TRUE(errors.shown.empty()) << "the way was rebuilt, not refused";
+    EXPECT_EQ(context.objectManager(), objects);
+}
+
 TEST_F(WayCommandTest, CancellingADialogCreatesNothing)
 {
     struct Case {
