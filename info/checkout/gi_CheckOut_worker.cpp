@@ -292,16 +292,18 @@ bool gi_CheckOutWorker::domainIsLocal(ow_Database& db)
     return false;
 }
 
-// Nobody else may have either database open.
+// Nobody else may have either database open: the flag this client's
+// registration there left (no other client had it open then). The client
+// database was registered by the connect above, the server database by the
+// session that opened it.
 bool gi_CheckOutWorker::lockDatabases(const Run& run)
 {
-    zel_UcString computer, user;
-    if (!run.db.otherClients(run.client, computer, user)) {
+    if (!run.db.isShared(run.client)) {
         textLine(L"CHECKEXT_TARGET", run.client, L"CHECKEXT_CONNECT_CANNOTLOCK");
         return false;
     }
     textLine(L"CHECKEXT_TARGET", run.client, L"CHECKEXT_CONNECT");
-    if (!run.db.otherClients(run.server, computer, user)) {
+    if (!run.db.isShared(run.server)) {
         textLine(L"CHECKEXT_SERVER", run.server, L"CHECKEXT_CONNECT_CANNOTLOCK");
         return false;
     }

@@ -58,12 +58,6 @@ void flushPending()
         info->flushPending();
 }
 
-// The status fields of documents and title blocks, in the order they are
-// emptied.
-const char* const kStatusFields[] = {"CHECKED",     "CHECK_DATE",  "APPROVED",   "APPR_DATE",  "STDCHECKED",
-                                     "STDCHK_DATE", "STATE",       "STATE_USER", "STATE_DATE", "ISSUED",
-                                     "ISSUED_USER", "ISSUED_DATE", "REVISION"};
-
 bool mayResetStatusFields()
 {
     return !gps::readOnlySession() &&
@@ -259,17 +253,11 @@ void giu_PopupUtil::resetStatusFields(zel_PropertyObject* object)
 {
     if (object == nullptr)
         return;
-    if (auto* document = dynamic_cast<ow_Document*>(object)) {
+    // Documents and title blocks carry the same status fields: one list, the document's.
+    if (auto* document = dynamic_cast<ow_Document*>(object))
         document->resetApprovalProperties();
-        return;
-    }
-    for (const char* name : gdc::kStatusFields) {
-        zel_OwnedProperty property(object, zel_UcString(vc_String(name).asWChar()));
-        if (!property)
-            continue;
-        property->setValue(L"");
-        object->setProperty(property.get(), true);
-    }
+    else
+        ow_Document::resetApprovalPropertiesOf(*object);
 }
 
 void giu_PopupUtil::onResetStatusFields(VMenuItem&)

@@ -62,6 +62,7 @@
 namespace cotest {
 
 constexpr char kWorkDb[] = "work.out";
+constexpr char kServerProjectDb[] = "server.prj";
 
 // Keeps the messages shown to the user through the error manager.
 using ShownMessages = numberingtooltest::MessageRecorder;
@@ -218,9 +219,17 @@ protected:
         savedUser = vc_Environment::userName();
         vc_Environment::setUserName(vc_String(L"tester"));
         layouts = std::make_unique<wintest::ScopedEnv>("VRF_PATH", infotest::layerLayouts());
+        // The open project database, registered by this session alone as the
+        // program's start-up registers it: the run hands its name to the
+        // worker as the server's database.
+        makeDatabase(kServerProjectDb);
+        ASSERT_TRUE(db->connectDatabase(vc_String(kServerProjectDb)));
+        savedProjectDb = db->projectDbName();
+        db->setProjectDbName(vc_String(kServerProjectDb));
     }
     void TearDown() override
     {
+        db->setProjectDbName(savedProjectDb);
         layouts.reset();
         node.reset();
         toolsPath.reset();
@@ -252,6 +261,7 @@ protected:
     }
 
     vc_String savedUser;
+    vc_String savedProjectDb;
     std::unique_ptr<wintest::ScopedEnv> node;
     std::unique_ptr<wintest::ScopedEnv> toolsPath;
     std::unique_ptr<wintest::ScopedEnv> layouts;

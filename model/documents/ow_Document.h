@@ -167,6 +167,8 @@ public:
 
     // Empties the approval, state and issue properties the document has (creating none); true.
     bool resetApprovalProperties();
+    // The same for any object that carries these properties (a drawing's title block, "VCS-TITL").
+    static void resetApprovalPropertiesOf(zel_PropertyObject& object);
 
     // Databases written before the wide texts: each empty wide text takes its
     // narrow one, which is emptied. False when the object may not change.

@@ -85,12 +85,17 @@ zel_Property* ow_Document::revisionProperty(const std::wstring& name)
 
 bool ow_Document::resetApprovalProperties()
 {
+    resetApprovalPropertiesOf(*this);
+    return true;
+}
+
+void ow_Document::resetApprovalPropertiesOf(zel_PropertyObject& object)
+{
     for (const char* name : kApprovalProperties) {
-        zel_OwnedProperty value(this, zel_UcString(vc_String(name).asWChar()));
+        zel_OwnedProperty value(&object, zel_UcString(vc_String(name).asWChar()));
         if (!value)
             continue;
         value->setValue(L"");
-        setProperty(value.get(), true);
+        object.setProperty(value.get(), true);
     }
-    return true;
 }

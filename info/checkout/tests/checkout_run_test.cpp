@@ -21,6 +21,7 @@
 namespace checkout_run_test_cpp {
 
 using cotest::CheckOutRunWorld;
+using cotest::kServerProjectDb;
 using cotest::kWorkDb;
 namespace opt = gi_CheckOutOption;
 
@@ -111,6 +112,38 @@ TEST_F(CheckoutRunTest, TheWorkerInThisThreadBuildsTheWorkCopyAndTheRunStampsThe
     for (zel_WorldObject* object : allIn<zel_WorldObject>(kWorkDb))
         copied = copied || object->loidWords() == pump->getloid();
     EXPECT_TRUE(copied);
+}
+
+// The worker takes the server's database only when this client registered
+// there alone: the flag the registration left decides, not a look at who has
+// it open now. A server database this client holds no registration in (no
+// client record is there now) stops the run at the server's line: nothing is
+// copied, and the session and the marks go back.
+TEST_F(CheckoutRunTest, AServerDatabaseNotRegisteredAloneStopsTheWorker)
+{
+    const vc_String server(kServerProjectDb);
+    ASSERT_TRUE(db->isShared(server));
+    db->unregisterClient(server, false);
+    db->commit();
+    ASSERT_FALSE(db->isShared(server));
+    runTicks();
+    db->registerClient(server);
+    EXPECT_EQ(dialog.stepCounter, 0);
+    EXPECT_TRUE(dialog.abortRequested);
+    const std::wstring text = protocol();
+    const std::wstring refused = zel_LangInterface::langStr(vc_String(L"CHECKEXT_SERVER")).wstr() +
+                                 db->projectDbName().wstr() +
+                                 zel_LangInterface::langStr(vc_String(L"CHECKEXT_CONNECT_CANNOTLOCK")).wstr();
+    EXPECT_NE(text.find(refused), std::wstring::npos) << vc_String(text).asAsciiChar();
+    EXPECT_NE(text.find(zel_LangInterface::langStr(vc_String(L"CHECKEXT_CONNECT")).wstr()), std::wstring::npos)
+        << "the work copy's database was taken first";
+    EXPECT_FALSE(says(L"CHECK_END_EXT"));
+    EXPECT_EQ(manager()->sourceSessionCount(), 0u);
+    EXPECT_FALSE(pump->hasCheckOutMark());
+    if (!db->isConnected(vc_String(kWorkDb))) {
+        ASSERT_TRUE(db->connectDatabase(vc_String(kWorkDb)));
+    }
+    EXPECT_TRUE(allIn<zel_WorldObject>(kWorkDb).empty());
 }
 
 // A document checked out before into the same work copy and checked out
