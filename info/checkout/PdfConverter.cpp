@@ -8,11 +8,9 @@ namespace PdfConverter_cpp {
 
 class OfficePdf : public PdfConverter {
 public:
-    bool isConfigured() override
-    {
-        owu_Pdf::loadSettings();
-        return owu_Pdf::isPdfConfigured();
-    }
+    // The PDF output reads its settings once per process: a folder a caller
+    // set (the as-built export leaves its own) is not put back to the setting.
+    bool isConfigured() override { return owu_Pdf::isPdfConfigured(); }
     vc_String outputFolder() override { return owu_Pdf::outputPath; }
     void setOutputFolder(const vc_String& folder) override { owu_Pdf::outputPath = folder; }
     bool convertDocument(zel_PropertyObject* document) override

@@ -15,6 +15,7 @@
 #include "ow_NamedContainer.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
+#include "zel_ErrorManager.h"
 #include "zel_ErrorReport.h"
 #include "zel_ObjectCopier.h"
 #include "zel_Property.h"
@@ -232,7 +233,9 @@ void gi_CheckOutCopy::unifyCopies(Lists& lists, int options, const StampedLine& 
             merged.append(lists.copies.at(i));
         gi_CheckOutMerge::mergeObjects(merged, vc_String(kMergeRules), parent, true, true, true, true);
     } catch (const PError& error) {
-        ow_model::reportDatabaseException(error, gi_CheckOut_copy_cpp::kUnit, 4000);
+        // "ERROR_IN_CATCH2" with the error's text, this unit and the line, to the
+        // error manager (made for the report when none is registered).
+        reportCaughtDatabaseError(error, gi_CheckOut_copy_cpp::kUnit, 4000);
     } catch (...) {
         // The merge reports its own failures.
     }

@@ -147,8 +147,19 @@ bool connect(zel_PropertyObject* carrierObject, zel_ConnectionPoint* carrierPoin
     }
     if (targetEnd.length() == 0)
         return false;
-    // Connecting recalculates both objects.
-    return zel_ObjectWithGraphic::connectAtNamedPoints(carrier, end, target, targetEnd);
+    // A missing end is made as every new point is: its type (and with it its
+    // values) from the database's connection-point types.
+    auto pointNamed = [](zel_ObjectWithGraphic* object, const zel_String& name) {
+        zel_ConnectionPoint* point = object->findConnectionPoint(name);
+        return point != nullptr ? point : object->createConnectionPoint(name, zel_String(""));
+    };
+    zel_ConnectionPoint* carrierAt = carrierPoint != nullptr ? carrierPoint : pointNamed(carrier, end);
+    zel_ConnectionPoint* targetAt = targetPoint != nullptr ? targetPoint : pointNamed(target, targetEnd);
+    if (carrierAt == nullptr || targetAt == nullptr)
+        return false;
+    // Connecting recalculates the carrier and then the target.
+    carrierAt->connect(targetAt);
+    return true;
 }
 
 // The cable change tracking is off while the scope lives and registered

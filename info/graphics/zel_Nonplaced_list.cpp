@@ -1,6 +1,7 @@
 // The not-placed objects dialog: its tree definitions, the coupling of tree
 // and table, the collection of the candidates, the placed test per graphic
 // key, the table and the strip of slides with its paging.
+#include "zel_ErrorManager.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_NonplacedDialog.h"
 #include "zel_TreeDialog.h"
@@ -524,8 +525,13 @@ void zel_NonplacedDialog::collectObjectsOfDefinition(zel_PropertyObject* object)
 // are read again and every open tree window reloads them.
 void zel_NonplacedDialog::editTreeDefinitions()
 {
-    if (ow_GlobalContext::instance().objectManager() == nullptr)
+    // The editor works on the session's default objects: without an object
+    // manager the user is told why it does not open.
+    if (ow_GlobalContext::instance().objectManager() == nullptr) {
+        if (zel_ReportScope scope; scope)
+            scope->showMessage(zel_LangInterface::langStr(vc_String(L"ERROR_NOOBJMGR")).asWChar());
         return;
+    }
     zel_UcString name = static_cast<std::uint32_t>(m_treeDefinitionIndex) < m_treeDefinitions.count()
                             ? m_treeDefinitions.at(static_cast<std::uint32_t>(m_treeDefinitionIndex))->word(0)
                             : zel_UcString(L"");

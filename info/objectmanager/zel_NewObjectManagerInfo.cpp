@@ -754,7 +754,7 @@ void zel_NewObjectManagerInfo::moveToLibrary(const zel_UcString& library)
     // Moving changes a shared default object: the create right is needed.
     if (object == nullptr || !mayCreateDefaultsOrSay())
         return;
-    object->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(library.asWChar()), false);
+    object->setDefaultObjectLibrary(vc_String(library.asWChar()));
     reloadRows();
 }
 

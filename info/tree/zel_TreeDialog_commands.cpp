@@ -394,8 +394,13 @@ void zel_TreeDialog::onImport()
 
 void zel_TreeDialog::onEditDefinitions()
 {
-    if (ow_GlobalContext::instance().objectManager() == nullptr)
+    // The editor works on the session's default objects: without an object
+    // manager the user is told why it does not open.
+    if (ow_GlobalContext::instance().objectManager() == nullptr) {
+        if (zel_ReportScope scope; scope)
+            scope->showMessage(langText(L"ERROR_NOOBJMGR").c_str());
         return;
+    }
     const zel_UcTokenString* current = currentDefinitionText();
     zel_UcString name = current != nullptr ? current->word(0) : zel_UcString(L"");
     zel_UpdateManagerInfo::instance()->flushPending();

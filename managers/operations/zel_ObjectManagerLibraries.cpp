@@ -140,13 +140,21 @@ void zel_ObjectManager::defaultObjectsOfLibrary(const char* type, const vc_Strin
                                                 vc_Collection<zel_WorldObject>& result, const zel_UcString* pattern)
 {
     const bool topList = library.wstr() == L"TEXT_TOPTEN";
+    // A default object without a library lies in the standard library, which
+    // the library lists name by the language text of "defaultbib".
+    const std::wstring standard = zel_LangInterface::langStr(vc_String(L"defaultbib")).wstr();
     std::vector<zel_WorldObject*> candidates;
     for (std::size_t i = 0; i < pDefaultObjects.size(); ++i) {
         zel_WorldObject* object = readEntry(pDefaultObjects, i, __LINE__);
         if (!object || !type || std::strcmp(object->type().asChar(), type) != 0)
             continue;
-        if (!topList && libraryOf(object).wstr() != library.wstr())
-            continue;
+        if (!topList) {
+            std::wstring own = libraryOf(object).wstr();
+            if (own.empty())
+                own = standard;
+            if (own != library.wstr())
+                continue;
+        }
         if (pattern && !object->name().wildCardCheck(*pattern, false))
             continue;
         candidates.push_back(object);

@@ -2,7 +2,11 @@
 // are copied into a work copy in the second database and found there again
 // by a second run; failures leave no exit text and nothing half made.
 
+#include "PError.h"
 #include "checkout_world.h"
+#include "ow_GlobalContext.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 
 #include "gi_CheckOut.h"
 #include "gi_CheckOutMerge.h"
@@ -14,6 +18,7 @@
 #include "zel_XObjectGraphic.h"
 
 #include <algorithm>
+#include <cstdarg>
 
 namespace checkout_worker_test_cpp {
 
@@ -400,6 +405,49 @@ TEST_F(CheckoutWorkerTest, CopyModeOptionsDecideWhatTheCopiesCarry)
         for (zel_Project* work : workProjects())
             EXPECT_EQ(work->getCheckPrjManager()->targetSessionCount(), 0u);
     }
+}
+
+// A database error of the merge is reported in the catch form of the
+// check-out, the run ends as usual and the current project is the one before.
+TEST_F(CheckoutWorkerTest, ADatabaseErrorOfTheMergeIsReportedInTheCatchForm)
+{
+    class Errors : public zel_ErrorManager {
+    public:
+        void report(const zel_UcString& text) override { reported.push_back(text.asWChar()); }
+        void reportFormatted(const wchar_t* format, ...) override
+        {
+            va_list args;
+            va_start(args, format);
+            reported.push_back(std::wstring(format) == L"%s" ? va_arg(args, const wchar_t*) : format);
+            va_end(args);
+        }
+        std::vector<std::wstring> reported;
+    } errors;
+    ow_GlobalContext& context = ow_GlobalContext::instance();
+    zel_ErrorManager* before = context.errorManager();
+    zel_PropertyObject* currentBefore = context.currentProject();
+    context.setErrorManager(&errors);
+    zel_WorldObject* plant = named("ZEL-PUMP", L"PM");
+    db->commit();
+    auto previous =
+        gi_CheckOutMerge::setMerge([](const vc_Collection<zel_PropertyObject>&, const vc_String&, VWindow*, bool, bool,
+                                      bool, bool) -> bool { throw PError(PError::LockConflict, "merge locked"); });
+    gi_CheckOutParameters parameters = prepare({plant});
+    parameters.doString = vc_String(L"COPY;target m");
+    const int result = run(parameters);
+    gi_CheckOutMerge::setMerge(previous);
+    context.setErrorManager(before);
+
+    EXPECT_EQ(result, gi_CheckOutWorker::Done);
+    EXPECT_NE(copyNamed(L"PM"), nullptr);
+    EXPECT_EQ(context.currentProject(), currentBefore);
+    const std::wstring head = zel_LangInterface::langStr(vc_String(L"ERROR_IN_CATCH2")).wstr().substr(0, 8);
+    const auto caught = std::find_if(errors.reported.begin(), errors.reported.end(), [](const std::wstring& line) {
+        return line.find(L"  ( icheckout / 4000 )") != std::wstring::npos;
+    });
+    ASSERT_NE(caught, errors.reported.end()) << "reports: " << errors.reported.size();
+    EXPECT_NE(caught->find(L"merge locked"), std::wstring::npos) << *caught;
+    EXPECT_EQ(caught->compare(0, head.size(), head), 0) << *caught;
 }
 
 TEST_F(CheckoutWorkerTest, ARecheckedDocumentIsCopiedAfreshAndAnUnknownOneDeletesNothing)

@@ -15,6 +15,7 @@
 #include "ow_CheckPrjManager.h"
 #include "ow_Database.h"
 #include "ow_Document.h"
+#include "owu_Pdf.h"
 #include "vc_Environment.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
@@ -85,6 +86,29 @@ protected:
         return made;
     }
 };
+
+// The office PDF output reads its settings once per process: asking whether
+// PDF copies can be made keeps the folder a caller set (the as-built export
+// leaves its own there) and the settings read before.
+TEST(OfficePdfConverter, AskingWhetherItIsSetUpKeepsWhatWasReadAndTheFolderACallerSet)
+{
+    const vc_String printer = owu_Pdf::psPrinter;
+    const vc_String converter = owu_Pdf::converter;
+    const vc_String folder = owu_Pdf::outputPath;
+    const bool loaded = owu_Pdf::settingsLoaded;
+    owu_Pdf::settingsLoaded = true;
+    owu_Pdf::psPrinter = vc_String(L"ps");
+    owu_Pdf::converter = vc_String(L"GHOSTSCRIPT");
+    owu_Pdf::outputPath = vc_String(L"/settings/pdf");
+    PdfConverter& office = PdfConverter::installed();
+    office.setOutputFolder(vc_String(L"/as-built/pdf"));
+    EXPECT_TRUE(office.isConfigured());
+    EXPECT_EQ(office.outputFolder().wstr(), L"/as-built/pdf");
+    owu_Pdf::psPrinter = printer;
+    owu_Pdf::converter = converter;
+    owu_Pdf::outputPath = folder;
+    owu_Pdf::settingsLoaded = loaded;
+}
 
 TEST_F(CheckStTest, ReportOptionsAtSetUp)
 {

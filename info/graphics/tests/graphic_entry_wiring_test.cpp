@@ -9,6 +9,7 @@
 #include "giu_WiringHelper.h"
 #include "kit_Window.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_UserManager.h"
 #include "owu_CableChangeTracker.h"
 #include "zel_ConnectionPoint.h"
@@ -16,6 +17,7 @@
 #include "zel_LangInterface.h"
 #include "zel_TableDialog.h"
 #include "zel_TableView.h"
+#include "zel_TokenString.h"
 #include "zel_UpdateManager.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +102,36 @@ TEST_F(WiringHelperTest, ACableTakesItsFreeEndAndTheTargetsPoint99)
     EXPECT_TRUE(connections(c).empty());
     EXPECT_FALSE(helper.connectCableEnd(nullptr, nullptr, a, nullptr));
     EXPECT_FALSE(helper.connectCableEnd(cable, nullptr, nullptr, nullptr));
+}
+
+// The ends a drop makes are points of the database's connection-point
+// types: the cable's end by the cable's type and name, the target's "99" by
+// its type's default, each with its template's values.
+TEST_F(WiringHelperTest, TheEndsADropMakesTakeTheirTypesFromTheTypeTable)
+{
+    zel_WorldObject* cable = named("ZEL-ECAB", L"K7");
+    zel_WorldObject* terminal = named("ZEL-TERM", L"X7");
+    ow_GlobalElements* elements = terminal->globalElements();
+    ASSERT_NE(elements, nullptr);
+    for (const char* type : {"VCS-CPC1", "VCS-CPT9"}) {
+        auto* templ = new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint();
+        templ->setType(type);
+        set(templ, "DN", type[7] == '1' ? L"cable end" : L"terminal end");
+        ASSERT_TRUE(elements->addConnectionPoint(templ));
+    }
+    elements->addTypeNameFromTokens(zel_TokenString(zel_String("ZEL-ECAB;1;VCS-CPC1"), ";"));
+    elements->addTypeNameFromTokens(zel_TokenString(zel_String("ZEL-TERM;DEFAULT;VCS-CPT9"), ";"));
+
+    ASSERT_TRUE(helper.connectCableEnd(cable, nullptr, terminal, nullptr));
+    EXPECT_EQ(connections(cable), (std::vector<std::string>{"1>X7.99"}));
+    zel_ConnectionPoint* end = static_cast<zel_ObjectWithGraphic*>(cable)->findConnectionPoint(zel_String("1"));
+    zel_ConnectionPoint* at = static_cast<zel_ObjectWithGraphic*>(terminal)->findConnectionPoint(zel_String("99"));
+    ASSERT_NE(end, nullptr);
+    ASSERT_NE(at, nullptr);
+    EXPECT_STREQ(end->type().asChar(), "VCS-CPC1");
+    EXPECT_STREQ(at->type().asChar(), "VCS-CPT9");
+    EXPECT_EQ(value(end, L"DN"), L"cable end");
+    EXPECT_EQ(value(at, L"DN"), L"terminal end");
 }
 
 TEST_F(WiringHelperTest, AWireOffersTheTerminalsNamedPointsAndAsksBeforeASecondWire)

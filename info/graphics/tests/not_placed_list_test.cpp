@@ -9,6 +9,8 @@
 #include "zel_UcTokenString.h"
 
 #include "ow_GlobalContext.h"
+#include "zel_ErrorManager.h"
+#include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_PropertyValueBox.h"
 #include "zel_SldView.h"
@@ -371,10 +373,23 @@ TEST_F(NotPlacedListTest, TheEditorChangesTheDefinitionsAndEveryOpenDialogReload
     auto editing = prepared(area);
     auto other = prepared(unit1);
     ASSERT_EQ(nptest::narrow(other->treeView()->treeDefinition().word(0)), "NP_COMPOSITE");
-    // Without an object manager the editor is not offered.
-    editing->editTreeDefinitions();
-    EXPECT_EQ(infotest::openEditor(), nullptr);
-    EXPECT_TRUE(reading.ran.empty());
+    // Without an object manager the editor is not offered, and the user is
+    // told why.
+    {
+        class ShownErrors : public zel_ErrorManager {
+        public:
+            void showMessage(const wchar_t* text) override { shown.push_back(text != nullptr ? text : L""); }
+            std::vector<std::wstring> shown;
+        } errors;
+        zel_ErrorManager* previousErrors = ow_GlobalContext::instance().errorManager();
+        ow_GlobalContext::instance().setErrorManager(&errors);
+        editing->editTreeDefinitions();
+        ow_GlobalContext::instance().setErrorManager(previousErrors);
+        EXPECT_EQ(infotest::openEditor(), nullptr);
+        EXPECT_TRUE(reading.ran.empty());
+        EXPECT_EQ(errors.shown,
+                  std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"ERROR_NOOBJMGR")).wstr()});
+    }
 
     std::wstring offered;
     infotest::whenEditorShows(ui::Core::instance(), [&](mfc_TreeDefinitionDialog& editor) {

@@ -121,6 +121,9 @@ TEST_F(ObjectManagerListsTest, LibrariesAreTopTenFirstThenByCharacterCode)
     EXPECT_EQ(std::wstring(dialog().currentLibrary().asWChar()), L"TEXT_TOPTEN");
     show(dialog(), "ZEL-PUMP", L"beta");
     EXPECT_EQ(names(dialog().rows()), (Names{L"P1", L"P5"}));
+    // The sheet of the objects without a library lists them.
+    show(dialog(), "ZEL-PUMP", text(L"defaultbib").c_str());
+    EXPECT_EQ(names(dialog().rows()), (Names{L"P3"}));
 }
 
 TEST_F(ObjectManagerListsTest, ATypeWithoutLibraryGetsStandardInTheDefinitionDatabase)

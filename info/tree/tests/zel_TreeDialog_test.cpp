@@ -1026,11 +1026,23 @@ TEST_F(TreeDialogTest, EditingDefinitionsReloadsThisAndEveryOtherOpenDialog)
     second->onDefinitionChosen(2);  // LOSE
     ASSERT_EQ(treetest::narrow(second->currentDefinitionText()->word(0)), "LOSE");
 
-    // Without a session the editor does not open (a script step left
-    // untaken would show it).
+    // Without an object manager the editor does not open (a script step
+    // left untaken would show it), and the user is told why.
     ow_GlobalContext::instance().setObjectManager(nullptr);
-    first->onEditDefinitions();
-    EXPECT_EQ(infotest::openEditor(), nullptr);
+    {
+        class ShownErrors : public zel_ErrorManager {
+        public:
+            void showMessage(const wchar_t* text) override { shown.push_back(text != nullptr ? text : L""); }
+            std::vector<std::wstring> shown;
+        } errors;
+        zel_ErrorManager* previousErrors = ow_GlobalContext::instance().errorManager();
+        ow_GlobalContext::instance().setErrorManager(&errors);
+        first->onEditDefinitions();
+        ow_GlobalContext::instance().setErrorManager(previousErrors);
+        EXPECT_EQ(infotest::openEditor(), nullptr);
+        EXPECT_EQ(errors.shown,
+                  std::vector<std::wstring>{zel_LangInterface::langStr(vc_String(L"ERROR_NOOBJMGR")).wstr()});
+    }
 
     auto* manager = new (PClassObject<zel_ObjectManager>::Pointer()) zel_ObjectManager;
     ow_GlobalContext::instance().setObjectManager(manager);

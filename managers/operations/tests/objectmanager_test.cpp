@@ -1067,6 +1067,12 @@ TEST_F(ObjectManagerTest, LibrariesAreListedOnceAndRenamedByLevel)
     libraries.clearAndDestroy();
     EXPECT_EQ(names, (std::vector<std::string>{"TEXT_TOPTEN", "A", "A\\X", "AB", "AB\\X",
                                                narrow(zel_LangInterface::langStr(vc_String(L"defaultbib")))}));
+    // The library listed for the objects without one holds them.
+    vc_Collection<zel_WorldObject> standard;
+    manager->defaultObjectsOfLibrary("ZEL-PUMP", zel_LangInterface::langStr(vc_String(L"defaultbib")), standard,
+                                     nullptr);
+    ASSERT_EQ(standard.count(), 1u);
+    EXPECT_EQ(narrow(standard.at(0)->name()), "standard");
 
     manager->renameLibrary(vc_String(L"B"), vc_String(L"A"), "ZEL-PUMP");
     EXPECT_EQ(get(a, L"DEFAULTOBJBIB"), "B");
