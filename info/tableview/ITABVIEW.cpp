@@ -326,11 +326,18 @@ void zel_TableView::fitColumnWidths(bool redraw)
         lastWidth = minimum;
     m_model->setColumnWidth(last, lastWidth);
 
+    // The columns moved: the layout first, the current row in sight, in the
+    // partner too; an open edit line stood over a cell that has moved, so it
+    // is committed and closed.
+    m_table->recomputeLayout();
     m_table->scrollToCell(m_table->currentRow(), 0);
     if (m_partner != nullptr && m_partner->m_table != nullptr) {
+        m_partner->m_table->recomputeLayout();
         m_partner->m_table->scrollToCell(m_partner->m_table->currentRow(), 0);
         m_partner->m_table->redraw();
     }
+    if (editLine() != nullptr)
+        endCellEdit(true);
     if (redraw)
         m_table->redraw();
 }

@@ -199,6 +199,14 @@ TEST_F(TableViewKeys, AnEditedCellIsCommittedWhenTheLineCloses)
     view->refresh(true, false);
     EXPECT_EQ(medium(3), "Ice");
     EXPECT_FALSE(view->isEditing());
+
+    // So does spreading the columns over the width: the line's cell moves.
+    view->table()->setCurrentCell(4, 1);
+    view->beginCellEdit();
+    view->editLine()->setText(L"Oil");
+    view->fitColumnWidths(true);
+    EXPECT_EQ(medium(4), "Oil");
+    EXPECT_FALSE(view->isEditing());
 }
 
 // The user's own road: F2 opens the line, the text is typed, and the focus
