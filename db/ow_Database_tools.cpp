@@ -61,7 +61,9 @@ int ow_Database::deleteDatabase(const vc_String& name)
             client.utility(O_UTIL_REMOVEDB, "-rmdir", narrow.c_str());
             result = 1;
         } catch (const PError& e) {
-            result = e.get_error_number() == PError::DatabaseInUse ? -1 : 0;
+            // The client's refusal for want of the right to remove it; a
+            // database in use, or any other failure, is 0.
+            result = e.get_error_number() == PError::NoRemovalRight ? -1 : 0;
             reportCaughtDatabaseError(e, kUnit, __LINE__);
         } catch (...) {
             result = 0;

@@ -48,7 +48,7 @@ int fileProjectsBelowRoot(const vc_String& database)
         PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select(db.projectDbName().asChar(), 1, PPredicate());
         for (std::size_t i = 0; i < projects.size(); ++i) {
             auto* project = static_cast<zel_Project*>(projects[i].get());
-            if (project == nullptr || project->rootProject() == root)
+            if (project == nullptr || project->getRootProject() == root)
                 continue;
             root->addProject(project);
             ++filed;

@@ -701,11 +701,16 @@ vc_String cm_AsBuildExportToDocmentum::fileGroupPath(zel_PropertyObject* group)
     std::wstring path;
     auto* current = dynamic_cast<zel_Project*>(ow_GlobalContext::instance().currentProject());
     zel_Project* owner = current != nullptr ? current : project;
+    // The folder above the project's: a document group's "P_filepath"
+    // begins with the project folder's own name, so the group lands in the
+    // folder of the documents it holds, as each document's own path does.
     if (owner != nullptr)
-        path = owner->getFolderName().asWChar();
-    // The path is put after the import folder's name: a folder name given
-    // without its leading separator would make a sibling of that folder.
-    if (!path.empty() && !win::IsPathSeparator(path.front()))
+        path = owner->getParentFolder().asWChar();
+    // The path is put after the import folder's name: a relative folder
+    // given without its leading separator would make a sibling of that
+    // folder (a drive letter is split off with the folder later).
+    const bool drive = path.size() >= 2 && path[1] == L':';
+    if (!path.empty() && !drive && !win::IsPathSeparator(path.front()))
         path.insert(0, L"\\");
     vc_Collection<zel_PropertyObject> groups;
     group->collectMajorObjectsBySpec(groups, ow_LinkKind::STRUCTURE, zel_TokenString("VCS-DGRP", ";"),

@@ -9,10 +9,15 @@
 #include "zel_ErrorManager.h"
 #include "zel_LangInterface.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace dbtest {
 
@@ -162,6 +167,62 @@ void OtherClient::stop()
     writeBytes(m_stopFile, "stop");
     if (!m_process->Wait(30000))
         m_process->Kill();
+}
+
+namespace {
+
+// Sets or clears the immutable flag of a file; true when it took.
+bool setImmutable(const std::string& path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = false;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+}
+
+}  // namespace
+
+DatabaseKeptFromDeletion::DatabaseKeptFromDeletion(const std::string& folder) : m_folder(folder)
+{
+    struct stat st;
+    if (::stat(folder.c_str(), &st) != 0)
+        return;
+    if (::geteuid() == 0) {
+        const std::string file = folder + "/db.sqlite";
+        if (setImmutable(file, true)) {
+            m_immutable = file;
+            m_held = true;
+        }
+        return;
+    }
+    m_mode = st.st_mode & 07777;
+    ::chmod(folder.c_str(), m_mode & ~0222u);
+    // Whether a new entry is refused now, as a deletion is.
+    const std::string probe = folder + "/.probe";
+    const int made = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    m_held = made < 0 && (errno == EACCES || errno == EPERM);
+    if (made >= 0) {
+        ::close(made);
+        ::unlink(probe.c_str());
+    }
+}
+
+void DatabaseKeptFromDeletion::release()
+{
+    if (!m_immutable.empty())
+        setImmutable(m_immutable, false);
+    else if (m_mode != 0)
+        ::chmod(m_folder.c_str(), m_mode);
+    m_immutable.clear();
+    m_mode = 0;
+    m_held = false;
 }
 
 }  // namespace dbtest

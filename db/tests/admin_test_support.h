@@ -85,6 +85,31 @@ private:
     std::optional<bool> m_registered;
 };
 
+// Keeps a database's files from being deleted while it lives, as files of
+// another user are kept from this one: a plain user's database folder loses
+// its write bits; root, whom those do not stop, gets the immutable flag on
+// the database file (which leaves the database readable). held() is false
+// where neither stops a deletion (a file system without the flag): the test
+// then has nothing to show.
+class DatabaseKeptFromDeletion {
+public:
+    // The database's folder below the database root.
+    explicit DatabaseKeptFromDeletion(const std::string& folder);
+    ~DatabaseKeptFromDeletion() { release(); }
+    DatabaseKeptFromDeletion(const DatabaseKeptFromDeletion&) = delete;
+    DatabaseKeptFromDeletion& operator=(const DatabaseKeptFromDeletion&) = delete;
+
+    bool held() const { return m_held; }
+    // The files as they were.
+    void release();
+
+private:
+    std::string m_folder;
+    std::string m_immutable;  // the file given the flag
+    unsigned m_mode = 0;      // the folder's mode before its write bits went
+    bool m_held = false;
+};
+
 template <class F>
 std::string AdminTest::shown(F f)
 {

@@ -280,7 +280,7 @@ void zel_ProjectInfo::onAddOrder(VMenuItem&)
 
 void zel_ProjectInfo::onSearchObjects(VMenuItem&)
 {
-    if (m_project == nullptr || m_project->rootProject() == nullptr)
+    if (m_project == nullptr || m_project->getRootProject() == nullptr)
         return;
     if (VirtualCmdSystem* commands = ow_GlobalContext::instance().cmdSystem())
         commands->runCommand("cm_SearchInDatabases", m_project, nullptr);

@@ -649,7 +649,7 @@ int zel_MdiTreeDialog::onVormakImport()
 {
     zel_PropertyObject* selected = treeSelected();
     auto* project = selected != nullptr ? dynamic_cast<zel_Project*>(selected->project()) : nullptr;
-    if (project != nullptr && project->rootProject() != nullptr)
+    if (project != nullptr && project->getRootProject() != nullptr)
         zel_TreeView::runCommand("zel_VORMAKImport", project);
     return 1;
 }
@@ -688,7 +688,7 @@ int zel_MdiTreeDialog::onSearchObjects()
     if (dynamic_cast<ow_DbNetwork*>(selected) != nullptr)
         return commands->runCommand("cm_SearchInDatabases", selected, nullptr) ? 1 : 0;
     auto* project = dynamic_cast<zel_Project*>(selected->project());
-    if (project == nullptr || project->rootProject() == nullptr) {
+    if (project == nullptr || project->getRootProject() == nullptr) {
         mtdc::tell(L"INFO_SEARCH_NEEDS_PROJECT");
         return 0;
     }

@@ -162,7 +162,7 @@ void zel_RootProject::addProject(zel_Project* project)
 {
     if (!project || !prepareChange() || !project->prepareChange())
         return;
-    zel_RootProject* previous = project->rootProject();
+    zel_RootProject* previous = project->getRootProject();
     if (previous && previous != this)
         previous->removeSubObject(project, ow_LinkKind::STRUCTURE);
     addSubObject(project, ow_LinkKind::STRUCTURE);

@@ -279,7 +279,7 @@ zel_Project::~zel_Project() noexcept(false)
             delete master;
         });
     }
-    if (zel_RootProject* root = rootProject())
+    if (zel_RootProject* root = getRootProject())
         root->removeSubObject(this, ow_LinkKind::STRUCTURE);
     if (!pCheckPrjMgr.is_null())
         ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] { delete pCheckPrjMgr.get(); });
@@ -412,20 +412,6 @@ void zel_Project::setInDB(int inDB)
         return;
     pInDB = char(inDB);
     noteChangeDone();
-}
-
-zel_RootProject* zel_Project::rootProject()
-{
-    zel_RootProject* root = nullptr;
-    ow_model::guardAccess(this, kProjectUnit, __LINE__, [&] {
-        PClass* rootClass = PClassObject<zel_RootProject>::Pointer();
-        for (std::size_t i = 0; i < pStructureObjects.size() && !root; ++i) {
-            zel_WorldObject* major = pStructureObjects.relative(i);
-            if (major && major->is_instance_of(rootClass))
-                root = static_cast<zel_RootProject*>(major);
-        }
-    });
-    return root;
 }
 
 // --- type masters and world objects ------------------------------------------------------------------------

@@ -119,8 +119,6 @@ public:
     // Appends the documents (drawings included) whose type master belongs to this project, as the
     // project's database finds them; false when the query failed.
     bool getDocuments(vc_Collection<zel_PropertyObject>& result);
-    // The root project among the project's structure major objects; null when it has none.
-    zel_RootProject* rootProject();
     // The next selectWorldObjects chooses again between query and walk.
     void resetSelectionDecision() { m_selectionDecided = false; }
 

@@ -17,7 +17,7 @@ public:
         DuplicateLoid = 5003,       // an object with this LOID exists already
         NoSuchObject = 5006,        // the object does not exist or was deleted
         UnknownClass = 6002,        // the class is not known in the database
-        DatabaseInUse = 7064,       // the database is in use and cannot be removed
+        NoRemovalRight = 7064,      // the user may not remove the database (its files are not theirs to delete)
         ProfileNotWritten = 7074,   // the front-end profile cannot be written
         NotSupported = 8037,        // the operation is not supported
         NoMemory = 8804,            // no memory for an object
@@ -33,6 +33,7 @@ public:
         NoSession = 6106,         // no session is open
         LoginRefused = 6110,      // the login's user or password is not the database's
         UnsettledCommit = 6111,   // an object of the commit is held by another commit that cannot be settled
+        DatabaseInUse = 6112,     // the database is in use and cannot be removed or left
     };
 
     PError(int number, std::string text);

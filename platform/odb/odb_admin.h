@@ -139,9 +139,10 @@ enum : o_4b {
     // database: registers its id and writes its default backend profile.
     O_UTIL_MAKEDB = 4,
     // "[-rmdir]": removes the database, its folder and its registration.
-    // DatabaseInUse (7064) while a session has it open.
+    // DatabaseInUse (6112) while a session has it open; NoRemovalRight
+    // (7064) when a file or the folder may not be deleted by this user.
     O_UTIL_REMOVEDB = 6,
-    // "": stops the database's server; DatabaseInUse (7064) while this
+    // "": stops the database's server; DatabaseInUse (6112) while this
     // process has it connected.
     O_UTIL_STOPDB = 8,
 };

@@ -88,7 +88,8 @@ TEST_F(ToolTest, ADatabaseInUseIsNotRemovedAndKeepsItsCacheRow)
     const uint32_t rows = db->databaseListCache.names.count();
     ASSERT_GE(rows, 1u);
 
-    EXPECT_EQ(db->deleteDatabase(name(busy)), -1);
+    // In use is no want of the right to remove it: 0, as any other refusal.
+    EXPECT_EQ(db->deleteDatabase(name(busy)), 0);
     EXPECT_TRUE(listed("busy.prj"));
     EXPECT_EQ(db->databaseListCache.names.count(), rows);
     EXPECT_FALSE(state().isStatisticsRunning());
@@ -98,6 +99,30 @@ TEST_F(ToolTest, ADatabaseInUseIsNotRemovedAndKeepsItsCacheRow)
     EXPECT_EQ(db->databaseListCache.names.count(), rows - 1);
     // Anything else the client refuses is 0.
     EXPECT_EQ(db->deleteDatabase(name(busy)), 0);
+}
+
+// Files the user may not delete: the client refuses for want of the right
+// (-1, for which the program names the database's administrator), and the
+// database stays with its cache row until they may go.
+TEST_F(ToolTest, ADatabaseTheUserMayNotDeleteIsRefusedForWantOfTheRight)
+{
+    openSession();
+    makeAdministeredDatabase("kept.prj");
+    const std::string kept = local("kept.prj");
+    ASSERT_TRUE(db->databaseExists(name(kept)));
+    const uint32_t rows = db->databaseListCache.names.count();
+    ASSERT_GE(rows, 1u);
+    {
+        DatabaseKeptFromDeletion keep(dir.file("db/kept.prj"));
+        if (!keep.held())
+            GTEST_SKIP() << "nothing here keeps a folder's entries from being deleted";
+        EXPECT_EQ(db->deleteDatabase(name(kept)), -1);
+        EXPECT_TRUE(listed("kept.prj"));
+        EXPECT_EQ(db->databaseListCache.names.count(), rows);
+        EXPECT_FALSE(state().isStatisticsRunning());
+    }
+    EXPECT_EQ(db->deleteDatabase(name(kept)), 1);
+    EXPECT_FALSE(listed("kept.prj"));
 }
 
 TEST_F(ToolTest, ANewDatabaseIsCreatedWithItsSchemaAndConnected)

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 
 namespace delete_network_test_cpp {
 
@@ -140,6 +141,43 @@ TEST_F(NetworkDeleteTest, ARemovedDatabaseTakesOnlyTheRealProjectFoldersInsideTh
     EXPECT_FALSE(db->isValidObject(projectEntry, true)) << "the entries below went with it";
     EXPECT_EQ(ask().asked.back(), "info|The project database was deleted.");
     golden("database_removed_with_folders.txt", state());
+}
+
+// A database the client does not remove stays with its entry, and the user
+// is told why: in use (here connected by this session) is a plain refusal,
+// though the database has an administrator; files the user may not delete
+// are the want of the right, answered with the administrator's name when it
+// can be read (a plain user's database folder that may not change cannot be
+// opened for the list of its users: the plain refusal then).
+TEST_F(NetworkDeleteTest, ADatabaseNotRemovedStaysAndTheUserIsToldWhy)
+{
+    const std::string refused = "info|The project database could not be deleted.";
+    vc_String administrator;
+    ASSERT_TRUE(db->findDbaUser(full, administrator));
+    ASSERT_FALSE(administrator.isEmpty());
+    for (const bool inUse : {true, false}) {
+        SCOPED_TRACE(inUse ? "in use" : "no right to delete its files");
+        std::optional<dbtest::DatabaseKeptFromDeletion> keep;
+        std::string told = refused;
+        if (inUse) {
+            ASSERT_TRUE(db->connectDatabase(full));
+        } else {
+            keep.emplace(dir.file("db/plant.prj"));
+            if (!keep->held())
+                GTEST_SKIP() << "nothing here keeps a database's files from being deleted";
+            if (db->findDbaUser(full, administrator) && !administrator.isEmpty())
+                told = "info|The project database could not be deleted; ask " +
+                       deletetest::narrow(administrator.wstr()) + ".";
+        }
+        ask().buttonAnswers = {1};
+        zel_DeleteCmd(databaseEntry, false).run();
+        EXPECT_TRUE(exists("plant.prj"));
+        EXPECT_TRUE(db->isValidObject(databaseEntry, true)) << "the entry stays with its database";
+        ASSERT_FALSE(ask().asked.empty());
+        EXPECT_EQ(ask().asked.back(), told);
+        if (inUse)
+            ASSERT_TRUE(db->disconnectDatabase(full));
+    }
 }
 
 TEST_F(NetworkDeleteTest, ARemovedDatabaseWithoutFoldersLeavesThemAll)

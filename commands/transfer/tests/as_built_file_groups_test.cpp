@@ -5,6 +5,7 @@
 
 #include "cm_AsBuildExportToDocmentum.h"
 #include "giu_GuiContext.h"
+#include "ow_DocuGroup.h"
 #include "ui_Core.h"
 
 namespace asbuilttest {
@@ -140,7 +141,7 @@ TEST_F(AsBuiltFileGroups, AMissingMemberPdfIsReportedForItsGroupOnlyAndAnEarlier
     EXPECT_EQ(valueOf(empty, L"HYPERLINK"), "-");
 }
 
-// A file group's path: the project's folder name, the file path of the
+// A file group's path: the folder above the project's, the file path of the
 // innermost of the document groups above it (a group that holds another
 // listed group drops out), then the group's name.
 TEST_F(AsBuiltFileGroups, TheGroupsPathTakesTheInnermostDocumentGroupsFilePath)
@@ -158,9 +159,9 @@ TEST_F(AsBuiltFileGroups, TheGroupsPathTakesTheInnermostDocumentGroupsFilePath)
         {"the inner of two nested groups", {L"Outer", L"Inner"}, true, L"\\Inner\\G"},
         {"the inner of three, listed outer first", {L"Top", L"Middle", L"Low"}, true, L"\\Low\\G"},
     };
-    // The project's folder name, put after the import folder's name with a
-    // separator in front.
-    const std::wstring folder = project->getFolderName().asWChar();
+    // The folder above the project's, put after the import folder's name
+    // with a separator in front.
+    const std::wstring folder = project->getParentFolder().asWChar();
     const std::wstring prefix = folder.empty() || folder[0] == L'\\' || folder[0] == L'/' ? folder : L"\\" + folder;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -176,6 +177,41 @@ TEST_F(AsBuiltFileGroups, TheGroupsPathTakesTheInnermostDocumentGroupsFilePath)
             outer = documents;
         }
         EXPECT_EQ(narrow(names.fileGroupPath(group).wstr()), narrow(prefix + c.tail));
+    }
+}
+
+// A document group's file path begins with the project folder's name, so a
+// file group under it (directly or below another group) goes to the folder
+// that holds the document group's documents, with its merged PDF beside
+// their PDFs: the project folder appears once.
+TEST_F(AsBuiltFileGroups, AGroupUnderADocumentGroupLiesInTheFolderOfThatGroupsDocuments)
+{
+    cm_AsBuildExportToDocmentum names(project);
+    auto documentGroup = [&](const wchar_t* folder, zel_WorldObject* above) {
+        auto* made = new (PClassObject<ow_DocuGroup>::Pointer()) ow_DocuGroup;
+        made->setType("VCS-DGRP");
+        made->setKindCode(9);
+        project->addWorldObject(made);
+        if (above != nullptr)
+            above->addSubObject(made, ow_LinkKind::STRUCTURE);
+        made->setPropertyText(vc_String(L"FOLDER"), vc_String(folder), false);
+        return made;
+    };
+    ow_DocuGroup* sheets = documentGroup(L"Sheets", nullptr);
+    ow_DocuGroup* area = documentGroup(L"Area1", sheets);
+    const struct {
+        const char* what;
+        ow_DocuGroup* holder;
+    } cases[] = {{"a group of the project folder", sheets}, {"a group two levels down", area}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_WorldObject* group = fileGroup(L"G");
+        c.holder->addSubObject(group, ow_LinkKind::STRUCTURE);
+        ow_Document* member = document("ZEL-RDOC", L"Member.docx", nullptr);
+        c.holder->addSubObject(member, ow_LinkKind::STRUCTURE);
+        const std::wstring path = names.fileGroupPath(group).wstr();
+        EXPECT_EQ(narrow(win::SplitPath(path).dir), narrow(win::SplitPath(member->filePath().asWChar()).dir));
+        EXPECT_EQ(narrow(win::SplitPath(path).name), "G");
     }
 }
 

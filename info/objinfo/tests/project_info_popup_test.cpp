@@ -228,7 +228,7 @@ TEST_F(ProjectPopupTest, SearchNeedsARootProject)
     EXPECT_TRUE(commands.runs.empty());
     auto* root = makeIn<zel_RootProject>(project());
     root->addSubObject(prj, ow_LinkKind::STRUCTURE);
-    ASSERT_NE(prj->rootProject(), nullptr);
+    ASSERT_NE(prj->getRootProject(), nullptr);
     runOnProject(&zel_ProjectInfo::onSearchObjects);
     EXPECT_EQ(commands.runs, std::vector<std::string>{"cm_SearchInDatabases|Plant"});
 }

@@ -1047,7 +1047,7 @@ TEST_F(CommandMenuTest, TheSearchEntrySearchesTheProjectOfTheSelection)
 
     auto* root = new (PClassObject<zel_RootProject>::Pointer()) zel_RootProject;
     root->addSubObject(project, ow_LinkKind::STRUCTURE);
-    ASSERT_EQ(project->rootProject(), root);
+    ASSERT_EQ(project->getRootProject(), root);
     search->choose();
     EXPECT_EQ(commands.ran, std::vector<std::string>{"cm_SearchInDatabases"});
     EXPECT_EQ(commands.objects, std::vector<zel_PropertyObject*>{project});

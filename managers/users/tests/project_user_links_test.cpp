@@ -165,7 +165,7 @@ TEST_F(ProjectUserLinksTest, AddingAProjectLinksTheUserWhateverTheCreateRightsAn
     zel_Project* project = newProject();
     root->addProject(project);
 
-    EXPECT_EQ(project->rootProject(), root);
+    EXPECT_EQ(project->getRootProject(), root);
     const auto roles = linksOf(project, "VCS-RLNK");
     ASSERT_EQ(roles.size(), 1u);
     EXPECT_EQ(linksOf(roles[0], "VCS-ULNK").size(), 1u);

@@ -48,7 +48,7 @@ TEST_F(ProjectObjectTest, NewProjectIsAnEmptyProjectOfItsOwn)
     EXPECT_FALSE(project->hasDependents());
     EXPECT_FALSE(project->isFolderLocked());
     EXPECT_TRUE((project->*kCheckManager).is_null());
-    EXPECT_EQ(project->rootProject(), nullptr);
+    EXPECT_EQ(project->getRootProject(), nullptr);
 }
 
 TEST_F(ProjectObjectTest, CopyKeepsTheLastFolderNameAndNothingThatHangsOnTheProject)

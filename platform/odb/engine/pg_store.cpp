@@ -306,8 +306,9 @@ void PgStore::remove(const std::string& location, const std::string& name)
     if (l.text(0, 0) != "t")
         throw PError(PError::DatabaseInUse, what + ": a client has it open");
     Result d = c.exec("DROP SCHEMA @ CASCADE");
+    // 42501: the server's "insufficient privilege", the user may not drop it.
     if (!d.ok())
-        throw PError(PError::CommitFailed, what + ": " + c.error());
+        throw PError(d.sqlState() == "42501" ? PError::NoRemovalRight : PError::CommitFailed, what + ": " + c.error());
 }
 
 PgStore::PgStore(std::unique_ptr<pg::Connection> conn, std::string name, std::string location)

@@ -638,6 +638,18 @@ std::unique_ptr<Store> SqliteStore::open(const std::string& root, const std::str
     return store;
 }
 
+namespace {
+
+// A removal the file system refuses for want of the right to delete is the
+// user's lack of the right, which the caller tells apart (the program then
+// names the database's administrator); any other failure is a failed write.
+int removalError(int err)
+{
+    return err == EACCES || err == EPERM ? PError::NoRemovalRight : PError::CommitFailed;
+}
+
+}  // namespace
+
 void SqliteStore::remove(const std::string& root, const std::string& name)
 {
     const std::string base = checkDatabaseName(name);
@@ -653,7 +665,7 @@ void SqliteStore::remove(const std::string& root, const std::string& name)
     // Only a folder holding nothing but our own database file is ours to delete.
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        throw PError(PError::CommitFailed, what + ": " + osError(errno));
+        throw PError(removalError(errno), what + ": " + osError(errno));
     std::string stranger;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string entryName = entry->d_name;
@@ -702,7 +714,7 @@ void SqliteStore::remove(const std::string& root, const std::string& name)
     if (err == 0 && ::rmdir(folder.c_str()) != 0)
         err = errno;
     if (err != 0)
-        throw PError(PError::CommitFailed, what + ": " + osError(err));
+        throw PError(removalError(err), what + ": " + osError(err));
     syncFolder(root);
 }
 
