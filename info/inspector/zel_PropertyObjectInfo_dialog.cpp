@@ -9,6 +9,8 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
+#include "ui_Core.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -17,6 +19,7 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_XCadEvent.h"
 
 #include <algorithm>
 
@@ -175,6 +178,17 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         const vc_TokenString names(vc_String(rule.names), vc_String(L";"));
         for (int i = 0; i < names.wordNumber(); ++i)
             addResizeRuleByName(names.word(i), rule.x, rule.y, rule.w, rule.h);
+    }
+    // The diagram program shows its drawing's values as they were when the
+    // dialog was asked for: the dialog's first act is the refresh of F5,
+    // as a key the dialog sends itself once its run has begun.
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host != nullptr && host->hostKind() == 1) {
+        VWindow* self = this;
+        ui::Core::instance().post([self] {
+            if (VWindow::isLive(self))
+                ui::Core::instance().pressKey(self->handle(), zpod::kF5);
+        });
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
 #include "ui_Core.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
@@ -23,6 +24,7 @@
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
+#include "zel_XCadEvent.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,56 @@ INSTANTIATE_TEST_SUITE_P(Rights, PropertyObjectDialogRightTest,
                                            RightCase{"defaultObjectWithRight", 0, true, true},
                                            RightCase{"projectObjectWithoutRight", 2, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The diagram program (host kind 1) has the dialog refresh itself first:
+// the dialog sends itself F5 once its run has begun, before the user does
+// anything; with another host, or none, no key comes.
+class F5CountingInfo : public zel_PropertyObjectInfo {
+public:
+    int keyPress(int key) override
+    {
+        if (key == 116)
+            ++refreshes;
+        return zel_PropertyObjectInfo::keyPress(key);
+    }
+    int refreshes = 0;
+};
+
+class KindedHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+};
+
+TEST_F(PropertyObjectDialogTest, UnderTheDiagramProgramTheDialogRefreshesFirst)
+{
+    const struct {
+        const char* what;
+        bool host;
+        int kind;
+        int refreshes;
+    } cases[] = {
+        {"no CAD host", false, 0, 0},
+        {"the CAD program", true, 0, 0},
+        {"the diagram program", true, 1, 1},
+    };
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KindedHost host;
+        host.setHostKind(c.kind);
+        ow_UtilityContext::instance().setCadApplication(c.host ? &host : nullptr);
+        ui::Core& core = ui::Core::instance();
+        F5CountingInfo info;
+        int beforeTheUser = -1;
+        core.script().then([&] { beforeTheUser = info.refreshes; }).then([&] {
+            core.click(info.cancelButton()->handle());
+        });
+        info.open(pump);
+        ow_UtilityContext::instance().setCadApplication(nullptr);
+        EXPECT_EQ(beforeTheUser, c.refreshes);
+        EXPECT_EQ(info.refreshes, c.refreshes) << "one refresh, not one per step";
+    }
+}
 
 // The dialog never becomes smaller than the layout it was set up with; the
 // first resize fills the table again, keeping the user's edit, and later
