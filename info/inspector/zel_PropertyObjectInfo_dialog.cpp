@@ -179,9 +179,9 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         for (int i = 0; i < names.wordNumber(); ++i)
             addResizeRuleByName(names.word(i), rule.x, rule.y, rule.w, rule.h);
     }
-    // The diagram program shows its drawing's values as they were when the
-    // dialog was asked for: the dialog's first act is the refresh of F5,
-    // as a key the dialog sends itself once its run has begun.
+    // Under the diagram program (host kind 1) the dialog's first act is the
+    // refresh of F5 (store, recalculate, refill): a key the dialog sends
+    // itself, taken once its run has begun.
     zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
     if (host != nullptr && host->hostKind() == 1) {
         VWindow* self = this;
