@@ -20,6 +20,7 @@
 #include "zel_TableView.h"
 #include "zel_UpdateManagerInfo.h"
 #include "zel_XCadEvent.h"
+#include "zel_XObjectGraphic.h"
 
 #include <algorithm>
 
@@ -247,7 +248,10 @@ void zel_PropertyObjectInfo::showFlags()
         if (box != nullptr && m_currentObject != nullptr && zpod::intProperty(m_currentObject, flag.property, value))
             box->setChecked(value != 0);
     }
-    const bool editable = !m_readOnly && m_currentObject != nullptr;
+    // A CAD-side graphic carries no article, link or graphic switch of its
+    // own: its plant object does.
+    const bool editable = !m_readOnly && m_currentObject != nullptr &&
+                          !m_currentObject->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer(), 1);
     for (const FlagBox& flag : kFlagBoxes)
         enableControl(findControl(flag.control), editable);
     if (editable) {

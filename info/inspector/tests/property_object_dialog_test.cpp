@@ -25,6 +25,7 @@
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
 #include "zel_XCadEvent.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,40 @@ INSTANTIATE_TEST_SUITE_P(Rights, PropertyObjectDialogRightTest,
                                            RightCase{"defaultObjectWithRight", 0, true, true},
                                            RightCase{"projectObjectWithoutRight", 2, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The object's switches ("noarticle", "canlink", "nographic") may be
+// changed on a plant object ("canlink" only when something holds it as a
+// component); on a CAD-side graphic object none of them.
+TEST_F(PropertyObjectDialogTest, TheSwitchesAreOffForACadSideGraphic)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    zel_WorldObject* held = object("ZEL-VALV");
+    pump->addSubObject(held, ow_LinkKind::COMPOSITE);
+    auto* graphic = makeIn<zel_XObjectGraphic>(project());
+    pump->addObjectGraphic(graphic);
+    const struct {
+        const char* what;
+        zel_PropertyObject* shown;
+        std::vector<bool> enabled;  // noarticle, canlink, nographic
+    } cases[] = {
+        {"a plant object nothing holds", pump, {true, false, true}},
+        {"a component", held, {true, true, true}},
+        {"a CAD-side graphic", graphic, {false, false, false}},
+    };
+    ui::Core& core = ui::Core::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_PropertyObjectInfo info;
+        std::vector<bool> enabled;
+        core.script().then([&] {
+            for (const wchar_t* name : {L"noarticle", L"canlink", L"nographic"})
+                enabled.push_back(info.findControl(name) != nullptr && info.findControl(name)->isEnabled());
+            core.click(info.cancelButton()->handle());
+        });
+        info.open(c.shown);
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
 
 // The diagram program (host kind 1) has the dialog refresh itself first:
 // the dialog sends itself F5 once its run has begun, before the user does
