@@ -308,7 +308,9 @@ void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
             m_quickId->setText(p->value().asWChar());
         }
     }
-    const bool graphic = next->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
+    // A CAD-side graphic shows in its drawing as well as its plant object.
+    const bool graphic = next->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1) ||
+                         next->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer(), 1);
     enableControl(m_highlightButton, graphic);
     zel_PersistentObjectInfo::setObject(next);
 }

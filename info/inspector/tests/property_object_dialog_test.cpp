@@ -211,6 +211,39 @@ TEST_F(PropertyObjectDialogTest, TheSwitchesAreOffForACadSideGraphic)
     }
 }
 
+// Going from object to object in the dialog, the highlight button follows
+// whether the object shows in a drawing: an object with graphics or a
+// CAD-side graphic does, a plain property object does not.
+TEST_F(PropertyObjectDialogTest, TheHighlightButtonFollowsTheObjectShown)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    auto* graphic = makeIn<zel_XObjectGraphic>(project());
+    pump->addObjectGraphic(graphic);
+    zel_PropertyObject* note = newObject(project(), "ZEL-NOTE");
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    std::vector<std::pair<std::string, bool>> seen;
+    core.script().then([&] {
+        const auto look = [&](const char* what) {
+            VWindow* button = info.findControl(L"highlightobjects");
+            seen.emplace_back(what, button != nullptr && button->isEnabled());
+        };
+        look("the pump");
+        info.setObject(graphic);
+        look("its CAD-side graphic");
+        info.setObject(note);
+        look("a plain object");
+        info.setObject(pump);
+        look("the pump again");
+        core.click(info.cancelButton()->handle());
+    });
+    info.open(pump);
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::pair<std::string, bool>>{
+            {"the pump", true}, {"its CAD-side graphic", true}, {"a plain object", false}, {"the pump again", true}}));
+}
+
 // The diagram program (host kind 1) has the dialog refresh itself first:
 // the dialog sends itself F5 once its run has begun, before the user does
 // anything; with another host, or none, no key comes.
