@@ -30,7 +30,6 @@
 #include <cmath>
 #include <cwchar>
 #include <cwctype>
-#include <memory>
 #include <string>
 
 namespace zel_PropertyEditLine_commit_cpp {
@@ -98,14 +97,10 @@ void zel_PropertyEditLine::showHint(const wchar_t* key)
 
 void zel_PropertyEditLine::reportError(int line)
 {
-    std::unique_ptr<zel_ErrorManager> made;
-    zel_ErrorManager* errors = ow_GlobalContext::instance().errorManager();
-    if (errors == nullptr) {
-        made = std::make_unique<zel_ErrorManager>(true);
-        errors = made.get();
-    }
     const std::wstring text = zel_LangInterface::langStr(vc_String(L"ERROR_IN_CATCH")).wstr() + L"  ( IPROPED / " +
                               std::to_wstring(line) + L" )";
+    // Without a registered manager a temporary one takes the line.
+    zel_ReportScope errors;
     errors->writeErrorFile(text.c_str());
 }
 

@@ -9,6 +9,8 @@
 #include "ow_Database.h"
 #include "ow_KernelState.h"
 #include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
+#include "ui_Core.h"
 #include "vc_Action.h"
 #include "zel_LangInterface.h"
 #include "zel_ObjectWithGraphic.h"
@@ -17,6 +19,8 @@
 #include "zel_PropertyObject.h"
 #include "zel_TableView.h"
 #include "zel_UpdateManagerInfo.h"
+#include "zel_XCadEvent.h"
+#include "zel_XObjectGraphic.h"
 
 #include <algorithm>
 
@@ -176,6 +180,17 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         for (int i = 0; i < names.wordNumber(); ++i)
             addResizeRuleByName(names.word(i), rule.x, rule.y, rule.w, rule.h);
     }
+    // Under the diagram program (host kind 1) the dialog's first act is the
+    // refresh of F5 (store, recalculate, refill): a key the dialog sends
+    // itself, taken once its run has begun.
+    zel_XCadEvent* host = ow_UtilityContext::instance().cadApplication();
+    if (host != nullptr && host->hostKind() == 1) {
+        VWindow* self = this;
+        ui::Core::instance().post([self] {
+            if (VWindow::isLive(self))
+                ui::Core::instance().pressKey(self->handle(), zpod::kF5);
+        });
+    }
 }
 
 bool zel_PropertyObjectInfo::mayCreateObjects()
@@ -233,7 +248,10 @@ void zel_PropertyObjectInfo::showFlags()
         if (box != nullptr && m_currentObject != nullptr && zpod::intProperty(m_currentObject, flag.property, value))
             box->setChecked(value != 0);
     }
-    const bool editable = !m_readOnly && m_currentObject != nullptr;
+    // A CAD-side graphic carries no article, link or graphic switch of its
+    // own: its plant object does.
+    const bool editable = !m_readOnly && m_currentObject != nullptr &&
+                          !m_currentObject->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer(), 1);
     for (const FlagBox& flag : kFlagBoxes)
         enableControl(findControl(flag.control), editable);
     if (editable) {
@@ -290,7 +308,9 @@ void zel_PropertyObjectInfo::setObject(zel_PersistentObject* object)
             m_quickId->setText(p->value().asWChar());
         }
     }
-    const bool graphic = next->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1);
+    // A CAD-side graphic shows in its drawing as well as its plant object.
+    const bool graphic = next->is_instance_of(PClassObject<zel_ObjectWithGraphic>::Pointer(), 1) ||
+                         next->is_instance_of(PClassObject<zel_XObjectGraphic>::Pointer(), 1);
     enableControl(m_highlightButton, graphic);
     zel_PersistentObjectInfo::setObject(next);
 }

@@ -6,7 +6,6 @@
 #include "QBRDatabaseMgr.h"
 #include "giu_WorldObjectUtil_scope.h"
 #include "ow_Database.h"
-#include "ow_GlobalContext.h"
 #include "ow_GraphicEntry.h"
 #include "vc_Collection.h"
 #include "vc_TokenString.h"
@@ -19,7 +18,6 @@
 #include "zel_PropertyObject.h"
 #include "zel_UcString.h"
 
-#include <memory>
 #include <string>
 
 namespace giu_WorldObjectUtil_graphics_cpp {
@@ -74,7 +72,7 @@ bool isRealityKeyword(const vc_String& word)
 }
 
 // An entry that the manager could not create, reported as one error line;
-// without a registered error manager a passing one takes the line.
+// without a registered error manager a temporary one takes the line.
 void reportCreateFailure(int line)
 {
     std::wstring text = zel_LangInterface::langStr(L"Error on create graphicentry!").wstr();
@@ -83,15 +81,8 @@ void reportCreateFailure(int line)
     text += L" / ";
     text += std::to_wstring(line);
     text += L" )";
-    ow_GlobalContext& context = ow_GlobalContext::instance();
-    zel_ErrorManager* manager = context.errorManager();
-    std::unique_ptr<zel_ErrorManager> passing;
-    if (manager == nullptr) {
-        passing = std::make_unique<zel_ErrorManager>(true);
-        context.setErrorManager(passing.get());
-        manager = passing.get();
-    }
-    manager->reportFormatted(L"%s", text.c_str());
+    zel_ReportScope scope;
+    scope->reportFormatted(L"%s", text.c_str());
 }
 
 // Word 9: ":"-separated assignments whose three parts are joined by "." in

@@ -3,7 +3,8 @@
 // (its own start-up, real clicks and keys): a property's definition viewed
 // from its row and the dialog cancelled leave every sheet and row as they
 // were, in the same session and after a restart; a property that names a
-// sheet does not take the others out of the dialog.
+// sheet does not take the others out of the dialog; a sheet the user's role
+// may not read is left out with its rows.
 
 #include "VskrInfoUser_walk.h"
 #include "VskrInfo_cells.h"
@@ -12,6 +13,8 @@
 #include "PClass.h"
 #include "PQuery.h"
 #include "ow_GlobalElements.h"
+#include "ow_User.h"
+#include "zel_Project.h"
 #include "zel_PropertyFormat.h"
 #include "zel_TableView.h"
 #include "zel_TokenString.h"
@@ -234,6 +237,76 @@ protected:
         ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
         db->closeSession(true);
     }
+
+    // The account's role in every project of the demo: "Reader", whose
+    // account container for the project's state grants everything but
+    // reading the general sheet (a group account of "PGR_GENERAL" with
+    // access 0). The login evaluates it when the project becomes current.
+    void letTheAccountsRoleHideTheGeneralSheet()
+    {
+        db->openSession();
+        const vc_String system = db->systemDbName();
+        ASSERT_TRUE(db->isConnected(system) || db->connectDatabase(system));
+        ASSERT_TRUE(db->setDefaultDatabase(system));
+        zel_WorldObject* directory = db->userManagerObject();
+        if (directory == nullptr)
+            directory = db->findUserManagerObject();
+        ASSERT_NE(directory, nullptr);
+        const auto below = [](zel_PropertyObject* object) {
+            vc_Collection<zel_PropertyObject> found;
+            object->collectSubObjects(found, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
+            std::vector<zel_PropertyObject*> list;
+            for (std::uint32_t i = 0; i < found.count(); ++i)
+                list.push_back(found.at(i));
+            return list;
+        };
+        const auto made = [](const char* type, const wchar_t* name) {
+            auto* object = new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject();
+            object->setType(type);
+            object->setName(zel_UcString(name));
+            return object;
+        };
+        vc_String uid;
+        for (zel_PropertyObject* object : below(directory))
+            if (auto* user = dynamic_cast<ow_User*>(object);
+                user != nullptr && uid.isEmpty() && user->getPropertyValue(L"NTSECURITY").wstr() == L"1")
+                uid = user->uid();
+        ASSERT_FALSE(uid.isEmpty()) << "the demo records the account as a user bound to it";
+
+        ASSERT_TRUE(db->connectDatabase(vc_String(L"demo.prj")));
+        PLinkVstr projects = PClassObject<zel_Project>::Pointer()->select("demo.prj", 1, PPredicate());
+        ASSERT_GT(projects.size(), 0u);
+        std::vector<std::wstring> states;
+        for (std::size_t i = 0; i < projects.size(); ++i) {
+            auto* project = static_cast<zel_Project*>(projects[i].get());
+            const std::wstring state = project->getPropertyValue(L"P_prjstate").wstr();
+            if (std::find(states.begin(), states.end(), state) == states.end())
+                states.push_back(state);
+            ASSERT_TRUE(db->setDefaultDatabase(vc_String(L"demo.prj")));
+            zel_WorldObject* roleLink = made("VCS-RLNK", L"Reader");
+            zel_WorldObject* member = made("VCS-ULNK", L"member");
+            member->setPropertyText(vc_String(L"P_uid"), uid, false);
+            roleLink->addSubObject(member, ow_LinkKind::STRUCTURE);
+            project->addSubObject(roleLink, ow_LinkKind::STRUCTURE);
+        }
+        ASSERT_TRUE(db->setDefaultDatabase(system));
+        zel_WorldObject* role = made("VCS-ROLE", L"Reader");
+        for (const std::wstring& state : states) {
+            zel_WorldObject* stateObject = made("VCS-STAT", state.c_str());
+            zel_WorldObject* container = made("VCS-ACON", L"accounts");
+            container->setPropertyText(vc_String(L"GACCOUNT"), vc_String(L"3"), false);
+            zel_WorldObject* hidden = made("VCS-GACC", L"general");
+            hidden->setPropertyText(vc_String(L"GACCOUNT"), vc_String(L"0"), false);
+            hidden->setPropertyText(vc_String(L"PROPERTYGROUP"), vc_String(L"PGR_GENERAL"), false);
+            container->addSubObject(hidden, ow_LinkKind::STRUCTURE);
+            stateObject->addSubObject(container, ow_LinkKind::STRUCTURE);
+            role->addSubObject(stateObject, ow_LinkKind::STRUCTURE);
+        }
+        directory->addSubObject(role, ow_LinkKind::STRUCTURE);
+        db->commit();
+        ASSERT_TRUE(db->disconnectDatabase(vc_String(L"demo.prj")));
+        db->closeSession(true);
+    }
 };
 
 // View property on the row "Description", Escape, Cancel: the dialog opens
@@ -282,6 +355,30 @@ TEST_F(InfoSheetsTest, APropertyOnASheetTakesNoOtherRowOutOfTheDialog)
         if (std::find(after[0].rows.begin(), after[0].rows.end(), row) == after[0].rows.end())
             missing += " " + vc_String(row.c_str()).copyAsUTF8();
     EXPECT_EQ(missing, "") << "rows on no sheet the dialog opens on";
+}
+
+// The user's role may not read the general sheet: after the login has
+// evaluated the role for the project, the object dialog shows neither that
+// sheet nor the description it holds; every other row stays.
+TEST_F(InfoSheetsTest, ASheetTheRoleMayNotReadIsLeftOutWithItsRows)
+{
+    makeDemo(10);
+    giveTheDescriptionASheet();
+    const std::vector<Shown> readable = walk("sheets_readable", false);
+    ASSERT_EQ(readable.size(), 1u);
+    letTheAccountsRoleHideTheGeneralSheet();
+    const std::vector<Shown> hidden = walk("sheets_hidden", false);
+    ASSERT_EQ(hidden.size(), 1u);
+    SCOPED_TRACE("readable: " + readable[0].text() + " -- hidden: " + hidden[0].text());
+    const std::wstring general = shown(L"PGR_GENERAL").toStdWString();
+    ASSERT_EQ(std::count(readable[0].sheets.begin(), readable[0].sheets.end(), general), 1);
+    EXPECT_EQ(std::count(hidden[0].sheets.begin(), hidden[0].sheets.end(), general), 0) << "the sheet is left out";
+    std::vector<std::wstring> missing;
+    for (const std::wstring& row : readable[0].rows)
+        if (std::find(hidden[0].rows.begin(), hidden[0].rows.end(), row) == hidden[0].rows.end())
+            missing.push_back(row);
+    EXPECT_EQ(missing, std::vector<std::wstring>{shown(L"P_DESCRIPTION").toStdWString()})
+        << "only the description, the general sheet's one row, is left out";
 }
 
 }  // namespace vskrinfo_user_sheets_test

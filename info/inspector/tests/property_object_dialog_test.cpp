@@ -12,6 +12,7 @@
 #include "ow_Article.h"
 #include "ow_ArticleManager.h"
 #include "ow_UserManager.h"
+#include "ow_UtilityContext.h"
 #include "ui_Core.h"
 #include "vc_Action.h"
 #include "vc_Environment.h"
@@ -23,6 +24,8 @@
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
+#include "zel_XCadEvent.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +176,123 @@ INSTANTIATE_TEST_SUITE_P(Rights, PropertyObjectDialogRightTest,
                                            RightCase{"defaultObjectWithRight", 0, true, true},
                                            RightCase{"projectObjectWithoutRight", 2, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The object's switches ("noarticle", "canlink", "nographic") may be
+// changed on a plant object ("canlink" only when something holds it as a
+// component); on a CAD-side graphic object none of them.
+TEST_F(PropertyObjectDialogTest, TheSwitchesAreOffForACadSideGraphic)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    zel_WorldObject* held = object("ZEL-VALV");
+    pump->addSubObject(held, ow_LinkKind::COMPOSITE);
+    auto* graphic = makeIn<zel_XObjectGraphic>(project());
+    pump->addObjectGraphic(graphic);
+    const struct {
+        const char* what;
+        zel_PropertyObject* shown;
+        std::vector<bool> enabled;  // noarticle, canlink, nographic
+    } cases[] = {
+        {"a plant object nothing holds", pump, {true, false, true}},
+        {"a component", held, {true, true, true}},
+        {"a CAD-side graphic", graphic, {false, false, false}},
+    };
+    ui::Core& core = ui::Core::instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_PropertyObjectInfo info;
+        std::vector<bool> enabled;
+        core.script().then([&] {
+            for (const wchar_t* name : {L"noarticle", L"canlink", L"nographic"})
+                enabled.push_back(info.findControl(name) != nullptr && info.findControl(name)->isEnabled());
+            core.click(info.cancelButton()->handle());
+        });
+        info.open(c.shown);
+        EXPECT_EQ(enabled, c.enabled);
+    }
+}
+
+// Going from object to object in the dialog, the highlight button follows
+// whether the object shows in a drawing: an object with graphics or a
+// CAD-side graphic does, a plain property object does not.
+TEST_F(PropertyObjectDialogTest, TheHighlightButtonFollowsTheObjectShown)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    auto* graphic = makeIn<zel_XObjectGraphic>(project());
+    pump->addObjectGraphic(graphic);
+    zel_PropertyObject* note = newObject(project(), "ZEL-NOTE");
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    std::vector<std::pair<std::string, bool>> seen;
+    core.script().then([&] {
+        const auto look = [&](const char* what) {
+            VWindow* button = info.findControl(L"highlightobjects");
+            seen.emplace_back(what, button != nullptr && button->isEnabled());
+        };
+        look("the pump");
+        info.setObject(graphic);
+        look("its CAD-side graphic");
+        info.setObject(note);
+        look("a plain object");
+        info.setObject(pump);
+        look("the pump again");
+        core.click(info.cancelButton()->handle());
+    });
+    info.open(pump);
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::pair<std::string, bool>>{
+            {"the pump", true}, {"its CAD-side graphic", true}, {"a plain object", false}, {"the pump again", true}}));
+}
+
+// The diagram program (host kind 1) has the dialog refresh itself first:
+// the dialog sends itself F5 once its run has begun, before the user does
+// anything; with another host, or none, no key comes.
+class F5CountingInfo : public zel_PropertyObjectInfo {
+public:
+    int keyPress(int key) override
+    {
+        if (key == 116)
+            ++refreshes;
+        return zel_PropertyObjectInfo::keyPress(key);
+    }
+    int refreshes = 0;
+};
+
+class KindedHost : public zel_XCadEvent {
+public:
+    double mapLength(double length) override { return length; }
+};
+
+TEST_F(PropertyObjectDialogTest, UnderTheDiagramProgramTheDialogRefreshesFirst)
+{
+    const struct {
+        const char* what;
+        bool host;
+        int kind;
+        int refreshes;
+    } cases[] = {
+        {"no CAD host", false, 0, 0},
+        {"the CAD program", true, 0, 0},
+        {"the diagram program", true, 1, 1},
+    };
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        KindedHost host;
+        host.setHostKind(c.kind);
+        ow_UtilityContext::instance().setCadApplication(c.host ? &host : nullptr);
+        ui::Core& core = ui::Core::instance();
+        F5CountingInfo info;
+        int beforeTheUser = -1;
+        core.script().then([&] { beforeTheUser = info.refreshes; }).then([&] {
+            core.click(info.cancelButton()->handle());
+        });
+        info.open(pump);
+        ow_UtilityContext::instance().setCadApplication(nullptr);
+        EXPECT_EQ(beforeTheUser, c.refreshes);
+        EXPECT_EQ(info.refreshes, c.refreshes) << "one refresh, not one per step";
+    }
+}
 
 // The dialog never becomes smaller than the layout it was set up with; the
 // first resize fills the table again, keeping the user's edit, and later
