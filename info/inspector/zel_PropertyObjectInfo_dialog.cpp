@@ -131,6 +131,13 @@ void zel_PropertyObjectInfo::setUpControls(zel_PropertyObject* object)
         enableControl(findControl(name), graphic);
     enableControl(findControl(L"iconsizebutton"), false);
     bindObjectCommandButtons();
+    // The property lines as a CSV file, opened in the viewer, as every
+    // table of the information program can be written out.
+    if (auto* exportButton = kit_cast<VButton>(findControl(L"exporttocsv")))
+        exportButton->uponClick([this] {
+            if (m_tableView != nullptr)
+                m_tableView->exportCsv();
+        });
     m_quickId = findControl(L"quickid");
     if (m_quickId != nullptr) {
         if (zel_OwnedProperty p{object, zel_UcString("P_shortname")}) {

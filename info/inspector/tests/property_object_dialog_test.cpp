@@ -17,6 +17,7 @@
 #include "vc_Action.h"
 #include "vc_Environment.h"
 #include "win_path.h"
+#include "win_test_support.h"
 #include "zel_Article.h"
 #include "zel_Property.h"
 #include "zel_PropertyObjectInfo.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -597,6 +599,38 @@ TEST_F(PropertyObjectDialogTest, AnArticleRowIsWrittenIntoTheArticle)
     EXPECT_EQ(article->getPropertyValue(L"ART_WEIGHT"), vc_String(L"7"));
     EXPECT_EQ(pump->getPropertyValue(L"PUMP_TAG"), vc_String(L"T2"));
     EXPECT_FALSE(articleRow->isChanged()) << "a written row is not written again";
+}
+
+// The button beside the tree button writes the property lines shown to a
+// CSV file and hands it to the viewer.
+TEST_F(PropertyObjectDialogTest, TheCsvButtonWritesThePropertyLines)
+{
+    zel_WorldObject* pump = object("ZEL-PUMP");
+    pump->setName(zel_UcString(L"P-101"));
+    wintest::TempDir temp;
+    wintest::ScopedEnv tempPath("TEMP_PATH", temp.path());
+    wintest::ScopedEnv viewer("CSV_VIEWER", "true");
+    ui::Core& core = ui::Core::instance();
+    zel_PropertyObjectInfo info;
+    bool clicked = false;
+    core.script()
+        .then([&] {
+            auto* button = info.findControl(L"exporttocsv");
+            ASSERT_NE(button, nullptr);
+            core.click(button->handle());
+            clicked = true;
+        })
+        .then([&] { core.click(info.cancelButton()->handle()); });
+    info.open(pump);
+    ASSERT_TRUE(clicked);
+    std::vector<std::filesystem::path> written;
+    for (const auto& entry : std::filesystem::directory_iterator(temp.path()))
+        if (entry.path().extension() == ".csv")
+            written.push_back(entry.path());
+    ASSERT_EQ(written.size(), 1u);
+    std::ifstream in(written[0], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find("P-101"), std::string::npos) << bytes;
 }
 
 }  // namespace property_object_dialog_test_cpp
