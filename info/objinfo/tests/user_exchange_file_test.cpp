@@ -7,9 +7,9 @@
 
 #include "cm_ExportUserRigths.h"
 #include "ow_User.h"
-#include "ui_Core.h"
 #include "vc_DbObject.h"
 #include "vc_NeutralFile.h"
+#include "wait_watch.h"
 #include "zel_LangInterface.h"
 #include "zel_WorldObjectInfo.h"
 
@@ -174,42 +174,6 @@ TEST_F(UserFileTest, FilesThatMustNotHarmTheStructure)
     EXPECT_EQ(structure(), before);
 }
 
-// The screen as far as a wait dialog goes: the top-level windows shown over
-// the owner, the texts their controls take, and whether they go again.
-class WaitWatch : public ui::Presenter {
-public:
-    explicit WaitWatch(ui::Handle owner) : m_owner(owner) {}
-    void windowChanged(ui::Handle window, ui::Change what) override
-    {
-        if (what == ui::Change::Destroyed) {
-            if (std::find(opened.begin(), opened.end(), window) != opened.end())
-                closed.push_back(window);
-            return;
-        }
-        const ui::WindowInfo* info = ui::Core::instance().info(window);
-        if (info == nullptr)
-            return;
-        if (info->topLevel && info->parent == m_owner && info->visible &&
-            std::find(opened.begin(), opened.end(), window) == opened.end())
-            opened.push_back(window);
-        if (what == ui::Change::Text && std::find(opened.begin(), opened.end(), info->parent) != opened.end() &&
-            (texts.empty() || texts.back() != info->text))
-            texts.push_back(info->text);
-    }
-    void timersChanged() override {}
-    void wake() override {}
-    void runModalLoop(ui::Handle) override {}
-    void modalEnded(ui::Handle) override {}
-    int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 0; }
-
-    std::vector<ui::Handle> opened;
-    std::vector<ui::Handle> closed;
-    std::vector<std::wstring> texts;
-
-private:
-    ui::Handle m_owner;
-};
-
 // The import's progress is all the user sees of it: a wait dialog over the
 // main view that names the system database, then the creation, then the end.
 TEST_F(UserFileTest, TheImportShowsItsProgressOverTheMainView)
@@ -217,7 +181,7 @@ TEST_F(UserFileTest, TheImportShowsItsProgressOverTheMainView)
     const std::string path = dir.file("users.txt");
     ASSERT_EQ(cm_ExportUserRigths().exportUsers(vc_String(path.c_str())), 1);
     ASSERT_TRUE(view->exists());
-    WaitWatch screen(view->handle());
+    infotest::WaitWatch screen(view->handle());
     ui::Core::instance().setPresenter(&screen);
     const int imported = cm_ExportUserRigths().importUsers(vc_String(path.c_str()));
     ui::Core::instance().setPresenter(nullptr);
@@ -225,13 +189,9 @@ TEST_F(UserFileTest, TheImportShowsItsProgressOverTheMainView)
     ASSERT_EQ(screen.opened.size(), 1u) << "one wait dialog shown over the main view";
     EXPECT_EQ(screen.closed, screen.opened) << "closed when the import is done";
     const auto lang = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
-    const std::wstring steps[] = {lang(L"TEXT_INITUSERMANAGEMENT") + db->systemDbName().wstr(),
-                                  lang(L"TEXT_CREATEUSERS"), lang(L"TEXT_READY")};
-    std::vector<std::wstring> seen;
-    for (const std::wstring& text : screen.texts)
-        if (std::find(std::begin(steps), std::end(steps), text) != std::end(steps))
-            seen.push_back(text);
-    EXPECT_EQ(seen, std::vector<std::wstring>(std::begin(steps), std::end(steps)));
+    const std::vector<std::wstring> steps = {lang(L"TEXT_INITUSERMANAGEMENT") + db->systemDbName().wstr(),
+                                             lang(L"TEXT_CREATEUSERS"), lang(L"TEXT_READY")};
+    EXPECT_EQ(screen.shownOf(steps), steps);
 }
 
 TEST_F(UserFileTest, AClearPasswordInAFileIsNeverTaken)
