@@ -3,8 +3,8 @@
 // removing an article, and renewing the article database from a file, where
 // a cancelled file choice must not cost the articles of the type.
 
+#include "info_test_support.h"
 #include "user_admin_world.h"
-#include "wait_watch.h"
 
 #include "win_codepage.h"
 

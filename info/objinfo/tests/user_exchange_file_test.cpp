@@ -6,10 +6,10 @@
 #include "user_admin_world.h"
 
 #include "cm_ExportUserRigths.h"
+#include "info_test_support.h"
 #include "ow_User.h"
 #include "vc_DbObject.h"
 #include "vc_NeutralFile.h"
-#include "wait_watch.h"
 #include "zel_LangInterface.h"
 #include "zel_WorldObjectInfo.h"
 
