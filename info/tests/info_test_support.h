@@ -149,7 +149,20 @@ public:
     }
     void timersChanged() override {}
     void wake() override {}
-    void runModalLoop(ui::Handle) override {}
+    // A modal dialog runs on the script's steps, as it does without a screen.
+    void runModalLoop(ui::Handle dialog) override
+    {
+        ui::Core& core = ui::Core::instance();
+        while (!core.isModalEnded(dialog)) {
+            if (core.processMessages() > 0)
+                continue;
+            if (core.script().empty())
+                return;
+            ui::Script::Step step = core.script().take();
+            if (step.action)
+                step.action();
+        }
+    }
     void modalEnded(ui::Handle) override {}
     int messageBox(ui::Handle, const std::wstring&, const std::wstring&, std::uint32_t) override { return 0; }
     bool chooseFile(ui::Handle, const ui::FileChoice&, std::wstring& path) override
