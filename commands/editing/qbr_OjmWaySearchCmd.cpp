@@ -3,6 +3,7 @@
 #include "cm_WayDialogs.h"
 #include "giu_GuiContext.h"
 #include "ow_GlobalContext.h"
+#include "owu_DefaultObjectUtil.h"
 #include "qbr_OjmWaySearch.h"
 #include "vc_Collection.h"
 #include "vc_String.h"
@@ -78,7 +79,12 @@ int qbr_OjmWaySearchCmd::step()
     if (answer != 1 || chosen < 0)
         return 1;
     vc_String name;
-    if (dialogs.waySelectdialog(name) == 1)
+    if (dialogs.waySelectdialog(name) == 1) {
+        // The way is made through the session's object manager, which the
+        // program registers on some roads only: the one stored in the
+        // definition database is taken when none is registered yet.
+        owu_DefaultObjectUtil::ensureObjectManager();
         search.applyWay(chosen, name);
+    }
     return 1;
 }

@@ -213,6 +213,19 @@ TEST_F(WayCommandTest, OneWayConfirmedAndNamedBecomesANetworkWay)
     EXPECT_TRUE(errors.shown.empty());
 }
 
+// A session that has not yet registered its object manager (the program
+// registers it on some roads only) still makes the named way: the command
+// takes the manager stored in the definition database.
+TEST_F(WayCommandTest, TheNamedWayIsMadeBeforeTheObjectManagerIsRegistered)
+{
+    oneWay();
+    ow_GlobalContext::instance().setObjectManager(nullptr);
+    qbr_OjmWaySearchCmd command(start, goal);
+    EXPECT_EQ(command.run(), 1);
+    EXPECT_EQ(waysAbove(start), std::vector<std::wstring>{L"W-1"});
+    EXPECT_EQ(ow_GlobalContext::instance().objectManager(), objects);
+}
+
 TEST_F(WayCommandTest, CancellingADialogCreatesNothing)
 {
     struct Case {
