@@ -177,7 +177,13 @@ void deleteAll(const std::vector<zel_WorldObject*>& objects)
 // The import's wait dialog, closed on every way out.
 class Progress {
 public:
-    Progress() : m_dialog(giu_GuiContext::instance().dialogParent()) { m_dialog.open(); }
+    // Placed where the user left it and shown: it is all the user sees of
+    // the import.
+    Progress() : m_dialog(giu_GuiContext::instance().dialogParent())
+    {
+        m_dialog.open();
+        m_dialog.restorePlacement(true);
+    }
     void show(int step, const std::wstring& text) { m_dialog.setProgress(step, vc_String(text.c_str())); }
     static std::wstring text(const wchar_t* key) { return zel_LangInterface::langStr(key).wstr(); }
 
@@ -242,7 +248,7 @@ int cm_ExportUserRigths::importUsers(const vc_String& fileName)
     try {
         std::vector<zel_WorldObject*> old = ceu::userStructure();
         zel_WorldObject* userManager = nullptr;
-        progress.show(3, ceu::Progress::text(L"TEXT_CREATEUSERS"));
+        progress.show(8, ceu::Progress::text(L"TEXT_CREATEUSERS"));
         db.setDefaultDatabase(db.systemDbName());
         std::map<std::wstring, zel_WorldObject*> byOldLoid;
         for (const ceu::ReadRecord& record : records) {

@@ -195,6 +195,7 @@ void zel_WorldObjectInfo::updateArticleDatabase(VMenuItem&)
     }
     zel_WaitDialog wait(gui.dialogParent());
     wait.open();
+    wait.restorePlacement(true);
     wait.setProgress(1, zel_LangInterface::langStr(L"TEXT_READARTICLEFILE"));
     const vc_String previous = db.defaultDatabaseName();
     db.setDefaultDatabase(db.articleDbName());

@@ -98,6 +98,7 @@ void zel_WorldObjectInfo::addTypicalLoops(VMenuItem&)
     }
     auto wait = std::make_unique<zel_WaitDialog>(giu_GuiContext::instance().dialogParent());
     wait->open();
+    wait->restorePlacement(true);
     const vc_String text(woth::langText(L"TEXT_WAIT_LOOP").c_str());
     wait->setProgress(0, text);
     const std::uint32_t every = std::max<std::uint32_t>(m_selected.count() / 16, 1);

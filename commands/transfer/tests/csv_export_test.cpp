@@ -7,6 +7,7 @@
 
 #include "cm_TableText.h"
 #include "cmd_ExportTableData.h"
+#include "info_test_support.h"
 
 #include <filesystem>
 
@@ -85,6 +86,29 @@ TEST_F(Export, FileThatCannotBeWrittenIsReportedAndTheOldOneStays)
                         {L"Name"}, {L"P_name"}, 1);
     missingFolder.run();
     EXPECT_FALSE(missingFolder.succeeded());
+}
+
+// A long export shows its progress: more than 500 objects a wait dialog over
+// the main view, closed when the file is written; 500 none. Both writers.
+TEST_F(Export, MoreThanFiveHundredObjectsShowAWaitDialog)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    infotest::MainViewScope mainView;
+    ASSERT_TRUE(mainView.view().exists());
+    for (int format : {0, 1})
+        for (std::size_t count : {std::size_t(500), std::size_t(501)}) {
+            const std::string name = "long" + std::to_string(count) + (format == 0 ? ".csv" : ".xml");
+            infotest::WaitWatch screen(mainView.view().handle());
+            ui::Core::instance().setPresenter(&screen);
+            cmd_ExportTableData command;
+            command.setUp(vc_String(file(name).c_str()), std::vector<zel_PropertyObject*>(count, P1), kTitles, kNames,
+                          format);
+            command.run();
+            ui::Core::instance().setPresenter(nullptr);
+            EXPECT_TRUE(command.succeeded()) << name;
+            EXPECT_EQ(screen.opened.size(), count > 500 ? 1u : 0u) << name;
+            EXPECT_EQ(screen.closed, screen.opened) << name << ": closed after the last row";
+        }
 }
 
 TEST(TableText, FormulaGuardCoversEveryCellASpreadsheetRuns)

@@ -3,6 +3,7 @@
 // removing an article, and renewing the article database from a file, where
 // a cancelled file choice must not cost the articles of the type.
 
+#include "info_test_support.h"
 #include "user_admin_world.h"
 
 #include "win_codepage.h"
@@ -230,6 +231,25 @@ TEST_F(ArticleTest, RenewingTheArticleDatabase)
     const std::size_t asked = view->questions.size();
     run(pump, &Self::updateArticleDatabase);
     EXPECT_EQ(view->questions.size(), asked);
+}
+
+// Reading the file shows its progress over the main view until it is done.
+TEST_F(ArticleTest, ReadingTheArticleFileShowsItsProgress)
+{
+    const std::string path = articleFile("shown.csv", "ZEL-PUMP;red\r\n");
+    ASSERT_TRUE(view->exists());
+    infotest::WaitWatch screen(view->handle());
+    screen.file = win::utf8ToWide(path);
+    view->yes = false;
+    ui::Core::instance().setPresenter(&screen);
+    run(object("ZEL-PUMP"), &Self::updateArticleDatabase);
+    ui::Core::instance().setPresenter(nullptr);
+    EXPECT_EQ(articles()->articleCount(), 1);
+    ASSERT_EQ(screen.opened.size(), 1u) << "one wait dialog shown over the main view";
+    EXPECT_EQ(screen.closed, screen.opened) << "closed when the file is read";
+    const std::vector<std::wstring> steps = {zel_LangInterface::langStr(L"TEXT_READARTICLEFILE").wstr(),
+                                             zel_LangInterface::langStr(L"TEXT_READY").wstr()};
+    EXPECT_EQ(screen.shownOf(steps), steps);
 }
 
 TEST_F(ArticleTest, RemovingTheArticle)

@@ -4,6 +4,8 @@
 
 #include "object_commands_world.h"
 
+#include "info_test_support.h"
+
 #include "giu_GuiContext.h"
 #include "kit_Menu.h"
 #include "ow_Database.h"
@@ -18,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +113,54 @@ TEST_F(ObjectOtherCommandsTest, ExistingTypicalLoopsAreReplacedOnlyWhenTheUserSa
     VMenuItem item;
     info.addTypicalLoops(item);
     EXPECT_EQ(ui::Core::instance().questions().size(), asked) << "no loops: no question";
+}
+
+// Loops for objects selected in the host: the typical chosen, each object
+// gets a loop while a wait dialog over the main view shows the progress.
+TEST_F(ObjectOtherCommandsTest, LoopsForASelectionShowTheirProgress)
+{
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    infotest::MainViewScope mainView;
+    ASSERT_TRUE(mainView.view().exists());
+    auto* project_ = makeIn<zel_Project>(project());
+    ow_GlobalContext::instance().setCurrentProject(project_, false);
+    zel_WorldObject* typical = defaultObject("ZEL-TYPI");
+    typical->setPropertyText(vc_String(L"DEFAULTOBJBIB"), vc_String(L"Flow"), false);
+    zel_WorldObject* first = object("ZEL-MEAS");
+    zel_WorldObject* second = object("ZEL-MEAS");
+    zel_WorldObjectInfo info;
+    info.setObject(first);
+    vc_Collection<zel_PropertyObject> selection;
+    selection.append(first);
+    selection.append(second);
+    info.showPopupMenuForSeveral(0, 0, nullptr, 0, selection);
+    ui::Core& core = ui::Core::instance();
+    core.script().then([&] {
+        auto* choice = dynamic_cast<zel_InfoObject*>(VWindow::fromHandle(core.topModal()));
+        ASSERT_NE(choice, nullptr);
+        for (const wchar_t* list : {L"listbox1", L"listbox2"})
+            if (auto* box = kit_cast<VListBox>(choice->findControl(vc_String(list))))
+                core.chooseRow(box->handle(), 0);
+        choice->okPressed();
+    });
+    infotest::WaitWatch screen(mainView.view().handle());
+    core.setPresenter(&screen);
+    VMenuItem item;
+    info.addTypicalLoops(item);
+    core.setPresenter(nullptr);
+    EXPECT_TRUE(core.script().empty()) << "the typical was chosen";
+    for (zel_WorldObject* point : {first, second}) {
+        const std::vector<zel_PropertyObject*> loops = subs(point, ow_LinkKind::STRUCTURE);
+        ASSERT_EQ(loops.size(), 1u);
+        EXPECT_EQ(loops[0]->type(), zel_String("ZEL-TYPI"));
+    }
+    const std::vector<std::wstring> waited{zel_LangInterface::langStr(vc_String(L"TEXT_WAIT_LOOP")).wstr()};
+    EXPECT_EQ(screen.shownOf(waited), waited) << "the wait dialog was on the screen";
+    std::vector<ui::Handle> opened = screen.opened, closed = screen.closed;
+    std::sort(opened.begin(), opened.end());
+    std::sort(closed.begin(), closed.end());
+    EXPECT_EQ(opened.size(), 2u) << "the choice of the typical, then the wait dialog";
+    EXPECT_EQ(closed, opened) << "both gone at the end";
 }
 
 }  // namespace object_other_commands_test_cpp

@@ -6,6 +6,7 @@
 #include "user_admin_world.h"
 
 #include "cm_ExportUserRigths.h"
+#include "info_test_support.h"
 #include "ow_User.h"
 #include "vc_DbObject.h"
 #include "vc_NeutralFile.h"
@@ -171,6 +172,26 @@ TEST_F(UserFileTest, FilesThatMustNotHarmTheStructure)
     }
     EXPECT_EQ(cm_ExportUserRigths().importUsers(vc_String(dir.file("missing.txt").c_str())), 0);
     EXPECT_EQ(structure(), before);
+}
+
+// The import's progress is all the user sees of it: a wait dialog over the
+// main view that names the system database, then the creation, then the end.
+TEST_F(UserFileTest, TheImportShowsItsProgressOverTheMainView)
+{
+    const std::string path = dir.file("users.txt");
+    ASSERT_EQ(cm_ExportUserRigths().exportUsers(vc_String(path.c_str())), 1);
+    ASSERT_TRUE(view->exists());
+    infotest::WaitWatch screen(view->handle());
+    ui::Core::instance().setPresenter(&screen);
+    const int imported = cm_ExportUserRigths().importUsers(vc_String(path.c_str()));
+    ui::Core::instance().setPresenter(nullptr);
+    ASSERT_EQ(imported, 1);
+    ASSERT_EQ(screen.opened.size(), 1u) << "one wait dialog shown over the main view";
+    EXPECT_EQ(screen.closed, screen.opened) << "closed when the import is done";
+    const auto lang = [](const wchar_t* key) { return zel_LangInterface::langStr(vc_String(key)).wstr(); };
+    const std::vector<std::wstring> steps = {lang(L"TEXT_INITUSERMANAGEMENT") + db->systemDbName().wstr(),
+                                             lang(L"TEXT_CREATEUSERS"), lang(L"TEXT_READY")};
+    EXPECT_EQ(screen.shownOf(steps), steps);
 }
 
 TEST_F(UserFileTest, AClearPasswordInAFileIsNeverTaken)
