@@ -34,9 +34,7 @@ public:
 
     zel_XConnectionMarker& copyFrom(const zel_XConnectionMarker& source);
     // A new persistent copy, or null after a reported database error.
-    zel_XConnectionMarker* copyPersistent() override;
-    // The same for the copier of object trees, which asks every object through the persistent base.
-    zel_PersistentObject* copyPersistent() const override;
+    zel_XConnectionMarker* copyPersistent() const override;
     // After a copy of objects: the copy joins the copy of its source's graphic and connection point and the
     // copies of its source's partner markers.
     void changeHook(ObjectPairMap& pairs) override;

@@ -82,7 +82,7 @@ zel_XConnectionMarker& zel_XConnectionMarker::copyFrom(const zel_XConnectionMark
     return *this;
 }
 
-zel_XConnectionMarker* zel_XConnectionMarker::copyPersistent()
+zel_XConnectionMarker* zel_XConnectionMarker::copyPersistent() const
 {
     try {
         return new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker(*this);
@@ -90,11 +90,6 @@ zel_XConnectionMarker* zel_XConnectionMarker::copyPersistent()
         ow_model::reportDatabaseException(error, kMarkerCopiesUnit, __LINE__);
     }
     return nullptr;
-}
-
-zel_PersistentObject* zel_XConnectionMarker::copyPersistent() const
-{
-    return const_cast<zel_XConnectionMarker*>(this)->copyPersistent();
 }
 
 void zel_XConnectionMarker::changeHook(ObjectPairMap& pairs)

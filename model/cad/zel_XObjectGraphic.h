@@ -166,9 +166,7 @@ public:
     zel_XObjectGraphic(const zel_XObjectGraphic& source);
     zel_XObjectGraphic& copyFrom(const zel_XObjectGraphic& source);
     // A new persistent copy, or null after a reported database error.
-    zel_XObjectGraphic* copyPersistent() override;
-    // The same for the copier of object trees, which asks every object through the persistent base.
-    zel_PersistentObject* copyPersistent() const override;
+    zel_XObjectGraphic* copyPersistent() const override;
     // After a copy of objects: the copy joins the copied plant object (or the source's, or a new copy of it)
     // and gets copies of the source's texts and markers that were not copied.
     void changeHook(ObjectPairMap& pairs) override;

@@ -95,23 +95,17 @@ bool checkSubList(zel_XObjectGraphic* graphic, BiLinkVstr<T>& list, bool repair,
     return found;
 }
 
-// A stored copy of the text in its own class, or null: a copy of another class (a text class that cannot copy
-// itself as a text) is deleted again rather than left behind unlinked.
+// A stored copy of the text in its own class, or null: a copy of another
+// class is deleted again rather than left behind unlinked.
 zel_PersistentObject* copyOfText(zel_XPropertyText* text)
 {
-    zel_PersistentObject* copies[] = {static_cast<const zel_PersistentObject*>(text)->copyPersistent(), nullptr};
-    if (!dynamic_cast<zel_XPropertyText*>(copies[0])) {
-        if (copies[0])
-            copies[0]->deleteObject();
-        copies[1] = text->copyPersistent();
-        if (!dynamic_cast<zel_XPropertyText*>(copies[1])) {
-            if (copies[1])
-                copies[1]->deleteObject();
-            return nullptr;
-        }
-        return copies[1];
+    zel_PersistentObject* copy = text->copyPersistent();
+    if (!dynamic_cast<zel_XPropertyText*>(copy)) {
+        if (copy)
+            copy->deleteObject();
+        return nullptr;
     }
-    return copies[0];
+    return copy;
 }
 
 }  // namespace
@@ -145,7 +139,7 @@ zel_XObjectGraphic& zel_XObjectGraphic::copyFrom(const zel_XObjectGraphic& const
     return *this;
 }
 
-zel_XObjectGraphic* zel_XObjectGraphic::copyPersistent()
+zel_XObjectGraphic* zel_XObjectGraphic::copyPersistent() const
 {
     try {
         return new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic(*this);
@@ -153,11 +147,6 @@ zel_XObjectGraphic* zel_XObjectGraphic::copyPersistent()
         ow_model::reportDatabaseException(error, kCopiesUnit, __LINE__);
     }
     return nullptr;
-}
-
-zel_PersistentObject* zel_XObjectGraphic::copyPersistent() const
-{
-    return const_cast<zel_XObjectGraphic*>(this)->copyPersistent();
 }
 
 void zel_XObjectGraphic::changeHook(ObjectPairMap& pairs)

@@ -236,7 +236,7 @@ zel_ConnectionPoint* zel_ConnectionPoint::clone()
     return nullptr;
 }
 
-zel_ConnectionPoint* zel_ConnectionPoint::copyPersistent()
+zel_ConnectionPoint* zel_ConnectionPoint::copyPersistent() const
 {
     try {
         return new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint(*this);

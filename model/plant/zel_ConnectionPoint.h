@@ -62,7 +62,7 @@ public:
     void changeHook(ObjectPairMap& pairs) override;
     zel_ConnectionPoint* clone() override;
     // Null after a reported database error.
-    zel_ConnectionPoint* copyPersistent() override;
+    zel_ConnectionPoint* copyPersistent() const override;
     bool clean(bool repair, int linkCheck) override;
     // Cuts the connections to partners outside the deletion set and records each cut.
     void collectGraphics(vc_Collection<zel_PersistentObject>& objects, vc_Collection<vc_LinkAction>& actions) override;

@@ -294,8 +294,9 @@ public:
     // A new transient copy (copyContents); the caller owns it.
     virtual zel_PropertyObject* clone();
     // A new stored copy in the session's default database; null (reported)
-    // after a database error.
-    virtual zel_PropertyObject* copyPersistent();
+    // after a database error. One virtual for every way of asking, const or
+    // not and through any base, so that each class copies as itself.
+    zel_PropertyObject* copyPersistent() const override;
     // Appends a value for each stored value whose name contains
     // "CONNECTION_".
     virtual void getConnectionProperties(vc_Collection<zel_Property>& values);

@@ -524,7 +524,7 @@ bool zel_PropertyObject::takeOverValues(zel_PropertyObject* other, bool takeNoOv
     return true;
 }
 
-zel_PropertyObject* zel_PropertyObject::copyPersistent()
+zel_PropertyObject* zel_PropertyObject::copyPersistent() const
 {
     try {
         auto* copy = new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject;

@@ -9,6 +9,7 @@
 #include "ow_CheckPrjManager.h"
 #include "ow_CheckSession.h"
 #include "ow_Database.h"
+#include "ow_Document.h"
 #include "ow_OutSession.h"
 #include "vc_Action.h"
 #include "vc_Collection.h"
@@ -19,6 +20,7 @@
 #include "zel_UcString.h"
 #include "zel_WorldObject.h"
 #include "zel_XConnectionMarker.h"
+#include "zel_XObjectGraphic.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +28,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -247,6 +250,40 @@ TEST_F(CheckOutListsTest, NewObjectsOfNoKindAreRecordedOnlyAsConnectionPointsOrM
 
 // Without any session a pass empties the lists and records nothing; a notice
 // without actions changes nothing at all.
+// The check-out and check-in copy an object through its persistent base, the
+// copier of object trees and the hooks through a property object or the
+// object's own class: every way of asking gives a copy of the object's own
+// class with its values (a plain property object or a connection point asked
+// through the base once came back as a bare persistent object, and a plant
+// object or a document asked as a property object as a plain property object).
+TEST_F(CheckOutListsTest, EveryObjectCopiesAsItsOwnClassHoweverItIsAsked)
+{
+    const struct {
+        const char* what;
+        zel_PropertyObject* object;
+    } cases[] = {
+        {"a plain property object", new (PClassObject<zel_PropertyObject>::Pointer()) zel_PropertyObject},
+        {"a connection point", new (PClassObject<zel_ConnectionPoint>::Pointer()) zel_ConnectionPoint},
+        {"a plant object", new (PClassObject<zel_WorldObject>::Pointer()) zel_WorldObject},
+        {"a document", new (PClassObject<ow_Document>::Pointer()) ow_Document},
+        {"a graphic", new (PClassObject<zel_XObjectGraphic>::Pointer()) zel_XObjectGraphic},
+        {"a connection marker", new (PClassObject<zel_XConnectionMarker>::Pointer()) zel_XConnectionMarker},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.object->setName(zel_UcString(L"Original"));
+        zel_PropertyObject* asked[] = {
+            dynamic_cast<zel_PropertyObject*>(static_cast<const zel_PersistentObject*>(c.object)->copyPersistent()),
+            c.object->copyPersistent(),
+        };
+        for (zel_PropertyObject* copy : asked) {
+            ASSERT_NE(copy, nullptr);
+            EXPECT_EQ(typeid(*copy), typeid(*c.object));
+            EXPECT_EQ(copy->name(), zel_UcString(L"Original"));
+        }
+    }
+}
+
 TEST_F(CheckOutListsTest, ManagerWithoutSessionClearsItsLists)
 {
     zel_WorldObject* object = fromSource(0x0000041200000011ull);
