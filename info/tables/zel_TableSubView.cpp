@@ -361,6 +361,9 @@ int zel_TableSubView::leftButtonDown(int x, int y)
     zel_TableSubView* partnerPane = nullptr;
     bool alt = false;
     if (!m_table->isForwarding()) {
+        // The partner shows the rows shown here, so that the same height
+        // is the row pressed here.
+        m_table->keepPartnerRowsInStep();
         m_table->setForwarding(true);
         partnerPane = m_table->partnerSubView(this, false);
         if (partnerPane != nullptr && area != zel_Table::HitColumnBorder && area != zel_Table::HitNone) {

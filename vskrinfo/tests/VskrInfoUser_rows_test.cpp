@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,29 @@ std::string textOf(const std::set<int>& rows)
     return "{" + text + "}";
 }
 
-// The middle of a row's first cell the grid shows (a column may be hidden).
+// Turns the mouse wheel over the grid until the row lies whole in its view,
+// as a user scrolls to a row before clicking it (a grid too short for all
+// its rows shows them from the current one's neighbours on).
+void wheelToRow(QTableView& grid, int row)
+{
+    for (int turn = 0; turn < 50; ++turn) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+        const QRect view = grid.viewport()->rect();
+        if (cell.top() >= view.top() && cell.bottom() <= view.bottom())
+            return;
+        const QPoint at = view.center();
+        QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(),
+                          QPoint(0, cell.top() < view.top() ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+    }
+}
+
+// The middle of a row's first cell the grid shows (a column may be hidden),
+// the row scrolled into view first.
 QPoint rowPoint(QTableView& grid, int row)
 {
+    wheelToRow(grid, row);
     for (int column = 0; column < grid.model()->columnCount(); ++column)
         if (!grid.isColumnHidden(column) && grid.columnWidth(column) > 0)
             return grid.visualRect(grid.model()->index(row, column)).center();
