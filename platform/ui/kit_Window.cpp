@@ -995,7 +995,10 @@ VGroup::VGroup()
     setKind(ui::ControlKind::Group);
 }
 
-VStatusBar::VStatusBar() = default;
+VStatusBar::VStatusBar()
+{
+    setKind(ui::ControlKind::StatusBar);
+}
 
 // ===== application views =====
 

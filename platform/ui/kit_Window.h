@@ -471,9 +471,13 @@ public:
     VGroup();
 };
 
+// The status line of a frame window: one line of text (its window text)
+// along the frame's bottom edge; the frame that makes it places it there.
 class VStatusBar : public VControl {
     V_CLASS(VStatusBar)
 public:
+    // How high the bar is, in pixels.
+    static constexpr int kHeight = 22;
     VStatusBar();
 };
 
