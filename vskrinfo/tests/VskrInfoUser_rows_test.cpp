@@ -123,7 +123,9 @@ class InfoRowsTest : public InfoProgramTest {};
 // Two left clicks on rows 3 and 5 of the table beside the tree: each shows
 // its row as the current one, and Up goes on from there; a right click
 // highlights the row its popup acts on; the Menu key then opens the popup of
-// that row. The property table of the object dialog the same.
+// that row; Ctrl+click adds a row against the current one, Shift+Down and a
+// Shift+click extend the rows from the row clicked. The property table of
+// the object dialog the same.
 TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
 {
     makeDemo(40);
@@ -213,6 +215,20 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
              if (textOf(highlighted(*grid)) != "{1,6}" && ++tries < 20)
                  return false;
              note("after Ctrl+click on row 1:");
+             clickRow(*grid, 2);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             return true;
+         }},
+        {"rows 2 to 4 selected, Shift+click on row 5",
+         [&] {
+             note("after a click on row 2 and Shift+Down twice:");
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(*grid, 5));
+             return true;
+         }},
+        {"rows 2 to 5 selected",
+         [&] {
+             note("after Shift+click on row 5:");
              return true;
          }},
         {"the object dialog",
@@ -255,6 +271,8 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
         "with the popup of row 2: {2}",
         "with the Menu key's popup after the click on row 6: {6}",
         "after Ctrl+click on row 1: {1,6}",
+        "after a click on row 2 and Shift+Down twice: {2,3,4}",
+        "after Shift+click on row 5: {2,3,4,5}",
         "the object dialog after the click on row 3: {3}",
     };
     EXPECT_EQ(seen, expected);
