@@ -124,8 +124,9 @@ class InfoRowsTest : public InfoProgramTest {};
 // its row as the current one, and Up goes on from there; a right click
 // highlights the row its popup acts on; the Menu key then opens the popup of
 // that row; Ctrl+click adds a row against the current one, Shift+Down and a
-// Shift+click extend the rows from the row clicked. The property table of
-// the object dialog the same.
+// Shift+click extend the rows from the row clicked, in the table left of it
+// too, once the user dragged the sash to open it. The property table of the
+// object dialog the same.
 TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
 {
     makeDemo(40);
@@ -226,9 +227,37 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
              QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(*grid, 5));
              return true;
          }},
-        {"rows 2 to 5 selected",
+        {"rows 2 to 5 selected, the sash dragged to open the left table",
          [&] {
              note("after Shift+click on row 5:");
+             QWidget* sash = widgetOf(window->verticalSash());
+             if (sash == nullptr || !sash->isVisible())
+                 return false;
+             const QPoint grab(2, sash->height() / 2);
+             QTest::mousePress(sash, Qt::LeftButton, Qt::NoModifier, grab);
+             QTest::mouseMove(sash, grab + QPoint(150, 0));
+             QTest::mouseRelease(sash, Qt::LeftButton, Qt::NoModifier, grab + QPoint(300, 0));
+             return true;
+         }},
+        {"the left table open: a click on its row 2, Shift+Down twice there",
+         [&] {
+             QTableView* left = gridOf(window->secondTableView());
+             if (left == nullptr || !left->isVisible() || left->width() < 200)
+                 return false;
+             clickRow(*left, 2);
+             QTest::keyClick(left, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(left, Qt::Key_Down, Qt::ShiftModifier);
+             return true;
+         }},
+        {"rows 2 to 4 selected, Shift+click on row 6 of the right table",
+         [&] {
+             note("after the left table's click on row 2 and Shift+Down twice there:");
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(*grid, 6));
+             return true;
+         }},
+        {"rows 2 to 6 selected",
+         [&] {
+             note("after Shift+click on row 6 of the right table:");
              return true;
          }},
         {"the object dialog",
@@ -273,6 +302,8 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
         "after Ctrl+click on row 1: {1,6}",
         "after a click on row 2 and Shift+Down twice: {2,3,4}",
         "after Shift+click on row 5: {2,3,4,5}",
+        "after the left table's click on row 2 and Shift+Down twice there: {2,3,4}",
+        "after Shift+click on row 6 of the right table: {2,3,4,5,6}",
         "the object dialog after the click on row 3: {3}",
     };
     EXPECT_EQ(seen, expected);
