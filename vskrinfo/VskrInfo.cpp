@@ -119,7 +119,7 @@ VFrame initialFrame(bool& maximized)
 
 // The main view's frame on the Qt presenter: its menu bar with entries that
 // do what the kit's entries do, its tool bar and tree windows below the
-// bar, and the ways out (Exit, the close box, a quit signal).
+// bar, its status line along the bottom, and the ways out (Exit, the close box, a quit signal).
 class Shell {
 public:
     Shell(zel_VoskareView& view, ui::QtPresenter* presenter) : m_view(view), m_presenter(presenter)
@@ -147,6 +147,7 @@ private:
             node.text = item->label();
             node.separator = item->isSeparator();
             node.enabled = item->isEnabled();
+            node.help = item->help();
             node.checked = item->isChecked();
             Path path = above;
             path.push_back(item->label());
@@ -241,7 +242,9 @@ private:
             showsMenu(bar[bar.size() - 2], *m_view.windowMenu(), Path{bar[bar.size() - 2].text});
             showsMenu(bar[bar.size() - 1], *m_view.helpMenu(), Path{bar[bar.size() - 1].text});
         }
-        m_bar = ui::showMenuBar(frame, bar);
+        // The entry under the pointer tells what it does in the frame's
+        // status line.
+        m_bar = ui::showMenuBar(frame, bar, [this](const std::wstring& help) { m_view.showStatus(help); });
         m_shownMenu = installed;
     }
 
@@ -263,7 +266,9 @@ private:
             installed->move(VFrame{0, top, size.first, 40});
             installed->show();
         }
-        // The tree windows share what is below the menu bar.
+        // The tree windows share what is below the menu bar and above the
+        // status line.
+        m_view.placeStatusBar();
         m_view.setChildAreaTop(top);
         m_clientSize = size;
     }

@@ -24,6 +24,7 @@
 #include "ow_WasteBasket.h"
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
+#include "ui_Core.h"
 #include "vc_Collection.h"
 #include "vc_Environment.h"
 #include "vc_Settings.h"
@@ -178,7 +179,9 @@ VFrame zel_VoskareView::childArea() const
 {
     const auto size = clientSize();
     const int top = std::clamp(m_childAreaTop, 0, std::max(0, size.second - 1));
-    return VFrame{0, top, std::max(1, size.first), std::max(1, size.second - top)};
+    // The status line, when shown, keeps the bottom edge for itself.
+    const int bottom = m_statusBar != nullptr && !m_statusBar->isHidden() ? VStatusBar::kHeight : 0;
+    return VFrame{0, top, std::max(1, size.first), std::max(1, size.second - top - bottom)};
 }
 
 void zel_VoskareView::setChildAreaTop(int top)
@@ -686,5 +689,39 @@ int zel_VoskareView::setUpFrame()
     setText(m_title);
     showMainMenuBar();
     installToolBar(mainToolBar());
+    // The status line is the frame's own child window, made once: the tree
+    // windows come and go above it.
+    if (m_statusBar == nullptr) {
+        m_statusBar = new VStatusBar();
+        m_statusBar->create(this, VFrame{0, 0, 1, VStatusBar::kHeight}, 0);
+    }
+    placeStatusBar();
+    m_statusBar->show();
     return 1;
+}
+
+int zel_VoskareView::showStatus(const std::wstring& text)
+{
+    if (m_statusBar == nullptr)
+        return 0;
+    if (m_statusBar->text() != text)
+        m_statusBar->setText(text);
+    return 1;
+}
+
+void zel_VoskareView::placeStatusBar()
+{
+    if (m_statusBar == nullptr)
+        return;
+    const auto size = clientSize();
+    const VFrame at{0, std::max(0, size.second - VStatusBar::kHeight), std::max(1, size.first), VStatusBar::kHeight};
+    const VFrame now = m_statusBar->frame();
+    if (now.x != at.x || now.y != at.y || now.width != at.width || now.height != at.height)
+        m_statusBar->move(at);
+    // The tree windows are children of the frame as the line is: one the
+    // user drags down, or one made after the line, would cover it. The line
+    // stays above them, as the tree windows' area ends above it.
+    const ui::WindowInfo* frame = ui::Core::instance().info(handle());
+    if (frame != nullptr && !frame->stacking.empty() && frame->stacking.back() != m_statusBar->handle())
+        m_statusBar->raise();
 }

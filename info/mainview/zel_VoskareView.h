@@ -153,6 +153,17 @@ public:
     void destroyChildWindows();
     // The frame's icon, title, menu bar, tool bar and status bar; 1.
     int setUpFrame();
+    // The frame's status line, made and shown by setUpFrame (null before):
+    // it runs along the bottom of the client area, below the tree windows'
+    // area. The menu bar shows the help text of the entry under the pointer
+    // in it.
+    VStatusBar* statusBar() const { return m_statusBar; }
+    // A text for the status line (a child's, the help text of a menu
+    // entry): shown there, 1; 0 without a status line.
+    int showStatus(const std::wstring& text) override;
+    // Puts the status line along the client area's bottom edge again (the
+    // frame's size changed), above the tree windows.
+    void placeStatusBar();
     const std::wstring& frameTitle() const { return m_title; }
     // The root project of the open project database; null when none is open.
     zel_PropertyObject* storeObject() const { return m_storeObject; }
@@ -236,6 +247,7 @@ private:
     VPopupMenu* m_fileMenu = nullptr;
     VToolBar* m_mainToolBar = nullptr;
     VToolBar* m_projectToolBar = nullptr;
+    VStatusBar* m_statusBar = nullptr;
     int m_treeWindowCount = 0;
     bool m_quitting = false;
     std::wstring m_title;

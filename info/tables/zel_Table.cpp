@@ -152,6 +152,8 @@ void zel_Table::scrollToCell(int row, int column)
     }
     if (column >= 0 && column < m_firstColumn)
         m_firstColumn = column;
+    if (firstRow != m_firstRow)
+        keepPartnerRowsInStep();
     if ((firstRow != m_firstRow || firstColumn != m_firstColumn) && m_model != nullptr) {
         // The buttons show again in the heads painted next.
         m_model->hideFilterButtons();
@@ -566,6 +568,20 @@ int zel_Table::onVerticalScroll(int position)
     return 1;
 }
 
+// The partner lies beside this table and shows the same rows: a press is
+// repeated there at the same height, and the user's scroll of either moves
+// both. When this table moves its first row on its own (to show its
+// current cell, or as its grid did so), the partner moves with it, so that
+// the same height is the same row in both.
+void zel_Table::keepPartnerRowsInStep()
+{
+    zel_Table* partner = partnerTable(false);
+    if (partner == nullptr || partner->m_firstRow == m_firstRow)
+        return;
+    partner->m_firstRow = m_firstRow;
+    partner->redraw();
+}
+
 int zel_Table::gridScrolled(int firstRow, int firstColumn, bool byUser)
 {
     if (m_model == nullptr)
@@ -575,6 +591,7 @@ int zel_Table::gridScrolled(int firstRow, int firstColumn, bool byUser)
     if (!byUser) {
         m_firstRow = row;
         m_firstColumn = column;
+        keepPartnerRowsInStep();
         return 1;
     }
     int answer = 1;

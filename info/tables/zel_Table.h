@@ -88,7 +88,11 @@ public:
     void scrollToCell(int row, int column);
     int layouts() const { return m_layouts; }
 
+    // The two tables of a pair show their rows side by side: both keep
+    // their horizontal bars, so that their rows take the same height of
+    // screen, and the second one leaves the vertical bar to the first.
     void setNoVerticalBar(bool on) { m_noVerticalBar = on; }
+    bool noVerticalBar() const { return m_noVerticalBar; }
     void setAlwaysHorizontalBar(bool on) { m_alwaysHorizontalBar = on; }
     bool alwaysHorizontalBar() const { return m_alwaysHorizontalBar; }
     // Whether the vertical scroll bar shows: more rows than fit, unless switched off.
@@ -137,6 +141,9 @@ public:
     // or column: scrolled by the user, as the scroll bar callbacks; else it
     // only followed the current cell, and the table takes the place.
     int gridScrolled(int firstRow, int firstColumn, bool byUser);
+    // The partner shows the rows this table shows: its first row becomes
+    // this table's (nothing without a partner or while it forwards).
+    void keepPartnerRowsInStep();
     std::intptr_t handleMessage(ui::Handle window, const ui::Message& message) override;
     // Selects every row (when the model allows several); 0 without rows.
     int selectAll();

@@ -134,6 +134,14 @@ void zel_TableSubView::ctrlPress(int row, int column)
     setCurrent(rows.front(), column);
 }
 
+void zel_TableSubView::followPartner(const zel_TableSubView& partnerPane, int column)
+{
+    m_anchor = partnerPane.m_anchor;
+    m_selectionColumn = partnerPane.m_selectionColumn;
+    m_rangeSteps = partnerPane.m_rangeSteps;
+    setCurrent(partnerPane.m_table != nullptr ? partnerPane.m_table->currentRow() : -1, column);
+}
+
 void zel_TableSubView::plainPress(int row, int column)
 {
     if (!selection().empty()) {
@@ -201,22 +209,26 @@ int zel_TableSubView::handleKey(int key, int second, bool partnerFound)
         m_rangeSteps = 0;
     const int base = key & ~(kShift | kCtrl);
     const bool shifted = (key & kShift) != 0;
-    if (m_table != nullptr && m_model != nullptr && shifted && (base == kUp || base == kDown)) {
+    if (m_table != nullptr && m_model != nullptr && shifted && (base == kUp || base == kDown) && partnerFound) {
+        // The partner took the step already, on the selection both tables
+        // share (the key went to it first): this table's current row
+        // follows it. A second step from this table's own rows would start
+        // the range anew from its current row.
+        if (zel_TableSubView* partnerPane = m_table->partnerSubView(this, true))
+            followPartner(*partnerPane, std::max(0, m_table->currentColumn()));
+    } else if (m_table != nullptr && m_model != nullptr && shifted && (base == kUp || base == kDown)) {
         const int direction = base == kUp ? -1 : 1;
         int start = m_table->currentRow();
-        if (!old.empty() && (!partnerFound || m_rangeSteps > 1)) {
+        if (!old.empty()) {
             const int reference = m_anchor >= 0 ? m_anchor : old.front();
             if (m_table->currentRow() == reference)
                 start = old.front();
         }
         const int next = start + direction;
-        if (start >= 0 && next >= 0 && next < m_model->rowCount()) {
-            m_extend = partnerFound ? 1 : 0;
+        if (start >= 0 && next >= 0 && next < m_model->rowCount())
             pressCell(next, std::max(0, m_table->currentColumn()));
-            m_extend = 0;
-        } else if (!partnerFound) {
+        else
             m_firstStep = true;
-        }
     } else if (base == kLeft || base == kRight) {
         // Steps across columns belong to the selection sum of a split table.
         if (m_model != nullptr && m_model->selectionSum() != 0 && partnerFound && m_table != nullptr) {
@@ -359,11 +371,20 @@ int zel_TableSubView::leftButtonDown(int x, int y)
     // The partner table's pane repeats the press (not back again: this
     // table is busy forwarding meanwhile).
     zel_TableSubView* partnerPane = nullptr;
+    bool partnerPressedRow = false;
     bool alt = false;
     if (!m_table->isForwarding()) {
+        // The partner shows the rows shown here, so that the same height
+        // is the row pressed here.
+        m_table->keepPartnerRowsInStep();
         m_table->setForwarding(true);
         partnerPane = m_table->partnerSubView(this, false);
         if (partnerPane != nullptr && area != zel_Table::HitColumnBorder && area != zel_Table::HitNone) {
+            int partnerRow = -1;
+            int partnerColumn = -1;
+            const int partnerArea = partnerPane->hit(0, y, partnerRow, partnerColumn);
+            partnerPressedRow =
+                (partnerArea == zel_Table::HitCell || partnerArea == zel_Table::HitRow) && partnerRow == row;
             // The repetition at the partner's first column completes no
             // pending command: the user's own press does, at its cell.
             const zel_TableSubView_cpp::PendingCommandsHeld held(m_table->owner());
@@ -377,11 +398,16 @@ int zel_TableSubView::leftButtonDown(int x, int y)
     if (m_kind == 2 && area == zel_Table::HitColumn && m_table->draggedColumn() < 0)
         return 1;
     if (m_model->multiSelect() != 0 && (area == zel_Table::HitCell || area == zel_Table::HitRow)) {
-        const int extend = m_extend;
-        if (partnerPane != nullptr)
-            m_extend = 1;
-        pressCell(row, column < 0 ? std::max(0, m_table->currentColumn()) : column);
-        m_extend = extend;
+        const int at = column < 0 ? std::max(0, m_table->currentColumn()) : column;
+        if (partnerPressedRow) {
+            followPartner(*partnerPane, at);
+        } else {
+            const int extend = m_extend;
+            if (partnerPane != nullptr)
+                m_extend = 1;
+            pressCell(row, at);
+            m_extend = extend;
+        }
         // The selection may live in the model the partner shares: the screen
         // shows this table's rows as they are now.
         m_table->schedulePublish();

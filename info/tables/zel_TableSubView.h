@@ -79,6 +79,12 @@ private:
     void rangeSelect(int row, int column, bool columnFlag, bool extension);
     void ctrlPress(int row, int column);
     void plainPress(int row, int column);
+    // The partner's pane applied the selection rules to the selection both
+    // tables share (a press or a Shift+arrow repeated there first): this
+    // pane takes its result, the current row, the anchor and the summed
+    // column, instead of applying the rules a second time from its own
+    // current row.
+    void followPartner(const zel_TableSubView& partnerPane, int column);
 
     zel_TableModel* m_model = nullptr;
     zel_Table* m_table = nullptr;

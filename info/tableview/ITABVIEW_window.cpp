@@ -46,6 +46,8 @@ void zel_TableView::publishRows()
     cells.rowHeight = m_model->rowHeight(0);
     cells.firstRow = m_table->firstVisibleRow();
     cells.firstColumn = m_table->firstVisibleColumn();
+    cells.alwaysHorizontalBar = m_table->alwaysHorizontalBar();
+    cells.noVerticalBar = m_table->noVerticalBar();
     core.setTableCells(m_table->handle(), std::move(cells));
 }
 

@@ -181,10 +181,16 @@ void zel_MdiTreeDialog::construct(bool maximized)
 // the vertical sash and the second table left of it (no width at first).
 void zel_MdiTreeDialog::buildPanes()
 {
-    m_horizontalSash = new VSash();
-    m_horizontalSash->create(this, VFrame{0, 0, 10, 4}, ui::style::Visible);
-    m_verticalSash = new VSash();
-    m_verticalSash->create(this, VFrame{0, 0, 4, 10}, ui::style::Visible);
+    // The user drags either sash; the panes are laid out round it where it
+    // was let go, and the window keeps the new proportions.
+    auto* horizontal = new VSash();
+    horizontal->create(this, VFrame{0, 0, 10, 4}, ui::style::Visible);
+    horizontal->setOnMoved([this](int, int y) { dragHorizontalSash(y); });
+    m_horizontalSash = horizontal;
+    auto* vertical = new VSash();
+    vertical->create(this, VFrame{0, 0, 4, 10}, ui::style::Visible);
+    vertical->setOnMoved([this](int x, int) { dragVerticalSash(x); });
+    m_verticalSash = vertical;
     m_horizontalSash->setBackground(giu_faceBrush);
     m_verticalSash->setBackground(giu_faceBrush);
     const auto size = clientSize();

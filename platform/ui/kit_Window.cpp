@@ -984,6 +984,25 @@ std::intptr_t VScrollBar::handleMessage(ui::Handle window, const ui::Message& me
 }
 VToolBar::VToolBar() = default;
 VSash::VSash() = default;
+
+int VSash::leftButtonDown(int x, int y)
+{
+    m_dragged = true;
+    m_grabX = x;
+    m_grabY = y;
+    return 1;
+}
+
+int VSash::leftButtonUp(int x, int y)
+{
+    if (!m_dragged)
+        return 0;
+    m_dragged = false;
+    const VFrame at = frame();
+    if (m_onMoved)
+        m_onMoved(at.x + x - m_grabX, at.y + y - m_grabY);
+    return 1;
+}
 VShadeControl::VShadeControl()
 {
     // Only a frame: the controls it lies round stay visible and clickable.
@@ -995,7 +1014,10 @@ VGroup::VGroup()
     setKind(ui::ControlKind::Group);
 }
 
-VStatusBar::VStatusBar() = default;
+VStatusBar::VStatusBar()
+{
+    setKind(ui::ControlKind::StatusBar);
+}
 
 // ===== application views =====
 

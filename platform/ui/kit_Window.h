@@ -453,10 +453,25 @@ public:
     VToolBar();
 };
 
+// A bar the user drags to share a window's room between the panes on either
+// side of it: a press takes the bar, the mouse carries it (the window system
+// keeps the mouse with the bar while the button is held), and the release
+// hands the bar's new top left corner, in its parent's pixels, to the
+// handler, which lays the panes out round it.
 class VSash : public VControl {
     V_CLASS(VSash)
 public:
     VSash();
+    void setOnMoved(std::function<void(int x, int y)> moved) { m_onMoved = std::move(moved); }
+    bool isDragged() const { return m_dragged; }
+    int leftButtonDown(int x, int y) override;
+    int leftButtonUp(int x, int y) override;
+
+private:
+    std::function<void(int, int)> m_onMoved;
+    bool m_dragged = false;
+    int m_grabX = 0;
+    int m_grabY = 0;
 };
 
 class VShadeControl : public VControl {
@@ -471,9 +486,13 @@ public:
     VGroup();
 };
 
+// The status line of a frame window: one line of text (its window text)
+// along the frame's bottom edge; the frame that makes it places it there.
 class VStatusBar : public VControl {
     V_CLASS(VStatusBar)
 public:
+    // How high the bar is, in pixels.
+    static constexpr int kHeight = 22;
     VStatusBar();
 };
 

@@ -73,6 +73,11 @@ struct TableCells {
     int rowHeight = 20;
     int firstRow = 0;
     int firstColumn = 0;
+    // The scroll bars: the horizontal one always shown (else while the
+    // columns are wider than the table), the vertical one never (else while
+    // the rows do not fit).
+    bool alwaysHorizontalBar = false;
+    bool noVerticalBar = false;
     // The table model's paint, when it gave one: per row and column the
     // text colour and the fill (0xRRGGBB, -1: the grid's own), and per
     // column its sort mark (0 none, 1 ascending, 2 descending).

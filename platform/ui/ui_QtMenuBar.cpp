@@ -23,7 +23,16 @@ void noteModifiers()
     core.setKeyDown(ui::kKeyMenu, (held & Qt::AltModifier) != 0);
 }
 
-void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries);
+using ShowHelp = std::function<void(const std::wstring&)>;
+
+void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries, const ShowHelp& showHelp);
+
+// The entry's help text goes to the status line while it is highlighted.
+void tellHelp(QAction* action, const ui::MenuNode& entry, const ShowHelp& showHelp)
+{
+    if (showHelp)
+        QObject::connect(action, &QAction::hovered, action, [showHelp, help = entry.help] { showHelp(help); });
+}
 
 // The menu's entries go; its submenus, which the menu owns as children and
 // not through their entries, go with them.
@@ -40,20 +49,28 @@ void empty(QMenu* menu)
 
 // A menu of the bar or a submenu: its entries now, and with an opening
 // handler its entries refilled from the handler each time it opens.
-void show(QMenu* menu, const ui::MenuNode& node)
+void show(QMenu* menu, const ui::MenuNode& node, const ShowHelp& showHelp, bool inBar = false)
 {
     menu->setEnabled(node.enabled);
-    fill(menu, node.children);
+    // A title of the bar tells no help: the bar stays highlighted after its
+    // menu closed (Escape) and says nothing when it lets go, so the title's
+    // text would stay in the status line.
+    if (!inBar)
+        tellHelp(menu->menuAction(), node, showHelp);
+    // A closed menu leaves no help text of its entries behind.
+    if (showHelp)
+        QObject::connect(menu, &QMenu::aboutToHide, menu, [showHelp] { showHelp(std::wstring()); });
+    fill(menu, node.children, showHelp);
     if (!node.opening)
         return;
-    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, opening = node.opening] {
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [menu, opening = node.opening, showHelp] {
         const std::vector<ui::MenuNode> entries = opening();
         empty(menu);
-        fill(menu, entries);
+        fill(menu, entries, showHelp);
     });
 }
 
-void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries)
+void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries, const ShowHelp& showHelp)
 {
     for (const ui::MenuNode& entry : entries) {
         if (entry.separator) {
@@ -62,11 +79,12 @@ void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries)
         }
         const QString text = QString::fromStdWString(entry.text);
         if (!entry.children.empty() || entry.opening) {
-            show(menu->addMenu(text), entry);
+            show(menu->addMenu(text), entry, showHelp);
             continue;
         }
         QAction* action = menu->addAction(text);
         action->setEnabled(entry.enabled);
+        tellHelp(action, entry, showHelp);
         if (entry.checked) {
             action->setCheckable(true);
             action->setChecked(true);
@@ -83,7 +101,8 @@ void fill(QMenu* menu, const std::vector<ui::MenuNode>& entries)
 
 namespace ui {
 
-QMenuBar* showMenuBar(QWidget* window, const std::vector<MenuNode>& menus)
+QMenuBar* showMenuBar(QWidget* window, const std::vector<MenuNode>& menus,
+                      std::function<void(const std::wstring&)> showHelp)
 {
     if (window == nullptr)
         return nullptr;
@@ -91,7 +110,7 @@ QMenuBar* showMenuBar(QWidget* window, const std::vector<MenuNode>& menus)
         delete old;
     auto* bar = new QMenuBar(window);
     for (const MenuNode& menu : menus) {
-        ui_QtMenuBar_cpp::show(bar->addMenu(QString::fromStdWString(menu.text)), menu);
+        ui_QtMenuBar_cpp::show(bar->addMenu(QString::fromStdWString(menu.text)), menu, showHelp, true);
     }
     bar->setGeometry(0, 0, window->width(), bar->sizeHint().height());
     bar->show();

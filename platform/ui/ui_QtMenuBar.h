@@ -19,6 +19,8 @@ struct MenuNode {
     bool separator = false;
     bool enabled = true;
     bool checked = false;
+    // What the entry does, for the window's status line.
+    std::wstring help;
     std::vector<MenuNode> children;  // a submenu's entries
     // Runs when the user picks the entry; an entry without one only shows.
     std::function<void()> chosen;
@@ -30,6 +32,10 @@ struct MenuNode {
 // Replaces the menu bar shown on the window (a widget of the presenter) by
 // one of these menus; the bar belongs to the window. Its height is the
 // bar's size hint.
-QMenuBar* showMenuBar(QWidget* window, const std::vector<MenuNode>& menus);
+// With showHelp, the help text of the menu entry the pointer or the keyboard
+// highlights goes to it (a submenu's entry too, not the bar's titles), and
+// an empty text when its menu closes.
+QMenuBar* showMenuBar(QWidget* window, const std::vector<MenuNode>& menus,
+                      std::function<void(const std::wstring&)> showHelp = nullptr);
 
 }  // namespace ui

@@ -708,6 +708,17 @@ void QtPresenter::Impl::createKitWindow(Handle window)
         case ControlKind::ScrollBar:
             shown = makeScrollBar(core, window, container);
             break;
+        case ControlKind::StatusBar: {
+            // One line: a long help text is cut at the bar's end, never
+            // wrapped onto a second line the bar has no room for.
+            auto* line = new QLabel(displayText(info->text), container);
+            line->setTextFormat(Qt::PlainText);
+            line->setWordWrap(false);
+            line->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            line->setIndent(4);
+            shown = line;
+            break;
+        }
         case ControlKind::View: {
             auto* view = new KitViewWidget(core, window, container);
             if ((info->style & style::Border) != 0)

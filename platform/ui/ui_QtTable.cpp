@@ -466,6 +466,10 @@ void showTable(const WindowInfo& info, QWidget* shown)
         grid->verticalHeader()->setFixedWidth(cells.rowHeaderWidth);
     grid->verticalHeader()->setDefaultSectionSize(std::max(cells.rowHeight, grid->fontMetrics().height() + 4));
     grid->setShowGrid(cells.grid);
+    // The tables of a pair show the same rows at the same heights: both
+    // keep their horizontal bars, and the second one scrolls with the first.
+    grid->setHorizontalScrollBarPolicy(cells.alwaysHorizontalBar ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+    grid->setVerticalScrollBarPolicy(cells.noVerticalBar ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     // The model's own paint takes the place of the shade.
     grid->setAlternatingRowColors(cells.shade && cells.textColours.empty() && cells.fills.empty());
 

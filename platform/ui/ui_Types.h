@@ -42,6 +42,7 @@ enum class ControlKind : std::uint8_t {
     Shade,      // a shading frame drawn round other controls, which show through it
     Tree,       // a tree of nodes (ui_Tree.h: the window's node store)
     ScrollBar,  // a bar whose thumb chooses a value of a range
+    StatusBar,  // a one-line text along the bottom of a frame window
 };
 
 // Style bits of windows and templates.

@@ -29,6 +29,7 @@
 #include <QMessageBox>
 #include <QTableView>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -65,9 +66,29 @@ std::string textOf(const std::set<int>& rows)
     return "{" + text + "}";
 }
 
-// The middle of a row's first cell the grid shows (a column may be hidden).
+// Turns the mouse wheel over the grid until the row lies whole in its view,
+// as a user scrolls to a row before clicking it (a grid too short for all
+// its rows shows them from the current one's neighbours on).
+void wheelToRow(QTableView& grid, int row)
+{
+    for (int turn = 0; turn < 50; ++turn) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 0));
+        const QRect view = grid.viewport()->rect();
+        if (cell.top() >= view.top() && cell.bottom() <= view.bottom())
+            return;
+        const QPoint at = view.center();
+        QWheelEvent wheel(at, grid.viewport()->mapToGlobal(at), QPoint(),
+                          QPoint(0, cell.top() < view.top() ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+    }
+}
+
+// The middle of a row's first cell the grid shows (a column may be hidden),
+// the row scrolled into view first.
 QPoint rowPoint(QTableView& grid, int row)
 {
+    wheelToRow(grid, row);
     for (int column = 0; column < grid.model()->columnCount(); ++column)
         if (!grid.isColumnHidden(column) && grid.columnWidth(column) > 0)
             return grid.visualRect(grid.model()->index(row, column)).center();
@@ -102,7 +123,10 @@ class InfoRowsTest : public InfoProgramTest {};
 // Two left clicks on rows 3 and 5 of the table beside the tree: each shows
 // its row as the current one, and Up goes on from there; a right click
 // highlights the row its popup acts on; the Menu key then opens the popup of
-// that row. The property table of the object dialog the same.
+// that row; Ctrl+click adds a row against the current one, Shift+Down and a
+// Shift+click extend the rows from the row clicked, in the table left of it
+// too, once the user dragged the sash to open it. The property table of the
+// object dialog the same.
 TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
 {
     makeDemo(40);
@@ -192,6 +216,48 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
              if (textOf(highlighted(*grid)) != "{1,6}" && ++tries < 20)
                  return false;
              note("after Ctrl+click on row 1:");
+             clickRow(*grid, 2);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             return true;
+         }},
+        {"rows 2 to 4 selected, Shift+click on row 5",
+         [&] {
+             note("after a click on row 2 and Shift+Down twice:");
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(*grid, 5));
+             return true;
+         }},
+        {"rows 2 to 5 selected, the sash dragged to open the left table",
+         [&] {
+             note("after Shift+click on row 5:");
+             QWidget* sash = widgetOf(window->verticalSash());
+             if (sash == nullptr || !sash->isVisible())
+                 return false;
+             const QPoint grab(2, sash->height() / 2);
+             QTest::mousePress(sash, Qt::LeftButton, Qt::NoModifier, grab);
+             QTest::mouseMove(sash, grab + QPoint(150, 0));
+             QTest::mouseRelease(sash, Qt::LeftButton, Qt::NoModifier, grab + QPoint(300, 0));
+             return true;
+         }},
+        {"the left table open: a click on its row 2, Shift+Down twice there",
+         [&] {
+             QTableView* left = gridOf(window->secondTableView());
+             if (left == nullptr || !left->isVisible() || left->width() < 200)
+                 return false;
+             clickRow(*left, 2);
+             QTest::keyClick(left, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(left, Qt::Key_Down, Qt::ShiftModifier);
+             return true;
+         }},
+        {"rows 2 to 4 selected, Shift+click on row 6 of the right table",
+         [&] {
+             note("after the left table's click on row 2 and Shift+Down twice there:");
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, rowPoint(*grid, 6));
+             return true;
+         }},
+        {"rows 2 to 6 selected",
+         [&] {
+             note("after Shift+click on row 6 of the right table:");
              return true;
          }},
         {"the object dialog",
@@ -234,6 +300,10 @@ TEST_F(InfoRowsTest, AClickedRowIsShownAsTheCurrentOne)
         "with the popup of row 2: {2}",
         "with the Menu key's popup after the click on row 6: {6}",
         "after Ctrl+click on row 1: {1,6}",
+        "after a click on row 2 and Shift+Down twice: {2,3,4}",
+        "after Shift+click on row 5: {2,3,4,5}",
+        "after the left table's click on row 2 and Shift+Down twice there: {2,3,4}",
+        "after Shift+click on row 6 of the right table: {2,3,4,5,6}",
         "the object dialog after the click on row 3: {3}",
     };
     EXPECT_EQ(seen, expected);

@@ -8,14 +8,22 @@
 #include "VskrInfoDemoFiles.h"
 #include "giu_ReportUtil.h"
 #include "ow_Database.h"
+#include "ui_Core.h"
 #include "win_path.h"
 #include "zel_MdiTreeDialog.h"
 #include "zel_Project.h"
 #include "zel_PropertyValueBox.h"
+#include "zel_VoskareView.h"
 
+#include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -306,6 +314,87 @@ TEST_F(InfoSmallerTest, AFileDroppedOnTheProjectsRowBecomesAProjectDocument)
 {
     makeDemo(12);
     const std::vector<Case> cases{fileDroppedOnTheProject()};
+    expectWalked(run(cases), cases);
+}
+
+}  // namespace vskrinfo_user_smaller_test
+
+namespace vskrinfo_user_smaller_test {
+
+// The frame's status line, as the user meets it: a line along the bottom of
+// the main window; the user clicks the first menu of the bar and goes down
+// its entries with the arrow key: the line tells what the highlighted entry
+// does (its help text), and is empty again once Escape closed the menu.
+Case statusLineShowsMenuHelp()
+{
+    Case c;
+    c.name = "the status line tells what the highlighted menu entry does";
+    c.via = Via::Run;
+    c.expected = [] { return std::string(); };
+    // What the user's steps found wrong ("" when all held).
+    static std::string found;
+    found = "the steps did not run";
+    c.run = [](World& world) {
+        found.clear();
+        auto fail = [](const std::string& why) { found = why; };
+        QWidget* frame = world.frame();
+        VStatusBar* status = world.view != nullptr ? world.view->statusBar() : nullptr;
+        auto* line = status != nullptr ? qobject_cast<QLabel*>(vskrinfo_test::widgetOf(status)) : nullptr;
+        if (frame == nullptr || line == nullptr)
+            return fail("the main window has no status line");
+        if (!line->isVisible() || line->geometry().bottom() != frame->height() - 1 || line->width() != frame->width())
+            return fail("the status line is not shown along the window's bottom edge");
+        // The demo's tree window, made after the line, does not cover it.
+        const ui::WindowInfo* kitFrame = ui::Core::instance().info(world.view->handle());
+        if (kitFrame == nullptr || kitFrame->stacking.empty() || kitFrame->stacking.back() != status->handle())
+            return fail("a window of the frame lies above the status line");
+        auto* bar = frame->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+        VMenu* installed = world.view->installedMenu();
+        if (bar == nullptr || bar->actions().isEmpty() || installed == nullptr || installed->count() == 0)
+            return fail("no menu bar");
+        QAction* first = bar->actions().front();
+        const QPoint at = bar->actionGeometry(first).center();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(bar->mapToGlobal(at)), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &release);
+        QMenu* menu = first->menu();
+        VMenu* kitMenu = installed->itemAt(0)->submenu();
+        if (menu == nullptr || !menu->isVisible() || kitMenu == nullptr)
+            return fail("the click did not open the first menu");
+        // Down the entries until one that has a help text is highlighted.
+        std::wstring help;
+        for (int step = 0; step < menu->actions().size() && help.empty(); ++step) {
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(menu, &down);
+            if (QAction* active = menu->activeAction())
+                if (VMenuItem* item = kitMenu->itemLabelled(active->text().toStdWString()))
+                    help = item->help();
+            if (!help.empty() && status->text() != help)
+                return fail("highlighted '" + utf8(menu->activeAction()->text()) + "': the line shows '" +
+                            utf8(QString::fromStdWString(status->text())) + "', not its help text");
+        }
+        if (help.empty())
+            return fail("no entry of the first menu has a help text");
+        if (line->text().toStdWString() != help)
+            return fail("the window's line shows '" + utf8(line->text()) + "'");
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &escape);
+        if (menu->isVisible())
+            menu->close();
+        if (!status->text().empty())
+            return fail("the closed menu left '" + utf8(QString::fromStdWString(status->text())) + "' in the line");
+    };
+    c.effect = [](World&) { return found; };
+    return c;
+}
+
+TEST_F(InfoSmallerTest, TheStatusLineTellsWhatTheHighlightedMenuEntryDoes)
+{
+    makeDemo(12);
+    const std::vector<Case> cases{statusLineShowsMenuHelp()};
     expectWalked(run(cases), cases);
 }
 

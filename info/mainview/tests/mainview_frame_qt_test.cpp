@@ -1,7 +1,7 @@
 // The main view drawn by the Qt presenter on Qt's screenless platform with
-// its menu bar (File and Help) and its main tool bar, no project database
-// open. The picture (main_view.png) is kept beside the test program in
-// artefacts/.
+// its menu bar (File and Help), its main tool bar and its status line, no
+// project database open. The picture (main_view.png) is kept beside the test
+// program in artefacts/.
 
 #include "info_qt_application.h"
 #include "info_test_support.h"
@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -77,6 +78,20 @@ TEST_F(MainViewQtTest, TheFrameShowsItsMenuBarAndToolBar)
         EXPECT_TRUE(enabled.contains("Open project database..."));
         EXPECT_TRUE(enabled.contains("Exit"));
         EXPECT_NE(frame->windowTitle().toStdWString().find(L"Kovel"), std::wstring::npos);
+
+        // The status line: one line of text along the frame's bottom edge,
+        // showing what the frame is handed.
+        ASSERT_NE(main.statusBar(), nullptr);
+        auto* line = qobject_cast<QLabel*>(presenter.widget(main.statusBar()->handle()));
+        ASSERT_NE(line, nullptr);
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->parentWidget(), frame);
+        EXPECT_FALSE(line->wordWrap());
+        EXPECT_EQ(line->geometry().bottom(), frame->height() - 1);
+        EXPECT_EQ(line->width(), frame->width());
+        main.showStatus(L"Save the changes");
+        QApplication::processEvents();
+        EXPECT_EQ(line->text(), QString("Save the changes"));
         EXPECT_TRUE(presenter.savePicture(main.handle(), (artefacts + "/main_view.png").toStdWString()));
     }
     core.setPresenter(nullptr);

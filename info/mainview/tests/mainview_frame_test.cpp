@@ -269,6 +269,65 @@ TEST_F(MainViewFrameTest, TheTitleNamesTheDomainOnlyWhenThereIsOne)
     kernel().setLockFree(false);
 }
 
+// The frame's status line: made and shown by the frame's set-up, once,
+// along the bottom of the client area, below the tree windows' area; it
+// shows what a child window hands up (the status text of a button the
+// mouse enters), and nothing takes a text before it exists.
+TEST_F(MainViewFrameTest, TheFrameShowsItsStatusLineAtTheBottom)
+{
+    EXPECT_EQ(view->statusBar(), nullptr);
+    EXPECT_EQ(view->showStatus(L"early"), 0) << "no status line yet";
+    const VFrame before = view->childArea();
+    EXPECT_EQ(view->setUpFrame(), 1);
+    VStatusBar* bar = view->statusBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isHidden());
+    EXPECT_EQ(bar->parentWindow(), view.get());
+    const ui::WindowInfo* info = core.info(bar->handle());
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->kind, ui::ControlKind::StatusBar);
+    EXPECT_TRUE(info->visible);
+    const auto client = view->clientSize();
+    const VFrame at = bar->frame();
+    EXPECT_EQ(at.x, 0);
+    EXPECT_EQ(at.y + at.height, client.second) << "along the bottom edge";
+    EXPECT_EQ(at.width, client.first);
+    EXPECT_EQ(view->childArea().height, before.height - at.height) << "the tree windows stay above it";
+    view->setUpFrame();
+    EXPECT_EQ(view->statusBar(), bar) << "one status line";
+    int children = 0;
+    for (VWindow* child : view->childWindows())
+        children += dynamic_cast<VStatusBar*>(child) != nullptr ? 1 : 0;
+    EXPECT_EQ(children, 1);
+
+    // A child's status text, handed up as the mouse enters it.
+    VWindow* open = nullptr;
+    for (VWindow* button : view->mainToolBar()->childWindows())
+        if (button->name() == L"OPENDATABASE")
+            open = button;
+    ASSERT_NE(open, nullptr);
+    open->setStatusText(L"Opens a project database");
+    core.mouseEnter(open->handle(), false);
+    EXPECT_EQ(bar->text(), L"Opens a project database");
+    EXPECT_EQ(view->showStatus(L""), 1);
+    EXPECT_EQ(bar->text(), L"");
+
+    // A window of the frame made later, or dragged over the bottom edge,
+    // does not cover the line.
+    auto* later = new VView(VFrame{0, 300, 400, 600}, view.get());
+    view->placeStatusBar();
+    const ui::WindowInfo* frameInfo = core.info(view->handle());
+    ASSERT_NE(frameInfo, nullptr);
+    EXPECT_EQ(frameInfo->stacking.back(), bar->handle()) << "the line is the frame's top child";
+    delete later;
+
+    // A larger frame: the line follows the bottom edge.
+    view->move(VFrame{10, 20, 1000, 600});
+    view->placeStatusBar();
+    EXPECT_EQ(bar->frame().y + bar->frame().height, view->clientSize().second);
+    EXPECT_EQ(bar->frame().width, view->clientSize().first);
+}
+
 // ===== keys and save ===============================================================================
 
 // The user's key on the frame as the screen hands it to the UI core: with

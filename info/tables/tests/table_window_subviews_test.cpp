@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -237,6 +238,49 @@ TEST_F(TableMouse, ThePartnerRepeatsAPressButNotBack)
     EXPECT_TRUE(selection().empty());
     EXPECT_EQ(view->tableModel()->selectedRows(), nullptr);
     EXPECT_EQ(table->currentRow(), 2);
+}
+
+// The tables of a pair show the same rows side by side. When one of them
+// moves its first row on its own (its grid brought the current row into
+// view, or it scrolled to a cell), the other moves with it; a Ctrl press on
+// a row of either then adds that row against the current one in both, not
+// the row that lay at the same height before the move.
+TEST_F(TableMouse, APairScrolledByOneTableSelectsTheRowPressedInBoth)
+{
+    struct Case {
+        const char* how;
+        bool partnerMoves;
+        bool pressInPartner;
+        std::function<void(zel_Table&)> move;
+    };
+    const auto gridFollowed = [this](zel_Table& t) { core.tableScrolled(t.handle(), 4, 0, false); };
+    const Case cases[] = {
+        {"this table's grid showed the current row", false, false, gridFollowed},
+        {"the partner's grid showed the current row", true, false, gridFollowed},
+        {"this table's grid moved, the press in the partner", false, true, gridFollowed},
+        {"this table scrolled to a cell below its rows", false, false, [](zel_Table& t) { t.scrollToCell(13, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        zel_TableView* first = newView();
+        zel_TableView* second = newView(1000, 10, first);
+        first->setObjects(&objects, 1, true);
+        first->tableModel()->setMultiSelect(1);
+        zel_Table& one = *first->table();
+        zel_Table& other = *second->table();
+        press(one, 6, 0);
+        ASSERT_EQ(one.currentRow(), 6);
+        ASSERT_EQ(other.currentRow(), 6);
+
+        c.move(c.partnerMoves ? other : one);
+        EXPECT_EQ(one.firstVisibleRow(), 4);
+        EXPECT_EQ(other.firstVisibleRow(), 4) << "the partner shows the same rows";
+
+        press(c.pressInPartner ? other : one, 8, 0, false, true);
+        EXPECT_EQ(one.cellArea()->selection(), (std::vector<int>{6, 8}));
+        EXPECT_EQ(one.currentRow(), 6);
+        EXPECT_EQ(other.currentRow(), 6);
+    }
 }
 
 TEST_F(TableMouse, DoubleClicks)

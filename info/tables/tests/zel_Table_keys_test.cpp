@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using tableviewtest::TableViewWorld;
@@ -137,6 +140,59 @@ TEST_F(TableKeys, PartnerFollowsRowsButNotTab)
     EXPECT_FALSE(a->isRowVisible(22));
     b->scrollToTop();
     EXPECT_EQ(a->firstVisibleRow(), 0);
+}
+
+// Shift+Down and Shift+Up in either table of a pair extend and shrink the
+// one selection the pair shares by one row a step, from the row the user
+// clicked first, and a Shift+click in either goes on from there; both
+// tables keep the same current row.
+TEST_F(TableKeys, ShiftArrowsAndShiftClicksExtendThePairsSelectionFromTheRowClicked)
+{
+    zel_TableView* first = threeColumns();
+    zel_TableView* second = threeColumns(first);
+    zel_Table* a = first->table();
+    zel_Table* b = second->table();
+    first->tableModel()->setMultiSelect(1);
+    const auto selected = [&] {
+        std::vector<int> rows;
+        if (const int* at = first->tableModel()->selectedRows())
+            for (; *at >= 0; ++at)
+                rows.push_back(*at);
+        return rows;
+    };
+    host->show();
+    const auto click = [this](zel_Table* t, int row, bool shift) {
+        core.setKeyDown(ui::kKeyShift, shift);
+        const VFrame cell = t->cellRect(row, 0);
+        core.leftButtonDown(t->handle(), cell.x + 5, cell.y + 5);
+        core.leftButtonUp(t->handle(), cell.x + 5, cell.y + 5);
+        core.setKeyDown(ui::kKeyShift, false);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::vector<int> rows;
+        int current;
+    } steps[] = {
+        {"a click on row 5", [&] { click(a, 5, false); }, {}, 5},
+        {"Shift+Down", [&] { a->handleKey(kShift | 40); }, {5, 6}, 6},
+        {"Shift+Down again", [&] { a->handleKey(kShift | 40); }, {5, 6, 7}, 7},
+        {"a third Shift+Down", [&] { a->handleKey(kShift | 40); }, {5, 6, 7, 8}, 8},
+        {"Shift+Up", [&] { a->handleKey(kShift | 38); }, {5, 6, 7}, 7},
+        {"Shift+Down in the second table", [&] { b->handleKey(kShift | 40); }, {5, 6, 7, 8}, 8},
+        {"Shift+Down again there", [&] { b->handleKey(kShift | 40); }, {5, 6, 7, 8, 9}, 9},
+        {"Shift+Up there", [&] { b->handleKey(kShift | 38); }, {5, 6, 7, 8}, 8},
+        {"a Shift+click on row 9", [&] { click(a, 9, true); }, {5, 6, 7, 8, 9}, 9},
+        {"a Shift+click on row 7 in the second table", [&] { click(b, 7, true); }, {5, 6, 7}, 7},
+        {"Shift+Down after the clicks", [&] { a->handleKey(kShift | 40); }, {5, 6, 7, 8}, 8},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        EXPECT_EQ(selected(), s.rows);
+        EXPECT_EQ(a->currentRow(), s.current);
+        EXPECT_EQ(b->currentRow(), s.current);
+    }
 }
 
 TEST_F(TableKeys, ScrollingHidesTheFilterButtonsUntilTheHeadsArePainted)

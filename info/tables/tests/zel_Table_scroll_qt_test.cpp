@@ -12,6 +12,7 @@
 #include "ui_Core.h"
 #include "ui_QtPresenter.h"
 #include "zel_PropertyEditLine.h"
+#include "zel_TableSubView.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace zel_Table_scroll_qt_test_cpp {
 
@@ -263,6 +265,52 @@ TEST_F(TableScrollQtTest, TheGridKeepsTheUsersScrollUntilTheTableMovesTheCurrent
     settle();
     EXPECT_EQ(view->table()->currentRow(), paged + 1);
     EXPECT_EQ(currentName(), nameIn(paged + 1));
+}
+
+// The two tables of a pair lie side by side and show the same rows at the
+// same heights: both keep their horizontal bars (the narrow one needs it,
+// the wide one not), the second leaves the vertical bar to the first. A
+// click on the row at the bottom edge scrolls the grids to show it whole,
+// both alike; a Ctrl+click on a row above then adds that very row, against
+// the current one, in both tables.
+TEST_F(TableScrollQtTest, ThePairShowsTheSameRowsAndACtrlClickAddsTheRowClicked)
+{
+    view->tableModel()->setMultiSelect(1);
+    auto* second = new zel_TableView(VFrame{660, 0, 120, 180}, host.get(), 0, view);
+    second->setColumnProperties(zel_TokenString("P_name;TV_MEDIUM", ";"));
+    second->table()->redraw();
+    view->table()->redraw();
+    settle();
+    auto* other = qobject_cast<QTableView*>(presenter->widget(second->table()->handle()));
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(other->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(other->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(other->viewport()->height(), grid->viewport()->height()) << "the rows take the same height";
+
+    // The row the grid's bottom edge cuts.
+    const int height = grid->viewport()->height();
+    const int cut = grid->rowAt(height - 2);
+    ASSERT_GT(cut, 2);
+    const QRect cutCell = grid->visualRect(grid->model()->index(cut, 0));
+    ASSERT_GT(cutCell.bottom(), height - 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cutCell.center().x(), (cutCell.top() + height - 1) / 2));
+    settle();
+    ASSERT_EQ(view->table()->currentRow(), cut);
+    const int top = topRow();
+    ASSERT_GT(top, 0) << "the grid scrolled to show the row whole";
+    EXPECT_EQ(other->rowAt(0), top);
+    EXPECT_EQ(view->table()->firstVisibleRow(), top);
+    EXPECT_EQ(second->table()->firstVisibleRow(), top);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, centreOf(top, 0));
+    settle();
+    EXPECT_EQ(view->table()->cellArea()->selection(), (std::vector<int>{cut, top}));
+    EXPECT_EQ(view->table()->currentRow(), cut);
+    EXPECT_EQ(second->table()->currentRow(), cut);
+    EXPECT_EQ(topRow(), top);
+    EXPECT_EQ(other->rowAt(0), top);
 }
 
 }  // namespace zel_Table_scroll_qt_test_cpp

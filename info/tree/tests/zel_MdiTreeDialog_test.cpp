@@ -281,6 +281,46 @@ TEST_F(MdiTreeDialogTest, TheFreeAreaLiesBesideTheTreeBelowTheToolBar)
     }
 }
 
+// The user drags the sashes with the mouse: the vertical one opens the
+// table left of it (it has no width at first), the horizontal one gives the
+// tree less room; the window keeps the proportions the user left.
+TEST_F(MdiTreeDialogTest, TheUserDragsTheSashesToShareTheRoom)
+{
+    zel_MdiTreeDialog* window = open(pipe);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->secondTableView()->frame().width, 0);
+    const auto drag = [this](VWindow* sash, int dx, int dy) {
+        core.leftButtonDown(sash->handle(), 2, 2);
+        core.mouseMove(sash->handle(), 2 + dx / 2, 2 + dy / 2);
+        core.leftButtonUp(sash->handle(), 2 + dx, 2 + dy);
+    };
+    const int tableWidth = window->tableView()->frame().width;
+    const int sashX = window->verticalSash()->frame().x;
+    drag(window->verticalSash(), 300, 0);
+    // The layout truncates the proportion it keeps: a pixel may go.
+    EXPECT_NEAR(window->verticalSash()->frame().x, sashX + 300, 1);
+    EXPECT_GT(window->secondTableView()->frame().width, 280);
+    EXPECT_LT(window->tableView()->frame().width, tableWidth - 280);
+    EXPECT_GT(window->tableSplitRatio(), 0.0);
+
+    const int treeHeight = window->treeView()->frame().height;
+    const int tableHeight = window->tableView()->frame().height;
+    const int sashY = window->horizontalSash()->frame().y;
+    drag(window->horizontalSash(), 0, -100);
+    EXPECT_NEAR(window->horizontalSash()->frame().y, sashY - 100, 1);
+    const int tree = window->treeView()->frame().height;
+    const int table = window->tableView()->frame().height;
+    EXPECT_NEAR(tree, treeHeight - 100, 1);
+    EXPECT_NEAR(table, tableHeight + 100, 1);
+    EXPECT_EQ(window->secondTableView()->frame().height, table) << "both tables alike";
+    EXPECT_NEAR(window->treeTableRatio(), static_cast<double>(tree) / table, 1e-9);
+
+    // A release without a press before it moves nothing.
+    const int placed = window->verticalSash()->frame().x;
+    core.leftButtonUp(window->verticalSash()->handle(), 200, 2);
+    EXPECT_EQ(window->verticalSash()->frame().x, placed);
+}
+
 TEST_F(MdiTreeDialogTest, TheSeparatorRowAndTheCurrentRowChangeNothing)
 {
     zel_MdiTreeDialog* window = open(pipe);

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -161,6 +162,58 @@ TEST_F(QtMenusTest, AMenuOfTheBarShowsWhatItsOpeningHandlerAnswersEachTimeItOpen
     QMenu* helpMenu = bar->actions().at(1)->menu();
     openAndClose(helpMenu);
     EXPECT_EQ(textsOf(helpMenu), QStringList{QStringLiteral("Contents")});
+}
+
+// The help texts of the entries the keyboard highlights go to the window's
+// status line: a plain entry, a submenu's entry, the entries an opening
+// handler refilled; the bar's titles tell none, and a closed menu empties
+// the line.
+TEST_F(QtMenusTest, TheHighlightedEntryHandsItsHelpTextOnAndAClosedMenuEmptiesIt)
+{
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    auto withHelp = [](const std::wstring& text, const std::wstring& help) {
+        ui::MenuNode node = entry(text, [] {});
+        node.help = help;
+        return node;
+    };
+    ui::MenuNode file;
+    file.text = L"File";
+    file.help = L"File commands";
+    ui::MenuNode recent;
+    recent.text = L"Recent";
+    recent.help = L"The last files";
+    recent.children = {withHelp(L"demo.prj", L"Opens demo.prj")};
+    file.opening = [&] { return std::vector<ui::MenuNode>{withHelp(L"Save", L"Save the changes"), recent}; };
+    std::vector<std::wstring> told;
+    QMenuBar* bar = ui::showMenuBar(&window, {file}, [&told](const std::wstring& help) { told.push_back(help); });
+    ASSERT_NE(bar, nullptr);
+    emit bar->actions().at(0)->hovered();
+    EXPECT_TRUE(told.empty()) << "the bar's title tells nothing";
+
+    QMenu* menu = bar->actions().at(0)->menu();
+    menu->popup(QPoint(10, 10));
+    QApplication::processEvents();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QMenu* sub = submenuOf(menu, QStringLiteral("Recent"));
+    ASSERT_NE(sub, nullptr);
+    sub->popup(QPoint(60, 10));
+    QApplication::processEvents();
+    QTest::keyClick(sub, Qt::Key_Down);
+    sub->hide();
+    QApplication::processEvents();
+    menu->hide();
+    QApplication::processEvents();
+    ASSERT_GE(told.size(), 4u);
+    EXPECT_EQ(told[0], L"Save the changes");
+    EXPECT_EQ(told[1], L"The last files");
+    EXPECT_NE(std::find(told.begin(), told.end(), std::wstring(L"Opens demo.prj")), told.end());
+    EXPECT_EQ(told.back(), L"") << "the closed menu empties the line";
+
+    // Without a receiver the bar shows as before.
+    EXPECT_NE(ui::showMenuBar(&window, {file}), nullptr);
 }
 
 TEST_F(QtMenusTest, AKitPopupShowsItsSubmenusAndAnEntryChosenInOneRuns)
