@@ -364,11 +364,14 @@ void zel_TableView::recalculate()
         return;
     {
         giu_BusyPhase busy;
+        // One set of done objects for the whole table: each row, the owners
+        // above it and (where the project renews them) the parts below it
+        // are recalculated once, however many rows share them.
         vc_SSPCollection<zel_PropertyObject> done;
         vc_Collection<zel_PropertyObject>& objects = *m_model->objects();
         for (std::uint32_t i = 0; i < objects.count(); ++i)
             if (zel_PropertyObject* object = objects.at(i))
-                object->recalculate(done, false, true, false);
+                object->recalculate(done, true, true, true);
     }
     buildFilterButtons();
     update();

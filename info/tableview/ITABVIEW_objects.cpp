@@ -310,9 +310,12 @@ void zel_TableView::onEditSubObjects()
         itvo::tellKey(L"INFO_NOSUBOBJECTS");
         return;
     }
-    zel_TableDialog dialog(this);
-    vc_Collection<zel_PropertyObject> result;
-    dialog.runSelection(result, nullptr, subs, zel_UcTokenString(), zel_TokenString(), 1, 0, false, false);
+    // The main view's table dialog when it hands one out, else one of the
+    // view's own; the user edits the objects there, a choice is not used.
+    zel_TableDialog::runShared(this, [&](zel_TableDialog& dialog) {
+        vc_Collection<zel_PropertyObject> result;
+        dialog.runSelection(result, nullptr, subs, zel_UcTokenString(), zel_TokenString(), 1, 0, false, false);
+    });
 }
 
 void zel_TableView::onAssignOwnerByTree()

@@ -332,7 +332,6 @@ private:
     void moveDropped(zel_PropertyObject* target);
     static bool mayCopyDatabase(zel_PropertyObject* entry);
     void copyDatabaseEntry(zel_PropertyObject* entry, zel_PropertyObject* target);
-    void refreshClickedObject(zel_PropertyObject* object);
     bool passKeyToParent(int key, bool& guard);
     void noteTreePaneFocus();
     void showInsertCandidate();

@@ -267,8 +267,10 @@ bool zel_TreeView::beginDrag(int x, int y)
     std::uint32_t flags = 0;
     if (m_treeControl != nullptr)
         object = m_treeControl->objectAt(x, y, flags);
+    // What another client changed meanwhile: the object and its owners read
+    // again, a move or deletion told, the other windows told of the links.
     if (vc_Environment::multiUser() == vc_MultiUserUpdate && object != nullptr)
-        refreshClickedObject(object);
+        refreshFromDatabase(object);
     m_pressX = x;
     m_pressY = y;
     const DragState state = dragStateOfViews;
@@ -772,16 +774,6 @@ bool zel_TreeView::onDoubleClick(int, int)
         return true;
     }
     return false;
-}
-
-void zel_TreeView::refreshClickedObject(zel_PropertyObject* object)
-{
-    try {
-        vc_SSPCollection<zel_PersistentObject> refreshed;
-        object->refresh(refreshed);
-    } catch (const PError& e) {
-        zte::reportCaught(&e, __LINE__);
-    }
 }
 
 // The database network's information object copies the dragged database

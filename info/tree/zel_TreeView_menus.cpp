@@ -359,9 +359,10 @@ void zel_TreeView::addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_P
     using tvm::gps::isKind;
     if (view == nullptr || menu == nullptr || object == nullptr)
         return;
+    const bool networkAdministrator = isKind<ow_DbNetwork>(object) && tvm::gps::isAdministrator();
     // A project has no owner to leave; a network entry of a project only
     // for an administrator.
-    if (object->type() == "Project" && !(isKind<ow_DbNetwork>(object) && tvm::gps::isAdministrator()))
+    if (object->type() == "Project" && !networkAdministrator)
         return;
     if (object->isAccessDenied() || object->hasCheckOutMark())
         return;
@@ -370,6 +371,10 @@ void zel_TreeView::addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_P
                                 zel_TypeNumberList());
     ow_UserManager::instance()->filterByAcl(majors);
     view->m_ownerObjects.clear();
+    // A network entry held by one owner only keeps it: taken away from
+    // there, the entry would hang nowhere in the network.
+    if (networkAdministrator && majors.count() <= 1)
+        return;
     for (std::uint32_t i = 0; i < majors.count(); ++i) {
         zel_PropertyObject* major = majors.at(i);
         if (major != nullptr && !typeIs(major, "CadDrawing") && !typeIs(major, "RootProject"))
@@ -382,8 +387,10 @@ void zel_TreeView::addRemoveFromMajorMenu(zel_TreeView* view, VMenu* menu, zel_P
     const tvm::Rule allowed = tvm::byRight(L"MENU_REMOVEFROMMAJOR");
     for (std::uint32_t i = 0; i < view->m_ownerObjects.count(); ++i) {
         zel_PropertyObject* major = view->m_ownerObjects.at(i);
-        const vc_String label =
-            zel_LangInterface::langStr(vc_String(major->type().asChar())) + L": " + vc_String(major->name().asWChar());
+        // The owner as the trees show it: two owners of one name differ by
+        // the columns of their tree label.
+        const vc_String label = zel_LangInterface::langStr(vc_String(major->type().asChar())) + L": " +
+                                vc_String(major->treeText().asWChar());
         tvm::addEntry(
             owners, label, object, rights, allowed, [view](VMenuItem& item) { view->removeFromMajor(item.itemData()); },
             L"MENU_REMOVEFROMMAJOR", static_cast<int>(i));

@@ -279,6 +279,26 @@ TEST_F(TableViewKeys, KeysTheViewDoesNotHandleGoToItsParent)
     }
 }
 
+TEST_F(TableViewKeys, F5RecalculatesTheRowsAndTheOwnersAboveThem)
+{
+    // An owner outside the table whose tree text was built before: the
+    // recalculation of its part marks it to be built again.
+    zel_WorldObject* owner = world("ZEL-AREA");
+    owner->setName(zel_UcString(L"north"));
+    owner->addSubObject(all[0], ow_LinkKind::STRUCTURE);
+    owner->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"north (old)"), false);
+    all[1]->setPropertyText(vc_String(L"P_viewstring"), vc_String(L"Pipe 02 (old)"), false);
+    const auto storedTreeText = [](zel_PropertyObject* object) {
+        zel_OwnedProperty value(object, object->getStoredProperty(zel_String("P_viewstring")));
+        return value ? narrow(value->value()) : std::string("(none)");
+    };
+    ASSERT_EQ(storedTreeText(owner), "north (old)");
+    view->keyPress(116);
+    EXPECT_EQ(storedTreeText(all[1]), "$empty$") << "a row";
+    EXPECT_EQ(storedTreeText(owner), "$empty$") << "the owner of a row";
+    EXPECT_EQ(parent->keys, std::vector<int>{116});
+}
+
 TEST_F(TableViewKeys, EscEndsAPendingTerminalMoveAndTheTransfer)
 {
     zel_TableView::pendingTerminals().append(all[0]);

@@ -29,6 +29,7 @@
 #include "zel_LangInterface.h"
 #include "zel_ObjectManager.h"
 #include "zel_Project.h"
+#include "zel_TableDialog.h"
 #include "zel_TableLine.h"
 #include "zel_TableModel.h"
 #include "zel_TableView.h"
@@ -41,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -507,6 +509,62 @@ TEST_F(TableViewObjectsTest, WithoutInstalledServicesTheArticleUtilityAsksBefore
     const std::wstring title = zel_LangInterface::langStr(vc_String(L"TITLE_REMOVEARTICLE")).wstr();
     EXPECT_EQ(asked.questions[0].rfind(title + L"|", 0), 0u) << vc_String(asked.questions[0].c_str()).copyAsUTF8();
     EXPECT_TRUE(services.calls.empty());
+}
+
+// Show sub-objects: the parts and structure objects below the selected
+// rows, each once, listed in the main view's table dialog when it hands one
+// out (and given back to it), else in one of the view's own.
+TEST_F(TableViewObjectsTest, ShowSubObjectsListsThemInTheMainViewsTableDialogWhenItHandsOneOut)
+{
+    struct HandingView : AskedView {
+        void* newTableDialog() override
+        {
+            handed = new zel_TableDialog(giu_GuiContext::instance().dialogParent());
+            return handed;
+        }
+        void deleteTableDialog(void* dialog) override
+        {
+            returned = dialog == handed;
+            delete static_cast<zel_TableDialog*>(dialog);
+        }
+        zel_TableDialog* handed = nullptr;
+        bool returned = false;
+    };
+    ui::Core& core = ui::Core::instance();
+    wintest::ScopedEnv layouts("VRF_PATH", infotest::layerLayouts());
+    zel_WorldObject* unit = named(world("ZEL-UNIT"), L"unit");
+    hold(unit, pipe);
+    hold(unit, tank);
+    hold(pipe2, tank);
+    for (const bool handsOne : {true, false}) {
+        SCOPED_TRACE(handsOne ? "the main view's dialog" : "the view's own");
+        HandingView handing;
+        AskedView plain;
+        giu_GuiContext::instance().setMainView(handsOne ? static_cast<zel_InfoManager*>(&handing) : &plain);
+        show({unit, pipe2}, {0, 1});
+        view->setCutEnabled(true);
+        zel_TableDialog* shown = nullptr;
+        std::vector<std::string> listed;
+        core.script().then([&] {
+            shown = dynamic_cast<zel_TableDialog*>(VWindow::fromHandle(core.topModal()));
+            ASSERT_NE(shown, nullptr);
+            ASSERT_NE(shown->tableView(), nullptr);
+            for (int row = 0; row < shown->tableView()->rowCount(); ++row)
+                listed.push_back(vc_String(shown->tableView()->rowObject(row)->name().asWChar()).copyAsUTF8());
+        });
+        core.script().close();
+        view->onEditSubObjects();
+        core.script().clear();
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<std::string>{"pipe 1", "tank 1"})) << "each once";
+        if (handsOne) {
+            EXPECT_EQ(shown, handing.handed);
+            EXPECT_TRUE(handing.returned);
+        } else {
+            EXPECT_NE(shown, nullptr);
+        }
+        giu_GuiContext::instance().setMainView(nullptr);
+    }
 }
 
 TEST_F(TableViewObjectsTest, AnAdditionalOwnerIsOnlyChosenWhileAnObjectManagerGivesTheRules)

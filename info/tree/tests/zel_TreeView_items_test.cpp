@@ -205,48 +205,79 @@ protected:
 
 TEST_F(MultiUserRefreshTest, AnObjectMovedByAnotherClientIsReportedAndItsOldOwnerRefreshed)
 {
-    ASSERT_EQ(vc_Environment::multiUser(), vc_MultiUserUpdate);
-    const odb::Loid valveId = valve->getloid();
-    const odb::Loid ownerId = unit2->getloid();
-    const odb::Loid projectId = project->getloid();
-    db->commit();
-    db->closeSession(true);
+    // The refresh itself, and the left press on the object's node as the
+    // core delivers it, which refreshes the same way.
+    struct Road {
+        const char* what;
+        bool leftPress;
+    };
+    for (const Road road : {Road{"the refresh itself", false}, Road{"the left press", true}}) {
+        SCOPED_TRACE(road.what);
+        messages.shown.clear();
+        ASSERT_EQ(vc_Environment::multiUser(), vc_MultiUserUpdate);
+        const odb::Loid valveId = valve->getloid();
+        const odb::Loid ownerId = unit2->getloid();
+        const odb::Loid projectId = project->getloid();
+        // The first road moved the valve away: the second gives it back first.
+        if (!holds(unit2, valve))
+            unit2->addSubObject(valve, ow_LinkKind::STRUCTURE);
+        db->commit();
+        db->closeSession(true);
 
-    ow_Database* database = db;
-    testsupport::Child child([=](testsupport::Child& self) {
-        self.await('G');
-        database->openSession();
-        auto* owner = PLink::fromLoid(ownerId).as<zel_PropertyObject>();
-        auto* moved = PLink::fromLoid(valveId).as<zel_PropertyObject>();
-        if (owner == nullptr || moved == nullptr)
-            ::_exit(4);
-        owner->removeSubObject(moved, ow_LinkKind::STRUCTURE);
-        database->commit();
-        database->closeSession(true);
-        self.tell('C');
-    });
-    ASSERT_TRUE(child.started());
+        ow_Database* database = db;
+        testsupport::Child child([=](testsupport::Child& self) {
+            self.await('G');
+            database->openSession();
+            auto* owner = PLink::fromLoid(ownerId).as<zel_PropertyObject>();
+            auto* moved = PLink::fromLoid(valveId).as<zel_PropertyObject>();
+            if (owner == nullptr || moved == nullptr)
+                ::_exit(4);
+            owner->removeSubObject(moved, ow_LinkKind::STRUCTURE);
+            database->commit();
+            database->closeSession(true);
+            self.tell('C');
+        });
+        ASSERT_TRUE(child.started());
 
-    db->openSession();
-    project = PLink::fromLoid(projectId).as<zel_Project>();
-    valve = PLink::fromLoid(valveId).as<zel_WorldObject>();
-    unit2 = PLink::fromLoid(ownerId).as<zel_WorldObject>();
-    ASSERT_NE(valve, nullptr);
-    ASSERT_NE(unit2, nullptr);
-    ASSERT_TRUE(holds(unit2, valve));
-    ow_GlobalContext::instance().setErrorManager(&messages);
-    zel_TreeView* view = makeView(treetest::kStructureTree, project);
-    child.signal('G');
-    ASSERT_TRUE(child.waitFor('C'));
-    ASSERT_EQ(child.join(), 0);
-    EXPECT_TRUE(holds(unit2, valve)) << "the objects in memory are those read before";
+        db->openSession();
+        project = PLink::fromLoid(projectId).as<zel_Project>();
+        valve = PLink::fromLoid(valveId).as<zel_WorldObject>();
+        unit2 = PLink::fromLoid(ownerId).as<zel_WorldObject>();
+        ASSERT_NE(valve, nullptr);
+        ASSERT_NE(unit2, nullptr);
+        ASSERT_TRUE(holds(unit2, valve));
+        ow_GlobalContext::instance().setErrorManager(&messages);
+        zel_TreeView* view = makeView(treetest::kStructureTree, project);
+        view->buildTree(3);
+        child.signal('G');
+        ASSERT_TRUE(child.waitFor('C'));
+        ASSERT_EQ(child.join(), 0);
+        EXPECT_TRUE(holds(unit2, valve)) << "the objects in memory are those read before";
 
-    view->refreshFromDatabase(valve);
-    EXPECT_EQ(shownCount(L"INFO_OBJ_MOVED"), 1);
-    EXPECT_EQ(shownCount(L"INFO_OBJ_DELETED"), 0);
-    EXPECT_FALSE(holds(unit2, valve)) << "the old owner was read again";
-    view->refreshFromDatabase(valve);
-    EXPECT_EQ(shownCount(L"INFO_OBJ_MOVED"), 1) << "nothing changed since: no second report";
+        if (road.leftPress) {
+            host->show();
+            zel_TreeControl* control = view->treeControl();
+            ASSERT_NE(control, nullptr);
+            const zel_TreeHandle handle = control->handleOfObject(valve);
+            ASSERT_NE(handle, 0u);
+            ui::TreeNodes& nodes = control->nodes();
+            nodes.ensureVisible(handle);
+            const ui::TreeMetrics& m = nodes.metrics();
+            ui::Core& core = ui::Core::instance();
+            const int x = (nodes.depth(handle) + 1) * m.indent + 1;
+            const int y = nodes.rowInView(handle) * m.rowHeight + m.rowHeight / 2;
+            core.leftButtonDown(control->handle(), x, y);
+            core.leftButtonUp(control->handle(), x, y);
+        } else {
+            view->refreshFromDatabase(valve);
+        }
+        EXPECT_EQ(shownCount(L"INFO_OBJ_MOVED"), 1);
+        EXPECT_EQ(shownCount(L"INFO_OBJ_DELETED"), 0);
+        EXPECT_FALSE(holds(unit2, valve)) << "the old owner was read again";
+        view->refreshFromDatabase(valve);
+        EXPECT_EQ(shownCount(L"INFO_OBJ_MOVED"), 1) << "nothing changed since: no second report";
+        ow_GlobalContext::instance().setErrorManager(nullptr);
+    }
 }
 
 }  // namespace zel_TreeView_items_test_cpp

@@ -17,6 +17,7 @@
 #include "ow_DbNetwork.h"
 #include "ow_DeletePool.h"
 #include "ow_GlobalContext.h"
+#include "ow_GlobalElements.h"
 #include "ow_KernelState.h"
 #include "ow_WasteBasket.h"
 #include "owu_Pdf.h"
@@ -27,6 +28,7 @@
 #include "zel_LangInterface.h"
 #include "zel_Project.h"
 #include "zel_RootProject.h"
+#include "zel_TableLabel.h"
 #include "zel_TableView.h"
 #include "zel_TreeControl.h"
 #include "zel_TreeView.h"
@@ -537,6 +539,44 @@ TEST_F(TreeMenusTest, TheRemoveFromOwnerSubmenuListsTheOwnersTheUserMaySee)
     asUser({}, L"15", {});
     EXPECT_EQ(extraKeys(pipe, true)[0], "-MENU_REMOVEFROMMAJOR") << "no link right";
     EXPECT_EQ(extraKeys(tank, true)[0], "-MENU_ASSIGNOWNERBYTREE") << "no owner, no submenu";
+}
+
+TEST_F(TreeMenusTest, TheRemoveFromOwnerEntriesShowTheOwnersTreeTextsAndKeepANetworkEntrysOnlyOwner)
+{
+    // Two areas of one name: their tree label's second column tells them
+    // apart.
+    auto* treeLabel = new (PClassObject<zel_TableLabel>::Pointer()) zel_TableLabel();
+    treeLabel->setName(zel_UcString(L"TREEZEL-AREA"));
+    treeLabel->setTableProperties(zel_TokenString("P_name:AREA_CODE", ":"));
+    pipe->globalElements()->addTableLabel(treeLabel);
+    zel_WorldObject* north = named(world("ZEL-AREA"), L"area");
+    zel_WorldObject* south = named(world("ZEL-AREA"), L"area");
+    set(north, "AREA_CODE", L"N");
+    set(south, "AREA_CODE", L"S");
+    hold(north, pipe);
+    hold(south, pipe);
+    ASSERT_NE(north->treeText(), north->name()) << "the label gives the tree text more than the name";
+    const std::string area = narrow(text(L"ZEL-AREA")) + ": ";
+    const Keys owners = extraKeys(pipe, true);
+    ASSERT_GE(owners.size(), 3u);
+    EXPECT_EQ(Keys(owners.begin(), owners.begin() + 3),
+              (Keys{"MENU_REMOVEFROMMAJOR", "MENU_REMOVEFROMMAJOR/" + area + narrow(north->treeText().asWChar()),
+                    "MENU_REMOVEFROMMAJOR/" + area + narrow(south->treeText().asWChar())}));
+
+    // A network entry, for the administrator: only while another owner
+    // holds it too.
+    ow_DbNetwork* first = ow_DbNetwork::createEntry(zel_String("VCS-DOM"), zel_UcString(L"plant"));
+    ow_DbNetwork* second = ow_DbNetwork::createEntry(zel_String("VCS-DOM"), zel_UcString(L"site"));
+    ow_DbNetwork* host = ow_DbNetwork::createEntry(zel_String("VCS-NODE"), zel_UcString(L"host"));
+    const auto offered = [&] {
+        const Keys all = popupKeys(host);
+        return std::count_if(all.begin(), all.end(),
+                             [](const std::string& key) { return key.rfind("MENU_REMOVEFROMMAJOR", 0) == 0; });
+    };
+    hold(first, host);
+    EXPECT_EQ(offered(), 0) << "its only owner";
+    hold(second, host);
+    EXPECT_EQ(offered(), 3) << "the submenu and both owners";
 }
 
 // ===== the popup menu ===================================================================================
