@@ -139,6 +139,7 @@ void zel_TableSubView::followPartner(const zel_TableSubView& partnerPane, int co
     m_anchor = partnerPane.m_anchor;
     m_selectionColumn = partnerPane.m_selectionColumn;
     m_rangeSteps = partnerPane.m_rangeSteps;
+    m_direction = partnerPane.m_direction;
     setCurrent(partnerPane.m_table != nullptr ? partnerPane.m_table->currentRow() : -1, column);
 }
 
@@ -187,7 +188,7 @@ void zel_TableSubView::rangeSelect(int row, int column, bool columnFlag, bool ex
     if (ctrlDown())
         m_model->showCellHelp(m_table, last, column);
     setCurrent(last, column);
-    m_table->scrollToCell(std::max(0, row - 1), column);
+    m_table->scrollToCell(m_direction == 1 ? row : std::max(0, row - 1), column);
 }
 
 int zel_TableSubView::selectAll()
@@ -218,6 +219,7 @@ int zel_TableSubView::handleKey(int key, int second, bool partnerFound)
             followPartner(*partnerPane, std::max(0, m_table->currentColumn()));
     } else if (m_table != nullptr && m_model != nullptr && shifted && (base == kUp || base == kDown)) {
         const int direction = base == kUp ? -1 : 1;
+        m_direction = direction;
         int start = m_table->currentRow();
         if (!old.empty()) {
             const int reference = m_anchor >= 0 ? m_anchor : old.front();

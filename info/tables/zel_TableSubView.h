@@ -94,6 +94,9 @@ private:
     int m_selectionColumn = -1;
     int m_extend = 0;
     int m_rangeSteps = 0;
+    // -1 after an upward, 1 after a downward keyboard extension, 0 before
+    // any: a range that grew downwards keeps its end row in view.
+    int m_direction = 0;
     bool m_firstStep = false;
     bool m_inKey = false;
 };

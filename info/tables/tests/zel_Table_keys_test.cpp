@@ -93,6 +93,47 @@ TEST_F(TableKeys, PlainKeysEndAMultiRowSelectionShiftKeysKeepIt)
     EXPECT_EQ(model->selectedRows(), nullptr) << "a single arrow ends it";
 }
 
+// A range shows the row above its end, so that an upward step's next row is
+// in sight; after the keyboard extended it downwards it shows its end row
+// itself: a Shift+click on the top row then leaves the rows where they are.
+TEST_F(TableKeys, ARangeShowsTheRowAboveItsEndUnlessItLastGrewDownwards)
+{
+    host->show();
+    const auto shiftClick = [this](zel_Table* t, int row) {
+        core.setKeyDown(ui::kKeyShift, true);
+        const VFrame cell = t->cellRect(row, 0);
+        core.leftButtonDown(t->handle(), cell.x + 5, cell.y + 5);
+        core.leftButtonUp(t->handle(), cell.x + 5, cell.y + 5);
+        core.setKeyDown(ui::kKeyShift, false);
+    };
+    const struct {
+        const char* what;
+        int keyBefore;  // the Shift+arrow before the click, 0 none
+        int firstAfter;
+    } cases[] = {
+        {"no keyboard extension before", 0, 14},
+        {"an upward extension before", 38, 14},
+        {"a downward extension before", 40, 15},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zel_TableView* view = threeColumns();
+        zel_Table* table = view->table();
+        view->tableModel()->setMultiSelect(1);
+        table->setCurrentCell(20, 0);
+        table->scrollToCell(29, 0);
+        table->scrollToCell(20, 0);
+        table->scrollToCell(15, 0);
+        ASSERT_EQ(table->firstVisibleRow(), 15);
+        if (c.keyBefore != 0)
+            table->handleKey(kShift | c.keyBefore);
+        ASSERT_EQ(table->firstVisibleRow(), 15);
+        shiftClick(table, 15);
+        EXPECT_EQ(table->firstVisibleRow(), c.firstAfter);
+        delete view;
+    }
+}
+
 TEST_F(TableKeys, SelectAllOnlyWhereTheModelAllowsSeveralRows)
 {
     zel_TableView* view = threeColumns();
