@@ -28,6 +28,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class VPopupMenu;
@@ -128,6 +129,10 @@ public:
     // filter. The dialog stays open.
     int enterPressed();
     int defaultAction() override { return enterPressed(); }
+    // The loaded layout's size at set-up (100 by 100 before): the window is
+    // never laid out for less, where its controls would overlap.
+    std::pair<int, int> minimumSize() const;
+    int sizeChanged(int width, int height) override;
     // The two sheets, recorded in "LAST_OBJMGR_SHEET" ("SHEET1", "SHEET2"):
     // the table with the twelve slides beside it, or the table alone over
     // the slides' room with the label of the rows' type

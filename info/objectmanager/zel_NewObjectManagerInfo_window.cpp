@@ -48,6 +48,7 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+#include <tuple>
 
 namespace zel_NewObjectManagerInfo_window_cpp {
 
@@ -122,9 +123,8 @@ void zel_NewObjectManagerInfo::setUp()
         m_typeList->setFocus();
     else
         loadedDialog()->setFocus();
-    const VFrame frame = loadedDialog()->frame();
-    m_minimumWidth = frame.width;
-    m_minimumHeight = frame.height;
+    // The layout's own size, without its frame: what the size changes give.
+    std::tie(m_minimumWidth, m_minimumHeight) = loadedDialog()->clientSize();
     // The window keeps its place and size per user; its controls follow a
     // change of its size as the rules say (percent of the change: right,
     // down, wider, taller).
@@ -936,4 +936,17 @@ std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t* titleKey, c
         giu_FileDialogUtil().selectFile(zel_UcString(nomw::text(titleKey).c_str()), zel_UcString(L"*.def|*.def||"),
                                         zel_UcString(proposal.c_str()), giu_FileDialogUtil::kSave);
     return chosen.asWChar();
+}
+
+std::pair<int, int> zel_NewObjectManagerInfo::minimumSize() const
+{
+    if (m_minimumWidth == -1 || m_minimumHeight == -1)
+        return {100, 100};
+    return {m_minimumWidth, m_minimumHeight};
+}
+
+int zel_NewObjectManagerInfo::sizeChanged(int width, int height)
+{
+    const auto [w, h] = minimumSize();
+    return zel_InfoObject::sizeChanged(std::max(width, w), std::max(height, h));
 }

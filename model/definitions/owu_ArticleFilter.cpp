@@ -8,6 +8,7 @@
 #include "ow_Database.h"
 #include "ow_DirtyHelper.h"
 #include "vc_Environment.h"
+#include "vc_ModuleFiles.h"
 #include "vc_String.h"
 #include "zel_FileReader.h"
 #include "zel_Object.h"
@@ -110,8 +111,7 @@ owu_ArticleFilter::~owu_ArticleFilter()
 void owu_ArticleFilter::load()
 {
     std::vector<vc_String> files = vc_Environment::getFltFiles();
-    std::stable_sort(files.begin(), files.end(),
-                     [](const vc_String& a, const vc_String& b) { return a.wstr() < b.wstr(); });
+    vc_ModuleFiles::sortFilesForModules(files, false);
     for (const vc_String& file : files) {
         zel_FileReader reader(zel_UcString(file.wstr().c_str()));
         if (!reader.isOpen())

@@ -1,7 +1,7 @@
 #pragma once
 // owu_ArticleFilter: chooses the catalogue articles of the article database
 // that fit a plant object. The filter files (vc_Environment::getFltFiles,
-// in name order) hold one filter line a line, words separated by ";":
+// in the order of vc_ModuleFiles::sortFilesForModules) hold one filter line a line, words separated by ";":
 //
 //   TYPE;FAVOURITES;MODE;OBJPROP;OP;ARTPROP[;OBJPROP;OP;ARTPROP...]
 //

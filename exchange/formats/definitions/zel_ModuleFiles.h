@@ -9,7 +9,7 @@
 //   link types ".rel"   connection types ".con"   object tables ".otb"
 //   view types ".vtp"   connection-point definitions ".cpd"
 //
-// Paths are full paths.
+// Paths are full paths; each list is in the order vc_ModuleFiles gives.
 
 #include "vc_String.h"
 
@@ -27,12 +27,4 @@ public:
     static Files getTblFiles();
     static Files getLstFiles();
     static Files getCpdFiles();
-
-    // Puts the list in name order; with baseModulesFirst the files of the
-    // modules "SYSTEM" and then "CMN_OBJ" go before all others, because the
-    // other modules' definitions build on theirs.
-    static void sortFilesForModules(Files& files, bool baseModulesFirst);
-    // The module of a file: its name after the last folder separator without
-    // its last "."-separated part, upper-cased.
-    static vc_String moduleName(const vc_String& path);
 };

@@ -20,6 +20,7 @@
 #include "ow_accessData.h"
 #include "owu_DefaultObjectUtil.h"
 #include "vc_Environment.h"
+#include "vc_ModuleFiles.h"
 #include "vc_Settings.h"
 #include "vc_String.h"
 #include "vc_Text.h"
@@ -375,7 +376,7 @@ void zel_NewDefaultsCmd::initialiseFromModuleFiles()
         const double increment = total ? 15.0 / double(total) : 0.0;
         double progress = 0;
         for (Pass& pass : passes) {
-            zel_ModuleFiles::sortFilesForModules(pass.files, pass.baseModulesFirst);
+            vc_ModuleFiles::sortFilesForModules(pass.files, pass.baseModulesFirst);
             if (pass.definitionObjects && !pass.files.empty())
                 if (zel_ObjectManager* manager = ow_GlobalContext::instance().objectManager())
                     manager->clearHiddenTypes();
@@ -633,7 +634,7 @@ void zel_NewDefaultsCmd::readDefinitionObjects(const vc_String& path)
                 }
             }
         }
-        const vc_String module = zel_ModuleFiles::moduleName(path);
+        const vc_String module = vc_ModuleFiles::moduleName(path);
         if (zel_ObjectManager* manager = context.objectManager())
             nd::addModuleName(manager, module);
         commitUnlessInRun();

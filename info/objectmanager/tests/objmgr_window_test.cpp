@@ -705,6 +705,49 @@ TEST_F(ObjectManagerWindowTest, ControlsFollowTheWindowsSizeByTheirRules)
 
 namespace objmgr_window_test_cpp {
 
+TEST_F(ObjectManagerWindowTest, TheWindowIsNeverLaidOutSmallerThanItsLayout)
+{
+    item("ZEL-PUMP", L"P1", L"Lib", 1, 1);
+    vc_Environment::setRegUserVar(vc_String(), vc_String(L"LAST_OBJMGR_SHEET"), vc_String(L"SHEET1"));
+    const wchar_t* const controls[] = {L"ofilter", L"insertonlysymbol", L"objectlistbox", L"sldView12"};
+    std::vector<VFrame> before, shrunk, grown;
+    std::pair<int, int> minimum{0, 0};
+    core.script().then([&] {
+        for (const wchar_t* name : controls)
+            before.push_back(dialog().findControl(vc_String(name))->frame());
+        minimum = dialog().minimumSize();
+        const VFrame f = dialog().frame();
+        // Shrunk below the layout the controls stay where the layout put them.
+        dialog().move(VFrame{f.x, f.y, f.width - 200, f.height - 150});
+        for (const wchar_t* name : controls)
+            shrunk.push_back(dialog().findControl(vc_String(name))->frame());
+        // Grown again past it they follow their rules from the layout's size.
+        dialog().move(VFrame{f.x, f.y, f.width + 40, f.height + 30});
+        for (const wchar_t* name : controls)
+            grown.push_back(dialog().findControl(vc_String(name))->frame());
+        VNotifier::instance().modalTop()->close();
+    });
+    dialog().open(zel_String("ZEL-PUMP"));
+    EXPECT_GT(minimum.first, 100);
+    EXPECT_GT(minimum.second, 100);
+    ASSERT_EQ(shrunk.size(), std::size(controls));
+    ASSERT_EQ(grown.size(), std::size(controls));
+    for (std::size_t i = 0; i < shrunk.size(); ++i) {
+        EXPECT_EQ(shrunk[i].x, before[i].x) << controls[i];
+        EXPECT_EQ(shrunk[i].y, before[i].y) << controls[i];
+        EXPECT_EQ(shrunk[i].width, before[i].width) << controls[i];
+        EXPECT_EQ(shrunk[i].height, before[i].height) << controls[i];
+    }
+    EXPECT_EQ(grown[0].x - before[0].x, 40) << "ofilter follows the right edge";
+    EXPECT_EQ(grown[1].y - before[1].y, 30) << "insertonlysymbol follows the bottom";
+    zel_NewObjectManagerInfo unset;
+    EXPECT_EQ(unset.minimumSize(), std::make_pair(100, 100));
+}
+
+}  // namespace objmgr_window_test_cpp
+
+namespace objmgr_window_test_cpp {
+
 TEST_F(ObjectManagerWindowTest, TheRowMenusDefaultGraphicPicksPerKeyAsTheUserLeavesTheKeys)
 {
     zel_WorldObject* pump = item("ZEL-PUMP", L"P1", L"Lib", 1, 1);

@@ -7,6 +7,7 @@
 #include "admin_test_support.h"
 #include "propdef_test_world.h"
 
+#include "vc_ModuleFiles.h"
 #include "zel_DefinitionDialogs.h"
 #include "zel_ModuleFiles.h"
 #include "zel_NewDefaultsCmd.h"
@@ -454,12 +455,12 @@ TEST_F(NewDefaultsTest, ModuleFilesAreListedByKindAndTheBaseModulesComeFirst)
     zel_ModuleFiles::Files files = zel_ModuleFiles::getObjFiles();
     std::string plain;
     for (const vc_String& f : files)
-        plain += zel_ModuleFiles::moduleName(f).copyAsUTF8() + " ";
+        plain += vc_ModuleFiles::moduleName(f).copyAsUTF8() + " ";
     EXPECT_EQ(plain, "CMN_OBJ ALPHA SYSTEM ZETA ");
-    zel_ModuleFiles::sortFilesForModules(files, true);
+    vc_ModuleFiles::sortFilesForModules(files, true);
     std::string ordered;
     for (const vc_String& f : files)
-        ordered += zel_ModuleFiles::moduleName(f).copyAsUTF8() + " ";
+        ordered += vc_ModuleFiles::moduleName(f).copyAsUTF8() + " ";
     EXPECT_EQ(ordered, "SYSTEM CMN_OBJ ALPHA ZETA ");
     EXPECT_EQ(zel_ModuleFiles::getUnitFiles().size(), 1u);
 }
