@@ -125,6 +125,16 @@ protected:
         Ed4World::TearDown();
     }
     zel_ClipBoardManager* clipboard() const { return ow_GlobalContext::instance().clipBoardManager(); }
+    // With the host: unit 1 shown in a 2-D drawing, the area made by another
+    // program (MADE_BY), the pump with an entry of its own.
+    void showUnitOneAndLetAnotherProgramMakeTheArea()
+    {
+        host.attach();
+        giveEntry(unit1, twoD);
+        giveGraphic(unit1, twoD, true);
+        area->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"Someone"), false);
+        giveEntry(pump, twoD);
+    }
     // The names of the copies the user's clipboard holds, sorted.
     Lines held()
     {
@@ -454,11 +464,7 @@ TEST_F(CopyTest, TheDrawingFilterKeepsWhatTheCurrentDrawingShowsOut)
 {
     // Unit 1 is shown in the current drawing, Area carries MADE_BY, the
     // valve's unit 2 is shown only as a text.
-    host.attach();
-    giveEntry(unit1, twoD);
-    giveGraphic(unit1, twoD, true);
-    area->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"Someone"), false);
-    giveEntry(pump, twoD);
+    showUnitOneAndLetAnotherProgramMakeTheArea();
     ow_GlobalContext::instance().setCurrentDrawing(drawing);
     for (bool drawingMode : {false, true}) {
         dialog.shown.clear();
@@ -481,11 +487,7 @@ TEST_F(CopyTest, TheDrawingFilterKeepsWhatTheCurrentDrawingShowsOut)
 // made by another program is offered again; what the drawing shows is not.
 TEST_F(CopyTest, InAThreeDDrawingOnlyWhatTheDrawingShowsIsFilteredOut)
 {
-    host.attach();
-    giveEntry(unit1, twoD);
-    giveGraphic(unit1, twoD, true);
-    area->setPropertyText(vc_String(L"MADE_BY"), vc_String(L"Someone"), false);
-    giveEntry(pump, twoD);
+    showUnitOneAndLetAnotherProgramMakeTheArea();
     vc_Collection<zel_GraphicKey> keys;
     keys.append(&threeD);
     drawing->setGraphicKeys(keys);

@@ -178,14 +178,22 @@ protected:
         goal = rows.back();
     }
     // The network way objects above the object.
-    static std::vector<std::wstring> waysAbove(zel_PropertyObject* member)
+    // The ways the member belongs to.
+    static std::vector<zel_PropertyObject*> wayObjectsAbove(zel_PropertyObject* member)
     {
         vc_Collection<zel_PropertyObject> majors;
         member->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        std::vector<std::wstring> result;
+        std::vector<zel_PropertyObject*> ways;
         for (std::uint32_t i = 0; i < majors.count(); ++i)
             if (typeIs(majors.at(i), "ZEL-NDSW"))
-                result.push_back(valueOf(majors.at(i), "OJM_PLANTNO"));
+                ways.push_back(majors.at(i));
+        return ways;
+    }
+    static std::vector<std::wstring> waysAbove(zel_PropertyObject* member)
+    {
+        std::vector<std::wstring> result;
+        for (zel_PropertyObject* way : wayObjectsAbove(member))
+            result.push_back(valueOf(way, "OJM_PLANTNO"));
         return result;
     }
     std::wstring noWay() const { return zel_LangInterface::langStr(vc_String(L"INFO_NDS_NO_WAY_FOUND")).wstr(); }
@@ -228,13 +236,9 @@ TEST_F(WayCommandTest, TheCommandsFindTheStoredObjectManager)
     EXPECT_EQ(waysAbove(start), std::vector<std::wstring>{L"W-1"});
     EXPECT_EQ(context.objectManager(), objects);
 
-    zel_PropertyObject* way = nullptr;
-    vc_Collection<zel_PropertyObject> majors;
-    start->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-    for (std::uint32_t i = 0; i < majors.count(); ++i)
-        if (typeIs(majors.at(i), "ZEL-NDSW"))
-            way = majors.at(i);
-    ASSERT_NE(way, nullptr);
+    const std::vector<zel_PropertyObject*> ways = wayObjectsAbove(start);
+    ASSERT_EQ(ways.size(), 1u);
+    zel_PropertyObject* way = ways.front();
     context.setObjectManager(nullptr);
     {
         qbr_OjmWayToolsCmd command(way, 0);
@@ -338,15 +342,9 @@ TEST_F(WayCommandTest, TheToolsRebuildOneWayOrAllWaysBelowAnObject)
         command.run();
     }
     ASSERT_EQ(waysAbove(start), std::vector<std::wstring>{L"W-1"});
-    zel_PropertyObject* way = nullptr;
-    {
-        vc_Collection<zel_PropertyObject> majors;
-        start->collectMajorObjects(majors, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
-        for (std::uint32_t i = 0; i < majors.count(); ++i)
-            if (typeIs(majors.at(i), "ZEL-NDSW"))
-                way = majors.at(i);
-    }
-    ASSERT_NE(way, nullptr);
+    const std::vector<zel_PropertyObject*> ways = wayObjectsAbove(start);
+    ASSERT_EQ(ways.size(), 1u);
+    zel_PropertyObject* way = ways.front();
     const auto members = [way] {
         vc_Collection<zel_PropertyObject> subs;
         way->collectSubObjects(subs, ow_LinkKind::STRUCTURE, zel_TypeNumberList(), zel_TypeNumberList());
