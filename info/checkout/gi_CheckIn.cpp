@@ -168,9 +168,7 @@ void gi_CheckIn::tellNothingCheckedOut()
 
 std::pair<int, int> gi_CheckIn::minimumSize() const
 {
-    if (minimumWidth == -1 || minimumHeight == -1)
-        return {100, 100};
-    return {minimumWidth, minimumHeight};
+    return recordedMinimum(minimumWidth, minimumHeight);
 }
 
 int gi_CheckIn::sizeChanged(int width, int height)

@@ -26,6 +26,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class zel_PropertyObject;
@@ -213,6 +214,14 @@ public:
     virtual void refreshObject(zel_PropertyObject* /*object*/, int /*flag*/) {}
 
 protected:
+    // A dialog's minimum size: the one its set-up recorded, or 100 x 100
+    // while it has recorded none (-1).
+    static std::pair<int, int> recordedMinimum(int width, int height)
+    {
+        if (width < 0 || height < 0)
+            return {100, 100};
+        return {width, height};
+    }
     // The sheet operation of a sheet number (selectSheet0 ... selectSheet39).
     void callSheetOperation(int sheet);
     // A sheet button was pressed: the operation of its sheet.

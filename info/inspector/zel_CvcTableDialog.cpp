@@ -159,9 +159,7 @@ int zel_CvcTableDialog::keyPress(int key)
 
 std::pair<int, int> zel_CvcTableDialog::minimumSize() const
 {
-    if (m_minWidth >= 0 && m_minHeight >= 0)
-        return {m_minWidth, m_minHeight};
-    return {100, 100};
+    return recordedMinimum(m_minWidth, m_minHeight);
 }
 
 // ===== check-state values =========================================================================

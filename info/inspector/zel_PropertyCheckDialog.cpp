@@ -117,9 +117,7 @@ zel_PropertyObject* zel_PropertyCheckDialog::subjectOfCurrentRow()
 
 std::pair<int, int> zel_PropertyCheckDialog::minimumSize() const
 {
-    if (m_minWidth >= 0 && m_minHeight >= 0)
-        return {m_minWidth, m_minHeight};
-    return {100, 100};
+    return recordedMinimum(m_minWidth, m_minHeight);
 }
 
 void zel_PropertyCheckDialog::onExport()

@@ -208,9 +208,7 @@ bool zel_PropertyObjectInfo::mayCreateObjects()
 
 std::pair<int, int> zel_PropertyObjectInfo::minimumSize() const
 {
-    if (m_minimumWidth == -1 || m_minimumHeight == -1)
-        return {100, 100};
-    return {m_minimumWidth, m_minimumHeight};
+    return recordedMinimum(m_minimumWidth, m_minimumHeight);
 }
 
 int zel_PropertyObjectInfo::sizeChanged(int width, int height)

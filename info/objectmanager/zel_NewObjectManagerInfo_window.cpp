@@ -940,9 +940,7 @@ std::wstring zel_NewObjectManagerInfo::chooseSaveFile(const wchar_t* titleKey, c
 
 std::pair<int, int> zel_NewObjectManagerInfo::minimumSize() const
 {
-    if (m_minimumWidth == -1 || m_minimumHeight == -1)
-        return {100, 100};
-    return {m_minimumWidth, m_minimumHeight};
+    return recordedMinimum(m_minimumWidth, m_minimumHeight);
 }
 
 int zel_NewObjectManagerInfo::sizeChanged(int width, int height)

@@ -107,9 +107,7 @@ void zel_TableDialog::buildDialog(Objects* objects)
 
 std::pair<int, int> zel_TableDialog::minimumSize() const
 {
-    if (m_loadedWidth >= 0 && m_loadedHeight >= 0)
-        return {m_loadedWidth, m_loadedHeight};
-    return {100, 100};
+    return recordedMinimum(m_loadedWidth, m_loadedHeight);
 }
 
 // ===== runs =======================================================================================

@@ -224,9 +224,8 @@ void zel_TreeDialog::selectSheet0()
 
 std::pair<int, int> zel_TreeDialog::minimumSize() const
 {
-    if (m_minWidth == -1 || m_minHeight == -1)
-        return {100, 100};
-    return {m_minWidth & 0xFFFF, m_minHeight & 0xFFFF};
+    const auto [width, height] = recordedMinimum(m_minWidth, m_minHeight);
+    return {width & 0xFFFF, height & 0xFFFF};
 }
 
 // ===== keys ======================================================================================
